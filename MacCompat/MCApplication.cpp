@@ -13,7 +13,10 @@ namespace
 
 volatile std::sig_atomic_t g_terminationSignal = 0;
 
-extern "C" void MCApplication_OnSignal(int signal) { g_terminationSignal = signal; }
+extern "C" void MCApplication_OnSignal(int signal)
+{
+    g_terminationSignal = signal;
+}
 
 void MCApplication_InstallSignalHandlers()
 {
@@ -164,8 +167,8 @@ void MCApplication::RunLoopPass()
         if (timer.valid) wait = std::min(wait, timer.nextFire - now);
 
     SDL_Event event;
-    bool have = wait >= 0.001 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000)) == 1
-                              : SDL_PollEvent(&event) == 1;
+    bool have =
+        wait >= 0.001 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000)) == 1 : SDL_PollEvent(&event) == 1;
     while (have)
     {
         DispatchEvent(event);

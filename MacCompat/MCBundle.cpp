@@ -44,7 +44,8 @@ std::map<std::string, std::string> MCBundle_ParseInfoPlist(const std::string& xm
         if (close == std::string::npos) break;
         std::string tag = xml.substr(open + 1, close - open - 1);
         pos = close + 1;
-        if (tag == "dict" || tag == "array") ++depth;
+        if (tag == "dict" || tag == "array")
+            ++depth;
         else if (tag == "/dict" || tag == "/array")
         {
             if (depth == 0) break;
@@ -108,7 +109,8 @@ MCBundle MCBundle::ForExecutable(const std::string& executablePath)
 
 MCBundle& MCBundle::Main()
 {
-    static MCBundle bundle = [] {
+    static MCBundle bundle = []
+    {
         std::error_code error;
         fs::path exe = fs::read_symlink("/proc/self/exe", error);
         return ForExecutable(error ? std::string(".") : exe.string());

@@ -6,7 +6,10 @@
 
 #include <chrono>
 
-uint32_t MCDisplay_MainDisplayID() { return MCVideo_Init() && SDL_GetNumVideoDisplays() > 0 ? 1 : 0; }
+uint32_t MCDisplay_MainDisplayID()
+{
+    return MCVideo_Init() && SDL_GetNumVideoDisplays() > 0 ? 1 : 0;
+}
 
 double MCDisplay_RefreshRate(uint32_t displayID)
 {
@@ -17,7 +20,8 @@ double MCDisplay_RefreshRate(uint32_t displayID)
     return mode.refresh_rate;
 }
 
-MCDisplayLink::MCDisplayLink(uint32_t displayID) : m_display(displayID), m_period(1.0 / MCDisplay_RefreshRate(displayID))
+MCDisplayLink::MCDisplayLink(uint32_t displayID)
+    : m_display(displayID), m_period(1.0 / MCDisplay_RefreshRate(displayID))
 {
 }
 
@@ -32,7 +36,10 @@ std::unique_ptr<MCDisplayLink> MCDisplayLink::CreateWithDisplay(uint32_t display
     return std::unique_ptr<MCDisplayLink>(new MCDisplayLink(displayID));
 }
 
-MCDisplayLink::~MCDisplayLink() { Stop(); }
+MCDisplayLink::~MCDisplayLink()
+{
+    Stop();
+}
 
 bool MCDisplayLink::Start()
 {

@@ -65,8 +65,10 @@ bool MCEventTranslator::Translate(const SDL_Event& sdl, double contentHeight, co
                     if (!down) return false;
                     m_heldModifierKeys ^= bit;
                 }
-                else if (down) m_heldModifierKeys |= bit;
-                else m_heldModifierKeys &= ~bit;
+                else if (down)
+                    m_heldModifierKeys |= bit;
+                else
+                    m_heldModifierKeys &= ~bit;
                 m_modifierFlags = MCEvent_FlagsOfHeldKeys(m_heldModifierKeys);
                 out.type = MCEventType::FlagsChanged;
                 out.modifierFlags = m_modifierFlags;
@@ -94,12 +96,14 @@ bool MCEventTranslator::Translate(const SDL_Event& sdl, double contentHeight, co
         case SDL_MOUSEBUTTONUP:
         {
             bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
-            int number = sdl.button.button == SDL_BUTTON_LEFT    ? 0
-                         : sdl.button.button == SDL_BUTTON_RIGHT ? 1
+            int number = sdl.button.button == SDL_BUTTON_LEFT     ? 0
+                         : sdl.button.button == SDL_BUTTON_RIGHT  ? 1
                          : sdl.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                   : sdl.button.button - 1;
-            if (down) m_heldButtons |= 1u << number;
-            else m_heldButtons &= ~(1u << number);
+                                                                  : sdl.button.button - 1;
+            if (down)
+                m_heldButtons |= 1u << number;
+            else
+                m_heldButtons &= ~(1u << number);
             out.type = number == 0   ? (down ? MCEventType::MouseDown : MCEventType::MouseUp)
                        : number == 1 ? (down ? MCEventType::RightMouseDown : MCEventType::RightMouseUp)
                                      : (down ? MCEventType::OtherMouseDown : MCEventType::OtherMouseUp);

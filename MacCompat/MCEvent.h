@@ -37,13 +37,13 @@ struct MCEvent
 {
     MCEventType type = MCEventType::KeyDown;
     uint32_t windowID = 0;
-    int keyCode = 0;              // Mac virtual key code (key and flagsChanged events)
-    uint32_t modifierFlags = 0;   // MC_FLAG_* after the event
-    std::u16string characters;    // UTF-16 characters typed by a key event
+    int keyCode = 0;            // Mac virtual key code (key and flagsChanged events)
+    uint32_t modifierFlags = 0; // MC_FLAG_* after the event
+    std::u16string characters;  // UTF-16 characters typed by a key event
     bool isARepeat = false;
-    MCPoint locationInWindow;     // points, origin at the bottom-left of the content area
-    int buttonNumber = 0;         // 0 left, 1 right, 2 and up other buttons
-    double deltaX = 0;            // scroll deltas: positive y scrolls up
+    MCPoint locationInWindow; // points, origin at the bottom-left of the content area
+    int buttonNumber = 0;     // 0 left, 1 right, 2 and up other buttons
+    double deltaX = 0;        // scroll deltas: positive y scrolls up
     double deltaY = 0;
 };
 

@@ -168,7 +168,10 @@ int MCKey_FromScancode(int scancode)
     return table[scancode];
 }
 
-bool MCKey_IsModifier(int macKeyCode) { return macKeyCode >= MC_KEY_RIGHT_COMMAND && macKeyCode <= MC_KEY_RIGHT_CONTROL; }
+bool MCKey_IsModifier(int macKeyCode)
+{
+    return macKeyCode >= MC_KEY_RIGHT_COMMAND && macKeyCode <= MC_KEY_RIGHT_CONTROL;
+}
 
 uint32_t MCKey_ModifierFlag(int macKeyCode)
 {

@@ -38,9 +38,15 @@ MCOpenGLContext::~MCOpenGLContext()
     SDL_GL_DeleteContext(m_context);
 }
 
-bool MCOpenGLContext::MakeCurrent() { return SDL_GL_MakeCurrent(m_window.Handle(), m_context) == 0; }
+bool MCOpenGLContext::MakeCurrent()
+{
+    return SDL_GL_MakeCurrent(m_window.Handle(), m_context) == 0;
+}
 
-void MCOpenGLContext::FlushBuffer() { SDL_GL_SwapWindow(m_window.Handle()); }
+void MCOpenGLContext::FlushBuffer()
+{
+    SDL_GL_SwapWindow(m_window.Handle());
+}
 
 bool MCOpenGLContext::SetSwapInterval(int interval)
 {

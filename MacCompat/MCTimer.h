@@ -5,8 +5,8 @@
 
 struct MCTimer
 {
-    double interval = 0;  // seconds
-    double nextFire = 0;  // seconds on the run loop's clock
+    double interval = 0; // seconds
+    double nextFire = 0; // seconds on the run loop's clock
     bool valid = true;
     std::function<void()> action;
 };

@@ -14,9 +14,12 @@ static std::string MCUserDefaults_Escape(const std::string& text)
     std::string out;
     for (char c : text)
     {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -31,7 +34,8 @@ static std::string MCUserDefaults_Unescape(const std::string& text)
             ++i;
             out += text[i] == 'n' ? '\n' : text[i];
         }
-        else out += text[i];
+        else
+            out += text[i];
     }
     return out;
 }
@@ -40,7 +44,8 @@ std::string MCUserDefaults::PathForIdentifier(const std::string& identifier)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     fs::path base;
-    if (config != nullptr && config[0] == '/') base = config;
+    if (config != nullptr && config[0] == '/')
+        base = config;
     else
     {
         const char* home = std::getenv("HOME");
@@ -80,7 +85,10 @@ int MCUserDefaults::IntegerForKey(const std::string& key) const
     return value ? std::atoi(value->c_str()) : 0;
 }
 
-bool MCUserDefaults::BoolForKey(const std::string& key) const { return IntegerForKey(key) != 0; }
+bool MCUserDefaults::BoolForKey(const std::string& key) const
+{
+    return IntegerForKey(key) != 0;
+}
 
 void MCUserDefaults::SetString(const std::string& key, const std::string& value)
 {
@@ -89,7 +97,10 @@ void MCUserDefaults::SetString(const std::string& key, const std::string& value)
     m_values[key] = value;
 }
 
-void MCUserDefaults::RemoveObjectForKey(const std::string& key) { m_values.erase(key); }
+void MCUserDefaults::RemoveObjectForKey(const std::string& key)
+{
+    m_values.erase(key);
+}
 
 bool MCUserDefaults::Synchronize()
 {

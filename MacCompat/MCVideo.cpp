@@ -14,3 +14,8 @@ bool MCVideo_Init()
     }
     return true;
 }
+
+void MCVideo_Quit()
+{
+    SDL_Quit();
+}

@@ -13,8 +13,7 @@ std::unique_ptr<MCWindow> MCWindow::Create(int width, int height, const char* ti
     MCOpenGL_SetPixelFormatAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window == nullptr)
     {
         std::fprintf(stderr, "Window creation failed: %s\n", SDL_GetError());
@@ -23,9 +22,15 @@ std::unique_ptr<MCWindow> MCWindow::Create(int width, int height, const char* ti
     return std::unique_ptr<MCWindow>(new MCWindow(window));
 }
 
-MCWindow::~MCWindow() { SDL_DestroyWindow(m_window); }
+MCWindow::~MCWindow()
+{
+    SDL_DestroyWindow(m_window);
+}
 
-uint32_t MCWindow::WindowID() const { return SDL_GetWindowID(m_window); }
+uint32_t MCWindow::WindowID() const
+{
+    return SDL_GetWindowID(m_window);
+}
 
 MCSize MCWindow::ContentSize() const
 {
@@ -53,15 +58,30 @@ double MCWindow::BackingScaleFactor() const
     return points.width > 0 && pixels.width > 0 ? pixels.width / points.width : 1.0;
 }
 
-std::string MCWindow::Title() const { return SDL_GetWindowTitle(m_window); }
+std::string MCWindow::Title() const
+{
+    return SDL_GetWindowTitle(m_window);
+}
 
-void MCWindow::SetTitle(const char* title) { SDL_SetWindowTitle(m_window, title); }
+void MCWindow::SetTitle(const char* title)
+{
+    SDL_SetWindowTitle(m_window, title);
+}
 
-bool MCWindow::IsVisible() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+bool MCWindow::IsVisible() const
+{
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+}
 
-void MCWindow::OrderFront() { SDL_ShowWindow(m_window); }
+void MCWindow::OrderFront()
+{
+    SDL_ShowWindow(m_window);
+}
 
-void MCWindow::OrderOut() { SDL_HideWindow(m_window); }
+void MCWindow::OrderOut()
+{
+    SDL_HideWindow(m_window);
+}
 
 // Some video drivers report no state change, so the window keeps its own record of being miniaturised.
 void MCWindow::Miniaturize()
@@ -76,7 +96,10 @@ void MCWindow::Deminiaturize()
     m_miniaturized = false;
 }
 
-void MCWindow::SetResizable(bool resizable) { SDL_SetWindowResizable(m_window, resizable ? SDL_TRUE : SDL_FALSE); }
+void MCWindow::SetResizable(bool resizable)
+{
+    SDL_SetWindowResizable(m_window, resizable ? SDL_TRUE : SDL_FALSE);
+}
 
 uint32_t MCWindow::ScreenNumber() const
 {
