@@ -68,7 +68,6 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int* length)
     return ReadWhole(name, length);
 }
 
-
 IniFile* IniFile_Create()
 {
     return new IniFile;
