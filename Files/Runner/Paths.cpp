@@ -86,7 +86,7 @@ const char* GetWorkingDirectory()
         if (separator == nullptr)
             separator = std::strrchr(g_pszGamePath, '\\');
         if (separator != nullptr)
-            directory = std::string(g_pszGamePath, separator) + "/";
+            directory = std::string(g_pszGamePath, static_cast<size_t>(separator - g_pszGamePath)) + "/";
     }
     CopyWhole(g_WorkingDirectory, directory);
     CopyWhole(g_SaveDirectory, GetSaveAreaPath() + "/");
