@@ -10,18 +10,49 @@ namespace
 TEST(MCKeyCodes, ScancodesMapToMacVirtualKeyCodes)
 {
     const std::pair<int, int> cases[] = {
-        {SDL_SCANCODE_A, 0},          {SDL_SCANCODE_S, 1},        {SDL_SCANCODE_Z, 6},       {SDL_SCANCODE_B, 11},
-        {SDL_SCANCODE_Q, 12},         {SDL_SCANCODE_1, 18},       {SDL_SCANCODE_5, 23},      {SDL_SCANCODE_0, 29},
-        {SDL_SCANCODE_RETURN, 36},    {SDL_SCANCODE_TAB, 48},     {SDL_SCANCODE_SPACE, 49},  {SDL_SCANCODE_GRAVE, 50},
-        {SDL_SCANCODE_BACKSPACE, 51}, {SDL_SCANCODE_ESCAPE, 53},  {SDL_SCANCODE_LSHIFT, 56}, {SDL_SCANCODE_RSHIFT, 60},
-        {SDL_SCANCODE_LCTRL, 59},     {SDL_SCANCODE_RCTRL, 62},   {SDL_SCANCODE_LALT, 58},   {SDL_SCANCODE_RALT, 61},
-        {SDL_SCANCODE_LGUI, 55},      {SDL_SCANCODE_RGUI, 54},    {SDL_SCANCODE_KP_0, 82},   {SDL_SCANCODE_KP_7, 89},
-        {SDL_SCANCODE_KP_8, 91},      {SDL_SCANCODE_KP_9, 92},    {SDL_SCANCODE_KP_ENTER, 76},
-        {SDL_SCANCODE_F1, 122},       {SDL_SCANCODE_F2, 120},     {SDL_SCANCODE_F5, 96},     {SDL_SCANCODE_F12, 111},
-        {SDL_SCANCODE_LEFT, 123},     {SDL_SCANCODE_RIGHT, 124},  {SDL_SCANCODE_DOWN, 125},  {SDL_SCANCODE_UP, 126},
-        {SDL_SCANCODE_HOME, 115},     {SDL_SCANCODE_PAGEUP, 116}, {SDL_SCANCODE_DELETE, 117},
-        {SDL_SCANCODE_INSERT, 114},   {SDL_SCANCODE_NONUSBACKSLASH, 10},
-        {SDL_SCANCODE_LANG1, MC_KEY_UNKNOWN}, {-1, MC_KEY_UNKNOWN}, {SDL_NUM_SCANCODES, MC_KEY_UNKNOWN},
+        {SDL_SCANCODE_A, 0},
+        {SDL_SCANCODE_S, 1},
+        {SDL_SCANCODE_Z, 6},
+        {SDL_SCANCODE_B, 11},
+        {SDL_SCANCODE_Q, 12},
+        {SDL_SCANCODE_1, 18},
+        {SDL_SCANCODE_5, 23},
+        {SDL_SCANCODE_0, 29},
+        {SDL_SCANCODE_RETURN, 36},
+        {SDL_SCANCODE_TAB, 48},
+        {SDL_SCANCODE_SPACE, 49},
+        {SDL_SCANCODE_GRAVE, 50},
+        {SDL_SCANCODE_BACKSPACE, 51},
+        {SDL_SCANCODE_ESCAPE, 53},
+        {SDL_SCANCODE_LSHIFT, 56},
+        {SDL_SCANCODE_RSHIFT, 60},
+        {SDL_SCANCODE_LCTRL, 59},
+        {SDL_SCANCODE_RCTRL, 62},
+        {SDL_SCANCODE_LALT, 58},
+        {SDL_SCANCODE_RALT, 61},
+        {SDL_SCANCODE_LGUI, 55},
+        {SDL_SCANCODE_RGUI, 54},
+        {SDL_SCANCODE_KP_0, 82},
+        {SDL_SCANCODE_KP_7, 89},
+        {SDL_SCANCODE_KP_8, 91},
+        {SDL_SCANCODE_KP_9, 92},
+        {SDL_SCANCODE_KP_ENTER, 76},
+        {SDL_SCANCODE_F1, 122},
+        {SDL_SCANCODE_F2, 120},
+        {SDL_SCANCODE_F5, 96},
+        {SDL_SCANCODE_F12, 111},
+        {SDL_SCANCODE_LEFT, 123},
+        {SDL_SCANCODE_RIGHT, 124},
+        {SDL_SCANCODE_DOWN, 125},
+        {SDL_SCANCODE_UP, 126},
+        {SDL_SCANCODE_HOME, 115},
+        {SDL_SCANCODE_PAGEUP, 116},
+        {SDL_SCANCODE_DELETE, 117},
+        {SDL_SCANCODE_INSERT, 114},
+        {SDL_SCANCODE_NONUSBACKSLASH, 10},
+        {SDL_SCANCODE_LANG1, MC_KEY_UNKNOWN},
+        {-1, MC_KEY_UNKNOWN},
+        {SDL_NUM_SCANCODES, MC_KEY_UNKNOWN},
     };
     for (const auto& [scancode, mac] : cases)
         EXPECT_EQ(MCKey_FromScancode(scancode), mac) << "scancode " << scancode;
@@ -67,7 +98,7 @@ TEST(MCEventTranslator, KeyPressTakesTypedTextOrTheFunctionCharacter)
     EXPECT_EQ(out.characters, u"\u00E9");
 
     const std::pair<SDL_Scancode, char16_t> functionKeys[] = {
-        {SDL_SCANCODE_UP, 0xF700}, {SDL_SCANCODE_F1, 0xF704}, {SDL_SCANCODE_ESCAPE, 0x1B},
+        {SDL_SCANCODE_UP, 0xF700},   {SDL_SCANCODE_F1, 0xF704},      {SDL_SCANCODE_ESCAPE, 0x1B},
         {SDL_SCANCODE_RETURN, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x7F}, {SDL_SCANCODE_DELETE, 0xF728}};
     for (const auto& [scancode, character] : functionKeys)
     {

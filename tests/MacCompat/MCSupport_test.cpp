@@ -52,8 +52,9 @@ TEST(MCBundle, TheBuiltBundleCarriesItsKeysAndResources)
 {
     // Test programs live in <build>/tests/.
     const char* env = std::getenv("TK_BUILD_DIR");
-    std::string build = env != nullptr ? std::string(env)
-                                       : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+    std::string build = env != nullptr
+                            ? std::string(env)
+                            : std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
     std::string bundlePath = build + "/Kestrova.app";
     MCBundle bundle = MCBundle::ForExecutable(bundlePath + "/Contents/MacOS/Kestrova");
     EXPECT_EQ(bundle.BundlePath(), bundlePath);

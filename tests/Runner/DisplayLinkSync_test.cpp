@@ -21,7 +21,8 @@ struct VirtualDisplay
     SDisplaySyncClock Clock()
     {
         return {[](void* c) { return static_cast<VirtualDisplay*>(c)->now += 10; },
-                [](void* c, int64_t us) {
+                [](void* c, int64_t us)
+                {
                     auto* d = static_cast<VirtualDisplay*>(c);
                     d->sleeps.push_back(us);
                     d->now += us;

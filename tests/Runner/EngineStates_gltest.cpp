@@ -1,10 +1,11 @@
-#include "Files/Pending/FrameLoopPending.h"
-#include "Files/Pending/RunnerStartupPending.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_Startup.h"
 #include "Files/Runner/CommandLine.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +34,8 @@ protected:
     {
         g_calls = Calls{};
         g_virtualNow = 0;
-        g_bRunning = g_bPaused = g_bChainedGame = false;
+        g_bRunning = g_bPaused = false;
+        Runner_SetChainedGame(false);
         g_bRestartPending = g_bNotRestarted = true;
         g_bAddGameArgument = true;
         g_bCommandLineParsed = true;
@@ -51,11 +53,13 @@ protected:
         m_delegate->requestTerminate = [this] { ++m_terminateRequests; };
         m_delegate->entry = {
             [] { ++g_calls.runnerMain; },
-            [] {
+            []
+            {
                 ++g_calls.initGame;
                 g_bRunning = g_calls.initStartsGame;
             },
-            [] {
+            []
+            {
                 ++g_calls.doFrame;
                 g_calls.pausedAtFrame.push_back(g_bPaused);
                 if (g_calls.frameEndsRun) g_bRunning = false;
@@ -165,8 +169,8 @@ TEST_F(EngineStatesTest, MiniaturisedWindowFreezesEveryState)
 {
     g_bRunning = true;
     m_window->Miniaturize();
-    for (int state : {ES_CONNECT, ES_RETRY, ES_LOAD, ES_SPLASH_START, ES_SPLASH_FADE, ES_SPLASH, ES_START, ES_RUNNING,
-                      ES_ENDED})
+    for (int state :
+         {ES_CONNECT, ES_RETRY, ES_LOAD, ES_SPLASH_START, ES_SPLASH_FADE, ES_SPLASH, ES_START, ES_RUNNING, ES_ENDED})
     {
         m_delegate->enterState(state);
         TickAt(100);
@@ -229,7 +233,7 @@ TEST_F(EngineStatesTest, ClosingOrQuittingWithRestartOrChainPendingEndsThroughSt
     for (bool chained : {false, true})
     {
         SCOPED_TRACE(chained ? "chained game" : "restart pending");
-        g_bChainedGame = chained;
+        Runner_SetChainedGame(chained);
         g_bRestartPending = !chained;
         g_bRunning = true;
         m_delegate->enterState(ES_SPLASH);
@@ -248,7 +252,7 @@ TEST_F(EngineStatesTest, ClosingOrQuittingWithRestartOrChainPendingEndsThroughSt
         EXPECT_EQ(m_delegate->engineState, ES_START);
     }
 
-    g_bChainedGame = false;
+    Runner_SetChainedGame(false);
     g_bRestartPending = false;
     m_delegate->enterState(ES_ENDED);
     TickAt(1);
@@ -269,9 +273,23 @@ TEST_F(EngineStatesTest, QuittingARunningGameEndsItAtOnce)
     EXPECT_EQ(g_calls.endGame, 1) << "a second request does not end the run twice";
 }
 
-TEST_F(EngineStatesTest, SplashDrawsThePictureCentred)
+TEST_F(EngineStatesTest, SplashFillsTheWidthOfAWindowNarrowerThanThePicture)
 {
-    ASSERT_GT(m_view->splashTexture().width, 0) << "splash.png comes from the bundle resources";
+    // Test programs live in <build>/tests/; the bundle's resources hold the splash picture.
+    std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    m_view->setSplashFile((build / "Kestrova.app/Contents/Resources/splash.png").c_str());
+    ASSERT_EQ(m_view->splashTexture().width, 640);
+    ASSERT_EQ(m_view->splashTexture().height, 360);
+
+    // 64x48 view, 16:9 picture: full width, 36 rows high, centred with 6 black rows above and below.
+    m_view->beginRender(true);
+    unsigned char top[4], middle[4], bottom[4];
+    glReadPixels(2, 47, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
+    glReadPixels(2, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    glReadPixels(2, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+    EXPECT_EQ(top[2], 0);
+    EXPECT_EQ(bottom[2], 0);
+    EXPECT_GT(middle[2], 20) << "the picture's dark blue background";
 }
 
 } // namespace
