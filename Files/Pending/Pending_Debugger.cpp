@@ -2,5 +2,4 @@
 
 void VM_DebugWriteValue(RValue* /*value*/, IBuffer* /*buffer*/) {}
 
-
 void Debug_SetDebugFile(const uint8_t*, uint32_t) {}

@@ -15,6 +15,7 @@
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/DebugFile.h"
 #include "Files/Runner/LoadFailure.h"
+#include "Files/Runner/Paths.h"
 
 #include <cstdlib>
 #include <vector>

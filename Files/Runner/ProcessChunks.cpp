@@ -11,16 +11,18 @@
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
-#include "Files/Pending/Pending_Resources.h"
+#include "Files/Pending/Pending_Fonts.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_TimeLines.h"
+#include "Files/Background/BackgroundTable.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
+#include "Files/Sprite/SpriteTable.h"
 
 #include <cstring>
 
@@ -89,6 +91,13 @@ bool Skip(const SChunkHeader&, const SGameImage&)
     return true;
 }
 
+// A resource reader that checks its own offsets against the image: (data, size, image, image size).
+template <bool (*Reader)(const uint8_t*, uint32_t, const uint8_t*, size_t)>
+bool Checked(const SChunkHeader& c, const SGameImage& image)
+{
+    return Reader(c.data, c.size, image.base, image.size);
+}
+
 // A chunk reader of a resource table: (data, size, image base).
 template <bool (*Reader)(uint8_t*, uint32_t, uint8_t*)> bool Resource(const SChunkHeader& c, const SGameImage& image)
 {
@@ -111,8 +120,8 @@ const SDispatch kDispatch[] = {
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},
     {"AUDO", ReadAudio},
-    {"SPRT", Resource<Sprite_LoadChunk>},
-    {"BGND", Resource<Background_LoadChunk>},
+    {"SPRT", Checked<Sprite_LoadChunk>},
+    {"BGND", Checked<Background_LoadChunk>},
     {"PATH", Resource<Path_LoadChunk>},
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
