@@ -81,7 +81,7 @@ const char* GetWorkingDirectory()
     {
         const char* separator = std::strrchr(g_pszGamePath, '/');
         if (separator == nullptr) separator = std::strrchr(g_pszGamePath, '\\');
-        if (separator != nullptr) directory = std::string(g_pszGamePath, static_cast<size_t>(separator - g_pszGamePath)) + "/";
+        if (separator != nullptr) directory = std::string(g_pszGamePath, size_t(separator - g_pszGamePath)) + "/";
     }
     CopyWhole(g_WorkingDirectory, directory);
     CopyWhole(g_SaveDirectory, GetSaveAreaPath() + "/");

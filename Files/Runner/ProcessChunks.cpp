@@ -6,7 +6,6 @@
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Input.h"
-#include "Files/Pending/Pending_Memory.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
@@ -23,6 +22,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstring>
 
@@ -73,7 +73,7 @@ bool ReadEmbeddedImages(const SChunkHeader& c, const SGameImage& image)
 
 bool ReadTextures(const SChunkHeader& c, const SGameImage& image)
 {
-    return Texture_LoadChunk(c.data, c.size, image, g_GameHeader.runnerVersion);
+    return Texture_LoadChunk(c.data, c.size, image, g_bNewFormatData);
 }
 
 bool ReadCode(const SChunkHeader& c, const SGameImage& image)
@@ -155,7 +155,7 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
 {
     auto* state = static_cast<SPassState*>(context);
     TraceConsole->Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.size));
-    Pending_MemorySetLabel(chunk.tag);
+    MemoryManager::PushTag(chunk.tag);
     bool keepGoing = true;
     if (chunk.size != 0)
     {
@@ -175,7 +175,7 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
             keepGoing = false;
         }
     }
-    Pending_MemorySetLabel(nullptr);
+    MemoryManager::PopTag();
     return keepGoing;
 }
 } // namespace
@@ -193,7 +193,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     Object_InitTable();
     Room_ResetTable();
     Options_SetDefaults();
-    if (g_GameHeader.runnerVersion)
+    if (g_bNewFormatData)
     {
         Camera_FreeAll();
         Room_CreateDefaultCamera();

@@ -44,6 +44,7 @@ inline void ResetLoaderState()
 {
     g_GameFile = SGameFile();
     g_GameHeader = SGameHeader();
+    g_bNewFormatData = false;
     g_CodeChunk = SCodeChunk();
     g_CodeVariables = SCodeVariables();
 }

@@ -90,7 +90,7 @@ TEST(GameFileHeader, VersionBranches)
             EXPECT_EQ(Pending_GameSpeedTimerRate(), c.gameSpeed);
         }
         // For version 7 the room count stands where the major version would be.
-        EXPECT_TRUE(h.runnerVersion);
+        EXPECT_TRUE(g_bNewFormatData);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(GameFileHeader, MajorVersionOneKeepsOldLayouts)
     GD_WriteHeader(writer, header);
     CTestImage image(writer.Build());
     ASSERT_TRUE(LoadBothPasses(image));
-    EXPECT_FALSE(g_GameHeader.runnerVersion);
+    EXPECT_FALSE(g_bNewFormatData);
     EXPECT_EQ(g_GameHeader.gameSpeed, 0.0);
     EXPECT_EQ(Pending_RoomOrder().size(), 3u);
 }
