@@ -1,5 +1,7 @@
 #include "Files/Pending/Pending_Sprites.h"
 
+#include "Files/Runner/HeaderChunk.h"
+
 const uint32_t* Pending_Bitmap32Pixels(const CBitmap32*, int* width, int* height)
 {
     *width = *height = 0;
@@ -12,5 +14,5 @@ void Pending_TextureFree(int) {}
 
 bool Pending_IsNewFormatData()
 {
-    return false;
+    return g_bNewFormatData;
 }
