@@ -17,12 +17,10 @@ TEST_F(ObjectTest, AllocateAfterFreeReusesTheClearedObject)
     TKObjectBase* object = TKObjectBase::Allocate(0, KIND_UNSET, false);
     object->m_pClassName = "Object";
     object->m_pPrototype = TKObjectBase::Allocate(0, KIND_UNSET, false);
-    object->m_flags = 0;
-    object->m_objectKind = OBJECT_KIND_ACCESSOR;
     object->AddReal("speed", 4.0, RVALUE_FLAGS_ALL);
     ASSERT_NE(object->m_pVars, nullptr);
+    object->m_flags = 0;
 
-    object->m_objectKind = OBJECT_KIND_PLAIN;
     TKObjectBase::Free(object);
     EXPECT_EQ(object->m_objectTableIndex, -1);
     EXPECT_EQ(TKObjectBase::FreeListLength(), 1);
@@ -162,14 +160,16 @@ TEST_F(ObjectTest, ScriptRefsAreDeletedNotReused)
 
 TEST_F(ObjectTest, TableGrowsByHalfWhenFullAndReusesLowestFreedPosition)
 {
-    std::vector<TKObjectBase*> objects;
-    int start = g_ObjectTable.m_count;
-    for (int i = start; i < 128; i++)
+    // A fresh process starts at 128 positions; earlier tests in the same process may have grown it.
+    std::vector<TKObjectBase*> objects{TKObjectBase::Allocate(0, KIND_UNSET, false)};
+    int capacity = g_ObjectTable.m_capacity;
+    EXPECT_GE(capacity, 128);
+    while (g_ObjectTable.m_count < capacity)
         objects.push_back(TKObjectBase::Allocate(0, KIND_UNSET, false));
-    EXPECT_EQ(g_ObjectTable.m_capacity, 128);
+    EXPECT_EQ(g_ObjectTable.m_capacity, capacity);
     objects.push_back(TKObjectBase::Allocate(0, KIND_UNSET, false));
-    EXPECT_EQ(g_ObjectTable.m_capacity, 192);
-    EXPECT_EQ(objects.back()->m_objectTableIndex, 128);
+    EXPECT_EQ(g_ObjectTable.m_capacity, capacity * 3 / 2);
+    EXPECT_EQ(objects.back()->m_objectTableIndex, capacity);
 
     int freedIndex = objects[10]->m_objectTableIndex;
     TKObjectBase::Free(objects[10]);
