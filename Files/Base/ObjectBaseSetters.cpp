@@ -14,54 +14,44 @@ RValue* TKObjectBase::PrepareSet(const char* name)
     return cell;
 }
 
-void TKObjectBase::AddObject(const char* name, TKObjectBase* object, uint32_t flags)
+namespace
 {
-    if (RValue* cell = PrepareSet(name))
+// The cell of a setter after its old payload went, given its new kind and property flags.
+RValue* Retype(RValue* cell, RValueKind kind, uint32_t flags)
+{
+    if (cell != nullptr)
     {
-        cell->pObj = object;
-        cell->kind = KIND_OBJECT;
+        cell->v64 = 0;
+        cell->kind = kind;
         cell->flags = flags;
     }
+    return cell;
+}
+} // namespace
+
+void TKObjectBase::AddObject(const char* name, TKObjectBase* object, uint32_t flags)
+{
+    if (RValue* cell = Retype(PrepareSet(name), KIND_OBJECT, flags)) cell->pObj = object;
 }
 
 void TKObjectBase::AddBool(const char* name, int value, uint32_t flags)
 {
-    if (RValue* cell = PrepareSet(name))
-    {
-        cell->val = (value & 0xff) != 0 ? 1.0 : 0.0;
-        cell->kind = KIND_BOOL;
-        cell->flags = flags;
-    }
+    if (RValue* cell = Retype(PrepareSet(name), KIND_BOOL, flags)) cell->val = (value & 0xff) != 0 ? 1.0 : 0.0;
 }
 
 void TKObjectBase::AddInt(const char* name, int value, uint32_t flags)
 {
-    if (RValue* cell = PrepareSet(name))
-    {
-        cell->val = static_cast<double>(value);
-        cell->kind = KIND_REAL;
-        cell->flags = flags;
-    }
+    if (RValue* cell = Retype(PrepareSet(name), KIND_REAL, flags)) cell->val = static_cast<double>(value);
 }
 
 void TKObjectBase::AddReal(const char* name, double value, uint32_t flags)
 {
-    if (RValue* cell = PrepareSet(name))
-    {
-        cell->val = value;
-        cell->kind = KIND_REAL;
-        cell->flags = flags;
-    }
+    if (RValue* cell = Retype(PrepareSet(name), KIND_REAL, flags)) cell->val = value;
 }
 
 void TKObjectBase::AddInt64(const char* name, int64_t value, uint32_t flags)
 {
-    if (RValue* cell = PrepareSet(name))
-    {
-        cell->v64 = value;
-        cell->kind = KIND_INT64;
-        cell->flags = flags;
-    }
+    if (RValue* cell = Retype(PrepareSet(name), KIND_INT64, flags)) cell->v64 = value;
 }
 
 void TKObjectBase::AddString(const char* name, const char* text, uint32_t flags)
@@ -75,12 +65,7 @@ void TKObjectBase::AddString(const char* name, const char* text, uint32_t flags)
 
 void TKObjectBase::AddPtr(const char* name, void* pointer, uint32_t flags)
 {
-    if (RValue* cell = PrepareSet(name))
-    {
-        cell->ptr = pointer;
-        cell->kind = KIND_PTR;
-        cell->flags = flags;
-    }
+    if (RValue* cell = Retype(PrepareSet(name), KIND_PTR, flags)) cell->ptr = pointer;
 }
 
 void TKObjectBase::AddValue(const char* name, const RValue* value, uint32_t flags)
@@ -96,10 +81,5 @@ void TKObjectBase::AddValue(const char* name, const RValue* value, uint32_t flag
 
 void TKObjectBase::AddNull(const char* name, uint32_t flags)
 {
-    if (RValue* cell = PrepareSet(name))
-    {
-        cell->v64 = 0;
-        cell->kind = KIND_NULL;
-        cell->flags = flags;
-    }
+    Retype(PrepareSet(name), KIND_NULL, flags);
 }
