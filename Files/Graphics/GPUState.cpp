@@ -1,6 +1,6 @@
 #include "Files/Graphics/GPUState.h"
 
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 
 #include <cstring>
 
@@ -109,7 +109,7 @@ int GR_D3D_PushState()
     SGPUState& s = g_GPUState;
     if (s.stackDepth >= GPU_STATE_STACK_DEPTH)
     {
-        GR_DebugPrintf("GPU state stack has run out of space\n");
+        DebugConsole->Output("GPU state stack has run out of space\n");
         return s.stackDepth;
     }
     int32_t* entry = s.stack[s.stackDepth];
@@ -125,7 +125,7 @@ void GR_D3D_PopState()
     // (nothing drawn, blend factors zero).
     if (s.stackDepth == 0)
     {
-        GR_DebugPrintf("Attempting to drop below bottom of GPU state stack\n");
+        DebugConsole->Output("Attempting to drop below bottom of GPU state stack\n");
         return;
     }
     --s.stackDepth;

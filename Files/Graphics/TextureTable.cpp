@@ -1,8 +1,9 @@
 #include "Files/Graphics/TextureTable.h"
 
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/GameFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,15 +15,31 @@ namespace
 STexturePage** s_Pages = nullptr;
 int s_PageCount = 0;
 
-// Addresses of the TPAG entries, sorted, so script references can be checked before use.
-std::vector<TKTPageEntry*> s_Entries;
-std::vector<TKTPageEntry*> s_SortedEntries;
-std::vector<uint32_t> s_EntryOffsets;
-std::vector<int> s_PageMap;
+// Addresses of the entries the TPAG chunk lists, sorted, so script references can be checked before use. Rebuilt
+// when another TPAG chunk is recorded.
+std::vector<int64_t> s_EntryValues;
+const uint8_t* s_EntriesFrom = nullptr;
 
-uint32_t ReadU32(const uint8_t* p)
+void RefreshEntryValues()
 {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+    const uint8_t* tpag = g_GameFile.tpag;
+    if (tpag == s_EntriesFrom)
+        return;
+    s_EntriesFrom = tpag;
+    s_EntryValues.clear();
+    if (!tpag || g_GameFile.tpagSize < 4)
+        return;
+    uint32_t count = GameImage_U32(tpag);
+    if (count > (g_GameFile.tpagSize - 4) / 4)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t offset = GameImage_U32(tpag + 4 + 4 * i);
+        if (offset != 0 && GameImage_Contains(g_GameFile.view, offset, sizeof(TKTPageEntry)))
+            s_EntryValues.push_back(
+                GR_TPage_ScriptValue(reinterpret_cast<const TKTPageEntry*>(g_GameFile.view.base + offset)));
+    }
+    std::sort(s_EntryValues.begin(), s_EntryValues.end());
 }
 
 STexturePage* UsedPage(int index)
@@ -75,12 +92,12 @@ int GR_Texture_CreateFromData(const void* data, int size)
     return index;
 }
 
-int GR_Texture_CreateFromTXTR(const void* data, int size, bool scalable)
+int GR_Texture_CreateFromTXTR(const uint8_t* data, uint32_t size, int, bool scalable)
 {
     int index = GR_Texture_AllocSlot();
     if (index < 0) return -1;
     STextureInfo info = {};
-    SGLTexture* t = CreateTextureFromData(data, size, &info, 6, scalable);
+    SGLTexture* t = CreateTextureFromData(data, static_cast<int>(size), &info, 6, scalable);
     Fill(index, t, info.width, info.height, info.width, info.height);
     return index;
 }
@@ -159,6 +176,15 @@ int GR_Texture_Count()
     return s_PageCount;
 }
 
+void GR_Texture_SetExtra(int index, uint32_t value)
+{
+    if (SGLTexture* t = GR_Texture_GetGLTexture(index))
+    {
+        t->flags |= GLTEX_WANTMIPS;
+        t->extra = static_cast<int>(value);
+    }
+}
+
 // The texture manager's prefetch and priority hooks do nothing on this platform.
 void GR_Texture_Prefetch(int) {}
 void GR_Texture_SetPriority(int, int) {}
@@ -186,119 +212,6 @@ void GR_Texture_FreeAll()
     Pending_Graphics_FreeAllSurfaces();
 }
 
-bool TPAG_Load(const uint8_t* chunk, size_t chunkSize, uint8_t* fileImage, size_t fileSize)
-{
-    TPAG_Clear();
-    if (!chunk || chunkSize < 4) return false;
-    uint32_t count = ReadU32(chunk);
-    if (count > (chunkSize - 4) / 4) return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        uint32_t offset = ReadU32(chunk + 4 + 4 * i);
-        if (offset == 0) continue;
-        if (offset > fileSize || fileSize - offset < sizeof(TKTPageEntry))
-        {
-            GR_DebugPrintf("TPAG entry %u lies outside the game data\n", i);
-            continue;
-        }
-        s_Entries.push_back(reinterpret_cast<TKTPageEntry*>(fileImage + offset));
-        s_EntryOffsets.push_back(offset);
-    }
-    // Remapping follows the offset list; script references are looked up in a sorted copy.
-    s_SortedEntries = s_Entries;
-    std::sort(s_SortedEntries.begin(), s_SortedEntries.end());
-    return true;
-}
-
-bool TXTR_Load(const uint8_t* chunk, size_t chunkSize, const uint8_t* fileImage, size_t fileSize, bool newFormat)
-{
-    s_PageMap.clear();
-    if (!chunk || chunkSize < 4 || chunk < fileImage || chunk + chunkSize > fileImage + fileSize) return false;
-    uint32_t count = ReadU32(chunk);
-    if (count > (chunkSize - 4) / 4) return false;
-    size_t entrySize = newFormat ? 12 : 8;
-    size_t chunkStart = static_cast<size_t>(chunk - fileImage), chunkEnd = chunkStart + chunkSize;
-    std::vector<uint32_t> flags(count), mips(count), images(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        uint32_t offset = ReadU32(chunk + 4 + 4 * i);
-        if (offset < chunkStart || offset > chunkEnd || chunkEnd - offset < entrySize) continue;
-        const uint8_t* e = fileImage + offset;
-        flags[i] = ReadU32(e);
-        mips[i] = newFormat ? ReadU32(e + 4) : 0;
-        images[i] = ReadU32(e + entrySize - 4);
-    }
-    // A page's data ends where the next page begins, or at the end of the chunk.
-    std::vector<uint32_t> starts;
-    for (uint32_t image : images)
-        if (image != 0) starts.push_back(image);
-    std::sort(starts.begin(), starts.end());
-    s_PageMap.assign(count, -1);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint8_t* data = nullptr;
-        int size = 0;
-        uint32_t image = images[i];
-        if (image != 0 && image >= chunkStart && image < chunkEnd)
-        {
-            auto next = std::upper_bound(starts.begin(), starts.end(), image);
-            size_t end = next == starts.end() ? chunkEnd : std::min<size_t>(*next, chunkEnd);
-            data = fileImage + image;
-            size = static_cast<int>(end - image);
-        }
-        else if (image != 0)
-        {
-            GR_DebugPrintf("TXTR page %u lies outside its chunk\n", i);
-        }
-        int index = GR_Texture_CreateFromTXTR(data, size, (flags[i] & 1) != 0);
-        s_PageMap[i] = index;
-        if (newFormat && mips[i] != 0)
-        {
-            if (SGLTexture* t = GR_Texture_GetGLTexture(index))
-            {
-                t->flags |= GLTEX_WANTMIPS;
-                t->extra = static_cast<int>(mips[i]);
-            }
-        }
-    }
-    for (TKTPageEntry* entry : s_Entries)
-    {
-        int16_t tex;
-        std::memcpy(&tex, &entry->tex, sizeof tex);
-        if (tex >= 0 && static_cast<uint32_t>(tex) < count)
-        {
-            int16_t mapped = static_cast<int16_t>(s_PageMap[static_cast<size_t>(tex)]);
-            std::memcpy(&entry->tex, &mapped, sizeof mapped);
-        }
-        else
-        {
-            GR_DebugPrintf("what!!!!\n");
-        }
-    }
-    return true;
-}
-
-int TXTR_PageIndex(int entry)
-{
-    if (entry < 0 || static_cast<size_t>(entry) >= s_PageMap.size()) return -1;
-    return s_PageMap[static_cast<size_t>(entry)];
-}
-
-TKTPageEntry* TPAG_EntryAtOffset(uint32_t offset)
-{
-    for (size_t i = 0; i < s_EntryOffsets.size(); ++i)
-        if (s_EntryOffsets[i] == offset) return s_Entries[i];
-    return nullptr;
-}
-
-void TPAG_Clear()
-{
-    s_Entries.clear();
-    s_SortedEntries.clear();
-    s_EntryOffsets.clear();
-    s_PageMap.clear();
-}
-
 int64_t GR_TPage_ScriptValue(const TKTPageEntry* entry)
 {
     return static_cast<int64_t>(reinterpret_cast<uintptr_t>(entry));
@@ -316,9 +229,8 @@ bool GR_Texture_ResolveScriptValue(int64_t value, int* slot, TKTPageEntry** entr
         return true;
     }
     // Only addresses of entries the TPAG chunk listed are accepted; any other number is never dereferenced.
-    auto it = std::lower_bound(s_SortedEntries.begin(), s_SortedEntries.end(), value,
-                               [](const TKTPageEntry* e, int64_t v) { return GR_TPage_ScriptValue(e) < v; });
-    if (it == s_SortedEntries.end() || GR_TPage_ScriptValue(*it) != value) return false;
-    *entry = *it;
+    RefreshEntryValues();
+    if (!std::binary_search(s_EntryValues.begin(), s_EntryValues.end(), value)) return false;
+    *entry = reinterpret_cast<TKTPageEntry*>(static_cast<uintptr_t>(value));
     return true;
 }

@@ -36,7 +36,10 @@ constexpr int64_t TEXTURE_PAGE_REFERENCE_MIN = 0x4000;
 int GR_Texture_AllocSlot();
 int GR_Texture_Create(int width, int height, bool withFramebuffer, bool option, int kind);
 int GR_Texture_CreateFromData(const void* data, int size);
-int GR_Texture_CreateFromTXTR(const void* data, int size, bool scalable);
+// A page of the game data, uploaded the first time it is bound (the option argument is not used).
+int GR_Texture_CreateFromTXTR(const uint8_t* data, uint32_t size, int option, bool scalable);
+// Flags a page for mip maps (new-format data) and keeps the TXTR entry's mip value.
+void GR_Texture_SetExtra(int index, uint32_t value);
 int GR_Texture_AddGLTexture(SGLTexture* texture, int width, int height);
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int size);
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* alpha);
@@ -53,21 +56,8 @@ void GR_Texture_FlushAll(bool all);
 void GR_Texture_ClearTable();
 void GR_Texture_FreeAll();
 
-// Records the TPAG chunk: the entry list is checked against the file image and kept so that page-entry
-// references from scripts can be validated. The image must stay alive while the entries are used.
-bool TPAG_Load(const uint8_t* chunk, size_t chunkSize, uint8_t* fileImage, size_t fileSize);
-// Reads the TXTR chunk: makes a texture per page (uploaded on first bind; each page's data is bounded by where
-// the next page begins or the chunk ends) and remaps the tex fields of the recorded TPAG entries.
-bool TXTR_Load(const uint8_t* chunk, size_t chunkSize, const uint8_t* fileImage, size_t fileSize, bool newFormat);
-// Texture-table index made for a TXTR entry number, -1 when none.
-int TXTR_PageIndex(int entry);
-// The TPAG entry at a file offset, or null when no TPAG entry lives there.
-TKTPageEntry* TPAG_EntryAtOffset(uint32_t offset);
-// Forgets the recorded TPAG and TXTR data (game data unloaded).
-void TPAG_Clear();
-
-// Resolves a script texture value: a used slot index, -1 (no texture), or a reference to a real TPAG entry.
-// Values that are none of these are refused (false).
+// Resolves a script texture value: a used slot index, -1 (no texture), or a reference to an entry the recorded
+// TPAG chunk lists. Values that are none of these are refused (false) and never dereferenced.
 bool GR_Texture_ResolveScriptValue(int64_t value, int* slot, TKTPageEntry** entry);
 // The script value that refers to a TPAG entry (what sprite_get_texture returns).
 int64_t GR_TPage_ScriptValue(const TKTPageEntry* entry);

@@ -11,7 +11,8 @@ struct SGLTexture;
 // Global texture scale set by texture_global_scale: scalable PNG pages are halved while it can be halved.
 extern int g_TextureGlobalScale;
 
-// Pixel blocks handed to callers by ReadJPEG and ReadGIF; release them with GR_FreePixels.
+// Pixel blocks handed to callers by ReadJPEG and ReadGIF come from the memory manager; GR_FreePixels (or
+// MemoryManager::Free) releases them.
 uint8_t* GR_AllocPixels(size_t bytes, bool clear);
 void GR_FreePixels(void* pixels);
 

@@ -1,4 +1,4 @@
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/ImageDecode.h"
 
@@ -84,8 +84,8 @@ bool ReadPNG(SHeldPNG* held)
 {
     if (!HasSignature(held->data, held->size))
     {
-        GR_DebugPrintf("Not a PNG\n");
-        GR_DebugPrintf("ReadPNG :: a PNG error occured\n");
+        DebugConsole->Output("Not a PNG\n");
+        DebugConsole->Output("ReadPNG :: a PNG error occured\n");
         held->error = true;
         return false;
     }
@@ -93,14 +93,14 @@ bool ReadPNG(SHeldPNG* held)
     {
         DestroyDecoder(held);
         held->error = true;
-        GR_DebugPrintf("ReadPNG :: a PNG error occured\n");
+        DebugConsole->Output("ReadPNG :: a PNG error occured\n");
         return false;
     }
     if (setjmp(png_jmpbuf(held->png)))
     {
         DestroyDecoder(held);
         held->error = true;
-        GR_DebugPrintf("ReadPNG :: a PNG error occured\n");
+        DebugConsole->Output("ReadPNG :: a PNG error occured\n");
         return false;
     }
     png_structp png = held->png;
@@ -153,20 +153,20 @@ void getTextureInfo(SGLTexture* texture)
     probe.size = texture->sourceSize > 0 ? static_cast<size_t>(texture->sourceSize) : 0;
     if (!HasSignature(probe.data, probe.size))
     {
-        GR_DebugPrintf("Not a PNG\n");
-        GR_DebugPrintf("getTextureInfo :: a PNG error occured\n");
+        DebugConsole->Output("Not a PNG\n");
+        DebugConsole->Output("getTextureInfo :: a PNG error occured\n");
         return;
     }
     if (!CreateDecoder(&probe))
     {
         DestroyDecoder(&probe);
-        GR_DebugPrintf("getTextureInfo :: a PNG error occured\n");
+        DebugConsole->Output("getTextureInfo :: a PNG error occured\n");
         return;
     }
     if (setjmp(png_jmpbuf(probe.png)))
     {
         DestroyDecoder(&probe);
-        GR_DebugPrintf("getTextureInfo :: a PNG error occured\n");
+        DebugConsole->Output("getTextureInfo :: a PNG error occured\n");
         return;
     }
     png_read_info(probe.png, probe.info);

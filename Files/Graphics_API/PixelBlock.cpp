@@ -1,13 +1,10 @@
 #include "Files/Graphics_API/ImageDecode.h"
 
-#include <cstdlib>
+#include "Files/Support/MemoryManager.h"
 
 uint8_t* GR_AllocPixels(size_t bytes, bool clear)
 {
-    return static_cast<uint8_t*>(clear ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1));
+    return static_cast<uint8_t*>(MemoryManager::Alloc(bytes, "Files/Graphics_API/JPEG_Main", __LINE__, clear));
 }
 
-void GR_FreePixels(void* pixels)
-{
-    std::free(pixels);
-}
+void GR_FreePixels(void* pixels) { MemoryManager::Free(pixels); }

@@ -3,6 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+bool Shader_LoadChunk(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+bool EmbeddedImage_LoadChunk(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+void Camera_FreeAll() {}
+void GR_SetInitialDisplaySize(int, int) {}
+
 namespace
 {
 int s_WindowWidth = 0;
@@ -66,4 +77,3 @@ int Pending_Graphics_WindowHeight()
 {
     return s_WindowHeight;
 }
-void Pending_Graphics_DebugOutput(const char*) {}

@@ -1,12 +1,15 @@
 #pragma once
-
-// Placeholders for services other subsystems will provide to the graphics core. Each does the least harmless
-// thing until the work that builds its Part replaces the calls and deletes it.
-
+// Placeholders for the graphics layer's later Parts: shaders and embedded images are consumed, cameras do not exist.
 #include <cstdint>
 
-// Runner core: new-format game data flag and the -intel clear option.
-bool Pending_Graphics_NewFormatData();
+bool Shader_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
+bool EmbeddedImage_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
+void Camera_FreeAll();
+void GR_SetInitialDisplaySize(int width, int height);
+
+// Services other subsystems will provide to the graphics core; each does the least harmless thing until the work
+// that builds its Part replaces the calls.
+// Runner core: the -intel clear option.
 bool Pending_Graphics_IntelClear();
 // 3D mode switch (d3d_start / d3d_end).
 bool Pending_Graphics_Is3DMode();
@@ -38,5 +41,3 @@ void Pending_Graphics_PlatformReset();
 void Pending_Graphics_SetWindowSize(int width, int height);
 int Pending_Graphics_WindowWidth();
 int Pending_Graphics_WindowHeight();
-// Debug console output.
-void Pending_Graphics_DebugOutput(const char* text);

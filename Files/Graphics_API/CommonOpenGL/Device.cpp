@@ -1,7 +1,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 
 #include "Files/Graphics/GPUState.h"
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
@@ -10,6 +10,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/HeaderChunk.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -153,8 +154,8 @@ void GR_D3D_ProbeCaps()
 {
     SDeviceCaps& caps = g_DeviceCaps;
     const char* version = GLText(GL_VERSION);
-    GR_DebugPrintf("OpenGL: version string %s\n", version ? version : "");
-    GR_DebugPrintf("OpenGL: vendor string %s\n", GLText(GL_VENDOR) ? GLText(GL_VENDOR) : "");
+    DebugConsole->Output("OpenGL: version string %s\n", version ? version : "");
+    DebugConsole->Output("OpenGL: vendor string %s\n", GLText(GL_VENDOR) ? GLText(GL_VENDOR) : "");
     std::free(caps.glslVersion);
     caps.glslVersion = nullptr;
     GLint maxSize = 0;
@@ -163,41 +164,41 @@ void GR_D3D_ProbeCaps()
     if (const char* glsl = GLText(GL_SHADING_LANGUAGE_VERSION))
     {
         caps.glslVersion = strdup(glsl);
-        GR_DebugPrintf("OpenGL GLSL: version string %s\n", glsl);
+        DebugConsole->Output("OpenGL GLSL: version string %s\n", glsl);
     }
     else
     {
-        GR_DebugPrintf("Error finding GLSL version, using 0\n");
+        DebugConsole->Output("Error finding GLSL version, using 0\n");
         caps.glslVersion = strdup("0");
     }
     bool es11 = Contains(version, "OpenGL ES-CM 1.1"), es20 = Contains(version, "OpenGL ES 2.0");
     if (es11 || es20)
     {
         caps.vertexBuffers = true;
-        GR_DebugPrintf("OpenGL: VBOs supported\n");
+        DebugConsole->Output("OpenGL: VBOs supported\n");
     }
     if (es20)
     {
         caps.nonPowerOfTwo = true;
-        GR_DebugPrintf("OpenGL: Non-power-of-two textures supported\n");
+        DebugConsole->Output("OpenGL: Non-power-of-two textures supported\n");
     }
     const char* extensions = GLText(GL_EXTENSIONS);
-    GR_DebugPrintf("Extensions:\n%s\n", extensions ? extensions : "");
+    DebugConsole->Output("Extensions:\n%s\n", extensions ? extensions : "");
     if (!extensions) return;
     if (Contains(extensions, "GL_OES_depth24"))
     {
         caps.depth24 = true;
-        GR_DebugPrintf("OpenGL: 24bit depth supported\n");
+        DebugConsole->Output("OpenGL: 24bit depth supported\n");
     }
     if (Contains(extensions, "GL_OES_packed_depth_stencil"))
     {
         caps.packedDepthStencil = true;
-        GR_DebugPrintf("OpenGL: packed 24bit depth/8bit stencil supported\n");
+        DebugConsole->Output("OpenGL: packed 24bit depth/8bit stencil supported\n");
     }
     if (Contains(extensions, "GL_OES_stencil8"))
     {
         caps.separateStencil = true;
-        GR_DebugPrintf("OpenGL: seperate 8bit stencil supported\n");
+        DebugConsole->Output("OpenGL: seperate 8bit stencil supported\n");
     }
     if (Contains(extensions, "GL_EXT_texture_filter_anisotropic"))
     {
@@ -211,13 +212,13 @@ void GR_D3D_ProbeCaps()
             GLfloat maxAniso = 1.0f;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
             caps.maxAnisotropy = static_cast<int>(maxAniso);
-            GR_DebugPrintf("Anisotropic filtering supported, max aniso %d\n", caps.maxAnisotropy);
+            DebugConsole->Output("Anisotropic filtering supported, max aniso %d\n", caps.maxAnisotropy);
         }
     }
     if (Contains(extensions, "GL_OES_texture_npot"))
     {
         caps.nonPowerOfTwo = true;
-        GR_DebugPrintf("OpenGL: Non-power-of-two textures supported (through extension)\n");
+        DebugConsole->Output("OpenGL: Non-power-of-two textures supported (through extension)\n");
     }
 }
 
@@ -380,7 +381,7 @@ bool GR_D3D_ResetDevice()
     Pending_Graphics_FreeAllSurfaces();
     Pending_Graphics_PlatformReset();
     GR_D3D_Clear(0, 0, 7, 1.0f);
-    if (Pending_Graphics_NewFormatData())
+    if (g_GameHeader.runnerVersion)
         GR_D3D_ForceApplyStates();
     else
         GR_D3D_ReapplyStates();
@@ -473,7 +474,7 @@ bool GR_D3D_ShadersSupported()
 void GR_D3D_CheckGLError(const char* label)
 {
     GLenum error = glGetError();
-    if (error != GL_NO_ERROR) GR_DebugPrintf("OpenGL Error: %s  -  0x%04X\n", label, error);
+    if (error != GL_NO_ERROR) DebugConsole->Output("OpenGL Error: %s  -  0x%04X\n", label, error);
 }
 
 void GR_D3D_Shutdown()

@@ -1,4 +1,4 @@
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -73,7 +73,7 @@ void ResetRenderTargets()
 
 void BindFramebuffer(int framebuffer)
 {
-    if (framebuffer == -1) GR_DebugPrintf("File: %s\n, Line: %d\n\n", s_DebugFile, s_DebugLine);
+    if (framebuffer == -1) DebugConsole->Output("File: %s\n, Line: %d\n\n", s_DebugFile, s_DebugLine);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer == -1 ? 0 : static_cast<GLuint>(framebuffer));
     s_BoundFramebuffer = framebuffer;
 }
@@ -114,7 +114,7 @@ void CreateTexture(SGLTexture* t, int width, int height)
             GLuint stencil = 0;
             glGenRenderbuffers(1, &stencil);
             t->stencilBuffer = static_cast<int>(stencil);
-            GR_DebugPrintf("StencilID: %d\n", t->stencilBuffer);
+            DebugConsole->Output("StencilID: %d\n", t->stencilBuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, stencil);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
@@ -133,7 +133,7 @@ void CreateTexture(SGLTexture* t, int width, int height)
     GR_D3D_ApplyViewport(px, py, pw, ph);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        GR_DebugPrintf("CreateTexture(): Ooops frame buffer Kaput(1) 0x%04x (%d)\n", status, status);
+        DebugConsole->Output("CreateTexture(): Ooops frame buffer Kaput(1) 0x%04x (%d)\n", status, status);
     BindFramebuffer(previous);
 }
 

@@ -1,6 +1,6 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 
 #include <GL/gl.h>
@@ -48,7 +48,7 @@ char* CopyText(const char* text)
 void CopyError(char** error, const char* text)
 {
     if (!error) return;
-    GR_DebugPrintf("Copying error %s\n", text);
+    DebugConsole->Output("Copying error %s\n", text);
     *error = CopyText(text);
 }
 
@@ -176,8 +176,8 @@ int32_t ShaderManager_CompileShader(uint32_t kind, const char* source, char** er
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_TRUE) return static_cast<int32_t>(shader);
     char* log = ReadLog(shader, false);
-    GR_DebugPrintf("Error compiling shader:\n%s\n", log);
-    GR_DebugPrintf("\n%s\n", source);
+    DebugConsole->Output("Error compiling shader:\n%s\n", log);
+    DebugConsole->Output("\n%s\n", source);
     CopyError(error, log);
     std::free(log);
     glDeleteShader(shader);
@@ -215,7 +215,7 @@ bool ShaderManager_LinkProgram(SShaderProgram* p, char** error, int* fragmentFai
     if (ok != GL_TRUE)
     {
         char* log = ReadLog(program, true);
-        GR_DebugPrintf("Error linking program:\n%s\n", log);
+        DebugConsole->Output("Error linking program:\n%s\n", log);
         CopyError(error, log);
         std::free(log);
         if (fragmentFailed) *fragmentFailed = 0;

@@ -1,7 +1,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 
 #include "Files/Graphics/GPUState.h"
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics_API/ImageDecode.h"
@@ -144,7 +144,7 @@ void LoadRAW(SGLTexture* t, int mipMode)
     if (w <= 0 || h <= 0 ||
         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * bytesPerPixel > static_cast<uint64_t>(t->sourceSize - 16))
     {
-        GR_DebugPrintf("FAILED\n");
+        DebugConsole->Output("FAILED\n");
         return;
     }
     t->width = w;
@@ -169,7 +169,7 @@ void LoadPVR(SGLTexture* t)
     int w = static_cast<int>(ReadU32(t->source + 8)), h = static_cast<int>(ReadU32(t->source + 4));
     if (headerLength > static_cast<uint32_t>(t->sourceSize) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
     {
-        GR_DebugPrintf("FAILED\n");
+        DebugConsole->Output("FAILED\n");
         return;
     }
     t->width = w;
@@ -260,7 +260,7 @@ SGLTexture* CreateTextureFromPixels(const uint32_t* pixels, int width, int heigh
     SGLTexture* t = CreateGLTexture(width, height, 0, 0, 6);
     SetTexturePixels(t, width, height, pixels);
     LoadTexture(t, true, -1);
-    GR_DebugPrintf("finished(2)!!\n");
+    DebugConsole->Output("finished(2)!!\n");
     if (info)
     {
         info->width = t->width;
@@ -281,7 +281,7 @@ bool SetTexturePixels(SGLTexture* t, int width, int height, const uint32_t* pixe
         std::memcpy(t->pixels + static_cast<size_t>(y) * t->width, pixels + static_cast<size_t>(y) * width,
                     static_cast<size_t>(w) * 4);
     LoadTexture(t, true, -1);
-    GR_DebugPrintf("finished(2)!!\n");
+    DebugConsole->Output("finished(2)!!\n");
     return true;
 }
 
@@ -305,7 +305,7 @@ void LoadTextureData(SGLTexture* t, bool resetStage, int mipMode)
     {
         if (IsPNGData(t->source, t->sourceSize))
         {
-            GR_DebugPrintf("Texture #3 %d,%d\n", t->width, t->height);
+            DebugConsole->Output("Texture #3 %d,%d\n", t->width, t->height);
             LoadTextureFromPNG(t, mipMode);
         }
         else if (IsRAW(t))
@@ -313,14 +313,14 @@ void LoadTextureData(SGLTexture* t, bool resetStage, int mipMode)
         else if (IsPVR(t))
             LoadPVR(t);
         else
-            GR_DebugPrintf("FAILED\n");
+            DebugConsole->Output("FAILED\n");
     }
     else
     {
-        GR_DebugPrintf("Texture #1 %d,%d\n", t->width, t->height);
+        DebugConsole->Output("Texture #1 %d,%d\n", t->width, t->height);
         if (t->pixels)
         {
-            GR_DebugPrintf("Texture #2 %d,%d\n", t->width, t->height);
+            DebugConsole->Output("Texture #2 %d,%d\n", t->width, t->height);
             NewBoundTexture(t);
             UploadRGBA(t, mipMode, reinterpret_cast<const uint8_t*>(t->pixels));
         }
@@ -340,7 +340,7 @@ int LoadTextureFromPNG(SGLTexture* t, int mipMode)
     uint8_t* pixels = GetPNGPixels(t->source, t->sourceSize, &w, &h, (t->flags & GLTEX_NOSCALE) == 0);
     if (!pixels)
     {
-        GR_DebugPrintf("LoadTextureFromPNG :: a PNG error occured\n");
+        DebugConsole->Output("LoadTextureFromPNG :: a PNG error occured\n");
         return 0;
     }
     ResetCurrentStage();
@@ -414,7 +414,7 @@ void SetTexture(int stage, SGLTexture* t)
     {
         if (t->framebuffer != -1 && IsTextureCurrentTarget(t))
         {
-            GR_DebugPrintf("Trying to set texture that is also bound as surface - bailing...\n");
+            DebugConsole->Output("Trying to set texture that is also bound as surface - bailing...\n");
             return;
         }
         LoadTexture(t, true, GR_D3D_GetSamplerState(stage, SS_MipEnable));
@@ -554,7 +554,7 @@ const uint32_t* GetTexturePixels(SGLTexture* t, bool* mustFree)
     }
     if (IsRAW(t)) return ReadU32(t->source + 12) == 1 ? nullptr : reinterpret_cast<const uint32_t*>(t->source + 16);
     if (IsPVR(t)) return nullptr;
-    GR_DebugPrintf("FAILED\n");
+    DebugConsole->Output("FAILED\n");
     return nullptr;
 }
 
@@ -569,7 +569,7 @@ void CreateDefaultTexture()
     SGLTexture* t = CreateGLTexture(16, 16, 1, 0, 6);
     if (t->pixels) std::memset(t->pixels, 0xFF, static_cast<size_t>(t->width) * t->height * 4);
     LoadTexture(t, true, -1);
-    GR_DebugPrintf("finished(2)!!\n");
+    DebugConsole->Output("finished(2)!!\n");
     s_Default = t;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glName));
     s_Bound[s_CurrentStage] = nullptr;

@@ -1,7 +1,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 
 #include "Files/Graphics/GPUState.h"
-#include "Files/Graphics/GraphicsLog.h"
+#include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
@@ -43,7 +43,7 @@ int StrideOf(int format)
     int size = Pending_Graphics_CustomFormatSize(format);
     if (size < 0)
     {
-        GR_DebugPrintf("Invalid vertex format: 0x%x\n", format);
+        DebugConsole->Output("Invalid vertex format: 0x%x\n", format);
         return 1;
     }
     return size;
@@ -104,7 +104,7 @@ void* GR_Batch_AllocVerts(int kind, SGLTexture* texture, int format, int n)
     }
     if (n > BATCH_MAX_VERTS || static_cast<int64_t>(n) * b.stride > BATCH_STORE_BYTES)
     {
-        GR_DebugPrintf("Vertex batch request of %d vertices does not fit\n", n);
+        DebugConsole->Output("Vertex batch request of %d vertices does not fit\n", n);
         return nullptr;
     }
     if (kind == PR_TRIANGLESTRIP)
