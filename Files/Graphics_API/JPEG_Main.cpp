@@ -26,6 +26,12 @@ void ErrorExit(j_common_ptr info)
 
 void OutputMessage(j_common_ptr) {}
 
+struct SMemorySource
+{
+    jpeg_source_mgr manager;
+    bool exhausted;
+};
+
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
@@ -33,6 +39,7 @@ void TermSource(j_decompress_ptr) {}
 // reading beyond the buffer.
 boolean FillInputBuffer(j_decompress_ptr info)
 {
+    reinterpret_cast<SMemorySource*>(info->src)->exhausted = true;
     info->src->next_input_byte = kFakeEOI;
     info->src->bytes_in_buffer = sizeof kFakeEOI;
     return TRUE;
@@ -57,7 +64,8 @@ uint8_t* ReadJPEG(const void* data, int size, int* width, int* height)
     if (!data || size <= 0) return nullptr;
     jpeg_decompress_struct info;
     SJpegError error;
-    jpeg_source_mgr source;
+    SMemorySource memory = {};
+    jpeg_source_mgr& source = memory.manager;
     // Written between setjmp and longjmp, so kept volatile.
     uint8_t* volatile pixels = nullptr;
     JSAMPLE* volatile row = nullptr;
@@ -82,11 +90,12 @@ uint8_t* ReadJPEG(const void* data, int size, int* width, int* height)
     source.term_source = TermSource;
     info.src = &source;
     int status;
+    // Tables-only headers are skipped until the image header; data that ends first has no image.
     do
     {
         status = jpeg_read_header(&info, FALSE);
-    } while (status == JPEG_HEADER_TABLES_ONLY);
-    if (status == JPEG_SUSPENDED || status == JPEG_REACHED_EOI)
+    } while (status == JPEG_HEADER_TABLES_ONLY && !memory.exhausted);
+    if (status != JPEG_HEADER_OK)
     {
         jpeg_destroy_decompress(&info);
         return nullptr;
