@@ -6,7 +6,7 @@
 #include "Files/Pending/MessageOverlayPending.h"
 #include "Files/Pending/ReachabilityPending.h"
 #include "Files/Pending/RunnerStartupPending.h"
-#include "Files/Pending/SavePathsPending.h"
+#include "Files/Runner/Paths.h"
 #include "Files/Pending/WindowOptionsPending.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -83,7 +83,7 @@ void Mac_RunnerAppDelegate::startGame()
         {
             std::snprintf(g_GameFileName, sizeof(g_GameFileName), "%s", candidate.c_str());
             Runner_SetStringOption(&g_pszGamePath, candidate.c_str());
-            Runner_ForgetWorkingDirectory();
+            g_WorkingDirectoryKnown = false;
             enterState(ES_LOAD);
         }
     }

@@ -23,7 +23,3 @@ bool Runner_GameEndRequested()
     return s_gameEnd;
 }
 void InitOVLFunctions() {}
-const char* GetExecutablePath()
-{
-    return "/proc/self/exe";
-}

@@ -6,4 +6,3 @@ void Runner_SetChainedGame(bool chained);
 void F_GameEnd_Direct();
 bool Runner_GameEndRequested();
 void InitOVLFunctions();
-const char* GetExecutablePath();
