@@ -23,15 +23,12 @@ const uint8_t* s_EntriesFrom = nullptr;
 void RefreshEntryValues()
 {
     const uint8_t* tpag = g_GameFile.tpag;
-    if (tpag == s_EntriesFrom)
-        return;
+    if (tpag == s_EntriesFrom) return;
     s_EntriesFrom = tpag;
     s_EntryValues.clear();
-    if (!tpag || g_GameFile.tpagSize < 4)
-        return;
+    if (!tpag || g_GameFile.tpagSize < 4) return;
     uint32_t count = GameImage_U32(tpag);
-    if (count > (g_GameFile.tpagSize - 4) / 4)
-        return;
+    if (count > (g_GameFile.tpagSize - 4) / 4) return;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t offset = GameImage_U32(tpag + 4 + 4 * i);

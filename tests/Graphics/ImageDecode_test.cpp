@@ -231,7 +231,8 @@ TEST(ImageDecode, MalformedInputFailsCleanly)
     auto badCrc = png;
     badCrc[40] ^= 0xFF;
 
-    auto heap = [](const std::vector<uint8_t>& bytes, size_t n) {
+    auto heap = [](const std::vector<uint8_t>& bytes, size_t n)
+    {
         // An exact-size heap copy so that any overread is caught.
         return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(n, bytes.size())));
     };
@@ -296,7 +297,7 @@ TEST(ImageDecode, MalformedInputFailsCleanly)
 TEST(ImageDecode, PVRTCUniformBlocks)
 {
     // 8x8 pixels in 4 bpp: 2x2 blocks; every block has modulation 0 (all colour A), opaque A = pure red.
-    uint32_t colourA = 0x8000 | (31u << 10); // opaque, r = 31, g = 0, b = 0
+    uint32_t colourA = 0x8000 | (31u << 10);  // opaque, r = 31, g = 0, b = 0
     uint32_t colourB = (0x8000u | 31u) << 16; // opaque blue
     std::vector<uint8_t> data;
     for (int i = 0; i < 4; ++i)

@@ -80,13 +80,27 @@ void CreateDevice()
     Shader_BuildFFPrograms();
 }
 
+// Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter turns give whole rectangles.
+void SinCosDegrees(double degrees, double* s, double* c)
+{
+    double turns = std::floor(degrees / 90.0);
+    int quadrant = static_cast<int>(static_cast<int64_t>(turns) & 3);
+    double rest = (degrees - turns * 90.0) * M_PI / 180.0;
+    double rs = std::sin(rest), rc = std::cos(rest);
+    const double sines[4] = {rs, rc, -rs, -rc}, cosines[4] = {rc, -rs, -rc, rs};
+    *s = sines[quadrant];
+    *c = cosines[quadrant];
+}
+
 void ComputeViewRect(float x, float y, float w, float h, float angle)
 {
     int* r = s_Device.viewRect;
     if (std::fabs(angle) >= 0.001f)
     {
-        double a = angle * M_PI / 180.0;
-        double s = std::fabs(std::sin(a)), c = std::fabs(std::cos(a));
+        double s, c;
+        SinCosDegrees(angle, &s, &c);
+        s = std::fabs(s);
+        c = std::fabs(c);
         double bw = s * h + c * w, bh = c * h + s * w;
         r[0] = static_cast<int>((w - bw) * 0.5 + x);
         r[2] = static_cast<int>((bw + w) * 0.5 + x);
