@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Graphics.h"
+
+void GR_D3D_PrepareForMessage() {}

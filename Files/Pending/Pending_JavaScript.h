@@ -1,0 +1,20 @@
+// Placeholders for the ECMAScript runtime's conversions and property calls that values and argument readers use.
+// The runtime's work replaces them.
+#pragma once
+
+struct RValue;
+class TKObjectBase;
+
+// ECMAScript ToNumber into out (a real): strings by the numeric-literal grammar (white space around, decimal with
+// exponent, 0x hexadecimal, signed Infinity; anything else NaN); other values are NaN until the runtime exists.
+// Returns 0 (ok).
+int F_JS_ToNumber(RValue* out, const RValue* value);
+
+// Property read by name along the prototype chain; out stays unset when there is none (always, for now).
+void JS_GetProperty(TKObjectBase* object, RValue* out, const char* name);
+// True for a function object; no function objects exist yet.
+bool JS_IsCallable(const RValue* value);
+// True when the object is a callable script reference.
+bool JS_IsMethod(TKObjectBase* object);
+// Calls a function value with this and the arguments; returns 1 when the value is not callable (always, for now).
+int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int argc, RValue* args);

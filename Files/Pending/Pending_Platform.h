@@ -1,0 +1,9 @@
+// Placeholders for the platform layer's error window and input reset; the platform and input work replaces them.
+#pragma once
+
+// Shows the text in the application's error window. No window exists yet: the text reaches the error console through
+// the error report itself.
+void ShowMessageM(const char* text);
+
+// Forgets every held key and button; no input state exists yet.
+void IO_Clear();
