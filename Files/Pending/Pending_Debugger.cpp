@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Debugger.h"
+
+void VM_DebugWriteValue(RValue* /*value*/, IBuffer* /*buffer*/) {}
