@@ -1,6 +1,7 @@
 #include "Files/Base/ArrayOps.h"
 
 #include "Files/Base/ValueArray.h"
+#include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Support/MemoryManager.h"
 

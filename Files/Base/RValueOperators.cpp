@@ -3,6 +3,7 @@
 #include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringBuilder.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Support/MemoryManager.h"

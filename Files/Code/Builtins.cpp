@@ -1,6 +1,7 @@
 #include "Files/Code/Builtins.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_Extensions.h"
@@ -118,10 +119,7 @@ void Builtin_Free()
 
 RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int index, RValue** args)
 {
-    if (RValue_IsCounted(result)) RValue_Free(&result);
-    result.kind = KIND_UNDEFINED;
-    result.flags = 0;
-    result.v64 = 0;
+    RValue_Release(&result);
 
     SBuiltinFunction* entry = Builtin_GetEntryChecked(index);
     if (entry == nullptr) return result;
@@ -131,8 +129,10 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int ar
     for (int i = 0; i < argc; ++i) std::memcpy(static_cast<void*>(&local[i]), args[i], sizeof(RValue));
 
     SBuiltinFunction* previous = CurrentFunction;
+    int textMark = ArgReaders_TextMark();
     CurrentFunction = entry;
     entry->function(result, self, other, argc, local.data());
     CurrentFunction = previous;
+    ArgReaders_ReleaseTexts(textMark);
     return result;
 }

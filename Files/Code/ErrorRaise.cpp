@@ -3,7 +3,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_GameControl.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Pending/RunnerStartupPending.h"
 
 #include <cstdarg>
 #include <cstdio>

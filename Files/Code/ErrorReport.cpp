@@ -1,5 +1,6 @@
 #include "Files/Code/ErrorReport.h"
 
+#include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Files/Pending/DebuggerLinkPending.h"
 #include "Files/Pending/Pending_CodeExecution.h"

@@ -1,13 +1,9 @@
-// Placeholders for the runner core not built yet: the frame loop's room-change code, the chained-game state and
-// game-end hook of start-up, the abort-on-all-errors option, the object and time-line names and whether compiled code
+// Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the abort-on-all-errors option, the object and time-line names and whether compiled code
 // is linked. The work that builds each part deletes its entries here.
 #pragma once
 
 // What the frame loop does after the current step: -1 nothing, 0 or more a room, -100 end, -200 restart, -400 quit.
 extern int RoomChangeCode;
-
-// Set while a game chained from another one runs; errors then end the game instead of the process.
-extern bool g_bChainedGame;
 
 // Game option: every shown error counts as fatal.
 extern bool g_bAbortOnAllErrors;
