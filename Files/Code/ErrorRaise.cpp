@@ -2,8 +2,7 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Pending/Pending_CodeExecution.h"
-#include "Files/Pending/Pending_GameControl.h"
-#include "Files/Pending/RunnerStartupPending.h"
+#include "Files/Pending/Pending_Startup.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,7 +12,7 @@
 // nothing else runs (no exit handlers: the game may be in the middle of any frame).
 static void VM_EndAfterError(int status)
 {
-    if (g_bChainedGame)
+    if (Runner_IsChainedGame())
     {
         F_GameEnd_Direct();
         return;

@@ -5,7 +5,7 @@
 #include "Files/Pending/DebuggerLinkPending.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"

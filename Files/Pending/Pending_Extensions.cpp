@@ -1,5 +1,10 @@
 #include "Files/Pending/Pending_Extensions.h"
 
+bool Extension_Load(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+
 int Extension_FindFunction(const char*)
 {
     return -1;

@@ -1,5 +1,15 @@
-// Placeholder for the graphics core's hook before a modal message; the graphics work replaces it.
+// Placeholder for the graphics layer until it is built: shaders and embedded images are consumed, textures are
+// numbered in order of creation, cameras do not exist, and the hook before a modal message is empty.
 #pragma once
 
+#include <cstdint>
+
+bool Shader_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
+bool EmbeddedImage_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
+int GR_Texture_CreateFromTXTR(const uint8_t* data, uint32_t size, int format, bool scaled);
+// Marks a texture as carrying an extra value (flag bit 4) and keeps the value.
+void GR_Texture_SetExtra(int texture, uint32_t value);
+void Camera_FreeAll();
+void GR_SetInitialDisplaySize(int width, int height);
 // Called before a modal message or dialog is shown; empty on this platform.
 void GR_D3D_PrepareForMessage();

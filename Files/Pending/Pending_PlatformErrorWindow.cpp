@@ -1,4 +1,4 @@
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/Pending/Pending_PlatformErrorWindow.h"
 
 void ShowMessageM(const char*) {}
 

@@ -1,0 +1,57 @@
+// One background resource: a single image on a texture page (game data) or an image of its own (run time),
+// optionally with the tile-set fields of the new data format.
+#pragma once
+#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Sprite/ResourceImage.h"
+
+#include <cstdint>
+
+class CBackground
+{
+public:
+    CBackground() { InitFields(); }
+    ~CBackground() { Reset(); }
+    CBackground(const CBackground&) = delete;
+    CBackground& operator=(const CBackground&) = delete;
+
+    void InitFields();
+    // Releases the bitmap, owned page entry and texture and zeroes the fields.
+    void Reset();
+    // Fills the background from a BGND entry at the given image offset; true.
+    bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
+
+    // The page entry (as its address) when there is one, else the own texture index.
+    intptr_t GetTexture() const;
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    bool GetTransparent() const { return m_bTransparent; }
+    bool GetSmooth() const { return m_bSmooth; }
+    bool GetPreload() const { return m_bPreload; }
+
+    // Drawing back ends (BackgroundDraw.cpp); angles in degrees.
+    void Draw(float x, float y) const;
+    void DrawExt(uint32_t colour, float x, float y, float xscale, float yscale, float angle, float alpha) const;
+    void DrawStretched(uint32_t colour, float x, float y, float width, float height, float alpha) const;
+    void DrawPart(uint32_t colour, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, float alpha) const;
+    void DrawGeneral(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float left, float top, float width,
+                     float height, float x, float y, float xscale, float yscale, float angle, float alpha) const;
+    void DrawTiled(bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale, float yscale,
+                   float areaLeft, float areaTop, float areaWidth, float areaHeight, float alpha) const;
+
+    int32_t m_width = 0, m_height = 0;
+    bool m_bTransparent = false;
+    bool m_bSmooth = false;
+    bool m_bPreload = false;
+    int32_t m_texture = -1;
+    CBitmap32* m_pBitmap = nullptr;
+    TKTPageEntry* m_pTPE = nullptr;
+    bool m_bOwnsPageEntry = false;
+    int32_t m_tileWidth = 0, m_tileHeight = 0;
+    int32_t m_tileBorderX = 0, m_tileBorderY = 0;
+    int32_t m_tileColumns = 0;
+    int32_t m_framesPerTile = 0;
+    int32_t m_tileCount = 0;
+    int64_t m_frameTime = 0;
+    const uint32_t* m_pTileIds = nullptr; // in the file image
+};

@@ -1,0 +1,249 @@
+#include "Files/Sprite/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin)
+{
+    auto dist = [](int32_t dx, int32_t dy)
+    {
+        const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+        return static_cast<int32_t>(std::ceil(std::sqrt(fx * fx + fy * fy)));
+    };
+    const int32_t w = width, h = height, xo = xOrigin, yo = yOrigin;
+    return std::max({dist(xo, yo), dist(w - xo, yo), dist(xo, h - yo), dist(w - xo, h - yo)});
+}
+
+CSprite::CSprite()
+{
+    Clear();
+}
+
+CSprite::~CSprite()
+{
+    Clear();
+}
+
+void CSprite::FreePageEntries()
+{
+    if (m_ppTPE != nullptr && m_bOwnsPageEntries)
+    {
+        for (int32_t i = 0; i < m_ownedPageEntryCount; ++i)
+            delete m_ppTPE[i];
+        delete[] m_ppTPE;
+    }
+    else if (m_ppTPE != nullptr)
+    {
+        // The array of a game-data sprite is ours; the records it points at belong to the file image.
+        delete[] m_ppTPE;
+    }
+    m_ppTPE = nullptr;
+    m_bOwnsPageEntries = false;
+    m_ownedPageEntryCount = 0;
+}
+
+void CSprite::Clear()
+{
+    // Vector and skeleton data are not built by this module; a sprite of those kinds holds none.
+    m_bVectorData = false;
+    m_pSkeleton = nullptr;
+    FreePageEntries();
+    for (CBitmap32* bitmap : m_frameBitmaps)
+        Pending_Bitmap32Free(bitmap);
+    m_frameBitmaps.clear();
+    for (int32_t texture : m_ownTextures)
+        if (texture >= 0) Pending_TextureFree(texture);
+    m_ownTextures.clear();
+    FreeMasks();
+    m_packedMaskCount = 0;
+    m_pPackedMasks = nullptr;
+    m_numFrames = 0;
+    m_bbox = {};
+    m_bTransparent = true;
+    m_bSmooth = false;
+    m_bPreload = true;
+    m_bboxMode = 0;
+    m_bPrecise = true;
+    m_xOrigin = m_yOrigin = 0;
+    m_width = m_height = 1;
+    m_pName = nullptr;
+    m_index = 0;
+    m_kind = SPRITE_KIND_BITMAP;
+}
+
+bool CSprite::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat)
+{
+    Clear();
+    const uint8_t* e = image.At(entryOffset, 60);
+    if (e == nullptr) return true;
+    m_width = Resource_I32(e + 4);
+    m_height = Resource_I32(e + 8);
+    m_bbox.left = Resource_I32(e + 12);
+    m_bbox.right = Resource_I32(e + 16);
+    m_bbox.bottom = Resource_I32(e + 20);
+    m_bbox.top = Resource_I32(e + 24);
+    m_bTransparent = Resource_U32(e + 28) != 0;
+    m_bSmooth = Resource_U32(e + 32) != 0;
+    m_bPreload = Resource_U32(e + 36) != 0;
+    m_bboxMode = Resource_I32(e + 40);
+    const int32_t collisionKind = Resource_I32(e + 44);
+    m_bPrecise = collisionKind == 1;
+    m_bRotatedRectCollision = collisionKind == 2;
+    m_xOrigin = Resource_I32(e + 48);
+    m_yOrigin = Resource_I32(e + 52);
+    const int32_t frameCount = Resource_I32(e + 56);
+    ComputeRadius();
+
+    uint32_t pos = entryOffset + 60; // start of the frame list (or of the extended fields)
+    int64_t frames = 0;
+    bool readFrames = true;
+    if (frameCount != -1)
+    {
+        frames = frameCount;
+        if (newFormat && frameCount == 0)
+        {
+            const uint8_t* p = image.At(pos, 4);
+            if (p == nullptr) return true;
+            frames = Resource_U32(p);
+            pos += 4;
+        }
+    }
+    else
+    {
+        const uint8_t* ext = image.At(entryOffset + 60, newFormat ? 16 : 8);
+        if (ext == nullptr) return true;
+        m_kind = Resource_I32(ext + 4);
+        if (newFormat)
+        {
+            m_speed = Resource_F32(ext + 8);
+            m_speedType = Resource_I32(ext + 12);
+        }
+        pos = entryOffset + (newFormat ? 76 : 68);
+        if (m_kind == SPRITE_KIND_BITMAP)
+        {
+            if (newFormat)
+            {
+                const uint8_t* p = image.At(pos, 4);
+                if (p == nullptr) return true;
+                frames = Resource_U32(p);
+                pos += 4;
+            }
+            else
+                readFrames = false; // no frames; the mask count follows directly
+        }
+        else
+        {
+            // Vector and skeleton sprites are not built here: the sprite keeps its kind and draws nothing.
+            if (m_kind == SPRITE_KIND_SKELETON) m_numFrames = 2147483647;
+            return true;
+        }
+    }
+
+    if (readFrames && frames > 0)
+    {
+        const uint8_t* list = image.At(pos, static_cast<size_t>(frames) * 4);
+        if (list == nullptr || frames > 0x7fffffff)
+            return true; // a frame list that does not fit the image gives a sprite without frames
+        m_numFrames = static_cast<int32_t>(frames);
+        m_ppTPE = new TKTPageEntry*[m_numFrames];
+        for (int32_t i = 0; i < m_numFrames; ++i)
+        {
+            const uint32_t off = Resource_U32(list + 4 * i);
+            m_ppTPE[i] = const_cast<TKTPageEntry*>(reinterpret_cast<const TKTPageEntry*>(image.At(off, 22)));
+        }
+        pos += static_cast<uint32_t>(frames) * 4;
+    }
+
+    const uint8_t* maskCount = image.At(pos, 4);
+    if (maskCount == nullptr) return true;
+    const uint32_t count = Resource_U32(maskCount);
+    pos += 4;
+    if (count >= 1 && m_width > 0 && m_height > 0)
+    {
+        const size_t maskBytes = static_cast<size_t>((m_width + 7) / 8) * static_cast<size_t>(m_height);
+        if (count <= image.size / maskBytes && image.Has(pos, maskBytes * count))
+        {
+            m_packedMaskCount = static_cast<int32_t>(count);
+            m_pPackedMasks = image.base + pos;
+            m_bMaskPerFrame = m_packedMaskCount == m_numFrames;
+        }
+    }
+    return true;
+}
+
+void CSprite::ComputeRadius()
+{
+    m_radius = Sprite_ComputeRadius(m_width, m_height, m_xOrigin, m_yOrigin);
+}
+
+void CSprite::SetBoundingBoxMode(int mode)
+{
+    if (mode < 0 || mode > 2 || mode == m_bboxMode) return;
+    m_bboxMode = mode;
+    ComputeBoundingBox();
+}
+
+void CSprite::SetBoundingBox(const tagTKRECT& rect)
+{
+    if (m_bboxMode == 2) m_bbox = rect;
+}
+
+void CSprite::ComputeBoundingBox()
+{
+    ComputeRadius();
+    if (m_bboxMode == 2) return;
+    if (m_bboxMode == 1 || !m_bTransparent)
+    {
+        m_bbox = {0, 0, m_width - 1, m_height - 1};
+        return;
+    }
+    if (m_numFrames == 0)
+    {
+        m_bbox = {};
+        return;
+    }
+    // Frames that live only on texture pages have no pixels here to scan: the box stays as loaded.
+    if (m_frameBitmaps.empty()) return;
+    tagTKRECT box{m_width - 1, m_height - 1, 0, 0};
+    for (CBitmap32* bitmap : m_frameBitmaps)
+    {
+        int w = 0, h = 0;
+        const uint32_t* pixels = Pending_Bitmap32Pixels(bitmap, &w, &h);
+        if (pixels == nullptr) continue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((pixels[y * w + x] >> 24) != 0)
+                {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+    }
+    m_bbox = box;
+}
+
+int CSprite::WrapFrame(int n) const
+{
+    if (m_numFrames <= 0) return -1;
+    int f = n % m_numFrames;
+    if (f < 0) f += m_numFrames;
+    return f;
+}
+
+TKTPageEntry* CSprite::GetPageEntry(int n) const
+{
+    const int f = WrapFrame(n);
+    if (f < 0 || m_ppTPE == nullptr) return nullptr;
+    return m_ppTPE[f];
+}
+
+intptr_t CSprite::GetTexture(int n) const
+{
+    if (m_kind != SPRITE_KIND_BITMAP) return -1;
+    const int f = WrapFrame(n);
+    if (f < 0) return -1;
+    if (m_ppTPE == nullptr || m_bOwnsPageEntries)
+        return f < static_cast<int>(m_ownTextures.size()) ? m_ownTextures[f] : -1;
+    return reinterpret_cast<intptr_t>(m_ppTPE[f]);
+}

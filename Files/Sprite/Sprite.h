@@ -1,0 +1,117 @@
+// One sprite resource: equally sized frames with an origin, a bounding box, a radius and optional collision masks.
+// Frames come from texture pages of the game data (SPRT chunk) or from bitmaps the sprite owns (run-time sprites).
+#pragma once
+#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Sprite/ResourceImage.h"
+
+#include <cstdint>
+#include <vector>
+
+struct tagTKRECT
+{
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One byte per frame pixel, 1 solid and 0 empty, rows top to bottom.
+struct CMask
+{
+    int32_t size = 0;
+    std::vector<uint8_t> data;
+};
+
+enum ESpriteKind : int32_t
+{
+    SPRITE_KIND_BITMAP = 0,
+    SPRITE_KIND_VECTOR = 1,
+    SPRITE_KIND_SKELETON = 2,
+};
+
+class CSprite
+{
+public:
+    CSprite();
+    virtual ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    void Clear();
+    // Fills the sprite from a SPRT entry at the given image offset. Never fails: a truncated entry leaves the
+    // fields that could not be read at their cleared values.
+    bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
+
+    void SetBoundingBoxMode(int mode);
+    void SetBoundingBox(const tagTKRECT& rect);
+    void ComputeBoundingBox();
+    void ComputeRadius();
+
+    // Frame n reduced into 0..count-1 (a negative remainder wraps); -1 when the sprite has no frames.
+    int WrapFrame(int n) const;
+    // Texture id of frame n for the texture built-ins: the page entry (as its address) or the own texture index.
+    intptr_t GetTexture(int n) const;
+    // Page entry of frame n after wrapping, null when there is none.
+    TKTPageEntry* GetPageEntry(int n) const;
+
+    // Collision masks (SpriteMasks.cpp).
+    void UnpackMasks();
+    void CreateMasks();
+    void RebuildMasks() { CreateMasks(); }
+    void FreeMasks();
+    void SetPrecise(bool precise);
+    // sprite_collision_mask: builds masks by shape from the frame bitmaps. Without frame bitmaps it only drops the
+    // built masks (frames on texture pages unpack their packed masks again).
+    void CreateCollisionMask(bool separate, int boxMode, const tagTKRECT& box, int kind, int tolerance);
+
+    // Pixel tests (SpriteCollision.cpp). Positions and boxes are in room pixels, angles in degrees.
+    bool CollisionSprite(int frame1, const tagTKRECT& box1, int x1, int y1, CSprite* sprite2, float xscale1,
+                         float yscale1, float angle1, float xscale2, float yscale2, float angle2, int frame2,
+                         const tagTKRECT& box2, int x2, int y2);
+    bool CollisionPoint(int frame, const tagTKRECT& box, int x, int y, int px, int py, float xscale, float yscale,
+                        float angle);
+    bool CollisionRectangle(int frame, const tagTKRECT& box, int x, int y, const tagTKRECT& rect, float xscale,
+                            float yscale, float angle);
+    bool CollisionEllipse(int frame, const tagTKRECT& box, int x, int y, const tagTKRECT& rect, float xscale,
+                          float yscale, float angle);
+    bool CollisionLine(int frame, const tagTKRECT& box, int x, int y, int x1, int y1, int x2, int y2, float xscale,
+                       float yscale, float angle);
+
+    // True when the frames are the sprite's own bitmaps (no page entries, or page entries it owns).
+    bool HasOwnFrames() const { return m_ppTPE == nullptr || m_bOwnsPageEntries; }
+
+    // Fields, in the order of the data model.
+    int32_t m_bboxMode = 0;
+    tagTKRECT m_bbox;
+    int32_t m_numFrames = 0;
+    int32_t m_width = 1, m_height = 1;
+    int32_t m_xOrigin = 0, m_yOrigin = 0;
+    int32_t m_radius = 0;
+    bool m_bPrecise = true;
+    bool m_bRotatedRectCollision = false;
+    bool m_bMasksBuilt = false;
+    bool m_bTransparent = true;
+    bool m_bSmooth = false;
+    bool m_bPreload = true;
+    bool m_bMaskPerFrame = true;
+    bool m_bOwnsPageEntries = false;
+    int32_t m_ownedPageEntryCount = 0;
+    std::vector<CMask> m_masks;
+    std::vector<CBitmap32*> m_frameBitmaps; // run-time sprites only (owned)
+    std::vector<int32_t> m_ownTextures;     // texture index per frame, -1 when none
+    TKTPageEntry** m_ppTPE = nullptr;       // one per frame, or none
+    void* m_pSkeleton = nullptr;            // skeleton data of a skeleton sprite (not built here)
+    const char* m_pName = nullptr;          // owned by the sprite table
+    int32_t m_index = 0;
+    int32_t m_packedMaskCount = 0;
+    const uint8_t* m_pPackedMasks = nullptr; // into the file image
+    float m_speed = 30.0f;
+    int32_t m_speedType = 0;
+    int32_t m_kind = SPRITE_KIND_BITMAP;
+    bool m_bVectorData = false;
+
+private:
+    void FreePageEntries();
+    // Mask of frame n (taken modulo the mask count), null when no masks are built.
+    const CMask* MaskFor(int frame) const;
+};
+
+// Radius enclosing the frame around the origin: the largest of the four corner distances, each rounded up.
+int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin);

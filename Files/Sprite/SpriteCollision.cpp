@@ -1,0 +1,229 @@
+// Per-pixel collision tests of precise sprites. Room pixels inside the overlap of the boxes are mapped into frame
+// pixels and looked up in the masks; the loops avoid trigonometry without rotation and division without scaling.
+#include "Files/Sprite/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDegToRad = 0.017453292f;
+
+// Inverse mapping of one sprite instance for the sprite-against-sprite test.
+struct SPlacement
+{
+    const CSprite* sprite;
+    const CMask* mask;
+    int x, y;
+    float xscale, yscale;
+    float cosA, sinA;
+
+    bool Solid(int column, int row) const
+    {
+        if (column < 0 || column >= sprite->m_width || row < 0 || row >= sprite->m_height) return false;
+        return mask == nullptr || mask->data[row * sprite->m_width + column] != 0;
+    }
+    // Both angles 0, some scale not 1: truncation toward zero, so a value between -1 and 0 counts as column 0.
+    bool SolidScaled(int X, int Y) const
+    {
+        const float dx = static_cast<float>(X - x) + (xscale < 0 ? 1.0f : 0.0f);
+        const float dy = static_cast<float>(Y - y) + (yscale < 0 ? 1.0f : 0.0f);
+        const int column = static_cast<int>(sprite->m_xOrigin + dx * (1.0f / xscale));
+        const int row = static_cast<int>(sprite->m_yOrigin + dy * (1.0f / yscale));
+        return Solid(column, row);
+    }
+    bool SolidRotated(int X, int Y) const
+    {
+        const float dx = static_cast<float>(X - x) + (xscale < 0 ? 1.0f : 0.0f);
+        const float dy = static_cast<float>(Y - y) + (yscale < 0 ? 1.0f : 0.0f);
+        const float column = sprite->m_xOrigin + (dx * cosA + dy * sinA) / xscale;
+        const float row = sprite->m_yOrigin + (dy * cosA - dx * sinA) / yscale;
+        if (!(column >= 0 && column < sprite->m_width && row >= 0 && row < sprite->m_height)) return false;
+        return Solid(static_cast<int>(column), static_cast<int>(row));
+    }
+};
+
+// Mapping of the shape tests: a room pixel is sampled at its centre relative to the instance.
+struct SShapeMapping
+{
+    const CSprite* sprite;
+    const CMask* mask;
+    int x, y;
+    float xscale, yscale;
+    float cosA, sinA;
+
+    bool Solid(int column, int row) const
+    {
+        if (column < 0 || column >= sprite->m_width || row < 0 || row >= sprite->m_height) return false;
+        return mask->data[row * sprite->m_width + column] != 0;
+    }
+    bool SolidTransformed(float i, float j) const
+    {
+        const float dx = i - (x - 0.5f), dy = j - (y - 0.5f);
+        const int column = static_cast<int>(std::floor((dx * cosA + dy * sinA) / xscale + sprite->m_xOrigin));
+        const int row = static_cast<int>(std::floor((dy * cosA - dx * sinA) / yscale + sprite->m_yOrigin));
+        return Solid(column, row);
+    }
+};
+
+// Common start of the shape tests: unpacks, then decides early. Returns 1 (true), 0 (false) or -1 (go on).
+int ShapeTestStart(CSprite& sprite, int frame, float xscale, float yscale, float angle, SShapeMapping& out)
+{
+    sprite.UnpackMasks();
+    const CMask* mask = nullptr;
+    if (sprite.m_bMasksBuilt && !sprite.m_masks.empty())
+    {
+        const int count = static_cast<int>(sprite.m_masks.size());
+        int k = frame % count;
+        if (k < 0) k += count;
+        mask = &sprite.m_masks[k];
+    }
+    if (mask == nullptr) return 1;
+    if (sprite.m_numFrames <= 0) return 0;
+    const float a = -angle * kDegToRad;
+    out = {&sprite, mask, 0, 0, xscale, yscale, std::cos(a), std::sin(a)};
+    return -1;
+}
+} // namespace
+
+bool CSprite::CollisionSprite(int frame1, const tagTKRECT& box1, int x1, int y1, CSprite* sprite2, float xscale1,
+                              float yscale1, float angle1, float xscale2, float yscale2, float angle2, int frame2,
+                              const tagTKRECT& box2, int x2, int y2)
+{
+    if (sprite2 == nullptr || m_numFrames <= 0 || sprite2->m_numFrames <= 0) return false;
+    UnpackMasks();
+    sprite2->UnpackMasks();
+    const int left = std::max(box1.left, box2.left), right = std::min(box1.right, box2.right);
+    const int top = std::max(box1.top, box2.top), bottom = std::min(box1.bottom, box2.bottom);
+    if (left > right || top > bottom) return false;
+
+    const float a1 = -angle1 * kDegToRad, a2 = -angle2 * kDegToRad;
+    const SPlacement p1{this, MaskFor(frame1), x1, y1, xscale1, yscale1, std::cos(a1), std::sin(a1)};
+    const SPlacement p2{sprite2, sprite2->MaskFor(frame2), x2, y2, xscale2, yscale2, std::cos(a2), std::sin(a2)};
+
+    if (angle1 == 0.0f && angle2 == 0.0f)
+    {
+        if (xscale1 == 1.0f && yscale1 == 1.0f && xscale2 == 1.0f && yscale2 == 1.0f)
+        {
+            for (int X = left; X <= right; ++X)
+                for (int Y = top; Y <= bottom; ++Y)
+                    if (p1.Solid(X - x1 + m_xOrigin, Y - y1 + m_yOrigin) &&
+                        p2.Solid(X - x2 + sprite2->m_xOrigin, Y - y2 + sprite2->m_yOrigin))
+                        return true;
+            return false;
+        }
+        for (int X = left; X <= right; ++X)
+            for (int Y = top; Y <= bottom; ++Y)
+                if (p1.SolidScaled(X, Y) && p2.SolidScaled(X, Y)) return true;
+        return false;
+    }
+    for (int X = left; X <= right; ++X)
+        for (int Y = top; Y <= bottom; ++Y)
+            if (p1.SolidRotated(X, Y) && p2.SolidRotated(X, Y)) return true;
+    return false;
+}
+
+bool CSprite::CollisionPoint(int frame, const tagTKRECT& /*box*/, int x, int y, int px, int py, float xscale,
+                             float yscale, float angle)
+{
+    SShapeMapping m{};
+    const int start = ShapeTestStart(*this, frame, xscale, yscale, angle, m);
+    if (start >= 0) return start == 1;
+    m.x = x;
+    m.y = y;
+    if (std::fabs(angle) < 0.0001f)
+    {
+        const float dx = px - (x - 0.5f), dy = py - (y - 0.5f);
+        return m.Solid(static_cast<int>(std::floor(m_xOrigin + dx / xscale)),
+                       static_cast<int>(std::floor(m_yOrigin + dy / yscale)));
+    }
+    return m.SolidTransformed(static_cast<float>(px), static_cast<float>(py));
+}
+
+bool CSprite::CollisionRectangle(int frame, const tagTKRECT& box, int x, int y, const tagTKRECT& rect, float xscale,
+                                 float yscale, float angle)
+{
+    SShapeMapping m{};
+    const int start = ShapeTestStart(*this, frame, xscale, yscale, angle, m);
+    if (start >= 0) return start == 1;
+    m.x = x;
+    m.y = y;
+    const int left = std::max(box.left, rect.left), right = std::min(box.right, rect.right);
+    const int top = std::max(box.top, rect.top), bottom = std::min(box.bottom, rect.bottom);
+    const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
+    for (int i = left; i <= right; ++i)
+        for (int j = top; j <= bottom; ++j)
+        {
+            if (plain)
+            {
+                // Truncation toward zero: the pixel just left of or above the frame maps to column or row 0.
+                const int column = static_cast<int>(i - (x - 0.5f) + m_xOrigin);
+                const int row = static_cast<int>(j - (y - 0.5f) + m_yOrigin);
+                if (m.Solid(column, row)) return true;
+            }
+            else if (m.SolidTransformed(static_cast<float>(i), static_cast<float>(j)))
+                return true;
+        }
+    return false;
+}
+
+bool CSprite::CollisionEllipse(int frame, const tagTKRECT& box, int x, int y, const tagTKRECT& rect, float xscale,
+                               float yscale, float angle)
+{
+    SShapeMapping m{};
+    const int start = ShapeTestStart(*this, frame, xscale, yscale, angle, m);
+    if (start >= 0) return start == 1;
+    m.x = x;
+    m.y = y;
+    const int ecx = (rect.left + rect.right) / 2, ecy = (rect.top + rect.bottom) / 2;
+    const int hx = (rect.right - rect.left) / 2, hy = (rect.bottom - rect.top) / 2;
+    const int left = std::max(box.left, rect.left), right = std::min(box.right, rect.right);
+    const int top = std::max(box.top, rect.top), bottom = std::min(box.bottom, rect.bottom);
+    const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
+    for (int i = left; i <= right; ++i)
+        for (int j = top; j <= bottom; ++j)
+        {
+            // A flat ellipse (half axis 0) has no inside but its centre line; dividing by 0 gives inf or nan.
+            const float u = hx != 0 ? static_cast<float>(i - ecx) / hx : (i == ecx ? 0.0f : INFINITY);
+            const float v = hy != 0 ? static_cast<float>(j - ecy) / hy : (j == ecy ? 0.0f : INFINITY);
+            const float d = u * u + v * v;
+            if (plain)
+            {
+                // Rounded to the nearest integer: values up to 1.5 count as inside.
+                if (std::isfinite(d) && std::lrint(d) <= 1 && m.Solid(i + m_xOrigin - x, j + m_yOrigin - y))
+                    return true;
+            }
+            else if (d <= 1.0f && m.SolidTransformed(static_cast<float>(i), static_cast<float>(j)))
+                return true;
+        }
+    return false;
+}
+
+bool CSprite::CollisionLine(int frame, const tagTKRECT& box, int x, int y, int x1, int y1, int x2, int y2, float xscale,
+                            float yscale, float angle)
+{
+    if (x1 == x2 || y1 == y2)
+        return CollisionRectangle(frame, box, x, y, {x1, std::min(y1, y2), x2, std::max(y1, y2)}, xscale, yscale,
+                                  angle);
+    SShapeMapping m{};
+    const int start = ShapeTestStart(*this, frame, xscale, yscale, angle, m);
+    if (start >= 0) return start == 1;
+    m.x = x;
+    m.y = y;
+    if (std::abs(x2 - x1) < std::abs(y2 - y1))
+    {
+        // Step along y from the end with the smaller y.
+        const int ys = std::min(y1, y2), ye = std::max(y1, y2);
+        const int xs = y1 < y2 ? x1 : x2, xe = y1 < y2 ? x2 : x1;
+        const float slope = static_cast<float>(xe - xs) / static_cast<float>(ye - ys);
+        for (int Y = std::max(box.top, ys); Y <= std::min(box.bottom, ye); ++Y)
+            if (m.SolidTransformed(xs + (Y - ys) * slope, static_cast<float>(Y))) return true;
+        return false;
+    }
+    const int xs = std::min(x1, x2), xe = std::max(x1, x2);
+    const int ys = x1 < x2 ? y1 : y2, ye = x1 < x2 ? y2 : y1;
+    const float slope = static_cast<float>(ye - ys) / static_cast<float>(xe - xs);
+    for (int X = std::max(box.left, xs); X <= std::min(box.right, xe); ++X)
+        if (m.SolidTransformed(static_cast<float>(X), ys + (X - xs) * slope)) return true;
+    return false;
+}

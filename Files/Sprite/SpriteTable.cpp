@@ -1,0 +1,164 @@
+#include "Files/Sprite/SpriteTable.h"
+
+#include "Files/Sprite/SpriteNameMap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SSpriteTable
+{
+    std::vector<std::unique_ptr<CSprite>> sprites;
+    std::vector<std::unique_ptr<char[]>> names;
+    CSpriteNameMap map;
+};
+
+SSpriteTable& Table()
+{
+    static SSpriteTable table;
+    return table;
+}
+
+std::unique_ptr<char[]> CopyName(const char* text)
+{
+    const size_t n = std::strlen(text);
+    auto copy = std::make_unique<char[]>(n + 1);
+    std::memcpy(copy.get(), text, n + 1);
+    return copy;
+}
+
+// Grows the table by one slot holding an empty sprite named "__newsprite%d".
+int AddSlot()
+{
+    SSpriteTable& t = Table();
+    const int index = static_cast<int>(t.sprites.size());
+    char name[256];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    t.sprites.push_back(std::make_unique<CSprite>());
+    t.names.push_back(CopyName(name));
+    t.sprites.back()->m_index = index;
+    t.sprites.back()->m_pName = t.names.back().get();
+    return index;
+}
+} // namespace
+
+void Sprite_Init()
+{
+    SSpriteTable& t = Table();
+    t.sprites.clear();
+    t.names.clear();
+    t.map.Clear();
+}
+
+bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize)
+{
+    SSpriteTable& t = Table();
+    if (size < 4) return true;
+    uint32_t count = Resource_U32(chunk);
+    count = std::min<uint32_t>(count, (size - 4) / 4); // offsets that lie past the chunk are not read
+    const SResourceImage img{image, imageSize};
+    const bool newFormat = Pending_IsNewFormatData();
+    t.sprites.resize(count);
+    t.names.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t offset = Resource_U32(chunk + 4 + 4 * i);
+        if (offset == 0) continue;
+        auto sprite = std::make_unique<CSprite>();
+        sprite->LoadFromChunk(img, offset, newFormat);
+        const uint8_t* nameField = img.At(offset, 4);
+        const char* name = nameField ? img.String(Resource_U32(nameField)) : nullptr;
+        t.names[i] = CopyName(name ? name : "");
+        t.map.Insert(t.names[i].get(), static_cast<int32_t>(i));
+        sprite->m_index = static_cast<int32_t>(i);
+        sprite->m_pName = t.names[i].get();
+        t.sprites[i] = std::move(sprite);
+    }
+    return true;
+}
+
+void Sprite_CreateAllTextures()
+{
+    // Sprites of the game data have their frames on texture pages; run-time sprites make their textures when they
+    // are created, so there is nothing to make here yet.
+}
+
+int Sprite_Count()
+{
+    return static_cast<int>(Table().sprites.size());
+}
+
+bool Sprite_Exists(int index)
+{
+    return index >= 0 && index < Sprite_Count() && Table().sprites[index] != nullptr;
+}
+
+CSprite* Sprite_Data(int index)
+{
+    return index >= 0 && index < Sprite_Count() ? Table().sprites[index].get() : nullptr;
+}
+
+const char* Sprite_GetName(int index)
+{
+    if (!Sprite_Exists(index) || Table().names[index] == nullptr) return "<undefined>";
+    return Table().names[index].get();
+}
+
+int Sprite_Find(const char* name)
+{
+    return name != nullptr ? Table().map.Find(name) : -1;
+}
+
+int Sprite_AddEmpty()
+{
+    const int index = AddSlot();
+    Table().map.Insert(Table().names[index].get(), index);
+    return index;
+}
+
+bool Sprite_Delete(int index)
+{
+    if (!Sprite_Exists(index)) return false;
+    SSpriteTable& t = Table();
+    t.sprites[index].reset();
+    if (t.names[index] != nullptr)
+    {
+        // Only the entry that still names this index goes; a later sprite that took the name over keeps it.
+        if (t.map.Find(t.names[index].get()) == index) t.map.Remove(t.names[index].get());
+        t.names[index].reset();
+    }
+    return true;
+}
+
+void Sprite_DeleteAll()
+{
+    for (auto& sprite : Table().sprites)
+        sprite.reset();
+}
+
+void Sprite_FreeAllTextures()
+{
+    for (auto& sprite : Table().sprites)
+        if (sprite)
+            for (int32_t& texture : sprite->m_ownTextures)
+                if (texture >= 0)
+                {
+                    Pending_TextureFree(texture);
+                    texture = -1;
+                }
+}
+
+void Sprite_Free()
+{
+    SSpriteTable& t = Table();
+    Sprite_FreeAllTextures();
+    t.sprites.clear();
+    t.names.clear();
+    t.map.Clear();
+}
+
+void Sprite_Shutdown() {}

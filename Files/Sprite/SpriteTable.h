@@ -1,0 +1,43 @@
+// The sprite table: every sprite of the game by index, with its name and the name -> index map.
+#pragma once
+#include "Files/Sprite/Sprite.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Deletes every sprite and name and empties the name map (its capacity is kept).
+void Sprite_Init();
+// Reads the SPRT chunk; offsets are absolute in the image of imageSize bytes.
+bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize);
+// Textures and page entries of every sprite, once the graphics core is ready.
+void Sprite_CreateAllTextures();
+
+int Sprite_Count();
+bool Sprite_Exists(int index);
+CSprite* Sprite_Data(int index);
+const char* Sprite_GetName(int index);
+int Sprite_Find(const char* name);
+
+// Adds an empty named sprite ("__newsprite%d") and returns its index.
+int Sprite_AddEmpty();
+bool Sprite_Delete(int index);
+// Deletes every sprite (names kept).
+void Sprite_DeleteAll();
+void Sprite_FreeAllTextures();
+// Frees everything (shutdown).
+void Sprite_Free();
+void Sprite_Shutdown();
+
+// The names the runner core uses for the same steps.
+inline void Sprite_Clear()
+{
+    Sprite_Init();
+}
+inline void Sprite_InitTextures()
+{
+    Sprite_CreateAllTextures();
+}
+inline void Sprite_FreeAll()
+{
+    Sprite_Free();
+}
