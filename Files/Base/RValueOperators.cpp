@@ -414,3 +414,37 @@ bool operator<(const RValue& value, int n)
 {
     return Operand_Number(value) - static_cast<double>(n) < -g_MathEpsilon;
 }
+
+// Where a failed element access points: a cell that holds nothing, so callers that go on after a suppressed error
+// read undefined instead of following a null reference.
+static RValue s_MissingElement;
+
+static RValue& Element_Missing()
+{
+    RValue_Release(&s_MissingElement);
+    return s_MissingElement;
+}
+
+RValue& RValue::operator[](int index)
+{
+    if (Kind() != KIND_ARRAY || pArray == nullptr)
+    {
+        VM_Error("trying to index variable that is not an array");
+        return *this;
+    }
+    if (pArray->m_pOwner == nullptr) pArray->m_pOwner = this;
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    if (row < 0 || row >= pArray->m_RowCount)
+    {
+        VM_Error("first index out of bounds request %d maximum size is %d", row, pArray->m_RowCount);
+        return Element_Missing();
+    }
+    const SValueArrayRow& r = pArray->m_pRows[row];
+    if (column < 0 || column >= r.m_Length)
+    {
+        VM_Error("second index out of bounds request %d,%d maximum size is %d", row, column, r.m_Length);
+        return Element_Missing();
+    }
+    return r.m_pCells[column];
+}
