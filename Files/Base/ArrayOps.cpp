@@ -47,7 +47,8 @@ static RValue* Array_Reach(CValueArray* array, int row, int column)
     if (column >= r.m_Length)
     {
         TK_RESIZE(r.m_pCells, sizeof(RValue) * static_cast<size_t>(column + 1));
-        for (int c = r.m_Length; c <= column; ++c) Array_MakeReal(&r.m_pCells[c], 0.0);
+        for (int c = r.m_Length; c <= column; ++c)
+            Array_MakeReal(&r.m_pCells[c], 0.0);
         r.m_Length = column + 1;
     }
     return &r.m_pCells[column];

@@ -18,22 +18,38 @@ const char* RValue_KindName(const RValue* value)
 {
     switch (value->Kind())
     {
-        case KIND_REAL: return "number";
-        case KIND_STRING: return "string";
-        case KIND_ARRAY: return "array";
-        case KIND_PTR: return "ptr";
-        case KIND_VEC3: return "vec3";
-        case KIND_UNDEFINED: return "undefined";
-        case KIND_OBJECT: return (value->pObj != nullptr && JS_IsMethod(value->pObj)) ? "method" : "object";
-        case KIND_INT32: return "int32";
-        case KIND_VEC4: return "vec4";
-        case KIND_MATRIX: return "vec44";
-        case KIND_INT64: return "int64";
-        case KIND_ACCESSOR: return "accessor";
-        case KIND_NULL: return "null";
-        case KIND_BOOL: return "bool";
-        case KIND_ITERATOR: return "iterator";
-        default: return "unknown";
+        case KIND_REAL:
+            return "number";
+        case KIND_STRING:
+            return "string";
+        case KIND_ARRAY:
+            return "array";
+        case KIND_PTR:
+            return "ptr";
+        case KIND_VEC3:
+            return "vec3";
+        case KIND_UNDEFINED:
+            return "undefined";
+        case KIND_OBJECT:
+            return (value->pObj != nullptr && JS_IsMethod(value->pObj)) ? "method" : "object";
+        case KIND_INT32:
+            return "int32";
+        case KIND_VEC4:
+            return "vec4";
+        case KIND_MATRIX:
+            return "vec44";
+        case KIND_INT64:
+            return "int64";
+        case KIND_ACCESSOR:
+            return "accessor";
+        case KIND_NULL:
+            return "null";
+        case KIND_BOOL:
+            return "bool";
+        case KIND_ITERATOR:
+            return "iterator";
+        default:
+            return "unknown";
     }
 }
 
@@ -67,22 +83,30 @@ double RValue_ToReal(RValue* value)
     switch (value->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return value->val;
+        case KIND_BOOL:
+            return value->val;
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
             return text != nullptr ? std::atof(text) : 0.0;
         }
-        case KIND_UNDEFINED: return 0.0;
-        case KIND_INT32: return static_cast<double>(value->v32);
-        case KIND_INT64: return static_cast<double>(value->v64);
+        case KIND_UNDEFINED:
+            return 0.0;
+        case KIND_INT32:
+            return static_cast<double>(value->v32);
+        case KIND_INT64:
+            return static_cast<double>(value->v64);
         case KIND_ARRAY:
         {
             RValue* first = RValue_ArrayFirst(value);
             return first != nullptr ? RValue_ToReal(first) : 0.0;
         }
-        case KIND_UNSET: VM_Error("REAL argument is unset"); return 0.0;
-        default: VM_Error("REAL argument incorrect type %d", static_cast<int>(value->Kind())); return 0.0;
+        case KIND_UNSET:
+            VM_Error("REAL argument is unset");
+            return 0.0;
+        default:
+            VM_Error("REAL argument incorrect type %d", static_cast<int>(value->Kind()));
+            return 0.0;
     }
 }
 
@@ -91,24 +115,32 @@ int64_t RValue_ToPtr(RValue* value)
     switch (value->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return Real_ToInt64(value->val);
+        case KIND_BOOL:
+            return Real_ToInt64(value->val);
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
             return text != nullptr ? static_cast<int64_t>(std::strtoull(text, nullptr, 16)) : 0;
         }
-        case KIND_UNDEFINED: return 0;
+        case KIND_UNDEFINED:
+            return 0;
         case KIND_PTR:
         case KIND_INT64:
-        case KIND_OBJECT: return value->v64;
-        case KIND_INT32: return value->v32;
+        case KIND_OBJECT:
+            return value->v64;
+        case KIND_INT32:
+            return value->v32;
         case KIND_ARRAY:
         {
             RValue* first = RValue_ArrayFirst(value);
             return first != nullptr ? RValue_ToPtr(first) : 0;
         }
-        case KIND_UNSET: VM_Error("PTR argument is unset"); return 0;
-        default: VM_Error("PTR argument incorrect type %d", static_cast<int>(value->Kind())); return 0;
+        case KIND_UNSET:
+            VM_Error("PTR argument is unset");
+            return 0;
+        default:
+            VM_Error("PTR argument incorrect type %d", static_cast<int>(value->Kind()));
+            return 0;
     }
 }
 
@@ -117,23 +149,31 @@ int64_t RValue_ToInt64(RValue* value)
     switch (value->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return Real_ToInt64(value->val);
+        case KIND_BOOL:
+            return Real_ToInt64(value->val);
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
             return text != nullptr ? static_cast<int64_t>(std::strtoll(text, nullptr, 10)) : 0;
         }
-        case KIND_UNDEFINED: return 0;
+        case KIND_UNDEFINED:
+            return 0;
         case KIND_PTR:
-        case KIND_INT64: return value->v64;
-        case KIND_INT32: return value->v32;
+        case KIND_INT64:
+            return value->v64;
+        case KIND_INT32:
+            return value->v32;
         case KIND_ARRAY:
         {
             RValue* first = RValue_ArrayFirst(value);
             return first != nullptr ? RValue_ToInt64(first) : 0;
         }
-        case KIND_UNSET: VM_Error("I64 argument is unset"); return 0;
-        default: VM_Error("I64 argument incorrect type %d", static_cast<int>(value->Kind())); return 0;
+        case KIND_UNSET:
+            VM_Error("I64 argument is unset");
+            return 0;
+        default:
+            VM_Error("I64 argument incorrect type %d", static_cast<int>(value->Kind()));
+            return 0;
     }
 }
 
@@ -142,23 +182,31 @@ int32_t RValue_ToInt32(RValue* value)
     switch (value->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return Real_ToInt32(value->val);
+        case KIND_BOOL:
+            return Real_ToInt32(value->val);
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
             return text != nullptr ? static_cast<int32_t>(std::strtoll(text, nullptr, 10)) : 0;
         }
-        case KIND_UNDEFINED: return 0;
+        case KIND_UNDEFINED:
+            return 0;
         case KIND_PTR:
-        case KIND_INT64: return static_cast<int32_t>(value->v64);
-        case KIND_INT32: return value->v32;
+        case KIND_INT64:
+            return static_cast<int32_t>(value->v64);
+        case KIND_INT32:
+            return value->v32;
         case KIND_ARRAY:
         {
             RValue* first = RValue_ArrayFirst(value);
             return first != nullptr ? RValue_ToInt32(first) : 0;
         }
-        case KIND_UNSET: VM_Error("I32 argument is unset"); return 0;
-        default: VM_Error("I32 argument incorrect type %d", static_cast<int>(value->Kind())); return 0;
+        case KIND_UNSET:
+            VM_Error("I32 argument is unset");
+            return 0;
+        default:
+            VM_Error("I32 argument incorrect type %d", static_cast<int>(value->Kind()));
+            return 0;
     }
 }
 
@@ -167,23 +215,32 @@ bool RValue_ToBool(RValue* value)
     switch (value->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return !(value->val <= 0.5);
+        case KIND_BOOL:
+            return !(value->val <= 0.5);
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
             return text != nullptr && std::atof(text) > 0.5;
         }
-        case KIND_UNDEFINED: return false;
-        case KIND_PTR: return static_cast<int32_t>(value->v64) > 0;
-        case KIND_INT32: return value->v32 > 0;
-        case KIND_INT64: return value->v64 > 0;
+        case KIND_UNDEFINED:
+            return false;
+        case KIND_PTR:
+            return static_cast<int32_t>(value->v64) > 0;
+        case KIND_INT32:
+            return value->v32 > 0;
+        case KIND_INT64:
+            return value->v64 > 0;
         case KIND_ARRAY:
         {
             RValue* first = RValue_ArrayFirst(value);
             return first != nullptr && RValue_ToBool(first);
         }
-        case KIND_UNSET: VM_Error("bool argument is unset"); return false;
-        default: VM_Error("bool argument incorrect type %d", static_cast<int>(value->Kind())); return false;
+        case KIND_UNSET:
+            VM_Error("bool argument is unset");
+            return false;
+        default:
+            VM_Error("bool argument incorrect type %d", static_cast<int>(value->Kind()));
+            return false;
     }
 }
 
@@ -191,19 +248,23 @@ uint32_t RValue_ToHash(const RValue* value)
 {
     switch (value->Kind())
     {
-        case KIND_REAL: return static_cast<uint32_t>(Real_ToInt32(value->val));
+        case KIND_REAL:
+            return static_cast<uint32_t>(Real_ToInt32(value->val));
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
             return text != nullptr ? CRC32_String(text) : 0;
         }
         case KIND_ARRAY:
-            return value->pArray != nullptr
-                       ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value->pArray->m_pRows))
-                       : 0;
-        case KIND_UNDEFINED: return 0;
-        case KIND_UNSET: VM_Error("HASH argument is unset"); return static_cast<uint32_t>(value->v64);
-        default: return static_cast<uint32_t>(value->v64);
+            return value->pArray != nullptr ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value->pArray->m_pRows))
+                                            : 0;
+        case KIND_UNDEFINED:
+            return 0;
+        case KIND_UNSET:
+            VM_Error("HASH argument is unset");
+            return static_cast<uint32_t>(value->v64);
+        default:
+            return static_cast<uint32_t>(value->v64);
     }
 }
 
@@ -305,13 +366,19 @@ void RValue_AppendText(char** start, char** end, int* capacity, const RValue* va
         case KIND_STRING:
             if (RValue_StringText(value) != nullptr) Text_Append(start, end, capacity, RValue_StringText(value));
             break;
-        case KIND_ARRAY: Text_AppendArray(start, end, capacity, value->pArray); break;
+        case KIND_ARRAY:
+            Text_AppendArray(start, end, capacity, value->pArray);
+            break;
         case KIND_PTR:
             std::snprintf(number, sizeof(number), "%p", value->ptr);
             Text_Append(start, end, capacity, number);
             break;
-        case KIND_UNDEFINED: Text_Append(start, end, capacity, "undefined"); break;
-        case KIND_OBJECT: Text_AppendObject(start, end, capacity, value->pObj); break;
+        case KIND_UNDEFINED:
+            Text_Append(start, end, capacity, "undefined");
+            break;
+        case KIND_OBJECT:
+            Text_AppendObject(start, end, capacity, value->pObj);
+            break;
         case KIND_INT32:
             std::snprintf(number, sizeof(number), "%d", value->v32);
             Text_Append(start, end, capacity, number);
@@ -320,9 +387,14 @@ void RValue_AppendText(char** start, char** end, int* capacity, const RValue* va
             std::snprintf(number, sizeof(number), "%" PRId64, value->v64);
             Text_Append(start, end, capacity, number);
             break;
-        case KIND_BOOL: Text_Append(start, end, capacity, value->val != 0.0 ? "1" : "0"); break;
-        case KIND_UNSET: VM_Error("STRING argument is unset"); break;
-        default: break;
+        case KIND_BOOL:
+            Text_Append(start, end, capacity, value->val != 0.0 ? "1" : "0");
+            break;
+        case KIND_UNSET:
+            VM_Error("STRING argument is unset");
+            break;
+        default:
+            break;
     }
     --s_TextDepth;
 }

@@ -87,7 +87,9 @@ RValue& operator+=(RValue& left, const RValue& right)
     switch (left.Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: left.val += Operand_Number(right); break;
+        case KIND_BOOL:
+            left.val += Operand_Number(right);
+            break;
         case KIND_STRING:
             if (right.Kind() == KIND_STRING)
                 String_ConcatInto(left, String_TextOf(right));
@@ -102,7 +104,9 @@ RValue& operator+=(RValue& left, const RValue& right)
         case KIND_INT64:
             left.v64 = Wrap64(static_cast<uint64_t>(left.v64) + static_cast<uint64_t>(Operand_Int64(right)));
             break;
-        default: Operator_TypeError("+=", left, right); break;
+        default:
+            Operator_TypeError("+=", left, right);
+            break;
     }
     return left;
 }
@@ -112,14 +116,18 @@ RValue& operator-=(RValue& left, const RValue& right)
     switch (left.Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: left.val -= Operand_Number(right); break;
+        case KIND_BOOL:
+            left.val -= Operand_Number(right);
+            break;
         case KIND_INT32:
             left.v32 = Wrap32(static_cast<uint32_t>(left.v32) - static_cast<uint32_t>(Operand_Int32(right)));
             break;
         case KIND_INT64:
             left.v64 = Wrap64(static_cast<uint64_t>(left.v64) - static_cast<uint64_t>(Operand_Int64(right)));
             break;
-        default: Operator_TypeError("-=", left, right); break;
+        default:
+            Operator_TypeError("-=", left, right);
+            break;
     }
     return left;
 }
@@ -157,7 +165,9 @@ RValue& operator*=(RValue& left, const RValue& right)
     switch (left.Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: left.val *= Operand_Number(right); break;
+        case KIND_BOOL:
+            left.val *= Operand_Number(right);
+            break;
         case KIND_INT32:
         case KIND_INT64:
             Operator_IntegerMulDiv(
@@ -166,7 +176,9 @@ RValue& operator*=(RValue& left, const RValue& right)
                 [](int64_t a, int64_t b) { return Wrap64(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); },
                 [](double a, double b) { return a * b; });
             break;
-        default: Operator_TypeError("*=", left, right); break;
+        default:
+            Operator_TypeError("*=", left, right);
+            break;
     }
     return left;
 }
@@ -176,11 +188,16 @@ RValue& operator/=(RValue& left, const RValue& right)
     switch (left.Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: left.val /= Operand_Number(right); break;
-        case KIND_INT32:
-        case KIND_INT64: Operator_IntegerMulDiv(left, right, Divide32, Divide64, [](double a, double b) { return a / b; });
+        case KIND_BOOL:
+            left.val /= Operand_Number(right);
             break;
-        default: Operator_TypeError("/=", left, right); break;
+        case KIND_INT32:
+        case KIND_INT64:
+            Operator_IntegerMulDiv(left, right, Divide32, Divide64, [](double a, double b) { return a / b; });
+            break;
+        default:
+            Operator_TypeError("/=", left, right);
+            break;
     }
     return left;
 }
@@ -191,15 +208,20 @@ RValue& operator+=(RValue& left, double right)
     switch (left.kind)
     {
         case KIND_REAL:
-        case KIND_BOOL: left.val += right; break;
-        case KIND_STRING: VM_Error("unable to add a number to string"); break;
+        case KIND_BOOL:
+            left.val += right;
+            break;
+        case KIND_STRING:
+            VM_Error("unable to add a number to string");
+            break;
         case KIND_INT32:
             left.v32 = Wrap32(static_cast<uint32_t>(left.v32) + static_cast<uint32_t>(Real_ToInt32(right)));
             break;
         case KIND_INT64:
             left.v64 = Wrap64(static_cast<uint64_t>(left.v64) + static_cast<uint64_t>(Real_ToInt64(right)));
             break;
-        default: break;
+        default:
+            break;
     }
     return left;
 }
@@ -209,13 +231,20 @@ RValue& operator+=(RValue& left, int right)
     switch (left.kind)
     {
         case KIND_REAL:
-        case KIND_BOOL: left.val += static_cast<double>(right); break;
-        case KIND_STRING: VM_Error("unable to add a number to string"); break;
-        case KIND_INT32: left.v32 = Wrap32(static_cast<uint32_t>(left.v32) + static_cast<uint32_t>(right)); break;
+        case KIND_BOOL:
+            left.val += static_cast<double>(right);
+            break;
+        case KIND_STRING:
+            VM_Error("unable to add a number to string");
+            break;
+        case KIND_INT32:
+            left.v32 = Wrap32(static_cast<uint32_t>(left.v32) + static_cast<uint32_t>(right));
+            break;
         case KIND_INT64:
             left.v64 = Wrap64(static_cast<uint64_t>(left.v64) + static_cast<uint64_t>(static_cast<int64_t>(right)));
             break;
-        default: break;
+        default:
+            break;
     }
     return left;
 }
@@ -224,12 +253,17 @@ RValue& operator+=(RValue& left, const char* right)
 {
     switch (left.kind)
     {
-        case KIND_STRING: String_ConcatInto(left, right); break;
+        case KIND_STRING:
+            String_ConcatInto(left, right);
+            break;
         case KIND_REAL:
         case KIND_INT32:
         case KIND_INT64:
-        case KIND_BOOL: VM_Error("unable to add a string to a number"); break;
-        default: break;
+        case KIND_BOOL:
+            VM_Error("unable to add a string to a number");
+            break;
+        default:
+            break;
     }
     return left;
 }
@@ -239,12 +273,18 @@ static RValue& Operator_Step(RValue& value, int step, const char* symbol)
     switch (value.Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: value.val += static_cast<double>(step); break;
-        case KIND_INT32: value.v32 = Wrap32(static_cast<uint32_t>(value.v32) + static_cast<uint32_t>(step)); break;
+        case KIND_BOOL:
+            value.val += static_cast<double>(step);
+            break;
+        case KIND_INT32:
+            value.v32 = Wrap32(static_cast<uint32_t>(value.v32) + static_cast<uint32_t>(step));
+            break;
         case KIND_INT64:
             value.v64 = Wrap64(static_cast<uint64_t>(value.v64) + static_cast<uint64_t>(static_cast<int64_t>(step)));
             break;
-        default: Operator_TypeError(symbol, value, value); break;
+        default:
+            Operator_TypeError(symbol, value, value);
+            break;
     }
     return value;
 }

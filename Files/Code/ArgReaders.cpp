@@ -42,9 +42,12 @@ double TKGR(RValue* args, int index)
     switch (arg->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return arg->val;
-        case KIND_INT32: return static_cast<double>(arg->v32);
-        case KIND_INT64: return static_cast<double>(arg->v64);
+        case KIND_BOOL:
+            return arg->val;
+        case KIND_INT32:
+            return static_cast<double>(arg->v32);
+        case KIND_INT64:
+            return static_cast<double>(arg->v64);
         default:
             if (ArgReaders_IsToNumberKind(arg)) return ArgReaders_ToNumber(arg);
             ArgReaders_Refuse(arg, index, "Number (TKGR)");
@@ -58,10 +61,15 @@ float TKGF(RValue* args, int index)
     switch (arg->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return static_cast<float>(arg->val);
-        case KIND_INT32: return static_cast<float>(arg->v32);
-        case KIND_INT64: return static_cast<float>(arg->v64);
-        default: ArgReaders_Refuse(arg, index, "Number (TKGF)"); return 0.0f;
+        case KIND_BOOL:
+            return static_cast<float>(arg->val);
+        case KIND_INT32:
+            return static_cast<float>(arg->v32);
+        case KIND_INT64:
+            return static_cast<float>(arg->v64);
+        default:
+            ArgReaders_Refuse(arg, index, "Number (TKGF)");
+            return 0.0f;
     }
 }
 
@@ -71,9 +79,15 @@ static bool ArgReaders_Bits32(const RValue* arg, uint32_t* bits)
     switch (arg->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: *bits = static_cast<uint32_t>(Real_ToInt64(arg->val)); return true;
-        case KIND_INT32: *bits = static_cast<uint32_t>(arg->v32); return true;
-        case KIND_INT64: *bits = static_cast<uint32_t>(arg->v64); return true;
+        case KIND_BOOL:
+            *bits = static_cast<uint32_t>(Real_ToInt64(arg->val));
+            return true;
+        case KIND_INT32:
+            *bits = static_cast<uint32_t>(arg->v32);
+            return true;
+        case KIND_INT64:
+            *bits = static_cast<uint32_t>(arg->v64);
+            return true;
         default:
             if (!ArgReaders_IsToNumberKind(arg)) return false;
             *bits = static_cast<uint32_t>(Real_ToInt64(ArgReaders_ToNumber(arg)));
@@ -103,9 +117,12 @@ int64_t TKGI64(RValue* args, int index)
     switch (arg->Kind())
     {
         case KIND_REAL:
-        case KIND_BOOL: return Real_ToInt64(arg->val);
-        case KIND_INT32: return arg->v32;
-        case KIND_INT64: return arg->v64;
+        case KIND_BOOL:
+            return Real_ToInt64(arg->val);
+        case KIND_INT32:
+            return arg->v32;
+        case KIND_INT64:
+            return arg->v64;
         default:
             if (ArgReaders_IsToNumberKind(arg)) return Real_ToInt64(ArgReaders_ToNumber(arg));
             ArgReaders_Refuse(arg, index, "Number");
@@ -118,11 +135,17 @@ bool TKGB(RValue* args, int index)
     const RValue* arg = &args[index];
     switch (arg->Kind())
     {
-        case KIND_REAL: return !(arg->val <= 0.5);
-        case KIND_BOOL: return arg->val != 0.0;
-        case KIND_INT32: return arg->v32 > 0;
-        case KIND_INT64: return arg->v64 > 0;
-        default: ArgReaders_Refuse(arg, index, "Number (TKGB)"); return false;
+        case KIND_REAL:
+            return !(arg->val <= 0.5);
+        case KIND_BOOL:
+            return arg->val != 0.0;
+        case KIND_INT32:
+            return arg->v32 > 0;
+        case KIND_INT64:
+            return arg->v64 > 0;
+        default:
+            ArgReaders_Refuse(arg, index, "Number (TKGB)");
+            return false;
     }
 }
 
@@ -131,11 +154,16 @@ intptr_t TKGPtrOrInt(RValue* args, int index)
     const RValue* arg = &args[index];
     switch (arg->Kind())
     {
-        case KIND_REAL: return static_cast<intptr_t>(Real_ToInt64(arg->val));
+        case KIND_REAL:
+            return static_cast<intptr_t>(Real_ToInt64(arg->val));
         case KIND_PTR:
-        case KIND_INT64: return static_cast<intptr_t>(arg->v64);
-        case KIND_INT32: return arg->v32;
-        default: ArgReaders_Refuse(arg, index, "Number or Pointer"); return -1;
+        case KIND_INT64:
+            return static_cast<intptr_t>(arg->v64);
+        case KIND_INT32:
+            return arg->v32;
+        default:
+            ArgReaders_Refuse(arg, index, "Number or Pointer");
+            return -1;
     }
 }
 
@@ -168,7 +196,8 @@ const char* TKGS(RValue* args, int index)
     const RValue* arg = &args[index];
     switch (arg->Kind())
     {
-        case KIND_STRING: return arg->pString != nullptr ? arg->pString->m_pText : nullptr;
+        case KIND_STRING:
+            return arg->pString != nullptr ? arg->pString->m_pText : nullptr;
         case KIND_REAL:
         case KIND_OBJECT:
         case KIND_INT32:
@@ -183,6 +212,8 @@ const char* TKGS(RValue* args, int index)
             s_MadeTexts.push_back(start);
             return start;
         }
-        default: ArgReaders_Refuse(arg, index, "String (TKGS)"); return nullptr;
+        default:
+            ArgReaders_Refuse(arg, index, "String (TKGS)");
+            return nullptr;
     }
 }

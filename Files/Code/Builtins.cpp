@@ -126,7 +126,8 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int ar
 
     // The routine receives the caller's cells byte for byte; the caller keeps ownership of what they hold.
     std::vector<RValue> local(static_cast<size_t>(argc > 0 ? argc : 0));
-    for (int i = 0; i < argc; ++i) std::memcpy(static_cast<void*>(&local[i]), args[i], sizeof(RValue));
+    for (int i = 0; i < argc; ++i)
+        std::memcpy(static_cast<void*>(&local[i]), args[i], sizeof(RValue));
 
     SBuiltinFunction* previous = CurrentFunction;
     int textMark = ArgReaders_TextMark();

@@ -39,7 +39,8 @@ static bool Error_ActionNumberFromName(const char* name, int* number)
     if (name == nullptr || std::strncmp(name, prefix, sizeof(prefix) - 1) != 0) return false;
     const char* end = name + std::strlen(name);
     const char* digits = end;
-    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') --digits;
+    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9')
+        --digits;
     if (digits == end) return false;
     *number = std::atoi(digits);
     return true;
@@ -67,8 +68,9 @@ char* Error_ComposeReport(const char* message, bool fatal)
     char* header = static_cast<char*>(TK_ALLOC(ERROR_HEADER_SIZE));
     const char* prefix = fatal ? "FATAL " : "";
     if (g_CurrentEventType == EVENT_TYPE_TIMELINE_MOMENT)
-        std::snprintf(header, ERROR_HEADER_SIZE, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                      prefix, actionNumber, g_CurrentEventSubType, TimeLine_GetName(g_CurrentEventObject), message);
+        std::snprintf(header, ERROR_HEADER_SIZE,
+                      "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, actionNumber,
+                      g_CurrentEventSubType, TimeLine_GetName(g_CurrentEventObject), message);
     else
         std::snprintf(header, ERROR_HEADER_SIZE, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
                       actionNumber, Event_GetName(g_CurrentEventType, g_CurrentEventSubType),

@@ -15,9 +15,11 @@ static double JS_StringToNumber(const char* text)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (text == nullptr) return 0.0;
     const char* begin = text;
-    while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
     const char* end = begin + std::strlen(begin);
-    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1])))
+        --end;
     if (begin == end) return 0.0;
 
     std::string body(begin, end);
@@ -39,16 +41,19 @@ static double JS_StringToNumber(const char* text)
     // Only decimal literals: digits, one point, an optional exponent.
     const char* p = digits;
     bool any = false;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, any = true;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p, any = true;
     if (*p == '.')
-        for (++p; std::isdigit(static_cast<unsigned char>(*p)); ++p) any = true;
+        for (++p; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+            any = true;
     if (!any) return nan;
     if (*p == 'e' || *p == 'E')
     {
         ++p;
         if (*p == '+' || *p == '-') ++p;
         if (!std::isdigit(static_cast<unsigned char>(*p))) return nan;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
     }
     if (*p != '\0') return nan;
     return sign * std::strtod(digits, nullptr);

@@ -1,5 +1,6 @@
-// Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the abort-on-all-errors option, the object and time-line names and whether compiled code
-// is linked. The work that builds each part deletes its entries here.
+// Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the
+// abort-on-all-errors option, the object and time-line names and whether compiled code is linked. The work that builds
+// each part deletes its entries here.
 #pragma once
 
 // What the frame loop does after the current step: -1 nothing, 0 or more a room, -100 end, -200 restart, -400 quit.

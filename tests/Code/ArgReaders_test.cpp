@@ -80,29 +80,55 @@ protected:
 TEST_F(ArgReadersTest, EveryKindAgainstEveryReader)
 {
     const std::vector<ReaderRow> rows = {
-        {"TKGR", "Number (TKGR)", [](RValue* a) { return Format(TKGR(a, 2)); },
-         {"-3.9", "1", "-7", "1.09951163e+12", "16", "ERR", "ERR", "ERR", "ERR", "nan"}, "0"},
-        {"TKGF", "Number (TKGF)", [](RValue* a) { return Format(TKGF(a, 2)); },
-         {"-3.9000001", "1", "-7", "1.09951163e+12", "ERR", "ERR", "ERR", "ERR", "ERR", "ERR"}, "0"},
-        {"TKGI32", "Number (TKGI32)", [](RValue* a) { return std::to_string(TKGI32(a, 2)); },
-         {"-3", "1", "-7", "5", "16", "ERR", "ERR", "ERR", "ERR", "0"}, "0"},
-        {"TKGU32", "Number (TKGU32)", [](RValue* a) { return std::to_string(TKGU32(a, 2)); },
-         {"4294967293", "1", "4294967289", "5", "16", "ERR", "ERR", "ERR", "ERR", "0"}, "0"},
-        {"TKGI64", "Number", [](RValue* a) { return std::to_string(TKGI64(a, 2)); },
-         {"-3", "1", "-7", "1099511627781", "16", "ERR", "ERR", "ERR", "ERR", "-9223372036854775808"}, "0"},
-        {"TKGB", "Number (TKGB)", [](RValue* a) { return std::string(TKGB(a, 2) ? "true" : "false"); },
-         {"false", "true", "false", "true", "ERR", "ERR", "ERR", "ERR", "ERR", "ERR"}, "false"},
-        {"TKGPtrOrInt", "Number or Pointer", [](RValue* a) { return std::to_string(TKGPtrOrInt(a, 2)); },
-         {"-3", "ERR", "-7", "1099511627781", "ERR", "ERR", "4660", "ERR", "ERR", "ERR"}, "-1"},
-        {"TKGPtr", "Pointer",
+        {"TKGR",
+         "Number (TKGR)",
+         [](RValue* a) { return Format(TKGR(a, 2)); },
+         {"-3.9", "1", "-7", "1.09951163e+12", "16", "ERR", "ERR", "ERR", "ERR", "nan"},
+         "0"},
+        {"TKGF",
+         "Number (TKGF)",
+         [](RValue* a) { return Format(TKGF(a, 2)); },
+         {"-3.9000001", "1", "-7", "1.09951163e+12", "ERR", "ERR", "ERR", "ERR", "ERR", "ERR"},
+         "0"},
+        {"TKGI32",
+         "Number (TKGI32)",
+         [](RValue* a) { return std::to_string(TKGI32(a, 2)); },
+         {"-3", "1", "-7", "5", "16", "ERR", "ERR", "ERR", "ERR", "0"},
+         "0"},
+        {"TKGU32",
+         "Number (TKGU32)",
+         [](RValue* a) { return std::to_string(TKGU32(a, 2)); },
+         {"4294967293", "1", "4294967289", "5", "16", "ERR", "ERR", "ERR", "ERR", "0"},
+         "0"},
+        {"TKGI64",
+         "Number",
+         [](RValue* a) { return std::to_string(TKGI64(a, 2)); },
+         {"-3", "1", "-7", "1099511627781", "16", "ERR", "ERR", "ERR", "ERR", "-9223372036854775808"},
+         "0"},
+        {"TKGB",
+         "Number (TKGB)",
+         [](RValue* a) { return std::string(TKGB(a, 2) ? "true" : "false"); },
+         {"false", "true", "false", "true", "ERR", "ERR", "ERR", "ERR", "ERR", "ERR"},
+         "false"},
+        {"TKGPtrOrInt",
+         "Number or Pointer",
+         [](RValue* a) { return std::to_string(TKGPtrOrInt(a, 2)); },
+         {"-3", "ERR", "-7", "1099511627781", "ERR", "ERR", "4660", "ERR", "ERR", "ERR"},
+         "-1"},
+        {"TKGPtr",
+         "Pointer",
          [](RValue* a) { return std::to_string(reinterpret_cast<intptr_t>(TKGPtr(a, 2))); },
-         {"ERR", "ERR", "ERR", "ERR", "ERR", "ERR", "4660", "ERR", "ERR", "ERR"}, "0"},
-        {"TKGS", "String (TKGS)",
-         [](RValue* a) {
+         {"ERR", "ERR", "ERR", "ERR", "ERR", "ERR", "4660", "ERR", "ERR", "ERR"},
+         "0"},
+        {"TKGS",
+         "String (TKGS)",
+         [](RValue* a)
+         {
              const char* t = TKGS(a, 2);
              return t != nullptr ? std::string(t) : std::string("(null)");
          },
-         {"-3.90", "1", "-7", "1099511627781", "0x10", "ERR", "ERR", "ERR", "ERR", "null"}, "(null)"},
+         {"-3.90", "1", "-7", "1099511627781", "0x10", "ERR", "ERR", "ERR", "ERR", "null"},
+         "(null)"},
     };
 
     std::vector<KindSample> samples = Samples();
@@ -130,7 +156,8 @@ TEST_F(ArgReadersTest, EveryKindAgainstEveryReader)
             RValue_Release(&args[2]);
         }
     }
-    for (KindSample& s : samples) RValue_Release(&s.value);
+    for (KindSample& s : samples)
+        RValue_Release(&s.value);
 }
 
 TEST_F(ArgReadersTest, NumberEdgeCases)

@@ -61,8 +61,7 @@ inline RValue MakeString(const char* text)
 
 inline std::string TextOf(const RValue& v)
 {
-    return (v.Kind() == KIND_STRING && v.pString != nullptr && v.pString->m_pText != nullptr) ? v.pString->m_pText
-                                                                                              : "";
+    return (v.Kind() == KIND_STRING && v.pString != nullptr && v.pString->m_pText != nullptr) ? v.pString->m_pText : "";
 }
 
 class ErrorCapture
