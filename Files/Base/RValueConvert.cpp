@@ -144,13 +144,15 @@ int64_t RValue_ToPtr(RValue* value)
     }
 }
 
-int64_t RValue_ToInt64(RValue* value)
+// The integer conversions share their rules; the 32-bit one truncates reals to 32 bits and keeps the low 32 bits of
+// the rest.
+static int64_t RValue_ToWhole(RValue* value, bool thirtyTwo, const char* unsetMessage, const char* typeMessage)
 {
     switch (value->Kind())
     {
         case KIND_REAL:
         case KIND_BOOL:
-            return Real_ToInt64(value->val);
+            return thirtyTwo ? Real_ToInt32(value->val) : Real_ToInt64(value->val);
         case KIND_STRING:
         {
             const char* text = RValue_StringText(value);
@@ -166,48 +168,25 @@ int64_t RValue_ToInt64(RValue* value)
         case KIND_ARRAY:
         {
             RValue* first = RValue_ArrayFirst(value);
-            return first != nullptr ? RValue_ToInt64(first) : 0;
+            return first != nullptr ? RValue_ToWhole(first, thirtyTwo, unsetMessage, typeMessage) : 0;
         }
         case KIND_UNSET:
-            VM_Error("I64 argument is unset");
+            VM_Error("%s", unsetMessage);
             return 0;
         default:
-            VM_Error("I64 argument incorrect type %d", static_cast<int>(value->Kind()));
+            VM_Error(typeMessage, static_cast<int>(value->Kind()));
             return 0;
     }
 }
 
+int64_t RValue_ToInt64(RValue* value)
+{
+    return RValue_ToWhole(value, false, "I64 argument is unset", "I64 argument incorrect type %d");
+}
+
 int32_t RValue_ToInt32(RValue* value)
 {
-    switch (value->Kind())
-    {
-        case KIND_REAL:
-        case KIND_BOOL:
-            return Real_ToInt32(value->val);
-        case KIND_STRING:
-        {
-            const char* text = RValue_StringText(value);
-            return text != nullptr ? static_cast<int32_t>(std::strtoll(text, nullptr, 10)) : 0;
-        }
-        case KIND_UNDEFINED:
-            return 0;
-        case KIND_PTR:
-        case KIND_INT64:
-            return static_cast<int32_t>(value->v64);
-        case KIND_INT32:
-            return value->v32;
-        case KIND_ARRAY:
-        {
-            RValue* first = RValue_ArrayFirst(value);
-            return first != nullptr ? RValue_ToInt32(first) : 0;
-        }
-        case KIND_UNSET:
-            VM_Error("I32 argument is unset");
-            return 0;
-        default:
-            VM_Error("I32 argument incorrect type %d", static_cast<int>(value->Kind()));
-            return 0;
-    }
+    return static_cast<int32_t>(RValue_ToWhole(value, true, "I32 argument is unset", "I32 argument incorrect type %d"));
 }
 
 bool RValue_ToBool(RValue* value)
