@@ -14,3 +14,13 @@ bool Pending_IsNewFormatData()
 {
     return false;
 }
+
+const uint8_t* Pending_DebugFontTable()
+{
+    return nullptr;
+}
+
+int Pending_DebugFontTexture()
+{
+    return -1;
+}

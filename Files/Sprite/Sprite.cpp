@@ -247,3 +247,24 @@ intptr_t CSprite::GetTexture(int n) const
         return f < static_cast<int>(m_ownTextures.size()) ? m_ownTextures[f] : -1;
     return reinterpret_cast<intptr_t>(m_ppTPE[f]);
 }
+
+tagTKRECT CSprite::GetFrameBox(int n) const
+{
+    if (n < 0 || n >= m_numFrames)
+        return {};
+    if (m_ppTPE != nullptr && m_ppTPE[n] != nullptr)
+    {
+        const TKTPageEntry& e = *m_ppTPE[n];
+        return {e.xoff, e.yoff, e.xoff + e.w, e.yoff + e.h};
+    }
+    if (n >= static_cast<int>(m_frameBitmaps.size()))
+        return {};
+    int w = 0, h = 0;
+    const uint32_t* pixels = Pending_Bitmap32Pixels(m_frameBitmaps[n], &w, &h);
+    tagTKRECT box{w, h, -1, -1};
+    for (int y = 0; pixels != nullptr && y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[y * w + x] >> 24) != 0)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box.right < 0 ? tagTKRECT{} : box;
+}

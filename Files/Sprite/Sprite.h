@@ -48,6 +48,9 @@ public:
     int WrapFrame(int n) const;
     // Texture id of frame n for the texture built-ins: the page entry (as its address) or the own texture index.
     intptr_t GetTexture(int n) const;
+    // Box {left, top, right, bottom} of frame n: from its page entry (right and bottom exclusive), else the pixels
+    // of its bitmap with alpha above 0; all zero for a frame out of range.
+    tagTKRECT GetFrameBox(int n) const;
     // Page entry of frame n after wrapping, null when there is none.
     TKTPageEntry* GetPageEntry(int n) const;
 
