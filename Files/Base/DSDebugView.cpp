@@ -1,0 +1,284 @@
+#include "Files/Base/DSDebugView.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Pending/PendingConsole.h"
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Platform/Mutex.h"
+
+#include <cstdint>
+
+namespace
+{
+
+constexpr int VIEW_WINDOW = 50;
+constexpr int64_t GRID_WHOLE_VIEW_CELLS = 400;
+constexpr uint32_t VIEW_MISSING = 0xFFFFFFFFu;
+constexpr int BUFFER_TYPE_U32 = 5;
+constexpr int BUFFER_TYPE_F64 = 9;
+
+// How many elements of a container of size s a view sends, and from where: the whole container when it is small
+// enough and no start is given, else a window of at most 50 from the start. A start past the end sends nothing.
+struct SViewWindow
+{
+    int start;
+    int count;
+};
+
+SViewWindow View_Window(int size, int start)
+{
+    if (start < 0) return {0, size <= VIEW_WINDOW ? size : 0};
+    int rest = size - start;
+    if (rest < 0) rest = 0;
+    return {start, rest <= VIEW_WINDOW ? rest : VIEW_WINDOW};
+}
+
+// Writes the size, the window's length and the window's values, the i-th taken by pick(i).
+template <typename Pick> void View_WriteWindow(IDSViewWriter& out, int size, int start, Pick pick)
+{
+    SViewWindow window = View_Window(size, start);
+    out.WriteU32(static_cast<uint32_t>(size));
+    out.WriteU32(static_cast<uint32_t>(window.count));
+    for (int i = 0; i < window.count; ++i)
+        pick(window.start + i);
+}
+
+// Stores a copy of the value into a container cell: the old content is released, strings and arrays gain a reference,
+// an array without owner takes the cell as owner, objects pass the write barrier.
+void View_Store(RValue* cell, RValue* value)
+{
+    *cell = *value;
+}
+
+class CBufferViewWriter final : public IDSViewWriter
+{
+public:
+    explicit CBufferViewWriter(IBuffer* buffer) : m_pBuffer(buffer) {}
+    void WriteU32(uint32_t number) override { WriteReal(BUFFER_TYPE_U32, number); }
+    void WriteF64(double number) override { WriteReal(BUFFER_TYPE_F64, number); }
+    void WriteValue(RValue* value) override { VM_DebugWriteValue(value, m_pBuffer); }
+
+private:
+    void WriteReal(int type, double number)
+    {
+        RValue scratch;
+        scratch.kind = KIND_REAL;
+        scratch.val = number;
+        IBuffer_Write(m_pBuffer, type, &scratch);
+    }
+    IBuffer* m_pBuffer;
+};
+
+// Holds "DsMutex" for one scope.
+class CDSLock
+{
+public:
+    CDSLock() { DS_GetMutex()->Lock(); }
+    ~CDSLock() { DS_GetMutex()->Unlock(); }
+    CDSLock(const CDSLock&) = delete;
+    CDSLock& operator=(const CDSLock&) = delete;
+};
+
+} // namespace
+
+void DSView_GetList(IDSViewWriter& out, IDSViewSource& source, int id, int start)
+{
+    SDSSequence list;
+    if (!source.List(id, &list)) return out.WriteU32(VIEW_MISSING);
+    View_WriteWindow(out, list.count, start, [&](int i) { out.WriteValue(&list.cells[i]); });
+}
+
+void DSView_GetStack(IDSViewWriter& out, IDSViewSource& source, int id, int start)
+{
+    SDSSequence stack;
+    if (!source.Stack(id, &stack)) return out.WriteU32(VIEW_MISSING);
+    View_WriteWindow(out, stack.count, start, [&](int i) { out.WriteValue(&stack.cells[stack.count - 1 - i]); });
+}
+
+void DSView_GetQueue(IDSViewWriter& out, IDSViewSource& source, int id, int start)
+{
+    SDSSequence queue;
+    if (!source.Queue(id, &queue)) return out.WriteU32(VIEW_MISSING);
+    View_WriteWindow(out, queue.count, start, [&](int i) { out.WriteValue(&queue.cells[i]); });
+}
+
+void DSView_GetPriority(IDSViewWriter& out, IDSViewSource& source, int id, int start)
+{
+    SDSSequence priority;
+    if (!source.Priority(id, &priority)) return out.WriteU32(VIEW_MISSING);
+    View_WriteWindow(out, priority.count, start,
+                     [&](int i)
+                     {
+                         out.WriteValue(&priority.cells[i]);
+                         out.WriteF64(priority.priorities[i].val);
+                     });
+}
+
+void DSView_GetMap(IDSViewWriter& out, IDSViewSource& source, int id, int start)
+{
+    CDSLock lock;
+    int size = 0;
+    if (!source.Map(id, &size)) return out.WriteU32(VIEW_MISSING);
+    SViewWindow window = View_Window(size, start);
+    out.WriteU32(static_cast<uint32_t>(size));
+    out.WriteU32(static_cast<uint32_t>(window.count));
+    for (int i = 0; i < window.count; ++i)
+    {
+        RValue* key = nullptr;
+        RValue* value = nullptr;
+        if (!source.MapEntry(id, window.start + i, &key, &value))
+        {
+            PendingConsole_Debug("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", size, window.start,
+                                 window.count);
+            continue;
+        }
+        out.WriteValue(key);
+        out.WriteValue(value);
+    }
+}
+
+void DSView_GetGrid(IDSViewWriter& out, IDSViewSource& source, int id, int start)
+{
+    SDSGridCells grid;
+    if (!source.Grid(id, &grid)) return out.WriteU32(VIEW_MISSING);
+    int firstColumn = 0;
+    int columns;
+    if (start < 0)
+        columns = static_cast<int64_t>(grid.width) * grid.height <= GRID_WHOLE_VIEW_CELLS ? grid.width : 0;
+    else
+    {
+        firstColumn = start;
+        columns = start < grid.width ? 1 : 0;
+    }
+    out.WriteU32(static_cast<uint32_t>(grid.width));
+    out.WriteU32(static_cast<uint32_t>(grid.height));
+    out.WriteU32(static_cast<uint32_t>(columns));
+    for (int x = firstColumn; x < firstColumn + columns; ++x)
+        for (int y = 0; y < grid.height; ++y)
+            out.WriteValue(&grid.cells[y * grid.width + x]);
+}
+
+bool DSView_SetListValue(IDSViewSource& source, int id, int index, RValue* value)
+{
+    SDSSequence list;
+    if (!source.List(id, &list) || index < 0 || index >= list.count) return false;
+    View_Store(&list.cells[index], value);
+    return true;
+}
+
+bool DSView_SetStackValue(IDSViewSource& source, int id, int index, RValue* value)
+{
+    SDSSequence stack;
+    if (!source.Stack(id, &stack) || index < 0 || index >= stack.count) return false;
+    View_Store(&stack.cells[stack.count - 1 - index], value);
+    return true;
+}
+
+bool DSView_SetQueueValue(IDSViewSource& source, int id, int index, RValue* value)
+{
+    SDSSequence queue;
+    if (!source.Queue(id, &queue) || index < 0 || index >= queue.count) return false;
+    View_Store(&queue.cells[index], value);
+    return true;
+}
+
+bool DSView_SetPriorityValue(IDSViewSource& source, int id, int index, RValue* value)
+{
+    SDSSequence priority;
+    if (!source.Priority(id, &priority) || index < 0 || index >= priority.count) return false;
+    View_Store(&priority.cells[index], value);
+    return true;
+}
+
+bool DSView_SetMapValue(IDSViewSource& source, int id, int index, RValue* value)
+{
+    CDSLock lock;
+    int size = 0;
+    if (!source.Map(id, &size) || index < 0 || index >= size) return false;
+    RValue* key = nullptr;
+    RValue* cell = nullptr;
+    if (!source.MapEntry(id, index, &key, &cell)) return false;
+    View_Store(cell, value);
+    return true;
+}
+
+bool DSView_SetGridValue(IDSViewSource& source, int id, int x, int y, RValue* value)
+{
+    SDSGridCells grid;
+    if (!source.Grid(id, &grid) || x < 0 || x >= grid.width || y < 0 || y >= grid.height) return false;
+    View_Store(&grid.cells[y * grid.width + x], value);
+    return true;
+}
+
+void GetDSList(IBuffer* buffer, int id, int start)
+{
+    CBufferViewWriter out(buffer);
+    DSView_GetList(out, *DS_ViewSource(), id, start);
+}
+
+void GetDSStack(IBuffer* buffer, int id, int start)
+{
+    CBufferViewWriter out(buffer);
+    DSView_GetStack(out, *DS_ViewSource(), id, start);
+}
+
+void GetDSQueue(IBuffer* buffer, int id, int start)
+{
+    CBufferViewWriter out(buffer);
+    DSView_GetQueue(out, *DS_ViewSource(), id, start);
+}
+
+void GetDSPriority(IBuffer* buffer, int id, int start)
+{
+    CBufferViewWriter out(buffer);
+    DSView_GetPriority(out, *DS_ViewSource(), id, start);
+}
+
+void GetDSMap(IBuffer* buffer, int id, int start)
+{
+    CBufferViewWriter out(buffer);
+    DSView_GetMap(out, *DS_ViewSource(), id, start);
+}
+
+void GetDSGrid(IBuffer* buffer, int id, int start)
+{
+    CBufferViewWriter out(buffer);
+    DSView_GetGrid(out, *DS_ViewSource(), id, start);
+}
+
+bool SetDSListValue(int id, int index, RValue* value)
+{
+    return DSView_SetListValue(*DS_ViewSource(), id, index, value);
+}
+
+bool SetDSStackValue(int id, int index, RValue* value)
+{
+    return DSView_SetStackValue(*DS_ViewSource(), id, index, value);
+}
+
+bool SetDSQueueValue(int id, int index, RValue* value)
+{
+    return DSView_SetQueueValue(*DS_ViewSource(), id, index, value);
+}
+
+bool SetDSPriorityValue(int id, int index, RValue* value)
+{
+    return DSView_SetPriorityValue(*DS_ViewSource(), id, index, value);
+}
+
+bool SetDSMapValue(int id, int index, RValue* value)
+{
+    return DSView_SetMapValue(*DS_ViewSource(), id, index, value);
+}
+
+bool SetDSGridValue(int id, int x, int y, RValue* value)
+{
+    return DSView_SetGridValue(*DS_ViewSource(), id, x, y, value);
+}
+
+void DSGrid_SetCell(CDS_Grid* grid, int x, int y, RValue* value)
+{
+    RValue* cells = DSGrid_Cells(grid);
+    if (cells == nullptr) return;
+    View_Store(&cells[y * DSGrid_Width(grid) + x], value);
+}

@@ -1,0 +1,123 @@
+#include "Files/Base/JsonWriter.h"
+
+#include "Files/Base/JsonArrayList.h"
+#include "Files/Base/JsonObjectTable.h"
+#include "Files/Base/JsonPrintBuffer.h"
+#include "Files/Base/JsonValue.h"
+
+namespace
+{
+const char kHexDigits[] = "0123456789abcdef";
+
+// Writes a member or element; a null slot writes as null.
+void WriteChild(JsonValue* child, JsonPrintBuffer* pb)
+{
+    if (child == nullptr)
+        JsonPrintBuffer_AppendText(pb, "null");
+    else
+        child->toText(child, pb);
+}
+} // namespace
+
+void JsonWriter_EscapeString(JsonPrintBuffer* pb, const char* text)
+{
+    int start = 0;
+    int pos = 0;
+    for (;; pos++)
+    {
+        unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c == '\0') break;
+        const char* escape = nullptr;
+        switch (c)
+        {
+            case '\b':
+                escape = "\\b";
+                break;
+            case '\t':
+                escape = "\\t";
+                break;
+            case '\n':
+                escape = "\\n";
+                break;
+            case '\r':
+                escape = "\\r";
+                break;
+            case '"':
+                escape = "\\\"";
+                break;
+            case '/':
+                escape = "\\/";
+                break;
+            case '\\':
+                escape = "\\\\";
+                break;
+            default:
+                break;
+        }
+        if (escape == nullptr && c >= 0x20) continue;
+        JsonPrintBuffer_Append(pb, text + start, pos - start);
+        start = pos + 1;
+        if (escape != nullptr)
+        {
+            JsonPrintBuffer_AppendText(pb, escape);
+        }
+        else
+        {
+            const char unicode[] = {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xf]};
+            JsonPrintBuffer_Append(pb, unicode, sizeof unicode);
+        }
+    }
+    JsonPrintBuffer_Append(pb, text + start, pos - start);
+}
+
+int JsonWriter_Null(JsonValue*, JsonPrintBuffer* pb)
+{
+    return JsonPrintBuffer_AppendText(pb, "null");
+}
+
+int JsonWriter_Boolean(JsonValue* v, JsonPrintBuffer* pb)
+{
+    return JsonPrintBuffer_AppendText(pb, v->o.boolean ? "true" : "false");
+}
+
+int JsonWriter_Int(JsonValue* v, JsonPrintBuffer* pb)
+{
+    return JsonPrintBuffer_Format(pb, "%d", v->o.integer);
+}
+
+int JsonWriter_Double(JsonValue* v, JsonPrintBuffer* pb)
+{
+    return JsonPrintBuffer_Format(pb, "%lf", v->o.number);
+}
+
+int JsonWriter_String(JsonValue* v, JsonPrintBuffer* pb)
+{
+    JsonPrintBuffer_AppendText(pb, "\"");
+    JsonWriter_EscapeString(pb, v->o.string);
+    return JsonPrintBuffer_AppendText(pb, "\"");
+}
+
+int JsonWriter_Object(JsonValue* v, JsonPrintBuffer* pb)
+{
+    JsonPrintBuffer_AppendText(pb, "{");
+    for (LhEntry* entry = v->o.object->head; entry != nullptr; entry = entry->next)
+    {
+        if (entry != v->o.object->head) JsonPrintBuffer_AppendText(pb, ",");
+        JsonPrintBuffer_AppendText(pb, " \"");
+        JsonWriter_EscapeString(pb, entry->k);
+        JsonPrintBuffer_AppendText(pb, "\": ");
+        WriteChild(entry->v, pb);
+    }
+    return JsonPrintBuffer_AppendText(pb, " }");
+}
+
+int JsonWriter_Array(JsonValue* v, JsonPrintBuffer* pb)
+{
+    JsonPrintBuffer_AppendText(pb, "[");
+    for (int i = 0; i < v->o.array->length; i++)
+    {
+        JsonPrintBuffer_AppendText(pb, i == 0 ? " " : ", ");
+        WriteChild(v->o.array->array[i], pb);
+    }
+    return JsonPrintBuffer_AppendText(pb, " ]");
+}

@@ -1,0 +1,11 @@
+#include "Files/Pending/DownloadPending.h"
+
+bool Download_StartGameRequest()
+{
+    return false;
+}
+
+bool Download_ExpandArchive(const char*)
+{
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "Files/Pending/MessageOverlayPending.h"
+
+bool g_bIsInMessageMode = false;
+
+void Message_UpdateRenderMessageWindow() {}

@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Collector.h"
+
+void GC_NumberGenerations() {}

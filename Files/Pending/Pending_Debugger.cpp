@@ -1,0 +1,6 @@
+#include "Files/Pending/Pending_Debugger.h"
+
+void VM_DebugWriteValue(RValue* /*value*/, IBuffer* /*buffer*/) {}
+
+
+void Debug_SetDebugFile(const uint8_t*, uint32_t) {}

@@ -1,0 +1,14 @@
+#pragma once
+
+// Stand-in for the debugger's value encoding until it is built: writes nothing.
+
+struct RValue;
+class IBuffer;
+
+// Writes one value in the debugger's value encoding.
+void VM_DebugWriteValue(RValue* value, IBuffer* buffer);
+
+// Placeholder for the debugger link until it is built: the debug file image is not sent anywhere.
+#include <cstdint>
+
+void Debug_SetDebugFile(const uint8_t* image, uint32_t size);

@@ -1,0 +1,6 @@
+#include "Files/Pending/Pending_Extensions.h"
+
+bool Extension_Load(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}

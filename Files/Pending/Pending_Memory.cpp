@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Memory.h"
+
+void Pending_MemorySetLabel(const char*) {}

@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Particles.h"
+
+void Particle_FindEmbeddedShapes() {}

@@ -1,0 +1,7 @@
+#include "Files/Pending/Pending_Paths.h"
+
+bool Path_LoadChunk(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+void Path_Clear() {}

@@ -1,0 +1,44 @@
+#include "Files/Pending/Pending_Rooms.h"
+
+#include <cstring>
+
+namespace
+{
+std::vector<int32_t>& Order()
+{
+    static std::vector<int32_t> order;
+    return order;
+}
+double s_gameSpeed = 0.0;
+} // namespace
+
+bool Room_LoadChunk(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+void Room_ResetTable()
+{
+    Order().clear();
+}
+
+void Room_SetOrderFromHeader(const uint8_t* order)
+{
+    uint32_t count;
+    std::memcpy(&count, order, 4);
+    Order().resize(count);
+    if (count > 0) std::memcpy(Order().data(), order + 4, 4 * static_cast<size_t>(count));
+}
+
+void Room_CreateDefaultCamera() {}
+void Room_SetGameSpeed(double speed)
+{
+    s_gameSpeed = speed;
+}
+const std::vector<int32_t>& Pending_RoomOrder()
+{
+    return Order();
+}
+double Pending_RoomGameSpeed()
+{
+    return s_gameSpeed;
+}

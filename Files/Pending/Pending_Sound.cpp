@@ -1,0 +1,24 @@
+#include "Files/Pending/Pending_Sound.h"
+
+bool Audio_Load(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+bool Sound_Init(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+bool AudioGroup_Load(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+bool Audio_WAVs(uint8_t*, uint32_t, uint8_t*, int)
+{
+    return true;
+}
+bool Wave_Init(uint8_t*, uint32_t, uint8_t*)
+{
+    return true;
+}
+void Sound_ResetTable() {}
+void SoundHardware_ReadOptions(IniFile*) {}

@@ -1,0 +1,13 @@
+#pragma once
+// Placeholder for the sound layers until they are built: the chunks are consumed, no sound is loaded.
+#include <cstdint>
+
+struct IniFile;
+
+bool Audio_Load(uint8_t* data, uint32_t size, uint8_t* base);
+bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base);
+bool AudioGroup_Load(uint8_t* data, uint32_t size, uint8_t* base);
+bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int streamed);
+bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base);
+void Sound_ResetTable();
+void SoundHardware_ReadOptions(IniFile* ini);

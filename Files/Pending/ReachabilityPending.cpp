@@ -1,0 +1,6 @@
+#include "Files/Pending/ReachabilityPending.h"
+
+bool Reachability_HaveInternet()
+{
+    return false;
+}

@@ -1,0 +1,37 @@
+#include "Files/Pending/RunnerStartupPending.h"
+
+#include "Files/Pending/FrameLoopPending.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
+#include "Mac_Runner/ProgramInfo.h"
+
+bool g_bChainedGame = false;
+bool g_bRestartPending = true;
+bool g_bNotRestarted = true;
+
+// Builds and parses the command line; no subsystem exists yet.
+void Runner_Main()
+{
+    if (!g_bChainedGame) Runner_AssembleCommandLine(g_Argc, g_Argv);
+    DebugConsole->Output("Processing command line %s\n", g_pszCommandLine != nullptr ? g_pszCommandLine : "");
+    Runner_ParseCommandLine(g_pszCommandLine);
+}
+
+// No game can be loaded yet: the run flag stays clear, so the application ends the run and terminates.
+void Runner_InitGame()
+{
+    DebugConsole->Output("Runner start-up is not available: no game is run\n");
+}
+
+void Runner_DoFrame()
+{
+    Run_Frame();
+}
+
+void Runner_EndGame() {}
+
+const unsigned char* Runner_GetSplashData(size_t* size)
+{
+    *size = 0;
+    return nullptr;
+}

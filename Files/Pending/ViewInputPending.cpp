@@ -1,0 +1,5 @@
+#include "Files/Pending/ViewInputPending.h"
+
+void ViewInput_UpdateEvents() {}
+
+void ViewInput_HandleEvent(const MCEvent&) {}

@@ -1,0 +1,9 @@
+#include "Files/Pending/WindowOptionsPending.h"
+
+bool g_bFullScreen = false;
+
+void Window_SetWindowOptions() {}
+
+void Window_ToggleFullScreen() {}
+
+void Window_PropagateGameName(const char*) {}

@@ -1,0 +1,80 @@
+#include "Files/Runner/CompiledGameInfo.h"
+
+#include "Files/Pending/Pending_Builtins.h"
+#include "Files/Pending/Pending_ScriptObjects.h"
+#include "Files/Pending/Pending_Variables.h"
+#include "Files/Runner/CodeLink.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+TCompiledGameInfoFill s_fill = nullptr;
+
+// Entry i of a null-terminated name table, or null past its end.
+SNameId* NameAt(SNameId** table, uint32_t i)
+{
+    if (table == nullptr) return nullptr;
+    for (uint32_t k = 0; k < i; ++k)
+        if (table[k] == nullptr) return nullptr;
+    return table[i];
+}
+} // namespace
+
+void CompiledGameInfo_SetFill(TCompiledGameInfoFill fill)
+{
+    s_fill = fill;
+}
+
+SCompiledGameInfo* CompiledGameInfo_Create()
+{
+    auto* info = static_cast<SCompiledGameInfo*>(std::calloc(1, sizeof(SCompiledGameInfo)));
+    if (info != nullptr && s_fill != nullptr) s_fill(info);
+    return info;
+}
+
+void CompiledGameInfo_Free(SCompiledGameInfo* info)
+{
+    std::free(info);
+}
+
+void CompiledGameInfo_PrepareVariables(SCompiledGameInfo* info)
+{
+    if (info == nullptr) return;
+    SCodeVariables& vars = g_CodeVariables;
+    if (!Pending_GlobalInstanceExists() && info->globalCount > 0)
+        vars.globals = static_cast<int32_t>(info->globalCount);
+    if (info->instanceCount > 0) vars.instances = static_cast<int32_t>(info->instanceCount);
+    Code_Variable_Init(vars.globals, vars.instances);
+
+    for (int32_t i = 0; i < vars.instances; ++i)
+    {
+        const SNameId* name = NameAt(info->variableNames, static_cast<uint32_t>(i));
+        if (name == nullptr) break;
+        Code_Variable_Add(name->name, -1, i);
+    }
+    for (int32_t i = 0; i < vars.globals; ++i)
+    {
+        const SNameId* name = NameAt(info->variableNames, static_cast<uint32_t>(i));
+        if (name == nullptr) break;
+        Variable_AddGlobalName(name->name);
+    }
+    for (SNameId** p = info->variableNames; p != nullptr && *p != nullptr; ++p)
+        if ((*p)->id == -1) (*p)->id = Variable_BuiltIn_Find((*p)->name);
+
+    Pending_CreateGlobalInstance(std::max(vars.globals, vars.instances));
+}
+
+void CompiledGameInfo_ResolveNames(SCompiledGameInfo* info)
+{
+    if (info == nullptr) return;
+    for (SNameId** p = info->variableNames; p != nullptr && *p != nullptr; ++p)
+        (*p)->id = Code_Variable_FindOrAdd((*p)->name);
+    for (SNameId** p = info->functionNames; p != nullptr && *p != nullptr; ++p)
+    {
+        int id = -1;
+        Builtin_FindByName((*p)->name, &id);
+        (*p)->id = id;
+    }
+}

@@ -1,0 +1,134 @@
+#include "Files/Runner/GameFile.h"
+
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
+#include "Files/Pending/Pending_Errors.h"
+#include "Files/Pending/Pending_Files.h"
+#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Memory.h"
+#include "Files/Pending/Pending_Options.h"
+#include "Files/Pending/Pending_Sound.h"
+#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_Variables.h"
+#include "Files/Runner/ChunkWalk.h"
+#include "Files/Runner/CodeLink.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/DebugFile.h"
+#include "Files/Runner/LoadFailure.h"
+
+#include <cstdlib>
+#include <vector>
+
+SGameFile g_GameFile;
+
+namespace
+{
+constexpr int kPathCapacity = 2048;
+
+// Reads "options.ini" beside the game file and lets its readers take their keys.
+void LoadOptionsFile(const std::string& gameFileName)
+{
+    size_t slash = gameFileName.find_last_of('/');
+    if (slash == std::string::npos) slash = gameFileName.find_last_of('\\');
+    if (slash == std::string::npos) return;
+    g_GameFile.optionsFileName = gameFileName.substr(0, slash) + "/options.ini";
+    const char* name = g_GameFile.optionsFileName.c_str();
+    TraceConsole->Output("Checking if INIFile exists at %s\n", name);
+    if (!File_Exists(name)) return;
+    TraceConsole->Output("INIFile %s Exists, loading....\n", name);
+    IniFile* ini = IniFile_Create();
+    IniFile_Read(ini, name, LoadSave_BundleFileExists(name));
+    // A chained game keeps the first game's options.
+    if (Runner_IsChainedGame() && g_GameFile.optionsIni != nullptr)
+        IniFile_Destroy(ini);
+    else
+    {
+        IniFile_Destroy(g_GameFile.optionsIni);
+        g_GameFile.optionsIni = ini;
+    }
+    VirtualButtons_ReadOptions(g_GameFile.optionsIni);
+    SoundHardware_ReadOptions(g_GameFile.optionsIni);
+    Options_ReadMacSection(g_GameFile.optionsIni);
+}
+} // namespace
+
+void RunnerLoadGame()
+{
+    g_GameFile.gamePath = (g_pszGamePath != nullptr ? g_pszGamePath : "");
+    TraceConsole->Output("RunnerLoadGame: %s\n", g_GameFile.gamePath.c_str());
+    g_GameFile.compiled = CompiledGameInfo_Create();
+    if (g_GameFile.compiled != nullptr) g_CodeChunk.count = static_cast<int32_t>(g_GameFile.compiled->codeCount);
+    const bool embedded = g_GameFile.compiled != nullptr && g_GameFile.compiled->data != nullptr;
+
+    std::string name;
+    bool fromBundle = true;
+    if (embedded)
+        name = GetExecutablePath();
+    else if (!g_GameFile.gamePath.empty())
+    {
+        Variable_InitWorkingDirectory(g_GameFile.gamePath.c_str());
+        std::vector<char> mapped(kPathCapacity);
+        fromBundle = LoadSave_BundleFileExists(g_GameFile.gamePath.c_str());
+        if (fromBundle)
+            LoadSave_MapToBundle(mapped.data(), kPathCapacity, g_GameFile.gamePath.c_str());
+        else
+            LoadSave_MapToSaveArea(mapped.data(), kPathCapacity, g_GameFile.gamePath.c_str());
+        name = mapped.data();
+        TraceConsole->Output("RunnerLoadGame() - %s\n", name.c_str());
+    }
+    else
+    {
+        // This platform has no default game file.
+        Load_EndAfterError();
+        return;
+    }
+
+    g_GameFile.gamePath = name;
+    Variable_InitWorkingDirectory(name.c_str());
+    TraceConsole->Output("TKG Game launching. Game file: %s\n", name.c_str());
+    LoadOptionsFile(name);
+    DebugFile_Load(name.c_str());
+
+    TraceConsole->Output("Reading File %s\n", name.c_str());
+    if (embedded)
+    {
+        g_GameFile.image = g_GameFile.compiled->data;
+        g_GameFile.size = g_GameFile.compiled->size;
+    }
+    else
+    {
+        Pending_MemorySetLabel("WAD file");
+        int length = 0;
+        g_GameFile.image =
+            fromBundle ? LoadSave_ReadBundleFile(name.c_str(), &length) : LoadSave_ReadSaveFile(name.c_str(), &length);
+        g_GameFile.size = g_GameFile.image != nullptr ? static_cast<uint32_t>(length) : 0;
+        Pending_MemorySetLabel(nullptr);
+        if (g_GameFile.image != nullptr)
+            TraceConsole->Output("Loaded File %s(%d)\n", name.c_str(), length);
+        else
+            ErrorConsole->Output("FAILED to load File %s\n", name.c_str());
+    }
+    g_GameFile.memoryDisplaySize = g_GameFile.size + 128;
+    if (ChunkWalk_HasFormTag(g_GameFile.image, g_GameFile.size)) TraceConsole->Output("IFF wad found\n");
+
+    if (g_GameFile.image == nullptr)
+    {
+        std::string message = "Unable to find game!!: " + g_GameFile.gamePath;
+        ShowMessageM(message.c_str());
+        Load_EndAfterError();
+        return;
+    }
+    if (g_GameFile.firstGamePath.empty()) g_GameFile.firstGamePath = g_GameFile.gamePath;
+}
+
+void GameFile_Free()
+{
+    const bool embedded = g_GameFile.compiled != nullptr && g_GameFile.image == g_GameFile.compiled->data;
+    if (!embedded) std::free(g_GameFile.image);
+    CompiledGameInfo_Free(g_GameFile.compiled);
+    g_GameFile.compiled = nullptr;
+    g_GameFile.image = nullptr;
+    g_GameFile.size = 0;
+    g_GameFile.view = SGameImage();
+    DebugFile_Free();
+}

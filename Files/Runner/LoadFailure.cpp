@@ -1,0 +1,17 @@
+#include "Files/Runner/LoadFailure.h"
+
+#include "Files/Pending/Pending_Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void Load_EndAfterError()
+{
+    if (Runner_IsChainedGame())
+    {
+        F_GameEnd_Direct();
+        return;
+    }
+    std::fflush(nullptr);
+    std::exit(1);
+}

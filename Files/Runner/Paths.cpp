@@ -1,0 +1,118 @@
+#include "Files/Runner/Paths.h"
+
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Filename.h"
+#include "Files/Support/Sha1.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool g_WorkingDirectoryKnown = false;
+
+namespace
+{
+
+char g_WorkingDirectory[PATH_BUFFER_SIZE];
+char g_SaveDirectory[PATH_BUFFER_SIZE];
+char g_ExecutablePath[PATH_BUFFER_SIZE];
+
+std::string HomeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != 0)
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+// Copies text into a fixed buffer; a text that does not fit leaves the buffer empty rather than cut.
+void CopyWhole(char* buffer, const std::string& text)
+{
+    if (text.size() < PATH_BUFFER_SIZE)
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+    else
+        buffer[0] = 0;
+}
+
+} // namespace
+
+std::string GetSaveAreaPath()
+{
+    const std::string id = TK_BUNDLE_ID;
+    std::string path;
+    if (std::getenv("APP_SANDBOX_CONTAINER_ID") != nullptr)
+    {
+        // A sandboxed application keeps its data inside its own container.
+        path = HomeDirectory() + "/.var/app/" + id + "/data/" + id;
+    }
+    else
+    {
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        std::string base = (dataHome != nullptr && dataHome[0] == '/') ? dataHome : HomeDirectory() + "/.local/share";
+        path = base + "/" + id;
+    }
+
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+    {
+        std::string buffer = path;
+        Directory_CreateAll(buffer.data());
+    }
+    return path;
+}
+
+const char* GetExecutablePath()
+{
+    if (g_ExecutablePath[0] != 0)
+        return g_ExecutablePath;
+    ssize_t n = readlink("/proc/self/exe", g_ExecutablePath, PATH_BUFFER_SIZE - 1);
+    g_ExecutablePath[n > 0 ? n : 0] = 0;
+    return g_ExecutablePath;
+}
+
+const char* GetWorkingDirectory()
+{
+    if (g_WorkingDirectoryKnown)
+        return g_WorkingDirectory;
+
+    std::string directory = "/";
+    if (g_pszGamePath != nullptr)
+    {
+        const char* separator = std::strrchr(g_pszGamePath, '/');
+        if (separator == nullptr)
+            separator = std::strrchr(g_pszGamePath, '\\');
+        if (separator != nullptr)
+            directory = std::string(g_pszGamePath, separator) + "/";
+    }
+    CopyWhole(g_WorkingDirectory, directory);
+    CopyWhole(g_SaveDirectory, GetSaveAreaPath() + "/");
+    g_WorkingDirectoryKnown = true;
+    return g_WorkingDirectory;
+}
+
+const char* GetSaveDirectory()
+{
+    GetWorkingDirectory();
+    return g_SaveDirectory;
+}
+
+const char* Runner_GetWorkingDirectory() { return GetWorkingDirectory(); }
+
+const char* Runner_GetSaveDirectory() { return GetSaveDirectory(); }
+
+std::string Mac_SHA1HexString(const char* text)
+{
+    SSHA1Context context;
+    SHA1Context_Reset(&context);
+    if (text != nullptr)
+        SHA1Context_Input(&context, text, static_cast<int32_t>(std::strlen(text)));
+    SHA1Context_Result(&context);
+    char hex[41];
+    for (int i = 0; i < 5; ++i)
+        std::snprintf(hex + i * 8, 9, "%08x", context.digest[i]);
+    return std::string(hex, 40);
+}

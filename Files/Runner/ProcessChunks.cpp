@@ -1,0 +1,212 @@
+#include "Files/Runner/GameFile.h"
+
+#include "Files/Pending/Pending_Collector.h"
+#include "Files/Support/Console.h"
+#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Memory.h"
+#include "Files/Pending/Pending_Objects.h"
+#include "Files/Pending/Pending_Options.h"
+#include "Files/Pending/Pending_Particles.h"
+#include "Files/Pending/Pending_Paths.h"
+#include "Files/Pending/Pending_Resources.h"
+#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Pending/Pending_Sound.h"
+#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/Runner/ChunkWalk.h"
+#include "Files/Runner/CodeLink.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Runner/TextureChunk.h"
+
+#include <cstring>
+
+namespace
+{
+using TChunkReader = bool (*)(const SChunkHeader& chunk, const SGameImage& image);
+
+bool ReadHeader(const SChunkHeader& c, const SGameImage& image)
+{
+    return Header_ReadMainPass(c.data, c.size, image);
+}
+
+bool ReadOldHeader(const SChunkHeader& c, const SGameImage& image)
+{
+    g_GameHeader.formatCode = 700;
+    return Header_ReadMainPass(c.data, c.size, image);
+}
+
+bool ReadSounds(const SChunkHeader& c, const SGameImage& image)
+{
+    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base) : Sound_Init(c.data, c.size, image.base);
+}
+
+bool ReadAudioGroups(const SChunkHeader& c, const SGameImage& image)
+{
+    return Options_UseNewAudio() ? AudioGroup_Load(c.data, c.size, image.base) : true;
+}
+
+bool ReadAudio(const SChunkHeader& c, const SGameImage& image)
+{
+    return Options_UseNewAudio() ? Audio_WAVs(c.data, c.size, image.base, 0) : Wave_Init(c.data, c.size, image.base);
+}
+
+bool ReadGlobalCode(const SChunkHeader& c, const SGameImage&)
+{
+    if (c.size < 4 || GameImage_U32(c.data) > (c.size - 4) / 4) return false;
+    g_GameFile.globCount = GameImage_U32(c.data);
+    g_GameFile.globEntries = c.data + 4;
+    return true;
+}
+
+bool ReadEmbeddedImages(const SChunkHeader& c, const SGameImage& image)
+{
+    const bool ok = EmbeddedImage_LoadChunk(c.data, c.size, image.base);
+    Particle_FindEmbeddedShapes();
+    return ok;
+}
+
+bool ReadTextures(const SChunkHeader& c, const SGameImage& image)
+{
+    return Texture_LoadChunk(c.data, c.size, image, g_GameHeader.runnerVersion);
+}
+
+bool ReadCode(const SChunkHeader& c, const SGameImage& image)
+{
+    return Code_LinkChunk(c.data, c.size, image, g_GameHeader.newCodeFormat);
+}
+
+bool ReadFunctions(const SChunkHeader& c, const SGameImage& image)
+{
+    return Function_LinkChunk(c.data, c.size, image, g_GameHeader.newCodeFormat);
+}
+
+bool Skip(const SChunkHeader&, const SGameImage&)
+{
+    return true;
+}
+
+// A chunk reader of a resource table: (data, size, image base).
+template <bool (*Reader)(uint8_t*, uint32_t, uint8_t*)> bool Resource(const SChunkHeader& c, const SGameImage& image)
+{
+    return Reader(c.data, c.size, image.base);
+}
+
+struct SDispatch
+{
+    const char* tag;
+    TChunkReader reader;
+};
+
+const SDispatch kDispatch[] = {
+    {"GEN8", ReadHeader},
+    {"GEN7", ReadOldHeader},
+    {"GENL", ReadOldHeader},
+    {"OPTN", Resource<Options_LoadChunk>},
+    {"LANG", Resource<Language_LoadChunk>},
+    {"EXTN", Resource<Extension_Load>},
+    {"SOND", ReadSounds},
+    {"AGRP", ReadAudioGroups},
+    {"AUDO", ReadAudio},
+    {"SPRT", Resource<Sprite_LoadChunk>},
+    {"BGND", Resource<Background_LoadChunk>},
+    {"PATH", Resource<Path_LoadChunk>},
+    {"SCPT", Resource<Script_Load>},
+    {"GLOB", ReadGlobalCode},
+    {"SHDR", Resource<Shader_LoadChunk>},
+    {"FONT", Resource<Font_LoadChunk>},
+    {"TMLN", Resource<TimeLine_LoadChunk>},
+    {"OBJT", Resource<Object_LoadChunk>},
+    {"ROOM", Resource<Room_LoadChunk>},
+    {"EMBI", ReadEmbeddedImages},
+    {"TPAG",
+     [](const SChunkHeader& c, const SGameImage& image) { return TexturePage_RecordChunk(c.data, c.size, image); }},
+    {"TXTR", ReadTextures},
+    {"CODE", ReadCode},
+    {"FUNC", ReadFunctions},
+    {"VARI", Skip},
+    {"STRG", Skip},
+    {"HELP", Skip},
+    {"STAT", Skip},
+    {"RASP", Skip},
+    {"DAFL", Skip},
+    {"PSPS", Skip},
+};
+
+struct SPassState
+{
+    SGameImage image;
+    bool ok = true;
+};
+
+bool Dispatch(const SChunkHeader& chunk, void* context)
+{
+    auto* state = static_cast<SPassState*>(context);
+    TraceConsole->Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.size));
+    Pending_MemorySetLabel(chunk.tag);
+    bool keepGoing = true;
+    if (chunk.size != 0)
+    {
+        const SDispatch* entry = nullptr;
+        for (const auto& d : kDispatch)
+            if (std::strcmp(d.tag, chunk.tag) == 0) entry = &d;
+        if (entry == nullptr)
+        {
+            DebugConsole->Output("unknown Chunk %s:%d\n", chunk.tag, static_cast<int>(chunk.tagValue));
+            state->ok = false;
+        }
+        else if (!entry->reader(chunk, state->image))
+        {
+            // A damaged chunk stops the pass: later readers may rely on what it should have set up.
+            ErrorConsole->Output("Game file damaged: chunk %s does not fit the file\n", chunk.tag);
+            state->ok = false;
+            keepGoing = false;
+        }
+    }
+    Pending_MemorySetLabel(nullptr);
+    return keepGoing;
+}
+} // namespace
+
+bool ProcessChunks(uint8_t* image, uint32_t size)
+{
+    TraceConsole->Output("initialise everything!\n");
+    Sound_ResetTable();
+    Sprite_Clear();
+    Background_Clear();
+    Path_Clear();
+    Script_Clear();
+    Font_Clear();
+    TimeLine_Init();
+    Object_InitTable();
+    Room_ResetTable();
+    Options_SetDefaults();
+    if (g_GameHeader.runnerVersion)
+    {
+        Camera_FreeAll();
+        Room_CreateDefaultCamera();
+    }
+    CompiledGameInfo_PrepareVariables(g_GameFile.compiled);
+    GC_NumberGenerations();
+    if (image == nullptr) return false;
+
+    SPassState state;
+    state.image = {image, size};
+    if (ChunkWalk_Run(image, size, Dispatch, &state) == EChunkWalk::Truncated)
+    {
+        ErrorConsole->Output("Game file damaged: a chunk runs past the end of the file\n");
+        state.ok = false;
+    }
+    if (g_GameHeader.ecmaScript) Resource_PublishNames();
+    CompiledGameInfo_ResolveNames(g_GameFile.compiled);
+    return state.ok;
+}
+
+bool LoadGameData()
+{
+    TraceConsole->Output("LoadGameData()\n");
+    return ProcessChunks(g_GameFile.image, g_GameFile.size);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The string chunk ("STRG"): the strings the bytecode refers to by index.
+#include "Files/Runner/GameImage.h"
+
+extern uint32_t g_StringCount;
+
+// Pre-pass reader: records the offset table after checking that it and every string lie inside the image.
+bool String_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image);
+// The text of string #index, or null when there is no such string.
+const char* String_GetByIndex(uint32_t index);

@@ -1,0 +1,89 @@
+#include "Files/Runner/CodeLink.h"
+
+#include "Files/Support/Console.h"
+#include "Files/Pending/Pending_Errors.h"
+#include "Files/Pending/Pending_Variables.h"
+#include "Files/Runner/LoadFailure.h"
+
+#include <cstdio>
+#include <cstring>
+
+SCodeVariables g_CodeVariables;
+
+namespace
+{
+constexpr int kArgumentsIndex = 10000000;
+
+bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
+{
+    SCodeVariables& vars = g_CodeVariables;
+    vars.globals = static_cast<int32_t>(GameImage_U32(data));
+    vars.instances = static_cast<int32_t>(GameImage_U32(data + 4));
+    if (vars.instances == 0) vars.instances = 2;
+    vars.locals = static_cast<int32_t>(GameImage_U32(data + 8));
+    Code_Variable_Init(vars.globals, vars.instances);
+    TraceConsole->Output("got %d global variables\n", vars.globals);
+    TraceConsole->Output("got %d instance variables\n", vars.instances);
+    TraceConsole->Output("got %d local variables\n", vars.locals);
+    Code_Variable_Add("arguments", -1, kArgumentsIndex);
+
+    for (uint32_t pos = 12; size - pos >= 20; pos += 20)
+    {
+        const uint8_t* entry = data + pos;
+        const uint32_t nameOffset = GameImage_U32(entry);
+        if (nameOffset == 0) break;
+        const char* name = GameImage_String(image, nameOffset);
+        if (name == nullptr) return false;
+        const int32_t kind = static_cast<int32_t>(GameImage_U32(entry + 4));
+        const int32_t index = static_cast<int32_t>(GameImage_U32(entry + 8));
+        int id;
+        if (index == -6)
+            id = std::strcmp(name, "arguments") == 0 ? Code_Variable_Add(name, -1, kArgumentsIndex)
+                                                     : Code_Variable_Add(name, -6, -6);
+        else
+            id = Code_Variable_Add(name, kind, index);
+        if (id < 0)
+        {
+            VM_Error("Error on load\nUnable to find variable %s\n", name);
+            return false;
+        }
+        if (!CodeLink_WriteChain(image, GameImage_U32(entry + 16), GameImage_U32(entry + 12), id, EChainKind::Variable))
+            return false;
+    }
+    return true;
+}
+
+bool LinkOldFormat(uint8_t* data, uint32_t size, const SGameImage& image)
+{
+    g_CodeVariables.globals = g_CodeVariables.instances = g_CodeVariables.locals = 0;
+    for (uint32_t pos = 0; size - pos >= 12; pos += 12)
+    {
+        const uint8_t* entry = data + pos;
+        const char* name = GameImage_String(image, GameImage_U32(entry));
+        if (name == nullptr) return false;
+        const int id = Code_Variable_FindOrAdd(name);
+        if (id < 0)
+        {
+            char message[1024];
+            std::snprintf(message, sizeof(message), "Error on load\nUnable to find variable %s\n", name);
+            Error_Show(message, true);
+            Load_EndAfterError();
+            return false;
+        }
+        if (!CodeLink_WriteChain(image, GameImage_U32(entry + 8), GameImage_U32(entry + 4), id,
+                                 EChainKind::OldVariable))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Variable_LinkChunk(uint8_t* data, uint32_t size, const SGameImage& image, bool newFormat)
+{
+    g_CodeVariables.chunk = data;
+    g_CodeVariables.words = size / 4;
+    if (!newFormat) return LinkOldFormat(data, size, image);
+    // A new-format chunk this short holds no entry and is ignored.
+    if (size < 32) return true;
+    return LinkNewFormat(data, size, image);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Converts '#' to carriage returns in a legacy text, in place; a backslash before '#' keeps the '#'. Returns the number
+// of characters of the result. With new-format game data nothing is converted and the character count is returned.
+int32_t String_ConvertHashes(char* text);
+
+// A tracked copy of the environment variable's value, or null when it is not set.
+char* String_GetEnvironment(const char* name);
+
+// Data on this platform never needs byte reversal.
+bool Support_NeedsByteSwap();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// A clock that tests install in place of the system clock, so frame pacing can be checked without waiting.
+// Production code never sets one.
+struct STimeTestClock
+{
+    int64_t now;        // absolute microseconds
+    int64_t readStep;   // added to now after every reading, so a spinning wait moves on
+    int64_t slept;      // microseconds handed to the operating system's sleep
+    int32_t sleepCalls; // number of such sleeps
+    int32_t reads;      // number of clock readings
+};
+
+// Installs a test clock (null returns to the system clock).
+void Time_SetTestClock(STimeTestClock* clock);
+
+// Sets the time base to the current absolute time; every reading is relative to it.
+void Time_Init();
+// The time base: microseconds since 1970 when the runner started.
+int64_t Time_GetBase();
+int64_t Time_GetMicroseconds();
+
+// Sleeps all but the sleep margin, then spins on the clock; at most 3 seconds.
+void Time_SleepMicroseconds(int64_t n);
+void Time_Sleep(int64_t n);

@@ -1,0 +1,66 @@
+// The application object: launch, the run loop (window events, input events, repeating timers) and termination.
+#pragma once
+
+#include "MacCompat/MCEvent.h"
+#include "MacCompat/MCTimer.h"
+#include "MacCompat/MCWindow.h"
+
+#include <functional>
+#include <list>
+#include <vector>
+
+enum class MCTerminateReply
+{
+    Cancel,
+    Now,
+};
+
+class MCApplicationDelegate
+{
+public:
+    virtual ~MCApplicationDelegate() = default;
+    virtual void ApplicationDidFinishLaunching() {}
+    virtual MCTerminateReply ApplicationShouldTerminate() { return MCTerminateReply::Now; }
+    virtual void ApplicationWillTerminate() {}
+    virtual bool ApplicationShouldTerminateAfterLastWindowClosed() { return false; }
+};
+
+class MCApplication
+{
+public:
+    static MCApplication& Shared();
+
+    void SetDelegate(MCApplicationDelegate* delegate) { m_delegate = delegate; }
+    // Sends ApplicationDidFinishLaunching, then runs the loop until the application terminates. Installs handlers
+    // so that SIGINT and SIGTERM ask the application to terminate (a second signal ends the process at once).
+    int Run();
+    // Asks the delegate; unless it cancels, sends ApplicationWillTerminate and stops the run loop.
+    void Terminate();
+    bool IsRunning() const { return m_running; }
+
+    void AddWindow(MCWindow* window);
+    void RemoveWindow(MCWindow* window);
+
+    // Schedules a repeating timer; the run loop fires it on every pass where it is due.
+    MCTimer* ScheduleRepeatingTimer(double interval, std::function<void()> action);
+    void InvalidateTimer(MCTimer* timer);
+
+    // One pass of the run loop: pending SDL events, due timers, pending termination signals. Waits for events only
+    // while no timer is due within a millisecond.
+    void RunLoopPass();
+
+    // Seconds on the run loop's monotonic clock.
+    static double Now();
+
+private:
+    void DispatchEvent(const union SDL_Event& event);
+    MCWindow* WindowFor(uint32_t windowID) const;
+    void WindowClosed(MCWindow& window);
+
+    MCApplicationDelegate* m_delegate = nullptr;
+    bool m_running = false;
+    bool m_terminated = false;
+    std::vector<MCWindow*> m_windows;
+    std::list<MCTimer> m_timers;
+    MCEventTranslator m_translator;
+};

@@ -1,0 +1,168 @@
+#include "MacCompat/MCWindow.h"
+
+#include "MacCompat/MCOpenGLContext.h"
+#include "MacCompat/MCVideo.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+std::unique_ptr<MCWindow> MCWindow::Create(int width, int height, const char* title, bool hidden)
+{
+    if (!MCVideo_Init()) return nullptr;
+    MCOpenGL_SetPixelFormatAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window == nullptr)
+    {
+        std::fprintf(stderr, "Window creation failed: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<MCWindow>(new MCWindow(window));
+}
+
+MCWindow::~MCWindow()
+{
+    SDL_DestroyWindow(m_window);
+}
+
+uint32_t MCWindow::WindowID() const
+{
+    return SDL_GetWindowID(m_window);
+}
+
+MCSize MCWindow::ContentSize() const
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+void MCWindow::SetContentSize(MCSize size)
+{
+    SDL_SetWindowSize(m_window, static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+MCSize MCWindow::DrawableSize() const
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+}
+
+double MCWindow::BackingScaleFactor() const
+{
+    MCSize points = ContentSize();
+    MCSize pixels = DrawableSize();
+    return points.width > 0 && pixels.width > 0 ? pixels.width / points.width : 1.0;
+}
+
+std::string MCWindow::Title() const
+{
+    return SDL_GetWindowTitle(m_window);
+}
+
+void MCWindow::SetTitle(const char* title)
+{
+    SDL_SetWindowTitle(m_window, title);
+}
+
+bool MCWindow::IsVisible() const
+{
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void MCWindow::OrderFront()
+{
+    SDL_ShowWindow(m_window);
+}
+
+void MCWindow::OrderOut()
+{
+    SDL_HideWindow(m_window);
+}
+
+// Some video drivers report no state change, so the window keeps its own record of being miniaturised.
+void MCWindow::Miniaturize()
+{
+    SDL_MinimizeWindow(m_window);
+    m_miniaturized = true;
+}
+
+void MCWindow::Deminiaturize()
+{
+    SDL_RestoreWindow(m_window);
+    m_miniaturized = false;
+}
+
+void MCWindow::SetResizable(bool resizable)
+{
+    SDL_SetWindowResizable(m_window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+uint32_t MCWindow::ScreenNumber() const
+{
+    int index = SDL_GetWindowDisplayIndex(m_window);
+    return index < 0 ? 0 : static_cast<uint32_t>(index) + 1;
+}
+
+void MCWindow::AddObserver(MCWindowNotification notification, std::function<void(MCWindow&)> observer)
+{
+    m_observers.emplace_back(notification, std::move(observer));
+}
+
+void MCWindow::Post(MCWindowNotification notification)
+{
+    // Observers may remove observers; walk a copy.
+    auto observers = m_observers;
+    for (auto& [kind, observer] : observers)
+        if (kind == notification) observer(*this);
+}
+
+void MCWindow::PerformClose()
+{
+    if (m_closed) return;
+    if (m_delegate != nullptr && !m_delegate->WindowShouldClose(*this)) return;
+    Close();
+}
+
+void MCWindow::Close()
+{
+    if (m_closed) return;
+    m_closed = true;
+    if (m_delegate != nullptr) m_delegate->WindowWillClose(*this);
+    Post(MCWindowNotification::WillClose);
+    OrderOut();
+}
+
+void MCWindow::HandleWindowEvent(int sdlWindowEvent)
+{
+    switch (sdlWindowEvent)
+    {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Post(MCWindowNotification::DidResize);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            Post(MCWindowNotification::DidMove);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m_miniaturized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            m_miniaturized = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            PerformClose();
+            break;
+        default:
+            break;
+    }
+}
+
+void MCWindow::DeliverEvent(const MCEvent& event)
+{
+    if (event.type == MCEventType::MouseMoved && !m_acceptsMouseMoved) return;
+    if (m_eventHandler) m_eventHandler(event);
+}

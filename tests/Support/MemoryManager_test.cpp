@@ -1,0 +1,310 @@
+#include "Files/Support/Bucket.h"
+#include "Files/Support/MemoryManager.h"
+#include "Platform/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+bool IsAlignedTo(const void* p, size_t alignment)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
+}
+
+uint32_t WordAt(const void* block, int offset)
+{
+    uint32_t word;
+    std::memcpy(&word, static_cast<const uint8_t*>(block) + offset, sizeof word);
+    return word;
+}
+
+class MemoryManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override { MemoryManager::Init(); }
+};
+
+} // namespace
+
+// Must run before anything enables the manager; ctest runs every test in a fresh process.
+TEST(MemoryManagerBeforeInit, SmallRequestIsHeapBlockWithHeader)
+{
+    if (MemoryManager::IsEnabled()) GTEST_SKIP() << "the manager was enabled by an earlier test in this process";
+    int blocksBefore = MemoryManager::HeapBlockCount();
+    void* block = TK_ALLOC(8);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(MemoryManager::IsAllocated(block));
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore + 1);
+    MemoryManager::Free(block);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore);
+
+    MemoryManager::Init();
+    block = TK_ALLOC(8);
+    EXPECT_FALSE(MemoryManager::IsAllocated(block));
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore);
+    MemoryManager::Free(block);
+}
+
+TEST_F(MemoryManagerTest, SizeClassBoundaries)
+{
+    struct Case
+    {
+        size_t size;
+        size_t poolSize; // 0: a heap block
+    };
+    const Case cases[] = {{1, 8},   {8, 8},     {9, 16},        {16, 16},   {17, 32},   {32, 32},
+                          {33, 64}, {64, 64},   {65, 128},      {128, 128}, {129, 256}, {256, 256},
+                          {257, 0}, {16383, 0}, {16384, 16384}, {16385, 0}, {100000, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        int64_t bytesBefore = MemoryManager::TotalHeapBytes();
+        void* block = TK_ALLOC_CLEAR(c.size);
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < c.size; ++i)
+            ASSERT_EQ(static_cast<uint8_t*>(block)[i], 0);
+        if (c.poolSize != 0)
+        {
+            EXPECT_FALSE(MemoryManager::IsAllocated(block));
+            EXPECT_EQ(MemoryManager::TotalHeapBytes(), bytesBefore);
+            EXPECT_TRUE(IsAlignedTo(block, c.poolSize));
+            // A pool element's size is its class: growing within it keeps the block.
+            EXPECT_EQ(TK_REALLOC(block, c.poolSize), block);
+        }
+        else
+        {
+            EXPECT_TRUE(MemoryManager::IsAllocated(block));
+            EXPECT_EQ(MemoryManager::TotalHeapBytes(), bytesBefore + static_cast<int64_t>(c.size));
+        }
+        MemoryManager::Free(block);
+        EXPECT_EQ(MemoryManager::TotalHeapBytes(), bytesBefore);
+    }
+}
+
+TEST_F(MemoryManagerTest, HeapBlockHeader)
+{
+    void* block = TK_ALLOC(1000);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(WordAt(block, -32), 1000u);
+    EXPECT_EQ(WordAt(block, -28), 0xDEADC0DEu);
+    EXPECT_EQ(WordAt(block, -24), 0xBAADB00Bu);
+    EXPECT_EQ(WordAt(block, -16), 0u);
+    EXPECT_EQ(WordAt(block, -12), 0u);
+    MemoryManager::Free(block);
+}
+
+TEST_F(MemoryManagerTest, NullAndZeroRequests)
+{
+    EXPECT_EQ(TK_ALLOC(0), nullptr);
+    MemoryManager::Free(nullptr);
+    EXPECT_EQ(TK_REALLOC(nullptr, 0), nullptr);
+    EXPECT_FALSE(MemoryManager::IsAllocated(nullptr));
+    EXPECT_EQ(MemoryManager::AllocAligned(0, 64, true), nullptr);
+
+    auto* fresh = static_cast<uint8_t*>(TK_REALLOC(nullptr, 40));
+    ASSERT_NE(fresh, nullptr);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(fresh[i], 0);
+    MemoryManager::Free(fresh);
+}
+
+TEST_F(MemoryManagerTest, ReAllocKeepsLargeEnoughBlocksAndMovesOthers)
+{
+    auto* block = static_cast<uint8_t*>(TK_ALLOC(300));
+    for (int i = 0; i < 300; ++i)
+        block[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(TK_REALLOC(block, 150), block);
+
+    auto* grown = static_cast<uint8_t*>(TK_REALLOC(block, 600));
+    ASSERT_NE(grown, block);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(grown[i], static_cast<uint8_t>(i));
+    for (int i = 300; i < 600; ++i)
+        ASSERT_EQ(grown[i], 0);
+    EXPECT_EQ(WordAt(grown, -32), 600u);
+
+    // From a pool element (a 24-byte request is a 32-byte element) into a heap block.
+    auto* small = static_cast<uint8_t*>(TK_ALLOC(24));
+    std::memset(small, 0xAB, 24);
+    EXPECT_EQ(TK_REALLOC(small, 30), small);
+    auto* moved = static_cast<uint8_t*>(TK_REALLOC(small, 1000));
+    EXPECT_TRUE(MemoryManager::IsAllocated(moved));
+    EXPECT_EQ(moved[23], 0xAB);
+
+    int* numbers = static_cast<int*>(TK_ALLOC_CLEAR(sizeof(int) * 100));
+    numbers[7] = 7;
+    TK_RESIZE(numbers, sizeof(int) * 5000);
+    EXPECT_EQ(numbers[7], 7);
+    EXPECT_EQ(numbers[4999], 0);
+
+    MemoryManager::Free(numbers);
+    MemoryManager::Free(moved);
+    MemoryManager::Free(grown);
+}
+
+TEST_F(MemoryManagerTest, ReAllocOfForeignBlockStops)
+{
+    void* foreign = std::calloc(1, 64);
+    EXPECT_DEATH(TK_REALLOC(foreign, 128), "");
+    std::free(foreign);
+}
+
+TEST_F(MemoryManagerTest, ForeignBlocksAreNotOursButAreFreed)
+{
+    void* foreign = std::calloc(1, 64);
+    EXPECT_FALSE(MemoryManager::IsAllocated(foreign));
+    int blocksBefore = MemoryManager::HeapBlockCount();
+    MemoryManager::Free(foreign); // handed to the C heap
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore);
+}
+
+TEST_F(MemoryManagerTest, AlignedBlocks)
+{
+    int blocksBefore = MemoryManager::HeapBlockCount();
+    for (size_t alignment : {1u, 8u, 16u, 32u, 64u, 256u, 4096u, 8192u})
+    {
+        SCOPED_TRACE(alignment);
+        for (size_t size : {1u, 8u, 100u, 16384u})
+        {
+            auto* block = static_cast<uint8_t*>(MemoryManager::AllocAligned(size, alignment, true));
+            ASSERT_NE(block, nullptr);
+            EXPECT_TRUE(IsAlignedTo(block, alignment));
+            EXPECT_TRUE(MemoryManager::IsAllocated(block));
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_EQ(block[i], 0);
+            MemoryManager::Free(block);
+        }
+    }
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore);
+    EXPECT_EQ(MemoryManager::AllocAligned(16, 48, false), nullptr);
+    EXPECT_EQ(MemoryManager::AllocAligned(16, 16384, false), nullptr);
+}
+
+TEST_F(MemoryManagerTest, PoolsGrowPastManyBlocksAndReuseElements)
+{
+    // 15 elements per block of the 16384-byte pool: 300 elements need 20 blocks, more than the range table's first
+    // 16 entries, and every one must still be found by Free.
+    std::vector<void*> pages;
+    for (int i = 0; i < 300; ++i)
+    {
+        pages.push_back(TK_ALLOC(16384));
+        ASSERT_NE(pages.back(), nullptr);
+        std::memset(pages.back(), i & 0xFF, 16384);
+    }
+    std::set<void*> distinct(pages.begin(), pages.end());
+    EXPECT_EQ(distinct.size(), pages.size());
+    int blocksBefore = MemoryManager::HeapBlockCount();
+    for (void* page : pages)
+        MemoryManager::Free(page);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(distinct.count(TK_ALLOC(16384)), 1u) << "element " << i << " was not reused";
+}
+
+TEST_F(MemoryManagerTest, ConcurrentUse)
+{
+    auto churn = [](CThread*) -> void*
+    {
+        for (int round = 0; round < 2000; ++round)
+        {
+            void* small = TK_ALLOC(1 + round % 256);
+            void* large = TK_ALLOC(300 + round);
+            small = TK_REALLOC(small, 300);
+            MemoryManager::Free(small);
+            MemoryManager::Free(large);
+        }
+        return nullptr;
+    };
+    int blocksBefore = MemoryManager::HeapBlockCount();
+    int64_t bytesBefore = MemoryManager::TotalHeapBytes();
+    CThread threads[4];
+    for (CThread& t : threads)
+        ASSERT_TRUE(Thread_Start(&t, churn, nullptr, 0));
+    for (CThread& t : threads)
+        Thread_Join(&t);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocksBefore);
+    EXPECT_EQ(MemoryManager::TotalHeapBytes(), bytesBefore);
+}
+
+TEST_F(MemoryManagerTest, NameIdNumbersNamesInOrderOfFirstUse)
+{
+    int first = MemoryManager::NameId("room switch");
+    int second = MemoryManager::NameId("other name");
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(MemoryManager::NameId("room switch"), first);
+}
+
+TEST_F(MemoryManagerTest, FrameCounter)
+{
+    int before = MemoryManager::FrameCount();
+    MemoryManager::MarkFrame();
+    MemoryManager::MarkFrame();
+    EXPECT_EQ(MemoryManager::FrameCount(), before + 2);
+}
+
+#if defined(TK_SANITIZE)
+TEST_F(MemoryManagerTest, UseOfFreedPoolElementIsReported)
+{
+    auto* element = static_cast<volatile uint8_t*>(TK_ALLOC(48));
+    MemoryManager::Free(const_cast<uint8_t*>(element));
+    EXPECT_DEATH(element[20] = 1, "use-after-poison");
+}
+
+TEST_F(MemoryManagerTest, DoubleFreeOfPoolElementIsReported)
+{
+    void* element = TK_ALLOC(100);
+    MemoryManager::Free(element);
+    EXPECT_DEATH(MemoryManager::Free(element), "use-after-poison");
+}
+#endif
+
+// A small pool of our own for the block layout: an unregistered pool of 64-byte elements in 4 KiB blocks.
+static CBucket<64u, 4096u, false> s_SmallPool;
+
+TEST(Bucket, BlocksAreFilledAndCounted)
+{
+    constexpr int perBlock = CBucket<64u, 4096u, false>::ELEMENTS_PER_BLOCK;
+    static_assert(perBlock == 63);
+    std::vector<uint8_t*> elements;
+    for (int i = 0; i < perBlock + 1; ++i)
+        elements.push_back(static_cast<uint8_t*>(s_SmallPool.Alloc(false)));
+    EXPECT_EQ(s_SmallPool.m_Used, perBlock + 1);
+    EXPECT_EQ(s_SmallPool.m_Free, perBlock - 1); // a second block was made for the last one
+    for (int i = 8; i < 64; ++i)
+        ASSERT_EQ(elements[1][i], 0x78); // beyond the free-list link, a fresh element holds the fill byte
+    // Elements of a block follow one another from byte 32 of the block.
+    EXPECT_EQ(elements[1] - elements[0], 64);
+    EXPECT_EQ(s_SmallPool.GetSize(), 64);
+
+    int stranger = 0;
+    EXPECT_FALSE(s_SmallPool.Free(&stranger));
+    for (uint8_t* element : elements)
+        EXPECT_TRUE(s_SmallPool.Free(element));
+    EXPECT_EQ(s_SmallPool.m_Used, 0);
+    EXPECT_EQ(s_SmallPool.m_Free, 2 * perBlock);
+
+    int64_t checkedBefore = g_BucketCheckedElements;
+    s_SmallPool.CheckFreeList();
+    EXPECT_EQ(g_BucketCheckedElements, checkedBefore + 2 * perBlock);
+
+    // The element handed out last comes back first.
+    EXPECT_EQ(s_SmallPool.Alloc(true), elements.back());
+}
+
+TEST(Bucket, StrayFreeListElementStopsTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            static uint8_t stray[64] = {};
+            s_SmallPool.m_pFreeList = stray;
+            s_SmallPool.CheckFreeList();
+        },
+        "");
+}
