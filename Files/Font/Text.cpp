@@ -3,6 +3,8 @@
 #include "Files/Font/FontTable.h"
 #include "Files/Font/TextLayout.h"
 
+#include "Files/Runner/HeaderChunk.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -86,7 +88,7 @@ int GR_Text_GetWidth(const char* text, int wrapWidth)
 {
     const CFontOV* font = GR_Text_PrepareFont();
     TStringList lines;
-    GR_Text_SplitLines(lines, text, wrapWidth, font, Pending_IsNewFormatData());
+    GR_Text_SplitLines(lines, text, wrapWidth, font, g_GameHeader.runnerVersion);
     int width = 0;
     for (int i = 0; i < lines.Count(); ++i)
         width = std::max(width, font->TextWidth(lines.Line(i)));
@@ -97,7 +99,7 @@ int GR_Text_GetHeight(const char* text, int separation, int wrapWidth)
 {
     const CFontOV* font = GR_Text_PrepareFont();
     TStringList lines;
-    GR_Text_SplitLines(lines, text, wrapWidth, font, Pending_IsNewFormatData());
+    GR_Text_SplitLines(lines, text, wrapWidth, font, g_GameHeader.runnerVersion);
     if (lines.Count() == 0)
         return 0;
     const int sep = separation < 0 ? font->GetLineHeight() : separation;

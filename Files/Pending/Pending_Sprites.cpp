@@ -10,11 +10,6 @@ void Pending_Bitmap32Free(CBitmap32*) {}
 
 void Pending_TextureFree(int) {}
 
-bool Pending_IsNewFormatData()
-{
-    return false;
-}
-
 const uint8_t* Pending_DebugFontTable()
 {
     return nullptr;

@@ -23,9 +23,6 @@ void Pending_Bitmap32Free(CBitmap32* bitmap);
 // Frees a texture the sprite or background made.
 void Pending_TextureFree(int texture);
 
-// The game data's new-format flag; the game's own data is old-format, so false until the loader provides it.
-bool Pending_IsNewFormatData();
-
 // The debug font of the graphics core: (x, y, w, h) bytes for characters 32 to 136 and its 256 x 128 texture.
 // None until the graphics core provides them, so the default font has no glyphs.
 const uint8_t* Pending_DebugFontTable();

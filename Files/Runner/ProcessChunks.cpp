@@ -11,7 +11,6 @@
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
-#include "Files/Pending/Pending_Resources.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
@@ -21,6 +20,9 @@
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Font/FontTable.h"
+#include "Files/Sprite/SpriteTable.h"
 
 #include <cstring>
 
@@ -95,6 +97,13 @@ template <bool (*Reader)(uint8_t*, uint32_t, uint8_t*)> bool Resource(const SChu
     return Reader(c.data, c.size, image.base);
 }
 
+// A resource table whose reader checks every entry offset against the whole image.
+template <bool (*Reader)(const uint8_t*, uint32_t, const uint8_t*, size_t)>
+bool CheckedResource(const SChunkHeader& c, const SGameImage& image)
+{
+    return Reader(c.data, c.size, image.base, image.size);
+}
+
 struct SDispatch
 {
     const char* tag;
@@ -111,13 +120,13 @@ const SDispatch kDispatch[] = {
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},
     {"AUDO", ReadAudio},
-    {"SPRT", Resource<Sprite_LoadChunk>},
-    {"BGND", Resource<Background_LoadChunk>},
+    {"SPRT", CheckedResource<Sprite_LoadChunk>},
+    {"BGND", CheckedResource<Background_LoadChunk>},
     {"PATH", Resource<Path_LoadChunk>},
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
     {"SHDR", Resource<Shader_LoadChunk>},
-    {"FONT", Resource<Font_LoadChunk>},
+    {"FONT", CheckedResource<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},
