@@ -45,3 +45,16 @@ int DSGrid_Width(CDS_Grid* /*grid*/)
 }
 
 void IBuffer_Write(IBuffer* /*buffer*/, int /*dataType*/, RValue* /*value*/) {}
+
+
+int32_t CsvGrid_Create(int32_t, int32_t)
+{
+    return -1;
+}
+
+bool CsvGrid_SetText(int32_t, int32_t, int32_t, const char*)
+{
+    return false;
+}
+
+void CsvGrid_Destroy(int32_t) {}

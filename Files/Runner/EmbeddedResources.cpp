@@ -1,6 +1,5 @@
 #include "Files/Runner/EmbeddedResources.h"
 
-
 namespace
 {
 
@@ -12,15 +11,27 @@ int32_t ReadInt32(const unsigned char* p)
     return static_cast<int32_t>(value);
 }
 
-bool IsEntry(int32_t n) { return g_Table != nullptr && n >= 0 && n < ReadInt32(g_Table); }
+bool IsEntry(int32_t n)
+{
+    return g_Table != nullptr && n >= 0 && n < ReadInt32(g_Table);
+}
 
 } // namespace
 
-void EmbeddedResources_Init(const void* table) { g_Table = static_cast<const unsigned char*>(table); }
+void EmbeddedResources_Init(const void* table)
+{
+    g_Table = static_cast<const unsigned char*>(table);
+}
 
-int32_t EmbeddedResources_GetSize(int32_t n) { return IsEntry(n) ? ReadInt32(g_Table + 4 + 8 * n) : 0; }
+int32_t EmbeddedResources_GetSize(int32_t n)
+{
+    return IsEntry(n) ? ReadInt32(g_Table + 4 + 8 * n) : 0;
+}
 
-const void* EmbeddedResources_GetData(int32_t n) { return IsEntry(n) ? g_Table + ReadInt32(g_Table + 8 + 8 * n) : nullptr; }
+const void* EmbeddedResources_GetData(int32_t n)
+{
+    return IsEntry(n) ? g_Table + ReadInt32(g_Table + 8 + 8 * n) : nullptr;
+}
 
 const void* Runner_GetSplashData(int32_t* size)
 {

@@ -23,8 +23,7 @@ char g_ExecutablePath[PATH_BUFFER_SIZE];
 std::string HomeDirectory()
 {
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != 0)
-        return home;
+    if (home != nullptr && home[0] != 0) return home;
     const passwd* entry = getpwuid(getuid());
     return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
@@ -67,8 +66,7 @@ std::string GetSaveAreaPath()
 
 const char* GetExecutablePath()
 {
-    if (g_ExecutablePath[0] != 0)
-        return g_ExecutablePath;
+    if (g_ExecutablePath[0] != 0) return g_ExecutablePath;
     ssize_t n = readlink("/proc/self/exe", g_ExecutablePath, PATH_BUFFER_SIZE - 1);
     g_ExecutablePath[n > 0 ? n : 0] = 0;
     return g_ExecutablePath;
@@ -76,17 +74,14 @@ const char* GetExecutablePath()
 
 const char* GetWorkingDirectory()
 {
-    if (g_WorkingDirectoryKnown)
-        return g_WorkingDirectory;
+    if (g_WorkingDirectoryKnown) return g_WorkingDirectory;
 
     std::string directory = "/";
     if (g_pszGamePath != nullptr)
     {
         const char* separator = std::strrchr(g_pszGamePath, '/');
-        if (separator == nullptr)
-            separator = std::strrchr(g_pszGamePath, '\\');
-        if (separator != nullptr)
-            directory = std::string(g_pszGamePath, separator) + "/";
+        if (separator == nullptr) separator = std::strrchr(g_pszGamePath, '\\');
+        if (separator != nullptr) directory = std::string(g_pszGamePath, size_t(separator - g_pszGamePath)) + "/";
     }
     CopyWhole(g_WorkingDirectory, directory);
     CopyWhole(g_SaveDirectory, GetSaveAreaPath() + "/");
@@ -100,16 +95,21 @@ const char* GetSaveDirectory()
     return g_SaveDirectory;
 }
 
-const char* Runner_GetWorkingDirectory() { return GetWorkingDirectory(); }
+const char* Runner_GetWorkingDirectory()
+{
+    return GetWorkingDirectory();
+}
 
-const char* Runner_GetSaveDirectory() { return GetSaveDirectory(); }
+const char* Runner_GetSaveDirectory()
+{
+    return GetSaveDirectory();
+}
 
 std::string Mac_SHA1HexString(const char* text)
 {
     SSHA1Context context;
     SHA1Context_Reset(&context);
-    if (text != nullptr)
-        SHA1Context_Input(&context, text, static_cast<int32_t>(std::strlen(text)));
+    if (text != nullptr) SHA1Context_Input(&context, text, static_cast<int32_t>(std::strlen(text)));
     SHA1Context_Result(&context);
     char hex[41];
     for (int i = 0; i < 5; ++i)

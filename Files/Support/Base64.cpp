@@ -7,16 +7,11 @@ const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01
 
 int Base64_Value(char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
     return -1;
 }
 
@@ -48,8 +43,7 @@ void Base64Encode(const void* bytes, int32_t length, char* out)
 
 void Base64Decode(const char* text, int32_t capacity, void* out, bool terminate)
 {
-    if (capacity <= 0)
-        return;
+    if (capacity <= 0) return;
     auto* dest = static_cast<uint8_t*>(out);
     int32_t limit = capacity - 1;
     int32_t written = 0;
@@ -58,8 +52,7 @@ void Base64Decode(const char* text, int32_t capacity, void* out, bool terminate)
     for (const char* c = text; c != nullptr && *c != 0 && written < limit; ++c)
     {
         int value = Base64_Value(*c);
-        if (value < 0)
-            break;
+        if (value < 0) break;
         group = group << 6 | uint32_t(value);
         if (++count == 4)
         {
@@ -76,6 +69,5 @@ void Base64Decode(const char* text, int32_t capacity, void* out, bool terminate)
         for (int k = 0, shift = 16; k < count - 1 && written < limit; ++k, shift -= 8)
             dest[written++] = uint8_t(group >> shift);
     }
-    if (terminate)
-        dest[written] = 0;
+    if (terminate) dest[written] = 0;
 }

@@ -16,10 +16,8 @@ constexpr float k360Over255 = 1.4117647f;
 uint32_t Colour_ToByte(float value)
 {
     int32_t n = static_cast<int32_t>(value);
-    if (n > 254)
-        return 255;
-    if (n < 0)
-        return 0;
+    if (n > 254) return 255;
+    if (n < 0) return 0;
     return static_cast<uint32_t>(n);
 }
 
@@ -67,8 +65,7 @@ uint32_t Colour_ToHSV(uint32_t colour)
             hue = (b - r) * kSixtyOver255 / delta + 120.0f;
         else
             hue = (r - g) * kSixtyOver255 / delta + 240.0f;
-        if (hue < 0.0f)
-            hue += 360.0f;
+        if (hue < 0.0f) hue += 360.0f;
     }
 
     uint32_t V = Colour_ToByte(std::trunc(max * 255.0f + 0.5f));

@@ -15,8 +15,7 @@ uint32_t CRC32_Entry(uint32_t n)
 
 void CRC32_EnsureTable()
 {
-    if (!g_CRC32TableBuilt)
-        CRC32_BuildTable();
+    if (!g_CRC32TableBuilt) CRC32_BuildTable();
 }
 
 } // namespace
@@ -37,27 +36,31 @@ uint32_t CRC32_UpdateBuffer(const void* bytes, int32_t n, uint32_t crc)
     return crc;
 }
 
-uint32_t CRC32_Buffer(const void* bytes, int32_t n) { return CRC32_UpdateBuffer(bytes, n, 0xFFFFFFFFu); }
+uint32_t CRC32_Buffer(const void* bytes, int32_t n)
+{
+    return CRC32_UpdateBuffer(bytes, n, 0xFFFFFFFFu);
+}
 
 uint32_t CRC32_UpdateString(const char* text, uint32_t crc)
 {
     CRC32_EnsureTable();
-    if (text == nullptr)
-        return crc;
+    if (text == nullptr) return crc;
     for (const auto* p = reinterpret_cast<const uint8_t*>(text); *p != 0; ++p)
         crc = (crc >> 8) ^ g_CRC32Table[(crc ^ *p) & 0xFF];
     return crc;
 }
 
-uint32_t CRC32_String(const char* text) { return CRC32_UpdateString(text, 0xFFFFFFFFu); }
+uint32_t CRC32_String(const char* text)
+{
+    return CRC32_UpdateString(text, 0xFFFFFFFFu);
+}
 
 bool CRC32_CheckTable()
 {
     CRC32_EnsureTable();
     for (uint32_t n = 0; n < 256; ++n)
     {
-        if (g_CRC32Table[n] != CRC32_Entry(n))
-            return false;
+        if (g_CRC32Table[n] != CRC32_Entry(n)) return false;
     }
     return true;
 }

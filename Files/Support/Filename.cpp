@@ -1,6 +1,7 @@
 #include "Files/Support/Filename.h"
 
-#include "Files/Base/StringValue.h"
+#include "Files/Pending/Pending_StringValue.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Support/Random.h"
@@ -14,7 +15,10 @@
 namespace
 {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 // The last '/' or '\\'. Both are single bytes that never occur inside a multi-byte UTF-8 character.
 const char* FindLastSeparator(const char* text)
@@ -22,74 +26,77 @@ const char* FindLastSeparator(const char* text)
     const char* last = nullptr;
     for (const char* p = text; *p != 0; ++p)
     {
-        if (IsSeparator(*p))
-            last = p;
+        if (IsSeparator(*p)) last = p;
     }
     return last;
 }
 
-char* CopyRange(const char* begin, const char* end) { return String_Dup(std::string(begin, end).c_str()); }
+char* CopyRange(const char* begin, const char* end)
+{
+    return String_Dup(std::string(begin, end).c_str());
+}
 
 } // namespace
 
 char* Filename_Dir(const char* name)
 {
-    if (name == nullptr)
-        return String_Dup("");
+    if (name == nullptr) return String_Dup("");
     const char* separator = FindLastSeparator(name);
-    if (separator == nullptr || separator == name)
-        return String_Dup("");
+    if (separator == nullptr || separator == name) return String_Dup("");
     return CopyRange(name, separator);
 }
 
 char* Filename_Name(const char* name)
 {
-    if (name == nullptr)
-        return String_Dup("");
+    if (name == nullptr) return String_Dup("");
     const char* separator = FindLastSeparator(name);
     return String_Dup(separator != nullptr ? separator + 1 : name);
 }
 
 char* Filename_Ext(const char* name)
 {
-    if (name == nullptr)
-        return String_Dup("");
+    if (name == nullptr) return String_Dup("");
     const char* dot = std::strrchr(name, '.');
     return String_Dup(dot != nullptr ? dot : "");
 }
 
-char* Filename_Drive(const char* name) { return String_Dup(name != nullptr ? name : ""); }
+char* Filename_Drive(const char* name)
+{
+    return String_Dup(name != nullptr ? name : "");
+}
 
-bool File_Exists(const char* name) { return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name); }
+bool File_Exists(const char* name)
+{
+    return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
+}
 
 bool Directory_CreateAll(char* path)
 {
-    if (path == nullptr || path[0] == 0)
-        return false;
+    if (path == nullptr || path[0] == 0) return false;
     Path_StripTrailingSeparator(path);
-    if (std::strlen(path) < 3 || Platform_DirectoryExists(path))
-        return true;
+    if (std::strlen(path) < 3 || Platform_DirectoryExists(path)) return true;
 
     const char* separator = FindLastSeparator(path);
-    std::string parent = (separator == nullptr || separator == path) ? std::string() : std::string(path, separator);
-    if (parent == path)
-        return true;
+    std::string parent =
+        (separator == nullptr || separator == path) ? std::string() : std::string(path, size_t(separator - path));
+    if (parent == path) return true;
 
     bool result = Directory_CreateAll(parent.data());
-    if (!Platform_DirectoryExists(path))
-        result = mkdir(path, 0775) == 0;
+    if (!Platform_DirectoryExists(path)) result = mkdir(path, 0775) == 0;
     return result;
 }
 
-void Directory_Destroy(const char* path) { Platform_RemoveItem(path); }
+void Directory_Destroy(const char* path)
+{
+    Platform_RemoveItem(path);
+}
 
 char* TempDirectory_Get()
 {
     // The platform's temporary directory, in directory form.
     const char* dir = std::getenv("TMPDIR");
     std::string path = (dir != nullptr && dir[0] == '/') ? dir : "/tmp";
-    if (!IsSeparator(path.back()))
-        path += '/';
+    if (!IsSeparator(path.back())) path += '/';
     return String_Dup(path.c_str());
 }
 
@@ -101,7 +108,7 @@ char* TempFile_MakeName(const char* suffix)
     {
         std::snprintf(name, sizeof(name), "%s\\a%d%s", dir, Random_Int(100000), suffix != nullptr ? suffix : "");
     } while (LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name));
-    String_Free(dir);
+    MemoryManager::Free(dir);
     return String_Dup(name);
 }
 
@@ -112,14 +119,18 @@ bool Path_IsSeparatorAt(const char* text, int32_t i)
 
 char* Path_StripTrailingSeparator(char* text)
 {
-    if (text == nullptr)
-        return text;
+    if (text == nullptr) return text;
     size_t length = std::strlen(text);
-    if (length >= 2 && IsSeparator(text[length - 1]))
-        text[length - 1] = 0;
+    if (length >= 2 && IsSeparator(text[length - 1])) text[length - 1] = 0;
     return text;
 }
 
-int32_t Shell_Execute(const char*) { return 0; }
+int32_t Shell_Execute(const char*)
+{
+    return 0;
+}
 
-int32_t Program_Execute(const char*) { return 0; }
+int32_t Program_Execute(const char*)
+{
+    return 0;
+}

@@ -22,16 +22,13 @@ void FrameTimer_Update(SFrameTimer* timer)
     int64_t stamp = timer->targetFPS > 0 ? timer->lastStamp + static_cast<int64_t>(1000000.0 / timer->targetFPS)
                                          : Time_GetMicroseconds();
     timer->lastStep = stamp - timer->lastStamp;
-    if (!timer->paused)
-        timer->elapsed += timer->lastStep;
+    if (!timer->paused) timer->elapsed += timer->lastStep;
     timer->lastStamp = stamp;
 }
 
 double FrameTimer_GetFPS(const SFrameTimer* timer)
 {
-    if (timer->targetFPS > 0)
-        return timer->targetFPS;
-    if (timer->lastStep > 0)
-        return 1000000.0 / static_cast<double>(timer->lastStep);
+    if (timer->targetFPS > 0) return timer->targetFPS;
+    if (timer->lastStep > 0) return 1000000.0 / static_cast<double>(timer->lastStep);
     return 30.0;
 }

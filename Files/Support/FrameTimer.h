@@ -8,8 +8,8 @@ struct SFrameTimer
     int64_t elapsed;   // microseconds counted while not paused
     int64_t lastStamp; // microseconds
     uint8_t paused;
-    double targetFPS;  // 0 or less: follow the wall clock
-    int64_t lastStep;  // microseconds
+    double targetFPS; // 0 or less: follow the wall clock
+    int64_t lastStep; // microseconds
 };
 
 void FrameTimer_Reset(SFrameTimer* timer);

@@ -17,7 +17,10 @@ constexpr uint32_t kSine[64] = {
 
 constexpr uint32_t kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-uint32_t RotateLeft(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
+uint32_t RotateLeft(uint32_t x, uint32_t n)
+{
+    return (x << n) | (x >> (32 - n));
+}
 
 void MD5_Transform(uint32_t state[4], const uint8_t block[64])
 {
@@ -90,8 +93,7 @@ void MD5Context_Update(SMD5Context* ctx, const void* bytes, uint32_t n)
     const auto* input = static_cast<const uint8_t*>(bytes);
     uint32_t index = (ctx->count[0] >> 3) & 63;
     ctx->count[0] += n << 3;
-    if (ctx->count[0] < (n << 3))
-        ctx->count[1]++;
+    if (ctx->count[0] < (n << 3)) ctx->count[1]++;
     ctx->count[1] += n >> 29;
 
     uint32_t room = 64 - index;
@@ -104,8 +106,7 @@ void MD5Context_Update(SMD5Context* ctx, const void* bytes, uint32_t n)
             MD5_Transform(ctx->state, &input[i]);
         index = 0;
     }
-    if (n > i)
-        std::memcpy(&ctx->buffer[index], &input[i], n - i);
+    if (n > i) std::memcpy(&ctx->buffer[index], &input[i], n - i);
 }
 
 void MD5Context_Final(SMD5Context* ctx)

@@ -34,7 +34,10 @@ int32_t Random_SetSeed(int32_t seed)
     return seed;
 }
 
-void Random_UseOldVersion(int32_t n) { g_Random.legacy = n; }
+void Random_UseOldVersion(int32_t n)
+{
+    g_Random.legacy = n;
+}
 
 uint32_t Random_Next()
 {
@@ -66,7 +69,6 @@ int32_t Random_Int(int32_t n)
 {
     uint32_t word = Random_Next();
     uint32_t range = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-    if (range == 0)
-        return 0;
+    if (range == 0) return 0;
     return static_cast<int32_t>(word % range);
 }

@@ -6,9 +6,9 @@
 struct SRandomState
 {
     uint32_t state[16];
-    uint32_t index;  // the current word, 0 to 15
-    int32_t seed;    // the value last given to Random_SetSeed
-    int32_t legacy;  // non-zero selects the older tempering mask
+    uint32_t index; // the current word, 0 to 15
+    int32_t seed;   // the value last given to Random_SetSeed
+    int32_t legacy; // non-zero selects the older tempering mask
 };
 
 extern SRandomState g_Random;

@@ -3,7 +3,10 @@
 namespace
 {
 
-uint32_t RotateLeft(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
+uint32_t RotateLeft(uint32_t x, uint32_t n)
+{
+    return (x << n) | (x >> (32 - n));
+}
 
 void SHA1_ProcessBlock(SSHA1Context* ctx)
 {
@@ -77,8 +80,7 @@ void SHA1Context_Reset(SSHA1Context* ctx)
 
 void SHA1Context_Input(SSHA1Context* ctx, const void* bytes, int32_t n)
 {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     if (ctx->computed || ctx->corrupted)
     {
         ctx->corrupted = 1;
@@ -92,18 +94,15 @@ void SHA1Context_Input(SSHA1Context* ctx, const void* bytes, int32_t n)
         if (ctx->lengthLow == 0)
         {
             ctx->lengthHigh++;
-            if (ctx->lengthHigh == 0)
-                ctx->corrupted = 1;
+            if (ctx->lengthHigh == 0) ctx->corrupted = 1;
         }
-        if (ctx->blockIndex == 64)
-            SHA1_ProcessBlock(ctx);
+        if (ctx->blockIndex == 64) SHA1_ProcessBlock(ctx);
     }
 }
 
 bool SHA1Context_Result(SSHA1Context* ctx)
 {
-    if (ctx->corrupted)
-        return false;
+    if (ctx->corrupted) return false;
     if (!ctx->computed)
     {
         SHA1_PadMessage(ctx);

@@ -7,11 +7,11 @@
 struct SSHA1Context
 {
     uint32_t digest[5];
-    uint32_t lengthLow;  // message length in bits
+    uint32_t lengthLow; // message length in bits
     uint32_t lengthHigh;
     uint8_t block[64];
     int32_t blockIndex;
-    int32_t computed;  // the final block has been added
+    int32_t computed; // the final block has been added
     int32_t corrupted;
 };
 

@@ -1,6 +1,6 @@
 #include "Files/Support/TextUtil.h"
 
-#include "Files/Base/StringValue.h"
+#include "Files/Pending/Pending_StringValue.h"
 #include "Files/Pending/Pending_Header.h"
 
 #include <cstdlib>
@@ -8,14 +8,16 @@
 namespace
 {
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 } // namespace
 
 int32_t String_ConvertHashes(char* text)
 {
-    if (text == nullptr)
-        return 0;
+    if (text == nullptr) return 0;
     int32_t count = 0;
     if (g_bNewFormatData)
     {
@@ -48,9 +50,11 @@ int32_t String_ConvertHashes(char* text)
 
 char* String_GetEnvironment(const char* name)
 {
-    if (name == nullptr)
-        return nullptr;
+    if (name == nullptr) return nullptr;
     return String_Dup(std::getenv(name));
 }
 
-bool Support_NeedsByteSwap() { return false; }
+bool Support_NeedsByteSwap()
+{
+    return false;
+}

@@ -41,30 +41,41 @@ void Time_OSSleep(int64_t us)
 
 } // namespace
 
-void Time_SetTestClock(STimeTestClock* clock) { g_TestClock = clock; }
+void Time_SetTestClock(STimeTestClock* clock)
+{
+    g_TestClock = clock;
+}
 
-void Time_Init() { g_TimeBase = Time_Absolute(); }
+void Time_Init()
+{
+    g_TimeBase = Time_Absolute();
+}
 
-int64_t Time_GetBase() { return g_TimeBase; }
+int64_t Time_GetBase()
+{
+    return g_TimeBase;
+}
 
-int64_t Time_GetMicroseconds() { return Time_Absolute() - g_TimeBase; }
+int64_t Time_GetMicroseconds()
+{
+    return Time_Absolute() - g_TimeBase;
+}
 
 void Time_SleepMicroseconds(int64_t n)
 {
-    if (n <= 0)
-        return;
-    if (n > 3000000)
-        n = 3000000;
+    if (n <= 0) return;
+    if (n > 3000000) n = 3000000;
     int64_t start = Time_GetMicroseconds();
     int64_t coarse = n - int64_t(g_SleepMargin) * 1000;
-    if (coarse > 0)
-        Time_OSSleep(coarse);
+    if (coarse > 0) Time_OSSleep(coarse);
     for (;;)
     {
         int64_t now = Time_GetMicroseconds();
-        if (now >= start + n || now < start)
-            break;
+        if (now >= start + n || now < start) break;
     }
 }
 
-void Time_Sleep(int64_t n) { Time_SleepMicroseconds(n); }
+void Time_Sleep(int64_t n)
+{
+    Time_SleepMicroseconds(n);
+}

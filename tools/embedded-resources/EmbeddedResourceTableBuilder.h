@@ -44,15 +44,12 @@ class CFontRenderer
 public:
     explicit CFontRenderer(const std::string& path)
     {
-        if (FT_Init_FreeType(&m_library) == 0 && FT_New_Face(m_library, path.c_str(), 0, &m_face) == 0)
-            m_ok = true;
+        if (FT_Init_FreeType(&m_library) == 0 && FT_New_Face(m_library, path.c_str(), 0, &m_face) == 0) m_ok = true;
     }
     ~CFontRenderer()
     {
-        if (m_face != nullptr)
-            FT_Done_Face(m_face);
-        if (m_library != nullptr)
-            FT_Done_FreeType(m_library);
+        if (m_face != nullptr) FT_Done_Face(m_face);
+        if (m_library != nullptr) FT_Done_FreeType(m_library);
     }
     bool Ok() const { return m_ok; }
     void SetSize(int pixels) { FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(pixels)); }
@@ -60,8 +57,7 @@ public:
     FT_GlyphSlot Render(uint32_t code)
     {
         FT_UInt index = code == 0 ? 0 : FT_Get_Char_Index(m_face, code);
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER) != 0)
-            return nullptr;
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER) != 0) return nullptr;
         return m_face->glyph;
     }
     int Ascender() const { return int(m_face->size->metrics.ascender >> 6); }
@@ -83,8 +79,7 @@ inline void DrawGlyph(std::vector<uint8_t>& rgba, int imageWidth, FT_GlyphSlot g
         {
             int x = penX + glyph->bitmap_left + int(col);
             int y = baseline - glyph->bitmap_top + int(row);
-            if (x < clipX0 || x >= clipX1 || y < clipY0 || y >= clipY1)
-                continue;
+            if (x < clipX0 || x >= clipX1 || y < clipY0 || y >= clipY1) continue;
             uint8_t coverage = bitmap.buffer[row * bitmap.pitch + col];
             uint8_t* p = &rgba[(size_t(y) * imageWidth + x) * 4];
             if (coverageAsAlpha)
@@ -107,7 +102,7 @@ inline std::vector<uint8_t> DebugFontImage(CFontRenderer& font, SDebugGlyph* gly
     {
         int first, last, y, height;
     };
-    static const SRow rows[] = {{33, 47, 2, 13},   {48, 63, 17, 13},  {64, 79, 32, 13}, {80, 95, 47, 13},
+    static const SRow rows[] = {{33, 47, 2, 13},   {48, 63, 17, 13},   {64, 79, 32, 13},   {80, 95, 47, 13},
                                 {96, 111, 65, 14}, {112, 126, 83, 14}, {127, 136, 101, 13}};
     std::vector<uint8_t> rgba(size_t(kFontWidth) * kFontHeight * 4, 0);
     for (size_t i = 0; i < rgba.size(); i += 4)
@@ -153,8 +148,7 @@ inline void DrawText(CFontRenderer& font, std::vector<uint8_t>& rgba, int width,
     for (char c : text)
     {
         FT_GlyphSlot glyph = font.Render(uint8_t(c));
-        if (glyph == nullptr)
-            continue;
+        if (glyph == nullptr) continue;
         DrawGlyph(rgba, width, glyph, penX, baseline, colour, 0, 0, width, height, false);
         penX += int(glyph->advance.x >> 6);
     }

@@ -43,8 +43,7 @@ inline std::vector<uint8_t> EncodePng(int width, int height, const std::vector<u
     }
     uLongf packedSize = compressBound(uLong(filtered.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, filtered.data(), uLong(filtered.size()), 9) != Z_OK)
-        return {};
+    if (compress2(packed.data(), &packedSize, filtered.data(), uLong(filtered.size()), 9) != Z_OK) return {};
     packed.resize(packedSize);
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -61,8 +60,7 @@ inline std::vector<uint8_t> EncodePng(int width, int height, const std::vector<u
         // A tEXt chunk costs 12 bytes plus its keyword, separator and text.
         const std::string keyword = "Comment";
         size_t used = png.size() + endSize;
-        if (used + 12 + keyword.size() + 1 > targetSize)
-            return {};
+        if (used + 12 + keyword.size() + 1 > targetSize) return {};
         std::vector<uint8_t> text(keyword.begin(), keyword.end());
         text.push_back(0);
         text.resize(targetSize - used - 12, ' ');

@@ -12,7 +12,10 @@ namespace EmbeddedArt
 
 constexpr int kShapeSize = 64;
 
-inline float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+inline float Clamp01(float v)
+{
+    return std::min(1.0f, std::max(0.0f, v));
+}
 
 // Deterministic value noise in 0..1 from an integer hash.
 inline float HashNoise(int x, int y, uint32_t seed)
@@ -50,26 +53,20 @@ inline float ShapeAlpha(int shape, int x, int y)
         case 0: // pixel: a dot with a faint halo
         {
             int ax = std::abs(x - 32), ay = std::abs(y - 32);
-            if (ax == 0 && ay == 0)
-                return 255;
-            if (ax + ay == 1)
-                return 118;
-            if (ax == 1 && ay == 1)
-                return 45;
-            if (ax + ay == 2 && (ax == 0 || ay == 0))
-                return 26;
+            if (ax == 0 && ay == 0) return 255;
+            if (ax + ay == 1) return 118;
+            if (ax == 1 && ay == 1) return 45;
+            if (ax + ay == 2 && (ax == 0 || ay == 0)) return 26;
             return 0;
         }
         case 1: // disk
             return 255 * Clamp01((29.5f - r) / 2.5f);
         case 2: // square
-            if (x < 3 || x > 60 || y < 3 || y > 60)
-                return 0;
+            if (x < 3 || x > 60 || y < 3 || y > 60) return 0;
             return (x == 3 || x == 60 || y == 3 || y == 60) ? 105 : 255;
         case 3: // line
         {
-            if (x < 4 || x > 59 || y < 27 || y > 37)
-                return 0;
+            if (x < 4 || x > 59 || y < 27 || y > 37) return 0;
             float v = y < 29 ? float(y - 26) / 3.0f : y > 34 ? float(38 - y) / 4.0f : 1.0f;
             float h = std::min(1.0f, float(std::min(x - 3, 60 - x)) / 5.0f);
             return 255 * v * h;
@@ -83,8 +80,7 @@ inline float ShapeAlpha(int shape, int x, int y)
         case 5: // circle outline
             return 206 * Clamp01(1.0f - std::fabs(r - 26.0f) / 2.0f);
         case 6: // ring
-            if (r < 8 || r > 28)
-                return 0;
+            if (r < 8 || r > 28) return 0;
             return r < 24 ? 230 * (r - 8.0f) / 16.0f : 230 * (28.0f - r) / 4.0f;
         case 7: // sphere
             return 238 * Clamp01(1.0f - r / 30.0f);
@@ -92,8 +88,7 @@ inline float ShapeAlpha(int shape, int x, int y)
             return r <= 2 ? 255 : std::max(0.0f, std::min(255.0f, 510.0f / r - 6.0f));
         case 9: // spark: a bright core with thin rays
         {
-            if (r > 25)
-                return 0;
+            if (r > 25) return 0;
             float core = Clamp01((5.0f + 2.0f * HashNoise(int(angle * 3), 0, 9) - r) / 2.0f);
             float rays = std::pow(std::fabs(std::cos(4.0f * angle)), 40.0f) * Clamp01((25.0f - r) / 12.0f);
             return 255 * std::max(core, rays);

@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Header.h"
+
+bool g_bNewFormatData = false;

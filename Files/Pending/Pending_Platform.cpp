@@ -1,0 +1,11 @@
+#include "Files/Pending/Pending_Platform.h"
+
+#include <sys/stat.h>
+
+bool Platform_DirectoryExists(const char* path)
+{
+    struct stat info;
+    return path != nullptr && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void Platform_RemoveItem(const char*) {}
