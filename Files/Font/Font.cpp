@@ -34,8 +34,7 @@ void CFontOV::Clear()
     FreeGlyphs();
     FreeTexture();
     m_alphaMap.clear();
-    if (m_bOwnsPageEntry)
-        delete m_pTPE;
+    if (m_bOwnsPageEntry) delete m_pTPE;
     m_pTPE = nullptr;
     m_bOwnsPageEntry = false;
     m_mapWidth = m_mapHeight = 0;
@@ -45,18 +44,15 @@ void CFontOV::Clear()
 void CFontOV::SetRangeWord(uint32_t range)
 {
     m_first = static_cast<int32_t>(range & 0xffff);
-    if (((range >> 16) & 0xff) != 0)
-        m_charset = static_cast<int32_t>((range >> 16) & 0xff);
-    if ((range >> 24) != 0)
-        m_antialias = static_cast<int32_t>(range >> 24) - 1;
+    if (((range >> 16) & 0xff) != 0) m_charset = static_cast<int32_t>((range >> 16) & 0xff);
+    if ((range >> 24) != 0) m_antialias = static_cast<int32_t>(range >> 24) - 1;
 }
 
 bool CFontOV::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset)
 {
     Clear();
     const uint8_t* e = image.At(entryOffset, 44);
-    if (e == nullptr)
-        return false;
+    if (e == nullptr) return false;
     const char* face = image.String(Resource_U32(e + 4));
     m_faceName = face ? face : "";
     m_size = Resource_I32(e + 8);
@@ -74,15 +70,13 @@ bool CFontOV::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset)
     m_scaleY = Resource_F32(e + 36);
     const uint32_t count = Resource_U32(e + 40);
     const uint8_t* list = count <= image.size / 4 ? image.At(entryOffset + 44, size_t(count) * 4) : nullptr;
-    if (list == nullptr)
-        return true;
+    if (list == nullptr) return true;
     m_glyphs.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         // Game-data glyphs are read as far as their first seven fields.
         const uint8_t* g = image.At(Resource_U32(list + 4 * i), 14);
-        if (g == nullptr)
-            continue;
+        if (g == nullptr) continue;
         const SFontGlyph* glyph = reinterpret_cast<const SFontGlyph*>(g);
         m_glyphs.push_back(glyph);
         m_lineHeight = std::max<int32_t>(m_lineHeight, glyph->h);
@@ -99,8 +93,7 @@ const SFontGlyph* CFontOV::GetGlyph(uint16_t ch) const
         {
             const size_t mid = lo + (hi - lo) / 2;
             const uint16_t at = m_glyphs[mid]->ch;
-            if (at == c)
-                return m_glyphs[mid];
+            if (at == c) return m_glyphs[mid];
             if (at < c)
                 lo = mid + 1;
             else
@@ -109,8 +102,7 @@ const SFontGlyph* CFontOV::GetGlyph(uint16_t ch) const
         return nullptr;
     };
     const SFontGlyph* glyph = find(ch);
-    if (glyph == nullptr && ch != FONT_FALLBACK_CHAR)
-        glyph = find(FONT_FALLBACK_CHAR);
+    if (glyph == nullptr && ch != FONT_FALLBACK_CHAR) glyph = find(FONT_FALLBACK_CHAR);
     return glyph;
 }
 
@@ -122,8 +114,7 @@ int CFontOV::GetShift(uint16_t ch) const
 
 int CFontOV::TextWidth(const uint16_t* text) const
 {
-    if (text == nullptr)
-        return 0;
+    if (text == nullptr) return 0;
     int width = 0;
     for (; *text != 0; ++text)
         width += GetShift(*text);
@@ -137,8 +128,7 @@ intptr_t CFontOV::GetTexture() const
 
 void CFontOV::FreeTexture()
 {
-    if (m_texture >= 0)
-        Pending_TextureFree(m_texture);
+    if (m_texture >= 0) Pending_TextureFree(m_texture);
     m_texture = -1;
 }
 
@@ -191,8 +181,8 @@ void CFontOV::LoadDebugFont(const uint8_t* table, int first, int last, int textu
     m_texture = texture;
     for (int c = first; c <= last; ++c, table += 4)
     {
-        auto glyph = std::make_unique<SFontGlyph>(SFontGlyph{static_cast<uint16_t>(c), table[0], table[1], table[2],
-                                                              table[3], table[2], 0, 0});
+        auto glyph = std::make_unique<SFontGlyph>(
+            SFontGlyph{static_cast<uint16_t>(c), table[0], table[1], table[2], table[3], table[2], 0, 0});
         m_lineHeight = std::max<int32_t>(m_lineHeight, glyph->h);
         m_glyphs.push_back(glyph.get());
         m_ownedGlyphs.push_back(std::move(glyph));
@@ -204,16 +194,14 @@ void CFontOV::LoadDebugFont(const uint8_t* table, int first, int last, int textu
 bool CFontOV::LoadFromSprite(int spriteIndex, const char* characters, bool proportional, int separation)
 {
     Clear();
-    if (!Sprite_Exists(spriteIndex))
-        return false;
+    if (!Sprite_Exists(spriteIndex)) return false;
     const CSprite* sprite = Sprite_Data(spriteIndex);
     m_sprite = spriteIndex;
     std::vector<uint16_t> chars = Text_DecodeUTF8(characters ? characters : "");
     const size_t count = std::min<size_t>(chars.size(), static_cast<size_t>(std::max(sprite->m_numFrames, 0)));
     chars.resize(count);
     const bool appendSpace = std::find(chars.begin(), chars.end(), uint16_t(' ')) == chars.end();
-    if (appendSpace)
-        chars.push_back(' ');
+    if (appendSpace) chars.push_back(' ');
     int maxShift = 0;
     for (size_t i = 0; i < chars.size(); ++i)
     {
@@ -241,15 +229,13 @@ bool CFontOV::LoadFromSprite(int spriteIndex, const char* characters, bool propo
         }
         else
             g.shift = static_cast<int16_t>(separation + sprite->m_width);
-        if (i < count)
-            maxShift = std::max<int>(maxShift, g.shift);
+        if (i < count) maxShift = std::max<int>(maxShift, g.shift);
         auto glyph = std::make_unique<SFontGlyph>(g);
         m_glyphs.push_back(glyph.get());
         m_ownedGlyphs.push_back(std::move(glyph));
     }
     // An appended space advances by the widest glyph; with no other glyph it keeps its own shift.
-    if (appendSpace && count > 0)
-        m_ownedGlyphs.back()->shift = static_cast<int16_t>(maxShift);
+    if (appendSpace && count > 0) m_ownedGlyphs.back()->shift = static_cast<int16_t>(maxShift);
     m_lineHeight = sprite->m_height;
     std::sort(m_glyphs.begin(), m_glyphs.end(), [](const SFontGlyph* a, const SFontGlyph* b) { return a->ch < b->ch; });
     m_first = m_glyphs.front()->ch;

@@ -90,8 +90,7 @@ void Font_Init()
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize)
 {
     SFontTable& t = Table();
-    if (size < 4)
-        return true;
+    if (size < 4) return true;
     const uint32_t count = std::min<uint32_t>(Resource_U32(chunk), (size - 4) / 4);
     t.fonts.resize(count);
     t.names.resize(count);
@@ -107,8 +106,7 @@ bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, s
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t offset = Resource_U32(chunk + 4 + 4 * i);
-        if (offset == 0)
-            continue;
+        if (offset == 0) continue;
         auto font = std::make_unique<CFontOV>();
         font->LoadFromChunk(img, offset);
         const uint8_t* nameField = img.At(offset, 4);
@@ -136,18 +134,15 @@ CFontOV* Font_Data(int index)
 
 const char* Font_GetName(int index)
 {
-    if (!Font_Exists(index) || Table().names[index] == nullptr)
-        return "<undefined>";
+    if (!Font_Exists(index) || Table().names[index] == nullptr) return "<undefined>";
     return Table().names[index]->c_str();
 }
 
 int Font_Find(const char* name)
 {
-    if (name == nullptr)
-        return -1;
+    if (name == nullptr) return -1;
     for (int i = 0; i < Font_Count(); ++i)
-        if (Table().fonts[i] != nullptr && Table().names[i] != nullptr && *Table().names[i] == name)
-            return i;
+        if (Table().fonts[i] != nullptr && Table().names[i] != nullptr && *Table().names[i] == name) return i;
     return -1;
 }
 
@@ -163,8 +158,7 @@ int Font_AddSpriteExt(int sprite, const char* characters, bool proportional, int
 
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation)
 {
-    if (index < 0 || index >= Font_Count())
-        return false;
+    if (index < 0 || index >= Font_Count()) return false;
     Table().fonts[index] =
         MakeSpriteFont(sprite, SpriteCharacters(sprite, first, false).c_str(), proportional, separation);
     return true;
@@ -172,16 +166,14 @@ bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int
 
 bool Font_ReplaceSpriteExt(int index, int sprite, const char* characters, bool proportional, int separation)
 {
-    if (index < 0 || index >= Font_Count())
-        return false;
+    if (index < 0 || index >= Font_Count()) return false;
     Table().fonts[index] = MakeSpriteFont(sprite, characters, proportional, separation);
     return true;
 }
 
 bool Font_Delete(int index)
 {
-    if (!Font_Exists(index))
-        return false;
+    if (!Font_Exists(index)) return false;
     Table().fonts[index].reset();
     Table().names[index].reset();
     return true;
@@ -190,15 +182,13 @@ bool Font_Delete(int index)
 void Font_InitTextures()
 {
     for (auto& font : Table().fonts)
-        if (font)
-            font->RebuildTexture();
+        if (font) font->RebuildTexture();
 }
 
 void Font_FreeTextures()
 {
     for (auto& font : Table().fonts)
-        if (font)
-            font->FreeTexture();
+        if (font) font->FreeTexture();
 }
 
 void Font_FreeAll()

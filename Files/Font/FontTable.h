@@ -32,4 +32,7 @@ void Font_FreeAll();
 void* Font_FreeTypeLibrary();
 
 // The name the runner core uses for the same step.
-inline void Font_Clear() { Font_Init(); }
+inline void Font_Clear()
+{
+    Font_Init();
+}

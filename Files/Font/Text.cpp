@@ -31,8 +31,7 @@ CFontOV* DefaultFont()
     {
         s.defaultFont = std::make_unique<CFontOV>();
         const uint8_t* table = Pending_DebugFontTable();
-        if (table != nullptr)
-            s.defaultFont->LoadDebugFont(table, 32, 136, Pending_DebugFontTexture());
+        if (table != nullptr) s.defaultFont->LoadDebugFont(table, 32, 136, Pending_DebugFontTexture());
     }
     return s.defaultFont.get();
 }
@@ -100,8 +99,7 @@ int GR_Text_GetHeight(const char* text, int separation, int wrapWidth)
     const CFontOV* font = GR_Text_PrepareFont();
     TStringList lines;
     GR_Text_SplitLines(lines, text, wrapWidth, font, g_GameHeader.runnerVersion);
-    if (lines.Count() == 0)
-        return 0;
+    if (lines.Count() == 0) return 0;
     const int sep = separation < 0 ? font->GetLineHeight() : separation;
     return font->GetLineHeight() + sep * (lines.Count() - 1);
 }

@@ -20,8 +20,8 @@ int GR_Text_GetHeight(const char* text, int separation, int wrapWidth);
 void GR_Text_Draw(const char* text, int separation, int wrapWidth, float x, float y);
 void GR_Text_DrawTransformed(const char* text, int separation, int wrapWidth, float x, float y, float xscale,
                              float yscale, float angle);
-void GR_Text_DrawColour(const char* text, int separation, int wrapWidth, uint32_t c1, uint32_t c2, uint32_t c3,
-                        float x, float y, float alpha, uint32_t c4);
+void GR_Text_DrawColour(const char* text, int separation, int wrapWidth, uint32_t c1, uint32_t c2, uint32_t c3, float x,
+                        float y, float alpha, uint32_t c4);
 void GR_Text_DrawTransformedColour(const char* text, int separation, int wrapWidth, uint32_t c1, uint32_t c2,
                                    uint32_t c3, float x, float y, float xscale, float yscale, float angle, float alpha,
                                    uint32_t c4);

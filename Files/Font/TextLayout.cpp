@@ -33,8 +33,7 @@ void Text_SplitChars(TStringList& list, std::vector<uint16_t> chars, int32_t wra
     list.Clear();
     const int32_t W = wrapWidth >= 0 ? wrapWidth : TEXT_NO_WRAP;
     const int n = static_cast<int>(chars.size());
-    if (n == 0)
-        return;
+    if (n == 0) return;
     list.buffer = std::move(chars);
     list.buffer.push_back(0);
     uint16_t* buf = list.buffer.data();
@@ -66,13 +65,11 @@ void Text_SplitChars(TStringList& list, std::vector<uint16_t> chars, int32_t wra
             int32_t sum = 0;
             do
             {
-                if (buf[p] == 13)
-                    break;
+                if (buf[p] == 13) break;
                 sum += shift(buf[p]);
                 ++p;
             } while (p < n && sum < W);
-            if (sum > W)
-                --p;
+            if (sum > W) --p;
         }
         if (p < n && buf[p] == 13)
         {
@@ -80,8 +77,7 @@ void Text_SplitChars(TStringList& list, std::vector<uint16_t> chars, int32_t wra
             c = p + 1;
             continue;
         }
-        if (p == c)
-            break; // nothing fits: the rest of the text gets no lines
+        if (p == c) break; // nothing fits: the rest of the text gets no lines
         if (p < n && buf[p] != ' ')
         {
             int q = p - 1;

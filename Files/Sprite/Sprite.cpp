@@ -250,15 +250,13 @@ intptr_t CSprite::GetTexture(int n) const
 
 tagTKRECT CSprite::GetFrameBox(int n) const
 {
-    if (n < 0 || n >= m_numFrames)
-        return {};
+    if (n < 0 || n >= m_numFrames) return {};
     if (m_ppTPE != nullptr && m_ppTPE[n] != nullptr)
     {
         const TKTPageEntry& e = *m_ppTPE[n];
         return {e.xoff, e.yoff, e.xoff + e.w, e.yoff + e.h};
     }
-    if (n >= static_cast<int>(m_frameBitmaps.size()))
-        return {};
+    if (n >= static_cast<int>(m_frameBitmaps.size())) return {};
     int w = 0, h = 0;
     const uint32_t* pixels = Pending_Bitmap32Pixels(m_frameBitmaps[n], &w, &h);
     tagTKRECT box{w, h, -1, -1};

@@ -19,11 +19,11 @@ CGDChunk& GD_WriteFont(CGameDataWriter& writer, const std::vector<std::optional<
     }
     for (size_t i = 0; i < fonts.size(); ++i)
     {
-        if (!fonts[i])
-            continue;
+        if (!fonts[i]) continue;
         const SGDFont& f = *fonts[i];
         std::vector<SGDGlyph> glyphs = f.glyphs;
-        std::stable_sort(glyphs.begin(), glyphs.end(), [](const SGDGlyph& a, const SGDGlyph& b) { return a.ch < b.ch; });
+        std::stable_sort(glyphs.begin(), glyphs.end(),
+                         [](const SGDGlyph& a, const SGDGlyph& b) { return a.ch < b.ch; });
         chunk.Bind(entries[i]);
         chunk.Ptr(writer.String(f.name));
         chunk.Ptr(writer.String(f.faceName));
@@ -63,8 +63,7 @@ bool GD_RenderFont(const std::string& fontPath, int32_t pointSize, const std::ve
 {
     out = {};
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
+    if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
     if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0)
     {
@@ -102,8 +101,7 @@ bool GD_RenderFont(const std::string& fontPath, int32_t pointSize, const std::ve
         for (unsigned row = 0; row < bmp.rows; ++row)
         {
             const int y = top + static_cast<int>(row);
-            if (y < 0 || y >= out.lineHeight)
-                continue;
+            if (y < 0 || y >= out.lineHeight) continue;
             std::memcpy(&r.coverage[static_cast<size_t>(y) * r.glyph.w], bmp.buffer + row * bmp.pitch, bmp.width);
         }
         rendered.push_back(std::move(r));
