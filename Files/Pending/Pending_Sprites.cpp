@@ -19,3 +19,67 @@ int Pending_DebugFontTexture()
 {
     return -1;
 }
+
+bool GR_TPage_Draw(TKTPageEntry*, float, float)
+{
+    return false;
+}
+bool GR_Texture_Draw(int, float, float)
+{
+    return false;
+}
+bool GR_TPage_DrawExt(TKTPageEntry*, uint32_t, float, float, float, float, float, float, float, float)
+{
+    return false;
+}
+bool GR_Texture_DrawExt(int, uint32_t, float, float, float, float, float, float, float, float)
+{
+    return false;
+}
+bool GR_TPage_DrawPart(TKTPageEntry*, uint32_t, float, float, float, float, float, float, float, float, float, float)
+{
+    return false;
+}
+bool GR_Texture_DrawPart(int, uint32_t, float, float, float, float, float, float, float, float, float, float)
+{
+    return false;
+}
+bool GR_TPage_DrawGeneral(TKTPageEntry*, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float, float,
+                          float, float, float, float, float)
+{
+    return false;
+}
+bool GR_Texture_DrawGeneral(int, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float, float, float,
+                            float, float, float, float)
+{
+    return false;
+}
+bool GR_TPage_DrawTiled(TKTPageEntry*, bool, bool, uint32_t, float, float, float, float, float, float, float, float,
+                        float, float, float)
+{
+    return false;
+}
+bool GR_Texture_DrawTiled(int, bool, bool, uint32_t, float, float, float, float, float, float, float, float, float,
+                          float, float)
+{
+    return false;
+}
+bool GR_TPage_DrawPos(TKTPageEntry*, uint32_t, float, float, float, float, float, float, float, float, float)
+{
+    return false;
+}
+
+bool Pending_Sprites_CullRect(int32_t*, int32_t*, int32_t*, int32_t*)
+{
+    return false;
+}
+
+bool Pending_Sprites_NoCull()
+{
+    return false;
+}
+
+bool Pending_Sprites_Is3DMode()
+{
+    return false;
+}

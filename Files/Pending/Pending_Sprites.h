@@ -27,3 +27,37 @@ void Pending_TextureFree(int texture);
 // None until the graphics core provides them, so the default font has no glyphs.
 const uint8_t* Pending_DebugFontTable();
 int Pending_DebugFontTexture();
+
+// Page-entry and texture drawers of the graphics core (angles in radians). Each answers false and draws nothing
+// until the texture-drawing work provides them.
+bool GR_TPage_Draw(TKTPageEntry* entry, float x, float y);
+bool GR_Texture_Draw(int texture, float x, float y);
+bool GR_TPage_DrawExt(TKTPageEntry* entry, uint32_t colour, float xo, float yo, float x, float y, float xscale,
+                      float yscale, float angle, float alpha);
+bool GR_Texture_DrawExt(int texture, uint32_t colour, float xo, float yo, float x, float y, float xscale, float yscale,
+                        float angle, float alpha);
+bool GR_TPage_DrawPart(TKTPageEntry* entry, uint32_t colour, float left, float top, float width, float height, float x,
+                       float y, float xscale, float yscale, float angle, float alpha);
+bool GR_Texture_DrawPart(int texture, uint32_t colour, float left, float top, float width, float height, float x,
+                         float y, float xscale, float yscale, float angle, float alpha);
+bool GR_TPage_DrawGeneral(TKTPageEntry* entry, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float left,
+                          float top, float width, float height, float x, float y, float xscale, float yscale,
+                          float angle, float alpha);
+bool GR_Texture_DrawGeneral(int texture, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float left, float top,
+                            float width, float height, float x, float y, float xscale, float yscale, float angle,
+                            float alpha);
+bool GR_TPage_DrawTiled(TKTPageEntry* entry, bool htiled, bool vtiled, uint32_t colour, float xo, float yo, float x,
+                        float y, float xscale, float yscale, float areaLeft, float areaTop, float areaWidth,
+                        float areaHeight, float alpha);
+bool GR_Texture_DrawTiled(int texture, bool htiled, bool vtiled, uint32_t colour, float xo, float yo, float x, float y,
+                          float xscale, float yscale, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                          float alpha);
+bool GR_TPage_DrawPos(TKTPageEntry* entry, uint32_t colour, float x1, float y1, float x2, float y2, float x3, float y3,
+                      float x4, float y4, float alpha);
+
+// View culling state of the graphics core: the room rectangle of the view being drawn (false while none is known,
+// so nothing is culled) and the no-cull flag.
+bool Pending_Sprites_CullRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+bool Pending_Sprites_NoCull();
+// The 3D-mode switch (d3d_start); sprites are culled while it is off.
+bool Pending_Sprites_Is3DMode();
