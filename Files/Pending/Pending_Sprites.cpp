@@ -83,3 +83,23 @@ bool Pending_Sprites_Is3DMode()
 {
     return false;
 }
+
+uint32_t GR_Draw_GetColour()
+{
+    return 0xFF000000u;
+}
+
+float GR_Draw_GetAlpha()
+{
+    return 1.0f;
+}
+
+float Pending_Sprites_DrawDepth()
+{
+    return 0.0f;
+}
+
+bool Pending_Sprites_CornerId()
+{
+    return false;
+}

@@ -61,3 +61,12 @@ bool Pending_Sprites_CullRect(int32_t* left, int32_t* top, int32_t* right, int32
 bool Pending_Sprites_NoCull();
 // The 3D-mode switch (d3d_start); sprites are culled while it is off.
 bool Pending_Sprites_Is3DMode();
+
+// The draw colour word (alpha byte in bits 24-31) and alpha of the colour state; their start values until the
+// colour built-ins provide them.
+uint32_t GR_Draw_GetColour();
+float GR_Draw_GetAlpha();
+// The z of 2D vertices (d3d_set_depth); 0 until the 3D state provides it.
+float Pending_Sprites_DrawDepth();
+// The corner-id switch of shader_enable_corner_id; off until surfaces and shaders provide it.
+bool Pending_Sprites_CornerId();
