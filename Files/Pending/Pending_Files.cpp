@@ -68,11 +68,6 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int* length)
     return ReadWhole(name, length);
 }
 
-bool File_Exists(const char* name)
-{
-    return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
-}
-
 IniFile* IniFile_Create()
 {
     return new IniFile;
