@@ -103,3 +103,8 @@ bool Pending_Sprites_CornerId()
 {
     return false;
 }
+
+CBitmap32* Pending_Bitmap32Copy(const CBitmap32*)
+{
+    return nullptr;
+}

@@ -70,3 +70,5 @@ float GR_Draw_GetAlpha();
 float Pending_Sprites_DrawDepth();
 // The corner-id switch of shader_enable_corner_id; off until surfaces and shaders provide it.
 bool Pending_Sprites_CornerId();
+// A copy of a frame bitmap; null until bitmaps exist.
+CBitmap32* Pending_Bitmap32Copy(const CBitmap32* bitmap);

@@ -266,3 +266,30 @@ tagTKRECT CSprite::GetFrameBox(int n) const
                 box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
     return box.right < 0 ? tagTKRECT{} : box;
 }
+
+void CSprite::CopyFrom(const CSprite& other)
+{
+    if (other.m_kind != SPRITE_KIND_BITMAP || &other == this) return;
+    Clear();
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_bbox = other.m_bbox;
+    m_bTransparent = other.m_bTransparent;
+    m_bSmooth = other.m_bSmooth;
+    m_bPreload = other.m_bPreload;
+    m_bboxMode = other.m_bboxMode;
+    m_bPrecise = other.m_bPrecise;
+    m_xOrigin = other.m_xOrigin;
+    m_yOrigin = other.m_yOrigin;
+    m_numFrames = other.m_numFrames;
+    m_radius = other.m_radius;
+    if (other.m_ppTPE != nullptr && !other.m_bOwnsPageEntries && other.m_numFrames > 0)
+    {
+        m_ppTPE = new TKTPageEntry*[other.m_numFrames];
+        std::copy(other.m_ppTPE, other.m_ppTPE + other.m_numFrames, m_ppTPE);
+    }
+    for (const CBitmap32* bitmap : other.m_frameBitmaps)
+        m_frameBitmaps.push_back(Pending_Bitmap32Copy(bitmap));
+    // Frames of the other sprite's own bitmaps get textures and page entries of their own here once bitmaps exist.
+    CreateMasks();
+}

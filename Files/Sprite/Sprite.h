@@ -39,6 +39,9 @@ public:
     // fields that could not be read at their cleared values.
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
 
+    // Copies a bitmap sprite (sprite_duplicate, sprite_assign): frames on texture pages are shared, not owned.
+    void CopyFrom(const CSprite& other);
+
     void SetBoundingBoxMode(int mode);
     void SetBoundingBox(const tagTKRECT& rect);
     void ComputeBoundingBox();

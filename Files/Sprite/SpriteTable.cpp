@@ -122,6 +122,29 @@ int Sprite_AddEmpty()
     return index;
 }
 
+int Sprite_Duplicate(int index)
+{
+    if (!Sprite_Exists(index)) return -1;
+    const int copy = Sprite_AddEmpty();
+    SSpriteTable& t = Table();
+    CSprite* sprite = t.sprites[copy].get();
+    sprite->CopyFrom(*t.sprites[index]);
+    sprite->m_index = copy;
+    sprite->m_pName = t.names[copy].get();
+    return copy;
+}
+
+bool Sprite_Assign(int destination, int source)
+{
+    if (destination < 0 || destination >= Sprite_Count() || !Sprite_Exists(source)) return false;
+    SSpriteTable& t = Table();
+    if (!t.sprites[destination]) t.sprites[destination] = std::make_unique<CSprite>();
+    t.sprites[destination]->CopyFrom(*t.sprites[source]);
+    t.sprites[destination]->m_index = destination;
+    t.sprites[destination]->m_pName = t.names[destination].get();
+    return true;
+}
+
 bool Sprite_Delete(int index)
 {
     if (!Sprite_Exists(index)) return false;
