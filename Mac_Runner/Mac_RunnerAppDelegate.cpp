@@ -6,6 +6,7 @@
 #include "Files/Pending/MessageOverlayPending.h"
 #include "Files/Pending/ReachabilityPending.h"
 #include "Files/Pending/Pending_Startup.h"
+#include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Pending/WindowOptionsPending.h"
 #include "Files/Runner/CommandLine.h"
@@ -201,9 +202,9 @@ void Mac_RunnerAppDelegate::performGameStep()
                 entry.runnerMain();
                 if (g_GameHeader.flags & kHeaderFlagEmbeddedSplash)
                 {
-                    size_t splashSize = 0;
-                    const unsigned char* splash = Runner_GetSplashData(&splashSize);
-                    glView.setSplashData(splash, splashSize);
+                    int32_t splashSize = 0;
+                    const void* splash = Runner_GetSplashData(&splashSize);
+                    glView.setSplashData(static_cast<const unsigned char*>(splash), static_cast<size_t>(splashSize));
                 }
                 if (g_GameHeader.flags & kHeaderFlagFullScreen)
                 {

@@ -87,7 +87,7 @@ int GR_Text_GetWidth(const char* text, int wrapWidth)
 {
     const CFontOV* font = GR_Text_PrepareFont();
     TStringList lines;
-    GR_Text_SplitLines(lines, text, wrapWidth, font, g_GameHeader.runnerVersion);
+    GR_Text_SplitLines(lines, text, wrapWidth, font, g_bNewFormatData);
     int width = 0;
     for (int i = 0; i < lines.Count(); ++i)
         width = std::max(width, font->TextWidth(lines.Line(i)));
@@ -98,7 +98,7 @@ int GR_Text_GetHeight(const char* text, int separation, int wrapWidth)
 {
     const CFontOV* font = GR_Text_PrepareFont();
     TStringList lines;
-    GR_Text_SplitLines(lines, text, wrapWidth, font, g_GameHeader.runnerVersion);
+    GR_Text_SplitLines(lines, text, wrapWidth, font, g_bNewFormatData);
     if (lines.Count() == 0) return 0;
     const int sep = separation < 0 ? font->GetLineHeight() : separation;
     return font->GetLineHeight() + sep * (lines.Count() - 1);

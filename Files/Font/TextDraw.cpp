@@ -20,7 +20,7 @@ struct SPreparedText
 SPreparedText Prepare(const char* text, int separation, int wrapWidth)
 {
     SPreparedText p{GR_Text_PrepareFont(), {}, 0};
-    GR_Text_SplitLines(p.lines, text, wrapWidth, p.font, g_GameHeader.runnerVersion);
+    GR_Text_SplitLines(p.lines, text, wrapWidth, p.font, g_bNewFormatData);
     p.sep = separation < 0 ? p.font->GetLineHeight() : separation;
     return p;
 }

@@ -1,5 +1,7 @@
 #include "Files/Pending/Pending_Sprites.h"
 
+#include "Files/Runner/HeaderChunk.h"
+
 const uint32_t* Pending_Bitmap32Pixels(const CBitmap32*, int* width, int* height)
 {
     *width = *height = 0;
@@ -22,7 +24,7 @@ int Pending_DebugFontTexture()
 
 bool GR_TPage_Draw(TKTPageEntry*, float, float)
 {
-    return false;
+    return g_bNewFormatData;
 }
 bool GR_Texture_Draw(int, float, float)
 {

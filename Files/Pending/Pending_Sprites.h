@@ -1,18 +1,9 @@
 // Placeholders for what the sprite, background and font code needs of the graphics core until it lands on main.
 // Each declaration here is replaced by the graphics core's own header once it exists.
 #pragma once
-#include <cstdint>
+#include "Files/Graphics/TextureTable.h"
 
-// A texture-page entry (TPAG record): where a frame lies on a texture page and where it goes in the frame.
-struct TKTPageEntry
-{
-    int16_t x, y, w, h;   // rectangle on the page
-    int16_t xoff, yoff;   // where that rectangle lies inside the full frame
-    int16_t cropW, cropH; // drawn size of the rectangle
-    int16_t origW, origH; // full frame size
-    int16_t tex;          // texture page index
-};
-static_assert(sizeof(TKTPageEntry) == 22);
+#include <cstdint>
 
 class CBitmap32;
 

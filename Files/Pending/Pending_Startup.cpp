@@ -53,8 +53,4 @@ void Runner_DoFrame()
 
 void Runner_EndGame() {}
 
-const unsigned char* Runner_GetSplashData(size_t* size)
-{
-    *size = 0;
-    return nullptr;
-}
+

@@ -6,8 +6,6 @@ void Runner_SetChainedGame(bool chained);
 void F_GameEnd_Direct();
 bool Runner_GameEndRequested();
 void InitOVLFunctions();
-// Defined by the path helpers (Files/Runner/Paths.cpp).
-const char* GetExecutablePath();
 
 #include <cstddef>
 
@@ -20,5 +18,3 @@ void Runner_Main();
 void Runner_InitGame();
 void Runner_DoFrame();
 void Runner_EndGame();
-// The embedded splash image (null and 0 when there is none).
-const unsigned char* Runner_GetSplashData(size_t* size);

@@ -1,6 +1,6 @@
 #include "Files/Runner/CodeLink.h"
 
-#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Code/OperandSize.h"
 
 SCodeChunk g_CodeChunk;
 
@@ -94,7 +94,7 @@ bool Code_LinkChunk(uint8_t* data, uint32_t size, const SGameImage& image, bool 
                 GameImage_PutU32(p, word);
             }
             pos += 4;
-            if (word & 0x40000000u) pos += VM_GetOperandSize((word >> 16) & 0xFF);
+            if (word & 0x40000000u) pos += VM_GetOperandSize(static_cast<int>((word >> 16) & 0xFF));
             if (pos > end) return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "Files/Pending/Pending_ScriptObjects.h"
 #include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/CodeLink.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,14 +30,14 @@ void CompiledGameInfo_SetFill(TCompiledGameInfoFill fill)
 
 SCompiledGameInfo* CompiledGameInfo_Create()
 {
-    auto* info = static_cast<SCompiledGameInfo*>(std::calloc(1, sizeof(SCompiledGameInfo)));
+    auto* info = static_cast<SCompiledGameInfo*>(TK_ALLOC_CLEAR(sizeof(SCompiledGameInfo)));
     if (info != nullptr && s_fill != nullptr) s_fill(info);
     return info;
 }
 
 void CompiledGameInfo_Free(SCompiledGameInfo* info)
 {
-    std::free(info);
+    TK_FREE(info);
 }
 
 void CompiledGameInfo_PrepareVariables(SCompiledGameInfo* info)

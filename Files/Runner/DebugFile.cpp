@@ -5,6 +5,7 @@
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/GameImage.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,8 @@ void DebugFile_Load(const char* gameFileName)
     if (dot != std::string::npos) name.erase(dot);
     name += ".tkdebug";
     if (!LoadSave_BundleFileExists(name.c_str())) return;
-    int length = 0;
-    uint8_t* image = LoadSave_ReadBundleFile(name.c_str(), &length);
+    int32_t length = 0;
+    uint8_t* image = static_cast<uint8_t*>(LoadSave_ReadBundleFile(name.c_str(), &length));
     if (image == nullptr) return;
     g_DebugFile.image = image;
     g_DebugFile.size = static_cast<uint32_t>(length);
@@ -55,6 +56,6 @@ void DebugFile_Load(const char* gameFileName)
 
 void DebugFile_Free()
 {
-    std::free(g_DebugFile.image);
+    MemoryManager::Free(g_DebugFile.image);
     g_DebugFile = SDebugFile();
 }

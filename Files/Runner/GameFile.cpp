@@ -7,7 +7,6 @@
 #include "Files/Pending/Pending_Errors.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_Input.h"
-#include "Files/Pending/Pending_Memory.h"
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_Startup.h"
@@ -17,6 +16,9 @@
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/DebugFile.h"
 #include "Files/Runner/LoadFailure.h"
+#include "Files/Runner/Paths.h"
+#include "Files/Support/Filename.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
 #include <vector>
@@ -99,12 +101,12 @@ void RunnerLoadGame()
     }
     else
     {
-        Pending_MemorySetLabel("WAD file");
-        int length = 0;
-        g_GameFile.image =
-            fromBundle ? LoadSave_ReadBundleFile(name.c_str(), &length) : LoadSave_ReadSaveFile(name.c_str(), &length);
+        MemoryManager::PushTag("WAD file");
+        int32_t length = 0;
+        g_GameFile.image = fromBundle ? static_cast<uint8_t*>(LoadSave_ReadBundleFile(name.c_str(), &length))
+                                      : static_cast<uint8_t*>(LoadSave_ReadSaveFile(name.c_str(), &length));
         g_GameFile.size = g_GameFile.image != nullptr ? static_cast<uint32_t>(length) : 0;
-        Pending_MemorySetLabel(nullptr);
+        MemoryManager::PopTag();
         if (g_GameFile.image != nullptr)
             TraceConsole->Output("Loaded File %s(%d)\n", name.c_str(), length);
         else
@@ -126,7 +128,7 @@ void RunnerLoadGame()
 void GameFile_Free()
 {
     const bool embedded = g_GameFile.compiled != nullptr && g_GameFile.image == g_GameFile.compiled->data;
-    if (!embedded) std::free(g_GameFile.image);
+    if (!embedded) MemoryManager::Free(g_GameFile.image);
     CompiledGameInfo_Free(g_GameFile.compiled);
     g_GameFile.compiled = nullptr;
     g_GameFile.image = nullptr;

@@ -29,8 +29,9 @@ extern SGameFile g_GameFile;
 
 // Finds and reads the game file, the options file beside it and the debug file. Without a game the start-up ends.
 void RunnerLoadGame();
-// The header pre-pass over the image. A damaged image ends the start-up with an error.
-void ReadHeaderChunks(uint8_t* image, uint32_t size);
+// The header pre-pass over the image. A damaged image ends the start-up with an error (exit status 1, or the end of
+// a chained game, after which the result is false).
+bool ReadHeaderChunks(uint8_t* image, uint32_t size);
 // The main pass: every chunk to its reader. False when there is no image, an unknown chunk was met or a chunk is
 // damaged.
 bool ProcessChunks(uint8_t* image, uint32_t size);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 SGameHeader g_GameHeader;
+bool g_bNewFormatData = false;
 
 uint32_t Header_RoomOrderOffset(int version)
 {
@@ -110,7 +111,7 @@ bool Header_ReadPrePass(uint8_t* data, uint32_t size, const SGameImage& image)
 
     TraceConsole->Output("InitOVLFunctions\n");
     // For versions up to 7 the room order begins at this offset, so its count takes the major version's place.
-    h.runnerVersion = I32(data, 44) > 1;
+    g_bNewFormatData = I32(data, 44) > 1;
     InitOVLFunctions();
     return true;
 }
@@ -123,7 +124,7 @@ bool Header_ReadMainPass(uint8_t* data, uint32_t size, const SGameImage&)
     SGameHeader& h = g_GameHeader;
     const uint32_t orderAt = Header_RoomOrderOffset(v);
     const uint64_t speedAt = orderAt + 4 + 4ull * GameImage_U32(data + orderAt) + 40;
-    const bool hasSpeed = v >= 14 && h.runnerVersion;
+    const bool hasSpeed = v >= 14 && g_bNewFormatData;
     if (hasSpeed && speedAt + 4 > size) return false;
 
     h.data = data;

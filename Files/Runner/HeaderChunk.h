@@ -27,7 +27,6 @@ struct SGameHeader
     uint32_t size = 0;
     int version = 0;
     bool debugOff = true;
-    bool runnerVersion = false; // major version above 1: the newer data layouts
     bool newCodeFormat = false; // version above 14
     int formatCode = 0;         // 800 after the pre-pass; 700 while a "GEN7" or "GENL" chunk is read
     std::string configName;
@@ -49,6 +48,8 @@ struct SGameHeader
 };
 
 extern SGameHeader g_GameHeader;
+// The runner-version flag: the header's major version is above 1 and the newer data layouts are in use.
+extern bool g_bNewFormatData;
 
 // Offset of the room order inside the header data for a format version.
 uint32_t Header_RoomOrderOffset(int version);

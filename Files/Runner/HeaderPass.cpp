@@ -53,14 +53,14 @@ bool ReadChunk(const SChunkHeader& chunk, const SGameImage& image)
 }
 } // namespace
 
-void ReadHeaderChunks(uint8_t* image, uint32_t size)
+bool ReadHeaderChunks(uint8_t* image, uint32_t size)
 {
     g_GameFile.view = {image, size};
     std::vector<SChunkHeader> chunks;
     if (ChunkWalk_Run(image, size, Collect, &chunks) == EChunkWalk::Truncated)
     {
         GameFile_FailDamaged("list");
-        return;
+        return false;
     }
     std::stable_sort(chunks.begin(), chunks.end(),
                      [](const SChunkHeader& a, const SChunkHeader& b)
@@ -70,7 +70,8 @@ void ReadHeaderChunks(uint8_t* image, uint32_t size)
         if (!ReadChunk(chunk, g_GameFile.view))
         {
             GameFile_FailDamaged(chunk.tag);
-            return;
+            return false;
         }
     }
+    return true;
 }

@@ -6,7 +6,6 @@
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Input.h"
-#include "Files/Pending/Pending_Memory.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
@@ -15,14 +14,15 @@
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_TimeLines.h"
+#include "Files/Background/BackgroundTable.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
-#include "Files/Background/BackgroundTable.h"
 #include "Files/Font/FontTable.h"
 #include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstring>
 
@@ -73,7 +73,7 @@ bool ReadEmbeddedImages(const SChunkHeader& c, const SGameImage& image)
 
 bool ReadTextures(const SChunkHeader& c, const SGameImage& image)
 {
-    return Texture_LoadChunk(c.data, c.size, image, g_GameHeader.runnerVersion);
+    return Texture_LoadChunk(c.data, c.size, image, g_bNewFormatData);
 }
 
 bool ReadCode(const SChunkHeader& c, const SGameImage& image)
@@ -91,17 +91,17 @@ bool Skip(const SChunkHeader&, const SGameImage&)
     return true;
 }
 
+// A resource reader that checks its own offsets against the image: (data, size, image, image size).
+template <bool (*Reader)(const uint8_t*, uint32_t, const uint8_t*, size_t)>
+bool Checked(const SChunkHeader& c, const SGameImage& image)
+{
+    return Reader(c.data, c.size, image.base, image.size);
+}
+
 // A chunk reader of a resource table: (data, size, image base).
 template <bool (*Reader)(uint8_t*, uint32_t, uint8_t*)> bool Resource(const SChunkHeader& c, const SGameImage& image)
 {
     return Reader(c.data, c.size, image.base);
-}
-
-// A resource table whose reader checks every entry offset against the whole image.
-template <bool (*Reader)(const uint8_t*, uint32_t, const uint8_t*, size_t)>
-bool CheckedResource(const SChunkHeader& c, const SGameImage& image)
-{
-    return Reader(c.data, c.size, image.base, image.size);
 }
 
 struct SDispatch
@@ -120,13 +120,13 @@ const SDispatch kDispatch[] = {
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},
     {"AUDO", ReadAudio},
-    {"SPRT", CheckedResource<Sprite_LoadChunk>},
-    {"BGND", CheckedResource<Background_LoadChunk>},
+    {"SPRT", Checked<Sprite_LoadChunk>},
+    {"BGND", Checked<Background_LoadChunk>},
     {"PATH", Resource<Path_LoadChunk>},
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
     {"SHDR", Resource<Shader_LoadChunk>},
-    {"FONT", CheckedResource<Font_LoadChunk>},
+    {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},
@@ -155,7 +155,7 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
 {
     auto* state = static_cast<SPassState*>(context);
     TraceConsole->Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.size));
-    Pending_MemorySetLabel(chunk.tag);
+    MemoryManager::PushTag(chunk.tag);
     bool keepGoing = true;
     if (chunk.size != 0)
     {
@@ -175,7 +175,7 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
             keepGoing = false;
         }
     }
-    Pending_MemorySetLabel(nullptr);
+    MemoryManager::PopTag();
     return keepGoing;
 }
 } // namespace
@@ -193,7 +193,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     Object_InitTable();
     Room_ResetTable();
     Options_SetDefaults();
-    if (g_GameHeader.runnerVersion)
+    if (g_bNewFormatData)
     {
         Camera_FreeAll();
         Room_CreateDefaultCamera();

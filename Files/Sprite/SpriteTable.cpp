@@ -63,7 +63,7 @@ bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image,
     uint32_t count = Resource_U32(chunk);
     count = std::min<uint32_t>(count, (size - 4) / 4); // offsets that lie past the chunk are not read
     const SResourceImage img{image, imageSize};
-    const bool newFormat = g_GameHeader.runnerVersion;
+    const bool newFormat = g_bNewFormatData;
     t.sprites.resize(count);
     t.names.resize(count);
     for (uint32_t i = 0; i < count; ++i)

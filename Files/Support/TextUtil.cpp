@@ -19,7 +19,7 @@ int32_t String_ConvertHashes(char* text)
 {
     if (text == nullptr) return 0;
     int32_t count = 0;
-    if (g_GameHeader.runnerVersion)
+    if (g_bNewFormatData)
     {
         for (const char* p = text; *p != 0; ++p)
             count += IsContinuationByte(*p) ? 0 : 1;

@@ -1,3 +1,4 @@
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/TextUtil.h"
 

@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_Memory.h"
-
-void Pending_MemorySetLabel(const char*) {}

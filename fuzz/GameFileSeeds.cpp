@@ -1,0 +1,71 @@
+// Writes a few valid game images (new and old formats, every chunk the loader reads) as seeds for the loader's
+// fuzz target: tk_fuzz_gamefile_seeds <folder>.
+#include "gamedata/CodeWriter.h"
+#include "gamedata/FuncWriter.h"
+#include "gamedata/GlobWriter.h"
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/VariWriter.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool headerLast)
+{
+    const bool newFormat = version > 14;
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = version;
+    header.majorVersion = major;
+    header.roomOrder = {0, 1};
+    if (!headerLast) GD_WriteHeader(writer, header);
+    std::vector<SGDCode> codes(2);
+    codes[0].name = "ovl_Script_a";
+    codes[0].code.CallFunc(0xD9020000, "instance_create");
+    codes[0].code.RefVar(0xC0050000, "x", 0xA0000000);
+    codes[0].code.Op(0x9E000000);
+    codes[1].name = "ovl_Script_b";
+    codes[1].code.RefVar(0xC0050000, "x", 0xA0000000);
+    codes[1].code.RefVar(0xC0050000, "arguments");
+    codes[1].code.CallFunc(0xD9020000, "draw_text");
+    codes[1].code.Op(0x93000000);
+    const SGDCodeRefs refs = GD_WriteCode(writer, codes, newFormat);
+    GD_WriteFunc(writer, GD_FuncEntries(refs), newFormat, {{"ovl_Script_a", {{0, "i"}, {1, "j"}}}});
+    GD_WriteVari(writer, {1, 0, 2}, {GD_VariEntry(refs, "x", -1, 0), GD_VariEntry(refs, "arguments", -1, -6)},
+                 newFormat);
+    GD_WriteGlob(writer, {0, 1});
+    CGDChunk& pages = writer.AddChunk("TPAG");
+    pages.U32(1);
+    pages.Ptr(pages.At(8));
+    pages.Zeros(24);
+    CGDChunk& textures = writer.AddChunk("TXTR");
+    textures.U32(1);
+    textures.Ptr(textures.At(8));
+    textures.U32(1);
+    if (major > 1) textures.U32(7);
+    textures.Ptr(textures.At(textures.Pos() + 4));
+    textures.U32(0x474E5089);
+    writer.AddStringChunk();
+    if (headerLast) GD_WriteHeader(writer, header);
+    return writer.Build();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    int n = 0;
+    for (uint8_t version : {7, 11, 13, 14, 15})
+        for (int32_t major : {1, 2})
+            for (bool headerLast : {false, true})
+            {
+                const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++) + ".ios";
+                if (!GD_SaveImage(path, MakeSeed(version, major, headerLast))) return 1;
+            }
+    return 0;
+}

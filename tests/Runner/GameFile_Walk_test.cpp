@@ -1,0 +1,186 @@
+// The chunk walk and the chunk order of both passes.
+#include "Runner/GameFileFixture.h"
+
+#include "Files/Pending/Pending_Startup.h"
+#include "Files/Runner/ChunkWalk.h"
+#include "Files/Runner/TextureChunk.h"
+#include "gamedata/GlobWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+bool CollectTags(const SChunkHeader& chunk, void* context)
+{
+    static_cast<std::string*>(context)->append(chunk.tag).append(std::to_string(chunk.size)).append(" ");
+    return true;
+}
+
+std::vector<uint8_t> TwoChunks()
+{
+    CGameDataWriter writer;
+    writer.AddChunk("AAAA").U32(1);
+    writer.AddChunk("BBBB").U32(2);
+    return writer.Build();
+}
+} // namespace
+
+TEST(GameFileWalk, VisitsEveryChunkWhenTheSizeFieldMatches)
+{
+    CTestImage image(TwoChunks());
+    std::string tags;
+    EXPECT_EQ(ChunkWalk_Run(image.Data(), image.Size(), CollectTags, &tags), EChunkWalk::Done);
+    EXPECT_EQ(tags, "AAAA4 BBBB4 ");
+}
+
+// The container size must equal the image size - 8 and the image must hold at least 9 bytes; a chunk running past
+// the end stops the walk at that chunk.
+TEST(GameFileWalk, SizeChecks)
+{
+    struct SCase
+    {
+        const char* name;
+        void (*mutate)(std::vector<uint8_t>&);
+        EChunkWalk expected;
+        const char* visited;
+    };
+    const SCase cases[] = {
+        {"size field too small", [](std::vector<uint8_t>& b) { PutLittleU32(b, 4, LittleU32(b, 4) - 1); },
+         EChunkWalk::WrongSize, ""},
+        {"size field too large", [](std::vector<uint8_t>& b) { PutLittleU32(b, 4, LittleU32(b, 4) + 4); },
+         EChunkWalk::WrongSize, ""},
+        {"file cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 2); }, EChunkWalk::WrongSize, ""},
+        {"only 8 bytes", [](std::vector<uint8_t>& b) { b.resize(8), PutLittleU32(b, 4, 0); }, EChunkWalk::WrongSize,
+         ""},
+        {"second chunk size past the end", [](std::vector<uint8_t>& b) { PutLittleU32(b, 24, 5); },
+         EChunkWalk::Truncated, "AAAA4 "},
+        {"huge first chunk size", [](std::vector<uint8_t>& b) { PutLittleU32(b, 12, 0xFFFFFFF0u); },
+         EChunkWalk::Truncated, ""},
+        {"trailing partial header",
+         [](std::vector<uint8_t>& b) {
+             b.insert(b.end(), {'C', 'C', 'C'}), PutLittleU32(b, 4, b.size() - 8);
+         },
+         EChunkWalk::Truncated, "AAAA4 BBBB4 "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto bytes = TwoChunks();
+        c.mutate(bytes);
+        CTestImage image(bytes);
+        std::string tags;
+        EXPECT_EQ(ChunkWalk_Run(image.Data(), image.Size(), CollectTags, &tags), c.expected);
+        EXPECT_EQ(tags, c.visited);
+    }
+}
+
+TEST(GameFileWalk, ReversedContainerTagIsAccepted)
+{
+    ResetLoaderState();
+    CGameDataWriter writer;
+    writer.SetReversedFormTag(true);
+    GD_WriteGlob(writer, {3});
+    CTestImage image(writer.Build());
+    EXPECT_TRUE(ChunkWalk_HasFormTag(image.Data(), image.Size()));
+    EXPECT_TRUE(LoadBothPasses(image));
+    EXPECT_EQ(g_GameFile.globCount, 1u);
+}
+
+// A chunk of size 0 is never handed to a reader, whatever its tag: an unknown tag does not fail the load, and an
+// empty TXTR does not count as textures.
+TEST(GameFileWalk, ZeroSizeChunksAreSkipped)
+{
+    ResetLoaderState();
+    CGameDataWriter writer;
+    writer.AddChunk("ZZZZ");
+    writer.AddChunk("TXTR");
+    writer.AddChunk("GEN8");
+    GD_WriteGlob(writer, {7, 8});
+    CTestImage image(writer.Build());
+    EXPECT_TRUE(LoadBothPasses(image));
+    EXPECT_EQ(g_GameFile.globCount, 2u);
+    EXPECT_TRUE(Texture_IndexMap().empty());
+    EXPECT_EQ(g_GameHeader.version, 0);
+}
+
+// An unknown tag fails the pass, but every chunk after it is still read.
+TEST(GameFileWalk, UnknownTagFailsTheLoadButTheRestIsRead)
+{
+    ResetLoaderState();
+    CGameDataWriter writer;
+    writer.AddChunk("WHAT").U32(0);
+    GD_WriteGlob(writer, {4});
+    CTestImage image(writer.Build());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadBothPasses(image));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("unknown Chunk WHAT:1413564503"), std::string::npos) << log;
+    EXPECT_EQ(g_GameFile.globCount, 1u);
+}
+
+// TPAG before TXTR: the page entries' texture numbers become the created textures' indices; numbers outside the
+// texture list are left alone.
+TEST(GameFileWalk, TexturePagesAreRenumberedByTheTextureReader)
+{
+    ResetLoaderState();
+    CGameDataWriter writer;
+    CGDChunk& pages = writer.AddChunk("TPAG");
+    pages.U32(2);
+    const SGDTarget first = writer.NewLabel(), second = writer.NewLabel();
+    pages.Ptr(first);
+    pages.Ptr(second);
+    for (const auto& [label, texture] : {std::pair{first, int16_t(1)}, std::pair{second, int16_t(5)}})
+    {
+        pages.Bind(label);
+        pages.Zeros(20);
+        pages.U16(static_cast<uint16_t>(texture));
+        pages.U16(0);
+    }
+    CGDChunk& textures = writer.AddChunk("TXTR");
+    textures.U32(2);
+    const SGDTarget t0 = writer.NewLabel(), t1 = writer.NewLabel();
+    textures.Ptr(t0);
+    textures.Ptr(t1);
+    for (const auto& label : {t0, t1})
+    {
+        textures.Bind(label);
+        textures.U32(0);
+        textures.Ptr(textures.At(textures.Pos() + 4));
+        textures.U32(0x89504E47);
+    }
+    auto bytes = writer.Build();
+    const uint32_t secondPage = writer.Resolve(second);
+    CTestImage image(bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(LoadBothPasses(image));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("what!!!!"), std::string::npos);
+    const auto& map = Texture_IndexMap();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(image.U32(writer.Resolve(first) + 20) & 0xFFFF, static_cast<uint32_t>(map[1]));
+    EXPECT_EQ(image.U32(secondPage + 20) & 0xFFFF, 5u);
+}
+
+// The pre-pass finds the header, CODE, STRG and VARI wherever they stand; the header is read first, so chunks in
+// front of it are still read in its code format.
+TEST(GameFileWalk, PrePassFindsItsChunksInAnyOrder)
+{
+    ResetLoaderState();
+    CGameDataWriter writer;
+    std::vector<SGDCode> codes(1);
+    codes[0].name = "ovl_Script_a";
+    codes[0].code.RefVar(0xC0050000, "speed", 0x10000000);
+    const SGDCodeRefs refs = GD_WriteCode(writer, codes, true);
+    GD_WriteVari(writer, {0, 1, 0}, {GD_VariEntry(refs, "speed", -1, 0)}, true);
+    writer.AddStringChunk();
+    SGDHeader header;
+    header.version = 15;
+    GD_WriteHeader(writer, header);
+    CTestImage image(writer.Build());
+    EXPECT_TRUE(LoadBothPasses(image));
+    EXPECT_TRUE(g_GameHeader.newCodeFormat);
+    EXPECT_EQ(g_CodeChunk.count, 1);
+    EXPECT_EQ(g_CodeVariables.instances, 1);
+    EXPECT_EQ(image.U32(writer.Resolve(refs.vars.at("speed").first) + 4), 0x10000000u | 100000u);
+}
