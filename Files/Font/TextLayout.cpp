@@ -1,32 +1,9 @@
 #include "Files/Font/TextLayout.h"
 
 #include "Files/Font/TextCodec.h"
+#include "Files/Support/TextUtil.h"
 
 #include <string>
-
-namespace
-{
-// '#' becomes a carriage return; a backslash before '#' turns into a plain '#'.
-std::string ConvertHashes(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; ++p)
-    {
-        if (*p == '#')
-        {
-            if (!out.empty() && out.back() == '\\')
-            {
-                out.back() = '#';
-                continue;
-            }
-            out += '\r';
-            continue;
-        }
-        out += *p;
-    }
-    return out;
-}
-} // namespace
 
 void Text_SplitChars(TStringList& list, std::vector<uint16_t> chars, int32_t wrapWidth, const CFontOV* font)
 {
@@ -118,6 +95,9 @@ void GR_Text_SplitLines(TStringList& list, const char* text, int32_t wrapWidth, 
         list.Clear();
         return;
     }
-    const std::string converted = newFormat ? std::string(text) : ConvertHashes(text);
+    // The conversion writes into the text, so it works on a private copy.
+    std::string converted(text);
+    if (!newFormat)
+        String_ConvertHashes(converted.data());
     Text_SplitChars(list, Text_DecodeUTF8(converted.c_str()), wrapWidth, font);
 }
