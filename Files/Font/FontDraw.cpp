@@ -84,94 +84,122 @@ const CSprite* FontSprite(const CFontOV& font)
     return font.m_sprite >= 0 ? Sprite_Data(font.m_sprite) : nullptr;
 }
 
-// Gradient fractions of a glyph at distance d with the given shift, over the line's total W.
-void Fractions(float d, float shift, float W, float& left, float& right)
+// The four-corner gradient of a line: c1 top-left, c2 top-right, c3 bottom-right, c4 bottom-left of the whole line,
+// W the sum of its shifts.
+struct SGradient
 {
-    // A line whose shifts sum to 0 takes the first colours throughout.
-    left = W != 0 ? d / W : 0.0f;
-    right = W != 0 ? (d + shift) / W : 0.0f;
+    uint32_t c1, c2, c3, c4;
+    float W;
+
+    // Corner colours TL, TR, BR, BL of a glyph at distance d from the line's start.
+    void Corners(float d, float shift, uint32_t& tl, uint32_t& tr, uint32_t& br, uint32_t& bl) const
+    {
+        // A line whose shifts sum to 0 takes the first colours throughout.
+        const float left = W != 0 ? d / W : 0.0f, right = W != 0 ? (d + shift) / W : 0.0f;
+        tl = Colour_Merge(c1, c2, left);
+        tr = Colour_Merge(c1, c2, right);
+        br = Colour_Merge(c4, c3, right);
+        bl = Colour_Merge(c4, c3, left);
+    }
+};
+} // namespace
+
+namespace
+{
+// One line's pen walk: the pen moves by shift x (Xx, Xy) per glyph, glyph rows run along (Yx, Yy).
+struct SLineFrame
+{
+    float x, y;
+    float Xx, Xy, Yx, Yy;
+    bool axisAligned;
+};
+
+void DrawSpriteLine(const CFontOV& font, const uint16_t* text, uint32_t colour, float alpha, const SLineFrame& f,
+                    float xscale, float yscale, float angle)
+{
+    const CSprite* sprite = FontSprite(font);
+    float px = f.x, py = f.y;
+    for (int i = 0, n = WideStrLen(text); i < n; ++i)
+    {
+        const SFontGlyph* g = font.GetGlyph(text[i]);
+        if (g == nullptr) continue;
+        if (text[i] != ' ' && sprite != nullptr)
+            sprite->Draw(g->w, colour, px + g->offset * f.Xx, py + g->offset * f.Xy, xscale, yscale, angle, alpha);
+        px += g->shift * f.Xx;
+        py += g->shift * f.Xy;
+    }
+}
+
+void DrawQuadLine(const CFontOV& font, const uint16_t* text, uint32_t colour, float alpha, const SLineFrame& f)
+{
+    const SQuadTarget t = QuadTarget(font);
+    if (!t.valid) return;
+    uint32_t colours[4];
+    CornerColours(VertexColour(colour, alpha), colours);
+    const float e = font.m_edge;
+    float px = f.x, py = f.y;
+    for (int i = 0, n = WideStrLen(text); i < n; ++i)
+    {
+        const SFontGlyph* g = font.GetGlyph(text[i]);
+        if (g == nullptr) continue;
+        const float ox = px + g->offset * f.Xx, oy = py + g->offset * f.Xy;
+        float cx[4], cy[4];
+        if (f.axisAligned)
+        {
+            // The edge grows the quad on every side.
+            const float left = ox - e, right = ox + g->w * f.Xx + e, top = oy - e, bottom = oy + g->h * f.Yy + e;
+            const float ax[4] = {left, right, right, left}, ay[4] = {top, top, bottom, bottom};
+            std::copy(ax, ax + 4, cx);
+            std::copy(ay, ay + 4, cy);
+        }
+        else
+        {
+            const float wx = g->w * f.Xx, wy = g->w * f.Xy, hx = g->h * f.Yx, hy = g->h * f.Yy;
+            const float ax[4] = {ox - e, ox + wx - e, ox + wx + hx + e, ox + hx + e};
+            const float ay[4] = {oy - e, oy + wy - e, oy + wy + hy + e, oy + hy + e};
+            std::copy(ax, ax + 4, cx);
+            std::copy(ay, ay + 4, cy);
+        }
+        if (!EmitGlyph(t, *g, e, cx, cy, colours)) return;
+        px += g->shift * f.Xx;
+        py += g->shift * f.Xy;
+    }
 }
 } // namespace
 
 void CFontOV::Draw(const uint16_t* text, uint32_t colour, float x, float y, float alpha) const
 {
-    const int n = WideStrLen(text);
-    float pen = x;
+    const SLineFrame f{x, y, m_scaleX, 0, 0, m_scaleY, true};
     if (m_sprite >= 0)
-    {
-        const CSprite* sprite = FontSprite(*this);
-        for (int i = 0; i < n; ++i)
-        {
-            const SFontGlyph* g = GetGlyph(text[i]);
-            if (g == nullptr) continue;
-            if (text[i] != ' ' && sprite != nullptr)
-                sprite->Draw(g->w, colour, pen + g->offset * m_scaleX, y, m_scaleX, m_scaleY, 0, alpha);
-            pen += g->shift * m_scaleX;
-        }
-        return;
-    }
-    const SQuadTarget t = QuadTarget(*this);
-    if (!t.valid) return;
-    uint32_t colours[4];
-    CornerColours(VertexColour(colour, alpha), colours);
-    const float e = m_edge;
-    for (int i = 0; i < n; ++i)
-    {
-        const SFontGlyph* g = GetGlyph(text[i]);
-        if (g == nullptr) continue;
-        const float left = pen + g->offset * m_scaleX - e, right = pen + g->offset * m_scaleX + g->w * m_scaleX + e;
-        const float top = y - e, bottom = y + g->h * m_scaleY + e;
-        const float cx[4] = {left, right, right, left}, cy[4] = {top, top, bottom, bottom};
-        if (!EmitGlyph(t, *g, e, cx, cy, colours)) return;
-        pen += g->shift * m_scaleX;
-    }
+        DrawSpriteLine(*this, text, colour, alpha, f, m_scaleX, m_scaleY, 0);
+    else
+        DrawQuadLine(*this, text, colour, alpha, f);
 }
 
 void CFontOV::DrawTransformed(const uint16_t* text, uint32_t colour, float x, float y, float xscale, float yscale,
                               float angle, float alpha) const
 {
-    const int n = WideStrLen(text);
+    // The font's own scales do not apply here.
     const float r = angle * kDegToRad;
     const bool rotated = std::fabs(angle) >= 0.001f;
-    const float Xx = rotated ? std::cos(r) * xscale : xscale, Xy = rotated ? -std::sin(r) * xscale : 0.0f;
-    const float Yx = rotated ? std::sin(r) * yscale : 0.0f, Yy = rotated ? std::cos(r) * yscale : yscale;
-    float px = x, py = y;
+    const SLineFrame f = rotated ? SLineFrame{x,
+                                              y,
+                                              std::cos(r) * xscale,
+                                              -std::sin(r) * xscale,
+                                              std::sin(r) * yscale,
+                                              std::cos(r) * yscale,
+                                              false}
+                                 : SLineFrame{x, y, xscale, 0, 0, yscale, true};
     if (m_sprite >= 0)
-    {
-        const CSprite* sprite = FontSprite(*this);
-        for (int i = 0; i < n; ++i)
-        {
-            const SFontGlyph* g = GetGlyph(text[i]);
-            if (g == nullptr) continue;
-            if (text[i] != ' ' && sprite != nullptr)
-                sprite->Draw(g->w, colour, px + g->offset * Xx, py + g->offset * Xy, xscale, yscale, angle, alpha);
-            px += g->shift * Xx;
-            py += g->shift * Xy;
-        }
-        return;
-    }
-    const SQuadTarget t = QuadTarget(*this);
-    if (!t.valid) return;
-    uint32_t colours[4];
-    CornerColours(VertexColour(colour, alpha), colours);
-    const float e = m_edge;
-    for (int i = 0; i < n; ++i)
-    {
-        const SFontGlyph* g = GetGlyph(text[i]);
-        if (g == nullptr) continue;
-        const float ox = px + g->offset * Xx, oy = py + g->offset * Xy;
-        const float cx[4] = {ox - e, ox + g->w * Xx - e, ox + g->w * Xx + g->h * Yx + e, ox + g->h * Yx + e};
-        const float cy[4] = {oy - e, oy + g->w * Xy - e, oy + g->w * Xy + g->h * Yy + e, oy + g->h * Yy + e};
-        if (!EmitGlyph(t, *g, e, cx, cy, colours)) return;
-        px += g->shift * Xx;
-        py += g->shift * Xy;
-    }
+        DrawSpriteLine(*this, text, colour, alpha, f, xscale, yscale, angle);
+    else
+        DrawQuadLine(*this, text, colour, alpha, f);
 }
 
 void CFontOV::DrawColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float x, float y,
                          float alpha) const
 {
-    const float W = static_cast<float>(TextWidth(text));
+    const SGradient gradient{c1, c2, c3, c4, static_cast<float>(TextWidth(text))};
     const int n = WideStrLen(text);
     float pen = x, d = 0;
     const CSprite* sprite = FontSprite(*this);
@@ -179,10 +207,8 @@ void CFontOV::DrawColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_
     {
         const SFontGlyph* g = GetGlyph(text[i]);
         if (g == nullptr) continue;
-        float fl, fr;
-        Fractions(d, g->shift, W, fl, fr);
-        const uint32_t tl = Colour_Merge(c1, c2, fl), tr = Colour_Merge(c1, c2, fr);
-        const uint32_t br = Colour_Merge(c4, c3, fr), bl = Colour_Merge(c4, c3, fl);
+        uint32_t tl, tr, br, bl;
+        gradient.Corners(d, g->shift, tl, tr, br, bl);
         if (m_sprite >= 0)
         {
             const float scaled = g->shift * m_scaleX;
@@ -205,7 +231,7 @@ void CFontOV::DrawColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_
 void CFontOV::DrawTransformedColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float x,
                                     float y, float xscale, float yscale, float angle, float alpha) const
 {
-    const float W = static_cast<float>(TextWidth(text));
+    const SGradient gradient{c1, c2, c3, c4, static_cast<float>(TextWidth(text))};
     const int n = WideStrLen(text);
     const float r = angle * kDegToRad;
     const float Xx = std::cos(r) * xscale, Xy = -std::sin(r) * xscale;
@@ -215,10 +241,8 @@ void CFontOV::DrawTransformedColour(const uint16_t* text, uint32_t c1, uint32_t 
     {
         const SFontGlyph* g = GetGlyph(text[i]);
         if (g == nullptr) continue;
-        float fl, fr;
-        Fractions(d, g->shift, W, fl, fr);
-        const uint32_t tl = Colour_Merge(c1, c2, fl), tr = Colour_Merge(c1, c2, fr);
-        const uint32_t br = Colour_Merge(c4, c3, fr), bl = Colour_Merge(c4, c3, fl);
+        uint32_t tl, tr, br, bl;
+        gradient.Corners(d, g->shift, tl, tr, br, bl);
         const float ox = px + g->offset * Xx, oy = py + g->offset * Xy;
         if (m_sprite >= 0)
         {
