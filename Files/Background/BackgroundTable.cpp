@@ -1,5 +1,7 @@
 #include "Files/Background/BackgroundTable.h"
 
+#include "Files/Runner/HeaderChunk.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -33,7 +35,7 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* im
     if (size < 4) return true;
     const uint32_t count = std::min<uint32_t>(Resource_U32(chunk), (size - 4) / 4);
     const SResourceImage img{image, imageSize};
-    const bool newFormat = Pending_IsNewFormatData();
+    const bool newFormat = g_bNewFormatData;
     t.backgrounds.resize(count);
     t.names.resize(count);
     for (uint32_t i = 0; i < count; ++i)

@@ -10,7 +10,6 @@
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
-#include "Files/Pending/Pending_Fonts.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
@@ -21,6 +20,7 @@
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
+#include "Files/Font/FontTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -126,7 +126,7 @@ const SDispatch kDispatch[] = {
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
     {"SHDR", Resource<Shader_LoadChunk>},
-    {"FONT", Resource<Font_LoadChunk>},
+    {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},

@@ -247,3 +247,49 @@ intptr_t CSprite::GetTexture(int n) const
         return f < static_cast<int>(m_ownTextures.size()) ? m_ownTextures[f] : -1;
     return reinterpret_cast<intptr_t>(m_ppTPE[f]);
 }
+
+tagTKRECT CSprite::GetFrameBox(int n) const
+{
+    if (n < 0 || n >= m_numFrames) return {};
+    if (m_ppTPE != nullptr && m_ppTPE[n] != nullptr)
+    {
+        const TKTPageEntry& e = *m_ppTPE[n];
+        return {e.xoff, e.yoff, e.xoff + e.w, e.yoff + e.h};
+    }
+    if (n >= static_cast<int>(m_frameBitmaps.size())) return {};
+    int w = 0, h = 0;
+    const uint32_t* pixels = Pending_Bitmap32Pixels(m_frameBitmaps[n], &w, &h);
+    tagTKRECT box{w, h, -1, -1};
+    for (int y = 0; pixels != nullptr && y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[y * w + x] >> 24) != 0)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box.right < 0 ? tagTKRECT{} : box;
+}
+
+void CSprite::CopyFrom(const CSprite& other)
+{
+    if (other.m_kind != SPRITE_KIND_BITMAP || &other == this) return;
+    Clear();
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_bbox = other.m_bbox;
+    m_bTransparent = other.m_bTransparent;
+    m_bSmooth = other.m_bSmooth;
+    m_bPreload = other.m_bPreload;
+    m_bboxMode = other.m_bboxMode;
+    m_bPrecise = other.m_bPrecise;
+    m_xOrigin = other.m_xOrigin;
+    m_yOrigin = other.m_yOrigin;
+    m_numFrames = other.m_numFrames;
+    m_radius = other.m_radius;
+    if (other.m_ppTPE != nullptr && !other.m_bOwnsPageEntries && other.m_numFrames > 0)
+    {
+        m_ppTPE = new TKTPageEntry*[other.m_numFrames];
+        std::copy(other.m_ppTPE, other.m_ppTPE + other.m_numFrames, m_ppTPE);
+    }
+    for (const CBitmap32* bitmap : other.m_frameBitmaps)
+        m_frameBitmaps.push_back(Pending_Bitmap32Copy(bitmap));
+    // Frames of the other sprite's own bitmaps get textures and page entries of their own here once bitmaps exist.
+    CreateMasks();
+}

@@ -39,6 +39,9 @@ public:
     // fields that could not be read at their cleared values.
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
 
+    // Copies a bitmap sprite (sprite_duplicate, sprite_assign): frames on texture pages are shared, not owned.
+    void CopyFrom(const CSprite& other);
+
     void SetBoundingBoxMode(int mode);
     void SetBoundingBox(const tagTKRECT& rect);
     void ComputeBoundingBox();
@@ -48,6 +51,9 @@ public:
     int WrapFrame(int n) const;
     // Texture id of frame n for the texture built-ins: the page entry (as its address) or the own texture index.
     intptr_t GetTexture(int n) const;
+    // Box {left, top, right, bottom} of frame n: from its page entry (right and bottom exclusive), else the pixels
+    // of its bitmap with alpha above 0; all zero for a frame out of range.
+    tagTKRECT GetFrameBox(int n) const;
     // Page entry of frame n after wrapping, null when there is none.
     TKTPageEntry* GetPageEntry(int n) const;
 
@@ -73,6 +79,19 @@ public:
                           float yscale, float angle);
     bool CollisionLine(int frame, const tagTKRECT& box, int x, int y, int x1, int y1, int x2, int y2, float xscale,
                        float yscale, float angle);
+
+    // Drawing back ends (SpriteDraw.cpp). Colours are 24-bit blue-green-red, alpha 0..1, angles in degrees.
+    void Draw(int frame, uint32_t colour, float x, float y, float xscale, float yscale, float angle, float alpha) const;
+    void DrawSimple(int frame, float x, float y) const;
+    void DrawPos(int frame, uint32_t colour, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                 float y4, float alpha) const;
+    void DrawStretched(int frame, uint32_t colour, float x, float y, float width, float height, float alpha) const;
+    void DrawPart(int frame, uint32_t colour, float left, float top, float width, float height, float x, float y,
+                  float xscale, float yscale, float alpha) const;
+    void DrawGeneral(int frame, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float left, float top, float width,
+                     float height, float x, float y, float xscale, float yscale, float angle, float alpha) const;
+    void DrawTiled(int frame, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale, float yscale,
+                   float areaLeft, float areaTop, float areaWidth, float areaHeight, float alpha) const;
 
     // True when the frames are the sprite's own bitmaps (no page entries, or page entries it owns).
     bool HasOwnFrames() const { return m_ppTPE == nullptr || m_bOwnsPageEntries; }
@@ -112,6 +131,9 @@ private:
     // Mask of frame n (taken modulo the mask count), null when no masks are built.
     const CMask* MaskFor(int frame) const;
 };
+
+// Wraps a into [0, b) for b above 0 (skeleton frame arithmetic); a itself otherwise.
+float Sprite_WrapValue(float a, float b);
 
 // Radius enclosing the frame around the origin: the largest of the four corner distances, each rounded up.
 int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin);

@@ -2,6 +2,8 @@
 
 #include "Files/Sprite/SpriteNameMap.h"
 
+#include "Files/Runner/HeaderChunk.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -61,7 +63,7 @@ bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image,
     uint32_t count = Resource_U32(chunk);
     count = std::min<uint32_t>(count, (size - 4) / 4); // offsets that lie past the chunk are not read
     const SResourceImage img{image, imageSize};
-    const bool newFormat = Pending_IsNewFormatData();
+    const bool newFormat = g_bNewFormatData;
     t.sprites.resize(count);
     t.names.resize(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -118,6 +120,29 @@ int Sprite_AddEmpty()
     const int index = AddSlot();
     Table().map.Insert(Table().names[index].get(), index);
     return index;
+}
+
+int Sprite_Duplicate(int index)
+{
+    if (!Sprite_Exists(index)) return -1;
+    const int copy = Sprite_AddEmpty();
+    SSpriteTable& t = Table();
+    CSprite* sprite = t.sprites[copy].get();
+    sprite->CopyFrom(*t.sprites[index]);
+    sprite->m_index = copy;
+    sprite->m_pName = t.names[copy].get();
+    return copy;
+}
+
+bool Sprite_Assign(int destination, int source)
+{
+    if (destination < 0 || destination >= Sprite_Count() || !Sprite_Exists(source)) return false;
+    SSpriteTable& t = Table();
+    if (!t.sprites[destination]) t.sprites[destination] = std::make_unique<CSprite>();
+    t.sprites[destination]->CopyFrom(*t.sprites[source]);
+    t.sprites[destination]->m_index = destination;
+    t.sprites[destination]->m_pName = t.names[destination].get();
+    return true;
 }
 
 bool Sprite_Delete(int index)

@@ -20,6 +20,10 @@ int Sprite_Find(const char* name);
 
 // Adds an empty named sprite ("__newsprite%d") and returns its index.
 int Sprite_AddEmpty();
+// A copy of the sprite in a new slot (frames on texture pages stay shared); -1 unless the index holds a sprite.
+int Sprite_Duplicate(int index);
+// Copies the source into the destination slot (made when empty); the destination keeps its name.
+bool Sprite_Assign(int destination, int source);
 bool Sprite_Delete(int index);
 // Deletes every sprite (names kept).
 void Sprite_DeleteAll();

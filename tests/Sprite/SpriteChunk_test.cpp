@@ -209,3 +209,30 @@ TEST(SpriteNames, MapGrowsAndRemovesKeepProbeRuns)
     EXPECT_EQ(Hash_Murmur3("hello", 5, 0), 0x248bfa47u);
     EXPECT_EQ(Hash_Murmur3("The quick brown fox jumps over the lazy dog", 43, 0), 0x2e4ff723u);
 }
+
+TEST(SpriteNames, DuplicateAndAssignShareGameDataFrames)
+{
+    SGDSprite s = MakeSprite("spr_a", 8, 4);
+    s.xOrigin = 3;
+    s.collisionKind = 1;
+    s.masks = {std::vector<uint8_t>(32, 1)};
+    auto img = BuildSpriteImage({s, std::nullopt}, false, 2);
+    img.Load();
+    const int copy = Sprite_Duplicate(0);
+    EXPECT_EQ(copy, 2);
+    EXPECT_EQ(Sprite_Find("__newsprite2"), 2);
+    CSprite* c = Sprite_Data(copy);
+    EXPECT_EQ(c->m_numFrames, 2);
+    EXPECT_EQ(c->m_xOrigin, 3);
+    EXPECT_EQ(c->GetPageEntry(1), Sprite_Data(0)->GetPageEntry(1)); // shared, not owned
+    EXPECT_FALSE(c->m_bOwnsPageEntries);
+    EXPECT_EQ(Sprite_Duplicate(1), -1);
+
+    EXPECT_TRUE(Sprite_Assign(1, 0)); // an empty slot gets a sprite
+    EXPECT_EQ(Sprite_Data(1)->m_width, 8);
+    EXPECT_STREQ(Sprite_GetName(1), "<undefined>"); // an empty slot has no name to keep
+    EXPECT_FALSE(Sprite_Assign(5, 0));
+    // Deleting the source leaves the copy's frames in place (they belong to the file image).
+    EXPECT_TRUE(Sprite_Delete(0));
+    EXPECT_EQ(c->GetPageEntry(0)->w, 8);
+}

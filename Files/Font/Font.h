@@ -1,0 +1,99 @@
+// A font: turns 16-bit character strings into textured quads. Game-data fonts read their glyph records in place
+// from the file image; sprite fonts and copies own theirs.
+#pragma once
+#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Sprite/ResourceImage.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#pragma pack(push, 2)
+// Glyph record, the same layout in the file image and in memory.
+struct SFontGlyph
+{
+    uint16_t ch;
+    int16_t x, y;   // position on the font's page (relative to the page entry's rectangle)
+    int16_t w, h;   // size of the image; in a sprite font w is the frame number
+    int16_t shift;  // pen advance
+    int16_t offset; // pen to the image's left edge
+    uint16_t kerningCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(SFontGlyph) == 16);
+
+// The character drawn for characters a font lacks, when it has it.
+constexpr uint16_t FONT_FALLBACK_CHAR = 0x25AF;
+
+class CFontOV
+{
+public:
+    CFontOV() { Clear(); }
+    virtual ~CFontOV() { Clear(); }
+    CFontOV(const CFontOV&) = delete;
+    CFontOV& operator=(const CFontOV&) = delete;
+
+    void Clear();
+    bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset);
+    // A sprite font: one glyph per character (UTF-8) for the sprite's frames; a space is appended when missing.
+    bool LoadFromSprite(int sprite, const char* characters, bool proportional, int separation);
+    // The default font: glyph rectangles from a table of (x, y, w, h) bytes per character first..last.
+    void LoadDebugFont(const uint8_t* table, int first, int last, int texture);
+    // A copy of another font; glyph records are copied, so deleting the source leaves this font whole.
+    void Assign(const CFontOV& other);
+
+    const SFontGlyph* GetGlyph(uint16_t ch) const;
+    int GetShift(uint16_t ch) const;
+    int TextWidth(const uint16_t* text) const;
+
+    // The page entry (as its address) when there is one, else the texture index (-1 when none).
+    intptr_t GetTexture() const;
+    void FreeTexture();
+    void RebuildTexture();
+
+    // One line of text (FontDraw.cpp).
+    void Draw(const uint16_t* text, uint32_t colour, float x, float y, float alpha) const;
+    void DrawTransformed(const uint16_t* text, uint32_t colour, float x, float y, float xscale, float yscale,
+                         float angle, float alpha) const;
+    void DrawColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float x, float y,
+                    float alpha) const;
+    void DrawTransformedColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float x,
+                               float y, float xscale, float yscale, float angle, float alpha) const;
+
+    const char* GetFaceName() const { return m_faceName.c_str(); }
+    int GetSize() const { return m_size; }
+    bool GetBold() const { return m_bBold; }
+    bool GetItalic() const { return m_bItalic; }
+    int GetFirst() const { return m_first; }
+    int GetLast() const { return m_last; }
+    int GetLineHeight() const { return m_lineHeight; }
+
+    // Applies a range word: first in bits 0-15, charset in 16-23 and antialias + 1 in 24-31 (each when nonzero).
+    void SetRangeWord(uint32_t range);
+
+    std::string m_faceName;
+    int32_t m_size = 12;
+    bool m_bBold = false, m_bItalic = false;
+    int32_t m_charset = 0;
+    int32_t m_antialias = 0;
+    int32_t m_first = 32, m_last = 128;
+    int32_t m_sprite = -1;
+    int32_t m_mapWidth = 0, m_mapHeight = 0;
+    int32_t m_lineHeight = 0;
+    std::vector<uint8_t> m_alphaMap;
+    int32_t m_texture = -1;
+    TKTPageEntry* m_pTPE = nullptr;
+    bool m_bOwnsPageEntry = false;
+    std::vector<const SFontGlyph*> m_glyphs; // sorted by character
+    float m_scaleX = 1.0f, m_scaleY = 1.0f;
+    float m_edge = 0.0f;
+
+private:
+    void FreeGlyphs();
+    // Glyph records this font owns (sprite fonts, copies, the default font).
+    std::vector<std::unique_ptr<SFontGlyph>> m_ownedGlyphs;
+};
+
+// Length of a zero-terminated 16-bit string.
+int WideStrLen(const uint16_t* text);

@@ -1,0 +1,38 @@
+// The font table: every font of the game by index with its name, and the FreeType library shared by font-file
+// fonts. Indices of deleted fonts are not reused.
+#pragma once
+#include "Files/Font/Font.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Starts FreeType (once) and empties the table.
+void Font_Init();
+// Reads the FONT chunk; offsets are absolute in the image of imageSize bytes. The chunk's last 512 bytes are the
+// character table of sprite fonts.
+bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize);
+
+int Font_Count();
+bool Font_Exists(int index);
+CFontOV* Font_Data(int index);
+const char* Font_GetName(int index);
+int Font_Find(const char* name);
+
+int Font_AddSprite(int sprite, int first, bool proportional, int separation);
+int Font_AddSpriteExt(int sprite, const char* characters, bool proportional, int separation);
+bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation);
+bool Font_ReplaceSpriteExt(int index, int sprite, const char* characters, bool proportional, int separation);
+bool Font_Delete(int index);
+
+void Font_InitTextures();
+void Font_FreeTextures();
+void Font_FreeAll();
+
+// The FreeType library handle (an FT_Library), null when it could not be started.
+void* Font_FreeTypeLibrary();
+
+// The name the runner core uses for the same step.
+inline void Font_Clear()
+{
+    Font_Init();
+}

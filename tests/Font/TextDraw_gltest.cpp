@@ -1,0 +1,212 @@
+// Text drawn with a writer-made font (FreeType glyphs on a PNG texture page) checked by read-back pixels.
+#include "Font/FontFixture.h"
+#include "gamedata/TexturePageWriter.h"
+
+#include "Files/Font/Text.h"
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/TextureChunk.h"
+#include "MacCompat/MCOpenGLContext.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kSize = 160;
+
+class TextEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
+        Pending_Graphics_SetWindowSize(kSize, kSize);
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+    }
+    void TearDown() override
+    {
+        GR_Text_Free();
+        Font_FreeAll();
+        GR_D3D_Shutdown();
+        GR_D3D_ReleaseResources();
+        GR_Texture_FreeAll();
+        surface = {};
+    }
+    MCHiddenGLSurface surface;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new TextEnvironment);
+
+// The game image: a page holding the glyph atlas at (8, 4), its entry, and the font of BuildFontImage's layout.
+struct SGame
+{
+    std::vector<uint8_t> image;
+    SGDFontAtlas atlas;
+};
+
+SGame& Game()
+{
+    static SGame game;
+    if (!game.image.empty()) return game;
+    std::vector<uint16_t> chars;
+    for (uint16_t c = 32; c < 127; ++c)
+        chars.push_back(c);
+    GD_RenderFont(kDejaVuSans, 12, chars, 128, game.atlas);
+    // The atlas sits inside a larger page, so page coordinates and entry-relative glyph coordinates differ.
+    const int pw = 256, ph = 256;
+    std::vector<uint8_t> page(pw * ph * 4, 0);
+    for (int y = 0; y < game.atlas.height; ++y)
+        std::memcpy(&page[((y + 4) * pw + 8) * 4], &game.atlas.rgba[y * game.atlas.width * 4], game.atlas.width * 4);
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.x = 8;
+    entry.y = 4;
+    entry.w = entry.cropW = entry.origW = static_cast<int16_t>(game.atlas.width);
+    entry.h = entry.cropH = entry.origH = static_cast<int16_t>(game.atlas.height);
+    const std::vector<SGDTarget> labels = GD_WriteTpag(writer, {entry});
+    SGDTexturePage tex;
+    tex.image = GD_EncodePNG(pw, ph, page);
+    GD_WriteTxtr(writer, {tex}, false);
+    SGDFont font;
+    font.name = "fnt_hud";
+    font.faceName = "DejaVu Sans";
+    font.pageEntry = labels[0];
+    font.glyphs = game.atlas.glyphs;
+    GD_WriteFont(writer, {font}, {});
+    game.image = writer.Build();
+    uint8_t* base = game.image.data();
+    g_GameFile.view = {base, game.image.size()};
+    auto chunk = [&](const char* tag)
+    {
+        const uint32_t at = writer.ChunkDataOffset(tag);
+        uint32_t size;
+        std::memcpy(&size, base + at - 4, 4);
+        return std::pair<uint8_t*, uint32_t>(base + at, size);
+    };
+    auto [tpag, tpagSize] = chunk("TPAG");
+    auto [txtr, txtrSize] = chunk("TXTR");
+    auto [fnt, fntSize] = chunk("FONT");
+    TexturePage_RecordChunk(tpag, tpagSize, g_GameFile.view);
+    Texture_LoadChunk(txtr, txtrSize, g_GameFile.view, false);
+    Font_Init();
+    Font_LoadChunk(fnt, fntSize, base, game.image.size());
+    return game;
+}
+
+// Box of the dark pixels (red below 128) of the read-back frame, rows counted from the top.
+struct SInk
+{
+    int left = kSize, top = kSize, right = -1, bottom = -1, count = 0;
+    bool Empty() const { return count == 0; }
+};
+
+SInk ReadInk(int x0 = 0, int y0 = 0, int x1 = kSize, int y1 = kSize)
+{
+    GR_Batch_Flush();
+    std::vector<uint8_t> px(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    SInk ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (px[((kSize - 1 - y) * kSize + x) * 4] < 128)
+            {
+                ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y),
+                       ink.count + 1};
+            }
+    return ink;
+}
+
+class TextGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Game();
+        ASSERT_TRUE(GR_D3D_IsInitialised());
+        GR_D3D_InitStates();
+        GR_D3D_ReapplyStates();
+        GR_D3D_SetInterpolation(false);
+        GR_D3D_SetViewport(0, 0, kSize, kSize);
+        GR_D3D_SetView2D(0, 0, kSize, kSize, 0);
+        ASSERT_TRUE(Start_Frame());
+        GR_D3D_Clear(0xFFFFFFFF, 0, 3, 1.0f); // white; text is drawn in the start colour, opaque black
+        GR_Text_Reset();
+        GR_Text_SetFont(0);
+        ASSERT_EQ(GR_Text_GetFont(), 0);
+    }
+    void TearDown() override { End_Frame(false); }
+    const CFontOV* Font() const { return Font_Data(0); }
+};
+} // namespace
+
+TEST_F(TextGL, GlyphsLandInTheirCellsFromThePage)
+{
+    const SFontGlyph* glyph = Font()->GetGlyph('I');
+    ASSERT_NE(glyph, nullptr);
+    GR_Text_Draw("I", -1, -1, 20, 30);
+    const SInk ink = ReadInk();
+    ASSERT_FALSE(ink.Empty());
+    // The stem of 'I' lies inside the glyph's cell at the pen plus its offset, below the line top.
+    EXPECT_GE(ink.left, 20 + glyph->offset);
+    EXPECT_LE(ink.right, 20 + glyph->offset + glyph->w - 1);
+    EXPECT_GE(ink.top, 30);
+    EXPECT_LE(ink.bottom, 30 + glyph->h - 1);
+    EXPECT_GE(ink.bottom - ink.top, 6); // a tall stroke, not a stray texel of a neighbour
+}
+
+TEST_F(TextGL, HorizontalAlignmentPlacesTheLine)
+{
+    const int width = GR_Text_GetWidth("HIH", -1);
+    ASSERT_GT(width, 10);
+    GR_Text_SetHAlign(2);
+    GR_Text_Draw("HIH", -1, -1, 120, 10);
+    const SInk right = ReadInk(0, 0, kSize, 50);
+    ASSERT_FALSE(right.Empty());
+    EXPECT_LT(right.right, 120);
+    EXPECT_GE(right.left, 120 - width);
+
+    GR_Text_SetHAlign(1);
+    GR_Text_Draw("HIH", -1, -1, 80, 80);
+    const SInk centre = ReadInk(0, 60, kSize, kSize);
+    ASSERT_FALSE(centre.Empty());
+    // Centred: the ink spreads about evenly on both sides of x (within the glyphs' side bearings).
+    EXPECT_LT(std::abs((80 - centre.left) - (centre.right + 1 - 80)), 4);
+}
+
+TEST_F(TextGL, WrappedTextBreaksIntoLinesAtTheSeparation)
+{
+    const int lh = Font()->GetLineHeight();
+    const int oneWord = GR_Text_GetWidth("HH", -1);
+    // Wide enough for one word only: three lines, 20 pixels apart, with the valign middle moving them up.
+    GR_Text_SetVAlign(1);
+    GR_Text_Draw("HH HH HH", 20, oneWord + 2, 10, 80);
+    const int top = 80 - (20 * 3) / 2;
+    for (int line = 0; line < 3; ++line)
+    {
+        const SInk ink = ReadInk(0, top + line * 20, kSize, top + line * 20 + std::min(lh, 20));
+        EXPECT_FALSE(ink.Empty()) << "line " << line;
+        EXPECT_LE(ink.right, 10 + oneWord + 1) << "line " << line;
+    }
+    EXPECT_TRUE(ReadInk(0, top + 3 * 20 + 2, kSize, kSize).Empty());
+    EXPECT_TRUE(ReadInk(0, 0, kSize, top).Empty());
+}
+
+TEST_F(TextGL, TransformedTextRotatesAboutItsOrigin)
+{
+    // A quarter turn counter-clockwise: the line runs upwards from the origin.
+    GR_Text_DrawTransformed("HHHH", -1, -1, 60, 140, 1, 1, 90);
+    const SInk ink = ReadInk();
+    ASSERT_FALSE(ink.Empty());
+    const int width = GR_Text_GetWidth("HHHH", -1);
+    EXPECT_GE(ink.top, 140 - width - 1);
+    EXPECT_LE(ink.bottom, 140);
+    EXPECT_GE(ink.left, 60);
+    EXPECT_LE(ink.right, 60 + Font()->GetLineHeight());
+    EXPECT_GT(ink.bottom - ink.top, width / 2);
+}

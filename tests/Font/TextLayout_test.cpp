@@ -1,0 +1,124 @@
+// Splitting text into lines (hard breaks, '#' in old-format data, wrapping) and measuring it.
+#include "gamedata/FontWriter.h"
+
+#include "Files/Font/FontTable.h"
+#include "Files/Font/Text.h"
+#include "Files/Font/TextCodec.h"
+#include "Files/Font/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// Letters advance 10, a space 4, other printable characters 6; lines are 20 high.
+struct SFixedFont
+{
+    std::vector<uint8_t> image;
+    SFixedFont()
+    {
+        SGDFont font;
+        font.name = "fixed";
+        for (uint16_t c = 32; c < 127; ++c)
+        {
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            font.glyphs.push_back({c, 0, 0, 8, 20, static_cast<int16_t>(c == ' ' ? 4 : letter ? 10 : 6), 0});
+        }
+        CGameDataWriter writer;
+        GD_WriteFont(writer, {font}, {});
+        image = writer.Build();
+        const uint32_t off = writer.ChunkDataOffset("FONT");
+        uint32_t size;
+        std::memcpy(&size, image.data() + off - 4, 4);
+        Font_Init();
+        Font_LoadChunk(image.data() + off, size, image.data(), image.size());
+    }
+    const CFontOV* Font() const { return Font_Data(0); }
+};
+
+std::vector<std::string> Split(const char* text, int width, const CFontOV* font, bool newFormat = false)
+{
+    TStringList list;
+    GR_Text_SplitLines(list, text, width, font, newFormat);
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i)
+    {
+        std::vector<uint16_t> chars(list.Line(i), list.Line(i) + WideStrLen(list.Line(i)));
+        lines.push_back(Text_EncodeUTF8(chars));
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+} // namespace
+
+TEST(TextLayout, SplittingTable)
+{
+    SFixedFont fixed;
+    const CFontOV* font = fixed.Font();
+    const struct
+    {
+        const char* text;
+        int width;
+        bool newFormat;
+        Lines expected;
+    } cases[] = {
+        {"A#B", -1, false, {"A", "B"}},
+        {"A#B", -1, true, {"A#B"}},
+        {"A\\#B", -1, false, {"A#B"}},
+        {"A\\##B", -1, false, {"A#", "B"}},
+        {"one\r\ntwo", -1, false, {"one", "two"}},
+        {"one\n\rtwo", -1, false, {"one", "two"}},
+        {"one\n\ntwo", -1, false, {"one", "", "two"}},
+        {"one\rtwo\n", -1, false, {"one", "two"}},
+        {"", -1, false, {}},
+        {"\n", -1, false, {""}},
+        // Wrapped: only CR breaks; a line feed is measured like any character.
+        {"ab\ncd", 1000, false, {"ab\ncd"}},
+        {"ab#cd", 1000, false, {"ab", "cd"}},
+        // "aa bb cc": each word 20 wide, a space 4: "aa bb" is 44.
+        {"aa bb cc", 44, false, {"aa bb", "cc"}},
+        {"aa bb cc", 43, false, {"aa", "bb", "cc"}},
+        {"aa bb cc", 100, false, {"aa bb cc"}},
+        // A word wider than the width stands alone, uncut.
+        {"aaaaaa bb", 30, false, {"aaaaaa", "bb"}},
+        {"bb aaaaaa cc", 30, false, {"bb", "aaaaaa", "cc"}},
+        // Width 0, or a first character wider than the width, draws nothing.
+        {"aa bb", 0, false, {}},
+        {"aa bb", 5, false, {}},
+        // Leading spaces are kept (not measured), trailing ones dropped.
+        {"  aa bb", 24, false, {"  aa", "bb"}},
+        {"aa   bb", 24, false, {"aa", "  bb"}},
+        {"é ü", -1, false, {"é ü"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Split(c.text, c.width, font, c.newFormat), c.expected) << "text '" << c.text << "' width " << c.width;
+}
+
+TEST(TextLayout, MeasuringMatchesTheLinesAndTheFont)
+{
+    SFixedFont fixed;
+    GR_Text_SetFont(0);
+    EXPECT_EQ(GR_Text_GetFont(), 0);
+    EXPECT_EQ(GR_Text_GetWidth("aa#bbb", -1), 30);
+    EXPECT_EQ(GR_Text_GetWidth("", -1), 0);
+    EXPECT_EQ(GR_Text_GetWidth("aa bb cc", 44), 44);
+    EXPECT_EQ(GR_Text_GetHeight("a#b#c", -1, -1), 60);
+    EXPECT_EQ(GR_Text_GetHeight("a#b#c", 30, -1), 20 + 2 * 30);
+    EXPECT_EQ(GR_Text_GetHeight("", -1, -1), 0);
+    EXPECT_EQ(GR_Text_GetHeight("aa bb cc", -1, 43), 60);
+
+    GR_Text_SetHAlign(7);
+    EXPECT_EQ(GR_Text_GetHAlign(), 0);
+    GR_Text_SetHAlign(2);
+    GR_Text_SetVAlign(1);
+    EXPECT_EQ(GR_Text_GetHAlign(), 2);
+    EXPECT_EQ(GR_Text_GetVAlign(), 1);
+    GR_Text_SetFont(55); // not a font: the default font
+    EXPECT_EQ(GR_Text_GetFont(), -1);
+    GR_Text_Reset();
+    EXPECT_EQ(GR_Text_GetHAlign(), 0);
+    EXPECT_EQ(GR_Text_GetVAlign(), 0);
+    GR_Text_Free();
+}
