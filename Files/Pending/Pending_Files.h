@@ -14,7 +14,6 @@ void LoadSave_MapToSaveArea(char* out, int capacity, const char* name);
 // A new block (free it with std::free) holding the whole file, or null.
 uint8_t* LoadSave_ReadBundleFile(const char* name, int* length);
 uint8_t* LoadSave_ReadSaveFile(const char* name, int* length);
-bool File_Exists(const char* name);
 IniFile* IniFile_Create();
 void IniFile_Destroy(IniFile* ini);
 bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle);

@@ -6,9 +6,6 @@ void Runner_SetChainedGame(bool chained);
 void F_GameEnd_Direct();
 bool Runner_GameEndRequested();
 void InitOVLFunctions();
-// Defined by the path helpers (Files/Runner/Paths.cpp).
-const char* GetExecutablePath();
-
 #include <cstddef>
 
 extern bool g_bRestartPending; // set from launch until the game first starts, and by a chained game request

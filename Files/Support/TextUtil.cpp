@@ -1,7 +1,7 @@
 #include "Files/Support/TextUtil.h"
 
-#include "Files/Pending/Pending_StringValue.h"
-#include "Files/Pending/Pending_Header.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Pending/Pending_Sprites.h"
 
 #include <cstdlib>
 
@@ -19,7 +19,7 @@ int32_t String_ConvertHashes(char* text)
 {
     if (text == nullptr) return 0;
     int32_t count = 0;
-    if (g_bNewFormatData)
+    if (Pending_IsNewFormatData())
     {
         for (const char* p = text; *p != 0; ++p)
             count += IsContinuationByte(*p) ? 0 : 1;

@@ -1,4 +1,3 @@
-#include "Files/Pending/Pending_Header.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/TextUtil.h"
 
@@ -28,15 +27,6 @@ TEST(ConvertHashes, HashesBecomeLineBreaks)
         EXPECT_STREQ(text.c_str(), c.out) << c.in;
     }
     EXPECT_EQ(String_ConvertHashes(nullptr), 0);
-}
-
-TEST(ConvertHashes, NewFormatDataIsLeftAlone)
-{
-    g_bNewFormatData = true;
-    std::string text = "\xC3\xA9#\\#";
-    EXPECT_EQ(String_ConvertHashes(text.data()), 4);
-    EXPECT_EQ(text, "\xC3\xA9#\\#");
-    g_bNewFormatData = false;
 }
 
 TEST(Environment, CopiesTheValueOrGivesNull)

@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_Header.h"
-
-bool g_bNewFormatData = false;
