@@ -80,7 +80,6 @@ void Variable_InitWorkingDirectory(const char* gamePath)
     if (slash != std::string::npos) dir = path.substr(0, slash + 1);
 }
 
-
 void Variable_AddGlobalName(const char* name)
 {
     Registry().globalNames.emplace_back(name);
