@@ -5,6 +5,7 @@
 #include "Files/Pending/Pending_Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "gamedata/GlobWriter.h"
+#include "gamedata/TextureWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,8 @@ SSample MakeSample()
     GD_WriteFunc(writer, GD_FuncEntries(refs), true, {{"ovl_Script_a", {{0, "tmp"}}}});
     GD_WriteVari(writer, {0, 1, 1}, {GD_VariEntry(refs, "x", -1, 0)}, true);
     GD_WriteGlob(writer, {0});
-    CGDChunk& pages = writer.AddChunk("TPAG");
-    pages.U32(1);
-    pages.Ptr(pages.At(8));
-    pages.Zeros(24);
-    CGDChunk& textures = writer.AddChunk("TXTR");
-    textures.U32(1);
-    textures.Ptr(textures.At(8));
-    textures.U32(0);
-    textures.U32(0);
-    textures.Ptr(textures.At(20));
-    textures.U32(0);
+    GD_WriteTexturePages(writer, {SGDTexturePage{.texture = 0}});
+    GD_WriteTextures(writer, {SGDTexture{0, 0, {0x89, 'P', 'N', 'G'}}}, true);
     writer.AddStringChunk();
 
     SSample s;
