@@ -16,6 +16,10 @@ constexpr int kArgumentsIndex = 10000000;
 
 bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
 {
+    // The registry is sized by the head's counts, and every variable has an entry: a count beyond the entries the
+    // chunk holds is damage (and would size the registry from a number the file made up).
+    const uint32_t entryCapacity = (size - 12) / 20;
+    if (GameImage_U32(data) > entryCapacity || GameImage_U32(data + 4) > entryCapacity) return false;
     SCodeVariables& vars = g_CodeVariables;
     vars.globals = static_cast<int32_t>(GameImage_U32(data));
     vars.instances = static_cast<int32_t>(GameImage_U32(data + 4));

@@ -120,6 +120,8 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
          [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 16, b.size()); }},
         {"variable reference count huge",
          [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 12, huge); }},
+        {"variable global count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari, huge); }},
+        {"variable instance count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 4, huge); }},
         {"variable name past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12, b.size() + 100); }},
         {"string count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.strg, huge); }},
         {"string offset past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.strg + 4, b.size() - 2); }},
