@@ -13,6 +13,7 @@ SCodeVariables g_CodeVariables;
 namespace
 {
 constexpr int kArgumentsIndex = 10000000;
+constexpr int32_t kLargestIndex = 0x0FFFFFFF - 100000;
 
 bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
 {
@@ -40,6 +41,8 @@ bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
         if (name == nullptr) return false;
         const int32_t kind = static_cast<int32_t>(GameImage_U32(entry + 4));
         const int32_t index = static_cast<int32_t>(GameImage_U32(entry + 8));
+        // Ids are 100000 + the index and must fit the 28 bits a reference keeps.
+        if (index != -6 && (index < 0 || index > kLargestIndex)) return false;
         int id;
         if (index == -6)
             id = std::strcmp(name, "arguments") == 0 ? Code_Variable_Add(name, -1, kArgumentsIndex)

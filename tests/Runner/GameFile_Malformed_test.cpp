@@ -122,6 +122,8 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
          [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 12, huge); }},
         {"variable global count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari, huge); }},
         {"variable instance count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 4, huge); }},
+        {"variable index too large", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 8, 0x7FFFFFFA); }},
+        {"variable index negative", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 8, uint32_t(-2)); }},
         {"variable name past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12, b.size() + 100); }},
         {"string count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.strg, huge); }},
         {"string offset past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.strg + 4, b.size() - 2); }},
