@@ -1,7 +1,7 @@
 #include "Mac_Runner/DisplayLinkSync.h"
 
-#include "Files/Pending/FrameLoopPending.h"
-#include "Files/Pending/TimePending.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Support/Time.h"
 #include "MacCompat/MCDisplayLink.h"
 
 std::atomic<int32_t> g_DisplayTickCount{0};

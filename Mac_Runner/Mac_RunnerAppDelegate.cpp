@@ -1,12 +1,13 @@
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 
 #include "Files/Pending/DownloadPending.h"
-#include "Files/Pending/FrameLoopPending.h"
-#include "Files/Pending/GameHeaderPending.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Pending/MessageOverlayPending.h"
 #include "Files/Pending/ReachabilityPending.h"
-#include "Files/Pending/RunnerStartupPending.h"
-#include "Files/Pending/SavePathsPending.h"
+#include "Files/Pending/Pending_Startup.h"
+#include "Files/Runner/EmbeddedResources.h"
+#include "Files/Runner/Paths.h"
 #include "Files/Pending/WindowOptionsPending.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -83,7 +84,7 @@ void Mac_RunnerAppDelegate::startGame()
         {
             std::snprintf(g_GameFileName, sizeof(g_GameFileName), "%s", candidate.c_str());
             Runner_SetStringOption(&g_pszGamePath, candidate.c_str());
-            Runner_ForgetWorkingDirectory();
+            g_WorkingDirectoryKnown = false;
             enterState(ES_LOAD);
         }
     }
@@ -199,19 +200,19 @@ void Mac_RunnerAppDelegate::performGameStep()
             case ES_LOAD:
             {
                 entry.runnerMain();
-                if (g_HeaderFlags & HEADER_FLAG_EMBEDDED_SPLASH)
+                if (g_GameHeader.flags & kHeaderFlagEmbeddedSplash)
                 {
-                    size_t splashSize = 0;
-                    const unsigned char* splash = Runner_GetSplashData(&splashSize);
-                    glView.setSplashData(splash, splashSize);
+                    int32_t splashSize = 0;
+                    const void* splash = Runner_GetSplashData(&splashSize);
+                    glView.setSplashData(static_cast<const unsigned char*>(splash), static_cast<size_t>(splashSize));
                 }
-                if (g_HeaderFlags & HEADER_FLAG_START_FULL_SCREEN)
+                if (g_GameHeader.flags & kHeaderFlagFullScreen)
                 {
                     window.SetCollectionBehavior(window.CollectionBehavior() | MC_WINDOW_FULL_SCREEN_PRIMARY);
                     Window_ToggleFullScreen();
                     g_bFullScreen = true;
                 }
-                else if (g_HeaderFlags & HEADER_FLAG_ALLOW_FULL_SCREEN_SWITCH)
+                else if (g_GameHeader.flags & kHeaderFlagScreenKey)
                 {
                     window.SetCollectionBehavior(window.CollectionBehavior() | MC_WINDOW_FULL_SCREEN_PRIMARY);
                 }
@@ -291,7 +292,7 @@ void Mac_RunnerAppDelegate::performGameStep()
             }
             case ES_ENDED:
                 entry.endGame();
-                if (g_bChainedGame || g_bRestartPending)
+                if (Runner_IsChainedGame() || g_bRestartPending)
                 {
                     enterState(ES_START);
                     g_bNotRestarted = false;
@@ -307,7 +308,7 @@ void Mac_RunnerAppDelegate::performGameStep()
 
 bool Mac_RunnerAppDelegate::WindowShouldClose(MCWindow&)
 {
-    if (g_bChainedGame || g_bRestartPending)
+    if (Runner_IsChainedGame() || g_bRestartPending)
     {
         g_bRunning = false;
         engineState = ES_ENDED;
@@ -324,7 +325,7 @@ void Mac_RunnerAppDelegate::WindowWillClose(MCWindow&)
 
 MCTerminateReply Mac_RunnerAppDelegate::ApplicationShouldTerminate()
 {
-    if (g_bChainedGame || g_bRestartPending)
+    if (Runner_IsChainedGame() || g_bRestartPending)
     {
         g_bRunning = false;
         engineState = ES_ENDED;
@@ -341,7 +342,7 @@ MCTerminateReply Mac_RunnerAppDelegate::ApplicationShouldTerminate()
 
 void Mac_RunnerAppDelegate::ApplicationWillTerminate()
 {
-    if (g_bChainedGame)
+    if (Runner_IsChainedGame())
     {
         enterState(ES_ENDED);
     }

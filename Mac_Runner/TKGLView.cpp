@@ -1,6 +1,6 @@
 #include "Mac_Runner/TKGLView.h"
 
-#include "Files/Pending/FrameLoopPending.h"
+#include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/ViewInputPending.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"

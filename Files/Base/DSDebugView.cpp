@@ -1,7 +1,7 @@
 #include "Files/Base/DSDebugView.h"
 
 #include "Files/Base/RValue.h"
-#include "Files/Pending/PendingConsole.h"
+#include "Files/Support/Console.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Platform/Mutex.h"
@@ -128,7 +128,7 @@ void DSView_GetMap(IDSViewWriter& out, IDSViewSource& source, int id, int start)
         RValue* value = nullptr;
         if (!source.MapEntry(id, window.start + i, &key, &value))
         {
-            PendingConsole_Debug("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", size, window.start,
+            DebugConsole->Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", size, window.start,
                                  window.count);
             continue;
         }

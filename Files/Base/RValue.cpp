@@ -3,7 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Base/OwnerStack.h"
 
 #include <cstring>
 #include <new>

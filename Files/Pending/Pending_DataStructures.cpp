@@ -46,7 +46,6 @@ int DSGrid_Width(CDS_Grid* /*grid*/)
 
 void IBuffer_Write(IBuffer* /*buffer*/, int /*dataType*/, RValue* /*value*/) {}
 
-
 int32_t CsvGrid_Create(int32_t, int32_t)
 {
     return -1;

@@ -25,10 +25,7 @@ int DSGrid_Width(CDS_Grid* grid);
 // The buffer's write operation: converts the value to the data type and writes it at the position.
 void IBuffer_Write(IBuffer* buffer, int dataType, RValue* value);
 
-// Placeholder until the data structures land: the ds_grid operations the CSV reader needs. No grid can be made, so
-// load_csv reports -1.
-
-
+// The ds_grid operations the CSV reader needs. No grid can be made, so load_csv reports -1.
 // A new ds_grid of the given size; its index, or -1.
 int32_t CsvGrid_Create(int32_t width, int32_t height);
 // Sets cell (x, y), already checked to lie inside the grid, to a string value of the text.

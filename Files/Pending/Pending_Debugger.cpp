@@ -3,3 +3,10 @@
 void VM_DebugWriteValue(RValue* /*value*/, IBuffer* /*buffer*/) {}
 
 void Debug_SetDebugFile(const uint8_t*, uint32_t) {}
+
+bool Debug_IsConnected()
+{
+    return false;
+}
+
+void Debug_AddConsoleOutput(const char*) {}

@@ -12,3 +12,8 @@ void VM_DebugWriteValue(RValue* value, IBuffer* buffer);
 #include <cstdint>
 
 void Debug_SetDebugFile(const uint8_t* image, uint32_t size);
+
+// No debugger ever connects.
+bool Debug_IsConnected();
+// Queues console text for the connected debugger client.
+void Debug_AddConsoleOutput(const char* text);

@@ -4,3 +4,13 @@
 
 void JS_Init();
 void Resource_PublishNames();
+
+struct RValue;
+class TKObjectBase;
+
+// Property read by name along the prototype chain; out stays unset when there is none (always, for now).
+void JS_GetProperty(TKObjectBase* object, RValue* out, const char* name);
+// True for a function object; no function objects exist yet.
+bool JS_IsCallable(const RValue* value);
+// Calls a function value with this and the arguments; returns 1 when the value is not callable (always, for now).
+int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int argc, RValue* args);

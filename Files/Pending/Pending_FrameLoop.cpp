@@ -13,3 +13,15 @@ double Pending_GameSpeedTimerRate()
 {
     return s_rate;
 }
+
+bool g_bRunning = false;
+bool g_bPaused = false;
+bool g_bSleepOnlyTiming = false;
+bool g_bFrameDrawn = false;
+float DisplayRefreshRate = 60.0f;
+
+// No game runs yet: a frame ends the run.
+void Run_Frame()
+{
+    g_bRunning = false;
+}

@@ -1,9 +1,7 @@
 #include "Files/Pending/Pending_Graphics.h"
 
-namespace
-{
-int s_textureCount = 0;
-}
+#include <cstdio>
+#include <cstring>
 
 bool Shader_LoadChunk(uint8_t*, uint32_t, uint8_t*)
 {
@@ -13,10 +11,69 @@ bool EmbeddedImage_LoadChunk(uint8_t*, uint32_t, uint8_t*)
 {
     return true;
 }
-int GR_Texture_CreateFromTXTR(const uint8_t*, uint32_t, int, bool)
-{
-    return s_textureCount++;
-}
-void GR_Texture_SetExtra(int, uint32_t) {}
 void Camera_FreeAll() {}
 void GR_SetInitialDisplaySize(int, int) {}
+
+namespace
+{
+int s_WindowWidth = 0;
+int s_WindowHeight = 0;
+} // namespace
+
+bool Pending_Graphics_NewFormatData()
+{
+    return false;
+}
+bool Pending_Graphics_IntelClear()
+{
+    return false;
+}
+bool Pending_Graphics_Is3DMode()
+{
+    return false;
+}
+
+bool Pending_Graphics_GetLight(int, SPendingLight* out)
+{
+    std::memset(out, 0, sizeof *out);
+    return false;
+}
+
+void Pending_Graphics_GetAmbient(float* rgba)
+{
+    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0.0f;
+}
+int Pending_Graphics_CustomFormatSize(int)
+{
+    return -1;
+}
+int Pending_Graphics_ShaderBaseStage()
+{
+    return 0;
+}
+void Pending_Graphics_OverlayFrameStart() {}
+void Pending_Graphics_OverlayDraw() {}
+void Pending_Graphics_ProfilerPush(const char*) {}
+void Pending_Graphics_ProfilerPop() {}
+void Pending_Graphics_FreeAllSurfaces() {}
+void Pending_Graphics_ReleaseVertexBuffers() {}
+void Pending_Graphics_ShowMessage(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+void Pending_Graphics_PlatformReset() {}
+
+void Pending_Graphics_SetWindowSize(int width, int height)
+{
+    s_WindowWidth = width;
+    s_WindowHeight = height;
+}
+
+int Pending_Graphics_WindowWidth()
+{
+    return s_WindowWidth;
+}
+int Pending_Graphics_WindowHeight()
+{
+    return s_WindowHeight;
+}

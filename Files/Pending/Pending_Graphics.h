@@ -1,12 +1,43 @@
 #pragma once
-// Placeholder for the graphics layer until it is built: shaders and embedded images are consumed, textures are
-// numbered in order of creation, cameras do not exist.
+// Placeholders for the graphics layer's later Parts: shaders and embedded images are consumed, cameras do not exist.
 #include <cstdint>
 
 bool Shader_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 bool EmbeddedImage_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
-int GR_Texture_CreateFromTXTR(const uint8_t* data, uint32_t size, int format, bool scaled);
-// Marks a texture as carrying an extra value (flag bit 4) and keeps the value.
-void GR_Texture_SetExtra(int texture, uint32_t value);
 void Camera_FreeAll();
 void GR_SetInitialDisplaySize(int width, int height);
+
+// Services other subsystems will provide to the graphics core; each does the least harmless thing until the work
+// that builds its Part replaces the calls.
+// Runner core: the -intel clear option.
+bool Pending_Graphics_IntelClear();
+// 3D mode switch (d3d_start / d3d_end).
+bool Pending_Graphics_Is3DMode();
+// Fixed-function lights: enabled flag, kind (0 directional, 1 point), position or direction with range, colour.
+struct SPendingLight
+{
+    bool enabled;
+    int kind;
+    float vector[4];
+    float colour[4];
+};
+bool Pending_Graphics_GetLight(int index, SPendingLight* out);
+void Pending_Graphics_GetAmbient(float* rgba);
+// Custom vertex formats: byte size of a custom format id, or -1 when the id is not a format.
+int Pending_Graphics_CustomFormatSize(int id);
+// Shader resources: texture stage of the current shader's base texture.
+int Pending_Graphics_ShaderBaseStage();
+// Performance overlay and profiler.
+void Pending_Graphics_OverlayFrameStart();
+void Pending_Graphics_OverlayDraw();
+void Pending_Graphics_ProfilerPush(const char* name);
+void Pending_Graphics_ProfilerPop();
+// Surfaces and vertex buffers released at shutdown and device reset.
+void Pending_Graphics_FreeAllSurfaces();
+void Pending_Graphics_ReleaseVertexBuffers();
+// Platform: the application's error window, the platform graphics reset and the window's client size in pixels.
+void Pending_Graphics_ShowMessage(const char* text);
+void Pending_Graphics_PlatformReset();
+void Pending_Graphics_SetWindowSize(int width, int height);
+int Pending_Graphics_WindowWidth();
+int Pending_Graphics_WindowHeight();

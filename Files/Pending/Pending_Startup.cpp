@@ -1,5 +1,10 @@
 #include "Files/Pending/Pending_Startup.h"
 
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
+#include "Mac_Runner/ProgramInfo.h"
+
 namespace
 {
 bool s_chained = false;
@@ -23,3 +28,29 @@ bool Runner_GameEndRequested()
     return s_gameEnd;
 }
 void InitOVLFunctions() {}
+
+bool g_bRestartPending = true;
+bool g_bNotRestarted = true;
+
+// Builds and parses the command line; no subsystem exists yet.
+void Runner_Main()
+{
+    if (!Runner_IsChainedGame()) Runner_AssembleCommandLine(g_Argc, g_Argv);
+    DebugConsole->Output("Processing command line %s\n", g_pszCommandLine != nullptr ? g_pszCommandLine : "");
+    Runner_ParseCommandLine(g_pszCommandLine);
+}
+
+// No game can be loaded yet: the run flag stays clear, so the application ends the run and terminates.
+void Runner_InitGame()
+{
+    DebugConsole->Output("Runner start-up is not available: no game is run\n");
+}
+
+void Runner_DoFrame()
+{
+    Run_Frame();
+}
+
+void Runner_EndGame() {}
+
+

@@ -6,3 +6,15 @@ void Runner_SetChainedGame(bool chained);
 void F_GameEnd_Direct();
 bool Runner_GameEndRequested();
 void InitOVLFunctions();
+
+#include <cstddef>
+
+extern bool g_bRestartPending; // set from launch until the game first starts, and by a chained game request
+extern bool g_bNotRestarted;   // cleared when the game is restarted
+
+// The runner entry points the application delegate calls. Runner_Main builds and parses the command line;
+// Runner_InitGame leaves the run flag clear (no game can be loaded yet), so the application ends the run.
+void Runner_Main();
+void Runner_InitGame();
+void Runner_DoFrame();
+void Runner_EndGame();

@@ -11,6 +11,8 @@ int Code_Variable_FindOrAdd(const char* name);
 void Code_Variable_LoadLocals(const uint8_t* table, const uint8_t* imageBase);
 int Variable_BuiltIn_Find(const char* name);
 void Variable_InitWorkingDirectory(const char* gamePath);
+// Runner_GetWorkingDirectory is defined by the path helpers (Files/Runner/Paths.h).
+const char* Runner_GetWorkingDirectory();
 // The list of global variable names of the compiled code.
 void Variable_AddGlobalName(const char* name);
 int Variable_GlobalNameCount();

@@ -1,6 +1,7 @@
 #include "Files/Runner/CommandLine.h"
 
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -63,14 +64,14 @@ static bool CommandLine_IsSeparator(char c)
 static char* CommandLine_Copy(const char* text)
 {
     size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
+    char* copy = static_cast<char*>(TK_ALLOC(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
 }
 
 void Runner_SetStringOption(char** option, const char* text)
 {
-    std::free(*option);
+    TK_FREE(*option);
     *option = text != nullptr ? CommandLine_Copy(text) : nullptr;
 }
 
@@ -78,7 +79,7 @@ static void CommandLine_ClearParameters()
 {
     for (int i = 0; i < g_ParameterCount; ++i)
     {
-        std::free(g_ParameterList[i]);
+        TK_FREE(g_ParameterList[i]);
         g_ParameterList[i] = nullptr;
     }
     g_ParameterCount = 0;
@@ -280,7 +281,7 @@ void Runner_AssembleCommandLine(int argc, char** argv)
         CommandLine_Append(line, std::string("-debugoutput \"") + g_pszDebugOutputFile + "\" ");
     if (g_pszOutputFile != nullptr) CommandLine_Append(line, std::string("-output \"") + g_pszOutputFile + "\" ");
 
-    g_pszCommandLine = static_cast<char*>(std::malloc(COMMAND_LINE_SIZE));
+    g_pszCommandLine = static_cast<char*>(TK_ALLOC(COMMAND_LINE_SIZE));
     std::memcpy(g_pszCommandLine, line.c_str(), line.size() + 1);
     DebugConsole->Output("CommandLine: %s\n", g_pszCommandLine);
 }

@@ -2,6 +2,8 @@
 
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
+#include "Files/Runner/Paths.h"
+#include "Files/Support/Filename.h"
 #include "Files/Pending/Pending_Errors.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_Input.h"

@@ -3,6 +3,7 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/Sha1.h"
+#include "MacCompat/MCBundle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,9 @@ void CopyWhole(char* buffer, const std::string& text)
 
 std::string GetSaveAreaPath()
 {
-    const std::string id = TK_BUNDLE_ID;
+    // A bundle without an identifier (a test program) uses the identifier the program is built with.
+    std::string id = MCBundle::Main().BundleIdentifier();
+    if (id.empty()) id = TK_BUNDLE_ID;
     std::string path;
     if (std::getenv("APP_SANDBOX_CONTAINER_ID") != nullptr)
     {
@@ -67,8 +70,7 @@ std::string GetSaveAreaPath()
 const char* GetExecutablePath()
 {
     if (g_ExecutablePath[0] != 0) return g_ExecutablePath;
-    ssize_t n = readlink("/proc/self/exe", g_ExecutablePath, PATH_BUFFER_SIZE - 1);
-    g_ExecutablePath[n > 0 ? n : 0] = 0;
+    CopyWhole(g_ExecutablePath, MCBundle::Main().ExecutablePath());
     return g_ExecutablePath;
 }
 
@@ -93,6 +95,11 @@ const char* GetSaveDirectory()
 {
     GetWorkingDirectory();
     return g_SaveDirectory;
+}
+
+void Runner_ForgetWorkingDirectory()
+{
+    g_WorkingDirectoryKnown = false;
 }
 
 const char* Runner_GetWorkingDirectory()

@@ -8,10 +8,13 @@ constexpr int PATH_BUFFER_SIZE = 2048;
 // again from the game path.
 extern bool g_WorkingDirectoryKnown;
 
+// Clears g_WorkingDirectoryKnown.
+void Runner_ForgetWorkingDirectory();
+
 // The per-user save area: the bundle identifier's folder under $XDG_DATA_HOME (default ~/.local/share), or inside the
 // sandbox container's data folder when APP_SANDBOX_CONTAINER_ID is set. Created when missing.
 std::string GetSaveAreaPath();
-// The running executable's path, cached.
+// The running executable's path (the main bundle's executable), cached.
 const char* GetExecutablePath();
 // The directory part of the game path with a trailing '/', or "/".
 const char* GetWorkingDirectory();

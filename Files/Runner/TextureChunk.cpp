@@ -1,11 +1,12 @@
 #include "Files/Runner/TextureChunk.h"
 
 #include "Files/Support/Console.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Runner/GameFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -48,6 +49,16 @@ bool Texture_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image, bo
     const uint32_t entrySize = runnerVersion ? 12 : 8;
     auto& map = IndexMap();
     map.assign(count, 0);
+    // A page's data ends where the next page begins, or where the chunk (or the image) ends.
+    std::vector<uint32_t> starts;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t entry = GameImage_U32(data + 4 + 4 * i);
+        if (GameImage_Contains(image, entry, entrySize))
+            starts.push_back(GameImage_U32(image.base + entry + entrySize - 4));
+    }
+    std::sort(starts.begin(), starts.end());
+    const uint64_t chunkEnd = static_cast<uint64_t>(data - image.base) + size;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t entry = GameImage_U32(data + 4 + 4 * i);
@@ -57,8 +68,10 @@ bool Texture_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image, bo
         const uint32_t extra = runnerVersion ? GameImage_U32(p + 4) : 0;
         const uint32_t textureAt = GameImage_U32(p + entrySize - 4);
         if (!GameImage_Contains(image, textureAt, 1)) return false;
-        // The decoder gets the chunk size as its limit, cut to what is left of the image.
-        const uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(size, image.size - textureAt));
+        uint64_t end = textureAt < chunkEnd ? chunkEnd : image.size;
+        const auto next = std::upper_bound(starts.begin(), starts.end(), textureAt);
+        if (next != starts.end()) end = std::min<uint64_t>(end, *next);
+        const uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(end, image.size) - textureAt);
         const int texture = GR_Texture_CreateFromTXTR(image.base + textureAt, available, 0, (flags & 1) != 0);
         map[i] = texture;
         if (extra != 0) GR_Texture_SetExtra(texture, extra);

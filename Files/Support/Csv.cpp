@@ -1,7 +1,7 @@
 #include "Files/Support/Csv.h"
 
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Pending/Pending_Files.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -112,12 +112,12 @@ bool Csv_SetGridCell(void* user, int32_t x, int32_t y, const char* text)
 
 int32_t Support_LoadCSV(const char* name)
 {
-    int32_t length = 0;
+    int length = 0;
     char* text = nullptr;
     if (LoadSave_SaveFileExists(name))
-        text = static_cast<char*>(LoadSave_ReadSaveFile(name, &length));
+        text = reinterpret_cast<char*>(LoadSave_ReadSaveFile(name, &length));
     else if (LoadSave_BundleFileExists(name))
-        text = static_cast<char*>(LoadSave_ReadBundleFile(name, &length));
+        text = reinterpret_cast<char*>(LoadSave_ReadBundleFile(name, &length));
     if (text == nullptr) return -1;
 
     int32_t grid = -1;

@@ -1,8 +1,8 @@
 #include "Files/Support/Filename.h"
 
-#include "Files/Pending/Pending_StringValue.h"
+#include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Support/Random.h"
 

@@ -1,7 +1,7 @@
 #include "Files/Support/MemoryManager.h"
 
-#include "Files/Pending/PendingConsole.h"
 #include "Files/Support/Bucket.h"
+#include "Files/Support/Console.h"
 #include "Platform/Mutex.h"
 
 #include <cstdlib>
@@ -242,7 +242,7 @@ void* MemoryManager::ReAlloc(void* block, size_t size, const char* file, int lin
         return block;
     else
     {
-        PendingConsole_Debug("Why are we reallocing a block that we didn't alloc?!\n");
+        DebugConsole->Output("Why are we reallocing a block that we didn't alloc?!\n");
         std::abort();
     }
     if (current >= size) return block;
@@ -288,7 +288,7 @@ bool MemoryManager::IsAllocated(const void* block)
 
 void MemoryManager::DumpMemory()
 {
-    PendingConsole_Debug("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(g_TotalHeapBytes),
+    DebugConsole->Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(g_TotalHeapBytes),
                          static_cast<unsigned long>(g_TotalHeapBytes));
 }
 

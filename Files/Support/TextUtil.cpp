@@ -1,6 +1,6 @@
 #include "Files/Support/TextUtil.h"
 
-#include "Files/Pending/Pending_StringValue.h"
+#include "Files/Base/StringValue.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <cstdlib>

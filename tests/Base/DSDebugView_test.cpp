@@ -181,7 +181,9 @@ TEST(DSDebugView, MapSendsKeyThenValueAndSkipsEntriesThatRunOut)
 {
     CFakeContainers containers(4, 1, 1, 3); // the map says 4 entries but only 3 can be walked
     CRecorder out;
+    testing::internal::CaptureStdout();
     DSView_GetMap(out, containers, 0, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GetDSMap ERROR: mapSize=4 startIndex=1 count=3\n");
     EXPECT_EQ(out.m_Items, Join(Header({4, 3}), {"value:10", "value:1", "value:20", "value:2"}));
 }
 

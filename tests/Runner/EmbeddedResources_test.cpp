@@ -1,6 +1,7 @@
 #include "Files/Runner/EmbeddedResources.h"
 #include "tools/embedded-resources/EmbeddedResourceTableBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -17,33 +18,28 @@ uint32_t BigEndian(const uint8_t* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The end of the last entry: the size of the whole compiled table.
+size_t TableSize()
+{
+    size_t end = 0;
+    for (uint32_t n = 0; n < U32(g_EmbeddedResourceTable); ++n)
+        end =
+            std::max<size_t>(end, U32(g_EmbeddedResourceTable + 8 + 8 * n) + U32(g_EmbeddedResourceTable + 4 + 8 * n));
+    return end;
+}
+
+// The table compiled into the runner, as the program sees it.
 class EmbeddedTableTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_table = new EmbeddedArt::SEmbeddedTable(
-            EmbeddedArt::BuildEmbeddedTable("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_table;
-        s_table = nullptr;
-        EmbeddedResources_Init(nullptr);
-    }
-    void SetUp() override
-    {
-        ASSERT_EQ(s_table->error, "");
-        EmbeddedResources_Init(s_table->bytes.data());
-    }
-    static EmbeddedArt::SEmbeddedTable* s_table;
+    void SetUp() override { EmbeddedResources_Init(g_EmbeddedResourceTable); }
+    void TearDown() override { EmbeddedResources_Init(nullptr); }
+    static const uint8_t* Table() { return g_EmbeddedResourceTable; }
 };
-
-EmbeddedArt::SEmbeddedTable* EmbeddedTableTest::s_table = nullptr;
 
 TEST_F(EmbeddedTableTest, DirectoryAndEntrySizes)
 {
-    const uint8_t* table = s_table->bytes.data();
+    const uint8_t* table = Table();
     ASSERT_EQ(U32(table), 18u);
     const int32_t sizes[18] = {16400, 16400, 16400, 16400, 16400, 16400, 16400,  16400, 16400,
                                16400, 16400, 16400, 16400, 16400, 16400, 131088, 3018,  112826};
@@ -53,7 +49,7 @@ TEST_F(EmbeddedTableTest, DirectoryAndEntrySizes)
         uint32_t offset = U32(table + 8 + 8 * n);
         EXPECT_GE(offset, 256u);
         EXPECT_EQ(offset % 128, 0u) << n;
-        EXPECT_LE(offset + uint32_t(sizes[n]), s_table->bytes.size());
+        EXPECT_LE(offset + uint32_t(sizes[n]), TableSize());
         EXPECT_EQ(EmbeddedResources_GetData(n), table + offset);
     }
     EXPECT_EQ(U32(table + 8), 256u);
@@ -104,18 +100,18 @@ TEST_F(EmbeddedTableTest, ShapesAreWhiteAndCentred)
 
 TEST_F(EmbeddedTableTest, DebugFontGlyphsLieOnTheImage)
 {
-    const auto& glyphs = s_table->glyphs;
-    EXPECT_EQ(glyphs[64 - 32].height + 2, 15); // the line height of the debug text
-    EXPECT_EQ(glyphs[0].x, 255);               // the blank is never drawn
+    const auto& glyphs = g_DebugFontGlyphs; // x, y, width, height
+    EXPECT_EQ(glyphs[64 - 32][3] + 2, 15);  // the line height of the debug text
+    EXPECT_EQ(glyphs[0][0], 255);           // the blank is never drawn
     for (int code = 33; code <= 136; ++code)
     {
-        const auto& g = glyphs[code - 32];
-        EXPECT_GE(g.width, 4) << code;
-        EXPECT_LE(g.width, 18) << code;
-        EXPECT_GE(g.height, 13);
-        EXPECT_LE(g.height, 15);
-        EXPECT_LE(g.x + g.width, 256) << code;
-        EXPECT_LE(g.y + g.height, 128) << code;
+        const auto* g = glyphs[code - 32];
+        EXPECT_GE(g[2], 4) << code;
+        EXPECT_LE(g[2], 18) << code;
+        EXPECT_GE(g[3], 13);
+        EXPECT_LE(g[3], 15);
+        EXPECT_LE(g[0] + g[2], 256) << code;
+        EXPECT_LE(g[1] + g[3], 128) << code;
     }
 }
 
@@ -129,9 +125,11 @@ TEST_F(EmbeddedTableTest, OutsideEntriesHaveNoData)
 
 TEST(EmbeddedTable, BuildsTheSameBytesEveryTime)
 {
-    auto a = EmbeddedArt::BuildEmbeddedTable("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    auto b = EmbeddedArt::BuildEmbeddedTable("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    EXPECT_EQ(a.bytes, b.bytes);
+    // Drawing the table again gives exactly the bytes that were compiled in at build time.
+    auto built = EmbeddedArt::BuildEmbeddedTable(TK_EMBEDDED_FONT);
+    ASSERT_EQ(built.error, "");
+    ASSERT_GE(built.bytes.size(), TableSize());
+    EXPECT_EQ(std::memcmp(built.bytes.data(), g_EmbeddedResourceTable, built.bytes.size()), 0);
     EXPECT_NE(EmbeddedArt::BuildEmbeddedTable("/no/such/font.ttf").error, "");
 }
 

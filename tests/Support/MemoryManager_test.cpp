@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -239,6 +241,20 @@ TEST_F(MemoryManagerTest, NameIdNumbersNamesInOrderOfFirstUse)
     int second = MemoryManager::NameId("other name");
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(MemoryManager::NameId("room switch"), first);
+}
+
+TEST_F(MemoryManagerTest, DumpMemoryPrintsTheHeapTotal)
+{
+    void* block = TK_ALLOC(5000);
+    int64_t total = MemoryManager::TotalHeapBytes();
+    testing::internal::CaptureStdout();
+    MemoryManager::DumpMemory();
+    std::string printed = testing::internal::GetCapturedStdout();
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(total),
+                  static_cast<unsigned long>(total));
+    EXPECT_EQ(printed, expected);
+    MemoryManager::Free(block);
 }
 
 TEST_F(MemoryManagerTest, FrameCounter)

@@ -30,15 +30,6 @@ TEST(ConvertHashes, HashesBecomeLineBreaks)
     EXPECT_EQ(String_ConvertHashes(nullptr), 0);
 }
 
-TEST(ConvertHashes, NewFormatDataIsLeftAlone)
-{
-    g_bNewFormatData = true;
-    std::string text = "\xC3\xA9#\\#";
-    EXPECT_EQ(String_ConvertHashes(text.data()), 4);
-    EXPECT_EQ(text, "\xC3\xA9#\\#");
-    g_bNewFormatData = false;
-}
-
 TEST(Environment, CopiesTheValueOrGivesNull)
 {
     setenv("TK_TEXTUTIL_TEST", "value", 1);

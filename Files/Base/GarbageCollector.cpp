@@ -1,0 +1,208 @@
+#include "Files/Base/GarbageCollector.h"
+
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/ObjectTable.h"
+#include "Files/Base/RValue.h"
+#include "Files/Base/ScriptRef.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Pending/Pending_GCRoots.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/MemoryManager.h"
+
+uint32_t g_GCMarkStamp = 0;
+int g_GCMarkedCount = 0;
+
+namespace
+{
+// Marking runs from an explicit stack, so long chains of objects cannot overflow the machine stack. Arrays are
+// entered once per marking (they can hold themselves).
+struct SMarkItem
+{
+    void* pointer;
+    bool isArray;
+};
+
+struct SMarkState
+{
+    SMarkItem* items = nullptr;
+    int count = 0;
+    int capacity = 0;
+    CHashMap<CValueArray*, int>* visitedArrays = nullptr;
+};
+
+SMarkState g_Mark;
+
+void Push(void* pointer, bool isArray)
+{
+    if (g_Mark.count == g_Mark.capacity)
+    {
+        int grown = g_Mark.capacity == 0 ? 64 : g_Mark.capacity * 2;
+        void* items = TK_REALLOC(g_Mark.items, sizeof(SMarkItem) * grown);
+        if (items == nullptr) return;
+        g_Mark.items = static_cast<SMarkItem*>(items);
+        g_Mark.capacity = grown;
+    }
+    g_Mark.items[g_Mark.count++] = SMarkItem{pointer, isArray};
+}
+
+void PushObject(TKObjectBase* object)
+{
+    if (object != nullptr && object->m_markStamp != g_GCMarkStamp) Push(object, false);
+}
+
+void PushValue(const RValue* value)
+{
+    switch (value->Kind())
+    {
+        case KIND_OBJECT:
+        case KIND_ACCESSOR:
+            PushObject(value->pObj);
+            break;
+        case KIND_ARRAY:
+            if (value->pArray != nullptr)
+            {
+                if (g_Mark.visitedArrays == nullptr) g_Mark.visitedArrays = new CHashMap<CValueArray*, int>(16);
+                if (!g_Mark.visitedArrays->Contains(value->pArray))
+                {
+                    g_Mark.visitedArrays->Insert(value->pArray, 1);
+                    Push(value->pArray, true);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    if (object->m_markStamp == g_GCMarkStamp) return;
+    object->m_markStamp = g_GCMarkStamp;
+    g_GCMarkedCount++;
+    object->m_flags &= ~OBJECT_FLAG_FINALISED;
+    if (object->m_objectKind == OBJECT_KIND_SCRIPTREF)
+    {
+        CScriptRef* ref = static_cast<CScriptRef*>(object);
+        PushValue(&ref->m_scope);
+        PushValue(&ref->m_boundThis);
+    }
+    int index = object->m_objectTableIndex;
+    if (index >= 0 && index < capacity) bitmap[index >> 5] |= 1u << (index & 31);
+    PushObject(object->m_pPrototype);
+    if (object->m_pVars != nullptr) object->m_pVars->ForEach([](int, RValue* cell) { PushValue(cell); });
+    if (object->m_slots != nullptr)
+    {
+        for (uint32_t i = 0; i < object->m_slotCount; i++)
+            PushValue(&object->m_slots[i]);
+    }
+}
+
+void VisitArray(CValueArray* array)
+{
+    for (int r = 0; r < array->m_RowCount; r++)
+    {
+        const SValueArrayRow& row = array->m_pRows[r];
+        if (row.m_pCells == nullptr) continue;
+        for (int c = 0; c < row.m_Length; c++)
+            PushValue(&row.m_pCells[c]);
+    }
+}
+
+void Drain(uint32_t* bitmap, int capacity)
+{
+    while (g_Mark.count > 0)
+    {
+        SMarkItem item = g_Mark.items[--g_Mark.count];
+        if (item.isArray)
+            VisitArray(static_cast<CValueArray*>(item.pointer));
+        else
+            VisitObject(static_cast<TKObjectBase*>(item.pointer), bitmap, capacity);
+    }
+}
+
+void EndMarking()
+{
+    delete g_Mark.visitedArrays;
+    g_Mark.visitedArrays = nullptr;
+    MemoryManager::Free(g_Mark.items);
+    g_Mark = SMarkState{};
+}
+
+void MarkRoots(uint32_t* bitmap, int capacity)
+{
+    GC_MarkObject(GCRoots_GlobalObject(), bitmap, capacity);
+    GCRoots_MarkRoomInstances(bitmap, capacity);
+    GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
+    GC_MarkObject(GCRoots_CameraScriptObject(), bitmap, capacity);
+    GCRoots_MarkDsContainers(bitmap, capacity);
+}
+} // namespace
+
+bool GC_IsObjectModelOn()
+{
+    return g_GameHeader.ecmaScript;
+}
+
+void GC_MarkObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    PushObject(object);
+    Drain(bitmap, capacity);
+}
+
+void GC_MarkValue(const RValue* value, uint32_t* bitmap, int capacity)
+{
+    PushValue(value);
+    Drain(bitmap, capacity);
+}
+
+bool GC_Collect(TKObjectBase* query)
+{
+    if (!GC_IsObjectModelOn()) return false;
+    g_GCMarkStamp++;
+    int capacity = g_ObjectTable.m_capacity;
+    int words = (capacity + 31) / 32;
+    uint32_t* bitmap = static_cast<uint32_t*>(TK_ALLOC_CLEAR(sizeof(uint32_t) * (words > 0 ? words : 1)));
+    if (bitmap == nullptr) return false;
+    MarkRoots(bitmap, capacity);
+    EndMarking();
+
+    bool result = false;
+    if (query != nullptr)
+    {
+        result = query->m_markStamp != g_GCMarkStamp;
+    }
+    else
+    {
+        // Objects made while the sweep runs (by a "dispose" method) carry the current stamp and are left alone.
+        for (int i = 0; i < capacity && i < g_ObjectTable.m_capacity; i++)
+        {
+            if ((bitmap[i >> 5] >> (i & 31)) & 1u) continue;
+            TKObjectBase* object = g_ObjectTable.m_pObjects[i];
+            if (object != nullptr && object->m_creationStamp != g_GCMarkStamp) TKObjectBase::Free(object);
+        }
+    }
+    MemoryManager::Free(bitmap);
+    return result;
+}
+
+void GC_FreeAll()
+{
+    if (!GC_IsObjectModelOn()) return;
+    ObjectBase_SetDisposeEnabled(false);
+    while (g_ObjectTable.m_count > 0)
+    {
+        int freed = 0;
+        for (int i = 0; i < g_ObjectTable.m_capacity; i++)
+        {
+            if (g_ObjectTable.m_pObjects[i] != nullptr)
+            {
+                TKObjectBase::Free(g_ObjectTable.m_pObjects[i]);
+                freed++;
+            }
+        }
+        // A count left over from a registration that found no free position has no entry to free.
+        if (freed == 0) break;
+    }
+    GCRoots_ClearRuntimeReferences();
+    ObjectBase_SetDisposeEnabled(true);
+}

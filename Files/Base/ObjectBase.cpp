@@ -1,0 +1,243 @@
+#include "Files/Base/ObjectBase.h"
+
+#include "Files/Code/CallStack.h"
+#include "Files/Base/GarbageCollector.h"
+#include "Files/Base/ObjectTable.h"
+#include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Pending/Pending_CompiledCode.h"
+#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Pending/Pending_VariableSlots.h"
+#include "Files/Support/Bucket.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <new>
+#include <pcre.h>
+
+namespace
+{
+constexpr int kVariableMapCells = 8;
+
+TKObjectBase* g_pFreeList = nullptr;
+bool g_DisposeEnabled = true;
+bool g_TraceEnabled = false;
+
+RValue* NewVariableCell(int kind)
+{
+    RValue* cell = static_cast<RValue*>(g_VariableCellPool.Alloc(false));
+    if (cell == nullptr) return nullptr;
+    cell->v64 = 0;
+    cell->flags = 0;
+    cell->kind = static_cast<uint32_t>(kind);
+    return cell;
+}
+
+// Releases every cell of a variable map, returns the cells to their pool and deletes the map.
+void FreeVariableMap(CVariableMap* vars)
+{
+    vars->ForEach(
+        [](int, RValue* cell)
+        {
+            RValue_Release(cell);
+            if (g_VariableCellPool.Contains(cell)) g_VariableCellPool.Free(cell);
+        });
+    delete vars;
+}
+
+// Slot arrays hold one cell per variable id; ids outside the array have no cell.
+RValue* CellOf(TKObjectBase* object, int id)
+{
+    if (id < 0) return nullptr;
+    if (object->m_slots == nullptr) return object->FindOrCreateVar(id);
+    return static_cast<uint32_t>(id) < object->m_slotCapacity ? &object->m_slots[id] : nullptr;
+}
+
+void CallDispose(TKObjectBase* object)
+{
+    RValue dispose;
+    JS_GetProperty(object, &dispose, "dispose");
+    if (dispose.Kind() != KIND_UNSET && JS_IsCallable(&dispose)) JS_CallValue(object, nullptr, &dispose, 0, nullptr);
+}
+} // namespace
+
+void ObjectBase_SetDisposeEnabled(bool enabled)
+{
+    g_DisposeEnabled = enabled;
+}
+void ObjectBase_SetTraceEnabled(bool enabled)
+{
+    g_TraceEnabled = enabled;
+}
+bool ObjectBase_IsTraceEnabled()
+{
+    return g_TraceEnabled;
+}
+
+TKObjectBase::TKObjectBase(int slotCount, int defaultKind)
+    : m_slotCount(static_cast<uint32_t>(slotCount)), m_flags(OBJECT_FLAG_EXTENSIBLE),
+      m_slotCapacity(static_cast<uint32_t>(slotCount)), m_markStamp(g_GCMarkStamp), m_creationStamp(g_GCMarkStamp),
+      m_defaultKind(defaultKind)
+{
+    if (g_TraceEnabled) m_pCreationStack = String_Dup(VM_GetCallStack());
+}
+
+TKObjectBase::~TKObjectBase()
+{
+    ClearContents();
+    MemoryManager::Free(m_pCreationTag);
+    MemoryManager::Free(m_pCreationStack);
+}
+
+TKObjectBase* TKObjectBase::Allocate(int slotCount, int defaultKind, bool allocateSlots)
+{
+    TKObjectBase* object = g_pFreeList;
+    if (object != nullptr)
+    {
+        g_pFreeList = object->m_pNextFree;
+        object->m_pNextFree = nullptr;
+        object->m_slotCount = static_cast<uint32_t>(slotCount);
+        object->m_defaultKind = defaultKind;
+        if (object->m_slotCapacity < static_cast<uint32_t>(slotCount))
+        {
+            object->m_slotCapacity = static_cast<uint32_t>(slotCount);
+            if (allocateSlots) MemoryManager::Resize(object->m_slots, sizeof(RValue) * slotCount, __FILE__, __LINE__);
+        }
+        object->m_objectKind = OBJECT_KIND_PLAIN;
+        object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+        object->m_getOwnProperty = nullptr;
+    }
+    else
+    {
+        object = new TKObjectBase(slotCount, defaultKind);
+    }
+
+    if (allocateSlots && object->m_slots == nullptr && slotCount > 0)
+        object->m_slots = static_cast<RValue*>(TK_ALLOC_CLEAR(sizeof(RValue) * slotCount));
+    if (defaultKind != KIND_UNDEFINED && object->m_slots != nullptr)
+    {
+        for (int i = 0; i < slotCount; i++)
+            object->m_slots[i].kind = static_cast<uint32_t>(defaultKind);
+    }
+    ObjectTable_Register(object);
+    object->m_generation = 0;
+    object->m_creationStamp = g_GCMarkStamp;
+    return object;
+}
+
+void TKObjectBase::Free(TKObjectBase* object)
+{
+    ObjectTable_Unregister(object);
+    if (object->m_objectKind == OBJECT_KIND_SCRIPTREF)
+    {
+        delete object;
+        return;
+    }
+    object->m_objectTableIndex = -1;
+    object->m_generation = 0;
+    if (object->m_objectKind == OBJECT_KIND_PLAIN && object->m_slots == nullptr && g_DisposeEnabled)
+        CallDispose(object);
+    object->m_pClassName = nullptr;
+    object->m_pPrototype = nullptr;
+    object->ClearContents();
+    object->m_pEnclosingScope = nullptr;
+    object->m_pNextFree = g_pFreeList;
+    g_pFreeList = object;
+}
+
+void TKObjectBase::PurgeFreeList()
+{
+    while (g_pFreeList != nullptr)
+    {
+        TKObjectBase* next = g_pFreeList->m_pNextFree;
+        delete g_pFreeList;
+        g_pFreeList = next;
+    }
+}
+
+int TKObjectBase::FreeListLength()
+{
+    int length = 0;
+    for (TKObjectBase* object = g_pFreeList; object != nullptr; object = object->m_pNextFree)
+        length++;
+    return length;
+}
+
+void TKObjectBase::ClearContents()
+{
+    if (m_slots != nullptr)
+    {
+        for (uint32_t i = 0; i < m_slotCount; i++)
+            RValue_Release(&m_slots[i]);
+        MemoryManager::Free(m_slots);
+        m_slots = nullptr;
+    }
+    m_slotCount = 0;
+    m_slotCapacity = 0;
+    if (m_pVars != nullptr)
+    {
+        FreeVariableMap(m_pVars);
+        m_pVars = nullptr;
+    }
+    if (m_pPattern != nullptr)
+    {
+        pcre_free(m_pPattern);
+        m_pPattern = nullptr;
+    }
+    if (m_pPatternStudy != nullptr)
+    {
+        pcre_free_study(static_cast<pcre_extra*>(m_pPatternStudy));
+        m_pPatternStudy = nullptr;
+    }
+    m_pPrototype = nullptr;
+}
+
+RValue* TKObjectBase::FindOrCreateVar(int id)
+{
+    if (m_pVars == nullptr) m_pVars = new CVariableMap(kVariableMapCells);
+    if (RValue** found = m_pVars->Find(id)) return *found;
+    RValue* cell = NewVariableCell(m_defaultKind);
+    if (cell != nullptr) m_pVars->Insert(id, cell);
+    return cell;
+}
+
+RValue* TKObjectBase::FindVar(const char* name)
+{
+    return CellOf(this, Code_Variable_FindSlot(this, name));
+}
+
+RValue* TKObjectBase::GetVar(const char* name)
+{
+    return CellOf(this, Code_Variable_FindOrAddSlot(this, name));
+}
+
+bool TKObjectBase::HasOwnVar(const char* name)
+{
+    if (m_pVars == nullptr) return false;
+    int id = Code_Variable_FindSlot(this, name);
+    if (id < 0) return false;
+    RValue** cell = m_pVars->Find(id);
+    return cell != nullptr && (*cell)->Kind() != KIND_UNSET;
+}
+
+void TKObjectBase::CopyVars(TKObjectBase* target, TKObjectBase* source)
+{
+    if (source->m_pVars == nullptr) return;
+    // A map the target already had would otherwise be lost with its cells.
+    if (target->m_pVars != nullptr) FreeVariableMap(target->m_pVars);
+    target->m_pVars = new CVariableMap(kVariableMapCells);
+    CVariableMap* vars = source->m_pVars;
+    for (int i = 0; i < vars->GetCapacity(); i++)
+    {
+        if (!vars->IsUsed(i)) continue;
+        RValue* cell = static_cast<RValue*>(g_VariableCellPool.Alloc(false));
+        if (cell == nullptr) continue;
+        new (cell) RValue(*vars->GetElement(i).v);
+        target->m_pVars->Insert(vars->GetElement(i).k, cell);
+    }
+}
+
+void RValue_NewObject(RValue* cell)
+{
+    cell->pObj = TKObjectBase::Allocate(Code_GetInstanceVariableCount(), KIND_UNSET, false);
+    cell->kind = KIND_OBJECT;
+}

@@ -1,0 +1,542 @@
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+
+#include "Files/Graphics/GPUState.h"
+#include "Files/Support/Console.h"
+#include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/HeaderChunk.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+SDeviceCaps g_DeviceCaps = {0, true, true, true, true, false, false, 1, true, true, nullptr};
+
+namespace
+{
+struct SDeviceState
+{
+    bool initialised = false;
+    int backWidth = 0, backHeight = 0;
+    int displayWidth = 1024, displayHeight = 768;
+    int port[4] = {};
+    int applied[4] = {};
+    float view[5] = {};
+    int viewRect[4] = {};
+    int cullRect[4] = {};
+    bool cullDirty = false;
+    bool orthographic = true;
+    float znear = 1.0f, zfar = 32000.0f;
+    bool interpolate = false, keepAspect = false;
+    int whiteIndex = -1;
+    SGLTexture* white = nullptr;
+    bool inFrame = false, presentRequested = false;
+    int64_t endFrameMicros = 0;
+    int vsync = 0;
+};
+
+SDeviceState s_Device;
+
+int64_t NowMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+const char* GLText(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : nullptr;
+}
+
+bool Contains(const char* text, const char* part)
+{
+    return text && std::strstr(text, part) != nullptr;
+}
+
+void CreateDevice()
+{
+    s_Device.initialised = true;
+    glDepthRange(0.0, 1.0);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DITHER);
+    glDepthFunc(GL_LEQUAL);
+    GR_D3D_ProbeCaps();
+    CreateDefaultTexture();
+    ShaderManager_RestorePrograms();
+    Shader_BuildFFPrograms();
+}
+
+// Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter turns give whole rectangles.
+void SinCosDegrees(double degrees, double* s, double* c)
+{
+    double turns = std::floor(degrees / 90.0);
+    int quadrant = static_cast<int>(static_cast<int64_t>(turns) & 3);
+    double rest = (degrees - turns * 90.0) * M_PI / 180.0;
+    double rs = std::sin(rest), rc = std::cos(rest);
+    const double sines[4] = {rs, rc, -rs, -rc}, cosines[4] = {rc, -rs, -rc, rs};
+    *s = sines[quadrant];
+    *c = cosines[quadrant];
+}
+
+void ComputeViewRect(float x, float y, float w, float h, float angle)
+{
+    int* r = s_Device.viewRect;
+    if (std::fabs(angle) >= 0.001f)
+    {
+        double s, c;
+        SinCosDegrees(angle, &s, &c);
+        s = std::fabs(s);
+        c = std::fabs(c);
+        double bw = s * h + c * w, bh = c * h + s * w;
+        r[0] = static_cast<int>((w - bw) * 0.5 + x);
+        r[2] = static_cast<int>((bw + w) * 0.5 + x);
+        r[1] = static_cast<int>((h - bh) * 0.5 + y);
+        r[3] = static_cast<int>((bh + h) * 0.5 + y);
+    }
+    else
+    {
+        r[0] = static_cast<int>(x - 0.999f);
+        r[1] = static_cast<int>(y - 0.999f);
+        r[2] = static_cast<int>(x + 0.999f + w);
+        r[3] = static_cast<int>(y + 0.999f + h);
+    }
+}
+} // namespace
+
+bool GR_D3D_IsInitialised()
+{
+    return s_Device.initialised;
+}
+
+bool GR_D3D_Init(void*, int width, int height, uint32_t options)
+{
+    s_Device.backWidth = width < s_Device.displayWidth ? width : s_Device.displayWidth;
+    s_Device.backHeight = height < s_Device.displayHeight ? height : s_Device.displayHeight;
+    int depth = GR_D3D_GetColourDepth();
+    if (depth != 16 && depth != 32)
+    {
+        Pending_Graphics_ShowMessage("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please "
+                                     "change this in your display properties and run again.");
+        return false;
+    }
+    CreateDevice();
+    s_Device.interpolate = (options & 0x8) != 0;
+    s_Device.keepAspect = (options & 0x10) != 0;
+    float identity[16];
+    Matrix_BuildIdentity(identity);
+    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+    GR_Texture_ClearTable();
+    s_Device.whiteIndex = -1;
+    s_Device.white = nullptr;
+    GR_D3D_InitStates();
+    GR_D3D_ReapplyStates();
+    GR_D3D_Clear(0, 0, 7, 1.0f);
+    int ww = Pending_Graphics_WindowWidth(), wh = Pending_Graphics_WindowHeight();
+    s_Device.port[0] = s_Device.port[1] = 0;
+    s_Device.port[2] = ww;
+    s_Device.port[3] = wh;
+    GR_D3D_ApplyViewport(0, 0, ww, wh);
+    GR_D3D_SetView2D(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
+    if (s_Device.whiteIndex < 0)
+    {
+        const uint32_t white = 0xFFFFFFFFu;
+        int index = GR_Texture_CreateFromPixels(1, 1, &white, 4);
+        if (GR_Texture_Exists(index))
+        {
+            s_Device.whiteIndex = index;
+            s_Device.white = GR_Texture_GetGLTexture(index);
+        }
+    }
+    return true;
+}
+
+void GR_D3D_ProbeCaps()
+{
+    SDeviceCaps& caps = g_DeviceCaps;
+    const char* version = GLText(GL_VERSION);
+    DebugConsole->Output("OpenGL: version string %s\n", version ? version : "");
+    DebugConsole->Output("OpenGL: vendor string %s\n", GLText(GL_VENDOR) ? GLText(GL_VENDOR) : "");
+    std::free(caps.glslVersion);
+    caps.glslVersion = nullptr;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    caps.maxTextureSize = maxSize;
+    if (const char* glsl = GLText(GL_SHADING_LANGUAGE_VERSION))
+    {
+        caps.glslVersion = strdup(glsl);
+        DebugConsole->Output("OpenGL GLSL: version string %s\n", glsl);
+    }
+    else
+    {
+        DebugConsole->Output("Error finding GLSL version, using 0\n");
+        caps.glslVersion = strdup("0");
+    }
+    bool es11 = Contains(version, "OpenGL ES-CM 1.1"), es20 = Contains(version, "OpenGL ES 2.0");
+    if (es11 || es20)
+    {
+        caps.vertexBuffers = true;
+        DebugConsole->Output("OpenGL: VBOs supported\n");
+    }
+    if (es20)
+    {
+        caps.nonPowerOfTwo = true;
+        DebugConsole->Output("OpenGL: Non-power-of-two textures supported\n");
+    }
+    const char* extensions = GLText(GL_EXTENSIONS);
+    DebugConsole->Output("Extensions:\n%s\n", extensions ? extensions : "");
+    if (!extensions) return;
+    if (Contains(extensions, "GL_OES_depth24"))
+    {
+        caps.depth24 = true;
+        DebugConsole->Output("OpenGL: 24bit depth supported\n");
+    }
+    if (Contains(extensions, "GL_OES_packed_depth_stencil"))
+    {
+        caps.packedDepthStencil = true;
+        DebugConsole->Output("OpenGL: packed 24bit depth/8bit stencil supported\n");
+    }
+    if (Contains(extensions, "GL_OES_stencil8"))
+    {
+        caps.separateStencil = true;
+        DebugConsole->Output("OpenGL: seperate 8bit stencil supported\n");
+    }
+    if (Contains(extensions, "GL_EXT_texture_filter_anisotropic"))
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+        if (glGetError() == GL_NO_ERROR)
+        {
+            caps.anisotropic = true;
+            GLfloat maxAniso = 1.0f;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
+            caps.maxAnisotropy = static_cast<int>(maxAniso);
+            DebugConsole->Output("Anisotropic filtering supported, max aniso %d\n", caps.maxAnisotropy);
+        }
+    }
+    if (Contains(extensions, "GL_OES_texture_npot"))
+    {
+        caps.nonPowerOfTwo = true;
+        DebugConsole->Output("OpenGL: Non-power-of-two textures supported (through extension)\n");
+    }
+}
+
+void GR_D3D_SetViewport(int x, int y, int w, int h)
+{
+    if (!s_Device.initialised) return;
+    GR_Batch_Flush();
+    s_Device.port[0] = x;
+    s_Device.port[1] = y;
+    s_Device.port[2] = w;
+    s_Device.port[3] = h;
+    GR_D3D_ApplyViewport(x, y, w, h);
+}
+
+void GR_D3D_ApplyViewport(int x, int y, int w, int h)
+{
+    s_Device.applied[0] = x;
+    s_Device.applied[1] = y;
+    s_Device.applied[2] = w;
+    s_Device.applied[3] = h;
+    int gy = g_VerticalFlipSign == 1 ? Pending_Graphics_WindowHeight() - y - h : y;
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(x, gy, w, h);
+    glScissor(x, gy, w, h);
+}
+
+void GR_D3D_GetViewport(int* x, int* y, int* w, int* h)
+{
+    *x = s_Device.port[0];
+    *y = s_Device.port[1];
+    *w = s_Device.port[2];
+    *h = s_Device.port[3];
+}
+
+void GR_D3D_GetAppliedViewport(int* x, int* y, int* w, int* h)
+{
+    *x = s_Device.applied[0];
+    *y = s_Device.applied[1];
+    *w = s_Device.applied[2];
+    *h = s_Device.applied[3];
+}
+
+void GR_D3D_SetScreenSize(int w, int h)
+{
+    w = w < s_Device.displayWidth ? w : s_Device.displayWidth;
+    h = h < s_Device.displayHeight ? h : s_Device.displayHeight;
+    if (w == s_Device.backWidth && h == s_Device.backHeight) return;
+    s_Device.backWidth = w;
+    s_Device.backHeight = h;
+    if (!s_Device.initialised) return;
+    GR_D3D_SetViewport(0, 0, w, h);
+    GR_D3D_SetView2D(0, 0, static_cast<float>(w), static_cast<float>(h), 0);
+}
+
+void GR_D3D_GetScreenSize(int* w, int* h)
+{
+    *w = s_Device.backWidth;
+    *h = s_Device.backHeight;
+}
+
+void GR_D3D_SetViewRect(float x, float y, float w, float h, float angle)
+{
+    ComputeViewRect(x, y, w, h, angle);
+}
+
+void GR_D3D_SetView2D(float x, float y, float w, float h, float angle)
+{
+    float* v = s_Device.view;
+    v[0] = x;
+    v[1] = y;
+    v[2] = w;
+    v[3] = h;
+    v[4] = angle;
+    ComputeViewRect(x, y, w, h, angle);
+    float cx = x + w / 2, cy = y + h / 2;
+    float a = angle * static_cast<float>(M_PI) / 180.0f;
+    float up[3] = {std::sin(-a), std::cos(-a), 0.0f};
+    float target[3] = {cx, cy, 0.0f};
+    float view[16], projection[16];
+    bool threeD = Pending_Graphics_Is3DMode();
+    if (threeD && g_GPUStateFlags.perspective)
+    {
+        float eye[3] = {cx, cy, -w};
+        Matrix_BuildLookAt(view, eye, target, up);
+        Matrix_BuildPerspective(projection, 1.0f, g_VerticalFlipSign * h / w, 1.0f, 32000.0f);
+        s_Device.orthographic = false;
+    }
+    else
+    {
+        float eye[3] = {cx, cy, -16000.0f};
+        Matrix_BuildLookAt(view, eye, target, up);
+        float height = threeD ? g_VerticalFlipSign * h : -(g_VerticalFlipSign * h);
+        Matrix_BuildOrtho(projection, w, height, 1.0f, 32000.0f);
+        s_Device.orthographic = true;
+    }
+    s_Device.znear = 1.0f;
+    s_Device.zfar = 32000.0f;
+    GR_D3D_SetMatrices(nullptr, view, projection);
+    GR_D3D_InvalidateCullRect();
+}
+
+void GR_D3D_GetViewRect(int* x1, int* y1, int* x2, int* y2)
+{
+    *x1 = s_Device.viewRect[0];
+    *y1 = s_Device.viewRect[1];
+    *x2 = s_Device.viewRect[2];
+    *y2 = s_Device.viewRect[3];
+}
+
+void GR_D3D_GetView2D(float* x, float* y, float* w, float* h, float* angle)
+{
+    *x = s_Device.view[0];
+    *y = s_Device.view[1];
+    *w = s_Device.view[2];
+    *h = s_Device.view[3];
+    *angle = s_Device.view[4];
+}
+
+void GR_D3D_InvalidateCullRect()
+{
+    s_Device.cullDirty = true;
+}
+
+void GR_D3D_UpdateCullRect()
+{
+    if (!s_Device.cullDirty) return;
+    float world[16], inverse[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD, world);
+    if (!Matrix_Invert(inverse, world)) Matrix_BuildIdentity(inverse);
+    const int* r = s_Device.viewRect;
+    const int corners[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        float x = static_cast<float>(corners[i][0]), y = static_cast<float>(corners[i][1]);
+        int tx = static_cast<int>(inverse[0] * x + inverse[4] * y + inverse[12]);
+        int ty = static_cast<int>(inverse[1] * x + inverse[5] * y + inverse[13]);
+        if (i == 0 || tx < minX) minX = tx;
+        if (i == 0 || tx > maxX) maxX = tx;
+        if (i == 0 || ty < minY) minY = ty;
+        if (i == 0 || ty > maxY) maxY = ty;
+    }
+    s_Device.cullRect[0] = minX;
+    s_Device.cullRect[1] = minY;
+    s_Device.cullRect[2] = maxX;
+    s_Device.cullRect[3] = maxY;
+    s_Device.cullDirty = false;
+}
+
+void GR_D3D_GetCullRect(int* x1, int* y1, int* x2, int* y2)
+{
+    *x1 = s_Device.cullRect[0];
+    *y1 = s_Device.cullRect[1];
+    *x2 = s_Device.cullRect[2];
+    *y2 = s_Device.cullRect[3];
+}
+
+bool GR_D3D_ResetDevice()
+{
+    Pending_Graphics_FreeAllSurfaces();
+    Pending_Graphics_PlatformReset();
+    GR_D3D_Clear(0, 0, 7, 1.0f);
+    if (g_GameHeader.runnerVersion)
+        GR_D3D_ForceApplyStates();
+    else
+        GR_D3D_ReapplyStates();
+    return true;
+}
+
+bool Start_Frame()
+{
+    if (!s_Device.initialised) return false;
+    Pending_Graphics_ProfilerPush("Start_Frame");
+    if (!s_Device.inFrame)
+    {
+        s_Device.inFrame = true;
+        Pending_Graphics_OverlayFrameStart();
+        s_Device.presentRequested = false;
+        BindDefaultTexture();
+    }
+    Pending_Graphics_ProfilerPop();
+    return true;
+}
+
+bool End_Frame(bool present)
+{
+    if (!s_Device.initialised) return false;
+    Pending_Graphics_ProfilerPush("End_Frame");
+    int64_t start = NowMicros();
+    if (s_Device.inFrame)
+    {
+        Pending_Graphics_OverlayDraw();
+        GR_Batch_Flush();
+        GR_Batch_Reset();
+        ClearCurrentStageRecord();
+        s_Device.inFrame = false;
+    }
+    if (present) s_Device.presentRequested = true;
+    s_Device.endFrameMicros = NowMicros() - start;
+    Pending_Graphics_ProfilerPop();
+    return true;
+}
+
+bool GR_D3D_PresentRequested()
+{
+    return s_Device.presentRequested;
+}
+int64_t GR_D3D_LastEndFrameMicros()
+{
+    return s_Device.endFrameMicros;
+}
+
+void GR_D3D_SetDisplaySize(int w, int h)
+{
+    s_Device.displayWidth = w;
+    s_Device.displayHeight = h;
+}
+
+int GR_D3D_GetDisplayWidth()
+{
+    return s_Device.displayWidth;
+}
+int GR_D3D_GetDisplayHeight()
+{
+    return s_Device.displayHeight;
+}
+int GR_D3D_GetDisplayFrequency()
+{
+    return 60;
+}
+int GR_D3D_GetColourDepth()
+{
+    return 32;
+}
+bool GR_D3D_SetDisplayMode(int, int, int, int)
+{
+    return true;
+}
+void GR_D3D_SetDisplayReset(int, int vsync)
+{
+    s_Device.vsync = vsync & 0xFF;
+}
+int GR_D3D_GetVSync()
+{
+    return s_Device.vsync;
+}
+void GR_D3D_PrepareForMessage() {}
+bool GR_D3D_ShadersSupported()
+{
+    return true;
+}
+
+void GR_D3D_CheckGLError(const char* label)
+{
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) DebugConsole->Output("OpenGL Error: %s  -  0x%04X\n", label, error);
+}
+
+void GR_D3D_Shutdown()
+{
+    if (s_Device.whiteIndex >= 0) GR_Texture_Free(s_Device.whiteIndex);
+    s_Device.whiteIndex = -1;
+    s_Device.white = nullptr;
+    Pending_Graphics_FreeAllSurfaces();
+    Pending_Graphics_ReleaseVertexBuffers();
+}
+
+void GR_D3D_ReleaseResources()
+{
+    glUseProgram(0);
+    ShaderManager_ReleaseGLObjects();
+    FreeDefaultTexture();
+    SetTextureForceFlush(true);
+    GR_Texture_FlushAll(true);
+    SetTextureForceFlush(false);
+    Shader_ResetFFPrograms();
+    ShaderManager_Shutdown();
+}
+
+bool GR_D3D_GetInterpolateOption()
+{
+    return s_Device.interpolate;
+}
+bool GR_D3D_GetKeepAspectOption()
+{
+    return s_Device.keepAspect;
+}
+bool GR_D3D_IsOrthographic()
+{
+    return s_Device.orthographic;
+}
+
+void GR_D3D_SetProjectionInfo(bool orthographic, float znear, float zfar)
+{
+    s_Device.orthographic = orthographic;
+    s_Device.znear = znear;
+    s_Device.zfar = zfar;
+}
+
+int GR_D3D_GetWhiteTextureIndex()
+{
+    return s_Device.whiteIndex;
+}
+SGLTexture* GR_D3D_GetWhiteTexture()
+{
+    return s_Device.white;
+}

@@ -1,0 +1,237 @@
+#include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
+
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics_API/CommonOpenGL/FFShaderSources.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Pending/Pending_Graphics.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr int kFamilySlots[4] = {4, 4, 16, 4};
+int s_Textured[4] = {-1, -1, -1, -1};
+int s_TexturedNormals[4] = {-1, -1, -1, -1};
+int s_Lit[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int s_Untextured[4] = {-1, -1, -1, -1};
+int* const kFamilies[4] = {s_Textured, s_TexturedNormals, s_Lit, s_Untextured};
+
+int s_Enabled[SA_COUNT];
+int s_EnabledLocation[SA_COUNT];
+int s_EnabledCount = 0;
+
+constexpr int kFlagPosition = 1, kFlagColour = 2, kFlagTexCoord = 4, kFlagNormal = 8;
+constexpr int kLitSlot[9] = {0, 0, 1, 2, 2, 3, 3, 3, 3};
+constexpr int kLitCount[9] = {1, 1, 2, 4, 4, 8, 8, 8, 8};
+
+int AttributeFlags(int format)
+{
+    if (format == 16) return kFlagPosition | kFlagColour;
+    if (format == 24) return kFlagPosition | kFlagColour | kFlagTexCoord;
+    if (format & CUSTOM_FORMAT_BIT) return 0; // custom formats bind nothing until vertex formats exist
+    return kFlagPosition | kFlagColour | kFlagTexCoord | kFlagNormal;
+}
+
+void BuildFamily(int family, const char* vertexBody, const char* fragmentBody, bool lit)
+{
+    int* slots = kFamilies[family];
+    if (slots[0] != -1) return;
+    for (int v = 0; v < kFamilySlots[family]; ++v)
+    {
+        char* vs = Shader_BuildFFSource(v, g_FFPreamble, g_FFVertexCommon, vertexBody, lit);
+        char* fs = Shader_BuildFFSource(v, g_FFPreamble, g_FFFragmentCommon, fragmentBody, lit);
+        slots[v] = ShaderManager_AddProgram(vs, fs, nullptr, nullptr, 0, nullptr);
+        std::free(vs);
+        std::free(fs);
+    }
+}
+
+void Enable(const SShaderProgram* p, int slot)
+{
+    if (p->attribs[slot] == -1) return;
+    glEnableVertexAttribArray(static_cast<GLuint>(p->attribs[slot]));
+    s_EnabledLocation[s_EnabledCount] = p->attribs[slot];
+    s_Enabled[s_EnabledCount++] = slot;
+}
+
+int CountEnabledLights(int* directional, int* point)
+{
+    *directional = *point = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        SPendingLight light;
+        if (!Pending_Graphics_GetLight(i, &light) || !light.enabled) continue;
+        if (light.kind == 0)
+            ++*directional;
+        else if (light.kind == 1)
+            ++*point;
+    }
+    return *directional > *point ? *directional : *point;
+}
+} // namespace
+
+char* Shader_BuildFFSource(int variant, const char* preamble, const char* common, const char* body, bool withLights)
+{
+    std::string text = preamble;
+    if (variant & 1) text += "#define USE_FOG\n";
+    if (variant & 2) text += "#define USE_ALPHATEST\n";
+    if (withLights)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s%d\n", "#define MAX_VS_LIGHTS ", 1 << ((variant >> 2) & 3));
+        text += line;
+    }
+    text += common;
+    text += body;
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+void Shader_BuildFFPrograms()
+{
+    BuildFamily(FF_FAMILY_TEXTURED, g_FFVertexTextured, g_FFFragmentTextured, false);
+    BuildFamily(FF_FAMILY_TEXTURED_NORMALS, g_FFVertexTextured, g_FFFragmentTextured, false);
+    BuildFamily(FF_FAMILY_LIT, g_FFVertexLit, g_FFFragmentTextured, true);
+    BuildFamily(FF_FAMILY_UNTEXTURED, g_FFVertexUntextured, g_FFFragmentUntextured, false);
+}
+
+void Shader_ResetFFPrograms()
+{
+    for (int f = 0; f < 4; ++f)
+        for (int v = 0; v < kFamilySlots[f]; ++v)
+            kFamilies[f][v] = -1;
+}
+
+int Shader_GetFFProgram(int family, int variant)
+{
+    if (family < 0 || family > 3 || variant < 0 || variant >= kFamilySlots[family]) return -1;
+    return kFamilies[family][variant];
+}
+
+int Shader_EnabledAttribCount()
+{
+    return s_EnabledCount;
+}
+int Shader_EnabledAttrib(int i)
+{
+    return s_Enabled[i];
+}
+int Shader_EnabledLocation(int i)
+{
+    return s_EnabledLocation[i];
+}
+
+SShaderProgram* GR_Batch_SelectProgram(int format)
+{
+    s_EnabledCount = 0;
+    int flags = AttributeFlags(format);
+    const SGLShaderSideState& side = g_GLShaderSide;
+    SShaderProgram* program = nullptr;
+    int lightCount = 0;
+    if (ShaderManager_GetCurrentProgram() != -1)
+    {
+        program = Shader_GetProgram(ShaderManager_GetCurrentProgram());
+        if (!program) return nullptr;
+    }
+    else
+    {
+        int d = (side.fog ? 1 : 0) + (side.alphaTest ? 2 : 0);
+        int slot = -1;
+        if (flags == (kFlagPosition | kFlagColour | kFlagTexCoord | kFlagNormal))
+        {
+            if (side.lighting)
+            {
+                int directional, point;
+                int n = CountEnabledLights(&directional, &point);
+                slot = s_Lit[d + 4 * kLitSlot[n]];
+                lightCount = kLitCount[n];
+            }
+            else
+            {
+                slot = s_TexturedNormals[d];
+            }
+        }
+        else if (flags == (kFlagPosition | kFlagColour | kFlagTexCoord))
+            slot = s_Textured[d];
+        else if (flags == (kFlagPosition | kFlagColour))
+            slot = s_Untextured[d];
+        program = Shader_GetProgram(slot);
+        if (!program) return nullptr;
+        glUseProgram(static_cast<GLuint>(program->program));
+        if (program->uniforms[SU_Matrices] != -1)
+            glUniformMatrix4fv(program->uniforms[SU_Matrices], MATRIX_COUNT, GL_FALSE, GR_D3D_GetMatrices());
+    }
+    if (flags == 0) return nullptr;
+    if (side.fog) Shader_UploadFog(program);
+    if (side.alphaTest)
+    {
+        if (program->uniforms[SU_AlphaTestEnabled] != -1) glUniform1i(program->uniforms[SU_AlphaTestEnabled], 1);
+        if (program->uniforms[SU_AlphaRefValue] != -1) glUniform1f(program->uniforms[SU_AlphaRefValue], side.alphaRef);
+    }
+    if (lightCount > 0) Shader_UploadLights(program, lightCount);
+    if (flags & kFlagPosition) Enable(program, SA_Position);
+    if (flags & kFlagNormal) Enable(program, SA_Normal);
+    if (flags & kFlagColour) Enable(program, SA_Colour);
+    if (flags & kFlagTexCoord) Enable(program, SA_TextureCoord);
+    return program;
+}
+
+void Shader_UploadFog(SShaderProgram* p)
+{
+    const SGLShaderSideState& side = g_GLShaderSide;
+    int fog = side.fog ? 1 : 0;
+    if (p->uniforms[SU_VSFogEnabled] != -1) glUniform1i(p->uniforms[SU_VSFogEnabled], fog);
+    if (p->uniforms[SU_PSFogEnabled] != -1) glUniform1i(p->uniforms[SU_PSFogEnabled], fog);
+    if (p->uniforms[SU_FogStart] != -1) glUniform1f(p->uniforms[SU_FogStart], side.fogStart);
+    if (p->uniforms[SU_RcpFogRange] != -1)
+    {
+        float range = side.fogEnd - side.fogStart;
+        glUniform1f(p->uniforms[SU_RcpFogRange], range > 0.0f ? 1.0f / range : 1.0f);
+    }
+    if (p->uniforms[SU_FogColour] != -1)
+    {
+        uint32_t c = static_cast<uint32_t>(side.fogColour);
+        glUniform4f(p->uniforms[SU_FogColour], static_cast<float>(c & 0xFF) / 255.0f,
+                    static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>((c >> 16) & 0xFF) / 255.0f, 1.0f);
+    }
+}
+
+void Shader_UploadLights(SShaderProgram* p, int count)
+{
+    if (count > 8) count = 8;
+    float dirVec[8][4] = {}, dirCol[8][4] = {}, pointVec[8][4] = {}, pointCol[8][4] = {};
+    int dirs = 0, points = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        SPendingLight light;
+        if (!Pending_Graphics_GetLight(i, &light) || !light.enabled) continue;
+        if (light.kind == 0 && dirs < count)
+        {
+            std::memcpy(dirVec[dirs], light.vector, sizeof light.vector);
+            std::memcpy(dirCol[dirs++], light.colour, sizeof light.colour);
+        }
+        else if (light.kind == 1 && points < count)
+        {
+            std::memcpy(pointVec[points], light.vector, sizeof light.vector);
+            std::memcpy(pointCol[points++], light.colour, sizeof light.colour);
+        }
+    }
+    float ambient[4];
+    Pending_Graphics_GetAmbient(ambient);
+    if (p->uniforms[SU_LightAmbient] != -1) glUniform4fv(p->uniforms[SU_LightAmbient], 1, ambient);
+    if (p->uniforms[SU_DirLightsDir] != -1) glUniform4fv(p->uniforms[SU_DirLightsDir], count, &dirVec[0][0]);
+    if (p->uniforms[SU_DirLightsColour] != -1) glUniform4fv(p->uniforms[SU_DirLightsColour], count, &dirCol[0][0]);
+    if (p->uniforms[SU_PointLightsPosRange] != -1)
+        glUniform4fv(p->uniforms[SU_PointLightsPosRange], count, &pointVec[0][0]);
+    if (p->uniforms[SU_PointLightsColour] != -1)
+        glUniform4fv(p->uniforms[SU_PointLightsColour], count, &pointCol[0][0]);
+}

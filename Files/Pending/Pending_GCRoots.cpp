@@ -1,0 +1,42 @@
+#include "Files/Pending/Pending_GCRoots.h"
+
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Platform/Mutex.h"
+
+namespace
+{
+GCDsContainerMarker g_DsContainerMarker = nullptr;
+}
+
+TKObjectBase* GCRoots_GlobalObject()
+{
+    return nullptr;
+}
+
+void GCRoots_MarkRoomInstances(uint32_t*, int) {}
+
+TKObjectBase* GCRoots_DummyInstance()
+{
+    return nullptr;
+}
+
+TKObjectBase* GCRoots_CameraScriptObject()
+{
+    return nullptr;
+}
+
+void GCRoots_SetDsContainerMarker(GCDsContainerMarker marker)
+{
+    g_DsContainerMarker = marker;
+}
+
+void GCRoots_MarkDsContainers(uint32_t* bitmap, int capacity)
+{
+    if (g_DsContainerMarker == nullptr) return;
+    Mutex* dsMutex = DS_GetMutex();
+    dsMutex->Lock();
+    g_DsContainerMarker(bitmap, capacity);
+    dsMutex->Unlock();
+}
+
+void GCRoots_ClearRuntimeReferences() {}

@@ -1,0 +1,181 @@
+#include "ObjectTestSupport.h"
+#include "ValueTestSupport.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Base/ScriptRef.h"
+#include "Files/Pending/Pending_GCRoots.h"
+
+#include <vector>
+
+namespace
+{
+// Stands in for the ds containers: the values they hold are the collection's only roots in these tests.
+std::vector<RValue>* g_pRootValues = nullptr;
+
+void MarkRootValues(uint32_t* bitmap, int capacity)
+{
+    for (const RValue& value : *g_pRootValues)
+        GC_MarkValue(&value, bitmap, capacity);
+}
+
+class CollectorTest : public ObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        g_pRootValues = &m_roots;
+        GCRoots_SetDsContainerMarker(MarkRootValues);
+    }
+    void TearDown() override
+    {
+        for (RValue& value : m_roots)
+            RValue_Release(&value);
+        m_roots.clear();
+        GCRoots_SetDsContainerMarker(nullptr);
+        g_pRootValues = nullptr;
+        ObjectTest::TearDown();
+    }
+
+    TKObjectBase* NewObject() { return TKObjectBase::Allocate(0, KIND_UNSET, false); }
+    static bool IsLive(TKObjectBase* object) { return object->m_objectTableIndex >= 0; }
+
+    std::vector<RValue> m_roots;
+};
+} // namespace
+
+TEST_F(CollectorTest, DoesNothingWithTheObjectModelOff)
+{
+    TKObjectBase* loose = NewObject();
+    g_GameHeader.ecmaScript = false;
+    EXPECT_FALSE(GC_Collect(nullptr));
+    EXPECT_FALSE(GC_Collect(loose));
+    g_GameHeader.ecmaScript = true;
+    EXPECT_TRUE(IsLive(loose));
+}
+
+TEST_F(CollectorTest, FreesAnUnreachableCycleAndKeepsWhatRootsReach)
+{
+    TKObjectBase* a = NewObject();
+    TKObjectBase* b = NewObject();
+    a->AddObject("peer", b, RVALUE_FLAGS_ALL);
+    b->AddObject("peer", a, RVALUE_FLAGS_ALL);
+
+    TKObjectBase* root = NewObject();
+    TKObjectBase* child = NewObject();
+    TKObjectBase* proto = NewObject();
+    root->AddObject("child", child, RVALUE_FLAGS_ALL);
+    child->m_pPrototype = proto;
+    m_roots.push_back(ObjectValue(root));
+
+    EXPECT_FALSE(GC_Collect(nullptr));
+    EXPECT_FALSE(IsLive(a));
+    EXPECT_FALSE(IsLive(b));
+    EXPECT_TRUE(IsLive(root));
+    EXPECT_TRUE(IsLive(child));
+    EXPECT_TRUE(IsLive(proto));
+    EXPECT_EQ(TKObjectBase::FreeListLength(), 2);
+    EXPECT_EQ(root->m_markStamp, g_GCMarkStamp);
+}
+
+TEST_F(CollectorTest, ObjectsHeldOnlyByArraysSurvive)
+{
+    TKObjectBase* inArray = NewObject();
+    TKObjectBase* inNested = NewObject();
+    TKObjectBase* inMember = NewObject();
+
+    RValue nested;
+    SetElement(&nested, 0, 3, ObjectValue(inNested));
+    RValue outer;
+    SetElement(&outer, 0, 0, ObjectValue(inArray));
+    SetElement(&outer, 1, 2, nested);
+    SetElement(&outer, 1, 3, outer); // an array holding itself must not hang the marking
+    RValue_Release(&nested);
+    m_roots.push_back(outer);
+
+    // An array stored in an object's member.
+    TKObjectBase* holder = NewObject();
+    RValue memberArray;
+    SetElement(&memberArray, 0, 0, ObjectValue(inMember));
+    holder->AddValue("list", &memberArray, RVALUE_FLAGS_ALL);
+    RValue_Release(&memberArray);
+    m_roots.push_back(ObjectValue(holder));
+
+    GC_Collect(nullptr);
+    EXPECT_TRUE(IsLive(inArray));
+    EXPECT_TRUE(IsLive(inNested));
+    EXPECT_TRUE(IsLive(inMember));
+
+    // Once the arrays are gone their objects go too.
+    for (RValue& value : m_roots)
+        RValue_Release(&value);
+    m_roots.clear();
+    GC_Collect(nullptr);
+    EXPECT_FALSE(IsLive(inArray));
+    EXPECT_FALSE(IsLive(inNested));
+    EXPECT_FALSE(IsLive(holder));
+}
+
+TEST_F(CollectorTest, QueryMarksOnly)
+{
+    TKObjectBase* kept = NewObject();
+    TKObjectBase* loose = NewObject();
+    m_roots.push_back(ObjectValue(kept));
+    EXPECT_FALSE(GC_Collect(kept));
+    EXPECT_TRUE(GC_Collect(loose));
+    EXPECT_TRUE(IsLive(loose));
+    EXPECT_EQ(TKObjectBase::FreeListLength(), 0);
+}
+
+TEST_F(CollectorTest, ScriptRefMarksItsScopeAndThis)
+{
+    RValue ref;
+    RValue_NewScriptRef(&ref);
+    auto* scriptRef = static_cast<CScriptRef*>(ref.pObj);
+    TKObjectBase* scope = NewObject();
+    TKObjectBase* self = NewObject();
+    scriptRef->m_scope = ObjectValue(scope);
+    scriptRef->m_boundThis = ObjectValue(self);
+    m_roots.push_back(ref);
+
+    GC_Collect(nullptr);
+    EXPECT_TRUE(IsLive(scope));
+    EXPECT_TRUE(IsLive(self));
+
+    // Unreachable script references are deleted, not kept for reuse.
+    m_roots.clear();
+    GC_Collect(nullptr);
+    EXPECT_FALSE(IsLive(scope));
+    EXPECT_EQ(TKObjectBase::FreeListLength(), 2);
+}
+
+TEST_F(CollectorTest, LongChainsAndSlotsAreMarkedWithoutRecursionLimits)
+{
+    TKObjectBase* head = TKObjectBase::Allocate(1, KIND_UNDEFINED, true);
+    TKObjectBase* tail = head;
+    for (int i = 0; i < 100000; i++)
+    {
+        TKObjectBase* next = TKObjectBase::Allocate(1, KIND_UNDEFINED, true);
+        tail->m_slots[0] = ObjectValue(next);
+        tail = next;
+    }
+    tail->m_flags |= OBJECT_FLAG_FINALISED;
+    m_roots.push_back(ObjectValue(head));
+    GC_Collect(nullptr);
+    EXPECT_TRUE(IsLive(tail));
+    EXPECT_EQ(tail->m_flags & OBJECT_FLAG_FINALISED, 0u);
+    EXPECT_EQ(g_ObjectTable.m_count, 100001);
+}
+
+TEST_F(CollectorTest, FreeAllEmptiesTheTable)
+{
+    for (int i = 0; i < 300; i++)
+        NewObject();
+    RValue ref;
+    RValue_NewScriptRef(&ref);
+    GC_FreeAll();
+    EXPECT_EQ(g_ObjectTable.m_count, 0);
+    for (int i = 0; i < g_ObjectTable.m_capacity; i++)
+        ASSERT_EQ(g_ObjectTable.m_pObjects[i], nullptr);
+    EXPECT_EQ(TKObjectBase::FreeListLength(), 300);
+}

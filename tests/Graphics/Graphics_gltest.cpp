@@ -1,0 +1,275 @@
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/TextureChunk.h"
+#include "MacCompat/MCOpenGLContext.h"
+#include "gamedata/TexturePageWriter.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// The GL test programs run without leak detection (Mesa's driver leaks a few KB at exit); CTest's list of
+// environment settings for this program currently reaches it with only its first entry, so say it here too.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+namespace
+{
+constexpr int kSize = 128;
+
+// One hidden window with a current context and an initialised device for the whole program.
+class GraphicsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
+        Pending_Graphics_SetWindowSize(kSize, kSize);
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
+    }
+    void TearDown() override
+    {
+        GR_D3D_Shutdown();
+        GR_D3D_ReleaseResources();
+        GR_Texture_FreeAll();
+        surface = {};
+    }
+    MCHiddenGLSurface surface;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
+
+uint32_t ReadPixel(int x, int y)
+{
+    GR_Batch_Flush();
+    uint8_t px[4];
+    glReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px); // room y grows downwards
+    return px[0] | (px[1] << 8) | (px[2] << 16) | (uint32_t(px[3]) << 24);
+}
+
+void Quad(float x, float y, float w, float h, uint32_t colour)
+{
+    auto* v = static_cast<SVertexPC*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, nullptr, 16, 6));
+    ASSERT_NE(v, nullptr);
+    const float xs[6] = {x, x + w, x, x + w, x + w, x}, ys[6] = {y, y, y + h, y, y + h, y + h};
+    for (int i = 0; i < 6; ++i)
+        v[i] = {xs[i], ys[i], 0, colour};
+}
+
+void TexturedQuad(SGLTexture* t, float x, float y, float w, float h)
+{
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLESTRIP, t, 24, 4));
+    ASSERT_NE(v, nullptr);
+    v[0] = {x, y, 0, 0xFFFFFFFF, 0, 0};
+    v[1] = {x + w, y, 0, 0xFFFFFFFF, 1, 0};
+    v[2] = {x, y + h, 0, 0xFFFFFFFF, 0, 1};
+    v[3] = {x + w, y + h, 0, 0xFFFFFFFF, 1, 1};
+}
+
+class GraphicsGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GR_D3D_IsInitialised());
+        GR_D3D_InitStates();
+        GR_D3D_ReapplyStates();
+        GR_D3D_SetInterpolation(false);
+        GR_D3D_SetViewport(0, 0, kSize, kSize);
+        GR_D3D_SetView2D(0, 0, kSize, kSize, 0);
+        ASSERT_TRUE(Start_Frame());
+        GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    }
+    void TearDown() override { End_Frame(false); }
+};
+} // namespace
+
+TEST_F(GraphicsGL, AllBuiltInProgramsCompileAndLink)
+{
+    const int slots[4] = {4, 4, 16, 4};
+    int built = 0;
+    for (int family = 0; family < 4; ++family)
+    {
+        for (int v = 0; v < slots[family]; ++v)
+        {
+            SShaderProgram* p = Shader_GetProgram(Shader_GetFFProgram(family, v));
+            ASSERT_NE(p, nullptr) << family << " " << v;
+            EXPECT_GT(p->program, 0);
+            EXPECT_NE(p->attribs[SA_Position], -1);
+            ++built;
+        }
+    }
+    EXPECT_EQ(built, FF_PROGRAM_COUNT);
+    char* fog = Shader_BuildFFSource(1, "P\n", "C\n", "B\n", false);
+    EXPECT_STREQ(fog, "P\n#define USE_FOG\nC\nB\n");
+    free(fog);
+    char* lit = Shader_BuildFFSource(2 | 8, "P\n", "C\n", "B\n", true);
+    EXPECT_STREQ(lit, "P\n#define USE_ALPHATEST\n#define MAX_VS_LIGHTS 4\nC\nB\n");
+    free(lit);
+}
+
+TEST_F(GraphicsGL, QuadsFlushWhereTheRulesSay)
+{
+    uint32_t start = GR_Batch_FlushCount();
+    Quad(10, 10, 10, 10, 0xFF0000FF);
+    Quad(30, 10, 10, 10, 0xFF00FF00);
+    Quad(50, 10, 10, 10, 0xFFFF0000);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_FlushCount(), start + 1);
+    EXPECT_EQ(ReadPixel(15, 15), 0xFF0000FFu);
+    EXPECT_EQ(ReadPixel(35, 15), 0xFF00FF00u);
+    EXPECT_EQ(ReadPixel(55, 15), 0xFFFF0000u);
+    EXPECT_EQ(ReadPixel(25, 15), 0xFF000000u);
+
+    // A blend change between quads splits the batch; the additive quad adds to what is there.
+    start = GR_Batch_FlushCount();
+    Quad(10, 40, 10, 10, 0xFF000080);
+    GR_D3D_SetBlendMode(1);
+    Quad(10, 40, 10, 10, 0xFF000040);
+    GR_D3D_SetBlendMode(0);
+    Quad(30, 40, 10, 10, 0xFF00FF00);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_FlushCount(), start + 3);
+    EXPECT_EQ(ReadPixel(15, 45) & 0xFF, 0xC0u);
+    EXPECT_EQ(ReadPixel(35, 45), 0xFF00FF00u);
+}
+
+TEST_F(GraphicsGL, PNGPageFromWriterUploadsLazilyAndDraws)
+{
+    // A 4x2 page: left half green, right half blue.
+    std::vector<uint8_t> rgba(4 * 2 * 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            uint8_t* p = &rgba[(y * 4 + x) * 4];
+            p[0] = 0;
+            p[1] = x < 2 ? 255 : 0;
+            p[2] = x < 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.w = entry.cropW = entry.origW = 4;
+    entry.h = entry.cropH = entry.origH = 2;
+    std::vector<SGDTarget> labels = GD_WriteTpag(writer, {entry, entry});
+    SGDTexturePage page;
+    page.image = GD_EncodePNG(4, 2, rgba);
+    SGDTexturePage other = page;
+    GD_WriteTxtr(writer, {page, other}, false);
+    std::vector<uint8_t> image = writer.Build();
+    uint8_t* base = image.data();
+    g_GameFile.view = {base, image.size()};
+    uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
+    uint32_t tpagSize, txtrSize;
+    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
+    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
+    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
+    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
+
+    int index = Texture_IndexMap()[0];
+    auto* pageEntry = reinterpret_cast<TKTPageEntry*>(base + writer.Resolve(labels[0]));
+    EXPECT_EQ(pageEntry->tex, index);
+    SGLTexture* t = GR_Texture_GetGLTexture(index);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->glName, -1); // nothing uploaded yet
+    EXPECT_EQ(t->width, 4);
+    // Each page is bounded by where the next begins.
+    EXPECT_LE(t->source + t->sourceSize, GR_Texture_GetGLTexture(Texture_IndexMap()[1])->source);
+
+    TexturedQuad(t, 40, 60, 32, 16);
+    EXPECT_EQ(ReadPixel(44, 64), 0xFF00FF00u);
+    EXPECT_EQ(ReadPixel(68, 72), 0xFFFF0000u);
+    EXPECT_NE(t->glName, -1);
+
+    // Script texture values: real entries and used slots resolve, anything else is refused.
+    int slot;
+    TKTPageEntry* resolved;
+    EXPECT_TRUE(GR_Texture_ResolveScriptValue(GR_TPage_ScriptValue(pageEntry), &slot, &resolved));
+    EXPECT_EQ(resolved, pageEntry);
+    EXPECT_FALSE(GR_Texture_ResolveScriptValue(GR_TPage_ScriptValue(pageEntry) + 2, &slot, &resolved));
+    EXPECT_FALSE(GR_Texture_ResolveScriptValue(0x5000, &slot, &resolved));
+    EXPECT_TRUE(GR_Texture_ResolveScriptValue(index, &slot, &resolved));
+    EXPECT_EQ(slot, index);
+    EXPECT_FALSE(GR_Texture_ResolveScriptValue(GR_Texture_Count() + 5, &slot, &resolved));
+
+    GR_Batch_Flush();
+    for (int i : Texture_IndexMap())
+        GR_Texture_Free(i);
+    g_GameFile.tpag = nullptr;
+    g_GameFile.view = {};
+}
+
+TEST_F(GraphicsGL, RenderTargetPushAndPop)
+{
+    int index = GR_Texture_Create(16, 16, true, false, 0);
+    SGLTexture* t = GR_Texture_GetGLTexture(index);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->framebuffer, -1);
+    int depth = GetRenderTargetIndex();
+    ASSERT_TRUE(PushSurfaceTarget());
+    ASSERT_TRUE(SetSurfaceTarget(0, t));
+    EXPECT_EQ(g_VerticalFlipSign, -1);
+    EXPECT_EQ(GetCurrentFramebuffer(), t->framebuffer);
+    GR_D3D_ApplyViewport(0, 0, 16, 16);
+    GR_D3D_Clear(0xFF3366CC, 0, 1, 1.0f);
+    // A texture that is the current target is never bound for sampling.
+    SetTexture(1, t);
+    EXPECT_NE(GetStageTexture(1), t);
+    ASSERT_TRUE(ResetSurfaceTarget());
+    EXPECT_EQ(g_VerticalFlipSign, 1);
+    EXPECT_EQ(GetRenderTargetIndex(), depth);
+    EXPECT_EQ(GetCurrentFramebuffer(), 0);
+    GR_D3D_SetViewport(0, 0, kSize, kSize);
+
+    std::vector<uint32_t> pixels(16 * 16);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glName));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ(pixels[5 * 16 + 5], 0xFF3366CCu);
+    BindDefaultTexture();
+
+    // The stack holds 100 entries with the window at the bottom.
+    int pushed = 0;
+    while (PushRenderTarget())
+        ++pushed;
+    EXPECT_EQ(pushed, RENDER_TARGET_STACK - 1 - depth);
+    for (int i = 0; i < pushed; ++i)
+        PopRenderTarget();
+    EXPECT_EQ(GetRenderTargetIndex(), depth);
+    GR_Texture_Free(index);
+}
+
+TEST_F(GraphicsGL, MatricesAndViewRectangle)
+{
+    float m[16], wvp[16];
+    Matrix_BuildIdentity(m);
+    m[0] = 7;
+    GR_D3D_SetMatrix(MATRIX_WORLD_VIEW_PROJECTION, m);
+    GR_D3D_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    EXPECT_NE(wvp[0], 7.0f); // derived, not stored
+    int x1, y1, x2, y2;
+    GR_D3D_SetViewRect(10.5f, 20, 100, 50, 0);
+    GR_D3D_GetViewRect(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, 9);
+    EXPECT_EQ(y1, 19);
+    EXPECT_EQ(x2, 111);
+    EXPECT_EQ(y2, 70);
+    GR_D3D_SetViewRect(0, 0, 200, 100, 90);
+    GR_D3D_GetViewRect(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, 50);
+    EXPECT_EQ(x2, 150);
+    EXPECT_EQ(y1, -50);
+    EXPECT_EQ(y2, 150);
+}

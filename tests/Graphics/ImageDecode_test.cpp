@@ -1,0 +1,328 @@
+#include "Files/Graphics_API/ImageDecode.h"
+
+#include <cstdio>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> EncodePNG(int w, int h, uint32_t format, const void* pixels, const void* colormap = nullptr,
+                               int colormapEntries = 0)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = format;
+    image.colormap_entries = colormapEntries;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colormap));
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colormap));
+    out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> EncodeGreyJPEG(int w, int h, uint8_t grey)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(w, grey);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// A screen of w x h with one image of iw x ih at (left, top) using indices from raster; transparent index or -1.
+std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, int ih, const std::vector<uint8_t>& raster,
+                               int transparent, bool globalMap = true)
+{
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
+    GifColorType colours[8];
+    for (int i = 0; i < 8; ++i)
+        colours[i] = {static_cast<GifByteType>(i * 30), static_cast<GifByteType>(i * 20),
+                      static_cast<GifByteType>(i * 10)};
+    ColorMapObject* map = GifMakeMapObject(8, colours);
+    EGifPutScreenDesc(gif, w, h, 8, 0, globalMap ? map : nullptr);
+    if (transparent >= 0)
+    {
+        GraphicsControlBlock gcb = {};
+        gcb.TransparentColor = transparent;
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    }
+    EGifPutImageDesc(gif, left, top, iw, ih, false, nullptr);
+    for (int y = 0; y < ih; ++y)
+        EGifPutLine(gif, const_cast<GifPixelType*>(raster.data() + y * iw), iw);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+struct SHeldImageGuard
+{
+    ~SHeldImageGuard()
+    {
+        FreePNGPixels();
+        g_TextureGlobalScale = 1;
+    }
+};
+} // namespace
+
+TEST(ImageDecode, PNGColourTypesBecomeRGBA)
+{
+    SHeldImageGuard guard;
+    const uint8_t grey[4] = {0, 100, 200, 255};
+    auto png = EncodePNG(2, 2, PNG_FORMAT_GRAY, grey);
+    int w, h;
+    uint8_t* px = GetPNGPixels(png.data(), static_cast<int>(png.size()), &w, &h, false);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    const uint8_t expectedGrey[4] = {100, 100, 100, 255};
+    EXPECT_EQ(std::memcmp(px + 4, expectedGrey, 4), 0);
+    FreePNGPixels();
+
+    // Palette with transparency keeps its alpha.
+    const uint8_t colormap[2 * 4] = {255, 0, 0, 255, 0, 0, 255, 64};
+    const uint8_t indices[4] = {0, 1, 1, 0};
+    png = EncodePNG(2, 2, PNG_FORMAT_RGBA_COLORMAP, indices, colormap, 2);
+    px = GetPNGPixels(png.data(), static_cast<int>(png.size()), &w, &h, false);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[3], 255);
+    EXPECT_EQ(px[4 + 2], 255);
+    EXPECT_EQ(px[4 + 3], 64);
+    FreePNGPixels();
+
+    // 16 bits per channel come out as 8.
+    const uint16_t wide[4] = {0xFFFF, 0x8080, 0, 0xFFFF};
+    png = EncodePNG(1, 1, PNG_FORMAT_LINEAR_RGB_ALPHA, wide);
+    px = GetPNGPixels(png.data(), static_cast<int>(png.size()), &w, &h, false);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[2], 0);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST(ImageDecode, PNGHeldImageAndGlobalScale)
+{
+    SHeldImageGuard guard;
+    std::vector<uint8_t> pixels(256 * 100 * 4, 200);
+    auto png = EncodePNG(256, 100, PNG_FORMAT_RGBA, pixels.data());
+    struct
+    {
+        int scale, w, h;
+        bool scalable;
+    } cases[] = {{4, 64, 25, true}, {3, 128, 50, true}, {1, 256, 100, true}, {8, 256, 100, false}};
+    for (const auto& c : cases)
+    {
+        g_TextureGlobalScale = c.scale;
+        int w, h;
+        ASSERT_NE(GetPNGPixels(png.data(), static_cast<int>(png.size()), &w, &h, c.scalable), nullptr);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        FreePNGPixels();
+    }
+    // A one-pixel-wide image is never halved.
+    g_TextureGlobalScale = 4;
+    std::vector<uint8_t> column(1 * 8 * 4, 9);
+    auto thin = EncodePNG(1, 8, PNG_FORMAT_RGBA, column.data());
+    int w, h;
+    ASSERT_NE(GetPNGPixels(thin.data(), static_cast<int>(thin.size()), &w, &h, true), nullptr);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 8);
+    // Without FreePNGPixels the held image is returned again.
+    uint8_t* again = GetPNGPixels(png.data(), static_cast<int>(png.size()), &w, &h, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(w, 1);
+}
+
+TEST(ImageDecode, HalfTextureAveragesBlocks)
+{
+    const uint8_t src[2 * 2 * 4] = {0, 0, 0, 0, 4, 8, 12, 16, 8, 16, 24, 32, 1, 1, 1, 1};
+    uint8_t dst[4];
+    HalfTextureRGBA(1, 1, dst, 2, 2, src);
+    EXPECT_EQ(dst[0], (0 + 4 + 8 + 1) / 4);
+    EXPECT_EQ(dst[3], (0 + 16 + 32 + 1) / 4);
+}
+
+TEST(ImageDecode, GreyJPEG)
+{
+    auto jpeg = EncodeGreyJPEG(16, 8, 77);
+    int w = 0, h = 0;
+    uint8_t* px = ReadJPEG(jpeg.data(), static_cast<int>(jpeg.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    EXPECT_NEAR(px[5 * 4], 77, 1);
+    EXPECT_EQ(px[5 * 4], px[5 * 4 + 1]);
+    EXPECT_EQ(px[5 * 4 + 3], 255);
+    GR_FreePixels(px);
+}
+
+TEST(ImageDecode, GIFTransparencyAndPlacement)
+{
+    std::vector<uint8_t> raster = {5, 1, 5, 2};
+    auto gif = EncodeGIF(2, 2, 0, 0, 2, 2, raster, 5);
+    int w, h;
+    uint8_t* px = ReadGIF(gif.data(), static_cast<int>(gif.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[3], 0);
+    EXPECT_EQ(px[4 + 3], 255);
+    EXPECT_EQ(px[4 + 0], 30);
+    EXPECT_EQ(px[8 + 3], 0);
+    GR_FreePixels(px);
+
+    // An image smaller than the screen lands at its offset; the rest stays transparent.
+    gif = EncodeGIF(4, 4, 2, 1, 1, 1, {3}, -1);
+    px = ReadGIF(gif.data(), static_cast<int>(gif.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(px[(1 * 4 + 2) * 4 + 0], 90);
+    EXPECT_EQ(px[(1 * 4 + 2) * 4 + 3], 255);
+    EXPECT_EQ(px[3], 0);
+    GR_FreePixels(px);
+}
+
+// Damaged input must fail without reading outside the given bytes (run under AddressSanitizer).
+TEST(ImageDecode, MalformedInputFailsCleanly)
+{
+    std::vector<uint8_t> pixels(8 * 8 * 4, 128);
+    auto png = EncodePNG(8, 8, PNG_FORMAT_RGBA, pixels.data());
+    auto jpeg = EncodeGreyJPEG(8, 8, 50);
+    auto gif = EncodeGIF(2, 2, 0, 0, 2, 2, {1, 2, 3, 4}, -1);
+    auto noMap = EncodeGIF(2, 2, 0, 0, 2, 2, {1, 2, 3, 4}, -1, false);
+    auto badCrc = png;
+    badCrc[40] ^= 0xFF;
+
+    auto heap = [](const std::vector<uint8_t>& bytes, size_t n)
+    {
+        // An exact-size heap copy so that any overread is caught.
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(std::min(n, bytes.size())));
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<uint8_t> data;
+        int decoder; // 0 PNG, 1 JPEG, 2 GIF
+    };
+    std::vector<SCase> cases = {
+        {"png empty", {}, 0},
+        {"png signature only", heap(png, 8), 0},
+        {"png truncated header", heap(png, 20), 0},
+        {"png truncated data", heap(png, png.size() - 20), 0},
+        {"png bad crc", badCrc, 0},
+        {"png garbage", std::vector<uint8_t>(64, 0x89), 0},
+        {"jpeg empty", {}, 1},
+        {"jpeg marker only", heap(jpeg, 2), 1},
+        {"jpeg truncated header", heap(jpeg, 30), 1},
+        {"jpeg garbage", std::vector<uint8_t>(64, 0x42), 1},
+        {"gif empty", {}, 2},
+        {"gif header only", heap(gif, 6), 2},
+        {"gif truncated", heap(gif, gif.size() - 6), 2},
+        {"gif without colour map", noMap, 2},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> data(c.data);
+        const void* ptr = data.empty() ? nullptr : data.data();
+        int w = 0, h = 0;
+        if (c.decoder == 0)
+        {
+            EXPECT_EQ(GetPNGPixels(ptr, static_cast<int>(data.size()), &w, &h, false), nullptr);
+            EXPECT_EQ(w, -1);
+            FreePNGPixels();
+        }
+        else if (c.decoder == 1)
+        {
+            uint8_t* px = ReadJPEG(ptr, static_cast<int>(data.size()), &w, &h);
+            EXPECT_EQ(px, nullptr);
+            GR_FreePixels(px);
+        }
+        else
+        {
+            uint8_t* px = ReadGIF(ptr, static_cast<int>(data.size()), &w, &h);
+            EXPECT_EQ(px, nullptr);
+            GR_FreePixels(px);
+        }
+    }
+    // A JPEG cut inside its scan data stays within its bytes and still gives an image of the declared size.
+    auto cut = heap(jpeg, jpeg.size() - 10);
+    int w = 0, h = 0;
+    uint8_t* px = ReadJPEG(cut.data(), static_cast<int>(cut.size()), &w, &h);
+    if (px)
+    {
+        EXPECT_EQ(w, 8);
+    }
+    GR_FreePixels(px);
+}
+
+TEST(ImageDecode, PVRTCUniformBlocks)
+{
+    // 8x8 pixels in 4 bpp: 2x2 blocks; every block has modulation 0 (all colour A), opaque A = pure red.
+    uint32_t colourA = 0x8000 | (31u << 10);  // opaque, r = 31, g = 0, b = 0
+    uint32_t colourB = (0x8000u | 31u) << 16; // opaque blue
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 4; ++i)
+    {
+        uint32_t words[2] = {0x00000000u, colourA | colourB};
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(words);
+        data.insert(data.end(), b, b + 8);
+    }
+    std::vector<uint8_t> out(8 * 8 * 4);
+    ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 8, 8, out.data()));
+    EXPECT_EQ(out[0], 255);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 255);
+    // Modulation 3 everywhere selects colour B; punch-through value 2 makes pixels transparent.
+    for (int i = 0; i < 4; ++i)
+        std::memset(data.data() + i * 8, 0xFF, 4);
+    ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 8, 8, out.data()));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[2], 255);
+    for (int i = 0; i < 4; ++i)
+    {
+        std::memset(data.data() + i * 8, 0xAA, 4);
+        data[i * 8 + 4] |= 1;
+    }
+    ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 8, 8, out.data()));
+    EXPECT_EQ(out[3], 0);
+    EXPECT_FALSE(DecompressPVRTC(data.data(), data.size() - 1, false, 8, 8, out.data()));
+}
