@@ -10,6 +10,11 @@
 
 SCodeVariables g_CodeVariables;
 
+int Code_GetInstanceVariableCount()
+{
+    return g_CodeVariables.instances;
+}
+
 namespace
 {
 constexpr int kArgumentsIndex = 10000000;

@@ -5,7 +5,7 @@
 #include "Files/Pending/Pending_Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "gamedata/GlobWriter.h"
-#include "gamedata/TextureWriter.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ SSample MakeSample()
     GD_WriteFunc(writer, GD_FuncEntries(refs), true, {{"ovl_Script_a", {{0, "tmp"}}}});
     GD_WriteVari(writer, {0, 1, 1}, {GD_VariEntry(refs, "x", -1, 0)}, true);
     GD_WriteGlob(writer, {0});
-    GD_WriteTexturePages(writer, {SGDTexturePage{.texture = 0}});
-    GD_WriteTextures(writer, {SGDTexture{0, 0, {0x89, 'P', 'N', 'G'}}}, true);
+    GD_WriteTpag(writer, {SGDPageEntry{.tex = 0}});
+    GD_WriteTxtr(writer, {SGDTexturePage{0, 0, {0x89, 'P', 'N', 'G'}}}, true);
     writer.AddStringChunk();
 
     SSample s;

@@ -5,7 +5,7 @@
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "gamedata/GlobWriter.h"
-#include "gamedata/TextureWriter.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +127,8 @@ TEST(GameFileWalk, TexturePagesAreRenumberedByTheTextureReader)
 {
     ResetLoaderState();
     CGameDataWriter writer;
-    const auto pages = GD_WriteTexturePages(writer, {SGDTexturePage{.texture = 1}, SGDTexturePage{.texture = 5}});
-    GD_WriteTextures(writer, {SGDTexture{0, 0, {0x89, 'P', 'N', 'G'}}, SGDTexture{1, 0, {1, 2, 3, 4}}}, false);
+    const auto pages = GD_WriteTpag(writer, {SGDPageEntry{.tex = 1}, SGDPageEntry{.tex = 5}});
+    GD_WriteTxtr(writer, {SGDTexturePage{0, 0, {0x89, 'P', 'N', 'G'}}, SGDTexturePage{1, 0, {1, 2, 3, 4}}}, false);
     auto bytes = writer.Build();
     const uint32_t secondPage = writer.Resolve(pages[1]);
     CTestImage image(bytes);

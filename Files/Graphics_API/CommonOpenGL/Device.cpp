@@ -395,7 +395,7 @@ bool GR_D3D_ResetDevice()
     Pending_Graphics_FreeAllSurfaces();
     Pending_Graphics_PlatformReset();
     GR_D3D_Clear(0, 0, 7, 1.0f);
-    if (g_GameHeader.runnerVersion)
+    if (g_bNewFormatData)
         GR_D3D_ForceApplyStates();
     else
         GR_D3D_ReapplyStates();
