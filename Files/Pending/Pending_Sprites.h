@@ -11,13 +11,6 @@ class CBitmap32;
 const uint32_t* Pending_Bitmap32Pixels(const CBitmap32* bitmap, int* width, int* height);
 // Releases a bitmap the sprite owns.
 void Pending_Bitmap32Free(CBitmap32* bitmap);
-// Frees a texture the sprite or background made.
-void Pending_TextureFree(int texture);
-
-// The debug font of the graphics core: (x, y, w, h) bytes for characters 32 to 136 and its 256 x 128 texture.
-// None until the graphics core provides them, so the default font has no glyphs.
-const uint8_t* Pending_DebugFontTable();
-int Pending_DebugFontTexture();
 
 // Page-entry and texture drawers of the graphics core (angles in radians). Each answers false and draws nothing
 // until the texture-drawing work provides them.

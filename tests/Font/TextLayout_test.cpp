@@ -5,6 +5,7 @@
 #include "Files/Font/Text.h"
 #include "Files/Font/TextCodec.h"
 #include "Files/Font/TextLayout.h"
+#include "Files/Runner/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -120,5 +121,23 @@ TEST(TextLayout, MeasuringMatchesTheLinesAndTheFont)
     GR_Text_Reset();
     EXPECT_EQ(GR_Text_GetHAlign(), 0);
     EXPECT_EQ(GR_Text_GetVAlign(), 0);
+    GR_Text_Free();
+}
+
+TEST(TextLayout, DefaultFontMeasuresWithTheDebugGlyphs)
+{
+    Font_Init();
+    GR_Text_SetFont(-1);
+    // Widths are the advances of the debug glyph table; every debug glyph is 13 to 15 high.
+    EXPECT_EQ(GR_Text_GetWidth("A0 ", -1),
+              g_DebugFontGlyphs['A' - 32][2] + g_DebugFontGlyphs['0' - 32][2] + g_DebugFontGlyphs[0][2]);
+    EXPECT_EQ(g_DebugFontGlyphs[0][2], 7);
+    const CFontOV* font = GR_Text_PrepareFont();
+    EXPECT_STREQ(font->GetFaceName(), "debug");
+    EXPECT_FLOAT_EQ(font->m_edge, 0.5f);
+    EXPECT_GE(font->GetLineHeight(), 13);
+    EXPECT_LE(font->GetLineHeight(), 15);
+    // Characters past 136 fall outside the table and have no glyph.
+    EXPECT_EQ(GR_Text_GetWidth("\xc3\xa9", -1), 0);
     GR_Text_Free();
 }
