@@ -72,6 +72,9 @@ struct RValue
     // Releases the old content and makes the cell a new string value (RValue_SetString).
     RValue& operator=(const char* text);
 
+    // Element (index / 32000, index % 32000) of the array this cell holds (RValueOperators.cpp).
+    RValue& operator[](int index);
+
     RValueKind Kind() const { return static_cast<RValueKind>(kind & KIND_MASK); }
 };
 static_assert(sizeof(RValue) == 16, "script values are 16-byte cells");

@@ -10,3 +10,10 @@ bool Debug_IsConnected()
 }
 
 void Debug_AddConsoleOutput(const char*) {}
+
+const char* Debug_ErrorText = nullptr;
+
+int Debug_Break()
+{
+    return 0;
+}

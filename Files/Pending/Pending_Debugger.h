@@ -17,3 +17,8 @@ void Debug_SetDebugFile(const uint8_t* image, uint32_t size);
 bool Debug_IsConnected();
 // Queues console text for the connected debugger client.
 void Debug_AddConsoleOutput(const char* text);
+
+// Error text the debugger shows while the game is held at an error; null when none.
+extern const char* Debug_ErrorText;
+// Holds the game until the debugger resumes it (0) or steps (1); with no debugger there is nothing to wait for.
+int Debug_Break();

@@ -1,8 +1,88 @@
 #include "Files/Pending/Pending_ECMAScript.h"
 
+#include "Files/Base/RValue.h"
+#include "Files/Base/ValueString.h"
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
 void JS_Init() {}
 void Resource_PublishNames() {}
 
 void JS_GetProperty(TKObjectBase*, RValue*, const char*) {}
-bool JS_IsCallable(const RValue*) { return false; }
-int JS_CallValue(TKObjectBase*, RValue*, const RValue*, int, RValue*) { return 1; }
+bool JS_IsCallable(const RValue*)
+{
+    return false;
+}
+int JS_CallValue(TKObjectBase*, RValue*, const RValue*, int, RValue*)
+{
+    return 1;
+}
+
+static double JS_StringToNumber(const char* text)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (text == nullptr) return 0.0;
+    const char* begin = text;
+    while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1])))
+        --end;
+    if (begin == end) return 0.0;
+
+    std::string body(begin, end);
+    if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X'))
+    {
+        double value = 0.0;
+        for (size_t i = 2; i < body.size(); ++i)
+        {
+            if (!std::isxdigit(static_cast<unsigned char>(body[i]))) return nan;
+            char c = static_cast<char>(std::tolower(static_cast<unsigned char>(body[i])));
+            value = value * 16.0 + (c <= '9' ? c - '0' : c - 'a' + 10);
+        }
+        return value;
+    }
+    const char* digits = body.c_str();
+    double sign = 1.0;
+    if (*digits == '+' || *digits == '-') sign = (*digits++ == '-') ? -1.0 : 1.0;
+    if (std::strcmp(digits, "Infinity") == 0) return sign * std::numeric_limits<double>::infinity();
+    // Only decimal literals: digits, one point, an optional exponent.
+    const char* p = digits;
+    bool any = false;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p, any = true;
+    if (*p == '.')
+        for (++p; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+            any = true;
+    if (!any) return nan;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return nan;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+    }
+    if (*p != '\0') return nan;
+    return sign * std::strtod(digits, nullptr);
+}
+
+int F_JS_ToNumber(RValue* out, const RValue* value)
+{
+    double number = std::numeric_limits<double>::quiet_NaN();
+    if (value->Kind() == KIND_STRING)
+        number = JS_StringToNumber(value->pString != nullptr ? value->pString->m_pText : nullptr);
+    RValue_Release(out);
+    out->kind = KIND_REAL;
+    out->val = number;
+    return 0;
+}
+
+bool JS_IsMethod(TKObjectBase*)
+{
+    return false;
+}

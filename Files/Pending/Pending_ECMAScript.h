@@ -14,3 +14,10 @@ void JS_GetProperty(TKObjectBase* object, RValue* out, const char* name);
 bool JS_IsCallable(const RValue* value);
 // Calls a function value with this and the arguments; returns 1 when the value is not callable (always, for now).
 int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int argc, RValue* args);
+
+// ECMAScript ToNumber into out (a real): strings by the numeric-literal grammar (white space around, decimal with
+// exponent, 0x hexadecimal, signed Infinity; anything else NaN); other values are NaN until the runtime exists.
+// Returns 0 (ok).
+int F_JS_ToNumber(RValue* out, const RValue* value);
+// True when the object is a callable script reference.
+bool JS_IsMethod(TKObjectBase* object);

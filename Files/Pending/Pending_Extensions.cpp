@@ -4,3 +4,13 @@ bool Extension_Load(uint8_t*, uint32_t, uint8_t*)
 {
     return true;
 }
+
+int Extension_FindFunction(const char*)
+{
+    return -1;
+}
+
+int Extension_GetArgCount(int)
+{
+    return -100;
+}

@@ -1,5 +1,10 @@
-#pragma once
 // Placeholder for extension packages until they are built: the chunk is consumed, no extension is known.
+#pragma once
+
 #include <cstdint>
 
 bool Extension_Load(uint8_t* data, uint32_t size, uint8_t* base);
+// Number of the extension function with that name, -1 when none.
+int Extension_FindFunction(const char* name);
+// Argument count of extension function number, -100 when there is no such function.
+int Extension_GetArgCount(int number);

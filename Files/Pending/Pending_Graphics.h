@@ -1,5 +1,6 @@
 #pragma once
 // Placeholders for the graphics layer's later Parts: shaders and embedded images are consumed, cameras do not exist.
+
 #include <cstdint>
 
 bool Shader_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
@@ -41,3 +42,4 @@ void Pending_Graphics_PlatformReset();
 void Pending_Graphics_SetWindowSize(int width, int height);
 int Pending_Graphics_WindowWidth();
 int Pending_Graphics_WindowHeight();
+// Called before a modal message or dialog is shown; empty on this platform.

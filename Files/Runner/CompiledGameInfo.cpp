@@ -1,6 +1,6 @@
 #include "Files/Runner/CompiledGameInfo.h"
 
-#include "Files/Pending/Pending_Builtins.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Pending/Pending_ScriptObjects.h"
 #include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/CodeLink.h"

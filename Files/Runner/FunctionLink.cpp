@@ -1,7 +1,7 @@
 #include "Files/Runner/CodeLink.h"
 
-#include "Files/Pending/Pending_Builtins.h"
-#include "Files/Pending/Pending_Errors.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/LoadFailure.h"
 

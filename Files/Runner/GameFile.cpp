@@ -4,7 +4,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Filename.h"
-#include "Files/Pending/Pending_Errors.h"
+#include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Options.h"

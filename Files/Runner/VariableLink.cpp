@@ -1,7 +1,8 @@
 #include "Files/Runner/CodeLink.h"
 
 #include "Files/Support/Console.h"
-#include "Files/Pending/Pending_Errors.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/LoadFailure.h"
 

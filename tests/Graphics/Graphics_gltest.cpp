@@ -18,13 +18,6 @@
 
 #include <cstring>
 
-// The GL test programs run without leak detection (Mesa's driver leaks a few KB at exit); CTest's list of
-// environment settings for this program currently reaches it with only its first entry, so say it here too.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 constexpr int kSize = 128;

@@ -1,7 +1,7 @@
 // Reference-chain linking of functions and variables, the old opcode remap and the fatal paths of unknown names.
 #include "Runner/GameFileFixture.h"
 
-#include "Files/Pending/Pending_Builtins.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "Files/Pending/Pending_Variables.h"
 
@@ -19,7 +19,7 @@ int BuiltinId(const char* name)
     Builtin_FindByName(name, &id);
     if (id < 0)
     {
-        Builtin_Register(name, nullptr, 0, 0);
+        Builtin_Register(name, nullptr, 0, false);
         Builtin_FindByName(name, &id);
     }
     return id;

@@ -1,7 +1,7 @@
 // Finding and reading the game file, the options file and the debug file; the compiled-code descriptor.
 #include "Runner/GameFileFixture.h"
 
-#include "Files/Pending/Pending_Builtins.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Pending/Pending_ScriptObjects.h"
 #include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/CommandLine.h"
@@ -193,7 +193,7 @@ TEST(GameFileLoad, CompiledCodeDescriptor)
 {
     CTempDir dir;
     ASSERT_TRUE(GD_SaveImage(dir.File("game.ios"), SmallGame()));
-    Builtin_Register("draw_text", nullptr, 3, 0);
+    Builtin_Register("draw_text", nullptr, 3, false);
     CompiledGameInfo_SetFill(FillDescriptor);
     StartWithGame(dir.File("game.ios"));
     RunnerLoadGame();

@@ -2,7 +2,7 @@
 // sized image block), and a damaged file ends the start-up with exit status 1.
 #include "Runner/GameFileFixture.h"
 
-#include "Files/Pending/Pending_Builtins.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "gamedata/GlobWriter.h"
 
@@ -26,7 +26,7 @@ struct SSample
 SSample MakeSample()
 {
     int id;
-    if (!Builtin_FindByName("instance_create", &id)) Builtin_Register("instance_create", nullptr, 3, 0);
+    if (!Builtin_FindByName("instance_create", &id)) Builtin_Register("instance_create", nullptr, 3, false);
     CGameDataWriter writer;
     SGDHeader header;
     header.version = 15;

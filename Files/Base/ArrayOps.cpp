@@ -1,0 +1,161 @@
+#include "Files/Base/ArrayOps.h"
+
+#include "Files/Base/ValueArray.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+
+bool g_bArrayError = false;
+int g_ArrayErrorRow = 0;
+int g_ArrayErrorColumn = 0;
+int g_ArrayErrorRowCount = 0;
+int g_ArrayErrorRowLength = -1;
+
+static void Array_SetError(const CValueArray* array, int row, int column)
+{
+    g_bArrayError = true;
+    g_ArrayErrorRow = row;
+    g_ArrayErrorColumn = column;
+    g_ArrayErrorRowCount = array != nullptr ? array->m_RowCount : 0;
+    g_ArrayErrorRowLength =
+        (array != nullptr && row >= 0 && row < array->m_RowCount) ? array->m_pRows[row].m_Length : -1;
+}
+
+static void Array_MakeReal(RValue* cell, double value)
+{
+    cell->val = value;
+    cell->flags = 0;
+    cell->kind = KIND_REAL;
+}
+
+// Grows the array so that (row, column) exists; new rows are empty and new cells real 0.
+static RValue* Array_Reach(CValueArray* array, int row, int column)
+{
+    if (row >= array->m_RowCount)
+    {
+        TK_RESIZE(array->m_pRows, sizeof(SValueArrayRow) * static_cast<size_t>(row + 1));
+        for (int r = array->m_RowCount; r <= row; ++r)
+        {
+            array->m_pRows[r].m_Length = 0;
+            array->m_pRows[r].m_pCells = nullptr;
+        }
+        array->m_RowCount = row + 1;
+    }
+    SValueArrayRow& r = array->m_pRows[row];
+    if (column >= r.m_Length)
+    {
+        TK_RESIZE(r.m_pCells, sizeof(RValue) * static_cast<size_t>(column + 1));
+        for (int c = r.m_Length; c <= column; ++c)
+            Array_MakeReal(&r.m_pCells[c], 0.0);
+        r.m_Length = column + 1;
+    }
+    return &r.m_pCells[column];
+}
+
+bool Array_GetValue(RValue* result, RValue* variable, int index)
+{
+    if (index == ARRAY_NO_INDEX)
+    {
+        *result = *variable;
+        return true;
+    }
+    if (variable->Kind() != KIND_ARRAY)
+    {
+        VM_Error("trying to index a variable which is not an array");
+        *result = *variable;
+        return true;
+    }
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    CValueArray* array = variable->pArray;
+    if (array != nullptr)
+    {
+        if (array->m_pOwner == nullptr) array->m_pOwner = variable;
+        if (row >= 0 && row < array->m_RowCount && column >= 0 && column < array->m_pRows[row].m_Length)
+        {
+            *result = array->m_pRows[row].m_pCells[column];
+            return true;
+        }
+    }
+    Array_SetError(array, row, column);
+    RValue_Release(result);
+    Array_MakeReal(result, 0.0);
+    return false;
+}
+
+// A stack copy of value holding its own reference (no ownership taken), so the value stays valid while the array it
+// may live in is copied, grown or released.
+static void Value_Borrow(RValue* borrowed, const RValue* value)
+{
+    std::memcpy(static_cast<void*>(borrowed), value, sizeof(RValue));
+    if (value->Kind() == KIND_STRING && value->pString != nullptr) value->pString->AddRef();
+    if (value->Kind() == KIND_ARRAY && value->pArray != nullptr) ++value->pArray->m_Refs;
+}
+
+static void Value_Unborrow(RValue* borrowed)
+{
+    borrowed->flags &= ~RVALUE_FLAG_OWNS_POINTER; // the pointee stays with its owner
+    if (RValue_IsCountedKind(borrowed->kind)) RValue_Free(borrowed);
+}
+
+void Array_SetElement(RValue* variable, const RValue* value, int index)
+{
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    CValueArray* array = variable->pArray;
+    if (row < 0 || column < 0)
+    {
+        Array_SetError(array, row, column);
+        return;
+    }
+    MemoryManager::PushTag("Array Set Value");
+    RValue borrowed;
+    Value_Borrow(&borrowed, value);
+    RValue* cell = Array_Reach(array, row, column);
+    *cell = borrowed;
+    Value_Unborrow(&borrowed);
+    MemoryManager::PopTag();
+}
+
+void Array_SetValue(RValue* variable, const RValue* value, int index)
+{
+    if (index == ARRAY_NO_INDEX)
+    {
+        // An array without owner is owned by the cell it was given in; the variable then shares it.
+        if (value->Kind() == KIND_ARRAY && value->pArray != nullptr && value->pArray->m_pOwner == nullptr)
+            value->pArray->m_pOwner = const_cast<RValue*>(value);
+        *variable = *value;
+        return;
+    }
+    RValue borrowed;
+    Value_Borrow(&borrowed, value);
+    Array_PrepareWrite(variable);
+    Array_SetElement(variable, &borrowed, index);
+    Value_Unborrow(&borrowed);
+}
+
+RValue* Array_GetElement(RValue* value, int index)
+{
+    if (value->Kind() == KIND_UNSET)
+    {
+        VM_Error("ARRAY argument is unset");
+        return nullptr;
+    }
+    if (value->Kind() != KIND_ARRAY || value->pArray == nullptr) return nullptr;
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    CValueArray* array = value->pArray;
+    if (row < 0 || row >= array->m_RowCount || column < 0 || column >= array->m_pRows[row].m_Length) return nullptr;
+    return &array->m_pRows[row].m_pCells[column];
+}
+
+RValue* Array_GetElementForWrite(RValue* value, int index)
+{
+    CValueArray* array = Array_PrepareWrite(value);
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    if (row < 0 || column < 0) return nullptr;
+    return Array_Reach(array, row, column);
+}

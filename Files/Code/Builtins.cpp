@@ -1,0 +1,139 @@
+#include "Files/Code/Builtins.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+#include <vector>
+
+SBuiltinFunction* g_pBuiltins = nullptr;
+int g_BuiltinCount = 0;
+int g_BuiltinCapacity = 0;
+SBuiltinFunction* CurrentFunction = nullptr;
+
+// Names are compared in full; a stored 64-character name has no room for more, so a longer text never matches it.
+static bool Builtin_NameEquals(const SBuiltinFunction& entry, const char* name)
+{
+    return std::strncmp(entry.name, name, BUILTIN_NAME_CHARS + 1) == 0;
+}
+
+static SBuiltinFunction* Builtin_FindEntry(const char* name)
+{
+    for (int i = 0; i < g_BuiltinCount; ++i)
+        if (Builtin_NameEquals(g_pBuiltins[i], name)) return &g_pBuiltins[i];
+    return nullptr;
+}
+
+void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag)
+{
+    if (g_BuiltinCount == g_BuiltinCapacity)
+    {
+        int capacity = g_BuiltinCapacity + BUILTIN_GROWTH;
+        TK_RESIZE(g_pBuiltins, sizeof(SBuiltinFunction) * static_cast<size_t>(capacity));
+        g_BuiltinCapacity = capacity;
+    }
+    SBuiltinFunction& entry = g_pBuiltins[g_BuiltinCount++];
+    std::memset(entry.name, 0, sizeof(entry.name));
+    if (name != nullptr) std::strncpy(entry.name, name, BUILTIN_NAME_CHARS);
+    entry.function = function;
+    entry.argCount = argCount;
+    entry.flag = flag ? 1 : 0;
+    entry.reserved = -1;
+}
+
+void Builtin_SetFunction(const char* name, BuiltinFunc function)
+{
+    if (name == nullptr) return;
+    SBuiltinFunction* entry = Builtin_FindEntry(name);
+    if (entry != nullptr) entry->function = function;
+}
+
+bool Builtin_FindByName(const char* name, int* id)
+{
+    *id = CALLABLE_NONE;
+    if (name == nullptr || name[0] == '\0') return false;
+
+    int script = Script_Find(name);
+    if (script >= 0)
+    {
+        *id = CALLABLE_SCRIPT_BASE + script;
+        return true;
+    }
+    int extension = Extension_FindFunction(name);
+    if (extension >= 0)
+    {
+        *id = CALLABLE_EXTENSION_BASE + extension;
+        return true;
+    }
+    if (!g_bCompiledCodeLinked && std::strcmp(name, "script_execute") == 0)
+    {
+        *id = CALLABLE_SCRIPT_EXECUTE;
+        return true;
+    }
+    SBuiltinFunction* entry = Builtin_FindEntry(name);
+    if (entry == nullptr) return false;
+    *id = static_cast<int>(entry - g_pBuiltins);
+    return true;
+}
+
+int Builtin_ArgCount(int id)
+{
+    if (id >= CALLABLE_EXTENSION_BASE) return Extension_GetArgCount(id - CALLABLE_EXTENSION_BASE);
+    if (id >= CALLABLE_SCRIPT_BASE) return -1;
+    if (id < 0 || id >= g_BuiltinCount) return -100;
+    return g_pBuiltins[id].argCount;
+}
+
+void Builtin_GetByIndex(int index, const char** name, BuiltinFunc* function, int* argCount, bool* flag)
+{
+    if (index < 0 || index >= g_BuiltinCount) return;
+    const SBuiltinFunction& entry = g_pBuiltins[index];
+    if (name != nullptr) *name = entry.name;
+    if (function != nullptr) *function = entry.function;
+    if (argCount != nullptr) *argCount = entry.argCount;
+    if (flag != nullptr) *flag = entry.flag != 0;
+}
+
+SBuiltinFunction* Builtin_GetEntryChecked(int id)
+{
+    if (id < 0 || id >= g_BuiltinCount)
+    {
+        VM_Error("call to unknown built-in function id %d", id);
+        return nullptr;
+    }
+    return &g_pBuiltins[id];
+}
+
+void Builtin_Free()
+{
+    TK_FREE(g_pBuiltins);
+    g_pBuiltins = nullptr;
+    g_BuiltinCount = 0;
+    g_BuiltinCapacity = 0;
+}
+
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int index, RValue** args)
+{
+    RValue_Release(&result);
+
+    SBuiltinFunction* entry = Builtin_GetEntryChecked(index);
+    if (entry == nullptr) return result;
+
+    // The routine receives the caller's cells byte for byte; the caller keeps ownership of what they hold.
+    std::vector<RValue> local(static_cast<size_t>(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; ++i)
+        std::memcpy(static_cast<void*>(&local[i]), args[i], sizeof(RValue));
+
+    SBuiltinFunction* previous = CurrentFunction;
+    int textMark = ArgReaders_TextMark();
+    CurrentFunction = entry;
+    entry->function(result, self, other, argc, local.data());
+    CurrentFunction = previous;
+    ArgReaders_ReleaseTexts(textMark);
+    return result;
+}

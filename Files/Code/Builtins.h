@@ -1,0 +1,63 @@
+// The built-in function registry: every native routine game code can call by name, numbered in registration order.
+// Built-ins, scripts and extension functions share one id space so a call site holds a single integer.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class CInstance;
+
+// Signature of every built-in: result (already released to undefined by compiled callers), self, other, argument
+// count and the arguments.
+using BuiltinFunc = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// Longest name a built-in can have; it is stored whole.
+constexpr int BUILTIN_NAME_CHARS = 64;
+// The table grows by this many entries whenever it is full.
+constexpr int BUILTIN_GROWTH = 500;
+
+// Id ranges of the shared callable id space.
+constexpr int CALLABLE_SCRIPT_BASE = 100000;
+constexpr int CALLABLE_SCRIPT_EXECUTE = 499999; // script_execute when the game runs as bytecode
+constexpr int CALLABLE_EXTENSION_BASE = 500000;
+constexpr int CALLABLE_NONE = -1;
+
+struct SBuiltinFunction
+{
+    char name[BUILTIN_NAME_CHARS + 1]; // a 64-character name keeps its terminator
+    BuiltinFunc function;
+    int32_t argCount; // fixed count, or -1 for any number
+    uint8_t flag;     // stored as the registering family passes it; nothing decides on it
+    int32_t reserved; // -1
+};
+
+// The registry's entries, the number in use and the capacity.
+extern SBuiltinFunction* g_pBuiltins;
+extern int g_BuiltinCount;
+extern int g_BuiltinCapacity;
+
+// The entry whose routine is running (set around every call); argument readers name it in their messages.
+extern SBuiltinFunction* CurrentFunction;
+
+// Appends an entry (a name registered twice makes two entries; lookups find the first).
+void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag);
+// Replaces the routine of the first entry with that name; nothing when none has it.
+void Builtin_SetFunction(const char* name, BuiltinFunc function);
+// Resolves a callable name: scripts, then extension functions, then script_execute of a bytecode game, then the
+// registry. False with id -1 when nothing has the name.
+bool Builtin_FindByName(const char* name, int* id);
+// Argument count of a callable id: -1 for scripts (any number), -100 for an id that names nothing.
+int Builtin_ArgCount(int id);
+// Copies out the fields of entry #index; outputs are left untouched for an index out of range. Null outputs are
+// skipped.
+void Builtin_GetByIndex(int index, const char** name, BuiltinFunc* function, int* argCount, bool* flag);
+// The entry of a built-in id, or null after reporting a run-time error when the id names no entry (a call site whose
+// name failed to resolve holds -1).
+SBuiltinFunction* Builtin_GetEntryChecked(int id);
+// Frees the table at shutdown.
+void Builtin_Free();
+
+// Compiled code's call of built-in number index with argc pointers to argument values. The arguments are passed as
+// bitwise copies (no reference changes); the result's old content is released first. An id that names no built-in
+// is reported as a run-time error and leaves the result undefined.
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int index, RValue** args);

@@ -1,0 +1,24 @@
+#include "Files/Pending/Pending_CodeExecution.h"
+
+SStackTraceFrame* StackTraceHead = nullptr;
+
+int g_CurrentEventObject = -1;
+int g_CurrentEventType = -1;
+int g_CurrentEventSubType = -1;
+
+const char* Event_GetName(int, int)
+{
+    return "<Unknown Event>";
+}
+
+int Script_Find(const char*)
+{
+    return -1;
+}
+
+bool VM_GetCurrentFrameContext(SErrorFrameContext*)
+{
+    return false;
+}
+
+void VM_StopFrame(SVMFrame*) {}

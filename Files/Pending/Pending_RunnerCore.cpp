@@ -1,0 +1,17 @@
+#include "Files/Pending/Pending_RunnerCore.h"
+
+int RoomChangeCode = -1;
+bool g_bAbortOnAllErrors = false;
+bool g_bCompiledCodeLinked = true;
+
+void Runner_GameEndHook() {}
+
+const char* Object_GetName(int)
+{
+    return "<undefined>";
+}
+
+const char* TimeLine_GetName(int)
+{
+    return "<undefined>";
+}

@@ -1,0 +1,121 @@
+#include "Code/ValueFixture.h"
+
+#include "Files/Base/ArrayOps.h"
+#include "Files/Base/ValueArray.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ArrayOpsTest : public ::testing::Test
+{
+protected:
+    ErrorCapture m_Errors;
+};
+
+TEST_F(ArrayOpsTest, WritesGrowRowsAndColumnsWithRealZeros)
+{
+    RValue a = MakeKind(KIND_UNDEFINED);
+    RValue nine = MakeReal(9);
+    Array_SetValue(&a, &nine, 32001); // row 1, column 1
+    ASSERT_EQ(a.Kind(), KIND_ARRAY);
+    EXPECT_EQ(a.pArray->m_pOwner, &a);
+    ASSERT_EQ(a.pArray->m_RowCount, 2);
+    EXPECT_EQ(a.pArray->m_pRows[0].m_Length, 0);
+    ASSERT_EQ(a.pArray->m_pRows[1].m_Length, 2);
+    EXPECT_EQ(a.pArray->m_pRows[1].m_pCells[0].Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(a.pArray->m_pRows[1].m_pCells[0].val, 0.0);
+
+    RValue out = MakeReal(-1);
+    EXPECT_TRUE(Array_GetValue(&out, &a, 32001));
+    EXPECT_DOUBLE_EQ(out.val, 9.0);
+    EXPECT_DOUBLE_EQ(a[32001].val, 9.0);
+    RValue_Release(&a);
+}
+
+TEST_F(ArrayOpsTest, ReadOutOfRangeSetsTheErrorState)
+{
+    RValue a = MakeKind(KIND_UNDEFINED);
+    for (int i = 0; i < 3; ++i)
+    {
+        RValue v = MakeReal(i);
+        Array_SetValue(&a, &v, i);
+    }
+    RValue out = MakeReal(7);
+    g_bArrayError = false;
+    EXPECT_FALSE(Array_GetValue(&out, &a, 5));
+    EXPECT_TRUE(g_bArrayError);
+    EXPECT_EQ(g_ArrayErrorRow, 0);
+    EXPECT_EQ(g_ArrayErrorColumn, 5);
+    EXPECT_EQ(g_ArrayErrorRowCount, 1);
+    EXPECT_EQ(g_ArrayErrorRowLength, 3);
+    EXPECT_EQ(out.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(out.val, 0.0);
+
+    EXPECT_FALSE(Array_GetValue(&out, &a, 64000)); // row 2 does not exist
+    EXPECT_EQ(g_ArrayErrorRowLength, -1);
+
+    g_bArrayError = false;
+    RValue v = MakeReal(1);
+    Array_SetValue(&a, &v, -1); // row 0, column -1: nothing stored
+    EXPECT_TRUE(g_bArrayError);
+    EXPECT_EQ(a.pArray->m_pRows[0].m_Length, 3);
+    EXPECT_EQ(Array_GetElementForWrite(&a, -1), nullptr);
+    EXPECT_EQ(Array_GetElement(&a, 3), nullptr);
+    RValue_Release(&a);
+}
+
+TEST_F(ArrayOpsTest, WritingASharedArrayCopiesItFirst)
+{
+    RValue a = MakeKind(KIND_UNDEFINED);
+    RValue one = MakeReal(1);
+    Array_SetValue(&a, &one, 0);
+    RValue b(a); // shares the record; a stays the owner
+    EXPECT_EQ(a.pArray, b.pArray);
+    RValue two = MakeReal(2);
+    Array_SetValue(&b, &two, 0);
+    EXPECT_NE(a.pArray, b.pArray);
+    EXPECT_DOUBLE_EQ(a[0].val, 1.0);
+    EXPECT_DOUBLE_EQ(b[0].val, 2.0);
+    EXPECT_EQ(a.pArray->m_Refs, 1);
+    RValue_Release(&a);
+    RValue_Release(&b);
+}
+
+TEST_F(ArrayOpsTest, StoringAnElementOfTheSameArrayIsSafe)
+{
+    RValue a = MakeKind(KIND_UNDEFINED);
+    RValue text = MakeString("kept");
+    Array_SetValue(&a, &text, 0);
+    RValue_Release(&text);
+    // The source cell lives inside the array that grows under it.
+    Array_SetValue(&a, &a.pArray->m_pRows[0].m_pCells[0], 5000);
+    EXPECT_EQ(TextOf(a[5000]), "kept");
+    EXPECT_EQ(a[0].pString, a[5000].pString);
+    EXPECT_EQ(a[0].pString->m_Refs, 2);
+    RValue_Release(&a);
+}
+
+TEST_F(ArrayOpsTest, IndexingErrorsOfTheElementOperator)
+{
+    RValue a = MakeKind(KIND_UNDEFINED);
+    RValue v = MakeReal(3);
+    Array_SetValue(&a, &v, 0);
+    a[-1];
+    EXPECT_TRUE(m_Errors.Contains("second index out of bounds request 0,-1 maximum size is 1\n"));
+    m_Errors.Clear();
+    EXPECT_EQ(a[64000].Kind(), KIND_UNDEFINED);
+    EXPECT_TRUE(m_Errors.Contains("first index out of bounds request 2 maximum size is 1\n"));
+    m_Errors.Clear();
+    RValue n = MakeReal(1);
+    EXPECT_EQ(&n[0], &n);
+    EXPECT_TRUE(m_Errors.Contains("trying to index variable that is not an array\n"));
+    m_Errors.Clear();
+    RValue out = MakeReal(0);
+    Array_GetValue(&out, &n, 0);
+    EXPECT_TRUE(m_Errors.Contains("trying to index a variable which is not an array\n"));
+    RValue_Release(&a);
+}
+
+} // namespace
