@@ -1,5 +1,6 @@
-// Placeholders for what the sprite, background and font code needs of the graphics core until it lands on main.
-// Each declaration here is replaced by the graphics core's own header once it exists.
+// Placeholders for what the sprite, background and font code needs of Parts not built yet: 32-bit bitmaps, the
+// page and texture drawers, view culling, the 3D switch, the draw colour and depth, the corner-id switch. Each does
+// the least harmless thing; the work that builds the Part replaces its declarations here with its own header.
 #pragma once
 #include "Files/Graphics/TextureTable.h"
 
