@@ -1,7 +1,7 @@
 #include "Mac_Runner/TKGLView.h"
 
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/ViewInputPending.h"
+#include "Files/Pending/Pending_Input.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Mac_Runner/DisplayLinkSync.h"

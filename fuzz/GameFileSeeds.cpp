@@ -4,6 +4,7 @@
 #include "gamedata/FuncWriter.h"
 #include "gamedata/GlobWriter.h"
 #include "gamedata/HeaderWriter.h"
+#include "gamedata/TexturePageWriter.h"
 #include "gamedata/VariWriter.h"
 
 #include <cstdio>
@@ -35,17 +36,8 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool headerLast)
     GD_WriteVari(writer, {1, 0, 2}, {GD_VariEntry(refs, "x", -1, 0), GD_VariEntry(refs, "arguments", -1, -6)},
                  newFormat);
     GD_WriteGlob(writer, {0, 1});
-    CGDChunk& pages = writer.AddChunk("TPAG");
-    pages.U32(1);
-    pages.Ptr(pages.At(8));
-    pages.Zeros(24);
-    CGDChunk& textures = writer.AddChunk("TXTR");
-    textures.U32(1);
-    textures.Ptr(textures.At(8));
-    textures.U32(1);
-    if (major > 1) textures.U32(7);
-    textures.Ptr(textures.At(textures.Pos() + 4));
-    textures.U32(0x474E5089);
+    GD_WriteTpag(writer, {SGDPageEntry{.w = 16, .h = 16, .tex = 0}});
+    GD_WriteTxtr(writer, {SGDTexturePage{1, 7, {0x89, 'P', 'N', 'G'}}}, major > 1);
     writer.AddStringChunk();
     if (headerLast) GD_WriteHeader(writer, header);
     return writer.Build();

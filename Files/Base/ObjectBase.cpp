@@ -5,7 +5,7 @@
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_CompiledCode.h"
+#include "Files/Runner/CodeLink.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_VariableSlots.h"
 #include "Files/Support/Bucket.h"

@@ -1,7 +1,7 @@
 #include "Files/Base/ScriptRef.h"
 
 #include "Files/Base/ObjectTable.h"
-#include "Files/Pending/Pending_CompiledCode.h"
+#include "Files/Runner/CodeLink.h"
 
 CScriptRef::CScriptRef(int slotCount, int defaultKind) : TKObjectBase(slotCount, defaultKind)
 {

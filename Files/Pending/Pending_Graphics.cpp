@@ -20,10 +20,6 @@ int s_WindowWidth = 0;
 int s_WindowHeight = 0;
 } // namespace
 
-bool Pending_Graphics_NewFormatData()
-{
-    return false;
-}
 bool Pending_Graphics_IntelClear()
 {
     return false;

@@ -23,6 +23,8 @@ struct SCodeVariables
     uint32_t words = 0;
 };
 extern SCodeVariables g_CodeVariables;
+// The instance-variable count (the compiled code's, once it has been prepared): the slot count of plain objects.
+int Code_GetInstanceVariableCount();
 
 // Old opcode numbering (5 bits) to the current one.
 extern const uint8_t g_OldOpcodeRemap[32];

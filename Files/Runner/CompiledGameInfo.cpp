@@ -13,13 +13,13 @@ namespace
 {
 TCompiledGameInfoFill s_fill = nullptr;
 
-// Entry i of a null-terminated name table, or null past its end.
-SNameId* NameAt(SNameId** table, uint32_t i)
+// Number of entries of a null-terminated name table.
+uint32_t NameCount(SNameId** table)
 {
-    if (table == nullptr) return nullptr;
-    for (uint32_t k = 0; k < i; ++k)
-        if (table[k] == nullptr) return nullptr;
-    return table[i];
+    uint32_t count = 0;
+    while (table != nullptr && table[count] != nullptr)
+        ++count;
+    return count;
 }
 } // namespace
 
@@ -49,18 +49,12 @@ void CompiledGameInfo_PrepareVariables(SCompiledGameInfo* info)
     if (info->instanceCount > 0) vars.instances = static_cast<int32_t>(info->instanceCount);
     Code_Variable_Init(vars.globals, vars.instances);
 
-    for (int32_t i = 0; i < vars.instances; ++i)
-    {
-        const SNameId* name = NameAt(info->variableNames, static_cast<uint32_t>(i));
-        if (name == nullptr) break;
-        Code_Variable_Add(name->name, -1, i);
-    }
-    for (int32_t i = 0; i < vars.globals; ++i)
-    {
-        const SNameId* name = NameAt(info->variableNames, static_cast<uint32_t>(i));
-        if (name == nullptr) break;
-        Variable_AddGlobalName(name->name);
-    }
+    // The counts may exceed the table; names beyond its end are not registered.
+    const int64_t names = NameCount(info->variableNames);
+    for (int32_t i = 0; i < vars.instances && i < names; ++i)
+        Code_Variable_Add(info->variableNames[i]->name, -1, i);
+    for (int32_t i = 0; i < vars.globals && i < names; ++i)
+        Variable_AddGlobalName(info->variableNames[i]->name);
     for (SNameId** p = info->variableNames; p != nullptr && *p != nullptr; ++p)
         if ((*p)->id == -1) (*p)->id = Variable_BuiltIn_Find((*p)->name);
 

@@ -11,12 +11,22 @@
 
 SCodeVariables g_CodeVariables;
 
+int Code_GetInstanceVariableCount()
+{
+    return g_CodeVariables.instances;
+}
+
 namespace
 {
 constexpr int kArgumentsIndex = 10000000;
+constexpr int32_t kLargestIndex = 0x0FFFFFFF - 100000;
 
 bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
 {
+    // The registry is sized by the head's counts, and every variable has an entry: a count beyond the entries the
+    // chunk holds is damage (and would size the registry from a number the file made up).
+    const uint32_t entryCapacity = (size - 12) / 20;
+    if (GameImage_U32(data) > entryCapacity || GameImage_U32(data + 4) > entryCapacity) return false;
     SCodeVariables& vars = g_CodeVariables;
     vars.globals = static_cast<int32_t>(GameImage_U32(data));
     vars.instances = static_cast<int32_t>(GameImage_U32(data + 4));
@@ -37,6 +47,8 @@ bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
         if (name == nullptr) return false;
         const int32_t kind = static_cast<int32_t>(GameImage_U32(entry + 4));
         const int32_t index = static_cast<int32_t>(GameImage_U32(entry + 8));
+        // Ids are 100000 + the index and must fit the 28 bits a reference keeps.
+        if (index != -6 && (index < 0 || index > kLargestIndex)) return false;
         int id;
         if (index == -6)
             id = std::strcmp(name, "arguments") == 0 ? Code_Variable_Add(name, -1, kArgumentsIndex)

@@ -140,9 +140,9 @@ TEST_F(GameFileLink, NewFormatWritesIdsOverEveryChain)
 TEST_F(GameFileLink, InstanceCountFromTheHeadIsKept)
 {
     BuiltinId("f"), BuiltinId("g");
-    Build(true, 9);
+    Build(true, 4);
     ASSERT_TRUE(LoadBothPasses(*linked.image));
-    EXPECT_EQ(g_CodeVariables.instances, 9);
+    EXPECT_EQ(g_CodeVariables.instances, 4);
 }
 
 // Old format: variable ids come from the plain name list, the chain distance has 29 bits and every instruction word

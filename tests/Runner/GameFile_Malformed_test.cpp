@@ -5,6 +5,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "gamedata/GlobWriter.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,8 @@ SSample MakeSample()
     GD_WriteFunc(writer, GD_FuncEntries(refs), true, {{"ovl_Script_a", {{0, "tmp"}}}});
     GD_WriteVari(writer, {0, 1, 1}, {GD_VariEntry(refs, "x", -1, 0)}, true);
     GD_WriteGlob(writer, {0});
-    CGDChunk& pages = writer.AddChunk("TPAG");
-    pages.U32(1);
-    pages.Ptr(pages.At(8));
-    pages.Zeros(24);
-    CGDChunk& textures = writer.AddChunk("TXTR");
-    textures.U32(1);
-    textures.Ptr(textures.At(8));
-    textures.U32(0);
-    textures.U32(0);
-    textures.Ptr(textures.At(20));
-    textures.U32(0);
+    GD_WriteTpag(writer, {SGDPageEntry{.tex = 0}});
+    GD_WriteTxtr(writer, {SGDTexturePage{0, 0, {0x89, 'P', 'N', 'G'}}}, true);
     writer.AddStringChunk();
 
     SSample s;
@@ -128,6 +120,10 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
          [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 16, b.size()); }},
         {"variable reference count huge",
          [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 12, huge); }},
+        {"variable global count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari, huge); }},
+        {"variable instance count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 4, huge); }},
+        {"variable index too large", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 8, 0x7FFFFFFA); }},
+        {"variable index negative", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 8, uint32_t(-2)); }},
         {"variable name past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12, b.size() + 100); }},
         {"string count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.strg, huge); }},
         {"string offset past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.strg + 4, b.size() - 2); }},

@@ -5,6 +5,7 @@
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "gamedata/GlobWriter.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -126,39 +127,17 @@ TEST(GameFileWalk, TexturePagesAreRenumberedByTheTextureReader)
 {
     ResetLoaderState();
     CGameDataWriter writer;
-    CGDChunk& pages = writer.AddChunk("TPAG");
-    pages.U32(2);
-    const SGDTarget first = writer.NewLabel(), second = writer.NewLabel();
-    pages.Ptr(first);
-    pages.Ptr(second);
-    for (const auto& [label, texture] : {std::pair{first, int16_t(1)}, std::pair{second, int16_t(5)}})
-    {
-        pages.Bind(label);
-        pages.Zeros(20);
-        pages.U16(static_cast<uint16_t>(texture));
-        pages.U16(0);
-    }
-    CGDChunk& textures = writer.AddChunk("TXTR");
-    textures.U32(2);
-    const SGDTarget t0 = writer.NewLabel(), t1 = writer.NewLabel();
-    textures.Ptr(t0);
-    textures.Ptr(t1);
-    for (const auto& label : {t0, t1})
-    {
-        textures.Bind(label);
-        textures.U32(0);
-        textures.Ptr(textures.At(textures.Pos() + 4));
-        textures.U32(0x89504E47);
-    }
+    const auto pages = GD_WriteTpag(writer, {SGDPageEntry{.tex = 1}, SGDPageEntry{.tex = 5}});
+    GD_WriteTxtr(writer, {SGDTexturePage{0, 0, {0x89, 'P', 'N', 'G'}}, SGDTexturePage{1, 0, {1, 2, 3, 4}}}, false);
     auto bytes = writer.Build();
-    const uint32_t secondPage = writer.Resolve(second);
+    const uint32_t secondPage = writer.Resolve(pages[1]);
     CTestImage image(bytes);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(LoadBothPasses(image));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("what!!!!"), std::string::npos);
     const auto& map = Texture_IndexMap();
     ASSERT_EQ(map.size(), 2u);
-    EXPECT_EQ(image.U32(writer.Resolve(first) + 20) & 0xFFFF, static_cast<uint32_t>(map[1]));
+    EXPECT_EQ(image.U32(writer.Resolve(pages[0]) + 20) & 0xFFFF, static_cast<uint32_t>(map[1]));
     EXPECT_EQ(image.U32(secondPage + 20) & 0xFFFF, 5u);
 }
 

@@ -67,13 +67,7 @@ static void WriteChains(CGDChunk& chunk, const std::map<std::string, std::vector
 SGDCodeRefs GD_WriteCode(CGameDataWriter& writer, const std::vector<SGDCode>& codes, bool newFormat)
 {
     CGDChunk& chunk = writer.AddChunk("CODE");
-    chunk.U32(static_cast<uint32_t>(codes.size()));
-    std::vector<SGDTarget> entries;
-    for (size_t i = 0; i < codes.size(); ++i)
-    {
-        entries.push_back(writer.NewLabel());
-        chunk.Ptr(entries.back());
-    }
+    const std::vector<SGDTarget> entries = chunk.OffsetTable(codes.size());
 
     std::map<std::string, std::vector<SChainLink>, std::less<>> funcLinks;
     std::map<std::string, std::vector<SChainLink>, std::less<>> varLinks;

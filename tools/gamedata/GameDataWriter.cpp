@@ -90,6 +90,18 @@ void CGDChunk::PatchPtr(size_t pos, const SGDTarget& target)
     m_fixups.push_back({pos, target});
 }
 
+std::vector<SGDTarget> CGDChunk::OffsetTable(size_t count)
+{
+    U32(static_cast<uint32_t>(count));
+    std::vector<SGDTarget> labels;
+    for (size_t i = 0; i < count; ++i)
+    {
+        labels.push_back(m_writer.NewLabel());
+        Ptr(labels.back());
+    }
+    return labels;
+}
+
 SGDTarget CGDChunk::Here()
 {
     return At(Pos());

@@ -57,6 +57,10 @@ public:
     void PatchU32(size_t pos, uint32_t v);
     void PatchPtr(size_t pos, const SGDTarget& target);
 
+    // The usual table head: a 32-bit count, then that many offset fields pointing at new labels, which the caller
+    // binds to the entries.
+    std::vector<SGDTarget> OffsetTable(size_t count);
+
     // A label for a position of this chunk (the current end by default).
     SGDTarget Here();
     SGDTarget At(size_t pos);

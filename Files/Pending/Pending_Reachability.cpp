@@ -1,4 +1,4 @@
-#include "Files/Pending/ReachabilityPending.h"
+#include "Files/Pending/Pending_Reachability.h"
 
 bool Reachability_HaveInternet()
 {

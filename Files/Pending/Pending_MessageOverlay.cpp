@@ -1,4 +1,4 @@
-#include "Files/Pending/MessageOverlayPending.h"
+#include "Files/Pending/Pending_MessageOverlay.h"
 
 bool g_bIsInMessageMode = false;
 

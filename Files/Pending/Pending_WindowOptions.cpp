@@ -1,4 +1,4 @@
-#include "Files/Pending/WindowOptionsPending.h"
+#include "Files/Pending/Pending_WindowOptions.h"
 
 bool g_bFullScreen = false;
 

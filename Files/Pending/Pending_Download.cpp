@@ -1,4 +1,4 @@
-#include "Files/Pending/DownloadPending.h"
+#include "Files/Pending/Pending_Download.h"
 
 bool Download_StartGameRequest()
 {
