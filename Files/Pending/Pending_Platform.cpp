@@ -9,3 +9,6 @@ bool Platform_DirectoryExists(const char* path)
 }
 
 void Platform_RemoveItem(const char*) {}
+
+void Pending_Platform_ApplyWindowLimits(int, int, int, int) {}
+void Pending_Platform_SetWindowRectangle(int, int, int, int) {}
