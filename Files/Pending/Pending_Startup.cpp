@@ -1,5 +1,7 @@
 #include "Files/Pending/Pending_Startup.h"
 
+#include "Files/Function/Function_Interaction.h"
+
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -27,7 +29,11 @@ bool Runner_GameEndRequested()
 {
     return s_gameEnd;
 }
-void InitOVLFunctions() {}
+// Registers the built-in families built so far.
+void InitOVLFunctions()
+{
+    InitInteractionFunctions();
+}
 
 bool g_bRestartPending = true;
 bool g_bNotRestarted = true;
@@ -52,5 +58,3 @@ void Runner_DoFrame()
 }
 
 void Runner_EndGame() {}
-
-

@@ -5,7 +5,7 @@
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Language.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
