@@ -9,6 +9,7 @@
 #include "Files/Pending/Pending_Gestures.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Base/StringValue.h"
+#include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/TKGLViewFunctions.h"
 
 #include <cstdlib>
@@ -157,7 +158,7 @@ void F_NoEffect(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 void F_SplashSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    std::free(g_SplashSettings.caption);
+    MemoryManager::Free(g_SplashSettings.caption);
     const char* text = TKGS(args, 0);
     g_SplashSettings.caption = String_Dup(text != nullptr ? text : "");
 }

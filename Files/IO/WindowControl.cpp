@@ -7,6 +7,7 @@
 #include "Files/Pending/Pending_WindowOptions.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 #include "MacCompat/MCScreen.h"
 #include "Mac_Runner/TKGLViewFunctions.h"
 
@@ -53,7 +54,7 @@ void Window_SetRequestedSize(int w, int h)
 
 void GR_Window_SetCaption(const char* text)
 {
-    std::free(g_WindowRecord.caption);
+    MemoryManager::Free(g_WindowRecord.caption);
     g_WindowRecord.caption = String_Dup(text != nullptr ? text : "");
     Mac_SetGameName(g_WindowRecord.caption);
 }
