@@ -92,7 +92,12 @@ void TKGLView::flagsChanged(const MCEvent& event)
         if (event.modifierFlags & m.flag)
         {
             if (m.plainKey != 0) IORaw_ModifierDown(m.plainKey);
-            if (sideKey != 0) IORaw_ModifierDown(sideKey);
+            // The flag stays set while the other side's key is held, so a change of a side key that is already
+            // down is its release (it would otherwise stay down for good).
+            if (sideKey != 0 && g_IORaw.keysDown[sideKey] != 0)
+                IORaw_ModifierUp(sideKey);
+            else if (sideKey != 0)
+                IORaw_ModifierDown(sideKey);
         }
         else
         {
