@@ -16,9 +16,3 @@ int Script_Find(const char*)
     return -1;
 }
 
-bool VM_GetCurrentFrameContext(SErrorFrameContext*)
-{
-    return false;
-}
-
-void VM_StopFrame(SVMFrame*) {}
