@@ -268,14 +268,29 @@ VM_HANDLER(DoRet)
         sp = VM_PushValue(sp, KIND_UNDEFINED, 0.0);
         type = VMT_VAR;
     }
-    const int size = VM_StackItemSizeInline(type);
-    uint8_t value[16];
-    std::memcpy(value, sp, static_cast<size_t>(size));
+    // A typed return value becomes a whole value in the caller's slot, so the caller never reads a stale kind.
+    RValue value;
+    switch (type)
+    {
+    case VMT_INT:
+        value.val = VM_Read<int32_t>(sp);
+        value.flags = 0;
+        value.kind = KIND_REAL;
+        break;
+    case VMT_LONG:
+        value.v64 = VM_Read<int64_t>(sp);
+        value.flags = 0;
+        value.kind = KIND_INT64;
+        break;
+    default:
+        VM_StackItemToValue(type, sp, &value);
+        break;
+    }
     const bool baseRecord = frame->callRecord->buffer == nullptr;
     uint8_t* above = RestoreCaller(frame);
-    uint8_t* slot = above - 16;
     if (baseRecord) return above;
-    std::memcpy(slot, value, static_cast<size_t>(size));
+    uint8_t* slot = above - 16;
+    std::memcpy(slot, &value, sizeof value);
     return slot;
 }
 

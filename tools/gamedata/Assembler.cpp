@@ -163,6 +163,7 @@ private:
     bool Variable(const std::string& token, int* target, uint32_t* high, std::string* name, int* kind)
     {
         const size_t dot = token.find('.');
+        *kind = 0;
         if (dot == std::string::npos) return Fail("variable needs SCOPE.NAME: " + token);
         const std::string scope = token.substr(0, dot);
         *name = token.substr(dot + 1);
@@ -171,6 +172,15 @@ private:
         {
             indexed = true;
             name->resize(name->size() - 2);
+        }
+        if (scope == "argument")
+        {
+            // Arguments are addressed by number (low byte) and scope level (next byte); nothing is linked.
+            *target = -13;
+            *kind = 0;
+            *high = 0xA0000000u | (static_cast<uint32_t>(std::atoi(name->c_str())) & 0xFFFF);
+            name->clear();
+            return true;
         }
         static const std::map<std::string, int> kScopes = {{"self", -1},   {"other", -2},  {"all", -3},
                                                            {"noone", -4},  {"global", -5}, {"builtin", -6},
@@ -195,6 +205,11 @@ private:
 
     void EmitVariable(uint32_t word, const std::string& name, uint32_t high)
     {
+        if (name.empty())
+        {
+            Emit(word, &high, 4);
+            return;
+        }
         if (m_pass == 2) Code().RefVar(word, name, high);
         m_pos += 8;
     }

@@ -28,7 +28,8 @@
 // Any instruction may end with "bits=N", ORed into the word's low 16 bits (for example bits=0x8000 on shr).
 //
 // VAR is SCOPE.NAME with SCOPE one of self, other, all, noone, global, builtin, local, stack (the target is popped
-// from the stack) or an object index / instance id; NAME[] pops an array index first. Each name is declared for the
+// from the stack) or an object index / instance id; NAME[] pops an array index first. argument.N names argument N
+// of the running script (written as it is, not linked). Each name is declared for the
 // variable chunk on first use: locals get slots in order of appearance, globals and instance variables their own.
 #include "gamedata/CodeWriter.h"
 #include "gamedata/GameDataWriter.h"
