@@ -202,8 +202,7 @@ constexpr uint32_t kVarVar = 0x550000;
 
 inline bool BothReal(const uint8_t* sp)
 {
-    const RValue* r = reinterpret_cast<const RValue*>(sp);
-    return r[0].kind == KIND_REAL && r[1].kind == KIND_REAL;
+    return VM_KindAt(sp) == KIND_REAL && VM_KindAt(sp + 16) == KIND_REAL;
 }
 } // namespace
 
@@ -216,10 +215,9 @@ inline bool BothReal(const uint8_t* sp)
     }                                                                                                                  \
     if ((word & kTypesMask) == kVarVar && BothReal(sp))                                                               \
     {                                                                                                                  \
-        const double b = VM_Cell(sp)[0].val, a = VM_Cell(sp)[1].val;                                                 \
-        RValue* out = VM_Cell(sp + 16);                                                                                \
-        out->val = (realResult);                                                                                       \
-        out->flags = 0;                                                                                                \
+        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 16);                                          \
+        VM_Write(sp + 16, static_cast<double>(realResult));                                                          \
+        VM_Write(sp + 24, uint32_t{0});                                                                                \
         return sp + 16;                                                                                                \
     }
 

@@ -186,15 +186,17 @@ VM_HANDLER(DoNeg)
         VM_ErrorWithFrame(frame, "DoNeg :: Execution Engine - Cannot operate on string type");
         break;
     case VMT_VAR: {
-        RValue* v = VM_Cell(sp);
-        if (v->Kind() == KIND_REAL || v->Kind() == KIND_BOOL)
-            v->val = -v->val;
-        else if (v->Kind() == KIND_INT32)
-            v->v32 = static_cast<int32_t>(0u - static_cast<uint32_t>(v->v32));
-        else if (v->Kind() == KIND_INT64)
-            v->v64 = static_cast<int64_t>(0ull - static_cast<uint64_t>(v->v64));
+        RValue v;
+        VM_LoadValue(sp, &v);
+        if (v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL)
+            v.val = -v.val;
+        else if (v.Kind() == KIND_INT32)
+            v.v32 = static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32));
+        else if (v.Kind() == KIND_INT64)
+            v.v64 = static_cast<int64_t>(0ull - static_cast<uint64_t>(v.v64));
         else
             UnaryRefused(VMO_NEG, word, sp, frame);
+        VM_StoreValue(sp, &v);
         break;
     }
     default:
@@ -227,15 +229,17 @@ VM_HANDLER(DoNot)
         VM_ErrorWithFrame(frame, "DoNot :: Execution Engine - Cannot operate on string type");
         break;
     case VMT_VAR: {
-        RValue* v = VM_Cell(sp);
-        if (v->Kind() == KIND_REAL || v->Kind() == KIND_BOOL)
-            v->val = static_cast<double>(~Real_ToInt64(v->val));
-        else if (v->Kind() == KIND_INT32)
-            v->v32 = ~v->v32;
-        else if (v->Kind() == KIND_INT64)
-            v->v64 = ~v->v64;
+        RValue v;
+        VM_LoadValue(sp, &v);
+        if (v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL)
+            v.val = static_cast<double>(~Real_ToInt64(v.val));
+        else if (v.Kind() == KIND_INT32)
+            v.v32 = ~v.v32;
+        else if (v.Kind() == KIND_INT64)
+            v.v64 = ~v.v64;
         else
             UnaryRefused(VMO_NOT, word, sp, frame);
+        VM_StoreValue(sp, &v);
         break;
     }
     default:

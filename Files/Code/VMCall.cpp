@@ -33,11 +33,10 @@ uint8_t* AtPosition(SVMFrame* frame, int32_t fromEnd)
 // Releases n argument values and puts the 16-byte result in the deepest argument's slot; returns the new stack top.
 uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result)
 {
-    RValue* args = VM_Cell(sp);
     for (int i = 0; i < n; ++i)
-        RValue_Release(&args[i]);
+        VM_ReleaseAt(sp + 16 * i);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
-    std::memcpy(slot, result, sizeof(RValue));
+    VM_StoreValue(slot, result);
     return slot;
 }
 
@@ -53,9 +52,20 @@ uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
     CurrentFunction = entry;
     SStackTraceFrame trace = {StackTraceHead, entry->name, -1};
     StackTraceHead = &trace;
+    // Arguments are passed in place; ones that sit off an 8-byte boundary are passed through an aligned copy.
+    RValue* args = reinterpret_cast<RValue*>(sp);
+    std::vector<RValue> aligned;
+    if (reinterpret_cast<uintptr_t>(sp) % alignof(RValue) != 0)
+    {
+        aligned.resize(static_cast<size_t>(n));
+        std::memcpy(static_cast<void*>(aligned.data()), sp, sizeof(RValue) * static_cast<size_t>(n));
+        args = aligned.data();
+    }
     // Instances derive from the script object base without offset: the frame's self is the instance.
     entry->function(result, reinterpret_cast<CInstance*>(frame->self), reinterpret_cast<CInstance*>(frame->other), n,
-                    VM_Cell(sp));
+                    args);
+    if (!aligned.empty())
+        std::memcpy(sp, static_cast<const void*>(aligned.data()), sizeof(RValue) * static_cast<size_t>(n));
     CurrentFunction = savedFunction;
     CurrentFrame = frame;
     StackTraceHead = trace.pPrev;
@@ -101,7 +111,8 @@ void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
 uint8_t* RestoreCaller(SVMFrame* frame)
 {
     SVMCallRecord* record = frame->callRecord;
-    uint8_t* aboveArgs = reinterpret_cast<uint8_t*>(record + 1) + 16 * static_cast<size_t>(CurrentArgCount);
+    uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(CurrentArgs);
+    uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
     --frame->callDepth;
     if (record->buffer == nullptr) return aboveArgs;
     frame->self = record->self;
@@ -113,9 +124,8 @@ uint8_t* RestoreCaller(SVMFrame* frame)
     frame->locals = record->locals;
     frame->localsGiven = record->localsGiven;
     EnterCode(frame, record->buffer, record->pc);
-    RValue* calleeArgs = reinterpret_cast<RValue*>(record + 1);
     for (int i = 0; i < CurrentArgCount; ++i)
-        RValue_Release(&calleeArgs[i]);
+        VM_ReleaseAt(calleeArgs + 16 * i);
     CurrentArgCount = record->argCount;
     CurrentArgs = reinterpret_cast<RValue*>(AtPosition(frame, record->argsPos));
     frame->callRecord = record->callerRecordPos < 0
@@ -162,7 +172,9 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
         if (argsOnStack) args = reinterpret_cast<RValue*>(sp + argsAt);
     }
 
-    auto* record = reinterpret_cast<SVMCallRecord*>(reinterpret_cast<uint8_t*>(args) - sizeof(SVMCallRecord));
+    // The record goes below the arguments, on an 8-byte boundary.
+    const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
+    auto* record = reinterpret_cast<SVMCallRecord*>(recordAt);
     record->pc = frame->pc;
     record->argCount = CurrentArgCount;
     record->callerRecordPos = frame->callRecord != nullptr ? PositionFromEnd(frame, frame->callRecord) : -1;
@@ -223,7 +235,8 @@ VM_HANDLER(DoCallScript)
 {
     const int id = VM_Read<int32_t>(operand);
     const int n = static_cast<int>(word & 0xFFFF);
-    return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, VM_Cell(sp), frame, sp, nullptr, nullptr);
+    return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, reinterpret_cast<RValue*>(sp), frame, sp,
+                         nullptr, nullptr);
 }
 
 VM_HANDLER(DoCall)
@@ -239,12 +252,16 @@ VM_HANDLER(DoCall)
     if (id == CALLABLE_SCRIPT_EXECUTE)
     {
         // Argument 0 names the script; the others are its arguments.
-        const int script = TKGI32(VM_Cell(sp), 0);
-        RValue_Release(VM_Cell(sp));
-        return VM_CallScript(VM_GetScriptCode(script), n - 1, VM_Cell(sp + 16), frame, sp + 16, nullptr, nullptr);
+        RValue first;
+        VM_LoadValue(sp, &first);
+        const int script = TKGI32(&first, 0);
+        RValue_Release(&first);
+        return VM_CallScript(VM_GetScriptCode(script), n - 1, reinterpret_cast<RValue*>(sp + 16), frame, sp + 16,
+                             nullptr, nullptr);
     }
     if (id >= CALLABLE_SCRIPT_BASE && id <= CALLABLE_EXTENSION_BASE)
-        return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, VM_Cell(sp), frame, sp, nullptr, nullptr);
+        return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, reinterpret_cast<RValue*>(sp), frame, sp,
+                             nullptr, nullptr);
     // Extension functions: nothing is bound to an id, so the call gives real 0.
     RValue result;
     result.val = 0.0;

@@ -28,7 +28,7 @@ struct SCompared
     CValueString* s = nullptr;
 };
 
-SCompared Reduce(const uint8_t* item, int type, int side, SVMFrame* frame)
+SCompared Reduce(uint8_t* item, int type, int side, SVMFrame* frame)
 {
     SCompared c;
     switch (type)
@@ -57,7 +57,9 @@ SCompared Reduce(const uint8_t* item, int type, int side, SVMFrame* frame)
         c.s = VM_Read<CValueString*>(item);
         break;
     case VMT_VAR: {
-        const RValue* v = reinterpret_cast<const RValue*>(item);
+        RValue value;
+        VM_LoadValue(item, &value);
+        const RValue* v = &value;
         switch (v->Kind())
         {
         case KIND_REAL:
@@ -189,8 +191,8 @@ uint8_t* CompareSlow(uint32_t word, uint8_t* sp, SVMFrame* frame)
     // Popped strings and counted values are released.
     if (t1 == VMT_STRING && right.s != nullptr) right.s->Release();
     if (t2 == VMT_STRING && left.s != nullptr) left.s->Release();
-    if (t1 == VMT_VAR && RValue_IsCountedKind(VM_Cell(rightItem)->kind)) RValue_Free(VM_Cell(rightItem));
-    if (t2 == VMT_VAR && RValue_IsCountedKind(VM_Cell(leftItem)->kind)) RValue_Free(VM_Cell(leftItem));
+    if (t1 == VMT_VAR) VM_ReleaseAt(rightItem);
+    if (t2 == VMT_VAR) VM_ReleaseAt(leftItem);
     VM_Write(end - 4, static_cast<int32_t>(result ? 1 : 0));
     return end - 4;
 }

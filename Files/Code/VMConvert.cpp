@@ -96,6 +96,7 @@ VM_HANDLER(DoConv)
     uint8_t* item = sp;
     uint8_t* end = sp + VM_StackItemSizeInline(src);
     SSource s;
+    RValue source; // an aligned copy of a variable source
     switch (src)
     {
     case VMT_REAL:
@@ -123,7 +124,8 @@ VM_HANDLER(DoConv)
         s.s = VM_Read<CValueString*>(item);
         break;
     case VMT_VAR: {
-        RValue* v = VM_Cell(item);
+        RValue* v = &source;
+        VM_LoadValue(item, v);
         switch (v->Kind())
         {
         case KIND_REAL:
@@ -243,7 +245,6 @@ VM_HANDLER(DoConv)
         VM_Write(nsp, static_cast<int32_t>(asBool ? 1 : 0));
         break;
     case VMT_VAR: {
-        RValue* out = VM_Cell(nsp);
         RValue v;
         v.flags = 0;
         switch (s.cls)
@@ -265,7 +266,7 @@ VM_HANDLER(DoConv)
             v.kind = KIND_REAL;
             break;
         }
-        std::memcpy(static_cast<void*>(out), &v, sizeof v);
+        VM_StoreValue(nsp, &v);
         return nsp;
     }
     case VMT_STRING: {

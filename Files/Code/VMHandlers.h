@@ -24,17 +24,36 @@ template <typename T> inline uint8_t* VM_PushItem(uint8_t* sp, T v)
     VM_Write(sp, v);
     return sp;
 }
-inline RValue* VM_Cell(uint8_t* sp)
+// Stack values may sit on any 4-byte boundary (items of 4 bytes come between them): they are moved through aligned
+// copies, never used in place.
+inline void VM_LoadValue(const uint8_t* at, RValue* out)
 {
-    return reinterpret_cast<RValue*>(sp);
+    std::memcpy(static_cast<void*>(out), at, sizeof(RValue));
+}
+inline void VM_StoreValue(uint8_t* at, const RValue* value)
+{
+    std::memcpy(at, static_cast<const void*>(value), sizeof(RValue));
+}
+inline uint32_t VM_KindAt(const uint8_t* at)
+{
+    return VM_Read<uint32_t>(at + 12);
+}
+// Releases the stack value at at (counted kinds) and leaves it undefined.
+inline void VM_ReleaseAt(uint8_t* at)
+{
+    RValue v;
+    VM_LoadValue(at, &v);
+    RValue_Release(&v);
+    VM_StoreValue(at, &v);
 }
 inline uint8_t* VM_PushValue(uint8_t* sp, uint32_t kind, double val)
 {
+    RValue v;
+    v.val = val;
+    v.flags = 0;
+    v.kind = kind;
     sp -= sizeof(RValue);
-    RValue* cell = VM_Cell(sp);
-    cell->val = val;
-    cell->flags = 0;
-    cell->kind = kind;
+    VM_StoreValue(sp, &v);
     return sp;
 }
 inline uint8_t* VM_PushRealZero(uint8_t* sp)

@@ -107,7 +107,9 @@ void VM_ClassifyOperand(const uint8_t* item, int type, EVMOperator oper, bool ac
     default:
         return;
     }
-    const RValue* v = reinterpret_cast<const RValue*>(item);
+    RValue value;
+    VM_LoadValue(item, &value);
+    const RValue* v = &value;
     switch (v->Kind())
     {
     case KIND_REAL:
@@ -156,7 +158,9 @@ uint8_t* VM_WriteResult(uint8_t* end, bool withValue, int cls, double r, int64_t
     if (withValue)
     {
         uint8_t* sp = end - sizeof(RValue);
-        RValue* cell = VM_Cell(sp);
+        RValue value;
+        RValue* cell = &value;
+        cell->v64 = 0;
         cell->flags = 0;
         switch (cls)
         {
@@ -182,6 +186,7 @@ uint8_t* VM_WriteResult(uint8_t* end, bool withValue, int cls, double r, int64_t
             cell->kind = KIND_REAL;
             break;
         }
+        VM_StoreValue(sp, cell);
         return sp;
     }
     switch (cls)
@@ -210,7 +215,6 @@ void VM_ReleaseItem(uint8_t* item, int type)
     }
     else if (type == VMT_VAR)
     {
-        RValue* v = VM_Cell(item);
-        if (RValue_IsCountedKind(v->kind)) RValue_Free(v);
+        VM_ReleaseAt(item);
     }
 }

@@ -10,6 +10,8 @@
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/StringChunk.h"
 
+#include <new>
+
 const char* const* g_VMExpressionStrings = nullptr;
 
 namespace
@@ -42,8 +44,9 @@ bool ReadByTarget(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell)
     case -13: {
         const int n = ref.id & 0xFF;
         if (((ref.id >> 8) & 0xFF) != 0 || n >= CurrentArgCount) return false;
-        RValue copy(CurrentArgs[n]);
-        std::memcpy(static_cast<void*>(cell), &copy, sizeof copy);
+        RValue argument;
+        VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + n), &argument);
+        new (cell) RValue(argument);
         return true;
     }
     case -14:
@@ -82,8 +85,11 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
     if (ref.target == -10)
     {
         // Element of an array held on the stack: the container on top, the key below it.
-        RValue* container = VM_Cell(sp);
-        RValue* key = VM_Cell(sp + 16);
+        RValue containerValue, keyValue;
+        VM_LoadValue(sp, &containerValue);
+        VM_LoadValue(sp + 16, &keyValue);
+        RValue* container = &containerValue;
+        RValue* key = &keyValue;
         RValue result;
         if (container->Kind() == KIND_ARRAY)
         {
@@ -97,18 +103,19 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         }
         RValue_Release(container);
         RValue_Release(key);
-        std::memcpy(static_cast<void*>(key), &result, sizeof result);
+        VM_StoreValue(sp + 16, &result);
         return sp + 16;
     }
-    sp -= sizeof(RValue);
-    RValue* cell = VM_Cell(sp);
-    cell->v64 = 0;
-    cell->flags = 0;
-    cell->kind = KIND_UNSET;
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNSET;
     InstanceNotFound = false;
     g_bArrayError = false;
-    const bool ok = ReadByTarget(ref, frame, cell);
-    if (!ok || cell->kind == KIND_UNSET) ReportRead(ref, frame, cell, ok);
+    const bool ok = ReadByTarget(ref, frame, &result);
+    if (!ok || result.kind == KIND_UNSET) ReportRead(ref, frame, &result, ok);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &result);
     return sp;
 }
 } // namespace

@@ -14,8 +14,9 @@
 
 uint8_t* VM_PushCopy(uint8_t* sp, const RValue* src)
 {
+    RValue copy(*src);
     sp -= sizeof(RValue);
-    new (sp) RValue(*src);
+    VM_StoreValue(sp, &copy);
     return sp;
 }
 
@@ -68,7 +69,7 @@ uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value)
         value->kind = KIND_BOOL;
         return item + 4;
     case VMT_VAR:
-        std::memcpy(static_cast<void*>(value), item, sizeof(RValue));
+        VM_LoadValue(item, value);
         return item + 16;
     case VMT_STRING:
         value->pString = VM_Read<CValueString*>(item);
@@ -102,10 +103,11 @@ VM_HANDLER(DoPushGlobal)
 {
     (void)word;
     const int id = static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF);
-    sp = VM_PushValue(sp, KIND_UNSET, 0.0);
-    RValue* cell = VM_Cell(sp);
-    Variable_Global_GetValue(id, VM_NO_INDEX, cell);
-    if (cell->kind == KIND_UNSET)
+    RValue value;
+    Variable_Global_GetValue(id, VM_NO_INDEX, &value);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &value);
+    if (value.kind == KIND_UNSET)
         VM_ErrorWithFrame(frame, "global variable name '%s' index (%d) not set before reading it.",
                           Code_Variable_GetName(frame->name, -5, id), id);
     return sp;
@@ -115,11 +117,15 @@ VM_HANDLER(DoPushBuiltin)
 {
     (void)word;
     const int index = static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF);
-    sp = VM_PushRealZero(sp);
+    RValue value;
+    value.val = 0.0;
+    value.flags = 0;
+    value.kind = KIND_REAL;
     const int count = Variable_BuiltIn_Count();
-    if (index < count)
-        Variable_BuiltIn_Get(index, VM_Cell(sp));
-    else
+    if (index < count) Variable_BuiltIn_Get(index, &value);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &value);
+    if (index >= count)
         VM_ErrorWithFrame(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index, count);
     return sp;
 }
@@ -161,7 +167,7 @@ bool PopValue(int type, uint8_t** sp, RValue* value)
         *sp += 4;
         return true;
     case VMT_VAR:
-        std::memcpy(static_cast<void*>(value), *sp, sizeof(RValue));
+        VM_LoadValue(*sp, value);
         *sp += 16;
         return true;
     case VMT_STRING:
@@ -240,12 +246,21 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
             VM_ErrorWithFrame(frame, "Unable to find any instance for argument scope '%d / %d'", n, level);
             return true;
         }
-        if (n < CurrentArgCount) CurrentArgs[n] = *value;
+        if (n < CurrentArgCount)
+        {
+            uint8_t* at = reinterpret_cast<uint8_t*>(CurrentArgs + n);
+            RValue argument;
+            VM_LoadValue(at, &argument);
+            argument = *value;
+            VM_StoreValue(at, &argument);
+        }
         return true;
     }
     case -9: {
         // A member of the script object held in the value on the stack.
-        RValue* container = VM_Cell(*sp);
+        RValue containerValue;
+        VM_LoadValue(*sp, &containerValue);
+        RValue* container = &containerValue;
         *sp += 16;
         const bool object = (container->Kind() == KIND_OBJECT || container->Kind() == KIND_PTR);
         if (!object)
@@ -265,8 +280,11 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
     }
     case -10: {
         // Element of an array held in a value on the stack: the container, then the key.
-        RValue* container = VM_Cell(*sp);
-        RValue* key = VM_Cell(*sp + 16);
+        RValue containerValue, keyValue;
+        VM_LoadValue(*sp, &containerValue);
+        VM_LoadValue(*sp + 16, &keyValue);
+        RValue* container = &containerValue;
+        RValue* key = &keyValue;
         *sp += 32;
         if (container->Kind() == KIND_ARRAY && !isDelete)
         {
@@ -369,7 +387,9 @@ VM_HANDLER(DoPopLocal)
     }
     if ((w & 0x20000000u) == 0) sp += 4;
     TKObjectBase* locals = frame->locals;
-    RValue* value = VM_Cell(sp);
+    RValue stackValue;
+    VM_LoadValue(sp, &stackValue);
+    RValue* value = &stackValue;
     if (locals != nullptr && locals->m_slotCount != 0)
     {
         VM_PushOwner(locals);
@@ -392,8 +412,8 @@ VM_HANDLER(DoPopNull)
         if (CValueString* s = VM_Read<CValueString*>(sp)) s->Release();
         return sp + 8;
     case VMT_VAR:
-        if (VM_Cell(sp)->kind == KIND_UNSET) VM_ErrorWithFrame(frame, "DoPopNull : Could not find variable");
-        RValue_Release(VM_Cell(sp));
+        if (VM_KindAt(sp) == KIND_UNSET) VM_ErrorWithFrame(frame, "DoPopNull : Could not find variable");
+        VM_ReleaseAt(sp);
         return sp + 16;
     case VMT_FLOAT:
     case VMT_INT:
@@ -436,7 +456,9 @@ VM_HANDLER(DoDup)
         uint8_t* source = originals + size * i;
         if (type == VMT_VAR)
         {
-            sp = VM_PushCopy(sp, VM_Cell(source));
+            RValue original;
+            VM_LoadValue(source, &original);
+            sp = VM_PushCopy(sp, &original);
             continue;
         }
         sp -= size;

@@ -98,14 +98,15 @@ VM_HANDLER(DoPushEnv)
     const int32_t jump = frame->pc - 4 + VM_BranchOffset(word);
     if ((word & 0x800000u) != 0)
     {
-        RValue* value = VM_Cell(sp);
-        if (value->Kind() != KIND_OBJECT)
+        RValue value;
+        VM_LoadValue(sp, &value);
+        if (value.Kind() != KIND_OBJECT)
         {
             VM_ErrorWithFrame(frame, "FOo");
-            RValue_Release(value);
+            RValue_Release(&value);
             return sp + 16;
         }
-        TKObjectBase* object = value->pObj;
+        TKObjectBase* object = value.pObj;
         VM_Write(sp, reinterpret_cast<int64_t>(frame->other));
         VM_Write(sp + 8, reinterpret_cast<int64_t>(frame->self));
         sp = VM_PushItem(sp, int64_t{0});
