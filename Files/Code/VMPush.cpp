@@ -56,16 +56,18 @@ bool ReadByTarget(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell)
     }
 }
 
+// A failed read names why it failed; a read that worked but found the variable never set says so (with the object
+// model on an unset value is pushed as it is).
 void ReportRead(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell, bool ok)
 {
     const char* name = Code_Variable_GetName(frame->name, ref.target, ref.id);
-    if (cell->kind == KIND_UNSET && !VM_ObjectModelOn())
+    if (ok)
     {
-        VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) not set before reading it.",
-                          Variable_GetTargetObjectName(ref.target), name, ref.id, ref.index);
+        if (cell->kind == KIND_UNSET && !VM_ObjectModelOn())
+            VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) not set before reading it.",
+                              Variable_GetTargetObjectName(ref.target), name, ref.id, ref.index);
         return;
     }
-    if (ok) return;
     if (g_bArrayError)
         VM_ErrorWithFrame(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                           g_ArrayErrorRow, g_ArrayErrorColumn, g_ArrayErrorRowCount, g_ArrayErrorRowLength, ref.target,
