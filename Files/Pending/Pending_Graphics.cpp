@@ -75,3 +75,8 @@ int Pending_Graphics_WindowHeight()
 }
 
 void GR_Window_SetColour(uint32_t) {}
+
+int Shader_Find(const char*)
+{
+    return -1;
+}

@@ -45,3 +45,5 @@ void Pending_Graphics_SetWindowSize(int width, int height);
 int Pending_Graphics_WindowWidth();
 int Pending_Graphics_WindowHeight();
 // Called before a modal message or dialog is shown; empty on this platform.
+// Index of the shader of that name; -1 until shaders exist.
+int Shader_Find(const char* name);

@@ -5,3 +5,8 @@ bool Object_LoadChunk(uint8_t*, uint32_t, uint8_t*)
     return true;
 }
 void Object_InitTable() {}
+
+int Object_Find(const char*)
+{
+    return -1;
+}

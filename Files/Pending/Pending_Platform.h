@@ -7,3 +7,5 @@ bool Platform_DirectoryExists(const char* path);
 void Platform_RemoveItem(const char* path);
 // Orientations a game allows; ignored on this platform.
 void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
+// The platform layer's constants (registered after the standard ones); none until that layer exists.
+void InitTamrikConstants();

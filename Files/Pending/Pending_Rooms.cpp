@@ -42,3 +42,8 @@ double Pending_RoomGameSpeed()
 {
     return s_gameSpeed;
 }
+
+int Room_Find(const char*)
+{
+    return -1;
+}

@@ -12,3 +12,5 @@ void Room_CreateDefaultCamera();
 void Room_SetGameSpeed(double speed);
 const std::vector<int32_t>& Pending_RoomOrder();
 double Pending_RoomGameSpeed();
+// Index of the room of that name; -1 until the room table exists.
+int Room_Find(const char* name);

@@ -52,5 +52,3 @@ void Runner_DoFrame()
 }
 
 void Runner_EndGame() {}
-
-
