@@ -22,3 +22,14 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext*)
 }
 
 void VM_StopFrame(SVMFrame*) {}
+
+int g_PendingPerformEventAllCount = 0;
+int g_PendingPerformEventAllType = -1;
+int g_PendingPerformEventAllSubType = -1;
+
+void PerformEventAll(int type, int subType)
+{
+    ++g_PendingPerformEventAllCount;
+    g_PendingPerformEventAllType = type;
+    g_PendingPerformEventAllSubType = subType;
+}

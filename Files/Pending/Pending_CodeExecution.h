@@ -43,3 +43,10 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
 
 // Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
 void VM_StopFrame(SVMFrame* frame);
+
+// Performs an event for every instance. Until events run, the call is only counted (with the last event asked for)
+// so that callers can be checked.
+void PerformEventAll(int type, int subType);
+extern int g_PendingPerformEventAllCount;
+extern int g_PendingPerformEventAllType;
+extern int g_PendingPerformEventAllSubType;
