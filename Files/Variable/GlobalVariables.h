@@ -29,6 +29,8 @@ void Variable_ResetGameState();
 double Variable_Number(RValue* value);   // a real unchanged, any other kind through RValue_ToReal
 int32_t Variable_Rounded(RValue* value); // lrint of the number
 bool Variable_Flag(RValue* value);       // rounded > 0
+// Overwrites out with a real.
+void Variable_SetReal(RValue* out, double value);
 // A string value of the path, with "/" appended unless it ends in '/' or '\\'.
 void Variable_SetDirectoryValue(RValue* out, const char* path);
 

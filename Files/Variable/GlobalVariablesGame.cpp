@@ -30,13 +30,6 @@ constexpr int kEventOther = 7;
 constexpr int kOtherNoMoreLives = 6;
 constexpr int kOtherNoMoreHealth = 9;
 
-void SetReal(RValue* out, double value)
-{
-    RValue_Release(out);
-    out->val = value;
-    out->kind = KIND_REAL;
-}
-
 void ReleaseCaption(CValueString*& caption)
 {
     if (caption != nullptr) caption->Release();
@@ -58,6 +51,13 @@ void GetCaption(const CValueString* caption, RValue* out)
     RValue_CreateString(out, caption != nullptr && caption->m_pText != nullptr ? caption->m_pText : "");
 }
 } // namespace
+
+void Variable_SetReal(RValue* out, double value)
+{
+    RValue_Release(out);
+    out->val = value;
+    out->kind = KIND_REAL;
+}
 
 double Variable_Number(RValue* value)
 {
@@ -92,7 +92,7 @@ void Variable_ResetGameState()
 
 bool GV_Score(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_Score);
+    Variable_SetReal(out, g_Score);
     return true;
 }
 
@@ -104,7 +104,7 @@ bool SV_Score(CInstance*, int, RValue* value)
 
 bool GV_Lives(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_Lives);
+    Variable_SetReal(out, g_Lives);
     return true;
 }
 
@@ -118,7 +118,7 @@ bool SV_Lives(CInstance*, int, RValue* value)
 
 bool GV_Health(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_Health);
+    Variable_SetReal(out, g_Health);
     return true;
 }
 
@@ -132,7 +132,7 @@ bool SV_Health(CInstance*, int, RValue* value)
 
 bool GV_ShowScore(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_bShowScore ? 1 : 0);
+    Variable_SetReal(out, g_bShowScore ? 1 : 0);
     return true;
 }
 
@@ -145,7 +145,7 @@ bool SV_ShowScore(CInstance*, int, RValue* value)
 
 bool GV_ShowLives(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_bShowLives ? 1 : 0);
+    Variable_SetReal(out, g_bShowLives ? 1 : 0);
     return true;
 }
 
@@ -157,7 +157,7 @@ bool SV_ShowLives(CInstance*, int, RValue* value)
 
 bool GV_ShowHealth(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_bShowHealth ? 1 : 0);
+    Variable_SetReal(out, g_bShowHealth ? 1 : 0);
     return true;
 }
 
@@ -205,7 +205,7 @@ bool SV_CaptionHealth(CInstance*, int, RValue* value)
 
 bool GV_TransitionKind(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_TransitionKind);
+    Variable_SetReal(out, g_TransitionKind);
     return true;
 }
 
@@ -222,7 +222,7 @@ bool SV_TransitionKind(CInstance*, int, RValue* value)
 
 bool GV_TransitionSteps(CInstance*, int, RValue* out)
 {
-    SetReal(out, 0);
+    Variable_SetReal(out, 0);
     return true;
 }
 
@@ -233,7 +233,7 @@ bool SV_TransitionSteps(CInstance*, int, RValue*)
 
 bool GV_CursorSprite(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_CursorSprite);
+    Variable_SetReal(out, g_CursorSprite);
     return true;
 }
 
@@ -245,7 +245,7 @@ bool SV_CursorSprite(CInstance*, int, RValue* value)
 
 bool GV_ErrorOccurred(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_bErrorOccurred ? 1 : 0);
+    Variable_SetReal(out, g_bErrorOccurred ? 1 : 0);
     return true;
 }
 

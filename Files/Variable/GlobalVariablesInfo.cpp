@@ -21,13 +21,6 @@ namespace
 // Shown as the game's name when its header names none.
 constexpr char kDefaultDisplayName[] = "Made with TKG";
 
-void SetReal(RValue* out, double value)
-{
-    RValue_Release(out);
-    out->val = value;
-    out->kind = KIND_REAL;
-}
-
 void SetText(RValue* out, const char* text)
 {
     RValue_Release(out);
@@ -52,7 +45,7 @@ void Variable_SetDirectoryValue(RValue* out, const char* path)
 
 bool GV_DebugMode(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_GameHeader.debugOff ? 0 : 1);
+    Variable_SetReal(out, g_GameHeader.debugOff ? 0 : 1);
     return true;
 }
 
@@ -80,13 +73,13 @@ bool GV_Undefined(CInstance*, int, RValue* out)
 
 bool GV_SecureMode(CInstance*, int, RValue* out)
 {
-    SetReal(out, 0);
+    Variable_SetReal(out, 0);
     return true;
 }
 
 bool GV_GameId(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_GameHeader.gameId);
+    Variable_SetReal(out, g_GameHeader.gameId);
     return true;
 }
 
@@ -138,66 +131,66 @@ bool GV_ProgramDirectory(CInstance*, int, RValue* out)
 
 bool GV_CurrentTime(CInstance*, int, RValue* out)
 {
-    SetReal(out, double(Time_GetMicroseconds() / 1000));
+    Variable_SetReal(out, double(Time_GetMicroseconds() / 1000));
     return true;
 }
 
 bool GV_CurrentYear(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_year + 1900);
+    Variable_SetReal(out, CurrentTm().tm_year + 1900);
     return true;
 }
 
 bool GV_CurrentMonth(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_mon + 1);
+    Variable_SetReal(out, CurrentTm().tm_mon + 1);
     return true;
 }
 
 bool GV_CurrentDay(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_mday);
+    Variable_SetReal(out, CurrentTm().tm_mday);
     return true;
 }
 
 bool GV_CurrentWeekday(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_wday);
+    Variable_SetReal(out, CurrentTm().tm_wday);
     return true;
 }
 
 bool GV_CurrentHour(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_hour);
+    Variable_SetReal(out, CurrentTm().tm_hour);
     return true;
 }
 
 bool GV_CurrentMinute(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_min);
+    Variable_SetReal(out, CurrentTm().tm_min);
     return true;
 }
 
 bool GV_CurrentSecond(CInstance*, int, RValue* out)
 {
-    SetReal(out, CurrentTm().tm_sec);
+    Variable_SetReal(out, CurrentTm().tm_sec);
     return true;
 }
 
 bool GV_EventType(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_CurrentEventType);
+    Variable_SetReal(out, g_CurrentEventType);
     return true;
 }
 
 bool GV_EventNumber(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_CurrentEventSubType);
+    Variable_SetReal(out, g_CurrentEventSubType);
     return true;
 }
 
 bool GV_EventObject(CInstance*, int, RValue* out)
 {
-    SetReal(out, g_CurrentEventObject);
+    Variable_SetReal(out, g_CurrentEventObject);
     return true;
 }
