@@ -17,3 +17,14 @@ int Script_Find(const char*)
 }
 
 void PerformEventOn(CInstance*, CInstance*, int, int) {}
+
+int g_PendingPerformEventAllCount = 0;
+int g_PendingPerformEventAllType = -1;
+int g_PendingPerformEventAllSubType = -1;
+
+void PerformEventAll(int type, int subType)
+{
+    ++g_PendingPerformEventAllCount;
+    g_PendingPerformEventAllType = type;
+    g_PendingPerformEventAllSubType = subType;
+}

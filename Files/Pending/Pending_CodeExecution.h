@@ -29,3 +29,10 @@ int Script_Find(const char* name);
 class CInstance;
 // Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
 void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);
+
+// Performs an event for every instance. Until events run, the call is only counted (with the last event asked for)
+// so that callers can be checked.
+void PerformEventAll(int type, int subType);
+extern int g_PendingPerformEventAllCount;
+extern int g_PendingPerformEventAllType;
+extern int g_PendingPerformEventAllSubType;

@@ -31,3 +31,5 @@ void Instance_SetCreationPass(CInstance* instance, int64_t pass);
 int Instance_MouseOver(CInstance* instance);
 void Instance_SetMouseOver(CInstance* instance, int state);
 bool Instance_CollisionPoint(CInstance* instance, bool precise, float x, float y);
+// Index of the object of that name; -1 until the object table exists.
+int Object_Find(const char* name);

@@ -5,3 +5,8 @@ bool TimeLine_LoadChunk(uint8_t*, uint32_t, uint8_t*)
     return true;
 }
 void TimeLine_Init() {}
+
+int TimeLine_Find(const char*)
+{
+    return -1;
+}

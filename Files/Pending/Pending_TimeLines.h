@@ -4,3 +4,5 @@
 
 bool TimeLine_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void TimeLine_Init();
+// Index of the time line of that name; -1 until the time-line table exists.
+int TimeLine_Find(const char* name);
