@@ -42,3 +42,11 @@ double Pending_RoomGameSpeed()
 {
     return s_gameSpeed;
 }
+
+void Room_ForEachActiveInstance(TRoomInstanceVisitor, void*) {}
+void Run_ForEachPendingObjectChange(TRoomInstanceVisitor, void*) {}
+void Run_ForEachPendingActivation(TRoomInstanceVisitor, void*) {}
+bool Room_IsCurrentPersistent()
+{
+    return false;
+}

@@ -12,3 +12,14 @@ void Room_CreateDefaultCamera();
 void Room_SetGameSpeed(double speed);
 const std::vector<int32_t>& Pending_RoomOrder();
 double Pending_RoomGameSpeed();
+
+// The current room's instance lists and the frame loop's pending lists, walked in order (the next link is taken
+// before each visit). No room exists yet, so the walks visit nothing.
+class CInstance;
+using TRoomInstanceVisitor = bool (*)(CInstance* instance, void* context);
+void Room_ForEachActiveInstance(TRoomInstanceVisitor visit, void* context);
+// Instances that instance_change moved during this step (not yet in their new object's lists).
+void Run_ForEachPendingObjectChange(TRoomInstanceVisitor visit, void* context);
+// Instances activated during this step (not yet back in their object's lists).
+void Run_ForEachPendingActivation(TRoomInstanceVisitor visit, void* context);
+bool Room_IsCurrentPersistent();

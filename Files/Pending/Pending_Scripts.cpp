@@ -5,3 +5,7 @@ bool Script_Load(uint8_t*, uint32_t, uint8_t*)
     return true;
 }
 void Script_Clear() {}
+const char* Script_FindOwnerName(const char*)
+{
+    return nullptr;
+}

@@ -4,3 +4,5 @@
 
 bool Script_Load(uint8_t* data, uint32_t size, uint8_t* base);
 void Script_Clear();
+// Name of the script that owns the code of a function declared inside it, or null (no scripts yet).
+const char* Script_FindOwnerName(const char* codeName);
