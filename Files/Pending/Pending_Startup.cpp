@@ -1,5 +1,6 @@
 #include "Files/Pending/Pending_Startup.h"
 
+#include "Files/Font/TextBuiltins.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -27,7 +28,11 @@ bool Runner_GameEndRequested()
 {
     return s_gameEnd;
 }
-void InitOVLFunctions() {}
+// Only the groups built so far register their rows.
+void InitOVLFunctions()
+{
+    Text_RegisterBuiltins();
+}
 
 bool g_bRestartPending = true;
 bool g_bNotRestarted = true;
