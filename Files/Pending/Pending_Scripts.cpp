@@ -9,3 +9,13 @@ const char* Script_FindOwnerName(const char*)
 {
     return nullptr;
 }
+
+bool Script_Execute(int, CInstance*, CInstance*, int, RValue*, SScriptArgs*)
+{
+    return false;
+}
+
+int Script_Find(const char*)
+{
+    return -1;
+}

@@ -5,3 +5,8 @@ bool TimeLine_LoadChunk(uint8_t*, uint32_t, uint8_t*)
     return true;
 }
 void TimeLine_Init() {}
+
+bool TimeLine_GetMoment(int, int, intptr_t*, int*)
+{
+    return false;
+}
