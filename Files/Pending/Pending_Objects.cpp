@@ -48,3 +48,8 @@ bool Instance_IsPersistent(CInstance*)
 {
     return false;
 }
+
+bool Pending_Objects_FindFollowed(int, float*, float*)
+{
+    return false;
+}

@@ -33,3 +33,6 @@ int Instance_GetObjectIndex(CInstance* instance);
 bool Instance_IsMarked(CInstance* instance);
 bool Instance_IsDeactivated(CInstance* instance);
 bool Instance_IsPersistent(CInstance* instance);
+// Position of the instance a view follows (an object index up to 99999, else an instance id) when it exists and is
+// active; false while there are no instances.
+bool Pending_Objects_FindFollowed(int target, float* x, float* y);

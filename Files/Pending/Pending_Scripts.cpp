@@ -19,3 +19,5 @@ int Script_Find(const char*)
 {
     return -1;
 }
+
+void Pending_Scripts_RunCameraScript(int) {}

@@ -14,3 +14,5 @@ struct SScriptArgs;
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, RValue* result, SScriptArgs* args);
 // Index of the script with that name, -1 when none; there are no scripts yet.
 int Script_Find(const char* name);
+// Runs a camera's begin, end or update script with no arguments; there are no scripts yet, so nothing runs.
+void Pending_Scripts_RunCameraScript(int script);
