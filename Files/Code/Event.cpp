@@ -7,7 +7,7 @@
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_RunnerCore.h"
-#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Script/Script.h"
 #include "Files/Pending/Pending_TimeLines.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"

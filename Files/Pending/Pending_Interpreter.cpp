@@ -31,3 +31,8 @@ int32_t VMBuffer_GetSize(const VMBuffer* buffer)
 {
     return buffer != nullptr ? buffer->size : 0;
 }
+
+const uint8_t* VMBuffer_GetCode(const VMBuffer* buffer)
+{
+    return buffer != nullptr ? buffer->code : nullptr;
+}

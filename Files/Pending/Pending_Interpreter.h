@@ -32,3 +32,5 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
 VMBuffer* VMBuffer_New(uint8_t* code, int32_t size, uint16_t locals, uint32_t argWord);
 void VMBuffer_Delete(VMBuffer* buffer);
 int32_t VMBuffer_GetSize(const VMBuffer* buffer);
+// The buffer's instruction words (null for a null buffer).
+const uint8_t* VMBuffer_GetCode(const VMBuffer* buffer);

@@ -3,7 +3,7 @@
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Pending/Pending_Interpreter.h"
-#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Script/Script.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/BuiltinVariables.h"
