@@ -2,7 +2,6 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/VMFrame.h"
-#include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_Startup.h"
 
 #include <cstdarg>

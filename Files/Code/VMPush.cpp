@@ -7,6 +7,11 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/DeclaredGlobals.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableAccess.h"
+#include "Files/Variable/VariableNames.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/StringChunk.h"
 

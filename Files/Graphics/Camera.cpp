@@ -4,7 +4,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/Event.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_Scripts.h"

@@ -42,6 +42,14 @@ double Pending_RoomGameSpeed()
     return s_gameSpeed;
 }
 
+void Room_ForEachActiveInstance(TRoomInstanceVisitor, void*) {}
+void Run_ForEachPendingObjectChange(TRoomInstanceVisitor, void*) {}
+void Run_ForEachPendingActivation(TRoomInstanceVisitor, void*) {}
+bool Room_IsCurrentPersistent()
+{
+    return false;
+}
+
 bool Pending_Rooms_CurrentSize(int* width, int* height)
 {
     *width = *height = 0;

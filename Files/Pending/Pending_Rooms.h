@@ -11,6 +11,17 @@ void Room_SetOrderFromHeader(const uint8_t* order);
 void Room_SetGameSpeed(double speed);
 const std::vector<int32_t>& Pending_RoomOrder();
 double Pending_RoomGameSpeed();
+
+// The current room's instance lists and the frame loop's pending lists, walked in order (the next link is taken
+// before each visit). No room exists yet, so the walks visit nothing.
+class CInstance;
+using TRoomInstanceVisitor = bool (*)(CInstance* instance, void* context);
+void Room_ForEachActiveInstance(TRoomInstanceVisitor visit, void* context);
+// Instances that instance_change moved during this step (not yet in their new object's lists).
+void Run_ForEachPendingObjectChange(TRoomInstanceVisitor visit, void* context);
+// Instances activated during this step (not yet back in their object's lists).
+void Run_ForEachPendingActivation(TRoomInstanceVisitor visit, void* context);
+bool Room_IsCurrentPersistent();
 // The current room's width and height; false while there is no current room (always, for now).
 bool Pending_Rooms_CurrentSize(int* width, int* height);
 // Camera id of view 0-7 of the current room; -1 without a current room.

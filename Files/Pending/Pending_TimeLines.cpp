@@ -10,3 +10,8 @@ int TimeLine_Find(const char*)
 {
     return -1;
 }
+
+bool TimeLine_GetMoment(int, int, intptr_t*, int*)
+{
+    return false;
+}

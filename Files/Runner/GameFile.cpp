@@ -10,7 +10,7 @@
 #include "Files/Option/OptionsIni.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_Startup.h"
-#include "Files/Pending/Pending_Variables.h"
+#include "Files/Pending/Pending_BuiltinVariables.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"

@@ -13,7 +13,7 @@
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Pending/Pending_Rooms.h"
-#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_TimeLines.h"
 #include "Files/Background/BackgroundTable.h"

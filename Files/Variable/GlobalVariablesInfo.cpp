@@ -4,7 +4,10 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/EventNames.h"
+#include "Files/Code/StackTrace.h"
+#include "Files/Script/Script.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Filename.h"

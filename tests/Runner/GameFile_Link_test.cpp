@@ -3,7 +3,7 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
-#include "Files/Pending/Pending_Variables.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <gtest/gtest.h>
 

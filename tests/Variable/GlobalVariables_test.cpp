@@ -5,7 +5,10 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/EventNames.h"
+#include "Files/Code/StackTrace.h"
+#include "Files/Script/Script.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <gtest/gtest.h>
