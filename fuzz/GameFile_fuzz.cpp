@@ -1,7 +1,8 @@
 // Feeds arbitrary images to the game data loader. A failed load must end cleanly; the sanitizers report any access
 // outside the image. Failures end a chained game instead of the process, so one run tries many images.
 #include "Files/Pending/Pending_Builtins.h"
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"

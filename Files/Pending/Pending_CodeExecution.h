@@ -3,6 +3,9 @@
 // work that builds the real part deletes its entries here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 // One record of the stack-trace list that compiled code and the interpreter push around every unit they run.
 struct SStackTraceFrame
 {
@@ -43,3 +46,40 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
 
 // Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
 void VM_StopFrame(SVMFrame* frame);
+
+// A code object until code objects are built: it only records the compiled-code index it stands for and its kind.
+class CCode
+{
+public:
+    CCode(int index, int kind) : i_CodeIndex(index), i_kind(kind) {}
+    int i_CodeIndex;
+    int i_kind;
+};
+
+// An event of an object or a time line until events are built: its code object (owned) and the defined marker.
+class CEvent
+{
+public:
+    CEvent() = default;
+    virtual ~CEvent();
+    CEvent(const CEvent&) = delete;
+    CEvent& operator=(const CEvent&) = delete;
+
+    // Reads an event entry {u32 sub-type, u32 offset of the action record}; the action record's word at +32 is the
+    // code index. Makes the code object when the game has compiled code or a code chunk. False when the entry or
+    // the record lies outside the image.
+    bool Load(const uint8_t* entry, const uint8_t* imageBase, size_t imageSize);
+    bool Compile() { return true; }
+
+    CCode* m_pCode = nullptr;
+    void* m_pDefined = nullptr;
+};
+
+// Start-up and shutdown of the constants, events and interpreter: no constant table or interpreter exists yet, so
+// defining the constants succeeds and freeing has nothing to do.
+void Code_Constant_Init();
+bool Code_Constant_Prepare();
+void Code_Constant_Free();
+void Event_FreeAll();
+void VM_Init();
+void VM_Free();

@@ -32,3 +32,6 @@ bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle)
     ini->read = fromBundle ? LoadSave_BundleFileExists(name) : LoadSave_SaveFileExists(name);
     return ini->read;
 }
+
+void File_InitHelpers() {}
+void File_FreeHelpers() {}

@@ -11,3 +11,7 @@ void LoadSave_MapToSaveArea(char* out, int capacity, const char* name);
 IniFile* IniFile_Create();
 void IniFile_Destroy(IniFile* ini);
 bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle);
+
+// Start-up and shutdown of the file helpers: they keep no state yet.
+void File_InitHelpers();
+void File_FreeHelpers();

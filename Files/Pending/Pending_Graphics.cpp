@@ -73,3 +73,15 @@ int Pending_Graphics_WindowHeight()
 {
     return s_WindowHeight;
 }
+
+void GR_InitCircleTables() {}
+void GR_InitTextureStages() {}
+void GR_PrepareGraphicsState() {}
+void InitCameraFunctions() {}
+void Init3DFunctions() {}
+void InitGraphicFunctions() {}
+void InitShaderFunctions() {}
+void InitVertexFormatFunctions() {}
+void Draw_FreeState() {}
+void GR_FreeStateStack() {}
+void GR_FreeDefaultShaders() {}

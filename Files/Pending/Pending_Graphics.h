@@ -43,3 +43,17 @@ void Pending_Graphics_SetWindowSize(int width, int height);
 int Pending_Graphics_WindowWidth();
 int Pending_Graphics_WindowHeight();
 // Called before a modal message or dialog is shown; empty on this platform.
+
+// Start-up and shutdown services of the graphics layer's later Parts: the tables, built-in families and
+// state they set up do not exist yet, so there is nothing to set up or free.
+void GR_InitCircleTables();
+void GR_InitTextureStages();
+void GR_PrepareGraphicsState();
+void InitCameraFunctions();
+void Init3DFunctions();
+void InitGraphicFunctions();
+void InitShaderFunctions();
+void InitVertexFormatFunctions();
+void Draw_FreeState();
+void GR_FreeStateStack();
+void GR_FreeDefaultShaders();

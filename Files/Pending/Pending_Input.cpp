@@ -9,3 +9,11 @@ void VirtualButtons_ReadOptions(IniFile*) {}
 void ViewInput_UpdateEvents() {}
 
 void ViewInput_HandleEvent(const MCEvent&) {}
+
+void IO_Init() {}
+void IO_CloseRecording() {}
+void IO_FreeHandlers() {}
+void InitInteractionFunctions() {}
+void InitGamepadFunctions() {}
+void InitPushNotificationFunctions() {}
+void InitTamrikFunctions() {}

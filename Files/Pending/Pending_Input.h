@@ -14,3 +14,12 @@ void VirtualButtons_ReadOptions(IniFile* ini);
 void ViewInput_UpdateEvents();
 // Entry of the window's Mac-style input events.
 void ViewInput_HandleEvent(const MCEvent& event);
+
+// Start-up and shutdown of the input layer and the platform built-in families: nothing is opened or registered yet.
+void IO_Init();
+void IO_CloseRecording();
+void IO_FreeHandlers();
+void InitInteractionFunctions();
+void InitGamepadFunctions();
+void InitPushNotificationFunctions();
+void InitTamrikFunctions();

@@ -10,3 +10,5 @@ bool Options_UseNewAudio()
     return false;
 }
 void Options_ReadMacSection(IniFile*) {}
+
+bool SpatialIndexEnabled = false;

@@ -9,3 +9,6 @@ bool Options_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void Options_SetDefaults();
 bool Options_UseNewAudio();
 void Options_ReadMacSection(IniFile* ini);
+
+// Option flag: instance boxes and collisions use the spatial index (off until the options are read).
+extern bool SpatialIndexEnabled;

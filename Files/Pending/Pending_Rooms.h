@@ -12,3 +12,15 @@ void Room_CreateDefaultCamera();
 void Room_SetGameSpeed(double speed);
 const std::vector<int32_t>& Pending_RoomOrder();
 double Pending_RoomGameSpeed();
+
+// The current room's instance lists until rooms are built: one stand-in room whose lists start empty.
+struct SInstanceList;
+SInstanceList* Room_CurrentActiveList();
+SInstanceList* Room_CurrentDeactivatedList();
+// Room preparation has nothing to compile yet.
+bool Room_Prepare();
+// Frees the rooms (the stand-in room's lists are emptied; the instances belong to the id table).
+void Room_FreeAll();
+
+// No layer built-ins are registered until rooms are built.
+void InitLayerFunctions();

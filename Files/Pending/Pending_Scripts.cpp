@@ -5,3 +5,9 @@ bool Script_Load(uint8_t*, uint32_t, uint8_t*)
     return true;
 }
 void Script_Clear() {}
+
+bool Script_Prepare()
+{
+    return true;
+}
+void Script_FreeAll() {}

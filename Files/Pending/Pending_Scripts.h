@@ -4,3 +4,7 @@
 
 bool Script_Load(uint8_t* data, uint32_t size, uint8_t* base);
 void Script_Clear();
+
+// Preparation and shutdown of scripts: there are no scripts to prepare or free yet.
+bool Script_Prepare();
+void Script_FreeAll();

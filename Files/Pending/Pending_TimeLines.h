@@ -4,3 +4,7 @@
 
 bool TimeLine_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void TimeLine_Init();
+
+// Preparation and shutdown of time lines: there are no time lines to prepare or free yet.
+bool TimeLine_Prepare();
+void TimeLine_FreeAll();

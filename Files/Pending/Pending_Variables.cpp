@@ -89,3 +89,8 @@ int Variable_GlobalNameCount()
 {
     return static_cast<int>(Registry().globalNames.size());
 }
+
+void Variable_BuiltIn_Init() {}
+void Variable_BuiltIn_Free() {}
+void Variable_Global_Init() {}
+void Code_Variable_Free() {}

@@ -16,3 +16,10 @@ const char* Runner_GetWorkingDirectory();
 // The list of global variable names of the compiled code.
 void Variable_AddGlobalName(const char* name);
 int Variable_GlobalNameCount();
+
+// Start-up and shutdown of the built-in variable table, the declared globals and the variable names: none
+// exists yet.
+void Variable_BuiltIn_Init();
+void Variable_BuiltIn_Free();
+void Variable_Global_Init();
+void Code_Variable_Free();

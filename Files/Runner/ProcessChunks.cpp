@@ -6,7 +6,6 @@
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Input.h"
-#include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
@@ -21,6 +20,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "Files/Font/FontTable.h"
+#include "Files/Object/ObjectTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -128,7 +128,7 @@ const SDispatch kDispatch[] = {
     {"SHDR", Resource<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
-    {"OBJT", Resource<Object_LoadChunk>},
+    {"OBJT", Checked<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},
     {"EMBI", ReadEmbeddedImages},
     {"TPAG",

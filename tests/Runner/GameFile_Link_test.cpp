@@ -2,7 +2,8 @@
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 #include "Files/Pending/Pending_Variables.h"
 
 #include <gtest/gtest.h>
