@@ -1,6 +1,6 @@
 #include "Files/Instance/Instance.h"
 
-#include "Files/Pending/Pending_Options.h"
+#include "Files/Option/Options.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"

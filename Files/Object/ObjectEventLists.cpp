@@ -1,7 +1,7 @@
 #include "Files/Object/ObjectEventLists.h"
 
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_Options.h"
+#include "Files/Option/Options.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 

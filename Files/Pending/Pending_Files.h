@@ -1,6 +1,6 @@
 #pragma once
 // Placeholder for the file layer's name mapping and ini files until they are built: names map to
-// themselves and ini files are only checked for existence.
+// themselves and ini files are read as plain "[Section]" and "key=value" lines.
 #include "Files/Pending/Pending_LoadSave.h"
 
 struct IniFile;
@@ -15,3 +15,5 @@ bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle);
 // Start-up and shutdown of the file helpers: they keep no state yet.
 void File_InitHelpers();
 void File_FreeHelpers();
+// The text of a key (exact section and key names), or null.
+const char* IniFile_FindKey(IniFile* ini, const char* section, const char* key);

@@ -85,3 +85,4 @@ void InitVertexFormatFunctions() {}
 void Draw_FreeState() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
+void GR_Window_SetColour(uint32_t) {}

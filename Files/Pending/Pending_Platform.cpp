@@ -35,3 +35,4 @@ void Window_FreeRecord()
 }
 void PlatformServices_Free() {}
 void PlatformUtilities_Free() {}
+void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}

@@ -13,3 +13,5 @@ bool Window_RecordExists();
 void Window_FreeRecord();
 void PlatformServices_Free();
 void PlatformUtilities_Free();
+// Orientations a game allows; ignored on this platform.
+void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);

@@ -10,18 +10,6 @@ const uint32_t* Pending_Bitmap32Pixels(const CBitmap32*, int* width, int* height
 
 void Pending_Bitmap32Free(CBitmap32*) {}
 
-void Pending_TextureFree(int) {}
-
-const uint8_t* Pending_DebugFontTable()
-{
-    return nullptr;
-}
-
-int Pending_DebugFontTexture()
-{
-    return -1;
-}
-
 bool GR_TPage_Draw(TKTPageEntry*, float, float)
 {
     return g_bNewFormatData;

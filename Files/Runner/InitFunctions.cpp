@@ -1,5 +1,6 @@
 #include "Files/Runner/Startup.h"
 
+#include "Files/Font/TextBuiltins.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
@@ -26,7 +27,7 @@ const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicFunctions}},
+    {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
     {"Action..", {InitActionFunctions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},
