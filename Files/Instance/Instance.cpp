@@ -47,6 +47,9 @@ CInstance::~CInstance()
     Run_RemoveInstanceFromLists(this);
     // Physics bodies and skeleton instances are not made yet, so there is none to delete.
     if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
+    // An instance destroyed in the step it changed object is still listed by its old object; the relinking at the
+    // end of the step will not run for it, so it leaves those lists here.
+    if (m_pPreviousObject != nullptr) m_pPreviousObject->RemoveInstance(this);
     if (m_objectTableIndex >= 0)
     {
         ObjectTable_Unregister(this);
