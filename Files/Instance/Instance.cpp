@@ -210,3 +210,22 @@ void Instance_DeleteAll()
     InstanceIdHash->ForEach([](int32_t, CInstance* instance) { delete instance; });
     InstanceIdHash->Clear();
 }
+
+bool Instance_GetFollowedPosition(int target, float* x, float* y)
+{
+    const CInstance* found = nullptr;
+    if (target >= OBJECT_INDEX_LIMIT)
+    {
+        found = Instance_Find(target);
+    }
+    else if (const CObject* object = Object_Data(target))
+    {
+        for (const SInstanceNode* n = object->m_allInstances.m_pFirst; n != nullptr && found == nullptr; n = n->m_pNext)
+            if (n->m_pInstance != nullptr && !n->m_pInstance->m_marked && !n->m_pInstance->m_deactivated)
+                found = n->m_pInstance;
+    }
+    if (found == nullptr || found->m_marked || found->m_deactivated) return false;
+    *x = found->m_x;
+    *y = found->m_y;
+    return true;
+}

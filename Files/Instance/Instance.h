@@ -119,6 +119,8 @@ public:
     float m_depth = 0.0f;
     float m_sortDepth = 0.0f;
     int32_t m_collisionPassStamp = -1;
+    // Mouse-over state: bits 0-1 the last test (1 inside, 2 outside, 0 never), bits 2-3 the bits it changed.
+    int32_t m_mouseOver = 0;
     SInstanceLink m_movedLink;
     SInstanceLink m_dirtyLink;
     SWithLinkNode m_withLink;
@@ -136,3 +138,34 @@ void Instance_ShutdownModule();
 CInstance* Instance_Find(int id);
 // Deletes every instance the id table holds and empties the table.
 void Instance_DeleteAll();
+
+// Instance fields the event stages read and write.
+inline bool Instance_IsMarked(CInstance* instance)
+{
+    return instance->m_marked;
+}
+inline bool Instance_IsDeactivated(CInstance* instance)
+{
+    return instance->m_deactivated;
+}
+inline int64_t Instance_CreationPass(CInstance* instance)
+{
+    return instance->m_stampAtCreate;
+}
+inline void Instance_SetCreationPass(CInstance* instance, int64_t pass)
+{
+    instance->m_stampAtCreate = pass;
+}
+inline int Instance_MouseOver(CInstance* instance)
+{
+    return instance->m_mouseOver;
+}
+inline void Instance_SetMouseOver(CInstance* instance, int state)
+{
+    instance->m_mouseOver = state;
+}
+
+// Position of the instance a view follows: an object index below 100000 names the first instance of that object
+// (its descendants included) that is neither marked nor deactivated, a larger value an instance id. False when there
+// is none.
+bool Instance_GetFollowedPosition(int target, float* x, float* y);

@@ -5,7 +5,7 @@
 
 class CInstance;
 class CObject;
-struct SObjectInstanceNode;
+struct SInstanceNode;
 
 constexpr int INSTANCE_TARGET_SELF = -1;
 constexpr int INSTANCE_TARGET_OTHER = -2;
@@ -36,7 +36,7 @@ private:
     // state when a list is exhausted.
     void Settle();
 
-    SObjectInstanceNode* m_pNode = nullptr;
+    SInstanceNode* m_pNode = nullptr;
     CInstance* m_pActive = nullptr;
     CInstance* m_pDeactivated = nullptr;
     CObject* m_pObject = nullptr;

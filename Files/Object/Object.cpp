@@ -50,7 +50,7 @@ bool Event_IsDefined(const CEvent* event)
 
 void SObjectInstanceList::Append(CInstance* instance)
 {
-    auto* node = new SObjectInstanceNode{nullptr, m_pLast, instance};
+    auto* node = new SInstanceNode{nullptr, m_pLast, instance};
     if (m_pLast != nullptr)
         m_pLast->m_pNext = node;
     else
@@ -61,7 +61,7 @@ void SObjectInstanceList::Append(CInstance* instance)
 
 bool SObjectInstanceList::Remove(CInstance* instance)
 {
-    for (SObjectInstanceNode* n = m_pFirst; n != nullptr; n = n->m_pNext)
+    for (SInstanceNode* n = m_pFirst; n != nullptr; n = n->m_pNext)
     {
         if (n->m_pInstance != instance) continue;
         if (n->m_pPrev != nullptr)
@@ -83,7 +83,7 @@ void SObjectInstanceList::Free()
 {
     while (m_pFirst != nullptr)
     {
-        SObjectInstanceNode* next = m_pFirst->m_pNext;
+        SInstanceNode* next = m_pFirst->m_pNext;
         delete m_pFirst;
         m_pFirst = next;
     }

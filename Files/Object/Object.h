@@ -37,18 +37,18 @@ constexpr uint32_t OBJECT_FLAG_SPATIAL_INDEX = 1u << 4;
 // Parent indices at or above this are not object indices.
 constexpr int OBJECT_INDEX_LIMIT = 100000;
 
-struct SObjectInstanceNode
+struct SInstanceNode
 {
-    SObjectInstanceNode* m_pNext;
-    SObjectInstanceNode* m_pPrev;
+    SInstanceNode* m_pNext;
+    SInstanceNode* m_pPrev;
     CInstance* m_pInstance;
 };
 
 // Instances in the order they joined.
 struct SObjectInstanceList
 {
-    SObjectInstanceNode* m_pFirst = nullptr;
-    SObjectInstanceNode* m_pLast = nullptr;
+    SInstanceNode* m_pFirst = nullptr;
+    SInstanceNode* m_pLast = nullptr;
     int m_count = 0;
 
     void Append(CInstance* instance);

@@ -126,3 +126,15 @@ void Object_FreeEventLists()
     TK_FREE(g_CollisionPairs.m_pPairs);
     g_CollisionPairs = {};
 }
+
+int ObjectEventList_Count(int type, int subType)
+{
+    if (type < 0 || type >= OBJECT_EVENT_TYPES || subType < 0 || subType >= OBJECT_EVENT_SUBTYPES) return 0;
+    return g_ObjectEventCounts[type][subType];
+}
+
+int ObjectEventList_Get(int type, int subType, int position)
+{
+    if (position < 0 || position >= ObjectEventList_Count(type, subType)) return -1;
+    return g_ObjectEventLists[type][subType].m_pItems[position];
+}

@@ -34,3 +34,7 @@ extern SCollisionPairList g_CollisionPairs;
 void Object_BuildEventLists();
 void Object_BuildCollisionPairs();
 void Object_FreeEventLists();
+
+// How many objects handle (type, sub-type), and the object index at a position of that list (-1 outside it).
+int ObjectEventList_Count(int type, int subType);
+int ObjectEventList_Get(int type, int subType, int position);

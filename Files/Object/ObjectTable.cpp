@@ -145,3 +145,19 @@ void Object_FreeAll()
     }
     s_slotCount = 0;
 }
+
+SInstanceNode* Object_FirstInstanceNode(int objectIndex)
+{
+    CObject* object = Object_Data(objectIndex);
+    return object != nullptr ? object->m_instances.m_pFirst : nullptr;
+}
+
+SInstanceNode* InstanceNode_Next(SInstanceNode* node)
+{
+    return node != nullptr ? node->m_pNext : nullptr;
+}
+
+CInstance* InstanceNode_Instance(SInstanceNode* node)
+{
+    return node != nullptr ? node->m_pInstance : nullptr;
+}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CInstance;
 class CObject;
 
 constexpr int OBJECT_TABLE_BUCKETS = 512;
@@ -30,3 +31,10 @@ int Object_Add();
 void Object_Delete(int index);
 void Object_FreeInstanceLists();
 void Object_FreeAll();
+
+struct SInstanceNode;
+// Walking an object's own instances: the first node (null for an unknown object or an empty list), the next node
+// and the node's instance.
+SInstanceNode* Object_FirstInstanceNode(int objectIndex);
+SInstanceNode* InstanceNode_Next(SInstanceNode* node);
+CInstance* InstanceNode_Instance(SInstanceNode* node);

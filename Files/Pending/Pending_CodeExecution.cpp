@@ -56,3 +56,4 @@ void Code_Constant_Free() {}
 void Event_FreeAll() {}
 void VM_Init() {}
 void VM_Free() {}
+void PerformEventOn(CInstance*, CInstance*, int, int) {}

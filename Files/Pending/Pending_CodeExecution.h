@@ -83,3 +83,6 @@ void Code_Constant_Free();
 void Event_FreeAll();
 void VM_Init();
 void VM_Free();
+class CInstance;
+// Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
+void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);

@@ -108,3 +108,8 @@ void Run_EndGame()
     s_activation.clear();
     Run_ClearPendingLists();
 }
+
+int64_t Event_TakePass()
+{
+    return g_EventStamp++;
+}

@@ -34,3 +34,5 @@ void Run_FreeCarriedInstances();
 void Run_EnterMainLoop();
 // The end of a run: room end and game end events are not performed yet; the room's instances are deleted.
 void Run_EndGame();
+// The event pass counter shared by all event dispatch: returns the current value and advances it.
+int64_t Event_TakePass();

@@ -11,3 +11,4 @@ bool Script_Prepare()
     return true;
 }
 void Script_FreeAll() {}
+void Pending_Scripts_RunCameraScript(int) {}

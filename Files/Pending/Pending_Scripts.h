@@ -8,3 +8,5 @@ void Script_Clear();
 // Preparation and shutdown of scripts: there are no scripts to prepare or free yet.
 bool Script_Prepare();
 void Script_FreeAll();
+// Runs a camera's begin, end or update script with no arguments; there are no scripts yet, so nothing runs.
+void Pending_Scripts_RunCameraScript(int script);

@@ -1,6 +1,7 @@
 #include "Files/Runner/Startup.h"
 
 #include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"

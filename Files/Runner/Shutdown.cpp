@@ -9,6 +9,7 @@
 #include "Files/Font/FontTable.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/InputRecording.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
@@ -117,7 +118,7 @@ void Runner_EndGame()
 
 void Runner_CloseDevices()
 {
-    IO_CloseRecording();
+    IORecord_Close();
     SoundHardware_Stop();
     Profiler_DumpIfRequested();
 }

@@ -3,6 +3,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Font/FontTable.h"
+#include "Files/IO/InputState.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_CodeExecution.h"

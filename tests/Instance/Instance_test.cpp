@@ -13,7 +13,7 @@ using Instance = ObjectModelTest;
 
 bool InList(const SObjectInstanceList& list, const CInstance* instance)
 {
-    for (const SObjectInstanceNode* n = list.m_pFirst; n != nullptr; n = n->m_pNext)
+    for (const SInstanceNode* n = list.m_pFirst; n != nullptr; n = n->m_pNext)
         if (n->m_pInstance == instance) return true;
     return false;
 }
