@@ -127,6 +127,7 @@ public:
 
 private:
     void MarkDirty();
+    void SetBoxField(float& field, float value);
     void TakeObjectDefaults(const CObject* object);
 };
 

@@ -23,25 +23,27 @@ void CInstance::SetMaskIndex(int index)
     MarkDirty();
 }
 
+// A value the collision box depends on: stored and the box marked only on a real change (NaN never is one).
+void CInstance::SetBoxField(float& field, float value)
+{
+    if (!(value != field) || std::isnan(value)) return;
+    field = value;
+    MarkDirty();
+}
+
 void CInstance::SetImageXScale(float value)
 {
-    if (!(value != m_imageXScale) || std::isnan(value)) return;
-    m_imageXScale = value;
-    MarkDirty();
+    SetBoxField(m_imageXScale, value);
 }
 
 void CInstance::SetImageYScale(float value)
 {
-    if (!(value != m_imageYScale) || std::isnan(value)) return;
-    m_imageYScale = value;
-    MarkDirty();
+    SetBoxField(m_imageYScale, value);
 }
 
 void CInstance::SetImageAngle(float value)
 {
-    if (!(value != m_imageAngle) || std::isnan(value)) return;
-    m_imageAngle = value;
-    MarkDirty();
+    SetBoxField(m_imageAngle, value);
 }
 
 void CInstance::SetPosition(float x, float y)
