@@ -1,5 +1,7 @@
 #include "Files/Code/CodeExecute.h"
 
+#include "Files/Object/ObjectAccess.h"
+
 #include "Files/Base/RValue.h"
 #include "Files/Code/Code.h"
 #include "Files/Code/ErrorReport.h"
@@ -12,7 +14,7 @@ namespace
 // Instances are script objects: the interpreter runs on them as such.
 TKObjectBase* Code_AsObject(CInstance* instance)
 {
-    return reinterpret_cast<TKObjectBase*>(instance);
+    return Instance_AsObject(instance);
 }
 } // namespace
 

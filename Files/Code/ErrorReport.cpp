@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/CommandLine.h"

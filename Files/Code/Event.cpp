@@ -4,7 +4,11 @@
 #include "Files/Code/Code.h"
 #include "Files/Code/CodeExecute.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/ObjectAccess.h"
+#include "Files/Object/ObjectEventLists.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Script/Script.h"
@@ -74,11 +78,22 @@ CEvent::~CEvent()
 
 bool CEvent::Load(uint32_t entryOffset)
 {
+    return LoadFromImage(g_GameFile.view, entryOffset);
+}
+
+bool CEvent::Load(const uint8_t* entry, const uint8_t* imageBase, size_t imageSize)
+{
+    if (entry < imageBase) return false;
+    const SGameImage image{const_cast<uint8_t*>(imageBase), imageSize};
+    return LoadFromImage(image, static_cast<uint64_t>(entry - imageBase));
+}
+
+bool CEvent::LoadFromImage(const SGameImage& image, uint64_t entryOffset)
+{
     if (g_GameFile.compiled == nullptr && !g_CodeChunk.present) return true;
-    const SGameImage& image = g_GameFile.view;
     uint32_t action = 0;
     uint32_t codeIndex = 0;
-    if (!GameImage_ReadU32(image, uint64_t(entryOffset) + 4, &action) ||
+    if (!GameImage_ReadU32(image, entryOffset + 4, &action) ||
         !GameImage_ReadU32(image, uint64_t(action) + 32, &codeIndex))
         return false;
     delete m_pCode;

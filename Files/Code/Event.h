@@ -3,6 +3,9 @@
 // with the instance as self.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include <cstdint>
 
 class CCode;
@@ -27,6 +30,8 @@ struct SEventRecord
 };
 extern SEventRecord g_EventRecord;
 
+struct SGameImage;
+
 class CEvent
 {
 public:
@@ -39,11 +44,16 @@ public:
     // offset of the action record whose word at offset 32 is the code index). False when the entry does not fit
     // the game image.
     bool Load(uint32_t entryOffset);
+    // The same for an entry of a given image (the entry pointer lies inside it).
+    bool Load(const uint8_t* entry, const uint8_t* imageBase, size_t imageSize);
     // Preparation step; always succeeds.
     bool Compile() { return true; }
 
     CCode* m_pCode = nullptr;           // owned
     SEventRecord* m_pDefined = nullptr; // set once loaded
+
+private:
+    bool LoadFromImage(const SGameImage& image, uint64_t entryOffset);
 };
 
 // The running event: the object that defines the handler, its type and sub-type (a time line's index, 100000 and

@@ -1,3 +1,4 @@
+#include "Files/Object/ObjectTable.h"
 #include "Files/Code/EventNames.h"
 
 #include "Files/Pending/Pending_RunnerCore.h"

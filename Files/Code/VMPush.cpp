@@ -1,4 +1,5 @@
 // The general push: constants carried by the instruction and variables of every scope.
+#include "Files/Object/ObjectTable.h"
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"

@@ -4,7 +4,11 @@
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/ObjectEventLists.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_InstanceCollision.h"
 
 namespace
 {

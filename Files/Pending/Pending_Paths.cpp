@@ -10,3 +10,6 @@ int Path_Find(const char*)
 {
     return -1;
 }
+void Path_InitTable() {}
+void MPGrid_FreeAll() {}
+void Path_FreeAll() {}

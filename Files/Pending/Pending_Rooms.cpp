@@ -50,6 +50,34 @@ bool Room_IsCurrentPersistent()
     return false;
 }
 
+#include "Files/Instance/Instance.h"
+#include "Files/Instance/InstanceList.h"
+
+namespace
+{
+SInstanceList s_active, s_deactivated;
+}
+
+SInstanceList* Room_CurrentActiveList()
+{
+    return &s_active;
+}
+SInstanceList* Room_CurrentDeactivatedList()
+{
+    return &s_deactivated;
+}
+bool Room_Prepare()
+{
+    return true;
+}
+void Room_FreeAll()
+{
+    for (SInstanceList* list : {&s_active, &s_deactivated})
+        while (list->m_pFirst != nullptr)
+            list->Remove(list->m_pFirst);
+}
+
+void InitLayerFunctions() {}
 bool Pending_Rooms_CurrentSize(int* width, int* height)
 {
     *width = *height = 0;

@@ -22,6 +22,17 @@ void Run_ForEachPendingObjectChange(TRoomInstanceVisitor visit, void* context);
 // Instances activated during this step (not yet back in their object's lists).
 void Run_ForEachPendingActivation(TRoomInstanceVisitor visit, void* context);
 bool Room_IsCurrentPersistent();
+// The current room's instance lists until rooms are built: one stand-in room whose lists start empty.
+struct SInstanceList;
+SInstanceList* Room_CurrentActiveList();
+SInstanceList* Room_CurrentDeactivatedList();
+// Room preparation has nothing to compile yet.
+bool Room_Prepare();
+// Frees the rooms (the stand-in room's lists are emptied; the instances belong to the id table).
+void Room_FreeAll();
+
+// No layer built-ins are registered until rooms are built.
+void InitLayerFunctions();
 // The current room's width and height; false while there is no current room (always, for now).
 bool Pending_Rooms_CurrentSize(int* width, int* height);
 // Camera id of view 0-7 of the current room; -1 without a current room.

@@ -12,6 +12,16 @@ extern bool g_bCompiledCodeLinked;
 // The runner's game-end hook, empty on this platform.
 void Runner_GameEndHook();
 
-// Names of resources for error headers; "<undefined>" for a missing entry, which every entry is until the tables exist.
-const char* Object_GetName(int index);
+// Name of a time line for error headers; "<undefined>" for a missing entry, which every entry is until the table
+// exists.
 const char* TimeLine_GetName(int index);
+
+// The run state until the game commands are built: the caption texts and values of score, lives and health. Reset
+// sets "Score: ", "Lives: ", "Health: ", score 0, health 100 and clears the run and pause flags; Free drops the texts.
+void Run_ResetState();
+void Run_FreeState();
+const char* Run_ScoreCaption();
+
+// The typed entry of game_end until the game commands are built: records that the game must end.
+void F_GameEnd_Direct();
+bool Runner_GameEndRequested();

@@ -32,3 +32,12 @@ int Audio_FindSound(const char*)
 {
     return -1;
 }
+void SoundHardware_Init() {}
+void InitSoundFunctions() {}
+bool Sound_Prepare()
+{
+    return true;
+}
+void Audio_Prepare() {}
+void SoundHardware_Stop() {}
+void Sound_FreeAll() {}

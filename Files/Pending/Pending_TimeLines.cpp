@@ -15,3 +15,8 @@ bool TimeLine_GetMoment(int, int, intptr_t*, int*)
 {
     return false;
 }
+bool TimeLine_Prepare()
+{
+    return true;
+}
+void TimeLine_FreeAll() {}

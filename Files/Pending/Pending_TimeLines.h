@@ -10,3 +10,7 @@ int TimeLine_Find(const char* name);
 // Moment m of time line n: its stored entry (a CEvent*, or a script index tagged as index * 2 + 1) and its step.
 // False when the time line or the moment does not exist (always, for now).
 bool TimeLine_GetMoment(int timeLine, int moment, intptr_t* entry, int* time);
+
+// Preparation and shutdown of time lines: there are no time lines to prepare or free yet.
+bool TimeLine_Prepare();
+void TimeLine_FreeAll();

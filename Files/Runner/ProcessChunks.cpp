@@ -9,7 +9,6 @@
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Language.h"
-#include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Pending/Pending_Rooms.h"
@@ -24,6 +23,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "Files/Font/FontTable.h"
+#include "Files/Object/ObjectTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -131,7 +131,7 @@ const SDispatch kDispatch[] = {
     {"SHDR", Checked<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
-    {"OBJT", Resource<Object_LoadChunk>},
+    {"OBJT", Checked<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},
     {"EMBI", ReadEmbeddedImages},
     {"TPAG",
