@@ -73,3 +73,5 @@ int Pending_Graphics_WindowHeight()
 {
     return s_WindowHeight;
 }
+
+void GR_Window_SetColour(uint32_t) {}

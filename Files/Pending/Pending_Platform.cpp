@@ -9,3 +9,5 @@ bool Platform_DirectoryExists(const char* path)
 }
 
 void Platform_RemoveItem(const char*) {}
+
+void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}
