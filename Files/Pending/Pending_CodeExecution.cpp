@@ -22,3 +22,15 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext*)
 }
 
 void VM_StopFrame(SVMFrame*) {}
+
+CEvent* Pending_EventCreate(const uint8_t*)
+{
+    return nullptr;
+}
+
+void Pending_EventDelete(CEvent*) {}
+
+bool Pending_EventCompile(CEvent*)
+{
+    return true;
+}

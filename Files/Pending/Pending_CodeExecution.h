@@ -2,6 +2,7 @@
 // objects, the event names, the script table and the interpreter's frames. Each does the least harmful thing; the
 // work that builds the real part deletes its entries here.
 #pragma once
+#include <cstdint>
 
 // One record of the stack-trace list that compiled code and the interpreter push around every unit they run.
 struct SStackTraceFrame
@@ -43,3 +44,10 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
 
 // Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
 void VM_StopFrame(SVMFrame* frame);
+
+// Events of time-line moments until code objects and events exist: no event is made (a moment then runs nothing),
+// deleting and preparing do nothing. entry is the moment record in the game data image.
+class CEvent;
+CEvent* Pending_EventCreate(const uint8_t* entry);
+void Pending_EventDelete(CEvent* event);
+bool Pending_EventCompile(CEvent* event);

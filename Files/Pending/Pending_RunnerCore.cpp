@@ -9,8 +9,3 @@ const char* Object_GetName(int)
 {
     return "<undefined>";
 }
-
-const char* TimeLine_GetName(int)
-{
-    return "<undefined>";
-}

@@ -1,5 +1,5 @@
 // Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the
-// object and time-line names and whether compiled code is linked. The work that builds
+// object names and whether compiled code is linked. The work that builds
 // each part deletes its entries here.
 #pragma once
 
@@ -12,6 +12,5 @@ extern bool g_bCompiledCodeLinked;
 // The runner's game-end hook, empty on this platform.
 void Runner_GameEndHook();
 
-// Names of resources for error headers; "<undefined>" for a missing entry, which every entry is until the tables exist.
+// Name of an object for error headers; "<undefined>" for a missing entry, which every entry is until the table exists.
 const char* Object_GetName(int index);
-const char* TimeLine_GetName(int index);

@@ -12,7 +12,7 @@
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
-#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Runner/ChunkWalk.h"
@@ -127,7 +127,7 @@ const SDispatch kDispatch[] = {
     {"GLOB", ReadGlobalCode},
     {"SHDR", Resource<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
-    {"TMLN", Resource<TimeLine_LoadChunk>},
+    {"TMLN", Checked<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},
     {"EMBI", ReadEmbeddedImages},
