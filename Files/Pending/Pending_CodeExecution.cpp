@@ -34,3 +34,5 @@ bool Pending_EventCompile(CEvent*)
 {
     return true;
 }
+
+void PerformEventOn(CInstance*, CInstance*, int, int) {}

@@ -51,3 +51,7 @@ class CEvent;
 CEvent* Pending_EventCreate(const uint8_t* entry);
 void Pending_EventDelete(CEvent* event);
 bool Pending_EventCompile(CEvent* event);
+
+class CInstance;
+// Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
+void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);
