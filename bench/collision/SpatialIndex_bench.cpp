@@ -56,31 +56,37 @@ bool CountHit(SItem*, void* context)
     return true;
 }
 
-void BM_RegionQuery_RTree(benchmark::State& state)
+// Runs the region queries in turn; query(world, rect) returns the number of boxes met.
+template <typename TQuery> void RunRegionQueries(benchmark::State& state, TQuery query)
 {
     SWorld& w = World();
     size_t q = 0;
     for (auto _ : state)
-    {
-        int hits = 0;
-        w.tree.Search(w.queries[q++ % kQueries], nullptr, CountHit, &hits);
-        benchmark::DoNotOptimize(hits);
-    }
+        benchmark::DoNotOptimize(query(w, w.queries[q++ % kQueries]));
+}
+
+void BM_RegionQuery_RTree(benchmark::State& state)
+{
+    RunRegionQueries(state,
+                     [](SWorld& w, const TTree::Rect& rect)
+                     {
+                         int hits = 0;
+                         w.tree.Search(rect, nullptr, CountHit, &hits);
+                         return hits;
+                     });
 }
 BENCHMARK(BM_RegionQuery_RTree);
 
 void BM_RegionQuery_Scan(benchmark::State& state)
 {
-    SWorld& w = World();
-    size_t q = 0;
-    for (auto _ : state)
-    {
-        const TTree::Rect& query = w.queries[q++ % kQueries];
-        int hits = 0;
-        for (int i = 0; i < kInstances; ++i)
-            if (TTree::Overlap(query, w.boxes[i])) CountHit(&w.items[i], &hits);
-        benchmark::DoNotOptimize(hits);
-    }
+    RunRegionQueries(state,
+                     [](SWorld& w, const TTree::Rect& rect)
+                     {
+                         int hits = 0;
+                         for (int i = 0; i < kInstances; ++i)
+                             if (TTree::Overlap(rect, w.boxes[i])) CountHit(&w.items[i], &hits);
+                         return hits;
+                     });
 }
 BENCHMARK(BM_RegionQuery_Scan);
 
