@@ -21,7 +21,7 @@
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_Sound.h"
-#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -15,6 +15,7 @@
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -12,7 +12,7 @@
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
 

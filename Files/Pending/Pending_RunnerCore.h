@@ -1,5 +1,5 @@
 // Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the
-// object and time-line names and whether compiled code is linked. The work that builds
+// object names and whether compiled code is linked. The work that builds
 // each part deletes its entries here.
 #pragma once
 
@@ -25,3 +25,5 @@ const char* Run_ScoreCaption();
 // The typed entry of game_end until the game commands are built: records that the game must end.
 void F_GameEnd_Direct();
 bool Runner_GameEndRequested();
+// Name of an object for error headers; "<undefined>" for a missing entry, which every entry is until the table exists.
+const char* Object_GetName(int index);

@@ -14,7 +14,7 @@
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Sound.h"
-#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Runner/ChunkWalk.h"
@@ -130,7 +130,7 @@ const SDispatch kDispatch[] = {
     {"GLOB", ReadGlobalCode},
     {"SHDR", Checked<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
-    {"TMLN", Resource<TimeLine_LoadChunk>},
+    {"TMLN", Checked<TimeLine_LoadChunk>},
     {"OBJT", Checked<Object_LoadChunk>},
     {"ROOM", Resource<Room_LoadChunk>},
     {"EMBI", ReadEmbeddedImages},

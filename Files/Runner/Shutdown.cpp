@@ -34,7 +34,7 @@
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
-#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Code/Constants.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Script/Script.h"
