@@ -1,6 +1,5 @@
 #include "Files/Code/Code.h"
 
-#include "Files/Pending/Pending_Interpreter.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/GameFile.h"
@@ -27,7 +26,7 @@ void LoadBytecode(CCode* code, int index)
         const uint16_t argWord = static_cast<uint16_t>(entry[10] | entry[11] << 8);
         const int32_t distance = static_cast<int32_t>(GameImage_U32(entry + 12));
         uint8_t* bytecode = image.base + entryOffset + 12 + distance;
-        code->m_pVMInstructions = VMBuffer_New(bytecode, length, locals, argWord);
+        code->m_pVMInstructions = new VMBuffer(bytecode, length, locals, argWord);
         code->m_locals = locals;
         code->m_entryOffset = GameImage_U32(entry + 16);
         code->m_args = argWord & 0x1FFFu;
@@ -35,7 +34,7 @@ void LoadBytecode(CCode* code, int index)
     }
     else
     {
-        code->m_pVMInstructions = VMBuffer_New(image.base + entryOffset + 8, length, 0, 0);
+        code->m_pVMInstructions = new VMBuffer(image.base + entryOffset + 8, length, 0, 0);
     }
 }
 } // namespace
@@ -62,6 +61,13 @@ CCode::CCode(int index, int kind)
         LoadBytecode(this, index);
         m_pText = m_pSource = kEmptyText;
     }
+    m_vmCode.buffer = m_pVMInstructions;
+    m_vmCode.name = m_pName != nullptr ? m_pName : "";
+    m_vmCode.lines = nullptr;
+    m_vmCode.source = m_pSource;
+    m_vmCode.entryOffset = static_cast<int32_t>(m_entryOffset);
+    m_vmCode.localCount = g_CodeVariables.locals;
+    m_vmCode.codeFlags = static_cast<uint32_t>(m_flags);
     m_marker = 1;
     m_kind = kind + 1;
     m_value.v64 = 0;
@@ -89,7 +95,7 @@ CCode::~CCode()
             }
         }
     }
-    VMBuffer_Delete(m_pVMInstructions);
-    VMBuffer_Delete(m_pVMDebugInfo);
+    delete m_pVMInstructions;
+    delete m_pVMDebugInfo;
     RValue_Release(&m_value);
 }

@@ -3,7 +3,8 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/Code.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Code/VMFrame.h"
+#include "Files/Pending/Pending_Objects.h"
 #include "Files/Runner/CompiledGameInfo.h"
 
 bool g_bActionRelative = false;
@@ -29,9 +30,10 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
             if (code->m_pCompiledEntry->function != nullptr)
                 reinterpret_cast<TCodeUnitFunc>(code->m_pCompiledEntry->function)(self, other);
         }
-        else if (VMBuffer_GetSize(code->m_pVMInstructions) > 0)
+        else if (code->m_pVMInstructions != nullptr && code->m_pVMInstructions->m_size > 0)
         {
-            VM_Execute(code, self, other, result, argumentFlag);
+            VM_Execute(&code->m_vmCode, Instance_AsObject(self), Instance_AsObject(other), result, nullptr,
+                       argumentFlag ? CurrentArgCount : 0, argumentFlag ? CurrentArgs : nullptr, nullptr);
         }
     }
     else if (code->m_kind == CODE_KIND_CONSTANT && result != nullptr)

@@ -5,7 +5,8 @@
 #include "Files/Code/Code.h"
 #include "Files/Code/CodeExecute.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Code/VMCall.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/GameFile.h"
@@ -18,9 +19,6 @@
 #include <cstring>
 #include <vector>
 
-RValue* CurrentArgs = nullptr;
-int CurrentArgCount = 0;
-
 namespace
 {
 CScript** g_pScripts = nullptr;
@@ -29,6 +27,7 @@ int g_ScriptCount = 0;
 
 void DestroyAll()
 {
+    VM_ClearScriptCodes();
     for (int i = 0; i < g_ScriptCount; ++i)
     {
         delete g_pScripts[i];
@@ -43,8 +42,8 @@ void DestroyAll()
 
 bool SameBytecode(CCode* a, CCode* b)
 {
-    return a != nullptr && b != nullptr && a->m_pVMInstructions != nullptr &&
-           VMBuffer_GetCode(a->m_pVMInstructions) == VMBuffer_GetCode(b->m_pVMInstructions);
+    return a != nullptr && b != nullptr && a->m_pVMInstructions != nullptr && b->m_pVMInstructions != nullptr &&
+           a->m_pVMInstructions->m_pCode == b->m_pVMInstructions->m_pCode;
 }
 } // namespace
 
@@ -93,7 +92,13 @@ bool Script_Prepare()
     for (int i = 0; i < g_ScriptCount; ++i)
     {
         CScript* script = g_pScripts[i];
-        if (script == nullptr || script->Prepare()) continue;
+        if (script == nullptr) continue;
+        if (script->Prepare())
+        {
+            // Bytecode calls reach scripts by index through the interpreter's script table.
+            if (script->m_pCode != nullptr) VM_SetScriptCode(i, &script->m_pCode->m_vmCode);
+            continue;
+        }
         const char* compileError = g_LastCompileError.Kind() == KIND_STRING && g_LastCompileError.pString != nullptr &&
                                            g_LastCompileError.pString->m_pText != nullptr
                                        ? g_LastCompileError.pString->m_pText
@@ -134,7 +139,8 @@ bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, RVal
     CScript* script = Script_Data(index);
     if (script == nullptr) return false;
     CCode* code = script->m_pCode;
-    if (code != nullptr && (code->m_pCompiledEntry != nullptr || VMBuffer_GetSize(code->m_pVMInstructions) == 0))
+    if (code != nullptr && (code->m_pCompiledEntry != nullptr || code->m_pVMInstructions == nullptr ||
+                            code->m_pVMInstructions->m_size == 0))
         return true;
     RValue* savedArgs = CurrentArgs;
     const int savedCount = CurrentArgCount;

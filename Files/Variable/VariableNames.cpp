@@ -2,7 +2,7 @@
 
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Script/Script.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
