@@ -18,8 +18,6 @@
 #include <cstring>
 
 SVMFrame* CurrentFrame = nullptr;
-RValue* CurrentArgs = nullptr;
-int CurrentArgCount = 0;
 
 namespace
 {

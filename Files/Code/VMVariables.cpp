@@ -125,8 +125,9 @@ VM_HANDLER(DoPushBuiltin)
     value.val = 0.0;
     value.flags = 0;
     value.kind = KIND_REAL;
-    const int count = Variable_BuiltIn_Count();
-    if (index < count) Variable_BuiltIn_Get(index, &value);
+    const int count = BuiltinVariableCount;
+    if (index < count && BuiltinVariables[index].getter != nullptr)
+        BuiltinVariables[index].getter(nullptr, ARRAY_NO_INDEX, &value);
     sp -= sizeof(RValue);
     VM_StoreValue(sp, &value);
     if (index >= count)

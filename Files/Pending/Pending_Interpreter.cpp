@@ -4,6 +4,7 @@ int With_CollectInstances(int, TKObjectBase**, int)
 {
     return 0;
 }
+
 int With_InstanceCapacity()
 {
     return 0;

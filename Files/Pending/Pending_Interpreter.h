@@ -1,3 +1,4 @@
+// Placeholder for the with-block instance collection until the room's instance lists drive it.
 #pragma once
 // Placeholders for what the interpreter reads from the instances until they are built: no instances exist.
 
@@ -5,7 +6,7 @@ class TKObjectBase;
 
 // With-block collection: appends to out (capacity for every instance of the room) the eligible instances of the room
 // (target -3), of an object index with its descendants and this step's changed and activated instances, or the
-// instance with an id; returns the count. No instances exist yet.
+// instance with an id; returns the count. No instances are collected yet.
 int With_CollectInstances(int target, TKObjectBase** out, int capacity);
-// Upper bound of the instances a collection can return.
+// The number of instances a collection can return at most.
 int With_InstanceCapacity();

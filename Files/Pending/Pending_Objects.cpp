@@ -93,3 +93,7 @@ bool Instance_CollisionPoint(CInstance*, bool, float, float)
 {
     return false;
 }
+int Object_Find(const char*)
+{
+    return -1;
+}

@@ -30,6 +30,8 @@ CInstance* Instance_FindById(int id);
 TKObjectBase* Instance_AsObject(CInstance* instance);
 CInstance* Instance_FromObject(TKObjectBase* object);
 int Instance_GetObjectIndex(CInstance* instance);
+bool Instance_IsMarked(CInstance* instance);
+bool Instance_IsDeactivated(CInstance* instance);
 bool Instance_IsPersistent(CInstance* instance);
 // Position of the instance a view follows (an object index up to 99999, else an instance id) when it exists and is
 // active; false while there are no instances.
@@ -50,10 +52,10 @@ SInstanceNode* Object_FirstInstanceNode(int objectIndex);
 SInstanceNode* InstanceNode_Next(SInstanceNode* node);
 CInstance* InstanceNode_Instance(SInstanceNode* node);
 // Instance fields the stages read and write.
-bool Instance_IsMarked(CInstance* instance);
-bool Instance_IsDeactivated(CInstance* instance);
 int64_t Instance_CreationPass(CInstance* instance);
 void Instance_SetCreationPass(CInstance* instance, int64_t pass);
 int Instance_MouseOver(CInstance* instance);
 void Instance_SetMouseOver(CInstance* instance, int state);
 bool Instance_CollisionPoint(CInstance* instance, bool precise, float x, float y);
+// Index of the object of that name; -1 until the object table exists.
+int Object_Find(const char* name);

@@ -4,3 +4,5 @@
 
 bool Path_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void Path_Clear();
+// Index of the path of that name; -1 until the path table exists.
+int Path_Find(const char* name);

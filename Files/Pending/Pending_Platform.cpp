@@ -13,3 +13,5 @@ void Platform_RemoveItem(const char*) {}
 void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}
 void Pending_Platform_ApplyWindowLimits(int, int, int, int) {}
 void Pending_Platform_SetWindowRectangle(int, int, int, int) {}
+
+void InitTamrikConstants() {}

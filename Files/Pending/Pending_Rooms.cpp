@@ -42,7 +42,12 @@ double Pending_RoomGameSpeed()
     return s_gameSpeed;
 }
 
-void Room_ForEachActiveInstance(TRoomInstanceVisitor, void*) {}
+int g_PendingActiveInstanceWalks = 0;
+
+void Room_ForEachActiveInstance(TRoomInstanceVisitor, void*)
+{
+    ++g_PendingActiveInstanceWalks;
+}
 void Run_ForEachPendingObjectChange(TRoomInstanceVisitor, void*) {}
 void Run_ForEachPendingActivation(TRoomInstanceVisitor, void*) {}
 bool Room_IsCurrentPersistent()
@@ -64,4 +69,8 @@ int Pending_Rooms_ViewCamera(int)
 bool Pending_Rooms_ViewDrawsToScreen(int)
 {
     return false;
+}
+int Room_Find(const char*)
+{
+    return -1;
 }

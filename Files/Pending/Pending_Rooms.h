@@ -17,6 +17,8 @@ double Pending_RoomGameSpeed();
 class CInstance;
 using TRoomInstanceVisitor = bool (*)(CInstance* instance, void* context);
 void Room_ForEachActiveInstance(TRoomInstanceVisitor visit, void* context);
+// Walks of the active list asked for so far (tests see that an event was performed on every instance).
+extern int g_PendingActiveInstanceWalks;
 // Instances that instance_change moved during this step (not yet in their new object's lists).
 void Run_ForEachPendingObjectChange(TRoomInstanceVisitor visit, void* context);
 // Instances activated during this step (not yet back in their object's lists).
@@ -28,3 +30,5 @@ bool Pending_Rooms_CurrentSize(int* width, int* height);
 int Pending_Rooms_ViewCamera(int view);
 // True when view 0-7 of the current room is visible and draws to the screen (surface -1); false without a room.
 bool Pending_Rooms_ViewDrawsToScreen(int view);
+// Index of the room of that name; -1 until the room table exists.
+int Room_Find(const char* name);

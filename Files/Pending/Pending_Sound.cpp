@@ -22,3 +22,13 @@ bool Wave_Init(uint8_t*, uint32_t, uint8_t*)
 }
 void Sound_ResetTable() {}
 void SoundHardware_ReadOptions(IniFile*) {}
+
+int Sound_Find(const char*)
+{
+    return -1;
+}
+
+int Audio_FindSound(const char*)
+{
+    return -1;
+}

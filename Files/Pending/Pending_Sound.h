@@ -11,3 +11,6 @@ bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int streamed);
 bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base);
 void Sound_ResetTable();
 void SoundHardware_ReadOptions(IniFile* ini);
+// Index of the legacy sound or the audio asset of that name; -1 until the sound tables exist.
+int Sound_Find(const char* name);
+int Audio_FindSound(const char* name);

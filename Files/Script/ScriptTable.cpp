@@ -19,6 +19,9 @@
 #include <cstring>
 #include <vector>
 
+RValue* CurrentArgs = nullptr;
+int CurrentArgCount = 0;
+
 namespace
 {
 CScript** g_pScripts = nullptr;
