@@ -1,6 +1,5 @@
 #include "Files/Code/Code.h"
 
-#include "Files/Code/VMFormat.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/GameFile.h"
@@ -62,6 +61,13 @@ CCode::CCode(int index, int kind)
         LoadBytecode(this, index);
         m_pText = m_pSource = kEmptyText;
     }
+    m_vmCode.buffer = m_pVMInstructions;
+    m_vmCode.name = m_pName != nullptr ? m_pName : "";
+    m_vmCode.lines = nullptr;
+    m_vmCode.source = m_pSource;
+    m_vmCode.entryOffset = static_cast<int32_t>(m_entryOffset);
+    m_vmCode.localCount = g_CodeVariables.locals;
+    m_vmCode.codeFlags = static_cast<uint32_t>(m_flags);
     m_marker = 1;
     m_kind = kind + 1;
     m_value.v64 = 0;

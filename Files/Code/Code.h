@@ -3,12 +3,12 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/VMFormat.h"
 
 #include <cstdint>
 
 class CInstance;
 struct SCodeEntry;
-struct VMBuffer;
 
 // Native function shapes of compiled units: events, creation code and moments take (self, other); scripts also take
 // the result and their arguments.
@@ -42,6 +42,8 @@ public:
     uint32_t m_locals = 0;
     uint32_t m_args = 0;
     int32_t m_flags = 0;
+    // What the interpreter runs: the buffer, names and entry point of this code.
+    SVMCode m_vmCode;
 };
 
 // Head and length of the list of all code objects (constructed with an index of 0 or more).

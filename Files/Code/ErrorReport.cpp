@@ -7,7 +7,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
-#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"

@@ -7,7 +7,6 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMVariableRef.h"
-#include "Files/Pending/Pending_Interpreter.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/DeclaredGlobals.h"
 #include "Files/Variable/GlobalObject.h"

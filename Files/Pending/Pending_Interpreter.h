@@ -1,5 +1,6 @@
 // Placeholder for the with-block instance collection until the room's instance lists drive it.
 #pragma once
+// Placeholders for what the interpreter reads from the instances until they are built: no instances exist.
 
 class TKObjectBase;
 

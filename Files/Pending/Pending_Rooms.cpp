@@ -42,7 +42,12 @@ double Pending_RoomGameSpeed()
     return s_gameSpeed;
 }
 
-void Room_ForEachActiveInstance(TRoomInstanceVisitor, void*) {}
+int g_PendingActiveInstanceWalks = 0;
+
+void Room_ForEachActiveInstance(TRoomInstanceVisitor, void*)
+{
+    ++g_PendingActiveInstanceWalks;
+}
 void Run_ForEachPendingObjectChange(TRoomInstanceVisitor, void*) {}
 void Run_ForEachPendingActivation(TRoomInstanceVisitor, void*) {}
 bool Room_IsCurrentPersistent()

@@ -17,6 +17,8 @@ double Pending_RoomGameSpeed();
 class CInstance;
 using TRoomInstanceVisitor = bool (*)(CInstance* instance, void* context);
 void Room_ForEachActiveInstance(TRoomInstanceVisitor visit, void* context);
+// Walks of the active list asked for so far (tests see that an event was performed on every instance).
+extern int g_PendingActiveInstanceWalks;
 // Instances that instance_change moved during this step (not yet in their new object's lists).
 void Run_ForEachPendingObjectChange(TRoomInstanceVisitor visit, void* context);
 // Instances activated during this step (not yet back in their object's lists).

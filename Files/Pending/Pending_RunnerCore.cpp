@@ -5,11 +5,6 @@ bool g_bCompiledCodeLinked = true;
 
 void Runner_GameEndHook() {}
 
-const char* TimeLine_GetName(int)
-{
-    return "<undefined>";
-}
-
 #include "Files/Pending/Pending_FrameLoop.h"
 
 namespace

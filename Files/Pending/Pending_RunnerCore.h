@@ -12,10 +12,6 @@ extern bool g_bCompiledCodeLinked;
 // The runner's game-end hook, empty on this platform.
 void Runner_GameEndHook();
 
-// Name of a time line for error headers; "<undefined>" for a missing entry, which every entry is until the table
-// exists.
-const char* TimeLine_GetName(int index);
-
 // The run state until the game commands are built: the caption texts and values of score, lives and health. Reset
 // sets "Score: ", "Lives: ", "Health: ", score 0, health 100 and clears the run and pause flags; Free drops the texts.
 void Run_ResetState();

@@ -46,10 +46,6 @@ struct SScriptArgs
     RValue* values;
 };
 
-// The running script's arguments (argument0 and up read them); shared with the interpreter.
-extern RValue* CurrentArgs;
-extern int CurrentArgCount;
-
 bool Script_Load(uint8_t* data, uint32_t size, uint8_t* base);
 bool Script_Prepare();
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, RValue* result, SScriptArgs* args);

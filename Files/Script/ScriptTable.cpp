@@ -11,6 +11,8 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_InstanceCollision.h"
+#include "Files/Code/VMCall.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -27,17 +29,13 @@ int CurrentArgCount = 0;
 
 namespace
 {
-const uint8_t* VM_CodeWords(const VMBuffer* buffer)
-{
-    return buffer != nullptr ? buffer->m_pCode : nullptr;
-}
-
 CScript** g_pScripts = nullptr;
 char** g_pScriptNames = nullptr;
 int g_ScriptCount = 0;
 
 void DestroyAll()
 {
+    VM_ClearScriptCodes();
     for (int i = 0; i < g_ScriptCount; ++i)
     {
         delete g_pScripts[i];
@@ -52,8 +50,8 @@ void DestroyAll()
 
 bool SameBytecode(CCode* a, CCode* b)
 {
-    return a != nullptr && b != nullptr && a->m_pVMInstructions != nullptr &&
-           VM_CodeWords(a->m_pVMInstructions) == VM_CodeWords(b->m_pVMInstructions);
+    return a != nullptr && b != nullptr && a->m_pVMInstructions != nullptr && b->m_pVMInstructions != nullptr &&
+           a->m_pVMInstructions->m_pCode == b->m_pVMInstructions->m_pCode;
 }
 } // namespace
 
@@ -102,7 +100,13 @@ bool Script_Prepare()
     for (int i = 0; i < g_ScriptCount; ++i)
     {
         CScript* script = g_pScripts[i];
-        if (script == nullptr || script->Prepare()) continue;
+        if (script == nullptr) continue;
+        if (script->Prepare())
+        {
+            // Bytecode calls reach scripts by index through the interpreter's script table.
+            if (script->m_pCode != nullptr) VM_SetScriptCode(i, &script->m_pCode->m_vmCode);
+            continue;
+        }
         const char* compileError = g_LastCompileError.Kind() == KIND_STRING && g_LastCompileError.pString != nullptr &&
                                            g_LastCompileError.pString->m_pText != nullptr
                                        ? g_LastCompileError.pString->m_pText
@@ -143,7 +147,8 @@ bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, RVal
     CScript* script = Script_Data(index);
     if (script == nullptr) return false;
     CCode* code = script->m_pCode;
-    if (code != nullptr && (code->m_pCompiledEntry != nullptr || (code->m_pVMInstructions == nullptr || code->m_pVMInstructions->m_size == 0)))
+    if (code != nullptr && (code->m_pCompiledEntry != nullptr || code->m_pVMInstructions == nullptr ||
+                            code->m_pVMInstructions->m_size == 0))
         return true;
     RValue* savedArgs = CurrentArgs;
     const int savedCount = CurrentArgCount;

@@ -1,5 +1,6 @@
 #include "Files/Variable/BuiltinVariables.h"
 
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Pending/Pending_BuiltinVariables.h"
@@ -93,4 +94,15 @@ void Variable_BuiltIn_DumpNames()
     for (int i = 0; i < BuiltinVariableCount; ++i)
         std::fprintf(file, BuiltinVariables[i].settable ? "%s\n" : "%s*\n", BuiltinVariables[i].name);
     std::fclose(file);
+}
+
+int Variable_BuiltIn_Count()
+{
+    return BuiltinVariableCount;
+}
+
+void Variable_BuiltIn_Get(int index, RValue* out)
+{
+    if (index >= 0 && index < BuiltinVariableCount && BuiltinVariables[index].getter != nullptr)
+        BuiltinVariables[index].getter(nullptr, ARRAY_NO_INDEX, out);
 }

@@ -39,6 +39,9 @@ void Variable_BuiltIn_Add(const char* name, TGetVarRoutine getter, TSetVarRoutin
 int Variable_BuiltIn_Find(const char* name);
 // Name of an index, "<unknown built-in variable>" out of range.
 const char* Variable_BuiltIn_GetName(int index);
+// The number of entries, and the value of entry #index read without an instance or an index.
+int Variable_BuiltIn_Count();
+void Variable_BuiltIn_Get(int index, RValue* out);
 // Frees the names, clears the table and the declared-global flags (shutdown).
 void Variable_BuiltIn_Free();
 // Writes the names to "vnames.txt", read-only ones marked with '*'.

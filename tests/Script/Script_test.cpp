@@ -1,6 +1,7 @@
 #include "Code/ValueFixture.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Script/Script.h"

@@ -73,11 +73,14 @@ TEST_F(TimeLineTest, ChunkRoundTrip)
     EXPECT_EQ(TimeLine_Data(2)->GetCount(), 0);
     EXPECT_TRUE(TimeLine_PrepareAll());
 
-    // Each moment record points at its action record, whose word at +32 is the code index.
-    const uint8_t* entry = image.bytes.data() + GameImage_U32(image.bytes.data() + image.chunk + 4);
+    // Each moment record points at its event description, whose second word is the offset of the action record;
+    // the action record's word at +32 is the code index.
+    const uint8_t* base = image.bytes.data();
+    const uint8_t* entry = base + GameImage_U32(base + image.chunk + 4);
     const uint8_t* record = entry + 8 + 8;
     EXPECT_EQ(GameImage_U32(record), 10u);
-    EXPECT_EQ(GameImage_U32(image.bytes.data() + GameImage_U32(record + 4) + 32), 8u);
+    const uint32_t action = GameImage_U32(base + GameImage_U32(record + 4) + 4);
+    EXPECT_EQ(GameImage_U32(base + action + 32), 8u);
 }
 
 TEST_F(TimeLineTest, OffsetsOutsideTheImageAreRejected)

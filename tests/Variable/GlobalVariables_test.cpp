@@ -9,6 +9,7 @@
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
+#include "Files/Pending/Pending_Rooms.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         Variable_ResetGameState();
-        g_PendingPerformEventAllCount = 0;
+        g_PendingActiveInstanceWalks = 0;
     }
     void TearDown() override
     {
@@ -118,15 +119,10 @@ TEST_F(GlobalVariablesTest, LivesAndHealthEvents)
     for (const auto& c : cases)
     {
         Write(c.set, c.before);
-        g_PendingPerformEventAllCount = 0;
-        g_PendingPerformEventAllType = g_PendingPerformEventAllSubType = -1;
+        g_PendingActiveInstanceWalks = 0;
         Write(c.set, c.after);
-        EXPECT_EQ(g_PendingPerformEventAllCount, c.fires ? 1 : 0) << c.before << " -> " << c.after;
-        if (c.fires)
-        {
-            EXPECT_EQ(g_PendingPerformEventAllType, 7);
-            EXPECT_EQ(g_PendingPerformEventAllSubType, c.subType);
-        }
+        // The event goes to every instance of the room: one walk of the active list.
+        EXPECT_EQ(g_PendingActiveInstanceWalks, c.fires ? 1 : 0) << c.before << " -> " << c.after;
     }
 }
 
