@@ -15,4 +15,3 @@ int Script_Find(const char*)
 {
     return -1;
 }
-

@@ -1,6 +1,8 @@
 // Whole programs assembled from text: loops, recursion, strings, arrays, calls, exit and return.
 #include "VM/VMProgram.h"
 
+#include <gtest/gtest.h>
+
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/Builtins.h"
@@ -31,7 +33,7 @@ done:
     push.v local.sum
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 499500.0);
@@ -69,7 +71,7 @@ recurse:
 TEST(VMPrograms, RecursiveScriptCallsComputeFibonacci)
 {
     CVMProgram p(kFib);
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 6765.0);
@@ -100,7 +102,7 @@ more:
     add.v.v
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     EXPECT_DOUBLE_EQ(p.Run().val, 400.0 * 401.0 / 2.0);
 }
 
@@ -133,7 +135,7 @@ done:
     add.s.v
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(TextOf(r), "ababababab3");
     EXPECT_EQ(r.pString->m_Refs, 1);
@@ -187,7 +189,7 @@ filled:
     add.v.v
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     // a[0] + a[3] + b[0] + grid[1][2] = 0 + 6 + 99 + 7
     EXPECT_DOUBLE_EQ(p.Run().val, 112.0);
 }
@@ -230,7 +232,7 @@ TEST(VMPrograms, BuiltinCallsReceiveArgumentsInOrderAndLeaveOneResult)
     call vm_test_record 3
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     TKObjectBase* self = TKObjectBase::Allocate(0, KIND_UNSET, false);
     RValue r = p.Run(0, 0, nullptr, self, nullptr);
     EXPECT_DOUBLE_EQ(r.val, 30.0);
@@ -271,7 +273,7 @@ end_noone:
     call vm_test_record 0
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     TKObjectBase* a = TKObjectBase::Allocate(0, KIND_UNSET, false);
     TKObjectBase* b = TKObjectBase::Allocate(0, KIND_UNSET, false);
     p.Run(0, 0, nullptr, a, b);
@@ -300,7 +302,7 @@ TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
     push.d 1
     popz.d
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 5.0);
@@ -309,7 +311,7 @@ TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
 TEST(VMPrograms, CodeThatPushesNothingLeavesTheResultUntouched)
 {
     CVMProgram p(".code quiet\n    push.d 1\n    popz.d\n");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = MakeReal(77);
     VM_Execute(&p.Code(0), nullptr, nullptr, &r, nullptr, 0, nullptr, nullptr);
     EXPECT_DOUBLE_EQ(r.val, 77.0);
