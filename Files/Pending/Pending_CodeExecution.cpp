@@ -15,3 +15,5 @@ int Script_Find(const char*)
 {
     return -1;
 }
+
+void PerformEventOn(CInstance*, CInstance*, int, int) {}

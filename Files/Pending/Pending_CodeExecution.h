@@ -25,3 +25,7 @@ const char* Event_GetName(int type, int subType);
 
 // Index of the script with that name, -1 when none; there are no scripts yet.
 int Script_Find(const char* name);
+
+class CInstance;
+// Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
+void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);
