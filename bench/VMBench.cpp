@@ -3,6 +3,7 @@
 // (os.clock around the work), so process start-up is not counted. Compare each VM_* line with its Lua_* line.
 // The array fill stays at 10000 elements: array rows grow one cell per store, so the fill is quadratic.
 #include "VM/VMProgram.h"
+#include "VM/VMSamplePrograms.h"
 
 #include "Files/Base/RValue.h"
 
@@ -14,81 +15,6 @@
 
 namespace
 {
-const char* const kFib = R"(
-.code main
-    push.i 25
-    conv.i.v
-    call 100001 1
-    ret.v
-.code fib
-    push.v argument.0
-    push.i 2
-    cmp.i.v lt
-    bf recurse
-    push.v argument.0
-    ret.v
-recurse:
-    push.v argument.0
-    push.i 1
-    sub.i.v
-    call 100001 1
-    push.v argument.0
-    push.i 2
-    sub.i.v
-    call 100001 1
-    add.v.v
-    ret.v
-)";
-
-const char* const kLoop = R"(
-.code loop
-    push.d 0
-    pop.v.d local.sum
-    push.i 0
-    pop.v.i local.i
-top:
-    push.v local.i
-    push.i 10000000
-    cmp.i.v lt
-    bf done
-    push.v local.sum
-    push.v local.i
-    add.v.v
-    pop.v.v local.sum
-    push.v local.i
-    push.i 1
-    add.i.v
-    pop.v.v local.i
-    b top
-done:
-    push.v local.sum
-    ret.v
-)";
-
-const char* const kStrings = R"(
-.code build
-    push.s ""
-    pop.v.s local.text
-    push.i 0
-    pop.v.i local.n
-top:
-    push.v local.n
-    push.i 10000
-    cmp.i.v lt
-    bf done
-    push.v local.text
-    push.s "ab"
-    add.s.v
-    pop.v.v local.text
-    push.v local.n
-    push.i 1
-    add.i.v
-    pop.v.v local.n
-    b top
-done:
-    push.v local.text
-    ret.v
-)";
 
 const char* const kArrays = R"(
 .code fill
@@ -113,7 +39,7 @@ done:
     ret.v
 )";
 
-void RunProgram(benchmark::State& state, const char* text)
+void RunProgram(benchmark::State& state, const std::string& text)
 {
     CVMProgram program(text);
     if (!program.Ok())
@@ -156,15 +82,15 @@ void RunLua(benchmark::State& state, const char* work)
 
 void VM_Fib25(benchmark::State& state)
 {
-    RunProgram(state, kFib);
+    RunProgram(state, VM_FibProgram(25));
 }
 void VM_Loop10M(benchmark::State& state)
 {
-    RunProgram(state, kLoop);
+    RunProgram(state, VM_CountingLoopProgram(10000000));
 }
 void VM_StringBuild10k(benchmark::State& state)
 {
-    RunProgram(state, kStrings);
+    RunProgram(state, VM_StringBuildProgram(10000));
 }
 void VM_ArrayFill10k(benchmark::State& state)
 {

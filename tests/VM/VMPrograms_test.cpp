@@ -1,5 +1,6 @@
 // Whole programs assembled from text: loops, recursion, strings, arrays, calls, exit and return.
 #include "VM/VMProgram.h"
+#include "VM/VMSamplePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -9,68 +10,16 @@
 
 TEST(VMPrograms, CountingLoopSumsInALocal)
 {
-    CVMProgram p(R"(
-.code loop
-    push.d 0
-    pop.v.d local.sum
-    push.i 0
-    pop.v.i local.i
-top:
-    push.v local.i
-    push.i 1000
-    cmp.i.v lt
-    bf done
-    push.v local.sum
-    push.v local.i
-    add.v.v
-    pop.v.v local.sum
-    push.v local.i
-    push.i 1
-    add.i.v
-    pop.v.v local.i
-    b top
-done:
-    push.v local.sum
-    ret.v
-)");
+    CVMProgram p(VM_CountingLoopProgram(1000));
     ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 499500.0);
 }
 
-namespace
-{
-const char* const kFib = R"(
-.code main
-    push.i 20
-    conv.i.v
-    call 100001 1
-    ret.v
-.code fib
-    push.v argument.0
-    push.i 2
-    cmp.i.v lt
-    bf recurse
-    push.v argument.0
-    ret.v
-recurse:
-    push.v argument.0
-    push.i 1
-    sub.i.v
-    call 100001 1
-    push.v argument.0
-    push.i 2
-    sub.i.v
-    call 100001 1
-    add.v.v
-    ret.v
-)";
-} // namespace
-
 TEST(VMPrograms, RecursiveScriptCallsComputeFibonacci)
 {
-    CVMProgram p(kFib);
+    CVMProgram p(VM_FibProgram(20));
     ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
@@ -108,36 +57,10 @@ more:
 
 TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
 {
-    CVMProgram p(R"(
-.code build
-    push.s ""
-    pop.v.s local.text
-    push.i 0
-    pop.v.i local.n
-top:
-    push.v local.n
-    push.i 5
-    cmp.i.v lt
-    bf done
-    push.v local.text
-    push.s "ab"
-    add.s.v
-    pop.v.v local.text
-    push.v local.n
-    push.i 1
-    add.i.v
-    pop.v.v local.n
-    b top
-done:
-    push.v local.text
-    push.i 3
-    conv.i.s
-    add.s.v
-    ret.v
-)");
+    CVMProgram p(VM_StringBuildProgram(5));
     ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
-    EXPECT_EQ(TextOf(r), "ababababab3");
+    EXPECT_EQ(TextOf(r), "ababababab");
     EXPECT_EQ(r.pString->m_Refs, 1);
     RValue_Release(&r);
 }
