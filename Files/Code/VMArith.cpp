@@ -100,75 +100,77 @@ bool Compute(EVMOperator oper, const SVMOperand& left, const SVMOperand& right, 
     out->cls = cls;
     switch (oper)
     {
-    case VMO_ADD:
-    case VMO_SUB:
-    case VMO_MUL:
-        if (cls == VMC_REAL)
+        case VMO_ADD:
+        case VMO_SUB:
+        case VMO_MUL:
+            if (cls == VMC_REAL)
+            {
+                const double a = AsReal(left), b = AsReal(right);
+                out->r = oper == VMO_ADD ? a + b : oper == VMO_SUB ? a - b : a * b;
+            }
+            else
+            {
+                const uint64_t a = static_cast<uint64_t>(left.l), b = static_cast<uint64_t>(right.l);
+                const uint64_t v = oper == VMO_ADD ? a + b : oper == VMO_SUB ? a - b : a * b;
+                out->l = cls == VMC_INT ? Wrap32(static_cast<int64_t>(v)) : static_cast<int64_t>(v);
+            }
+            return true;
+        case VMO_DIV:
+            if (cls == VMC_REAL)
+            {
+                out->r = AsReal(left) / AsReal(right);
+                return true;
+            }
+            if (right.l == 0)
+            {
+                VM_ErrorWithFrame(frame, "DoDiv :: Divide by zero");
+                out->l = 0;
+                return true;
+            }
+            out->l = cls == VMC_INT ? Wrap32(Quotient64(left.l, right.l)) : Quotient64(left.l, right.l);
+            return true;
+        case VMO_REM:
         {
-            const double a = AsReal(left), b = AsReal(right);
-            out->r = oper == VMO_ADD ? a + b : oper == VMO_SUB ? a - b : a * b;
-        }
-        else
-        {
-            const uint64_t a = static_cast<uint64_t>(left.l), b = static_cast<uint64_t>(right.l);
-            const uint64_t v = oper == VMO_ADD ? a + b : oper == VMO_SUB ? a - b : a * b;
-            out->l = cls == VMC_INT ? Wrap32(static_cast<int64_t>(v)) : static_cast<int64_t>(v);
-        }
-        return true;
-    case VMO_DIV:
-        if (cls == VMC_REAL)
-        {
-            out->r = AsReal(left) / AsReal(right);
+            // Reals are truncated first; a real divisor next to an int dividend is truncated to 32 bits.
+            const int64_t a = left.cls == VMC_REAL ? static_cast<int64_t>(std::trunc(left.r)) : left.l;
+            int64_t b = right.l;
+            if (right.cls == VMC_REAL)
+                b = left.cls == VMC_INT ? static_cast<int32_t>(std::trunc(right.r))
+                                        : static_cast<int64_t>(std::trunc(right.r));
+            if (b == 0)
+            {
+                VM_ErrorWithFrame(frame, "DoRem :: Divide by zero");
+                return true;
+            }
+            const int64_t q = Quotient64(a, b);
+            if (cls == VMC_REAL)
+                out->r = static_cast<double>(q);
+            else
+                out->l = cls == VMC_INT ? Wrap32(q) : q;
             return true;
         }
-        if (right.l == 0)
-        {
-            VM_ErrorWithFrame(frame, "DoDiv :: Divide by zero");
-            out->l = 0;
-            return true;
-        }
-        out->l = cls == VMC_INT ? Wrap32(Quotient64(left.l, right.l)) : Quotient64(left.l, right.l);
-        return true;
-    case VMO_REM: {
-        // Reals are truncated first; a real divisor next to an int dividend is truncated to 32 bits.
-        const int64_t a = left.cls == VMC_REAL ? static_cast<int64_t>(std::trunc(left.r)) : left.l;
-        int64_t b = right.l;
-        if (right.cls == VMC_REAL)
-            b = left.cls == VMC_INT ? static_cast<int32_t>(std::trunc(right.r)) : static_cast<int64_t>(std::trunc(right.r));
-        if (b == 0)
-        {
-            VM_ErrorWithFrame(frame, "DoRem :: Divide by zero");
-            return true;
-        }
-        const int64_t q = Quotient64(a, b);
-        if (cls == VMC_REAL)
-            out->r = static_cast<double>(q);
-        else
-            out->l = cls == VMC_INT ? Wrap32(q) : q;
-        return true;
-    }
-    case VMO_MOD:
-        if (cls == VMC_REAL)
-        {
-            const double b = AsReal(right);
-            const bool zero = right.cls == VMC_REAL ? std::fabs(b) < 1e-10 : right.l == 0;
-            if (zero)
+        case VMO_MOD:
+            if (cls == VMC_REAL)
+            {
+                const double b = AsReal(right);
+                const bool zero = right.cls == VMC_REAL ? std::fabs(b) < 1e-10 : right.l == 0;
+                if (zero)
+                {
+                    VM_ErrorWithFrame(frame, "DoMod :: Divide by zero");
+                    return true;
+                }
+                out->r = std::fmod(AsReal(left), b);
+                return true;
+            }
+            if (right.l == 0)
             {
                 VM_ErrorWithFrame(frame, "DoMod :: Divide by zero");
                 return true;
             }
-            out->r = std::fmod(AsReal(left), b);
+            out->l = cls == VMC_INT ? Wrap32(Remainder64(left.l, right.l)) : Remainder64(left.l, right.l);
             return true;
-        }
-        if (right.l == 0)
-        {
-            VM_ErrorWithFrame(frame, "DoMod :: Divide by zero");
-            return true;
-        }
-        out->l = cls == VMC_INT ? Wrap32(Remainder64(left.l, right.l)) : Remainder64(left.l, right.l);
-        return true;
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 
@@ -206,17 +208,17 @@ inline bool BothReal(const uint8_t* sp)
 }
 } // namespace
 
-#define VM_ARITH_FAST(expr, realResult)                                                                               \
-    if ((word & kTypesMask) == kRealReal)                                                                             \
+#define VM_ARITH_FAST(expr, realResult)                                                                                \
+    if ((word & kTypesMask) == kRealReal)                                                                              \
     {                                                                                                                  \
-        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 8);                                          \
-        VM_Write(sp + 8, static_cast<double>(expr));                                                                 \
+        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 8);                                             \
+        VM_Write(sp + 8, static_cast<double>(expr));                                                                   \
         return sp + 8;                                                                                                 \
     }                                                                                                                  \
-    if ((word & kTypesMask) == kVarVar && BothReal(sp))                                                               \
+    if ((word & kTypesMask) == kVarVar && BothReal(sp))                                                                \
     {                                                                                                                  \
-        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 16);                                          \
-        VM_Write(sp + 16, static_cast<double>(realResult));                                                          \
+        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 16);                                            \
+        VM_Write(sp + 16, static_cast<double>(realResult));                                                            \
         VM_Write(sp + 24, uint32_t{0});                                                                                \
         return sp + 16;                                                                                                \
     }

@@ -21,12 +21,12 @@ int64_t Combine(EVMOperator oper, int64_t a, int64_t b)
 {
     switch (oper)
     {
-    case VMO_AND:
-        return a & b;
-    case VMO_OR:
-        return a | b;
-    default:
-        return a ^ b;
+        case VMO_AND:
+            return a & b;
+        case VMO_OR:
+            return a | b;
+        default:
+            return a ^ b;
     }
 }
 
@@ -57,24 +57,25 @@ uint8_t* Bitwise(EVMOperator oper, uint32_t word, uint8_t* sp, SVMFrame* frame)
     int64_t l = 0;
     switch (cls)
     {
-    case VMC_REAL:
-        r = static_cast<double>(Combine(oper, BoolInRealPair(oper, left), BoolInRealPair(oper, right)));
-        break;
-    case VMC_INT:
-        l = static_cast<int32_t>(Combine(oper, left.l, right.l));
-        break;
-    case VMC_LONG:
-        l = Combine(oper, left.l, right.l);
-        break;
-    case VMC_BOOL: {
-        const bool a = left.l != 0, b = right.l != 0;
-        l = oper == VMO_AND ? (a && b) : oper == VMO_OR ? (a || b) : (a != b);
-        break;
-    }
-    default:
-        VM_RaiseNoPair(oper, frame);
-        cls = VMC_REAL;
-        break;
+        case VMC_REAL:
+            r = static_cast<double>(Combine(oper, BoolInRealPair(oper, left), BoolInRealPair(oper, right)));
+            break;
+        case VMC_INT:
+            l = static_cast<int32_t>(Combine(oper, left.l, right.l));
+            break;
+        case VMC_LONG:
+            l = Combine(oper, left.l, right.l);
+            break;
+        case VMC_BOOL:
+        {
+            const bool a = left.l != 0, b = right.l != 0;
+            l = oper == VMO_AND ? (a && b) : oper == VMO_OR ? (a || b) : (a != b);
+            break;
+        }
+        default:
+            VM_RaiseNoPair(oper, frame);
+            cls = VMC_REAL;
+            break;
     }
     VM_ReleaseItem(rightItem, t1);
     VM_ReleaseItem(leftItem, t2);
@@ -169,38 +170,39 @@ VM_HANDLER(DoNeg)
     (void)operand;
     switch (VM_Type1(word))
     {
-    case VMT_REAL:
-        VM_Write(sp, -VM_Read<double>(sp));
-        break;
-    case VMT_FLOAT:
-        VM_Write(sp, -VM_Read<float>(sp));
-        break;
-    case VMT_INT:
-    case VMT_BOOL:
-        VM_Write(sp, 0u - VM_Read<uint32_t>(sp));
-        break;
-    case VMT_LONG:
-        VM_Write(sp, 0ull - VM_Read<uint64_t>(sp));
-        break;
-    case VMT_STRING:
-        VM_ErrorWithFrame(frame, "DoNeg :: Execution Engine - Cannot operate on string type");
-        break;
-    case VMT_VAR: {
-        RValue v;
-        VM_LoadValue(sp, &v);
-        if (v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL)
-            v.val = -v.val;
-        else if (v.Kind() == KIND_INT32)
-            v.v32 = static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32));
-        else if (v.Kind() == KIND_INT64)
-            v.v64 = static_cast<int64_t>(0ull - static_cast<uint64_t>(v.v64));
-        else
-            UnaryRefused(VMO_NEG, word, sp, frame);
-        VM_StoreValue(sp, &v);
-        break;
-    }
-    default:
-        break;
+        case VMT_REAL:
+            VM_Write(sp, -VM_Read<double>(sp));
+            break;
+        case VMT_FLOAT:
+            VM_Write(sp, -VM_Read<float>(sp));
+            break;
+        case VMT_INT:
+        case VMT_BOOL:
+            VM_Write(sp, 0u - VM_Read<uint32_t>(sp));
+            break;
+        case VMT_LONG:
+            VM_Write(sp, 0ull - VM_Read<uint64_t>(sp));
+            break;
+        case VMT_STRING:
+            VM_ErrorWithFrame(frame, "DoNeg :: Execution Engine - Cannot operate on string type");
+            break;
+        case VMT_VAR:
+        {
+            RValue v;
+            VM_LoadValue(sp, &v);
+            if (v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL)
+                v.val = -v.val;
+            else if (v.Kind() == KIND_INT32)
+                v.v32 = static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32));
+            else if (v.Kind() == KIND_INT64)
+                v.v64 = static_cast<int64_t>(0ull - static_cast<uint64_t>(v.v64));
+            else
+                UnaryRefused(VMO_NEG, word, sp, frame);
+            VM_StoreValue(sp, &v);
+            break;
+        }
+        default:
+            break;
     }
     return sp;
 }
@@ -210,40 +212,41 @@ VM_HANDLER(DoNot)
     (void)operand;
     switch (VM_Type1(word))
     {
-    case VMT_REAL:
-        VM_Write(sp, static_cast<double>(~Real_ToInt64(VM_Read<double>(sp))));
-        break;
-    case VMT_FLOAT:
-        VM_Write(sp, static_cast<float>(~Real_ToInt32(VM_Read<float>(sp))));
-        break;
-    case VMT_INT:
-        VM_Write(sp, ~VM_Read<uint32_t>(sp));
-        break;
-    case VMT_LONG:
-        VM_Write(sp, ~VM_Read<uint64_t>(sp));
-        break;
-    case VMT_BOOL:
-        VM_Write(sp, VM_Read<int32_t>(sp) == 0 ? 1 : 0);
-        break;
-    case VMT_STRING:
-        VM_ErrorWithFrame(frame, "DoNot :: Execution Engine - Cannot operate on string type");
-        break;
-    case VMT_VAR: {
-        RValue v;
-        VM_LoadValue(sp, &v);
-        if (v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL)
-            v.val = static_cast<double>(~Real_ToInt64(v.val));
-        else if (v.Kind() == KIND_INT32)
-            v.v32 = ~v.v32;
-        else if (v.Kind() == KIND_INT64)
-            v.v64 = ~v.v64;
-        else
-            UnaryRefused(VMO_NOT, word, sp, frame);
-        VM_StoreValue(sp, &v);
-        break;
-    }
-    default:
-        break;
+        case VMT_REAL:
+            VM_Write(sp, static_cast<double>(~Real_ToInt64(VM_Read<double>(sp))));
+            break;
+        case VMT_FLOAT:
+            VM_Write(sp, static_cast<float>(~Real_ToInt32(VM_Read<float>(sp))));
+            break;
+        case VMT_INT:
+            VM_Write(sp, ~VM_Read<uint32_t>(sp));
+            break;
+        case VMT_LONG:
+            VM_Write(sp, ~VM_Read<uint64_t>(sp));
+            break;
+        case VMT_BOOL:
+            VM_Write(sp, VM_Read<int32_t>(sp) == 0 ? 1 : 0);
+            break;
+        case VMT_STRING:
+            VM_ErrorWithFrame(frame, "DoNot :: Execution Engine - Cannot operate on string type");
+            break;
+        case VMT_VAR:
+        {
+            RValue v;
+            VM_LoadValue(sp, &v);
+            if (v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL)
+                v.val = static_cast<double>(~Real_ToInt64(v.val));
+            else if (v.Kind() == KIND_INT32)
+                v.v32 = ~v.v32;
+            else if (v.Kind() == KIND_INT64)
+                v.v64 = ~v.v64;
+            else
+                UnaryRefused(VMO_NOT, word, sp, frame);
+            VM_StoreValue(sp, &v);
+            break;
+        }
+        default:
+            break;
     }
     return sp;
 }

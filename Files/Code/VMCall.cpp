@@ -289,19 +289,19 @@ VM_HANDLER(DoRet)
     RValue value;
     switch (type)
     {
-    case VMT_INT:
-        value.val = VM_Read<int32_t>(sp);
-        value.flags = 0;
-        value.kind = KIND_REAL;
-        break;
-    case VMT_LONG:
-        value.v64 = VM_Read<int64_t>(sp);
-        value.flags = 0;
-        value.kind = KIND_INT64;
-        break;
-    default:
-        VM_StackItemToValue(type, sp, &value);
-        break;
+        case VMT_INT:
+            value.val = VM_Read<int32_t>(sp);
+            value.flags = 0;
+            value.kind = KIND_REAL;
+            break;
+        case VMT_LONG:
+            value.v64 = VM_Read<int64_t>(sp);
+            value.flags = 0;
+            value.kind = KIND_INT64;
+            break;
+        default:
+            VM_StackItemToValue(type, sp, &value);
+            break;
     }
     const bool baseRecord = frame->callRecord->buffer == nullptr;
     uint8_t* above = RestoreCaller(frame);

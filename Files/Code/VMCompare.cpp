@@ -33,67 +33,69 @@ SCompared Reduce(uint8_t* item, int type, int side, SVMFrame* frame)
     SCompared c;
     switch (type)
     {
-    case VMT_REAL:
-        c.type = C_REAL;
-        c.r = VM_Read<double>(item);
-        break;
-    case VMT_FLOAT:
-        c.type = C_FLOAT;
-        break;
-    case VMT_INT:
-        c.type = C_INT;
-        c.l = VM_Read<int32_t>(item);
-        break;
-    case VMT_LONG:
-        c.type = C_LONG;
-        c.l = VM_Read<int64_t>(item);
-        break;
-    case VMT_BOOL:
-        c.type = C_BOOL;
-        c.l = VM_Read<int32_t>(item);
-        break;
-    case VMT_STRING:
-        c.type = C_STRING;
-        c.s = VM_Read<CValueString*>(item);
-        break;
-    case VMT_VAR: {
-        RValue value;
-        VM_LoadValue(item, &value);
-        const RValue* v = &value;
-        switch (v->Kind())
-        {
-        case KIND_REAL:
-        case KIND_BOOL:
+        case VMT_REAL:
             c.type = C_REAL;
-            c.r = v->val;
+            c.r = VM_Read<double>(item);
             break;
-        case KIND_INT32:
+        case VMT_FLOAT:
+            c.type = C_FLOAT;
+            break;
+        case VMT_INT:
             c.type = C_INT;
-            c.l = v->v32;
+            c.l = VM_Read<int32_t>(item);
             break;
-        case KIND_INT64:
-        case KIND_PTR:
-        case KIND_ARRAY:
-        case KIND_OBJECT:
+        case VMT_LONG:
             c.type = C_LONG;
-            c.l = v->v64;
+            c.l = VM_Read<int64_t>(item);
             break;
-        case KIND_STRING:
+        case VMT_BOOL:
+            c.type = C_BOOL;
+            c.l = VM_Read<int32_t>(item);
+            break;
+        case VMT_STRING:
             c.type = C_STRING;
-            c.s = v->pString;
+            c.s = VM_Read<CValueString*>(item);
             break;
-        case KIND_UNDEFINED:
-            c.type = C_UNDEF;
-            c.l = static_cast<int32_t>(v->v64 & 0xFFFFFFFF);
-            break;
-        default:
-            VM_ErrorWithFrame(frame, side == 1 ? "DoSet :1: Malformed variable" : "DoSet :2: Malformed variable");
+        case VMT_VAR:
+        {
+            RValue value;
+            VM_LoadValue(item, &value);
+            const RValue* v = &value;
+            switch (v->Kind())
+            {
+                case KIND_REAL:
+                case KIND_BOOL:
+                    c.type = C_REAL;
+                    c.r = v->val;
+                    break;
+                case KIND_INT32:
+                    c.type = C_INT;
+                    c.l = v->v32;
+                    break;
+                case KIND_INT64:
+                case KIND_PTR:
+                case KIND_ARRAY:
+                case KIND_OBJECT:
+                    c.type = C_LONG;
+                    c.l = v->v64;
+                    break;
+                case KIND_STRING:
+                    c.type = C_STRING;
+                    c.s = v->pString;
+                    break;
+                case KIND_UNDEFINED:
+                    c.type = C_UNDEF;
+                    c.l = static_cast<int32_t>(v->v64 & 0xFFFFFFFF);
+                    break;
+                default:
+                    VM_ErrorWithFrame(frame,
+                                      side == 1 ? "DoSet :1: Malformed variable" : "DoSet :2: Malformed variable");
+                    break;
+            }
             break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return c;
 }
@@ -113,20 +115,20 @@ bool Decide(int comparison, double d, double e)
 {
     switch (comparison)
     {
-    case 1:
-        return d < -e;
-    case 2:
-        return d <= e;
-    case 3:
-        return d >= -e && d <= e;
-    case 4:
-        return d > e || d < -e;
-    case 5:
-        return d >= -e;
-    case 6:
-        return d > e;
-    default:
-        return false;
+        case 1:
+            return d < -e;
+        case 2:
+            return d <= e;
+        case 3:
+            return d >= -e && d <= e;
+        case 4:
+            return d > e || d < -e;
+        case 5:
+            return d >= -e;
+        case 6:
+            return d > e;
+        default:
+            return false;
     }
 }
 

@@ -73,7 +73,8 @@ void VM_InstallBreakpoints()
 void VM_UninstallBreakpoints()
 {
     for (int i = VM_BREAKPOINT_ENTRIES - 1; i >= 0; --i)
-        if (g_VMBreakpoints[i].address != nullptr) std::memcpy(g_VMBreakpoints[i].address, &g_VMBreakpoints[i].savedWord, 4);
+        if (g_VMBreakpoints[i].address != nullptr)
+            std::memcpy(g_VMBreakpoints[i].address, &g_VMBreakpoints[i].savedWord, 4);
 }
 
 int VM_DebugDepth(SVMFrame* frame)

@@ -33,8 +33,8 @@ uint8_t* TakeStackBlock()
     return static_cast<uint8_t*>(g_VMStackPool.Alloc(false));
 }
 
-// Lays the argument copies and the base call record at the top of the frame's stack; returns the stack pointer.
-uint8_t* LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
+// Lays the argument copies and the base call record at the top of the frame's stack; the loops start below it.
+void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
 {
     uint8_t* top = frame->stackBlock + frame->stackSize - 16;
     RValue* copies = reinterpret_cast<RValue*>(top) - argc;
@@ -45,7 +45,6 @@ uint8_t* LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
     frame->args = copies;
     frame->argc = argc;
     frame->callRecord = record;
-    return reinterpret_cast<uint8_t*>(record);
 }
 
 // Pops a pending ECMAScript exception into the frame that catches it; false when the loop must leave.
@@ -108,7 +107,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     frame.stackSize = VM_STACK_BYTES;
     RValue* savedArgs = CurrentArgs;
     int savedArgCount = CurrentArgCount;
-    uint8_t* sp = LayBaseRecord(&frame, argc, args);
+    LayBaseRecord(&frame, argc, args);
     CurrentArgs = frame.args;
     CurrentArgCount = argc;
     frame.self = self;
@@ -142,8 +141,6 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     }
     if (VM_ObjectModelOn()) VM_StoreArgumentsObject(frame.locals, argumentsObject);
 
-    // The stack pointer travels through the frame's call record position: the loops start from it.
-    (void)sp;
     if (Debug_IsConnected())
         VM_RunDebug(&frame, result, false);
     else

@@ -8,10 +8,10 @@
 #include <cstring>
 
 const VMHandler g_VMHandlers[32] = {
-    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop,     DoDup,     DoConv,
-    DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,     DoAnd,     DoOr,
-    DoXor,  DoNeg,       DoNot,        DoShl,         DoShr,           DoSet,     DoBranch,  DoBranchTrue,
-    DoBranchFalse, DoCall, DoPushEnv,  DoPopEnv,      DoRet,           DoExit,    DoPopNull, DoPopNull,
+    DoPush,        DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop,  DoDup,     DoConv,
+    DoMul,         DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,  DoAnd,     DoOr,
+    DoXor,         DoNeg,       DoNot,        DoShl,         DoShr,           DoSet,  DoBranch,  DoBranchTrue,
+    DoBranchFalse, DoCall,      DoPushEnv,    DoPopEnv,      DoRet,           DoExit, DoPopNull, DoPopNull,
 };
 
 namespace

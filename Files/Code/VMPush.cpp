@@ -26,38 +26,39 @@ bool ReadByTarget(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell)
 {
     switch (ref.target)
     {
-    case -1:
-        return Variable_GetValue(frame->self, ref.id, ref.index, cell);
-    case -2:
-        return Variable_GetValue(frame->other, ref.id, ref.index, cell);
-    case -4:
-        InstanceNotFound = true;
-        return false;
-    case -5:
-        return Variable_Global_GetValue(ref.id, ref.index, cell);
-    case -6:
-        return Variable_IsDeclaredGlobal(ref.id) ? Variable_Global_GetValue(ref.id, ref.index, cell)
-                                                 : Variable_GetValue(frame->self, ref.id, ref.index, cell);
-    case -7:
-        if (frame->locals == nullptr || frame->locals->m_slotCount == 0) return false;
-        return Array_GetValue(cell, VM_ObjectSlot(frame->locals, ref.id - 100000), ref.index);
-    case -8:
-        if (ref.id >= 100000 && frame->locals != nullptr &&
-            Array_GetValue(cell, VM_ObjectSlot(frame->locals, ref.id - 100000), ref.index))
+        case -1:
+            return Variable_GetValue(frame->self, ref.id, ref.index, cell);
+        case -2:
+            return Variable_GetValue(frame->other, ref.id, ref.index, cell);
+        case -4:
+            InstanceNotFound = true;
+            return false;
+        case -5:
+            return Variable_Global_GetValue(ref.id, ref.index, cell);
+        case -6:
+            return Variable_IsDeclaredGlobal(ref.id) ? Variable_Global_GetValue(ref.id, ref.index, cell)
+                                                     : Variable_GetValue(frame->self, ref.id, ref.index, cell);
+        case -7:
+            if (frame->locals == nullptr || frame->locals->m_slotCount == 0) return false;
+            return Array_GetValue(cell, VM_ObjectSlot(frame->locals, ref.id - 100000), ref.index);
+        case -8:
+            if (ref.id >= 100000 && frame->locals != nullptr &&
+                Array_GetValue(cell, VM_ObjectSlot(frame->locals, ref.id - 100000), ref.index))
+                return true;
+            return Variable_GetValue(frame->self, ref.id, ref.index, cell);
+        case -13:
+        {
+            const int n = ref.id & 0xFF;
+            if (((ref.id >> 8) & 0xFF) != 0 || n >= CurrentArgCount) return false;
+            RValue argument;
+            VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + n), &argument);
+            new (cell) RValue(argument);
             return true;
-        return Variable_GetValue(frame->self, ref.id, ref.index, cell);
-    case -13: {
-        const int n = ref.id & 0xFF;
-        if (((ref.id >> 8) & 0xFF) != 0 || n >= CurrentArgCount) return false;
-        RValue argument;
-        VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + n), &argument);
-        new (cell) RValue(argument);
-        return true;
-    }
-    case -14:
-        return true;
-    default:
-        return Variable_GetValueByTarget(ref.target, ref.id, ref.index, cell);
+        }
+        case -14:
+            return true;
+        default:
+            return Variable_GetValueByTarget(ref.target, ref.id, ref.index, cell);
     }
 }
 
@@ -131,28 +132,30 @@ VM_HANDLER(DoPush)
 {
     switch (VM_Type1(word))
     {
-    case VMT_REAL:
-    case VMT_LONG:
-        sp -= 8;
-        std::memcpy(sp, operand, 8);
-        return sp;
-    case VMT_FLOAT:
-    case VMT_INT:
-    case VMT_BOOL:
-        sp -= 4;
-        std::memcpy(sp, operand, 4);
-        return sp;
-    case VMT_VAR:
-        return PushVariable(word, sp, operand, frame);
-    case VMT_STRING:
-        return VM_PushItem(sp, new CValueString(String_GetByIndex(VM_Read<uint32_t>(operand))));
-    case VMT_EXPRSTRING: {
-        const char* text = g_VMExpressionStrings != nullptr ? g_VMExpressionStrings[VM_Read<uint32_t>(operand)] : nullptr;
-        return VM_PushItem(sp, text != nullptr ? new CValueString(text) : static_cast<CValueString*>(nullptr));
-    }
-    case VMT_SPECIAL:
-        return VM_PushItem(sp, static_cast<int32_t>(static_cast<int16_t>(word & 0xFFFF)));
-    default:
-        return sp;
+        case VMT_REAL:
+        case VMT_LONG:
+            sp -= 8;
+            std::memcpy(sp, operand, 8);
+            return sp;
+        case VMT_FLOAT:
+        case VMT_INT:
+        case VMT_BOOL:
+            sp -= 4;
+            std::memcpy(sp, operand, 4);
+            return sp;
+        case VMT_VAR:
+            return PushVariable(word, sp, operand, frame);
+        case VMT_STRING:
+            return VM_PushItem(sp, new CValueString(String_GetByIndex(VM_Read<uint32_t>(operand))));
+        case VMT_EXPRSTRING:
+        {
+            const char* text =
+                g_VMExpressionStrings != nullptr ? g_VMExpressionStrings[VM_Read<uint32_t>(operand)] : nullptr;
+            return VM_PushItem(sp, text != nullptr ? new CValueString(text) : static_cast<CValueString*>(nullptr));
+        }
+        case VMT_SPECIAL:
+            return VM_PushItem(sp, static_cast<int32_t>(static_cast<int16_t>(word & 0xFFFF)));
+        default:
+            return sp;
     }
 }

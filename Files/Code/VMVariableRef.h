@@ -13,8 +13,7 @@ struct SVMVariableRef
 
 // Decodes the reference of the instruction, popping the index and the target the reference word asks for
 // and the add-100000 bit). Returns the new stack pointer.
-inline uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                     SVMVariableRef* ref)
+inline uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMVariableRef* ref)
 {
     if ((word & VM_OPERAND_BIT) == 0)
     {

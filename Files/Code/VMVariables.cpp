@@ -52,39 +52,39 @@ uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value)
     value->v64 = 0;
     switch (type)
     {
-    case VMT_REAL:
-        value->val = VM_Read<double>(item);
-        value->kind = KIND_REAL;
-        return item + 8;
-    case VMT_FLOAT:
-        value->val = VM_Read<float>(item);
-        value->kind = KIND_REAL;
-        return item + 4;
-    case VMT_INT:
-        value->val = VM_Read<int32_t>(item);
-        value->kind = KIND_REAL;
-        return item + 4;
-    case VMT_LONG:
-        value->val = static_cast<double>(VM_Read<int64_t>(item));
-        value->kind = KIND_REAL;
-        return item + 8;
-    case VMT_BOOL:
-        value->val = VM_Read<int32_t>(item) != 0 ? 1.0 : 0.0;
-        value->kind = KIND_BOOL;
-        return item + 4;
-    case VMT_VAR:
-        VM_LoadValue(item, value);
-        return item + 16;
-    case VMT_STRING:
-        value->pString = VM_Read<CValueString*>(item);
-        value->kind = KIND_STRING;
-        return item + 8;
-    case VMT_UNDEFINED:
-        value->kind = KIND_UNDEFINED;
-        return item;
-    default:
-        value->kind = KIND_UNSET;
-        return item;
+        case VMT_REAL:
+            value->val = VM_Read<double>(item);
+            value->kind = KIND_REAL;
+            return item + 8;
+        case VMT_FLOAT:
+            value->val = VM_Read<float>(item);
+            value->kind = KIND_REAL;
+            return item + 4;
+        case VMT_INT:
+            value->val = VM_Read<int32_t>(item);
+            value->kind = KIND_REAL;
+            return item + 4;
+        case VMT_LONG:
+            value->val = static_cast<double>(VM_Read<int64_t>(item));
+            value->kind = KIND_REAL;
+            return item + 8;
+        case VMT_BOOL:
+            value->val = VM_Read<int32_t>(item) != 0 ? 1.0 : 0.0;
+            value->kind = KIND_BOOL;
+            return item + 4;
+        case VMT_VAR:
+            VM_LoadValue(item, value);
+            return item + 16;
+        case VMT_STRING:
+            value->pString = VM_Read<CValueString*>(item);
+            value->kind = KIND_STRING;
+            return item + 8;
+        case VMT_UNDEFINED:
+            value->kind = KIND_UNDEFINED;
+            return item;
+        default:
+            value->kind = KIND_UNSET;
+            return item;
     }
 }
 
@@ -151,37 +151,37 @@ bool PopValue(int type, uint8_t** sp, RValue* value)
     value->v64 = 0;
     switch (type)
     {
-    case VMT_REAL:
-        value->val = VM_Read<double>(*sp);
-        value->kind = KIND_REAL;
-        *sp += 8;
-        return true;
-    case VMT_INT:
-        value->val = VM_Read<int32_t>(*sp);
-        value->kind = KIND_REAL;
-        *sp += 4;
-        return true;
-    case VMT_LONG:
-        value->v64 = VM_Read<int64_t>(*sp);
-        value->kind = KIND_INT64;
-        *sp += 8;
-        return true;
-    case VMT_BOOL:
-        value->val = VM_Read<int32_t>(*sp) != 0 ? 1.0 : 0.0;
-        value->kind = KIND_BOOL;
-        *sp += 4;
-        return true;
-    case VMT_VAR:
-        VM_LoadValue(*sp, value);
-        *sp += 16;
-        return true;
-    case VMT_STRING:
-        value->pString = VM_Read<CValueString*>(*sp);
-        value->kind = KIND_STRING;
-        *sp += 8;
-        return true;
-    default:
-        return false;
+        case VMT_REAL:
+            value->val = VM_Read<double>(*sp);
+            value->kind = KIND_REAL;
+            *sp += 8;
+            return true;
+        case VMT_INT:
+            value->val = VM_Read<int32_t>(*sp);
+            value->kind = KIND_REAL;
+            *sp += 4;
+            return true;
+        case VMT_LONG:
+            value->v64 = VM_Read<int64_t>(*sp);
+            value->kind = KIND_INT64;
+            *sp += 8;
+            return true;
+        case VMT_BOOL:
+            value->val = VM_Read<int32_t>(*sp) != 0 ? 1.0 : 0.0;
+            value->kind = KIND_BOOL;
+            *sp += 4;
+            return true;
+        case VMT_VAR:
+            VM_LoadValue(*sp, value);
+            *sp += 16;
+            return true;
+        case VMT_STRING:
+            value->pString = VM_Read<CValueString*>(*sp);
+            value->kind = KIND_STRING;
+            *sp += 8;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -202,109 +202,113 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
 {
     switch (ref.target)
     {
-    case -1:
-        return isDelete || Variable_SetValue(frame->self, ref.id, ref.index, value);
-    case -2:
-        return isDelete || Variable_SetValue(frame->other, ref.id, ref.index, value);
-    case -5:
-        if (!isDelete) Variable_Global_SetValue(ref.id, ref.index, value);
-        return true;
-    case -6:
-    case -8:
-        if (isDelete) return true;
-        if (Variable_IsDeclaredGlobal(ref.id))
-        {
-            Variable_Global_SetValue(ref.id, ref.index, value);
+        case -1:
+            return isDelete || Variable_SetValue(frame->self, ref.id, ref.index, value);
+        case -2:
+            return isDelete || Variable_SetValue(frame->other, ref.id, ref.index, value);
+        case -5:
+            if (!isDelete) Variable_Global_SetValue(ref.id, ref.index, value);
             return true;
-        }
-        return Variable_SetValue(frame->self, ref.id, ref.index, value);
-    case -7: {
-        TKObjectBase* locals = frame->locals;
-        if (locals == nullptr)
+        case -6:
+        case -8:
+            if (isDelete) return true;
+            if (Variable_IsDeclaredGlobal(ref.id))
+            {
+                Variable_Global_SetValue(ref.id, ref.index, value);
+                return true;
+            }
+            return Variable_SetValue(frame->self, ref.id, ref.index, value);
+        case -7:
         {
-            if (isDelete) *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
-            return true;
-        }
-        if (locals->m_slotCount == 0) return true;
-        RValue* cell = VM_ObjectSlot(locals, ref.id - 100000);
-        if (isDelete)
-        {
-            *sp = VM_PushValue(*sp, KIND_BOOL, cell != nullptr && cell->Kind() == KIND_UNDEFINED ? 1.0 : 0.0);
-            return true;
-        }
-        if (cell == nullptr) return false;
-        VM_PushOwner(locals);
-        Array_SetValue(cell, value, ref.index);
-        VM_PopOwner();
-        return true;
-    }
-    case -13: {
-        const int n = static_cast<int>(ref.refWord & 0xFF);
-        const int level = static_cast<int>((ref.refWord >> 8) & 0xFF);
-        if (isDelete)
-        {
-            *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
-            return true;
-        }
-        if (level != 0)
-        {
-            VM_ErrorWithFrame(frame, "Unable to find any instance for argument scope '%d / %d'", n, level);
-            return true;
-        }
-        if (n < CurrentArgCount)
-        {
-            uint8_t* at = reinterpret_cast<uint8_t*>(CurrentArgs + n);
-            RValue argument;
-            VM_LoadValue(at, &argument);
-            argument = *value;
-            VM_StoreValue(at, &argument);
-        }
-        return true;
-    }
-    case -9: {
-        // A member of the script object held in the value on the stack.
-        RValue containerValue;
-        VM_LoadValue(*sp, &containerValue);
-        RValue* container = &containerValue;
-        *sp += 16;
-        const bool object = (container->Kind() == KIND_OBJECT || container->Kind() == KIND_PTR);
-        if (!object)
-        {
-            VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
-                              Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
-        }
-        else if (container->pObj != nullptr && !isDelete)
-        {
-            TKObjectBase* target = container->pObj;
-            VM_PushOwner(target);
-            Array_SetValue(target->FindOrCreateVar(ref.id - 100000), value, ref.index);
+            TKObjectBase* locals = frame->locals;
+            if (locals == nullptr)
+            {
+                if (isDelete) *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
+                return true;
+            }
+            if (locals->m_slotCount == 0) return true;
+            RValue* cell = VM_ObjectSlot(locals, ref.id - 100000);
+            if (isDelete)
+            {
+                *sp = VM_PushValue(*sp, KIND_BOOL, cell != nullptr && cell->Kind() == KIND_UNDEFINED ? 1.0 : 0.0);
+                return true;
+            }
+            if (cell == nullptr) return false;
+            VM_PushOwner(locals);
+            Array_SetValue(cell, value, ref.index);
             VM_PopOwner();
+            return true;
         }
-        RValue_Release(container);
-        return true;
-    }
-    case -10: {
-        // Element of an array held in a value on the stack: the container, then the key.
-        RValue containerValue, keyValue;
-        VM_LoadValue(*sp, &containerValue);
-        VM_LoadValue(*sp + 16, &keyValue);
-        RValue* container = &containerValue;
-        RValue* key = &keyValue;
-        *sp += 32;
-        if (container->Kind() == KIND_ARRAY && !isDelete)
+        case -13:
         {
-            const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
-            Array_SetValue(container, value, index);
+            const int n = static_cast<int>(ref.refWord & 0xFF);
+            const int level = static_cast<int>((ref.refWord >> 8) & 0xFF);
+            if (isDelete)
+            {
+                *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
+                return true;
+            }
+            if (level != 0)
+            {
+                VM_ErrorWithFrame(frame, "Unable to find any instance for argument scope '%d / %d'", n, level);
+                return true;
+            }
+            if (n < CurrentArgCount)
+            {
+                uint8_t* at = reinterpret_cast<uint8_t*>(CurrentArgs + n);
+                RValue argument;
+                VM_LoadValue(at, &argument);
+                argument = *value;
+                VM_StoreValue(at, &argument);
+            }
+            return true;
         }
-        RValue_Release(container);
-        RValue_Release(key);
-        return true;
-    }
-    default:
-        if (ref.target >= 0) return isDelete || Variable_SetValueByTarget(ref.target, ref.id, ref.index, value);
-        VM_ErrorWithFrame(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.target,
-                          Code_Variable_GetName(frame->name, ref.target, ref.id));
-        return true;
+        case -9:
+        {
+            // A member of the script object held in the value on the stack.
+            RValue containerValue;
+            VM_LoadValue(*sp, &containerValue);
+            RValue* container = &containerValue;
+            *sp += 16;
+            const bool object = (container->Kind() == KIND_OBJECT || container->Kind() == KIND_PTR);
+            if (!object)
+            {
+                VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
+                                  Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+            }
+            else if (container->pObj != nullptr && !isDelete)
+            {
+                TKObjectBase* target = container->pObj;
+                VM_PushOwner(target);
+                Array_SetValue(target->FindOrCreateVar(ref.id - 100000), value, ref.index);
+                VM_PopOwner();
+            }
+            RValue_Release(container);
+            return true;
+        }
+        case -10:
+        {
+            // Element of an array held in a value on the stack: the container, then the key.
+            RValue containerValue, keyValue;
+            VM_LoadValue(*sp, &containerValue);
+            VM_LoadValue(*sp + 16, &keyValue);
+            RValue* container = &containerValue;
+            RValue* key = &keyValue;
+            *sp += 32;
+            if (container->Kind() == KIND_ARRAY && !isDelete)
+            {
+                const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
+                Array_SetValue(container, value, index);
+            }
+            RValue_Release(container);
+            RValue_Release(key);
+            return true;
+        }
+        default:
+            if (ref.target >= 0) return isDelete || Variable_SetValueByTarget(ref.target, ref.id, ref.index, value);
+            VM_ErrorWithFrame(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.target,
+                              Code_Variable_GetName(frame->name, ref.target, ref.id));
+            return true;
     }
 }
 } // namespace
@@ -410,22 +414,22 @@ VM_HANDLER(DoPopNull)
     if (word >= VM_BREAK_WORD_MIN) return DoBreak(word, sp, operand, frame);
     switch (VM_Type1(word))
     {
-    case VMT_REAL:
-    case VMT_LONG:
-        return sp + 8;
-    case VMT_STRING:
-        if (CValueString* s = VM_Read<CValueString*>(sp)) s->Release();
-        return sp + 8;
-    case VMT_VAR:
-        if (VM_KindAt(sp) == KIND_UNSET) VM_ErrorWithFrame(frame, "DoPopNull : Could not find variable");
-        VM_ReleaseAt(sp);
-        return sp + 16;
-    case VMT_FLOAT:
-    case VMT_INT:
-    case VMT_BOOL:
-        return sp + 4;
-    default:
-        return sp;
+        case VMT_REAL:
+        case VMT_LONG:
+            return sp + 8;
+        case VMT_STRING:
+            if (CValueString* s = VM_Read<CValueString*>(sp)) s->Release();
+            return sp + 8;
+        case VMT_VAR:
+            if (VM_KindAt(sp) == KIND_UNSET) VM_ErrorWithFrame(frame, "DoPopNull : Could not find variable");
+            VM_ReleaseAt(sp);
+            return sp + 16;
+        case VMT_FLOAT:
+        case VMT_INT:
+        case VMT_BOOL:
+            return sp + 4;
+        default:
+            return sp;
     }
 }
 

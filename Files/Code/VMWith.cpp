@@ -117,8 +117,8 @@ VM_HANDLER(DoPushEnv)
     const int32_t target = VM_Read<int32_t>(sp);
     if (target == -7 || target == -5)
     {
-        VM_ErrorWithFrame(frame, target == -7 ? "Cannot use local in with statement"
-                                              : "Cannot use global in with statement");
+        VM_ErrorWithFrame(frame,
+                          target == -7 ? "Cannot use local in with statement" : "Cannot use global in with statement");
         return sp + 4;
     }
     // The with-frame: saved self where the target was, then saved other.

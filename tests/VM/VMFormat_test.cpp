@@ -2,6 +2,8 @@
 // code's with iterator.
 #include "VM/VMProgram.h"
 
+#include <gtest/gtest.h>
+
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/VMDebug.h"
@@ -35,8 +37,8 @@ TEST(VMFormat, PredecodePicksTheSpecialisedHandlers)
     conv.i.d
     pushloc local.x
 )");
-    ASSERT_TRUE(p.Ok());
-    const std::vector<VMHandler> expected = {DoCallScript, DoCall, DoCall, DoCallBuiltin, DoPopLocal,
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    const std::vector<VMHandler> expected = {DoCallScript,        DoCall, DoCall,     DoCallBuiltin, DoPopLocal,
                                              DoConvIntToVariable, DoConv, DoPushLocal};
     EXPECT_EQ(Predecoded(p), expected);
     // Offsets: every call and the store take 8 bytes, the conversions 4; operand words map to 0.
@@ -95,7 +97,7 @@ TEST(VMFormat, DupOfStringsAndArraysCountsReferences)
     pop.v.v local.copy
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     ASSERT_EQ(r.Kind(), KIND_STRING);
     EXPECT_EQ(TextOf(r), "kept");
@@ -121,7 +123,7 @@ TEST(VMFormat, DupOfTwoVariablesKeepsTheirOrderAndSwapMovesTheTop)
     sub.v.v        ; 1 - 0
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     EXPECT_DOUBLE_EQ(p.Run().val, 1.0);
 }
 
@@ -134,7 +136,8 @@ TEST(VMFormat, ErrorsOfTheVariableInstructions)
     };
     const SCase cases[] = {
         {"push.v local.never\nret.v", "Variable <unknown_object>.<unknown variable>(100000, -2147483648) not set"},
-        {"pushloc local.never\nret.v", "local variable <unknown variable>(100000, -2147483648) not set before reading it."},
+        {"pushloc local.never\nret.v",
+         "local variable <unknown variable>(100000, -2147483648) not set before reading it."},
         {"push.d 1\npop.v.d all.x", "Pop :: Execution Error - Variable references invalid object (-3)"},
         {"push.d 1\npop.v.d noone.x", "Pop :: Execution Error - Variable references invalid object (-4)"},
         {"push.v noone.x\nret.v", "Unable to find any instance for object index '-4'"},
@@ -149,7 +152,7 @@ TEST(VMFormat, ErrorsOfTheVariableInstructions)
     {
         ErrorCapture errors;
         CVMProgram p(std::string(".code errors\n") + c.body + "\n");
-        ASSERT_TRUE(p.Ok()) << c.body;
+        ASSERT_TRUE(p.Ok()) << c.body << p.Error();
         RValue r = p.Run();
         RValue_Release(&r);
         EXPECT_TRUE(errors.Contains(c.message)) << c.body << "\n" << errors.Text();
@@ -166,7 +169,7 @@ TEST(VMFormat, DeletingALocalTellsWhetherItWasUndefined)
     conv.v.d
     ret.d
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     EXPECT_DOUBLE_EQ(p.Run().val, 0.0);
 }
 
@@ -195,7 +198,7 @@ TEST(VMBreakpoints, PlantedBreakRunsTheSavedInstruction)
 {
     // The break word replaces the add; without a debugger the add still runs once and the word is planted again.
     CVMProgram p(".code bp\n    push.d 2\n    push.d 3\n    add.d.d\n    conv.d.v\n    ret.v\n");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     VM_Init();
     auto* add = reinterpret_cast<uint32_t*>(p.Buffer(0).m_pCode + 24);
     VM_AddBreakpoint(add, 0, nullptr);

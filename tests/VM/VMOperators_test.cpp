@@ -2,6 +2,8 @@
 // program whose last value (converted to a variable) is the result.
 #include "VM/VMProgram.h"
 
+#include <gtest/gtest.h>
+
 #include "Code/ValueFixture.h"
 
 #include <cmath>
@@ -32,7 +34,7 @@ TEST_P(VMOperatorTable, GivesTheResultOrTheMessage)
     const SOpCase& c = GetParam();
     ErrorCapture errors;
     CVMProgram p(std::string(".code op\n") + c.body + "\nret.v\n");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     if (c.error != nullptr)
     {
@@ -92,8 +94,10 @@ const SOpCase kArithmetic[] = {
     {"push.d 1\n" ARRAY_LOCAL "add.v.d", 0, nullptr, "DoAdd :1: illegal array use"},
     {ARRAY_LOCAL "push.d 1\nmul.d.v", 0, nullptr, "Variable is malformed"},
     {"push.d 1\n" ARRAY_LOCAL "div.v.d", 0, nullptr, "DoDiv :1: illegal array use"},
-    {"push.d 1\npush.s \"x\"\nconv.s.v\ndiv.v.d", 0, nullptr, "DoDiv :1: Execution Engine - Cannot operate on string type"},
-    {"push.s \"x\"\nconv.s.v\npush.d 1\ndiv.d.v", 0, nullptr, "DoDiv :: Execution Engine - Cannot operate on string type"},
+    {"push.d 1\npush.s \"x\"\nconv.s.v\ndiv.v.d", 0, nullptr,
+     "DoDiv :1: Execution Engine - Cannot operate on string type"},
+    {"push.s \"x\"\nconv.s.v\npush.d 1\ndiv.d.v", 0, nullptr,
+     "DoDiv :: Execution Engine - Cannot operate on string type"},
 };
 INSTANTIATE_TEST_SUITE_P(Arithmetic, VMOperatorTable, testing::ValuesIn(kArithmetic));
 
@@ -128,8 +132,10 @@ const SOpCase kBitwise[] = {
     {"push.i -8\npush.i 1\nshr.i.i\nconv.i.v", -4, nullptr, nullptr},
     {"push.i -8\npush.i 1\nshr.i.i bits=0x8000\nconv.i.v", 2147483644.0, nullptr, nullptr},
     {"push.l 1\npush.i 40\nshl.i.l\nconv.l.v", 1099511627776.0, nullptr, nullptr, KIND_INT64},
-    {"push.s \"a\"\npush.i 1\nand.i.s\nconv.d.v", 0, nullptr, "DoAnd :: Execution Engine - Cannot operate on string type"},
-    {"push.i 1\npush.s \"a\"\nor.s.i\nconv.d.v", 0, nullptr, "DoOr :: Execution Engine - Cannot operate on string type"},
+    {"push.s \"a\"\npush.i 1\nand.i.s\nconv.d.v", 0, nullptr,
+     "DoAnd :: Execution Engine - Cannot operate on string type"},
+    {"push.i 1\npush.s \"a\"\nor.s.i\nconv.d.v", 0, nullptr,
+     "DoOr :: Execution Engine - Cannot operate on string type"},
     {ARRAY_LOCAL "push.i 1\nshl.i.v", 0, nullptr, "DoShl :2: illegal array use"},
     {"push.i 1\n" ARRAY_LOCAL "shl.v.i", 0, nullptr, "DoShl :: illegal array use"},
     {"push.b 1\nneg.b\nconv.i.v", -1, nullptr, nullptr},

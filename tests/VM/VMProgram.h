@@ -1,5 +1,6 @@
-// Programs for interpreter tests: readable assembly built into a data image by the writer, loaded and linked by the
-// runner's loader, each code entry wrapped as interpreter code and registered as the script of the same index.
+// Programs for interpreter tests and benchmarks: readable assembly built into a data image by the writer, loaded and
+// linked by the runner's loader, each code entry wrapped as interpreter code and registered as the script of the same
+// index.
 #pragma once
 
 #include "Files/Base/RValue.h"
@@ -8,8 +9,7 @@
 #include "Runner/GameFileFixture.h"
 #include "gamedata/Assembler.h"
 
-#include <gtest/gtest.h>
-
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -22,16 +22,17 @@ public:
         SGDHeader header;
         header.version = 15;
         GD_WriteHeader(m_writer, header);
-        std::string error;
-        m_ok = GD_Assemble(m_writer, text, &m_assembly, &error);
-        EXPECT_TRUE(m_ok) << error;
+        m_ok = GD_Assemble(m_writer, text, &m_assembly, &m_error);
         if (!m_ok) return;
         GD_WriteAssembly(m_writer, m_assembly);
         m_image = std::make_unique<CTestImage>(m_writer.Build());
         ResetLoaderState();
         m_ok = LoadBothPasses(*m_image);
-        EXPECT_TRUE(m_ok) << "the loader refused the program";
-        if (!m_ok) return;
+        if (!m_ok)
+        {
+            m_error = "the loader refused the program";
+            return;
+        }
         for (int i = 0; i < g_CodeChunk.count; ++i)
         {
             uint32_t offset;
@@ -46,6 +47,7 @@ public:
     }
 
     bool Ok() const { return m_ok; }
+    const std::string& Error() const { return m_error; }
     const SVMCode& Code(int index) { return m_codes[static_cast<size_t>(index)]; }
     VMBuffer& Buffer(int index) { return *m_buffers[static_cast<size_t>(index)]; }
 
@@ -83,9 +85,5 @@ private:
     std::vector<std::unique_ptr<VMBuffer>> m_buffers;
     std::deque<SVMCode> m_codes;
     bool m_ok = false;
+    std::string m_error;
 };
-
-inline double RealOf(const RValue& v)
-{
-    return v.val;
-}

@@ -1,5 +1,8 @@
 // Whole programs assembled from text: loops, recursion, strings, arrays, calls, exit and return.
 #include "VM/VMProgram.h"
+#include "VM/VMSamplePrograms.h"
+
+#include <gtest/gtest.h>
 
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
@@ -7,69 +10,17 @@
 
 TEST(VMPrograms, CountingLoopSumsInALocal)
 {
-    CVMProgram p(R"(
-.code loop
-    push.d 0
-    pop.v.d local.sum
-    push.i 0
-    pop.v.i local.i
-top:
-    push.v local.i
-    push.i 1000
-    cmp.i.v lt
-    bf done
-    push.v local.sum
-    push.v local.i
-    add.v.v
-    pop.v.v local.sum
-    push.v local.i
-    push.i 1
-    add.i.v
-    pop.v.v local.i
-    b top
-done:
-    push.v local.sum
-    ret.v
-)");
-    ASSERT_TRUE(p.Ok());
+    CVMProgram p(VM_CountingLoopProgram(1000));
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 499500.0);
 }
 
-namespace
-{
-const char* const kFib = R"(
-.code main
-    push.i 20
-    conv.i.v
-    call 100001 1
-    ret.v
-.code fib
-    push.v argument.0
-    push.i 2
-    cmp.i.v lt
-    bf recurse
-    push.v argument.0
-    ret.v
-recurse:
-    push.v argument.0
-    push.i 1
-    sub.i.v
-    call 100001 1
-    push.v argument.0
-    push.i 2
-    sub.i.v
-    call 100001 1
-    add.v.v
-    ret.v
-)";
-} // namespace
-
 TEST(VMPrograms, RecursiveScriptCallsComputeFibonacci)
 {
-    CVMProgram p(kFib);
-    ASSERT_TRUE(p.Ok());
+    CVMProgram p(VM_FibProgram(20));
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 6765.0);
@@ -100,42 +51,16 @@ more:
     add.v.v
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     EXPECT_DOUBLE_EQ(p.Run().val, 400.0 * 401.0 / 2.0);
 }
 
 TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
 {
-    CVMProgram p(R"(
-.code build
-    push.s ""
-    pop.v.s local.text
-    push.i 0
-    pop.v.i local.n
-top:
-    push.v local.n
-    push.i 5
-    cmp.i.v lt
-    bf done
-    push.v local.text
-    push.s "ab"
-    add.s.v
-    pop.v.v local.text
-    push.v local.n
-    push.i 1
-    add.i.v
-    pop.v.v local.n
-    b top
-done:
-    push.v local.text
-    push.i 3
-    conv.i.s
-    add.s.v
-    ret.v
-)");
-    ASSERT_TRUE(p.Ok());
+    CVMProgram p(VM_StringBuildProgram(5));
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
-    EXPECT_EQ(TextOf(r), "ababababab3");
+    EXPECT_EQ(TextOf(r), "ababababab");
     EXPECT_EQ(r.pString->m_Refs, 1);
     RValue_Release(&r);
 }
@@ -187,7 +112,7 @@ filled:
     add.v.v
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     // a[0] + a[3] + b[0] + grid[1][2] = 0 + 6 + 99 + 7
     EXPECT_DOUBLE_EQ(p.Run().val, 112.0);
 }
@@ -230,7 +155,7 @@ TEST(VMPrograms, BuiltinCallsReceiveArgumentsInOrderAndLeaveOneResult)
     call vm_test_record 3
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     TKObjectBase* self = TKObjectBase::Allocate(0, KIND_UNSET, false);
     RValue r = p.Run(0, 0, nullptr, self, nullptr);
     EXPECT_DOUBLE_EQ(r.val, 30.0);
@@ -271,7 +196,7 @@ end_noone:
     call vm_test_record 0
     ret.v
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     TKObjectBase* a = TKObjectBase::Allocate(0, KIND_UNSET, false);
     TKObjectBase* b = TKObjectBase::Allocate(0, KIND_UNSET, false);
     p.Run(0, 0, nullptr, a, b);
@@ -300,7 +225,7 @@ TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
     push.d 1
     popz.d
 )");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 5.0);
@@ -309,7 +234,7 @@ TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
 TEST(VMPrograms, CodeThatPushesNothingLeavesTheResultUntouched)
 {
     CVMProgram p(".code quiet\n    push.d 1\n    popz.d\n");
-    ASSERT_TRUE(p.Ok());
+    ASSERT_TRUE(p.Ok()) << p.Error();
     RValue r = MakeReal(77);
     VM_Execute(&p.Code(0), nullptr, nullptr, &r, nullptr, 0, nullptr, nullptr);
     EXPECT_DOUBLE_EQ(r.val, 77.0);

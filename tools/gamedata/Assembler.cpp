@@ -18,8 +18,8 @@ struct SOpName
     uint32_t op;
 };
 
-const SOpName kBinary[] = {{"mul", 8},  {"div", 9},  {"rem", 10}, {"mod", 11}, {"add", 12}, {"sub", 13},
-                           {"and", 14}, {"or", 15},  {"xor", 16}, {"shl", 19}, {"shr", 20}};
+const SOpName kBinary[] = {{"mul", 8},  {"div", 9}, {"rem", 10}, {"mod", 11}, {"add", 12}, {"sub", 13},
+                           {"and", 14}, {"or", 15}, {"xor", 16}, {"shl", 19}, {"shr", 20}};
 const char* const kComparisons[] = {"", "lt", "le", "eq", "ne", "ge", "gt"};
 
 int TypeOf(std::string_view letter)
@@ -150,7 +150,8 @@ private:
         if (kind == -7)
         {
             v.index = m_localsInCode++;
-            if (static_cast<uint32_t>(m_localsInCode) > m_out->maxLocals) m_out->maxLocals = static_cast<uint32_t>(m_localsInCode);
+            if (static_cast<uint32_t>(m_localsInCode) > m_out->maxLocals)
+                m_out->maxLocals = static_cast<uint32_t>(m_localsInCode);
         }
         else if (kind == -5)
             v.index = static_cast<int32_t>(m_out->globals++);
@@ -182,9 +183,9 @@ private:
             name->clear();
             return true;
         }
-        static const std::map<std::string, int> kScopes = {{"self", -1},   {"other", -2},  {"all", -3},
-                                                           {"noone", -4},  {"global", -5}, {"builtin", -6},
-                                                           {"local", -7},  {"stack", 0}};
+        static const std::map<std::string, int> kScopes = {{"self", -1},  {"other", -2},  {"all", -3},
+                                                           {"noone", -4}, {"global", -5}, {"builtin", -6},
+                                                           {"local", -7}, {"stack", 0}};
         bool fromStack = false;
         auto it = kScopes.find(scope);
         int64_t number = 0;
@@ -240,7 +241,8 @@ private:
                 for (size_t i = 2; i < t.size(); ++i)
                 {
                     if (t[i].rfind("locals=", 0) == 0) code.locals = static_cast<uint16_t>(std::atoi(t[i].c_str() + 7));
-                    if (t[i].rfind("args=", 0) == 0) code.arguments = static_cast<uint16_t>(std::atoi(t[i].c_str() + 5));
+                    if (t[i].rfind("args=", 0) == 0)
+                        code.arguments = static_cast<uint16_t>(std::atoi(t[i].c_str() + 5));
                 }
                 m_out->codes.push_back(std::move(code));
             }
@@ -272,40 +274,45 @@ private:
             const uint32_t word = Word(0, ty, 0, bits);
             switch (ty)
             {
-            case 0: {
-                const double d = std::strtod(args[0].c_str(), nullptr);
-                Emit(word, &d, 8);
-                return true;
-            }
-            case 1: {
-                const float f = std::strtof(args[0].c_str(), nullptr);
-                Emit(word, &f, 4);
-                return true;
-            }
-            case 3:
-                if (!Number(args[0], &n)) return Fail("bad number");
-                Emit(word, &n, 8);
-                return true;
-            case 5: {
-                int target = 0, kind = 0;
-                uint32_t high = 0;
-                std::string name;
-                if (!Variable(args[0], &target, &high, &name, &kind)) return false;
-                EmitVariable(word | static_cast<uint16_t>(target), name, high);
-                return true;
-            }
-            case 6: {
-                if (args[0].empty() || args[0][0] != '"') return Fail("push.s needs a quoted string");
-                const uint32_t index = m_pass == 2 ? m_writer.StringIndex(args[0].substr(1)) : 0;
-                Emit(word, &index, 4);
-                return true;
-            }
-            default: {
-                if (!Number(args[0], &n)) return Fail("bad number");
-                const int32_t v = static_cast<int32_t>(n);
-                Emit(word, &v, 4);
-                return true;
-            }
+                case 0:
+                {
+                    const double d = std::strtod(args[0].c_str(), nullptr);
+                    Emit(word, &d, 8);
+                    return true;
+                }
+                case 1:
+                {
+                    const float f = std::strtof(args[0].c_str(), nullptr);
+                    Emit(word, &f, 4);
+                    return true;
+                }
+                case 3:
+                    if (!Number(args[0], &n)) return Fail("bad number");
+                    Emit(word, &n, 8);
+                    return true;
+                case 5:
+                {
+                    int target = 0, kind = 0;
+                    uint32_t high = 0;
+                    std::string name;
+                    if (!Variable(args[0], &target, &high, &name, &kind)) return false;
+                    EmitVariable(word | static_cast<uint16_t>(target), name, high);
+                    return true;
+                }
+                case 6:
+                {
+                    if (args[0].empty() || args[0][0] != '"') return Fail("push.s needs a quoted string");
+                    const uint32_t index = m_pass == 2 ? m_writer.StringIndex(args[0].substr(1)) : 0;
+                    Emit(word, &index, 4);
+                    return true;
+                }
+                default:
+                {
+                    if (!Number(args[0], &n)) return Fail("bad number");
+                    const int32_t v = static_cast<int32_t>(n);
+                    Emit(word, &v, 4);
+                    return true;
+                }
             }
         }
         if (mnemonic == "pushloc" || mnemonic == "pushglb")
