@@ -100,7 +100,8 @@ void IO_Init()
     IO_ClearDevice0Mouse();
     IO_ResetKeyMap();
     IORecord_Open();
-    VirtualKeys_Init();
+    // Keys the options file declared (read before the input start-up) are kept.
+    if (g_pVirtualKeys == nullptr) VirtualKeys_Init();
 }
 
 void IO_Clear()

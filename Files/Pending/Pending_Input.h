@@ -1,6 +1,0 @@
-#pragma once
-// Placeholder for reading the virtual keys from the options file until ini files can be read: no key is added.
-
-struct IniFile;
-
-void VirtualButtons_ReadOptions(IniFile* ini);
