@@ -27,6 +27,7 @@ TKGLView::TKGLView(MCWindow& window) : m_window(window)
 
 TKGLView::~TKGLView()
 {
+    m_window.SetEventHandler(nullptr);
     if (m_context)
     {
         m_context->MakeCurrent();
