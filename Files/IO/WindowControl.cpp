@@ -1,3 +1,4 @@
+#include "Files/Graphics/Views.h"
 #include "Files/IO/WindowControl.h"
 
 #include "Files/Base/StringValue.h"
@@ -47,7 +48,7 @@ void Window_SetRequestedSize(int w, int h)
     g_WindowRecord.requestedHeight = h;
     g_GameHeader.windowWidth = w;
     g_GameHeader.windowHeight = h;
-    Pending_Graphics_SetWindowSize(w, h);
+    GR_Window_RecordSize(w, h);
 }
 
 } // namespace
@@ -92,7 +93,9 @@ void GR_Window_SetPosition(int x, int y)
 
 void GR_Window_SetSize(int w, int h)
 {
-    if (w > 0 && h > 0) Mac_SetWindowSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    Mac_SetWindowSize(w, h);
+    GR_Window_RecordSize(w, h);
 }
 
 int GR_Window_GetX()

@@ -1,3 +1,4 @@
+#include "Files/Graphics/Views.h"
 #include "Files/IO/WindowRecord.h"
 
 #include "Files/Pending/Pending_Graphics.h"
@@ -11,5 +12,5 @@ void Window_SetPixelSize(int width, int height)
     g_WindowRecord.pixelHeight = height;
     g_WindowPixelWidth = width;
     g_WindowPixelHeight = height;
-    Pending_Graphics_SetWindowSize(width, height);
+    GR_Window_RecordSize(width, height);
 }

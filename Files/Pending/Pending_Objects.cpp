@@ -6,6 +6,11 @@ bool Object_LoadChunk(uint8_t*, uint32_t, uint8_t*)
 }
 void Object_InitTable() {}
 
+bool Pending_Objects_FindFollowed(int, float*, float*)
+{
+    return false;
+}
+
 int64_t Event_TakePass()
 {
     static int64_t s_pass = 0;

@@ -5,6 +5,9 @@
 
 bool Object_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void Object_InitTable();
+// Position of the instance a view follows (an object index up to 99999, else an instance id) when it exists and is
+// active; false while there are no instances.
+bool Pending_Objects_FindFollowed(int target, float* x, float* y);
 
 // What the keyboard and mouse stages need of objects and instances until those are built: no object handles any
 // event, so the stages reach no instance.

@@ -29,7 +29,6 @@ void Room_SetOrderFromHeader(const uint8_t* order)
     if (count > 0) std::memcpy(Order().data(), order + 4, 4 * static_cast<size_t>(count));
 }
 
-void Room_CreateDefaultCamera() {}
 void Room_SetGameSpeed(double speed)
 {
     s_gameSpeed = speed;
@@ -41,4 +40,20 @@ const std::vector<int32_t>& Pending_RoomOrder()
 double Pending_RoomGameSpeed()
 {
     return s_gameSpeed;
+}
+
+bool Pending_Rooms_CurrentSize(int* width, int* height)
+{
+    *width = *height = 0;
+    return false;
+}
+
+int Pending_Rooms_ViewCamera(int)
+{
+    return -1;
+}
+
+bool Pending_Rooms_ViewDrawsToScreen(int)
+{
+    return false;
 }

@@ -8,7 +8,12 @@ bool Room_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void Room_ResetTable();
 // The room order: a 32-bit count followed by that many room indices (already checked against the image).
 void Room_SetOrderFromHeader(const uint8_t* order);
-void Room_CreateDefaultCamera();
 void Room_SetGameSpeed(double speed);
 const std::vector<int32_t>& Pending_RoomOrder();
 double Pending_RoomGameSpeed();
+// The current room's width and height; false while there is no current room (always, for now).
+bool Pending_Rooms_CurrentSize(int* width, int* height);
+// Camera id of view 0-7 of the current room; -1 without a current room.
+int Pending_Rooms_ViewCamera(int view);
+// True when view 0-7 of the current room is visible and draws to the screen (surface -1); false without a room.
+bool Pending_Rooms_ViewDrawsToScreen(int view);

@@ -4,6 +4,9 @@
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_Extensions.h"
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/Shader.h"
+#include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Language.h"
 #include "Files/Pending/Pending_Objects.h"
@@ -125,7 +128,7 @@ const SDispatch kDispatch[] = {
     {"PATH", Resource<Path_LoadChunk>},
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
-    {"SHDR", Resource<Shader_LoadChunk>},
+    {"SHDR", Checked<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
@@ -196,7 +199,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     if (g_bNewFormatData)
     {
         Camera_FreeAll();
-        Room_CreateDefaultCamera();
+        Room_CreateWorkCamera();
     }
     CompiledGameInfo_PrepareVariables(g_GameFile.compiled);
     GC_NumberGenerations();
