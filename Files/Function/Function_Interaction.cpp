@@ -5,6 +5,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowControl.h"
+#include "Files/Option/Splash.h"
 #include "Files/Pending/Pending_Dialogs.h"
 #include "Files/Pending/Pending_Gestures.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -184,21 +185,42 @@ void F_SplashSetScale(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_SplashSettings.scale = TKGR(args, 0);
 }
 
-// The splash pictures, videos and texts show nothing on this platform; the input gathered meanwhile is dropped.
-void F_SplashShow(RValue&, CInstance*, CInstance*, int, RValue*)
+void F_SplashShowVideo(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
+    Splash_ShowVideo(TKGS(args, 0), g_SplashSettings.fullScreen, TKGB(args, 1));
     IO_Clear();
 }
 
+void F_SplashShowImage(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Splash_ShowImage(TKGS(args, 0), g_SplashSettings.fullScreen, TKGI32(args, 1));
+    IO_Clear();
+}
+
+void F_SplashShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Splash_ShowText(TKGS(args, 0), TKGI32(args, 1));
+    IO_Clear();
+}
+
+// show_image, show_video and show_text store full screen and its negation as the main setting first.
 void StoreShowFullScreen(RValue* args)
 {
     g_SplashSettings.fullScreen = TKGB(args, 1);
     g_SplashSettings.main = !g_SplashSettings.fullScreen;
 }
 
-void F_ShowImageOrVideo(RValue&, CInstance*, CInstance*, int, RValue* args)
+void F_ShowImage(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     StoreShowFullScreen(args);
+    Splash_ShowImage(TKGS(args, 0), g_SplashSettings.fullScreen, TKGI32(args, 2));
+    IO_Clear();
+}
+
+void F_ShowVideo(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    StoreShowFullScreen(args);
+    Splash_ShowVideo(TKGS(args, 0), g_SplashSettings.fullScreen, TKGB(args, 2));
     IO_Clear();
 }
 
@@ -206,6 +228,7 @@ void F_ShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     StoreShowFullScreen(args);
     g_SplashSettings.colour = TKGI32(args, 2);
+    Splash_ShowText(TKGS(args, 0), TKGI32(args, 3));
     IO_Clear();
 }
 
@@ -241,11 +264,11 @@ const SInteractionEntry kSplash[] = {
     {"splash_set_interrupt", F_SplashSetFlag<&SSplashSettings::interrupt>, 1},
     {"splash_set_stop_key", F_SplashSetFlag<&SSplashSettings::stopKey>, 1},
     {"splash_set_stop_mouse", F_SplashSetFlag<&SSplashSettings::stopMouse>, 1},
-    {"splash_show_video", F_SplashShow, 2},
-    {"splash_show_image", F_SplashShow, 2},
-    {"splash_show_text", F_SplashShow, 2},
-    {"show_image", F_ShowImageOrVideo, 3},
-    {"show_video", F_ShowImageOrVideo, 3},
+    {"splash_show_video", F_SplashShowVideo, 2},
+    {"splash_show_image", F_SplashShowImage, 2},
+    {"splash_show_text", F_SplashShowText, 2},
+    {"show_image", F_ShowImage, 3},
+    {"show_video", F_ShowVideo, 3},
     {"show_text", F_ShowText, 4},
 };
 

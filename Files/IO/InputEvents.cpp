@@ -4,7 +4,7 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Pending/Pending_Gestures.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Views.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Runner/HeaderChunk.h"
 
 namespace

@@ -1,6 +1,7 @@
 #include "Files/IO/InputState.h"
 
 #include "Files/Font/TextCodec.h"
+#include "Files/Graphics/Views.h"
 #include "Files/IO/InputRecording.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Gamepads.h"
@@ -65,6 +66,7 @@ void IO_CopyRawToFrame()
 {
     g_IOMouseX[0] = g_IORaw.mouseX;
     g_IOMouseY[0] = g_IORaw.mouseY;
+    GR_View_SetMousePosition(0, g_IORaw.mouseX, g_IORaw.mouseY);
     IO_CopyButton(1, g_IORaw.mouseButtons, g_IORaw.previousButtons);
     IO_CopyButton(2, g_IORaw.mouseButtons, g_IORaw.previousButtons);
     g_IOFrame.wheelUp[0] = g_IORaw.wheelUp;
@@ -100,7 +102,8 @@ void IO_Init()
     IO_ClearDevice0Mouse();
     IO_ResetKeyMap();
     IORecord_Open();
-    VirtualKeys_Init();
+    // Keys the options file declared (read before the input start-up) are kept.
+    if (g_pVirtualKeys == nullptr) VirtualKeys_Init();
 }
 
 void IO_Clear()

@@ -2,6 +2,7 @@
 
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_GUI.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstring>
 
@@ -30,6 +31,8 @@ void VirtualKeys_Init()
 
 void VirtualKeys_Free()
 {
+    MemoryManager::Free(g_pVirtualKeyTexture);
+    g_pVirtualKeyTexture = nullptr;
     delete[] g_pVirtualKeys;
     g_pVirtualKeys = nullptr;
     g_VirtualKeyCount = 0;

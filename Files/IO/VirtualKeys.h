@@ -20,10 +20,15 @@ struct SVirtualKey
     int32_t button; // mouse button 1-3 raised when key is 0
 };
 
-// The slot table; null before IO_Init and after IO_Quit.
+struct IniFile;
+
+// The slot table; null before IO_Init (or the options) and after IO_Quit.
 extern SVirtualKey* g_pVirtualKeys;
 extern int g_VirtualKeyCount;
+// The virtual-button texture named by the options (a tracked copy), or null.
+extern char* g_pVirtualKeyTexture;
 
+// Allocates the cleared table, each slot with its id.
 void VirtualKeys_Init();
 void VirtualKeys_Free();
 // The input stage's pass over the touch records: sets held, pressed and released for the keys touched.
@@ -33,3 +38,5 @@ void VirtualKeys_Update();
 SVirtualKey* IO_VirtualKeyFindFree();
 void IO_VirtualKeyDelete(int slot);
 void IO_VirtualKeysReset();
+// Adds the keys of the options file's IO_VIRTUAL_BUTTONS and IO_BUTTON_n sections.
+void IO_LoadVirtualKeys(IniFile* ini);

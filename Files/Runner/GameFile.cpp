@@ -6,7 +6,7 @@
 #include "Files/Support/Filename.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Pending/Pending_Files.h"
-#include "Files/Pending/Pending_Input.h"
+#include "Files/IO/VirtualKeys.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_BuiltinVariables.h"
@@ -51,7 +51,7 @@ void LoadOptionsFile(const std::string& gameFileName)
         IniFile_Destroy(g_GameFile.optionsIni);
         g_GameFile.optionsIni = ini;
     }
-    VirtualButtons_ReadOptions(g_GameFile.optionsIni);
+    IO_LoadVirtualKeys(g_GameFile.optionsIni);
     SoundHardware_ReadOptions(g_GameFile.optionsIni);
     Options_ReadMacSection(g_GameFile.optionsIni);
 }

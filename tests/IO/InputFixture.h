@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/InputRecording.h"
@@ -55,7 +56,9 @@ protected:
         result.val = -999;
         result.flags = 0;
         result.kind = KIND_REAL;
+        int mark = ArgReaders_TextMark();
         g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        ArgReaders_ReleaseTexts(mark);
         return result.Kind() == KIND_REAL ? result.val : -999;
     }
 };

@@ -164,3 +164,45 @@ TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
 }
 
 } // namespace
+
+#include "Files/Pending/Pending_Files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+TEST_F(InputStateTest, OptionsFileVirtualKeysSurviveTheInputStartUp)
+{
+    IO_Quit(); // as at launch: the options are read before IO_Init
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tk_vkeys_" + std::to_string(getpid()) + ".ini");
+    std::ofstream(path) << "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=buttons.png\n"
+                           "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nKEY=p\n"
+                           "[IO_BUTTON_1]\nKEY= \n"
+                           "[IO_BUTTON_2]\nKEY=MB_LEFT\n";
+    IniFile* ini = IniFile_Create();
+    ASSERT_TRUE(IniFile_Read(ini, path.c_str(), true));
+    IO_LoadVirtualKeys(ini);
+    IniFile_Destroy(ini);
+    std::filesystem::remove(path);
+    IO_Init();
+
+    ASSERT_NE(g_pVirtualKeys, nullptr);
+    const SVirtualKey& first = g_pVirtualKeys[0];
+    EXPECT_EQ(first.flags, VIRTUAL_KEY_IN_USE);
+    EXPECT_EQ(first.key, 'p');
+    EXPECT_EQ(first.right, 14);
+    EXPECT_EQ(first.bottom, 26);
+    EXPECT_EQ(g_pVirtualKeys[1].key, 0); // a blank raises nothing
+    EXPECT_EQ(g_pVirtualKeys[2].key, 0); // a button entry raises no key
+    EXPECT_EQ(g_pVirtualKeys[2].flags, VIRTUAL_KEY_IN_USE);
+    EXPECT_EQ(std::string(g_pVirtualKeyTexture), "buttons.png");
+    EXPECT_EQ(IO_VirtualKeyFindFree(), &g_pVirtualKeys[3]);
+    IO_VirtualKeysReset();
+    EXPECT_EQ(IO_VirtualKeyFindFree(), &g_pVirtualKeys[0]);
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "Files/Pending/Pending_Constants.h"
+
+RValue* Code_Constant_Find(const char*)
+{
+    return nullptr;
+}
