@@ -1,5 +1,7 @@
 #include "Files/Pending/Pending_Startup.h"
 
+#include "Files/Function/Function_Shader.h"
+
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -27,7 +29,10 @@ bool Runner_GameEndRequested()
 {
     return s_gameEnd;
 }
-void InitOVLFunctions() {}
+void InitOVLFunctions()
+{
+    InitShaderFunctions();
+}
 
 bool g_bRestartPending = true;
 bool g_bNotRestarted = true;
