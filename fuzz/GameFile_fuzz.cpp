@@ -1,5 +1,6 @@
 // Feeds arbitrary images to the game data loader. A failed load must end cleanly; the sanitizers report any access
 // outside the image. Failures end a chained game instead of the process, so one run tries many images.
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Pending/Pending_Builtins.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "Files/Runner/CodeLink.h"
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_CodeChunk = SCodeChunk();
     g_CodeVariables = SCodeVariables();
     if (ReadHeaderChunks(image, static_cast<uint32_t>(size))) ProcessChunks(image, static_cast<uint32_t>(size));
+    // Textures made from one image must not pile up over millions of runs.
+    GR_Texture_FreeAll();
     std::free(image);
     return 0;
 }

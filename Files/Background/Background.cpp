@@ -20,7 +20,7 @@ void CBackground::Reset()
 {
     if (m_pBitmap != nullptr) Pending_Bitmap32Free(m_pBitmap);
     if (m_bOwnsPageEntry) delete m_pTPE;
-    if (m_texture >= 0) Pending_TextureFree(m_texture);
+    if (m_texture >= 0) GR_Texture_Free(m_texture);
     InitFields();
 }
 

@@ -115,7 +115,7 @@ void Background_FreeAllTextures()
     for (auto& background : Table().backgrounds)
         if (background && background->m_texture >= 0)
         {
-            Pending_TextureFree(background->m_texture);
+            GR_Texture_Free(background->m_texture);
             background->m_texture = -1;
         }
 }

@@ -128,7 +128,7 @@ intptr_t CFontOV::GetTexture() const
 
 void CFontOV::FreeTexture()
 {
-    if (m_texture >= 0) Pending_TextureFree(m_texture);
+    if (m_texture >= 0) GR_Texture_Free(m_texture);
     m_texture = -1;
 }
 

@@ -3,6 +3,7 @@
 #include "Files/Font/FontTable.h"
 #include "Files/Font/TextLayout.h"
 
+#include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 namespace
 {
+constexpr int kDebugFontEntry = 15;
+
 struct STextState
 {
     int font = -1;
@@ -30,8 +33,11 @@ CFontOV* DefaultFont()
     if (!s.defaultFont)
     {
         s.defaultFont = std::make_unique<CFontOV>();
-        const uint8_t* table = Pending_DebugFontTable();
-        if (table != nullptr) s.defaultFont->LoadDebugFont(table, 32, 136, Pending_DebugFontTexture());
+        // The debug font image is embedded entry 15; the font owns the texture made from it.
+        const void* image = EmbeddedResources_GetData(kDebugFontEntry);
+        const int texture =
+            image != nullptr ? GR_Texture_CreateFromData(image, EmbeddedResources_GetSize(kDebugFontEntry)) : -1;
+        s.defaultFont->LoadDebugFont(&g_DebugFontGlyphs[0][0], 32, 136, texture);
     }
     return s.defaultFont.get();
 }

@@ -97,7 +97,6 @@ void GR_Text_SplitLines(TStringList& list, const char* text, int32_t wrapWidth, 
     }
     // The conversion writes into the text, so it works on a private copy.
     std::string converted(text);
-    if (!newFormat)
-        String_ConvertHashes(converted.data());
+    if (!newFormat) String_ConvertHashes(converted.data());
     Text_SplitChars(list, Text_DecodeUTF8(converted.c_str()), wrapWidth, font);
 }

@@ -48,3 +48,5 @@ uint32_t Pending_Graphics_FrameCounter()
 {
     return 0;
 }
+
+void GR_Window_SetColour(uint32_t) {}

@@ -12,3 +12,4 @@ void Platform_RemoveItem(const char*) {}
 
 void Pending_Platform_ApplyWindowLimits(int, int, int, int) {}
 void Pending_Platform_SetWindowRectangle(int, int, int, int) {}
+void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}

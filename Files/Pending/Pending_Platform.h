@@ -9,3 +9,5 @@ void Platform_RemoveItem(const char* path);
 // window-size work does this, nothing happens until then.
 void Pending_Platform_ApplyWindowLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
 void Pending_Platform_SetWindowRectangle(int x, int y, int width, int height);
+// Orientations a game allows; ignored on this platform.
+void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);

@@ -1,5 +1,6 @@
-// Placeholders for what the sprite, background and font code needs of the graphics core until it lands on main.
-// Each declaration here is replaced by the graphics core's own header once it exists.
+// Placeholders for what the sprite, background and font code needs of Parts not built yet: 32-bit bitmaps, view
+// culling and the 3D switch (the drawers and the colour state come from the graphics headers included here). Each does
+// the least harmless thing; the work that builds the Part replaces its declarations here with its own header.
 #pragma once
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/TextureDraw.h"
@@ -13,13 +14,6 @@ class CBitmap32;
 const uint32_t* Pending_Bitmap32Pixels(const CBitmap32* bitmap, int* width, int* height);
 // Releases a bitmap the sprite owns.
 void Pending_Bitmap32Free(CBitmap32* bitmap);
-// Frees a texture the sprite or background made.
-void Pending_TextureFree(int texture);
-
-// The debug font of the graphics core: (x, y, w, h) bytes for characters 32 to 136 and its 256 x 128 texture.
-// None until the graphics core provides them, so the default font has no glyphs.
-const uint8_t* Pending_DebugFontTable();
-int Pending_DebugFontTexture();
 
 // View culling state of the graphics core: the room rectangle of the view being drawn (false while none is known,
 // so nothing is culled) and the no-cull flag.

@@ -1,7 +1,7 @@
 #include "Files/Pending/Pending_Startup.h"
 
+#include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_Shader.h"
-
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -29,8 +29,10 @@ bool Runner_GameEndRequested()
 {
     return s_gameEnd;
 }
+// Only the groups built so far register their rows.
 void InitOVLFunctions()
 {
+    Text_RegisterBuiltins();
     InitShaderFunctions();
 }
 

@@ -27,8 +27,10 @@ struct SBytecode
     bool shared;
 };
 
-// Locates an entry's bytecode; false when the entry or its bytecode is not inside the image.
-bool LocateBytecode(const SGameImage& image, uint32_t entry, bool newFormat, SBytecode* out)
+// Locates an entry's bytecode; false when the entry is not inside the image or its bytecode not inside the code
+// chunk (the only place the linkers write to).
+bool LocateBytecode(const SGameImage& image, const uint8_t* chunk, uint32_t size, uint32_t entry, bool newFormat,
+                    SBytecode* out)
 {
     if (!GameImage_Contains(image, entry, newFormat ? 20 : 8)) return false;
     const uint8_t* p = image.base + entry;
@@ -46,7 +48,8 @@ bool LocateBytecode(const SGameImage& image, uint32_t entry, bool newFormat, SBy
         out->start = entry + 8ull;
         out->shared = false;
     }
-    return GameImage_Contains(image, out->start, out->length);
+    const uint64_t chunkStart = GameImage_OffsetOf(image, chunk);
+    return out->start >= chunkStart && out->length <= size && out->start - chunkStart <= size - out->length;
 }
 
 bool EntryTableFits(const uint8_t* data, uint32_t size)
@@ -63,13 +66,15 @@ bool Code_ReadChunkHead(uint8_t* data, uint32_t size, const SGameImage& image, b
     {
         SBytecode code;
         const uint32_t entry = GameImage_U32(data + 4 + 4 * i);
-        if (!LocateBytecode(image, entry, newFormat, &code) ||
+        if (!LocateBytecode(image, data, size, entry, newFormat, &code) ||
             GameImage_String(image, GameImage_U32(image.base + entry)) == nullptr)
             return false;
     }
     g_CodeChunk.present = true;
     g_CodeChunk.count = static_cast<int32_t>(count);
     g_CodeChunk.entries = data + 4;
+    g_CodeChunk.start = GameImage_OffsetOf(image, data);
+    g_CodeChunk.end = g_CodeChunk.start + size;
     return true;
 }
 
@@ -80,7 +85,7 @@ bool Code_LinkChunk(uint8_t* data, uint32_t size, const SGameImage& image, bool 
     for (uint32_t i = 0; i < count; ++i)
     {
         SBytecode code;
-        if (!LocateBytecode(image, GameImage_U32(data + 4 + 4 * i), newFormat, &code)) return false;
+        if (!LocateBytecode(image, data, size, GameImage_U32(data + 4 + 4 * i), newFormat, &code)) return false;
         if (code.shared) continue;
         const uint64_t end = code.start + code.length;
         for (uint64_t pos = code.start; pos < end;)

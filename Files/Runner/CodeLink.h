@@ -10,6 +10,8 @@ struct SCodeChunk
     bool present = false;
     int32_t count = 0;
     const uint8_t* entries = nullptr; // the table of entry offsets
+    uint32_t start = 0;               // file offsets of the chunk's data: all bytecode lies in [start, end)
+    uint32_t end = 0;
 };
 extern SCodeChunk g_CodeChunk;
 
@@ -46,5 +48,5 @@ enum class EChainKind
     OldVariable // as Variable, but the distance has 29 bits
 };
 // Follows a reference chain from the instruction at file offset first for count references. False when a reference
-// lies outside the image.
+// lies outside the code chunk: linking writes only into bytecode.
 bool CodeLink_WriteChain(const SGameImage& image, uint32_t first, uint32_t count, int32_t id, EChainKind kind);

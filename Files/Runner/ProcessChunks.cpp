@@ -10,7 +10,6 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Objects.h"
-#include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Pending/Pending_Rooms.h"
@@ -18,6 +17,7 @@
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_TimeLines.h"
 #include "Files/Background/BackgroundTable.h"
+#include "Files/Option/Options.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"
@@ -117,7 +117,7 @@ const SDispatch kDispatch[] = {
     {"GEN8", ReadHeader},
     {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader},
-    {"OPTN", Resource<Options_LoadChunk>},
+    {"OPTN", Checked<Options_LoadChunk>},
     {"LANG", Resource<Language_LoadChunk>},
     {"EXTN", Resource<Extension_Load>},
     {"SOND", ReadSounds},

@@ -2,13 +2,16 @@
 
 bool CodeLink_WriteChain(const SGameImage& image, uint32_t first, uint32_t count, int32_t id, EChainKind kind)
 {
-    // Each reference owns a distinct operand word, so a longer chain than the image holds words is damaged.
-    if (count > image.size / 4) return false;
+    // Each reference owns a distinct operand word, so a longer chain than the code chunk holds words is damaged.
+    if (count > (g_CodeChunk.end - g_CodeChunk.start) / 4) return false;
     int64_t pos = first;
     for (uint32_t i = 0; i < count; ++i)
     {
+        // The instruction and its operand word must lie in the code chunk.
         uint32_t word;
-        if (pos < 0 || !GameImage_ReadU32(image, static_cast<uint64_t>(pos) + 4, &word)) return false;
+        if (pos < g_CodeChunk.start || pos + 8 > g_CodeChunk.end ||
+            !GameImage_ReadU32(image, static_cast<uint64_t>(pos) + 4, &word))
+            return false;
         int32_t distance;
         uint32_t linked;
         switch (kind)

@@ -29,5 +29,7 @@ bool String_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image)
 const char* String_GetByIndex(uint32_t index)
 {
     if (index >= g_StringCount || s_offsets == nullptr) return nullptr;
-    return reinterpret_cast<const char*>(s_image.base + GameImage_U32(s_offsets + 4 * index) + 4);
+    // Checked again at each look-up: the texts may lie where the linkers have since written.
+    const uint64_t offset = GameImage_U32(s_offsets + 4 * index) + 4ull;
+    return offset <= UINT32_MAX ? GameImage_String(s_image, static_cast<uint32_t>(offset)) : nullptr;
 }

@@ -6,5 +6,5 @@ extern uint32_t g_StringCount;
 
 // Pre-pass reader: records the offset table after checking that it and every string lie inside the image.
 bool String_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image);
-// The text of string #index, or null when there is no such string.
+// The text of string #index, or null when there is no such string (or its text no longer ends inside the image).
 const char* String_GetByIndex(uint32_t index);

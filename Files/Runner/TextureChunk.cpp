@@ -83,10 +83,15 @@ bool Texture_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image, bo
         DebugConsole->Output("TXTR: no texture page entries to renumber\n");
         return true;
     }
+    // The entries were checked when the chunk was recorded; the image is checked again because texture numbers are
+    // written back into it.
     const uint32_t pages = GameImage_U32(tpag);
+    if (!TableFits(tpag, g_GameFile.tpagSize)) return false;
     for (uint32_t i = 0; i < pages; ++i)
     {
-        uint8_t* number = image.base + GameImage_U32(tpag + 4 + 4 * i) + kTexturePageNumberAt;
+        const uint32_t entry = GameImage_U32(tpag + 4 + 4 * i);
+        if (!GameImage_Contains(image, entry, kTexturePageNumberAt + 2)) return false;
+        uint8_t* number = image.base + entry + kTexturePageNumberAt;
         int16_t texture;
         std::memcpy(&texture, number, 2);
         if (texture >= 0 && static_cast<uint32_t>(texture) < count)

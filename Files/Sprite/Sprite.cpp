@@ -52,7 +52,7 @@ void CSprite::Clear()
         Pending_Bitmap32Free(bitmap);
     m_frameBitmaps.clear();
     for (int32_t texture : m_ownTextures)
-        if (texture >= 0) Pending_TextureFree(texture);
+        if (texture >= 0) GR_Texture_Free(texture);
     m_ownTextures.clear();
     FreeMasks();
     m_packedMaskCount = 0;

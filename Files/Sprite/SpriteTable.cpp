@@ -172,7 +172,7 @@ void Sprite_FreeAllTextures()
             for (int32_t& texture : sprite->m_ownTextures)
                 if (texture >= 0)
                 {
-                    Pending_TextureFree(texture);
+                    GR_Texture_Free(texture);
                     texture = -1;
                 }
 }

@@ -10,6 +10,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
@@ -210,4 +211,24 @@ TEST_F(TextGL, TransformedTextRotatesAboutItsOrigin)
     EXPECT_GE(ink.left, 60);
     EXPECT_LE(ink.right, 60 + Font()->GetLineHeight());
     EXPECT_GT(ink.bottom - ink.top, width / 2);
+}
+
+TEST_F(TextGL, DefaultFontDrawsFromTheEmbeddedDebugImage)
+{
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_Free(); // the default font is made again, now with its image
+    GR_Text_SetFont(-1);
+    const CFontOV* font = GR_Text_PrepareFont();
+    ASSERT_GE(font->m_texture, 0);
+    GR_Text_Draw("AAA", -1, -1, 30, 40);
+    const SInk ink = ReadInk();
+    ASSERT_FALSE(ink.Empty());
+    const int width = GR_Text_GetWidth("AAA", -1);
+    // Quads grow by half a pixel on every side: the ink stays within a pixel of the line's box.
+    EXPECT_GE(ink.left, 29);
+    EXPECT_LE(ink.right, 30 + width);
+    EXPECT_GE(ink.top, 39);
+    EXPECT_LE(ink.bottom, 40 + font->GetLineHeight());
+    EXPECT_GT(ink.right - ink.left, width / 2);
+    GR_Text_Free();
 }

@@ -5,6 +5,11 @@
 #include "Files/Font/Text.h"
 #include "Files/Font/TextCodec.h"
 #include "Files/Font/TextLayout.h"
+#include "Files/Font/TextBuiltins.h"
+#include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Runner/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -120,5 +125,83 @@ TEST(TextLayout, MeasuringMatchesTheLinesAndTheFont)
     GR_Text_Reset();
     EXPECT_EQ(GR_Text_GetHAlign(), 0);
     EXPECT_EQ(GR_Text_GetVAlign(), 0);
+    GR_Text_Free();
+}
+
+TEST(TextLayout, DefaultFontMeasuresWithTheDebugGlyphs)
+{
+    Font_Init();
+    GR_Text_SetFont(-1);
+    // Widths are the advances of the debug glyph table; every debug glyph is 13 to 15 high.
+    EXPECT_EQ(GR_Text_GetWidth("A0 ", -1),
+              g_DebugFontGlyphs['A' - 32][2] + g_DebugFontGlyphs['0' - 32][2] + g_DebugFontGlyphs[0][2]);
+    EXPECT_EQ(g_DebugFontGlyphs[0][2], 7);
+    const CFontOV* font = GR_Text_PrepareFont();
+    EXPECT_STREQ(font->GetFaceName(), "debug");
+    EXPECT_FLOAT_EQ(font->m_edge, 0.5f);
+    EXPECT_GE(font->GetLineHeight(), 13);
+    EXPECT_LE(font->GetLineHeight(), 15);
+    // Characters past 136 fall outside the table and have no glyph.
+    EXPECT_EQ(GR_Text_GetWidth("\xc3\xa9", -1), 0);
+    GR_Text_Free();
+}
+
+TEST(TextBuiltins, RegisteredRowsMeasureAndSetState)
+{
+    SFixedFont fixed;
+    Text_RegisterBuiltins();
+    // Arguments made in place and released after the call, which goes through the registry's call entry.
+    struct SArgs
+    {
+        RValue v[4];
+        int n = 0;
+        SArgs& Real(double x)
+        {
+            v[n].val = x;
+            v[n++].kind = KIND_REAL;
+            return *this;
+        }
+        SArgs& Text(const char* t)
+        {
+            RValue_CreateString(&v[n++], t);
+            return *this;
+        }
+        ~SArgs()
+        {
+            for (RValue& a : v)
+                RValue_Release(&a);
+        }
+    };
+    auto call = [](const char* name, SArgs& args)
+    {
+        int id = -1;
+        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
+        RValue* pointers[4] = {&args.v[0], &args.v[1], &args.v[2], &args.v[3]};
+        RValue result;
+        VM_CallBuiltin(nullptr, nullptr, result, args.n, id, pointers);
+        return result;
+    };
+    call("draw_set_font", SArgs().Real(0));
+    EXPECT_EQ(GR_Text_GetFont(), 0);
+    call("draw_set_halign", SArgs().Real(1));
+    call("draw_set_valign", SArgs().Real(2));
+    EXPECT_EQ(GR_Text_GetHAlign(), 1);
+    EXPECT_EQ(GR_Text_GetVAlign(), 2);
+    RValue w = call("string_width", SArgs().Text("aa#bbb"));
+    EXPECT_EQ(w.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(w.val, 30);
+    EXPECT_DOUBLE_EQ(call("string_height", SArgs().Text("a#b#c")).val, 60);
+    EXPECT_DOUBLE_EQ(call("string_height_ext", SArgs().Text("a#b#c").Real(30).Real(-1)).val, 80);
+    EXPECT_DOUBLE_EQ(call("string_width_ext", SArgs().Text("aa bb cc").Real(99).Real(43)).val, 20);
+    // Numbers are measured in their text form.
+    EXPECT_DOUBLE_EQ(call("string_width", SArgs().Real(12)).val, 12);
+    // Both spellings of the colour forms are registered with the same routine.
+    int a = -1, b = -1;
+    EXPECT_TRUE(Builtin_FindByName("draw_text_ext_transformed_colour", &a));
+    EXPECT_TRUE(Builtin_FindByName("draw_text_ext_transformed_color", &b));
+    EXPECT_EQ(g_pBuiltins[a].function, g_pBuiltins[b].function);
+    EXPECT_EQ(g_pBuiltins[a].argCount, 13);
+    F_DrawSetHalign_Direct(7);
+    EXPECT_EQ(GR_Text_GetHAlign(), 0);
     GR_Text_Free();
 }

@@ -236,3 +236,21 @@ TEST(SpriteNames, DuplicateAndAssignShareGameDataFrames)
     EXPECT_TRUE(Sprite_Delete(0));
     EXPECT_EQ(c->GetPageEntry(0)->w, 8);
 }
+
+TEST(SpriteChunk, MasksFromFramePixelsSurviveTheRoundTrip)
+{
+    // A 10 x 3 frame whose alpha rises along x: tolerance 100 keeps the pixels with alpha above 100.
+    std::vector<uint8_t> rgba(10 * 3 * 4, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x)
+            rgba[(y * 10 + x) * 4 + 3] = static_cast<uint8_t>(x * 25);
+    SGDSprite s = MakeSprite("spr_fade", 10, 3);
+    s.collisionKind = 1;
+    s.masks = {GD_MaskFromRGBA(rgba, 10, 3, 100)};
+    auto img = BuildSpriteImage({s}, false, 1);
+    img.Load();
+    CSprite* sp = Sprite_Data(0);
+    const tagTKRECT box{0, 0, 9, 2};
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(sp->CollisionPoint(0, box, 0, 0, x, 1, 1, 1, 0), x * 25 > 100) << x;
+}

@@ -14,6 +14,14 @@ std::vector<uint8_t> GD_PackMask(const std::vector<uint8_t>& mask, int32_t width
     return packed;
 }
 
+std::vector<uint8_t> GD_MaskFromRGBA(const std::vector<uint8_t>& rgba, int32_t width, int32_t height, int32_t tolerance)
+{
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * height, 0);
+    for (size_t i = 0; i < mask.size() && i * 4 + 3 < rgba.size(); ++i)
+        mask[i] = rgba[i * 4 + 3] > tolerance;
+    return mask;
+}
+
 namespace
 {
 void WriteFrameList(CGDChunk& chunk, const SGDSprite& sprite)

@@ -27,5 +27,9 @@ struct SGDSprite
 // Packs a byte mask into rows of ceil(width / 8) bytes, the first pixel in the highest bit.
 std::vector<uint8_t> GD_PackMask(const std::vector<uint8_t>& mask, int32_t width, int32_t height);
 
+// The collision mask of an RGBA frame (rows top to bottom): solid where the alpha is above the tolerance (0..255).
+std::vector<uint8_t> GD_MaskFromRGBA(const std::vector<uint8_t>& rgba, int32_t width, int32_t height,
+                                     int32_t tolerance);
+
 // Writes the chunk; an empty optional leaves that index without a sprite (offset 0).
 CGDChunk& GD_WriteSprt(CGameDataWriter& writer, const std::vector<std::optional<SGDSprite>>& sprites, bool newFormat);
