@@ -1,7 +1,7 @@
 #include "Files/Option/Options.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Runner/HeaderChunk.h"

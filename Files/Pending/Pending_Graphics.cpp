@@ -49,4 +49,3 @@ uint32_t Pending_Graphics_FrameCounter()
     return 0;
 }
 
-void GR_Window_SetColour(uint32_t) {}

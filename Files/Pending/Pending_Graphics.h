@@ -5,8 +5,6 @@
 
 bool EmbeddedImage_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void GR_SetInitialDisplaySize(int width, int height);
-// The window (clear) colour; the option chunk hands it over when read.
-void GR_Window_SetColour(uint32_t colour);
 
 // Services other subsystems will provide to the graphics core; each does the least harmless thing until the work
 // that builds its Part replaces the calls.
