@@ -1,5 +1,6 @@
 #include "Mac_Runner/TKGLView.h"
 
+#include "Files/Graphics/Views.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Runner/CommandLine.h"
@@ -107,6 +108,9 @@ void TKGLView::beginRender(bool drawSplash)
     if (!m_context) return;
     m_context->MakeCurrent();
     drawablePixelSize(windowPixelWidth, windowPixelHeight);
+    MCSize content = m_window.ContentSize();
+    GR_View_SetWindowMetrics(static_cast<int>(content.width), static_cast<int>(content.height), windowPixelWidth,
+                             windowPixelHeight);
 
     glViewport(0, 0, windowPixelWidth, windowPixelHeight);
     glScissor(0, 0, windowPixelWidth, windowPixelHeight);

@@ -303,6 +303,12 @@ void GR_View_SetWindowMetrics(int windowWidth, int windowHeight, int drawableWid
     s_DrawableH = drawableHeight;
 }
 
+void GR_View_GetWindowSize(int* width, int* height)
+{
+    *width = s_WindowW;
+    *height = s_WindowH;
+}
+
 void GR_View_SetMousePosition(int device, int x, int y)
 {
     if (device < 0 || device >= MOUSE_DEVICE_COUNT) return;

@@ -48,6 +48,7 @@ void GR_View_SetPortScale(float sx, float sy);
 void GR_View_GetPortScale(float* sx, float* sy);
 // Window size and drawable size in pixels, refreshed by the platform view every frame.
 void GR_View_SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+void GR_View_GetWindowSize(int* width, int* height);
 // Mouse positions of devices 0-9 in window pixels, written by the input update.
 void GR_View_SetMousePosition(int device, int x, int y);
 
