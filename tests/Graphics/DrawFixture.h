@@ -2,6 +2,7 @@
 // Drawing tests share the hidden window and device of this test program (128 x 128, set up by its environment).
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
@@ -33,6 +34,9 @@ protected:
         GR_View_SetWindowMetrics(kDrawSize, kDrawSize, kDrawSize, kDrawSize);
         GR_D3D_SetViewport(0, 0, kDrawSize, kDrawSize);
         GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+        float identity[16];
+        Matrix_BuildIdentity(identity);
+        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
         ASSERT_TRUE(Start_Frame());
         GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
         GR_Draw_SetAlpha(1.0);
