@@ -145,8 +145,8 @@ void Room_DrawApplicationSurface(int surface, int x, int y, int width, int heigh
     SSurface* s = GR_Surface_Get(surface);
     if (!s || !GR_Texture_GetGLTexture(s->texture)) return;
     if (prepare)
-        for (int state : {RS_CullMode, RS_ZEnable, RS_Lighting, RS_FogEnable, RS_AlphaBlendEnable,
-                          RS_AlphaTestEnable, RS_StencilEnable})
+        for (int state : {RS_CullMode, RS_ZEnable, RS_Lighting, RS_FogEnable, RS_AlphaBlendEnable, RS_AlphaTestEnable,
+                          RS_StencilEnable})
             GR_GL_SetRenderState(state, 0);
     float fx = static_cast<float>(x), fy = static_cast<float>(y);
     float fw = static_cast<float>(width), fh = static_cast<float>(height);

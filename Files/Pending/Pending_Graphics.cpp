@@ -43,9 +43,7 @@ void Pending_Graphics_ShowMessage(const char* text)
 }
 void Pending_Graphics_PlatformReset() {}
 
-
 uint32_t Pending_Graphics_FrameCounter()
 {
     return 0;
 }
-

@@ -59,5 +59,3 @@ void Runner_DoFrame()
 }
 
 void Runner_EndGame() {}
-
-

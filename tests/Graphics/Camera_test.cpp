@@ -39,7 +39,8 @@ TEST_F(Cameras, OrthographicBuildShowsTheViewRectangle)
     EXPECT_TRUE(c->Is2D());
     // The view rectangle's corners land on the corners of clip space.
     const float* vp = c->ViewProj();
-    auto clip = [&](float x, float y, float* cx, float* cy) {
+    auto clip = [&](float x, float y, float* cx, float* cy)
+    {
         *cx = x * vp[0] + y * vp[4] + vp[12];
         *cy = x * vp[1] + y * vp[5] + vp[13];
     };

@@ -81,7 +81,7 @@ TEST_F(Surfaces, IdsCountOnAndTheTargetStackRestoresWhatWasPushed)
     GR_Surface_Free(b, false);
     EXPECT_FALSE(GR_Surface_Exists(b));
     EXPECT_EQ(GR_Surface_Create(8, 8, -1), a + 3); // the counter does not go back
-    EXPECT_EQ(GR_Surface_Create(8, 8, 999), -1);    // re-creating a missing id
+    EXPECT_EQ(GR_Surface_Create(8, 8, 999), -1);   // re-creating a missing id
     EXPECT_EQ(GR_Surface_GetWidth(999), -1);
 
     // The same surface twice, then two resets: the first changes only the stack length.
