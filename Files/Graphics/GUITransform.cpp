@@ -134,7 +134,7 @@ void GUI_SetProjection()
     SetCullRect();
 }
 
-const float* GUI_GetInverseMatrix()
+const float* GUI_InverseMatrix()
 {
     return s_Inverse;
 }

@@ -22,3 +22,5 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext*)
 }
 
 void VM_StopFrame(SVMFrame*) {}
+
+void PerformEventOn(CInstance*, CInstance*, int, int) {}

@@ -43,3 +43,7 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
 
 // Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
 void VM_StopFrame(SVMFrame* frame);
+
+class CInstance;
+// Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
+void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);

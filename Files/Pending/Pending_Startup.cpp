@@ -1,6 +1,7 @@
 #include "Files/Pending/Pending_Startup.h"
 
 #include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Runner/CommandLine.h"
@@ -33,6 +34,7 @@ bool Runner_GameEndRequested()
 void InitOVLFunctions()
 {
     Text_RegisterBuiltins();
+    InitInteractionFunctions();
     InitShaderFunctions();
 }
 

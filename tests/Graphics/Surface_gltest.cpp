@@ -169,7 +169,7 @@ TEST_F(Surfaces, GuiLayerScalesItsOwnSizeOntoTheWindow)
     g_bDrawingGUI = false;
 
     // The inverse maps a window position back into GUI space.
-    const float* gi = GUI_GetInverseMatrix();
+    const float* gi = GUI_InverseMatrix();
     float wx = 40, wy = 20;
     EXPECT_NEAR(wx * gi[0] + wy * gi[4] + gi[12], 20, 1e-4);
     EXPECT_NEAR(wx * gi[1] + wy * gi[5] + gi[13], 10, 1e-4);

@@ -1,6 +1,7 @@
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
+#include "Files/IO/InputState.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST_F(Views, WindowPositionsConvertThroughEachOfTwoViews)
     EXPECT_EQ(wy, 4);
 
     // The mouse queries of a view go through the same conversion.
-    GR_View_SetMousePosition(0, 100, 200);
+    g_IOMouseX[0] = 100;
+    g_IOMouseY[0] = 200;
     EXPECT_EQ(GR_View_GetMouseX(0), 100);
     EXPECT_EQ(GR_View_GetMouseY(0), 100);
     EXPECT_EQ(GR_Window_GetMouseX(), 100);
