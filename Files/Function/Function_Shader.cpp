@@ -30,17 +30,32 @@ void FlushAndApply()
     if (Shader_IsDirty()) Shader_Apply();
 }
 
-// The first row of an array argument, or null after reporting the error the array setters give.
-const SValueArrayRow* FirstRow(RValue* args, bool* reported)
+// The first row of the array argument of the array setters, holding a non-zero multiple of multiple elements;
+// null after reporting why not. A non-array is refused before the batch is flushed.
+const SValueArrayRow* ArrayArgument(RValue* args, int multiple)
 {
-    *reported = false;
     if (args[1].Kind() != KIND_ARRAY || !args[1].pArray)
     {
         Error_ReportWithContext("Illegal argument type", false);
-        *reported = true;
         return nullptr;
     }
-    return args[1].pArray->m_RowCount > 0 ? &args[1].pArray->m_pRows[0] : nullptr;
+    FlushAndApply();
+    const CValueArray* array = args[1].pArray;
+    const SValueArrayRow* row = array->m_RowCount > 0 ? &array->m_pRows[0] : nullptr;
+    if (!row || row->m_Length / multiple == 0)
+    {
+        Error_ReportWithContext("Illegal array count", false);
+        return nullptr;
+    }
+    return row;
+}
+
+template <typename T, T (*Read)(RValue*, int)> std::vector<T> Elements(const SValueArrayRow* row, int count)
+{
+    std::vector<T> values(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = Read(row->m_pCells, i);
+    return values;
 }
 
 void UniformValues(int argc, RValue* args, bool floats)
@@ -128,44 +143,14 @@ void F_ShaderSetUniformF(RValue&, CInstance*, CInstance*, int argc, RValue* args
 
 void F_ShaderSetUniformIArray(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    bool reported;
-    if (args[1].Kind() != KIND_ARRAY)
-    {
-        FirstRow(args, &reported);
-        return;
-    }
-    FlushAndApply();
-    const SValueArrayRow* row = FirstRow(args, &reported);
-    if (!row || row->m_Length <= 0)
-    {
-        Error_ReportWithContext("Illegal array count", false);
-        return;
-    }
-    std::vector<int32_t> values(static_cast<size_t>(row->m_Length));
-    for (int i = 0; i < row->m_Length; ++i)
-        values[static_cast<size_t>(i)] = TKGI32(row->m_pCells, i);
-    Shader_SetUniformIArray(TKGI32(args, 0), row->m_Length, values.data());
+    if (const SValueArrayRow* row = ArrayArgument(args, 1))
+        Shader_SetUniformIArray(TKGI32(args, 0), row->m_Length, Elements<int32_t, TKGI32>(row, row->m_Length).data());
 }
 
 void F_ShaderSetUniformFArray(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    bool reported;
-    if (args[1].Kind() != KIND_ARRAY)
-    {
-        FirstRow(args, &reported);
-        return;
-    }
-    FlushAndApply();
-    const SValueArrayRow* row = FirstRow(args, &reported);
-    if (!row || row->m_Length <= 0)
-    {
-        Error_ReportWithContext("Illegal array count", false);
-        return;
-    }
-    std::vector<float> values(static_cast<size_t>(row->m_Length));
-    for (int i = 0; i < row->m_Length; ++i)
-        values[static_cast<size_t>(i)] = TKGF(row->m_pCells, i);
-    Shader_SetUniformFArray(TKGI32(args, 0), row->m_Length, values.data());
+    if (const SValueArrayRow* row = ArrayArgument(args, 1))
+        Shader_SetUniformFArray(TKGI32(args, 0), row->m_Length, Elements<float, TKGF>(row, row->m_Length).data());
 }
 
 void F_ShaderSetUniformMatrix(RValue&, CInstance*, CInstance*, int, RValue* args)
@@ -178,24 +163,10 @@ void F_ShaderSetUniformMatrix(RValue&, CInstance*, CInstance*, int, RValue* args
 
 void F_ShaderSetUniformMatrixArray(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    bool reported;
-    if (args[1].Kind() != KIND_ARRAY)
-    {
-        FirstRow(args, &reported);
-        return;
-    }
-    FlushAndApply();
-    const SValueArrayRow* row = FirstRow(args, &reported);
-    int n = row ? row->m_Length / 16 * 16 : 0;
-    if (n <= 0)
-    {
-        Error_ReportWithContext("Illegal array count", false);
-        return;
-    }
-    std::vector<float> values(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        values[static_cast<size_t>(i)] = TKGF(row->m_pCells, i);
-    Shader_SetUniformMatrix(TKGI32(args, 0), n / 16, values.data());
+    const SValueArrayRow* row = ArrayArgument(args, 16);
+    if (!row) return;
+    int n = row->m_Length / 16 * 16;
+    Shader_SetUniformMatrix(TKGI32(args, 0), n / 16, Elements<float, TKGF>(row, n).data());
 }
 
 void F_ShaderIsCompiled(RValue& result, CInstance*, CInstance*, int, RValue* args)
