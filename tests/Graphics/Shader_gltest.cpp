@@ -1,14 +1,12 @@
 #include "DrawFixture.h"
 #include "ShaderChunk.h"
 
-#include "Files/Base/RValue.h"
-#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "support/BuiltinCall.h"
 
-#include <initializer_list>
 #include <vector>
 
 namespace
@@ -43,6 +41,20 @@ void main()
 class Shaders : public DrawGL
 {
 protected:
+    // Shader 0 tints by its uniforms; shader 1 has no fragment source.
+    bool LoadTintShaders()
+    {
+        SGDShader tint;
+        tint.name = "tint";
+        tint.sources[2] = kVertex;
+        tint.sources[3] = kFragment;
+        tint.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+        SGDShader missing;
+        missing.name = "missing";
+        missing.sources[2] = kVertex;
+        return LoadShaderImage({tint, missing}, m_image);
+    }
+    std::vector<uint8_t> m_image;
     void TearDown() override
     {
         Shader_Reset();
@@ -54,16 +66,7 @@ protected:
 
 TEST_F(Shaders, ShaderFromTheChunkIsAppliedWithItsUniforms)
 {
-    SGDShader tint;
-    tint.name = "tint";
-    tint.sources[2] = kVertex;
-    tint.sources[3] = kFragment;
-    tint.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
-    SGDShader missing;
-    missing.name = "missing";
-    missing.sources[2] = kVertex;
-    std::vector<uint8_t> image;
-    ASSERT_TRUE(LoadShaderImage({tint, missing}, image));
+    ASSERT_TRUE(LoadTintShaders());
     SShader* s = Shader_Get(0);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->error, nullptr) << s->error;
@@ -110,54 +113,24 @@ TEST_F(Shaders, ShaderFromTheChunkIsAppliedWithItsUniforms)
     EXPECT_EQ(WindowPixel(75, 15), 0xFFFFFFFFu);
 }
 
-namespace
-{
-double CallBuiltin(const char* name, std::initializer_list<double> arguments)
-{
-    int id;
-    if (!Builtin_FindByName(name, &id)) InitShaderFunctions();
-    EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-    std::vector<RValue> args;
-    for (double a : arguments)
-    {
-        RValue v;
-        v.kind = KIND_REAL;
-        v.flags = 0;
-        v.val = a;
-        args.push_back(v);
-    }
-    RValue result;
-    result.kind = KIND_UNDEFINED;
-    Builtin_GetEntryChecked(id)->function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-    return result.Kind() == KIND_REAL ? result.val : -999;
-}
-} // namespace
-
 TEST_F(Shaders, BuiltInsSelectQueryAndSetUniforms)
 {
-    SGDShader tint;
-    tint.name = "tint";
-    tint.sources[2] = kVertex;
-    tint.sources[3] = kFragment;
-    tint.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
-    SGDShader missing;
-    missing.name = "missing";
-    std::vector<uint8_t> image;
-    ASSERT_TRUE(LoadShaderImage({tint, missing}, image));
-    EXPECT_EQ(CallBuiltin("shader_is_compiled", {0}), 1);
-    EXPECT_EQ(CallBuiltin("shader_is_compiled", {1}), 0);
-    EXPECT_EQ(CallBuiltin("shaders_are_supported", {}), 1);
-    EXPECT_EQ(CallBuiltin("shader_current", {}), -1);
-    CallBuiltin("shader_set", {0});
-    EXPECT_EQ(CallBuiltin("shader_current", {}), 0);
+    ASSERT_TRUE(LoadTintShaders());
+    if (Test_CallBuiltin("shader_current") == -999) InitShaderFunctions();
+    EXPECT_EQ(Test_CallBuiltin("shader_is_compiled", {0}), 1);
+    EXPECT_EQ(Test_CallBuiltin("shader_is_compiled", {1}), 0);
+    EXPECT_EQ(Test_CallBuiltin("shaders_are_supported", {}), 1);
+    EXPECT_EQ(Test_CallBuiltin("shader_current", {}), -1);
+    Test_CallBuiltin("shader_set", {0});
+    EXPECT_EQ(Test_CallBuiltin("shader_current", {}), 0);
     int handle = Shader_GetUniform(Shader_Get(0), "u_tint");
-    CallBuiltin("shader_set_uniform_f", {double(handle), 1, 0, 1, 1});
+    Test_CallBuiltin("shader_set_uniform_f", {double(handle), 1, 0, 1, 1});
     GR_Draw_Rectangle(false, 10, 10, 20, 20);
     EXPECT_EQ(WindowPixel(15, 15), 0xFFFF00FFu);
-    CallBuiltin("shader_reset", {});
-    EXPECT_EQ(CallBuiltin("shader_current", {}), -1);
-    EXPECT_EQ(CallBuiltin("texture_get_texel_width", {-1}), 1.0);
-    EXPECT_EQ(CallBuiltin("texture_get_texel_height", {12345678}), 1.0); // names no texture or page entry
-    EXPECT_EQ(CallBuiltin("texture_get_texel_width", {double(GR_D3D_GetWhiteTextureIndex())}),
+    Test_CallBuiltin("shader_reset", {});
+    EXPECT_EQ(Test_CallBuiltin("shader_current", {}), -1);
+    EXPECT_EQ(Test_CallBuiltin("texture_get_texel_width", {-1}), 1.0);
+    EXPECT_EQ(Test_CallBuiltin("texture_get_texel_height", {12345678}), 1.0); // names no texture or page entry
+    EXPECT_EQ(Test_CallBuiltin("texture_get_texel_width", {double(GR_D3D_GetWhiteTextureIndex())}),
               1.0 / GR_Texture_GetGLTexture(GR_D3D_GetWhiteTextureIndex())->width);
 }
