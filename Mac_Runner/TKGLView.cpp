@@ -1,7 +1,7 @@
 #include "Mac_Runner/TKGLView.h"
 
-#include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Graphics/Views.h"
+#include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/CommandLine.h"
@@ -28,7 +28,6 @@ TKGLView::TKGLView(MCWindow& window) : m_window(window)
 
 TKGLView::~TKGLView()
 {
-    m_window.SetEventHandler(nullptr);
     if (m_context)
     {
         m_context->MakeCurrent();
@@ -123,8 +122,9 @@ void TKGLView::beginRender(bool drawSplash)
     int windowPixelWidth = 0, windowPixelHeight = 0;
     drawablePixelSize(windowPixelWidth, windowPixelHeight);
     Window_SetPixelSize(windowPixelWidth, windowPixelHeight);
-    // The window size the views work in is the window pixel size, as for the mouse position.
-    GR_View_SetWindowMetrics(windowPixelWidth, windowPixelHeight, windowPixelWidth, windowPixelHeight);
+    MCSize content = m_window.ContentSize();
+    GR_View_SetWindowMetrics(static_cast<int>(content.width), static_cast<int>(content.height), windowPixelWidth,
+                             windowPixelHeight);
 
     glViewport(0, 0, windowPixelWidth, windowPixelHeight);
     glScissor(0, 0, windowPixelWidth, windowPixelHeight);

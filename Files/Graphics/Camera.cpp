@@ -34,9 +34,9 @@ void Normalised(float* out, float a, float b, float c)
 } // namespace
 
 CCamera::CCamera()
-    : m_id(-1), m_viewProj{}, m_invViewProj{}, m_viewX(0), m_viewY(0), m_viewW(0), m_viewH(0), m_speedX(0),
-      m_speedY(0), m_borderX(0), m_borderY(0), m_angle(0), m_target(-1), m_beginScript(-1), m_endScript(-1),
-      m_updateScript(-1), m_is2D(true), m_dirty(false)
+    : m_id(-1), m_viewProj{}, m_invViewProj{}, m_viewX(0), m_viewY(0), m_viewW(0), m_viewH(0), m_speedX(0), m_speedY(0),
+      m_borderX(0), m_borderY(0), m_angle(0), m_target(-1), m_beginScript(-1), m_endScript(-1), m_updateScript(-1),
+      m_is2D(true), m_dirty(false)
 {
     Matrix_BuildIdentity(m_proj);
     Matrix_BuildIdentity(m_view);

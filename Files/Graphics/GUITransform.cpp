@@ -32,7 +32,9 @@ bool HasAppSurface()
 // The cull rectangle is the window in the GUI's centred space taken back through the GUI world matrix.
 void SetCullRect()
 {
-    float w = static_cast<float>(GR_Window_GetWidth()), h = static_cast<float>(GR_Window_GetHeight());
+    int ww, wh;
+    GR_View_GetWindowSize(&ww, &wh);
+    float w = static_cast<float>(ww), h = static_cast<float>(wh);
     GR_D3D_SetViewRect(-w / 2, -h / 2, w, h, 0);
     GR_D3D_InvalidateCullRect();
 }
@@ -74,13 +76,13 @@ void GUI_ComputeTransform(float* m, float* inv, float* sx, float* sy, float* ox,
     Matrix_BuildIdentity(m);
     Matrix_BuildIdentity(inv);
     bool app = HasAppSurface();
-    float gw = static_cast<float>(s_GuiWidth != -1 ? s_GuiWidth
-                                                   : (app ? GR_AppSurface_GetWidth() : GR_Window_GetWidth()));
-    float gh = static_cast<float>(s_GuiHeight != -1 ? s_GuiHeight
-                                                    : (app ? GR_AppSurface_GetHeight() : GR_Window_GetHeight()));
+    int windowW, windowH;
+    GR_View_GetWindowSize(&windowW, &windowH);
+    float gw = static_cast<float>(s_GuiWidth != -1 ? s_GuiWidth : (app ? GR_AppSurface_GetWidth() : windowW));
+    float gh = static_cast<float>(s_GuiHeight != -1 ? s_GuiHeight : (app ? GR_AppSurface_GetHeight() : windowH));
     int x1, y1, x2, y2;
     GR_AppSurface_GetPosition(&x1, &y1, &x2, &y2);
-    float ww = static_cast<float>(GR_Window_GetWidth()), wh = static_cast<float>(GR_Window_GetHeight());
+    float ww = static_cast<float>(windowW), wh = static_cast<float>(windowH);
     if (s_Maximise)
     {
         *sx = s_MaxScaleX;
@@ -121,7 +123,8 @@ void GUI_ApplyTransform()
 
 void GUI_SetProjection()
 {
-    int ww = GR_Window_GetWidth(), wh = GR_Window_GetHeight();
+    int ww, wh;
+    GR_View_GetWindowSize(&ww, &wh);
     GR_D3D_SetViewport(0, 0, ww, wh);
     float proj[16], view[16], m[16], sx, sy, ox, oy;
     Matrix_BuildOrtho(proj, static_cast<float>(ww), -static_cast<float>(wh) * g_VerticalFlipSign, 1.0f, 32000.0f);
@@ -131,7 +134,7 @@ void GUI_SetProjection()
     SetCullRect();
 }
 
-const float* GUI_GetInverseMatrix()
+const float* GUI_InverseMatrix()
 {
     return s_Inverse;
 }
@@ -142,8 +145,8 @@ void Room_DrawApplicationSurface(int surface, int x, int y, int width, int heigh
     SSurface* s = GR_Surface_Get(surface);
     if (!s || !GR_Texture_GetGLTexture(s->texture)) return;
     if (prepare)
-        for (int state : {RS_CullMode, RS_ZEnable, RS_Lighting, RS_FogEnable, RS_AlphaBlendEnable,
-                          RS_AlphaTestEnable, RS_StencilEnable})
+        for (int state : {RS_CullMode, RS_ZEnable, RS_Lighting, RS_FogEnable, RS_AlphaBlendEnable, RS_AlphaTestEnable,
+                          RS_StencilEnable})
             GR_GL_SetRenderState(state, 0);
     float fx = static_cast<float>(x), fy = static_cast<float>(y);
     float fw = static_cast<float>(width), fh = static_cast<float>(height);

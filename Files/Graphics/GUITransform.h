@@ -16,7 +16,7 @@ void GUI_ComputeTransform(float* matrix, float* inverse, float* sx, float* sy, f
 void GUI_ApplyTransform();
 void GUI_SetProjection();
 // The inverse of the GUI world matrix (device_mouse_x_to_gui and its kin).
-const float* GUI_GetInverseMatrix();
+const float* GUI_InverseMatrix();
 
 // Draws the application surface onto the window into (x, y, width, height), keeping its aspect when asked, and
 // records the horizontal offset at which it was drawn.

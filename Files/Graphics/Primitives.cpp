@@ -95,8 +95,8 @@ void LineWidthGeneral(float x1, float y1, float x2, float y2, float w, uint32_t 
     Put16(v + 3, x1 + px, y1 - py, c1);
 }
 
-void TriangleGeneral(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2,
-                     uint32_t c3, bool outline)
+void TriangleGeneral(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2, uint32_t c3,
+                     bool outline)
 {
     SVertexPCT* v = outline ? Alloc24(PR_LINESTRIP, 4) : Alloc24(PR_TRIANGLELIST, 3);
     if (!v) return;
@@ -138,7 +138,8 @@ void GR_Draw_Clear(uint32_t colour)
         SGLTexture* t = s ? GR_Texture_GetGLTexture(s->texture) : nullptr;
         int px, py, pw, ph;
         GR_D3D_GetViewport(&px, &py, &pw, &ph);
-        if (t && px == 0 && py == 0 && pw == s->width && ph == s->height && (t->width > s->width || t->height > s->height))
+        if (t && px == 0 && py == 0 && pw == s->width && ph == s->height &&
+            (t->width > s->width || t->height > s->height))
         {
             GR_D3D_SetViewport(0, 0, std::min(t->width, s->width + 1), std::min(t->height, s->height + 1));
             GR_D3D_Clear(colour, 0, 7, 1.0f);
@@ -233,8 +234,8 @@ void GR_Draw_Rectangle(bool outline, float x1, float y1, float x2, float y2)
     }
 }
 
-void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, uint32_t c3,
-                             uint32_t c4, bool outline)
+void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                             bool outline)
 {
     float o = outline ? kOff : 1.0f;
     float ax = outline ? x1 + kOff : x1, ay = outline ? y1 + kOff : y1;
@@ -380,8 +381,8 @@ void GR_Draw_Healthbar(uint32_t back, uint32_t low, uint32_t middle, uint32_t hi
             x2 = x1 + (x2 - x1) * t;
             break;
     }
-    uint32_t c = amount > 50 ? GR_MergeColour(middle, high, (amount - 50) * 0.02)
-                             : GR_MergeColour(low, middle, amount * 0.02);
+    uint32_t c =
+        amount > 50 ? GR_MergeColour(middle, high, (amount - 50) * 0.02) : GR_MergeColour(low, middle, amount * 0.02);
     GR_Draw_RectangleColour(x1, y1, x2, y2, c, c, c, c, false);
     if (showBorder) GR_Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
 }

@@ -18,8 +18,8 @@ void GR_Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3
 void GR_Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2,
                             uint32_t c3, bool outline);
 void GR_Draw_Rectangle(bool outline, float x1, float y1, float x2, float y2);
-void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, uint32_t c3,
-                             uint32_t c4, bool outline);
+void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                             bool outline);
 void GR_Draw_Circle(float x, float y, float r, bool outline);
 void GR_Draw_CircleColour(float x, float y, float r, uint32_t c1, uint32_t c2, bool outline);
 void GR_Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline);

@@ -219,8 +219,7 @@ bool GR_Surface_ResetTarget()
     if (!same)
     {
         GR_D3D_SetViewport(e[0], e[1], e[2], e[3]);
-        ApplyView(GR_BitsFloat(e[4]), GR_BitsFloat(e[5]), GR_BitsFloat(e[6]), GR_BitsFloat(e[7]),
-                  GR_BitsFloat(e[8]));
+        ApplyView(GR_BitsFloat(e[4]), GR_BitsFloat(e[5]), GR_BitsFloat(e[6]), GR_BitsFloat(e[7]), GR_BitsFloat(e[8]));
         GR_D3D_InvalidateCullRect();
     }
     return true;

@@ -150,8 +150,8 @@ void FixCrop(TKTPageEntry* e)
 }
 
 // The cropping shared by the page part drawers; false when nothing remains to draw.
-bool CropPart(const TKTPageEntry* e, const STexturePage* p, float left, float top, float width, float height,
-              float& x, float& y, float xscale, float yscale, float angle, float& w, float& h, SQuad& q)
+bool CropPart(const TKTPageEntry* e, const STexturePage* p, float left, float top, float width, float height, float& x,
+              float& y, float xscale, float yscale, float angle, float& w, float& h, SQuad& q)
 {
     float c = std::cos(angle), s = std::sin(angle);
     float l2, t2;
@@ -432,8 +432,8 @@ bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colo
             if (chunkLeft == 0)
             {
                 long n = std::min<long>(GR_Batch_MaxVerts(), remaining) / 6 * 6;
-                v = n > 0 ? static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, p->texture, 24,
-                                                                          static_cast<int>(n)))
+                v = n > 0 ? static_cast<SVertexPCT*>(
+                                GR_Batch_AllocVerts(PR_TRIANGLELIST, p->texture, 24, static_cast<int>(n)))
                           : nullptr;
                 if (!v) return true;
                 chunkLeft = n;

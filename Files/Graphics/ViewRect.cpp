@@ -42,8 +42,8 @@ CCamera* CameraCache_Find(float x, float y, float w, float h, float angle)
     {
         CCamera& c = cache[i];
         if (c.GetViewTarget() == -1) continue;
-        if (Near(c.GetViewX(), x) && Near(c.GetViewY(), y) && Near(c.GetViewWidth(), w) &&
-            Near(c.GetViewHeight(), h) && Near(c.GetViewAngle(), angle))
+        if (Near(c.GetViewX(), x) && Near(c.GetViewY(), y) && Near(c.GetViewWidth(), w) && Near(c.GetViewHeight(), h) &&
+            Near(c.GetViewAngle(), angle))
         {
             c.SetViewTarget(static_cast<int>(Pending_Graphics_FrameCounter()));
             return &c;

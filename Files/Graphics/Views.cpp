@@ -3,6 +3,7 @@
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -17,7 +18,6 @@ bool s_AppEnabled = true;
 bool s_AppInUse = true;
 float s_PortScaleX = 1.0f, s_PortScaleY = 1.0f;
 int s_WindowW = 640, s_WindowH = 480, s_DrawableW = 640, s_DrawableH = 480;
-int s_MouseX[MOUSE_DEVICE_COUNT], s_MouseY[MOUSE_DEVICE_COUNT];
 int s_RecordedW = 640, s_RecordedH = 480;
 int s_MinW = -1, s_MaxW = -1, s_MinH = -1, s_MaxH = -1;
 uint32_t s_WindowColour = 0xFF000000u;
@@ -227,17 +227,17 @@ void GR_View_WindowPosToRoom(int wx, int wy, int* rx, int* ry)
 
 int GR_View_MouseRoomX(int device)
 {
-    if (device < 0 || device >= MOUSE_DEVICE_COUNT) return 0;
+    if (device < 0 || device >= IO_DEVICE_COUNT) return 0;
     int rx = 0, ry = 0;
-    GR_View_WindowPosToRoom(s_MouseX[device], s_MouseY[device], &rx, &ry);
+    GR_View_WindowPosToRoom(g_IOMouseX[device], g_IOMouseY[device], &rx, &ry);
     return rx;
 }
 
 int GR_View_MouseRoomY(int device)
 {
-    if (device < 0 || device >= MOUSE_DEVICE_COUNT) return 0;
+    if (device < 0 || device >= IO_DEVICE_COUNT) return 0;
     int rx = 0, ry = 0;
-    GR_View_WindowPosToRoom(s_MouseX[device], s_MouseY[device], &rx, &ry);
+    GR_View_WindowPosToRoom(g_IOMouseX[device], g_IOMouseY[device], &rx, &ry);
     return ry;
 }
 
@@ -245,25 +245,25 @@ int GR_View_MouseRoomY(int device)
 int GR_View_GetMouseX(int n)
 {
     int rx = 0, ry = 0;
-    GR_View_WindowToRoom(n, s_MouseX[0], s_MouseY[0], &rx, &ry);
+    GR_View_WindowToRoom(n, g_IOMouseX[0], g_IOMouseY[0], &rx, &ry);
     return rx;
 }
 
 int GR_View_GetMouseY(int n)
 {
     int rx = 0, ry = 0;
-    GR_View_WindowToRoom(n, s_MouseX[0], s_MouseY[0], &rx, &ry);
+    GR_View_WindowToRoom(n, g_IOMouseX[0], g_IOMouseY[0], &rx, &ry);
     return ry;
 }
 
 int GR_Window_GetMouseX()
 {
-    return s_MouseX[0];
+    return g_IOMouseX[0];
 }
 
 int GR_Window_GetMouseY()
 {
-    return s_MouseY[0];
+    return g_IOMouseY[0];
 }
 
 void GR_AppSurface_SetEnabled(bool enabled)
@@ -303,11 +303,10 @@ void GR_View_SetWindowMetrics(int windowWidth, int windowHeight, int drawableWid
     s_DrawableH = drawableHeight;
 }
 
-void GR_View_SetMousePosition(int device, int x, int y)
+void GR_View_GetWindowSize(int* width, int* height)
 {
-    if (device < 0 || device >= MOUSE_DEVICE_COUNT) return;
-    s_MouseX[device] = x;
-    s_MouseY[device] = y;
+    *width = s_WindowW;
+    *height = s_WindowH;
 }
 
 int GR_Window_GetWidth()

@@ -17,7 +17,6 @@ struct SViewTransform
 };
 
 constexpr int VIEW_TRANSFORM_COUNT = 32;
-constexpr int MOUSE_DEVICE_COUNT = 10;
 
 void GR_View_InitTransforms();
 void GR_View_SetTransform(int n, int surfaceId, int cameraId, float portX, float portY, float portW, float portH,
@@ -48,8 +47,7 @@ void GR_View_SetPortScale(float sx, float sy);
 void GR_View_GetPortScale(float* sx, float* sy);
 // Window size and drawable size in pixels, refreshed by the platform view every frame.
 void GR_View_SetWindowMetrics(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
-// Mouse positions of devices 0-9 in window pixels, written by the input update.
-void GR_View_SetMousePosition(int device, int x, int y);
+void GR_View_GetWindowSize(int* width, int* height);
 
 // Window settings.
 int GR_Window_GetWidth();

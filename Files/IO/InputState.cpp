@@ -66,7 +66,6 @@ void IO_CopyRawToFrame()
 {
     g_IOMouseX[0] = g_IORaw.mouseX;
     g_IOMouseY[0] = g_IORaw.mouseY;
-    GR_View_SetMousePosition(0, g_IORaw.mouseX, g_IORaw.mouseY);
     IO_CopyButton(1, g_IORaw.mouseButtons, g_IORaw.previousButtons);
     IO_CopyButton(2, g_IORaw.mouseButtons, g_IORaw.previousButtons);
     g_IOFrame.wheelUp[0] = g_IORaw.wheelUp;

@@ -1,7 +1,7 @@
 #include "Files/IO/VirtualKeys.h"
 
 #include "Files/IO/InputState.h"
-#include "Files/Pending/Pending_GUI.h"
+#include "Files/Graphics/GUITransform.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>

@@ -54,7 +54,6 @@ void GR_PrepareGraphicsState() {}
 void InitCameraFunctions() {}
 void Init3DFunctions() {}
 void InitGraphicFunctions() {}
-void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
 void Draw_FreeState() {}
 void GR_FreeStateStack() {}

@@ -1,7 +1,5 @@
 #include "Files/Pending/Pending_Sprites.h"
 
-#include "Files/Runner/HeaderChunk.h"
-
 const uint32_t* Pending_Bitmap32Pixels(const CBitmap32*, int* width, int* height)
 {
     *width = *height = 0;

@@ -1,5 +1,5 @@
-// Placeholders for what the sprite, background and font code needs of Parts not built yet: 32-bit bitmaps, the
-// page and texture drawers, view culling, the 3D switch, the draw colour and depth, the corner-id switch. Each does
+// Placeholders for what the sprite, background and font code needs of Parts not built yet: 32-bit bitmaps, view
+// culling and the 3D switch (the drawers and the colour state come from the graphics headers included here). Each does
 // the least harmless thing; the work that builds the Part replaces its declarations here with its own header.
 #pragma once
 #include "Files/Graphics/DrawColour.h"

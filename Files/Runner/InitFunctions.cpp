@@ -1,3 +1,4 @@
+#include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
 #include "Files/Font/TextBuiltins.h"

@@ -1,3 +1,4 @@
+#include "DrawFixture.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics/Matrix.h"
@@ -72,21 +73,9 @@ void TexturedQuad(SGLTexture* t, float x, float y, float w, float h)
     v[3] = {x + w, y + h, 0, 0xFFFFFFFF, 1, 1};
 }
 
-class GraphicsGL : public ::testing::Test
+// The shared drawing fixture: states reset, 2D view of the whole window, a frame started on a black window.
+class GraphicsGL : public DrawGL
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(GR_D3D_IsInitialised());
-        GR_D3D_InitStates();
-        GR_D3D_ReapplyStates();
-        GR_D3D_SetInterpolation(false);
-        GR_D3D_SetViewport(0, 0, kSize, kSize);
-        GR_D3D_SetView2D(0, 0, kSize, kSize, 0);
-        ASSERT_TRUE(Start_Frame());
-        GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
-    }
-    void TearDown() override { End_Frame(false); }
 };
 } // namespace
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
-#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/InputRecording.h"
 #include "Files/IO/InputState.h"
 #include "Files/Runner/CommandLine.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +42,6 @@ protected:
     {
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        if (id < 0) return -999;
-        std::vector<RValue> args;
-        for (double a : arguments)
-        {
-            RValue v;
-            v.val = a;
-            v.flags = 0;
-            v.kind = KIND_REAL;
-            args.push_back(v);
-        }
-        RValue result;
-        result.val = -999;
-        result.flags = 0;
-        result.kind = KIND_REAL;
-        int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
-        return result.Kind() == KIND_REAL ? result.val : -999;
+        return Test_CallBuiltin(name, arguments);
     }
 };

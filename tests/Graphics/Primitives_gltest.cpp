@@ -1,0 +1,177 @@
+#include "DrawFixture.h"
+
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u,
+                   kWhite = 0xFFFFFFFFu;
+
+// A 2 x 2 texture: red, green on top; blue, white below.
+int MakeQuadrantTexture()
+{
+    const uint32_t pixels[4] = {kRed, kGreen, kBlue, kWhite};
+    return GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+}
+
+class Primitives : public DrawGL
+{
+};
+} // namespace
+
+TEST_F(Primitives, FilledRectangleCoversItsLastPixelAndOutlineItsCorners)
+{
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, 20, 20, 10, 10); // corners in either order
+    EXPECT_EQ(WindowPixel(10, 10), kRed);
+    EXPECT_EQ(WindowPixel(20, 20), kRed);
+    EXPECT_EQ(WindowPixel(21, 15), kBlack);
+    EXPECT_EQ(WindowPixel(9, 15), kBlack);
+
+    GR_Draw_SetColour(0x00FF00);
+    GR_Draw_Rectangle(true, 40, 10, 50, 20);
+    for (auto p : {std::pair{40, 10}, {50, 10}, {50, 20}, {40, 20}, {45, 10}, {40, 15}})
+        EXPECT_EQ(WindowPixel(p.first, p.second), kGreen) << p.first << "," << p.second;
+    EXPECT_EQ(WindowPixel(45, 15), kBlack);
+    EXPECT_EQ(WindowPixel(51, 15), kBlack);
+}
+
+TEST_F(Primitives, ShapesLineAndAlpha)
+{
+    GR_Draw_SetColour(0xFF0000);
+    GR_Draw_Circle(30, 70, 10, false);
+    EXPECT_EQ(WindowPixel(30, 70), kBlue);
+    EXPECT_EQ(WindowPixel(37, 70), kBlue);
+    EXPECT_EQ(WindowPixel(21, 61), kBlack); // the bounding box corner lies outside the circle
+
+    GR_Draw_SetColour(0xFFFFFF);
+    GR_Draw_Line(60, 60, 90, 60);
+    EXPECT_EQ(WindowPixel(75, 60), kWhite);
+    EXPECT_EQ(WindowPixel(75, 61), kBlack);
+
+    // Half alpha blends over black.
+    GR_Draw_SetAlpha(0.5);
+    GR_Draw_Rectangle(false, 100, 100, 110, 110);
+    uint32_t p = WindowPixel(105, 105);
+    EXPECT_NEAR(int(p & 0xFF), 127, 2);
+    GR_Draw_SetAlpha(1.0);
+
+    // Four corner colours of a filled gradient rectangle reach their corners.
+    GR_Draw_RectangleColour(60, 100, 90, 120, 0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00, false);
+    EXPECT_GT(WindowPixel(60, 100) & 0xFF, 0xF0u);
+    EXPECT_GT((WindowPixel(90, 120) >> 8) & 0xFF, 0xF0u);
+}
+
+TEST_F(Primitives, HealthbarFillsThreeQuartersInTheMergedColour)
+{
+    GR_Draw_Healthbar(0, 0x0000FF, 0x00FF00, 0xFF0000, 0, false, 0, 0, 100, 10, 75, false);
+    // Middle (green) and high (blue) merged at 0.5.
+    uint32_t expected = 0xFF000000u | GR_MergeColour(0x00FF00, 0xFF0000, 0.5);
+    EXPECT_EQ(WindowPixel(5, 5), expected);
+    EXPECT_EQ(WindowPixel(75, 5), expected);
+    EXPECT_EQ(WindowPixel(78, 5), kBlack);
+    // An empty bar draws nothing but its back.
+    GR_Draw_Healthbar(0x0000FF, 0, 0, 0, 0, true, 0, 20, 50, 30, -5, false);
+    EXPECT_EQ(WindowPixel(25, 25), kRed);
+}
+
+TEST_F(Primitives, UserPrimitivesDrawWhatTheirKindAllows)
+{
+    GR_Draw_PrimitiveBegin(PR_TRIANGLELIST, -1);
+    GR_Draw_VertexColour(10, 10, 0x00FF00, 1.0);
+    GR_Draw_VertexColour(40, 10, 0x00FF00, 1.0);
+    GR_Draw_VertexColour(10, 40, 0x00FF00, 1.0);
+    GR_Draw_Vertex(100, 100); // a fourth vertex of a list of threes is left over
+    GR_Draw_PrimitiveEnd();
+    EXPECT_EQ(WindowPixel(15, 15), kGreen);
+    EXPECT_EQ(WindowPixel(38, 38), kBlack);
+
+    // Too few vertices for a strip: nothing.
+    GR_Draw_PrimitiveBegin(PR_TRIANGLESTRIP, -1);
+    GR_Draw_Vertex(60, 60);
+    GR_Draw_Vertex(90, 60);
+    GR_Draw_PrimitiveEnd();
+    EXPECT_EQ(WindowPixel(70, 60), kBlack);
+
+    // A textured fan samples the texture's quadrants.
+    int t = MakeQuadrantTexture();
+    GR_Draw_PrimitiveBegin(PR_TRIANGLEFAN, t);
+    GR_Draw_VertexTexture(60, 60, 0, 0);
+    GR_Draw_VertexTexture(100, 60, 1, 0);
+    GR_Draw_VertexTexture(100, 100, 1, 1);
+    GR_Draw_VertexTexture(60, 100, 0, 1);
+    GR_Draw_PrimitiveEnd();
+    EXPECT_EQ(WindowPixel(65, 65), kRed);
+    EXPECT_EQ(WindowPixel(95, 65), kGreen);
+    EXPECT_EQ(WindowPixel(65, 95), kBlue);
+    GR_Texture_Free(t);
+}
+
+TEST_F(Primitives, TexturesAndPageImagesLandOnTheirPixels)
+{
+    int t = MakeQuadrantTexture();
+    ASSERT_TRUE(GR_Texture_DrawExt(t, 0xFFFFFF, 0, 0, 10, 10, 8, 8, 0, 1.0f));
+    EXPECT_EQ(WindowPixel(11, 11), kRed);
+    EXPECT_EQ(WindowPixel(25, 11), kGreen);
+    EXPECT_EQ(WindowPixel(11, 25), kBlue);
+    EXPECT_EQ(WindowPixel(27, 27), kBlack);
+
+    // A page entry of the right column, cropped and offset: drawn at (100, 50) it covers (103, 54) to (104, 56).
+    TKTPageEntry e{1, 0, 1, 2, 3, 4, 1, 2, 4, 6, static_cast<int16_t>(t)};
+    ASSERT_TRUE(GR_TPage_Draw(&e, 100, 50));
+    EXPECT_EQ(WindowPixel(103, 54), kGreen);
+    EXPECT_EQ(WindowPixel(103, 55), kWhite);
+    EXPECT_EQ(WindowPixel(102, 54), kBlack);
+    EXPECT_EQ(WindowPixel(104, 54), kBlack);
+
+    // Rotated a quarter turn counter-clockwise about its origin: the column lies along the x axis to the right.
+    ASSERT_TRUE(GR_TPage_DrawExt(&e, 0xFFFFFF, 3, 4, 40, 80, 8, 8, static_cast<float>(M_PI / 2), 1.0f));
+    EXPECT_EQ(WindowPixel(44, 76), kGreen);
+    EXPECT_EQ(WindowPixel(52, 76), kWhite);
+
+    // A part outside the cropped image draws nothing and reports success.
+    EXPECT_TRUE(GR_TPage_DrawPart(&e, 0xFFFFFF, 0, 0, 2, 2, 0, 0, 1, 1, 0, 1.0f));
+    EXPECT_FALSE(GR_Texture_Draw(-1, 0, 0));
+    EXPECT_FALSE(GR_TPage_Draw(nullptr, 0, 0));
+
+    // Stretched and tinted.
+    ASSERT_TRUE(GR_Texture_DrawStretched(t, 0x00FFFF, 60, 100, 20, 20, 1.0f));
+    EXPECT_EQ(WindowPixel(75, 115), 0xFF00FFFFu); // white texel times yellow
+    GR_Texture_Free(t);
+}
+
+TEST_F(Primitives, PageTilesCoverTheViewAndBadScalesAreRefused)
+{
+    int t = MakeQuadrantTexture();
+    TKTPageEntry e{0, 0, 1, 1, 0, 0, 1, 1, 2, 2, static_cast<int16_t>(t)}; // red texel in a 2 x 2 frame
+    EXPECT_FALSE(GR_TPage_DrawTiled(&e, true, true, 0xFFFFFF, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 1.0f));
+    ASSERT_TRUE(GR_TPage_DrawTiled(&e, true, false, 0xFFFFFF, 0, 0, 5, 20, 4, 4, 0, 0, 0, 0, 1.0f));
+    // Every 8 pixels a 4-pixel red tile, in step with x = 5, across the whole view (the first from -3).
+    for (int x : {0, 5, 13, 61, 117, 125})
+        EXPECT_EQ(WindowPixel(x, 21), kRed) << x;
+    EXPECT_EQ(WindowPixel(10, 21), kBlack);
+    EXPECT_EQ(WindowPixel(2, 21), kBlack);
+    EXPECT_EQ(WindowPixel(5, 25), kBlack); // one row only
+    GR_Texture_Free(t);
+}
+
+TEST_F(Primitives, CornerIdsMarkEachCornerOfAPageQuad)
+{
+    int t = MakeQuadrantTexture();
+    TKTPageEntry e{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, static_cast<int16_t>(t)};
+    GR_Batch_Flush();
+    GR_Draw_SetCornerId(true);
+    ASSERT_TRUE(GR_TPage_DrawExt(&e, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 1.0f));
+    GR_Draw_SetCornerId(false);
+    const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store + (g_VertexBatch.count - 6) * 24);
+    const uint32_t expected[6] = {0xFFFEFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFEFFFEu};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(v[i].colour, expected[i]) << i;
+    GR_Batch_Flush();
+    GR_Texture_Free(t);
+}

@@ -1,0 +1,136 @@
+#include "DrawFixture.h"
+#include "ShaderChunk.h"
+
+#include "Files/Function/Function_Shader.h"
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "support/BuiltinCall.h"
+
+#include <vector>
+
+namespace
+{
+const char* const kVertex = R"(#version 120
+attribute vec3 in_Position;
+attribute vec4 in_Colour;
+attribute vec2 in_TextureCoord;
+uniform mat4 ov_Matrices[5];
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_Position = ov_Matrices[4] * vec4(in_Position, 1.0);
+    v_colour = in_Colour;
+    v_uv = in_TextureCoord;
+}
+)";
+
+const char* const kFragment = R"(#version 120
+uniform sampler2D ov_BaseTexture;
+uniform vec4 u_tint;
+uniform vec2 u_pair;
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_FragColor = texture2D(ov_BaseTexture, v_uv) * v_colour * u_tint + vec4(u_pair, 0.0, 0.0);
+}
+)";
+
+class Shaders : public DrawGL
+{
+protected:
+    // Shader 0 tints by its uniforms; shader 1 has no fragment source.
+    bool LoadTintShaders()
+    {
+        SGDShader tint;
+        tint.name = "tint";
+        tint.sources[2] = kVertex;
+        tint.sources[3] = kFragment;
+        tint.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+        SGDShader missing;
+        missing.name = "missing";
+        missing.sources[2] = kVertex;
+        return LoadShaderImage({tint, missing}, m_image);
+    }
+    std::vector<uint8_t> m_image;
+    void TearDown() override
+    {
+        Shader_Reset();
+        Shader_FreeAll();
+        DrawGL::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(Shaders, ShaderFromTheChunkIsAppliedWithItsUniforms)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->error, nullptr) << s->error;
+    EXPECT_GE(s->program, 0);
+    EXPECT_EQ(s->baseTextureStage, 0);
+    EXPECT_GE(s->uMatrices, 0);
+    EXPECT_EQ(s->uAmbientColour, -1);
+    EXPECT_STREQ(Shader_Get(1)->error, "Invalid shader");
+    EXPECT_EQ(Shader_Get(1)->program, -1);
+
+    int tintHandle = Shader_GetUniform(s, "u_tint"), pairHandle = Shader_GetUniform(s, "u_pair");
+    ASSERT_GE(tintHandle, 0);
+    EXPECT_EQ(Shader_GetUniform(s, "absent"), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(s, "ov_BaseTexture"), 0);
+
+    // Setters do nothing before the shader is applied.
+    EXPECT_FALSE(Shader_SetUniformF(tintHandle, 4, 0, 1, 0, 1));
+    Shader_Set(0);
+    EXPECT_EQ(Shader_GetApplied(), s);
+    EXPECT_TRUE(Shader_SetUniformF(tintHandle, 4, 0, 1, 0, 1));
+    // Three values on a two-component uniform send two.
+    EXPECT_TRUE(Shader_SetUniformF(pairHandle, 3, 0, 0, 1, 0));
+    EXPECT_FALSE(Shader_SetUniformF(99, 1, 0, 0, 0, 0));
+
+    GR_Draw_SetColour(0xFFFFFF);
+    GR_Draw_Rectangle(false, 10, 10, 20, 20);
+    EXPECT_EQ(WindowPixel(15, 15), 0xFF00FF00u);
+
+    // A new value reaches the next draw, the old draw keeps the old value.
+    Shader_SetUniformF(tintHandle, 4, 1, 0, 0, 1);
+    GR_Draw_Rectangle(false, 30, 10, 40, 20);
+    EXPECT_EQ(WindowPixel(35, 15), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(15, 15), 0xFF00FF00u);
+
+    // Selecting the applied shader again changes nothing; reset returns to the built-in programs.
+    uint32_t flushes = GR_Batch_FlushCount();
+    GR_Draw_Rectangle(false, 50, 10, 60, 20);
+    Shader_Set(0);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes);
+    Shader_Reset();
+    EXPECT_EQ(Shader_GetApplied(), nullptr);
+    EXPECT_EQ(Shader_GetBaseStage(), 0);
+    GR_Draw_Rectangle(false, 70, 10, 80, 20);
+    EXPECT_EQ(WindowPixel(75, 15), 0xFFFFFFFFu);
+}
+
+TEST_F(Shaders, BuiltInsSelectQueryAndSetUniforms)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    if (Test_CallBuiltin("shader_current") == -999) InitShaderFunctions();
+    EXPECT_EQ(Test_CallBuiltin("shader_is_compiled", {0}), 1);
+    EXPECT_EQ(Test_CallBuiltin("shader_is_compiled", {1}), 0);
+    EXPECT_EQ(Test_CallBuiltin("shaders_are_supported", {}), 1);
+    EXPECT_EQ(Test_CallBuiltin("shader_current", {}), -1);
+    Test_CallBuiltin("shader_set", {0});
+    EXPECT_EQ(Test_CallBuiltin("shader_current", {}), 0);
+    int handle = Shader_GetUniform(Shader_Get(0), "u_tint");
+    Test_CallBuiltin("shader_set_uniform_f", {double(handle), 1, 0, 1, 1});
+    GR_Draw_Rectangle(false, 10, 10, 20, 20);
+    EXPECT_EQ(WindowPixel(15, 15), 0xFFFF00FFu);
+    Test_CallBuiltin("shader_reset", {});
+    EXPECT_EQ(Test_CallBuiltin("shader_current", {}), -1);
+    EXPECT_EQ(Test_CallBuiltin("texture_get_texel_width", {-1}), 1.0);
+    EXPECT_EQ(Test_CallBuiltin("texture_get_texel_height", {12345678}), 1.0); // names no texture or page entry
+    EXPECT_EQ(Test_CallBuiltin("texture_get_texel_width", {double(GR_D3D_GetWhiteTextureIndex())}),
+              1.0 / GR_Texture_GetGLTexture(GR_D3D_GetWhiteTextureIndex())->width);
+}

@@ -1,0 +1,200 @@
+#include "DrawFixture.h"
+
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/GUITransform.h"
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+
+namespace
+{
+constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;
+
+class Surfaces : public DrawGL
+{
+protected:
+    void TearDown() override
+    {
+        while (GR_Surface_StackLength() > 0)
+            GR_Surface_ResetTarget();
+        GR_Surface_FreeAll();
+        GUI_ResetSettings();
+        DrawGL::TearDown();
+    }
+};
+
+// The pixel at (x, y) of the surface (read from its framebuffer, row 0 at the top).
+uint32_t SurfacePixel(int id, int x, int y)
+{
+    GR_Batch_Flush();
+    SGLTexture* t = GR_Texture_GetGLTexture(GR_Surface_GetTexture(id));
+    GLint previous;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(t->framebuffer));
+    uint8_t px[4];
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return px[0] | (px[1] << 8) | (px[2] << 16) | (uint32_t(px[3]) << 24);
+}
+} // namespace
+
+TEST_F(Surfaces, DrawnIntoAndDrawnBack)
+{
+    int s = GR_Surface_Create(32, 32, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    EXPECT_EQ(g_VerticalFlipSign, -1);
+    GR_Draw_Clear(0xFFFF0000);
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, 0, 0, 7, 7);
+    EXPECT_EQ(SurfacePixel(s, 3, 3), kRed);
+    EXPECT_EQ(SurfacePixel(s, 20, 20), kBlue);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(g_VerticalFlipSign, 1);
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
+    int vx, vy, vw, vh;
+    GR_D3D_GetViewport(&vx, &vy, &vw, &vh);
+    EXPECT_EQ(vw, kDrawSize);
+
+    // Back on the window: the surface's top-left is red, the rest blue, in the same orientation.
+    GR_Surface_Draw(s, 64, 64);
+    EXPECT_EQ(WindowPixel(65, 65), kRed);
+    EXPECT_EQ(WindowPixel(71, 71), kRed);
+    EXPECT_EQ(WindowPixel(80, 80), kBlue);
+    EXPECT_EQ(WindowPixel(60, 60), kBlack);
+    GR_Surface_DrawStretched(s, 0, 0, 64, 16, 0xFFFFFF, 1.0f);
+    EXPECT_EQ(WindowPixel(10, 2), kRed);
+    EXPECT_EQ(WindowPixel(40, 10), kBlue);
+    GR_Surface_DrawStretched(s, 0, 100, 0, 16, 0xFFFFFF, 1.0f); // width 0: nothing
+    EXPECT_EQ(WindowPixel(5, 105), kBlack);
+    EXPECT_TRUE(GR_Surface_DrawPart(s, 0, 0, 4, 4, 100, 0, 1, 1, 0xFFFFFF, 1.0f));
+    EXPECT_EQ(WindowPixel(101, 1), kRed);
+    EXPECT_EQ(WindowPixel(105, 1), kBlack);
+}
+
+TEST_F(Surfaces, IdsCountOnAndTheTargetStackRestoresWhatWasPushed)
+{
+    int a = GR_Surface_Create(8, 8, -1), b = GR_Surface_Create(8, 8, -1), c = GR_Surface_Create(8, 8, -1);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(c, a + 2);
+    GR_Surface_Free(b, false);
+    EXPECT_FALSE(GR_Surface_Exists(b));
+    EXPECT_EQ(GR_Surface_Create(8, 8, -1), a + 3); // the counter does not go back
+    EXPECT_EQ(GR_Surface_Create(8, 8, 999), -1);   // re-creating a missing id
+    EXPECT_EQ(GR_Surface_GetWidth(999), -1);
+
+    // The same surface twice, then two resets: the first changes only the stack length.
+    ASSERT_TRUE(GR_Surface_SetTarget(0, a));
+    ASSERT_TRUE(GR_Surface_SetTarget(0, a));
+    EXPECT_EQ(GR_Surface_StackLength(), 2 * SURFACE_STACK_ENTRY);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), a);
+    EXPECT_EQ(g_VerticalFlipSign, -1);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
+    EXPECT_EQ(g_VerticalFlipSign, 1);
+    EXPECT_FALSE(GR_Surface_ResetTarget());
+
+    // An extra slot pushes nothing; resetting the slot-0 entry puts it back.
+    ASSERT_TRUE(GR_Surface_SetTarget(0, a));
+    ASSERT_TRUE(GR_Surface_SetTarget(2, c));
+    EXPECT_EQ(GR_Surface_StackLength(), SURFACE_STACK_ENTRY);
+    EXPECT_EQ(GR_Surface_GetTargetSlot(2), c);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(2), -1);
+    EXPECT_FALSE(GR_Surface_SetTarget(4, a));
+    EXPECT_FALSE(GR_Surface_SetTarget(0, 12345));
+
+    // 36 nested targets fit; the 37th is refused.
+    for (int i = 0; i < 36; ++i)
+        ASSERT_TRUE(GR_Surface_SetTarget(0, i % 2 ? a : c)) << i;
+    EXPECT_FALSE(GR_Surface_SetTarget(0, a));
+    for (int i = 0; i < 36; ++i)
+        ASSERT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
+}
+
+TEST_F(Surfaces, ApplicationSurfaceIsFreedOnlyWithForceAndKeepsItsTrackedSize)
+{
+    int s = GR_Surface_Create(64, 32, -1);
+    GR_AppSurface_SetId(s);
+    ASSERT_TRUE(GR_Surface_Resize(s, 64, 32));
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 64);
+    GR_Surface_Free(s, false);
+    EXPECT_TRUE(GR_Surface_Exists(s));
+
+    // Drawn onto the 128 x 128 window keeping its 2:1 aspect: full width, centred vertically.
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_Draw_Clear(0xFF0000FF);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    Room_DrawApplicationSurface(s, 0, 0, kDrawSize, kDrawSize, true, true);
+    EXPECT_EQ(WindowPixel(5, 40), kRed);
+    EXPECT_EQ(WindowPixel(120, 90), kRed);
+    EXPECT_EQ(WindowPixel(5, 20), kBlack);
+    EXPECT_EQ(WindowPixel(5, 100), kBlack);
+    int ox, oy;
+    Room_GetAppSurfaceScreenOffset(&ox, &oy);
+    EXPECT_EQ(ox, 0);
+
+    GR_Surface_Free(s, true);
+    EXPECT_FALSE(GR_Surface_Exists(s));
+    EXPECT_EQ(GR_Surface_GetWidth(s), 64);
+    GR_Surface_FreeAll();
+    EXPECT_EQ(GR_AppSurface_GetId(), SURFACE_NO_APPLICATION);
+}
+
+TEST_F(Surfaces, GuiLayerScalesItsOwnSizeOntoTheWindow)
+{
+    GUI_SetSize(64, 64);
+    float m[16], inv[16], sx, sy, ox, oy;
+    GUI_ComputeTransform(m, inv, &sx, &sy, &ox, &oy);
+    EXPECT_FLOAT_EQ(sx, 2);
+    EXPECT_FLOAT_EQ(ox, -64);
+    g_bDrawingGUI = true;
+    GUI_SetProjection();
+    GR_Draw_SetColour(0xFF0000);
+    GR_Draw_Rectangle(false, 0, 0, 9, 9); // GUI pixels 0-9 become window pixels 0-19
+    EXPECT_EQ(WindowPixel(1, 1), kBlue);
+    EXPECT_EQ(WindowPixel(19, 19), kBlue);
+    EXPECT_EQ(WindowPixel(21, 21), kBlack);
+
+    // A surface target in the GUI pass comes back to the GUI projection.
+    int s = GR_Surface_Create(16, 16, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_Draw_Rectangle(false, 30, 0, 39, 9);
+    EXPECT_EQ(WindowPixel(61, 1), kBlue);
+    EXPECT_EQ(WindowPixel(59, 1), kBlack);
+    g_bDrawingGUI = false;
+
+    // The inverse maps a window position back into GUI space.
+    const float* gi = GUI_InverseMatrix();
+    float wx = 40, wy = 20;
+    EXPECT_NEAR(wx * gi[0] + wy * gi[4] + gi[12], 20, 1e-4);
+    EXPECT_NEAR(wx * gi[1] + wy * gi[5] + gi[13], 10, 1e-4);
+}
+
+TEST_F(Surfaces, CameraProjectionFlipsOnlyForTheWindow)
+{
+    g_CameraManager.Clear();
+    SRoomViewEntry entry{0, 0, 64, 64, 0, 0, -1, -1, -1};
+    CCamera* camera = g_CameraManager.CreateCameraFromView(&entry);
+    camera->Apply();
+    float window[16], surface[16];
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, window);
+    int s = GR_Surface_Create(16, 16, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    camera->Apply();
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, surface);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(window[i], i % 4 == 1 ? -surface[i] : surface[i]) << i;
+    // Applied again after the reset restored the old view, the camera shows room (0, 0)-(64, 64) over the window.
+    camera->Apply();
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, 32, 32, 63, 63);
+    EXPECT_EQ(WindowPixel(70, 70), kRed);
+    EXPECT_EQ(WindowPixel(60, 60), kBlack);
+    g_CameraManager.Clear();
+}

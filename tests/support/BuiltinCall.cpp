@@ -1,0 +1,27 @@
+#include "support/BuiltinCall.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
+
+#include <vector>
+
+double Test_CallBuiltin(const char* name, std::initializer_list<double> arguments)
+{
+    int id = -1;
+    if (!Builtin_FindByName(name, &id) || id < 0) return -999;
+    std::vector<RValue> args;
+    for (double a : arguments)
+    {
+        RValue v;
+        v.val = a;
+        v.flags = 0;
+        v.kind = KIND_REAL;
+        args.push_back(v);
+    }
+    RValue result;
+    result.val = -999;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+    g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    return result.Kind() == KIND_REAL ? result.val : -999;
+}
