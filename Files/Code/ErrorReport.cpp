@@ -2,6 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorStreamConsole.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"

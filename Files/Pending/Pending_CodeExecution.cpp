@@ -20,13 +20,6 @@ int Script_Find(const char*)
     return -1;
 }
 
-bool VM_GetCurrentFrameContext(SErrorFrameContext*)
-{
-    return false;
-}
-
-void VM_StopFrame(SVMFrame*) {}
-
 CEvent::~CEvent()
 {
     delete m_pCode;
@@ -47,13 +40,16 @@ bool CEvent::Load(const uint8_t* entry, const uint8_t* imageBase, size_t imageSi
     return true;
 }
 
-void Code_Constant_Init() {}
-bool Code_Constant_Prepare()
-{
-    return true;
-}
-void Code_Constant_Free() {}
 void Event_FreeAll() {}
-void VM_Init() {}
-void VM_Free() {}
 void PerformEventOn(CInstance*, CInstance*, int, int) {}
+
+int g_PendingPerformEventAllCount = 0;
+int g_PendingPerformEventAllType = -1;
+int g_PendingPerformEventAllSubType = -1;
+
+void PerformEventAll(int type, int subType)
+{
+    ++g_PendingPerformEventAllCount;
+    g_PendingPerformEventAllType = type;
+    g_PendingPerformEventAllSubType = subType;
+}

@@ -29,24 +29,6 @@ const char* Event_GetName(int type, int subType);
 // Index of the script with that name, -1 when none; there are no scripts yet.
 int Script_Find(const char* name);
 
-// An interpreter frame. No frame ever runs until the interpreter exists.
-struct SVMFrame;
-
-// Where the running interpreter frame stands, for error reports.
-struct SErrorFrameContext
-{
-    const char* pFrameName; // the frame's own name
-    const char* pCodeName;  // name of the code at the current instruction (from the line table), or null
-    const char* pLineText;  // text of the current source line, or null without a line table
-    int line;               // source line, -1 without a line table
-};
-
-// Fills the context of the running interpreter frame; false when none runs (always, for now).
-bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
-
-// Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
-void VM_StopFrame(SVMFrame* frame);
-
 // A code object until code objects are built: it only records the compiled-code index it stands for and its kind.
 class CCode
 {
@@ -75,14 +57,15 @@ public:
     void* m_pDefined = nullptr;
 };
 
-// Start-up and shutdown of the constants, events and interpreter: no constant table or interpreter exists yet, so
-// defining the constants succeeds and freeing has nothing to do.
-void Code_Constant_Init();
-bool Code_Constant_Prepare();
-void Code_Constant_Free();
+// Shutdown of the events: their code objects are freed with their objects, so there is nothing else to free yet.
 void Event_FreeAll();
-void VM_Init();
-void VM_Free();
 class CInstance;
 // Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
 void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);
+
+// Performs an event for every instance. Until events run, the call is only counted (with the last event asked for)
+// so that callers can be checked.
+void PerformEventAll(int type, int subType);
+extern int g_PendingPerformEventAllCount;
+extern int g_PendingPerformEventAllType;
+extern int g_PendingPerformEventAllSubType;

@@ -9,3 +9,7 @@ void Path_Clear() {}
 void Path_InitTable() {}
 void MPGrid_FreeAll() {}
 void Path_FreeAll() {}
+int Path_Find(const char*)
+{
+    return -1;
+}

@@ -9,3 +9,5 @@ void Path_Clear();
 void Path_InitTable();
 void MPGrid_FreeAll();
 void Path_FreeAll();
+// Index of the path of that name; -1 until the path table exists.
+int Path_Find(const char* name);

@@ -38,3 +38,5 @@ void PlatformUtilities_Free() {}
 void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}
 void Pending_Platform_ApplyWindowLimits(int, int, int, int) {}
 void Pending_Platform_SetWindowRectangle(int, int, int, int) {}
+
+void InitTamrikConstants() {}

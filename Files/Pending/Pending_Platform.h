@@ -19,3 +19,5 @@ void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landsca
 // window-size work does this, nothing happens until then.
 void Pending_Platform_ApplyWindowLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
 void Pending_Platform_SetWindowRectangle(int x, int y, int width, int height);
+// The platform layer's constants (registered after the standard ones); none until that layer exists.
+void InitTamrikConstants();

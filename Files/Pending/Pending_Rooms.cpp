@@ -85,3 +85,7 @@ bool Pending_Rooms_ViewDrawsToScreen(int)
 {
     return false;
 }
+int Room_Find(const char*)
+{
+    return -1;
+}

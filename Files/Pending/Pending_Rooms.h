@@ -29,3 +29,5 @@ bool Pending_Rooms_CurrentSize(int* width, int* height);
 int Pending_Rooms_ViewCamera(int view);
 // True when view 0-7 of the current room is visible and draws to the screen (surface -1); false without a room.
 bool Pending_Rooms_ViewDrawsToScreen(int view);
+// Index of the room of that name; -1 until the room table exists.
+int Room_Find(const char* name);

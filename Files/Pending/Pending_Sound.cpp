@@ -32,3 +32,12 @@ bool Sound_Prepare()
 void Audio_Prepare() {}
 void SoundHardware_Stop() {}
 void Sound_FreeAll() {}
+int Sound_Find(const char*)
+{
+    return -1;
+}
+
+int Audio_FindSound(const char*)
+{
+    return -1;
+}

@@ -20,3 +20,6 @@ bool Sound_Prepare();
 void Audio_Prepare();
 void SoundHardware_Stop();
 void Sound_FreeAll();
+// Index of the legacy sound or the audio asset of that name; -1 until the sound tables exist.
+int Sound_Find(const char* name);
+int Audio_FindSound(const char* name);

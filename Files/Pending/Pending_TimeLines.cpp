@@ -11,3 +11,7 @@ bool TimeLine_Prepare()
     return true;
 }
 void TimeLine_FreeAll() {}
+int TimeLine_Find(const char*)
+{
+    return -1;
+}

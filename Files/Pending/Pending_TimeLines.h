@@ -8,3 +8,5 @@ void TimeLine_Init();
 // Preparation and shutdown of time lines: there are no time lines to prepare or free yet.
 bool TimeLine_Prepare();
 void TimeLine_FreeAll();
+// Index of the time line of that name; -1 until the time-line table exists.
+int TimeLine_Find(const char* name);
