@@ -12,6 +12,8 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Pending/Pending_Interpreter.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/StringChunk.h"
 

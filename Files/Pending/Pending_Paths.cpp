@@ -6,10 +6,10 @@ bool Path_LoadChunk(uint8_t*, uint32_t, uint8_t*)
 }
 void Path_Clear() {}
 
+void Path_InitTable() {}
+void MPGrid_FreeAll() {}
+void Path_FreeAll() {}
 int Path_Find(const char*)
 {
     return -1;
 }
-void Path_InitTable() {}
-void MPGrid_FreeAll() {}
-void Path_FreeAll() {}

@@ -11,3 +11,4 @@ int Path_Find(const char* name);
 void Path_InitTable();
 void MPGrid_FreeAll();
 void Path_FreeAll();
+// Index of the path of that name; -1 until the path table exists.

@@ -41,3 +41,4 @@ bool Sound_Prepare()
 void Audio_Prepare() {}
 void SoundHardware_Stop() {}
 void Sound_FreeAll() {}
+

@@ -23,3 +23,4 @@ bool Sound_Prepare();
 void Audio_Prepare();
 void SoundHardware_Stop();
 void Sound_FreeAll();
+// Index of the legacy sound or the audio asset of that name; -1 until the sound tables exist.

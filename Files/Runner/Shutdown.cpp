@@ -1,6 +1,8 @@
 #include "Files/Runner/Startup.h"
 
 #include "Files/Background/BackgroundTable.h"
+#include "Files/Code/Constants.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/ArgReaders.h"

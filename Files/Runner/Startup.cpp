@@ -2,6 +2,8 @@
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Background/BackgroundTable.h"
+#include "Files/Code/Constants.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Font/FontTable.h"
 #include "Files/IO/InputState.h"
 #include "Files/Instance/Instance.h"
