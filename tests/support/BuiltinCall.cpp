@@ -1,6 +1,7 @@
 #include "support/BuiltinCall.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 
 #include <vector>
@@ -22,6 +23,9 @@ double Test_CallBuiltin(const char* name, std::initializer_list<double> argument
     result.val = -999;
     result.flags = 0;
     result.kind = KIND_REAL;
+    // Like a call from game code: texts the argument readers make live until the built-in returns.
+    const int mark = ArgReaders_TextMark();
     g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    ArgReaders_ReleaseTexts(mark);
     return result.Kind() == KIND_REAL ? result.val : -999;
 }
