@@ -22,3 +22,18 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext*)
 }
 
 void VM_StopFrame(SVMFrame*) {}
+
+namespace
+{
+int s_codeSlots = 0;
+}
+
+int Code_CreateFromIndex(int)
+{
+    return s_codeSlots++;
+}
+
+CCode* Code_GetByIndex(int)
+{
+    return nullptr;
+}

@@ -43,3 +43,9 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
 
 // Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
 void VM_StopFrame(SVMFrame* frame);
+
+// The runner's code list: a slot per request, holding the code made for a code index (none for -1). No code objects
+// exist yet, so every slot holds none.
+class CCode;
+int Code_CreateFromIndex(int codeIndex);
+CCode* Code_GetByIndex(int slot);

@@ -25,3 +25,9 @@ void Run_Frame()
 {
     g_bRunning = false;
 }
+
+CRoom* g_CurrentRoom = nullptr;
+int g_CurrentRoomIndex = -1;
+int MarkedInstanceCount = 0;
+void Run_RemoveFromDepthList(CInstance*) {}
+void Run_RemoveFromPendingLists(CInstance*) {}

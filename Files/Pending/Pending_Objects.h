@@ -1,7 +1,65 @@
 #pragma once
 
-// Placeholder for object definitions until they are built: the chunk is consumed, the table stays empty.
+// Placeholder for object definitions and game instances until they are built: the chunk is consumed, the object table
+// stays empty, and an instance is a plain record with the fields the room code uses, kept in a stand-in id table.
 #include <cstdint>
+
+class CCode;
 
 bool Object_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void Object_InitTable();
+
+class CInstance
+{
+public:
+    CInstance(float x, float y, int id, int objectIndex, bool addToObjectList);
+    virtual ~CInstance();
+    CInstance(const CInstance&) = delete;
+    CInstance& operator=(const CInstance&) = delete;
+
+    void CopyFrom(CInstance* source, bool addToObjectList);
+    void SetImageXScale(float value) { m_imageXScale = value; }
+    void SetImageYScale(float value) { m_imageYScale = value; }
+    void SetImageAngle(float value) { m_imageAngle = value; }
+    void SetDeactivated(bool flag);
+
+    bool m_visible = true;
+    bool m_persistent = false;
+    bool m_marked = false;
+    bool m_deactivated = false;
+    int32_t m_id = 0;
+    int32_t m_objectIndex = 0;
+    float m_imageXScale = 1.0f;
+    float m_imageYScale = 1.0f;
+    float m_imageAngle = 0.0f;
+    float m_imageAlpha = 1.0f;
+    int32_t m_imageBlend = 0xFFFFFF;
+    float m_x = 0.0f, m_y = 0.0f;
+    CCode* m_pCreationCode = nullptr;
+    CCode* m_pPreCreationCode = nullptr;
+    int32_t m_layerId = -1;
+    bool m_onLayer = false;
+    CInstance* m_pNext = nullptr;
+    CInstance* m_pPrev = nullptr;
+    float m_depth = 0.0f;
+    float m_sortDepth = 0.0f;
+};
+
+// The instance id table: lookup, add (at the end of the id's chain) and removal of the first entry with the id.
+CInstance* Instance_Find(int id);
+void Pending_InstanceIdAdd(CInstance* instance);
+void Pending_InstanceIdRemove(CInstance* instance);
+// Visits every instance of the id table in table order.
+void Pending_InstanceIdForEach(void (*visit)(CInstance* instance, void* context), void* context);
+// Destroys an instance with its destroy event; without events the instance is only marked for removal.
+void Game_DestroyInstance(CInstance* instance);
+// Joins or leaves the instance lists of the instance's object; there are no objects yet.
+void Pending_ObjectAddInstance(CInstance* instance);
+void Pending_ObjectRemoveInstance(CInstance* instance);
+// Performs the clean-up event on the instance; there are no events yet.
+void Pending_PerformCleanUp(CInstance* instance);
+
+// The instance record of a saved game; until instances are built it holds id, object, position, depth and layer id.
+class CRoomStateBuffer;
+void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer);
+CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer);

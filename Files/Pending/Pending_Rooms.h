@@ -1,14 +1,3 @@
 #pragma once
-// Placeholder for the room table until it is built: the chunk is consumed; the room order and game speed handed
-// over by the header are kept so that they can be inspected.
-#include <cstdint>
-#include <vector>
-
-bool Room_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
-void Room_ResetTable();
-// The room order: a 32-bit count followed by that many room indices (already checked against the image).
-void Room_SetOrderFromHeader(const uint8_t* order);
+// Placeholder for the rooms' default camera until cameras are built.
 void Room_CreateDefaultCamera();
-void Room_SetGameSpeed(double speed);
-const std::vector<int32_t>& Pending_RoomOrder();
-double Pending_RoomGameSpeed();

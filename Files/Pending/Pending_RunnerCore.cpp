@@ -15,3 +15,11 @@ const char* TimeLine_GetName(int)
 {
     return "<undefined>";
 }
+
+bool SpatialIndex_InUse()
+{
+    return false;
+}
+void SpatialIndex_Drop() {}
+void SpatialIndex_Rebuild() {}
+void SpatialIndex_AddInstance(CInstance*) {}

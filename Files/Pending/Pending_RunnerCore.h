@@ -18,3 +18,10 @@ void Runner_GameEndHook();
 // Names of resources for error headers; "<undefined>" for a missing entry, which every entry is until the tables exist.
 const char* Object_GetName(int index);
 const char* TimeLine_GetName(int index);
+
+// The spatial index of instances; it is never in use until it is built.
+class CInstance;
+bool SpatialIndex_InUse();
+void SpatialIndex_Drop();
+void SpatialIndex_Rebuild();
+void SpatialIndex_AddInstance(CInstance* instance);

@@ -11,6 +11,7 @@
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_TimeLines.h"
@@ -86,6 +87,11 @@ bool ReadFunctions(const SChunkHeader& c, const SGameImage& image)
     return Function_LinkChunk(c.data, c.size, image, g_GameHeader.newCodeFormat);
 }
 
+bool ReadRooms(const SChunkHeader& c, const SGameImage& image)
+{
+    return Room_LoadChunk(c.data, c.size, image);
+}
+
 bool Skip(const SChunkHeader&, const SGameImage&)
 {
     return true;
@@ -129,7 +135,7 @@ const SDispatch kDispatch[] = {
     {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
-    {"ROOM", Resource<Room_LoadChunk>},
+    {"ROOM", ReadRooms},
     {"EMBI", ReadEmbeddedImages},
     {"TPAG",
      [](const SChunkHeader& c, const SGameImage& image) { return TexturePage_RecordChunk(c.data, c.size, image); }},
