@@ -6,6 +6,7 @@
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Files/Option/Options.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"

@@ -49,7 +49,7 @@ uint32_t VertexColour(uint32_t colour, float alpha)
 // Corner colours TL, TR, BR, BL; with the corner-id switch each corner carries its id in the low bits.
 void CornerColours(uint32_t c, uint32_t out[4])
 {
-    if (!Pending_Sprites_CornerId())
+    if (!GR_Draw_GetCornerId())
     {
         out[0] = out[1] = out[2] = out[3] = c;
         return;
@@ -69,7 +69,7 @@ bool EmitGlyph(const SQuadTarget& t, const SFontGlyph& g, float edge, const floa
     const float u0 = (t.baseX + g.x - edge) * t.texelW, u1 = (t.baseX + g.x + g.w + edge) * t.texelW;
     const float v0 = (t.baseY + g.y - edge) * t.texelH, v1 = (t.baseY + g.y + g.h + edge) * t.texelH;
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    const float z = Pending_Sprites_DrawDepth();
+    const float z = GR_Draw_GetDepth();
     static const int order[6] = {0, 1, 2, 2, 3, 0};
     for (int i = 0; i < 6; ++i)
     {

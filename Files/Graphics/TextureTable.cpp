@@ -1,4 +1,5 @@
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics/Surface.h"
 
 #include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
@@ -206,7 +207,7 @@ void GR_Texture_FreeAll()
     for (int i = 0; i < s_PageCount; ++i)
         if (s_Pages[i]->inUse) FreeGLTexture(s_Pages[i]->texture);
     GR_Texture_ClearTable();
-    Pending_Graphics_FreeAllSurfaces();
+    GR_Surface_FreeAll();
 }
 
 int64_t GR_TPage_ScriptValue(const TKTPageEntry* entry)

@@ -1,6 +1,6 @@
 #pragma once
 // Placeholder for the file layer's name mapping and ini files until they are built: names map to
-// themselves and ini files are only checked for existence.
+// themselves and ini files are read as plain "[Section]" and "key=value" lines.
 #include "Files/Pending/Pending_LoadSave.h"
 
 struct IniFile;
@@ -11,3 +11,5 @@ void LoadSave_MapToSaveArea(char* out, int capacity, const char* name);
 IniFile* IniFile_Create();
 void IniFile_Destroy(IniFile* ini);
 bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle);
+// The text of a key (exact section and key names), or null.
+const char* IniFile_FindKey(IniFile* ini, const char* section, const char* key);

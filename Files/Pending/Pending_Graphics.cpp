@@ -3,22 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-bool Shader_LoadChunk(uint8_t*, uint32_t, uint8_t*)
-{
-    return true;
-}
 bool EmbeddedImage_LoadChunk(uint8_t*, uint32_t, uint8_t*)
 {
     return true;
 }
-void Camera_FreeAll() {}
 void GR_SetInitialDisplaySize(int, int) {}
-
-namespace
-{
-int s_WindowWidth = 0;
-int s_WindowHeight = 0;
-} // namespace
 
 bool Pending_Graphics_IntelClear()
 {
@@ -43,15 +32,10 @@ int Pending_Graphics_CustomFormatSize(int)
 {
     return -1;
 }
-int Pending_Graphics_ShaderBaseStage()
-{
-    return 0;
-}
 void Pending_Graphics_OverlayFrameStart() {}
 void Pending_Graphics_OverlayDraw() {}
 void Pending_Graphics_ProfilerPush(const char*) {}
 void Pending_Graphics_ProfilerPop() {}
-void Pending_Graphics_FreeAllSurfaces() {}
 void Pending_Graphics_ReleaseVertexBuffers() {}
 void Pending_Graphics_ShowMessage(const char* text)
 {
@@ -59,17 +43,9 @@ void Pending_Graphics_ShowMessage(const char* text)
 }
 void Pending_Graphics_PlatformReset() {}
 
-void Pending_Graphics_SetWindowSize(int width, int height)
+
+uint32_t Pending_Graphics_FrameCounter()
 {
-    s_WindowWidth = width;
-    s_WindowHeight = height;
+    return 0;
 }
 
-int Pending_Graphics_WindowWidth()
-{
-    return s_WindowWidth;
-}
-int Pending_Graphics_WindowHeight()
-{
-    return s_WindowHeight;
-}

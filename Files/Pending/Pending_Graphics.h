@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-bool Shader_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 bool EmbeddedImage_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
-void Camera_FreeAll();
 void GR_SetInitialDisplaySize(int width, int height);
 
 // Services other subsystems will provide to the graphics core; each does the least harmless thing until the work
@@ -26,20 +24,16 @@ bool Pending_Graphics_GetLight(int index, SPendingLight* out);
 void Pending_Graphics_GetAmbient(float* rgba);
 // Custom vertex formats: byte size of a custom format id, or -1 when the id is not a format.
 int Pending_Graphics_CustomFormatSize(int id);
-// Shader resources: texture stage of the current shader's base texture.
-int Pending_Graphics_ShaderBaseStage();
 // Performance overlay and profiler.
 void Pending_Graphics_OverlayFrameStart();
 void Pending_Graphics_OverlayDraw();
 void Pending_Graphics_ProfilerPush(const char* name);
 void Pending_Graphics_ProfilerPop();
-// Surfaces and vertex buffers released at shutdown and device reset.
-void Pending_Graphics_FreeAllSurfaces();
+// Vertex buffers released at shutdown and device reset.
 void Pending_Graphics_ReleaseVertexBuffers();
-// Platform: the application's error window, the platform graphics reset and the window's client size in pixels.
+// Platform: the application's error window and the platform graphics reset.
 void Pending_Graphics_ShowMessage(const char* text);
 void Pending_Graphics_PlatformReset();
-void Pending_Graphics_SetWindowSize(int width, int height);
-int Pending_Graphics_WindowWidth();
-int Pending_Graphics_WindowHeight();
 // Called before a modal message or dialog is shown; empty on this platform.
+// Frame counter of the timing overlay (the camera cache's last-use stamp); 0 until the overlay exists.
+uint32_t Pending_Graphics_FrameCounter();

@@ -117,3 +117,8 @@ CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer)
     instance->m_deactivated = buffer->ReadBool();
     return instance;
 }
+
+bool Pending_Objects_FindFollowed(int, float*, float*)
+{
+    return false;
+}

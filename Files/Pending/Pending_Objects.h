@@ -63,3 +63,7 @@ void Pending_PerformCleanUp(CInstance* instance);
 class CRoomStateBuffer;
 void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer);
 CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer);
+
+// Position of the instance a view follows (an object index up to 99999, else an instance id) when it exists and is
+// active; false while there are no instances.
+bool Pending_Objects_FindFollowed(int target, float* x, float* y);

@@ -5,3 +5,9 @@
 bool Platform_DirectoryExists(const char* path);
 // Removes the file or directory at the path; this placeholder removes nothing.
 void Platform_RemoveItem(const char* path);
+// Orientations a game allows; ignored on this platform.
+void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
+// Asks the platform window to apply minimum and maximum sizes (-1: no limit) and to move and resize itself; the
+// window-size work does this, nothing happens until then.
+void Pending_Platform_ApplyWindowLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
+void Pending_Platform_SetWindowRectangle(int x, int y, int width, int height);

@@ -1,7 +1,6 @@
 #include "Files/Pending/Pending_RunnerCore.h"
 
 int RoomChangeCode = -1;
-bool g_bAbortOnAllErrors = false;
 bool g_bCompiledCodeLinked = true;
 
 void Runner_GameEndHook() {}

@@ -1,13 +1,10 @@
 // Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the
-// abort-on-all-errors option, the object and time-line names and whether compiled code is linked. The work that builds
+// object and time-line names and whether compiled code is linked. The work that builds
 // each part deletes its entries here.
 #pragma once
 
 // What the frame loop does after the current step: -1 nothing, 0 or more a room, -100 end, -200 restart, -400 quit.
 extern int RoomChangeCode;
-
-// Game option: every shown error counts as fatal.
-extern bool g_bAbortOnAllErrors;
 
 // True when the game's code is the linked compiled code (not bytecode).
 extern bool g_bCompiledCodeLinked;

@@ -4,3 +4,5 @@
 
 bool Script_Load(uint8_t* data, uint32_t size, uint8_t* base);
 void Script_Clear();
+// Runs a camera's begin, end or update script with no arguments; there are no scripts yet, so nothing runs.
+void Pending_Scripts_RunCameraScript(int script);

@@ -7,3 +7,5 @@ void Window_SetWindowOptions() {}
 void Window_ToggleFullScreen() {}
 
 void Window_PropagateGameName(const char*) {}
+
+void Window_PropagateCopyright(const char*) {}

@@ -1,8 +1,8 @@
 #include "Files/Room/Room_Class.h"
 
+#include "Files/Graphics/Camera.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Objects.h"
-#include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -88,7 +88,7 @@ void CRoom::Reset()
         *background = SRoomBackground();
     for (SRoomView* view : m_pViews)
     {
-        // Cameras are not built yet, so a view's camera is only forgotten here.
+        if (g_bNewFormatData && view->camera != -1) g_CameraManager.DestroyCamera(view->camera);
         *view = SRoomView();
     }
     DeleteActiveInstances();

@@ -1,10 +1,12 @@
 #include "Files/Room/Room_Class.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Graphics/Camera.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Room/Layer.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -72,10 +74,16 @@ void CRoom::CopyFrom(CRoom* source, bool reset, bool createInstances)
     for (int i = 0; i < ROOM_VIEW_COUNT; ++i)
     {
         const int32_t surface = m_pViews[i]->surface;
+        const int32_t camera = m_pViews[i]->camera;
         *m_pViews[i] = *source->m_pViews[i];
         m_pViews[i]->surface = surface;
-        // Camera clones come with the camera manager; until then a copied view has no camera.
-        m_pViews[i]->camera = -1;
+        m_pViews[i]->camera = camera;
+        if (g_bNewFormatData)
+        {
+            CCamera* clone =
+                source->m_pViews[i]->camera != -1 ? g_CameraManager.CloneCamera(source->m_pViews[i]->camera) : nullptr;
+            m_pViews[i]->camera = clone != nullptr ? clone->GetID() : -1;
+        }
     }
     Layer_CopyRoomLayers(this, source);
 

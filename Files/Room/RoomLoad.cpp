@@ -1,6 +1,7 @@
 #include "Files/Room/Room_Class.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Graphics/Camera.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
@@ -130,7 +131,14 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
         v->hspeed = RoomEntry_I32(r, 44);
         v->vspeed = RoomEntry_I32(r, 48);
         v->object = RoomEntry_I32(r, 52);
-        // Cameras made from views come with the camera manager.
+        if (g_bNewFormatData)
+        {
+            const SRoomViewEntry view = {RoomEntry_I32(r, 4),  RoomEntry_I32(r, 8),  RoomEntry_I32(r, 12),
+                                         RoomEntry_I32(r, 16), RoomEntry_I32(r, 36), RoomEntry_I32(r, 40),
+                                         RoomEntry_I32(r, 44), RoomEntry_I32(r, 48), RoomEntry_I32(r, 52)};
+            CCamera* camera = g_CameraManager.CreateCameraFromView(&view);
+            v->camera = camera != nullptr ? camera->GetID() : -1;
+        }
     }
 
     if (instanceCount != 0)

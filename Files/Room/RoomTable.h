@@ -40,3 +40,9 @@ bool Room_Assign(int index, int source);
 
 void Room_FreeAll();
 void Room_Shutdown();
+
+// What the views and cameras read of the current room: its size (false without a current room), the camera id of
+// view 0-7 (-1 without a room), and whether view 0-7 is visible and draws to the screen (surface -1).
+bool Room_CurrentSize(int* width, int* height);
+int Room_ViewCamera(int view);
+bool Room_ViewDrawsToScreen(int view);

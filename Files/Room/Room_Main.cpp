@@ -252,3 +252,28 @@ void Room_Shutdown()
     Room_FreeAll();
     Tables().image = SGameImage();
 }
+
+bool Room_CurrentSize(int* width, int* height)
+{
+    if (g_CurrentRoom == nullptr)
+    {
+        *width = *height = 0;
+        return false;
+    }
+    *width = g_CurrentRoom->m_width;
+    *height = g_CurrentRoom->m_height;
+    return true;
+}
+
+int Room_ViewCamera(int view)
+{
+    if (g_CurrentRoom == nullptr || view < 0 || view >= ROOM_VIEW_COUNT) return -1;
+    return g_CurrentRoom->m_pViews[view]->camera;
+}
+
+bool Room_ViewDrawsToScreen(int view)
+{
+    if (g_CurrentRoom == nullptr || view < 0 || view >= ROOM_VIEW_COUNT) return false;
+    const SRoomView* v = g_CurrentRoom->m_pViews[view];
+    return v->visible && v->surface == -1;
+}

@@ -7,7 +7,7 @@
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_Input.h"
-#include "Files/Pending/Pending_Options.h"
+#include "Files/Option/OptionsIni.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_Startup.h"
 #include "Files/Pending/Pending_Variables.h"

@@ -4,18 +4,20 @@
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_Extensions.h"
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/Shader.h"
+#include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Objects.h"
-#include "Files/Pending/Pending_Options.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
-#include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_TimeLines.h"
 #include "Files/Background/BackgroundTable.h"
+#include "Files/Option/Options.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CompiledGameInfo.h"
@@ -120,7 +122,7 @@ const SDispatch kDispatch[] = {
     {"GEN8", ReadHeader},
     {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader},
-    {"OPTN", Resource<Options_LoadChunk>},
+    {"OPTN", Checked<Options_LoadChunk>},
     {"LANG", Resource<Language_LoadChunk>},
     {"EXTN", Resource<Extension_Load>},
     {"SOND", ReadSounds},
@@ -131,7 +133,7 @@ const SDispatch kDispatch[] = {
     {"PATH", Resource<Path_LoadChunk>},
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
-    {"SHDR", Resource<Shader_LoadChunk>},
+    {"SHDR", Checked<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Resource<TimeLine_LoadChunk>},
     {"OBJT", Resource<Object_LoadChunk>},
@@ -202,7 +204,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     if (g_bNewFormatData)
     {
         Camera_FreeAll();
-        Room_CreateDefaultCamera();
+        Room_CreateWorkCamera();
     }
     CompiledGameInfo_PrepareVariables(g_GameFile.compiled);
     GC_NumberGenerations();

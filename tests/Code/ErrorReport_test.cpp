@@ -1,6 +1,7 @@
 #include "Code/ValueFixture.h"
 
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Option/Options.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Support/MemoryManager.h"
 

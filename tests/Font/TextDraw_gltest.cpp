@@ -4,6 +4,7 @@
 
 #include "Files/Font/Text.h"
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
@@ -27,7 +28,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
-        Pending_Graphics_SetWindowSize(kSize, kSize);
+        GR_Window_SetSize(kSize, kSize);
         ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -29,7 +30,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
-        Pending_Graphics_SetWindowSize(kSize, kSize);
+        GR_Window_SetSize(kSize, kSize);
         ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
     }
     void TearDown() override

@@ -10,6 +10,8 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <GL/gl.h>
@@ -145,7 +147,7 @@ bool GR_D3D_Init(void*, int width, int height, uint32_t options)
     GR_D3D_InitStates();
     GR_D3D_ReapplyStates();
     GR_D3D_Clear(0, 0, 7, 1.0f);
-    int ww = Pending_Graphics_WindowWidth(), wh = Pending_Graphics_WindowHeight();
+    int ww = GR_Window_GetWidth(), wh = GR_Window_GetHeight();
     s_Device.port[0] = s_Device.port[1] = 0;
     s_Device.port[2] = ww;
     s_Device.port[3] = wh;
@@ -253,7 +255,7 @@ void GR_D3D_ApplyViewport(int x, int y, int w, int h)
     s_Device.applied[1] = y;
     s_Device.applied[2] = w;
     s_Device.applied[3] = h;
-    int gy = g_VerticalFlipSign == 1 ? Pending_Graphics_WindowHeight() - y - h : y;
+    int gy = g_VerticalFlipSign == 1 ? GR_Window_GetHeight() - y - h : y;
     glEnable(GL_SCISSOR_TEST);
     glViewport(x, gy, w, h);
     glScissor(x, gy, w, h);
@@ -392,7 +394,7 @@ void GR_D3D_GetCullRect(int* x1, int* y1, int* x2, int* y2)
 
 bool GR_D3D_ResetDevice()
 {
-    Pending_Graphics_FreeAllSurfaces();
+    GR_Surface_FreeAll();
     Pending_Graphics_PlatformReset();
     GR_D3D_Clear(0, 0, 7, 1.0f);
     if (g_bNewFormatData)
@@ -496,7 +498,7 @@ void GR_D3D_Shutdown()
     if (s_Device.whiteIndex >= 0) GR_Texture_Free(s_Device.whiteIndex);
     s_Device.whiteIndex = -1;
     s_Device.white = nullptr;
-    Pending_Graphics_FreeAllSurfaces();
+    GR_Surface_FreeAll();
     Pending_Graphics_ReleaseVertexBuffers();
 }
 
@@ -530,6 +532,13 @@ void GR_D3D_SetProjectionInfo(bool orthographic, float znear, float zfar)
     s_Device.orthographic = orthographic;
     s_Device.znear = znear;
     s_Device.zfar = zfar;
+}
+
+void GR_D3D_GetProjectionInfo(bool* orthographic, float* znear, float* zfar)
+{
+    *orthographic = s_Device.orthographic;
+    *znear = s_Device.znear;
+    *zfar = s_Device.zfar;
 }
 
 int GR_D3D_GetWhiteTextureIndex()

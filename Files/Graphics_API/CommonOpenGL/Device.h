@@ -61,6 +61,7 @@ bool GR_D3D_GetKeepAspectOption();
 // Projection description of the last 2D view or overlay projection.
 bool GR_D3D_IsOrthographic();
 void GR_D3D_SetProjectionInfo(bool orthographic, float znear, float zfar);
+void GR_D3D_GetProjectionInfo(bool* orthographic, float* znear, float* zfar);
 // The device's one-pixel white texture used by every untextured primitive.
 int GR_D3D_GetWhiteTextureIndex();
 SGLTexture* GR_D3D_GetWhiteTexture();

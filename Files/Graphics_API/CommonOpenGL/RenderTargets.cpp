@@ -1,4 +1,5 @@
 #include "Files/Support/Console.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -42,7 +43,7 @@ void Probe()
     glGetIntegerv(GL_DRAW_BUFFER, &s_WindowDrawBuffer);
     if (s_WindowDrawBuffer == GL_NONE) s_WindowDrawBuffer = GL_BACK;
     s_Index = 0;
-    s_Stack[0] = {0, {0, 0, 0, 0}, Pending_Graphics_WindowWidth(), Pending_Graphics_WindowHeight()};
+    s_Stack[0] = {0, {0, 0, 0, 0}, GR_Window_GetWidth(), GR_Window_GetHeight()};
     s_TargetWidth = s_Stack[0].width;
     s_TargetHeight = s_Stack[0].height;
 }

@@ -5,6 +5,7 @@
 #include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics/Shader.h"
 #include "Files/Pending/Pending_Graphics.h"
 
 #include <GL/gl.h>
@@ -127,7 +128,7 @@ void GR_Batch_Flush()
     if (b.kind >= 0)
     {
         CompleteStripJoin();
-        SetTexture(Pending_Graphics_ShaderBaseStage(), b.texture);
+        SetTexture(Shader_GetBaseStage(), b.texture);
         if (b.count > 0) GR_Batch_DrawArrays(b.kind, b.count, b.store, b.format);
         b.kind = -1;
         b.count = 0;

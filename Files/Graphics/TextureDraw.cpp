@@ -1,0 +1,460 @@
+#include "Files/Graphics/TextureDraw.h"
+
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Runner/HeaderChunk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool s_CornerId = false;
+
+struct SQuad
+{
+    float x[4], y[4]; // top-left, top-right, bottom-right, bottom-left
+    uint32_t c[4];
+    float uL, vT, uR, vB;
+};
+
+// Corner orders of the six vertices.
+constexpr int kStandard[6] = {0, 1, 2, 2, 3, 0};
+constexpr int kPartOrder[6] = {0, 1, 3, 1, 2, 3};
+constexpr int kTiledOrder[6] = {3, 0, 1, 1, 2, 3};
+
+uint32_t AlphaTrunc(float alpha)
+{
+    float a = alpha * 255.0f;
+    return a > 255.0f ? 255u : (a < 0.0f ? 0u : static_cast<uint32_t>(a));
+}
+
+uint32_t AlphaRound(float alpha)
+{
+    float a = std::min(std::max(alpha * 255.0f, 0.0f), 255.0f);
+    return static_cast<uint32_t>(std::lrint(a));
+}
+
+uint32_t Colour(uint32_t colour, uint32_t alphaByte)
+{
+    return (colour & 0xFFFFFFu) | (alphaByte << 24);
+}
+
+void SetColours(SQuad& q, uint32_t c)
+{
+    q.c[0] = q.c[1] = q.c[2] = q.c[3] = c;
+}
+
+void ApplyCornerIds(SQuad& q)
+{
+    if (!s_CornerId) return;
+    constexpr uint32_t kBits[4] = {0u, 1u, 0x10000u, 0x10001u};
+    for (int i = 0; i < 4; ++i)
+        q.c[i] = (q.c[i] & ~0x10001u) | kBits[i];
+}
+
+void Emit(SVertexPCT* v, const SQuad& q, const int* order)
+{
+    const float us[4] = {q.uL, q.uR, q.uR, q.uL}, vs[4] = {q.vT, q.vT, q.vB, q.vB};
+    float z = GR_Draw_GetDepth();
+    for (int i = 0; i < 6; ++i)
+    {
+        int k = order[i];
+        v[i] = {q.x[k], q.y[k], z, q.c[k], us[k], vs[k]};
+    }
+}
+
+bool Write(SGLTexture* texture, const SQuad& q, const int* order = kStandard)
+{
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, 24, 6));
+    if (!v) return false;
+    Emit(v, q, order);
+    return true;
+}
+
+// Axis-aligned rectangle.
+void Rect(SQuad& q, float x1, float y1, float x2, float y2)
+{
+    q.x[0] = x1, q.y[0] = y1;
+    q.x[1] = x2, q.y[1] = y1;
+    q.x[2] = x2, q.y[2] = y2;
+    q.x[3] = x1, q.y[3] = y2;
+}
+
+// Extents around a pivot, rotated when |angle| reaches the threshold.
+void Extents(SQuad& q, float px, float py, float left, float top, float right, float bottom, float angle,
+             float threshold)
+{
+    const float dx[4] = {-left, right, right, -left}, dy[4] = {-top, -top, bottom, bottom};
+    if (std::fabs(angle) < threshold)
+    {
+        for (int i = 0; i < 4; ++i)
+            q.x[i] = px + dx[i], q.y[i] = py + dy[i];
+        return;
+    }
+    float c = std::cos(angle), s = std::sin(angle);
+    for (int i = 0; i < 4; ++i)
+    {
+        q.x[i] = px + dx[i] * c + dy[i] * s;
+        q.y[i] = py - dx[i] * s + dy[i] * c;
+    }
+}
+
+// A rectangle of w x h turning about its top-left corner (x, y).
+void Part(SQuad& q, float x, float y, float w, float h, float angle, float threshold)
+{
+    if (std::fabs(angle) < threshold)
+    {
+        Rect(q, x, y, x + w, y + h);
+        return;
+    }
+    float c = std::cos(angle), s = std::sin(angle);
+    q.x[0] = x, q.y[0] = y;
+    q.x[1] = x + w * c, q.y[1] = y - w * s;
+    q.x[3] = x + h * s, q.y[3] = y + h * c;
+    q.x[2] = q.x[1] + q.x[3] - x, q.y[2] = q.y[1] + q.y[3] - y;
+}
+
+STexturePage* Slot(int index)
+{
+    return GR_Texture_Exists(index) ? GR_Texture_GetPage(index) : nullptr;
+}
+
+STexturePage* PageOf(const TKTPageEntry* entry)
+{
+    return entry ? Slot(entry->tex) : nullptr;
+}
+
+void SlotUV(SQuad& q, const STexturePage* p)
+{
+    q.uL = q.vT = 0;
+    q.uR = p->width * p->texelWidth;
+    q.vB = p->height * p->texelHeight;
+}
+
+void PageUV(SQuad& q, const TKTPageEntry* e, const STexturePage* p)
+{
+    q.uL = e->x * p->texelWidth;
+    q.vT = e->y * p->texelHeight;
+    q.uR = (e->x + e->w) * p->texelWidth;
+    q.vB = (e->y + e->h) * p->texelHeight;
+}
+
+void FixCrop(TKTPageEntry* e)
+{
+    if (e->cropW == 0) e->cropW = 1;
+    if (e->cropH == 0) e->cropH = 1;
+}
+
+// The cropping shared by the page part drawers; false when nothing remains to draw.
+bool CropPart(const TKTPageEntry* e, const STexturePage* p, float left, float top, float width, float height,
+              float& x, float& y, float xscale, float yscale, float angle, float& w, float& h, SQuad& q)
+{
+    float c = std::cos(angle), s = std::sin(angle);
+    float l2, t2;
+    if (e->xoff > left)
+    {
+        float d = e->xoff - left;
+        width -= d;
+        x += std::trunc(c * xscale * d);
+        y -= std::trunc(s * yscale * d);
+        l2 = 0;
+    }
+    else
+        l2 = left - e->xoff;
+    if (e->yoff > top)
+    {
+        float d = e->yoff - top;
+        height -= d;
+        x += std::trunc(s * xscale * d);
+        y += std::trunc(c * yscale * d);
+        t2 = 0;
+    }
+    else
+        t2 = top - e->yoff;
+    w = e->cropW < l2 + width ? e->cropW - l2 : width;
+    h = e->cropH < t2 + height ? e->cropH - t2 : height;
+    if (w <= 0 || h <= 0) return false;
+    float rx = static_cast<float>(e->w) / e->cropW, ry = static_cast<float>(e->h) / e->cropH;
+    q.uL = (rx * l2 + e->x) * p->texelWidth;
+    q.vT = (ry * t2 + e->y) * p->texelHeight;
+    q.uR = (rx * (w + l2) + e->x) * p->texelWidth;
+    q.vB = (ry * (h + t2) + e->y) * p->texelHeight;
+    return true;
+}
+} // namespace
+
+void GR_Draw_SetCornerId(bool enable)
+{
+    s_CornerId = enable;
+}
+
+bool GR_Draw_GetCornerId()
+{
+    return s_CornerId;
+}
+
+bool GR_Texture_Draw(int texture, float x, float y)
+{
+    STexturePage* p = Slot(texture);
+    if (!p) return false;
+    SQuad q;
+    Rect(q, x, y, x + p->width, y + p->height);
+    SlotUV(q, p);
+    SetColours(q, Colour(0xFFFFFF, AlphaTrunc(GR_Draw_GetAlpha())));
+    ApplyCornerIds(q);
+    return Write(p->texture, q);
+}
+
+bool GR_TPage_Draw(TKTPageEntry* e, float x, float y)
+{
+    STexturePage* p = PageOf(e);
+    if (!p) return false;
+    FixCrop(e);
+    SQuad q;
+    Rect(q, x + e->xoff, y + e->yoff, x + e->xoff + e->cropW, y + e->yoff + e->cropH);
+    PageUV(q, e, p);
+    SetColours(q, Colour(0xFFFFFF, AlphaTrunc(GR_Draw_GetAlpha())));
+    ApplyCornerIds(q);
+    return Write(p->texture, q);
+}
+
+bool GR_TPage_DrawPos(TKTPageEntry* e, uint32_t colour, float x1, float y1, float x2, float y2, float x3, float y3,
+                      float x4, float y4, float alpha)
+{
+    STexturePage* p = PageOf(e);
+    if (!p) return false;
+    SQuad q;
+    q.x[0] = x1, q.y[0] = y1, q.x[1] = x2, q.y[1] = y2, q.x[2] = x3, q.y[2] = y3, q.x[3] = x4, q.y[3] = y4;
+    PageUV(q, e, p);
+    SetColours(q, Colour(colour, AlphaTrunc(alpha)));
+    ApplyCornerIds(q);
+    return Write(p->texture, q);
+}
+
+bool GR_Texture_DrawStretched(int texture, uint32_t colour, float x, float y, float width, float height, float alpha)
+{
+    STexturePage* p = Slot(texture);
+    if (!p) return false;
+    SQuad q;
+    Rect(q, x, y, x + width, y + height);
+    SlotUV(q, p);
+    SetColours(q, Colour(colour, AlphaTrunc(alpha)));
+    return Write(p->texture, q);
+}
+
+bool GR_Texture_DrawExt(int texture, uint32_t colour, float xo, float yo, float x, float y, float xscale, float yscale,
+                        float angle, float alpha)
+{
+    STexturePage* p = Slot(texture);
+    if (!p) return false;
+    if (p->width == 0 || p->height == 0)
+    {
+        p->width = p->height = 8;
+        p->texelWidth = p->texelHeight = 0.125f;
+    }
+    SQuad q;
+    Extents(q, x, y, xo * xscale, yo * yscale, (p->width - xo) * xscale, (p->height - yo) * yscale, angle, 0.001f);
+    SlotUV(q, p);
+    SetColours(q, Colour(colour, AlphaTrunc(alpha)));
+    return Write(p->texture, q);
+}
+
+bool GR_TPage_DrawExt(TKTPageEntry* e, uint32_t colour, float xo, float yo, float x, float y, float xscale,
+                      float yscale, float angle, float alpha)
+{
+    STexturePage* p = PageOf(e);
+    if (!p) return false;
+    FixCrop(e);
+    float ox = xo - e->xoff, oy = yo - e->yoff;
+    SQuad q;
+    Extents(q, x, y, ox * xscale, oy * yscale, (e->cropW - ox) * xscale, (e->cropH - oy) * yscale, angle, 0.001f);
+    PageUV(q, e, p);
+    SetColours(q, Colour(colour, AlphaTrunc(alpha)));
+    ApplyCornerIds(q);
+    return Write(p->texture, q);
+}
+
+namespace
+{
+bool TexturePart(int texture, const uint32_t* colours, float left, float top, float width, float height, float x,
+                 float y, float xscale, float yscale, float angle, float threshold)
+{
+    STexturePage* p = Slot(texture);
+    if (!p) return false;
+    SQuad q;
+    Part(q, x, y, width * xscale, height * yscale, angle, threshold);
+    q.uL = left * p->texelWidth;
+    q.vT = top * p->texelHeight;
+    q.uR = (left + width) * p->texelWidth;
+    q.vB = (top + height) * p->texelHeight;
+    for (int i = 0; i < 4; ++i)
+        q.c[i] = colours[i];
+    return Write(p->texture, q);
+}
+
+bool PagePart(TKTPageEntry* e, const uint32_t* colours, float left, float top, float width, float height, float x,
+              float y, float xscale, float yscale, float angle, float threshold, const int* order)
+{
+    STexturePage* p = PageOf(e);
+    if (!p) return false;
+    SQuad q;
+    float w, h;
+    if (!CropPart(e, p, left, top, width, height, x, y, xscale, yscale, angle, w, h, q)) return true;
+    Part(q, x, y, w * xscale, h * yscale, angle, threshold);
+    for (int i = 0; i < 4; ++i)
+        q.c[i] = colours[i];
+    ApplyCornerIds(q);
+    return Write(p->texture, q, order);
+}
+} // namespace
+
+bool GR_Texture_DrawPart(int texture, uint32_t colour, float left, float top, float width, float height, float x,
+                         float y, float xscale, float yscale, float angle, float alpha)
+{
+    uint32_t c = Colour(colour, AlphaTrunc(alpha));
+    const uint32_t cs[4] = {c, c, c, c};
+    return TexturePart(texture, cs, left, top, width, height, x, y, xscale, yscale, angle, 0.001f);
+}
+
+bool GR_TPage_DrawPart(TKTPageEntry* e, uint32_t colour, float left, float top, float width, float height, float x,
+                       float y, float xscale, float yscale, float angle, float alpha)
+{
+    uint32_t c = Colour(colour, AlphaTrunc(alpha));
+    const uint32_t cs[4] = {c, c, c, c};
+    return PagePart(e, cs, left, top, width, height, x, y, xscale, yscale, angle, 0.001f, kPartOrder);
+}
+
+bool GR_Texture_DrawGeneral(int texture, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float left, float top,
+                            float width, float height, float x, float y, float xscale, float yscale, float angle,
+                            float alpha)
+{
+    uint32_t a = AlphaTrunc(alpha);
+    const uint32_t cs[4] = {Colour(c1, a), Colour(c2, a), Colour(c3, a), Colour(c4, a)};
+    return TexturePart(texture, cs, left, top, width, height, x, y, xscale, yscale, angle, 0.0001f);
+}
+
+bool GR_TPage_DrawGeneral(TKTPageEntry* e, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float left, float top,
+                          float width, float height, float x, float y, float xscale, float yscale, float angle,
+                          float alpha)
+{
+    uint32_t a = AlphaRound(alpha);
+    const uint32_t cs[4] = {Colour(c1, a), Colour(c2, a), Colour(c3, a), Colour(c4, a)};
+    return PagePart(e, cs, left, top, width, height, x, y, xscale, yscale, angle, 0.0001f, kStandard);
+}
+
+namespace
+{
+// First tile position at or before the area start: the remainder of the start with the tile's sign rule, then
+// advanced while the tile ends before the area.
+long TileStart(long start, long size, float areaStart)
+{
+    long s = start % size;
+    if (s > 0) s -= size;
+    while (s + size < areaStart)
+        s += size;
+    return s;
+}
+} // namespace
+
+bool GR_Texture_DrawTiled(int texture, bool htiled, bool vtiled, uint32_t colour, float xo, float yo, float x, float y,
+                          float xscale, float yscale, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                          float alpha)
+{
+    STexturePage* p = Slot(texture);
+    if (!p) return false;
+    long tw = static_cast<long>(p->width * xscale), th = static_cast<long>(p->height * yscale);
+    if (tw < 1 || th < 1) return false;
+    uint32_t c = Colour(colour, AlphaRound(alpha));
+    long sx = htiled ? TileStart(std::lrint(x), tw, areaLeft) : std::lrint(x);
+    if (sx >= areaLeft + areaWidth) return true;
+    float left = xo * xscale, top = yo * yscale, right = (p->width - xo) * xscale, bottom = (p->height - yo) * yscale;
+    float uR = p->width * p->texelWidth, vB = p->height * p->texelHeight;
+    float z = GR_Draw_GetDepth();
+    for (long cx = sx; htiled ? cx < areaLeft + areaWidth : cx == sx; cx += tw)
+    {
+        long sy = vtiled ? TileStart(std::lrint(y), th, areaTop) : std::lrint(y);
+        for (long cy = sy; cy < areaTop + areaHeight && (vtiled || cy == sy); cy += th)
+        {
+            auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLEFAN, p->texture, 24, 4));
+            if (!v) return true;
+            float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
+            v[0] = {fx - left, fy - top, z, c, 0, 0};
+            v[1] = {fx + right, fy - top, z, c, uR, 0};
+            v[2] = {fx + right, fy + bottom, z, c, uR, vB};
+            v[3] = {fx - left, fy + bottom, z, c, 0, vB};
+        }
+    }
+    return true;
+}
+
+bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colour, float xo, float yo, float x,
+                        float y, float xscale, float yscale, float, float, float, float, float alpha)
+{
+    STexturePage* p = PageOf(e);
+    if (!p || xscale < 0.0001f || yscale < 0.0001f) return false;
+    if (g_bNewFormatData)
+    {
+        CCamera* active = g_CameraManager.GetActiveCamera();
+        if (active && !active->Is2D()) htiled = vtiled = false;
+    }
+    if (!htiled && !vtiled) return GR_TPage_DrawExt(e, colour, xo, yo, x, y, xscale, yscale, 0, alpha);
+    int L, T, R, B;
+    GR_D3D_GetViewRect(&L, &T, &R, &B);
+    float sx = e->origW * xscale, sy = e->origH * yscale;
+    float hspan = sx, x0 = x, vspan = sy, y0 = y;
+    if (htiled)
+    {
+        hspan = std::trunc((sx - 1 + (R - L)) / sx + 2) * sx;
+        x0 = (L - sx) + std::fmod(x - L, sx);
+    }
+    if (vtiled)
+    {
+        vspan = std::trunc((sy - 1 + (B - T)) / sy + 2) * sy;
+        y0 = (T - sy) + std::fmod(y - T, sy);
+    }
+    long columns = static_cast<long>(hspan / sx), rows = static_cast<long>(vspan / sy);
+    if (columns <= 0 || rows <= 0) return true;
+    FixCrop(e);
+    SQuad q;
+    PageUV(q, e, p);
+    SetColours(q, Colour(colour, AlphaTrunc(alpha)));
+    ApplyCornerIds(q);
+    float qw = e->cropW * xscale, qh = e->cropH * yscale;
+    long remaining = rows * columns * 6, chunkLeft = 0;
+    SVertexPCT* v = nullptr;
+    for (long r = 0; r < rows; ++r)
+        for (long c = 0; c < columns; ++c)
+        {
+            if (chunkLeft == 0)
+            {
+                long n = std::min<long>(GR_Batch_MaxVerts(), remaining) / 6 * 6;
+                v = n > 0 ? static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, p->texture, 24,
+                                                                          static_cast<int>(n)))
+                          : nullptr;
+                if (!v) return true;
+                chunkLeft = n;
+            }
+            float left = x0 + e->xoff * xscale + c * sx, top = y0 + e->yoff * yscale + r * sy;
+            Rect(q, left, top, left + qw, top + qh);
+            Emit(v, q, kTiledOrder);
+            v += 6;
+            chunkLeft -= 6;
+            remaining -= 6;
+        }
+    return true;
+}
+
+bool GR_Texture_DrawQuad(SGLTexture* texture, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float x1, float y1,
+                         float x2, float y2, float x3, float y3, float x4, float y4, float uL, float vT, float uR,
+                         float vB)
+{
+    SQuad q;
+    q.x[0] = x1, q.y[0] = y1, q.x[1] = x2, q.y[1] = y2, q.x[2] = x3, q.y[2] = y3, q.x[3] = x4, q.y[3] = y4;
+    q.c[0] = c1, q.c[1] = c2, q.c[2] = c3, q.c[3] = c4;
+    q.uL = uL, q.vT = vT, q.uR = uR, q.vB = vB;
+    return Write(texture, q);
+}

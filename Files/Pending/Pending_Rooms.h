@@ -1,3 +1,0 @@
-#pragma once
-// Placeholder for the rooms' default camera until cameras are built.
-void Room_CreateDefaultCamera();

@@ -1,0 +1,285 @@
+// The option chunk in both layouts, the defaults a main pass starts from, and the "Mac" section of the options file.
+#include "Files/Option/Options.h"
+#include "Files/Option/OptionsIni.h"
+#include "Files/Pending/Pending_Files.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "gamedata/OptionWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// A built image with its OPTN chunk located; the image lives in an exactly sized heap block.
+class COptionImage
+{
+public:
+    explicit COptionImage(const SGDOptions& options)
+    {
+        CGameDataWriter writer;
+        GD_WriteOptions(writer, options);
+        const auto bytes = writer.Build();
+        m_size = bytes.size();
+        m_data = static_cast<uint8_t*>(std::malloc(m_size));
+        std::memcpy(m_data, bytes.data(), m_size);
+        // The first chunk follows the container header.
+        std::memcpy(&m_chunkSize, m_data + 12, 4);
+    }
+    ~COptionImage() { std::free(m_data); }
+    COptionImage(const COptionImage&) = delete;
+    COptionImage& operator=(const COptionImage&) = delete;
+
+    uint8_t* Chunk() const { return m_data + 16; }
+    bool Load(uint32_t size = 0) const { return Options_LoadChunk(Chunk(), size ? size : m_chunkSize, m_data, m_size); }
+
+private:
+    uint8_t* m_data;
+    size_t m_size;
+    uint32_t m_chunkSize = 0;
+};
+
+class OptionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_bNewFormatData = false;
+        g_bInAWindow = false;
+        g_bOptionNewAudio = false;
+        g_SleepMargin = 10;
+        Options_SetDefaults();
+    }
+    void TearDown() override
+    {
+        g_bNewFormatData = false;
+        g_SleepMargin = 10;
+        Options_SetDefaults();
+        g_bOptionNewAudio = false;
+    }
+};
+
+std::vector<std::string> ConstantNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < g_OptionConstantCount; ++i)
+        names.push_back(g_OptionConstantNames[i]);
+    return names;
+}
+} // namespace
+
+TEST_F(OptionsTest, DefaultsAndNoErrorsUndone)
+{
+    g_bShowErrors = false; // as -noerrors leaves it
+    g_bAbortOnAllErrors = true;
+    g_bOptionShowCursor = false;
+    SpatialIndexEnabled = RoundedCollisionBoxes = true;
+    Options_SetDefaults();
+    EXPECT_TRUE(g_bShowErrors);
+    EXPECT_TRUE(g_bOptionShowCursor);
+    EXPECT_EQ(g_OptionWindowColour, 0xFFFFFFu);
+    EXPECT_FALSE(g_bOptionSetDisplayMode);
+    EXPECT_FALSE(g_bAbortOnAllErrors);
+    EXPECT_FALSE(g_bUnsetVariablesAsValue);
+    EXPECT_FALSE(SpatialIndexEnabled);
+    EXPECT_FALSE(RoundedCollisionBoxes);
+    EXPECT_EQ(g_OptionConstantCount, 0);
+}
+
+TEST_F(OptionsTest, NewFormatFlags)
+{
+    SGDOptions o;
+    o.flags = kOptionFlagNewAudio | kOptionFlagSetDisplayMode | kOptionFlagAbortOnAllErrors | kOptionFlagUnsetAsValue |
+              kOptionFlagSpatialIndex | kOptionFlagFullScreen; // show cursor clear
+    o.windowColour = 0x123456;
+    COptionImage image(o);
+    ASSERT_TRUE(image.Load());
+    EXPECT_TRUE(g_bOptionNewAudio);
+    EXPECT_TRUE(Options_UseNewAudio());
+    EXPECT_FALSE(g_bOptionShowCursor);
+    EXPECT_TRUE(g_bOptionSetDisplayMode);
+    EXPECT_TRUE(g_bAbortOnAllErrors);
+    EXPECT_TRUE(g_bUnsetVariablesAsValue);
+    EXPECT_TRUE(SpatialIndexEnabled);
+    EXPECT_FALSE(RoundedCollisionBoxes);
+    EXPECT_TRUE(g_bOptionFullScreen);
+    EXPECT_EQ(g_OptionWindowColour, 0x123456u);
+
+    g_bInAWindow = true;
+    ASSERT_TRUE(image.Load());
+    EXPECT_FALSE(g_bOptionFullScreen);
+    g_bInAWindow = false;
+}
+
+// With the runner-version flag both index switches are on whatever the flags say; the old layout never sets them.
+TEST_F(OptionsTest, RunnerVersionForcesIndexSwitchesInNewFormatOnly)
+{
+    g_bNewFormatData = true;
+    COptionImage fresh(SGDOptions{});
+    ASSERT_TRUE(fresh.Load());
+    EXPECT_TRUE(SpatialIndexEnabled);
+    EXPECT_TRUE(RoundedCollisionBoxes);
+
+    Options_SetDefaults();
+    SGDOptions old;
+    old.newFormat = false;
+    COptionImage oldImage(old);
+    ASSERT_TRUE(oldImage.Load());
+    EXPECT_FALSE(SpatialIndexEnabled);
+    EXPECT_FALSE(RoundedCollisionBoxes);
+}
+
+TEST_F(OptionsTest, UnknownVersionLeavesDefaults)
+{
+    SGDOptions o;
+    o.version = 3;
+    o.flags = kOptionFlagNewAudio | kOptionFlagAbortOnAllErrors;
+    o.windowColour = 0;
+    o.constants = {{"@@SleepMargin", "3"}, {"A", "1"}};
+    COptionImage image(o);
+    EXPECT_TRUE(image.Load());
+    EXPECT_FALSE(g_bOptionNewAudio);
+    EXPECT_FALSE(g_bAbortOnAllErrors);
+    EXPECT_TRUE(g_bOptionShowCursor);
+    EXPECT_EQ(g_OptionWindowColour, 0xFFFFFFu);
+    EXPECT_EQ(g_SleepMargin, 10);
+    EXPECT_EQ(g_OptionConstantCount, 0);
+}
+
+TEST_F(OptionsTest, OldFormatFields)
+{
+    SGDOptions o;
+    o.newFormat = false;
+    o.newAudio = true;
+    o.showCursor = false;
+    o.windowColour = 0xABCDEF;
+    o.setDisplayMode = true;
+    o.abortOnAllErrors = true;
+    o.unsetAsValue = true;
+    o.constants = {{"Old", "x"}};
+    COptionImage image(o);
+    ASSERT_TRUE(image.Load());
+    EXPECT_TRUE(g_bOptionNewAudio);
+    EXPECT_FALSE(g_bOptionShowCursor);
+    EXPECT_EQ(g_OptionWindowColour, 0xABCDEFu);
+    EXPECT_TRUE(g_bOptionSetDisplayMode);
+    EXPECT_TRUE(g_bAbortOnAllErrors);
+    EXPECT_TRUE(g_bUnsetVariablesAsValue);
+    EXPECT_EQ(ConstantNames(), std::vector<std::string>{"Old"});
+}
+
+// The special entries set their values, leave the arrays and lower the count; the rest keep file order.
+TEST_F(OptionsTest, SpecialConstantsAndVersions)
+{
+    g_SleepMargin = 25; // as -sleepmargin 25 leaves it
+    SGDOptions o;
+    o.constants = {{"First", "a"},         {"@@SleepMargin", "4"}, {"VersionMajor", "3"}, {"@@DrawColour", "0x00FF80"},
+                   {"VersionMinor", "12"}, {"Last", "z"}};
+    COptionImage image(o);
+    ASSERT_TRUE(image.Load());
+    EXPECT_EQ(g_SleepMargin, 4);
+    EXPECT_EQ(g_OptionDrawColour, 0x00FF80u);
+    EXPECT_EQ(g_OptionGameStartColour, 0x00FF80u);
+    EXPECT_EQ(g_OptionVersionMajor, 3);
+    EXPECT_EQ(g_OptionVersionMinor, 12);
+    EXPECT_EQ(ConstantNames(), (std::vector<std::string>{"First", "VersionMajor", "VersionMinor", "Last"}));
+    EXPECT_STREQ(g_OptionConstantValues[3], "z");
+}
+
+TEST_F(OptionsTest, DrawColourBases)
+{
+    const struct
+    {
+        const char* text;
+        uint32_t value;
+    } cases[] = {{"0x10", 16}, {"010", 8}, {"10", 10}, {"16777215", 0xFFFFFF}};
+    for (const auto& c : cases)
+    {
+        SGDOptions o;
+        o.constants = {{"@@DrawColour", c.text}};
+        COptionImage image(o);
+        ASSERT_TRUE(image.Load());
+        EXPECT_EQ(g_OptionDrawColour, c.value) << c.text;
+        EXPECT_EQ(g_OptionConstantCount, 0);
+    }
+}
+
+// A chunk that is cut short, claims a negative or oversized constant count, or points outside the image is refused
+// and changes nothing.
+TEST_F(OptionsTest, MalformedChunksChangeNothing)
+{
+    SGDOptions o;
+    o.flags = kOptionFlagAbortOnAllErrors;
+    o.constants = {{"A", "1"}};
+    {
+        COptionImage image(o);
+        EXPECT_FALSE(image.Load(40));
+        uint32_t count = 0x80000000u;
+        std::memcpy(image.Chunk() + 60, &count, 4);
+        EXPECT_FALSE(image.Load());
+        count = 2;
+        std::memcpy(image.Chunk() + 60, &count, 4);
+        EXPECT_FALSE(image.Load());
+    }
+    {
+        COptionImage image(o);
+        const uint32_t outside = 0x7FFFFFF0u;
+        std::memcpy(image.Chunk() + 68, &outside, 4);
+        EXPECT_FALSE(image.Load());
+    }
+    EXPECT_FALSE(g_bAbortOnAllErrors);
+    EXPECT_EQ(g_OptionConstantCount, 0);
+}
+
+TEST(OptionsIni, IniTextQuotesAndLimit)
+{
+    char out[kOptionsIniTextCapacity];
+    Options_IniText("\"My Game\"", out, sizeof(out));
+    EXPECT_STREQ(out, "My Game");
+    Options_IniText("Plain", out, sizeof(out));
+    EXPECT_STREQ(out, "Plain");
+    Options_IniText("\"", out, sizeof(out));
+    EXPECT_STREQ(out, "");
+    const std::string longText(2000, 'n');
+    Options_IniText(longText.c_str(), out, sizeof(out));
+    EXPECT_EQ(std::strlen(out), size_t(kOptionsIniTextCapacity - 1));
+}
+
+TEST(OptionsIni, MacSectionKeys)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tkoptions" + std::to_string(getpid()))).string();
+    {
+        std::ofstream file(path);
+        file << "[Other]\nMajorVersion=9\n[Mac]\nDisplayName=\"Kestrova\"\nMajorVersion=2\nMinorVersion=5\n"
+                "OrientLandscape=True\nOrientPortrait=3\nOrientPortraitFlipped=False\nTrace=1\n";
+    }
+    g_bOrientLandscapeFlipped = true; // absent: keeps its value
+    g_bTrace = false;
+    g_bDebugMode = false;
+    IniFile* ini = IniFile_Create();
+    ASSERT_TRUE(IniFile_Read(ini, path.c_str(), true));
+    EXPECT_STREQ(IniFile_FindKey(ini, "Mac", "DisplayName"), "\"Kestrova\"");
+    Options_ReadMacSection(ini);
+    EXPECT_EQ(g_AboutVersionMajor, 2);
+    EXPECT_EQ(g_AboutVersionMinor, 5);
+    EXPECT_EQ(g_AboutVersionBuild, 0);
+    EXPECT_TRUE(g_bOrientLandscape);
+    EXPECT_TRUE(g_bOrientPortrait);
+    EXPECT_FALSE(g_bOrientPortraitFlipped);
+    EXPECT_TRUE(g_bOrientLandscapeFlipped);
+    EXPECT_TRUE(g_bTrace);
+    EXPECT_FALSE(g_bDebugMode);
+    IniFile_Destroy(ini);
+    std::filesystem::remove(path);
+    g_bTrace = false;
+    g_AboutVersionMajor = 1;
+    g_AboutVersionMinor = 0;
+}
