@@ -37,8 +37,10 @@ void CRoom::GrowTiles(int needed)
     MemoryManager::Resize(m_pTiles, sizeof(SRoomTile) * static_cast<size_t>(m_tileCapacity), __FILE__, __LINE__);
 }
 
-int CRoom::AddTileRecord(const SRoomTile& tile)
+int CRoom::AddTileRecord(const SRoomTile& record)
 {
+    // A copy first: the record may be one of this room's tiles, which growing moves.
+    const SRoomTile tile = record;
     GrowTiles(m_tileCount + 1);
     const int index = m_tileCount++;
     m_pTiles[index] = tile;
