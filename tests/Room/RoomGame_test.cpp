@@ -40,8 +40,8 @@ protected:
         CGameDataWriter writer;
         GD_WriteHeader(writer, header);
         SGDRoom title = GameRoom("rm_title", {});
-        SGDRoom level = GameRoom("rm_level", {Instance(100001, 3, 10, 20), Instance(100002, -1, 0, 0),
-                                              Instance(100003, 4, 30, 40)});
+        SGDRoom level = GameRoom(
+            "rm_level", {Instance(100001, 3, 10, 20), Instance(100002, -1, 0, 0), Instance(100003, 4, 30, 40)});
         level.instances[0].colour = 0x80FFFFFFu;
         level.instances[0].xscale = 2.0f;
         SGDRoomTile tile;
