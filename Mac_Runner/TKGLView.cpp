@@ -1,11 +1,15 @@
 #include "Mac_Runner/TKGLView.h"
 
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Input.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Mac_Runner/DisplayLinkSync.h"
 #include "Mac_Runner/ProgramInfo.h"
+
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "MacCompat/MCScreen.h"
 
 #include <GL/gl.h>
 
@@ -13,10 +17,11 @@ TKGLView::TKGLView(MCWindow& window) : m_window(window)
 {
     MCSize size = window.ContentSize();
     setRenderSize(size);
-    windowPixelWidth = static_cast<int>(size.width);
-    windowPixelHeight = static_cast<int>(size.height);
+    g_WindowRecord.requestedWidth = static_cast<int>(size.width);
+    g_WindowRecord.requestedHeight = static_cast<int>(size.height);
+    Window_SetPixelSize(static_cast<int>(size.width), static_cast<int>(size.height));
     bRequiresClear = true;
-    window.SetEventHandler(ViewInput_HandleEvent);
+    window.SetEventHandler([this](const MCEvent& event) { handleEvent(event); });
     initOpenGL();
 }
 
@@ -38,6 +43,9 @@ void TKGLView::initOpenGL()
     MCSize size = m_window.ContentSize();
     setRenderSize(size);
     bContextCreated = true;
+    g_WindowRecord.requestedWidth = static_cast<int>(size.width);
+    g_WindowRecord.requestedHeight = static_cast<int>(size.height);
+    Window_SetPixelSize(static_cast<int>(size.width), static_cast<int>(size.height));
     m_window.OrderFront();
     // The splash stretched over the whole view.
     int width = 0, height = 0;
@@ -97,16 +105,22 @@ void TKGLView::setRenderSize(MCSize size)
     bRequiresClear = true;
     m_context->MakeCurrent();
     m_renderSize = size;
-    drawablePixelSize(windowPixelWidth, windowPixelHeight);
+    int width = 0, height = 0;
+    drawablePixelSize(width, height);
+    Window_SetPixelSize(width, height);
+    MCSize display = MCScreen_MainFrameSize();
+    GR_D3D_SetDisplaySize(static_cast<int>(display.width), static_cast<int>(display.height));
     DebugConsole->Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)\n", size.width, size.height,
-                         windowPixelWidth, windowPixelHeight);
+                         width, height);
 }
 
 void TKGLView::beginRender(bool drawSplash)
 {
     if (!m_context) return;
     m_context->MakeCurrent();
+    int windowPixelWidth = 0, windowPixelHeight = 0;
     drawablePixelSize(windowPixelWidth, windowPixelHeight);
+    Window_SetPixelSize(windowPixelWidth, windowPixelHeight);
 
     glViewport(0, 0, windowPixelWidth, windowPixelHeight);
     glScissor(0, 0, windowPixelWidth, windowPixelHeight);
@@ -188,7 +202,7 @@ void TKGLView::setSplashFile(const char* path)
     TKOpenGLUtility_LoadTextureFile(path, m_splash);
 }
 
-void TKGLView::updateEvents()
+void TKGLView::setWaitForVBlank(bool wait)
 {
-    ViewInput_UpdateEvents();
+    if (m_context) m_context->SetSwapInterval(wait ? 1 : 0);
 }

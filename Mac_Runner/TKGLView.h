@@ -5,7 +5,11 @@
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/TKOpenGLUtility.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+
+constexpr int TK_KEY_TABLE_SIZE = 256;
 
 class TKGLView
 {
@@ -27,14 +31,43 @@ public:
     void setHidden(bool hidden) { m_hidden = hidden; }
     bool isHidden() const { return m_hidden; }
     void reshape() { bRequiresClear = true; }
+    // Called by the application delegate before each frame: fills device touch record 0 from the mouse.
     void updateEvents();
+    // Forgets held keys (after the in-game message window closes).
+    void clearKeys();
+    void setWaitForVBlank(bool wait);
+
+    // The window's event entry: each Mac-style event goes to the method of its kind.
+    void handleEvent(const MCEvent& event);
+    void keyDown(const MCEvent& event);
+    void keyUp(const MCEvent& event);
+    void flagsChanged(const MCEvent& event);
+    void mouseDown(const MCEvent& event);
+    void mouseUp(const MCEvent& event);
+    void rightMouseDown(const MCEvent& event);
+    void rightMouseUp(const MCEvent& event);
+    void mouseMoved(const MCEvent& event) { setMousePos(event); }
+    void mouseDragged(const MCEvent& event);
+    void rightMouseDragged(const MCEvent& event);
+    void scrollWheel(const MCEvent& event);
+    void setMousePos(const MCEvent& event) { updateMousePos(event.locationInWindow); }
+    // A window point (bottom-left origin, points) becomes the raw mouse position in window pixels.
+    void updateMousePos(MCPoint point);
+    // keyboard_key_press and keyboard_key_release: a key code given directly, with no character.
+    void fakeKeyDown(int key);
+    void fakeKeyUp(int key);
+
+    // The Mac key code to key code table.
+    static void createSimpleKeyLookUps(int32_t* table);
+    static void createVKeyLookUps(int32_t* table);
+    static int getVirtualKeyEquivalent(int code);
     MCOpenGLContext* getContext() const { return m_context.get(); }
     const TKTexture& splashTexture() const { return m_splash; }
 
     bool bContextCreated = false;
     bool bRequiresClear = true;
-    int windowPixelWidth = 0;
-    int windowPixelHeight = 0;
+    bool bNewMouseDown = false;
+    bool bTrackWindowSize = false;
 
 private:
     void initOpenGL();
@@ -47,4 +80,6 @@ private:
     MCSize m_renderSize;
     TKTexture m_splash;
     bool m_hidden = true;
+    // Serialises the key methods with the per-frame event update.
+    std::recursive_mutex m_lock;
 };

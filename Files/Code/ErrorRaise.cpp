@@ -1,6 +1,7 @@
 #include "Files/Code/ErrorRaise.h"
 
 #include "Files/Code/ErrorReport.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_Startup.h"
 

@@ -2,9 +2,11 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorStreamConsole.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_RunnerCore.h"

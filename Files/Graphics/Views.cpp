@@ -320,7 +320,7 @@ int GR_Window_GetHeight()
     return s_RecordedH;
 }
 
-void GR_Window_SetSize(int width, int height)
+void GR_Window_RecordSize(int width, int height)
 {
     s_RecordedW = width;
     s_RecordedH = height;

@@ -54,7 +54,7 @@ void GR_View_SetMousePosition(int device, int x, int y);
 // Window settings.
 int GR_Window_GetWidth();
 int GR_Window_GetHeight();
-void GR_Window_SetSize(int width, int height);
+void GR_Window_RecordSize(int width, int height);
 void GR_Window_SetMinWidth(int w);
 void GR_Window_SetMaxWidth(int w);
 void GR_Window_SetMinHeight(int h);

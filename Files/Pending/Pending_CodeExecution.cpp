@@ -16,12 +16,7 @@ int Script_Find(const char*)
     return -1;
 }
 
-bool VM_GetCurrentFrameContext(SErrorFrameContext*)
-{
-    return false;
-}
-
-void VM_StopFrame(SVMFrame*) {}
+void PerformEventOn(CInstance*, CInstance*, int, int) {}
 
 namespace
 {

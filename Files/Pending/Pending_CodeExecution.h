@@ -26,23 +26,9 @@ const char* Event_GetName(int type, int subType);
 // Index of the script with that name, -1 when none; there are no scripts yet.
 int Script_Find(const char* name);
 
-// An interpreter frame. No frame ever runs until the interpreter exists.
-struct SVMFrame;
-
-// Where the running interpreter frame stands, for error reports.
-struct SErrorFrameContext
-{
-    const char* pFrameName; // the frame's own name
-    const char* pCodeName;  // name of the code at the current instruction (from the line table), or null
-    const char* pLineText;  // text of the current source line, or null without a line table
-    int line;               // source line, -1 without a line table
-};
-
-// Fills the context of the running interpreter frame; false when none runs (always, for now).
-bool VM_GetCurrentFrameContext(SErrorFrameContext* context);
-
-// Stops a frame at once (instruction position at its end, call depth 0); nothing to stop without an interpreter.
-void VM_StopFrame(SVMFrame* frame);
+class CInstance;
+// Performs an object event on the instance through its object's parent chain; nothing until objects and events exist.
+void PerformEventOn(CInstance* self, CInstance* other, int type, int subType);
 
 // The runner's code list: a slot per request, holding the code made for a code index (none for -1). No code objects
 // exist yet, so every slot holds none.

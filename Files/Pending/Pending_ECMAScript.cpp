@@ -86,3 +86,8 @@ bool JS_IsMethod(TKObjectBase*)
 {
     return false;
 }
+
+bool JS_ExceptionPending = false;
+SVMFrame* JS_CatchFrame = nullptr;
+uint8_t* JS_CatchStack = nullptr;
+RValue JS_ThrownValue;

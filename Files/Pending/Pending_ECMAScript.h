@@ -21,3 +21,11 @@ int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int
 int F_JS_ToNumber(RValue* out, const RValue* value);
 // True when the object is a callable script reference.
 bool JS_IsMethod(TKObjectBase* object);
+
+struct SVMFrame;
+// Exception state of the runtime: the interpreter's dispatch loops resume the catching frame with the thrown value.
+// Nothing throws until the runtime exists.
+extern bool JS_ExceptionPending;
+extern SVMFrame* JS_CatchFrame;
+extern uint8_t* JS_CatchStack;
+extern RValue JS_ThrownValue;

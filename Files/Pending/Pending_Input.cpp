@@ -1,11 +1,3 @@
 #include "Files/Pending/Pending_Input.h"
 
-bool Language_LoadChunk(uint8_t*, uint32_t, uint8_t*)
-{
-    return true;
-}
 void VirtualButtons_ReadOptions(IniFile*) {}
-
-void ViewInput_UpdateEvents() {}
-
-void ViewInput_HandleEvent(const MCEvent&) {}

@@ -1,16 +1,6 @@
 #pragma once
-// Placeholder for the input layer and language texts until they are built: the chunk is consumed and the options
-// file's virtual-button keys are not read.
-#include "MacCompat/MCEvent.h"
-
-#include <cstdint>
+// Placeholder for reading the virtual keys from the options file until ini files can be read: no key is added.
 
 struct IniFile;
 
-bool Language_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void VirtualButtons_ReadOptions(IniFile* ini);
-
-// The per-frame copy of the view's raw input state.
-void ViewInput_UpdateEvents();
-// Entry of the window's Mac-style input events.
-void ViewInput_HandleEvent(const MCEvent& event);

@@ -8,5 +8,3 @@ void ShowMessageM(const char* text)
     std::fprintf(stderr, "%s\n", text != nullptr ? text : "");
     std::fflush(stderr);
 }
-
-void IO_Clear() {}

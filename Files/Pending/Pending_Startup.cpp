@@ -1,6 +1,7 @@
 #include "Files/Pending/Pending_Startup.h"
 
 #include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
@@ -32,6 +33,7 @@ bool Runner_GameEndRequested()
 void InitOVLFunctions()
 {
     Text_RegisterBuiltins();
+    InitInteractionFunctions();
 }
 
 bool g_bRestartPending = true;
@@ -57,5 +59,3 @@ void Runner_DoFrame()
 }
 
 void Runner_EndGame() {}
-
-

@@ -1,6 +1,7 @@
 #include "Files/Room/Room_Class.h"
 
 #include "Files/Graphics/Camera.h"
+#include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Room/Layer.h"
@@ -123,7 +124,7 @@ CRoom::~CRoom()
     g_CurrentRoom = this;
     if (g_bNewFormatData)
         for (CInstance* i = m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
-            if (!i->m_marked && !i->m_deactivated && !i->m_persistent) Pending_PerformCleanUp(i);
+            if (!i->m_marked && !i->m_deactivated && !i->m_persistent) PerformEventOn(i, i, kEventCleanUp, 0);
     FreeOwnedEntry();
     TK_FREE(m_pCaption);
     TK_FREE(m_pCreationCodeText);

@@ -1,5 +1,6 @@
 #include "Files/Room/Room_Class.h"
 
+#include "Files/Pending/Pending_CodeExecution.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_RunnerCore.h"
@@ -190,5 +191,5 @@ void CRoom::DeleteDeactivatedInstances()
 void CRoom::CleanUpPersistentInstances()
 {
     for (CInstance* i = m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
-        if (i->m_persistent) Pending_PerformCleanUp(i);
+        if (i->m_persistent) PerformEventOn(i, i, kEventCleanUp, 0);
 }

@@ -15,6 +15,8 @@ struct CLayerElementBase;
 struct CLayerInstanceElement;
 class CRoomStateBuffer;
 
+// Event type of the clean-up event (sub-type 0).
+constexpr int kEventCleanUp = 12;
 constexpr int ROOM_BACKGROUND_COUNT = 8;
 constexpr int ROOM_VIEW_COUNT = 8;
 

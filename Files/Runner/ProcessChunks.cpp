@@ -8,7 +8,7 @@
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Language.h"
 #include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"

@@ -30,7 +30,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
-        GR_Window_SetSize(kSize, kSize);
+        GR_Window_RecordSize(kSize, kSize);
         ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
     }
     void TearDown() override

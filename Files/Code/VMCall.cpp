@@ -1,0 +1,321 @@
+// Calls and returns: built-ins, scripts (call records on the VM stack, handled by the same dispatch loop) and the
+// return instructions.
+#include "Files/Code/VMCall.h"
+
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/OwnerStack.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Bucket.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::vector<const SVMCode*>* g_pScriptCodes = nullptr;
+
+int32_t PositionFromEnd(SVMFrame* frame, const void* p)
+{
+    return static_cast<int32_t>(frame->stackBlock + frame->stackSize - static_cast<const uint8_t*>(p));
+}
+uint8_t* AtPosition(SVMFrame* frame, int32_t fromEnd)
+{
+    return frame->stackBlock + frame->stackSize - fromEnd;
+}
+
+// Releases n argument values and puts the 16-byte result in the deepest argument's slot; returns the new stack top.
+uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result)
+{
+    for (int i = 0; i < n; ++i)
+        VM_ReleaseAt(sp + 16 * i);
+    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    VM_StoreValue(slot, result);
+    return slot;
+}
+
+uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
+{
+    SBuiltinFunction* entry = Builtin_GetEntryChecked(id);
+    RValue result;
+    result.val = 0.0;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+    if (entry == nullptr || entry->function == nullptr) return ReplaceArguments(sp, n, &result);
+    SBuiltinFunction* savedFunction = CurrentFunction;
+    CurrentFunction = entry;
+    SStackTraceFrame trace = {StackTraceHead, entry->name, -1};
+    StackTraceHead = &trace;
+    // Arguments are passed in place; ones that sit off an 8-byte boundary are passed through an aligned copy.
+    RValue* args = reinterpret_cast<RValue*>(sp);
+    std::vector<RValue> aligned;
+    if (reinterpret_cast<uintptr_t>(sp) % alignof(RValue) != 0)
+    {
+        aligned.resize(static_cast<size_t>(n));
+        std::memcpy(static_cast<void*>(aligned.data()), sp, sizeof(RValue) * static_cast<size_t>(n));
+        args = aligned.data();
+    }
+    // Instances derive from the script object base without offset: the frame's self is the instance.
+    entry->function(result, reinterpret_cast<CInstance*>(frame->self), reinterpret_cast<CInstance*>(frame->other), n,
+                    args);
+    if (!aligned.empty())
+        std::memcpy(sp, static_cast<const void*>(aligned.data()), sizeof(RValue) * static_cast<size_t>(n));
+    CurrentFunction = savedFunction;
+    CurrentFrame = frame;
+    StackTraceHead = trace.pPrev;
+    return ReplaceArguments(sp, n, &result);
+}
+
+// Replaces the stack block by one 16384 bytes larger, keeping the contents at its upper end.
+uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp)
+{
+    const int32_t newSize = frame->stackSize + VM_STACK_BYTES;
+    auto* block = static_cast<uint8_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(newSize)));
+    std::memcpy(block + VM_STACK_BYTES, frame->stackBlock, static_cast<size_t>(frame->stackSize));
+    const ptrdiff_t shift = (block + VM_STACK_BYTES) - frame->stackBlock;
+    auto moved = [shift](auto* p) { return reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) + shift); };
+    sp = moved(sp);
+    frame->callRecord = moved(frame->callRecord);
+    if (CurrentArgs != nullptr && reinterpret_cast<uint8_t*>(CurrentArgs) >= frame->stackBlock &&
+        reinterpret_cast<uint8_t*>(CurrentArgs) < frame->stackBlock + frame->stackSize)
+        CurrentArgs = moved(CurrentArgs);
+    if (reinterpret_cast<uint8_t*>(frame->args) >= frame->stackBlock &&
+        reinterpret_cast<uint8_t*>(frame->args) < frame->stackBlock + frame->stackSize)
+        frame->args = moved(frame->args);
+    VM_ReleaseStackBlock(frame->stackBlock);
+    frame->stackBlock = block;
+    frame->stackSize = newSize;
+    return sp;
+}
+
+// Switches the frame to the code of a buffer at an offset.
+void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
+{
+    buffer->Predecode();
+    frame->buffer = buffer;
+    frame->code = buffer->m_pCode;
+    frame->codeSize = buffer->m_size;
+    frame->handlers = buffer->m_pHandlers;
+    frame->offsetMap = buffer->m_pOffsetMap;
+    frame->pc = pc;
+    frame->nextIndex = pc < buffer->m_size ? buffer->m_pOffsetMap[pc >> 2] : 0;
+}
+
+// Restores the caller of the innermost script call; returns the position just above the callee's arguments.
+uint8_t* RestoreCaller(SVMFrame* frame)
+{
+    SVMCallRecord* record = frame->callRecord;
+    uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(CurrentArgs);
+    uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
+    --frame->callDepth;
+    if (record->buffer == nullptr) return aboveArgs;
+    frame->self = record->self;
+    frame->other = record->other;
+    frame->lines = record->lines;
+    frame->source = record->source;
+    frame->name = record->name;
+    if (frame->localsGiven == 0 && frame->locals != nullptr) TKObjectBase::Free(frame->locals);
+    frame->locals = record->locals;
+    frame->localsGiven = record->localsGiven;
+    EnterCode(frame, record->buffer, record->pc);
+    for (int i = 0; i < CurrentArgCount; ++i)
+        VM_ReleaseAt(calleeArgs + 16 * i);
+    CurrentArgCount = record->argCount;
+    CurrentArgs = reinterpret_cast<RValue*>(AtPosition(frame, record->argsPos));
+    frame->callRecord = record->callerRecordPos < 0
+                            ? nullptr
+                            : reinterpret_cast<SVMCallRecord*>(AtPosition(frame, record->callerRecordPos));
+    return aboveArgs;
+}
+} // namespace
+
+void VM_SetScriptCode(int index, const SVMCode* code)
+{
+    if (index < 0 || index >= VM_SCRIPT_TABLE_SIZE) return;
+    if (g_pScriptCodes == nullptr) g_pScriptCodes = new std::vector<const SVMCode*>();
+    if (static_cast<size_t>(index) >= g_pScriptCodes->size()) g_pScriptCodes->resize(static_cast<size_t>(index) + 1);
+    (*g_pScriptCodes)[static_cast<size_t>(index)] = code;
+}
+
+const SVMCode* VM_GetScriptCode(int index)
+{
+    if (g_pScriptCodes == nullptr || index < 0 || static_cast<size_t>(index) >= g_pScriptCodes->size()) return nullptr;
+    return (*g_pScriptCodes)[static_cast<size_t>(index)];
+}
+
+void VM_ClearScriptCodes()
+{
+    delete g_pScriptCodes;
+    g_pScriptCodes = nullptr;
+}
+
+uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame, uint8_t* sp,
+                       TKObjectBase* locals, TKObjectBase* argumentsObject)
+{
+    if (script == nullptr) VM_ErrorWithFrame(frame, "call to non-existent script\n");
+    if (script == nullptr || script->buffer == nullptr) return VM_PushRealZero(sp);
+    if (g_bTrace) DebugConsole->Output("script call = %s\n", script->name);
+
+    if (sp - frame->stackBlock < VM_STACK_GROW_MARGIN)
+    {
+        const uint8_t* oldBlock = frame->stackBlock;
+        const bool argsOnStack = reinterpret_cast<uint8_t*>(args) >= oldBlock &&
+                                 reinterpret_cast<uint8_t*>(args) < oldBlock + frame->stackSize;
+        const ptrdiff_t argsAt = reinterpret_cast<uint8_t*>(args) - sp;
+        sp = GrowStack(frame, sp);
+        if (argsOnStack) args = reinterpret_cast<RValue*>(sp + argsAt);
+    }
+
+    // The record goes below the arguments, on an 8-byte boundary.
+    const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
+    auto* record = reinterpret_cast<SVMCallRecord*>(recordAt);
+    record->pc = frame->pc;
+    record->argCount = CurrentArgCount;
+    record->callerRecordPos = frame->callRecord != nullptr ? PositionFromEnd(frame, frame->callRecord) : -1;
+    record->self = frame->self;
+    record->other = frame->other;
+    record->buffer = frame->buffer;
+    record->lines = frame->lines;
+    record->source = frame->source;
+    record->name = frame->name;
+    record->tryRecord = nullptr;
+    record->localsGiven = frame->localsGiven;
+    record->locals = frame->locals;
+    record->argsPos = PositionFromEnd(frame, CurrentArgs);
+    frame->callRecord = record;
+    CurrentArgs = args;
+
+    frame->lines = script->lines;
+    frame->source = script->source;
+    frame->name = script->name;
+    EnterCode(frame, script->buffer, script->entryOffset);
+    CurrentArgCount = argc;
+
+    if ((script->codeFlags & 4u) != 0)
+    {
+        frame->locals = nullptr;
+        frame->localsGiven = 1;
+    }
+    else if (locals == nullptr)
+    {
+        frame->locals = TKObjectBase::Allocate(script->localCount, KIND_UNSET, false);
+        frame->locals->m_pClassName = "Locals";
+        frame->localsGiven = 0;
+    }
+    else
+    {
+        frame->locals = locals;
+        frame->localsGiven = 1;
+        if (VM_ObjectModelOn()) VM_StoreArgumentsObject(locals, argumentsObject);
+    }
+    ++frame->callDepth;
+    return reinterpret_cast<uint8_t*>(record);
+}
+
+uint8_t* VM_ReturnFromScript(SVMFrame* frame)
+{
+    return RestoreCaller(frame);
+}
+
+VM_HANDLER(DoCallBuiltin)
+{
+    VM_PushOwner(nullptr);
+    sp = CallBuiltin(VM_Read<int32_t>(operand), static_cast<int>(word & 0xFFFF), sp, frame);
+    VM_PopOwner();
+    return sp;
+}
+
+VM_HANDLER(DoCallScript)
+{
+    const int id = VM_Read<int32_t>(operand);
+    const int n = static_cast<int>(word & 0xFFFF);
+    return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, reinterpret_cast<RValue*>(sp), frame, sp,
+                         nullptr, nullptr);
+}
+
+VM_HANDLER(DoCall)
+{
+    const int n = static_cast<int>(word & 0xFFFF);
+    if (VM_Type1(word) != VMT_INT)
+    {
+        VM_ErrorWithFrame(frame, "DoCall :: Execution Engine type error");
+        return sp;
+    }
+    const int id = VM_Read<int32_t>(operand);
+    if (id >= 0 && id < CALLABLE_SCRIPT_BASE) return CallBuiltin(id, n, sp, frame);
+    if (id == CALLABLE_SCRIPT_EXECUTE)
+    {
+        // Argument 0 names the script; the others are its arguments.
+        RValue first;
+        VM_LoadValue(sp, &first);
+        const int script = TKGI32(&first, 0);
+        RValue_Release(&first);
+        return VM_CallScript(VM_GetScriptCode(script), n - 1, reinterpret_cast<RValue*>(sp + 16), frame, sp + 16,
+                             nullptr, nullptr);
+    }
+    if (id >= CALLABLE_SCRIPT_BASE && id <= CALLABLE_EXTENSION_BASE)
+        return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, reinterpret_cast<RValue*>(sp), frame, sp,
+                             nullptr, nullptr);
+    // Extension functions: nothing is bound to an id, so the call gives real 0.
+    RValue result;
+    result.val = 0.0;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+    return ReplaceArguments(sp, n, &result);
+}
+
+VM_HANDLER(DoRet)
+{
+    (void)operand;
+    if (frame->callDepth == 0)
+    {
+        frame->pc = frame->codeSize;
+        frame->nextIndex = frame->offsetMap != nullptr ? frame->offsetMap[frame->codeSize >> 2] : 0;
+        return sp;
+    }
+    int type = VM_Type1(word);
+    if (type == VMT_SPECIAL)
+    {
+        sp = VM_PushValue(sp, KIND_UNDEFINED, 0.0);
+        type = VMT_VAR;
+    }
+    // A typed return value becomes a whole value in the caller's slot, so the caller never reads a stale kind.
+    RValue value;
+    switch (type)
+    {
+    case VMT_INT:
+        value.val = VM_Read<int32_t>(sp);
+        value.flags = 0;
+        value.kind = KIND_REAL;
+        break;
+    case VMT_LONG:
+        value.v64 = VM_Read<int64_t>(sp);
+        value.flags = 0;
+        value.kind = KIND_INT64;
+        break;
+    default:
+        VM_StackItemToValue(type, sp, &value);
+        break;
+    }
+    const bool baseRecord = frame->callRecord->buffer == nullptr;
+    uint8_t* above = RestoreCaller(frame);
+    if (baseRecord) return above;
+    uint8_t* slot = above - 16;
+    std::memcpy(slot, &value, sizeof value);
+    return slot;
+}
+
+VM_HANDLER(DoExit)
+{
+    (void)word;
+    (void)operand;
+    if (frame->callDepth > 0) return VM_PushRealZero(VM_ReturnFromScript(frame));
+    frame->pc = frame->codeSize;
+    return sp;
+}

@@ -1,0 +1,305 @@
+// Type conversion, bitwise, shift and unary instructions (typed paths).
+#include "Files/Base/RValueConvert.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMOperands.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const char* TextOf(CValueString* s)
+{
+    return (s != nullptr && s->m_pText != nullptr) ? s->m_pText : "";
+}
+
+CValueString* NewString(const char* text)
+{
+    return new CValueString(text);
+}
+
+// A conversion source: its class and reading.
+struct SSource
+{
+    int cls = VMC_NONE;
+    double r = 0.0;
+    int64_t l = 0;
+    CValueString* s = nullptr;
+    RValue* var = nullptr; // a variable source that kept its variable form after a refusal
+};
+
+// Destination item size.
+int DestSize(int type)
+{
+    switch (type)
+    {
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+        return 4;
+    case VMT_REAL:
+    case VMT_LONG:
+    case VMT_STRING:
+        return 8;
+    case VMT_VAR:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+// Variable source: a refused kind is converted through the argument readers (a string through its text form).
+void ConvertVariable(RValue* v, int dst, RValue* out)
+{
+    out->flags = 0;
+    switch (dst)
+    {
+    case VMT_REAL:
+        out->val = TKGR(v, 0);
+        break;
+    case VMT_FLOAT:
+        out->val = TKGF(v, 0);
+        break;
+    case VMT_INT:
+        out->v64 = TKGI32(v, 0);
+        break;
+    case VMT_LONG:
+        out->v64 = TKGI64(v, 0);
+        break;
+    case VMT_BOOL:
+        out->v64 = v->Kind() == KIND_STRING ? std::strcmp(TextOf(v->pString), "true") == 0 : TKGB(v, 0);
+        break;
+    case VMT_STRING: {
+        char* start = nullptr;
+        char* end = nullptr;
+        int capacity = 0;
+        RValue_AppendText(&start, &end, &capacity, v);
+        out->pString = NewString(start != nullptr ? start : "");
+        TK_FREE(start);
+        break;
+    }
+    default:
+        break;
+    }
+}
+} // namespace
+
+VM_HANDLER(DoConv)
+{
+    (void)operand;
+    const int src = VM_Type1(word), dst = VM_Type2(word);
+    uint8_t* item = sp;
+    uint8_t* end = sp + VM_StackItemSizeInline(src);
+    SSource s;
+    RValue source; // an aligned copy of a variable source
+    switch (src)
+    {
+    case VMT_REAL:
+        s.cls = VMC_REAL;
+        s.r = VM_Read<double>(item);
+        break;
+    case VMT_FLOAT:
+        s.cls = VMC_FLOAT;
+        s.r = VM_Read<float>(item);
+        break;
+    case VMT_INT:
+        s.cls = VMC_INT;
+        s.l = VM_Read<int32_t>(item);
+        break;
+    case VMT_LONG:
+        s.cls = VMC_LONG;
+        s.l = VM_Read<int64_t>(item);
+        break;
+    case VMT_BOOL:
+        s.cls = VMC_BOOL;
+        s.l = VM_Read<int32_t>(item) != 0 ? 1 : 0;
+        break;
+    case VMT_STRING:
+        s.cls = VMC_STRING;
+        s.s = VM_Read<CValueString*>(item);
+        break;
+    case VMT_VAR: {
+        RValue* v = &source;
+        VM_LoadValue(item, v);
+        switch (v->Kind())
+        {
+        case KIND_REAL:
+        case KIND_BOOL:
+            s.cls = VMC_REAL;
+            s.r = v->val;
+            break;
+        case KIND_STRING:
+            s.cls = VMC_STRING;
+            s.s = v->pString;
+            break;
+        case KIND_UNDEFINED:
+        case KIND_NULL:
+            s.cls = VMC_BOOL;
+            s.l = static_cast<int32_t>(v->v64 & 0xFFFFFFFF);
+            break;
+        case KIND_INT32:
+            s.cls = VMC_INT;
+            s.l = v->v32;
+            break;
+        case KIND_INT64:
+            s.cls = VMC_LONG;
+            s.l = v->v64;
+            break;
+        default:
+            if (v->kind == KIND_UNSET)
+            {
+                VM_ErrorWithFrame(frame, "DoConv :1: Could not find variable");
+                return sp;
+            }
+            VM_ErrorWithFrame(frame, v->Kind() == KIND_ARRAY ? "DoConv :1: illegal array use"
+                                     : v->Kind() == KIND_PTR ? "DoConv :1: illegal pointer use"
+                                                             : "DoConv :1: Malformed variable");
+            s.var = v;
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    const int size = DestSize(dst);
+    if (size == 0 || (src == VMT_VAR && dst == VMT_VAR) || s.cls == VMC_NONE)
+    {
+        if (s.var != nullptr && dst != VMT_VAR && size != 0)
+        {
+            RValue out;
+            ConvertVariable(s.var, dst, &out);
+            RValue_Free(s.var);
+            uint8_t* nsp = end - size;
+            if (dst == VMT_STRING)
+                VM_Write(nsp, out.pString);
+            else if (dst == VMT_REAL || dst == VMT_FLOAT)
+                dst == VMT_REAL ? VM_Write(nsp, out.val) : VM_Write(nsp, static_cast<float>(out.val));
+            else if (dst == VMT_LONG)
+                VM_Write(nsp, out.v64);
+            else
+                VM_Write(nsp, static_cast<int32_t>(out.v64));
+            return nsp;
+        }
+        VM_ErrorWithFrame(frame, "DoConv :: Execution Error");
+        return sp;
+    }
+
+    // Numeric readings of the source.
+    double asReal = 0.0;
+    int64_t asTrunc = 0;
+    bool asBool = false;
+    switch (s.cls)
+    {
+    case VMC_REAL:
+    case VMC_FLOAT:
+        asReal = s.r;
+        asTrunc = Real_ToInt64(s.r);
+        asBool = !(s.r <= 0.5);
+        break;
+    case VMC_INT:
+    case VMC_LONG:
+        asReal = static_cast<double>(s.l);
+        asTrunc = s.l;
+        asBool = s.l > 0;
+        break;
+    case VMC_BOOL:
+        asReal = static_cast<double>(s.l);
+        asTrunc = s.l;
+        asBool = s.l != 0;
+        break;
+    case VMC_STRING: {
+        const char* t = TextOf(s.s);
+        asReal = std::atof(t);
+        asTrunc = dst == VMT_INT ? std::atoi(t) : std::atol(t);
+        asBool = std::strcmp(t, "true") == 0;
+        break;
+    }
+    default:
+        break;
+    }
+
+    uint8_t* nsp = end - size;
+    const bool stringSource = s.cls == VMC_STRING;
+    switch (dst)
+    {
+    case VMT_REAL:
+        VM_Write(nsp, asReal);
+        break;
+    case VMT_FLOAT:
+        VM_Write(nsp, static_cast<float>(asReal));
+        break;
+    case VMT_INT:
+        VM_Write(nsp, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(asTrunc))));
+        break;
+    case VMT_LONG:
+        VM_Write(nsp, asTrunc);
+        break;
+    case VMT_BOOL:
+        VM_Write(nsp, static_cast<int32_t>(asBool ? 1 : 0));
+        break;
+    case VMT_VAR: {
+        RValue v;
+        v.flags = 0;
+        switch (s.cls)
+        {
+        case VMC_LONG:
+            v.v64 = s.l;
+            v.kind = KIND_INT64;
+            break;
+        case VMC_BOOL:
+            v.val = asBool ? 1.0 : 0.0;
+            v.kind = KIND_BOOL;
+            break;
+        case VMC_STRING:
+            v.pString = s.s; // the reference moves
+            v.kind = KIND_STRING;
+            break;
+        default:
+            v.val = asReal;
+            v.kind = KIND_REAL;
+            break;
+        }
+        VM_StoreValue(nsp, &v);
+        return nsp;
+    }
+    case VMT_STRING: {
+        if (stringSource)
+        {
+            VM_Write(nsp, s.s); // a copy of the reference
+            return nsp;
+        }
+        char text[64];
+        if (s.cls == VMC_REAL || s.cls == VMC_FLOAT)
+            std::snprintf(text, sizeof text, "%g", s.r);
+        else if (s.cls == VMC_INT)
+            std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(s.l));
+        else if (s.cls == VMC_LONG)
+            std::snprintf(text, sizeof text, "%" PRId64, s.l);
+        else
+            std::snprintf(text, sizeof text, "%s", s.l != 0 ? "true" : "false");
+        VM_Write(nsp, NewString(text));
+        return nsp;
+    }
+    default:
+        break;
+    }
+    // A string used for a number or a bool is released (the reading above already took its text).
+    if (stringSource && s.s != nullptr) s.s->Release();
+    return nsp;
+}
+
+VM_HANDLER(DoConvIntToVariable)
+{
+    (void)word;
+    (void)operand;
+    (void)frame;
+    const int32_t v = VM_Read<int32_t>(sp);
+    return VM_PushValue(sp + 4, KIND_REAL, static_cast<double>(v));
+}

@@ -1,0 +1,147 @@
+#include "Files/Code/VMFormat.h"
+
+#include "Files/Code/Builtins.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+
+const VMHandler g_VMHandlers[32] = {
+    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop,     DoDup,     DoConv,
+    DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,     DoAnd,     DoOr,
+    DoXor,  DoNeg,       DoNot,        DoShl,         DoShr,           DoSet,     DoBranch,  DoBranchTrue,
+    DoBranchFalse, DoCall, DoPushEnv,  DoPopEnv,      DoRet,           DoExit,    DoPopNull, DoPopNull,
+};
+
+namespace
+{
+constexpr uint32_t kPopLocalPattern = 0x55FFF9; // both types variable, target -7
+constexpr uint32_t kConvIntToVarMask = 0xFF0F00;
+constexpr uint32_t kConvIntToVarPattern = 0x520000;
+
+// True when the words lie inside the loaded game data image, whose bytes are never freed one by one.
+bool InGameImage(const uint8_t* p)
+{
+    return g_GameFile.image != nullptr && p >= g_GameFile.image && p < g_GameFile.image + g_GameFile.size;
+}
+
+VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
+{
+    const int op = VM_Op(word);
+    if (op == VMOP_POP && (word & VM_OPERAND_BIT) != 0 && (word & 0xFFFFFF) == kPopLocalPattern) return DoPopLocal;
+    if (op == VMOP_CONV && (word & kConvIntToVarMask) == kConvIntToVarPattern) return DoConvIntToVariable;
+    if (op == VMOP_CALL && VM_Type1(word) == VMT_INT && (word & VM_OPERAND_BIT) != 0)
+    {
+        int32_t id;
+        std::memcpy(&id, operand, 4);
+        if (id != CALLABLE_SCRIPT_EXECUTE && id >= CALLABLE_SCRIPT_BASE && id <= CALLABLE_EXTENSION_BASE)
+            return DoCallScript;
+        if (id < CALLABLE_SCRIPT_BASE) return DoCallBuiltin;
+        return DoCall;
+    }
+    return g_VMHandlers[op];
+}
+} // namespace
+
+int VM_StackItemSize(int type)
+{
+    return (type >= 0 && type < 16) ? VM_StackItemSizeInline(type) : 0;
+}
+
+VMBuffer::VMBuffer(uint8_t* code, int32_t size, uint16_t locals, uint32_t argumentWord)
+    : m_size(size), m_locals(locals), m_argumentWord(argumentWord), m_pCode(code)
+{
+}
+
+VMBuffer::~VMBuffer()
+{
+    TK_FREE(m_pHandlers);
+    TK_FREE(m_pOffsetMap);
+    if (m_ownsCode && !InGameImage(m_pCode)) delete[] m_pCode;
+}
+
+void VMBuffer::Predecode()
+{
+    if (m_pHandlers != nullptr) return;
+    int count = 0;
+    for (int32_t at = 0; at < m_size;)
+    {
+        uint32_t word;
+        std::memcpy(&word, m_pCode + at, 4);
+        at += VM_InstructionSize(word);
+        ++count;
+    }
+    m_pHandlers = static_cast<VMHandler*>(TK_ALLOC_CLEAR(sizeof(VMHandler) * static_cast<size_t>(count + 1)));
+    m_pOffsetMap = static_cast<int32_t*>(TK_ALLOC_CLEAR(sizeof(int32_t) * static_cast<size_t>(m_size / 4 + 1)));
+    int index = 0;
+    for (int32_t at = 0; at < m_size; ++index)
+    {
+        uint32_t word;
+        std::memcpy(&word, m_pCode + at, 4);
+        m_pOffsetMap[at / 4] = index;
+        // An instruction whose operand would run past the end reads none: it is the last one anyway.
+        const bool operandInside = at + VM_InstructionSize(word) <= m_size;
+        m_pHandlers[index] = operandInside ? SpecialisedHandler(word, m_pCode + at + 4) : g_VMHandlers[VM_Op(word)];
+        at += VM_InstructionSize(word);
+    }
+}
+
+VMWriteBuffer::VMWriteBuffer(int32_t capacity)
+{
+    m_pCode = new uint8_t[static_cast<size_t>(capacity > 0 ? capacity : 4)];
+    m_size = capacity;
+    m_ownsCode = true;
+    m_pCursor = m_pCode;
+}
+
+void VMWriteBuffer::Reserve(int32_t n)
+{
+    while (m_size - Written() < n)
+    {
+        const int32_t written = Written();
+        const int32_t capacity = m_size > 0 ? m_size * 2 : 4;
+        auto* words = new uint8_t[static_cast<size_t>(capacity)];
+        std::memcpy(words, m_pCode, static_cast<size_t>(written));
+        delete[] m_pCode;
+        m_pCode = words;
+        m_size = capacity;
+        m_pCursor = m_pCode + written;
+    }
+}
+
+void VMWriteBuffer::Write(uint32_t word)
+{
+    WriteWords(1, &word);
+}
+
+void VMWriteBuffer::WriteWords(int count, const uint32_t* words)
+{
+    Reserve(4 * count);
+    std::memcpy(m_pCursor, words, 4u * static_cast<size_t>(count));
+    m_pCursor += 4 * count;
+}
+
+void VMWriteBuffer::WriteDouble(double value)
+{
+    uint32_t words[2];
+    std::memcpy(words, &value, 8);
+    WriteWords(2, words);
+}
+
+void VMWriteBuffer::WriteInt64(int64_t value)
+{
+    uint32_t words[2];
+    std::memcpy(words, &value, 8);
+    WriteWords(2, words);
+}
+
+void VMWriteBuffer::WriteInt32(int32_t value)
+{
+    Write(static_cast<uint32_t>(value));
+}
+
+void VMWriteBuffer::WriteByte(uint8_t value)
+{
+    Write(value);
+}

@@ -1,0 +1,103 @@
+// Interpreter frames: one per VM_Execute run, linked to the frame that was running, each with a value stack taken
+// from the interpreter's stack pool; script calls inside a run are call records on that stack.
+#pragma once
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/VMFormat.h"
+
+#include <cstdint>
+
+class TKObjectBase;
+class CInstance;
+
+// Saved state of the caller of a script call, laid on the VM stack below the callee's arguments. Positions are
+// counted back from the end of the stack block because the block can be replaced while the record lives.
+struct SVMCallRecord
+{
+    int32_t pc;
+    int32_t argCount;
+    int32_t callerRecordPos; // -1: none
+    TKObjectBase* self;
+    TKObjectBase* other;
+    VMBuffer* buffer; // null in the base record of a run
+    const void* lines;
+    const char* source;
+    const char* name;
+    void* tryRecord;
+    int32_t localsGiven;
+    TKObjectBase* locals;
+    int32_t argsPos;
+};
+
+struct SVMFrame
+{
+    SVMFrame* child = nullptr;
+    SVMFrame* caller = nullptr;
+    uint8_t* stackBlock = nullptr;
+    int32_t localsGiven = 0;
+    TKObjectBase* locals = nullptr;
+    TKObjectBase* self = nullptr;
+    TKObjectBase* other = nullptr;
+    RValue* args = nullptr;
+    int32_t argc = 0;
+    uint8_t* code = nullptr;
+    SVMCallRecord* callRecord = nullptr;
+    VMBuffer* buffer = nullptr;
+    const char* name = "";
+    const void* lines = nullptr;
+    const char* source = nullptr;
+    int32_t stackSize = 0;
+    int32_t pc = 0;
+    int32_t nextIndex = 0;
+    int32_t callDepth = 0;
+    int32_t codeSize = 0;
+    VMHandler* handlers = nullptr;
+    int32_t* offsetMap = nullptr;
+};
+
+// Value stack bytes a run starts with, and the step a script call grows it by.
+constexpr int32_t VM_STACK_BYTES = 16384;
+// A script call grows the stack when fewer bytes than this remain below the stack pointer.
+constexpr int32_t VM_STACK_GROW_MARGIN = 1024;
+
+extern SVMFrame* CurrentFrame;
+extern RValue* CurrentArgs;
+extern int CurrentArgCount;
+
+// Start-up ("VM Init") and shutdown of the interpreter.
+void VM_Init();
+void VM_Free();
+
+// Runs a code's bytecode for self and other. result (or null) receives the value left on top of the stack; locals
+// is the locals object to use, or null to make one; the argc values at args are copied bitwise into the frame;
+// argumentsObject goes into slot 0 of the locals while the object model is on.
+void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RValue* result, TKObjectBase* locals,
+                int argc, RValue* args, TKObjectBase* argumentsObject);
+// The two dispatch loops.
+void VM_RunFast(SVMFrame* frame, RValue* result);
+void VM_RunDebug(SVMFrame* frame, RValue* result, bool freeLocals);
+// Stops a frame at once: the loop ends after the instruction that raised an error.
+void VM_StopFrame(SVMFrame* frame);
+// Moves the frame's position to a code offset (branches, calls, returns, with-blocks).
+inline void VM_JumpTo(SVMFrame* frame, int32_t offset)
+{
+    frame->pc = offset;
+    frame->nextIndex = frame->offsetMap[offset >> 2];
+}
+// Gives a stack block back to the pool when it came from there, or frees it.
+void VM_ReleaseStackBlock(uint8_t* block);
+
+// The object model switch (locals and ECMAScript owners); off for the game language.
+bool VM_ObjectModelOn();
+
+// Where the running interpreter frame stands, for error reports.
+struct SErrorFrameContext
+{
+    const char* pFrameName; // the frame's own name
+    const char* pCodeName;  // name of the code at the current instruction (from the line table), or null
+    const char* pLineText;  // text of the current source line, or null without a line table
+    int line;               // source line, -1 without a line table
+};
+
+// Fills the context of the running interpreter frame; false when none runs.
+bool VM_GetCurrentFrameContext(SErrorFrameContext* context);

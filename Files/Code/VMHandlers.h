@@ -1,0 +1,123 @@
+// The interpreter's instruction handlers and the stack helpers they share. Every handler has the VMHandler shape;
+// the stack grows downwards, items are 4, 8 or 16 bytes.
+#pragma once
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/VMFrame.h"
+
+#include <cstring>
+
+// Unaligned-safe reads and writes of stack items and operands.
+template <typename T> inline T VM_Read(const uint8_t* at)
+{
+    T v;
+    std::memcpy(&v, at, sizeof(T));
+    return v;
+}
+template <typename T> inline void VM_Write(uint8_t* at, T v)
+{
+    std::memcpy(at, &v, sizeof(T));
+}
+template <typename T> inline uint8_t* VM_PushItem(uint8_t* sp, T v)
+{
+    sp -= sizeof(T);
+    VM_Write(sp, v);
+    return sp;
+}
+// Stack values may sit on any 4-byte boundary (items of 4 bytes come between them): they are moved through aligned
+// copies, never used in place.
+inline void VM_LoadValue(const uint8_t* at, RValue* out)
+{
+    std::memcpy(static_cast<void*>(out), at, sizeof(RValue));
+}
+inline void VM_StoreValue(uint8_t* at, const RValue* value)
+{
+    std::memcpy(at, static_cast<const void*>(value), sizeof(RValue));
+}
+inline uint32_t VM_KindAt(const uint8_t* at)
+{
+    return VM_Read<uint32_t>(at + 12);
+}
+// Releases the stack value at at (counted kinds) and leaves it undefined.
+inline void VM_ReleaseAt(uint8_t* at)
+{
+    RValue v;
+    VM_LoadValue(at, &v);
+    RValue_Release(&v);
+    VM_StoreValue(at, &v);
+}
+inline uint8_t* VM_PushValue(uint8_t* sp, uint32_t kind, double val)
+{
+    RValue v;
+    v.val = val;
+    v.flags = 0;
+    v.kind = kind;
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &v);
+    return sp;
+}
+inline uint8_t* VM_PushRealZero(uint8_t* sp)
+{
+    return VM_PushValue(sp, KIND_REAL, 0.0);
+}
+// A 16-byte counted copy of src pushed on the stack.
+uint8_t* VM_PushCopy(uint8_t* sp, const RValue* src);
+
+// The value cell of slot in a locals (or other script) object: its slot array within the slot count, else its map.
+RValue* VM_ObjectSlot(TKObjectBase* object, int slot);
+// Stores the arguments object into slot 0 of the locals as a KIND_OBJECT value with flags 5.
+void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject);
+
+// Reads a stack item of the type as a value (the ECMAScript operand reader): returns the address after the item.
+uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value);
+
+// Handlers of the table, by concern.
+#define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
+VM_HANDLER(DoPush);
+VM_HANDLER(DoPushLocal);
+VM_HANDLER(DoPushGlobal);
+VM_HANDLER(DoPushBuiltin);
+VM_HANDLER(DoPushImmediate);
+VM_HANDLER(DoPop);
+VM_HANDLER(DoPopLocal);
+VM_HANDLER(DoDup);
+VM_HANDLER(DoPopNull);
+VM_HANDLER(DoConv);
+VM_HANDLER(DoConvIntToVariable);
+VM_HANDLER(DoMul);
+VM_HANDLER(DoDiv);
+VM_HANDLER(DoRem);
+VM_HANDLER(DoMod);
+VM_HANDLER(DoAdd);
+VM_HANDLER(DoSub);
+VM_HANDLER(DoAnd);
+VM_HANDLER(DoOr);
+VM_HANDLER(DoXor);
+VM_HANDLER(DoNeg);
+VM_HANDLER(DoNot);
+VM_HANDLER(DoShl);
+VM_HANDLER(DoShr);
+VM_HANDLER(DoSet);
+VM_HANDLER(DoBranch);
+VM_HANDLER(DoBranchTrue);
+VM_HANDLER(DoBranchFalse);
+VM_HANDLER(DoCall);
+VM_HANDLER(DoCallScript);
+VM_HANDLER(DoCallBuiltin);
+VM_HANDLER(DoPushEnv);
+VM_HANDLER(DoPopEnv);
+VM_HANDLER(DoRet);
+VM_HANDLER(DoExit);
+VM_HANDLER(DoBreak);
+
+// Enters a script inside the running frame; returns the new stack pointer.
+uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame, uint8_t* sp,
+                       TKObjectBase* locals, TKObjectBase* argumentsObject);
+// Leaves one script level without a value; returns the stack position just above the callee's arguments.
+uint8_t* VM_ReturnFromScript(SVMFrame* frame);
+
+// Branch offset of bits 0-22, sign-extended, in bytes.
+inline int32_t VM_BranchOffset(uint32_t word)
+{
+    return (static_cast<int32_t>(word << 9) >> 9) * 4;
+}

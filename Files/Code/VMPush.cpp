@@ -1,0 +1,153 @@
+// The general push: constants carried by the instruction and variables of every scope.
+#include "Files/Base/ArrayOps.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/OwnerStack.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMVariableRef.h"
+#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/StringChunk.h"
+
+#include <new>
+
+const char* const* g_VMExpressionStrings = nullptr;
+
+namespace
+{
+// Reads variable ref.id of the target into cell; false when the read failed.
+bool ReadByTarget(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell)
+{
+    switch (ref.target)
+    {
+    case -1:
+        return Variable_GetValue(frame->self, ref.id, ref.index, cell);
+    case -2:
+        return Variable_GetValue(frame->other, ref.id, ref.index, cell);
+    case -4:
+        InstanceNotFound = true;
+        return false;
+    case -5:
+        return Variable_Global_GetValue(ref.id, ref.index, cell);
+    case -6:
+        return Variable_IsDeclaredGlobal(ref.id) ? Variable_Global_GetValue(ref.id, ref.index, cell)
+                                                 : Variable_GetValue(frame->self, ref.id, ref.index, cell);
+    case -7:
+        if (frame->locals == nullptr || frame->locals->m_slotCount == 0) return false;
+        return Array_GetValue(cell, VM_ObjectSlot(frame->locals, ref.id - 100000), ref.index);
+    case -8:
+        if (ref.id >= 100000 && frame->locals != nullptr &&
+            Array_GetValue(cell, VM_ObjectSlot(frame->locals, ref.id - 100000), ref.index))
+            return true;
+        return Variable_GetValue(frame->self, ref.id, ref.index, cell);
+    case -13: {
+        const int n = ref.id & 0xFF;
+        if (((ref.id >> 8) & 0xFF) != 0 || n >= CurrentArgCount) return false;
+        RValue argument;
+        VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + n), &argument);
+        new (cell) RValue(argument);
+        return true;
+    }
+    case -14:
+        return true;
+    default:
+        return Variable_GetValueByTarget(ref.target, ref.id, ref.index, cell);
+    }
+}
+
+// A failed read names why it failed; a read that worked but found the variable never set says so (with the object
+// model on an unset value is pushed as it is).
+void ReportRead(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell, bool ok)
+{
+    const char* name = Code_Variable_GetName(frame->name, ref.target, ref.id);
+    if (ok)
+    {
+        if (cell->kind == KIND_UNSET && !VM_ObjectModelOn())
+            VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) not set before reading it.",
+                              Variable_GetTargetObjectName(ref.target), name, ref.id, ref.index);
+        return;
+    }
+    if (g_bArrayError)
+        VM_ErrorWithFrame(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                          g_ArrayErrorRow, g_ArrayErrorColumn, g_ArrayErrorRowCount, g_ArrayErrorRowLength, ref.target,
+                          name, ref.id, ref.index);
+    else if (InstanceNotFound)
+        VM_ErrorWithFrame(frame, "Unable to find any instance for object index '%d' name '%s'", ref.target,
+                          Object_GetName(ref.target));
+    else
+        VM_ErrorWithFrame(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", ref.target, name, ref.id,
+                          ref.index);
+}
+
+uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
+{
+    SVMVariableRef ref;
+    sp = VM_DecodeVariableRef(word, sp, operand, &ref);
+    if (ref.target == -10)
+    {
+        // Element of an array held on the stack: the container on top, the key below it.
+        RValue containerValue, keyValue;
+        VM_LoadValue(sp, &containerValue);
+        VM_LoadValue(sp + 16, &keyValue);
+        RValue* container = &containerValue;
+        RValue* key = &keyValue;
+        RValue result;
+        if (container->Kind() == KIND_ARRAY)
+        {
+            const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
+            if (!Array_GetValue(&result, container, index)) result.kind = KIND_UNDEFINED;
+        }
+        else
+        {
+            result.kind = KIND_UNDEFINED;
+            result.v64 = 0;
+        }
+        RValue_Release(container);
+        RValue_Release(key);
+        VM_StoreValue(sp + 16, &result);
+        return sp + 16;
+    }
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNSET;
+    InstanceNotFound = false;
+    g_bArrayError = false;
+    const bool ok = ReadByTarget(ref, frame, &result);
+    if (!ok || result.kind == KIND_UNSET) ReportRead(ref, frame, &result, ok);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &result);
+    return sp;
+}
+} // namespace
+
+VM_HANDLER(DoPush)
+{
+    switch (VM_Type1(word))
+    {
+    case VMT_REAL:
+    case VMT_LONG:
+        sp -= 8;
+        std::memcpy(sp, operand, 8);
+        return sp;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+        sp -= 4;
+        std::memcpy(sp, operand, 4);
+        return sp;
+    case VMT_VAR:
+        return PushVariable(word, sp, operand, frame);
+    case VMT_STRING:
+        return VM_PushItem(sp, new CValueString(String_GetByIndex(VM_Read<uint32_t>(operand))));
+    case VMT_EXPRSTRING: {
+        const char* text = g_VMExpressionStrings != nullptr ? g_VMExpressionStrings[VM_Read<uint32_t>(operand)] : nullptr;
+        return VM_PushItem(sp, text != nullptr ? new CValueString(text) : static_cast<CValueString*>(nullptr));
+    }
+    case VMT_SPECIAL:
+        return VM_PushItem(sp, static_cast<int32_t>(static_cast<int16_t>(word & 0xFFFF)));
+    default:
+        return sp;
+    }
+}

@@ -1,0 +1,473 @@
+// Moving values between variables and the stack: the specialised pushes, the store (every target, delete forms),
+// the local store, discarding and duplicating items.
+#include "Files/Base/ArrayOps.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/OwnerStack.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMVariableRef.h"
+#include "Files/Pending/Pending_Interpreter.h"
+
+#include <cstring>
+#include <new>
+
+uint8_t* VM_PushCopy(uint8_t* sp, const RValue* src)
+{
+    RValue copy(*src);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &copy);
+    return sp;
+}
+
+RValue* VM_ObjectSlot(TKObjectBase* object, int slot)
+{
+    if (object->m_slots != nullptr && slot >= 0 && static_cast<uint32_t>(slot) < object->m_slotCount)
+        return &object->m_slots[slot];
+    return object->FindOrCreateVar(slot);
+}
+
+void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject)
+{
+    VM_PushOwner(locals);
+    RValue* slot = VM_ObjectSlot(locals, 0);
+    if (slot != nullptr)
+    {
+        RValue_Free(slot);
+        slot->pObj = argumentsObject;
+        slot->flags = 5;
+        slot->kind = KIND_OBJECT;
+        if (argumentsObject != nullptr) GC_WriteBarrier(VM_CurrentOwner(), argumentsObject);
+    }
+    VM_PopOwner();
+}
+
+uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value)
+{
+    value->flags = 0;
+    value->v64 = 0;
+    switch (type)
+    {
+    case VMT_REAL:
+        value->val = VM_Read<double>(item);
+        value->kind = KIND_REAL;
+        return item + 8;
+    case VMT_FLOAT:
+        value->val = VM_Read<float>(item);
+        value->kind = KIND_REAL;
+        return item + 4;
+    case VMT_INT:
+        value->val = VM_Read<int32_t>(item);
+        value->kind = KIND_REAL;
+        return item + 4;
+    case VMT_LONG:
+        value->val = static_cast<double>(VM_Read<int64_t>(item));
+        value->kind = KIND_REAL;
+        return item + 8;
+    case VMT_BOOL:
+        value->val = VM_Read<int32_t>(item) != 0 ? 1.0 : 0.0;
+        value->kind = KIND_BOOL;
+        return item + 4;
+    case VMT_VAR:
+        VM_LoadValue(item, value);
+        return item + 16;
+    case VMT_STRING:
+        value->pString = VM_Read<CValueString*>(item);
+        value->kind = KIND_STRING;
+        return item + 8;
+    case VMT_UNDEFINED:
+        value->kind = KIND_UNDEFINED;
+        return item;
+    default:
+        value->kind = KIND_UNSET;
+        return item;
+    }
+}
+
+VM_HANDLER(DoPushLocal)
+{
+    const int id = static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF);
+    RValue* cell = frame->locals != nullptr ? VM_ObjectSlot(frame->locals, id - 100000) : nullptr;
+    if (cell == nullptr || cell->kind == KIND_UNSET)
+    {
+        sp = VM_PushValue(sp, KIND_UNSET, 0.0);
+        VM_ErrorWithFrame(frame, "local variable %s(%d, %d) not set before reading it.",
+                          Code_Variable_GetName(frame->name, -7, id), id, VM_NO_INDEX);
+        (void)word;
+        return sp;
+    }
+    return VM_PushCopy(sp, cell);
+}
+
+VM_HANDLER(DoPushGlobal)
+{
+    (void)word;
+    const int id = static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF);
+    RValue value;
+    Variable_Global_GetValue(id, VM_NO_INDEX, &value);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &value);
+    if (value.kind == KIND_UNSET)
+        VM_ErrorWithFrame(frame, "global variable name '%s' index (%d) not set before reading it.",
+                          Code_Variable_GetName(frame->name, -5, id), id);
+    return sp;
+}
+
+VM_HANDLER(DoPushBuiltin)
+{
+    (void)word;
+    const int index = static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF);
+    RValue value;
+    value.val = 0.0;
+    value.flags = 0;
+    value.kind = KIND_REAL;
+    const int count = Variable_BuiltIn_Count();
+    if (index < count) Variable_BuiltIn_Get(index, &value);
+    sp -= sizeof(RValue);
+    VM_StoreValue(sp, &value);
+    if (index >= count)
+        VM_ErrorWithFrame(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index, count);
+    return sp;
+}
+
+VM_HANDLER(DoPushImmediate)
+{
+    (void)operand;
+    (void)frame;
+    return VM_PushItem(sp, static_cast<int32_t>(static_cast<int16_t>(word & 0xFFFF)));
+}
+
+namespace
+{
+// The value a store pops, by the second type; false for a type without a value.
+bool PopValue(int type, uint8_t** sp, RValue* value)
+{
+    value->flags = 0;
+    value->v64 = 0;
+    switch (type)
+    {
+    case VMT_REAL:
+        value->val = VM_Read<double>(*sp);
+        value->kind = KIND_REAL;
+        *sp += 8;
+        return true;
+    case VMT_INT:
+        value->val = VM_Read<int32_t>(*sp);
+        value->kind = KIND_REAL;
+        *sp += 4;
+        return true;
+    case VMT_LONG:
+        value->v64 = VM_Read<int64_t>(*sp);
+        value->kind = KIND_INT64;
+        *sp += 8;
+        return true;
+    case VMT_BOOL:
+        value->val = VM_Read<int32_t>(*sp) != 0 ? 1.0 : 0.0;
+        value->kind = KIND_BOOL;
+        *sp += 4;
+        return true;
+    case VMT_VAR:
+        VM_LoadValue(*sp, value);
+        *sp += 16;
+        return true;
+    case VMT_STRING:
+        value->pString = VM_Read<CValueString*>(*sp);
+        value->kind = KIND_STRING;
+        *sp += 8;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The stack swap form of the store (first type 15).
+uint8_t* PopSwap(uint32_t word, uint8_t* sp)
+{
+    const int size = VM_StackItemSizeInline(VM_Type2(word));
+    const int k = static_cast<int8_t>(word & 0xFF) * 4;
+    uint8_t item[16];
+    std::memcpy(item, sp, static_cast<size_t>(size));
+    if (k > 0) std::memmove(sp, sp + k, static_cast<size_t>(k));
+    std::memcpy(sp + k, item, static_cast<size_t>(size));
+    return sp + static_cast<int8_t>((word >> 8) & 0xFF) * 4;
+}
+
+// Stores value by target; false when the store failed.
+bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete, SVMFrame* frame)
+{
+    switch (ref.target)
+    {
+    case -1:
+        return isDelete || Variable_SetValue(frame->self, ref.id, ref.index, value);
+    case -2:
+        return isDelete || Variable_SetValue(frame->other, ref.id, ref.index, value);
+    case -5:
+        if (!isDelete) Variable_Global_SetValue(ref.id, ref.index, value);
+        return true;
+    case -6:
+    case -8:
+        if (isDelete) return true;
+        if (Variable_IsDeclaredGlobal(ref.id))
+        {
+            Variable_Global_SetValue(ref.id, ref.index, value);
+            return true;
+        }
+        return Variable_SetValue(frame->self, ref.id, ref.index, value);
+    case -7: {
+        TKObjectBase* locals = frame->locals;
+        if (locals == nullptr)
+        {
+            if (isDelete) *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
+            return true;
+        }
+        if (locals->m_slotCount == 0) return true;
+        RValue* cell = VM_ObjectSlot(locals, ref.id - 100000);
+        if (isDelete)
+        {
+            *sp = VM_PushValue(*sp, KIND_BOOL, cell != nullptr && cell->Kind() == KIND_UNDEFINED ? 1.0 : 0.0);
+            return true;
+        }
+        if (cell == nullptr) return false;
+        VM_PushOwner(locals);
+        Array_SetValue(cell, value, ref.index);
+        VM_PopOwner();
+        return true;
+    }
+    case -13: {
+        const int n = static_cast<int>(ref.refWord & 0xFF);
+        const int level = static_cast<int>((ref.refWord >> 8) & 0xFF);
+        if (isDelete)
+        {
+            *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
+            return true;
+        }
+        if (level != 0)
+        {
+            VM_ErrorWithFrame(frame, "Unable to find any instance for argument scope '%d / %d'", n, level);
+            return true;
+        }
+        if (n < CurrentArgCount)
+        {
+            uint8_t* at = reinterpret_cast<uint8_t*>(CurrentArgs + n);
+            RValue argument;
+            VM_LoadValue(at, &argument);
+            argument = *value;
+            VM_StoreValue(at, &argument);
+        }
+        return true;
+    }
+    case -9: {
+        // A member of the script object held in the value on the stack.
+        RValue containerValue;
+        VM_LoadValue(*sp, &containerValue);
+        RValue* container = &containerValue;
+        *sp += 16;
+        const bool object = (container->Kind() == KIND_OBJECT || container->Kind() == KIND_PTR);
+        if (!object)
+        {
+            VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
+                              Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+        }
+        else if (container->pObj != nullptr && !isDelete)
+        {
+            TKObjectBase* target = container->pObj;
+            VM_PushOwner(target);
+            Array_SetValue(target->FindOrCreateVar(ref.id - 100000), value, ref.index);
+            VM_PopOwner();
+        }
+        RValue_Release(container);
+        return true;
+    }
+    case -10: {
+        // Element of an array held in a value on the stack: the container, then the key.
+        RValue containerValue, keyValue;
+        VM_LoadValue(*sp, &containerValue);
+        VM_LoadValue(*sp + 16, &keyValue);
+        RValue* container = &containerValue;
+        RValue* key = &keyValue;
+        *sp += 32;
+        if (container->Kind() == KIND_ARRAY && !isDelete)
+        {
+            const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
+            Array_SetValue(container, value, index);
+        }
+        RValue_Release(container);
+        RValue_Release(key);
+        return true;
+    }
+    default:
+        if (ref.target >= 0) return isDelete || Variable_SetValueByTarget(ref.target, ref.id, ref.index, value);
+        VM_ErrorWithFrame(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.target,
+                          Code_Variable_GetName(frame->name, ref.target, ref.id));
+        return true;
+    }
+}
+} // namespace
+
+VM_HANDLER(DoPop)
+{
+    const int t1 = VM_Type1(word);
+    if (t1 == VMT_SPECIAL) return PopSwap(word, sp);
+    if (t1 != VMT_INT && t1 != VMT_VAR)
+    {
+        VM_ErrorWithFrame(frame, "Pop :: Execution Error - Instruction malformed");
+        return sp;
+    }
+    const int t2 = VM_Type2(word);
+    RValue value;
+    bool haveValue = false;
+    if (t1 == VMT_INT)
+    {
+        if (t2 == VMT_LONG)
+        {
+            // An int-typed store converts a long to a real.
+            value.val = static_cast<double>(VM_Read<int64_t>(sp));
+            value.flags = 0;
+            value.kind = KIND_REAL;
+            sp += 8;
+        }
+        else if (!PopValue(t2, &sp, &value))
+        {
+            VM_ErrorWithFrame(frame, "Pop :: Execution Engine");
+            return sp;
+        }
+        haveValue = true;
+    }
+    SVMVariableRef ref;
+    if (haveValue && (word & VM_OPERAND_BIT) != 0 && (VM_Read<uint32_t>(operand) & 0x10000000u) != 0)
+        value.flags &= ~RVALUE_FLAG_CONFIGURABLE;
+    sp = VM_DecodeVariableRef(word, sp, operand, &ref);
+    // The containers of targets -10 and -9 lie above the value of a variable-typed store.
+    uint8_t* containers = nullptr;
+    if (ref.target == -10 || ref.target == -9)
+    {
+        containers = sp;
+        sp += ref.target == -10 ? 32 : 16;
+    }
+    bool isDelete = false;
+    if (!haveValue)
+    {
+        if (t2 == VMT_DELETE)
+            isDelete = true;
+        else if (!PopValue(t2, &sp, &value))
+        {
+            VM_ErrorWithFrame(frame, "Pop :: Execution Engine");
+            return sp;
+        }
+    }
+    if (containers != nullptr)
+    {
+        // Move the containers to where the store reads them, after the value has been taken.
+        uint8_t* place = sp - (ref.target == -10 ? 32 : 16);
+        std::memmove(place, containers, ref.target == -10 ? 32 : 16);
+        sp = place;
+    }
+    g_bArrayError = false;
+    const bool ok = Store(ref, &value, &sp, isDelete, frame);
+    if (g_bArrayError)
+        VM_ErrorWithFrame(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                          g_ArrayErrorRow, g_ArrayErrorColumn, g_ArrayErrorRowCount, g_ArrayErrorRowLength, ref.target,
+                          Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+    else if (!ok)
+        VM_ErrorWithFrame(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?",
+                          Code_Variable_GetName(frame->name, ref.target, ref.id));
+    if (!isDelete) RValue_Release(&value);
+    return sp;
+}
+
+VM_HANDLER(DoPopLocal)
+{
+    (void)word;
+    const uint32_t w = VM_Read<uint32_t>(operand);
+    int index = VM_NO_INDEX;
+    if ((w & 0x80000000u) == 0)
+    {
+        index = VM_Read<int32_t>(sp);
+        sp += 4;
+    }
+    if ((w & 0x20000000u) == 0) sp += 4;
+    TKObjectBase* locals = frame->locals;
+    RValue stackValue;
+    VM_LoadValue(sp, &stackValue);
+    RValue* value = &stackValue;
+    if (locals != nullptr && locals->m_slotCount != 0)
+    {
+        VM_PushOwner(locals);
+        Array_SetValue(VM_ObjectSlot(locals, static_cast<int>(w & 0x0FFFFFFF) - 100000), value, index);
+        VM_PopOwner();
+    }
+    RValue_Release(value);
+    return sp + 16;
+}
+
+VM_HANDLER(DoPopNull)
+{
+    if (word >= VM_BREAK_WORD_MIN) return DoBreak(word, sp, operand, frame);
+    switch (VM_Type1(word))
+    {
+    case VMT_REAL:
+    case VMT_LONG:
+        return sp + 8;
+    case VMT_STRING:
+        if (CValueString* s = VM_Read<CValueString*>(sp)) s->Release();
+        return sp + 8;
+    case VMT_VAR:
+        if (VM_KindAt(sp) == KIND_UNSET) VM_ErrorWithFrame(frame, "DoPopNull : Could not find variable");
+        VM_ReleaseAt(sp);
+        return sp + 16;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+        return sp + 4;
+    default:
+        return sp;
+    }
+}
+
+VM_HANDLER(DoDup)
+{
+    (void)operand;
+    const int type = static_cast<int>((word >> 16) & 0xFF);
+    if ((word & 0xFF00) != 0)
+    {
+        if (type >= 7) return sp;
+        if (type != VMT_VAR)
+        {
+            VM_Error("Argument type %d currently unhandled by DoDup swap mode", type);
+            return sp;
+        }
+        // The top (bits 4-7) variables move below the next (bits 0-3) ones.
+        const size_t top = ((word >> 4) & 0xF) * 16u;
+        const size_t next = (word & 0xF) * 16u;
+        uint8_t saved[15 * 16];
+        std::memcpy(saved, sp, top);
+        std::memmove(sp, sp + top, next);
+        std::memcpy(sp + next, saved, top);
+        return sp;
+    }
+    if (type > VMT_STRING) return sp;
+    const int count = static_cast<int>(word & 0xFF) + 1;
+    const int size = VM_StackItemSizeInline(type);
+    (void)frame;
+    // Deepest first, so the copies keep the order of the originals.
+    uint8_t* originals = sp;
+    for (int i = count - 1; i >= 0; --i)
+    {
+        uint8_t* source = originals + size * i;
+        if (type == VMT_VAR)
+        {
+            RValue original;
+            VM_LoadValue(source, &original);
+            sp = VM_PushCopy(sp, &original);
+            continue;
+        }
+        sp -= size;
+        std::memcpy(sp, source, static_cast<size_t>(size));
+        // Counted strings are duplicated with their reference count (DoPopNull releases each copy).
+        if (type == VMT_STRING)
+        {
+            if (CValueString* s = VM_Read<CValueString*>(sp)) s->AddRef();
+        }
+    }
+    return sp;
+}

@@ -1,0 +1,339 @@
+#include "Files/Function/Function_Interaction.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/IO/InputState.h"
+#include "Files/IO/WindowControl.h"
+#include "Files/Pending/Pending_Dialogs.h"
+#include "Files/Pending/Pending_Gestures.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/TKGLViewFunctions.h"
+
+#include <cstdlib>
+
+SSplashSettings g_SplashSettings = {};
+
+namespace
+{
+
+constexpr int KEY_NONE = 0;
+constexpr int KEY_ANY = 1;
+constexpr int BUTTON_NONE = 0;
+constexpr int BUTTON_ANY = -1;
+
+// Stored by device_mouse_dbclick_enable; nothing reads it.
+bool g_DoubleClickEnabled = false;
+
+void SetReal(RValue& result, double value)
+{
+    result.val = value;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+}
+
+// keyboard_check over one of the frame key arrays: 0 asks whether no key is set, 1 whether any is.
+double KeyCheck(const uint8_t* keys, int key)
+{
+    if (key == KEY_NONE || key == KEY_ANY)
+    {
+        bool any = false;
+        for (int k = 0; k < IO_KEY_COUNT; ++k)
+            any = any || keys[k] != 0;
+        return (key == KEY_ANY) == any ? 1.0 : 0.0;
+    }
+    return key >= 2 && key < IO_KEY_COUNT && keys[key] != 0 ? 1.0 : 0.0;
+}
+
+using ButtonQuery = bool (*)(int button, int device);
+
+double ButtonCheck(ButtonQuery query, int button, int device)
+{
+    if (button == BUTTON_NONE || button == BUTTON_ANY)
+    {
+        bool any = query(1, device) || query(2, device) || query(3, device);
+        return (button == BUTTON_ANY) == any ? 1.0 : 0.0;
+    }
+    return query(button, device) ? 1.0 : 0.0;
+}
+
+void F_KeyboardCheck(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    SetReal(result, KeyCheck(g_IOFrame.keysDown, TKGI32(args, 0)));
+}
+
+void F_KeyboardCheckPressed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    SetReal(result, KeyCheck(g_IOFrame.keysPressed, TKGI32(args, 0)));
+}
+
+void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    SetReal(result, KeyCheck(g_IOFrame.keysReleased, TKGI32(args, 0)));
+}
+
+void F_KeyboardSetMap(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    IO_SetKeyMap(TKGI32(args, 0), TKGI32(args, 1));
+}
+
+void F_KeyboardGetMap(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    SetReal(result, IO_MapKey(TKGI32(args, 0)));
+}
+
+void F_KeyboardUnsetMap(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    IO_ResetKeyMap();
+}
+
+void F_KeyboardKeyPress(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Mac_FakeKeyDown(TKGI32(args, 0));
+}
+
+void F_KeyboardKeyRelease(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Mac_FakeKeyUp(TKGI32(args, 0));
+}
+
+void F_KeyboardClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    IO_ClearKey(TKGI32(args, 0));
+}
+
+void F_MouseCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    IO_MouseCheckButton(result, TKGI32(args, 0), 0);
+}
+
+void F_MouseCheckButtonPressed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    IO_MouseCheckButtonPressed(result, TKGI32(args, 0), 0);
+}
+
+void F_MouseCheckButtonReleased(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    IO_MouseCheckButtonReleased(result, TKGI32(args, 0), 0);
+}
+
+void F_MouseWheelUp(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    SetReal(result, IO_WheelUp(0) ? 1.0 : 0.0);
+}
+
+void F_MouseWheelDown(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    SetReal(result, IO_WheelDown(0) ? 1.0 : 0.0);
+}
+
+void F_MouseClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    int button = TKGI32(args, 0);
+    if (button == BUTTON_ANY)
+    {
+        for (int b = 1; b <= IO_BUTTON_COUNT; ++b)
+            IO_ClearButton(b, 0);
+    }
+    else
+    {
+        IO_ClearButton(button, 0);
+    }
+}
+
+void F_IOClear(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    IO_Clear();
+}
+
+void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc > 0) g_DoubleClickEnabled = TKGB(args, 0);
+}
+
+// Built-ins registered for old games that do nothing here; the result stays as the caller prepared it.
+void F_NoEffect(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void F_SplashSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    MemoryManager::Free(g_SplashSettings.caption);
+    const char* text = TKGS(args, 0);
+    g_SplashSettings.caption = String_Dup(text != nullptr ? text : "");
+}
+
+template <bool SSplashSettings::*Field> void F_SplashSetFlag(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    g_SplashSettings.*Field = TKGB(args, 0);
+}
+
+void F_SplashSetSize(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    g_SplashSettings.width = TKGI32(args, 0);
+    g_SplashSettings.height = TKGI32(args, 1);
+}
+
+void F_SplashSetColor(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    g_SplashSettings.colour = TKGI32(args, 0);
+}
+
+void F_SplashSetScale(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    g_SplashSettings.scale = TKGR(args, 0);
+}
+
+// The splash pictures, videos and texts show nothing on this platform; the input gathered meanwhile is dropped.
+void F_SplashShow(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    IO_Clear();
+}
+
+void StoreShowFullScreen(RValue* args)
+{
+    g_SplashSettings.fullScreen = TKGB(args, 1);
+    g_SplashSettings.main = !g_SplashSettings.fullScreen;
+}
+
+void F_ShowImageOrVideo(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    StoreShowFullScreen(args);
+    IO_Clear();
+}
+
+void F_ShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    StoreShowFullScreen(args);
+    g_SplashSettings.colour = TKGI32(args, 2);
+    IO_Clear();
+}
+
+struct SInteractionEntry
+{
+    const char* name;
+    BuiltinFunc function;
+    int argCount;
+};
+
+void RegisterAll(const SInteractionEntry* entries, size_t count, bool flag)
+{
+    for (size_t i = 0; i < count; ++i)
+        Builtin_Register(entries[i].name, entries[i].function, entries[i].argCount, flag);
+}
+
+template <size_t N> void RegisterAll(const SInteractionEntry (&entries)[N], bool flag = false)
+{
+    RegisterAll(entries, N, flag);
+}
+
+const SInteractionEntry kSplash[] = {
+    {"splash_set_caption", F_SplashSetCaption, 1},
+    {"splash_set_fullscreen", F_SplashSetFlag<&SSplashSettings::fullScreen>, 1},
+    {"splash_set_border", F_SplashSetFlag<&SSplashSettings::border>, 1},
+    {"splash_set_size", F_SplashSetSize, 2},
+    {"splash_set_adapt", F_SplashSetFlag<&SSplashSettings::adapt>, 1},
+    {"splash_set_top", F_SplashSetFlag<&SSplashSettings::top>, 1},
+    {"splash_set_color", F_SplashSetColor, 1},
+    {"splash_set_main", F_SplashSetFlag<&SSplashSettings::main>, 1},
+    {"splash_set_scale", F_SplashSetScale, 1},
+    {"splash_set_cursor", F_SplashSetFlag<&SSplashSettings::cursor>, 1},
+    {"splash_set_interrupt", F_SplashSetFlag<&SSplashSettings::interrupt>, 1},
+    {"splash_set_stop_key", F_SplashSetFlag<&SSplashSettings::stopKey>, 1},
+    {"splash_set_stop_mouse", F_SplashSetFlag<&SSplashSettings::stopMouse>, 1},
+    {"splash_show_video", F_SplashShow, 2},
+    {"splash_show_image", F_SplashShow, 2},
+    {"splash_show_text", F_SplashShow, 2},
+    {"show_image", F_ShowImageOrVideo, 3},
+    {"show_video", F_ShowImageOrVideo, 3},
+    {"show_text", F_ShowText, 4},
+};
+
+const SInteractionEntry kKeyboardMouse[] = {
+    {"keyboard_get_numlock", F_NoEffect, 0},
+    {"keyboard_set_numlock", F_NoEffect, 1},
+    {"keyboard_key_press", F_KeyboardKeyPress, 1},
+    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
+    {"keyboard_set_map", F_KeyboardSetMap, 2},
+    {"keyboard_get_map", F_KeyboardGetMap, 1},
+    {"keyboard_unset_map", F_KeyboardUnsetMap, 0},
+    {"keyboard_check", F_KeyboardCheck, 1},
+    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1},
+    {"keyboard_check_released", F_KeyboardCheckReleased, 1},
+    {"keyboard_check_direct", F_NoEffect, 1},
+    {"mouse_check_button", F_MouseCheckButton, 1},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
+    {"mouse_wheel_up", F_MouseWheelUp, 0},
+    {"mouse_wheel_down", F_MouseWheelDown, 0},
+};
+
+const SInteractionEntry kVirtualKeyboard[] = {
+    {"keyboard_virtual_show", F_NoEffect, 4},
+    {"keyboard_virtual_hide", F_NoEffect, 0},
+    {"keyboard_virtual_status", F_NoEffect, 0},
+    {"keyboard_virtual_height", F_NoEffect, 0},
+};
+
+const SInteractionEntry kJoystick[] = {
+    {"joystick_exists", F_NoEffect, 1},       {"joystick_direction", F_NoEffect, 1},
+    {"joystick_name", F_NoEffect, 1},         {"joystick_axes", F_NoEffect, 1},
+    {"joystick_buttons", F_NoEffect, 1},      {"joystick_has_pov", F_NoEffect, 1},
+    {"joystick_check_button", F_NoEffect, 2}, {"joystick_xpos", F_NoEffect, 1},
+    {"joystick_ypos", F_NoEffect, 1},         {"joystick_zpos", F_NoEffect, 1},
+    {"joystick_rpos", F_NoEffect, 1},         {"joystick_upos", F_NoEffect, 1},
+    {"joystick_vpos", F_NoEffect, 1},         {"joystick_pov", F_NoEffect, 1},
+};
+
+const SInteractionEntry kIO[] = {
+    {"keyboard_clear", F_KeyboardClear, 1},
+    {"mouse_clear", F_MouseClear, 1},
+    {"io_clear", F_IOClear, 0},
+    {"io_handle", F_NoEffect, 0},
+    {"device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 0},
+    {"keyboard_wait", F_NoEffect, 0},
+    {"mouse_wait", F_NoEffect, 0},
+    {"browser_input_capture", F_NoEffect, 1},
+    {"gpio_set", F_NoEffect, 2},
+    {"gpio_clear", F_NoEffect, 1},
+    {"gpio_get", F_NoEffect, 1},
+    {"gpio_set_mode", F_NoEffect, 2},
+    {"F_GPIO_Set_Function", F_NoEffect, 2},
+};
+
+} // namespace
+
+bool F_KeyboardCheck_Direct(int key)
+{
+    return KeyCheck(g_IOFrame.keysDown, key) != 0.0;
+}
+
+void IO_MouseCheckButton(RValue& result, int button, int device)
+{
+    SetReal(result, ButtonCheck(IO_ButtonDown, button, device));
+}
+
+void IO_MouseCheckButtonPressed(RValue& result, int button, int device)
+{
+    SetReal(result, ButtonCheck(IO_ButtonPressed, button, device));
+}
+
+void IO_MouseCheckButtonReleased(RValue& result, int button, int device)
+{
+    SetReal(result, ButtonCheck(IO_ButtonReleased, button, device));
+}
+
+void InitInteractionFunctions()
+{
+    GR_Window_SetCaption(g_GameHeader.displayName.c_str());
+    // The splash setters, show pictures and show texts carry the flag; every other entry has it clear.
+    RegisterAll(kSplash, true);
+    InitDialogFunctions();
+    RegisterAll(kKeyboardMouse);
+    if (g_bNewFormatData)
+        RegisterAll(kVirtualKeyboard);
+    else
+        RegisterAll(kJoystick);
+    RegisterAll(kIO);
+    if (g_bNewFormatData) InitGestureFunctions();
+}

@@ -1,0 +1,35 @@
+// On-screen virtual keys: rectangles in GUI space that turn touches (and the mouse through device touch record 0)
+// into key or button presses of the frame input state.
+#pragma once
+
+#include <cstdint>
+
+constexpr int IO_VIRTUAL_KEY_COUNT = 128;
+constexpr uint16_t VIRTUAL_KEY_IN_USE = 0x1;
+constexpr uint16_t VIRTUAL_KEY_SHOWN = 0x2;
+
+struct SVirtualKey
+{
+    uint16_t flags;
+    uint16_t id; // handles given to the game are id + 1
+    int32_t x, y;
+    int32_t right, bottom;
+    int32_t width, height;
+    int32_t u, v;
+    int32_t key;    // key raised, 0 for none
+    int32_t button; // mouse button 1-3 raised when key is 0
+};
+
+// The slot table; null before IO_Init and after IO_Quit.
+extern SVirtualKey* g_pVirtualKeys;
+extern int g_VirtualKeyCount;
+
+void VirtualKeys_Init();
+void VirtualKeys_Free();
+// The input stage's pass over the touch records: sets held, pressed and released for the keys touched.
+void VirtualKeys_Update();
+
+// First slot whose flags are 0, or null.
+SVirtualKey* IO_VirtualKeyFindFree();
+void IO_VirtualKeyDelete(int slot);
+void IO_VirtualKeysReset();

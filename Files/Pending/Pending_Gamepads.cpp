@@ -1,0 +1,4 @@
+#include "Files/Pending/Pending_Gamepads.h"
+
+void GamepadUpdateM() {}
+void GamepadQuitM() {}

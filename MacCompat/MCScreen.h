@@ -1,0 +1,35 @@
+// Screens, the mouse pointer and window placement: the pieces of the window layer that work on the desktop rather
+// than on one window's content.
+#pragma once
+
+#include "MacCompat/MCWindow.h"
+
+struct MCRect
+{
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Screens, measured from the top-left corner of the desktop downward. Index 0 is the main screen.
+int MCScreen_Count();
+MCRect MCScreen_Frame(int index);
+// Size of the main screen in points; 0 by 0 without one.
+MCSize MCScreen_MainFrameSize();
+// Index of the screen the window is on; -1 when unknown.
+int MCScreen_IndexOfWindow(const MCWindow& window);
+
+// The mouse pointer.
+void MCCursor_Hide();
+void MCCursor_Show();
+bool MCCursor_IsHidden();
+// Moves the pointer to a point of the window's content (points, top-left origin) or of the desktop.
+void MCCursor_WarpInWindow(MCWindow& window, double x, double y);
+void MCCursor_WarpGlobal(double x, double y);
+
+// Window placement, top-left screen coordinates in points.
+void MCWindow_GetPosition(const MCWindow& window, int& x, int& y);
+void MCWindow_SetPosition(MCWindow& window, int x, int y);
+// Desktop full screen (the window covers its screen without changing the display mode).
+bool MCWindow_IsFullScreen(const MCWindow& window);
+void MCWindow_SetFullScreen(MCWindow& window, bool fullScreen);
+// Whether the window has the keyboard focus (is the key window).
+bool MCWindow_IsKeyWindow(const MCWindow& window);

@@ -1,0 +1,166 @@
+#include "IO/InputFixture.h"
+
+#include "Files/IO/RawInput.h"
+#include "Files/IO/VirtualKeys.h"
+
+#include <string>
+
+namespace
+{
+
+using InputStateTest = InputTest;
+
+TEST_F(InputStateTest, KeyPressedAndReleasedBetweenFramesShowsBothButNotDown)
+{
+    IORaw_KeyDown('A', 'a');
+    IORaw_KeyUp('A');
+    IO_Update();
+    EXPECT_FALSE(IO_KeyDown('A'));
+    EXPECT_TRUE(IO_KeyPressed('A'));
+    EXPECT_TRUE(IO_KeyReleased('A'));
+    // Pressed and released last one frame.
+    IO_Update();
+    EXPECT_FALSE(IO_KeyPressed('A'));
+    EXPECT_FALSE(IO_KeyReleased('A'));
+}
+
+TEST_F(InputStateTest, HeldKeyIsPressedOnceAndTypesOneCharacter)
+{
+    for (int repeat = 0; repeat < 3; ++repeat)
+        IORaw_KeyDown('A', 'a');
+    IO_Update();
+    EXPECT_TRUE(IO_KeyPressed('A'));
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "a");
+    IORaw_KeyDown('A', 'a');
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown('A'));
+    EXPECT_FALSE(IO_KeyPressed('A'));
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "a");
+    EXPECT_EQ(IO_GetCurrentKey(), 'A');
+}
+
+TEST_F(InputStateTest, MouseButtonPressedAndReleasedBetweenFramesLeavesNoTrace)
+{
+    IORaw_SetButton(0, true);
+    IORaw_SetButton(0, false);
+    IO_Update();
+    EXPECT_FALSE(IO_ButtonPressed(1, 0));
+    EXPECT_FALSE(IO_ButtonReleased(1, 0));
+    IORaw_SetButton(1, true);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonPressed(2, 0));
+    EXPECT_TRUE(IO_ButtonDown(2, 0));
+    IO_Update();
+    EXPECT_FALSE(IO_ButtonPressed(2, 0));
+    EXPECT_TRUE(IO_ButtonDown(2, 0));
+    IORaw_SetButton(1, false);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonReleased(2, 0));
+}
+
+TEST_F(InputStateTest, WheelUpAndDownInOneFrameCountAsUp)
+{
+    IORaw_Scroll(1);
+    IORaw_Scroll(-1);
+    IO_Update();
+    EXPECT_TRUE(IO_WheelUp(0));
+    EXPECT_FALSE(IO_WheelDown(0));
+    IORaw_Scroll(0);
+    IO_Update();
+    EXPECT_FALSE(IO_WheelUp(0));
+    EXPECT_FALSE(IO_WheelDown(0));
+}
+
+TEST_F(InputStateTest, KeyboardStringEditorKeepsItsLimits)
+{
+    IORaw_AppendCharacter(127); // nothing to delete
+    EXPECT_EQ(g_IORaw.stringLength, 0);
+    for (int i = 0; i < 1024; ++i)
+        IORaw_AppendCharacter('a' + i % 26);
+    IO_Update();
+    // The 1023rd and 1024th characters.
+    std::string expected = {static_cast<char>('a' + 1022 % 26), static_cast<char>('a' + 1023 % 26)};
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), expected);
+    IORaw_AppendCharacter(127);
+    IORaw_AppendCharacter(13); // control characters type nothing and clear the last character
+    IO_Update();
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), expected.substr(0, 1));
+    EXPECT_EQ(IO_GetLastChar(), 0);
+    IORaw_AppendCharacter('(');
+    IO_Update();
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), expected.substr(0, 1) + "(");
+}
+
+TEST_F(InputStateTest, VariableSettersFollowTheirRules)
+{
+    IO_SetKeyboardString(std::string(2000, 'x').c_str());
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), std::string(1024, 'x'));
+    IO_SetKeyboardString("\xC3\xA9t\xE2\x82\xAC"); // é t €
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "\xC3\xA9t\xE2\x82\xAC");
+    IO_Update(); // the raw string took the new text too
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "\xC3\xA9t\xE2\x82\xAC");
+
+    IORaw_KeyDown('B', 'b');
+    IO_Update();
+    IO_SetCurrentKey(300);
+    EXPECT_EQ(IO_GetCurrentKey(), 'B');
+    IO_SetLastKey(7);
+    IO_Update();
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+    EXPECT_EQ(IO_GetLastKey(), 7);
+
+    IO_SetMouseButton(4, 0);
+    EXPECT_EQ(IO_GetMouseButton(0), 0);
+    IO_SetMouseButton(2, 0);
+    EXPECT_EQ(IO_GetMouseButton(0), 2);
+    EXPECT_EQ(IO_GetMouseButton(10), 0);
+}
+
+TEST_F(InputStateTest, QueriesOutsideTheirRangesAnswerFalse)
+{
+    for (int k = 0; k < IO_KEY_COUNT; ++k)
+        g_IOFrame.keysDown[k] = 1;
+    EXPECT_FALSE(IO_KeyDown(-1));
+    EXPECT_FALSE(IO_KeyDown(256));
+    EXPECT_FALSE(IO_ButtonDown(0, 0));
+    EXPECT_FALSE(IO_ButtonDown(4, 0));
+    EXPECT_FALSE(IO_ButtonDown(1, 10));
+    EXPECT_FALSE(IO_WheelUp(-1));
+    EXPECT_EQ(IO_MapKey(300), 300);
+}
+
+TEST_F(InputStateTest, ATouchedVirtualKeyIsPressedThenHeldThenReleased)
+{
+    // Before the first GUI phase the inverse GUI matrix is zero, so every touch lands on GUI point (0, 0).
+    SVirtualKey* slot = IO_VirtualKeyFindFree();
+    ASSERT_NE(slot, nullptr);
+    *slot = {VIRTUAL_KEY_IN_USE, slot->id, 0, 0, 10, 10, 10, 10, 0, 0, 37, 0};
+    auto touch = [] { g_DeviceTouch[0] = {IO_TOUCH_ACTIVE | IO_TOUCH_HELD, 5, 5, {0, 0}}; };
+    touch();
+    IO_Update();
+    EXPECT_TRUE(IO_KeyPressed(37));
+    EXPECT_FALSE(IO_KeyDown(37));
+    EXPECT_EQ(g_DeviceTouch[0].flags, 0u);
+    touch();
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown(37));
+    EXPECT_FALSE(IO_KeyPressed(37));
+    IO_Update();
+    EXPECT_TRUE(IO_KeyReleased(37));
+    IO_VirtualKeyDelete(slot->id);
+    EXPECT_EQ(IO_VirtualKeyFindFree(), slot);
+}
+
+TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
+{
+    IORaw_KeyDown('C', 'c');
+    IORaw_SetButton(0, true);
+    IO_Update();
+    IO_Clear();
+    EXPECT_FALSE(IO_KeyDown('C'));
+    EXPECT_FALSE(IO_ButtonDown(1, 0));
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "");
+    EXPECT_EQ(g_IORaw.stringLength, 0);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// Predecoding of code buffers, the bytecode writer, duplicating and discarding items, breakpoints and the compiled
+// code's with iterator.
+#include "VM/VMProgram.h"
+
+#include "Code/ValueFixture.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Code/VMDebug.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMWith.h"
+
+namespace
+{
+// Handler of each instruction of the first code entry after predecoding.
+std::vector<VMHandler> Predecoded(CVMProgram& p)
+{
+    VMBuffer& b = p.Buffer(0);
+    b.Predecode();
+    std::vector<VMHandler> handlers;
+    for (int i = 0; b.m_pHandlers[i] != nullptr; ++i)
+        handlers.push_back(b.m_pHandlers[i]);
+    return handlers;
+}
+} // namespace
+
+TEST(VMFormat, PredecodePicksTheSpecialisedHandlers)
+{
+    CVMProgram p(R"(
+.code calls
+    call 100000 0
+    call 499999 0
+    call 500001 0
+    call 5 0
+    pop.v.v local.x
+    conv.i.v
+    conv.i.d
+    pushloc local.x
+)");
+    ASSERT_TRUE(p.Ok());
+    const std::vector<VMHandler> expected = {DoCallScript, DoCall, DoCall, DoCallBuiltin, DoPopLocal,
+                                             DoConvIntToVariable, DoConv, DoPushLocal};
+    EXPECT_EQ(Predecoded(p), expected);
+    // Offsets: every call and the store take 8 bytes, the conversions 4; operand words map to 0.
+    VMBuffer& b = p.Buffer(0);
+    EXPECT_EQ(b.m_pOffsetMap[0], 0);
+    EXPECT_EQ(b.m_pOffsetMap[1], 0);
+    EXPECT_EQ(b.m_pOffsetMap[2], 1);
+    EXPECT_EQ(b.m_pOffsetMap[10], 5);
+    EXPECT_EQ(b.m_pOffsetMap[11], 6);
+    VMHandler* first = b.m_pHandlers;
+    b.Predecode();
+    EXPECT_EQ(b.m_pHandlers, first);
+}
+
+TEST(VMFormat, EmptyCodeHasOneNullHandlerAndOneMapEntry)
+{
+    uint8_t none[4] = {};
+    VMBuffer b(none, 0, 0, 0);
+    b.Predecode();
+    ASSERT_NE(b.m_pHandlers, nullptr);
+    EXPECT_EQ(b.m_pHandlers[0], nullptr);
+    EXPECT_EQ(b.m_pOffsetMap[0], 0);
+}
+
+TEST(VMFormat, WriteBufferDoublesAndKeepsWhatWasWritten)
+{
+    VMWriteBuffer w(4);
+    w.Write(0x11111111u);
+    w.WriteDouble(2.5);
+    w.WriteInt64(-3);
+    w.WriteByte(0xAB);
+    EXPECT_EQ(w.Written(), 24);
+    EXPECT_EQ(w.m_size, 32);
+    EXPECT_EQ(VM_Read<uint32_t>(w.m_pCode), 0x11111111u);
+    EXPECT_EQ(VM_Read<double>(w.m_pCode + 4), 2.5);
+    EXPECT_EQ(VM_Read<int64_t>(w.m_pCode + 12), -3);
+    EXPECT_EQ(VM_Read<uint32_t>(w.m_pCode + 20), 0xABu);
+}
+
+TEST(VMFormat, DupOfStringsAndArraysCountsReferences)
+{
+    // Two string copies are discarded separately: each must hold its own reference.
+    CVMProgram p(R"(
+.code dup
+    push.s "kept"
+    dup.s 0
+    popz.s
+    conv.s.v
+    push.d 1
+    conv.d.v
+    push.i 0
+    pop.v.v local.arr[]
+    push.v local.arr
+    dup.v 0
+    popz.v
+    pop.v.v local.copy
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    RValue r = p.Run();
+    ASSERT_EQ(r.Kind(), KIND_STRING);
+    EXPECT_EQ(TextOf(r), "kept");
+    EXPECT_EQ(r.pString->m_Refs, 1);
+    RValue_Release(&r);
+}
+
+TEST(VMFormat, DupOfTwoVariablesKeepsTheirOrderAndSwapMovesTheTop)
+{
+    CVMProgram p(R"(
+.code order
+    push.d 1
+    conv.d.v
+    push.d 2
+    conv.d.v
+    dup.v 1
+    sub.v.v        ; 1 - 2 from the copies
+    push.d 3
+    conv.d.v
+    dupswap.v 1 2  ; 1 2 -1 3 becomes 1 3 2 -1
+    sub.v.v        ; 2 - (-1)
+    sub.v.v        ; 3 - 3
+    sub.v.v        ; 1 - 0
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    EXPECT_DOUBLE_EQ(p.Run().val, 1.0);
+}
+
+TEST(VMFormat, ErrorsOfTheVariableInstructions)
+{
+    struct SCase
+    {
+        const char* body;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"push.v local.never\nret.v", "Variable <unknown_object>.<unknown variable>(100000, -2147483648) not set"},
+        {"pushloc local.never\nret.v", "local variable <unknown variable>(100000, -2147483648) not set before reading it."},
+        {"push.d 1\npop.v.d all.x", "Pop :: Execution Error - Variable references invalid object (-3)"},
+        {"push.d 1\npop.v.d noone.x", "Pop :: Execution Error - Variable references invalid object (-4)"},
+        {"push.v noone.x\nret.v", "Unable to find any instance for object index '-4'"},
+        {"push.v 5.x\nret.v", "Unable to find any instance for object index '5'"},
+        {"push.d 1\npop.b.d local.x", "Pop :: Execution Error - Instruction malformed"},
+        {"push.d 1\nconv.d.v\npush.i 0\npop.v.v local.arr[]\npush.i 5\npush.v local.arr[]\nret.v",
+         "Push :: Execution Error - Variable Index [0,5] out of range [1,1] - -7.<unknown variable>(100000,5)"},
+        {"pushbltn 3\nret.v", "DoPushBuiltin :: variable index is out of range 3 max is 0"},
+        {"call 100077 0\nret.v", "call to non-existent script\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        ErrorCapture errors;
+        CVMProgram p(std::string(".code errors\n") + c.body + "\n");
+        ASSERT_TRUE(p.Ok()) << c.body;
+        RValue r = p.Run();
+        RValue_Release(&r);
+        EXPECT_TRUE(errors.Contains(c.message)) << c.body << "\n" << errors.Text();
+    }
+}
+
+TEST(VMFormat, DeletingALocalTellsWhetherItWasUndefined)
+{
+    CVMProgram p(R"(
+.code del
+    push.d 4
+    pop.v.d local.x
+    pop.v.del local.x
+    conv.v.d
+    ret.d
+)");
+    ASSERT_TRUE(p.Ok());
+    EXPECT_DOUBLE_EQ(p.Run().val, 0.0);
+}
+
+TEST(VMBreakpoints, TableKeepsTheFirstEntryAndHolds255)
+{
+    VM_Init();
+    std::vector<uint32_t> words(300, 0x0C000000u);
+    VM_AddBreakpoint(&words[0], 0, nullptr);
+    VM_AddBreakpoint(&words[0], 0, nullptr);
+    for (int i = 1; i < 300; ++i)
+        VM_AddBreakpoint(&words[static_cast<size_t>(i)], 0, nullptr);
+    int held = 0;
+    for (const SVMBreakpoint& e : g_VMBreakpoints)
+        held += e.address != nullptr;
+    EXPECT_EQ(held, 255);
+    VM_RemoveBreakpoint(&words[299]); // never added: nothing changes
+    VM_InstallBreakpoints();
+    EXPECT_EQ(words[0], VM_BREAK_WORD);
+    EXPECT_EQ(words[255], 0x0C000000u);
+    VM_UninstallBreakpoints();
+    EXPECT_EQ(words[0], 0x0C000000u);
+    VM_ClearBreakpoints();
+}
+
+TEST(VMBreakpoints, PlantedBreakRunsTheSavedInstruction)
+{
+    // The break word replaces the add; without a debugger the add still runs once and the word is planted again.
+    CVMProgram p(".code bp\n    push.d 2\n    push.d 3\n    add.d.d\n    conv.d.v\n    ret.v\n");
+    ASSERT_TRUE(p.Ok());
+    VM_Init();
+    auto* add = reinterpret_cast<uint32_t*>(p.Buffer(0).m_pCode + 24);
+    VM_AddBreakpoint(add, 0, nullptr);
+    VM_InstallBreakpoints();
+    EXPECT_DOUBLE_EQ(p.Run().val, 5.0);
+    EXPECT_EQ(*add, VM_BREAK_WORD);
+    VM_UninstallBreakpoints();
+    VM_ClearBreakpoints();
+}
+
+TEST(VMBreakpoints, ArrayIndexCheckWord)
+{
+    for (const auto& [index, message] : std::vector<std::pair<int, const char*>>{
+             {31999, nullptr}, {32000, "Array index must be < 32000"}, {-1, "Array index must be positive"}})
+    {
+        ErrorCapture errors;
+        SVMFrame frame;
+        uint8_t stack[8];
+        VM_Write(stack + 4, static_cast<int32_t>(index));
+        EXPECT_EQ(DoPopNull(0xFFFFFFFFu, stack + 4, stack, &frame), stack + 4);
+        if (message != nullptr)
+            EXPECT_TRUE(errors.Contains(message)) << errors.Text();
+        else
+            EXPECT_EQ(errors.Text(), "");
+    }
+}
+
+TEST(VMWithIterator, SelfOtherAndRefusedTargets)
+{
+    TKObjectBase* a = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* b = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* self = a;
+    TKObjectBase* other = b;
+    SWithIterator it;
+    ASSERT_EQ(VM_WithBegin(&it, &self, &other, -2), 1);
+    EXPECT_EQ(self, b);
+    EXPECT_EQ(other, a);
+    EXPECT_FALSE(VM_WithNext(&it, &self));
+    VM_WithEnd(&it, &self, &other);
+    EXPECT_EQ(self, a);
+    EXPECT_EQ(other, b);
+    for (int target : {-4, -5, -7})
+    {
+        EXPECT_EQ(VM_WithBegin(&it, &self, &other, target), -1);
+        VM_WithEnd(&it, &self, &other);
+    }
+    EXPECT_EQ(VM_WithBegin(&it, &self, &other, -9), 0);
+    VM_WithEnd(&it, &self, &other);
+    EXPECT_EQ(self, a);
+    TKObjectBase::Free(a);
+    TKObjectBase::Free(b);
+}

@@ -1,0 +1,160 @@
+// Each operator family's typed paths and error messages, one table per family. Every case is a small assembled
+// program whose last value (converted to a variable) is the result.
+#include "VM/VMProgram.h"
+
+#include "Code/ValueFixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct SOpCase
+{
+    const char* body;  // instructions that leave one variable on the stack
+    double number;     // the expected real payload (ignored when text or error is set)
+    const char* text;  // the expected string, or null
+    const char* error; // the expected error message, or null
+    uint32_t kind = KIND_REAL;
+};
+
+void PrintTo(const SOpCase& c, std::ostream* os)
+{
+    *os << c.body;
+}
+
+class VMOperatorTable : public testing::TestWithParam<SOpCase>
+{
+};
+
+TEST_P(VMOperatorTable, GivesTheResultOrTheMessage)
+{
+    const SOpCase& c = GetParam();
+    ErrorCapture errors;
+    CVMProgram p(std::string(".code op\n") + c.body + "\nret.v\n");
+    ASSERT_TRUE(p.Ok());
+    RValue r = p.Run();
+    if (c.error != nullptr)
+    {
+        EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
+    }
+    else
+    {
+        EXPECT_EQ(errors.Text(), "");
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(r.Kind(), KIND_STRING);
+            EXPECT_EQ(TextOf(r), c.text);
+        }
+        else
+        {
+            EXPECT_EQ(r.Kind(), c.kind);
+            if (c.kind == KIND_INT64)
+                EXPECT_EQ(r.v64, static_cast<int64_t>(c.number));
+            else if (std::isinf(c.number))
+                EXPECT_EQ(r.val, c.number);
+            else
+                EXPECT_DOUBLE_EQ(r.val, c.number);
+        }
+    }
+    RValue_Release(&r);
+}
+
+// An array value: a local holding [1].
+#define ARRAY_LOCAL "push.d 1\nconv.d.v\npush.i 0\npop.v.v local.arr[]\npush.v local.arr\n"
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const SOpCase kArithmetic[] = {
+    {"push.i 7\npush.i 10\nsub.i.i\nconv.i.v", -3, nullptr, nullptr},
+    {"push.i 2147483647\npush.i 1\nadd.i.i\nconv.i.v", -2147483648.0, nullptr, nullptr},
+    {"push.d 2.5\npush.l 2\nadd.l.d\nconv.d.v", 4.5, nullptr, nullptr},
+    {"push.l 9\npush.i 4\nmul.i.l\nconv.l.v", 36, nullptr, nullptr, KIND_INT64},
+    {"push.i 7\npush.i 2\ndiv.i.i\nconv.i.v", 3, nullptr, nullptr},
+    {"push.d 7\npush.i 2\ndiv.i.d\nconv.d.v", 3.5, nullptr, nullptr},
+    {"push.d 1\npush.d 0\ndiv.d.d\nconv.d.v", kInf, nullptr, nullptr},
+    {"push.i 1\npush.i 0\ndiv.i.i\nconv.i.v", 0, nullptr, "DoDiv :: Divide by zero"},
+    {"push.i -2147483648\npush.i -1\ndiv.i.i\nconv.i.v", -2147483648.0, nullptr, nullptr},
+    {"push.d 7.9\npush.d 2.2\nrem.d.d\nconv.d.v", 3, nullptr, nullptr},
+    {"push.d 7\npush.d 0.5\nrem.d.d\nconv.d.v", 0, nullptr, "DoRem :: Divide by zero"},
+    {"push.d -7\npush.d 3\nmod.d.d\nconv.d.v", -1, nullptr, nullptr},
+    {"push.d 1\npush.d 1e-11\nmod.d.d\nconv.d.v", 0, nullptr, "DoMod :: Divide by zero"},
+    {"push.i -7\npush.i 3\nmod.i.i\nconv.i.v", -1, nullptr, nullptr},
+    {"push.i 5\npush.i 0\nmod.i.i\nconv.i.v", 0, nullptr, "DoMod :: Divide by zero"},
+    {"push.s \"ab\"\npush.s \"cd\"\nadd.s.s\nconv.s.v", 0, "abcd", nullptr},
+    {"push.s \"ab\"\nconv.s.v\npush.s \"cd\"\nadd.s.v", 0, "abcd", nullptr},
+    {"push.s \"ab\"\npush.s \"cd\"\nsub.s.s\nconv.s.v", 0, nullptr,
+     "DoSub :: Execution Engine - Cannot operate on string type"},
+    {"push.i 3\npush.s \"ab\"\nmul.s.i\nconv.s.v", 0, "ababab", nullptr},
+    {"push.i -2\npush.s \"ab\"\nmul.s.i\nconv.s.v", 0, "", nullptr},
+    {"push.s \"ab\"\npush.i 3\nmul.i.s\nconv.s.v", 0, nullptr, "DoMul :: Execution Error"},
+    {"push.f 1.5\npush.d 1\nadd.d.f\nconv.d.v", 0, nullptr, "DoAdd :: Execution Error"},
+    {ARRAY_LOCAL "push.d 1\nsub.d.v", 0, nullptr, "DoSub :2: illegal array use"},
+    {"push.d 1\n" ARRAY_LOCAL "add.v.d", 0, nullptr, "DoAdd :1: illegal array use"},
+    {ARRAY_LOCAL "push.d 1\nmul.d.v", 0, nullptr, "Variable is malformed"},
+    {"push.d 1\n" ARRAY_LOCAL "div.v.d", 0, nullptr, "DoDiv :1: illegal array use"},
+    {"push.d 1\npush.s \"x\"\nconv.s.v\ndiv.v.d", 0, nullptr, "DoDiv :1: Execution Engine - Cannot operate on string type"},
+    {"push.s \"x\"\nconv.s.v\npush.d 1\ndiv.d.v", 0, nullptr, "DoDiv :: Execution Engine - Cannot operate on string type"},
+};
+INSTANTIATE_TEST_SUITE_P(Arithmetic, VMOperatorTable, testing::ValuesIn(kArithmetic));
+
+const SOpCase kConversion[] = {
+    {"push.d 2.7\nconv.d.i\nconv.i.v", 2, nullptr, nullptr},
+    {"push.d -2.7\nconv.d.i\nconv.i.v", -2, nullptr, nullptr},
+    {"push.d 0.5\nconv.d.b\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 0.51\nconv.d.b\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"true\"\nconv.s.b\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"yes\"\nconv.s.b\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"12ab\"\nconv.s.i\nconv.i.v", 12, nullptr, nullptr},
+    {"push.d 1e20\nconv.d.s\nconv.s.v", 0, "1e+20", nullptr},
+    {"push.d 0.1\nconv.d.s\nconv.s.v", 0, "0.1", nullptr},
+    {"push.i -5\nconv.i.s\nconv.s.v", 0, "-5", nullptr},
+    {"push.b 1\nconv.b.s\nconv.s.v", 0, "true", nullptr},
+    {"push.l 7\nconv.l.v", 7, nullptr, nullptr, KIND_INT64},
+    {"push.b 1\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.v local.never\nconv.v.d\nconv.d.v", 0, nullptr, "not set before reading it."},
+    {ARRAY_LOCAL "conv.v.d\nconv.d.v", 0, nullptr, "DoConv :1: illegal array use"},
+    {"push.d 1\nconv.d.v\nconv.v.v", 0, nullptr, "DoConv :: Execution Error"},
+};
+INSTANTIATE_TEST_SUITE_P(Conversion, VMOperatorTable, testing::ValuesIn(kConversion));
+
+const SOpCase kBitwise[] = {
+    {"push.d 6.9\npush.d 3.2\nand.d.d\nconv.d.v", 2, nullptr, nullptr},
+    {"push.i 4\npush.i 1\nor.i.i\nconv.i.v", 5, nullptr, nullptr},
+    {"push.i 6\npush.i 3\nxor.i.i\nconv.i.v", 5, nullptr, nullptr},
+    {"push.b 1\npush.b 0\nor.b.b\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 4\npush.b 2\nor.b.d\nconv.d.v", 4, nullptr, nullptr},
+    {"push.d 1\npush.b 1\nxor.b.d\nconv.d.v", 0, nullptr, "DoXor :: Execution Error"},
+    {"push.i 1\npush.i 33\nshl.i.i\nconv.i.v", 2, nullptr, nullptr},
+    {"push.i -8\npush.i 1\nshr.i.i\nconv.i.v", -4, nullptr, nullptr},
+    {"push.i -8\npush.i 1\nshr.i.i bits=0x8000\nconv.i.v", 2147483644.0, nullptr, nullptr},
+    {"push.l 1\npush.i 40\nshl.i.l\nconv.l.v", 1099511627776.0, nullptr, nullptr, KIND_INT64},
+    {"push.s \"a\"\npush.i 1\nand.i.s\nconv.d.v", 0, nullptr, "DoAnd :: Execution Engine - Cannot operate on string type"},
+    {"push.i 1\npush.s \"a\"\nor.s.i\nconv.d.v", 0, nullptr, "DoOr :: Execution Engine - Cannot operate on string type"},
+    {ARRAY_LOCAL "push.i 1\nshl.i.v", 0, nullptr, "DoShl :2: illegal array use"},
+    {"push.i 1\n" ARRAY_LOCAL "shl.v.i", 0, nullptr, "DoShl :: illegal array use"},
+    {"push.b 1\nneg.b\nconv.i.v", -1, nullptr, nullptr},
+    {"push.d 2.5\nconv.d.v\nneg.v", -2.5, nullptr, nullptr},
+    {"push.b 2\nnot.b\nconv.i.v", 0, nullptr, nullptr},
+    {"push.i 0\nnot.i\nconv.i.v", -1, nullptr, nullptr},
+    {"push.s \"a\"\nneg.s\nconv.s.v", 0, nullptr, "DoNeg :: Execution Engine - Cannot operate on string type"},
+    {ARRAY_LOCAL "neg.v", 0, nullptr, "DoNeg :1: illegal array use"},
+    {ARRAY_LOCAL "not.v", 0, nullptr, "DoNot :: illegal array use"},
+};
+INSTANTIATE_TEST_SUITE_P(Bitwise, VMOperatorTable, testing::ValuesIn(kBitwise));
+
+const SOpCase kComparison[] = {
+    {"push.s \"1\"\npush.d 1\ncmp.d.s eq\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"1\"\npush.d 1\ncmp.d.s ne\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 0.5\npush.d 0.50000000001\ncmp.d.d eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1.7\npush.b 1\ncmp.b.d eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.b 1\npush.l 1\ncmp.l.b eq\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.b 1\npush.l 1\ncmp.l.b ne\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"abc\"\npush.s \"abd\"\ncmp.s.s lt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"\"\npush.s \"\"\ncmp.s.s eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.i 3\npush.i 3\ncmp.i.i ge\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.i 2\npush.l 3\ncmp.l.i gt\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {ARRAY_LOCAL "push.v local.arr\ncmp.v.v eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\nconv.d.v\npush.d 1\ncmp.d.v eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+};
+INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
+} // namespace

@@ -1,0 +1,91 @@
+// Programs for interpreter tests: readable assembly built into a data image by the writer, loaded and linked by the
+// runner's loader, each code entry wrapped as interpreter code and registered as the script of the same index.
+#pragma once
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/VMCall.h"
+#include "Files/Code/VMFrame.h"
+#include "Runner/GameFileFixture.h"
+#include "gamedata/Assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+class CVMProgram
+{
+public:
+    explicit CVMProgram(const std::string& text)
+    {
+        SGDHeader header;
+        header.version = 15;
+        GD_WriteHeader(m_writer, header);
+        std::string error;
+        m_ok = GD_Assemble(m_writer, text, &m_assembly, &error);
+        EXPECT_TRUE(m_ok) << error;
+        if (!m_ok) return;
+        GD_WriteAssembly(m_writer, m_assembly);
+        m_image = std::make_unique<CTestImage>(m_writer.Build());
+        ResetLoaderState();
+        m_ok = LoadBothPasses(*m_image);
+        EXPECT_TRUE(m_ok) << "the loader refused the program";
+        if (!m_ok) return;
+        for (int i = 0; i < g_CodeChunk.count; ++i)
+        {
+            uint32_t offset;
+            std::memcpy(&offset, g_CodeChunk.entries + 4 * i, 4);
+            AddCode(m_image->Data() + offset, i);
+        }
+    }
+    ~CVMProgram()
+    {
+        for (size_t i = 0; i < m_codes.size(); ++i)
+            VM_SetScriptCode(static_cast<int>(i), nullptr);
+    }
+
+    bool Ok() const { return m_ok; }
+    const SVMCode& Code(int index) { return m_codes[static_cast<size_t>(index)]; }
+    VMBuffer& Buffer(int index) { return *m_buffers[static_cast<size_t>(index)]; }
+
+    // Runs code entry index for self and other; the value left on top of the stack is returned (unset when none).
+    RValue Run(int index = 0, int argc = 0, RValue* args = nullptr, TKObjectBase* self = nullptr,
+               TKObjectBase* other = nullptr)
+    {
+        RValue result;
+        VM_Execute(&m_codes[static_cast<size_t>(index)], self, other, &result, nullptr, argc, args, nullptr);
+        return result;
+    }
+
+private:
+    void AddCode(const uint8_t* entry, int index)
+    {
+        uint32_t length;
+        uint16_t locals;
+        int32_t distance;
+        std::memcpy(&length, entry + 4, 4);
+        std::memcpy(&locals, entry + 8, 2);
+        std::memcpy(&distance, entry + 12, 4);
+        uint8_t* words = const_cast<uint8_t*>(entry) + 12 + distance;
+        m_buffers.push_back(std::make_unique<VMBuffer>(words, static_cast<int32_t>(length), locals, 0));
+        SVMCode code;
+        code.buffer = m_buffers.back().get();
+        code.name = m_assembly.codes[static_cast<size_t>(index)].name.c_str();
+        code.localCount = g_CodeVariables.locals;
+        m_codes.push_back(code);
+        VM_SetScriptCode(index, &m_codes.back());
+    }
+
+    CGameDataWriter m_writer;
+    SGDAssembly m_assembly;
+    std::unique_ptr<CTestImage> m_image;
+    std::vector<std::unique_ptr<VMBuffer>> m_buffers;
+    std::deque<SVMCode> m_codes;
+    bool m_ok = false;
+};
+
+inline double RealOf(const RValue& v)
+{
+    return v.val;
+}

@@ -1,0 +1,317 @@
+// Whole programs assembled from text: loops, recursion, strings, arrays, calls, exit and return.
+#include "VM/VMProgram.h"
+
+#include "Code/ValueFixture.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Code/Builtins.h"
+
+TEST(VMPrograms, CountingLoopSumsInALocal)
+{
+    CVMProgram p(R"(
+.code loop
+    push.d 0
+    pop.v.d local.sum
+    push.i 0
+    pop.v.i local.i
+top:
+    push.v local.i
+    push.i 1000
+    cmp.i.v lt
+    bf done
+    push.v local.sum
+    push.v local.i
+    add.v.v
+    pop.v.v local.sum
+    push.v local.i
+    push.i 1
+    add.i.v
+    pop.v.v local.i
+    b top
+done:
+    push.v local.sum
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    RValue r = p.Run();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(r.val, 499500.0);
+}
+
+namespace
+{
+const char* const kFib = R"(
+.code main
+    push.i 20
+    conv.i.v
+    call 100001 1
+    ret.v
+.code fib
+    push.v argument.0
+    push.i 2
+    cmp.i.v lt
+    bf recurse
+    push.v argument.0
+    ret.v
+recurse:
+    push.v argument.0
+    push.i 1
+    sub.i.v
+    call 100001 1
+    push.v argument.0
+    push.i 2
+    sub.i.v
+    call 100001 1
+    add.v.v
+    ret.v
+)";
+} // namespace
+
+TEST(VMPrograms, RecursiveScriptCallsComputeFibonacci)
+{
+    CVMProgram p(kFib);
+    ASSERT_TRUE(p.Ok());
+    RValue r = p.Run();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(r.val, 6765.0);
+}
+
+TEST(VMPrograms, DeepRecursionGrowsTheStackAndKeepsArguments)
+{
+    // Each level keeps its argument and a call record: 400 levels pass the first 16384-byte block.
+    CVMProgram p(R"(
+.code main
+    push.i 400
+    conv.i.v
+    call 100001 1
+    ret.v
+.code sum
+    push.v argument.0
+    push.i 0
+    cmp.i.v le
+    bf more
+    push.d 0
+    ret.d
+more:
+    push.v argument.0
+    push.i 1
+    sub.i.v
+    call 100001 1
+    push.v argument.0
+    add.v.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    EXPECT_DOUBLE_EQ(p.Run().val, 400.0 * 401.0 / 2.0);
+}
+
+TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
+{
+    CVMProgram p(R"(
+.code build
+    push.s ""
+    pop.v.s local.text
+    push.i 0
+    pop.v.i local.n
+top:
+    push.v local.n
+    push.i 5
+    cmp.i.v lt
+    bf done
+    push.v local.text
+    push.s "ab"
+    add.s.v
+    pop.v.v local.text
+    push.v local.n
+    push.i 1
+    add.i.v
+    pop.v.v local.n
+    b top
+done:
+    push.v local.text
+    push.i 3
+    conv.i.s
+    add.s.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    RValue r = p.Run();
+    EXPECT_EQ(TextOf(r), "ababababab3");
+    EXPECT_EQ(r.pString->m_Refs, 1);
+    RValue_Release(&r);
+}
+
+TEST(VMPrograms, ArraysOneAndTwoDimensionalWithCopyOnWrite)
+{
+    // a[i] = i * 2 for i < 4; grid[1][2] = 7 (index 1 * 32000 + 2); b = a; b[0] = 99 leaves a[0] alone.
+    CVMProgram p(R"(
+.code arrays
+    push.i 0
+    pop.v.i local.i
+fill:
+    push.v local.i
+    push.i 4
+    cmp.i.v lt
+    bf filled
+    push.v local.i
+    push.i 2
+    mul.i.v
+    push.v local.i
+    conv.v.i
+    pop.v.v local.a[]
+    push.v local.i
+    push.i 1
+    add.i.v
+    pop.v.v local.i
+    b fill
+filled:
+    push.i 7
+    conv.i.v
+    push.i 32002
+    pop.v.v local.grid[]
+    push.v local.a
+    pop.v.v local.b
+    push.i 99
+    conv.i.v
+    push.i 0
+    pop.v.v local.b[]
+    push.i 0
+    push.v local.a[]
+    push.i 3
+    push.v local.a[]
+    add.v.v
+    push.i 0
+    push.v local.b[]
+    add.v.v
+    push.i 32002
+    push.v local.grid[]
+    add.v.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    // a[0] + a[3] + b[0] + grid[1][2] = 0 + 6 + 99 + 7
+    EXPECT_DOUBLE_EQ(p.Run().val, 112.0);
+}
+
+namespace
+{
+std::vector<std::pair<TKObjectBase*, TKObjectBase*>> g_Seen;
+std::vector<double> g_Args;
+
+void RecordCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    g_Seen.emplace_back(reinterpret_cast<TKObjectBase*>(self), reinterpret_cast<TKObjectBase*>(other));
+    for (int i = 0; i < argc; ++i)
+        g_Args.push_back(args[i].val);
+    result.val = 10.0 * argc;
+    result.kind = KIND_REAL;
+}
+
+void EnsureBuiltin(const char* name, BuiltinFunc f)
+{
+    int id = -1;
+    if (!Builtin_FindByName(name, &id)) Builtin_Register(name, f, -1, false);
+}
+} // namespace
+
+TEST(VMPrograms, BuiltinCallsReceiveArgumentsInOrderAndLeaveOneResult)
+{
+    EnsureBuiltin("vm_test_record", RecordCall);
+    g_Seen.clear();
+    g_Args.clear();
+    // Arguments are pushed last first: argument 0 is on top.
+    CVMProgram p(R"(
+.code calls
+    push.d 3
+    conv.d.v
+    push.d 2
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call vm_test_record 3
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    TKObjectBase* self = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    RValue r = p.Run(0, 0, nullptr, self, nullptr);
+    EXPECT_DOUBLE_EQ(r.val, 30.0);
+    EXPECT_EQ(g_Args, (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(g_Seen.size(), 1u);
+    EXPECT_EQ(g_Seen[0].first, self);
+    TKObjectBase::Free(self);
+}
+
+TEST(VMPrograms, WithOverSelfAndOtherRunsOnceAndRestores)
+{
+    EnsureBuiltin("vm_test_record", RecordCall);
+    g_Seen.clear();
+    g_Args.clear();
+    CVMProgram p(R"(
+.code with
+    push.i -2
+    pushenv end_other
+body_other:
+    call vm_test_record 0
+    popz.v
+    popenv body_other
+end_other:
+    push.i -1
+    pushenv end_self
+body_self:
+    call vm_test_record 0
+    popz.v
+    popenv body_self
+end_self:
+    push.i -4
+    pushenv end_noone
+body_noone:
+    call vm_test_record 0
+    popz.v
+    popenv body_noone
+end_noone:
+    call vm_test_record 0
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok());
+    TKObjectBase* a = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* b = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    p.Run(0, 0, nullptr, a, b);
+    ASSERT_EQ(g_Seen.size(), 3u);
+    EXPECT_EQ(g_Seen[0], std::make_pair(b, a)); // other: swapped
+    EXPECT_EQ(g_Seen[1], std::make_pair(a, a)); // self: other becomes self
+    EXPECT_EQ(g_Seen[2], std::make_pair(a, b)); // noone ran nothing; both restored
+    TKObjectBase::Free(a);
+    TKObjectBase::Free(b);
+}
+
+TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
+{
+    CVMProgram p(R"(
+.code main
+    call 100001 0
+    call 100002 0
+    add.v.v
+    push.d 5
+    add.d.v
+    ret.v
+.code quits
+    push.d 42
+    exit
+.code runs_off
+    push.d 1
+    popz.d
+)");
+    ASSERT_TRUE(p.Ok());
+    RValue r = p.Run();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(r.val, 5.0);
+}
+
+TEST(VMPrograms, CodeThatPushesNothingLeavesTheResultUntouched)
+{
+    CVMProgram p(".code quiet\n    push.d 1\n    popz.d\n");
+    ASSERT_TRUE(p.Ok());
+    RValue r = MakeReal(77);
+    VM_Execute(&p.Code(0), nullptr, nullptr, &r, nullptr, 0, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(r.val, 77.0);
+    EXPECT_EQ(CurrentFrame, nullptr);
+}
