@@ -62,19 +62,8 @@ struct CLayerInstanceElement : CLayerElementBase
     CInstance* m_pInstance = nullptr;
 };
 
-// One slot of a tile block.
-struct SLayerTileSlot
-{
-    float x, y;
-    int32_t background;
-    int32_t left, top, width, height;
-    float depth;
-    int32_t id;
-    float xscale, yscale;
-    uint32_t blend;
-    float alpha;
-    bool visible;
-};
+// One slot of a tile block: a legacy tile.
+using SLayerTileSlot = SRoomTile;
 
 constexpr int LAYER_TILE_BLOCK_SLOTS = 32;
 

@@ -104,21 +104,7 @@ void Layer_BuildTileBatch(CLayerTileBatchElement* batch)
         }
         const auto tile = RoomEntry_Read<SRoomTileRecord>(batch->m_pTiles->Records()[i]);
         SLayerTileBlock* block = batch->m_pLastBlock;
-        SLayerTileSlot& slot = block->slots[i % LAYER_TILE_BLOCK_SLOTS];
-        slot.x = static_cast<float>(tile.x);
-        slot.y = static_cast<float>(tile.y);
-        slot.background = tile.background;
-        slot.left = tile.left;
-        slot.top = tile.top;
-        slot.width = tile.width;
-        slot.height = tile.height;
-        slot.depth = static_cast<float>(tile.depth);
-        slot.id = tile.id;
-        slot.xscale = tile.xscale;
-        slot.yscale = tile.yscale;
-        slot.blend = tile.colour & 0xFFFFFFu;
-        slot.alpha = static_cast<float>(tile.colour >> 24) / 255.0f;
-        slot.visible = true;
+        block->slots[i % LAYER_TILE_BLOCK_SLOTS] = RoomTile_FromRecord(tile);
         ++block->count;
     }
     batch->m_setUp = true;

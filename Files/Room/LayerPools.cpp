@@ -218,58 +218,45 @@ void LayerPool_ReturnTileBlock(SLayerTileBlock* block)
     s_tileBlocks.Return(block);
 }
 
-int LayerPool_FreeCount(int pool)
+namespace
+{
+// Calls f with the pool of a number: 0 layers, 1..7 the element kinds, 8 tile blocks; gives 0 for other numbers.
+template <typename F> int WithPool(int pool, F f)
 {
     switch (pool)
     {
         case 0:
-            return s_layers.FreeCount();
+            return f(s_layers);
         case 1:
-            return s_backgrounds.FreeCount();
+            return f(s_backgrounds);
         case 2:
-            return s_instances.FreeCount();
+            return f(s_instances);
         case 3:
-            return s_tileBatches.FreeCount();
+            return f(s_tileBatches);
         case 4:
-            return s_sprites.FreeCount();
+            return f(s_sprites);
         case 5:
-            return s_tilemaps.FreeCount();
+            return f(s_tilemaps);
         case 6:
-            return s_particles.FreeCount();
+            return f(s_particles);
         case 7:
-            return s_tiles.FreeCount();
+            return f(s_tiles);
         case 8:
-            return s_tileBlocks.FreeCount();
+            return f(s_tileBlocks);
         default:
             return 0;
     }
 }
+} // namespace
+
+int LayerPool_FreeCount(int pool)
+{
+    return WithPool(pool, [](const auto& p) { return p.FreeCount(); });
+}
 
 int LayerPool_BlockCount(int pool)
 {
-    switch (pool)
-    {
-        case 0:
-            return s_layers.BlockCount();
-        case 1:
-            return s_backgrounds.BlockCount();
-        case 2:
-            return s_instances.BlockCount();
-        case 3:
-            return s_tileBatches.BlockCount();
-        case 4:
-            return s_sprites.BlockCount();
-        case 5:
-            return s_tilemaps.BlockCount();
-        case 6:
-            return s_particles.BlockCount();
-        case 7:
-            return s_tiles.BlockCount();
-        case 8:
-            return s_tileBlocks.BlockCount();
-        default:
-            return 0;
-    }
+    return WithPool(pool, [](const auto& p) { return p.BlockCount(); });
 }
 
 void Layer_EnsureScriptInstance()

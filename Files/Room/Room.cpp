@@ -34,6 +34,26 @@ SRoomEntryList* RoomEntryList_CreateWithRecords(int32_t count, size_t recordSize
     return list;
 }
 
+SRoomTile RoomTile_FromRecord(const SRoomTileRecord& r)
+{
+    SRoomTile tile;
+    tile.x = static_cast<float>(r.x);
+    tile.y = static_cast<float>(r.y);
+    tile.background = r.background;
+    tile.left = r.left;
+    tile.top = r.top;
+    tile.width = r.width;
+    tile.height = r.height;
+    tile.depth = static_cast<float>(r.depth);
+    tile.id = r.id;
+    tile.xscale = r.xscale;
+    tile.yscale = r.yscale;
+    tile.blend = static_cast<int32_t>(r.colour & 0xFFFFFFu);
+    tile.alpha = static_cast<float>(r.colour >> 24) * 0.003921569f;
+    tile.visible = true;
+    return tile;
+}
+
 void RoomEntryList_Free(SRoomEntryList* list)
 {
     TK_FREE(list);

@@ -134,22 +134,7 @@ void CRoom::CopyFrom(CRoom* source, bool reset, bool createInstances)
             m_tileCount = m_tileCapacity = tiles->count;
             for (int32_t i = 0; i < tiles->count; ++i)
             {
-                const auto t = RoomEntry_Read<SRoomTileRecord>(tiles->Records()[i]);
-                SRoomTile& tile = m_pTiles[i];
-                tile.x = static_cast<float>(t.x);
-                tile.y = static_cast<float>(t.y);
-                tile.background = t.background;
-                tile.left = t.left;
-                tile.top = t.top;
-                tile.width = t.width;
-                tile.height = t.height;
-                tile.depth = static_cast<float>(t.depth);
-                tile.id = t.id;
-                tile.xscale = t.xscale;
-                tile.yscale = t.yscale;
-                tile.blend = static_cast<int32_t>(t.colour & 0xFFFFFFu);
-                tile.alpha = static_cast<float>(t.colour >> 24) * kByteToUnit;
-                tile.visible = true;
+                m_pTiles[i] = RoomTile_FromRecord(RoomEntry_Read<SRoomTileRecord>(tiles->Records()[i]));
             }
         }
     }

@@ -67,6 +67,23 @@ struct SRoomTileRecord
 };
 static_assert(sizeof(SRoomTileRecord) == 48);
 
+// A legacy tile of a room's tile array.
+struct SRoomTile
+{
+    float x, y;
+    int32_t background;
+    int32_t left, top, width, height;
+    float depth;
+    int32_t id;
+    float xscale, yscale;
+    int32_t blend;
+    float alpha;
+    bool visible;
+};
+
+// A tile made from a tile record: positions and depth as reals, the colour split into blend and alpha, visible.
+SRoomTile RoomTile_FromRecord(const SRoomTileRecord& record);
+
 // An entry list {count; count pointers to records}. Lists made at run time hold their records after the pointers in
 // the same block.
 struct SRoomEntryList

@@ -48,20 +48,6 @@ struct SRoomView
     int32_t camera = -1;  // camera id, new-format data only
 };
 
-// A legacy tile of a room's tile array.
-struct SRoomTile
-{
-    float x, y;
-    int32_t background;
-    int32_t left, top, width, height;
-    float depth;
-    int32_t id;
-    float xscale, yscale;
-    int32_t blend;
-    float alpha;
-    bool visible;
-};
-
 // A doubly linked list of instances threaded through their room links.
 struct SRoomInstanceList
 {

@@ -259,7 +259,7 @@ TEST_F(RoomLayersTest, TileBatchOf33TilesUsesTwoBlocks)
     EXPECT_EQ(batch->m_pFirstBlock->count, 32);
     EXPECT_EQ(batch->m_pLastBlock->count, 1);
     EXPECT_EQ(batch->m_pLastBlock->slots[0].x, 32.0f);
-    EXPECT_EQ(batch->m_pFirstBlock->slots[0].blend, 0x123456u);
+    EXPECT_EQ(batch->m_pFirstBlock->slots[0].blend, 0x123456);
     EXPECT_NEAR(batch->m_pFirstBlock->slots[0].alpha, 127.0f / 255.0f, 1e-6);
     EXPECT_TRUE(batch->m_setUp);
     CRoom room;
