@@ -8,6 +8,7 @@
 #include "Files/Pending/Pending_GCRoots.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Variable/GlobalObject.h"
 
 uint32_t g_GCMarkStamp = 0;
 int g_GCMarkedCount = 0;
@@ -130,7 +131,7 @@ void EndMarking()
 
 void MarkRoots(uint32_t* bitmap, int capacity)
 {
-    GC_MarkObject(GCRoots_GlobalObject(), bitmap, capacity);
+    GC_MarkObject(g_pGlobalObject, bitmap, capacity);
     GCRoots_MarkRoomInstances(bitmap, capacity);
     GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
     GC_MarkObject(GCRoots_CameraScriptObject(), bitmap, capacity);

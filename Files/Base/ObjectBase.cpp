@@ -7,9 +7,9 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Pending/Pending_ECMAScript.h"
-#include "Files/Pending/Pending_VariableSlots.h"
 #include "Files/Support/Bucket.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <new>
 #include <pcre.h>

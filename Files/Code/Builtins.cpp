@@ -3,7 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorRaise.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Support/MemoryManager.h"

@@ -2,8 +2,8 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/VMFrame.h"
-#include "Files/Pending/Pending_CodeExecution.h"
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 
 #include <cstdarg>
 #include <cstdio>

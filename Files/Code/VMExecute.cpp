@@ -6,7 +6,10 @@
 #include "Files/Code/VMDebug.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/EventNames.h"
+#include "Files/Code/StackTrace.h"
+#include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Runner/CodeLink.h"
@@ -18,8 +21,6 @@
 #include <cstring>
 
 SVMFrame* CurrentFrame = nullptr;
-RValue* CurrentArgs = nullptr;
-int CurrentArgCount = 0;
 
 namespace
 {

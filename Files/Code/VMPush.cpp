@@ -1,4 +1,5 @@
 // The general push: constants carried by the instruction and variables of every scope.
+#include "Files/Object/ObjectTable.h"
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"
@@ -7,6 +8,11 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/DeclaredGlobals.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableAccess.h"
+#include "Files/Variable/VariableNames.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/StringChunk.h"
 

@@ -8,6 +8,11 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/DeclaredGlobals.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableAccess.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <cstring>
 #include <new>
@@ -121,8 +126,9 @@ VM_HANDLER(DoPushBuiltin)
     value.val = 0.0;
     value.flags = 0;
     value.kind = KIND_REAL;
-    const int count = Variable_BuiltIn_Count();
-    if (index < count) Variable_BuiltIn_Get(index, &value);
+    const int count = BuiltinVariableCount;
+    if (index < count && BuiltinVariables[index].getter != nullptr)
+        BuiltinVariables[index].getter(nullptr, ARRAY_NO_INDEX, &value);
     sp -= sizeof(RValue);
     VM_StoreValue(sp, &value);
     if (index >= count)

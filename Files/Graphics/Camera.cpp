@@ -4,8 +4,8 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
-#include "Files/Pending/Pending_CodeExecution.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Code/Event.h"
+#include "Files/Instance/Instance.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 
@@ -209,7 +209,7 @@ void CCamera::Update()
     {
         float ix, iy;
         int rw = 0, rh = 0;
-        if (Pending_Objects_FindFollowed(m_target, &ix, &iy))
+        if (Instance_GetFollowedPosition(m_target, &ix, &iy))
         {
             Room_CurrentSize(&rw, &rh);
             float px = std::floor(ix), py = std::floor(iy);

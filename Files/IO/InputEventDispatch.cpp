@@ -1,7 +1,14 @@
 // The stages' target in the game: the per-event object lists and each object's own instances.
 #include "Files/IO/InputEvents.h"
-#include "Files/Pending/Pending_CodeExecution.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/EventNames.h"
+#include "Files/Code/StackTrace.h"
+#include "Files/Script/Script.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/ObjectEventLists.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_InstanceCollision.h"
 
 namespace
 {

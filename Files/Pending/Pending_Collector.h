@@ -3,3 +3,6 @@
 #include <cstdint>
 
 void GC_NumberGenerations();
+
+// The collector's generations are not built yet: nothing to free.
+void GC_FreeGenerations();

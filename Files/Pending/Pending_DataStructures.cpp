@@ -57,3 +57,11 @@ bool CsvGrid_SetText(int32_t, int32_t, int32_t, const char*)
 }
 
 void CsvGrid_Destroy(int32_t) {}
+
+void InitDSFunctions() {}
+void DS_FreeAll() {}
+void InitFileFunctions() {}
+void InitBufferFunctions() {}
+void InitVertexBufferFunctions() {}
+void Buffer_FreeAll() {}
+void File_CloseAll() {}

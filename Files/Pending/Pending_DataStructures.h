@@ -31,3 +31,12 @@ int32_t CsvGrid_Create(int32_t width, int32_t height);
 // Sets cell (x, y), already checked to lie inside the grid, to a string value of the text.
 bool CsvGrid_SetText(int32_t grid, int32_t x, int32_t y, const char* text);
 void CsvGrid_Destroy(int32_t grid);
+
+// Start-up and shutdown of the data containers, files and buffers: no family is registered and nothing is open.
+void InitDSFunctions();
+void DS_FreeAll();
+void InitFileFunctions();
+void InitBufferFunctions();
+void InitVertexBufferFunctions();
+void Buffer_FreeAll();
+void File_CloseAll();

@@ -17,3 +17,7 @@ int Debug_Break()
 {
     return 0;
 }
+
+void Debug_InitRemoteInterface() {}
+void Profiler_DumpIfRequested() {}
+void Profiler_Shutdown() {}

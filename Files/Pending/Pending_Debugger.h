@@ -22,3 +22,8 @@ void Debug_AddConsoleOutput(const char* text);
 extern const char* Debug_ErrorText;
 // Holds the game until the debugger resumes it (0) or steps (1); with no debugger there is nothing to wait for.
 int Debug_Break();
+
+// The debugger link and the profiler at start-up and shutdown: no link is opened, nothing is profiled.
+void Debug_InitRemoteInterface();
+void Profiler_DumpIfRequested();
+void Profiler_Shutdown();

@@ -14,3 +14,10 @@ int Extension_GetArgCount(int)
 {
     return -100;
 }
+
+bool Extension_Prepare()
+{
+    return true;
+}
+void InitSteamFunctions() {}
+void Steam_Shutdown() {}

@@ -8,3 +8,8 @@ bool Extension_Load(uint8_t* data, uint32_t size, uint8_t* base);
 int Extension_FindFunction(const char* name);
 // Argument count of extension function number, -100 when there is no such function.
 int Extension_GetArgCount(int number);
+
+// Preparation of extensions and the Steam layer: there are no extensions and Steam is never started.
+bool Extension_Prepare();
+void InitSteamFunctions();
+void Steam_Shutdown();

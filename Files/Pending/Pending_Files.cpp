@@ -83,6 +83,8 @@ bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle)
     return ini->read;
 }
 
+void File_InitHelpers() {}
+void File_FreeHelpers() {}
 const char* IniFile_FindKey(IniFile* ini, const char* section, const char* key)
 {
     if (ini == nullptr) return nullptr;

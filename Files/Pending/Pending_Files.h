@@ -11,5 +11,9 @@ void LoadSave_MapToSaveArea(char* out, int capacity, const char* name);
 IniFile* IniFile_Create();
 void IniFile_Destroy(IniFile* ini);
 bool IniFile_Read(IniFile* ini, const char* name, bool fromBundle);
+
+// Start-up and shutdown of the file helpers: they keep no state yet.
+void File_InitHelpers();
+void File_FreeHelpers();
 // The text of a key (exact section and key names), or null.
 const char* IniFile_FindKey(IniFile* ini, const char* section, const char* key);

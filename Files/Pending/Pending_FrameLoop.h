@@ -11,6 +11,31 @@ extern float DisplayRefreshRate; // refresh rate of the current display in hertz
 
 void Run_Frame();
 
+// The frame loop's instance bookkeeping until the frame loop is built: the event stamp and the three pending
+// lists (activation, object change, depth), kept as plain ordered lists without duplicates.
+#include <cstdint>
+class CInstance;
+extern int64_t g_EventStamp;
+void Run_AddToObjectChangeList(CInstance* instance);
+int Run_ObjectChangeCount();
+CInstance* Run_ObjectChangeAt(int index);
+void Run_AddToActivationList(CInstance* instance);
+int Run_ActivationCount();
+CInstance* Run_ActivationAt(int index);
+void Run_AddToDepthList(CInstance* instance);
+int Run_DepthListCount();
+// Removes the instance from the pending lists and from the current room's lists.
+void Run_RemoveInstanceFromLists(CInstance* instance);
+// Empties the object-change and depth lists.
+void Run_ClearPendingLists();
+// No instances are carried between rooms yet.
+void Run_FreeCarriedInstances();
+// Entered once loading is complete: the run flag is set so that the shell runs frames.
+void Run_EnterMainLoop();
+// The end of a run: room end and game end events are not performed yet; the room's instances are deleted.
+void Run_EndGame();
+// The event pass counter shared by all event dispatch: returns the current value and advances it.
+int64_t Event_TakePass();
 // The room being played and its index; null and -1 before the first room starts.
 class CRoom;
 class CInstance;

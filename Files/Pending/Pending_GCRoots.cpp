@@ -8,11 +8,6 @@ namespace
 GCDsContainerMarker g_DsContainerMarker = nullptr;
 }
 
-TKObjectBase* GCRoots_GlobalObject()
-{
-    return nullptr;
-}
-
 void GCRoots_MarkRoomInstances(uint32_t*, int) {}
 
 TKObjectBase* GCRoots_DummyInstance()

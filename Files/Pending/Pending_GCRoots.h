@@ -8,8 +8,6 @@
 
 class TKObjectBase;
 
-// The global object (GlobalObject, the variable-access work).
-TKObjectBase* GCRoots_GlobalObject();
 // Marks every instance of the current room's active list, then of its deactivated list (the room work).
 void GCRoots_MarkRoomInstances(uint32_t* bitmap, int capacity);
 // The dummy instance on which room-level code runs (the room work).

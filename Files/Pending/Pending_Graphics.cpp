@@ -43,9 +43,19 @@ void Pending_Graphics_ShowMessage(const char* text)
 }
 void Pending_Graphics_PlatformReset() {}
 
-
 uint32_t Pending_Graphics_FrameCounter()
 {
     return 0;
 }
 
+void GR_InitCircleTables() {}
+void GR_InitTextureStages() {}
+void GR_PrepareGraphicsState() {}
+void InitCameraFunctions() {}
+void Init3DFunctions() {}
+void InitGraphicFunctions() {}
+void InitShaderFunctions() {}
+void InitVertexFormatFunctions() {}
+void Draw_FreeState() {}
+void GR_FreeStateStack() {}
+void GR_FreeDefaultShaders() {}

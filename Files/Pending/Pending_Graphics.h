@@ -35,5 +35,19 @@ void Pending_Graphics_ReleaseVertexBuffers();
 void Pending_Graphics_ShowMessage(const char* text);
 void Pending_Graphics_PlatformReset();
 // Called before a modal message or dialog is shown; empty on this platform.
+
+// Start-up and shutdown services of the graphics layer's later Parts: the tables, built-in families and
+// state they set up do not exist yet, so there is nothing to set up or free.
+void GR_InitCircleTables();
+void GR_InitTextureStages();
+void GR_PrepareGraphicsState();
+void InitCameraFunctions();
+void Init3DFunctions();
+void InitGraphicFunctions();
+void InitShaderFunctions();
+void InitVertexFormatFunctions();
+void Draw_FreeState();
+void GR_FreeStateStack();
+void GR_FreeDefaultShaders();
 // Frame counter of the timing overlay (the camera cache's last-use stamp); 0 until the overlay exists.
 uint32_t Pending_Graphics_FrameCounter();

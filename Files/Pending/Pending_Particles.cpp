@@ -1,3 +1,8 @@
 #include "Files/Pending/Pending_Particles.h"
 
 void Particle_FindEmbeddedShapes() {}
+
+void Particle_InitTables() {}
+void Particle_CreateTextures() {}
+void InitParticleFunctions() {}
+void Particle_FreeAll() {}

@@ -3,3 +3,9 @@
 #include <cstdint>
 
 void Particle_FindEmbeddedShapes();
+
+// Start-up and shutdown of the particle system: no tables, shape textures, built-ins or systems exist yet.
+void Particle_InitTables();
+void Particle_CreateTextures();
+void InitParticleFunctions();
+void Particle_FreeAll();

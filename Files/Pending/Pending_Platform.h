@@ -5,9 +5,19 @@
 bool Platform_DirectoryExists(const char* path);
 // Removes the file or directory at the path; this placeholder removes nothing.
 void Platform_RemoveItem(const char* path);
+
+// The window record and the platform-service state until the platform layer is built: the record only keeps its
+// size; there is no service state to free.
+void Window_CreateRecord(int width, int height);
+bool Window_RecordExists();
+void Window_FreeRecord();
+void PlatformServices_Free();
+void PlatformUtilities_Free();
 // Orientations a game allows; ignored on this platform.
 void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
 // Asks the platform window to apply minimum and maximum sizes (-1: no limit) and to move and resize itself; the
 // window-size work does this, nothing happens until then.
 void Pending_Platform_ApplyWindowLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
 void Pending_Platform_SetWindowRectangle(int x, int y, int width, int height);
+// The platform layer's constants (registered after the standard ones); none until that layer exists.
+void InitTamrikConstants();

@@ -5,20 +5,49 @@ bool g_bCompiledCodeLinked = true;
 
 void Runner_GameEndHook() {}
 
-const char* Object_GetName(int)
+#include "Files/Pending/Pending_FrameLoop.h"
+
+namespace
 {
-    return "<undefined>";
+struct SRunState
+{
+    const char* scoreCaption = nullptr;
+    const char* livesCaption = nullptr;
+    const char* healthCaption = nullptr;
+    double score = 0.0;
+    double health = 100.0;
+};
+SRunState s_runState;
+} // namespace
+
+void Run_ResetState()
+{
+    s_runState = {"Score: ", "Lives: ", "Health: ", 0.0, 100.0};
+    g_bRunning = false;
+    g_bPaused = false;
 }
 
-const char* TimeLine_GetName(int)
+void Run_FreeState()
 {
-    return "<undefined>";
+    s_runState = {};
 }
 
-bool SpatialIndex_InUse()
+const char* Run_ScoreCaption()
 {
-    return false;
+    return s_runState.scoreCaption;
 }
-void SpatialIndex_Drop() {}
-void SpatialIndex_Rebuild() {}
-void SpatialIndex_AddInstance(CInstance*) {}
+
+namespace
+{
+bool s_gameEnd = false;
+}
+
+void F_GameEnd_Direct()
+{
+    s_gameEnd = true;
+}
+
+bool Runner_GameEndRequested()
+{
+    return s_gameEnd;
+}

@@ -1,5 +1,5 @@
 // Placeholders for the runner core not built yet: the frame loop's room-change code, the game-end hook of start-up, the
-// object and time-line names and whether compiled code is linked. The work that builds
+// object names and whether compiled code is linked. The work that builds
 // each part deletes its entries here.
 #pragma once
 
@@ -12,13 +12,17 @@ extern bool g_bCompiledCodeLinked;
 // The runner's game-end hook, empty on this platform.
 void Runner_GameEndHook();
 
-// Names of resources for error headers; "<undefined>" for a missing entry, which every entry is until the tables exist.
-const char* Object_GetName(int index);
-const char* TimeLine_GetName(int index);
+// Name of a time line for error headers; "<undefined>" for a missing entry, which every entry is until the table
+// exists.
 
-// The spatial index of instances; it is never in use until it is built.
-class CInstance;
-bool SpatialIndex_InUse();
-void SpatialIndex_Drop();
-void SpatialIndex_Rebuild();
-void SpatialIndex_AddInstance(CInstance* instance);
+// The run state until the game commands are built: the caption texts and values of score, lives and health. Reset
+// sets "Score: ", "Lives: ", "Health: ", score 0, health 100 and clears the run and pause flags; Free drops the texts.
+void Run_ResetState();
+void Run_FreeState();
+const char* Run_ScoreCaption();
+
+// The typed entry of game_end until the game commands are built: records that the game must end.
+void F_GameEnd_Direct();
+bool Runner_GameEndRequested();
+// Name of an object for error headers; "<undefined>" for a missing entry, which every entry is until the table exists.
+const char* Object_GetName(int index);

@@ -1,8 +1,5 @@
 #pragma once
-// Placeholder for scripts until they are built: the chunk is consumed, the table stays empty.
-#include <cstdint>
+// Placeholder for the camera work's script runner until the object on which camera scripts run exists.
 
-bool Script_Load(uint8_t* data, uint32_t size, uint8_t* base);
-void Script_Clear();
-// Runs a camera's begin, end or update script with no arguments; there are no scripts yet, so nothing runs.
+// Runs a camera's begin, end or update script with no arguments; nothing runs until that object exists.
 void Pending_Scripts_RunCameraScript(int script);

@@ -1,6 +1,6 @@
 #include "Files/Room/Layer.h"
 
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Instance/Instance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
@@ -209,8 +209,7 @@ void Layer_StartRoom(CRoom* room)
             e = next;
         }
     }
-    Pending_InstanceIdForEach([](CInstance* instance, void* r) { Layer_AddInstance(static_cast<CRoom*>(r), instance); },
-                              room);
+    InstanceIdHash->ForEach([room](int, CInstance* instance) { Layer_AddInstance(room, instance); });
     for (CLayer* layer = room->m_pFirstLayer; layer != nullptr; layer = layer->m_pNext)
     {
         CLayerElementBase* e = layer->m_pLastElement;

@@ -1,6 +1,9 @@
 #include "Files/Room/Layer.h"
 
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Pending/Pending_Functions.h"
+#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <new>

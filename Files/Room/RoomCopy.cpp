@@ -2,9 +2,12 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Graphics/Camera.h"
-#include "Files/Pending/Pending_CodeExecution.h"
-#include "Files/Pending/Pending_Objects.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Code/CodeList.h"
+#include "Files/Code/Event.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Pending/Pending_Functions.h"
+#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
@@ -39,7 +42,7 @@ void CreateInstanceFromRecord(CRoom* room, const SRoomInstanceRecord& r)
     CLayer* layer = Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->m_id));
     if (layer != nullptr) Layer_AddInstanceToLayer(room, layer, instance);
     room->InsertByDepth(instance);
-    Pending_InstanceIdAdd(instance);
+    InstanceIdHash->Insert(instance->m_id, instance);
     SpatialIndex_AddInstance(instance);
     room->m_pCreatedIds[room->m_createdIdCount++] = instance->m_id;
 }
@@ -154,13 +157,13 @@ void CRoom::CopyFrom(CRoom* source, bool reset, bool createInstances)
         auto* copy = new CInstance(i->m_x, i->m_y, i->m_id, i->m_objectIndex, false);
         copy->CopyFrom(i, true);
         InsertByDepth(copy);
-        Pending_InstanceIdAdd(copy);
+        InstanceIdHash->Insert(copy->m_id, copy);
     }
     for (CInstance* i = source->m_Deactivated.m_pFirst; i != nullptr; i = i->m_pNext)
     {
         auto* copy = new CInstance(i->m_x, i->m_y, i->m_id, i->m_objectIndex, false);
         copy->CopyFrom(i, false);
         AppendDeactivated(copy);
-        Pending_InstanceIdAdd(copy);
+        InstanceIdHash->Insert(copy->m_id, copy);
     }
 }

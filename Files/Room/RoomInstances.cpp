@@ -1,9 +1,13 @@
 #include "Files/Room/Room_Class.h"
 
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/CodeList.h"
+#include "Files/Code/Event.h"
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Objects.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/Object.h"
+#include "Files/Pending/Pending_Functions.h"
+#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 
@@ -11,7 +15,7 @@ namespace
 {
 constexpr int kSpatialRebuildThreshold = 251;
 
-void Unlink(SRoomInstanceList& list, CInstance* instance)
+void Unlink(SInstanceList& list, CInstance* instance)
 {
     if (instance->m_pPrev != nullptr)
         instance->m_pPrev->m_pNext = instance->m_pNext;
@@ -25,7 +29,7 @@ void Unlink(SRoomInstanceList& list, CInstance* instance)
     --list.m_count;
 }
 
-bool Contains(const SRoomInstanceList& list, const CInstance* instance)
+bool Contains(const SInstanceList& list, const CInstance* instance)
 {
     for (const CInstance* i = list.m_pFirst; i != nullptr; i = i->m_pNext)
         if (i == instance) return true;
@@ -70,7 +74,7 @@ CInstance* CRoom::AddInstance(int objectIndex, float x, float y)
     auto* instance = new CInstance(x, y, id, objectIndex, true);
     // Physics fixtures come with physics.
     InsertByDepth(instance);
-    Pending_InstanceIdAdd(instance);
+    InstanceIdHash->Insert(instance->m_id, instance);
     Layer_AddInstance(this, instance);
     SpatialIndex_AddInstance(instance);
     return instance;
@@ -82,7 +86,7 @@ CInstance* CRoom::AddInstanceAtDepth(int depth, int objectIndex, float x, float 
     auto* instance = new CInstance(x, y, id, objectIndex, true);
     instance->m_depth = static_cast<float>(depth);
     InsertByDepth(instance);
-    Pending_InstanceIdAdd(instance);
+    InstanceIdHash->Insert(instance->m_id, instance);
     Layer_AddInstance(this, instance);
     SpatialIndex_AddInstance(instance);
     return instance;
@@ -95,7 +99,7 @@ CInstance* CRoom::AddInstanceOnLayer(CLayer* layer, int objectIndex, float x, fl
     auto* instance = new CInstance(x, y, id, objectIndex, true);
     instance->m_depth = static_cast<float>(layer->m_depth);
     InsertByDepth(instance);
-    Pending_InstanceIdAdd(instance);
+    InstanceIdHash->Insert(instance->m_id, instance);
     Layer_AddInstanceToLayer(this, layer, instance);
     SpatialIndex_AddInstance(instance);
     return instance;
@@ -123,7 +127,7 @@ void CRoom::RemoveMarked()
 void CRoom::DeleteInstance(CInstance* instance)
 {
     Layer_RemoveInstance(this, instance);
-    Pending_InstanceIdRemove(instance);
+    InstanceIdHash->Delete(instance->m_id);
     if (instance->m_deactivated)
         Unlink(m_Deactivated, instance);
     else
@@ -140,7 +144,7 @@ void CRoom::UpdateActiveLists()
         {
             Unlink(m_Deactivated, i);
             InsertByDepth(i);
-            Pending_ObjectAddInstance(i);
+            if (i->m_pObject != nullptr) i->m_pObject->AddInstance(i);
         }
         i = next;
     }
@@ -151,7 +155,7 @@ void CRoom::UpdateActiveLists()
         {
             Unlink(m_Active, i);
             AppendDeactivated(i);
-            Pending_ObjectRemoveInstance(i);
+            if (i->m_pObject != nullptr) i->m_pObject->RemoveInstance(i);
         }
         i = next;
     }
@@ -169,7 +173,7 @@ void CRoom::DeleteActiveInstances()
     {
         CInstance* i = m_Active.m_pFirst;
         Layer_RemoveInstance(this, i);
-        Pending_InstanceIdRemove(i);
+        InstanceIdHash->Delete(i->m_id);
         Unlink(m_Active, i);
         Run_RemoveFromPendingLists(i);
         delete i;
@@ -182,7 +186,7 @@ void CRoom::DeleteDeactivatedInstances()
     {
         CInstance* i = m_Deactivated.m_pFirst;
         Layer_RemoveInstance(this, i);
-        Pending_InstanceIdRemove(i);
+        InstanceIdHash->Delete(i->m_id);
         Unlink(m_Deactivated, i);
         delete i;
     }

@@ -2,7 +2,8 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Graphics/Camera.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/CodeList.h"
+#include "Files/Code/Event.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -72,7 +73,7 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
     TK_FREE(m_pCreationCodeText);
     m_pCreationCodeText = String_Dup("");
     const int32_t code = RoomEntry_I32(entry, kRoomEntryCreationCode);
-    m_pCreationCode = code != -1 ? Code_GetByIndex(Code_CreateFromIndex(code)) : nullptr;
+    m_pCreationCode = code != -1 ? Code_GetByIndex(Code_CreateFromIndex(code, 0)) : nullptr;
 
     m_enableViews = (flags & kRoomFlagViewsEnabled) != 0;
     m_clearBeforeViews = (flags & kRoomFlagClearBeforeViews) != 0;
@@ -150,8 +151,8 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
             m_pEntryInstances->Records()[i] = record;
             // The code indices become slots of the runner's code list, in place; -1 too gets a slot (holding none).
             auto r = RoomEntry_Read<SRoomInstanceRecord>(record);
-            r.creationCode = Code_CreateFromIndex(r.creationCode);
-            r.preCreateCode = Code_CreateFromIndex(r.preCreateCode);
+            r.creationCode = Code_CreateFromIndex(r.creationCode, 0);
+            r.preCreateCode = Code_CreateFromIndex(r.preCreateCode, 0);
             RoomEntry_Write(record, r);
         }
     }

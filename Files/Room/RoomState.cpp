@@ -2,7 +2,10 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Pending/Pending_Functions.h"
+#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomStateBuffer.h"
 #include "Files/Support/MemoryManager.h"
@@ -213,7 +216,7 @@ void CRoom::Deserialise(CRoomStateBuffer* buffer, bool isCurrentRoom)
         InsertByDepth(instance);
         if (isCurrentRoom)
         {
-            Pending_InstanceIdAdd(instance);
+            InstanceIdHash->Insert(instance->m_id, instance);
             Layer_AddInstance(this, instance);
         }
     }
@@ -224,7 +227,7 @@ void CRoom::Deserialise(CRoomStateBuffer* buffer, bool isCurrentRoom)
         AppendDeactivated(instance);
         if (isCurrentRoom)
         {
-            Pending_InstanceIdAdd(instance);
+            InstanceIdHash->Insert(instance->m_id, instance);
             Layer_AddInstance(this, instance);
         }
     }

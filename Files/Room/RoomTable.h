@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CRoom;
+class CInstance;
 
 // The last instance id and the last legacy tile id handed out; ids of new instances and tiles follow them.
 extern int32_t g_LastInstanceId;
@@ -46,3 +47,12 @@ void Room_Shutdown();
 bool Room_CurrentSize(int* width, int* height);
 int Room_ViewCamera(int view);
 bool Room_ViewDrawsToScreen(int view);
+
+// The current room's instance lists (null without a current room), a walk over its active instances (the next link
+// is taken before each visit; a false answer ends the walk) and whether it is persistent.
+struct SInstanceList;
+SInstanceList* Room_CurrentActiveList();
+SInstanceList* Room_CurrentDeactivatedList();
+using TRoomInstanceVisitor = bool (*)(CInstance* instance, void* context);
+void Room_ForEachActiveInstance(TRoomInstanceVisitor visit, void* context);
+bool Room_IsCurrentPersistent();

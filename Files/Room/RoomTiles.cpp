@@ -1,6 +1,7 @@
 #include "Files/Room/Room_Class.h"
 
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/CodeList.h"
+#include "Files/Code/Event.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -180,8 +181,8 @@ int CRoom::AddInstanceEntry(int objectIndex, float x, float y)
     r.colour = 0xFFFFFFFFu;
     r.angle = 0.0f;
     // The code words hold code-list slots, where 0 is a real entry: a slot holding no code is taken instead.
-    r.creationCode = Code_CreateFromIndex(-1);
-    r.preCreateCode = Code_CreateFromIndex(-1);
+    r.creationCode = Code_CreateFromIndex(-1, 0);
+    r.preCreateCode = Code_CreateFromIndex(-1, 0);
     RoomEntry_Write(list->Records()[count], r);
     return r.id;
 }

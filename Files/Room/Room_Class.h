@@ -3,6 +3,7 @@
 // its layers. Every room exists as a resource in the room table, read from the ROOM chunk and never played, and as
 // the play copy made from it when the game enters it.
 #include "Files/Base/HashMap.h"
+#include "Files/Instance/InstanceList.h"
 #include "Files/Room/RoomEntry.h"
 
 #include <cstdint>
@@ -46,14 +47,6 @@ struct SRoomView
     int32_t object = -1;
     int32_t surface = -1; // -1: draw to the current target
     int32_t camera = -1;  // camera id, new-format data only
-};
-
-// A doubly linked list of instances threaded through their room links.
-struct SRoomInstanceList
-{
-    CInstance* m_pFirst = nullptr;
-    CInstance* m_pLast = nullptr;
-    int m_count = 0;
 };
 
 class CRoom
@@ -128,8 +121,8 @@ public:
     bool m_physicsWorld = false;
     int32_t m_physicsGravityX = 0, m_physicsGravityY = 0;
     float m_physicsPixToMeters = 0.1f;
-    SRoomInstanceList m_Active;
-    SRoomInstanceList m_Deactivated;
+    SInstanceList m_Active;
+    SInstanceList m_Deactivated;
     int m_deactivatedDeleteMode = 1;
     int32_t* m_pCreatedIds = nullptr;
     int m_createdIdCount = 0;

@@ -1,6 +1,7 @@
 #include "Files/Room/RoomTable.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Instance/Instance.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/MemoryManager.h"
@@ -276,4 +277,30 @@ bool Room_ViewDrawsToScreen(int view)
     if (g_CurrentRoom == nullptr || view < 0 || view >= ROOM_VIEW_COUNT) return false;
     const SRoomView* v = g_CurrentRoom->m_pViews[view];
     return v->visible && v->surface == -1;
+}
+
+SInstanceList* Room_CurrentActiveList()
+{
+    return g_CurrentRoom != nullptr ? &g_CurrentRoom->m_Active : nullptr;
+}
+
+SInstanceList* Room_CurrentDeactivatedList()
+{
+    return g_CurrentRoom != nullptr ? &g_CurrentRoom->m_Deactivated : nullptr;
+}
+
+void Room_ForEachActiveInstance(TRoomInstanceVisitor visit, void* context)
+{
+    if (g_CurrentRoom == nullptr) return;
+    for (CInstance* i = g_CurrentRoom->m_Active.m_pFirst; i != nullptr;)
+    {
+        CInstance* next = i->m_pNext;
+        if (!visit(i, context)) return;
+        i = next;
+    }
+}
+
+bool Room_IsCurrentPersistent()
+{
+    return g_CurrentRoom != nullptr && g_CurrentRoom->m_persistent;
 }

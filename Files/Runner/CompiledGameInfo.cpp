@@ -1,10 +1,11 @@
 #include "Files/Runner/CompiledGameInfo.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Pending/Pending_ScriptObjects.h"
-#include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,7 +45,7 @@ void CompiledGameInfo_PrepareVariables(SCompiledGameInfo* info)
 {
     if (info == nullptr) return;
     SCodeVariables& vars = g_CodeVariables;
-    if (!Pending_GlobalInstanceExists() && info->globalCount > 0)
+    if (g_pGlobalObject == nullptr && info->globalCount > 0)
         vars.globals = static_cast<int32_t>(info->globalCount);
     if (info->instanceCount > 0) vars.instances = static_cast<int32_t>(info->instanceCount);
     Code_Variable_Init(vars.globals, vars.instances);
@@ -54,11 +55,11 @@ void CompiledGameInfo_PrepareVariables(SCompiledGameInfo* info)
     for (int32_t i = 0; i < vars.instances && i < names; ++i)
         Code_Variable_Add(info->variableNames[i]->name, -1, i);
     for (int32_t i = 0; i < vars.globals && i < names; ++i)
-        Variable_AddGlobalName(info->variableNames[i]->name);
+        Code_Variable_AddGlobalName(info->variableNames[i]->name);
     for (SNameId** p = info->variableNames; p != nullptr && *p != nullptr; ++p)
         if ((*p)->id == -1) (*p)->id = Variable_BuiltIn_Find((*p)->name);
 
-    Pending_CreateGlobalInstance(std::max(vars.globals, vars.instances));
+    Variable_CreateGlobalObject(std::max(vars.globals, vars.instances));
 }
 
 void CompiledGameInfo_ResolveNames(SCompiledGameInfo* info)

@@ -2,8 +2,8 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/LoadFailure.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <cstdio>
 

@@ -6,7 +6,8 @@
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "Files/Runner/LoadFailure.h"
 
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 
 #include <cstdio>
 #include <cstdlib>

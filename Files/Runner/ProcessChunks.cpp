@@ -9,13 +9,12 @@
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Language.h"
-#include "Files/Pending/Pending_Objects.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Sound.h"
-#include "Files/Pending/Pending_TimeLines.h"
+#include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Runner/ChunkWalk.h"
@@ -24,6 +23,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "Files/Font/FontTable.h"
+#include "Files/Object/ObjectTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -135,8 +135,8 @@ const SDispatch kDispatch[] = {
     {"GLOB", ReadGlobalCode},
     {"SHDR", Checked<Shader_LoadChunk>},
     {"FONT", Checked<Font_LoadChunk>},
-    {"TMLN", Resource<TimeLine_LoadChunk>},
-    {"OBJT", Resource<Object_LoadChunk>},
+    {"TMLN", Checked<TimeLine_LoadChunk>},
+    {"OBJT", Checked<Object_LoadChunk>},
     {"ROOM", ReadRooms},
     {"EMBI", ReadEmbeddedImages},
     {"TPAG",

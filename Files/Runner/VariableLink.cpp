@@ -3,8 +3,8 @@
 #include "Files/Support/Console.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Variables.h"
 #include "Files/Runner/LoadFailure.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <cstdio>
 #include <cstring>

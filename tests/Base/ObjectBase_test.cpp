@@ -5,7 +5,7 @@
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Pending/Pending_VariableSlots.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <string>
 #include <vector>

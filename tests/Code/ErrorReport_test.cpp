@@ -2,7 +2,8 @@
 
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Option/Options.h"
-#include "Files/Pending/Pending_CodeExecution.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/StackTrace.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,11 @@ TEST_F(ErrorReportTest, EventReportWithTwoFrameCallStack)
     const std::string callStack = DashRule + "called from - ovl_Script_scr_go_back_menu (line 12)\n" +
                                   "called from - ovl_Object_obj_menu_Step_0\n";
     EXPECT_EQ(Compose("boom", false), HashRule +
-                                          "ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\n"
+                                          "ERROR in\naction number 1\nof  Step Event0\nfor object <undefined>:\n\n\n"
                                           "boom\n" +
                                           HashRule + callStack);
     EXPECT_EQ(Compose(nullptr, true), HashRule +
-                                          "FATAL ERROR in\naction number 1\nof <Unknown Event>\nfor object "
+                                          "FATAL ERROR in\naction number 1\nof  Step Event0\nfor object "
                                           "<undefined>:\n\n\n\n" +
                                           HashRule + callStack);
 }

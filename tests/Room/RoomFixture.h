@@ -5,7 +5,7 @@
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Objects.h"
+#include "Files/Instance/Instance.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
@@ -63,6 +63,7 @@ class RoomTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Instance_InitModule();
         Room_FreeAll();
         g_bNewFormatData = false;
         g_GameHeader.version = 14;

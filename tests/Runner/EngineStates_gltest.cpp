@@ -1,5 +1,6 @@
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"

@@ -2,8 +2,9 @@
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Pending/Pending_Startup.h"
-#include "Files/Pending/Pending_Variables.h"
+#include "Files/Variable/VariableNames.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Pending/Pending_ScriptObjects.h"
-#include "Files/Pending/Pending_Variables.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableNames.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/DebugFile.h"
@@ -203,8 +204,9 @@ TEST(GameFileLoad, CompiledCodeDescriptor)
     EXPECT_TRUE(LoadGameData());
     EXPECT_EQ(g_CodeVariables.globals, 1);
     EXPECT_EQ(g_CodeVariables.instances, 3);
-    EXPECT_EQ(Pending_GlobalInstanceSlots(), 3);
-    EXPECT_EQ(Variable_GlobalNameCount(), 1);
+    ASSERT_NE(g_pGlobalObject, nullptr);
+    EXPECT_EQ(g_pGlobalObject->m_slotCount, 3u);
+    EXPECT_EQ(Code_Variable_GlobalNameCount(), 1);
     EXPECT_EQ(s_lives.id, Code_Variable_FindOrAdd("lives"));
     int drawId = -1;
     Builtin_FindByName("draw_text", &drawId);

@@ -3,7 +3,8 @@
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Pending/Pending_Startup.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 #include "gamedata/GlobWriter.h"
 #include "gamedata/TexturePageWriter.h"
 

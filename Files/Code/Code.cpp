@@ -1,0 +1,95 @@
+#include "Files/Code/Code.h"
+
+#include "Files/Code/VMFormat.h"
+#include "Files/Runner/CodeLink.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/HeaderChunk.h"
+
+CCode* g_pFirstCode = nullptr;
+int g_TotalCodeBlocks = 0;
+
+namespace
+{
+const char kEmptyText[] = "";
+
+// Reads code chunk entry #index (already checked against the image by the loader) into the code object.
+void LoadBytecode(CCode* code, int index)
+{
+    const SGameImage& image = g_GameFile.view;
+    const uint32_t entryOffset = GameImage_U32(g_CodeChunk.entries + 4 * index);
+    const uint8_t* entry = image.base + entryOffset;
+    code->m_pName = GameImage_String(image, GameImage_U32(entry));
+    const int32_t length = static_cast<int32_t>(GameImage_U32(entry + 4));
+    if (g_GameHeader.newCodeFormat)
+    {
+        const uint16_t locals = static_cast<uint16_t>(entry[8] | entry[9] << 8);
+        const uint16_t argWord = static_cast<uint16_t>(entry[10] | entry[11] << 8);
+        const int32_t distance = static_cast<int32_t>(GameImage_U32(entry + 12));
+        uint8_t* bytecode = image.base + entryOffset + 12 + distance;
+        code->m_pVMInstructions = new VMBuffer(bytecode, length, locals, argWord);
+        code->m_locals = locals;
+        code->m_entryOffset = GameImage_U32(entry + 16);
+        code->m_args = argWord & 0x1FFFu;
+        code->m_flags = argWord >> 13;
+    }
+    else
+    {
+        code->m_pVMInstructions = new VMBuffer(image.base + entryOffset + 8, length, 0, 0);
+    }
+}
+} // namespace
+
+CCode::CCode(int index, int kind)
+{
+    m_index = index;
+    SCompiledGameInfo* compiled = g_GameFile.compiled;
+    if (compiled != nullptr && compiled->codes != nullptr)
+    {
+        if (index >= 0 && static_cast<uint32_t>(index) < compiled->codeCount)
+        {
+            m_pCompiledEntry = &compiled->codes[index];
+            m_pName = m_pCompiledEntry->name;
+        }
+        m_pText = m_pSource = kEmptyText;
+    }
+    else if (index < 0 || index >= g_CodeChunk.count || g_CodeChunk.entries == nullptr)
+    {
+        m_pText = m_pSource = kEmptyText;
+    }
+    else
+    {
+        LoadBytecode(this, index);
+        m_pText = m_pSource = kEmptyText;
+    }
+    m_marker = 1;
+    m_kind = kind + 1;
+    m_value.v64 = 0;
+    m_value.flags = 0;
+    m_value.kind = KIND_REAL;
+    if (index >= 0)
+    {
+        m_pNext = g_pFirstCode;
+        g_pFirstCode = this;
+        ++g_TotalCodeBlocks;
+    }
+}
+
+CCode::~CCode()
+{
+    if (!m_unlisted)
+    {
+        for (CCode** link = &g_pFirstCode; *link != nullptr; link = &(*link)->m_pNext)
+        {
+            if (*link == this)
+            {
+                *link = m_pNext;
+                --g_TotalCodeBlocks;
+                break;
+            }
+        }
+    }
+    delete m_pVMInstructions;
+    delete m_pVMDebugInfo;
+    RValue_Release(&m_value);
+}

@@ -1,0 +1,12 @@
+// The runner code list: code objects of room and instance creation code, addressed by list position.
+#pragma once
+
+class CCode;
+
+// Appends a new code object for a code index and returns its position; -1 gives a null entry, as does a game with
+// neither compiled code nor a code chunk. 0 when the list cannot be allocated.
+int Code_CreateFromIndex(int index, int kind);
+// The code object at a position, or null out of range.
+CCode* Code_GetByIndex(int position);
+// Destroys every listed code object and empties the list (shutdown).
+void Code_FreeList();

@@ -1,0 +1,3 @@
+#include "Files/Code/StackTrace.h"
+
+SStackTraceFrame* StackTraceHead = nullptr;

@@ -1,0 +1,14 @@
+#pragma once
+// Placeholder for the general built-in families (game, math, actions, resources, misc, other platforms) until
+// they are built: nothing is registered.
+void InitGameFunctions();
+void InitMathFunctions();
+void InitActionFunctions();
+void InitResourceFunctions();
+void InitMiscFunctions();
+void InitOtherPlatformFunctions();
+
+// Destroys an instance with its destroy event; until instance destruction is built the instance is only marked for
+// removal.
+class CInstance;
+void Game_DestroyInstance(CInstance* instance);

@@ -1,0 +1,4 @@
+#include "Files/Pending/Pending_Networking.h"
+
+void InitNetworkingFunctions() {}
+void Socket_FreeAll() {}

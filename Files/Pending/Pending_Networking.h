@@ -1,0 +1,4 @@
+#pragma once
+// Placeholder for networking until it is built: no built-ins are registered and no socket is open.
+void InitNetworkingFunctions();
+void Socket_FreeAll();

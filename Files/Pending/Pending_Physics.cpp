@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Physics.h"
+
+void InitPhysicsFunctions() {}

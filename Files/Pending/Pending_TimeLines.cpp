@@ -1,7 +1,0 @@
-#include "Files/Pending/Pending_TimeLines.h"
-
-bool TimeLine_LoadChunk(uint8_t*, uint32_t, uint8_t*)
-{
-    return true;
-}
-void TimeLine_Init() {}

@@ -1,6 +1,0 @@
-#pragma once
-// Placeholder for time lines until they are built: the chunk is consumed, the table stays empty.
-#include <cstdint>
-
-bool TimeLine_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
-void TimeLine_Init();

@@ -1,0 +1,60 @@
+#include "Files/Runner/Startup.h"
+
+#include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_Interaction.h"
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_Functions.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_HighScore.h"
+#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Networking.h"
+#include "Files/Pending/Pending_Particles.h"
+#include "Files/Pending/Pending_Physics.h"
+#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Pending/Pending_Sound.h"
+#include "Files/Support/Console.h"
+
+namespace
+{
+struct SFamily
+{
+    const char* label;
+    void (*registrars[4])();
+};
+
+// The built-in families in registration order; a later registration of a name is resolved by the registry.
+const SFamily kFamilies[] = {
+    {"HighScore..", {HighScore_Load}},
+    {"Game..", {InitGameFunctions}},
+    {"Math..", {InitMathFunctions}},
+    {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
+    {"Action..", {InitActionFunctions}},
+    {"File..", {InitFileFunctions}},
+    {"Resource..", {InitResourceFunctions}},
+    {"Interaction..", {InitInteractionFunctions}},
+    {"3D..", {Init3DFunctions}},
+    {"Particle..", {InitParticleFunctions}},
+    {"Misc..", {InitMiscFunctions}},
+    {"DS..", {InitDSFunctions}},
+    {"Sound..", {InitSoundFunctions}},
+    {"Physics..", {InitPhysicsFunctions}},
+    {"Gamepad..", {InitGamepadFunctions}},
+    {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
+    {"Networking..", {InitNetworkingFunctions}},
+    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitOtherPlatformFunctions, InitLayerFunctions}},
+};
+} // namespace
+
+void InitOVLFunctions()
+{
+    for (const SFamily& family : kFamilies)
+    {
+        TraceConsole->Output("%s", family.label);
+        for (auto registrar : family.registrars)
+            if (registrar != nullptr) registrar();
+    }
+    TraceConsole->Output("Fini\n");
+}

@@ -1,0 +1,224 @@
+#include "Files/Runner/Startup.h"
+
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Base/GarbageCollector.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Font/FontTable.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/InputRecording.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/ObjectEventLists.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/EventNames.h"
+#include "Files/Code/StackTrace.h"
+#include "Files/Script/Script.h"
+#include "Files/Pending/Pending_Collector.h"
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_Files.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_HighScore.h"
+#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Networking.h"
+#include "Files/Pending/Pending_Particles.h"
+#include "Files/Pending/Pending_Paths.h"
+#include "Files/Pending/Pending_Platform.h"
+#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Pending/Pending_Sound.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "Files/Code/Constants.h"
+#include "Files/Code/VMFrame.h"
+#include "Files/Script/Script.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableAccess.h"
+#include "Files/Variable/VariableNames.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/Paths.h"
+#include "Files/Runner/StartupState.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr size_t kChainCommandLineSize = 4096;
+
+void PlatformFreeHook() {}
+
+// A path that goes into a command line between quotes: it must not hold a quote (which would end the argument and
+// let the rest of the path add options) nor a control character.
+bool ChainPathIsSafe(const char* path)
+{
+    if (path == nullptr || path[0] == '\0') return false;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '"' || static_cast<unsigned char>(*p) < 0x20) return false;
+    return true;
+}
+
+void ReplaceCommandLine(const std::string& line)
+{
+    char* text = static_cast<char*>(TK_ALLOC_CLEAR(kChainCommandLineSize));
+    std::memcpy(text, line.c_str(), line.size() + 1);
+    TK_FREE(g_pszCommandLine);
+    g_pszCommandLine = text;
+    g_StartupState.commandLineReplaced = true;
+}
+
+void ClearChainRequest()
+{
+    TK_FREE(g_StartupState.chainNextGame);
+    TK_FREE(g_StartupState.chainReturnPath);
+    g_StartupState.chainNextGame = nullptr;
+    g_StartupState.chainReturnPath = nullptr;
+}
+
+char* CopyText(const char* text)
+{
+    if (text == nullptr) return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(TK_ALLOC(n));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+} // namespace
+
+bool Runner_IsChainedGame()
+{
+    return g_StartupState.chained;
+}
+
+void Runner_SetChainedGame(bool chained)
+{
+    g_StartupState.chained = chained;
+}
+
+void Runner_RequestChain(const char* nextGame, const char* returnPath)
+{
+    ClearChainRequest();
+    g_StartupState.chainNextGame = CopyText(nextGame);
+    g_StartupState.chainReturnPath = CopyText(returnPath);
+}
+
+void Runner_EndGame()
+{
+    if (!g_bRunning) Run_EndGame();
+    Runner_CloseDevices();
+    Runner_FreeAll();
+    Runner_ChainGame();
+    Run_FreeState();
+    Runner_ForgetWorkingDirectory();
+    g_StartupState.runEnded = true;
+}
+
+void Runner_CloseDevices()
+{
+    IORecord_Close();
+    SoundHardware_Stop();
+    Profiler_DumpIfRequested();
+}
+
+void Runner_FreeAll()
+{
+    IO_FreeHandlers();
+    GC_FreeAll();
+    GC_FreeGenerations();
+    DS_FreeAll();
+    PlatformServices_Free();
+    Socket_FreeAll();
+    Steam_Shutdown();
+    HighScore_Free();
+    Code_Constant_Free();
+    Builtin_Free();
+    ArgReaders_ReleaseTexts(0);
+    MPGrid_FreeAll();
+    Room_FreeAll();
+    Instance_DeleteAll();
+    Run_FreeCarriedInstances();
+    Object_FreeEventLists();
+    Object_FreeAll();
+    Particle_FreeAll();
+    Sprite_FreeAll();
+    File_FreeHelpers();
+    Pending_Graphics_ReleaseVertexBuffers();
+    GR_FreeDefaultShaders();
+    GR_FreeStateStack();
+    Background_FreeAll();
+    GR_Texture_FreeAll();
+    Script_Free();
+    Variable_BuiltIn_Free();
+    Font_FreeAll();
+    Draw_FreeState();
+    File_CloseAll();
+    TimeLine_FreeAll();
+    Path_FreeAll();
+    GameFile_Free();
+    Sound_FreeAll();
+    PlatformUtilities_Free();
+    Profiler_Shutdown();
+    GR_D3D_Shutdown();
+    if (Window_RecordExists()) Window_FreeRecord();
+    PlatformFreeHook();
+    VM_Free();
+    Buffer_FreeAll();
+}
+
+void Runner_ChainGame()
+{
+    if (g_StartupState.chainNextGame != nullptr)
+    {
+        const char* next = g_StartupState.chainNextGame;
+        const char* back = g_StartupState.chainReturnPath;
+        if (!ChainPathIsSafe(next) || (back != nullptr && !ChainPathIsSafe(back)))
+        {
+            ErrorConsole->Output("Chained game refused: a path holds a quote or a control character\n");
+            ClearChainRequest();
+            return;
+        }
+        std::string line = std::string("-game \"") + next + "\"";
+        if (back != nullptr) line += std::string(" -exit \"") + back + "\"";
+        if (line.size() >= kChainCommandLineSize)
+        {
+            ErrorConsole->Output("Chained game refused: the paths are too long\n");
+            ClearChainRequest();
+            return;
+        }
+        if (back != nullptr) std::printf("%s\n", line.c_str());
+        ReplaceCommandLine(line);
+        g_StartupState.chained = true;
+        g_bRestartPending = true;
+        ClearChainRequest();
+        return;
+    }
+    if (g_pszExitGamePath != nullptr)
+    {
+        g_bErrorAbort = false;
+        if (ChainPathIsSafe(g_pszExitGamePath))
+        {
+            ReplaceCommandLine(std::string("-game \"") + g_pszExitGamePath + "\"");
+            g_StartupState.chained = false;
+            g_GameFile.firstGamePath.clear();
+            g_bRestartPending = true;
+        }
+        else
+        {
+            ErrorConsole->Output("Return to the first game refused: its path holds a quote or a control character\n");
+        }
+        Runner_SetStringOption(&g_pszExitGamePath, nullptr);
+    }
+}

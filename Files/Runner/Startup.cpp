@@ -1,0 +1,228 @@
+#include "Files/Runner/Startup.h"
+
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Font/FontTable.h"
+#include "Files/IO/InputState.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/EventNames.h"
+#include "Files/Code/StackTrace.h"
+#include "Files/Script/Script.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_Files.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_HighScore.h"
+#include "Files/Pending/Pending_Input.h"
+#include "Files/Pending/Pending_Particles.h"
+#include "Files/Pending/Pending_Paths.h"
+#include "Files/Pending/Pending_Platform.h"
+#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Pending/Pending_Sound.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "Files/Code/Constants.h"
+#include "Files/Code/VMFrame.h"
+#include "Files/Script/Script.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableAccess.h"
+#include "Files/Variable/VariableNames.h"
+#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/EmbeddedResources.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Runner/StartupState.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/Crc32.h"
+#include "Files/Support/MemoryManager.h"
+#include "Files/Support/Time.h"
+#include "Mac_Runner/ProgramInfo.h"
+
+#include <cstdlib>
+#include <ctime>
+
+bool g_bRestartPending = true;
+bool g_bNotRestarted = true;
+
+SStartupState g_StartupState;
+
+namespace
+{
+void PlatformStartHook() {}
+
+bool FirstPhase()
+{
+    DebugConsole->Output("***************************************\n");
+    DebugConsole->Output("*    Runner version 1.0 build 9999    *\n");
+    DebugConsole->Output("*    revision 45024                   *\n");
+    DebugConsole->Output("***************************************\n");
+    RunnerLoadGame();
+    TraceConsole->Output("Get Resolution\n");
+    if (!ReadHeaderChunks(g_GameFile.image, g_GameFile.size)) return false;
+    TraceConsole->Output("Create Window\n");
+    Window_CreateRecord(g_GameHeader.windowWidth, g_GameHeader.windowHeight);
+    g_StartupState.firstPhasePending = false;
+    return true;
+}
+
+void SecondPhase()
+{
+    TraceConsole->Output("Init Graphics\n");
+    if (!Runner_InitGraphics()) return;
+    TraceConsole->Output("IO Init\n");
+    IO_Init();
+    TraceConsole->Output("Process Messages\n");
+    Runner_ProcessMessages();
+    // The platform reports no splash, so the start-up splash loop has nothing to show.
+    TraceConsole->Output("Splash!\n");
+    TraceConsole->Output("Start Frame\n");
+    Start_Frame();
+    TraceConsole->Output("Part Create Textures\n");
+    Particle_CreateTextures();
+    TraceConsole->Output("Debug Init Remote Interface\n");
+    Debug_InitRemoteInterface();
+    TraceConsole->Output("VM Init\n");
+    VM_Init();
+    TraceConsole->Output("Create Score Form\n");
+    HighScore_CreateForm();
+    TraceConsole->Output("Create Load Form\n");
+    TraceConsole->Output("Do The Work\n");
+    Runner_LoadAndRun();
+}
+} // namespace
+
+void Runner_Main()
+{
+    DebugConsole->Output("**********************************\n");
+    DebugConsole->Output("*   Mac Runner version 0.1       *\n");
+    DebugConsole->Output("**********************************\n");
+    if (!Runner_IsChainedGame()) Runner_AssembleCommandLine(g_Argc, g_Argv);
+    MemoryManager::Init();
+    DebugConsole->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::TotalHeapBytes()));
+    DebugConsole->Output("Processing command line %s\n", g_pszCommandLine != nullptr ? g_pszCommandLine : "");
+    Runner_ParseCommandLine(g_pszCommandLine);
+    Runner_InitSubsystems();
+    Runner_InitGame();
+}
+
+bool Runner_InitSubsystems()
+{
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    Time_Init();
+    CRC32_BuildTable();
+    PlatformStartHook();
+    File_InitHelpers();
+    GR_InitCircleTables();
+    Code_Constant_Init();
+    GR_InitTextureStages();
+    Particle_InitTables();
+    Run_ResetState();
+    SoundHardware_Init();
+    Variable_BuiltIn_Init();
+    Path_InitTable();
+    HighScore_Init();
+    Run_ClearPendingLists();
+    InitCameraFunctions();
+    Runner_ProcessMessages();
+    // The object model's tables outlive every run; the instance-id table is made once per process.
+    Instance_InitModule();
+    return true;
+}
+
+void Runner_InitGame()
+{
+    TraceConsole->Output("Create Error Form\n");
+    MemoryManager::Init();
+    if (g_StartupState.firstPhasePending)
+    {
+        FirstPhase();
+        return;
+    }
+    if (g_StartupState.runEnded)
+    {
+        // The last run freed the game image, the registry and the window record: read the game again (a chained
+        // game's new command line names it) before loading it.
+        g_StartupState.runEnded = false;
+        if (g_StartupState.commandLineReplaced) Runner_ParseCommandLine(g_pszCommandLine);
+        g_StartupState.commandLineReplaced = false;
+        if (!FirstPhase()) return;
+    }
+    SecondPhase();
+}
+
+bool Runner_InitGraphics()
+{
+    TraceConsole->Output("GR_D3D_Init()\n");
+    if (!GR_D3D_Init(nullptr, g_GameHeader.windowWidth, g_GameHeader.windowHeight, g_GameHeader.flags)) return false;
+    TraceConsole->Output("Background_InitTextures()\n");
+    Background_InitTextures();
+    TraceConsole->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
+    TraceConsole->Output("Font_InitTextures()\n");
+    Font_InitTextures();
+    GR_PrepareGraphicsState();
+    return true;
+}
+
+bool Runner_LoadAndRun()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    if (!LoadGameData())
+    {
+        DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    TraceConsole->Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    TraceConsole->Output("Run_Start\n");
+    Run_EnterMainLoop();
+    return true;
+}
+
+bool PrepareGame()
+{
+    struct SStep
+    {
+        const char* log;
+        bool (*step)();
+        const char* failure;
+    };
+    static const SStep kSteps[] = {
+        {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
+        {"Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants."},
+        {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
+        {"TimeLine_PrepareAll() \n", TimeLine_PrepareAll, "Failed to compile the actions in the time lines."},
+        {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
+        {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
+        {"Sound_Prepare() \n", Sound_Prepare, "Failed to prepare the sounds."},
+    };
+    for (const SStep& s : kSteps)
+    {
+        TraceConsole->Output("%s", s.log);
+        if (!s.step())
+        {
+            ShowMessageM(s.failure);
+            return false;
+        }
+    }
+    Audio_Prepare();
+    TraceConsole->Output("InitGraphics() \n");
+    TraceConsole->Output("Finished PrepareGame() \n");
+    return true;
+}
+
+void Runner_DoFrame()
+{
+    Run_Frame();
+}
+
+void Runner_OnGameEnd() {}
+void Runner_ProcessMessages() {}

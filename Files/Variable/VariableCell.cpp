@@ -1,0 +1,18 @@
+#include "Files/Variable/VariableCell.h"
+
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/RValue.h"
+#include "Files/Variable/VariableNames.h"
+
+bool Variable_HasVariables(TKObjectBase* object)
+{
+    return object != nullptr && object->m_slotCount != 0;
+}
+
+RValue* Variable_CellOf(TKObjectBase* object, int id)
+{
+    if (!Variable_HasVariables(object) || id < VARIABLE_ID_BASE) return nullptr;
+    const int slot = id - VARIABLE_ID_BASE;
+    if (object->m_slots == nullptr) return object->FindOrCreateVar(slot);
+    return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
+}

@@ -1,0 +1,77 @@
+#include "Files/Code/ErrorReport.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/Startup.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+class RunnerChain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Runner_SetStringOption(&g_pszCommandLine, "-game \"first.ios\"");
+        Runner_SetStringOption(&g_pszExitGamePath, nullptr);
+        Runner_SetChainedGame(false);
+        g_bRestartPending = false;
+    }
+    void TearDown() override { Runner_FreeCommandLine(); }
+};
+} // namespace
+
+// A next game with a return path: both paths quoted in the new command line; the run is marked chained and a
+// restart is pending. Spaces in a path stay inside its quotes.
+TEST_F(RunnerChain, NextGameWithReturnPath)
+{
+    Runner_RequestChain("games/the next.ios", "menu.ios");
+    Runner_ChainGame();
+    EXPECT_STREQ(g_pszCommandLine, "-game \"games/the next.ios\" -exit \"menu.ios\"");
+    EXPECT_TRUE(Runner_IsChainedGame());
+    EXPECT_TRUE(g_bRestartPending);
+
+    Runner_ParseCommandLine(g_pszCommandLine);
+    EXPECT_STREQ(g_pszGamePath, "games/the next.ios");
+    EXPECT_STREQ(g_pszExitGamePath, "menu.ios");
+
+    // The chained game ends: the runner returns to the -exit game.
+    g_bRestartPending = false;
+    g_bErrorAbort = true;
+    Runner_ChainGame();
+    EXPECT_STREQ(g_pszCommandLine, "-game \"menu.ios\"");
+    EXPECT_FALSE(Runner_IsChainedGame());
+    EXPECT_TRUE(g_bRestartPending);
+    EXPECT_FALSE(g_bErrorAbort);
+    EXPECT_EQ(g_pszExitGamePath, nullptr);
+}
+
+// Without a request and without -exit nothing changes.
+TEST_F(RunnerChain, NothingPendingChangesNothing)
+{
+    Runner_ChainGame();
+    EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
+    EXPECT_FALSE(Runner_IsChainedGame());
+    EXPECT_FALSE(g_bRestartPending);
+}
+
+// A path that would close its quote and add options of its own is refused, and the request is dropped.
+TEST_F(RunnerChain, QuoteInAPathIsRefused)
+{
+    const char* cases[][2] = {
+        {"evil.ios\" -debugoutput \"/tmp/x", nullptr},
+        {"next.ios", "back.ios\" -game \"other.ios"},
+        {"line\nbreak.ios", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c[0]);
+        Runner_RequestChain(c[0], c[1]);
+        Runner_ChainGame();
+        EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
+        EXPECT_FALSE(Runner_IsChainedGame());
+        EXPECT_FALSE(g_bRestartPending);
+        Runner_ChainGame(); // the request is gone
+        EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A game file made by the writer in a temporary folder, and a console that keeps what the runner writes to it.
+#include "Files/Support/Console.h"
+#include "gamedata/GameDataWriter.h"
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/ObjectWriter.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CCapturingConsole : public tagIConsole
+{
+public:
+    bool Check() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char buffer[2048];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        m_text += buffer;
+    }
+    std::string m_text;
+};
+
+class CTempGameDir
+{
+public:
+    CTempGameDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tkstartupXXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~CTempGameDir() { std::filesystem::remove_all(m_path); }
+    std::string File(const char* name) const { return (std::filesystem::path(m_path) / name).string(); }
+
+private:
+    std::string m_path;
+};
+
+// Two objects, the second a child of the first, and a room order naming one room.
+inline std::vector<uint8_t> ParentChildGame()
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = 14;
+    header.projectName = "Startup";
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.roomOrder = {0};
+    GD_WriteHeader(writer, header);
+    SGDObject parent;
+    parent.name = "obj_parent";
+    parent.events = {{3, 0, 0}};
+    SGDObject child;
+    child.name = "obj_child";
+    child.parent = 0;
+    GD_WriteObjt(writer, {parent, child}, header.version);
+    return writer.Build();
+}

@@ -1,0 +1,165 @@
+#include "tests/Runner/StartupFixture.h"
+
+#include "Files/Object/Object.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_Platform.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/Startup.h"
+#include "Files/Instance/Instance.h"
+#include "MacCompat/MCOpenGLContext.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Runs the runner's entry points on a writer-made game with a hidden GL context, capturing the trace console.
+class RunnerStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(64, 48, m_surface));
+        ASSERT_TRUE(GD_SaveImage(m_dir.File("game.ios"), ParentChildGame()));
+        const std::string line = "-game \"" + m_dir.File("game.ios") + "\"";
+        Runner_SetStringOption(&g_pszCommandLine, line.c_str());
+        m_savedTrace = TraceConsole;
+        TraceConsole = &m_trace;
+    }
+    void TearDown() override
+    {
+        TraceConsole = m_savedTrace;
+        m_surface = {};
+    }
+
+    // The positions of the lines in the log, in order; fails when one is missing or out of order.
+    void ExpectInOrder(const std::vector<std::string>& lines, size_t from = 0)
+    {
+        size_t at = from;
+        for (const std::string& line : lines)
+        {
+            const size_t found = m_trace.m_text.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+            at = found + line.size();
+        }
+    }
+
+    // What the shell does when it starts the game after the splash.
+    static void ShellStart()
+    {
+        g_bRestartPending = false;
+        Runner_InitGame();
+    }
+    // What the shell does when the run ends.
+    static void ShellEnd()
+    {
+        g_bRunning = false;
+        Runner_EndGame();
+    }
+
+    CTempGameDir m_dir;
+    MCHiddenGLSurface m_surface;
+    CCapturingConsole m_trace;
+    tagIConsole* m_savedTrace = nullptr;
+};
+} // namespace
+
+// The load state runs the subsystems and the first phase only; the start state runs the second phase in its fixed
+// order, registers the families in theirs, prepares the game and enters the main loop.
+TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
+{
+    Runner_Main();
+    EXPECT_NE(InstanceIdHash, nullptr);
+    EXPECT_TRUE(Window_RecordExists());
+    EXPECT_FALSE(g_bRunning);
+    EXPECT_EQ(m_trace.m_text.find("Init Graphics\n"), std::string::npos);
+    ExpectInOrder({"Create Error Form\n",
+                   "Get Resolution\n",
+                   "HighScore..",
+                   "Game..",
+                   "Math..",
+                   "Graphic..",
+                   "Action..",
+                   "File..",
+                   "Resource..",
+                   "Interaction..",
+                   "3D..",
+                   "Particle..",
+                   "Misc..",
+                   "DS..",
+                   "Sound..",
+                   "Physics..",
+                   "Gamepad..",
+                   "Buffers..",
+                   "Networking..",
+                   "Shaders..",
+                   "Tamrik..",
+                   "Fini\n",
+                   "Create Window\n"});
+
+    const size_t secondPhase = m_trace.m_text.size();
+    ShellStart();
+    ExpectInOrder({"Create Error Form\n",
+                   "Init Graphics\n",
+                   "GR_D3D_Init()\n",
+                   "Background_InitTextures()\n",
+                   "Sprite_InitTextures()\n",
+                   "Font_InitTextures()\n",
+                   "IO Init\n",
+                   "Process Messages\n",
+                   "Splash!\n",
+                   "Start Frame\n",
+                   "Part Create Textures\n",
+                   "Debug Init Remote Interface\n",
+                   "VM Init\n",
+                   "Create Score Form\n",
+                   "Create Load Form\n",
+                   "Do The Work\n",
+                   "LoadGameData()\n",
+                   "PrepareGame()\n",
+                   "Extension_Prepare() \n",
+                   "Code_Constant_Prepare() \n",
+                   "Script_Prepare() \n",
+                   "TimeLine_Prepare() \n",
+                   "Object_Prepare() \n",
+                   "Preparing 2 objects:\n",
+                   "\tObjects 0: obj_parent\n",
+                   "\tObjects 1: obj_child\n",
+                   "Room_Prepare() \n",
+                   "Sound_Prepare() \n",
+                   "InitGraphics() \n",
+                   "Finished PrepareGame() \n",
+                   "Run_Start\n"},
+                  secondPhase);
+    // The second phase does not read the header again.
+    EXPECT_EQ(m_trace.m_text.find("Get Resolution\n", secondPhase), std::string::npos);
+    EXPECT_TRUE(g_bRunning);
+    EXPECT_EQ(Object_Data(1)->m_pParent, Object_Data(0));
+
+    ShellEnd();
+    EXPECT_FALSE(Object_Exists(0));
+    EXPECT_EQ(g_GameFile.image, nullptr);
+    EXPECT_FALSE(Window_RecordExists());
+}
+
+// After a run ends with a restart pending, the next start reads the game again and runs it as cleanly as the first.
+TEST_F(RunnerStartup, SecondRunAfterARestart)
+{
+    Runner_Main();
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    g_bRestartPending = true; // as the restart request leaves it
+    ShellEnd();
+    ASSERT_FALSE(Object_Exists(1));
+
+    const size_t second = m_trace.m_text.size();
+    ShellStart();
+    EXPECT_TRUE(g_bRunning);
+    EXPECT_EQ(Object_Find("obj_child"), 1);
+    EXPECT_EQ(Object_Data(1)->m_pParent, Object_Data(0));
+    EXPECT_NE(Object_Data(1)->FindEvent(EV_STEP, 0), nullptr);
+    ExpectInOrder({"Get Resolution\n", "Fini\n", "Init Graphics\n", "Finished PrepareGame() \n", "Run_Start\n"},
+                  second);
+    ShellEnd();
+}

@@ -1,0 +1,121 @@
+#include "Code/ValueFixture.h"
+
+#include "Files/Base/StringValue.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Script/Script.h"
+#include "Files/Support/MemoryManager.h"
+#include "gamedata/ScriptWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_SeenArgs;
+int g_SeenCallerCount = -1;
+
+RValue& Script_Record(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    for (int i = 0; i < argc; ++i)
+        g_SeenArgs.push_back(TextOf(*args[i]));
+    g_SeenCallerCount = CurrentArgCount;
+    result = MakeReal(argc);
+    return result;
+}
+
+class ScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Codes[0] = {"ovl_Script_scr_a", nullptr};
+        m_Codes[1] = {"ovl_Script_scr_record", reinterpret_cast<void (*)()>(&Script_Record)};
+        m_Info.codes = m_Codes;
+        m_Info.codeCount = 2;
+        m_pSavedInfo = g_GameFile.compiled;
+        m_SavedView = g_GameFile.view;
+        g_GameFile.compiled = &m_Info;
+    }
+    void TearDown() override
+    {
+        Script_Free();
+        g_GameFile.compiled = m_pSavedInfo;
+        g_GameFile.view = m_SavedView;
+    }
+    // Builds a file with a script chunk and loads the chunk from it.
+    bool Load(const std::vector<std::optional<SGDScript>>& scripts)
+    {
+        CGameDataWriter writer;
+        GD_WriteScripts(writer, scripts);
+        m_Image = writer.Build();
+        g_GameFile.view = {m_Image.data(), m_Image.size()};
+        const uint32_t offset = writer.ChunkDataOffset("SCPT");
+        const uint32_t size = static_cast<uint32_t>(m_Image.size()) - offset;
+        return Script_Load(m_Image.data() + offset, size, m_Image.data());
+    }
+
+    SCodeEntry m_Codes[2] = {};
+    SCompiledGameInfo m_Info = {};
+    SCompiledGameInfo* m_pSavedInfo = nullptr;
+    SGameImage m_SavedView;
+    std::vector<uint8_t> m_Image;
+};
+
+TEST_F(ScriptTest, ChunkRoundTripAndLookup)
+{
+    ASSERT_TRUE(Load({SGDScript{"scr_a", 0}, std::nullopt, SGDScript{"scr_b", 1}, SGDScript{"scr_a", 1}}));
+    EXPECT_EQ(Script_GetCount(), 4);
+    EXPECT_STREQ(Script_GetName(0), "scr_a");
+    EXPECT_STREQ(Script_GetName(1), "<undefined>");
+    EXPECT_STREQ(Script_GetName(9), "<undefined>");
+    EXPECT_FALSE(Script_Exists(1));
+    EXPECT_TRUE(Script_Exists(2));
+    EXPECT_EQ(Script_Data(2)->m_codeIndex, 1);
+    // The script added last wins among equal names.
+    EXPECT_EQ(Script_Find("scr_a"), 3);
+    EXPECT_EQ(Script_Find("scr_b"), 2);
+    EXPECT_EQ(Script_Find("scr_c"), -1);
+    char* text = Script_GetText(Script_Data(0));
+    EXPECT_STREQ(text, "");
+    TK_FREE(text);
+}
+
+TEST_F(ScriptTest, DamagedChunkIsRefused)
+{
+    std::vector<uint8_t> data = {10, 0, 0, 0, 4, 0, 0, 0};
+    EXPECT_FALSE(Script_Load(data.data(), static_cast<uint32_t>(data.size()), data.data()));
+    // An entry offset outside the image.
+    g_GameFile.view = {data.data(), data.size()};
+    std::vector<uint8_t> oneEntry = {1, 0, 0, 0, 0xF0, 0xFF, 0, 0};
+    EXPECT_FALSE(Script_Load(oneEntry.data(), static_cast<uint32_t>(oneEntry.size()), data.data()));
+}
+
+TEST_F(ScriptTest, ArgumentsAreCurrentDuringTheCallAndReleasedAfter)
+{
+    ASSERT_TRUE(Load({SGDScript{"scr_record", 1}}));
+    ASSERT_TRUE(Script_Prepare());
+    RValue callerArgs[1] = {MakeReal(1)};
+    CurrentArgs = callerArgs;
+    CurrentArgCount = 1;
+
+    RValue values[3] = {MakeString("x"), MakeString("y"), MakeString("z")};
+    SScriptArgs args{3, values};
+    RValue result;
+    g_SeenArgs.clear();
+    EXPECT_TRUE(Script_Execute(0, nullptr, nullptr, 3, &result, &args));
+    EXPECT_EQ(g_SeenArgs, (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(g_SeenCallerCount, 3);
+    EXPECT_EQ(result.val, 3);
+    EXPECT_EQ(CurrentArgs, callerArgs);
+    EXPECT_EQ(CurrentArgCount, 1);
+    for (const RValue& value : values)
+        EXPECT_EQ(value.Kind(), KIND_UNDEFINED);
+    CurrentArgs = nullptr;
+    CurrentArgCount = 0;
+
+    EXPECT_FALSE(Script_Execute(5, nullptr, nullptr, 0, &result, nullptr));
+}
+} // namespace

@@ -1,0 +1,160 @@
+// Time lines: the TMLN chunk written by the data-file writer and read back, moment search and the table's changes.
+#include "Files/Runner/GameImage.h"
+#include "Files/TimeLine/TimeLine.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "gamedata/TimeLineWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+struct STimeLineImage
+{
+    std::vector<uint8_t> bytes;
+    uint32_t chunk = 0;
+
+    bool Load(size_t cut = 0)
+    {
+        return TimeLine_LoadChunk(bytes.data() + chunk, static_cast<uint32_t>(bytes.size() - cut - chunk), bytes.data(),
+                                  bytes.size() - cut);
+    }
+};
+
+STimeLineImage BuildImage(const std::vector<SGDTimeLine>& timeLines)
+{
+    CGameDataWriter writer;
+    GD_WriteTimeLines(writer, timeLines);
+    STimeLineImage image;
+    image.bytes = writer.Build();
+    image.chunk = writer.ChunkDataOffset("TMLN");
+    return image;
+}
+
+class TimeLineTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { TimeLine_FreeAll(); }
+};
+
+void AddMoments(CTimeLine& t, std::initializer_list<int32_t> times)
+{
+    int script = 0;
+    for (int32_t time : times)
+        t.AddScriptMoment(time, script++);
+}
+} // namespace
+
+TEST_F(TimeLineTest, ChunkRoundTrip)
+{
+    SGDTimeLine first{true, "tl_intro", {{0, 7}, {10, 8}, {20, 9}}};
+    SGDTimeLine absent;
+    absent.present = false;
+    SGDTimeLine empty{true, "tl_empty", {}};
+    STimeLineImage image = BuildImage({first, absent, empty});
+    ASSERT_TRUE(image.Load());
+
+    ASSERT_EQ(TimeLine_Number(), 3);
+    EXPECT_TRUE(TimeLine_Exists(0));
+    EXPECT_FALSE(TimeLine_Exists(1));
+    EXPECT_TRUE(TimeLine_Exists(2));
+    EXPECT_STREQ(TimeLine_GetName(0), "tl_intro");
+    EXPECT_STREQ(TimeLine_GetName(1), "<undefined>");
+    EXPECT_STREQ(TimeLine_GetName(2), "tl_empty");
+    EXPECT_EQ(TimeLine_Find("tl_empty"), 2);
+    EXPECT_EQ(TimeLine_Find("tl_Empty"), -1);
+
+    CTimeLine* t = TimeLine_Data(0);
+    ASSERT_EQ(t->GetCount(), 3);
+    EXPECT_EQ(t->GetTime(0), 0);
+    EXPECT_EQ(t->GetTime(1), 10);
+    EXPECT_EQ(t->GetTime(2), 20);
+    EXPECT_EQ(TimeLine_Data(2)->GetCount(), 0);
+    EXPECT_TRUE(TimeLine_PrepareAll());
+
+    // Each moment record points at its action record, whose word at +32 is the code index.
+    const uint8_t* entry = image.bytes.data() + GameImage_U32(image.bytes.data() + image.chunk + 4);
+    const uint8_t* record = entry + 8 + 8;
+    EXPECT_EQ(GameImage_U32(record), 10u);
+    EXPECT_EQ(GameImage_U32(image.bytes.data() + GameImage_U32(record + 4) + 32), 8u);
+}
+
+TEST_F(TimeLineTest, OffsetsOutsideTheImageAreRejected)
+{
+    STimeLineImage image = BuildImage({{true, "tl", {{0, 1}, {5, 2}}}});
+    // The moment records run past an image cut short.
+    const uint32_t entry = GameImage_U32(image.bytes.data() + image.chunk + 4);
+    EXPECT_FALSE(image.Load(image.bytes.size() - entry - 12));
+    // A negative moment count.
+    GameImage_PutU32(image.bytes.data() + entry + 4, 0xFFFFFFFFu);
+    EXPECT_FALSE(image.Load());
+    // A count larger than the chunk's offset table.
+    GameImage_PutU32(image.bytes.data() + image.chunk, 1000000);
+    EXPECT_FALSE(image.Load());
+}
+
+TEST_F(TimeLineTest, MomentSearch)
+{
+    CTimeLine t;
+    AddMoments(t, {0, 10, 20});
+    struct SCase
+    {
+        float x;
+        int firstAtOrAfter, lastAtOrBefore;
+    } cases[] = {
+        {-1, 0, -1}, {0, 0, 0}, {0.5f, 1, 0}, {10, 1, 1}, {15, 2, 1}, {20, 2, 2}, {25, 3, 2},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(t.FirstAtOrAfter(c.x), c.firstAtOrAfter) << c.x;
+        EXPECT_EQ(t.LastAtOrBefore(c.x), c.lastAtOrBefore) << c.x;
+    }
+    EXPECT_EQ(t.FindMoment(10), 1);
+    EXPECT_EQ(t.FindMoment(11), -1);
+    const CTimeLine none;
+    EXPECT_EQ(none.FirstAtOrAfter(5), 0);
+    EXPECT_EQ(none.LastAtOrBefore(5), -1);
+    EXPECT_EQ(none.GetTime(0), 0);
+    EXPECT_EQ(none.GetEvent(0), 0u);
+}
+
+TEST_F(TimeLineTest, ScriptMomentsKeepTimesSortedAndParallel)
+{
+    CTimeLine t;
+    AddMoments(t, {20, 0, 10}); // scripts 0, 1, 2 added out of order
+    ASSERT_EQ(t.GetCount(), 3);
+    EXPECT_EQ(t.GetTime(0), 0);
+    EXPECT_EQ(t.GetTime(2), 20);
+    EXPECT_TRUE(CTimeLine::IsScriptEntry(t.GetEvent(0)));
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(t.GetEvent(0)), 1);
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(t.GetEvent(2)), 0);
+    t.AddScriptMoment(10, 42); // replaces the entry of an existing time
+    EXPECT_EQ(t.GetCount(), 3);
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(t.GetEvent(1)), 42);
+    t.ClearMoment(10);
+    t.ClearMoment(11); // no such moment
+    ASSERT_EQ(t.GetCount(), 2);
+    EXPECT_EQ(t.GetTime(1), 20);
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(t.GetEvent(1)), 0);
+}
+
+TEST_F(TimeLineTest, AddAndDeleteKeepOtherIndices)
+{
+    TimeLine_Init();
+    EXPECT_EQ(TimeLine_Add(), 0);
+    EXPECT_EQ(TimeLine_Add(), 1);
+    EXPECT_EQ(TimeLine_Add(), 2);
+    EXPECT_STREQ(TimeLine_GetName(1), "__newtimeline1");
+    TimeLine_Data(2)->AddScriptMoment(5, 3);
+    EXPECT_TRUE(TimeLine_Delete(1));
+    EXPECT_FALSE(TimeLine_Delete(1));
+    EXPECT_FALSE(TimeLine_Delete(7));
+    EXPECT_FALSE(TimeLine_Exists(1));
+    EXPECT_EQ(TimeLine_Data(1), nullptr);
+    EXPECT_EQ(TimeLine_Find("__newtimeline1"), -1);
+    // Index 2 still names the time line it named before.
+    EXPECT_STREQ(TimeLine_GetName(2), "__newtimeline2");
+    EXPECT_EQ(TimeLine_Data(2)->GetTime(0), 5);
+    EXPECT_EQ(TimeLine_Add(), 3);
+}

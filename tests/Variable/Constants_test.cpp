@@ -1,0 +1,206 @@
+// The constant table: the standard set, last-wins searches, case rules, resources before constants, declarations.
+#include "Files/Code/Constants.h"
+
+#include "Files/Base/StringValue.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Option/Options.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/MemoryManager.h"
+#include "gamedata/SpriteWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace
+{
+class ConstantsTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Code_Constant_Free();
+        g_bNewFormatData = false;
+    }
+
+    static void InitWithRunnerVersion(bool newFormat)
+    {
+        Code_Constant_Free();
+        g_bNewFormatData = newFormat;
+        Code_Constant_Init();
+    }
+
+    static int Registrations(const char* name)
+    {
+        int n = 0;
+        for (int i = 0; i < g_ConstantCount; ++i)
+            n += std::strcmp(g_ConstantNames[i], name) == 0;
+        return n;
+    }
+};
+
+double Real(const char* name)
+{
+    const RValue* v = Code_Constant_Find(name);
+    return v != nullptr && v->Kind() == KIND_REAL ? v->val : -12345.0;
+}
+} // namespace
+
+TEST_F(ConstantsTest, StandardValues)
+{
+    InitWithRunnerVersion(false);
+    const struct
+    {
+        const char* name;
+        double value;
+    } cases[] = {{"self", -1},
+                 {"local", -7},
+                 {"c_orange", 0x40A0FF},
+                 {"bm_inv_dest_colour", 10},
+                 {"vk_f11", 122},
+                 {"vk_f12", 123},
+                 {"vk_numpad9", 105},
+                 {"vk_ralt", 165},
+                 {"gp_face1", 32769},
+                 {"gp_axisrv", 32788},
+                 {"ev_clean_up", 12},
+                 {"ev_joystick1_button8", 28},
+                 {"ev_joystick2_button1", 36},
+                 {"ev_global_middle_release", 58},
+                 {"ev_user0", 10},
+                 {"ev_user15", 25},
+                 {"ev_step_end", 2},
+                 {"ev_system_event", 75},
+                 {"cr_size_all", -22},
+                 {"pt_shape_snow", 13},
+                 {"ef_snow", 11},
+                 {"os_tvos", 20},
+                 {"phy_joint_frequency", 18},
+                 {"buffer_text", 13},
+                 {"ugc_match_ControllerBindings", 11},
+                 {"dll_stdcall", 1},
+                 {"ev_no_more_health", 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Real(c.name), c.value) << c.name;
+    // pi is the single-precision value widened.
+    EXPECT_EQ(Real("pi"), 3.1415927410125732);
+    EXPECT_NE(Real("pi"), 3.14159265358979323846);
+}
+
+TEST_F(ConstantsTest, RunnerVersionFamilies)
+{
+    InitWithRunnerVersion(false);
+    EXPECT_EQ(Code_Constant_Find("ev_gesture"), nullptr);
+    EXPECT_EQ(Code_Constant_Find("ev_gesture_tap"), nullptr);
+    EXPECT_EQ(Code_Constant_Find("tf_linear"), nullptr);
+    EXPECT_EQ(Real("os_psp"), 2);
+
+    InitWithRunnerVersion(true);
+    EXPECT_EQ(Real("ev_gesture"), 13);
+    EXPECT_EQ(Real("ev_pre_create"), 14);
+    EXPECT_EQ(Real("ev_gesture_rotate_end"), 12);
+    EXPECT_EQ(Real("ev_global_gesture_tap"), 64);
+    EXPECT_EQ(Real("mip_markedonly"), 2);
+    EXPECT_EQ(Code_Constant_Find("os_psp"), nullptr);
+}
+
+TEST_F(ConstantsTest, CaseAndLastWins)
+{
+    InitWithRunnerVersion(false);
+    EXPECT_EQ(Registrations("audio_3d"), 2);
+    RValue out;
+    ASSERT_TRUE(Code_Constant_Resolve("audio_3d", &out));
+    EXPECT_EQ(out.val, 2);
+
+    EXPECT_EQ(Real("VK_LEFT"), 37);                       // Find ignores case
+    EXPECT_FALSE(Code_Constant_Resolve("VK_LEFT", &out)); // Resolve does not
+    EXPECT_EQ(out.Kind(), KIND_REAL);
+    EXPECT_EQ(out.val, -1);
+
+    Code_Constant_AddReal("vk_left", 99);
+    EXPECT_EQ(Real("vk_left"), 99);
+    ASSERT_TRUE(Code_Constant_Resolve("vk_left", &out));
+    EXPECT_EQ(out.val, 99);
+}
+
+TEST_F(ConstantsTest, StringConstantsAreCountedCopies)
+{
+    Code_Constant_AddString("greeting", "hello");
+    RValue out;
+    RValue_SetString(&out, "old text");
+    ASSERT_TRUE(Code_Constant_Resolve("greeting", &out));
+    ASSERT_EQ(out.Kind(), KIND_STRING);
+    EXPECT_STREQ(out.pString->m_pText, "hello");
+    EXPECT_EQ(out.pString, g_ConstantValues[g_ConstantCount - 1].pString);
+    EXPECT_EQ(out.pString->m_Refs, 2);
+    RValue_Release(&out);
+}
+
+// A resource name wins over a constant of the same name.
+TEST_F(ConstantsTest, ResourcesFirst)
+{
+    InitWithRunnerVersion(false);
+    std::vector<std::optional<SGDSprite>> sprites(2);
+    sprites[0] = SGDSprite{};
+    sprites[0]->name = "spr_player";
+    sprites[1] = SGDSprite{};
+    sprites[1]->name = "c_red";
+    CGameDataWriter writer;
+    GD_WriteSprt(writer, sprites, false);
+    std::vector<uint8_t> image = writer.Build();
+    const uint32_t offset = writer.ChunkDataOffset("SPRT");
+    uint32_t size;
+    std::memcpy(&size, image.data() + offset - 4, 4);
+    Sprite_Init();
+    ASSERT_TRUE(Sprite_LoadChunk(image.data() + offset, size, image.data(), image.size()));
+
+    RValue out;
+    ASSERT_TRUE(Code_Constant_Resolve("c_red", &out));
+    EXPECT_EQ(out.val, 1);
+    ASSERT_TRUE(Code_Constant_Resolve("spr_player", &out));
+    EXPECT_EQ(out.val, 0);
+    EXPECT_FALSE(Code_Constant_Resolve("spr_missing", &out));
+    EXPECT_EQ(out.val, -1);
+    Sprite_Free();
+}
+
+TEST_F(ConstantsTest, DeclareTrimsAndValidates)
+{
+    const struct
+    {
+        const char* name;
+        bool valid;
+    } cases[] = {{"  MAX_LIVES\t", true}, {"_x9", true},          {"9lives", false}, {"   ", false},
+                 {"has space", false},    {"caf\xC3\xA9", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Code_Constant_IsValidName(c.name), c.valid && c.name[0] != ' ') << c.name;
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+        EXPECT_EQ(Code_Constant_Declare(c.name), c.valid) << c.name;
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Constant name 9lives  is not valid."), std::string::npos) << shown;
+    ASSERT_EQ(g_ConstantCount, 2);
+    EXPECT_STREQ(g_ConstantNames[0], "MAX_LIVES");
+    EXPECT_EQ(g_ConstantValues[0].Kind(), KIND_REAL);
+    EXPECT_EQ(g_ConstantValues[0].val, 0);
+}
+
+// The option constants are declared in order; the first invalid name stops the rest.
+TEST_F(ConstantsTest, PrepareDeclaresOptionConstants)
+{
+    char* names[] = {String_Dup("Alpha"), String_Dup("1bad"), String_Dup("Gamma")};
+    g_OptionConstantNames = names;
+    g_OptionConstantCount = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Code_Constant_Prepare());
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(Code_Constant_Find("alpha"), nullptr);
+    EXPECT_EQ(Code_Constant_Find("Gamma"), nullptr);
+    g_OptionConstantNames = nullptr;
+    g_OptionConstantCount = 0;
+    for (char* n : names)
+        TK_FREE(n);
+}
