@@ -10,6 +10,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Script/Script.h"
 #include "Files/TimeLine/TimeLineTable.h"

@@ -6,7 +6,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 
 #include <cmath>
@@ -163,7 +163,7 @@ void CCamera::Apply()
     {
         int rw, rh;
         x = y = 0;
-        if (Pending_Rooms_CurrentSize(&rw, &rh))
+        if (Room_CurrentSize(&rw, &rh))
             w = static_cast<float>(rw), h = static_cast<float>(rh);
         else
             w = h = 1;
@@ -211,7 +211,7 @@ void CCamera::Update()
         int rw = 0, rh = 0;
         if (Instance_GetFollowedPosition(m_target, &ix, &iy))
         {
-            Pending_Rooms_CurrentSize(&rw, &rh);
+            Room_CurrentSize(&rw, &rh);
             float px = std::floor(ix), py = std::floor(iy);
             m_viewX = Follow(px, m_borderX, m_viewX, m_viewW, m_speedX, static_cast<float>(rw));
             m_viewY = Follow(py, m_borderY, m_viewY, m_viewH, m_speedY, static_cast<float>(rh));
@@ -372,7 +372,7 @@ void CCameraManager::RefreshViewCache()
     m_viewCache[0] = index >= 0 ? m_cameras[index] : nullptr;
     for (int i = 0; i < 8; ++i)
     {
-        index = FindIndex(Pending_Rooms_ViewCamera(i));
+        index = FindIndex(Room_ViewCamera(i));
         m_viewCache[i + 1] = index >= 0 ? m_cameras[index] : nullptr;
     }
 }

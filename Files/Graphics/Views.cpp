@@ -5,7 +5,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_Platform.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <cmath>
@@ -58,7 +58,7 @@ bool Usable(int n)
 
 bool Qualifies(int n)
 {
-    return Usable(n) && n < 8 && Pending_Rooms_ViewDrawsToScreen(n);
+    return Usable(n) && n < 8 && Room_ViewDrawsToScreen(n);
 }
 
 // The view under a window position (-1 when none is hit); last holds the lowest qualifying view tried.
@@ -203,7 +203,7 @@ void GR_View_RoomToWindow(int n, int* wx, int* wy, float rx, float ry)
 int GR_View_FindAtWindowPos(int wx, int wy)
 {
     int rw, rh;
-    if (!Pending_Rooms_CurrentSize(&rw, &rh)) return -1;
+    if (!Room_CurrentSize(&rw, &rh)) return -1;
     int rx = 0, ry = 0, last;
     return Search(wx, wy, &rx, &ry, &last);
 }
@@ -212,7 +212,7 @@ void GR_View_WindowPosToRoom(int wx, int wy, int* rx, int* ry)
 {
     SLetterbox lb = Letterbox();
     int rw, rh;
-    if (!Pending_Rooms_CurrentSize(&rw, &rh))
+    if (!Room_CurrentSize(&rw, &rh))
     {
         *rx = wx - lb.x;
         *ry = wy - lb.y;

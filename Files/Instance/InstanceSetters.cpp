@@ -1,4 +1,7 @@
 #include "Files/Instance/Instance.h"
+#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Room/Layer.h"
+#include "Files/Runner/HeaderChunk.h"
 
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
@@ -58,6 +61,7 @@ void CInstance::SetDeactivated(bool flag)
 {
     if (SpatialIndexEnabled && !flag && m_deactivated) MarkDirty();
     m_deactivated = flag;
+    if (g_bNewFormatData) Layer_PlaceInstanceElement(g_CurrentRoom, this);
 }
 
 int CInstance::GetAlarm(int index) const

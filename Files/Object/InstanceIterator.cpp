@@ -6,6 +6,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 
 CInstanceIterator::CInstanceIterator(int target, CInstance* self, CInstance* other, bool includeDeactivated)
 {

@@ -27,7 +27,7 @@ void Run_Frame()
 }
 
 #include "Files/Instance/InstanceList.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 
 #include <algorithm>
 #include <vector>
@@ -112,4 +112,20 @@ void Run_EndGame()
 int64_t Event_TakePass()
 {
     return g_EventStamp++;
+}
+
+CRoom* g_CurrentRoom = nullptr;
+int g_CurrentRoomIndex = -1;
+int MarkedInstanceCount = 0;
+
+void Run_RemoveFromDepthList(CInstance* instance)
+{
+    RemoveAll(s_depth, instance);
+}
+
+void Run_RemoveFromPendingLists(CInstance* instance)
+{
+    RemoveAll(s_activation, instance);
+    RemoveAll(s_depth, instance);
+    RemoveAll(s_objectChange, instance);
 }

@@ -36,3 +36,14 @@ void Run_EnterMainLoop();
 void Run_EndGame();
 // The event pass counter shared by all event dispatch: returns the current value and advances it.
 int64_t Event_TakePass();
+// The room being played and its index; null and -1 before the first room starts.
+class CRoom;
+class CInstance;
+extern CRoom* g_CurrentRoom;
+extern int g_CurrentRoomIndex;
+// Instances flagged for destruction since the last removal pass.
+extern int MarkedInstanceCount;
+// Takes an instance out of the frame loop's depth-change list, or out of all three pending lists (depth changes,
+// object changes, activation changes); the lists are empty until the frame loop exists.
+void Run_RemoveFromDepthList(CInstance* instance);
+void Run_RemoveFromPendingLists(CInstance* instance);

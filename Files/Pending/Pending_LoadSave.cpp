@@ -61,3 +61,30 @@ void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
 {
     return ReadWhole(name, length);
 }
+
+#include "Files/Instance/Instance.h"
+#include "Files/Room/RoomStateBuffer.h"
+
+void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer)
+{
+    buffer->WriteS32(instance->m_id);
+    buffer->WriteS32(instance->m_objectIndex);
+    buffer->WriteF32(instance->m_x);
+    buffer->WriteF32(instance->m_y);
+    buffer->WriteF32(instance->m_depth);
+    buffer->WriteS32(instance->m_layerId);
+    buffer->WriteBool(instance->m_deactivated);
+}
+
+CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer)
+{
+    const int id = buffer->ReadS32();
+    const int objectIndex = buffer->ReadS32();
+    const float x = buffer->ReadF32();
+    const float y = buffer->ReadF32();
+    auto* instance = new CInstance(x, y, id, objectIndex, false);
+    instance->m_depth = buffer->ReadF32();
+    instance->m_layerId = buffer->ReadS32();
+    instance->m_deactivated = buffer->ReadBool();
+    return instance;
+}

@@ -8,3 +8,10 @@ bool LoadSave_BundleFileExists(const char* name);
 // A new tracked block holding the whole file and its length, or null.
 void* LoadSave_ReadSaveFile(const char* name, int32_t* length);
 void* LoadSave_ReadBundleFile(const char* name, int32_t* length);
+
+// The instance record of a saved game; until it is built it holds id, object, position, depth, layer id and the
+// deactivated flag.
+class CInstance;
+class CRoomStateBuffer;
+void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer);
+CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer);

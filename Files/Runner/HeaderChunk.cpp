@@ -1,11 +1,11 @@
 #include "Files/Runner/HeaderChunk.h"
 
+#include "Files/Room/RoomTable.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Rooms.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 
@@ -135,6 +135,8 @@ bool Header_ReadMainPass(uint8_t* data, uint32_t size, const SGameImage&)
     std::memcpy(h.identifier, data + 24, 16);
     h.lastInstanceId = I32(data, 12);
     h.lastTileId = I32(data, 16);
+    Room_SetLastInstanceId(h.lastInstanceId);
+    Room_SetLastTileId(h.lastTileId);
     if (v >= 8) ReadWindow(data);
     Room_SetOrderFromHeader(data + orderAt);
     if (h.ecmaScript) JS_Init();

@@ -11,7 +11,7 @@
 #include "Files/Pending/Pending_Language.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/TimeLine/TimeLineTable.h"
@@ -89,6 +89,11 @@ bool ReadFunctions(const SChunkHeader& c, const SGameImage& image)
     return Function_LinkChunk(c.data, c.size, image, g_GameHeader.newCodeFormat);
 }
 
+bool ReadRooms(const SChunkHeader& c, const SGameImage& image)
+{
+    return Room_LoadChunk(c.data, c.size, image);
+}
+
 bool Skip(const SChunkHeader&, const SGameImage&)
 {
     return true;
@@ -132,7 +137,7 @@ const SDispatch kDispatch[] = {
     {"FONT", Checked<Font_LoadChunk>},
     {"TMLN", Checked<TimeLine_LoadChunk>},
     {"OBJT", Checked<Object_LoadChunk>},
-    {"ROOM", Resource<Room_LoadChunk>},
+    {"ROOM", ReadRooms},
     {"EMBI", ReadEmbeddedImages},
     {"TPAG",
      [](const SChunkHeader& c, const SGameImage& image) { return TexturePage_RecordChunk(c.data, c.size, image); }},

@@ -33,6 +33,7 @@
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"

@@ -9,6 +9,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/VariableCell.h"

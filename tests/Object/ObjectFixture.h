@@ -8,6 +8,8 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -71,13 +73,20 @@ inline SGDObject MakeObject(const char* name, int parent = -1, std::vector<SGDOb
 class ObjectModelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Reset(); }
+    void SetUp() override
+    {
+        Reset();
+        g_CurrentRoom = new CRoom();
+    }
     void TearDown() override { Reset(); }
     static void Reset()
     {
         Instance_InitModule();
-        Room_FreeAll();
+        // Instances leave the room they are in as they are deleted; then the room the tests play in goes.
         Instance_DeleteAll();
+        delete g_CurrentRoom;
+        g_CurrentRoom = nullptr;
+        Room_FreeAll();
         Run_EndGame();
         Object_FreeEventLists();
         Object_FreeAll();
@@ -86,7 +95,7 @@ protected:
         g_bNewFormatData = false;
     }
 
-    // A new instance entered into the id table and appended to the stand-in room's active list.
+    // A new instance entered into the id table and appended to the current room's active list.
     static CInstance* Spawn(int objectIndex, int id, float x = 0, float y = 0)
     {
         auto* instance = new CInstance(x, y, id, objectIndex, true);

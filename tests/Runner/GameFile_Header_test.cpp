@@ -2,13 +2,21 @@
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Runner/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+std::vector<int32_t> RoomOrder()
+{
+    std::vector<int32_t> order;
+    for (int i = 0; i < Room_OrderCount(); ++i)
+        order.push_back(Room_OrderAt(i));
+    return order;
+}
+
 SGDHeader SampleHeader(uint8_t version)
 {
     SGDHeader header;
@@ -83,8 +91,8 @@ TEST(GameFileHeader, VersionBranches)
         EXPECT_EQ(h.debuggerPort, c.debuggerPort);
         EXPECT_EQ(h.newCodeFormat, c.newCode);
         EXPECT_EQ(h.formatCode, 800);
-        EXPECT_EQ(Pending_RoomOrder(), (std::vector<int32_t>{3, 1, 2}));
-        EXPECT_EQ(Pending_RoomGameSpeed(), c.gameSpeed);
+        EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{3, 1, 2}));
+        EXPECT_EQ(Room_GameSpeed(), c.gameSpeed);
         if (c.gameSpeed > 0)
         {
             EXPECT_EQ(Pending_GameSpeedTimerRate(), c.gameSpeed);
@@ -106,7 +114,7 @@ TEST(GameFileHeader, MajorVersionOneKeepsOldLayouts)
     ASSERT_TRUE(LoadBothPasses(image));
     EXPECT_FALSE(g_bNewFormatData);
     EXPECT_EQ(g_GameHeader.gameSpeed, 0.0);
-    EXPECT_EQ(Pending_RoomOrder().size(), 3u);
+    EXPECT_EQ(Room_OrderCount(), 3);
 }
 
 TEST(GameFileHeader, InAWindowClearsFullScreenAndOldTagsSetFormatCode700)

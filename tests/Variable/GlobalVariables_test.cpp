@@ -9,7 +9,9 @@
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/GameFile.h"
+#include "Object/ObjectFixture.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +59,7 @@ void Write(TSet set, double v)
 class GlobalVariablesTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Variable_ResetGameState();
-        g_PendingActiveInstanceWalks = 0;
-    }
+    void SetUp() override { Variable_ResetGameState(); }
     void TearDown() override
     {
         Variable_ResetGameState();
@@ -104,8 +102,48 @@ TEST_F(GlobalVariablesTest, RoundedAndFlagStores)
     EXPECT_TRUE(g_bCaptionSet);
 }
 
+// The room's instances run their "other" events through this compiled unit, which records what ran.
+int g_EventRuns = 0;
+int g_EventSubType = -1;
+void Unit_RecordEvent(CInstance*, CInstance*)
+{
+    ++g_EventRuns;
+    g_EventSubType = g_CurrentEventSubType;
+}
+
+// A room with one instance of an object that handles no-more-lives (other 6) and no-more-health (other 9).
+class LivesAndHealthEventsTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        Variable_ResetGameState();
+        m_Code = {"ovl_Object_obj_game_Other", reinterpret_cast<void (*)()>(&Unit_RecordEvent)};
+        m_Info.codes = &m_Code;
+        m_Info.codeCount = 1;
+        m_pSaved = g_GameFile.compiled;
+        g_GameFile.compiled = &m_Info;
+        m_Image.emplace(std::vector<std::optional<SGDObject>>{MakeObject("obj_game", -1, {{7, 6, 0}, {7, 9, 0}})});
+        ASSERT_TRUE(m_Image->Load());
+        Object_BuildEventLists();
+        Spawn(0, 100001);
+    }
+    void TearDown() override
+    {
+        Variable_ResetGameState();
+        ObjectModelTest::TearDown();
+        m_Image.reset();
+        g_GameFile.compiled = m_pSaved;
+    }
+    SCodeEntry m_Code = {};
+    SCompiledGameInfo m_Info = {};
+    SCompiledGameInfo* m_pSaved = nullptr;
+    std::optional<CObjectImage> m_Image;
+};
+
 // The no-more-lives and no-more-health events fire only on the transition from above 0 to not above 0.
-TEST_F(GlobalVariablesTest, LivesAndHealthEvents)
+TEST_F(LivesAndHealthEventsTest, FireOnTheTransitionToNothingLeft)
 {
     const struct
     {
@@ -119,10 +157,11 @@ TEST_F(GlobalVariablesTest, LivesAndHealthEvents)
     for (const auto& c : cases)
     {
         Write(c.set, c.before);
-        g_PendingActiveInstanceWalks = 0;
+        g_EventRuns = 0;
+        g_EventSubType = -1;
         Write(c.set, c.after);
-        // The event goes to every instance of the room: one walk of the active list.
-        EXPECT_EQ(g_PendingActiveInstanceWalks, c.fires ? 1 : 0) << c.before << " -> " << c.after;
+        EXPECT_EQ(g_EventRuns, c.fires ? 1 : 0) << c.before << " -> " << c.after;
+        if (c.fires) EXPECT_EQ(g_EventSubType, c.subType) << c.before << " -> " << c.after;
     }
 }
 

@@ -1,0 +1,215 @@
+// The active and deactivated instance lists of a room and instances on layers.
+#include "Room/RoomFixture.h"
+
+namespace
+{
+class RoomInstancesTest : public RoomTest
+{
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        m_room = new CRoom();
+        g_CurrentRoom = m_room;
+    }
+    void TearDown() override
+    {
+        delete m_room;
+        g_CurrentRoom = nullptr;
+        RoomTest::TearDown();
+    }
+
+    CInstance* At(int depth) { return m_room->AddInstanceAtDepth(depth, 0, 0.0f, 0.0f); }
+
+    std::vector<float> Depths() const
+    {
+        std::vector<float> depths;
+        for (CInstance* i = m_room->m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
+            depths.push_back(i->m_depth);
+        return depths;
+    }
+
+    CRoom* m_room = nullptr;
+};
+} // namespace
+
+TEST_F(RoomInstancesTest, InsertionKeepsAscendingDepthAndArrivalOrder)
+{
+    CInstance* a = At(0);
+    CInstance* b = At(0);
+    CInstance* c = At(0);
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, b->m_id, c->m_id}));
+    EXPECT_EQ(a->m_id, 100001);
+    EXPECT_EQ(g_LastInstanceId, 100003);
+    // Drawing walks from the last: C, B, A.
+    EXPECT_EQ(m_room->m_Active.m_pLast, c);
+    EXPECT_EQ(c->m_pPrev, b);
+
+    delete m_room;
+    m_room = new CRoom();
+    g_CurrentRoom = m_room;
+    At(0);
+    At(0);
+    CInstance* five = At(5);
+    CInstance* deepest = At(-10);
+    CInstance* laterFive = At(5);
+    EXPECT_EQ(m_room->m_Active.m_pFirst, deepest);
+    EXPECT_EQ(five->m_pNext, laterFive);
+    EXPECT_EQ(Depths(), (std::vector<float>{-10, 0, 0, 5, 5}));
+    EXPECT_EQ(m_room->m_Active.m_count, 5);
+    EXPECT_EQ(Instance_Find(five->m_id), five);
+}
+
+TEST_F(RoomInstancesTest, RemovalPassDeletesOnlyFlaggedActiveInstances)
+{
+    CInstance* a = At(1);
+    CInstance* b = At(2);
+    CInstance* c = At(3);
+    CInstance* d = At(4);
+    const int bId = b->m_id;
+    b->m_marked = true;
+    d->m_deactivated = true;
+    d->m_marked = true;
+    m_room->UpdateActiveLists();
+    EXPECT_EQ(m_room->m_Deactivated.m_pFirst, d);
+    MarkedInstanceCount = 2;
+    m_room->RemoveMarked();
+    EXPECT_EQ(MarkedInstanceCount, 0);
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, c->m_id}));
+    EXPECT_EQ(Instance_Find(bId), nullptr);
+    // Flagged while deactivated: it stays until it is activated again.
+    EXPECT_EQ(m_room->m_Deactivated.m_count, 1);
+    d->m_deactivated = false;
+    m_room->UpdateActiveLists();
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, c->m_id, d->m_id}));
+    m_room->RemoveMarked();
+    EXPECT_EQ(m_room->m_Active.m_count, 2);
+    EXPECT_EQ(m_room->m_Deactivated.m_count, 0);
+
+    // Nothing changed: nothing moves.
+    m_room->UpdateActiveLists();
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, c->m_id}));
+}
+
+TEST_F(RoomInstancesTest, PersistentInstanceMovesToTheNextRoom)
+{
+    CInstance* stays = At(0);
+    CInstance* carried = At(0);
+    carried->m_persistent = true;
+    CRoom next;
+    m_room->UnlinkInstance(carried);
+    next.InsertByDepth(carried);
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{stays->m_id}));
+    EXPECT_EQ(ActiveIds(&next), (std::vector<int>{carried->m_id}));
+    next.DeleteInstance(carried);
+    EXPECT_EQ(next.m_Active.m_count, 0);
+}
+
+TEST_F(RoomInstancesTest, InstancesShareAutoCreatedLayersByWholeDepth)
+{
+    g_bNewFormatData = true;
+    CInstance* a = At(100);
+    CInstance* b = At(100);
+    ASSERT_TRUE(a->m_onLayer);
+    EXPECT_EQ(a->m_layerId, b->m_layerId);
+    CLayer* layer = Layer_FindById(m_room, a->m_layerId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->m_autoCreated);
+    EXPECT_EQ(layer->m_elementCount, 2);
+
+    CInstance* c = m_room->AddInstance(0, 1.0f, 2.0f);
+    c->m_depth = 5.0f;
+    Layer_InstanceDepthChanged(m_room, c);
+    ASSERT_EQ(Layer_FindById(m_room, c->m_layerId)->m_depth, 5);
+    c->m_depth = -0.7f;
+    Layer_InstanceDepthChanged(m_room, c);
+    ASSERT_NE(Layer_FindById(m_room, c->m_layerId), nullptr);
+    EXPECT_EQ(Layer_FindById(m_room, c->m_layerId)->m_depth, 0);
+    const int zeroLayer = c->m_layerId;
+    c->m_depth = 0.4f;
+    Layer_InstanceDepthChanged(m_room, c);
+    EXPECT_EQ(c->m_layerId, zeroLayer);
+    c->m_depth = 7.0f;
+    Layer_InstanceDepthChanged(m_room, c);
+    EXPECT_EQ(Layer_FindById(m_room, c->m_layerId)->m_depth, 7);
+    EXPECT_EQ(Layer_FindById(m_room, zeroLayer), nullptr); // left empty: destroyed
+
+    // Deactivation moves the element to the tail; activation back to the head.
+    a->SetDeactivated(true);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->m_pLastElement)->m_pInstance, a);
+    a->SetDeactivated(false);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->m_pFirstElement)->m_pInstance, a);
+
+    // Already on a layer: nothing happens.
+    CLayer* other = Layer_Create(m_room, 3, "Other");
+    Layer_AddInstanceToLayer(m_room, other, a);
+    EXPECT_EQ(other->m_elementCount, 0);
+    CInstance* placed = m_room->AddInstanceOnLayer(other, 0, 0.0f, 0.0f);
+    EXPECT_EQ(placed->m_layerId, other->m_id);
+    EXPECT_EQ(placed->m_depth, 3.0f);
+    EXPECT_EQ(m_room->AddInstanceOnLayer(nullptr, 0, 0.0f, 0.0f), nullptr);
+
+    const int layerId = layer->m_id;
+    m_room->DeleteInstance(a);
+    m_room->DeleteInstance(b);
+    EXPECT_EQ(Layer_FindById(m_room, layerId), nullptr);
+}
+
+TEST_F(RoomInstancesTest, DestroyingALayerDestroysItsInstancesFreeingAllDoesNot)
+{
+    g_bNewFormatData = true;
+    CLayer* layer = Layer_Create(m_room, 10, "Doomed");
+    CInstance* a = m_room->AddInstanceOnLayer(layer, 0, 0.0f, 0.0f);
+    Layer_Destroy(m_room, layer->m_id);
+    EXPECT_TRUE(a->m_marked);
+    EXPECT_FALSE(a->m_onLayer);
+    EXPECT_EQ(a->m_layerId, -1);
+
+    CLayer* kept = Layer_Create(m_room, 10, "Kept");
+    CInstance* b = m_room->AddInstanceOnLayer(kept, 0, 0.0f, 0.0f);
+    Layer_FreeAll(m_room);
+    EXPECT_FALSE(b->m_marked);
+    EXPECT_FALSE(b->m_onLayer);
+}
+
+TEST_F(RoomInstancesTest, RoomStartLinksDataElementsOnce)
+{
+    g_bNewFormatData = true;
+    SGDRoom r;
+    r.name = "rm";
+    r.formatLevel = 2;
+    SGDLayer first, second;
+    first.id = 1;
+    first.depth = 10;
+    first.instanceIds = {100001};
+    second.id = 2;
+    second.depth = 20;
+    second.instanceIds = {100001, 100002};
+    r.layers = {first, second};
+    SGDRoomInstance a, b;
+    a.id = 100001;
+    b.id = 100002;
+    b.objectIndex = 1;
+    r.instances = {a, b};
+    auto image = Build({r});
+    ASSERT_TRUE(image->Load());
+    m_room->CopyFrom(Room_Data(0), false, true);
+    Layer_StartRoom(m_room);
+    CInstance* ia = Instance_Find(100001);
+    CInstance* ib = Instance_Find(100002);
+    ASSERT_NE(ia, nullptr);
+    ASSERT_NE(ib, nullptr);
+    // Exactly one element holds the instance listed on two layers.
+    int holders = 0;
+    for (CLayer* l = m_room->m_pFirstLayer; l != nullptr; l = l->m_pNext)
+        for (CLayerElementBase* e = l->m_pFirstElement; e != nullptr; e = e->m_pNext)
+            if (static_cast<CLayerInstanceElement*>(e)->m_pInstance == ia) ++holders;
+    EXPECT_EQ(holders, 1);
+    EXPECT_TRUE(ia->m_onLayer);
+    EXPECT_EQ(ib->m_layerId, 2);
+    EXPECT_EQ(ib->m_depth, 20.0f);
+
+    Layer_EndRoom(m_room);
+    EXPECT_FALSE(ia->m_onLayer);
+    EXPECT_EQ(ib->m_layerId, -1);
+}
