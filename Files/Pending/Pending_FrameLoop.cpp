@@ -1,5 +1,7 @@
 #include "Files/Pending/Pending_FrameLoop.h"
 
+#include "Files/Base/GarbageCollector.h"
+
 namespace
 {
 double s_rate = 0.0;
@@ -23,6 +25,8 @@ float DisplayRefreshRate = 60.0f;
 // No game runs yet: a frame ends the run.
 void Run_Frame()
 {
+    // The first stage of every step: the script-object collector.
+    GC_Collect(nullptr);
     g_bRunning = false;
 }
 
