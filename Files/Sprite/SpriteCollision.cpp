@@ -9,8 +9,8 @@ namespace
 {
 constexpr float kDegToRad = 0.017453292f;
 
-// Inverse mapping of one sprite instance for the sprite-against-sprite test.
-struct SPlacement
+// One sprite instance placed in the room: its frame's mask, position, scale and rotation.
+struct SMaskPlacement
 {
     const CSprite* sprite;
     const CMask* mask;
@@ -18,11 +18,17 @@ struct SPlacement
     float xscale, yscale;
     float cosA, sinA;
 
+    // Whether frame pixel (column, row) is solid; without a mask the whole frame is.
     bool Solid(int column, int row) const
     {
         if (column < 0 || column >= sprite->m_width || row < 0 || row >= sprite->m_height) return false;
         return mask == nullptr || mask->data[row * sprite->m_width + column] != 0;
     }
+};
+
+// Inverse mapping of one sprite instance for the sprite-against-sprite test.
+struct SPlacement : SMaskPlacement
+{
     // Both angles 0, some scale not 1: truncation toward zero, so a value between -1 and 0 counts as column 0.
     bool SolidScaled(int X, int Y) const
     {
@@ -44,19 +50,8 @@ struct SPlacement
 };
 
 // Mapping of the shape tests: a room pixel is sampled at its centre relative to the instance.
-struct SShapeMapping
+struct SShapeMapping : SMaskPlacement
 {
-    const CSprite* sprite;
-    const CMask* mask;
-    int x, y;
-    float xscale, yscale;
-    float cosA, sinA;
-
-    bool Solid(int column, int row) const
-    {
-        if (column < 0 || column >= sprite->m_width || row < 0 || row >= sprite->m_height) return false;
-        return mask->data[row * sprite->m_width + column] != 0;
-    }
     bool SolidTransformed(float i, float j) const
     {
         const float dx = i - (x - 0.5f), dy = j - (y - 0.5f);
@@ -98,8 +93,8 @@ bool CSprite::CollisionSprite(int frame1, const tagTKRECT& box1, int x1, int y1,
     if (left > right || top > bottom) return false;
 
     const float a1 = -angle1 * kDegToRad, a2 = -angle2 * kDegToRad;
-    const SPlacement p1{this, MaskFor(frame1), x1, y1, xscale1, yscale1, std::cos(a1), std::sin(a1)};
-    const SPlacement p2{sprite2, sprite2->MaskFor(frame2), x2, y2, xscale2, yscale2, std::cos(a2), std::sin(a2)};
+    const SPlacement p1{{this, MaskFor(frame1), x1, y1, xscale1, yscale1, std::cos(a1), std::sin(a1)}};
+    const SPlacement p2{{sprite2, sprite2->MaskFor(frame2), x2, y2, xscale2, yscale2, std::cos(a2), std::sin(a2)}};
 
     if (angle1 == 0.0f && angle2 == 0.0f)
     {
