@@ -15,6 +15,8 @@
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
 
+#include "support/GLTestDevice.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -25,22 +27,14 @@ constexpr int kSize = 160;
 class TextEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
-        GR_Window_RecordSize(kSize, kSize);
-        ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
-    }
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kSize)); }
     void TearDown() override
     {
         GR_Text_Free();
         Font_FreeAll();
-        GR_D3D_Shutdown();
-        GR_D3D_ReleaseResources();
-        GR_Texture_FreeAll();
-        surface = {};
+        m_device.Close();
     }
-    MCHiddenGLSurface surface;
+    CGLTestDevice m_device;
 };
 
 const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new TextEnvironment);

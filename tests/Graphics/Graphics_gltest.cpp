@@ -15,6 +15,8 @@
 #include "MacCompat/MCOpenGLContext.h"
 #include "gamedata/TexturePageWriter.h"
 
+#include "support/GLTestDevice.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -28,20 +30,9 @@ constexpr int kSize = 128;
 class GraphicsEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(MCOpenGL_CreateHiddenSurface(kSize, kSize, surface));
-        GR_Window_RecordSize(kSize, kSize);
-        ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
-    }
-    void TearDown() override
-    {
-        GR_D3D_Shutdown();
-        GR_D3D_ReleaseResources();
-        GR_Texture_FreeAll();
-        surface = {};
-    }
-    MCHiddenGLSurface surface;
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kSize)); }
+    void TearDown() override { m_device.Close(); }
+    CGLTestDevice m_device;
 };
 
 const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
