@@ -60,6 +60,30 @@ public:
     void SetPathPositionPrevious(float p);
     void SetPathSpeed(float s) { m_pathSpeed = s; }
 
+    // Motion and paths (InstanceMotion.cpp).
+    void SetDirection(float d);
+    void SetSpeed(float s);
+    void SetHSpeed(float h);
+    void SetVSpeed(float v);
+    void UpdateDirectionAndSpeed();
+    void UpdateHVSpeed();
+    void AddMotion(float dir, float s);
+    void ApplyFrictionAndGravity();
+    bool StartPath(int path, float speed, int endAction, bool absolute);
+    bool AdvancePath();
+
+    // Bounding box and collision tests (InstanceCollision.cpp).
+    void ComputeBoundingBox(bool updateIndex);
+    bool CollisionPoint(bool precise, float x, float y);
+    bool CollisionRectangle(bool precise, float x1, float y1, float x2, float y2);
+    bool CollisionEllipse(bool precise, float x1, float y1, float x2, float y2);
+    bool CollisionLine(bool precise, float x1, float y1, float x2, float y2);
+    bool CollisionInstance(CInstance* other, bool precise);
+
+    // Saved-game record (InstanceSave.cpp).
+    bool SaveToBuffer(class IBuffer* buffer);
+    bool LoadFromBuffer(class IBuffer* buffer);
+
     bool m_bboxDirty = false;
     bool m_visible = false;
     bool m_solid = false;
