@@ -88,3 +88,8 @@ CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer)
     instance->m_deactivated = buffer->ReadBool();
     return instance;
 }
+
+bool Run_PerformQueuedLoad()
+{
+    return false;
+}

@@ -15,3 +15,6 @@ class CInstance;
 class CRoomStateBuffer;
 void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer);
 CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer);
+
+// The queued game load until saved games are built: nothing is ever queued.
+bool Run_PerformQueuedLoad();

@@ -2,3 +2,4 @@
 
 void InitNetworkingFunctions() {}
 void Socket_FreeAll() {}
+void Run_ProcessAsyncEvents() {}
