@@ -15,6 +15,5 @@ const uint32_t* Pending_Bitmap32Pixels(const CBitmap32* bitmap, int* width, int*
 // Releases a bitmap the sprite owns.
 void Pending_Bitmap32Free(CBitmap32* bitmap);
 
-
 // A copy of a frame bitmap; null until bitmaps exist.
 CBitmap32* Pending_Bitmap32Copy(const CBitmap32* bitmap);

@@ -23,7 +23,8 @@ void Advance(float* index, float speed, int speedType, int sprite, double fps)
     else if (fps != 0)
         *index += static_cast<float>(speed / fps);
     const CSprite* s = Sprite_Data(sprite);
-    const float n = s == nullptr ? 0.0f : (s->m_kind == SPRITE_KIND_SKELETON ? 1.0f : static_cast<float>(s->m_numFrames));
+    const float n =
+        s == nullptr ? 0.0f : (s->m_kind == SPRITE_KIND_SKELETON ? 1.0f : static_cast<float>(s->m_numFrames));
     if (*index >= n)
         *index -= n;
     else if (*index < 0)

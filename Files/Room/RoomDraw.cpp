@@ -156,8 +156,8 @@ void DrawRoom()
     if (g_bNewFormatData) GR_D3D_Set3DMode(false);
     SetWholeWindowView();
     GR_View_SetPortScale(1, 1);
-    const bool preCleared =
-        Room_PerformDrawEventClearing(Room_CurrentCullRect(), EVENT_DRAW, EVENT_DRAW_PRE, room->m_clearWindow && appSurface);
+    const bool preCleared = Room_PerformDrawEventClearing(Room_CurrentCullRect(), EVENT_DRAW, EVENT_DRAW_PRE,
+                                                          room->m_clearWindow && appSurface);
     if (g_bNewFormatData) GR_D3D_Set3DMode(mode3D);
 
     if (appSurface) GR_Surface_SetTarget(0, GR_AppSurface_GetId());

@@ -58,9 +58,9 @@ void DrawTile(const SRoomTile& tile, const SCullRect& cull)
     const CBackground* background = Background_Data(tile.background);
     if (background == nullptr) return;
     if (!Overlaps(tile.x, tile.y, tile.x + tile.width * tile.xscale, tile.y + tile.height * tile.yscale, cull)) return;
-    background->DrawPart(static_cast<uint32_t>(tile.blend), static_cast<float>(tile.left),
-                         static_cast<float>(tile.top), static_cast<float>(tile.width), static_cast<float>(tile.height),
-                         tile.x, tile.y, tile.xscale, tile.yscale, tile.alpha);
+    background->DrawPart(static_cast<uint32_t>(tile.blend), static_cast<float>(tile.left), static_cast<float>(tile.top),
+                         static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y, tile.xscale,
+                         tile.yscale, tile.alpha);
 }
 
 void DrawTilesParticlesInstances(CRoom* room, const SCullRect& cull)

@@ -289,8 +289,9 @@ TEST_F(RoomDrawGL, BackgroundWithoutSpriteFillsTheView)
     ASSERT_NE(game.Load(), nullptr);
 
     DrawRoom();
-    EXPECT_TRUE(Near(Pixel(2, 2), 0xFF000080u));
-    EXPECT_TRUE(Near(Pixel(125, 125), 0xFF000080u));
+    // The colour is blended over the black room; the alpha channel of the target keeps its own blend.
+    EXPECT_TRUE(Near(Pixel(2, 2) & 0xFFFFFFu, 0x000080u));
+    EXPECT_TRUE(Near(Pixel(125, 125) & 0xFFFFFFu, 0x000080u));
 }
 
 // Layer motion and element animation: per game frame, per second, one correction into the frame range per step.

@@ -116,6 +116,18 @@ public:
     // Writes and loads everything, then enters room 0 and returns its play copy.
     CRoom* Load()
     {
+        if (!LoadResources() || m_rooms.empty()) return nullptr;
+        m_play = new CRoom();
+        m_play->CopyFrom(Room_Data(0), false, true);
+        g_CurrentRoom = m_play;
+        g_CurrentRoomIndex = 0;
+        Layer_StartRoom(m_play);
+        return m_play;
+    }
+
+    // Writes the chunks and loads them through their readers; false when a reader refuses its chunk.
+    bool LoadResources()
+    {
         g_bNewFormatData = m_newFormat;
         g_GameHeader.version = 14;
         g_LastInstanceId = 100000;
@@ -142,25 +154,18 @@ public:
         g_CodeChunk.present = true;
 
         bool ok = TexturePage_RecordChunk(Chunk("TPAG"), Size("TPAG"), g_GameFile.view) &&
-                  Texture_LoadChunk(Chunk("TXTR"), Size("TXTR"), g_GameFile.view, false);
+                  Texture_LoadChunk(Chunk("TXTR"), Size("TXTR"), g_GameFile.view, m_newFormat);
         Sprite_Init();
         if (!m_sprites.empty()) ok = ok && Sprite_LoadChunk(Chunk("SPRT"), Size("SPRT"), base, m_image.size());
         Background_FreeAll();
-        if (!m_backgrounds.empty())
-            ok = ok && Background_LoadChunk(Chunk("BGND"), Size("BGND"), base, m_image.size());
+        if (!m_backgrounds.empty()) ok = ok && Background_LoadChunk(Chunk("BGND"), Size("BGND"), base, m_image.size());
         Object_InitTable();
         if (!m_objects.empty()) ok = ok && Object_LoadChunk(Chunk("OBJT"), Size("OBJT"), base, m_image.size());
         Object_BuildEventLists();
         Instance_InitModule();
         Room_FreeAll();
         if (!m_rooms.empty()) ok = ok && Room_LoadChunk(Chunk("ROOM"), Size("ROOM"), {base, m_image.size()});
-        if (!ok || m_rooms.empty()) return nullptr;
-        m_play = new CRoom();
-        m_play->CopyFrom(Room_Data(0), false, true);
-        g_CurrentRoom = m_play;
-        g_CurrentRoomIndex = 0;
-        Layer_StartRoom(m_play);
-        return m_play;
+        return ok;
     }
 
     ~CDrawGame()
