@@ -3,3 +3,5 @@
 void InitNetworkingFunctions() {}
 void Socket_FreeAll() {}
 void Run_ProcessAsyncEvents() {}
+
+void Network_Poll() {}

@@ -4,3 +4,5 @@ void InitNetworkingFunctions();
 void Socket_FreeAll();
 // The asynchronous-event stage until the request list exists: no request is ever pending.
 void Run_ProcessAsyncEvents();
+// The step's network poll: no socket is open.
+void Network_Poll();

@@ -6,3 +6,5 @@ void Particle_InitTables() {}
 void Particle_CreateTextures() {}
 void InitParticleFunctions() {}
 void Particle_FreeAll() {}
+
+void ParticleSystem_UpdateAll() {}

@@ -9,3 +9,5 @@ void Particle_InitTables();
 void Particle_CreateTextures();
 void InitParticleFunctions();
 void Particle_FreeAll();
+// The per-step particle update: no particle system exists.
+void ParticleSystem_UpdateAll();

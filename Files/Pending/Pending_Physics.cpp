@@ -1,3 +1,5 @@
 #include "Files/Pending/Pending_Physics.h"
 
 void InitPhysicsFunctions() {}
+
+void PhysicsWorldUpdate(CPhysicsWorld*, int, bool) {}
