@@ -10,3 +10,23 @@ bool CInstance::AdvancePath()
 }
 
 void Run_HandleTimeLines() {}
+
+void CInstance::SetDirection(float d)
+{
+    m_direction = d;
+}
+
+void CInstance::SetSpeed(float s)
+{
+    m_speed = s;
+}
+
+void CInstance::SetHSpeed(float h)
+{
+    m_hspeed = h;
+}
+
+void CInstance::SetVSpeed(float v)
+{
+    m_vspeed = v;
+}
