@@ -131,6 +131,11 @@ void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
     SetBool(result, !Command_PositionMeeting(TARGET_ALL, TKGF(args, 0), TKGF(args, 1)));
 }
 
+void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Command_PositionDestroy(TKGF(args, 0), TKGF(args, 1));
+}
+
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
     SetBool(result, self == nullptr || Command_PlaceFree(self, TKGF(args, 0), TKGF(args, 1)));
@@ -248,6 +253,7 @@ const SCollisionEntry kEntries[] = {
     {"instance_place", F_InstancePlace, 3},
     {"position_empty", F_PositionEmpty, 2},
     {"position_meeting", F_PositionMeeting, 3},
+    {"position_destroy", F_PositionDestroy, 2},
     {"instance_number", F_InstanceNumber, 1},
     {"instance_nearest", F_InstanceByDistance<true>, 3},
     {"instance_furthest", F_InstanceByDistance<false>, 3},

@@ -7,6 +7,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_Functions.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Support/Console.h"
@@ -380,4 +381,15 @@ int Command_CollisionSearchMode(int target, CObject** object)
     if (found == nullptr) return -1;
     const int rootLevel = SpatialIndex != nullptr ? SpatialIndex->RootLevel() : 0;
     return found->m_allInstances.m_count < rootLevel ? 2 : 1;
+}
+
+void Command_PositionDestroy(float x, float y)
+{
+    SInstanceList* active = Room_CurrentActiveList();
+    for (CInstance* i = active != nullptr ? active->m_pFirst : nullptr; i != nullptr;)
+    {
+        CInstance* next = i->m_pNext;
+        if (i->CollisionPoint(true, x, y) && !i->m_destroyDone) Game_DestroyInstance(i);
+        i = next;
+    }
 }

@@ -139,3 +139,16 @@ TEST_F(CollisionBuiltins, MoveBuiltins)
     Call("move_outside_all", self, nullptr, {0, 0});
     EXPECT_FLOAT_EQ(self->m_x, 80.0f);
 }
+
+// position_destroy destroys every instance whose mask covers the point, and only those.
+TEST_F(CollisionBuiltins, PositionDestroy)
+{
+    const int object = MakeObject(m_sprite);
+    CInstance* a = Add(object, 100, 100);
+    CInstance* b = Add(object, 108, 108);
+    CInstance* c = Add(object, 200, 200);
+    Call("position_destroy", nullptr, nullptr, {110, 110});
+    EXPECT_TRUE(a->m_marked);
+    EXPECT_TRUE(b->m_marked);
+    EXPECT_FALSE(c->m_marked);
+}
