@@ -159,6 +159,34 @@ CInstance* Result(const SQuery& q)
     return q.list != nullptr ? nullptr : q.hit;
 }
 
+// A shape query: rectangles and segments search the index where it pays, every other query walks the lists.
+CInstance* RunShapeQuery(EShape shape, CInstance* self, int target, bool precise, bool notMe, TInstanceCollector* list,
+                         float x1, float y1, float x2, float y2)
+{
+    SQuery q = MakeQuery(shape, self, target, precise, notMe, list, x1, y1, x2, y2);
+    const bool indexed = (shape == EShape::Rectangle || shape == EShape::Line) && UsesIndex(target);
+    if (!indexed)
+    {
+        WalkTarget(q);
+        return Result(q);
+    }
+    SpatialIndex_Update();
+    if (shape == EShape::Rectangle)
+    {
+        SpatialIndex->Search(PixelRect(x1, y1, x2, y2), nullptr, IndexVisitor, &q);
+        return Result(q);
+    }
+    // The segment starts at the end with the smaller x (the second one when both x are equal).
+    const int ax = Pixel(x1), ay = Pixel(y1);
+    const int bx = Pixel(x2), by = Pixel(y2);
+    const bool firstStarts = ax < bx;
+    const int sx = firstStarts ? ax : bx, sy = firstStarts ? ay : by;
+    const int ex = firstStarts ? bx : ax, ey = firstStarts ? by : ay;
+    SpatialIndex->SearchSegment(static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(ex - sx),
+                                static_cast<float>(ey - sy), nullptr, IndexVisitor, &q);
+    return Result(q);
+}
+
 struct SPlaceQuery
 {
     CInstance* self;
@@ -236,52 +264,25 @@ CInstance* ByDistance(int target, float x, float y, bool nearest)
 CInstance* Command_CollisionPoint(CInstance* self, int target, bool precise, bool notMe, TInstanceCollector* list,
                                   float x, float y)
 {
-    SQuery q = MakeQuery(EShape::Point, self, target, precise, notMe, list, x, y, x, y);
-    WalkTarget(q);
-    return Result(q);
+    return RunShapeQuery(EShape::Point, self, target, precise, notMe, list, x, y, x, y);
 }
 
 CInstance* Command_CollisionRectangle(CInstance* self, int target, bool precise, bool notMe, TInstanceCollector* list,
                                       float x1, float y1, float x2, float y2)
 {
-    SQuery q = MakeQuery(EShape::Rectangle, self, target, precise, notMe, list, x1, y1, x2, y2);
-    if (UsesIndex(target))
-    {
-        SpatialIndex_Update();
-        SpatialIndex->Search(PixelRect(x1, y1, x2, y2), nullptr, IndexVisitor, &q);
-    }
-    else
-        WalkTarget(q);
-    return Result(q);
+    return RunShapeQuery(EShape::Rectangle, self, target, precise, notMe, list, x1, y1, x2, y2);
 }
 
 CInstance* Command_CollisionEllipse(CInstance* self, int target, bool precise, bool notMe, TInstanceCollector* list,
                                     float x1, float y1, float x2, float y2)
 {
-    SQuery q = MakeQuery(EShape::Ellipse, self, target, precise, notMe, list, x1, y1, x2, y2);
-    WalkTarget(q);
-    return Result(q);
+    return RunShapeQuery(EShape::Ellipse, self, target, precise, notMe, list, x1, y1, x2, y2);
 }
 
 CInstance* Command_CollisionLine(CInstance* self, int target, bool precise, bool notMe, TInstanceCollector* list,
                                  float x1, float y1, float x2, float y2)
 {
-    SQuery q = MakeQuery(EShape::Line, self, target, precise, notMe, list, x1, y1, x2, y2);
-    if (UsesIndex(target))
-    {
-        SpatialIndex_Update();
-        // The segment starts at the end with the smaller x (the second one when both x are equal).
-        const int ax = Pixel(x1), ay = Pixel(y1);
-        const int bx = Pixel(x2), by = Pixel(y2);
-        const bool firstStarts = ax < bx;
-        const int sx = firstStarts ? ax : bx, sy = firstStarts ? ay : by;
-        const int ex = firstStarts ? bx : ax, ey = firstStarts ? by : ay;
-        SpatialIndex->SearchSegment(static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(ex - sx),
-                                    static_cast<float>(ey - sy), nullptr, IndexVisitor, &q);
-    }
-    else
-        WalkTarget(q);
-    return Result(q);
+    return RunShapeQuery(EShape::Line, self, target, precise, notMe, list, x1, y1, x2, y2);
 }
 
 CInstance* Command_InstancePosition(int target, TInstanceCollector* list, float x, float y)

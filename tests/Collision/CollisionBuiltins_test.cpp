@@ -6,9 +6,9 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Collision.h"
 #include "Files/Run/CollisionQueries.h"
+#include "support/BuiltinCall.h"
 
 #include <initializer_list>
-#include <vector>
 
 namespace
 {
@@ -23,27 +23,16 @@ protected:
         m_sprite = MakeSprite(16, 16, 0, 0, 0);
     }
 
+    // The built-in's result, after checking that it is registered with as many arguments as given.
     static double Call(const char* name, CInstance* self, CInstance* other, std::initializer_list<double> arguments)
     {
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        if (id < 0) return -999;
-        EXPECT_EQ(g_pBuiltins[id].argCount, static_cast<int>(arguments.size())) << name;
-        std::vector<RValue> args;
-        for (double a : arguments)
+        if (id >= 0)
         {
-            RValue v;
-            v.val = a;
-            v.flags = 0;
-            v.kind = KIND_REAL;
-            args.push_back(v);
+            EXPECT_EQ(g_pBuiltins[id].argCount, static_cast<int>(arguments.size())) << name;
         }
-        RValue result;
-        result.val = -999;
-        result.flags = 0;
-        result.kind = KIND_UNDEFINED;
-        g_pBuiltins[id].function(result, self, other, static_cast<int>(args.size()), args.data());
-        return result.kind == KIND_REAL ? result.val : -999;
+        return Test_CallBuiltinAs(name, self, other, arguments);
     }
 
     int m_sprite = -1;

@@ -11,7 +11,6 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/SpatialIndex.h"
