@@ -15,6 +15,10 @@ double Pending_GameSpeedTimerRate()
 {
     return s_rate;
 }
+int Pending_FrameLoop_Fps()
+{
+    return 0;
+}
 
 bool g_bRunning = false;
 bool g_bPaused = false;

@@ -2,6 +2,8 @@
 // Placeholder for the frame loop's game-speed timer until it is built.
 void Run_SetGameSpeedTimer(double framesPerSecond);
 double Pending_GameSpeedTimerRate();
+// The frames counted in the last completed second (the fps variable); 0 until the frame loop counts frames.
+int Pending_FrameLoop_Fps();
 
 extern bool g_bRunning;          // the run flag: cleared to end the run
 extern bool g_bPaused;           // the pause flag

@@ -88,6 +88,7 @@ void Variable_ResetGameState()
     g_bCaptionSet = false;
     g_TransitionKind = 0;
     g_CursorSprite = -1;
+    g_CurrentView = 0;
     ReleaseCaption(g_pCaptionScore);
     ReleaseCaption(g_pCaptionLives);
     ReleaseCaption(g_pCaptionHealth);
