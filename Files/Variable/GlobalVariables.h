@@ -21,8 +21,6 @@ extern CValueString* g_pCaptionLives;
 extern CValueString* g_pCaptionHealth;
 extern int32_t g_TransitionKind;
 extern int32_t g_CursorSprite;
-// The view being drawn (view_current); the room drawing sets it, 0 outside the view loop.
-extern int32_t g_CurrentView;
 
 // Registers every global built-in variable with Variable_BuiltIn_Add, in a fixed order, the platform's last.
 void Variable_BuiltIn_AddGlobalVariables();
@@ -32,7 +30,8 @@ void Variable_AddArgumentVariables();
 void Variable_AddBackgroundVariables();
 void Variable_AddViewVariables();
 
-// Restores the initial values (score 0, lives -1, health 100, show_score on, the others off, no captions, view 0).
+// Restores the initial values (score 0, lives -1, health 100, show_score on, the others off, no captions, view_current
+// 0).
 void Variable_ResetGameState();
 
 // The value conventions shared by all built-in variable setters.

@@ -7,12 +7,11 @@
 #include "Files/Base/RValue.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Variable/BuiltinVariables.h"
 
 #include <type_traits>
-
-int32_t g_CurrentView = 0;
 
 namespace
 {
@@ -107,7 +106,7 @@ bool SV_ViewEnabled(CInstance*, int, RValue* value)
 
 bool GV_ViewCurrent(CInstance*, int, RValue* out)
 {
-    Variable_SetReal(out, g_CurrentView);
+    Variable_SetReal(out, view_current);
     return true;
 }
 } // namespace

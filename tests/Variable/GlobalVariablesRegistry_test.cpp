@@ -11,6 +11,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Room/RoomDraw.h"
 #include "Files/Support/Console.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalVariables.h"
@@ -467,7 +468,7 @@ TEST_F(GlobalVariablesRegistryTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
 TEST_F(GlobalVariablesRegistryTest, DisplayValues)
 {
     EXPECT_EQ(Real("application_surface"), double(static_cast<int32_t>(0xFEEEDEAD)));
-    g_CurrentView = 3;
+    view_current = 3;
     EXPECT_EQ(Real("view_current"), 3);
     EXPECT_TRUE(Set("font_texture_page_size", 2048.7));
     EXPECT_EQ(FontTexturePageSize, 2048);

@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_BuiltinVariables.h"
-
-void Variable_BuiltIn_AddInstanceVariables() {}
