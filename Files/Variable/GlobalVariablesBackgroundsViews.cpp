@@ -6,7 +6,7 @@
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/RValue.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Variable/BuiltinVariables.h"

@@ -11,7 +11,7 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
 #include "Files/IO/InputState.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
 
 namespace
@@ -119,7 +119,7 @@ bool SV_KeyboardString(CInstance*, int, RValue* value)
 
 bool GV_Fps(CInstance*, int, RValue* out)
 {
-    Variable_SetReal(out, Pending_FrameLoop_Fps());
+    Variable_SetReal(out, g_Fps);
     return true;
 }
 

@@ -6,20 +6,18 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorReport.h"
+#include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
-constexpr int kRoomChangeQuit = -400;
 constexpr int kNoOne = -4;
 } // namespace
 
@@ -29,18 +27,11 @@ bool GV_Room(CInstance*, int, RValue* out)
     return true;
 }
 
-// The room changes at the end of the step; a room that does not exist is a fatal error and the game quits.
+// The room changes at the end of the step; a room that does not exist is a fatal error and the game quits. The value
+// is converted like every other number (a string or pointer payload is never read as a real).
 bool SV_Room(CInstance*, int, RValue* value)
 {
-    RoomChangeCode = Variable_Rounded(value);
-    g_TransitionKind = 0;
-    if (!Room_Exists(RoomChangeCode))
-    {
-        char message[64];
-        std::snprintf(message, sizeof(message), "Unexisting room number: %d", RoomChangeCode);
-        Error_ReportWithContext(message, true);
-        RoomChangeCode = kRoomChangeQuit;
-    }
+    Command_RoomGoto(Variable_Rounded(value));
     return true;
 }
 
@@ -126,7 +117,7 @@ bool GV_RoomSpeed(CInstance*, int, RValue* out)
 {
     double speed = 0;
     if (g_bNewFormatData)
-        speed = Pending_GameSpeedTimerRate();
+        speed = FrameTimer_GetFPS(&g_GameSpeedTimer);
     else if (g_CurrentRoom != nullptr)
         speed = g_CurrentRoom->m_speed;
     Variable_SetReal(out, speed);

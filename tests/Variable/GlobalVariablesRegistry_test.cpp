@@ -10,7 +10,7 @@
 #include "Files/Font/FontTable.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Support/Console.h"
 #include "Files/Variable/BuiltinVariables.h"
@@ -298,11 +298,13 @@ TEST_F(GlobalVariablesRegistryTest, RoomSpeedRefusesBelowOneAfterRounding)
     EXPECT_EQ(Real("room_speed"), 45);
 
     // New-format games keep the number unrounded in the game speed timer.
+    const SFrameTimer savedTimer = g_GameSpeedTimer;
     g_bNewFormatData = true;
     EXPECT_TRUE(Set("room_speed", 45.5));
     EXPECT_EQ(Real("room_speed"), 45.5);
     EXPECT_EQ(g_CurrentRoom->m_speed, 45);
-    Run_SetGameSpeedTimer(0);
+    g_GameSpeedTimer = savedTimer;
+    g_bNewFormatData = false;
 }
 
 TEST_F(GlobalVariablesRegistryTest, InstancesOfTheRoomInListOrder)
