@@ -21,6 +21,8 @@ bool g_bPaused = false;
 bool g_bSleepOnlyTiming = false;
 bool g_bFrameDrawn = false;
 float DisplayRefreshRate = 60.0f;
+bool g_bDrawEvents = true;
+int32_t g_StepCounter = 0;
 
 // No game runs yet: a frame ends the run.
 void Run_Frame()

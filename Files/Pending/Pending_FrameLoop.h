@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Placeholder for the frame loop's game-speed timer until it is built.
 void Run_SetGameSpeedTimer(double framesPerSecond);
 double Pending_GameSpeedTimerRate();
@@ -8,6 +9,8 @@ extern bool g_bPaused;           // the pause flag
 extern bool g_bSleepOnlyTiming;  // display_set_timing_method chose sleeping only (no display-link wait)
 extern bool g_bFrameDrawn;       // cleared when a frame starts, set when it was drawn
 extern float DisplayRefreshRate; // refresh rate of the current display in hertz, written by the display link
+extern bool g_bDrawEvents;       // draw the room and present frames (draw_enable_drawevent)
+extern int32_t g_StepCounter;    // steps completed since the game started
 
 void Run_Frame();
 

@@ -9,3 +9,12 @@ void Run_ForEachPendingObjectChange(TRoomInstanceVisitor visit, void* context);
 void Run_ForEachPendingActivation(TRoomInstanceVisitor visit, void* context);
 // No layer built-ins are registered until they are built.
 void InitLayerFunctions();
+
+// The room states until the room sequences are built: the play copy kept for each room index (null when none).
+class CRoom;
+CRoom* Run_RoomState(int index);
+int Run_RoomStateCount();
+// Deletes every room state (the current room included) and sizes the array to count empty slots.
+void Run_SizeRoomStates(int count);
+// Stores a play copy in slot index (the array grows to hold it); the slot's old room is not deleted.
+void Run_SetRoomState(int index, CRoom* room);

@@ -17,7 +17,7 @@
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_HighScore.h"
+#include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Paths.h"
