@@ -14,6 +14,7 @@
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
+#include "Files/Room/RoomViews.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/SavedGame.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -128,6 +129,7 @@ bool ReadSavedGame(IBuffer* buffer)
     if (current == nullptr) return false;
     g_CurrentRoomIndex = room;
     g_CurrentRoom = current;
+    Room_FitWindow();
     for (CInstance* instance = current->m_Active.m_pFirst; instance != nullptr; instance = instance->m_pNext)
         if (InstanceIdHash->Find(instance->m_id) == nullptr)
         {
