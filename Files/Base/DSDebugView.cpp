@@ -1,6 +1,7 @@
 #include "Files/Base/DSDebugView.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Debugger.h"
@@ -14,8 +15,6 @@ namespace
 constexpr int VIEW_WINDOW = 50;
 constexpr int64_t GRID_WHOLE_VIEW_CELLS = 400;
 constexpr uint32_t VIEW_MISSING = 0xFFFFFFFFu;
-constexpr int BUFFER_TYPE_U32 = 5;
-constexpr int BUFFER_TYPE_F64 = 9;
 
 // How many elements of a container of size s a view sends, and from where: the whole container when it is small
 // enough and no start is given, else a window of at most 50 from the start. A start past the end sends nothing.
@@ -54,8 +53,8 @@ class CBufferViewWriter final : public IDSViewWriter
 {
 public:
     explicit CBufferViewWriter(IBuffer* buffer) : m_pBuffer(buffer) {}
-    void WriteU32(uint32_t number) override { WriteReal(BUFFER_TYPE_U32, number); }
-    void WriteF64(double number) override { WriteReal(BUFFER_TYPE_F64, number); }
+    void WriteU32(uint32_t number) override { WriteReal(BUFFER_U32, number); }
+    void WriteF64(double number) override { WriteReal(BUFFER_F64, number); }
     void WriteValue(RValue* value) override { VM_DebugWriteValue(value, m_pBuffer); }
 
 private:
@@ -64,7 +63,7 @@ private:
         RValue scratch;
         scratch.kind = KIND_REAL;
         scratch.val = number;
-        IBuffer_Write(m_pBuffer, type, &scratch);
+        m_pBuffer->Write(type, &scratch);
     }
     IBuffer* m_pBuffer;
 };

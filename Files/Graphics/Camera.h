@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class IBuffer;
+
 // Cameras: a view rectangle in room coordinates, the view and projection matrices that show it (with their
 // product and inverses) and the rules that move it every frame. All cameras live in one table addressed by ids.
 
@@ -65,6 +67,9 @@ public:
     bool Is2D() const { return m_is2D; }
     bool IsOrthographic() const { return m_proj[11] == 0.0f; }
     void CopyFrom(const CCamera& other);
+    // The camera record of a saved game (CameraState.cpp).
+    void WriteState(IBuffer* buffer) const;
+    void ReadState(IBuffer* buffer);
 
 private:
     void Rebuild(float cx, float cy);
@@ -113,6 +118,10 @@ public:
     void EndRoom();
     void Clear();
     int Count() const { return m_count; }
+    // The camera section of a saved game: s32 count, then per camera s32 1 and its record. Reading replaces every
+    // camera; false when the section is damaged.
+    void WriteState(IBuffer* buffer) const;
+    bool ReadState(IBuffer* buffer);
 
 private:
     void Append(CCamera* camera);

@@ -21,6 +21,7 @@ struct SVirtualKey
 };
 
 struct IniFile;
+class IBuffer;
 
 // The slot table; null before IO_Init (or the options) and after IO_Quit.
 extern SVirtualKey* g_pVirtualKeys;
@@ -40,3 +41,9 @@ void IO_VirtualKeyDelete(int slot);
 void IO_VirtualKeysReset();
 // Adds the keys of the options file's IO_VIRTUAL_BUTTONS and IO_BUTTON_n sections.
 void IO_LoadVirtualKeys(IniFile* ini);
+
+// The virtual-key section of a saved game: s32 851, s32 slot count, then per slot flags and id (s16 each) and the ten
+// s32 fields in table order. Reading fails and changes nothing when the first number is not 851; it reads at most the
+// table's 128 slots.
+void IO_VirtualKeysWrite(IBuffer* buffer);
+bool IO_VirtualKeysRead(IBuffer* buffer);

@@ -44,8 +44,6 @@ int DSGrid_Width(CDS_Grid* /*grid*/)
     return 0;
 }
 
-void IBuffer_Write(IBuffer* /*buffer*/, int /*dataType*/, RValue* /*value*/) {}
-
 int32_t CsvGrid_Create(int32_t, int32_t)
 {
     return -1;
@@ -63,5 +61,4 @@ void DS_FreeAll() {}
 void InitFileFunctions() {}
 void InitBufferFunctions() {}
 void InitVertexBufferFunctions() {}
-void Buffer_FreeAll() {}
 void File_CloseAll() {}

@@ -1,13 +1,12 @@
 #pragma once
 
-// Stand-ins for the data containers (ds_list, ds_map, ds_stack, ds_queue, ds_grid, ds_priority), their id tables and
-// the binary buffer until they are built. They do the least harmless thing: no container exists, buffer writes are
-// dropped. The container module replaces DS_ViewSource with a source over its real containers.
+// Stand-ins for the data containers (ds_list, ds_map, ds_stack, ds_queue, ds_grid, ds_priority) and their id tables
+// until they are built. They do the least harmless thing: no container exists. The container module replaces
+// DS_ViewSource with a source over its real containers.
 
 #include <cstdint>
 
 struct RValue;
-class IBuffer;
 class CDS_Grid;
 class IDSViewSource;
 class Mutex;
@@ -22,9 +21,6 @@ Mutex* DS_GetMutex();
 RValue* DSGrid_Cells(CDS_Grid* grid);
 int DSGrid_Width(CDS_Grid* grid);
 
-// The buffer's write operation: converts the value to the data type and writes it at the position.
-void IBuffer_Write(IBuffer* buffer, int dataType, RValue* value);
-
 // The ds_grid operations the CSV reader needs. No grid can be made, so load_csv reports -1.
 // A new ds_grid of the given size; its index, or -1.
 int32_t CsvGrid_Create(int32_t width, int32_t height);
@@ -38,5 +34,4 @@ void DS_FreeAll();
 void InitFileFunctions();
 void InitBufferFunctions();
 void InitVertexBufferFunctions();
-void Buffer_FreeAll();
 void File_CloseAll();

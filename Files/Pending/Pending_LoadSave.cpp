@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <string>
 #include <sys/stat.h>
 
 // Until the file layer maps names into the bundle and the save area, a name is used as it is: absolute, or relative
@@ -64,46 +65,21 @@ void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
     return ReadWhole(name, length);
 }
 
-#include "Files/Instance/Instance.h"
-#include "Files/Room/RoomStateBuffer.h"
-
-void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer)
+bool LoadSave_WriteSaveFile(const char* name, const void* block, int32_t length)
 {
-    buffer->WriteS32(instance->m_id);
-    buffer->WriteS32(instance->m_objectIndex);
-    buffer->WriteF32(instance->m_x);
-    buffer->WriteF32(instance->m_y);
-    buffer->WriteF32(instance->m_depth);
-    buffer->WriteS32(instance->m_layerId);
-    buffer->WriteBool(instance->m_deactivated);
-}
-
-CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer)
-{
-    const int id = buffer->ReadS32();
-    const int objectIndex = buffer->ReadS32();
-    const float x = buffer->ReadF32();
-    const float y = buffer->ReadF32();
-    auto* instance = new CInstance(x, y, id, objectIndex, false);
-    instance->m_depth = buffer->ReadF32();
-    instance->m_layerId = buffer->ReadS32();
-    instance->m_deactivated = buffer->ReadBool();
-    return instance;
-}
-
-bool Run_PerformQueuedLoad()
-{
-    return false;
-}
-
-bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length)
-{
-    if (name == nullptr || length < 0 || (length > 0 && data == nullptr)) return false;
-    std::error_code error;
-    const std::filesystem::path parent = std::filesystem::path(name).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, error);
+    if (name == nullptr || length < 0 || (block == nullptr && length > 0)) return false;
+    File_CreateDirsForFile(name);
     FILE* file = std::fopen(name, "wb");
     if (file == nullptr) return false;
-    const bool written = std::fwrite(data, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    const bool written =
+        length == 0 || std::fwrite(block, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
     return std::fclose(file) == 0 && written;
+}
+
+void File_CreateDirsForFile(const char* path)
+{
+    if (path == nullptr) return;
+    std::string folder(path);
+    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+        mkdir(folder.substr(0, at).c_str(), 0755);
 }

@@ -11,12 +11,10 @@ void* LoadSave_ReadBundleFile(const char* name, int32_t* length);
 // Writes the whole block to the file (its missing parent folders are made); false when it cannot be written.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
 
-// The instance record of a saved game; until it is built it holds id, object, position, depth, layer id and the
-// deactivated flag.
-class CInstance;
-class CRoomStateBuffer;
-void Pending_InstanceSerialise(CInstance* instance, CRoomStateBuffer* buffer);
-CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer);
+// Writes the block to the named file of the save area, creating its folders; false on failure.
+bool LoadSave_WriteSaveFile(const char* name, const void* block, int32_t length);
+// Creates every folder of a file path.
+void File_CreateDirsForFile(const char* path);
 
-// The queued game load until saved games are built: nothing is ever queued.
-bool Run_PerformQueuedLoad();
+// The queued game load moved to the saved-game module; callers still reaching it through this file find it here.
+#include "Files/Run/SavedGame.h"

@@ -8,7 +8,7 @@
 
 class CRoom;
 class CInstance;
-class CRoomStateBuffer;
+class IBuffer;
 
 enum LayerElementType : int32_t
 {
@@ -219,5 +219,5 @@ void Layer_EndRoom(CRoom* room);
 
 // Layer copies and saved layers.
 void Layer_CopyRoomLayers(CRoom* destination, CRoom* source);
-CLayer* Layer_RestoreSaved(CRoom* room, CRoomStateBuffer* buffer, bool isCurrentRoom);
-void Room_SerialiseLayer(CLayer* layer, CRoomStateBuffer* buffer);
+CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom);
+void Room_SerialiseLayer(CLayer* layer, IBuffer* buffer);

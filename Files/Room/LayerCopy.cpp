@@ -1,7 +1,8 @@
 #include "Files/Room/Layer.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Room/RoomStateBuffer.h"
+#include "Files/Buffer/BufferValues.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -9,12 +10,6 @@
 
 namespace
 {
-// A count read from a short or damaged record cannot make the reader loop on past the end of the buffer.
-bool AtEnd(const CRoomStateBuffer* buffer)
-{
-    return buffer->Position() >= buffer->Data().size();
-}
-
 // Names in the game data image are shared; any other name is copied.
 const char* CopyName(const char* name)
 {
@@ -171,20 +166,20 @@ void Layer_CopyRoomLayers(CRoom* destination, CRoom* source)
     }
 }
 
-void Room_SerialiseLayer(CLayer* layer, CRoomStateBuffer* buffer)
+void Room_SerialiseLayer(CLayer* layer, IBuffer* buffer)
 {
-    buffer->WriteS32(layer->m_id);
+    Buffer_WriteS32(buffer, layer->m_id);
     buffer->WriteString(layer->m_pName);
-    buffer->WriteS32(layer->m_depth);
-    buffer->WriteF32(layer->m_x);
-    buffer->WriteF32(layer->m_y);
-    buffer->WriteF32(layer->m_hspeed);
-    buffer->WriteF32(layer->m_vspeed);
-    buffer->WriteBool(layer->m_visible);
-    buffer->WriteBool(layer->m_autoCreated);
-    buffer->WriteS32(layer->m_beginScript);
-    buffer->WriteS32(layer->m_endScript);
-    buffer->WriteS32(layer->m_shader);
+    Buffer_WriteS32(buffer, layer->m_depth);
+    Buffer_WriteF32(buffer, layer->m_x);
+    Buffer_WriteF32(buffer, layer->m_y);
+    Buffer_WriteF32(buffer, layer->m_hspeed);
+    Buffer_WriteF32(buffer, layer->m_vspeed);
+    Buffer_WriteBool(buffer, layer->m_visible);
+    Buffer_WriteBool(buffer, layer->m_autoCreated);
+    Buffer_WriteS32(buffer, layer->m_beginScript);
+    Buffer_WriteS32(buffer, layer->m_endScript);
+    Buffer_WriteS32(buffer, layer->m_shader);
 
     auto countOf = [layer](int type)
     {
@@ -201,98 +196,98 @@ void Room_SerialiseLayer(CLayer* layer, CRoomStateBuffer* buffer)
             if (e->m_type == type) write(e);
     };
 
-    buffer->WriteS32(countOf(eLayerElementType_Background));
+    Buffer_WriteS32(buffer, countOf(eLayerElementType_Background));
     each(eLayerElementType_Background,
          [buffer](CLayerElementBase* e)
          {
              const SLayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->m_pBackground;
              if (b == nullptr) return;
-             buffer->WriteBool(b->visible);
-             buffer->WriteBool(b->foreground);
-             buffer->WriteS32(b->sprite);
-             buffer->WriteBool(b->htiled);
-             buffer->WriteBool(b->vtiled);
-             buffer->WriteF32(b->xscale);
-             buffer->WriteF32(b->yscale);
-             buffer->WriteBool(b->stretch);
-             buffer->WriteS32(b->blend);
-             buffer->WriteF32(b->alpha);
-             buffer->WriteF32(b->imageIndex);
-             buffer->WriteF32(b->imageSpeed);
-             buffer->WriteS32(b->speedType);
+             Buffer_WriteBool(buffer, b->visible);
+             Buffer_WriteBool(buffer, b->foreground);
+             Buffer_WriteS32(buffer, b->sprite);
+             Buffer_WriteBool(buffer, b->htiled);
+             Buffer_WriteBool(buffer, b->vtiled);
+             Buffer_WriteF32(buffer, b->xscale);
+             Buffer_WriteF32(buffer, b->yscale);
+             Buffer_WriteBool(buffer, b->stretch);
+             Buffer_WriteS32(buffer, b->blend);
+             Buffer_WriteF32(buffer, b->alpha);
+             Buffer_WriteF32(buffer, b->imageIndex);
+             Buffer_WriteF32(buffer, b->imageSpeed);
+             Buffer_WriteS32(buffer, b->speedType);
          });
 
-    buffer->WriteS32(countOf(eLayerElementType_Tilemap));
+    Buffer_WriteS32(buffer, countOf(eLayerElementType_Tilemap));
     each(eLayerElementType_Tilemap,
          [buffer](CLayerElementBase* e)
          {
              const auto* t = static_cast<CLayerTilemapElement*>(e);
-             buffer->WriteS32(t->m_tileSet);
+             Buffer_WriteS32(buffer, t->m_tileSet);
              buffer->WriteString(t->m_pName);
-             buffer->WriteF32(t->m_x);
-             buffer->WriteF32(t->m_y);
-             buffer->WriteS32(t->m_width);
-             buffer->WriteS32(t->m_height);
-             buffer->WriteF32(t->m_animationFrame);
+             Buffer_WriteF32(buffer, t->m_x);
+             Buffer_WriteF32(buffer, t->m_y);
+             Buffer_WriteS32(buffer, t->m_width);
+             Buffer_WriteS32(buffer, t->m_height);
+             Buffer_WriteF32(buffer, t->m_animationFrame);
              const int64_t cells = static_cast<int64_t>(t->m_width) * t->m_height;
              for (int64_t i = 0; i < cells; ++i)
-                 buffer->WriteU32(t->m_pCells != nullptr ? t->m_pCells[i] : 0);
-             buffer->WriteU32(t->m_mask);
+                 Buffer_WriteU32(buffer, t->m_pCells != nullptr ? t->m_pCells[i] : 0);
+             Buffer_WriteU32(buffer, t->m_mask);
          });
 
-    buffer->WriteS32(countOf(eLayerElementType_Sprite));
+    Buffer_WriteS32(buffer, countOf(eLayerElementType_Sprite));
     each(eLayerElementType_Sprite,
          [buffer](CLayerElementBase* e)
          {
              const auto* s = static_cast<CLayerSpriteElement*>(e);
-             buffer->WriteS32(s->m_sprite);
-             buffer->WriteF32(s->m_imageSpeed);
-             buffer->WriteS32(s->m_speedType);
-             buffer->WriteF32(s->m_xscale);
-             buffer->WriteF32(s->m_yscale);
-             buffer->WriteF32(s->m_angle);
-             buffer->WriteU32(s->m_blend);
-             buffer->WriteF32(s->m_alpha);
-             buffer->WriteF32(s->m_x);
-             buffer->WriteF32(s->m_y);
+             Buffer_WriteS32(buffer, s->m_sprite);
+             Buffer_WriteF32(buffer, s->m_imageSpeed);
+             Buffer_WriteS32(buffer, s->m_speedType);
+             Buffer_WriteF32(buffer, s->m_xscale);
+             Buffer_WriteF32(buffer, s->m_yscale);
+             Buffer_WriteF32(buffer, s->m_angle);
+             Buffer_WriteU32(buffer, s->m_blend);
+             Buffer_WriteF32(buffer, s->m_alpha);
+             Buffer_WriteF32(buffer, s->m_x);
+             Buffer_WriteF32(buffer, s->m_y);
          });
 
-    buffer->WriteS32(countOf(eLayerElementType_Tile));
+    Buffer_WriteS32(buffer, countOf(eLayerElementType_Tile));
     each(eLayerElementType_Tile,
          [buffer](CLayerElementBase* e)
          {
              const auto* t = static_cast<CLayerTileElement*>(e);
-             buffer->WriteBool(t->m_visible);
-             buffer->WriteS32(t->m_index);
-             buffer->WriteF32(t->m_x);
-             buffer->WriteF32(t->m_y);
-             buffer->WriteS32(t->m_width);
-             buffer->WriteS32(t->m_height);
-             buffer->WriteF32(t->m_xscale);
-             buffer->WriteF32(t->m_yscale);
-             buffer->WriteF32(t->m_extra);
-             buffer->WriteU32(t->m_blend);
-             buffer->WriteF32(t->m_alpha);
-             buffer->WriteS32(t->m_left);
-             buffer->WriteS32(t->m_top);
+             Buffer_WriteBool(buffer, t->m_visible);
+             Buffer_WriteS32(buffer, t->m_index);
+             Buffer_WriteF32(buffer, t->m_x);
+             Buffer_WriteF32(buffer, t->m_y);
+             Buffer_WriteS32(buffer, t->m_width);
+             Buffer_WriteS32(buffer, t->m_height);
+             Buffer_WriteF32(buffer, t->m_xscale);
+             Buffer_WriteF32(buffer, t->m_yscale);
+             Buffer_WriteF32(buffer, t->m_extra);
+             Buffer_WriteU32(buffer, t->m_blend);
+             Buffer_WriteF32(buffer, t->m_alpha);
+             Buffer_WriteS32(buffer, t->m_left);
+             Buffer_WriteS32(buffer, t->m_top);
          });
 }
 
-CLayer* Layer_RestoreSaved(CRoom* room, CRoomStateBuffer* buffer, bool isCurrentRoom)
+CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom)
 {
     CLayer* layer = LayerPool_TakeLayer();
-    layer->m_id = buffer->ReadS32();
-    layer->m_pName = String_Dup(buffer->ReadString());
-    layer->m_depth = buffer->ReadS32();
-    layer->m_x = buffer->ReadF32();
-    layer->m_y = buffer->ReadF32();
-    layer->m_hspeed = buffer->ReadF32();
-    layer->m_vspeed = buffer->ReadF32();
-    layer->m_visible = buffer->ReadBool();
-    layer->m_autoCreated = buffer->ReadBool();
-    layer->m_beginScript = buffer->ReadS32();
-    layer->m_endScript = buffer->ReadS32();
-    layer->m_shader = buffer->ReadS32();
+    layer->m_id = Buffer_ReadS32(buffer);
+    layer->m_pName = buffer->ReadString();
+    layer->m_depth = Buffer_ReadS32(buffer);
+    layer->m_x = Buffer_ReadF32(buffer);
+    layer->m_y = Buffer_ReadF32(buffer);
+    layer->m_hspeed = Buffer_ReadF32(buffer);
+    layer->m_vspeed = Buffer_ReadF32(buffer);
+    layer->m_visible = Buffer_ReadBool(buffer);
+    layer->m_autoCreated = Buffer_ReadBool(buffer);
+    layer->m_beginScript = Buffer_ReadS32(buffer);
+    layer->m_endScript = Buffer_ReadS32(buffer);
+    layer->m_shader = Buffer_ReadS32(buffer);
     if (layer->m_beginScript != -1 || layer->m_endScript != -1) Layer_EnsureScriptInstance();
     // Layers made later must not take a restored id.
     if (layer->m_id > LastLayerId) LastLayerId = layer->m_id;
@@ -314,85 +309,85 @@ CLayer* Layer_RestoreSaved(CRoom* room, CRoomStateBuffer* buffer, bool isCurrent
         }
     };
 
-    for (int32_t n = buffer->ReadS32(); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* element = static_cast<CLayerBackgroundElement*>(LayerPool_TakeElement(eLayerElementType_Background));
         auto* b = new SLayerBackground();
-        b->visible = buffer->ReadBool();
-        b->foreground = buffer->ReadBool();
-        b->sprite = buffer->ReadS32();
-        b->htiled = buffer->ReadBool();
-        b->vtiled = buffer->ReadBool();
-        b->xscale = buffer->ReadF32();
-        b->yscale = buffer->ReadF32();
-        b->stretch = buffer->ReadBool();
-        b->blend = buffer->ReadS32();
-        b->alpha = buffer->ReadF32();
-        b->imageIndex = buffer->ReadF32();
-        b->imageSpeed = buffer->ReadF32();
-        b->speedType = buffer->ReadS32();
+        b->visible = Buffer_ReadBool(buffer);
+        b->foreground = Buffer_ReadBool(buffer);
+        b->sprite = Buffer_ReadS32(buffer);
+        b->htiled = Buffer_ReadBool(buffer);
+        b->vtiled = Buffer_ReadBool(buffer);
+        b->xscale = Buffer_ReadF32(buffer);
+        b->yscale = Buffer_ReadF32(buffer);
+        b->stretch = Buffer_ReadBool(buffer);
+        b->blend = Buffer_ReadS32(buffer);
+        b->alpha = Buffer_ReadF32(buffer);
+        b->imageIndex = Buffer_ReadF32(buffer);
+        b->imageSpeed = Buffer_ReadF32(buffer);
+        b->speedType = Buffer_ReadS32(buffer);
         element->m_pBackground = b;
         add(element);
     }
-    for (int32_t n = buffer->ReadS32(); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* t = static_cast<CLayerTilemapElement*>(LayerPool_TakeElement(eLayerElementType_Tilemap));
-        t->m_tileSet = buffer->ReadS32();
-        t->m_pName = String_Dup(buffer->ReadString());
-        t->m_x = buffer->ReadF32();
-        t->m_y = buffer->ReadF32();
-        t->m_width = buffer->ReadS32();
-        t->m_height = buffer->ReadS32();
-        t->m_animationFrame = buffer->ReadF32();
+        t->m_tileSet = Buffer_ReadS32(buffer);
+        t->m_pName = buffer->ReadString();
+        t->m_x = Buffer_ReadF32(buffer);
+        t->m_y = Buffer_ReadF32(buffer);
+        t->m_width = Buffer_ReadS32(buffer);
+        t->m_height = Buffer_ReadS32(buffer);
+        t->m_animationFrame = Buffer_ReadF32(buffer);
         // A size that the remaining bytes cannot hold is damage: the map is kept empty.
         const uint64_t cells = t->m_width > 0 && t->m_height > 0
                                    ? static_cast<uint64_t>(t->m_width) * static_cast<uint64_t>(t->m_height)
                                    : 0;
-        if (cells * 4 > buffer->Data().size() - buffer->Position())
+        if (cells * 4 > static_cast<uint64_t>(Buffer_Remaining(buffer)))
         {
             t->m_width = t->m_height = 0;
-            buffer->Seek(buffer->Data().size());
+            buffer->Seek(2, 0);
         }
         else if (cells > 0)
         {
             t->m_pCells = static_cast<uint32_t*>(TK_ALLOC(4 * cells));
             for (uint64_t i = 0; i < cells; ++i)
-                t->m_pCells[i] = buffer->ReadU32();
+                t->m_pCells[i] = Buffer_ReadU32(buffer);
         }
-        t->m_mask = buffer->ReadU32();
+        t->m_mask = Buffer_ReadU32(buffer);
         add(t);
     }
-    for (int32_t n = buffer->ReadS32(); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* s = static_cast<CLayerSpriteElement*>(LayerPool_TakeElement(eLayerElementType_Sprite));
-        s->m_sprite = buffer->ReadS32();
-        s->m_imageSpeed = buffer->ReadF32();
-        s->m_speedType = buffer->ReadS32();
-        s->m_xscale = buffer->ReadF32();
-        s->m_yscale = buffer->ReadF32();
-        s->m_angle = buffer->ReadF32();
-        s->m_blend = static_cast<uint32_t>(buffer->ReadS32());
-        s->m_alpha = buffer->ReadF32();
-        s->m_x = buffer->ReadF32();
-        s->m_y = buffer->ReadF32();
+        s->m_sprite = Buffer_ReadS32(buffer);
+        s->m_imageSpeed = Buffer_ReadF32(buffer);
+        s->m_speedType = Buffer_ReadS32(buffer);
+        s->m_xscale = Buffer_ReadF32(buffer);
+        s->m_yscale = Buffer_ReadF32(buffer);
+        s->m_angle = Buffer_ReadF32(buffer);
+        s->m_blend = static_cast<uint32_t>(Buffer_ReadS32(buffer));
+        s->m_alpha = Buffer_ReadF32(buffer);
+        s->m_x = Buffer_ReadF32(buffer);
+        s->m_y = Buffer_ReadF32(buffer);
         add(s);
     }
-    for (int32_t n = buffer->ReadS32(); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* t = static_cast<CLayerTileElement*>(LayerPool_TakeElement(eLayerElementType_Tile));
-        t->m_visible = buffer->ReadBool();
-        t->m_index = buffer->ReadS32();
-        t->m_x = buffer->ReadF32();
-        t->m_y = buffer->ReadF32();
-        t->m_width = buffer->ReadS32();
-        t->m_height = buffer->ReadS32();
-        t->m_xscale = buffer->ReadF32();
-        t->m_yscale = buffer->ReadF32();
-        t->m_extra = buffer->ReadF32();
-        t->m_blend = buffer->ReadU32();
-        t->m_alpha = buffer->ReadF32();
-        t->m_left = buffer->ReadS32();
-        t->m_top = buffer->ReadS32();
+        t->m_visible = Buffer_ReadBool(buffer);
+        t->m_index = Buffer_ReadS32(buffer);
+        t->m_x = Buffer_ReadF32(buffer);
+        t->m_y = Buffer_ReadF32(buffer);
+        t->m_width = Buffer_ReadS32(buffer);
+        t->m_height = Buffer_ReadS32(buffer);
+        t->m_xscale = Buffer_ReadF32(buffer);
+        t->m_yscale = Buffer_ReadF32(buffer);
+        t->m_extra = Buffer_ReadF32(buffer);
+        t->m_blend = Buffer_ReadU32(buffer);
+        t->m_alpha = Buffer_ReadF32(buffer);
+        t->m_left = Buffer_ReadS32(buffer);
+        t->m_top = Buffer_ReadS32(buffer);
         // Tiles are entered without their set-up.
         if (room != nullptr)
             Layer_AddElement(room, layer, t, false);

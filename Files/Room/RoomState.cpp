@@ -5,187 +5,200 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
+#include "Files/Object/Object.h"
+#include "Files/Pending/Pending_Functions.h"
 #include "Files/Room/Layer.h"
-#include "Files/Room/RoomStateBuffer.h"
+#include "Files/Buffer/BufferValues.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cmath>
 
 namespace
 {
-void Room_SerialiseBackground(const SRoomBackground* b, CRoomStateBuffer* buffer)
+void Room_SerialiseBackground(const SRoomBackground* b, IBuffer* buffer)
 {
-    buffer->WriteBool(b->visible);
-    buffer->WriteBool(b->foreground);
-    buffer->WriteS32(b->index);
-    buffer->WriteF32(b->x);
-    buffer->WriteF32(b->y);
-    buffer->WriteBool(b->htiled);
-    buffer->WriteBool(b->vtiled);
-    buffer->WriteF32(b->hspeed);
-    buffer->WriteF32(b->vspeed);
-    buffer->WriteF32(b->xscale);
-    buffer->WriteF32(b->yscale);
-    buffer->WriteS32(b->blend);
-    buffer->WriteF32(b->alpha);
+    Buffer_WriteBool(buffer, b->visible);
+    Buffer_WriteBool(buffer, b->foreground);
+    Buffer_WriteS32(buffer, b->index);
+    Buffer_WriteF32(buffer, b->x);
+    Buffer_WriteF32(buffer, b->y);
+    Buffer_WriteBool(buffer, b->htiled);
+    Buffer_WriteBool(buffer, b->vtiled);
+    Buffer_WriteF32(buffer, b->hspeed);
+    Buffer_WriteF32(buffer, b->vspeed);
+    Buffer_WriteF32(buffer, b->xscale);
+    Buffer_WriteF32(buffer, b->yscale);
+    Buffer_WriteS32(buffer, b->blend);
+    Buffer_WriteF32(buffer, b->alpha);
 }
 
-void Room_DeserialiseBackground(SRoomBackground* b, CRoomStateBuffer* buffer)
+void Room_DeserialiseBackground(SRoomBackground* b, IBuffer* buffer)
 {
-    b->visible = buffer->ReadBool();
-    b->foreground = buffer->ReadBool();
-    b->index = buffer->ReadS32();
-    b->x = buffer->ReadF32();
-    b->y = buffer->ReadF32();
-    b->htiled = buffer->ReadBool();
-    b->vtiled = buffer->ReadBool();
-    b->hspeed = buffer->ReadF32();
-    b->vspeed = buffer->ReadF32();
-    b->xscale = buffer->ReadF32();
-    b->yscale = buffer->ReadF32();
-    b->blend = buffer->ReadS32();
-    b->alpha = buffer->ReadF32();
+    b->visible = Buffer_ReadBool(buffer);
+    b->foreground = Buffer_ReadBool(buffer);
+    b->index = Buffer_ReadS32(buffer);
+    b->x = Buffer_ReadF32(buffer);
+    b->y = Buffer_ReadF32(buffer);
+    b->htiled = Buffer_ReadBool(buffer);
+    b->vtiled = Buffer_ReadBool(buffer);
+    b->hspeed = Buffer_ReadF32(buffer);
+    b->vspeed = Buffer_ReadF32(buffer);
+    b->xscale = Buffer_ReadF32(buffer);
+    b->yscale = Buffer_ReadF32(buffer);
+    b->blend = Buffer_ReadS32(buffer);
+    b->alpha = Buffer_ReadF32(buffer);
 }
 
-void Room_SerialiseView(const SRoomView* v, CRoomStateBuffer* buffer)
+void Room_SerialiseView(const SRoomView* v, IBuffer* buffer)
 {
-    buffer->WriteBool(v->visible);
-    buffer->WriteS32(static_cast<int32_t>(v->xview));
-    buffer->WriteS32(static_cast<int32_t>(v->yview));
-    buffer->WriteS32(static_cast<int32_t>(v->wview));
-    buffer->WriteS32(static_cast<int32_t>(v->hview));
-    buffer->WriteS32(v->xport);
-    buffer->WriteS32(v->yport);
-    buffer->WriteS32(v->wport);
-    buffer->WriteS32(v->hport);
-    buffer->WriteF32(v->angle);
-    buffer->WriteS32(v->hborder);
-    buffer->WriteS32(v->vborder);
-    buffer->WriteS32(v->hspeed);
-    buffer->WriteS32(v->vspeed);
-    buffer->WriteS32(v->object);
-    buffer->WriteS32(v->surface);
-    buffer->WriteS32(v->camera);
+    Buffer_WriteBool(buffer, v->visible);
+    Buffer_WriteS32(buffer, static_cast<int32_t>(v->xview));
+    Buffer_WriteS32(buffer, static_cast<int32_t>(v->yview));
+    Buffer_WriteS32(buffer, static_cast<int32_t>(v->wview));
+    Buffer_WriteS32(buffer, static_cast<int32_t>(v->hview));
+    Buffer_WriteS32(buffer, v->xport);
+    Buffer_WriteS32(buffer, v->yport);
+    Buffer_WriteS32(buffer, v->wport);
+    Buffer_WriteS32(buffer, v->hport);
+    Buffer_WriteF32(buffer, v->angle);
+    Buffer_WriteS32(buffer, v->hborder);
+    Buffer_WriteS32(buffer, v->vborder);
+    Buffer_WriteS32(buffer, v->hspeed);
+    Buffer_WriteS32(buffer, v->vspeed);
+    Buffer_WriteS32(buffer, v->object);
+    Buffer_WriteS32(buffer, v->surface);
+    Buffer_WriteS32(buffer, v->camera);
 }
 
-void Room_DeserialiseView(SRoomView* v, CRoomStateBuffer* buffer)
+void Room_DeserialiseView(SRoomView* v, IBuffer* buffer)
 {
-    v->visible = buffer->ReadBool();
-    v->xview = static_cast<float>(buffer->ReadS32());
-    v->yview = static_cast<float>(buffer->ReadS32());
-    v->wview = static_cast<float>(buffer->ReadS32());
-    v->hview = static_cast<float>(buffer->ReadS32());
-    v->xport = buffer->ReadS32();
-    v->yport = buffer->ReadS32();
-    v->wport = buffer->ReadS32();
-    v->hport = buffer->ReadS32();
-    v->angle = buffer->ReadF32();
-    v->hborder = buffer->ReadS32();
-    v->vborder = buffer->ReadS32();
-    v->hspeed = buffer->ReadS32();
-    v->vspeed = buffer->ReadS32();
-    v->object = buffer->ReadS32();
-    v->surface = buffer->ReadS32();
-    v->camera = buffer->ReadS32();
+    v->visible = Buffer_ReadBool(buffer);
+    v->xview = static_cast<float>(Buffer_ReadS32(buffer));
+    v->yview = static_cast<float>(Buffer_ReadS32(buffer));
+    v->wview = static_cast<float>(Buffer_ReadS32(buffer));
+    v->hview = static_cast<float>(Buffer_ReadS32(buffer));
+    v->xport = Buffer_ReadS32(buffer);
+    v->yport = Buffer_ReadS32(buffer);
+    v->wport = Buffer_ReadS32(buffer);
+    v->hport = Buffer_ReadS32(buffer);
+    v->angle = Buffer_ReadF32(buffer);
+    v->hborder = Buffer_ReadS32(buffer);
+    v->vborder = Buffer_ReadS32(buffer);
+    v->hspeed = Buffer_ReadS32(buffer);
+    v->vspeed = Buffer_ReadS32(buffer);
+    v->object = Buffer_ReadS32(buffer);
+    v->surface = Buffer_ReadS32(buffer);
+    v->camera = Buffer_ReadS32(buffer);
 }
 
-void Room_SerialiseTile(const SRoomTile& t, CRoomStateBuffer* buffer)
+void Room_SerialiseTile(const SRoomTile& t, IBuffer* buffer)
 {
-    buffer->WriteF32(t.x);
-    buffer->WriteF32(t.y);
-    buffer->WriteS32(t.background);
-    buffer->WriteS32(t.left);
-    buffer->WriteS32(t.top);
-    buffer->WriteS32(t.width);
-    buffer->WriteS32(t.height);
-    buffer->WriteF32(t.depth);
-    buffer->WriteS32(t.id);
-    buffer->WriteF32(t.xscale);
-    buffer->WriteF32(t.yscale);
-    buffer->WriteS32(t.blend);
-    buffer->WriteF32(t.alpha);
-    buffer->WriteBool(t.visible);
+    Buffer_WriteF32(buffer, t.x);
+    Buffer_WriteF32(buffer, t.y);
+    Buffer_WriteS32(buffer, t.background);
+    Buffer_WriteS32(buffer, t.left);
+    Buffer_WriteS32(buffer, t.top);
+    Buffer_WriteS32(buffer, t.width);
+    Buffer_WriteS32(buffer, t.height);
+    Buffer_WriteF32(buffer, t.depth);
+    Buffer_WriteS32(buffer, t.id);
+    Buffer_WriteF32(buffer, t.xscale);
+    Buffer_WriteF32(buffer, t.yscale);
+    Buffer_WriteS32(buffer, t.blend);
+    Buffer_WriteF32(buffer, t.alpha);
+    Buffer_WriteBool(buffer, t.visible);
 }
 
-void Room_DeserialiseTile(SRoomTile* t, CRoomStateBuffer* buffer)
+void Room_DeserialiseTile(SRoomTile* t, IBuffer* buffer)
 {
-    t->x = buffer->ReadF32();
-    t->y = buffer->ReadF32();
-    t->background = buffer->ReadS32();
-    t->left = buffer->ReadS32();
-    t->top = buffer->ReadS32();
-    t->width = buffer->ReadS32();
-    t->height = buffer->ReadS32();
-    t->depth = buffer->ReadF32();
-    t->id = buffer->ReadS32();
-    t->xscale = buffer->ReadF32();
-    t->yscale = buffer->ReadF32();
-    t->blend = buffer->ReadS32();
-    t->alpha = buffer->ReadF32();
-    t->visible = buffer->ReadBool();
+    t->x = Buffer_ReadF32(buffer);
+    t->y = Buffer_ReadF32(buffer);
+    t->background = Buffer_ReadS32(buffer);
+    t->left = Buffer_ReadS32(buffer);
+    t->top = Buffer_ReadS32(buffer);
+    t->width = Buffer_ReadS32(buffer);
+    t->height = Buffer_ReadS32(buffer);
+    t->depth = Buffer_ReadF32(buffer);
+    t->id = Buffer_ReadS32(buffer);
+    t->xscale = Buffer_ReadF32(buffer);
+    t->yscale = Buffer_ReadF32(buffer);
+    t->blend = Buffer_ReadS32(buffer);
+    t->alpha = Buffer_ReadF32(buffer);
+    t->visible = Buffer_ReadBool(buffer);
 }
 
-bool AtEnd(const CRoomStateBuffer* buffer)
+// A new instance read from its saved record; it is in no list yet.
+CInstance* ReadInstance(IBuffer* buffer)
 {
-    return buffer->Position() >= buffer->Data().size();
+    auto* instance = new CInstance(0.0f, 0.0f, 0, -1, false);
+    instance->LoadFromBuffer(buffer);
+    return instance;
+}
+
+// Instances of a kept room that is not being played stay off every global lookup, their object's lists included,
+// until the room is entered again.
+void LeaveObjectLists(CInstance* instance)
+{
+    if (instance->m_pObject != nullptr) instance->m_pObject->RemoveInstance(instance);
 }
 
 // Each saved record takes at least one byte, so a count beyond the remaining bytes is damage; it is cut to them.
-int32_t ReadCount(CRoomStateBuffer* buffer)
+int32_t ReadCount(IBuffer* buffer)
 {
-    const int32_t n = buffer->ReadS32();
-    const size_t left = buffer->Data().size() - buffer->Position();
+    const int32_t n = Buffer_ReadS32(buffer);
+    const int32_t left = Buffer_Remaining(buffer);
     if (n <= 0) return 0;
-    return static_cast<size_t>(n) > left ? static_cast<int32_t>(left) : n;
+    return n > left ? left : n;
 }
 } // namespace
 
-void CRoom::Serialise(CRoomStateBuffer* buffer)
+void CRoom::Serialise(IBuffer* buffer)
 {
     if (m_physicsWorld) Error_Show("ERROR: game_save unavailable for rooms using physics", true);
     buffer->WriteString(m_pCaption);
-    buffer->WriteS32(m_width);
-    buffer->WriteS32(m_height);
-    buffer->WriteS32(m_speed);
-    buffer->WriteBool(m_persistent);
-    buffer->WriteU32(static_cast<uint32_t>(m_colour));
-    buffer->WriteBool(m_showColour);
+    Buffer_WriteS32(buffer, m_width);
+    Buffer_WriteS32(buffer, m_height);
+    Buffer_WriteS32(buffer, m_speed);
+    Buffer_WriteBool(buffer, m_persistent);
+    Buffer_WriteU32(buffer, static_cast<uint32_t>(m_colour));
+    Buffer_WriteBool(buffer, m_showColour);
     buffer->WriteString(m_pCreationCodeText);
     for (SRoomBackground* b : m_pBackgrounds)
         Room_SerialiseBackground(b, buffer);
-    buffer->WriteBool(m_enableViews);
+    Buffer_WriteBool(buffer, m_enableViews);
     for (SRoomView* v : m_pViews)
         Room_SerialiseView(v, buffer);
-    buffer->WriteS32(m_pTiles != nullptr ? m_tileCount : 0);
+    Buffer_WriteS32(buffer, m_pTiles != nullptr ? m_tileCount : 0);
     for (int i = 0; m_pTiles != nullptr && i < m_tileCount; ++i)
         Room_SerialiseTile(m_pTiles[i], buffer);
-    buffer->WriteS32(m_layerCount);
+    Buffer_WriteS32(buffer, m_layerCount);
     for (CLayer* layer = m_pFirstLayer; layer != nullptr; layer = layer->m_pNext)
         Room_SerialiseLayer(layer, buffer);
-    buffer->WriteS32(m_Active.m_count);
+    Buffer_WriteS32(buffer, m_Active.m_count);
     for (CInstance* i = m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
-        Pending_InstanceSerialise(i, buffer);
-    buffer->WriteS32(m_Deactivated.m_count);
+        i->SaveToBuffer(buffer);
+    Buffer_WriteS32(buffer, m_Deactivated.m_count);
     for (CInstance* i = m_Deactivated.m_pFirst; i != nullptr; i = i->m_pNext)
-        Pending_InstanceSerialise(i, buffer);
+        i->SaveToBuffer(buffer);
 }
 
-void CRoom::Deserialise(CRoomStateBuffer* buffer, bool isCurrentRoom)
+void CRoom::Deserialise(IBuffer* buffer, bool isCurrentRoom)
 {
     AllocateMaps();
     TK_FREE(m_pCaption);
-    m_pCaption = String_Dup(buffer->ReadString());
-    m_width = buffer->ReadS32();
-    m_height = buffer->ReadS32();
-    m_speed = buffer->ReadS32();
-    m_persistent = buffer->ReadBool();
-    m_colour = static_cast<int32_t>(buffer->ReadU32());
-    m_showColour = buffer->ReadBool();
+    m_pCaption = buffer->ReadString();
+    m_width = Buffer_ReadS32(buffer);
+    m_height = Buffer_ReadS32(buffer);
+    m_speed = Buffer_ReadS32(buffer);
+    m_persistent = Buffer_ReadBool(buffer);
+    m_colour = static_cast<int32_t>(Buffer_ReadU32(buffer));
+    m_showColour = Buffer_ReadBool(buffer);
     TK_FREE(m_pCreationCodeText);
-    m_pCreationCodeText = String_Dup(buffer->ReadString());
+    m_pCreationCodeText = buffer->ReadString();
     for (SRoomBackground* b : m_pBackgrounds)
         Room_DeserialiseBackground(b, buffer);
-    m_enableViews = buffer->ReadBool();
+    m_enableViews = Buffer_ReadBool(buffer);
     for (SRoomView* v : m_pViews)
         Room_DeserialiseView(v, buffer);
 
@@ -205,12 +218,12 @@ void CRoom::Deserialise(CRoomStateBuffer* buffer, bool isCurrentRoom)
         }
     }
 
-    for (int32_t n = ReadCount(buffer); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = ReadCount(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
         Layer_RestoreSaved(this, buffer, isCurrentRoom);
 
-    for (int32_t n = ReadCount(buffer); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = ReadCount(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
-        CInstance* instance = Pending_InstanceDeserialise(buffer);
+        CInstance* instance = ReadInstance(buffer);
         instance->m_deactivated = false;
         InsertByDepth(instance);
         if (isCurrentRoom)
@@ -218,10 +231,12 @@ void CRoom::Deserialise(CRoomStateBuffer* buffer, bool isCurrentRoom)
             InstanceIdHash->Insert(instance->m_id, instance);
             Layer_AddInstance(this, instance);
         }
+        else
+            LeaveObjectLists(instance);
     }
-    for (int32_t n = ReadCount(buffer); n > 0 && !AtEnd(buffer); --n)
+    for (int32_t n = ReadCount(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
-        CInstance* instance = Pending_InstanceDeserialise(buffer);
+        CInstance* instance = ReadInstance(buffer);
         instance->m_deactivated = true;
         AppendDeactivated(instance);
         if (isCurrentRoom)

@@ -14,7 +14,7 @@ class CPhysicsWorld;
 struct CLayer;
 struct CLayerElementBase;
 struct CLayerInstanceElement;
-class CRoomStateBuffer;
+class IBuffer;
 
 // Event type of the clean-up event (sub-type 0).
 constexpr int kEventCleanUp = 12;
@@ -99,8 +99,8 @@ public:
     void ClearInstanceEntries() {}
 
     // Room state in saved games.
-    void Serialise(CRoomStateBuffer* buffer);
-    void Deserialise(CRoomStateBuffer* buffer, bool isCurrentRoom);
+    void Serialise(IBuffer* buffer);
+    void Deserialise(IBuffer* buffer, bool isCurrentRoom);
 
     void ClearLayerList();
 

@@ -286,3 +286,10 @@ void Run_SizeRoomStates(int count)
     States().rooms.assign(static_cast<size_t>(count > 0 ? count : 0), nullptr);
     DeleteCarried();
 }
+
+void Run_SetRoomState(int index, CRoom* room)
+{
+    if (index < 0) return;
+    if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
+    States().rooms[static_cast<size_t>(index)] = room;
+}

@@ -21,6 +21,8 @@ int Run_RoomStateCount();
 // instances (game start).
 void Run_DeleteRoomStates();
 void Run_SizeRoomStates(int count);
+// Stores a play copy in slot index (the array grows to hold it); the slot's old room is not deleted.
+void Run_SetRoomState(int index, CRoom* room);
 // The instances waiting to be carried into the next room.
 int Run_CarriedCount();
 // Deletes the carried instances and frees their array (shutdown).

@@ -5,11 +5,12 @@
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
+#include "Files/Function/Function_SaveGame.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_HighScore.h"
+#include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Pending/Pending_Particles.h"
@@ -30,7 +31,7 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitCollisionFunctions}},
+    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitCollisionFunctions, InitSaveGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
     {"Action..", {InitActionFunctions}},

@@ -19,7 +19,7 @@
 #include "Files/Run/FrameLoop.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_HighScore.h"
+#include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Path/PathTable.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct tagIConsole;
+class IBuffer;
 
 struct CVariable
 {
@@ -40,6 +41,10 @@ public:
     void Clear();
     void Assign(const CVariableList& other);
     void Print(tagIConsole* console) const;
+    // Buffer form: s32 count, then per node in bucket order its variable name and its value. Loading replaces the
+    // list; names the running game does not know are reported and their values skipped.
+    void Save(IBuffer* buffer) const;
+    void Load(IBuffer* buffer);
 
     CVariable* m_buckets[4] = {};
     CVariable* m_pHead = nullptr;

@@ -1,7 +1,8 @@
 // Layers of new-format rooms: the layer data reader, depth order, the three maps, pools, copies and saved layers.
 #include "Room/RoomFixture.h"
 
-#include "Files/Room/RoomStateBuffer.h"
+#include "Files/Buffer/BufferValues.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
@@ -333,14 +334,16 @@ TEST_F(RoomLayersTest, SavedLayersRestoreWithFreshElementIds)
         tile->m_left = 8;
         Layer_AddElement(&room, layer, tile, false);
     }
-    CRoomStateBuffer buffer;
+    Buffer_Standard buffer(0, BUFFER_GROW, 1);
     Room_SerialiseLayer(layer, &buffer);
+    const int written = buffer.m_Position;
+    buffer.Seek(0, 0);
 
     Layer_DestroyScriptInstance();
     CRoom restored;
     const int before = NextLayerElementId;
     CLayer* back = Layer_RestoreSaved(&restored, &buffer, true);
-    EXPECT_EQ(buffer.Position(), buffer.Data().size());
+    EXPECT_EQ(buffer.m_Position, written);
     EXPECT_EQ(back->m_id, layer->m_id);
     EXPECT_STREQ(back->m_pName, "Saved");
     EXPECT_EQ(back->m_depth, 40);
@@ -389,17 +392,18 @@ TEST_F(RoomLayersTest, SavedLayersRestoreWithFreshElementIds)
 
 TEST_F(RoomLayersTest, ShortSavedLayerStopsAtTheEnd)
 {
-    CRoomStateBuffer buffer;
-    buffer.WriteS32(77);
+    Buffer_Standard buffer(0, BUFFER_GROW, 1);
+    Buffer_WriteS32(&buffer, 77);
     buffer.WriteString("Cut");
-    buffer.WriteS32(0);
+    Buffer_WriteS32(&buffer, 0);
     for (int i = 0; i < 4; ++i)
-        buffer.WriteF32(0.0f);
-    buffer.WriteBool(true);
-    buffer.WriteBool(false);
+        Buffer_WriteF32(&buffer, 0.0f);
+    Buffer_WriteBool(&buffer, true);
+    Buffer_WriteBool(&buffer, false);
     for (int i = 0; i < 3; ++i)
-        buffer.WriteS32(-1);
-    buffer.WriteS32(0x7FFFFFFF); // a background count far beyond the bytes that follow
+        Buffer_WriteS32(&buffer, -1);
+    Buffer_WriteS32(&buffer, 0x7FFFFFFF); // a background count far beyond the bytes that follow
+    buffer.Resize(buffer.m_Position);     // the buffer ends where the record was cut
     CRoom room;
     CLayer* layer = Layer_RestoreSaved(&room, &buffer, false);
     EXPECT_EQ(layer->m_id, 77);

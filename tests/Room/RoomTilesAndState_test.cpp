@@ -2,7 +2,7 @@
 #include "Room/RoomFixture.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Room/RoomStateBuffer.h"
+#include "Files/Buffer/IBuffer.h"
 
 namespace
 {
@@ -109,8 +109,9 @@ TEST_F(RoomTest, RoomRecordRoundTrip)
     const int onLayerId = onLayer->m_id;
     const int sleepingId = sleeping->m_id;
 
-    CRoomStateBuffer buffer;
+    Buffer_Standard buffer(0, BUFFER_GROW, 1);
     room.Serialise(&buffer);
+    const int written = buffer.m_Position;
     g_CurrentRoom = nullptr;
     room.DeleteActiveInstances();
     room.DeleteDeactivatedInstances();
@@ -118,12 +119,12 @@ TEST_F(RoomTest, RoomRecordRoundTrip)
     for (bool current : {false, true})
     {
         SCOPED_TRACE(current);
-        buffer.Seek(0);
+        buffer.Seek(0, 0);
         const int tileCounter = g_LastTileId;
         CRoom back;
         if (current) g_CurrentRoom = &back;
         back.Deserialise(&buffer, current);
-        EXPECT_EQ(buffer.Position(), buffer.Data().size());
+        EXPECT_EQ(buffer.m_Position, written);
         EXPECT_STREQ(back.m_pCaption, "Saved room");
         EXPECT_EQ(back.m_width, 800);
         EXPECT_EQ(back.m_speed, 45);

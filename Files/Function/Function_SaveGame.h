@@ -1,0 +1,3 @@
+#pragma once
+// game_save, game_load, game_save_buffer and game_load_buffer: the script side of saved games.
+void InitSaveGameFunctions();
