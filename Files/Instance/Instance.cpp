@@ -22,8 +22,6 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
     m_movedLink.Reset();
     m_dirtyLink.Reset();
     m_withLink = {&m_withLink, &m_withLink, nullptr};
-    // The with list finds the instance from its link node by this offset.
-    g_WithLinkNodeOffset = static_cast<int>(reinterpret_cast<char*>(&m_withLink) - reinterpret_cast<char*>(this));
     for (int32_t& alarm : m_alarm)
         alarm = -1;
     m_stampAtCreate = g_EventStamp;

@@ -91,3 +91,14 @@ bool JS_ExceptionPending = false;
 SVMFrame* JS_CatchFrame = nullptr;
 uint8_t* JS_CatchStack = nullptr;
 RValue JS_ThrownValue;
+
+TKObjectBase* JS_GlobalEnvironment = nullptr;
+
+void JS_CallGetter(TKObjectBase*, RValue* out, const RValue*)
+{
+    RValue_Release(out);
+    out->kind = KIND_UNDEFINED;
+    out->v64 = 0;
+}
+
+void JS_CallSetter(TKObjectBase*, const RValue*, const RValue*) {}

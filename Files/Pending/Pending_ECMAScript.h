@@ -29,3 +29,10 @@ extern bool JS_ExceptionPending;
 extern SVMFrame* JS_CatchFrame;
 extern uint8_t* JS_CatchStack;
 extern RValue JS_ThrownValue;
+
+// First object of the global environment chain; each object links to the next through its enclosing-scope link.
+// The runtime that sets it up is not built yet, so the chain is empty unless code installs one.
+extern TKObjectBase* JS_GlobalEnvironment;
+// Accessor calls: no function objects exist yet, so a getter reads undefined and a setter does nothing.
+void JS_CallGetter(TKObjectBase* self, RValue* out, const RValue* accessor);
+void JS_CallSetter(TKObjectBase* self, const RValue* value, const RValue* accessor);
