@@ -65,3 +65,5 @@ void InitBufferFunctions() {}
 void InitVertexBufferFunctions() {}
 void Buffer_FreeAll() {}
 void File_CloseAll() {}
+
+void DS_SetGridChecks(bool) {}

@@ -40,3 +40,6 @@ void InitBufferFunctions();
 void InitVertexBufferFunctions();
 void Buffer_FreeAll();
 void File_CloseAll();
+
+// Chooses the checking (true) or the release forms of ds_grid_set and ds_grid_get; neither is registered yet.
+void DS_SetGridChecks(bool validating);

@@ -58,3 +58,5 @@ void InitVertexFormatFunctions() {}
 void Draw_FreeState() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
+
+void VertexBuilder_SetMode(bool) {}

@@ -50,3 +50,5 @@ void GR_FreeStateStack();
 void GR_FreeDefaultShaders();
 // Frame counter of the timing overlay (the camera cache's last-use stamp); 0 until the overlay exists.
 uint32_t Pending_Graphics_FrameCounter();
+// Chooses the checking (true) or the release forms of the vertex-builder built-ins; none is registered yet.
+void VertexBuilder_SetMode(bool validating);
