@@ -19,6 +19,8 @@ bool ReadsSet(RValue* cell, int arrayIndex, RValue* out)
 {
     RValue_Release(out);
     out->kind = KIND_UNSET;
+    // An unset cell holds nothing at any index; indexing it would report a non-array.
+    if (cell->Kind() == KIND_UNSET) return false;
     return Array_GetValue(out, cell, arrayIndex) && out->Kind() != KIND_UNSET;
 }
 } // namespace
