@@ -98,7 +98,7 @@ void CInstance::CreatePhysicsFixture(CRoom* room)
     CPhysicsWorld* world = room->m_pPhysicsWorld;
     CPhysicsFixture* fixture = PhysicsFixture_Create();
     float offsetX, offsetY;
-    Instance_FillPhysicsFixture(this, fixture, world->m_pixelToMetres, &offsetX, &offsetY);
+    Instance_FillPhysicsFixture(this, fixture, PhysicsWorld_GetScale(world), &offsetX, &offsetY);
     world->CreateBody(fixture, this, offsetX, offsetY);
     PhysicsFixture_Delete(fixture->m_id);
 }
