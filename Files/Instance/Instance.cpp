@@ -6,8 +6,10 @@
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Pending/Pending_Physics.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
@@ -95,7 +97,13 @@ void CInstance::ChangeObject(int objectIndex)
     if (!g_bNewFormatData) m_depth = static_cast<float>(m_pObject->m_depth);
     TakeObjectDefaults(m_pObject);
     if (!g_bNewFormatData) Run_AddToDepthList(this);
-    // Physics bodies are not made yet, so there is no body to rebuild for the new object.
+    if (m_pPhysicsBody != nullptr)
+    {
+        if (g_CurrentRoom != nullptr && g_CurrentRoom->m_pPhysicsWorld != nullptr)
+            g_CurrentRoom->m_pPhysicsWorld->DestroyBody(m_pPhysicsBody);
+        m_pPhysicsBody = nullptr;
+    }
+    if (m_pObject->m_bUsesPhysics) CreatePhysicsFixture(g_CurrentRoom);
     MarkDirty();
 }
 

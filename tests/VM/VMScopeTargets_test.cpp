@@ -73,3 +73,22 @@ TEST(VMScopeTargets, MemberOfAnObjectOnTheStack)
     TKObjectBase::Free(object);
     TKObjectBase::Free(proto);
 }
+
+// Target -12 reaches the running function's locals (here the first local and the first instance name share id
+// 100000); a store into a local nobody holds fails.
+TEST(VMScopeTargets, LocalsOfTheRunningFunction)
+{
+    CVMProgram p(R"(
+.code main
+    push.d 6
+    pop.v.d local.x
+    push.v -12.v
+    push.d 3
+    add.d.v
+    pop.v.v -12.v
+    push.v local.x
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    EXPECT_EQ(p.Run().val, 9);
+}
