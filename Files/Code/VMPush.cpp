@@ -15,7 +15,6 @@
 #include "Files/Variable/VariableScope.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/StringChunk.h"
 
 #include <new>

@@ -5,7 +5,7 @@
 #include "Files/Instance/InstanceList.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/PendingLists.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Support/MemoryManager.h"
 

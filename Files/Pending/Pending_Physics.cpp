@@ -67,3 +67,5 @@ void PhysicsFixture_Delete(int id)
 
 void CPhysicsWorld::CreateBody(CPhysicsFixture*, CInstance*, float, float) {}
 void CPhysicsWorld::DestroyBody(CPhysicsObject*) {}
+
+void PhysicsWorldUpdate(CPhysicsWorld*, int, bool) {}

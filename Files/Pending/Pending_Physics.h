@@ -78,3 +78,7 @@ public:
     void CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY);
     void DestroyBody(CPhysicsObject* body);
 };
+
+// The motion stage's world step: no room has a physics world yet.
+class CPhysicsWorld;
+void PhysicsWorldUpdate(CPhysicsWorld* world, int rate, bool anyOnPath);
