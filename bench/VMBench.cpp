@@ -1,7 +1,7 @@
 // The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill) and, in the same
 // run, Lua 5.4 on their equivalents. Lua runs as the lua5.4 program; its time is what the script measures itself
 // (os.clock around the work), so process start-up is not counted. Compare each VM_* line with its Lua_* line.
-// The array fill stays at 10000 elements: array rows grow one cell per store, so the fill is quadratic.
+// The array fill writes one element at a time; rows grow by doubling, so the fill is linear in the element count.
 #include "VM/VMProgram.h"
 #include "VM/VMSamplePrograms.h"
 
@@ -16,13 +16,16 @@
 namespace
 {
 
-const char* const kArrays = R"(
+std::string ArrayFillProgram(int count)
+{
+    return R"(
 .code fill
     push.i 0
     pop.v.i local.i
 top:
     push.v local.i
-    push.i 10000
+    push.i )" +
+           std::to_string(count) + R"(
     cmp.i.v lt
     bf done
     push.v local.i
@@ -38,6 +41,7 @@ done:
     push.v local.a
     ret.v
 )";
+}
 
 void RunProgram(benchmark::State& state, const std::string& text)
 {
@@ -94,7 +98,11 @@ void VM_StringBuild10k(benchmark::State& state)
 }
 void VM_ArrayFill10k(benchmark::State& state)
 {
-    RunProgram(state, kArrays);
+    RunProgram(state, ArrayFillProgram(10000));
+}
+void VM_ArrayFill1M(benchmark::State& state)
+{
+    RunProgram(state, ArrayFillProgram(1000000));
 }
 
 void Lua_Fib25(benchmark::State& state)
@@ -114,6 +122,10 @@ void Lua_ArrayFill10k(benchmark::State& state)
 {
     RunLua(state, "local a, i = {}, 0\nwhile i < 10000 do a[i + 1] = i; i = i + 1 end");
 }
+void Lua_ArrayFill1M(benchmark::State& state)
+{
+    RunLua(state, "local a, i = {}, 0\nwhile i < 1000000 do a[i + 1] = i; i = i + 1 end");
+}
 } // namespace
 
 BENCHMARK(VM_Fib25)->Unit(benchmark::kMillisecond);
@@ -124,5 +136,7 @@ BENCHMARK(VM_StringBuild10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lua_StringBuild10k)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(VM_ArrayFill10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lua_ArrayFill10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(VM_ArrayFill1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lua_ArrayFill1M)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

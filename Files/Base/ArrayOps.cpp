@@ -30,23 +30,40 @@ static void Array_MakeReal(RValue* cell, double value)
     cell->kind = KIND_REAL;
 }
 
+// Room for at least `needed` items in a block that holds `capacity`: at least double, so that filling an array one
+// element at a time costs amortised constant time.
+static int GrownCapacity(int capacity, int needed)
+{
+    const int doubled = capacity > 0x3FFFFFFF ? needed : capacity * 2;
+    return doubled > needed ? doubled : needed;
+}
+
 // Grows the array so that (row, column) exists; new rows are empty and new cells real 0.
 static RValue* Array_Reach(CValueArray* array, int row, int column)
 {
     if (row >= array->m_RowCount)
     {
-        TK_RESIZE(array->m_pRows, sizeof(SValueArrayRow) * static_cast<size_t>(row + 1));
-        for (int r = array->m_RowCount; r <= row; ++r)
+        const int capacity = array->m_RowCapacity > array->m_RowCount ? array->m_RowCapacity : array->m_RowCount;
+        if (row >= capacity)
         {
-            array->m_pRows[r].m_Length = 0;
-            array->m_pRows[r].m_pCells = nullptr;
+            const int grown = GrownCapacity(capacity, row + 1);
+            TK_RESIZE(array->m_pRows, sizeof(SValueArrayRow) * static_cast<size_t>(grown));
+            array->m_RowCapacity = grown;
         }
+        for (int r = array->m_RowCount; r <= row; ++r)
+            array->m_pRows[r] = {0, nullptr, 0};
         array->m_RowCount = row + 1;
     }
     SValueArrayRow& r = array->m_pRows[row];
     if (column >= r.m_Length)
     {
-        TK_RESIZE(r.m_pCells, sizeof(RValue) * static_cast<size_t>(column + 1));
+        const int capacity = r.m_pCells == nullptr ? 0 : (r.m_Capacity > r.m_Length ? r.m_Capacity : r.m_Length);
+        if (column >= capacity)
+        {
+            const int grown = GrownCapacity(capacity, column + 1);
+            TK_RESIZE(r.m_pCells, sizeof(RValue) * static_cast<size_t>(grown));
+            r.m_Capacity = grown;
+        }
         for (int c = r.m_Length; c <= column; ++c)
             Array_MakeReal(&r.m_pCells[c], 0.0);
         r.m_Length = column + 1;

@@ -34,7 +34,7 @@ CValueArray* Array_Copy(CValueArray* source, RValue* newOwner)
             if (cells == nullptr) continue;
             for (int c = 0; c < from.m_Length; ++c)
                 new (&cells[c]) RValue(from.m_pCells[c]);
-            copy->m_pRows[r] = {from.m_Length, cells};
+            copy->m_pRows[r] = {from.m_Length, cells, 0};
         }
     }
     // Drop the reference the copying cell held; it must no longer count as the source's owner either.

@@ -10,7 +10,8 @@ constexpr int ARRAY_ROW_STRIDE = 32000;
 struct SValueArrayRow
 {
     int m_Length;
-    RValue* m_pCells; // tracked block of m_Length cells, or null
+    RValue* m_pCells; // tracked block of at least m_Length cells, or null
+    int m_Capacity;   // cells the block holds; 0 when it holds exactly m_Length
 };
 
 // A cleared tracked block of the memory manager.
@@ -21,6 +22,7 @@ struct CValueArray
     RValue* m_pOwner;        // the one cell allowed to write in place; null when no cell owns the array
     int m_VisitStamp;        // cycle guard of the text conversion; never copied
     int m_RowCount;
+    int m_RowCapacity; // rows the block holds; 0 when it holds exactly m_RowCount
 };
 
 // Splits an element index into row (truncating division by 32000) and column (the remainder).

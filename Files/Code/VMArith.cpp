@@ -225,6 +225,7 @@ inline bool BothReal(const uint8_t* sp)
 
 VM_HANDLER(DoAdd)
 {
+    if (VM_Variant(word) == 2) return VM_ScriptArith(VMO_ADD, word, sp);
     VM_ARITH_FAST(a + b, a + b)
     if ((word & kTypesMask) == kIntInt)
     {
@@ -238,6 +239,7 @@ VM_HANDLER(DoAdd)
 
 VM_HANDLER(DoSub)
 {
+    if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_SUB, word, sp);
     VM_ARITH_FAST(a - b, a - b)
     if ((word & kTypesMask) == kIntInt)
     {
@@ -251,6 +253,7 @@ VM_HANDLER(DoSub)
 
 VM_HANDLER(DoMul)
 {
+    if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_MUL, word, sp);
     VM_ARITH_FAST(a * b, a * b)
     (void)operand;
     return ArithTyped(VMO_MUL, word, sp, frame);
@@ -258,6 +261,7 @@ VM_HANDLER(DoMul)
 
 VM_HANDLER(DoDiv)
 {
+    if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_DIV, word, sp);
     VM_ARITH_FAST(a / b, a / b)
     (void)operand;
     return ArithTyped(VMO_DIV, word, sp, frame);
@@ -272,5 +276,6 @@ VM_HANDLER(DoRem)
 VM_HANDLER(DoMod)
 {
     (void)operand;
+    if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_MOD, word, sp);
     return ArithTyped(VMO_MOD, word, sp, frame);
 }

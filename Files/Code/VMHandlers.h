@@ -70,6 +70,9 @@ void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject
 
 // Reads a stack item of the type as a value (the ECMAScript operand reader): returns the address after the item.
 uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value);
+// The ECMAScript form of an arithmetic operator (add, sub, mul, div, mod of EVMOperator): numbers by ToNumber, a
+// 16-byte real result.
+uint8_t* VM_ScriptArith(int op, uint32_t word, uint8_t* sp);
 
 // Handlers of the table, by concern.
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)

@@ -12,8 +12,9 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
+#include "Files/Variable/VariableScope.h"
+#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_Interpreter.h"
 #include "Files/Runner/StringChunk.h"
 
 #include <new>
@@ -56,6 +57,26 @@ bool ReadByTarget(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell)
             new (cell) RValue(argument);
             return true;
         }
+        case -11:
+            return Variable_Scope_GetValue(ref.id, ref.index, cell);
+        case -12:
+        {
+            // The innermost of the running function's locals and its enclosing scopes that holds the variable.
+            const int slot = ref.id - 100000;
+            for (TKObjectBase* scope = frame->locals; scope != nullptr; scope = scope->m_pEnclosingScope)
+            {
+                if (slot < 0 || static_cast<uint32_t>(slot) >= scope->m_slotCount) continue;
+                RValue read;
+                if (Array_GetValue(&read, VM_ObjectSlot(scope, slot), ref.index) && read.Kind() != KIND_UNSET)
+                {
+                    *cell = read;
+                    RValue_Release(&read);
+                    return true;
+                }
+                RValue_Release(&read);
+            }
+            return false;
+        }
         case -14:
             return true;
         default:
@@ -87,10 +108,57 @@ void ReportRead(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell, bool o
                           ref.index);
 }
 
+// The object's own cell of a slot, without creating one; null when it has none.
+RValue* OwnMember(TKObjectBase* object, int slot)
+{
+    if (slot < 0) return nullptr;
+    if (object->m_slots != nullptr)
+        return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
+    if (object->m_pVars == nullptr) return nullptr;
+    RValue** cell = object->m_pVars->Find(slot);
+    return cell != nullptr ? *cell : nullptr;
+}
+
+// Target -9: a member of the script object held in the value on top of the stack, looked up in the object and then
+// along its prototype chain; the container's place receives the result.
+uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
+{
+    RValue container;
+    VM_LoadValue(sp, &container);
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    const uint32_t kind = container.Kind();
+    if ((kind == KIND_OBJECT || kind == KIND_PTR) && container.pObj != nullptr)
+    {
+        result.kind = KIND_UNSET;
+        for (TKObjectBase* object = container.pObj; object != nullptr && result.Kind() == KIND_UNSET;
+             object = object->m_pPrototype)
+        {
+            if (RValue* cell = OwnMember(object, ref.id - 100000)) Array_GetValue(&result, cell, ref.index);
+        }
+        if (result.Kind() == KIND_OBJECT && result.pObj != nullptr && result.pObj->m_objectKind == OBJECT_KIND_ACCESSOR)
+        {
+            RValue accessor = result;
+            JS_CallGetter(container.pObj, &result, &accessor);
+            RValue_Release(&accessor);
+        }
+        if (result.Kind() == KIND_UNSET) result.kind = KIND_UNDEFINED;
+    }
+    else if (kind != KIND_OBJECT && kind != KIND_PTR)
+    {
+        VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
+                          Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+    }
+    RValue_Release(&container);
+    VM_StoreValue(sp, &result);
+    return sp;
+}
+
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
 {
     SVMVariableRef ref;
     sp = VM_DecodeVariableRef(word, sp, operand, &ref);
+    if (ref.target == -9) return PushMember(ref, sp, frame);
     if (ref.target == -10)
     {
         // Element of an array held on the stack: the container on top, the key below it.

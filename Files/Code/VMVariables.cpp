@@ -12,6 +12,7 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
+#include "Files/Variable/VariableScope.h"
 
 #include <cstring>
 #include <new>
@@ -144,6 +145,8 @@ VM_HANDLER(DoPushImmediate)
 
 namespace
 {
+// Second type of a store into target -12 that resets a local to undefined.
+constexpr int kResetLocal = 9;
 // The value a store pops, by the second type; false for a type without a value.
 bool PopValue(int type, uint8_t** sp, RValue* value)
 {
@@ -195,6 +198,41 @@ uint8_t* PopSwap(uint32_t word, uint8_t* sp)
     if (k > 0) std::memmove(sp, sp + k, static_cast<size_t>(k));
     std::memcpy(sp + k, item, static_cast<size_t>(size));
     return sp + static_cast<int8_t>((word >> 8) & 0xFF) * 4;
+}
+
+// Target -12: the innermost of the running function's locals and its enclosing scopes whose cell of the slot is set.
+bool StoreEnclosingLocal(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete, SVMFrame* frame)
+{
+    if (frame->locals == nullptr)
+    {
+        if (isDelete) *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
+        return true;
+    }
+    const int slot = ref.id - 100000;
+    for (TKObjectBase* scope = frame->locals; scope != nullptr; scope = scope->m_pEnclosingScope)
+    {
+        if (slot < 0 || static_cast<uint32_t>(slot) >= scope->m_slotCount) continue;
+        RValue* cell = VM_ObjectSlot(scope, slot);
+        if (cell == nullptr || cell->Kind() == KIND_UNSET) continue;
+        if (isDelete)
+        {
+            const bool configurable = (cell->flags & RVALUE_FLAG_CONFIGURABLE) != 0;
+            *sp = VM_PushValue(*sp, KIND_BOOL, configurable ? 1.0 : 0.0);
+            if (!configurable) return true;
+            RValue undefined;
+            undefined.kind = KIND_UNDEFINED;
+            VM_PushOwner(scope);
+            Array_SetValue(cell, &undefined, ref.index);
+            VM_PopOwner();
+            return true;
+        }
+        VM_PushOwner(scope);
+        Array_SetValue(cell, value, ref.index);
+        VM_PopOwner();
+        return true;
+    }
+    if (isDelete) *sp = VM_PushValue(*sp, KIND_BOOL, 0.0);
+    return isDelete;
 }
 
 // Stores value by target; false when the store failed.
@@ -263,6 +301,14 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
             }
             return true;
         }
+        case -11:
+            if (isDelete)
+                *sp = VM_PushValue(*sp, KIND_BOOL, Variable_Scope_Delete(ref.id, ref.index) ? 1.0 : 0.0);
+            else
+                Variable_Scope_SetValue(ref.id, ref.index, value);
+            return true;
+        case -12:
+            return StoreEnclosingLocal(ref, value, sp, isDelete, frame);
         case -9:
         {
             // A member of the script object held in the value on the stack.
@@ -354,6 +400,20 @@ VM_HANDLER(DoPop)
         sp += ref.target == -10 ? 32 : 16;
     }
     bool isDelete = false;
+    if (!haveValue && t2 == kResetLocal && ref.target == -12)
+    {
+        // Resets a local of the running function to undefined (slot 0 holds the arguments and stays).
+        if (frame->locals != nullptr && ref.id != 100000)
+        {
+            if (RValue* cell = VM_ObjectSlot(frame->locals, ref.id - 100000))
+            {
+                RValue undefined;
+                undefined.kind = KIND_UNDEFINED;
+                Array_SetValue(cell, &undefined, ref.index);
+            }
+        }
+        return sp;
+    }
     if (!haveValue)
     {
         if (t2 == VMT_DELETE)

@@ -4,29 +4,12 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
-#include "Files/Pending/Pending_Interpreter.h"
+#include "Files/Code/WithCollect.h"
 #include "Files/Support/MemoryManager.h"
 
 namespace
 {
 constexpr int64_t kArrayMarker = -1;
-
-// Collects the instances of an object index, instance id or all (-3); the caller frees the list.
-int Collect(int target, TKObjectBase*** list)
-{
-    const int capacity = With_InstanceCapacity();
-    *list = nullptr;
-    if (capacity <= 0) return 0;
-    auto** found = static_cast<TKObjectBase**>(TK_ALLOC(sizeof(TKObjectBase*) * static_cast<size_t>(capacity)));
-    const int count = With_CollectInstances(target, found, capacity);
-    if (count == 0)
-    {
-        TK_FREE(found);
-        return 0;
-    }
-    *list = found;
-    return count;
-}
 
 // The visiting array: the end marker, then all but the last of the collected instances in collection order.
 TKObjectBase** MakeArray(TKObjectBase** found, int count)
@@ -62,7 +45,7 @@ int VM_WithBegin(SWithIterator* it, TKObjectBase** self, TKObjectBase** other, i
     }
     if (target < -7) return 0;
     TKObjectBase** found = nullptr;
-    const int count = Collect(target, &found);
+    const int count = With_CollectInstances(target, &found);
     if (count == 0) return 0;
     it->instances = MakeArray(found, count);
     it->cursor = it->instances + count;
@@ -144,7 +127,7 @@ VM_HANDLER(DoPushEnv)
         return VM_PushItem(sp, int64_t{0});
     }
     TKObjectBase** found = nullptr;
-    const int count = Collect(target, &found);
+    const int count = With_CollectInstances(target, &found);
     if (target == -3 || (target >= 0 && target < 100000)) frame->other = oldSelf;
     if (count == 0)
     {

@@ -1,15 +1,22 @@
 #include "Files/Code/WithList.h"
 
+#include "Files/Instance/Instance.h"
 #include "Files/Support/Console.h"
 
+#include <cstddef>
 #include <cstdlib>
 
-int g_WithLinkNodeOffset = 552;
+// CInstance has a virtual table, which makes offsetof conditionally supported; with single non-virtual inheritance
+// the compilers we build with give the member's real position, which is what the list needs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+extern const int g_WithLinkNodeOffset = static_cast<int>(offsetof(CInstance, m_withLink));
+#pragma GCC diagnostic pop
 CWithList g_WithList = {{&g_WithList.sentinel, &g_WithList.sentinel, nullptr}};
 
 SWithLinkNode* WithList_NodeOf(CInstance* instance)
 {
-    return reinterpret_cast<SWithLinkNode*>(reinterpret_cast<char*>(instance) + g_WithLinkNodeOffset);
+    return &instance->m_withLink;
 }
 
 CInstance* WithList_InstanceOf(SWithLinkNode* node)

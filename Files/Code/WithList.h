@@ -26,8 +26,8 @@ struct CWithList
     int Drain(CInstance** out);
 };
 
-// Position of the link node inside CInstance.
-extern int g_WithLinkNodeOffset;
+// Position of the link node inside CInstance, taken from the record's layout.
+extern const int g_WithLinkNodeOffset;
 // The process-wide with collection list, empty at start.
 extern CWithList g_WithList;
 

@@ -5,10 +5,12 @@
 #include "Files/Instance/InstanceList.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
+#include "Files/Pending/Pending_Physics.h"
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/SpatialIndex.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -22,8 +24,6 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
     m_movedLink.Reset();
     m_dirtyLink.Reset();
     m_withLink = {&m_withLink, &m_withLink, nullptr};
-    // The with list finds the instance from its link node by this offset.
-    g_WithLinkNodeOffset = static_cast<int>(reinterpret_cast<char*>(&m_withLink) - reinterpret_cast<char*>(this));
     for (int32_t& alarm : m_alarm)
         alarm = -1;
     m_stampAtCreate = g_EventStamp;
@@ -97,7 +97,13 @@ void CInstance::ChangeObject(int objectIndex)
     if (!g_bNewFormatData) m_depth = static_cast<float>(m_pObject->m_depth);
     TakeObjectDefaults(m_pObject);
     if (!g_bNewFormatData) Run_AddToDepthList(this);
-    // Physics bodies are not made yet, so there is no body to rebuild for the new object.
+    if (m_pPhysicsBody != nullptr)
+    {
+        if (g_CurrentRoom != nullptr && g_CurrentRoom->m_pPhysicsWorld != nullptr)
+            g_CurrentRoom->m_pPhysicsWorld->DestroyBody(m_pPhysicsBody);
+        m_pPhysicsBody = nullptr;
+    }
+    if (m_pObject->m_bUsesPhysics) CreatePhysicsFixture(g_CurrentRoom);
     MarkDirty();
 }
 

@@ -88,6 +88,14 @@ public:
     CSprite* GetMaskSprite() const;
     SOrientedBox GetOrientedBox() const;
 
+    // Physics body from the object's shape, and the skeleton instance of a skeleton sprite (InstancePhysics.cpp).
+    void CreatePhysicsFixture(class CRoom* room);
+    void RebuildPhysicsBody(class CRoom* room);
+    CSkeletonInstance* GetSkeletonInstance();
+
+    // Writes every field and member variable to the console, one per line (InstanceDebugDump.cpp).
+    void DebugDump(struct tagIConsole* console);
+
     // Saved-game record (InstanceSave.cpp).
     bool SaveToBuffer(class IBuffer* buffer);
     bool LoadFromBuffer(class IBuffer* buffer);

@@ -62,3 +62,5 @@ void InitFileFunctions() {}
 void InitBufferFunctions() {}
 void InitVertexBufferFunctions() {}
 void File_CloseAll() {}
+
+void DS_SetGridChecks(bool) {}

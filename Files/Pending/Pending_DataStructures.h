@@ -35,3 +35,6 @@ void InitFileFunctions();
 void InitBufferFunctions();
 void InitVertexBufferFunctions();
 void File_CloseAll();
+
+// Chooses the checking (true) or the release forms of ds_grid_set and ds_grid_get; neither is registered yet.
+void DS_SetGridChecks(bool validating);

@@ -2,6 +2,8 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Code/ErrorRaise.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -74,8 +76,24 @@ static double JS_StringToNumber(const char* text)
 int F_JS_ToNumber(RValue* out, const RValue* value)
 {
     double number = std::numeric_limits<double>::quiet_NaN();
-    if (value->Kind() == KIND_STRING)
-        number = JS_StringToNumber(value->pString != nullptr ? value->pString->m_pText : nullptr);
+    switch (value->Kind())
+    {
+        case KIND_STRING:
+            number = JS_StringToNumber(value->pString != nullptr ? value->pString->m_pText : nullptr);
+            break;
+        case KIND_REAL:
+        case KIND_BOOL:
+            number = value->val;
+            break;
+        case KIND_INT32:
+            number = value->v32;
+            break;
+        case KIND_INT64:
+            number = static_cast<double>(value->v64);
+            break;
+        default:
+            break;
+    }
     RValue_Release(out);
     out->kind = KIND_REAL;
     out->val = number;
@@ -91,3 +109,24 @@ bool JS_ExceptionPending = false;
 SVMFrame* JS_CatchFrame = nullptr;
 uint8_t* JS_CatchStack = nullptr;
 RValue JS_ThrownValue;
+
+TKObjectBase* JS_GlobalEnvironment = nullptr;
+
+void JS_CallGetter(TKObjectBase*, RValue* out, const RValue*)
+{
+    RValue_Release(out);
+    out->kind = KIND_UNDEFINED;
+    out->v64 = 0;
+}
+
+void JS_CallSetter(TKObjectBase*, const RValue*, const RValue*) {}
+
+void JS_ThrowReferenceError(const char* text)
+{
+    VM_Error("Unable to find a handler for exception %s\n%s", "ReferenceError", text);
+}
+
+void JS_ThrowTypeError(const char* text)
+{
+    VM_Error("Unable to find a handler for exception %s\n%s", "TypeError", text);
+}

@@ -16,7 +16,8 @@ bool JS_IsCallable(const RValue* value);
 int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int argc, RValue* args);
 
 // ECMAScript ToNumber into out (a real): strings by the numeric-literal grammar (white space around, decimal with
-// exponent, 0x hexadecimal, signed Infinity; anything else NaN); other values are NaN until the runtime exists.
+// exponent, 0x hexadecimal, signed Infinity; anything else NaN); numbers and booleans as they are; objects and the
+// other kinds are NaN until the runtime exists.
 // Returns 0 (ok).
 int F_JS_ToNumber(RValue* out, const RValue* value);
 // True when the object is a callable script reference.
@@ -29,3 +30,14 @@ extern bool JS_ExceptionPending;
 extern SVMFrame* JS_CatchFrame;
 extern uint8_t* JS_CatchStack;
 extern RValue JS_ThrownValue;
+
+// First object of the global environment chain; each object links to the next through its enclosing-scope link.
+// The runtime that sets it up is not built yet, so the chain is empty unless code installs one.
+extern TKObjectBase* JS_GlobalEnvironment;
+// Accessor calls: no function objects exist yet, so a getter reads undefined and a setter does nothing.
+void JS_CallGetter(TKObjectBase* self, RValue* out, const RValue* accessor);
+void JS_CallSetter(TKObjectBase* self, const RValue* value, const RValue* accessor);
+// Throwing: no script can catch an exception until the runtime exists, so a throw is reported as an exception
+// without a handler.
+void JS_ThrowReferenceError(const char* text);
+void JS_ThrowTypeError(const char* text);

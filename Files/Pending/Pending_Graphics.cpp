@@ -59,3 +59,4 @@ float Pending_Graphics_RealFrameRate()
 {
     return 0.0f;
 }
+void VertexBuilder_SetMode(bool) {}

@@ -50,3 +50,5 @@ void GR_FreeDefaultShaders();
 uint32_t Pending_Graphics_FrameCounter();
 // The performance overlay's real frame rate (fps_real); 0 until the overlay exists.
 float Pending_Graphics_RealFrameRate();
+// Chooses the checking (true) or the release forms of the vertex-builder built-ins; none is registered yet.
+void VertexBuilder_SetMode(bool validating);

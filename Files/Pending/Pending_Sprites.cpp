@@ -12,3 +12,8 @@ CBitmap32* Pending_Bitmap32Copy(const CBitmap32*)
 {
     return nullptr;
 }
+
+CSkeletonInstance* SkeletonInstance_Create(void*)
+{
+    return nullptr;
+}

@@ -17,3 +17,7 @@ void Pending_Bitmap32Free(CBitmap32* bitmap);
 
 // A copy of a frame bitmap; null until bitmaps exist.
 CBitmap32* Pending_Bitmap32Copy(const CBitmap32* bitmap);
+
+// Skeleton animation is not built: no skeleton instance is made from a skeleton sprite's data.
+class CSkeletonInstance;
+CSkeletonInstance* SkeletonInstance_Create(void* skeletonData);

@@ -119,3 +119,59 @@ TEST_F(ArrayOpsTest, IndexingErrorsOfTheElementOperator)
 }
 
 } // namespace
+
+// Filling element by element (1-D and 2-D) reserves room ahead, yet lengths, new cells, copies and bounds behave as
+// for exactly sized rows: a copy made mid-fill holds only the written cells and diverges on its next write.
+TEST_F(ArrayOpsTest, FillingOneElementAtATimeKeepsLengthsAndCopies)
+{
+    RValue a = MakeKind(KIND_UNDEFINED);
+    RValue copy = MakeKind(KIND_UNDEFINED);
+    for (int i = 0; i < 1000; ++i)
+    {
+        RValue v = MakeReal(i);
+        Array_SetValue(&a, &v, i);
+        ASSERT_EQ(a.pArray->m_pRows[0].m_Length, i + 1);
+        if (i == 99) Array_SetValue(&copy, &a, ARRAY_NO_INDEX);
+    }
+    EXPECT_GE(a.pArray->m_pRows[0].m_Capacity, 1000);
+    EXPECT_LT(a.pArray->m_pRows[0].m_Capacity, 2000);
+    RValue out;
+    EXPECT_TRUE(Array_GetValue(&out, &a, 999));
+    EXPECT_EQ(out.val, 999);
+    m_Errors.Clear();
+    EXPECT_FALSE(Array_GetValue(&out, &a, 1000));
+
+    // The copy shared the array when it was taken; the fill went on in place for the owner, so the copy sees 1000
+    // cells until it writes, when it gets its own exactly filled row.
+    ASSERT_EQ(copy.pArray, a.pArray);
+    RValue minus = MakeReal(-1);
+    Array_SetValue(&copy, &minus, 0);
+    ASSERT_NE(copy.pArray, a.pArray);
+    EXPECT_EQ(copy.pArray->m_pRows[0].m_Length, 1000);
+    EXPECT_TRUE(Array_GetValue(&out, &a, 0));
+    EXPECT_EQ(out.val, 0);
+    RValue far = MakeReal(5);
+    Array_SetValue(&copy, &far, 1500);
+    EXPECT_EQ(copy.pArray->m_pRows[0].m_Length, 1501);
+    EXPECT_TRUE(Array_GetValue(&out, &copy, 1200));
+    EXPECT_EQ(out.Kind(), KIND_REAL);
+    EXPECT_EQ(out.val, 0);
+
+    RValue grid = MakeKind(KIND_UNDEFINED);
+    for (int row = 0; row < 40; ++row)
+        for (int column = 0; column <= row; ++column)
+        {
+            RValue v = MakeReal(row * 100 + column);
+            Array_SetValue(&grid, &v, row * ARRAY_ROW_STRIDE + column);
+        }
+    ASSERT_EQ(grid.pArray->m_RowCount, 40);
+    for (int row = 0; row < 40; ++row)
+        EXPECT_EQ(grid.pArray->m_pRows[row].m_Length, row + 1) << row;
+    EXPECT_TRUE(Array_GetValue(&out, &grid, 39 * ARRAY_ROW_STRIDE + 17));
+    EXPECT_EQ(out.val, 3917);
+    m_Errors.Clear();
+    EXPECT_FALSE(Array_GetValue(&out, &grid, 40 * ARRAY_ROW_STRIDE));
+    RValue_Release(&a);
+    RValue_Release(&copy);
+    RValue_Release(&grid);
+}

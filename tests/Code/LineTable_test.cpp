@@ -1,6 +1,7 @@
 #include "Files/Code/LineTable.h"
 #include "Files/Code/OperandSize.h"
 #include "Files/Code/WithList.h"
+#include "Files/Instance/Instance.h"
 
 #include <gtest/gtest.h>
 
@@ -94,23 +95,15 @@ TEST(OperandSize, ByTypeNibble)
         EXPECT_EQ(VM_GetOperandSize(type), expected[type]) << type;
 }
 
-namespace
-{
-// Stands in for an instance: only the link node at the configured offset is touched.
-struct FakeInstance
-{
-    char before[552];
-    SWithLinkNode node;
-};
-} // namespace
-
 TEST(WithList, AppendMovesToEndAndDrainEmpties)
 {
-    ASSERT_EQ(g_WithLinkNodeOffset, 552);
-    FakeInstance a{}, b{}, c{};
-    CInstance* ia = reinterpret_cast<CInstance*>(&a);
-    CInstance* ib = reinterpret_cast<CInstance*>(&b);
-    CInstance* ic = reinterpret_cast<CInstance*>(&c);
+    // The node sits where the record's layout puts it, so the list maps nodes back to their instances.
+    CInstance a(0, 0, 100001, -1, false), b(0, 0, 100002, -1, false), c(0, 0, 100003, -1, false);
+    EXPECT_EQ(reinterpret_cast<char*>(&a.m_withLink) - reinterpret_cast<char*>(&a), g_WithLinkNodeOffset);
+    EXPECT_EQ(WithList_InstanceOf(WithList_NodeOf(&b)), &b);
+    CInstance* ia = &a;
+    CInstance* ib = &b;
+    CInstance* ic = &c;
     CWithList list = {{&list.sentinel, &list.sentinel, nullptr}};
     list.Append(ia);
     list.Append(ib);
@@ -125,8 +118,8 @@ TEST(WithList, AppendMovesToEndAndDrainEmpties)
     EXPECT_EQ(out[1], ic);
     EXPECT_EQ(out[2], ia);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(a.node.list, nullptr);
-    EXPECT_EQ(a.node.next, &a.node);
+    EXPECT_EQ(a.m_withLink.list, nullptr);
+    EXPECT_EQ(a.m_withLink.next, &a.m_withLink);
 }
 
 TEST(WithListDeathTest, CheckInstancesStopsOnAWrongCount)
