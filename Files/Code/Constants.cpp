@@ -18,7 +18,7 @@
 #include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Pending/Pending_Paths.h"
 #include "Files/Pending/Pending_Platform.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Sound.h"

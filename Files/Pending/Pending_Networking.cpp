@@ -2,4 +2,3 @@
 
 void InitNetworkingFunctions() {}
 void Socket_FreeAll() {}
-void Run_ProcessAsyncEvents() {}

@@ -2,5 +2,3 @@
 // Placeholder for networking until it is built: no built-ins are registered and no socket is open.
 void InitNetworkingFunctions();
 void Socket_FreeAll();
-// The asynchronous-event stage until the request list exists: no request is ever pending.
-void Run_ProcessAsyncEvents();

@@ -4,7 +4,7 @@
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Pending/Pending_BuiltinVariables.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/DeclaredGlobals.h"
 
