@@ -11,7 +11,7 @@
 #include <string>
 
 HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
-int32_t g_AsyncLoad = -1;
+int32_t async_load = -1;
 
 namespace
 {

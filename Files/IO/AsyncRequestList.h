@@ -54,8 +54,8 @@ public:
 
 // Head of the list.
 extern HTTP_REQ_CONTEXT* AsyncEventQueue;
-// The ds_map that async_load reads while a record is delivered; -1 otherwise.
-extern int32_t g_AsyncLoad;
+// The ds_map of the asynchronous event being delivered (the built-in async_load); -1 otherwise.
+extern int32_t async_load;
 
 // "HttpMutex", made on first use.
 Mutex* LoadSave_GetHttpMutex();

@@ -79,14 +79,14 @@ void Run_ProcessAsyncEvents()
             }
             record->m_pNext = nullptr;
 
-            g_AsyncLoad = -1;
+            async_load = -1;
             if (record->m_pProcess != nullptr)
             {
-                int subType = record->m_pProcess(record, record->m_pUserData, &g_AsyncLoad);
+                int subType = record->m_pProcess(record, record->m_pUserData, &async_load);
                 if (subType >= ASYNC_EVENT_FIRST) Run_PerformAsyncEvent(subType);
             }
-            if (g_AsyncLoad >= 0) DS_MapDestroy(g_AsyncLoad);
-            g_AsyncLoad = -1;
+            if (async_load >= 0) DS_MapDestroy(async_load);
+            async_load = -1;
             if (record->m_pCleanup != nullptr) record->m_pCleanup(record);
             delete record;
             previous = nullptr;
@@ -96,19 +96,19 @@ void Run_ProcessAsyncEvents()
 
         if (record->m_status == HTTP_STATE_RECEIVING)
         {
-            g_AsyncLoad = -1;
+            async_load = -1;
             if (record->m_pProcess != nullptr)
             {
-                g_AsyncLoad = DS_MapCreateFromPairs(
+                async_load = DS_MapCreateFromPairs(
                     5, "id", static_cast<const char*>(nullptr), static_cast<double>(record->m_id), "status",
                     static_cast<const char*>(nullptr), static_cast<double>(ASYNC_PROGRESS_STATUS), "url",
                     record->m_pURL != nullptr ? record->m_pURL : "", 0.0, "contentLength",
                     static_cast<const char*>(nullptr), static_cast<double>(record->m_contentLength), "sizeDownloaded",
                     static_cast<const char*>(nullptr), static_cast<double>(record->m_dataLength));
                 Run_PerformAsyncEvent(ASYNC_EVENT_HTTP);
-                DS_MapDestroy(g_AsyncLoad);
+                DS_MapDestroy(async_load);
             }
-            g_AsyncLoad = -1;
+            async_load = -1;
         }
         previous = record;
         record = record->m_pNext;

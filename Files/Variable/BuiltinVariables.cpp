@@ -7,6 +7,7 @@
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/DeclaredGlobals.h"
+#include "Files/Variable/InstanceVariables.h"
 
 #include <cstdio>
 

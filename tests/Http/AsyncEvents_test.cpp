@@ -46,14 +46,14 @@ std::string TextOf(int32_t map, const char* key)
 void Unit_AsyncEvent(CInstance*, CInstance*)
 {
     SSeenEvent seen;
-    seen.map = g_AsyncLoad;
-    seen.id = RealOf(g_AsyncLoad, "id");
-    seen.status = RealOf(g_AsyncLoad, "status");
-    seen.result = TextOf(g_AsyncLoad, "result");
-    seen.httpStatus = RealOf(g_AsyncLoad, "http_status");
-    seen.contentLength = RealOf(g_AsyncLoad, "contentLength");
-    seen.sizeDownloaded = RealOf(g_AsyncLoad, "sizeDownloaded");
-    seen.url = TextOf(g_AsyncLoad, "url");
+    seen.map = async_load;
+    seen.id = RealOf(async_load, "id");
+    seen.status = RealOf(async_load, "status");
+    seen.result = TextOf(async_load, "result");
+    seen.httpStatus = RealOf(async_load, "http_status");
+    seen.contentLength = RealOf(async_load, "contentLength");
+    seen.sizeDownloaded = RealOf(async_load, "sizeDownloaded");
+    seen.url = TextOf(async_load, "url");
     g_Seen.push_back(seen);
 }
 
@@ -152,7 +152,7 @@ TEST_F(AsyncStage, FinishedGetIsDeliveredWithAsyncLoadAndRemoved)
     EXPECT_EQ(g_Seen[0].url, server.Url("/data"));
     EXPECT_GE(g_Seen[0].map, 0);
     EXPECT_FALSE(DS_MapExists(g_Seen[0].map));
-    EXPECT_EQ(g_AsyncLoad, -1);
+    EXPECT_EQ(async_load, -1);
     EXPECT_EQ(g_Cleanups, 1);
     EXPECT_EQ(ListLength(), 0);
 }
