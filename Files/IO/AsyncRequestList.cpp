@@ -20,15 +20,6 @@ constexpr int32_t HTTP_REQUEST_BLOCK_SIZE = 131072;
 
 int32_t g_NextRequestId = 0;
 
-class CHttpLock
-{
-public:
-    CHttpLock() { LoadSave_GetHttpMutex()->Lock(); }
-    ~CHttpLock() { LoadSave_GetHttpMutex()->Unlock(); }
-    CHttpLock(const CHttpLock&) = delete;
-    CHttpLock& operator=(const CHttpLock&) = delete;
-};
-
 } // namespace
 
 Mutex* LoadSave_GetHttpMutex()
@@ -40,7 +31,7 @@ Mutex* LoadSave_GetHttpMutex()
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int dataSize, THttpProcessCallback process,
                                    THttpCleanupCallback cleanup, void* userData, bool append)
 {
-    CHttpLock httpLock;
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
     DS_GetMutex()->Lock();
     if (dataSize > 0)
     {
@@ -71,7 +62,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int dataSize, THttpProcessCa
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
 {
-    CHttpLock httpLock;
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
     MemoryManager::Free(m_pData);
     MemoryManager::Free(m_pURL);
     m_pData = nullptr;
@@ -183,7 +174,7 @@ int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* he
 
 void LoadSave_FreeAsyncEvents()
 {
-    CHttpLock httpLock;
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
     HTTP_REQ_CONTEXT* record = AsyncEventQueue;
     AsyncEventQueue = nullptr;
     while (record != nullptr)

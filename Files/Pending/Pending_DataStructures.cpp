@@ -53,20 +53,11 @@ SPendingMap* DS_MapGet(int32_t map)
     return map >= 0 && static_cast<size_t>(map) < table.size() ? table[static_cast<size_t>(map)] : nullptr;
 }
 
-class CDsLock
-{
-public:
-    CDsLock() { DS_GetMutex()->Lock(); }
-    ~CDsLock() { DS_GetMutex()->Unlock(); }
-    CDsLock(const CDsLock&) = delete;
-    CDsLock& operator=(const CDsLock&) = delete;
-};
-
 } // namespace
 
 int32_t DS_MapCreate()
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     std::vector<SPendingMap*>& table = DS_MapTable();
     for (size_t i = 0; i < table.size(); ++i)
     {
@@ -80,7 +71,7 @@ int32_t DS_MapCreate()
 
 int32_t DS_MapCreateFromPairs(int count, ...)
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     int32_t map = DS_MapCreate();
     va_list pairs;
     va_start(pairs, count);
@@ -108,7 +99,7 @@ int32_t DS_MapCreateFromPairs(int count, ...)
 
 bool DS_MapAdd(int32_t map, const char* key, const RValue& value)
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     SPendingMap* entries = DS_MapGet(map);
     if (entries == nullptr || key == nullptr) return false;
     for (const auto& entry : entries->entries)
@@ -119,7 +110,7 @@ bool DS_MapAdd(int32_t map, const char* key, const RValue& value)
 
 const RValue* DS_MapFind(int32_t map, const char* key)
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     SPendingMap* entries = DS_MapGet(map);
     if (entries == nullptr || key == nullptr) return nullptr;
     for (const auto& entry : entries->entries)
@@ -129,20 +120,20 @@ const RValue* DS_MapFind(int32_t map, const char* key)
 
 bool DS_MapExists(int32_t map)
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     return DS_MapGet(map) != nullptr;
 }
 
 int DS_MapSize(int32_t map)
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     SPendingMap* entries = DS_MapGet(map);
     return entries != nullptr ? static_cast<int>(entries->entries.size()) : 0;
 }
 
 void DS_MapDestroy(int32_t map)
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     SPendingMap* entries = DS_MapGet(map);
     if (entries == nullptr) return;
     DS_MapTable()[static_cast<size_t>(map)] = nullptr;
@@ -187,7 +178,7 @@ void CsvGrid_Destroy(int32_t) {}
 void InitDSFunctions() {}
 void DS_FreeAll()
 {
-    CDsLock lock;
+    CMutexHold lock(DS_GetMutex());
     for (SPendingMap*& entries : DS_MapTable())
     {
         delete entries;

@@ -154,10 +154,7 @@ TEST_F(DevHostDownload, RefusedConnectionRetriesThroughStateFourAndRestartCancel
     m_delegate->performGameStep();
     EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
 
-    SLocalHttpRoute slow{200, {}, std::string(3000, 'x')};
-    slow.chunkSize = 500;
-    slow.chunkDelayMs = 50;
-    m_server.SetRoute("/GameAssetsMac.zip", slow);
+    m_server.SetRoute("/GameAssetsMac.zip", LocalHttp_SlowRoute(3000, 500, 50));
     m_defaults->SetString("host_port_preference", std::to_string(m_server.Port()));
     m_delegate->performGameStep();
     ASSERT_EQ(m_delegate->engineState, ES_DOWNLOADING);

@@ -49,6 +49,17 @@ MCHTTPCallbacks Record(SOutcome& outcome)
     return callbacks;
 }
 
+// Starts a GET of the server's slow route that records into outcome; returns the handle.
+uint64_t StartSlow(MCHTTPClient& client, CLocalHttpServer& server, SOutcome& outcome, size_t size, size_t chunk,
+                   int delayMs)
+{
+    server.SetRoute("/slow", LocalHttp_SlowRoute(size, chunk, delayMs));
+    MCHTTPRequest request;
+    request.url = server.Url("/slow");
+    request.callbacks = Record(outcome);
+    return client.Start(request);
+}
+
 void PollUntilIdle(MCHTTPClient& client)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -151,16 +162,9 @@ TEST(HttpClient, NotFoundFinishesAndRefusedConnectionFails)
 TEST(HttpClient, ProgressArrivesInPiecesWithTheAnnouncedLength)
 {
     CLocalHttpServer server;
-    SLocalHttpRoute slow{200, {}, std::string(4000, 'x')};
-    slow.chunkSize = 1000;
-    slow.chunkDelayMs = 60;
-    server.SetRoute("/slow", slow);
     MCHTTPClient client;
     SOutcome outcome;
-    MCHTTPRequest request;
-    request.url = server.Url("/slow");
-    request.callbacks = Record(outcome);
-    client.Start(request);
+    StartSlow(client, server, outcome, 4000, 1000, 60);
     PollUntilIdle(client);
 
     EXPECT_EQ(outcome.finished, 1);
@@ -193,23 +197,17 @@ TEST(HttpClient, BodyGoesToTheDestinationFile)
 TEST(HttpClient, CancelledRequestIsNeverReportedAndOtherSchemesDoNotStart)
 {
     CLocalHttpServer server;
-    SLocalHttpRoute slow{200, {}, std::string(2000, 'y')};
-    slow.chunkSize = 500;
-    slow.chunkDelayMs = 50;
-    server.SetRoute("/slow", slow);
     MCHTTPClient client;
     SOutcome outcome;
-    MCHTTPRequest request;
-    request.url = server.Url("/slow");
-    request.callbacks = Record(outcome);
-    uint64_t handle = client.Start(request);
+    uint64_t handle = StartSlow(client, server, outcome, 2000, 500, 50);
     client.Poll();
     client.Cancel(handle);
     PollUntilIdle(client);
     EXPECT_EQ(outcome.finished + outcome.failed, 0);
 
-    request.url = "file:///etc/passwd";
-    EXPECT_EQ(client.Start(request), 0u);
+    MCHTTPRequest other;
+    other.url = "file:///etc/passwd";
+    EXPECT_EQ(client.Start(other), 0u);
 }
 
 } // namespace

@@ -19,6 +19,15 @@ struct SLocalHttpRoute
     int chunkDelayMs = 0;
 };
 
+// A 200 answer of size bytes sent in pieces of chunkSize with delayMs between them.
+inline SLocalHttpRoute LocalHttp_SlowRoute(size_t size, size_t chunkSize, int delayMs)
+{
+    SLocalHttpRoute route{200, {}, std::string(size, 'x')};
+    route.chunkSize = chunkSize;
+    route.chunkDelayMs = delayMs;
+    return route;
+}
+
 struct SLocalHttpReceived
 {
     std::string method;
