@@ -9,7 +9,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Support/Console.h"
 #include "MacCompat/MCApplication.h"

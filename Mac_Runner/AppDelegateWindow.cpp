@@ -8,7 +8,7 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Pending/Pending_Dialogs.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 #include "MacCompat/MCAlert.h"

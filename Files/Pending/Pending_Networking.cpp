@@ -2,3 +2,5 @@
 
 void InitNetworkingFunctions() {}
 void Socket_FreeAll() {}
+
+void Network_Poll() {}

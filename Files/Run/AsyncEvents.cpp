@@ -2,13 +2,11 @@
 
 #include "Files/Code/Event.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Object/ObjectEventLists.h"
-#include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Pending/Pending_Platform.h"
+#include "Files/Run/EventWalk.h"
+#include "Files/Run/RunState.h"
 #include "Platform/Mutex.h"
 
 namespace
@@ -26,20 +24,9 @@ bool Run_IsAsyncEvent(int subType)
 void Run_PerformAsyncEvent(int subType)
 {
     if (!Run_IsAsyncEvent(subType)) return;
-    int64_t pass = Event_TakePass();
-    for (int i = 0; i < ObjectEventList_Count(EV_OTHER, subType); ++i)
-    {
-        SInstanceNode* node = Object_FirstInstanceNode(ObjectEventList_Get(EV_OTHER, subType, i));
-        while (node != nullptr)
-        {
-            SInstanceNode* next = InstanceNode_Next(node);
-            CInstance* instance = InstanceNode_Instance(node);
-            if (instance != nullptr && !Instance_IsMarked(instance) && !Instance_IsDeactivated(instance) &&
-                Instance_CreationPass(instance) <= pass)
-                PerformEvent(instance, instance, instance->m_objectIndex, EV_OTHER, subType);
-            node = next;
-        }
-    }
+    Run_ForEachHandler(EV_OTHER, subType, Event_TakePass(),
+                       [subType](CInstance* instance)
+                       { PerformEvent(instance, instance, instance->m_objectIndex, EV_OTHER, subType); });
 }
 
 void Run_ProcessAsyncEvents()

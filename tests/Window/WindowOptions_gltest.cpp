@@ -3,7 +3,7 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "MacCompat/MCScreen.h"
