@@ -1,5 +1,6 @@
 #include "MacCompat/MCApplication.h"
 
+#include "MacCompat/MCHTTPClient.h"
 #include "MacCompat/MCVideo.h"
 
 #include <SDL.h>
@@ -153,6 +154,13 @@ void MCApplication::DispatchEvent(const SDL_Event& event)
     if (m_translator.Translate(event, window->ContentSize().height, pendingText, mac)) window->DeliverEvent(mac);
 }
 
+void MCApplication::DispatchPendingEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1)
+        DispatchEvent(event);
+}
+
 void MCApplication::RunLoopPass()
 {
     if (g_terminationSignal != 0)
@@ -174,6 +182,9 @@ void MCApplication::RunLoopPass()
         DispatchEvent(event);
         have = SDL_PollEvent(&event) == 1;
     }
+
+    // Callbacks of HTTP requests arrive here, on the main thread.
+    MCHTTPClient::PollShared();
 
     now = Now();
     for (MCTimer& timer : m_timers)

@@ -48,6 +48,8 @@ public:
     // One pass of the run loop: pending SDL events, due timers, pending termination signals. Waits for events only
     // while no timer is due within a millisecond.
     void RunLoopPass();
+    // Delivers the window and input events that are waiting, without firing timers (modal loops of the runner).
+    void DispatchPendingEvents();
 
     // Seconds on the run loop's monotonic clock.
     static double Now();

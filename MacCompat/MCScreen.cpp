@@ -16,6 +16,14 @@ MCRect MCScreen_Frame(int index)
             static_cast<double>(bounds.h)};
 }
 
+MCRect MCScreen_MainVisibleFrame()
+{
+    SDL_Rect bounds;
+    if (MCScreen_Count() < 1 || SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {};
+    return {static_cast<double>(bounds.x), static_cast<double>(bounds.y), static_cast<double>(bounds.w),
+            static_cast<double>(bounds.h)};
+}
+
 MCSize MCScreen_MainFrameSize()
 {
     if (MCScreen_Count() < 1) return {};

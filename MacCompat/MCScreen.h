@@ -12,6 +12,8 @@ struct MCRect
 // Screens, measured from the top-left corner of the desktop downward. Index 0 is the main screen.
 int MCScreen_Count();
 MCRect MCScreen_Frame(int index);
+// The part of the main screen that windows may use (without panels and docks); empty without a screen.
+MCRect MCScreen_MainVisibleFrame();
 // Size of the main screen in points; 0 by 0 without one.
 MCSize MCScreen_MainFrameSize();
 // Index of the screen the window is on; -1 when unknown.

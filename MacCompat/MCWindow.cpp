@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <cstdio>
 
 std::unique_ptr<MCWindow> MCWindow::Create(int width, int height, const char* title, bool hidden)
@@ -98,7 +100,46 @@ void MCWindow::Deminiaturize()
 
 void MCWindow::SetResizable(bool resizable)
 {
+    m_resizable = resizable;
     SDL_SetWindowResizable(m_window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+bool MCWindow::IsResizable() const
+{
+    return m_resizable;
+}
+
+void MCWindow::SetContentMinSize(MCSize size)
+{
+    SDL_SetWindowMinimumSize(m_window, std::max(0, static_cast<int>(size.width)),
+                             std::max(0, static_cast<int>(size.height)));
+}
+
+void MCWindow::SetContentMaxSize(MCSize size)
+{
+    // SDL takes 0 as "no limit" only for both directions at once; a large value stands in for one direction.
+    constexpr int NO_LIMIT = 16384;
+    int w = size.width >= 1 ? static_cast<int>(size.width) : NO_LIMIT;
+    int h = size.height >= 1 ? static_cast<int>(size.height) : NO_LIMIT;
+    SDL_SetWindowMaximumSize(m_window, w, h);
+}
+
+MCSize MCWindow::FrameSize() const
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    MCSize size = ContentSize();
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0)
+    {
+        size.width += left + right;
+        size.height += top + bottom;
+    }
+    return size;
+}
+
+double MCWindow::TitleBarHeight() const
+{
+    int top = 0;
+    return SDL_GetWindowBordersSize(m_window, &top, nullptr, nullptr, nullptr) == 0 ? top : 0;
 }
 
 uint32_t MCWindow::ScreenNumber() const
@@ -155,6 +196,12 @@ void MCWindow::HandleWindowEvent(int sdlWindowEvent)
             break;
         case SDL_WINDOWEVENT_CLOSE:
             PerformClose();
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            Post(MCWindowNotification::MouseEntered);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Post(MCWindowNotification::MouseExited);
             break;
         default:
             break;

@@ -27,6 +27,8 @@ enum class MCWindowNotification
     DidResize,
     WillClose,
     DidMove,
+    MouseEntered,
+    MouseExited,
 };
 
 // Collection-behaviour bit that lets a window become a full-screen space of its own.
@@ -73,6 +75,15 @@ public:
     void Miniaturize();
     void Deminiaturize();
     void SetResizable(bool resizable);
+    // The resizable style as last set (some video drivers cannot change it on the window itself).
+    bool IsResizable() const;
+    // Limits of the content size the user can drag the window to; 0 in a direction means no limit.
+    void SetContentMinSize(MCSize size);
+    void SetContentMaxSize(MCSize size);
+    // The window's outer size: the content and the decorations around it (equal to the content without a frame).
+    MCSize FrameSize() const;
+    // Height of the decoration above the content (the title bar); 0 without one.
+    double TitleBarHeight() const;
     unsigned CollectionBehavior() const { return m_collectionBehavior; }
     void SetCollectionBehavior(unsigned behavior) { m_collectionBehavior = behavior; }
     void SetAcceptsMouseMovedEvents(bool accepts) { m_acceptsMouseMoved = accepts; }
@@ -105,6 +116,7 @@ private:
     bool m_miniaturized = false;
     bool m_closed = false;
     bool m_acceptsMouseMoved = false;
+    bool m_resizable = true;
     unsigned m_collectionBehavior = 0;
     MCWindowDelegate* m_delegate = nullptr;
     std::vector<std::pair<MCWindowNotification, std::function<void(MCWindow&)>>> m_observers;

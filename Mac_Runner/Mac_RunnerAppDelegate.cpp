@@ -1,19 +1,18 @@
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 
-#include "Files/Pending/Pending_Download.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
-#include "Files/Pending/Pending_MessageOverlay.h"
-#include "Files/Pending/Pending_Reachability.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/Paths.h"
-#include "Files/Pending/Pending_WindowOptions.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "MacCompat/MCBundle.h"
+#include "MacCompat/MCHTTPClient.h"
+#include "MacCompat/MCReachability.h"
 #include "Mac_Runner/DisplayLinkSync.h"
 #include "Mac_Runner/ProgramInfo.h"
+#include "Mac_Runner/WindowOptions.h"
 
 #include <GL/gl.h>
 
@@ -36,6 +35,7 @@ Mac_RunnerAppDelegate::~Mac_RunnerAppDelegate()
 {
     if (displayLink) displayLink->Stop();
     g_bDisplayLinkActive = false;
+    if (currentRequest != 0) MCHTTPClient::Shared().Cancel(currentRequest);
     if (g_pAppDelegate == this) g_pAppDelegate = nullptr;
 }
 
@@ -50,16 +50,18 @@ void Mac_RunnerAppDelegate::ApplicationDidFinishLaunching()
     DebugConsole->Output("Data path = <%s>\n", GetSaveAreaPath().c_str());
 
     window.SetBackgroundColor({0.25f, 0.25f, 0.25f, 1});
-    Window_PropagateGameName(nullptr);
+    propagateGameName(nullptr);
     window.SetResizable(bWindowResizable);
     window.SetCollectionBehavior(window.CollectionBehavior() ^ MC_WINDOW_FULL_SCREEN_PRIMARY);
 
-    bHaveInternet = Reachability_HaveInternet();
+    bHaveInternet = MCReachability_InternetStatus() != MCReachabilityStatus::NotReachable;
     DebugConsole->Output("Reachable = %s\n", bHaveInternet ? "have internet" : "no internet");
 
     window.AddObserver(MCWindowNotification::DidResize, [this](MCWindow&) { mainWindowResized(); });
     window.AddObserver(MCWindowNotification::WillClose, [this](MCWindow&) { mainWindowIsClosing(); });
     window.AddObserver(MCWindowNotification::DidMove, [this](MCWindow&) { windowChangedScreen(); });
+    window.AddObserver(MCWindowNotification::MouseEntered, [this](MCWindow&) { mouseEntered(); });
+    window.AddObserver(MCWindowNotification::MouseExited, [this](MCWindow&) { mouseExited(); });
     window.SetAcceptsMouseMovedEvents(true);
 
     startGame();
@@ -92,7 +94,7 @@ void Mac_RunnerAppDelegate::startGame()
     {
         g_bAddGameArgument = false;
         enterState(ES_CONNECT);
-        Window_SetWindowOptions();
+        setWindowOptions();
     }
 
     if (!startTimerAndDisplayLink) return;
@@ -122,11 +124,6 @@ void Mac_RunnerAppDelegate::windowChangedScreen()
     }
 }
 
-void Mac_RunnerAppDelegate::mainWindowResized()
-{
-    glView.reshape();
-}
-
 void Mac_RunnerAppDelegate::mainWindowIsClosing()
 {
     requestTerminate();
@@ -149,23 +146,6 @@ bool Mac_RunnerAppDelegate::beenInStateForSecs(float seconds) const
     return !(seconds > clock() - dateStateEntered);
 }
 
-void Mac_RunnerAppDelegate::beginFrame()
-{
-    glView.beginRender(false);
-}
-
-void Mac_RunnerAppDelegate::endFrame()
-{
-    glView.endRender(true);
-}
-
-void Mac_RunnerAppDelegate::performMessageStep()
-{
-    beginFrame();
-    Message_UpdateRenderMessageWindow();
-    endFrame();
-}
-
 void Mac_RunnerAppDelegate::performGameStep()
 {
     if (engineState == ES_TERMINATED) return;
@@ -175,7 +155,7 @@ void Mac_RunnerAppDelegate::performGameStep()
         glView.beginRender(false);
     }
 
-    if (g_bIsInMessageMode)
+    if (windowMessage.bIsInMessageMode)
     {
         performMessageStep();
     }
@@ -184,15 +164,15 @@ void Mac_RunnerAppDelegate::performGameStep()
         switch (engineState)
         {
             case ES_CONNECT:
-                if (Download_StartGameRequest()) enterState(ES_DOWNLOADING);
+                connectToHost();
                 break;
             case ES_DOWNLOADING:
                 break;
             case ES_DOWNLOADED:
-                enterState(ES_EXPAND);
+                archiveDownloaded();
                 break;
             case ES_EXPAND:
-                enterState(Download_ExpandArchive(g_pszGamePath) ? ES_LOAD : ES_CONNECT);
+                expandArchive();
                 break;
             case ES_RETRY:
                 enterState(ES_CONNECT);
@@ -209,7 +189,7 @@ void Mac_RunnerAppDelegate::performGameStep()
                 if (g_GameHeader.flags & kHeaderFlagFullScreen)
                 {
                     window.SetCollectionBehavior(window.CollectionBehavior() | MC_WINDOW_FULL_SCREEN_PRIMARY);
-                    Window_ToggleFullScreen();
+                    toggleFullScreen();
                     g_bFullScreen = true;
                 }
                 else if (g_GameHeader.flags & kHeaderFlagScreenKey)
@@ -304,6 +284,8 @@ void Mac_RunnerAppDelegate::performGameStep()
     }
 
     if (engineState >= ES_UNUSED && glView.bContextCreated) glView.endRender(g_bFrameDrawn);
+    // Panels asked for during the frame appear once it is on screen.
+    Mac_ShowPendingPanels();
 }
 
 bool Mac_RunnerAppDelegate::WindowShouldClose(MCWindow&)

@@ -4,10 +4,15 @@
 #include "MacCompat/MCApplication.h"
 #include "MacCompat/MCDisplayLink.h"
 #include "MacCompat/MCWindow.h"
+#include "Mac_Runner/MessageOverlay.h"
 #include "Mac_Runner/TKGLView.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+
+class MCUserDefaults;
 
 enum EngineState
 {
@@ -34,6 +39,15 @@ struct SRunnerEntryPoints
     void (*initGame)();
     void (*doFrame)();
     void (*endGame)();
+};
+
+// The download panel: where it says which host is asked and how the download goes (logged as it changes).
+struct SDownloadPanel
+{
+    bool visible = false;
+    std::string label;
+    std::string message;
+    double progress = 0; // 0 to 1
 };
 
 // The engine timer's interval: the single-precision value of 1/6000 s.
@@ -68,6 +82,58 @@ public:
     void windowChangedScreen();
     void mainWindowResized();
 
+    // Development-host download (AppDelegateDownload.cpp): the steps of states 0, 2 and 3, and the panel's restart.
+    void connectToHost();
+    void archiveDownloaded();
+    void expandArchive();
+    void restartDownload();
+    void setDownloadMessage(const std::string& message);
+
+    // Window, full screen and menus (AppDelegateWindow.cpp).
+    void setWindowOptions();
+    bool useOldSchoolFullScreenSwitching() const;
+    void toggleFullScreen();
+    void safeToggleFullScreen();
+    void oldSchoolToggleFullScreen();
+    void windowWillEnterFullScreen();
+    void windowDidEnterFullScreen();
+    void windowWillExitFullScreen();
+    void windowDidExitFullScreen();
+    void setContentSize();
+    void updateRoomSize();
+    // The frame size a resize to proposed ends at.
+    MCSize windowWillResize(MCSize proposed);
+    bool windowShouldZoom() const;
+    void hideMouseCursor();
+    void showMouseCursor();
+    // Hides the pointer when it is hidden or the window cursor is none, else shows it.
+    void applyCursorRule();
+    void mouseEntered();
+    void mouseExited();
+    void propagateGameName(const char* text);
+    void propagateCopyright(const char* text);
+    void showAboutWindow();
+    void debugWindowRun();
+    void debugWindowPause();
+    void debugWindowSingleStep();
+    void debugWindowSingleStop();
+    // Shows the text in the error window and waits until it is answered.
+    void errorWindowOpenWithMessage(const char* text);
+    void errorWindowOKClicked();
+
+    // The in-window message overlay (AppDelegateMessage.cpp).
+    int Message_ShowMessage(const char* message, const char* button1, const char* button2, const char* button3);
+    void releaseOldMessageData();
+    void enterMessageWindowMode(int mode);
+    void exitMessageWindowMode();
+    void showMessageWindow();
+    SMessageRect getMesageWindowRect() const;
+    void updateRenderMessageWindow();
+    void messageRenderBackground(const SMessageRect& rect);
+    void messageRenderMessage(const SMessageRect& rect);
+    bool messageRenderButtons(const SMessageRect& rect);
+    bool messageRenderButton(int button, const SMessageRect& rect);
+
     int engineState = ES_CONNECT;
     double dateStateEntered = 0;
     MCWindow& window;
@@ -78,6 +144,15 @@ public:
     bool bWindowResizable = true;
     std::unique_ptr<MCDisplayLink> displayLink;
     uint32_t mainViewDisplayID = 0;
+    // The running game download (an HTTP client handle), or 0.
+    uint64_t currentRequest = 0;
+    SDownloadPanel downloadPanel;
+    SWindowMessage windowMessage;
+    // The input query waiting for the error window's OK, or -1.
+    int32_t errorWindowQueryId = -1;
+    bool downloadSettingsVisible = false;
+    // Where the development host's address and port are kept (the standard defaults unless a test gives others).
+    MCUserDefaults* userDefaults = nullptr;
 
     // Seams for tests: the clock, the runner entry points, how termination is requested, the bundle path and
     // whether the timer and display link are really started.

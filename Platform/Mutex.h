@@ -23,6 +23,19 @@ private:
     pthread_mutex_t m_Mutex;
 };
 
+// Holds a mutex for one scope.
+class CMutexHold
+{
+public:
+    explicit CMutexHold(Mutex* mutex) : m_pMutex(mutex) { m_pMutex->Lock(); }
+    ~CMutexHold() { m_pMutex->Unlock(); }
+    CMutexHold(const CMutexHold&) = delete;
+    CMutexHold& operator=(const CMutexHold&) = delete;
+
+private:
+    Mutex* m_pMutex;
+};
+
 // Names of the system's locks, so that every creator and user spells them alike. Lock order where two are held:
 // "HttpMutex" before "DsMutex"; "MemoryManagerMutex" is the innermost of all.
 inline constexpr const char* MUTEX_NAME_MEMORY_MANAGER = "MemoryManagerMutex";

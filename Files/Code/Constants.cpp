@@ -17,7 +17,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_Platform.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/TimeLine/TimeLineTable.h"

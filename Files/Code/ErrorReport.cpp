@@ -10,7 +10,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Run/RunState.h"

@@ -7,6 +7,7 @@
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Mac_Runner/WindowOptions.h"
 
 #include <cmath>
 
@@ -328,22 +329,22 @@ void GR_Window_RecordSize(int width, int height)
 void GR_Window_SetMinWidth(int w)
 {
     s_MinW = w;
-    Pending_Platform_ApplyWindowLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 void GR_Window_SetMaxWidth(int w)
 {
     s_MaxW = w;
-    Pending_Platform_ApplyWindowLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 void GR_Window_SetMinHeight(int h)
 {
     s_MinH = h;
-    Pending_Platform_ApplyWindowLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 void GR_Window_SetMaxHeight(int h)
 {
     s_MaxH = h;
-    Pending_Platform_ApplyWindowLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 
 void GR_Window_GetLimits(int* minW, int* maxW, int* minH, int* maxH)

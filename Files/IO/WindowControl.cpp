@@ -5,7 +5,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_WindowOptions.h"
+#include "Mac_Runner/WindowOptions.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"

@@ -2,7 +2,7 @@
 
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Pending/Pending_Platform.h"
-#include "Files/Pending/Pending_WindowOptions.h"
+#include "Mac_Runner/WindowOptions.h"
 #include "Files/Runner/CommandLine.h"
 
 #include <cstdlib>

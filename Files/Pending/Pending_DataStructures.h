@@ -28,6 +28,24 @@ int32_t CsvGrid_Create(int32_t width, int32_t height);
 bool CsvGrid_SetText(int32_t grid, int32_t x, int32_t y, const char* text);
 void CsvGrid_Destroy(int32_t grid);
 
+// The least of ds_map that the asynchronous stage and the request records need, until the containers are built: maps
+// of text keys to values in a table indexed by id. A new map takes the lowest free id; destroying a map empties its
+// slot. All of them take "DsMutex".
+// A new empty map; its id.
+int32_t DS_MapCreate();
+// A new map from count pairs, each given as (const char* key, const char* string value or null, double value): the
+// string wins when it is not null.
+int32_t DS_MapCreateFromPairs(int count, ...);
+// Adds a key with a value unless the key is there already (the first one wins); false when the map does not exist or
+// has the key.
+bool DS_MapAdd(int32_t map, const char* key, const RValue& value);
+// The value of a key, or null when the map or the key does not exist.
+const RValue* DS_MapFind(int32_t map, const char* key);
+bool DS_MapExists(int32_t map);
+int DS_MapSize(int32_t map);
+// Deletes the map and empties its slot; nothing for an id that names no map.
+void DS_MapDestroy(int32_t map);
+
 // Start-up and shutdown of the data containers, files and buffers: no family is registered and nothing is open.
 void InitDSFunctions();
 void DS_FreeAll();

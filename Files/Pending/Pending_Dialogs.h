@@ -4,3 +4,8 @@
 
 // Registers the dialog built-ins, from show_message to get_directory_alt, at their place in the interaction family.
 void InitDialogFunctions();
+
+// Completion of the pending asynchronous dialog until the dialogs exist: there is never a dialog to complete.
+void InputQuery_Complete(int id, int status, const char* text);
+void InputQuery_AnswerString(const char* text);
+void InputQuery_AnswerQuestion(int answer);

@@ -36,7 +36,8 @@ void Window_FreeRecord()
 void PlatformServices_Free() {}
 void PlatformUtilities_Free() {}
 void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}
-void Pending_Platform_ApplyWindowLimits(int, int, int, int) {}
 void Pending_Platform_SetWindowRectangle(int, int, int, int) {}
 
 void InitTamrikConstants() {}
+
+void Platform_DeliverAsync() {}

@@ -15,9 +15,9 @@ void PlatformServices_Free();
 void PlatformUtilities_Free();
 // Orientations a game allows; ignored on this platform.
 void Platform_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
-// Asks the platform window to apply minimum and maximum sizes (-1: no limit) and to move and resize itself; the
-// window-size work does this, nothing happens until then.
-void Pending_Platform_ApplyWindowLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
+// Asks the platform window to move and resize itself; the window-size work does this, nothing happens until then.
 void Pending_Platform_SetWindowRectangle(int x, int y, int width, int height);
+// Delivers the platform services' queued results at the start of the asynchronous stage; none are queued yet.
+void Platform_DeliverAsync();
 // The platform layer's constants (registered after the standard ones); none until that layer exists.
 void InitTamrikConstants();

@@ -14,6 +14,7 @@
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/LayerDraw.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Run/AsyncEvents.h"
 #include "Files/Run/EventStages.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/RunState.h"

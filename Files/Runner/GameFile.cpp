@@ -4,7 +4,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Filename.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Option/OptionsIni.h"

@@ -1,7 +1,7 @@
 #include "Files/Runner/GameFileError.h"
 
 #include "Files/Support/Console.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/LoadFailure.h"
 

@@ -35,7 +35,7 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/GameFile.h"

@@ -3,7 +3,7 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_PlatformErrorWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/DeclaredGlobals.h"
 #include "Files/Variable/GlobalVariables.h"

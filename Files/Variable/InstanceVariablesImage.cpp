@@ -2,10 +2,10 @@
 // layer.
 #include "Files/Base/RValue.h"
 #include "Files/Base/RValueConvert.h"
+#include "Files/IO/AsyncRequestList.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Gestures.h"
-#include "Files/Pending/Pending_Networking.h"
 #include "Files/Room/Layer.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"

@@ -1,6 +1,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"
+#include "MacCompat/MCUserDefaults.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
@@ -50,6 +51,8 @@ protected:
         m_delegate->clock = [] { return g_virtualNow; };
         m_delegate->startTimerAndDisplayLink = false;
         m_delegate->bundlePath = m_dir.string();
+        m_defaults = std::make_unique<MCUserDefaults>((m_dir / "defaults").string());
+        m_delegate->userDefaults = m_defaults.get();
         m_delegate->requestTerminate = [this] { ++m_terminateRequests; };
         m_delegate->entry = {
             [] { ++g_calls.runnerMain; },
@@ -96,6 +99,7 @@ protected:
     std::unique_ptr<MCWindow> m_window;
     std::unique_ptr<TKGLView> m_view;
     std::unique_ptr<Mac_RunnerAppDelegate> m_delegate;
+    std::unique_ptr<MCUserDefaults> m_defaults;
     int m_terminateRequests = 0;
 };
 
@@ -154,7 +158,9 @@ TEST_F(EngineStatesTest, NoGameFileGoesToTheDownloadAndDropsTheGameArgument)
     EXPECT_FALSE(g_bAddGameArgument);
     EXPECT_EQ(g_GameFileName[0], '\0');
     TickAt(1);
-    EXPECT_EQ(m_delegate->engineState, ES_CONNECT) << "no development host configured";
+    EXPECT_EQ(m_delegate->engineState, ES_CONNECT) << "no development host configured: the defaults are written";
+    EXPECT_TRUE(m_delegate->downloadSettingsVisible);
+    EXPECT_EQ(m_defaults->StringForKey("host_port_preference").value_or(""), "51268");
 
     // The bundle's own game file is used when there is no -game.
     std::filesystem::create_directories(m_dir / "Contents/Resources");

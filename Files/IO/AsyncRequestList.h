@@ -1,0 +1,84 @@
+// The asynchronous request list: every result that arrives outside the frame's own flow (HTTP requests, dialogs,
+// posted events) is a record of this list, guarded by "HttpMutex". The frame's asynchronous stage delivers the done
+// records to the game and destroys them.
+#pragma once
+
+#include <cstdint>
+
+class HTTP_REQ_CONTEXT;
+class Mutex;
+
+// Record states: running (no data yet), receiving (data is arriving: a progress event per frame), done.
+constexpr int32_t HTTP_STATE_RUNNING = 1;
+constexpr int32_t HTTP_STATE_RECEIVING = 3;
+constexpr int32_t HTTP_STATE_DONE = 7;
+
+// Returns the Other event sub-type to raise (below 60: none); may store a ds_map id through mapId.
+using THttpProcessCallback = int (*)(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapId);
+using THttpCleanupCallback = void (*)(HTTP_REQ_CONTEXT* record);
+using THttpPollCallback = void (*)(HTTP_REQ_CONTEXT* record);
+
+class HTTP_REQ_CONTEXT
+{
+public:
+    // Builds the record and links it: at the end of the list when append is set and the list is not empty, else at
+    // the front. A data size above 0 gives a block of that size filled with 0xFF.
+    HTTP_REQ_CONTEXT(const char* url, int dataSize, THttpProcessCallback process, THttpCleanupCallback cleanup,
+                     void* userData, bool append);
+    // Frees the data block, the URL and the header map; does not unlink the record.
+    virtual ~HTTP_REQ_CONTEXT();
+    HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
+    HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
+
+    // Adds the "key: value" lines of the text (split at line feeds) to the header map; the first line of a key wins.
+    void ParseHeaders(const char* text);
+    // Replaces the data block by one of the given size holding the bytes received so far.
+    void GrowData(int32_t size);
+
+    HTTP_REQ_CONTEXT* m_pNext = nullptr;
+    uint8_t m_active = 1;
+    int32_t m_status = HTTP_STATE_RUNNING;
+    THttpProcessCallback m_pProcess = nullptr;
+    THttpCleanupCallback m_pCleanup = nullptr;
+    THttpPollCallback m_pPoll = nullptr;
+    void* m_pUserData = nullptr;
+    char* m_pURL = nullptr;
+    int32_t m_id = 0;
+    int32_t m_httpStatus = 200;
+    int32_t m_headerMap = -1;
+    uint8_t* m_pData = nullptr;
+    int32_t m_dataCapacity = 0;
+    int32_t m_dataLength = 0;
+    int32_t m_contentLength = -1;
+};
+
+// Head of the list.
+extern HTTP_REQ_CONTEXT* AsyncEventQueue;
+// The ds_map of the asynchronous event being delivered (the built-in async_load); -1 otherwise.
+extern int32_t async_load;
+
+// "HttpMutex", made on first use.
+Mutex* LoadSave_GetHttpMutex();
+
+// The largest block a record takes on the word of a server's Content-Length before the data has arrived; the body
+// itself is stored whatever its size when the request completes.
+constexpr int32_t HTTP_MAX_ANNOUNCED_PREALLOCATION = 16 * 1024 * 1024;
+
+// A request ended (successfully or not): every record with that id becomes done with the status, the headers, the
+// final URL (when given) and the body (when given).
+void LoadSave_HttpComplete(const void* body, int32_t httpStatus, const char* headerText, int32_t id, int32_t length,
+                           const char* finalURL);
+// Data arrived for the request with that id: its records become receiving and count the bytes. A content length of 0
+// or more (the response's "Content-Length") is recorded and the data block grows to hold it (bounded above).
+void LoadSave_HttpProgress(int32_t id, int32_t bytes, int64_t contentLength);
+
+// Requests of the http built-ins: a record (a 131072-byte block, pushed at the front) and the platform's request
+// tagged with its id. Each returns the record's id.
+int32_t LoadSave_HttpGet(const char* url, THttpProcessCallback process, THttpCleanupCallback cleanup, void* userData);
+int32_t LoadSave_HttpPost(const char* url, const char* body, THttpProcessCallback process, THttpCleanupCallback cleanup,
+                          void* userData);
+int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* headers, const char* body,
+                             THttpProcessCallback process, THttpCleanupCallback cleanup, void* userData);
+
+// Shutdown: the list is emptied; records still pending are deleted without their callbacks.
+void LoadSave_FreeAsyncEvents();

@@ -1,0 +1,106 @@
+#include "Files/Run/AsyncEvents.h"
+
+#include "Files/Code/Event.h"
+#include "Files/IO/AsyncRequestList.h"
+#include "Files/Object/Object.h"
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Pending/Pending_Platform.h"
+#include "Files/Run/EventWalk.h"
+#include "Files/Run/RunState.h"
+#include "Platform/Mutex.h"
+
+namespace
+{
+
+constexpr int ASYNC_PROGRESS_STATUS = 1;
+
+bool Run_IsAsyncEvent(int subType)
+{
+    return (subType >= 60 && subType <= 64) || subType == 67 || (subType >= 69 && subType <= 75);
+}
+
+} // namespace
+
+void Run_PerformAsyncEvent(int subType)
+{
+    if (!Run_IsAsyncEvent(subType)) return;
+    Run_ForEachHandler(EV_OTHER, subType, Event_TakePass(),
+                       [subType](CInstance* instance)
+                       { PerformEvent(instance, instance, instance->m_objectIndex, EV_OTHER, subType); });
+}
+
+void Run_ProcessAsyncEvents()
+{
+    Platform_DeliverAsync();
+    Mutex* httpMutex = LoadSave_GetHttpMutex();
+    httpMutex->Lock();
+    DS_GetMutex()->Lock();
+
+    HTTP_REQ_CONTEXT* previous = nullptr;
+    HTTP_REQ_CONTEXT* record = AsyncEventQueue;
+    while (record != nullptr)
+    {
+        HTTP_REQ_CONTEXT* next = record->m_pNext;
+        if (record->m_active == 0)
+        {
+            previous = record;
+            record = next;
+            continue;
+        }
+        if (record->m_pPoll != nullptr) record->m_pPoll(record);
+
+        if (record->m_status == HTTP_STATE_DONE)
+        {
+            // The previous record may have been unlinked by a callback: find the link that points at this record.
+            if (AsyncEventQueue == record)
+            {
+                AsyncEventQueue = record->m_pNext;
+            }
+            else
+            {
+                HTTP_REQ_CONTEXT* before = previous != nullptr && previous->m_pNext == record ? previous : nullptr;
+                for (HTTP_REQ_CONTEXT* walk = AsyncEventQueue; before == nullptr && walk != nullptr;
+                     walk = walk->m_pNext)
+                    if (walk->m_pNext == record) before = walk;
+                if (before != nullptr) before->m_pNext = record->m_pNext;
+            }
+            record->m_pNext = nullptr;
+
+            async_load = -1;
+            if (record->m_pProcess != nullptr)
+            {
+                int subType = record->m_pProcess(record, record->m_pUserData, &async_load);
+                if (subType >= ASYNC_EVENT_FIRST) Run_PerformAsyncEvent(subType);
+            }
+            if (async_load >= 0) DS_MapDestroy(async_load);
+            async_load = -1;
+            if (record->m_pCleanup != nullptr) record->m_pCleanup(record);
+            delete record;
+            previous = nullptr;
+            record = AsyncEventQueue;
+            continue;
+        }
+
+        if (record->m_status == HTTP_STATE_RECEIVING)
+        {
+            async_load = -1;
+            if (record->m_pProcess != nullptr)
+            {
+                async_load = DS_MapCreateFromPairs(
+                    5, "id", static_cast<const char*>(nullptr), static_cast<double>(record->m_id), "status",
+                    static_cast<const char*>(nullptr), static_cast<double>(ASYNC_PROGRESS_STATUS), "url",
+                    record->m_pURL != nullptr ? record->m_pURL : "", 0.0, "contentLength",
+                    static_cast<const char*>(nullptr), static_cast<double>(record->m_contentLength), "sizeDownloaded",
+                    static_cast<const char*>(nullptr), static_cast<double>(record->m_dataLength));
+                Run_PerformAsyncEvent(ASYNC_EVENT_HTTP);
+                DS_MapDestroy(async_load);
+            }
+            async_load = -1;
+        }
+        previous = record;
+        record = record->m_pNext;
+    }
+
+    DS_GetMutex()->Unlock();
+    httpMutex->Unlock();
+}

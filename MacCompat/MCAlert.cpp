@@ -1,0 +1,26 @@
+#include "MacCompat/MCAlert.h"
+
+#include "MacCompat/MCVideo.h"
+
+#include <SDL.h>
+
+int MCAlert_Run(const char* title, const char* text, const std::vector<std::string>& buttons)
+{
+    if (buttons.empty() || !MCVideo_Init()) return -1;
+    std::vector<SDL_MessageBoxButtonData> data(buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        data[i].flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        data[i].buttonid = static_cast<int>(i);
+        data[i].text = buttons[i].c_str();
+    }
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = title != nullptr ? title : "";
+    box.message = text != nullptr ? text : "";
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
+    return chosen;
+}

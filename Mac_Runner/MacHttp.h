@@ -1,0 +1,23 @@
+// The platform end of the runner's HTTP requests: starts them on the shared HTTP client, tagged with the request
+// record's id, and reports progress and the end of each one to the request list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MCHTTPHeader;
+
+// Entry functions of the request list (texts are UTF-8; null headers or body send none).
+void Mac_HttpGet(const char* url, int32_t id);
+void Mac_HttpPost(const char* url, const char* body, int32_t id);
+void Mac_HttpRequest(const char* url, const char* method, const char* headers, const char* body, int32_t id);
+
+// The header lines of a general request: the text split at "\r\n", each line at ": "; a line that does not split
+// into exactly two parts adds nothing.
+std::vector<MCHTTPHeader> Mac_SplitRequestHeaders(const char* text);
+// The response headers as one text of "name: value\r\n" lines.
+std::string Mac_ResponseHeaderText(const std::vector<MCHTTPHeader>& headers);
+// The value of the "Content-Length" header (names compared without case), or -1 when there is none or it is not a
+// number.
+int64_t Mac_ContentLength(const std::vector<MCHTTPHeader>& headers);

@@ -1,0 +1,213 @@
+// The asynchronous HTTP client against a server on 127.0.0.1: answers of any status finish, refused connections
+// fail, progress arrives in pieces, and a cancelled request is never reported.
+#include "MacCompat/MCHTTPClient.h"
+#include "support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+
+struct SOutcome
+{
+    int finished = 0;
+    int failed = 0;
+    int tag = -1;
+    MCHTTPResponse response;
+    size_t bytes = 0;
+    int progressCalls = 0;
+    std::string contentLength;
+};
+
+MCHTTPCallbacks Record(SOutcome& outcome)
+{
+    MCHTTPCallbacks callbacks;
+    callbacks.finished = [&outcome](int tag, const MCHTTPResponse& response)
+    {
+        ++outcome.finished;
+        outcome.tag = tag;
+        outcome.response = response;
+    };
+    callbacks.failed = [&outcome](int tag, const MCHTTPResponse& response)
+    {
+        ++outcome.failed;
+        outcome.tag = tag;
+        outcome.response = response;
+    };
+    callbacks.bytesReceived = [&outcome](int, size_t bytes, const std::vector<MCHTTPHeader>& headers)
+    {
+        outcome.bytes += bytes;
+        ++outcome.progressCalls;
+        for (const MCHTTPHeader& header : headers)
+            if (header.name == "Content-Length") outcome.contentLength = header.value;
+    };
+    return callbacks;
+}
+
+// Starts a GET of the server's slow route that records into outcome; returns the handle.
+uint64_t StartSlow(MCHTTPClient& client, CLocalHttpServer& server, SOutcome& outcome, size_t size, size_t chunk,
+                   int delayMs)
+{
+    server.SetRoute("/slow", LocalHttp_SlowRoute(size, chunk, delayMs));
+    MCHTTPRequest request;
+    request.url = server.Url("/slow");
+    request.callbacks = Record(outcome);
+    return client.Start(request);
+}
+
+void PollUntilIdle(MCHTTPClient& client)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.HasActiveRequests() && std::chrono::steady_clock::now() < deadline)
+    {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.Poll();
+}
+
+std::string HeaderValue(const MCHTTPResponse& response, const std::string& name)
+{
+    for (const MCHTTPHeader& header : response.headers)
+        if (header.name == name) return header.value;
+    return "<none>";
+}
+
+TEST(HttpClient, GetAndPostFinishWithStatusHeadersAndBody)
+{
+    CLocalHttpServer server;
+    ASSERT_NE(server.Port(), 0);
+    server.SetRoute("/hello", {200, {{"X-Test", "yes"}}, "hello world"});
+    server.SetRoute("/post", {201, {}, "stored"});
+    MCHTTPClient client;
+
+    SOutcome get;
+    MCHTTPRequest request;
+    request.url = server.Url("/hello");
+    request.tag = 7;
+    request.callbacks = Record(get);
+    ASSERT_NE(client.Start(request), 0u);
+
+    SOutcome post;
+    MCHTTPRequest postRequest;
+    postRequest.url = server.Url("/post");
+    postRequest.method = "POST";
+    postRequest.body = "a=1&b=2";
+    postRequest.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    postRequest.tag = 8;
+    postRequest.callbacks = Record(post);
+    ASSERT_NE(client.Start(postRequest), 0u);
+    PollUntilIdle(client);
+
+    EXPECT_EQ(get.finished, 1);
+    EXPECT_EQ(get.failed, 0);
+    EXPECT_EQ(get.tag, 7);
+    EXPECT_EQ(get.response.statusCode, 200);
+    EXPECT_EQ(get.response.body, "hello world");
+    EXPECT_EQ(get.response.url, server.Url("/hello"));
+    EXPECT_EQ(HeaderValue(get.response, "X-Test"), "yes");
+    EXPECT_EQ(get.bytes, 11u);
+
+    EXPECT_EQ(post.finished, 1);
+    EXPECT_EQ(post.response.statusCode, 201);
+    EXPECT_EQ(post.response.body, "stored");
+    auto received = server.Received();
+    bool sawPost = false;
+    for (const SLocalHttpReceived& r : received)
+    {
+        if (r.method != "POST") continue;
+        sawPost = true;
+        EXPECT_EQ(r.body, "a=1&b=2");
+        bool type = false;
+        for (const auto& [name, value] : r.headers)
+            type = type || (name == "Content-Type" && value == "application/x-www-form-urlencoded");
+        EXPECT_TRUE(type);
+    }
+    EXPECT_TRUE(sawPost);
+}
+
+TEST(HttpClient, NotFoundFinishesAndRefusedConnectionFails)
+{
+    CLocalHttpServer server;
+    MCHTTPClient client;
+    SOutcome missing;
+    MCHTTPRequest request;
+    request.url = server.Url("/nothing");
+    request.callbacks = Record(missing);
+    client.Start(request);
+
+    SOutcome refused;
+    MCHTTPRequest refusedRequest;
+    refusedRequest.url = "http://127.0.0.1:" + std::to_string(LocalHttp_UnusedPort()) + "/x";
+    refusedRequest.tag = 3;
+    refusedRequest.callbacks = Record(refused);
+    client.Start(refusedRequest);
+    PollUntilIdle(client);
+
+    EXPECT_EQ(missing.finished, 1);
+    EXPECT_EQ(missing.failed, 0);
+    EXPECT_EQ(missing.response.statusCode, 404);
+    EXPECT_EQ(refused.finished, 0);
+    EXPECT_EQ(refused.failed, 1);
+    EXPECT_EQ(refused.tag, 3);
+    EXPECT_EQ(refused.response.statusCode, 0);
+    EXPECT_FALSE(refused.response.errorDescription.empty());
+}
+
+TEST(HttpClient, ProgressArrivesInPiecesWithTheAnnouncedLength)
+{
+    CLocalHttpServer server;
+    MCHTTPClient client;
+    SOutcome outcome;
+    StartSlow(client, server, outcome, 4000, 1000, 60);
+    PollUntilIdle(client);
+
+    EXPECT_EQ(outcome.finished, 1);
+    EXPECT_EQ(outcome.bytes, 4000u);
+    EXPECT_GE(outcome.progressCalls, 2);
+    EXPECT_EQ(outcome.contentLength, "4000");
+}
+
+TEST(HttpClient, BodyGoesToTheDestinationFile)
+{
+    CLocalHttpServer server;
+    server.SetRoute("/file", {200, {}, "file body"});
+    MCHTTPClient client;
+    SOutcome outcome;
+    MCHTTPRequest request;
+    request.url = server.Url("/file");
+    request.destinationPath = testing::TempDir() + "http_client_destination.bin";
+    request.callbacks = Record(outcome);
+    client.Start(request);
+    PollUntilIdle(client);
+
+    EXPECT_EQ(outcome.finished, 1);
+    EXPECT_TRUE(outcome.response.body.empty());
+    std::ifstream file(request.destinationPath, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), "file body");
+}
+
+TEST(HttpClient, CancelledRequestIsNeverReportedAndOtherSchemesDoNotStart)
+{
+    CLocalHttpServer server;
+    MCHTTPClient client;
+    SOutcome outcome;
+    uint64_t handle = StartSlow(client, server, outcome, 2000, 500, 50);
+    client.Poll();
+    client.Cancel(handle);
+    PollUntilIdle(client);
+    EXPECT_EQ(outcome.finished + outcome.failed, 0);
+
+    MCHTTPRequest other;
+    other.url = "file:///etc/passwd";
+    EXPECT_EQ(client.Start(other), 0u);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The application delegate's window options on a real (offscreen) window: header flags, full screen, cursor balance,
+// the game's name and the debug window's buttons.
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "MacCompat/MCScreen.h"
+#include "MacCompat/MCWindow.h"
+#include "Mac_Runner/Mac_RunnerAppDelegate.h"
+#include "Mac_Runner/TKGLView.h"
+#include "Mac_Runner/WindowOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class WindowOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_bCommandLineParsed = true;
+        m_savedHeader = g_GameHeader;
+        m_window = MCWindow::Create(200, 100, "window", true);
+        ASSERT_TRUE(m_window);
+        m_view = std::make_unique<TKGLView>(*m_window);
+        m_delegate = std::make_unique<Mac_RunnerAppDelegate>(*m_window, *m_view);
+        g_pAppDelegate = m_delegate.get();
+        g_bFullScreen = false;
+        g_bWindowOptionsApplied = false;
+        Mac_ShowMouseCursor();
+    }
+    void TearDown() override
+    {
+        Mac_ShowMouseCursor();
+        if (MCWindow_IsFullScreen(*m_window)) MCWindow_SetFullScreen(*m_window, false);
+        g_pAppDelegate = nullptr;
+        m_delegate.reset();
+        m_view.reset();
+        m_window.reset();
+        g_GameHeader = m_savedHeader;
+        g_bFullScreen = false;
+        g_WindowRecord.fullScreen = 0;
+        g_WindowSizeLimits = SWindowSizeLimits();
+        g_bPaused = false;
+    }
+    SGameHeader m_savedHeader;
+    std::unique_ptr<MCWindow> m_window;
+    std::unique_ptr<TKGLView> m_view;
+    std::unique_ptr<Mac_RunnerAppDelegate> m_delegate;
+};
+
+TEST_F(WindowOptionsTest, HeaderFlagsSetResizingCursorSyncAndInterpolation)
+{
+    struct SCase
+    {
+        uint32_t flags;
+        bool resizable, cursorHidden, vsync, interpolate, autoHide;
+    };
+    const SCase cases[] = {
+        {0, false, true, false, false, false},
+        {kHeaderFlagSizeable | kHeaderFlagShowCursor, true, false, false, false, false},
+        {kHeaderFlagSyncVertical | kHeaderFlagInterpolate | kHeaderFlagShowCursor | kHeaderFlagAutoHide, false, false,
+         true, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        Mac_ShowMouseCursor();
+        g_GameHeader.flags = c.flags;
+        m_delegate->setWindowOptions();
+        EXPECT_EQ(m_window->IsResizable(), c.resizable) << c.flags;
+        EXPECT_EQ(g_bCursorHidden, c.cursorHidden) << c.flags;
+        EXPECT_EQ(MCCursor_IsHidden(), c.cursorHidden) << c.flags;
+        EXPECT_EQ(GR_D3D_GetVSync() != 0, c.vsync) << c.flags;
+        EXPECT_EQ(GR_D3D_GetInterpolation(), c.interpolate) << c.flags;
+        EXPECT_EQ(g_bAutoHide, c.autoHide) << c.flags;
+        EXPECT_TRUE(g_bWindowOptionsApplied);
+    }
+    // Applied a second time, a window that is not sizeable stays fixed.
+    g_GameHeader.flags = 0;
+    m_delegate->setWindowOptions();
+    m_delegate->setWindowOptions();
+    EXPECT_FALSE(m_window->IsResizable());
+}
+
+TEST_F(WindowOptionsTest, CursorHideAndShowStayBalanced)
+{
+    m_delegate->hideMouseCursor();
+    m_delegate->hideMouseCursor();
+    EXPECT_TRUE(MCCursor_IsHidden());
+    m_delegate->showMouseCursor();
+    EXPECT_FALSE(MCCursor_IsHidden());
+    EXPECT_FALSE(g_bCursorHidden);
+
+    // Entering the window applies the cursor rule: no cursor hides it; leaving shows it.
+    g_WindowRecord.cursor = -1;
+    m_delegate->mouseEntered();
+    EXPECT_TRUE(MCCursor_IsHidden());
+    m_delegate->mouseExited();
+    EXPECT_FALSE(MCCursor_IsHidden());
+    g_WindowRecord.cursor = 0;
+}
+
+TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
+{
+    g_GameHeader.flags = 0;
+    m_delegate->safeToggleFullScreen();
+    EXPECT_FALSE(g_bFullScreen) << "switching is not allowed without flags bit 7";
+
+    g_GameHeader.flags = kHeaderFlagScreenKey;
+    m_delegate->safeToggleFullScreen();
+    EXPECT_TRUE(g_bFullScreen);
+    EXPECT_TRUE(MCWindow_IsFullScreen(*m_window));
+    EXPECT_EQ(g_WindowRecord.fullScreen, 1);
+    EXPECT_FALSE(g_bFullScreenTransition);
+    m_delegate->toggleFullScreen();
+    EXPECT_FALSE(g_bFullScreen);
+    EXPECT_FALSE(MCWindow_IsFullScreen(*m_window));
+    EXPECT_EQ(g_WindowRecord.fullScreen, 0);
+}
+
+TEST_F(WindowOptionsTest, RoomSizeUpdateSizesTheWindowAndTheRenderSize)
+{
+    g_GameHeader.windowWidth = 320;
+    g_GameHeader.windowHeight = 240;
+    m_delegate->updateRoomSize();
+    EXPECT_EQ(m_view->renderSize().width, 320);
+    EXPECT_EQ(m_view->renderSize().height, 240);
+    EXPECT_EQ(m_window->ContentSize().width, 320);
+    EXPECT_EQ(m_window->ContentSize().height, 240);
+}
+
+TEST_F(WindowOptionsTest, GameNameGoesIntoTheTitleAndLimitsIntoTheWindow)
+{
+    m_delegate->propagateGameName("Kestrova Test");
+    EXPECT_EQ(m_window->Title(), "Kestrova Test");
+    EXPECT_EQ(Window_DisplayName(), "Kestrova Test");
+    m_delegate->propagateCopyright(nullptr);
+    EXPECT_EQ(Window_AboutCopyright(), "Made with TKG");
+    m_delegate->propagateCopyright("(c) Someone");
+    EXPECT_EQ(Window_AboutCopyright(), "(c) Someone");
+
+    Mac_ApplyWindowSizeLimits(150, 300, 80, -1);
+    EXPECT_EQ(g_WindowSizeLimits.maxWidth, 300);
+    m_window->SetContentSize({100, 50});
+    EXPECT_EQ(m_window->ContentSize().width, 150);
+    EXPECT_EQ(m_window->ContentSize().height, 80);
+    m_window->SetContentSize({1000, 500});
+    EXPECT_EQ(m_window->ContentSize().width, 300);
+    EXPECT_EQ(m_window->ContentSize().height, 500);
+}
+
+TEST_F(WindowOptionsTest, DebugButtonsDoNothingWhileTheOverlayIsUp)
+{
+    m_delegate->windowMessage.bIsInMessageMode = true;
+    g_bPaused = false;
+    m_delegate->debugWindowPause();
+    m_delegate->debugWindowSingleStep();
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_FALSE(m_delegate->singleStep);
+    m_delegate->windowMessage.bIsInMessageMode = false;
+    m_delegate->debugWindowSingleStep();
+    EXPECT_TRUE(g_bPaused);
+    EXPECT_TRUE(m_delegate->singleStep);
+    m_delegate->debugWindowRun();
+    EXPECT_FALSE(g_bPaused);
+    m_delegate->debugWindowSingleStop();
+    EXPECT_EQ(m_delegate->engineState, ES_TERMINATED);
+}
+
+} // namespace
