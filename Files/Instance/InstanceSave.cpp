@@ -89,6 +89,8 @@ bool CInstance::LoadFromBuffer(IBuffer* buffer)
         *f = Buffer_ReadF32(buffer);
     for (int32_t* side : {&m_bbox.left, &m_bbox.right, &m_bbox.top, &m_bbox.bottom})
         *side = Buffer_ReadS32(buffer);
+    // The record's box was current when it was written (a dirty box is recomputed before saving).
+    m_bboxDirty = false;
     m_visible = Buffer_ReadBool(buffer);
     m_solid = Buffer_ReadBool(buffer);
     m_persistent = Buffer_ReadBool(buffer);

@@ -83,6 +83,7 @@ protected:
         m_player->m_alarm[11] = 7;
         m_player->m_imageBlend = 0x123456;
         m_player->m_bbox = {1, 2, 3, 4};
+        m_player->m_bboxDirty = false; // a box of its own, taken as current
         RValue* health = m_player->FindOrCreateVar(0);
         health->kind = KIND_REAL;
         health->val = 9.5;
@@ -150,7 +151,7 @@ protected:
     // Changes a bit of everything the saved game holds.
     void Play()
     {
-        m_player->m_x = 999.0f;
+        m_player->SetPosition(999.0f, m_player->m_y);
         m_player->m_alarm[11] = -1;
         m_player->FindOrCreateVar(0)->val = -1.0;
         m_current->DeleteInstance(m_other);
