@@ -133,3 +133,5 @@ void Run_RemoveFromPendingLists(CInstance* instance)
     RemoveAll(s_depth, instance);
     RemoveAll(s_objectChange, instance);
 }
+
+int64_t delta_time = 0;

@@ -47,3 +47,5 @@ extern int MarkedInstanceCount;
 // object changes, activation changes); the lists are empty until the frame loop exists.
 void Run_RemoveFromDepthList(CInstance* instance);
 void Run_RemoveFromPendingLists(CInstance* instance);
+// Microseconds between the starts of the last two steps (built-in delta_time).
+extern int64_t delta_time;

@@ -3,3 +3,4 @@
 void InitNetworkingFunctions() {}
 void Socket_FreeAll() {}
 void Run_ProcessAsyncEvents() {}
+int32_t async_load = -1;
