@@ -24,6 +24,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
+#include "Files/Variable/GlobalVariables.h"
 
 int32_t view_current = 0;
 CInstance* g_pDrawInstance = nullptr;
@@ -116,7 +117,7 @@ void DrawViews(CRoom* room)
 
 void DrawCursor()
 {
-    const int sprite = Pending_RunState_CursorSprite();
+    const int sprite = g_CursorSprite;
     if (!Sprite_Exists(sprite)) return;
     int w, h;
     WindowSize(&w, &h);
