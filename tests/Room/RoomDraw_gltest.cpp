@@ -271,11 +271,21 @@ TEST_F(RoomDrawGL, LayersInDepthOrder)
     instances.instanceIds = {100001};
     SGDLayer hidden = Layer(4, 1, 50);
     hidden.visible = false;
+    // Tiles are culled by their own position; the layer offset moves them when drawn.
+    SGDLayer offset = Layer(5, 3, 250);
+    offset.x = -100;
+    SGDRoomTile inside = t, outside = t;
+    inside.x = 120;
+    outside.x = 150;
+    inside.y = outside.y = 56;
+    offset.tiles = std::vector<SGDRoomTile>{inside, outside};
     game.m_rooms = {room};
-    game.m_rooms[0]->layers = {hidden, instances, assets, back};
+    game.m_rooms[0]->layers = {hidden, instances, assets, offset, back};
     ASSERT_NE(game.Load(), nullptr);
 
     DrawRoom();
+    EXPECT_EQ(Pixel(22, 58), kRed);
+    EXPECT_EQ(Pixel(52, 58), kBlue);
     EXPECT_EQ(Pixel(100, 100), kBlue);
     EXPECT_EQ(Pixel(17, 18), kRed);
     EXPECT_EQ(Pixel(22, 18), kYellow); // the instance layer is above the tile
