@@ -18,7 +18,6 @@
 #include "Files/Graphics/Matrix.h"
 #include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_RunState.h"
 #include "Files/Room/RoomViews.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -130,7 +129,7 @@ void DrawCursor()
     GR_D3D_InvalidateCullRect();
     const bool noCull = GR_D3D_GetNoCull();
     GR_D3D_SetNoCull(true);
-    Sprite_Data(sprite)->Draw(Pending_RunState_StepCounter(), 0xFFFFFF, static_cast<float>(GR_Window_GetMouseX()),
+    Sprite_Data(sprite)->Draw(g_StepCounter, 0xFFFFFF, static_cast<float>(GR_Window_GetMouseX()),
                               static_cast<float>(GR_Window_GetMouseY()), 1, 1, 0, 1);
     GR_D3D_SetNoCull(noCull);
 }
