@@ -11,6 +11,7 @@
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/RoomViews.h"
 #include "Files/Run/EventStages.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/RunState.h"
@@ -26,7 +27,7 @@ namespace
 {
 struct SRoomStates
 {
-    std::vector<CRoom*> rooms;      // play copies by room index; null when not kept
+    std::vector<CRoom*> rooms;       // play copies by room index; null when not kept
     std::vector<CInstance*> carried; // persistent instances on their way to the next room
 };
 
@@ -189,6 +190,7 @@ void StartRoom(int index, bool firstRoomOfGame)
         slot->CopyFrom(Room_Data(index), false, true);
     }
     CRoom* room = slot;
+    Room_FitWindow();
     if (!SpatialIndex_InUse()) SpatialIndex_Rebuild();
     if (g_bNewFormatData) g_CameraManager.StartRoom();
     Layer_StartRoom(room);
