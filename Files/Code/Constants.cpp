@@ -16,7 +16,7 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_InstanceCollision.h"
-#include "Files/Pending/Pending_Paths.h"
+#include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Room/RoomTable.h"

@@ -177,9 +177,7 @@ void CCamera::Apply()
     GR_D3D_SetMatrices(nullptr, m_view, proj);
 }
 
-namespace
-{
-float Follow(float p, float border, float view, float size, float speed, float roomSize)
+float Camera_FollowAxis(float p, float border, float view, float size, float speed, float roomSize)
 {
     float n;
     if (2 * border >= size)
@@ -199,7 +197,6 @@ float Follow(float p, float border, float view, float size, float speed, float r
     }
     return n;
 }
-} // namespace
 
 void CCamera::Update()
 {
@@ -213,8 +210,8 @@ void CCamera::Update()
         {
             Room_CurrentSize(&rw, &rh);
             float px = std::floor(ix), py = std::floor(iy);
-            m_viewX = Follow(px, m_borderX, m_viewX, m_viewW, m_speedX, static_cast<float>(rw));
-            m_viewY = Follow(py, m_borderY, m_viewY, m_viewH, m_speedY, static_cast<float>(rh));
+            m_viewX = Camera_FollowAxis(px, m_borderX, m_viewX, m_viewW, m_speedX, static_cast<float>(rw));
+            m_viewY = Camera_FollowAxis(py, m_borderY, m_viewY, m_viewH, m_speedY, static_cast<float>(rh));
             Rebuild(m_viewX + m_viewW * 0.5f, m_viewY + m_viewH * 0.5f);
         }
     }

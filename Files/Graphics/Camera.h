@@ -131,5 +131,9 @@ extern CCameraManager g_CameraManager;
 // Id of the default camera (-1 while there is none).
 extern int32_t g_DefaultCameraId;
 
+// One axis of the follow rule: the new view position that keeps the point p (already floored) inside the border,
+// limited to the room and, for a speed of 0 or more, to that many pixels of movement.
+float Camera_FollowAxis(float p, float border, float view, float size, float speed, float roomSize);
+
 // Destroys every camera (the game data is being processed again).
 void Camera_FreeAll();

@@ -1,9 +1,9 @@
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/DrawMode.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
 
 #include <cmath>
 
@@ -67,7 +67,7 @@ void GR_D3D_SetCulling(bool cull)
 void GR_D3D_SetHidden(bool hidden)
 {
     g_GPUStateFlags.hiddenRequest = hidden;
-    GR_D3D_SetRenderState(RS_ZEnable, (Pending_Graphics_Is3DMode() && hidden) ? 1 : 0);
+    GR_D3D_SetRenderState(RS_ZEnable, (GR_D3D_Get3DMode() && hidden) ? 1 : 0);
 }
 
 void GR_D3D_SetLighting(bool lighting)
@@ -179,7 +179,7 @@ void GR_D3D_ReapplyStates()
     if (!GR_D3D_IsInitialised()) return;
     const SGPUStateFlags& f = g_GPUStateFlags;
     GR_D3D_SetRenderState(RS_AlphaBlendEnable, 1);
-    GR_D3D_SetRenderState(RS_ZEnable, (f.hiddenRequest && Pending_Graphics_Is3DMode()) ? 1 : 0);
+    GR_D3D_SetRenderState(RS_ZEnable, (f.hiddenRequest && GR_D3D_Get3DMode()) ? 1 : 0);
     GR_D3D_SetFog(f.fogEnable, f.fogColour, static_cast<int16_t>(f.fogStart), static_cast<int16_t>(f.fogEnd));
     SetTexture(0, nullptr);
     GR_D3D_SetInterpolation(GR_D3D_GetInterpolateOption());

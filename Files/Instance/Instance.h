@@ -69,7 +69,10 @@ public:
     void UpdateHVSpeed();
     void AddMotion(float dir, float s);
     void ApplyFrictionAndGravity();
-    bool StartPath(int path, float speed, int endAction, bool absolute);
+    // Follows the path from its start (its end for a negative speed), relative to the current position or at the
+    // path's own place; a negative index or a missing path turns path following off.
+    void StartPath(int pathIndex, float speed, int endAction, bool relative, float scale, float orientation);
+    // One step along the path; true when this step reached an end while the path speed was not 0.
     bool AdvancePath();
 
     // Bounding box and collision tests (InstanceCollision.cpp).

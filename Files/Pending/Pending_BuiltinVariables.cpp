@@ -2,7 +2,6 @@
 
 #include <string>
 
-void Variable_BuiltIn_AddInstanceVariables() {}
 void Variable_BuiltIn_AddGlobalVariables() {}
 
 void Variable_InitWorkingDirectory(const char* gamePath)

@@ -1,9 +1,7 @@
 #pragma once
-// Placeholder for the built-in global and instance variables until they are built: no entries are registered, and
+// Placeholder for the built-in global variables until they are built: no entries are registered, and
 // the working directory is kept as the directory part of the game path.
 
-// Register the instance built-ins and the global built-ins (the latter ending with the platform's variables) through
-// Variable_BuiltIn_Add.
-void Variable_BuiltIn_AddInstanceVariables();
+// Register the global built-ins (ending with the platform's variables) through Variable_BuiltIn_Add.
 void Variable_BuiltIn_AddGlobalVariables();
 void Variable_InitWorkingDirectory(const char* gamePath);

@@ -2,3 +2,4 @@
 
 void GestureManager_Update() {}
 void InitGestureFunctions() {}
+int32_t EventDataMap = -1;

@@ -6,3 +6,6 @@
 void GestureManager_Update();
 // Registers the gesture built-ins (new-format data only).
 void InitGestureFunctions();
+// The id of the ds_map that gesture and skeleton events fill (built-in event_data); -1 outside them.
+#include <cstdint>
+extern int32_t EventDataMap;

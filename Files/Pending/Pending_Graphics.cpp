@@ -13,10 +13,6 @@ bool Pending_Graphics_IntelClear()
 {
     return false;
 }
-bool Pending_Graphics_Is3DMode()
-{
-    return false;
-}
 
 bool Pending_Graphics_GetLight(int, SPendingLight* out)
 {

@@ -10,8 +10,6 @@ void GR_SetInitialDisplaySize(int width, int height);
 // that builds its Part replaces the calls.
 // Runner core: the -intel clear option.
 bool Pending_Graphics_IntelClear();
-// 3D mode switch (d3d_start / d3d_end).
-bool Pending_Graphics_Is3DMode();
 // Fixed-function lights: enabled flag, kind (0 directional, 1 point), position or direction with range, colour.
 struct SPendingLight
 {

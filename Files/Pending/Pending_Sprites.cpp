@@ -8,21 +8,6 @@ const uint32_t* Pending_Bitmap32Pixels(const CBitmap32*, int* width, int* height
 
 void Pending_Bitmap32Free(CBitmap32*) {}
 
-bool Pending_Sprites_CullRect(int32_t*, int32_t*, int32_t*, int32_t*)
-{
-    return false;
-}
-
-bool Pending_Sprites_NoCull()
-{
-    return false;
-}
-
-bool Pending_Sprites_Is3DMode()
-{
-    return false;
-}
-
 CBitmap32* Pending_Bitmap32Copy(const CBitmap32*)
 {
     return nullptr;

@@ -26,7 +26,7 @@ namespace
 {
 struct SRoomStates
 {
-    std::vector<CRoom*> rooms;      // play copies by room index; null when not kept
+    std::vector<CRoom*> rooms;       // play copies by room index; null when not kept
     std::vector<CInstance*> carried; // persistent instances on their way to the next room
 };
 

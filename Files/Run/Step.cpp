@@ -8,10 +8,11 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Pending/Pending_LoadSave.h"
-#include "Files/Pending/Pending_Motion.h"
+#include "Files/TimeLine/TimeLineStage.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Pending/Pending_Particles.h"
-#include "Files/Pending/Pending_RoomDrawing.h"
+#include "Files/Room/LayerDraw.h"
+#include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/EventStages.h"
 #include "Files/Run/PendingLists.h"
@@ -76,7 +77,7 @@ void Run_ResetStepClock()
 void DoAStep()
 {
     const int64_t now = Time_GetMicroseconds();
-    g_DeltaTime = now - s_previousStepStart;
+    delta_time = now - s_previousStepStart;
     s_previousStepStart = now;
 
     Pending_Graphics_ProfilerPush("Garbage Collector");

@@ -10,7 +10,7 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Language.h"
 #include "Files/Pending/Pending_Particles.h"
-#include "Files/Pending/Pending_Paths.h"
+#include "Files/Path/PathTable.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Sound.h"
@@ -130,7 +130,7 @@ const SDispatch kDispatch[] = {
     {"AUDO", ReadAudio},
     {"SPRT", Checked<Sprite_LoadChunk>},
     {"BGND", Checked<Background_LoadChunk>},
-    {"PATH", Resource<Path_LoadChunk>},
+    {"PATH", Checked<Path_LoadChunk>},
     {"SCPT", Resource<Script_Load>},
     {"GLOB", ReadGlobalCode},
     {"SHDR", Checked<Shader_LoadChunk>},

@@ -22,7 +22,7 @@
 #include "Files/Pending/Pending_HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Particles.h"
-#include "Files/Pending/Pending_Paths.h"
+#include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"

@@ -1,6 +1,9 @@
 // Sprite drawing back ends: pick the frame, skip sprites outside the view, hand the frame to the graphics core.
 #include "Files/Sprite/Sprite.h"
 
+#include "Files/Graphics/DrawMode.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+
 #include "Files/Support/Console.h"
 
 #include <algorithm>
@@ -13,9 +16,10 @@ constexpr float kDegToRad = 0.017453292f;
 // True when a sprite of reach h around (x, y) lies wholly outside the view being drawn.
 bool OutsideView(float h, float x, float y)
 {
-    if (Pending_Sprites_NoCull()) return false;
-    int32_t left, top, right, bottom;
-    if (!Pending_Sprites_CullRect(&left, &top, &right, &bottom)) return false;
+    if (GR_D3D_GetNoCull()) return false;
+    int left, top, right, bottom;
+    GR_D3D_UpdateCullRect();
+    GR_D3D_GetCullRect(&left, &top, &right, &bottom);
     return static_cast<float>(top) - y > h || y - static_cast<float>(bottom) > h || static_cast<float>(left) - x > h ||
            x - static_cast<float>(right) > h;
 }
@@ -37,7 +41,7 @@ void CSprite::Draw(int frame, uint32_t colour, float x, float y, float xscale, f
 {
     const int f = WrapFrame(frame);
     if (f < 0) return;
-    if (m_kind != SPRITE_KIND_SKELETON && !Pending_Sprites_Is3DMode())
+    if (m_kind != SPRITE_KIND_SKELETON && !GR_D3D_Get3DMode())
     {
         const float h = std::max(std::fabs(m_radius * xscale), std::fabs(m_radius * yscale));
         if (OutsideView(h, x, y)) return;

@@ -7,6 +7,7 @@
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/DeclaredGlobals.h"
+#include "Files/Variable/InstanceVariables.h"
 
 #include <cstdio>
 

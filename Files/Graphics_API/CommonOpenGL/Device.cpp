@@ -1,6 +1,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/DrawMode.h"
 #include "Files/Support/Console.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/TextureTable.h"
@@ -314,7 +315,7 @@ void GR_D3D_SetView2D(float x, float y, float w, float h, float angle)
     float up[3] = {std::sin(-a), std::cos(-a), 0.0f};
     float target[3] = {cx, cy, 0.0f};
     float view[16], projection[16];
-    bool threeD = Pending_Graphics_Is3DMode();
+    bool threeD = GR_D3D_Get3DMode();
     if (threeD && g_GPUStateFlags.perspective)
     {
         float eye[3] = {cx, cy, -w};

@@ -1,0 +1,65 @@
+// A path: control points (position and speed) and the polyline of nodes computed from them, straight through the
+// points or smoothed into curves. Followers address a path by the fraction of its length (0 start, 1 end).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SPathPoint
+{
+    float x, y;
+    float speed; // percent of the follower's speed; 100 is normal speed
+};
+
+struct SPathNode
+{
+    float x, y, speed;
+    float length; // cumulative length from the first node
+};
+
+class CPath
+{
+public:
+    CPath() = default;
+    virtual ~CPath() = default;
+
+    // Each change recomputes the nodes at once, so readers never see stale nodes.
+    int AddPoint(float x, float y, float speed);
+    // 0 or 1 stored; any other kind stores 0.
+    void SetKind(uint32_t kind);
+    void SetClosed(bool closed);
+    // Clamped to 0..8.
+    void SetPrecision(int32_t precision);
+    // Kind, closed flag and precision as read from the game data (stored unchanged), then the points.
+    void Load(int32_t kind, bool closed, int32_t precision, const SPathPoint* points, int count);
+
+    int GetKind() const { return m_kind; }
+    bool GetClosed() const { return m_closed; }
+    int GetPrecision() const { return m_precision; }
+    int GetNumber() const { return static_cast<int>(m_points.size()); }
+    int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
+    const SPathNode& GetNode(int i) const { return m_nodes[static_cast<size_t>(i)]; }
+
+    float GetLength() const { return m_length; }
+    float GetTime() const { return m_time; }
+    // The point at fraction t (clamped to 0..1) of the length and the speed factor there; (0, 0) and 100 for a path
+    // without nodes.
+    void GetPosition(float t, float* x, float* y, float* speed) const;
+    float GetX(float t) const;
+    float GetY(float t) const;
+
+private:
+    void Recompute();
+    void ComputeStraight();
+    void ComputeSmooth();
+    void Subdivide(const SPathNode& a, const SPathNode& b, const SPathNode& c, int depth);
+    void AddNode(float x, float y, float speed);
+
+    std::vector<SPathPoint> m_points;
+    std::vector<SPathNode> m_nodes;
+    int32_t m_kind = 0; // 0 straight, 1 smooth
+    bool m_closed = true;
+    int32_t m_precision = 4;
+    float m_length = 0.0f;
+    float m_time = 0.0f;
+};

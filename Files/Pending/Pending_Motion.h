@@ -1,4 +1,0 @@
-#pragma once
-// Placeholder for instance motion, paths and the time-line stage until they are built: the per-step motion does
-// nothing, no instance is ever on a path and no time line advances.
-void Run_HandleTimeLines();

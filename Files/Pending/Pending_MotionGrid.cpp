@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_MotionGrid.h"
+
+void MPGrid_FreeAll() {}

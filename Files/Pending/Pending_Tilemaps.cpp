@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_Tilemaps.h"
+
+void Tilemap_DrawElement(const SCullRect&, CLayer*, CLayerTilemapElement*) {}

@@ -1,0 +1,382 @@
+// The draw stage on a real OpenGL device: writer-made rooms entered and drawn with DrawRoom, checked by the window's
+// pixels read back.
+#include "support/DrawGame.h"
+#include "support/GLTestDevice.h"
+
+#include "Files/Graphics/AppSurface.h"
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/DrawMode.h"
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/GUITransform.h"
+#include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/ViewRect.h"
+#include "Files/Graphics/Views.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Room/LayerDraw.h"
+#include "Files/Room/RoomDraw.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kSize = 128;
+
+class RoomDrawEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kSize)); }
+    void TearDown() override { m_device.Close(); }
+    CGLTestDevice m_device;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new RoomDrawEnvironment);
+
+uint32_t Pixel(int x, int y)
+{
+    return ReadWindowPixel(x, y, kSize);
+}
+
+// Each channel of a read-back pixel within one step of the expected colour (blending rounds either way).
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+        if (a - e > 1 || e - a > 1)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+CInstance* g_SeenDrawInstance = nullptr;
+
+void DrawGreenSquare(CInstance* self, CInstance*)
+{
+    g_SeenDrawInstance = g_pDrawInstance;
+    GR_Draw_SetAlpha(1.0);
+    GR_Draw_SetColour(0x00FF00);
+    GR_Draw_Rectangle(false, self->m_x, self->m_y, self->m_x + 15, self->m_y + 15);
+}
+
+void DrawYellowGuiSquare(CInstance*, CInstance*)
+{
+    GR_Draw_SetAlpha(1.0);
+    GR_Draw_SetColour(0x00FFFF);
+    GR_Draw_Rectangle(false, 100, 100, 119, 119);
+}
+
+int g_Surface = -1;
+void SetSurfaceTarget(CInstance*, CInstance*)
+{
+    GR_Surface_SetTarget(0, g_Surface);
+}
+
+class RoomDrawGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GR_D3D_IsInitialised());
+        GR_D3D_InitStates();
+        GR_D3D_ReapplyStates();
+        GR_D3D_SetInterpolation(false);
+        GR_View_SetWindowMetrics(kSize, kSize, kSize, kSize);
+        GR_D3D_SetViewport(0, 0, kSize, kSize);
+        float identity[16];
+        Matrix_BuildIdentity(identity);
+        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+        GR_Window_SetColour(0);
+        GR_AppSurface_ResetState();
+        GR_AppSurface_SetEnabled(true);
+        GR_AppSurface_SetInUse(true);
+        GR_AppSurface_SetSize(kSize, kSize);
+        GUI_ResetSettings();
+        g_CameraManager.Clear();
+        Room_CreateWorkCamera();
+        ASSERT_TRUE(Start_Frame());
+    }
+    void TearDown() override
+    {
+        End_Frame(false);
+        GR_Surface_FreeAll();
+        g_CameraManager.Clear();
+    }
+};
+
+SGDRoomView View(int xview, int yview, int wview, int hview, int xport, int yport, int wport, int hport)
+{
+    SGDRoomView v;
+    v.visible = true;
+    v.xview = xview, v.yview = yview, v.wview = wview, v.hview = hview;
+    v.xport = xport, v.yport = yport, v.wport = wport, v.hport = hport;
+    return v;
+}
+
+SGDRoomInstance At(int id, int object, int x, int y)
+{
+    SGDRoomInstance i;
+    i.id = id;
+    i.objectIndex = object;
+    i.x = x;
+    i.y = y;
+    return i;
+}
+
+// Two views side by side on the application surface, the second at twice the scale: the draw event's square, the
+// sprite of a default-drawn instance and the room colour show in each port; the GUI square lies over both.
+TEST_F(RoomDrawGL, ViewsPortsAndGuiLayer)
+{
+    CDrawGame game;
+    const int red = game.AddSprite({0});
+    const int square = game.AddUnit(DrawGreenSquare);
+    const int gui = game.AddUnit(DrawYellowGuiSquare);
+    const int squareObject = game.AddObject(-1, 0, {{8, 0, square}});
+    const int redObject = game.AddObject(red, 0);
+    const int guiObject = game.AddObject(-1, 0, {{8, 64, gui}});
+    SGDRoom room;
+    room.name = "rm_views";
+    room.width = room.height = 128;
+    room.colour = 0x400000;
+    room.viewsEnabled = true;
+    room.views = {View(0, 0, 64, 128, 0, 0, 64, 128), View(0, 0, 32, 64, 64, 0, 64, 128)};
+    room.instances = {At(100001, squareObject, 8, 8), At(100002, redObject, 40, 8), At(100003, guiObject, 0, 0)};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+
+    g_SeenDrawInstance = nullptr;
+    DrawRoom();
+    EXPECT_EQ(g_SeenDrawInstance, Instance_Find(100001));
+    EXPECT_EQ(g_pDrawInstance, nullptr);
+    EXPECT_EQ(view_current, 0);
+    const uint32_t roomColour = 0xFF400000u;
+    // View 0 at scale 1.
+    EXPECT_EQ(Pixel(12, 12), kGreen);
+    EXPECT_EQ(Pixel(44, 11), kRed);
+    EXPECT_EQ(Pixel(30, 60), roomColour);
+    // View 1: room (0..32, 0..64) at scale 2 in the right half; the red sprite at x 40 lies outside its view.
+    EXPECT_EQ(Pixel(64 + 2 * 12, 2 * 12), kGreen);
+    EXPECT_EQ(Pixel(64 + 2 * 6, 2 * 6), roomColour);
+    EXPECT_EQ(Pixel(64 + 2 * 30, 2 * 12), roomColour);
+    // The GUI square in window coordinates over both halves.
+    EXPECT_EQ(Pixel(110, 110), kYellow);
+    EXPECT_EQ(Pixel(99, 110), roomColour);
+    EXPECT_EQ(GR_Surface_StackLength(), 0);
+}
+
+// No views, no layers: a tiled background first, then the instances from the greatest depth, the later of two
+// equally deep instances first; a legacy tile and the backgrounds' scrolling.
+TEST_F(RoomDrawGL, LegacyContentByDepthAndScrollingBackgrounds)
+{
+    CDrawGame game;
+    const int red = game.AddSprite({0}), yellow = game.AddSprite({3}), green = game.AddSprite({1});
+    const int blue = game.AddBackground(2), tile = game.AddBackground(1);
+    const int deepRed = game.AddObject(red, 10), shallowGreen = game.AddObject(green, 0);
+    const int deepYellow = game.AddObject(yellow, 10);
+    SGDRoom room;
+    room.name = "rm_depth";
+    room.width = room.height = 128;
+    room.colour = 0;
+    SGDRoomBackground background;
+    background.visible = true;
+    background.index = blue;
+    background.htiled = background.vtiled = false;
+    background.x = 0;
+    background.y = 64;
+    background.hspeed = 8;
+    room.backgrounds = {background};
+    room.instances = {At(100001, deepRed, 10, 10), At(100002, shallowGreen, 20, 10), At(100003, deepYellow, 14, 10)};
+    SGDRoomTile t;
+    t.background = tile;
+    t.width = t.height = 8;
+    t.x = 40;
+    t.y = 40;
+    t.depth = 5;
+    t.id = 10000001;
+    room.tiles = {t};
+    game.m_rooms = {room};
+    CRoom* play = game.Load();
+    ASSERT_NE(play, nullptr);
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), kRed);
+    EXPECT_EQ(Pixel(15, 12), kRed);    // red over the later yellow
+    EXPECT_EQ(Pixel(19, 12), kYellow); // yellow alone
+    EXPECT_EQ(Pixel(21, 12), kGreen);  // the shallow instance over both
+    EXPECT_EQ(Pixel(44, 44), kGreen);  // the tile
+    EXPECT_EQ(Pixel(4, 68), kBlue);
+    EXPECT_EQ(Pixel(12, 68), 0xFF000000u);
+
+    Room_UpdateBackgrounds(play);
+    Room_UpdateBackgrounds(play);
+    EXPECT_EQ(play->m_pBackgrounds[0]->x, 16.0f);
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), kRed);
+    EXPECT_EQ(Pixel(4, 68), 0xFF000000u);
+    EXPECT_EQ(Pixel(20, 68), kBlue);
+}
+
+SGDLayer Layer(int id, int type, int depth)
+{
+    SGDLayer l;
+    l.id = id;
+    l.type = type;
+    l.depth = depth;
+    return l;
+}
+
+// New-format layers drawn from the deepest: a tiled sprite background, an assets layer with a tile and a sprite,
+// an instance layer above them; an invisible layer draws nothing.
+TEST_F(RoomDrawGL, LayersInDepthOrder)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int red = game.AddSprite({0}), green = game.AddSprite({1}), blue = game.AddSprite({2});
+    const int yellow = game.AddSprite({3});
+    const int yellowObject = game.AddObject(yellow, 0);
+    SGDRoom room;
+    room.name = "rm_layers";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.formatLevel = 2;
+    room.instances = {At(100001, yellowObject, 20, 16)};
+    SGDLayer back = Layer(1, 1, 300);
+    back.sprite = blue;
+    back.htiled = back.vtiled = true;
+    SGDLayer assets = Layer(2, 3, 200);
+    SGDRoomTile t;
+    t.background = red;
+    t.width = t.height = 8;
+    t.x = t.y = 16;
+    assets.tiles = std::vector<SGDRoomTile>{t};
+    SGDLayerSprite s;
+    s.sprite = green;
+    s.x = 40;
+    s.y = 16;
+    assets.sprites = std::vector<SGDLayerSprite>{s};
+    SGDLayer instances = Layer(3, 2, 100);
+    instances.instanceIds = {100001};
+    SGDLayer hidden = Layer(4, 1, 50);
+    hidden.visible = false;
+    game.m_rooms = {room};
+    game.m_rooms[0]->layers = {hidden, instances, assets, back};
+    ASSERT_NE(game.Load(), nullptr);
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(100, 100), kBlue);
+    EXPECT_EQ(Pixel(17, 18), kRed);
+    EXPECT_EQ(Pixel(22, 18), kYellow); // the instance layer is above the tile
+    EXPECT_EQ(Pixel(44, 20), kGreen);
+}
+
+// A background element without a sprite fills the view in its colour and alpha whatever the view's transform.
+TEST_F(RoomDrawGL, BackgroundWithoutSpriteFillsTheView)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    SGDRoom room;
+    room.name = "rm_fill";
+    room.width = room.height = 512;
+    room.colour = 0;
+    room.formatLevel = 2;
+    SGDLayer fill = Layer(1, 1, 0);
+    fill.colour = 0x800000FFu; // red, alpha 128
+    room.layers = {fill};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+
+    DrawRoom();
+    // The colour is blended over the black room; the alpha channel of the target keeps its own blend.
+    EXPECT_TRUE(Near(Pixel(2, 2) & 0xFFFFFFu, 0x000080u));
+    EXPECT_TRUE(Near(Pixel(125, 125) & 0xFFFFFFu, 0x000080u));
+}
+
+// Layer motion and element animation: per game frame, per second, one correction into the frame range per step.
+TEST_F(RoomDrawGL, LayerAnimationAdvances)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int four = game.AddSprite({0, 1, 2, 3});
+    SGDRoom room;
+    room.name = "rm_anim";
+    room.formatLevel = 2;
+    SGDLayer assets = Layer(1, 3, 0);
+    assets.hspeed = 2;
+    assets.vspeed = -1;
+    SGDLayerSprite perFrame;
+    perFrame.sprite = four;
+    perFrame.imageIndex = 3.5f;
+    perFrame.imageSpeed = 0.5f;
+    perFrame.speedType = 1;
+    SGDLayerSprite backwards = perFrame;
+    backwards.imageIndex = -0.5f;
+    backwards.imageSpeed = 0;
+    SGDLayerSprite perSecond = perFrame;
+    perSecond.imageIndex = 0;
+    perSecond.speedType = 0;
+    perSecond.imageSpeed = 1;
+    assets.sprites = std::vector<SGDLayerSprite>{perFrame, backwards, perSecond};
+    SGDLayer background = Layer(2, 1, 10);
+    background.sprite = four;
+    background.imageIndex = 3.0f;
+    background.imageSpeed = 1.0f;
+    background.speedType = 1;
+    room.layers = {assets, background};
+    game.m_rooms = {room};
+    CRoom* play = game.Load();
+    ASSERT_NE(play, nullptr);
+    CLayer* layer = Layer_FindById(play, 1);
+    ASSERT_NE(layer, nullptr);
+    FrameTimer_SetFPS(&layer->m_timer, 60);
+
+    Room_UpdateLayers(play);
+    EXPECT_EQ(layer->m_x, 2.0f);
+    EXPECT_EQ(layer->m_y, -1.0f);
+    std::vector<float> indices;
+    for (CLayerElementBase* e = layer->m_pFirstElement; e != nullptr; e = e->m_pNext)
+        indices.push_back(static_cast<CLayerSpriteElement*>(e)->m_imageIndex);
+    ASSERT_EQ(indices.size(), 3u);
+    std::sort(indices.begin(), indices.end());
+    EXPECT_FLOAT_EQ(indices[0], 0.0f);
+    EXPECT_FLOAT_EQ(indices[1], 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(indices[2], 3.5f);
+    CLayer* back = Layer_FindById(play, 2);
+    ASSERT_NE(back, nullptr);
+    auto* element = static_cast<CLayerBackgroundElement*>(back->m_pFirstElement);
+    EXPECT_FLOAT_EQ(element->m_pBackground->imageIndex, 0.0f);
+
+    // Outside new-format data nothing moves.
+    g_bNewFormatData = false;
+    Room_UpdateLayers(play);
+    EXPECT_EQ(layer->m_x, 2.0f);
+}
+
+// A draw event that leaves a surface target set: the frame reports it and draws neither the application surface
+// nor the GUI.
+TEST_F(RoomDrawGL, UnbalancedSurfaceStackSkipsTheGui)
+{
+    CDrawGame game;
+    const int leak = game.AddUnit(SetSurfaceTarget);
+    const int gui = game.AddUnit(DrawYellowGuiSquare);
+    const int leaker = game.AddObject(-1, 0, {{8, 0, leak}});
+    const int guiObject = game.AddObject(-1, 0, {{8, 64, gui}});
+    SGDRoom room;
+    room.name = "rm_leak";
+    room.width = room.height = 128;
+    room.instances = {At(100001, leaker, 0, 0), At(100002, guiObject, 0, 0)};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    g_Surface = GR_Surface_Create(16, 16, -1);
+    ASSERT_GE(g_Surface, 0);
+    GR_D3D_Clear(0xFF000000u, 0, 1, 1.0f);
+
+    DrawRoom();
+    EXPECT_NE(GR_Surface_StackLength(), 0);
+    EXPECT_EQ(Pixel(110, 110), 0xFF000000u);
+    while (GR_Surface_StackLength() != 0)
+        GR_Surface_ResetTarget();
+}
+} // namespace
