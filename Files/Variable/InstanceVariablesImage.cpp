@@ -137,7 +137,7 @@ bool GV_DisplayAA(CInstance*, int, RValue* out)
 }
 bool GV_DeltaTime(CInstance*, int, RValue* out)
 {
-    Variable_SetReal(out, static_cast<double>(delta_time));
+    Variable_SetReal(out, static_cast<double>(g_DeltaTime));
     return true;
 }
 bool GV_WebGLEnabled(CInstance*, int, RValue* out)

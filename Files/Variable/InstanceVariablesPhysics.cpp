@@ -33,7 +33,7 @@ CPhysicsWorld* World()
 // Steps per second: the game speed with the runner-version flag, else the room speed.
 float StepsPerSecond()
 {
-    if (g_bNewFormatData) return static_cast<float>(g_GameSpeedTimer.targetFPS);
+    if (g_bNewFormatData) return static_cast<float>(FrameTimer_GetFPS(&g_GameSpeedTimer));
     return g_CurrentRoom != nullptr ? static_cast<float>(g_CurrentRoom->m_speed) : 0.0f;
 }
 
