@@ -14,7 +14,7 @@ int SwapInterval = 1;
 float DisplayRefreshRate = 60.0f;
 
 int32_t g_Fps = 0;
-int64_t delta_time = 0;
+int64_t g_DeltaTime = 0;
 int32_t g_StepCounter = 0;
 
 SFrameTimer g_GameSpeedTimer = {0, 0, 0, 0.0, 0};

@@ -28,7 +28,7 @@ extern int SwapInterval;               // read by the view when it presents
 extern float DisplayRefreshRate;       // refresh rate of the current display in hertz, written by the display link
 
 extern int32_t g_Fps;         // frames counted in the last completed one-second window (fps)
-extern int64_t delta_time;    // microseconds between the starts of the last two steps (delta_time)
+extern int64_t g_DeltaTime;   // microseconds between the starts of the last two steps (delta_time)
 extern int32_t g_StepCounter; // steps completed since the game started
 
 // The game speed timer: it governs the frame rate in new-format data.

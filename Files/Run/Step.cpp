@@ -77,7 +77,7 @@ void Run_ResetStepClock()
 void DoAStep()
 {
     const int64_t now = Time_GetMicroseconds();
-    delta_time = now - s_previousStepStart;
+    g_DeltaTime = now - s_previousStepStart;
     s_previousStepStart = now;
 
     Pending_Graphics_ProfilerPush("Garbage Collector");
