@@ -15,7 +15,6 @@
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"

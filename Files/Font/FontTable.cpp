@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+int32_t FontTexturePageSize = 0;
+
 namespace
 {
 struct SFontTable

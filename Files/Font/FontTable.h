@@ -13,6 +13,8 @@ void Font_Init();
 bool Font_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize);
 
 int Font_Count();
+// The size of the texture pages made for fonts (font_texture_page_size reads and writes it).
+extern int32_t FontTexturePageSize;
 bool Font_Exists(int index);
 CFontOV* Font_Data(int index);
 const char* Font_GetName(int index);

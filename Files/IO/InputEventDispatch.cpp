@@ -8,7 +8,6 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_InstanceCollision.h"
 
 namespace
 {
@@ -52,7 +51,7 @@ void InputEvents_PerformUnderMouse(int subType, float roomX, float roomY)
                      [&](CInstance* instance)
                      {
                          if (instance != nullptr && InputEvents_Qualifies(instance, pass) &&
-                             Instance_CollisionPoint(instance, true, roomX, roomY))
+                             instance->CollisionPoint(true, roomX, roomY))
                              PerformEventOn(instance, instance, EVENT_MOUSE, subType);
                      });
 }
@@ -71,7 +70,7 @@ void InputEvents_EnterLeave(float roomX, float roomY)
             return;
         // Stamping the instance with this pass tests an instance in both lists once.
         Instance_SetCreationPass(instance, testPass);
-        int now = Instance_CollisionPoint(instance, true, roomX, roomY) ? MOUSE_OVER_INSIDE : MOUSE_OVER_OUTSIDE;
+        int now = instance->CollisionPoint(true, roomX, roomY) ? MOUSE_OVER_INSIDE : MOUSE_OVER_OUTSIDE;
         int old = Instance_MouseOver(instance) & 3;
         Instance_SetMouseOver(instance, ((old ^ now) << 2) + now);
     };

@@ -2,7 +2,7 @@
 #include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
 #include "Files/IO/VirtualKeys.h"
-#include "Files/Pending/Pending_Constants.h"
+#include "Files/Code/Constants.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Support/MemoryManager.h"
 

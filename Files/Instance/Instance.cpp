@@ -8,7 +8,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"

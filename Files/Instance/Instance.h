@@ -11,6 +11,8 @@ class CObject;
 class CCode;
 class CPhysicsObject;
 class CSkeletonInstance;
+class CSprite;
+struct SOrientedBox;
 
 constexpr int INSTANCE_ALARM_COUNT = 12;
 constexpr int INSTANCE_ID_HASH_BUCKETS = 512;
@@ -82,6 +84,9 @@ public:
     bool CollisionEllipse(bool precise, float x1, float y1, float x2, float y2);
     bool CollisionLine(bool precise, float x1, float y1, float x2, float y2);
     bool CollisionInstance(CInstance* other, bool precise);
+    // The sprite whose mask decides collisions: mask_index when set, else sprite_index; null when it names none.
+    CSprite* GetMaskSprite() const;
+    SOrientedBox GetOrientedBox() const;
 
     // Saved-game record (InstanceSave.cpp).
     bool SaveToBuffer(class IBuffer* buffer);

@@ -4,7 +4,7 @@
 #include "Files/Runner/HeaderChunk.h"
 
 #include "Files/Option/Options.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
 

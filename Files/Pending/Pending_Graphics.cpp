@@ -54,3 +54,8 @@ void InitVertexFormatFunctions() {}
 void Draw_FreeState() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
+
+float Pending_Graphics_RealFrameRate()
+{
+    return 0.0f;
+}

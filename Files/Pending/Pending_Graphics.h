@@ -48,3 +48,5 @@ void GR_FreeStateStack();
 void GR_FreeDefaultShaders();
 // Frame counter of the timing overlay (the camera cache's last-use stamp); 0 until the overlay exists.
 uint32_t Pending_Graphics_FrameCounter();
+// The performance overlay's real frame rate (fps_real); 0 until the overlay exists.
+float Pending_Graphics_RealFrameRate();

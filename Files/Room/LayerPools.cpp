@@ -2,7 +2,7 @@
 
 #include "Files/Instance/Instance.h"
 #include "Files/Pending/Pending_LoadSave.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <new>

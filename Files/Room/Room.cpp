@@ -6,7 +6,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Pending/Pending_LoadSave.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"

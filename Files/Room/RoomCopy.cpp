@@ -6,7 +6,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Pending/Pending_LoadSave.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"

@@ -7,7 +7,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Pending/Pending_LoadSave.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 

@@ -4,7 +4,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Pending/Pending_LoadSave.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomStateBuffer.h"
 #include "Files/Support/MemoryManager.h"

@@ -6,7 +6,7 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Option/Options.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/FrameLoop.h"
 #include "Files/Run/RunState.h"

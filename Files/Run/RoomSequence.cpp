@@ -7,7 +7,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"

@@ -6,7 +6,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_InstanceCollision.h"
+#include "Files/Run/CollisionEvents.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/TimeLine/TimeLineStage.h"
 #include "Files/Pending/Pending_Networking.h"

@@ -9,7 +9,7 @@
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Pending/Pending_Sound.h"
-#include "Files/Pending/Pending_BuiltinVariables.h"
+#include "Files/Variable/WorkingDirectory.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"

@@ -46,6 +46,7 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
+#include "Files/Variable/WorkingDirectory.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Paths.h"
@@ -126,6 +127,7 @@ void Runner_EndGame()
     Runner_ChainGame();
     Run_FreeState();
     Runner_ForgetWorkingDirectory();
+    Variable_FreeWorkingDirectory();
     g_StartupState.runEnded = true;
 }
 

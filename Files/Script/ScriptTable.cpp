@@ -10,7 +10,6 @@
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Code/VMCall.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Runner/CompiledGameInfo.h"

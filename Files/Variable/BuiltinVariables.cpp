@@ -3,10 +3,10 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_BuiltinVariables.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/DeclaredGlobals.h"
+#include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/InstanceVariables.h"
 
 #include <cstdio>

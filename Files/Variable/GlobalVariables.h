@@ -1,7 +1,7 @@
 #pragma once
-// Getters and setters of the global built-in variables (score, lives, health, captions, game information,
-// directories, time, errors). Each has the built-in variable table's shape; global ones ignore self and take the
-// array index only where the variable is array-like.
+// The global built-in variables (room, score, lives, health, captions, views, input, game information, directories,
+// time, errors ...): their getters and setters, which have the built-in variable table's shape (they ignore self and
+// take the array index only where the variable is array-like), and their registration.
 #include <cstdint>
 
 struct RValue;
@@ -22,7 +22,16 @@ extern CValueString* g_pCaptionHealth;
 extern int32_t g_TransitionKind;
 extern int32_t g_CursorSprite;
 
-// Restores the initial values (score 0, lives -1, health 100, show_score on, the others off, no captions).
+// Registers every global built-in variable with Variable_BuiltIn_Add, in a fixed order, the platform's last.
+void Variable_BuiltIn_AddGlobalVariables();
+// The groups of it that keep their accessors to themselves: the script arguments, the room's background slots and
+// its views.
+void Variable_AddArgumentVariables();
+void Variable_AddBackgroundVariables();
+void Variable_AddViewVariables();
+
+// Restores the initial values (score 0, lives -1, health 100, show_score on, the others off, no captions, view_current
+// 0).
 void Variable_ResetGameState();
 
 // The value conventions shared by all built-in variable setters.
@@ -86,3 +95,47 @@ bool GV_CurrentSecond(CInstance*, int, RValue* out);
 bool GV_EventType(CInstance*, int, RValue* out);
 bool GV_EventNumber(CInstance*, int, RValue* out);
 bool GV_EventObject(CInstance*, int, RValue* out);
+bool GV_EventAction(CInstance*, int, RValue* out);
+
+// The current room.
+bool GV_Room(CInstance*, int, RValue* out);
+bool SV_Room(CInstance*, int, RValue* value);
+bool GV_RoomFirst(CInstance*, int, RValue* out);
+bool GV_RoomLast(CInstance*, int, RValue* out);
+bool GV_InstanceCount(CInstance*, int, RValue* out);
+bool GV_InstanceId(CInstance*, int arrayIndex, RValue* out);
+bool GV_RoomWidth(CInstance*, int, RValue* out);
+bool SV_RoomWidth(CInstance*, int, RValue* value);
+bool GV_RoomHeight(CInstance*, int, RValue* out);
+bool SV_RoomHeight(CInstance*, int, RValue* value);
+bool GV_RoomCaption(CInstance*, int, RValue* out);
+bool SV_RoomCaption(CInstance*, int, RValue* value);
+bool GV_RoomSpeed(CInstance*, int, RValue* out);
+bool SV_RoomSpeed(CInstance*, int, RValue* value);
+bool GV_RoomPersistent(CInstance*, int, RValue* out);
+bool SV_RoomPersistent(CInstance*, int, RValue* value);
+bool GV_BackgroundColor(CInstance*, int, RValue* out);
+bool SV_BackgroundColor(CInstance*, int, RValue* value);
+bool GV_BackgroundShowcolor(CInstance*, int, RValue* out);
+bool SV_BackgroundShowcolor(CInstance*, int, RValue* value);
+
+// Input, frame rates and display.
+bool GV_MouseX(CInstance*, int, RValue* out);
+bool GV_MouseY(CInstance*, int, RValue* out);
+bool GV_MouseButton(CInstance*, int, RValue* out);
+bool SV_MouseButton(CInstance*, int, RValue* value);
+bool GV_MouseLastbutton(CInstance*, int, RValue* out);
+bool SV_MouseLastbutton(CInstance*, int, RValue* value);
+bool GV_KeyboardKey(CInstance*, int, RValue* out);
+bool SV_KeyboardKey(CInstance*, int, RValue* value);
+bool GV_KeyboardLastkey(CInstance*, int, RValue* out);
+bool SV_KeyboardLastkey(CInstance*, int, RValue* value);
+bool GV_KeyboardLastchar(CInstance*, int, RValue* out);
+bool SV_KeyboardLastchar(CInstance*, int, RValue* value);
+bool GV_KeyboardString(CInstance*, int, RValue* out);
+bool SV_KeyboardString(CInstance*, int, RValue* value);
+bool GV_Fps(CInstance*, int, RValue* out);
+bool GV_FpsReal(CInstance*, int, RValue* out);
+bool GV_ApplicationSurface(CInstance*, int, RValue* out);
+bool GV_FontTexturePageSize(CInstance*, int, RValue* out);
+bool SV_FontTexturePageSize(CInstance*, int, RValue* value);

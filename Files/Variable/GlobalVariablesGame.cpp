@@ -9,6 +9,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
+#include "Files/Room/RoomDraw.h"
 #include "Files/Script/Script.h"
 #include "Files/Support/Console.h"
 
@@ -88,6 +89,7 @@ void Variable_ResetGameState()
     g_bCaptionSet = false;
     g_TransitionKind = 0;
     g_CursorSprite = -1;
+    view_current = 0;
     ReleaseCaption(g_pCaptionScore);
     ReleaseCaption(g_pCaptionLives);
     ReleaseCaption(g_pCaptionHealth);

@@ -13,6 +13,7 @@
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Time.h"
+#include "Files/Variable/WorkingDirectory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,7 @@ bool GV_GameSaveId(CInstance*, int, RValue* out)
 
 bool GV_WorkingDirectory(CInstance*, int, RValue* out)
 {
-    Variable_SetDirectoryValue(out, Runner_GetWorkingDirectory());
+    Variable_SetDirectoryValue(out, WorkingDirectory);
     return true;
 }
 

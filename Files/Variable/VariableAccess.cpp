@@ -7,7 +7,6 @@
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_InstanceCollision.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Variable/BuiltinVariables.h"

@@ -161,7 +161,10 @@ TEST_F(LivesAndHealthEventsTest, FireOnTheTransitionToNothingLeft)
         g_EventSubType = -1;
         Write(c.set, c.after);
         EXPECT_EQ(g_EventRuns, c.fires ? 1 : 0) << c.before << " -> " << c.after;
-        if (c.fires) EXPECT_EQ(g_EventSubType, c.subType) << c.before << " -> " << c.after;
+        if (c.fires)
+        {
+            EXPECT_EQ(g_EventSubType, c.subType) << c.before << " -> " << c.after;
+        }
     }
 }
 

@@ -8,6 +8,11 @@
 
 double Test_CallBuiltin(const char* name, std::initializer_list<double> arguments)
 {
+    return Test_CallBuiltinAs(name, nullptr, nullptr, arguments);
+}
+
+double Test_CallBuiltinAs(const char* name, CInstance* self, CInstance* other, std::initializer_list<double> arguments)
+{
     int id = -1;
     if (!Builtin_FindByName(name, &id) || id < 0) return -999;
     std::vector<RValue> args;
@@ -25,7 +30,7 @@ double Test_CallBuiltin(const char* name, std::initializer_list<double> argument
     result.kind = KIND_REAL;
     // Like a call from game code: texts the argument readers make live until the built-in returns.
     const int mark = ArgReaders_TextMark();
-    g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    g_pBuiltins[id].function(result, self, other, static_cast<int>(args.size()), args.data());
     ArgReaders_ReleaseTexts(mark);
     return result.Kind() == KIND_REAL ? result.val : -999;
 }

@@ -1,0 +1,153 @@
+// The collision-event stage: each touching pair whose objects handle each other raises both events once per step, with
+// and without the spatial index, and solid pairs are put back where they were.
+#include "Collision/CollisionFixture.h"
+
+#include "Files/Run/CollisionEvents.h"
+
+namespace
+{
+using Log = std::vector<std::pair<int, int>>;
+
+class CollisionEvents : public CollisionTest
+{
+protected:
+    void Start(bool spatialIndex)
+    {
+        EndWorld();
+        StartWorld(spatialIndex);
+        m_sprite = MakeSprite(16, 16, 0, 0, 0);
+    }
+
+    // Runs the stage as the frame loop does (the pair list is built at game start).
+    static Log Step()
+    {
+        CollisionLog().clear();
+        HandleCollision();
+        return CollisionLog();
+    }
+
+    int m_sprite = -1;
+};
+} // namespace
+
+// A standing contact raises the events of both instances every step (p's first), and only once per step.
+TEST_F(CollisionEvents, LastingContactFiresOncePerStep)
+{
+    for (bool spatialIndex : {true, false})
+    {
+        SCOPED_TRACE(spatialIndex);
+        Start(spatialIndex);
+        const int player = MakeObject(m_sprite);
+        const int coin = MakeObject(m_sprite);
+        AddCollisionEvent(player, coin);
+        AddCollisionEvent(coin, player);
+        Object_BuildCollisionPairs();
+        CInstance* p = Add(player, 0, 0);
+        CInstance* c = Add(coin, 8, 8);
+        Add(coin, 100, 100); // out of reach
+        for (int step = 0; step < 3; ++step)
+        {
+            SCOPED_TRACE(step);
+            const Log log = Step();
+            ASSERT_EQ(log.size(), 2u);
+            // The player is the index's candidate (the coin, entered later, is the first mover) and the classic
+            // stage's first object.
+            EXPECT_EQ(log[0], std::make_pair(p->m_id, c->m_id));
+            EXPECT_EQ(log[1], std::make_pair(c->m_id, p->m_id));
+        }
+        c->SetPosition(50, 50);
+        EXPECT_TRUE(Step().empty());
+    }
+}
+
+// Two movers that overlap each other make one pair; instances whose objects have no collision event make none.
+TEST_F(CollisionEvents, OnePairPerTouchingMoversAndNoneWithoutEvents)
+{
+    Start(true);
+    const int a = MakeObject(m_sprite);
+    const int b = MakeObject(m_sprite);
+    const int silent = MakeObject(m_sprite);
+    AddCollisionEvent(a, b);
+    AddCollisionEvent(b, a);
+    CInstance* x = Add(a, 0, 0);
+    CInstance* y = Add(b, 4, 0);
+    Add(silent, 2, 2);
+    Add(silent, 3, 3);
+    EXPECT_TRUE(SpatialIndex_IsMoved(x));
+    EXPECT_TRUE(SpatialIndex_IsMoved(y));
+    const Log log = Step();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].first, log[1].second);
+    // Only the mover of the contact waits for the next step.
+    EXPECT_EQ(SpatialIndex_IsMoved(x) + SpatialIndex_IsMoved(y), 1);
+    EXPECT_EQ(Step().size(), 2u);
+}
+
+// An instance created after the classic stage took its stamp waits for the next step.
+TEST_F(CollisionEvents, ClassicStageSkipsInstancesCreatedAfterItsStamp)
+{
+    Start(false);
+    const int a = MakeObject(m_sprite);
+    const int b = MakeObject(m_sprite);
+    AddCollisionEvent(a, b);
+    Object_BuildCollisionPairs();
+    Add(a, 0, 0);
+    CInstance* late = Add(b, 4, 4);
+    late->m_stampAtCreate = g_EventStamp + 1;
+    EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(Step().size(), 1u);
+}
+
+// A mover that ran into a solid wall is put back where it was before the step, and stays there when moving on again
+// would still touch.
+TEST_F(CollisionEvents, SolidResponsePutsThePairBack)
+{
+    for (bool spatialIndex : {true, false})
+    {
+        SCOPED_TRACE(spatialIndex);
+        Start(spatialIndex);
+        const int ball = MakeObject(m_sprite);
+        const int wall = MakeObject(m_sprite, true);
+        AddCollisionEvent(ball, wall);
+        Object_BuildCollisionPairs();
+        CInstance* w = Add(wall, 100, 0);
+        CInstance* b = Add(ball, 80, 0);
+        b->m_xprevious = 80;
+        b->m_hspeed = 6;
+        b->SetPosition(86, 0); // the motion stage moved it into the wall
+        w->m_xprevious = 100;
+        const Log log = Step();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], std::make_pair(b->m_id, w->m_id));
+        EXPECT_FLOAT_EQ(b->m_x, 80.0f);
+        EXPECT_FLOAT_EQ(w->m_x, 100.0f);
+
+        // With room to move on, the pair is moved by its speeds after the events.
+        b->m_xprevious = 70;
+        b->m_hspeed = 2;
+        b->SetPosition(86, 0);
+        Step();
+        EXPECT_FLOAT_EQ(b->m_x, 72.0f);
+    }
+}
+
+// Marked and deactivated instances raise no events.
+TEST_F(CollisionEvents, MarkedAndDeactivatedInstancesAreLeftOut)
+{
+    for (bool spatialIndex : {true, false})
+    {
+        SCOPED_TRACE(spatialIndex);
+        Start(spatialIndex);
+        const int a = MakeObject(m_sprite);
+        const int b = MakeObject(m_sprite);
+        AddCollisionEvent(a, b);
+        Object_BuildCollisionPairs();
+        CInstance* x = Add(a, 0, 0);
+        CInstance* y = Add(b, 4, 4);
+        y->m_marked = true;
+        EXPECT_TRUE(Step().empty());
+        y->m_marked = false;
+        x->SetDeactivated(true);
+        EXPECT_TRUE(Step().empty());
+    }
+}
