@@ -3,6 +3,8 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 
 // Until the file layer maps names into the bundle and the save area, a name is used as it is: absolute, or relative
@@ -92,4 +94,16 @@ CInstance* Pending_InstanceDeserialise(CRoomStateBuffer* buffer)
 bool Run_PerformQueuedLoad()
 {
     return false;
+}
+
+bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length)
+{
+    if (name == nullptr || length < 0 || (length > 0 && data == nullptr)) return false;
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(name).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, error);
+    FILE* file = std::fopen(name, "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(data, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    return std::fclose(file) == 0 && written;
 }

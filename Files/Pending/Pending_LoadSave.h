@@ -8,6 +8,8 @@ bool LoadSave_BundleFileExists(const char* name);
 // A new tracked block holding the whole file and its length, or null.
 void* LoadSave_ReadSaveFile(const char* name, int32_t* length);
 void* LoadSave_ReadBundleFile(const char* name, int32_t* length);
+// Writes the whole block to the file (its missing parent folders are made); false when it cannot be written.
+bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
 
 // The instance record of a saved game; until it is built it holds id, object, position, depth, layer id and the
 // deactivated flag.

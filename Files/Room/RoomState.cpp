@@ -3,7 +3,6 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Functions.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"

@@ -5,7 +5,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Option/Options.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Support/MemoryManager.h"
