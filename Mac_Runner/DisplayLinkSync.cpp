@@ -1,6 +1,6 @@
 #include "Mac_Runner/DisplayLinkSync.h"
 
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Support/Time.h"
 #include "MacCompat/MCDisplayLink.h"
 

@@ -1,11 +1,10 @@
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 
 #include "Files/Pending/Pending_Download.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Pending/Pending_MessageOverlay.h"
 #include "Files/Pending/Pending_Reachability.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/Paths.h"

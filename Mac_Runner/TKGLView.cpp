@@ -1,7 +1,7 @@
 #include "Mac_Runner/TKGLView.h"
 
 #include "Files/Graphics/Views.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/CommandLine.h"

@@ -2,7 +2,6 @@
 // outside the image. Failures end a chained game instead of the process, so one run tries many images.
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Pending/Pending_Builtins.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"

@@ -19,7 +19,6 @@
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
-#include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/TimeLine/TimeLineTable.h"

@@ -2,7 +2,7 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/VMFrame.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Command/Command.h"
 #include "Files/Runner/Startup.h"
 
 #include <cstdarg>

@@ -13,6 +13,7 @@
 #include "Files/Pending/Pending_PlatformErrorWindow.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/TimeLine/TimeLineTable.h"

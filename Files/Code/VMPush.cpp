@@ -14,7 +14,6 @@
 #include "Files/Variable/VariableNames.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_Interpreter.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/StringChunk.h"
 
 #include <new>

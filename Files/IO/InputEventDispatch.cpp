@@ -7,7 +7,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_InstanceCollision.h"
 
 namespace

@@ -94,7 +94,8 @@ public:
     bool m_marked = false;
     bool m_deactivated = false;
     bool m_destroyDone = false;
-    bool m_skipRoomStartCreation = false;
+    bool m_skipRoomStartCreation = false; // carried in: the room's creation events skip it once
+    bool m_createDone = false;            // the room's creation events have run on it
     int64_t m_stampAtCreate = 0;
     int32_t m_id = 0;
     int32_t m_objectIndex = 0;

@@ -1,5 +1,5 @@
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/Layer.h"
 #include "Files/Runner/HeaderChunk.h"
 

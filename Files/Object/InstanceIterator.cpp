@@ -4,8 +4,7 @@
 #include "Files/Instance/InstanceList.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Run/PendingLists.h"
 #include "Files/Room/RoomTable.h"
 
 CInstanceIterator::CInstanceIterator(int target, CInstance* self, CInstance* other, bool includeDeactivated)

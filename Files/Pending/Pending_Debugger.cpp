@@ -21,3 +21,5 @@ int Debug_Break()
 void Debug_InitRemoteInterface() {}
 void Profiler_DumpIfRequested() {}
 void Profiler_Shutdown() {}
+
+void Debug_Tick() {}

@@ -27,3 +27,5 @@ int Debug_Break();
 void Debug_InitRemoteInterface();
 void Profiler_DumpIfRequested();
 void Profiler_Shutdown();
+// The frame loop's per-frame debugger service: no debugger is connected.
+void Debug_Tick();

@@ -21,3 +21,13 @@ bool Extension_Prepare()
 }
 void InitSteamFunctions() {}
 void Steam_Shutdown() {}
+
+void Steam_Process() {}
+bool Extension_InitAll()
+{
+    return true;
+}
+bool Extension_FinalAll()
+{
+    return true;
+}

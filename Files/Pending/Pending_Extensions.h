@@ -13,3 +13,8 @@ int Extension_GetArgCount(int number);
 bool Extension_Prepare();
 void InitSteamFunctions();
 void Steam_Shutdown();
+// The step's Steam callbacks and the extensions' initialisation and finalisation at game start and end: there are
+// no extensions and Steam is never started, so there is nothing to call and nothing fails.
+void Steam_Process();
+bool Extension_InitAll();
+bool Extension_FinalAll();

@@ -6,10 +6,3 @@ void InitActionFunctions() {}
 void InitResourceFunctions() {}
 void InitMiscFunctions() {}
 void InitOtherPlatformFunctions() {}
-
-#include "Files/Instance/Instance.h"
-
-void Game_DestroyInstance(CInstance* instance)
-{
-    instance->m_marked = true;
-}

@@ -7,8 +7,3 @@ void InitActionFunctions();
 void InitResourceFunctions();
 void InitMiscFunctions();
 void InitOtherPlatformFunctions();
-
-// Destroys an instance with its destroy event; until instance destruction is built the instance is only marked for
-// removal.
-class CInstance;
-void Game_DestroyInstance(CInstance* instance);

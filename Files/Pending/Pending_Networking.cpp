@@ -4,3 +4,5 @@ void InitNetworkingFunctions() {}
 void Socket_FreeAll() {}
 void Run_ProcessAsyncEvents() {}
 int32_t async_load = -1;
+
+void Network_Poll() {}

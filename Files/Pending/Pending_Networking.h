@@ -7,3 +7,5 @@ void Run_ProcessAsyncEvents();
 // The id of the ds_map of the asynchronous event being performed (built-in async_load); -1 outside such events.
 #include <cstdint>
 extern int32_t async_load;
+// The step's network poll: no socket is open.
+void Network_Poll();

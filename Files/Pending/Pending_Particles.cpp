@@ -17,3 +17,4 @@ float Particle_GetNextSystemDepth(float)
 }
 void Particle_DrawSystemsAtDepth(float) {}
 void Particle_DrawSystem(int) {}
+void ParticleSystem_UpdateAll() {}

@@ -17,3 +17,5 @@ float Particle_GetMaxSystemDepth();
 float Particle_GetNextSystemDepth(float depth);
 void Particle_DrawSystemsAtDepth(float depth);
 void Particle_DrawSystem(int id);
+// The per-step particle update: no particle system exists.
+void ParticleSystem_UpdateAll();

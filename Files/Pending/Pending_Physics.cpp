@@ -31,3 +31,4 @@ bool PhysicsWorld_GetCollisionNormal(CPhysicsWorld*, CInstance*, int, float*, fl
 {
     return false;
 }
+void PhysicsWorldUpdate(CPhysicsWorld*, int, bool) {}

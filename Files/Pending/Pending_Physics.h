@@ -41,3 +41,6 @@ float PhysicsWorld_GetScale(const CPhysicsWorld* world);
 int PhysicsWorld_GetCollisionPointCount(CPhysicsWorld* world, CInstance* instance);
 bool PhysicsWorld_GetCollisionPoint(CPhysicsWorld* world, CInstance* instance, int index, float* x, float* y);
 bool PhysicsWorld_GetCollisionNormal(CPhysicsWorld* world, CInstance* instance, int index, float* x, float* y);
+// The motion stage's world step: no room has a physics world yet.
+class CPhysicsWorld;
+void PhysicsWorldUpdate(CPhysicsWorld* world, int rate, bool anyOnPath);

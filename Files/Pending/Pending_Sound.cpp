@@ -42,3 +42,4 @@ void Audio_Prepare() {}
 void SoundHardware_Stop() {}
 void Sound_FreeAll() {}
 
+void SoundTick() {}

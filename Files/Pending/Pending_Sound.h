@@ -24,3 +24,5 @@ void Audio_Prepare();
 void SoundHardware_Stop();
 void Sound_FreeAll();
 // Index of the legacy sound or the audio asset of that name; -1 until the sound tables exist.
+// The frame loop's per-frame sound update: no sound plays, nothing to update.
+void SoundTick();

@@ -13,7 +13,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectAccess.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Pending/Pending_Tilemaps.h"
 #include "Files/Room/Layer.h"

@@ -1,7 +1,7 @@
 #include "Files/Room/Layer.h"
 
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Functions.h"
+#include "Files/Command/Command.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Room/Room_Class.h"
@@ -170,7 +170,7 @@ void Layer_FreeElement(CRoom* room, CLayer* layer, CLayerElementBase* element, b
             if (destroyInstance && instanceElement->m_instanceId != -14)
             {
                 CInstance* instance = Instance_Find(instanceElement->m_instanceId);
-                if (instance != nullptr) Game_DestroyInstance(instance);
+                if (instance != nullptr) Command_InstanceDestroy(instance);
             }
             break;
         }

@@ -1,7 +1,6 @@
 #include "Files/Room/Layer.h"
 
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Functions.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Support/MemoryManager.h"

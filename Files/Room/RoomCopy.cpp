@@ -5,7 +5,6 @@
 #include "Files/Code/CodeList.h"
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Functions.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Room/Layer.h"

@@ -16,7 +16,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics/Matrix.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_RunState.h"
 #include "Files/Room/RoomViews.h"

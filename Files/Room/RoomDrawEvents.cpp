@@ -15,7 +15,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/LayerDraw.h"

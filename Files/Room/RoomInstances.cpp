@@ -2,10 +2,10 @@
 
 #include "Files/Code/CodeList.h"
 #include "Files/Code/Event.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
+#include "Files/Run/PendingLists.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_Functions.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Pending/Pending_SpatialIndex.h"
 #include "Files/Room/Layer.h"

@@ -5,7 +5,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"

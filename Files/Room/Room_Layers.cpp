@@ -1,7 +1,7 @@
 #include "Files/Room/Layer.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/MemoryManager.h"

@@ -2,7 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -10,7 +10,6 @@
 #include "Files/Option/OptionsIni.h"
 #include "Files/Pending/Pending_Sound.h"
 #include "Files/Pending/Pending_BuiltinVariables.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/CodeLink.h"

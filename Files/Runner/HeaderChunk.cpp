@@ -4,9 +4,8 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_ECMAScript.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_Interaction.h"
+#include "Files/Command/Command.h"
 #include "Files/Function/Function_SaveGame.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
@@ -29,7 +30,7 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, InitSaveGameFunctions}},
+    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitSaveGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
     {"Action..", {InitActionFunctions}},

@@ -1,6 +1,6 @@
 #include "Files/Runner/LoadFailure.h"
 
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Command/Command.h"
 #include "Files/Runner/Startup.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Instance/InstanceList.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/TimeLine/TimeLine.h"
 #include "Files/TimeLine/TimeLineTable.h"

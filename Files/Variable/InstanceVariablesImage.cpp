@@ -3,7 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Gestures.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Room/Layer.h"
@@ -137,7 +137,7 @@ bool GV_DisplayAA(CInstance*, int, RValue* out)
 }
 bool GV_DeltaTime(CInstance*, int, RValue* out)
 {
-    Variable_SetReal(out, static_cast<double>(delta_time));
+    Variable_SetReal(out, static_cast<double>(g_DeltaTime));
     return true;
 }
 bool GV_WebGLEnabled(CInstance*, int, RValue* out)

@@ -1,7 +1,8 @@
 // Position, motion, identity, alarms, flags, depth and the collision box; paths and time lines.
 #include "Files/Base/RValue.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
+#include "Files/Run/PendingLists.h"
 #include "Files/Room/Layer.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalVariables.h"

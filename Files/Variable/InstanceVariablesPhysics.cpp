@@ -5,7 +5,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Physics.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -33,7 +33,7 @@ CPhysicsWorld* World()
 // Steps per second: the game speed with the runner-version flag, else the room speed.
 float StepsPerSecond()
 {
-    if (g_bNewFormatData) return static_cast<float>(Pending_GameSpeedTimerRate());
+    if (g_bNewFormatData) return static_cast<float>(FrameTimer_GetFPS(&g_GameSpeedTimer));
     return g_CurrentRoom != nullptr ? static_cast<float>(g_CurrentRoom->m_speed) : 0.0f;
 }
 

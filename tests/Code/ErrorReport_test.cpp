@@ -1,4 +1,5 @@
 #include "Code/ValueFixture.h"
+#include "Files/Run/RunState.h"
 
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Option/Options.h"
@@ -135,8 +136,10 @@ TEST_F(ErrorReportTest, SuppressedErrorsOnlySetTheFlag)
 
 TEST_F(ErrorReportTest, ChainedGameEndsTheGameInsteadOfTheProcess)
 {
+    RoomChangeCode = ROOM_CHANGE_NONE;
     VM_Error("chained %s", "failure");
-    EXPECT_TRUE(Runner_GameEndRequested());
+    EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_END_GAME);
+    RoomChangeCode = ROOM_CHANGE_NONE;
     EXPECT_TRUE(m_Errors.Contains("FATAL ERROR in\n"));
     EXPECT_TRUE(m_Errors.Contains("chained failure\n"));
 }

@@ -8,6 +8,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"

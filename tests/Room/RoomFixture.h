@@ -3,8 +3,9 @@
 #include "gamedata/BackgroundWriter.h"
 #include "gamedata/RoomWriter.h"
 
-#include "Files/Background/BackgroundTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/PendingLists.h"
+#include "Files/Run/RunState.h"
+#include "Files//Background/BackgroundTable.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"

@@ -1,5 +1,4 @@
-#include "Files/Pending/Pending_FrameLoop.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"
 #include "MacCompat/MCWindow.h"

@@ -1,7 +1,7 @@
 // The header chunk in every version branch, through both passes.
 #include "Runner/GameFileFixture.h"
+#include "Files/Run/RunState.h"
 
-#include "Files/Pending/Pending_FrameLoop.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/CommandLine.h"
 
@@ -95,7 +95,7 @@ TEST(GameFileHeader, VersionBranches)
         EXPECT_EQ(Room_GameSpeed(), c.gameSpeed);
         if (c.gameSpeed > 0)
         {
-            EXPECT_EQ(Pending_GameSpeedTimerRate(), c.gameSpeed);
+            EXPECT_EQ(g_GameSpeedTimer.targetFPS, c.gameSpeed);
         }
         // For version 7 the room count stands where the major version would be.
         EXPECT_TRUE(g_bNewFormatData);

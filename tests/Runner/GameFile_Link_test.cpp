@@ -1,9 +1,9 @@
 // Reference-chain linking of functions and variables, the old opcode remap and the fatal paths of unknown names.
 #include "Runner/GameFileFixture.h"
+#include "Files/Run/RunState.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Variable/VariableNames.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 
 #include <gtest/gtest.h>
@@ -201,10 +201,12 @@ TEST_F(GameFileLink, UnresolvableFunctionEndsAChainedGame)
     BuiltinId("g");
     Build(true);
     Runner_SetChainedGame(true);
+    RoomChangeCode = ROOM_CHANGE_NONE;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadBothPasses(*linked.image));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Unable to find function f"), std::string::npos);
-    EXPECT_TRUE(Runner_GameEndRequested());
+    EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_END_GAME);
+    RoomChangeCode = ROOM_CHANGE_NONE;
     Runner_SetChainedGame(false);
 }
 

@@ -1,9 +1,9 @@
 // Damaged images fail to load cleanly: never a read or write outside the image (the sanitizer watches the exactly
 // sized image block), and a damaged file ends the start-up with exit status 1.
 #include "Runner/GameFileFixture.h"
+#include "Files/Run/RunState.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 #include "gamedata/GlobWriter.h"
 #include "gamedata/TexturePageWriter.h"
@@ -81,8 +81,9 @@ bool LoadChained(const std::vector<uint8_t>& bytes)
 TEST(GameFileMalformed, TheSampleLoads)
 {
     const SSample s = MakeSample();
+    RoomChangeCode = ROOM_CHANGE_NONE;
     EXPECT_TRUE(LoadChained(s.bytes));
-    EXPECT_FALSE(Runner_GameEndRequested());
+    EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_NONE);
 }
 
 TEST(GameFileMalformed, DamagedImagesFailCleanly)

@@ -1,7 +1,6 @@
 // The chunk walk and the chunk order of both passes.
 #include "Runner/GameFileFixture.h"
 
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/TextureChunk.h"

@@ -1,7 +1,7 @@
 #include "tests/Runner/StartupFixture.h"
 
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Startup.h"

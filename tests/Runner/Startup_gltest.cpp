@@ -2,7 +2,7 @@
 
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"

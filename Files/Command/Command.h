@@ -1,0 +1,44 @@
+#pragma once
+// The runner's commands: creating, destroying and changing instances, requesting room changes and the end or
+// restart of the game (carried out by the frame loop after the current stage), screen capture, zip extraction, and
+// the reset and release of the run state.
+#include <cstdint>
+
+class CInstance;
+class CRoom;
+
+// Creation: the object must exist (else a non-fatal error and null); the current room makes the instance, then its
+// pre-create and create events run (other = itself).
+CInstance* Command_InstanceCreate(int objectIndex, float x, float y);
+CInstance* Command_InstanceCreateDepth(int objectIndex, int depth, float x, float y);
+CInstance* Command_InstanceCreateLayerId(int objectIndex, int layerId, float x, float y);
+CInstance* Command_InstanceCreateLayerName(int objectIndex, const char* layerName, float x, float y);
+// Destroy and clean-up events run once; the instance is marked and removed by the room's next removal pass.
+void Command_InstanceDestroy(CInstance* instance);
+void Command_InstanceChange(CInstance* instance, int objectIndex, bool performEvents);
+void Command_SetSprite(CInstance* instance, int spriteIndex);
+
+void Command_RoomGoto(int index);
+void Command_RoomGotoPrevious();
+void Command_RoomGotoNext();
+void Command_RoomRestart();
+void Command_GameEnd();
+void Command_GameRestart();
+
+// Writes the back buffer as a PNG file.
+void Command_ScreenSave(const char* fileName);
+// Extracts every entry of a zip archive into destinationDir; the first nameCount entries' output paths are written
+// into names (nameStride bytes each). Returns the number of entries, 0 when the archive cannot be opened.
+int32_t Command_ZipUnzip(const char* archivePath, const char* destinationDir, int nameCount, int nameStride,
+                         char* names);
+
+// Run state: captions, score, lives, health and the loop's flags back to their start values (start-up); released at
+// shutdown.
+void Run_ResetState();
+void Run_FreeState();
+void Run_SetCurrentRoom(CRoom* room);
+
+// The typed entry of game_end.
+void F_GameEnd_Direct();
+// Registers room_goto, room_goto_next, room_goto_previous, room_restart, game_end and game_restart.
+void Command_RegisterRoomGameFunctions();

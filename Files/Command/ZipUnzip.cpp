@@ -1,0 +1,106 @@
+#include "Files/Command/Command.h"
+
+#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace
+{
+constexpr size_t kOutputPathSize = 1024;
+// Permission bits an archive may set: read, write and execute for owner, group and others; never set-id or sticky.
+constexpr mode_t kPermissionMask = 0777;
+
+// An entry name that stays inside the destination: not absolute, no drive or backslash form, and no ".." segment.
+bool NameStaysInside(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\') return false;
+    if (std::strchr(name, '\\') != nullptr || std::strchr(name, ':') != nullptr) return false;
+    std::string_view rest(name);
+    while (!rest.empty())
+    {
+        const size_t slash = rest.find('/');
+        const std::string_view segment = rest.substr(0, slash);
+        if (segment == "..") return false;
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return true;
+}
+
+// Reads the whole entry; short reads are reported and end the read.
+void ExtractEntry(zip_t* archive, zip_int64_t index, const char* name, zip_uint64_t size, const char* destination)
+{
+    zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (entry == nullptr) return;
+    if (size == 0)
+    {
+        zip_fclose(entry);
+        return;
+    }
+    auto* block = static_cast<char*>(TK_ALLOC(static_cast<size_t>(size)));
+    zip_uint64_t done = 0;
+    while (block != nullptr && done < size)
+    {
+        const zip_int64_t n = zip_fread(entry, block + done, size - done);
+        if (n <= 0) break;
+        if (static_cast<zip_uint64_t>(n) < size - done) std::printf("read underflow detected\n");
+        done += static_cast<zip_uint64_t>(n);
+    }
+    zip_fclose(entry);
+    if (block == nullptr) return;
+    char path[kOutputPathSize];
+    std::snprintf(path, sizeof path, "%s/%s", destination, name);
+    if (LoadSave_WriteSaveFile(path, block, static_cast<int32_t>(done)))
+    {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, &system, &attributes) == 0)
+        {
+            const mode_t mode = static_cast<mode_t>((attributes >> 16) & 0x1FF) & kPermissionMask;
+            if (mode != 0) chmod(path, mode);
+        }
+    }
+    else
+    {
+        DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
+    }
+    TK_FREE(block);
+}
+} // namespace
+
+int32_t Command_ZipUnzip(const char* archivePath, const char* destinationDir, int nameCount, int nameStride,
+                         char* names)
+{
+    int error = 0;
+    zip_t* archive = archivePath != nullptr ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
+    if (archive == nullptr)
+    {
+        DebugConsole->Output("Unable to open %s for decompression\n", archivePath != nullptr ? archivePath : "");
+        return 0;
+    }
+    const char* destination = destinationDir != nullptr ? destinationDir : "";
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr) continue;
+        if (i < nameCount && names != nullptr && nameStride > 0)
+            std::snprintf(names + i * nameStride, static_cast<size_t>(nameStride), "%s/%s", destination, name);
+        if (!NameStaysInside(name))
+        {
+            DebugConsole->Output("UNZIP: entry %s would be written outside %s; skipped\n", name, destination);
+            continue;
+        }
+        zip_stat_t info;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &info) != 0) continue;
+        ExtractEntry(archive, i, name, info.size, destination);
+    }
+    zip_close(archive);
+    return static_cast<int32_t>(count);
+}

@@ -1,0 +1,62 @@
+#include "Files/Run/RoomSequence.h"
+
+#include "Files/Base/GarbageCollector.h"
+#include "Files/Graphics/GPUState.h"
+#include "Files/IO/WindowControl.h"
+#include "Files/Object/ObjectEventLists.h"
+#include "Files/Option/Options.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_SpatialIndex.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Run/FrameLoop.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+#include "Files/Variable/GlobalVariables.h"
+
+void Run_StartGame()
+{
+    Object_BuildEventLists();
+    g_Score = 0;
+    g_Lives = -1;
+    g_CursorSprite = -1;
+    g_StepCounter = 0;
+    g_TransitionKind = 0;
+    if (!Extension_InitAll()) return;
+    GR_Window_SetCursor(g_bOptionShowCursor ? 0 : -1);
+    GR_D3D_SetInterpolation((g_GameHeader.flags & kHeaderFlagInterpolate) != 0);
+    Run_SizeRoomStates(Room_Count());
+    const int first = Room_First();
+    RoomChangeCode = first;
+    StartRoom(first, true);
+    if (RoomChangeCode >= 0) SwitchRoom(RoomChangeCode);
+    MemoryManager::DumpMemory();
+}
+
+void Run_EndGame()
+{
+    EndRoom(true);
+    Run_DeleteRoomStates();
+    if (!Extension_FinalAll()) return;
+    GR_Window_SetCursor(0);
+    GR_D3D_InitStates();
+    SpatialIndex_Drop();
+    GC_Collect(nullptr);
+}
+
+void Run_EnterMainLoop()
+{
+    if (!g_bRunning)
+    {
+        g_bRunning = true;
+        Run_StartGame();
+    }
+    g_bRunning = true;
+    g_bPaused = false;
+    Run_ResetFrameClock();
+    TraceConsole->Output("**********************************.\n");
+    TraceConsole->Output("Entering main loop.\n");
+    TraceConsole->Output("**********************************.\n");
+    Run_ResetStepClock();
+}

@@ -1,0 +1,118 @@
+#include "Files/Run/FrameLoop.h"
+
+#include "Files/Base/GarbageCollector.h"
+#include "Files/Graphics/GPUState.h"
+#include "Files/IO/InputEvents.h"
+#include "Files/IO/InputState.h"
+#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_InstanceCollision.h"
+#include "Files/Run/SavedGame.h"
+#include "Files/TimeLine/TimeLineStage.h"
+#include "Files/Pending/Pending_Networking.h"
+#include "Files/Pending/Pending_Particles.h"
+#include "Files/Room/RoomDraw.h"
+#include "Files/Room/LayerDraw.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/EventStages.h"
+#include "Files/Run/PendingLists.h"
+#include "Files/Run/RunState.h"
+#include "Files/Support/Time.h"
+
+namespace
+{
+int64_t s_previousStepStart = 0;
+
+// Applies the stage's queued changes; true when the stage left a room change pending.
+bool StageEnds()
+{
+    UpdateActiveLists();
+    return RoomChangeCode != ROOM_CHANGE_NONE;
+}
+
+// The event stages in their fixed order; false when one of them asked for a room change.
+bool RunStages(const SPreStepResult& found)
+{
+    HandleStep(1);
+    if (StageEnds()) return false;
+    Network_Poll();
+    Steam_Process();
+    if (StageEnds()) return false;
+    if (found.anyTimeLineRunning)
+    {
+        Run_HandleTimeLines();
+        if (StageEnds()) return false;
+    }
+    HandleAlarm();
+    if (StageEnds()) return false;
+    HandleKeyboard();
+    if (StageEnds()) return false;
+    // An empty stage slot.
+    if (StageEnds()) return false;
+    HandleMouse();
+    if (StageEnds()) return false;
+    HandleStep(0);
+    if (StageEnds()) return false;
+    const bool physicsStepped = HandleInstanceMovement(found.anyOnPath);
+    if (StageEnds()) return false;
+    HandleOther();
+    if (StageEnds()) return false;
+    Run_ProcessAsyncEvents();
+    if (StageEnds()) return false;
+    if (!physicsStepped)
+    {
+        HandleCollision();
+        if (StageEnds()) return false;
+    }
+    HandleStep(2);
+    return !StageEnds();
+}
+} // namespace
+
+void Run_ResetStepClock()
+{
+    s_previousStepStart = Time_GetMicroseconds();
+}
+
+void DoAStep()
+{
+    const int64_t now = Time_GetMicroseconds();
+    g_DeltaTime = now - s_previousStepStart;
+    s_previousStepStart = now;
+
+    Pending_Graphics_ProfilerPush("Garbage Collector");
+    GC_Collect(nullptr);
+    Pending_Graphics_ProfilerPop();
+    GR_D3D_ForceApplyStates();
+    Run_PerformQueuedLoad();
+
+    Pending_Graphics_ProfilerPush("IO&Tamrik");
+    IO_Update();
+    Pending_Graphics_ProfilerPop();
+
+    Pending_Graphics_ProfilerPush("Update");
+    const SPreStepResult found = Run_PreStepPass();
+    if (g_CurrentRoom != nullptr) Room_UpdateLayers(g_CurrentRoom);
+    if (!RunStages(found))
+    {
+        Pending_Graphics_ProfilerPop();
+        return;
+    }
+    ParticleSystem_UpdateAll();
+    Pending_Graphics_ProfilerPop();
+
+    Pending_Graphics_ProfilerPush("Draw");
+    if (g_CurrentRoom != nullptr) g_CurrentRoom->RemoveMarked();
+    if (g_bDrawEvents)
+    {
+        DrawRoom();
+        UpdateActiveLists();
+    }
+    Pending_Graphics_ProfilerPop();
+
+    Pending_Graphics_ProfilerPush("Scroll");
+    if (g_CurrentRoom != nullptr) Room_UpdateBackgrounds(g_CurrentRoom);
+    UpdateActiveLists();
+    ++g_StepCounter;
+    Pending_Graphics_ProfilerPop();
+}

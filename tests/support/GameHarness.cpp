@@ -1,0 +1,79 @@
+#include "tests/support/GameHarness.h"
+
+#include "Files/Code/ErrorReport.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/Startup.h"
+#include "Files/Runner/StartupState.h"
+
+namespace
+{
+CGameHarness* s_active = nullptr;
+constexpr int64_t kClockStart = 1000LL * 1000000LL;
+} // namespace
+
+CGameHarness::~CGameHarness()
+{
+    Shutdown();
+}
+
+void CGameHarness::Fill(SCompiledGameInfo* info)
+{
+    if (s_active == nullptr) return;
+    info->data = s_active->m_image.data();
+    info->size = static_cast<uint32_t>(s_active->m_image.size());
+    info->codes = s_active->m_entries.data();
+    info->codeCount = static_cast<uint32_t>(s_active->m_entries.size());
+}
+
+bool CGameHarness::Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth,
+                        int windowHeight)
+{
+    if (s_active != nullptr || m_booted) return false;
+    m_image = std::move(image);
+    m_units = std::move(units);
+    m_entries.clear();
+    for (const SHarnessUnit& u : m_units)
+        m_entries.push_back({u.name.c_str(), reinterpret_cast<void (*)()>(u.unit)});
+    if (!MCOpenGL_CreateHiddenSurface(windowWidth, windowHeight, m_surface)) return false;
+
+    s_active = this;
+    m_booted = true;
+    m_clock = {kClockStart, 1, 0, 0, 0};
+    Time_SetTestClock(&m_clock);
+    CompiledGameInfo_SetFill(&CGameHarness::Fill);
+    m_savedNoMessageBox = g_bErrorsNoMessageBox;
+
+    // A fresh start: the first phase reads the (embedded) image, the second loads it and enters the main loop.
+    g_StartupState.firstPhasePending = true;
+    g_StartupState.runEnded = false;
+    g_bRestartPending = false;
+    Runner_SetStringOption(&g_pszCommandLine, "-noerrors");
+    Runner_Main();
+    g_bErrorsNoMessageBox = true;
+    Runner_InitGame();
+    return g_bRunning;
+}
+
+int CGameHarness::RunFrames(int n)
+{
+    int ran = 0;
+    for (; ran < n && g_bRunning; ++ran)
+        Runner_DoFrame();
+    return ran;
+}
+
+void CGameHarness::Shutdown()
+{
+    if (!m_booted) return;
+    g_bRunning = false;
+    Runner_EndGame();
+    g_bErrorAbort = false;
+    g_bErrorsNoMessageBox = m_savedNoMessageBox;
+    CompiledGameInfo_SetFill(nullptr);
+    Time_SetTestClock(nullptr);
+    m_surface = {};
+    s_active = nullptr;
+    m_booted = false;
+}
