@@ -157,6 +157,13 @@ int Run_RoomStateCount()
     return static_cast<int>(States().rooms.size());
 }
 
+void Run_SetRoomState(int index, CRoom* room)
+{
+    if (index < 0) return;
+    if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
+    States().rooms[static_cast<size_t>(index)] = room;
+}
+
 int Run_CarriedCount()
 {
     return static_cast<int>(States().carried.size());
@@ -287,11 +294,4 @@ void Run_SizeRoomStates(int count)
     Run_DeleteRoomStates();
     States().rooms.assign(static_cast<size_t>(count > 0 ? count : 0), nullptr);
     DeleteCarried();
-}
-
-void Run_SetRoomState(int index, CRoom* room)
-{
-    if (index < 0) return;
-    if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
-    States().rooms[static_cast<size_t>(index)] = room;
 }
