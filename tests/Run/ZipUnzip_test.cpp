@@ -80,13 +80,13 @@ TEST_F(ZipUnzipTest, ExtractsInsideTheFolderAndRefusesClimbingNames)
     EXPECT_EQ(std::string(names[1]), m_out.string() + "/sub/b.txt");
 }
 
-TEST_F(ZipUnzipTest, AppliesPermissionBitsWithoutSetIdBits)
+TEST_F(ZipUnzipTest, AppliesReadAndWriteBitsButNeverExecuteOrSetId)
 {
     const std::string archive = MakeArchive({{"run.sh", "#!/bin/sh\n", 04755}, {"plain.txt", "x", 0}});
     EXPECT_EQ(Command_ZipUnzip(archive.c_str(), m_out.c_str(), 0, 0, nullptr), 2);
     struct stat info = {};
     ASSERT_EQ(stat((m_out / "run.sh").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
 TEST_F(ZipUnzipTest, AMissingArchiveGivesNothing)
