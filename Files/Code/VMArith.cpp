@@ -226,6 +226,7 @@ inline bool BothReal(const uint8_t* sp)
 VM_HANDLER(DoAdd)
 {
     if (VM_Variant(word) == 2) return VM_ScriptArith(VMO_ADD, word, sp);
+    if (VM_Variant(word) == 1) return VM_ScriptAdd(word, sp);
     VM_ARITH_FAST(a + b, a + b)
     if ((word & kTypesMask) == kIntInt)
     {

@@ -138,36 +138,42 @@ bool UnaryRefused(EVMOperator oper, uint32_t word, uint8_t* sp, SVMFrame* frame)
 VM_HANDLER(DoAnd)
 {
     (void)operand;
+    if (VM_Variant(word) != 0) return VM_ScriptBitwise(VMO_AND, word, sp);
     return Bitwise(VMO_AND, word, sp, frame);
 }
 
 VM_HANDLER(DoOr)
 {
     (void)operand;
+    if (VM_Variant(word) != 0) return VM_ScriptBitwise(VMO_OR, word, sp);
     return Bitwise(VMO_OR, word, sp, frame);
 }
 
 VM_HANDLER(DoXor)
 {
     (void)operand;
+    if (VM_Variant(word) != 0) return VM_ScriptBitwise(VMO_XOR, word, sp);
     return Bitwise(VMO_XOR, word, sp, frame);
 }
 
 VM_HANDLER(DoShl)
 {
     (void)operand;
+    if (VM_Variant(word) != 0) return VM_ScriptBitwise(VMO_SHL, word, sp);
     return Shift(VMO_SHL, word, sp, frame);
 }
 
 VM_HANDLER(DoShr)
 {
     (void)operand;
+    if (VM_Variant(word) != 0) return VM_ScriptBitwise(VMO_SHR, word, sp);
     return Shift(VMO_SHR, word, sp, frame);
 }
 
 VM_HANDLER(DoNeg)
 {
     (void)operand;
+    if (VM_Variant(word) == 1 || VM_Variant(word) == 2) return VM_ScriptUnary(VMO_NEG, word, sp);
     switch (VM_Type1(word))
     {
         case VMT_REAL:
@@ -210,6 +216,7 @@ VM_HANDLER(DoNeg)
 VM_HANDLER(DoNot)
 {
     (void)operand;
+    if (VM_Variant(word) == 1 || VM_Variant(word) == 2) return VM_ScriptUnary(VMO_NOT, word, sp);
     switch (VM_Type1(word))
     {
         case VMT_REAL:

@@ -93,6 +93,7 @@ void ConvertVariable(RValue* v, int dst, RValue* out)
 VM_HANDLER(DoConv)
 {
     (void)operand;
+    if ((VM_Variant(word) & 1) != 0 || (VM_Variant(word) & 3) == 2) return VM_ScriptConv(word, sp);
     const int src = VM_Type1(word), dst = VM_Type2(word);
     uint8_t* item = sp;
     uint8_t* end = sp + VM_StackItemSizeInline(src);

@@ -73,6 +73,14 @@ uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value);
 // The ECMAScript form of an arithmetic operator (add, sub, mul, div, mod of EVMOperator): numbers by ToNumber, a
 // 16-byte real result.
 uint8_t* VM_ScriptArith(int op, uint32_t word, uint8_t* sp);
+// The ECMAScript + (add variant 1): texts joined when either primitive is a string, else the sum of the numbers.
+uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp);
+// The ECMAScript conversion: odd variants to a 4-byte bool item, the others to a 16-byte number.
+uint8_t* VM_ScriptConv(uint32_t word, uint8_t* sp);
+// The ECMAScript bitwise and shift operators (and, or, xor, shl, shr of EVMOperator): 32-bit integers, a real result.
+uint8_t* VM_ScriptBitwise(int op, uint32_t word, uint8_t* sp);
+// The ECMAScript unary operators: neg variant 1 minus, 2 plus; not variant 1 logical, 2 bitwise.
+uint8_t* VM_ScriptUnary(int op, uint32_t word, uint8_t* sp);
 
 // Handlers of the table, by concern.
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)

@@ -1,14 +1,17 @@
 #include "Files/Pending/Pending_ECMAScript.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <charconv>
 #include <string>
 
 void JS_Init() {}
@@ -98,6 +101,132 @@ int F_JS_ToNumber(RValue* out, const RValue* value)
     out->kind = KIND_REAL;
     out->val = number;
     return 0;
+}
+
+int F_JS_ToPrimitive(RValue* out, const RValue* value, int)
+{
+    if (value->Kind() == KIND_OBJECT || value->Kind() == KIND_ARRAY || value->Kind() == KIND_PTR) return 1;
+    *out = *value;
+    return 0;
+}
+
+// The ECMAScript text of a number: the shortest digits that read back as the same number, in plain notation for
+// exponents from -7 to 20 and in exponent form ("1e+21", "1.5e-7") otherwise.
+static std::string JS_NumberText(double number)
+{
+    if (std::isnan(number)) return "NaN";
+    if (number == 0.0) return "0";
+    if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    std::string sci(buffer, result.ptr);
+    std::string sign;
+    if (sci[0] == '-') sign = "-", sci.erase(0, 1);
+    const size_t e = sci.find('e');
+    std::string digits = sci.substr(0, e);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int k = static_cast<int>(digits.size());
+    const int n = std::atoi(sci.c_str() + e + 1) + 1; // position of the decimal point after the first digit
+    if (k <= n && n <= 21) return sign + digits + std::string(n - k, '0');
+    if (0 < n && n <= 21) return sign + digits.substr(0, n) + "." + digits.substr(n);
+    if (-6 < n && n <= 0) return sign + "0." + std::string(-n, '0') + digits;
+    std::string exponent = (n - 1 >= 0 ? "+" : "-") + std::to_string(std::abs(n - 1));
+    if (k == 1) return sign + digits + "e" + exponent;
+    return sign + digits.substr(0, 1) + "." + digits.substr(1) + "e" + exponent;
+}
+
+int F_JS_ToString(RValue* out, const RValue* value)
+{
+    std::string text;
+    switch (value->Kind())
+    {
+        case KIND_STRING:
+            text = value->pString != nullptr && value->pString->m_pText != nullptr ? value->pString->m_pText : "";
+            break;
+        case KIND_UNDEFINED:
+            text = "undefined";
+            break;
+        case KIND_NULL:
+            text = "null";
+            break;
+        case KIND_BOOL:
+            text = value->val != 0.0 ? "true" : "false";
+            break;
+        case KIND_REAL:
+            text = JS_NumberText(value->val);
+            break;
+        case KIND_INT32:
+            text = std::to_string(value->v32);
+            break;
+        case KIND_INT64:
+            text = std::to_string(value->v64);
+            break;
+        default:
+            return 1;
+    }
+    RValue_SetString(out, text.c_str());
+    return 0;
+}
+
+// ToNumber, then the integer modulo 2^32 (0 for NaN and the infinities).
+static int JS_ToUint32Bits(const RValue* value, uint32_t* bits)
+{
+    RValue number;
+    const int code = F_JS_ToNumber(&number, value);
+    if (code != 0) return code;
+    const double d = number.val;
+    if (!std::isfinite(d))
+    {
+        *bits = 0;
+        return 0;
+    }
+    const double m = std::fmod(std::trunc(d), 4294967296.0);
+    *bits = static_cast<uint32_t>(static_cast<int64_t>(m < 0 ? m + 4294967296.0 : m));
+    return 0;
+}
+
+int F_JS_ToInt32(RValue* out, const RValue* value)
+{
+    uint32_t bits = 0;
+    const int code = JS_ToUint32Bits(value, &bits);
+    if (code != 0) return code;
+    RValue_Release(out);
+    out->kind = KIND_REAL;
+    out->val = static_cast<int32_t>(bits);
+    return 0;
+}
+
+int F_JS_ToUint32(RValue* out, const RValue* value)
+{
+    uint32_t bits = 0;
+    const int code = JS_ToUint32Bits(value, &bits);
+    if (code != 0) return code;
+    RValue_Release(out);
+    out->kind = KIND_REAL;
+    out->val = bits;
+    return 0;
+}
+
+bool JS_ToBoolean(const RValue* value)
+{
+    switch (value->Kind())
+    {
+        case KIND_UNDEFINED:
+        case KIND_NULL:
+        case KIND_UNSET:
+            return false;
+        case KIND_REAL:
+        case KIND_BOOL:
+            return value->val != 0.0 && !std::isnan(value->val);
+        case KIND_INT32:
+            return value->v32 != 0;
+        case KIND_INT64:
+            return value->v64 != 0;
+        case KIND_STRING:
+            return value->pString != nullptr && value->pString->m_pText != nullptr && value->pString->m_pText[0] != 0;
+        default:
+            return true;
+    }
 }
 
 bool JS_IsMethod(TKObjectBase*)

@@ -20,6 +20,15 @@ int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int
 // other kinds are NaN until the runtime exists.
 // Returns 0 (ok).
 int F_JS_ToNumber(RValue* out, const RValue* value);
+// ECMAScript ToPrimitive: primitives are returned as they are; objects answer 1 (no object runtime exists yet).
+int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint);
+// ECMAScript ToString of a primitive into out (a string value); objects answer 1 until the runtime exists.
+int F_JS_ToString(RValue* out, const RValue* value);
+// ToInt32 / ToUint32: out is a real holding the 32-bit integer (0 for NaN and the infinities).
+int F_JS_ToInt32(RValue* out, const RValue* value);
+int F_JS_ToUint32(RValue* out, const RValue* value);
+// ECMAScript ToBoolean: false for undefined, null, false, +-0, NaN and the empty string; objects are true.
+bool JS_ToBoolean(const RValue* value);
 // True when the object is a callable script reference.
 bool JS_IsMethod(TKObjectBase* object);
 

@@ -1,0 +1,161 @@
+// The ECMAScript forms of +, the conversion, the bitwise and shift operators and the unary operators: results,
+// the runtime's conversions of primitives, and the errors thrown for unset operands.
+#include "VM/VMProgram.h"
+
+#include <gtest/gtest.h>
+
+#include "Code/ValueFixture.h"
+#include "Files/Pending/Pending_ECMAScript.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct SScriptCase
+{
+    const char* body;  // instructions that leave one value on the stack (argument.0 holds undefined; an item of the
+                       // debugger-expression type reads as an unset operand)
+    double number;     // the expected real payload (ignored when text or error is set)
+    const char* text;  // the expected string, or null
+    const char* error; // the expected thrown text, or null
+    uint32_t kind = KIND_REAL;
+};
+
+void PrintTo(const SScriptCase& c, std::ostream* os)
+{
+    *os << c.body;
+}
+
+class VMScriptOperatorTable : public testing::TestWithParam<SScriptCase>
+{
+};
+
+TEST_P(VMScriptOperatorTable, GivesTheResultOrThrows)
+{
+    const SScriptCase& c = GetParam();
+    ErrorCapture errors;
+    // A thrown error leaves no result: the value below the operands is returned then.
+    CVMProgram p(std::string(".code op\n") + (c.error != nullptr ? "push.d 0\nconv.d.v\n" : "") + c.body + "\nret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue undefined;
+    undefined.kind = KIND_UNDEFINED;
+    RValue r = p.Run(0, 1, &undefined);
+    if (c.error != nullptr)
+    {
+        EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
+        return;
+    }
+    EXPECT_EQ(errors.Text(), "");
+    if (c.text != nullptr)
+    {
+        ASSERT_EQ(r.Kind(), KIND_STRING);
+        EXPECT_EQ(TextOf(r), c.text);
+        RValue_Release(&r);
+        return;
+    }
+    ASSERT_EQ(r.Kind(), c.kind);
+    if (std::isnan(c.number))
+        EXPECT_TRUE(std::isnan(r.val)) << r.val;
+    else
+        EXPECT_EQ(r.val, c.number);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const SScriptCase kAdd[] = {
+    {"push.d 1\npush.s \"2\"\nadd.s.d bits=0x100", 0, "12", nullptr},
+    {"push.s \"a\"\npush.b 1\nadd.b.s bits=0x100", 0, "atrue", nullptr},
+    {"push.v argument.0\npush.s \"x\"\nadd.s.v bits=0x100", 0, "undefinedx", nullptr},
+    {"push.d 0.1\npush.s \"\"\nadd.s.d bits=0x100", 0, "0.1", nullptr},
+    {"push.d 1e21\npush.s \"\"\nadd.s.d bits=0x100", 0, "1e+21", nullptr},
+    {"push.d 123456789012\npush.s \"\"\nadd.s.d bits=0x100", 0, "123456789012", nullptr},
+    {"push.d 1.5e-7\npush.s \"\"\nadd.s.d bits=0x100", 0, "1.5e-7", nullptr},
+    {"push.d -0.000001\npush.s \"\"\nadd.s.d bits=0x100", 0, "-0.000001", nullptr},
+    {"push.d 1\npush.d 0\ndiv.d.d bits=0x100\npush.s \"\"\nadd.s.v bits=0x100", 0, "Infinity", nullptr},
+    {"push.v argument.0\npush.d 1\nadd.d.v bits=0x100", kNaN, nullptr, nullptr},
+    {"push.b 1\npush.i 2\nadd.i.b bits=0x100", 3, nullptr, nullptr},
+    {"push.d 1\nadd.e.d bits=0x100", 0, nullptr, "could not find variable after '+' operator"},
+};
+INSTANTIATE_TEST_SUITE_P(Add, VMScriptOperatorTable, testing::ValuesIn(kAdd));
+
+const SScriptCase kConversion[] = {
+    {"push.s \"\"\nconv.s.b bits=0x100\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"0\"\nconv.s.b bits=0x100\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.v argument.0\nconv.v.b bits=0x100\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.s \" 0x1F \"\nconv.s.d bits=0x200", 31, nullptr, nullptr},
+    {"push.s \"12ab\"\nconv.s.d bits=0x200", kNaN, nullptr, nullptr},
+    {"conv.e.d bits=0x200", 0, nullptr, "could not find lhs variable on conv"},
+};
+INSTANTIATE_TEST_SUITE_P(Conversion, VMScriptOperatorTable, testing::ValuesIn(kConversion));
+
+const SScriptCase kBitwise[] = {
+    {"push.d -1\npush.d 0\nshr.d.d bits=0x8100", 4294967295.0, nullptr, nullptr},
+    {"push.d -1\npush.d 0\nshr.d.d bits=0x100", -1, nullptr, nullptr},
+    {"push.d -8\npush.d 33\nshr.d.d bits=0x100", -4, nullptr, nullptr},
+    {"push.d 1\npush.d 31\nshl.d.d bits=0x100", -2147483648.0, nullptr, nullptr},
+    {"push.d 4294967297\npush.s \"3\"\nand.s.d bits=0x100", 1, nullptr, nullptr},
+    {"push.d 6.9\npush.d -1\nor.d.d bits=0x100", -1, nullptr, nullptr},
+    {"push.v argument.0\npush.d 5\nxor.d.v bits=0x100", 5, nullptr, nullptr},
+    {"push.d 1\nand.e.d bits=0x100", 0, nullptr, "could not find variable after '&'"},
+    {"push.d 1\nshr.e.d bits=0x100", 0, nullptr, "could not find variable after '>>'"},
+};
+INSTANTIATE_TEST_SUITE_P(Bitwise, VMScriptOperatorTable, testing::ValuesIn(kBitwise));
+
+const SScriptCase kUnary[] = {
+    {"push.s \"3\"\nneg.s bits=0x100", -3, nullptr, nullptr},
+    {"push.s \"3\"\nneg.s bits=0x200", 3, nullptr, nullptr},
+    {"push.v argument.0\nneg.v bits=0x100", kNaN, nullptr, nullptr},
+    {"push.s \"\"\nnot.s bits=0x100\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"a\"\nnot.s bits=0x100\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 5\nnot.d bits=0x200", -6, nullptr, nullptr},
+    {"neg.e bits=0x100", 0, nullptr, "could not find lhs variable in unary-"},
+    {"neg.e bits=0x200", 0, nullptr, "could not find lhs variable in unary - #2"},
+    {"not.e bits=0x100", 0, nullptr, "could not find lhs variable in logical not"},
+    {"not.e bits=0x200", 0, nullptr, "could not find lhs variable in binary not"},
+};
+INSTANTIATE_TEST_SUITE_P(Unary, VMScriptOperatorTable, testing::ValuesIn(kUnary));
+
+// The runtime's conversions of primitive values.
+TEST(ScriptConversions, PrimitivesToTextNumbersAndTruth)
+{
+    struct
+    {
+        RValue value;
+        const char* text;
+        double int32;
+        double uint32;
+        bool truth;
+    } cases[] = {
+        {MakeReal(kNaN), "NaN", 0, 0, false},
+        {MakeReal(-std::numeric_limits<double>::infinity()), "-Infinity", 0, 0, true},
+        {MakeReal(-0.0), "0", 0, 0, false},
+        {MakeReal(-1.5), "-1.5", -1, 4294967295.0, true},
+        {MakeReal(4294967296.0 + 7), "4294967303", 7, 7, true},
+        {MakeReal(2147483648.0), "2147483648", -2147483648.0, 2147483648.0, true},
+    };
+    for (auto& c : cases)
+    {
+        RValue text, i32, u32;
+        ASSERT_EQ(F_JS_ToString(&text, &c.value), 0);
+        EXPECT_EQ(TextOf(text), c.text);
+        ASSERT_EQ(F_JS_ToInt32(&i32, &c.value), 0);
+        EXPECT_EQ(i32.val, c.int32) << c.text;
+        ASSERT_EQ(F_JS_ToUint32(&u32, &c.value), 0);
+        EXPECT_EQ(u32.val, c.uint32) << c.text;
+        EXPECT_EQ(JS_ToBoolean(&c.value), c.truth) << c.text;
+        RValue_Release(&text);
+    }
+    RValue null;
+    null.kind = KIND_NULL;
+    RValue text;
+    ASSERT_EQ(F_JS_ToString(&text, &null), 0);
+    EXPECT_EQ(TextOf(text), "null");
+    RValue_Release(&text);
+    RValue object;
+    object.kind = KIND_OBJECT;
+    object.pObj = nullptr;
+    RValue primitive;
+    EXPECT_EQ(F_JS_ToPrimitive(&primitive, &object, 0), 1);
+}
+} // namespace
