@@ -203,6 +203,7 @@ uint8_t* CompareSlow(uint32_t word, uint8_t* sp, SVMFrame* frame)
 VM_HANDLER(DoSet)
 {
     (void)operand;
+    if (VM_Variant(word) >= 7) return VM_ScriptCompare(word, sp);
     constexpr uint32_t kTypesMask = 0xFF0000;
     if ((word & kTypesMask) == 0x220000) // int with int
     {

@@ -79,6 +79,8 @@ uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp);
 uint8_t* VM_ScriptConv(uint32_t word, uint8_t* sp);
 // The ECMAScript bitwise and shift operators (and, or, xor, shl, shr of EVMOperator): 32-bit integers, a real result.
 uint8_t* VM_ScriptBitwise(int op, uint32_t word, uint8_t* sp);
+// The ECMAScript comparisons (compare variants 7 to 15): a 4-byte bool item.
+uint8_t* VM_ScriptCompare(uint32_t word, uint8_t* sp);
 // The ECMAScript unary operators: neg variant 1 minus, 2 plus; not variant 1 logical, 2 bitwise.
 uint8_t* VM_ScriptUnary(int op, uint32_t word, uint8_t* sp);
 

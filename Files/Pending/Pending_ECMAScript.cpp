@@ -229,6 +229,100 @@ bool JS_ToBoolean(const RValue* value)
     }
 }
 
+// The ECMAScript type of a value: 0 undefined, 1 null, 2 boolean, 3 number, 4 string, 5 object.
+static int JS_TypeOf(const RValue* value)
+{
+    switch (value->Kind())
+    {
+        case KIND_UNDEFINED:
+        case KIND_UNSET:
+            return 0;
+        case KIND_NULL:
+            return 1;
+        case KIND_BOOL:
+            return 2;
+        case KIND_REAL:
+        case KIND_INT32:
+        case KIND_INT64:
+            return 3;
+        case KIND_STRING:
+            return 4;
+        default:
+            return 5;
+    }
+}
+
+static const char* JS_TextOf(const RValue* value)
+{
+    return value->pString != nullptr && value->pString->m_pText != nullptr ? value->pString->m_pText : "";
+}
+
+static double JS_NumberOf(const RValue* value)
+{
+    RValue number;
+    F_JS_ToNumber(&number, value);
+    return number.val;
+}
+
+int JS_AbstractRelationalComparison(RValue* out, const RValue* x, const RValue* y, bool)
+{
+    if (JS_TypeOf(x) == 5 || JS_TypeOf(y) == 5) return 1;
+    RValue_Release(out);
+    if (JS_TypeOf(x) == 4 && JS_TypeOf(y) == 4)
+    {
+        out->kind = KIND_BOOL;
+        out->val = std::strcmp(JS_TextOf(x), JS_TextOf(y)) < 0 ? 1.0 : 0.0;
+        return 0;
+    }
+    const double a = JS_NumberOf(x), b = JS_NumberOf(y);
+    if (std::isnan(a) || std::isnan(b))
+    {
+        out->kind = KIND_UNDEFINED;
+        return 0;
+    }
+    out->kind = KIND_BOOL;
+    out->val = a < b ? 1.0 : 0.0;
+    return 0;
+}
+
+bool JS_StrictEquals(const RValue* x, const RValue* y)
+{
+    const int type = JS_TypeOf(x);
+    if (type != JS_TypeOf(y)) return false;
+    switch (type)
+    {
+        case 0:
+        case 1:
+            return true;
+        case 2:
+            return (x->val != 0.0) == (y->val != 0.0);
+        case 3:
+            return JS_NumberOf(x) == JS_NumberOf(y);
+        case 4:
+            return std::strcmp(JS_TextOf(x), JS_TextOf(y)) == 0;
+        default:
+            return x->v64 == y->v64;
+    }
+}
+
+int JS_AbstractEquals(RValue* out, const RValue* x, const RValue* y)
+{
+    const int tx = JS_TypeOf(x), ty = JS_TypeOf(y);
+    bool equal;
+    if (tx == ty)
+        equal = JS_StrictEquals(x, y);
+    else if (tx <= 1 && ty <= 1)
+        equal = true;
+    else if (tx <= 1 || ty <= 1 || tx == 5 || ty == 5)
+        equal = false; // objects would be reduced to primitives by the runtime, which is not built
+    else
+        equal = JS_NumberOf(x) == JS_NumberOf(y);
+    RValue_Release(out);
+    out->kind = KIND_REAL;
+    out->val = equal ? 1.0 : 0.0;
+    return 0;
+}
+
 bool JS_IsMethod(TKObjectBase*)
 {
     return false;

@@ -29,6 +29,13 @@ int F_JS_ToInt32(RValue* out, const RValue* value);
 int F_JS_ToUint32(RValue* out, const RValue* value);
 // ECMAScript ToBoolean: false for undefined, null, false, +-0, NaN and the empty string; objects are true.
 bool JS_ToBoolean(const RValue* value);
+// Abstract relational comparison x < y of primitives (texts by their bytes, otherwise numbers): out is the bool true
+// or false, or undefined when a number is NaN. Objects answer 1 until the runtime exists.
+int JS_AbstractRelationalComparison(RValue* out, const RValue* x, const RValue* y, bool leftFirst);
+// Abstract (loose) equality: out is the real 1 or 0. Objects are equal only to themselves until the runtime exists.
+int JS_AbstractEquals(RValue* out, const RValue* x, const RValue* y);
+// Strict equality: the same type and the same value (NaN unequal to itself, +0 equal to -0, objects by identity).
+bool JS_StrictEquals(const RValue* x, const RValue* y);
 // True when the object is a callable script reference.
 bool JS_IsMethod(TKObjectBase* object);
 

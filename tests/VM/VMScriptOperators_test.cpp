@@ -116,6 +116,24 @@ const SScriptCase kUnary[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Unary, VMScriptOperatorTable, testing::ValuesIn(kUnary));
 
+// Comparison variants are ORed onto the assembler's comparison bits: lt|0x600 is 7 (<), le|0x800 10 (>=), lt|0x800
+// 9 (<=), ne|0x800 12 (==), ge|0x800 13 (!=), gt|0x800 14 (===), lt|0xE00 15 (!==), lt|0xA00 11 (in).
+const SScriptCase kComparison[] = {
+    {"push.d 1\npush.s \"2\"\ncmp.s.d lt bits=0x600\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"b\"\npush.s \"a\"\ncmp.s.s lt bits=0x600\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 2\npush.d 2\ncmp.d.d lt bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.v argument.0\npush.d 1\ncmp.d.v le bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.v argument.0\npush.d 1\ncmp.d.v lt bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\npush.s \"1\"\ncmp.s.d ne bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.v argument.0\npush.v argument.0\ncmp.v.v ge bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\npush.s \"1\"\ncmp.s.d gt bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\npush.s \"1\"\ncmp.s.d lt bits=0xE00\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\npush.b 1\ncmp.b.d gt bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\ncmp.e.d ne bits=0x800", 0, nullptr, "could not find variable after comparison"},
+    {"push.s \"x\"\npush.d 1\ncmp.d.s lt bits=0xA00", 0, nullptr, "right-hand side of in operator must be an object"},
+};
+INSTANTIATE_TEST_SUITE_P(Comparison, VMScriptOperatorTable, testing::ValuesIn(kComparison));
+
 // The runtime's conversions of primitive values.
 TEST(ScriptConversions, PrimitivesToTextNumbersAndTruth)
 {

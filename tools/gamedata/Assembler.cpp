@@ -388,7 +388,7 @@ private:
             for (uint32_t c = 1; c < 7; ++c)
                 if (args[0] == kComparisons[c])
                 {
-                    Emit(Word(21, type(1), type(2), c << 8));
+                    Emit(Word(21, type(1), type(2), (c << 8) | bits));
                     return true;
                 }
             return Fail("unknown comparison " + args[0]);
