@@ -2,7 +2,7 @@
 // into the save area, and its game file found.
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 
-#include "Files/Runner/ArchiveExpand.h"
+#include "Files/Command/Command.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Console.h"
@@ -118,7 +118,7 @@ void Mac_RunnerAppDelegate::expandArchive()
     DebugConsole->Output("game dir name - %s\n", folder.c_str());
     DebugConsole->Output("assets dir name - %s\n", assets.c_str());
 
-    if (Runner_ExpandArchive(archive.c_str(), folder.c_str()) < 1)
+    if (Command_ZipUnzip(archive.c_str(), folder.c_str(), 0, 0, nullptr) < 1)
     {
         setDownloadMessage("Error on Expand, will retry...");
         enterState(ES_CONNECT);

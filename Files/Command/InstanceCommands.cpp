@@ -66,7 +66,8 @@ CInstance* Command_InstanceCreateLayerName(int objectIndex, const char* layerNam
     CLayer* layer = Layer_FindByName(g_CurrentRoom, layerName);
     if (layer == nullptr)
     {
-        VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
+        VM_Error("instance_create_layer :: specified layer \"%s\" does not exist",
+                 layerName != nullptr ? layerName : "");
         return nullptr;
     }
     return RunCreationEvents(g_CurrentRoom->AddInstanceOnLayer(layer, objectIndex, x, y));

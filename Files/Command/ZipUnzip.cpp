@@ -13,8 +13,8 @@
 namespace
 {
 constexpr size_t kOutputPathSize = 1024;
-// Permission bits an archive may set: read, write and execute for owner, group and others; never set-id or sticky.
-constexpr mode_t kPermissionMask = 0777;
+// Permission bits an archive may set: read and write for owner, group and others; never execute, set-id or sticky.
+constexpr mode_t kPermissionMask = 0666;
 
 // An entry name that stays inside the destination: not absolute, no drive or backslash form, and no ".." segment.
 bool NameStaysInside(const char* name)

@@ -136,6 +136,12 @@ void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
     Command_PositionDestroy(TKGF(args, 0), TKGF(args, 1));
 }
 
+// position_change(x, y, object, perform events)
+void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Command_PositionChange(TKGI32(args, 2), TKGB(args, 3), TKGF(args, 0), TKGF(args, 1));
+}
+
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
     SetBool(result, self == nullptr || Command_PlaceFree(self, TKGF(args, 0), TKGF(args, 1)));
@@ -254,6 +260,7 @@ const SCollisionEntry kEntries[] = {
     {"position_empty", F_PositionEmpty, 2},
     {"position_meeting", F_PositionMeeting, 3},
     {"position_destroy", F_PositionDestroy, 2},
+    {"position_change", F_PositionChange, 4},
     {"instance_number", F_InstanceNumber, 1},
     {"instance_nearest", F_InstanceByDistance<true>, 3},
     {"instance_furthest", F_InstanceByDistance<false>, 3},

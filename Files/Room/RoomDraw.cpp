@@ -18,12 +18,12 @@
 #include "Files/Graphics/Matrix.h"
 #include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_RunState.h"
 #include "Files/Room/RoomViews.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
+#include "Files/Variable/GlobalVariables.h"
 
 int32_t view_current = 0;
 CInstance* g_pDrawInstance = nullptr;
@@ -116,7 +116,7 @@ void DrawViews(CRoom* room)
 
 void DrawCursor()
 {
-    const int sprite = Pending_RunState_CursorSprite();
+    const int sprite = g_CursorSprite;
     if (!Sprite_Exists(sprite)) return;
     int w, h;
     WindowSize(&w, &h);
@@ -129,7 +129,7 @@ void DrawCursor()
     GR_D3D_InvalidateCullRect();
     const bool noCull = GR_D3D_GetNoCull();
     GR_D3D_SetNoCull(true);
-    Sprite_Data(sprite)->Draw(Pending_RunState_StepCounter(), 0xFFFFFF, static_cast<float>(GR_Window_GetMouseX()),
+    Sprite_Data(sprite)->Draw(g_StepCounter, 0xFFFFFF, static_cast<float>(GR_Window_GetMouseX()),
                               static_cast<float>(GR_Window_GetMouseY()), 1, 1, 0, 1);
     GR_D3D_SetNoCull(noCull);
 }

@@ -9,11 +9,13 @@
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Command/Command.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Support/Console.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace
@@ -392,6 +394,23 @@ void Command_PositionDestroy(float x, float y)
     {
         CInstance* next = i->m_pNext;
         if (i->CollisionPoint(true, x, y) && !i->m_destroyDone) Command_InstanceDestroy(i);
+        i = next;
+    }
+}
+
+void Command_PositionChange(int objectIndex, bool performEvents, float x, float y)
+{
+    if (!Object_Exists(objectIndex))
+    {
+        Error_ReportWithContext(("Asking to change into non-existing object: " + std::to_string(objectIndex)).c_str(),
+                                false);
+        return;
+    }
+    SInstanceList* active = Room_CurrentActiveList();
+    for (CInstance* i = active != nullptr ? active->m_pFirst : nullptr; i != nullptr;)
+    {
+        CInstance* next = i->m_pNext;
+        if (i->CollisionPoint(true, x, y)) Command_InstanceChange(i, objectIndex, performEvents);
         i = next;
     }
 }

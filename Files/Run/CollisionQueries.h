@@ -41,5 +41,7 @@ CInstance* Command_InstanceNearest(int target, float x, float y);
 CInstance* Command_InstanceFurthest(int target, float x, float y);
 // Destroys (with events) every active instance whose mask covers the point and whose destroy has not run yet.
 void Command_PositionDestroy(float x, float y);
+// Changes every active instance whose mask covers the point into the object (which must exist).
+void Command_PositionChange(int objectIndex, bool performEvents, float x, float y);
 // 1 search the spatial index, 2 scan, -1 no such object (the object, when there is one, goes to *object).
 int Command_CollisionSearchMode(int target, CObject** object);

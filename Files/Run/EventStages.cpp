@@ -16,7 +16,7 @@ void Run_WalkEvent(int type, int subType)
 {
     const int64_t stamp = Event_TakePass();
     Run_ForEachHandler(type, subType, stamp,
-                   [type, subType](CInstance* instance) { PerformEventOn(instance, instance, type, subType); });
+                       [type, subType](CInstance* instance) { PerformEventOn(instance, instance, type, subType); });
 }
 
 void Run_AnimateInstance(CInstance* instance)
@@ -82,12 +82,12 @@ void HandleAlarm()
     for (int alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm)
     {
         Run_ForEachHandler(EVENT_ALARM, alarm, stamp,
-                       [alarm](CInstance* instance)
-                       {
-                           if (instance->m_alarm[alarm] >= 0) --instance->m_alarm[alarm];
-                           if (instance->m_alarm[alarm] == 0)
-                               PerformEventOn(instance, instance, EVENT_ALARM, alarm);
-                       });
+                           [alarm](CInstance* instance)
+                           {
+                               if (instance->m_alarm[alarm] >= 0) --instance->m_alarm[alarm];
+                               if (instance->m_alarm[alarm] == 0)
+                                   PerformEventOn(instance, instance, EVENT_ALARM, alarm);
+                           });
     }
 }
 
@@ -96,8 +96,8 @@ bool HandleInstanceMovement(bool anyOnPath)
     if (g_CurrentRoom == nullptr) return false;
     if (g_CurrentRoom->m_pPhysicsWorld != nullptr)
     {
-        const int rate = g_bNewFormatData ? static_cast<int>(FrameTimer_GetFPS(&g_GameSpeedTimer))
-                                          : g_CurrentRoom->m_speed;
+        const int rate =
+            g_bNewFormatData ? static_cast<int>(FrameTimer_GetFPS(&g_GameSpeedTimer)) : g_CurrentRoom->m_speed;
         PhysicsWorldUpdate(g_CurrentRoom->m_pPhysicsWorld, rate, anyOnPath);
         return true;
     }

@@ -64,19 +64,19 @@ void ActOnRoomChange()
 {
     switch (RoomChangeCode)
     {
-    case ROOM_CHANGE_NONE:
-        return;
-    case ROOM_CHANGE_END_GAME:
-    case ROOM_CHANGE_QUIT:
-        g_bRunning = false;
-        return;
-    case ROOM_CHANGE_RESTART:
-        Run_EndGame();
-        Run_StartGame();
-        return;
-    default:
-        SwitchRoom(RoomChangeCode);
-        return;
+        case ROOM_CHANGE_NONE:
+            return;
+        case ROOM_CHANGE_END_GAME:
+        case ROOM_CHANGE_QUIT:
+            g_bRunning = false;
+            return;
+        case ROOM_CHANGE_RESTART:
+            Run_EndGame();
+            Run_StartGame();
+            return;
+        default:
+            SwitchRoom(RoomChangeCode);
+            return;
     }
 }
 } // namespace

@@ -161,7 +161,8 @@ template <typename TVisit> void WalkOther(int subType, TVisit visit)
 bool OutsideRoom(CInstance* instance, const CRoom& room)
 {
     const auto w = static_cast<float>(room.m_width), h = static_cast<float>(room.m_height);
-    if (!HasShape(instance)) return instance->m_x < 0.0f || instance->m_x > w || instance->m_y < 0.0f || instance->m_y > h;
+    if (!HasShape(instance))
+        return instance->m_x < 0.0f || instance->m_x > w || instance->m_y < 0.0f || instance->m_y > h;
     const SInstanceBBox& b = Box(instance);
     return b.right < 0 || b.left > room.m_width || b.bottom < 0 || b.top > room.m_height;
 }
@@ -169,7 +170,8 @@ bool OutsideRoom(CInstance* instance, const CRoom& room)
 bool AtBoundary(CInstance* instance, const CRoom& room)
 {
     const auto w = static_cast<float>(room.m_width), h = static_cast<float>(room.m_height);
-    if (!HasShape(instance)) return instance->m_x < 0.0f || instance->m_x > w || instance->m_y < 0.0f || instance->m_y > h;
+    if (!HasShape(instance))
+        return instance->m_x < 0.0f || instance->m_x > w || instance->m_y < 0.0f || instance->m_y > h;
     const SInstanceBBox& b = Box(instance);
     return b.left < 0 || b.right > room.m_width || b.top < 0 || b.bottom > room.m_height;
 }

@@ -11,6 +11,7 @@
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/RoomViews.h"
 #include "Files/Run/EventStages.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/RunState.h"
@@ -26,7 +27,7 @@ namespace
 {
 struct SRoomStates
 {
-    std::vector<CRoom*> rooms;      // play copies by room index; null when not kept
+    std::vector<CRoom*> rooms;       // play copies by room index; null when not kept
     std::vector<CInstance*> carried; // persistent instances on their way to the next room
 };
 
@@ -156,6 +157,13 @@ int Run_RoomStateCount()
     return static_cast<int>(States().rooms.size());
 }
 
+void Run_SetRoomState(int index, CRoom* room)
+{
+    if (index < 0) return;
+    if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
+    States().rooms[static_cast<size_t>(index)] = room;
+}
+
 int Run_CarriedCount()
 {
     return static_cast<int>(States().carried.size());
@@ -189,6 +197,7 @@ void StartRoom(int index, bool firstRoomOfGame)
         slot->CopyFrom(Room_Data(index), false, true);
     }
     CRoom* room = slot;
+    Room_FitWindow();
     if (!SpatialIndex_InUse()) SpatialIndex_Rebuild();
     if (g_bNewFormatData) g_CameraManager.StartRoom();
     Layer_StartRoom(room);
@@ -285,11 +294,4 @@ void Run_SizeRoomStates(int count)
     Run_DeleteRoomStates();
     States().rooms.assign(static_cast<size_t>(count > 0 ? count : 0), nullptr);
     DeleteCarried();
-}
-
-void Run_SetRoomState(int index, CRoom* room)
-{
-    if (index < 0) return;
-    if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
-    States().rooms[static_cast<size_t>(index)] = room;
 }

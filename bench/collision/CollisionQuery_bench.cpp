@@ -4,7 +4,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
-#include "Files/Pending/Pending_FrameLoop.h"
+#include "Files/Run/RunState.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/CollisionQueries.h"
 #include "Files/Run/SpatialIndex.h"

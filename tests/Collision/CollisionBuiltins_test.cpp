@@ -141,3 +141,15 @@ TEST_F(CollisionBuiltins, PositionDestroy)
     EXPECT_TRUE(b->m_marked);
     EXPECT_FALSE(c->m_marked);
 }
+
+// position_change turns the instances at the point into the object and leaves the others.
+TEST_F(CollisionBuiltins, PositionChange)
+{
+    const int object = MakeObject(m_sprite);
+    const int other = MakeObject(m_sprite);
+    CInstance* a = Add(object, 100, 100);
+    CInstance* b = Add(object, 200, 200);
+    Call("position_change", nullptr, nullptr, {105, 105, static_cast<double>(other), 0});
+    EXPECT_EQ(a->m_objectIndex, other);
+    EXPECT_EQ(b->m_objectIndex, object);
+}

@@ -18,6 +18,8 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Room/LayerDraw.h"
 #include "Files/Room/RoomDraw.h"
+#include "Files/IO/InputState.h"
+#include "Files/Variable/GlobalVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +150,11 @@ TEST_F(RoomDrawGL, ViewsPortsAndGuiLayer)
     ASSERT_NE(game.Load(), nullptr);
 
     g_SeenDrawInstance = nullptr;
+    g_CursorSprite = red;
+    g_IOMouseX[0] = 60;
+    g_IOMouseY[0] = 100;
     DrawRoom();
+    g_CursorSprite = -1;
     EXPECT_EQ(g_SeenDrawInstance, Instance_Find(100001));
     EXPECT_EQ(g_pDrawInstance, nullptr);
     EXPECT_EQ(view_current, 0);
@@ -164,6 +170,10 @@ TEST_F(RoomDrawGL, ViewsPortsAndGuiLayer)
     // The GUI square in window coordinates over both halves.
     EXPECT_EQ(Pixel(110, 110), kYellow);
     EXPECT_EQ(Pixel(99, 110), roomColour);
+    // The cursor sprite at the mouse's window position.
+    EXPECT_EQ(Pixel(61, 101), kRed);
+    EXPECT_EQ(Pixel(67, 107), kRed);
+    EXPECT_EQ(Pixel(59, 101), roomColour);
     EXPECT_EQ(GR_Surface_StackLength(), 0);
 }
 
@@ -261,15 +271,61 @@ TEST_F(RoomDrawGL, LayersInDepthOrder)
     instances.instanceIds = {100001};
     SGDLayer hidden = Layer(4, 1, 50);
     hidden.visible = false;
+    // Tiles are culled by their own position; the layer offset moves them when drawn.
+    SGDLayer offset = Layer(5, 3, 250);
+    offset.x = -100;
+    SGDRoomTile inside = t, outside = t;
+    inside.x = 120;
+    outside.x = 150;
+    inside.y = outside.y = 56;
+    offset.tiles = std::vector<SGDRoomTile>{inside, outside};
     game.m_rooms = {room};
-    game.m_rooms[0]->layers = {hidden, instances, assets, back};
+    game.m_rooms[0]->layers = {hidden, instances, assets, offset, back};
     ASSERT_NE(game.Load(), nullptr);
 
     DrawRoom();
+    EXPECT_EQ(Pixel(22, 58), kRed);
+    EXPECT_EQ(Pixel(52, 58), kBlue);
     EXPECT_EQ(Pixel(100, 100), kBlue);
     EXPECT_EQ(Pixel(17, 18), kRed);
     EXPECT_EQ(Pixel(22, 18), kYellow); // the instance layer is above the tile
     EXPECT_EQ(Pixel(44, 20), kGreen);
+}
+
+// In new-format data draw events reach instances through their layers: a single instance of the only object with
+// a GUI event is found through its layer; instances on an invisible layer take no draw events.
+TEST_F(RoomDrawGL, DrawEventsFollowTheLayers)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int square = game.AddUnit(DrawGreenSquare);
+    const int gui = game.AddUnit(DrawYellowGuiSquare);
+    const int squareObject = game.AddObject(-1, 0, {{8, 0, square}});
+    const int guiObject = game.AddObject(-1, 0, {{8, 64, gui}});
+    SGDRoom room;
+    room.name = "rm_layer_events";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.formatLevel = 2;
+    room.instances = {At(100001, squareObject, 8, 8), At(100002, squareObject, 40, 8), At(100003, guiObject, 0, 0)};
+    SGDLayer shown = Layer(1, 2, 0), hidden = Layer(2, 2, 10);
+    shown.instanceIds = {100001, 100003};
+    hidden.instanceIds = {100002};
+    hidden.visible = false;
+    room.layers = {shown, hidden};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), kGreen);
+    EXPECT_EQ(Pixel(44, 12), 0xFF000000u);
+    EXPECT_EQ(Pixel(110, 110), kYellow);
+
+    // The GUI instance's layer hidden: the single-instance road finds the layer and performs nothing.
+    Layer_FindById(g_CurrentRoom, 1)->m_visible = false;
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), 0xFF000000u);
+    EXPECT_EQ(Pixel(110, 110), 0xFF000000u);
 }
 
 // A background element without a sprite fills the view in its colour and alpha whatever the view's transform.

@@ -27,8 +27,7 @@ void CGameHarness::Fill(SCompiledGameInfo* info)
     info->codeCount = static_cast<uint32_t>(s_active->m_entries.size());
 }
 
-bool CGameHarness::Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth,
-                        int windowHeight)
+bool CGameHarness::Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth, int windowHeight)
 {
     if (s_active != nullptr || m_booted) return false;
     m_image = std::move(image);

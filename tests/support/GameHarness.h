@@ -15,6 +15,7 @@
 // hidden OpenGL window (the start-up initialises the graphics device), so tests that use it are *_gltest.cpp files.
 // The test clock starts at 1,000 seconds, advances 1 microsecond per reading and by every sleep; Clock() exposes it.
 // Errors show no message box while the harness runs. Only one harness may be booted at a time.
+#include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Support/Time.h"
 #include "MacCompat/MCOpenGLContext.h"
 
@@ -39,8 +40,7 @@ public:
     CGameHarness& operator=(const CGameHarness&) = delete;
 
     // Runs the runner's start-up (both phases) on the image; true when the game entered its main loop.
-    bool Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth = 64,
-              int windowHeight = 48);
+    bool Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth = 64, int windowHeight = 48);
     // Runs up to n frames; returns how many ran before the run flag was found clear.
     int RunFrames(int n);
     // Ends the run as the shell does (run flag cleared, Runner_EndGame) and restores the system clock.
@@ -49,11 +49,11 @@ public:
     STimeTestClock& Clock() { return m_clock; }
 
 private:
-    static void Fill(struct SCompiledGameInfo* info);
+    static void Fill(SCompiledGameInfo* info);
 
     std::vector<uint8_t> m_image;
     std::vector<SHarnessUnit> m_units;
-    std::vector<struct SCodeEntry> m_entries;
+    std::vector<SCodeEntry> m_entries;
     STimeTestClock m_clock = {};
     MCHiddenGLSurface m_surface;
     bool m_booted = false;

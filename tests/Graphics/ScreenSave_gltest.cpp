@@ -1,0 +1,112 @@
+// Screen shots: the back buffer read top row first and written as an RGBA PNG that decodes to the same pixels.
+#include "DrawFixture.h"
+
+#include "Files/Code/ErrorReport.h"
+#include "Files/Command/Command.h"
+#include "Files/Graphics/PNGWrite.h"
+#include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
+#include "Files/Graphics_API/ImageDecode.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ScreenSave : public DrawGL
+{
+protected:
+    void SetUp() override
+    {
+        DrawGL::SetUp();
+        Window_SetPixelSize(kDrawSize, kDrawSize);
+        m_dir = fs::temp_directory_path() / ("tk_screen_" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_dir);
+        DrawGL::TearDown();
+    }
+
+    // The top ten rows of the window red, the rest black.
+    static void PaintTopRowsRed()
+    {
+        GR_Batch_Flush();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, kDrawSize - 10, kDrawSize, 10);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Decoded pixels of a PNG file (RGBA, top row first) and its size.
+    static std::vector<uint8_t> DecodeFile(const fs::path& path, int* w, int* h)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const uint8_t* px = GetPNGPixels(bytes.data(), static_cast<int>(bytes.size()), w, h, false);
+        std::vector<uint8_t> pixels;
+        if (px != nullptr) pixels.assign(px, px + static_cast<size_t>(*w) * *h * 4);
+        FreePNGPixels();
+        return pixels;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(ScreenSave, ReadBackRunsTopRowFirst)
+{
+    PaintTopRowsRed();
+    unsigned char* px = GR_Screen_ReadPixels(0, 5, 4, 10); // window rows 5 to 14
+    ASSERT_NE(px, nullptr);
+    const size_t row = 4 * 4;
+    EXPECT_EQ(px[0], 255); // row 5: red
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[9 * row], 0);   // row 14: black
+    EXPECT_EQ(px[4 * row], 255); // row 9: the last red row
+    EXPECT_EQ(px[5 * row], 0);   // row 10: the first black row
+    TK_FREE(px);
+    EXPECT_EQ(GR_Screen_ReadPixels(0, 0, 0, 4), nullptr);
+}
+
+TEST_F(ScreenSave, WritesTheWindowAsAPngInAFolderItMakes)
+{
+    PaintTopRowsRed();
+    const fs::path file = m_dir / "shots" / "one.png";
+    Command_ScreenSave(file.c_str());
+    int w = 0, h = 0;
+    const std::vector<uint8_t> pixels = DecodeFile(file, &w, &h);
+    ASSERT_EQ(w, kDrawSize);
+    ASSERT_EQ(h, kDrawSize);
+    const size_t row = static_cast<size_t>(kDrawSize) * 4;
+    EXPECT_EQ(pixels[9 * row + 0], 255);
+    EXPECT_EQ(pixels[9 * row + 3], 255);
+    EXPECT_EQ(pixels[10 * row + 0], 0);
+}
+
+TEST_F(ScreenSave, OnePixelRoundTripsAndBadNamesWriteNothing)
+{
+    const unsigned char one[4] = {12, 34, 56, 78};
+    const fs::path file = m_dir / "one.png";
+    ASSERT_TRUE(write_png_file(file.c_str(), one, 1, 1));
+    int w = 0, h = 0;
+    const std::vector<uint8_t> pixels = DecodeFile(file, &w, &h);
+    ASSERT_EQ(pixels.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(one, one + 4), pixels);
+
+    // A path through a file cannot be opened: false and no file.
+    EXPECT_FALSE(write_png_file((file.string() + "/inner.png").c_str(), one, 1, 1));
+
+    // An empty name is reported (not fatal) and nothing is written.
+    Command_ScreenSave("");
+    EXPECT_FALSE(fs::exists(m_dir / ".png"));
+}
+} // namespace

@@ -1,0 +1,95 @@
+// zip_unzip's extraction: entries land under the destination folder, names that would leave it are refused, and
+// the archive's permission bits are applied without set-id or sticky bits.
+#include "Files/Command/Command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class ZipUnzipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tkzipXXXXXX").string();
+        m_root = mkdtemp(pattern.data());
+        m_out = m_root / "out";
+        fs::create_directories(m_out);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    // Writes an archive of (name, text, unix mode or 0) entries.
+    std::string MakeArchive(const std::vector<std::tuple<std::string, std::string, unsigned>>& entries)
+    {
+        const std::string path = (m_root / "test.zip").string();
+        int error = 0;
+        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        EXPECT_NE(archive, nullptr);
+        for (const auto& [name, text, mode] : entries)
+        {
+            // The source frees its copy of the text; an empty entry needs none.
+            char* copy = text.empty() ? nullptr : static_cast<char*>(std::malloc(text.size()));
+            if (copy != nullptr) text.copy(copy, text.size());
+            zip_source_t* source = zip_source_buffer(archive, copy, text.size(), copy != nullptr ? 1 : 0);
+            const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW);
+            EXPECT_GE(index, 0) << name;
+            if (mode != 0)
+                zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                 (mode | 0100000u) << 16);
+        }
+        EXPECT_EQ(zip_close(archive), 0);
+        return path;
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path m_root, m_out;
+};
+} // namespace
+
+TEST_F(ZipUnzipTest, ExtractsInsideTheFolderAndRefusesClimbingNames)
+{
+    const std::string archive = MakeArchive({{"a.txt", "alpha", 0},
+                                             {"sub/b.txt", "beta", 0},
+                                             {"../escape.txt", "bad", 0},
+                                             {"sub/../../escape2.txt", "bad", 0},
+                                             {"/tmp/tkzip-absolute.txt", "bad", 0},
+                                             {"empty.txt", "", 0}});
+    char names[6][256] = {};
+    EXPECT_EQ(Command_ZipUnzip(archive.c_str(), m_out.c_str(), 6, 256, &names[0][0]), 6);
+    EXPECT_EQ(Read(m_out / "a.txt"), "alpha");
+    EXPECT_EQ(Read(m_out / "sub" / "b.txt"), "beta");
+    EXPECT_FALSE(fs::exists(m_root / "escape.txt"));
+    EXPECT_FALSE(fs::exists(m_root / "escape2.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/tkzip-absolute.txt"));
+    // An empty entry is counted but writes no file.
+    EXPECT_FALSE(fs::exists(m_out / "empty.txt"));
+    EXPECT_EQ(std::string(names[1]), m_out.string() + "/sub/b.txt");
+}
+
+TEST_F(ZipUnzipTest, AppliesReadAndWriteBitsButNeverExecuteOrSetId)
+{
+    const std::string archive = MakeArchive({{"run.sh", "#!/bin/sh\n", 04755}, {"plain.txt", "x", 0}});
+    EXPECT_EQ(Command_ZipUnzip(archive.c_str(), m_out.c_str(), 0, 0, nullptr), 2);
+    struct stat info = {};
+    ASSERT_EQ(stat((m_out / "run.sh").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(ZipUnzipTest, AMissingArchiveGivesNothing)
+{
+    EXPECT_EQ(Command_ZipUnzip((m_root / "none.zip").c_str(), m_out.c_str(), 0, 0, nullptr), 0);
+}
