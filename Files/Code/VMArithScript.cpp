@@ -10,32 +10,24 @@
 
 namespace
 {
-struct SScriptArithTexts
+const SVMScriptTexts& TextsFor(int op)
 {
-    const char* unsetLeft;
-    const char* unsetRight;
-    const char* convertLeft;
-    const char* convertRight;
-};
-
-const SScriptArithTexts& TextsFor(int op)
-{
-    static const SScriptArithTexts kAdd = {"could not find variable before '+'", "could not find variable after '+'",
-                                           "Could not convert left-hand-side of add operator to a number # 2",
-                                           "Could not convert right-hand-side of add operator to a number # 2"};
-    static const SScriptArithTexts kSub = {"could not find variable before '-'", "could not find variable after '-'",
-                                           "Could not convert left-hand-side of subtraction operator to a number",
-                                           "Could not convert right-hand-side of subtraction operator to a number"};
-    static const SScriptArithTexts kMul = {"could not find lhs variable on multiply",
-                                           "could not find lhs variable on multiply",
-                                           "Could not convert left-hand-side of '*' operator to a number",
-                                           "Could not convert right-hand-side of '*' operator to a number"};
-    static const SScriptArithTexts kDiv = {"could not find lhs variable on div", "could not find lhs variable on div",
-                                           "Could not convert left-hand-side of '*' operator to a number",
-                                           "Could not convert right-hand-side of '*' operator to a number"};
-    static const SScriptArithTexts kMod = {"could not find lhs variable on mod", "could not find lhs variable on mod",
-                                           "Could not convert left-hand-side of '%' operator to a number",
-                                           "Could not convert right-hand-side of '%' operator to a number"};
+    static const SVMScriptTexts kAdd = {"could not find variable before '+'", "could not find variable after '+'",
+                                        "Could not convert left-hand-side of add operator to a number # 2",
+                                        "Could not convert right-hand-side of add operator to a number # 2"};
+    static const SVMScriptTexts kSub = {"could not find variable before '-'", "could not find variable after '-'",
+                                        "Could not convert left-hand-side of subtraction operator to a number",
+                                        "Could not convert right-hand-side of subtraction operator to a number"};
+    static const SVMScriptTexts kMul = {"could not find lhs variable on multiply",
+                                        "could not find lhs variable on multiply",
+                                        "Could not convert left-hand-side of '*' operator to a number",
+                                        "Could not convert right-hand-side of '*' operator to a number"};
+    static const SVMScriptTexts kDiv = {"could not find lhs variable on div", "could not find lhs variable on div",
+                                        "Could not convert left-hand-side of '*' operator to a number",
+                                        "Could not convert right-hand-side of '*' operator to a number"};
+    static const SVMScriptTexts kMod = {"could not find lhs variable on mod", "could not find lhs variable on mod",
+                                        "Could not convert left-hand-side of '%' operator to a number",
+                                        "Could not convert right-hand-side of '%' operator to a number"};
     switch (op)
     {
         case VMO_SUB:
@@ -51,18 +43,9 @@ const SScriptArithTexts& TextsFor(int op)
     }
 }
 
-// The quiet NaN with every payload bit set.
-double FullNaN()
-{
-    const uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
-    double nan;
-    std::memcpy(&nan, &bits, sizeof nan);
-    return nan;
-}
-
 double ScriptRemainder(double dividend, double divisor)
 {
-    if (std::isnan(dividend) || std::isnan(divisor) || std::isinf(dividend) || divisor == 0.0) return FullNaN();
+    if (std::isnan(dividend) || std::isnan(divisor) || std::isinf(dividend) || divisor == 0.0) return VM_ScriptNaN();
     if (std::isinf(divisor) || dividend == 0.0) return dividend;
     return std::fmod(dividend, divisor);
 }
@@ -85,41 +68,55 @@ double Compute(int op, double a, double b)
 }
 } // namespace
 
+double VM_ScriptNaN()
+{
+    const uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
+    double nan;
+    std::memcpy(&nan, &bits, sizeof nan);
+    return nan;
+}
+
+bool VM_ScriptOperands(uint32_t word, uint8_t* sp, const char* unsetLeft, const char* unsetRight, RValue* left,
+                       RValue* right, uint8_t** after)
+{
+    *after = VM_StackItemToValue(VM_Type1(word), sp, right);
+    *after = VM_StackItemToValue(VM_Type2(word), *after, left);
+    const char* unset = nullptr;
+    if (VM_Type2(word) == VMT_VAR && left->Kind() == KIND_UNSET)
+        unset = unsetLeft;
+    else if (right->Kind() == KIND_UNSET)
+        unset = unsetRight;
+    if (unset == nullptr) return true;
+    JS_ThrowReferenceError(unset);
+    RValue_Release(left);
+    RValue_Release(right);
+    return false;
+}
+
+bool VM_ScriptNumbers(uint32_t word, uint8_t* sp, const SVMScriptTexts& texts, VMScriptConvert convertLeft,
+                      VMScriptConvert convertRight, double* a, double* b, uint8_t** after)
+{
+    RValue right, left;
+    if (!VM_ScriptOperands(word, sp, texts.unsetLeft, texts.unsetRight, &left, &right, after)) return false;
+    RValue x, y;
+    int code = convertLeft(&x, &left);
+    if (code == 1) JS_ThrowTypeError(texts.convertLeft);
+    if (code == 0)
+    {
+        code = convertRight(&y, &right);
+        if (code == 1) JS_ThrowTypeError(texts.convertRight);
+    }
+    RValue_Release(&left);
+    RValue_Release(&right);
+    *a = x.val;
+    *b = y.val;
+    return code == 0;
+}
+
 uint8_t* VM_ScriptArith(int op, uint32_t word, uint8_t* sp)
 {
-    const SScriptArithTexts& texts = TextsFor(op);
-    RValue right, left;
-    uint8_t* after = VM_StackItemToValue(VM_Type1(word), sp, &right);
-    after = VM_StackItemToValue(VM_Type2(word), after, &left);
-    auto finish = [&]()
-    {
-        RValue_Release(&left);
-        RValue_Release(&right);
-        return after;
-    };
-    if (VM_Type2(word) == VMT_VAR && left.Kind() == KIND_UNSET)
-    {
-        JS_ThrowReferenceError(texts.unsetLeft);
-        return finish();
-    }
-    if (right.Kind() == KIND_UNSET)
-    {
-        JS_ThrowReferenceError(texts.unsetRight);
-        return finish();
-    }
-    RValue a, b;
-    int code = F_JS_ToNumber(&a, &left);
-    if (code == 1) JS_ThrowTypeError(texts.convertLeft);
-    if (code != 0) return finish();
-    code = F_JS_ToNumber(&b, &right);
-    if (code == 1) JS_ThrowTypeError(texts.convertRight);
-    if (code != 0) return finish();
-    const double result = Compute(op, a.val, b.val);
-    finish();
-    after -= sizeof(RValue);
-    RValue value;
-    value.kind = KIND_REAL;
-    value.val = result;
-    VM_StoreValue(after, &value);
-    return after;
+    double a, b;
+    uint8_t* after;
+    if (!VM_ScriptNumbers(word, sp, TextsFor(op), F_JS_ToNumber, F_JS_ToNumber, &a, &b, &after)) return after;
+    return VM_PushValue(after, KIND_REAL, Compute(op, a, b));
 }

@@ -10,34 +10,26 @@
 
 namespace
 {
-struct SScriptBitwiseTexts
+const SVMScriptTexts& TextsFor(int op, bool logical)
 {
-    const char* unsetLeft;
-    const char* unsetRight;
-    const char* convertLeft;
-    const char* convertRight;
-};
-
-const SScriptBitwiseTexts& TextsFor(int op, bool logical)
-{
-    static const SScriptBitwiseTexts kAnd = {"could not find variable before '&'", "could not find variable after '&'",
-                                             "DoAdd - could not convert lhs expr to a number",
-                                             "DoAdd - could not convert rhs expr to a number"};
-    static const SScriptBitwiseTexts kOr = {"could not find variable before '|'", "could not find variable after '|'",
-                                            "DoOr - could not convert lhs expr to a number",
-                                            "DoOr - could not convert rhs expr to a number"};
-    static const SScriptBitwiseTexts kXor = {"could not find variable before '^'", "could not find variable after '^'",
-                                             "DoXor - could not convert lhs expr to a number",
-                                             "DoXor - could not convert rhs expr to a number"};
-    static const SScriptBitwiseTexts kShl = {
-        "could not find variable before '<<'", "could not find variable after '<<'",
-        "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"};
-    static const SScriptBitwiseTexts kShr = {
-        "could not find variable before '>>'", "could not find variable after '>>'",
-        "DoOr - could not convert lhs expr to a number #2", "DoOr - could not convert rhs expr to a number #2"};
-    static const SScriptBitwiseTexts kUShr = {
-        "could not find variable before '>>'", "could not find variable after '>>'",
-        "DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert rhs expr to a number #1"};
+    static const SVMScriptTexts kAnd = {"could not find variable before '&'", "could not find variable after '&'",
+                                        "DoAdd - could not convert lhs expr to a number",
+                                        "DoAdd - could not convert rhs expr to a number"};
+    static const SVMScriptTexts kOr = {"could not find variable before '|'", "could not find variable after '|'",
+                                       "DoOr - could not convert lhs expr to a number",
+                                       "DoOr - could not convert rhs expr to a number"};
+    static const SVMScriptTexts kXor = {"could not find variable before '^'", "could not find variable after '^'",
+                                        "DoXor - could not convert lhs expr to a number",
+                                        "DoXor - could not convert rhs expr to a number"};
+    static const SVMScriptTexts kShl = {"could not find variable before '<<'", "could not find variable after '<<'",
+                                        "DoOr - could not convert lhs expr to a number",
+                                        "DoOr - could not convert rhs expr to a number"};
+    static const SVMScriptTexts kShr = {"could not find variable before '>>'", "could not find variable after '>>'",
+                                        "DoOr - could not convert lhs expr to a number #2",
+                                        "DoOr - could not convert rhs expr to a number #2"};
+    static const SVMScriptTexts kUShr = {"could not find variable before '>>'", "could not find variable after '>>'",
+                                         "DoOr - could not convert lhs expr to a number #1",
+                                         "DoOr - could not convert rhs expr to a number #1"};
     switch (op)
     {
         case VMO_OR:
@@ -53,15 +45,6 @@ const SScriptBitwiseTexts& TextsFor(int op, bool logical)
     }
 }
 
-// The quiet NaN with every payload bit set.
-double FullNaN()
-{
-    const uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
-    double nan;
-    std::memcpy(&nan, &bits, sizeof nan);
-    return nan;
-}
-
 uint8_t* PushReal(uint8_t* at, double number)
 {
     return VM_PushValue(at, KIND_REAL, number);
@@ -72,36 +55,15 @@ uint8_t* VM_ScriptBitwise(int op, uint32_t word, uint8_t* sp)
 {
     // DoShr with bit 15 set is the unsigned (logical) right shift.
     const bool logical = op == VMO_SHR && (word & 0x8000u) != 0;
-    const SScriptBitwiseTexts& texts = TextsFor(op, logical);
-    RValue right, left;
-    uint8_t* after = VM_StackItemToValue(VM_Type1(word), sp, &right);
-    after = VM_StackItemToValue(VM_Type2(word), after, &left);
-    auto finish = [&]()
-    {
-        RValue_Release(&left);
-        RValue_Release(&right);
+    const SVMScriptTexts& texts = TextsFor(op, logical);
+    double a, b;
+    uint8_t* after;
+    if (!VM_ScriptNumbers(word, sp, texts, logical ? F_JS_ToUint32 : F_JS_ToInt32,
+                          op == VMO_SHR ? F_JS_ToUint32 : F_JS_ToInt32, &a, &b, &after))
         return after;
-    };
-    if (VM_Type2(word) == VMT_VAR && left.Kind() == KIND_UNSET)
-    {
-        JS_ThrowReferenceError(texts.unsetLeft);
-        return finish();
-    }
-    if (right.Kind() == KIND_UNSET)
-    {
-        JS_ThrowReferenceError(texts.unsetRight);
-        return finish();
-    }
-    RValue a, b;
-    int code = logical ? F_JS_ToUint32(&a, &left) : F_JS_ToInt32(&a, &left);
-    if (code == 1) JS_ThrowTypeError(texts.convertLeft);
-    if (code != 0) return finish();
-    code = op == VMO_SHR ? F_JS_ToUint32(&b, &right) : F_JS_ToInt32(&b, &right);
-    if (code == 1) JS_ThrowTypeError(texts.convertRight);
-    if (code != 0) return finish();
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(a.val));
-    const uint32_t ux = static_cast<uint32_t>(static_cast<int64_t>(a.val));
-    const uint32_t y = static_cast<uint32_t>(static_cast<int64_t>(b.val));
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(a));
+    const uint32_t ux = static_cast<uint32_t>(static_cast<int64_t>(a));
+    const uint32_t y = static_cast<uint32_t>(static_cast<int64_t>(b));
     double result;
     switch (op)
     {
@@ -121,7 +83,6 @@ uint8_t* VM_ScriptBitwise(int op, uint32_t word, uint8_t* sp)
             result = x & static_cast<int32_t>(y);
             break;
     }
-    finish();
     return PushReal(after, result);
 }
 
@@ -161,7 +122,7 @@ uint8_t* VM_ScriptUnary(int op, uint32_t word, uint8_t* sp)
     if (op == VMO_NOT)
         result = ~static_cast<int32_t>(static_cast<int64_t>(number.val));
     else if (variant == 1)
-        result = std::isnan(result) ? FullNaN() : -result;
+        result = std::isnan(result) ? VM_ScriptNaN() : -result;
     finish();
     return PushReal(after, result);
 }

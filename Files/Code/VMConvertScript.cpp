@@ -35,8 +35,10 @@ uint8_t* VM_ScriptConv(uint32_t word, uint8_t* sp)
 uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp)
 {
     RValue right, left;
-    uint8_t* after = VM_StackItemToValue(VM_Type1(word), sp, &right);
-    after = VM_StackItemToValue(VM_Type2(word), after, &left);
+    uint8_t* after;
+    if (!VM_ScriptOperands(word, sp, "could not find variable before '+' operator",
+                           "could not find variable after '+' operator", &left, &right, &after))
+        return after;
     RValue leftPrimitive, rightPrimitive, leftPart, rightPart;
     auto finish = [&]()
     {
@@ -48,16 +50,6 @@ uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp)
         RValue_Release(&right);
         return after;
     };
-    if (VM_Type2(word) == VMT_VAR && left.Kind() == KIND_UNSET)
-    {
-        JS_ThrowReferenceError("could not find variable before '+' operator");
-        return finish();
-    }
-    if (right.Kind() == KIND_UNSET)
-    {
-        JS_ThrowReferenceError("could not find variable after '+' operator");
-        return finish();
-    }
     int code = F_JS_ToPrimitive(&leftPrimitive, &left, 0);
     if (code == 1) JS_ThrowTypeError("Could not convert left-hand-side of add operator to a primitive");
     if (code != 0) return finish();

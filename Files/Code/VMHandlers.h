@@ -73,6 +73,26 @@ uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value);
 // The ECMAScript form of an arithmetic operator (add, sub, mul, div, mod of EVMOperator): numbers by ToNumber, a
 // 16-byte real result.
 uint8_t* VM_ScriptArith(int op, uint32_t word, uint8_t* sp);
+// Reads the two operands of an ECMAScript binary operator (right on top) and sets after past them. An unset left
+// variable, then an unset right operand, throws the ReferenceError with its text; both values are then released and
+// false is returned.
+bool VM_ScriptOperands(uint32_t word, uint8_t* sp, const char* unsetLeft, const char* unsetRight, RValue* left,
+                       RValue* right, uint8_t** after);
+// The texts an ECMAScript binary operator throws: unset operands (ReferenceError), failed conversions (TypeError).
+struct SVMScriptTexts
+{
+    const char* unsetLeft;
+    const char* unsetRight;
+    const char* convertLeft;
+    const char* convertRight;
+};
+using VMScriptConvert = int (*)(RValue* out, const RValue* value);
+// Reads both operands (VM_ScriptOperands), converts the left then the right one, and releases the operands. A failed
+// conversion throws its TypeError (code 1) or returns at once (code 2). False when nothing is to be pushed.
+bool VM_ScriptNumbers(uint32_t word, uint8_t* sp, const SVMScriptTexts& texts, VMScriptConvert convertLeft,
+                      VMScriptConvert convertRight, double* a, double* b, uint8_t** after);
+// The quiet NaN with every payload bit set, which the ECMAScript operators write.
+double VM_ScriptNaN();
 // The ECMAScript + (add variant 1): texts joined when either primitive is a string, else the sum of the numbers.
 uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp);
 // The ECMAScript conversion: odd variants to a 4-byte bool item, the others to a 16-byte number.
