@@ -3,8 +3,6 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <string>
 #include <sys/stat.h>
 

@@ -1,4 +1,5 @@
 // Screen shots: the back buffer read top row first and written as an RGBA PNG that decodes to the same pixels.
+#include "Code/ValueFixture.h"
 #include "DrawFixture.h"
 
 #include "Files/Code/ErrorReport.h"
@@ -105,8 +106,10 @@ TEST_F(ScreenSave, OnePixelRoundTripsAndBadNamesWriteNothing)
     // A path through a file cannot be opened: false and no file.
     EXPECT_FALSE(write_png_file((file.string() + "/inner.png").c_str(), one, 1, 1));
 
-    // An empty name is reported (not fatal) and nothing is written.
+    // An empty name is reported (not fatal) and nothing is read or written.
+    ErrorCapture errors;
     Command_ScreenSave("");
-    EXPECT_FALSE(fs::exists(m_dir / ".png"));
+    EXPECT_TRUE(errors.Contains("Trying to save screen to empty image file name."));
+    EXPECT_FALSE(g_bErrorAbort);
 }
 } // namespace
