@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace
 {
@@ -177,6 +178,8 @@ void MCApplication::RunLoopPass()
     SDL_Event event;
     bool have =
         wait >= 0.001 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000)) == 1 : SDL_PollEvent(&event) == 1;
+    // With no event and the next timer less than a millisecond away, sleep until it is due instead of spinning.
+    if (!have && wait > 0 && wait < 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     while (have)
     {
         DispatchEvent(event);

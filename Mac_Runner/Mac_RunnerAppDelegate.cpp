@@ -196,7 +196,8 @@ void Mac_RunnerAppDelegate::performGameStep()
                 {
                     window.SetCollectionBehavior(window.CollectionBehavior() | MC_WINDOW_FULL_SCREEN_PRIMARY);
                 }
-                enterState(ES_SPLASH_START);
+                // -headless goes straight to the game: no splash frames.
+                enterState(g_bHeadlessNoSplash ? ES_START : ES_SPLASH_START);
                 break;
             }
             case ES_SPLASH_START:
