@@ -49,6 +49,7 @@ int MCApplication::Run()
     MCApplication_InstallSignalHandlers();
     m_running = true;
     m_terminated = false;
+    m_forcedTermination = false;
     if (m_delegate != nullptr) m_delegate->ApplicationDidFinishLaunching();
     while (m_running)
         RunLoopPass();
@@ -58,7 +59,9 @@ int MCApplication::Run()
 void MCApplication::Terminate()
 {
     if (m_terminated) return;
-    if (m_delegate != nullptr && m_delegate->ApplicationShouldTerminate() == MCTerminateReply::Cancel) return;
+    if (m_delegate != nullptr && m_delegate->ApplicationShouldTerminate() == MCTerminateReply::Cancel &&
+        !m_forcedTermination)
+        return;
     m_terminated = true;
     if (m_delegate != nullptr) m_delegate->ApplicationWillTerminate();
     m_running = false;
@@ -167,7 +170,9 @@ void MCApplication::RunLoopPass()
     if (g_terminationSignal != 0)
     {
         g_terminationSignal = 0;
+        m_forcedTermination = true;
         Terminate();
+        return;
     }
 
     double now = Now();

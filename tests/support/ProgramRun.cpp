@@ -42,7 +42,8 @@ bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& 
     for (char** e = environ; *e != nullptr; ++e)
     {
         std::string entry = *e;
-        for (const char* name : {"HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "ASAN_OPTIONS="})
+        for (const char* name :
+             {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "ASAN_OPTIONS="})
             if (entry.rfind(name, 0) == 0) entry.clear();
         if (!entry.empty()) env.push_back(entry);
     }
