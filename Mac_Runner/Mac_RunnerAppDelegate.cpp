@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -140,6 +141,10 @@ void Mac_RunnerAppDelegate::timerFunc()
 {
     if (!window.IsMiniaturized()) performGameStep();
     if (engineState == ES_TERMINATED) requestTerminate();
+    // States that draw nothing only wait for the network, a confirmation, the clock or the window: the run loop may
+    // sleep between their ticks (events still wake it at once).
+    if (timer != nullptr && (window.IsMiniaturized() || engineState <= ES_RETRY))
+        timer->nextFire = std::max(timer->nextFire, MCApplication::Now() + IDLE_TICK_INTERVAL);
 }
 
 void Mac_RunnerAppDelegate::enterState(int state)

@@ -52,6 +52,8 @@ struct SDownloadPanel
 
 // The engine timer's interval: the single-precision value of 1/6000 s.
 constexpr double ENGINE_TIMER_INTERVAL = 1.0f / 6000;
+// The engine timer's interval in states that draw nothing (the download states, a miniaturised window).
+constexpr double IDLE_TICK_INTERVAL = 0.01;
 
 class Mac_RunnerAppDelegate : public MCApplicationDelegate, public MCWindowDelegate
 {

@@ -187,6 +187,34 @@ TEST_F(EngineStatesTest, PresentWaitsTheFrameLoopsSwapInterval)
     link.join();
 }
 
+TEST_F(EngineStatesTest, StatesThatDrawNothingTickAtAHundredHertz)
+{
+    MCTimer timer;
+    timer.interval = ENGINE_TIMER_INTERVAL;
+    m_delegate->timer = &timer;
+    g_bRunning = true;
+    const std::pair<int, bool> table[] = {
+        {ES_CONNECT, true}, {ES_DOWNLOADING, true}, {ES_RETRY, true}, {ES_SPLASH, false}, {ES_RUNNING, false}};
+    for (const auto& [state, idle] : table)
+    {
+        m_delegate->enterState(state);
+        timer.nextFire = 0;
+        double before = MCApplication::Now();
+        m_delegate->timerFunc();
+        if (idle)
+            EXPECT_GE(timer.nextFire, before + IDLE_TICK_INTERVAL) << "state " << state;
+        else
+            EXPECT_EQ(timer.nextFire, 0) << "state " << state;
+    }
+    m_window->Miniaturize();
+    m_delegate->enterState(ES_RUNNING);
+    timer.nextFire = 0;
+    m_delegate->timerFunc();
+    EXPECT_GT(timer.nextFire, 0) << "a miniaturised window waits too";
+    m_window->Deminiaturize();
+    m_delegate->timer = nullptr;
+}
+
 TEST_F(EngineStatesTest, OnlyLowerCaseZipIsExpandedFirst)
 {
     const std::pair<const char*, int> cases[] = {
