@@ -77,13 +77,6 @@ def _floor_details(theme, img, m, rng):
                     py += rng.uniform(-18, 18)
                     pts.append((px, py))
                 c.line(pts, (240, 250, 255, 200), 1.2)
-    elif theme == "town":
-        for r in range(ROWS):
-            row = [not m.wall(x, r) for x in range(COLUMNS)]
-            for x in range(1, COLUMNS - 1):
-                if row[x] and r + 1 < ROWS and not m.wall(x, r + 1) and x % 2 == 0 and m.wall(x, r - 1) \
-                        and m.wall(x, r + 2):
-                    c.rect(x * CELL + 4, r * CELL + 30, x * CELL + 20, r * CELL + 34, (220, 210, 140, 180))
     elif theme == "desert":
         for _ in range(30):
             x, y = floor_cells[rng.integers(len(floor_cells))]
@@ -157,6 +150,55 @@ def _tree_tops(m, rng):
     return c.result()
 
 
+def _blocks(m):
+    """Bounding boxes (c0, r0, c1, r1) of the groups of wall cells that do not touch the border."""
+    seen, boxes = set(), []
+    for r0 in range(1, ROWS - 1):
+        for c0 in range(1, COLUMNS - 1):
+            if not m.wall(c0, r0) or (c0, r0) in seen:
+                continue
+            group, todo, border = [], [(c0, r0)], False
+            seen.add((c0, r0))
+            while todo:
+                c, r = todo.pop()
+                group.append((c, r))
+                border |= c in (0, COLUMNS - 1) or r in (0, ROWS - 1)
+                for n in ((c + 1, r), (c - 1, r), (c, r + 1), (c, r - 1)):
+                    if 0 <= n[0] < COLUMNS and 0 <= n[1] < ROWS and m.wall(*n) and n not in seen:
+                        seen.add(n)
+                        todo.append(n)
+            if not border:
+                cs, rs = [g[0] for g in group], [g[1] for g in group]
+                boxes.append((min(cs), min(rs), max(cs) + 1, max(rs) + 1))
+    return boxes
+
+
+def _roofs(m, t):
+    """Houses seen from above: two roof slopes meeting at a ridge along the longer side."""
+    c = Canvas(W, H)
+    for c0, r0, c1, r1 in _blocks(m):
+        x0, y0, x1, y1 = c0 * CELL, r0 * CELL, c1 * CELL, r1 * CELL
+        if x1 - x0 >= y1 - y0:
+            mid = (y0 + y1) / 2
+            c.rect(x0, y0, x1, mid, t["light"])
+            c.rect(x0, mid, x1, y1, t["wall"])
+            for y in range(int(y0) + 5, int(y1), 6):
+                c.rect(x0 + 1, y, x1 - 1, y + 1, t["shade"])
+            c.rect(x0, mid - 1.5, x1, mid + 1.5, t["shade"])
+        else:
+            mid = (x0 + x1) / 2
+            c.rect(x0, y0, mid, y1, t["light"])
+            c.rect(mid, y0, x1, y1, t["wall"])
+            for x in range(int(x0) + 5, int(x1), 6):
+                c.rect(x, y0 + 1, x + 1, y1 - 1, t["shade"])
+            c.rect(mid - 1.5, y0, mid + 1.5, y1, t["shade"])
+        c.rect(x0, y0, x1, y0 + 1, P.OUTLINE)
+        c.rect(x0, y1 - 1, x1, y1, P.OUTLINE)
+        c.rect(x0, y0, x0 + 1, y1, P.OUTLINE)
+        c.rect(x1 - 1, y0, x1, y1, P.OUTLINE)
+    return c.result()
+
+
 def _bench_items(m, rng):
     c = Canvas(W, H)
     for x, y in [(x, y) for y in range(1, ROWS - 1) for x in range(1, COLUMNS - 1) if m.wall(x, y)]:
@@ -194,6 +236,8 @@ def map_floor(m, seed):
         img = Image.alpha_composite(img, _tree_tops(m, rng))
     elif style == "bench":
         img = Image.alpha_composite(img, _bench_items(m, rng))
+    elif style == "house":
+        img = Image.alpha_composite(img, _roofs(m, t))
     elif style in ("crate", "hut"):
         # Snow lying on the upper edges.
         snow = lit & (value_noise(rng, W, H, 6) > 0.3) | (mask & ~_shift(mask, 0, 5))
