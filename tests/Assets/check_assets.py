@@ -33,6 +33,7 @@ LENGTHS = {15: (0.1, 0.2), 16: (0.25, 0.35), 17: (0.5, 0.7), 18: (0.3, 0.8), 19:
 LOOPS = {19, 25, 28, 29, 30, 31}
 MAP_THEMES = ["building", "lab", "snow", "forest", "desert", "yard", "ruins", "arctic", "town", "cave"]
 NEAR_ZERO = 0.02  # of full scale, at the ends of a loop
+CLICK = 0.05  # of full scale, at the ends of any other sound
 PICTURES = {19, 30}  # the title picture and the map previews cover their whole frame
 
 
@@ -149,6 +150,8 @@ def check_sound(index, sound, path):
     if index in LOOPS or sound.fields.get("loop") == "1":
         if abs(x[0]) > NEAR_ZERO or abs(x[-1]) > NEAR_ZERO:
             problems.append(f"{what}: a loop must start and end near zero ({x[0]:.3f}, {x[-1]:.3f})")
+    elif abs(x[0]) > CLICK or abs(x[-1]) > CLICK:
+        problems.append(f"{what}: starts or ends with a jump ({x[0]:.3f}, {x[-1]:.3f}), which clicks")
     if index < 15:
         head = x[:rate // 2]
         if np.sqrt(np.mean(head ** 2)) < 0.03:

@@ -88,10 +88,10 @@ def _drum(rng, kind):
 
 
 def track(name, seed):
-    spec = TRACKS[name]
+    song = TRACKS[name]
     rng = np.random.default_rng(seed)
-    beat = 60.0 / spec["bpm"]
-    bar_beats = spec["beats_per_bar"]
+    beat = 60.0 / song["bpm"]
+    bar_beats = song["beats_per_bar"]
     bars = int(round(LENGTH / (beat * bar_beats)))
     out = np.zeros(samples(LENGTH))
 
@@ -99,26 +99,26 @@ def track(name, seed):
         return int(round(beats * beat * RATE))
 
     for bar in range(bars):
-        chord = spec["chords"][bar % len(spec["chords"])]
+        chord = song["chords"][bar % len(song["chords"])]
         start = bar * bar_beats
-        if spec["pad"]:
+        if song["pad"]:
             for note in chord:
-                add_wrapped(out, _pad(note + 12, bar_beats * beat) * spec["pad"] / len(chord), at(start))
-        for b in spec["bass"]:
-            add_wrapped(out, _bass(chord[0] - 12 if chord[0] > 40 else chord[0], beat * 0.9) * spec["bass_level"],
+                add_wrapped(out, _pad(note + 12, bar_beats * beat) * song["pad"] / len(chord), at(start))
+        for b in song["bass"]:
+            add_wrapped(out, _bass(chord[0] - 12 if chord[0] > 40 else chord[0], beat * 0.9) * song["bass_level"],
                         at(start + b))
-        for k, b in enumerate(spec["arp"]):
+        for k, b in enumerate(song["arp"]):
             note = chord[k % len(chord)] + 12
-            add_wrapped(out, pluck(rng, midi_hz(note), beat * 1.5) * spec["arp_level"], at(start + b))
-        if spec["drums"]:
-            for kind, beats in spec["drums"].items():
+            add_wrapped(out, pluck(rng, midi_hz(note), beat * 1.5) * song["arp_level"], at(start + b))
+        if song["drums"]:
+            for kind, beats in song["drums"].items():
                 for b in beats:
                     add_wrapped(out, _drum(rng, kind), at(start + b))
-    for b, length, note in spec["melody"]:
-        if spec.get("bell"):
+    for b, length, note in song["melody"]:
+        if song.get("bell"):
             voice = _bell(note, length * beat * 2)
         else:
             pad = _pad(note, length * beat * 0.8)
             voice = pluck(rng, midi_hz(note), len(pad) / RATE, 0.998) * 0.7 + pad * 0.3
-        add_wrapped(out, voice * spec["melody_level"], at(b))
+        add_wrapped(out, voice * song["melody_level"], at(b))
     return loop_at_zero(normalise(out, 0.8))

@@ -1,8 +1,8 @@
 """Gun, effect and zombie sounds. Each function takes a numpy random generator and returns float samples."""
 import numpy as np
 
-from synth import (RATE, add_wrapped, attack, decay, fade_out, filtered, formants, loop_at_zero, noise, normalise,
-                   pluck, samples, sweep, time)
+from synth import (RATE, add_wrapped, attack, decay, fade_in, fade_out, filtered, formants, loop_at_zero, noise,
+                   normalise, pluck, samples, sweep, time)
 
 
 def _shot(rng, seconds, high, body, thump_hz, tail):
@@ -61,7 +61,7 @@ def crossbow(rng):
     n = samples(0.35)
     twang = pluck(rng, 196, 0.35, 0.992) * decay(n, 0.12)
     thwack = filtered(noise(rng, n), low=600, high=3000) * decay(n, 0.01)
-    return fade_out(normalise(twang + thwack * 0.7), 0.03)
+    return fade_in(fade_out(normalise(twang + thwack * 0.7), 0.03))
 
 
 def _whine(n, f0, f1):
@@ -71,14 +71,14 @@ def _whine(n, f0, f1):
 def minigun_start(rng):
     n = samples(0.5)
     x = _whine(n, 120, 880) * np.linspace(0.2, 1, n) + filtered(noise(rng, n), high=1500) * 0.15
-    return fade_out(normalise(filtered(x, high=4000), 0.7), 0.01)
+    return fade_in(fade_out(normalise(filtered(x, high=4000), 0.7), 0.01))
 
 
 def minigun_stop(rng):
     n = samples(0.6)
     x = _whine(n, 880, 110) * np.linspace(1, 0, n) ** 1.5 + filtered(noise(rng, n), high=1200) * 0.1 * \
         decay(n, 0.2)
-    return fade_out(normalise(filtered(x, high=4000), 0.7), 0.05)
+    return fade_in(fade_out(normalise(filtered(x, high=4000), 0.7), 0.05))
 
 
 def minigun_loop(rng):

@@ -95,6 +95,14 @@ def normalise(x, peak=0.9):
     return x if top == 0 else x * (peak / top)
 
 
+def fade_in(x, seconds=0.002):
+    """A ramp of a few samples at the start, so a sound never begins with a jump."""
+    n = min(len(x), samples(seconds))
+    x = x.copy()
+    x[:n] *= np.linspace(0, 1, n)
+    return x
+
+
 def fade_out(x, seconds):
     n = min(len(x), samples(seconds))
     x = x.copy()
