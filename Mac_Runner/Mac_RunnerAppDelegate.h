@@ -69,6 +69,9 @@ public:
     // MCWindowDelegate
     bool WindowShouldClose(MCWindow& window) override;
     void WindowWillClose(MCWindow& window) override;
+    // The pause event of os_is_paused follows the keyboard focus.
+    void WindowDidBecomeKey(MCWindow& window) override;
+    void WindowDidResignKey(MCWindow& window) override;
 
     void startGame();
     // A quit now would end this run and start the chained or restarted game.

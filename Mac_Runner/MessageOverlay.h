@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct RValue;
@@ -66,9 +67,25 @@ void Message_SetButtonSprite(CSprite* sprite);
 // presented frame; its buttons answer the pending dialog and hide it.
 void Mac_ShowMessagePanel(const char* caption, const char* label, const char* message);
 void Mac_ShowQuestionPanel(const char* label);
+// The asynchronous message (shown like the error window) and the login panel (user name and password).
+void Mac_ShowDialogMessage(const char* title, const char* text);
+void Mac_ShowLoginPanel(const char* userName, const char* password);
 bool Mac_MessagePanelVisible();
 bool Mac_QuestionPanelVisible();
 // Shows a panel that became visible since the last call (the view calls it after presenting a frame).
 void Mac_ShowPendingPanels();
+// Headless runs and tests answer the panels through a hook: it gets the panel's kind, its label and its editable
+// fields (the message field; user name and password; null where the panel has none), may change the fields, and
+// answers the button chosen (0 is OK). An empty hook gives the panels back to the message boxes.
+enum EPanelKind
+{
+    PANEL_TEXT_INPUT,
+    PANEL_QUESTION,
+    PANEL_MESSAGE,
+    PANEL_LOGIN,
+};
+using TPanelAnswerHook =
+    std::function<int(EPanelKind kind, const std::string& label, std::string* field1, std::string* field2)>;
+void Mac_SetPanelAnswerHook(TPanelAnswerHook hook);
 // Sleeps 0.01 s on the calling thread.
 void Mac_DialogSleep();

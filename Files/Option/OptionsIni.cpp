@@ -1,7 +1,7 @@
 #include "Files/Option/OptionsIni.h"
 
 #include "Files/Pending/Pending_Files.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "Mac_Runner/WindowOptions.h"
 #include "Files/Runner/CommandLine.h"
 

@@ -5,4 +5,3 @@ void InitMathFunctions() {}
 void InitActionFunctions() {}
 void InitResourceFunctions() {}
 void InitMiscFunctions() {}
-void InitOtherPlatformFunctions() {}

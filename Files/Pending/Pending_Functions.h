@@ -1,9 +1,8 @@
 #pragma once
-// Placeholder for the general built-in families (game, math, actions, resources, misc, other platforms) until
-// they are built: nothing is registered.
+// Placeholder for the general built-in families (game, math, actions, resources, misc) until they are built: nothing
+// is registered.
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
 void InitResourceFunctions();
 void InitMiscFunctions();
-void InitOtherPlatformFunctions();

@@ -33,10 +33,6 @@ void Pending_Graphics_OverlayDraw() {}
 void Pending_Graphics_ProfilerPush(const char*) {}
 void Pending_Graphics_ProfilerPop() {}
 void Pending_Graphics_ReleaseVertexBuffers() {}
-void Pending_Graphics_ShowMessage(const char* text)
-{
-    std::fprintf(stderr, "%s\n", text);
-}
 void Pending_Graphics_PlatformReset() {}
 
 uint32_t Pending_Graphics_FrameCounter()

@@ -29,8 +29,7 @@ void Pending_Graphics_ProfilerPush(const char* name);
 void Pending_Graphics_ProfilerPop();
 // Vertex buffers released at shutdown and device reset.
 void Pending_Graphics_ReleaseVertexBuffers();
-// Platform: the application's error window and the platform graphics reset.
-void Pending_Graphics_ShowMessage(const char* text);
+// Platform: the platform graphics reset.
 void Pending_Graphics_PlatformReset();
 // Called before a modal message or dialog is shown; empty on this platform.
 

@@ -1,8 +1,4 @@
 #include "Files/Pending/Pending_Input.h"
 
-void VirtualButtons_ReadOptions(IniFile*) {}
-
 void IO_FreeHandlers() {}
 void InitGamepadFunctions() {}
-void InitPushNotificationFunctions() {}
-void InitTamrikFunctions() {}

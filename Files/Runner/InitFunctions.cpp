@@ -3,7 +3,10 @@
 
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_InertPlatform.h"
 #include "Files/Function/Function_Interaction.h"
+#include "Files/Function/Function_Tamrik.h"
+#include "Files/IO/PushEvents.h"
 #include "Files/Command/Command.h"
 #include "Files/Function/Function_SaveGame.h"
 #include "Files/Pending/Pending_DataStructures.h"

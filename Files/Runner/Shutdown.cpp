@@ -35,7 +35,9 @@
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_MotionGrid.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/Function/Function_Tamrik.h"
+#include "Files/IO/WindowRecord.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
@@ -145,7 +147,7 @@ void Runner_FreeAll()
     GC_FreeAll();
     GC_FreeGenerations();
     DS_FreeAll();
-    PlatformServices_Free();
+    Tamrik_Shutdown();
     Socket_FreeAll();
     Steam_Shutdown();
     HighScore_Free();

@@ -23,7 +23,7 @@
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Particles.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
