@@ -1,6 +1,7 @@
 #include "Files/Run/FrameLoop.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Sound.h"
@@ -71,6 +72,7 @@ void ActOnRoomChange()
             g_bRunning = false;
             return;
         case ROOM_CHANGE_RESTART:
+            IO_VirtualKeysReset();
             Run_EndGame();
             Run_StartGame();
             return;
@@ -120,6 +122,7 @@ void Run_Frame()
         }
         Start_Frame();
         DoAStep();
+        IO_DrawVirtualKeys();
         End_Frame(RoomChangeCode < 0 && g_bDrawEvents);
         if (g_StartupState.chainNextGame != nullptr)
         {
