@@ -17,6 +17,21 @@ inline void Result_SetString(RValue& result, const char* text)
     RValue_SetString(&result, text != nullptr ? text : "");
 }
 
+class CInstance;
+
+// Built-ins of services this platform does not offer: no result, a real 0, or the empty text.
+inline void Builtin_NoResult(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+inline void Builtin_Zero(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetReal(result, 0);
+}
+
+inline void Builtin_EmptyText(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetString(result, "");
+}
+
 inline bool Arg_IsString(const RValue* args, int index)
 {
     return (args[index].kind & KIND_MASK) == KIND_STRING;

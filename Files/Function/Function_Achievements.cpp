@@ -50,18 +50,6 @@ void F_AchievementEvent(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, 0);
 }
 
-void F_NoResult(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
-void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*)
-{
-    Result_SetReal(result, 0);
-}
-
-void F_EmptyText(RValue& result, CInstance*, CInstance*, int, RValue*)
-{
-    Result_SetString(result, "");
-}
-
 // Exactly two arguments, at least one a string; otherwise reports the fault and answers false.
 bool CheckCloudArguments(int argc, RValue* args)
 {
@@ -125,8 +113,8 @@ struct SAchievementBuiltin
 };
 
 const SAchievementBuiltin kAchievementFunctions[] = {
-    {"Tamrik_LoginAchievements", F_NoResult, 0, false},
-    {"Tamrik_LogoutAchievements", F_NoResult, 0, false},
+    {"Tamrik_LoginAchievements", Builtin_NoResult, 0, false},
+    {"Tamrik_LogoutAchievements", Builtin_NoResult, 0, false},
     {"Tamrik_PostAchievement", F_AchievementPost, 2, false},
     {"Tamrik_PostScore", F_AchievementPost, 2, false},
     {"Tamrik_AchievementsAvailable", F_AchievementAvailable, 0, false},
@@ -135,43 +123,43 @@ const SAchievementBuiltin kAchievementFunctions[] = {
     {"achievement_post", F_AchievementPost, 2, false},
     {"achievement_increment", F_AchievementPost, 2, false},
     {"achievement_event", F_AchievementEvent, 1, false},
-    {"achievement_login", F_NoResult, 0, false},
-    {"achievement_logout", F_NoResult, 0, false},
-    {"achievement_reset", F_NoResult, 0, false},
-    {"achievement_show_achievements", F_NoResult, 0, false},
-    {"achievement_show", F_NoResult, 2, false},
-    {"achievement_show_leaderboards", F_NoResult, 0, false},
-    {"achievement_load_friends", F_NoResult, 0, false},
-    {"achievement_load_leaderboard", F_Zero, 4, false},
-    {"achievement_get_pic", F_NoResult, 1, false},
-    {"achievement_get_info", F_Zero, 1, false},
-    {"achievement_load_progress", F_Zero, 0, false},
-    {"achievement_send_challenge", F_Zero, 5, false},
-    {"achievement_get_challenges", F_NoResult, 0, false},
-    {"achievement_show_challenge_notifications", F_NoResult, 3, false},
+    {"achievement_login", Builtin_NoResult, 0, false},
+    {"achievement_logout", Builtin_NoResult, 0, false},
+    {"achievement_reset", Builtin_NoResult, 0, false},
+    {"achievement_show_achievements", Builtin_NoResult, 0, false},
+    {"achievement_show", Builtin_NoResult, 2, false},
+    {"achievement_show_leaderboards", Builtin_NoResult, 0, false},
+    {"achievement_load_friends", Builtin_NoResult, 0, false},
+    {"achievement_load_leaderboard", Builtin_Zero, 4, false},
+    {"achievement_get_pic", Builtin_NoResult, 1, false},
+    {"achievement_get_info", Builtin_Zero, 1, false},
+    {"achievement_load_progress", Builtin_Zero, 0, false},
+    {"achievement_send_challenge", Builtin_Zero, 5, false},
+    {"achievement_get_challenges", Builtin_NoResult, 0, false},
+    {"achievement_show_challenge_notifications", Builtin_NoResult, 3, false},
     {"cloud_file_save", F_CloudFileSave, 2, true},
     {"cloud_string_save", F_CloudStringSave, 2, true},
     {"cloud_synchronise", F_CloudSynchronise, 0, true},
-    {"Tamrik_OF_StartDashboard", F_NoResult, 0, false},
-    {"Tamrik_OF_AddAchievement", F_NoResult, 2, false},
-    {"Tamrik_OF_AddLeaderboard", F_NoResult, 3, false},
-    {"Tamrik_OF_SendChallenge", F_NoResult, 3, false},
-    {"Tamrik_OF_SendInvite", F_NoResult, 1, false},
-    {"Tamrik_OF_SendSocial", F_NoResult, 3, false},
-    {"Tamrik_OF_SetURL", F_NoResult, 1, false},
-    {"Tamrik_OF_AcceptChallenge", F_EmptyText, 0, false},
-    {"Tamrik_OF_IsOnline", F_Zero, 0, false},
-    {"Tamrik_OF_SendChallengeResult", F_NoResult, 2, false},
-    {"openfeint_start", F_NoResult, 0, false},
-    {"achievement_map_achievement", F_NoResult, 2, false},
-    {"achievement_map_leaderboard", F_NoResult, 3, false},
-    {"openfeint_send_challenge", F_NoResult, 3, false},
-    {"openfeint_send_invite", F_NoResult, 1, false},
-    {"openfeint_send_social", F_NoResult, 3, false},
-    {"openfeint_set_url", F_NoResult, 1, false},
-    {"openfeint_accept_challenge", F_EmptyText, 0, false},
-    {"achievement_login_status", F_Zero, 0, false},
-    {"openfeint_send_result", F_NoResult, 2, false},
+    {"Tamrik_OF_StartDashboard", Builtin_NoResult, 0, false},
+    {"Tamrik_OF_AddAchievement", Builtin_NoResult, 2, false},
+    {"Tamrik_OF_AddLeaderboard", Builtin_NoResult, 3, false},
+    {"Tamrik_OF_SendChallenge", Builtin_NoResult, 3, false},
+    {"Tamrik_OF_SendInvite", Builtin_NoResult, 1, false},
+    {"Tamrik_OF_SendSocial", Builtin_NoResult, 3, false},
+    {"Tamrik_OF_SetURL", Builtin_NoResult, 1, false},
+    {"Tamrik_OF_AcceptChallenge", Builtin_EmptyText, 0, false},
+    {"Tamrik_OF_IsOnline", Builtin_Zero, 0, false},
+    {"Tamrik_OF_SendChallengeResult", Builtin_NoResult, 2, false},
+    {"openfeint_start", Builtin_NoResult, 0, false},
+    {"achievement_map_achievement", Builtin_NoResult, 2, false},
+    {"achievement_map_leaderboard", Builtin_NoResult, 3, false},
+    {"openfeint_send_challenge", Builtin_NoResult, 3, false},
+    {"openfeint_send_invite", Builtin_NoResult, 1, false},
+    {"openfeint_send_social", Builtin_NoResult, 3, false},
+    {"openfeint_set_url", Builtin_NoResult, 1, false},
+    {"openfeint_accept_challenge", Builtin_EmptyText, 0, false},
+    {"achievement_login_status", Builtin_Zero, 0, false},
+    {"openfeint_send_result", Builtin_NoResult, 2, false},
 };
 
 } // namespace

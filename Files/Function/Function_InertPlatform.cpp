@@ -15,18 +15,6 @@ constexpr uint32_t ADS_SLOT_LAST = 4;
 constexpr int TILE_CYCLE_MAX_IMAGES = 9;
 constexpr const char* TILE_NOT_SUPPORTED = "Windows Phone functionality not supported on this platform\n";
 
-void F_NoResult(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
-void F_Zero(RValue& result, CInstance*, CInstance*, int, RValue*)
-{
-    Result_SetReal(result, 0);
-}
-
-void F_EmptyText(RValue& result, CInstance*, CInstance*, int, RValue*)
-{
-    Result_SetString(result, "");
-}
-
 void F_Idle(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     Result_SetString(result, "IDLE");
@@ -125,48 +113,48 @@ struct SInertEntry
 
 const SInertEntry kInertFunctions[] = {
     // advertising, clickables and rating
-    {"Tamrik_EnableAds", F_NoResult, 5},
-    {"ads_enable", F_NoResult, 3},
+    {"Tamrik_EnableAds", Builtin_NoResult, 5},
+    {"ads_enable", Builtin_NoResult, 3},
     {"Tamrik_DisableAds", F_AdsDisable, 0},
     {"ads_disable", F_AdsDisable, 1},
     {"ads_move", F_AdsMove, 3},
     {"ads_get_display_width", F_AdsDisplaySize, 1},
     {"ads_get_display_height", F_AdsDisplaySize, 1},
-    {"ads_event", F_NoResult, 1},
-    {"ads_event_preload", F_NoResult, 1},
-    {"ads_setup", F_NoResult, 2},
-    {"ads_interstitial_available", F_Zero, 0},
-    {"ads_interstitial_display", F_Zero, 0},
-    {"ads_engagement_available", F_Zero, 1},
-    {"ads_engagement_active", F_Zero, 1},
-    {"ads_engagement_launch", F_NoResult, 1},
-    {"ads_set_reward_callback", F_NoResult, 1},
-    {"clickable_add", F_NoResult, 6},
-    {"clickable_add_ext", F_NoResult, 8},
-    {"clickable_change", F_NoResult, 4},
-    {"clickable_change_ext", F_NoResult, 5},
-    {"clickable_delete", F_NoResult, 1},
-    {"clickable_exists", F_NoResult, 1},
-    {"clickable_set_style", F_NoResult, 2},
-    {"shop_leave_rating", F_NoResult, 4},
-    {"Tamrik_LeaveRating", F_NoResult, 4},
+    {"ads_event", Builtin_NoResult, 1},
+    {"ads_event_preload", Builtin_NoResult, 1},
+    {"ads_setup", Builtin_NoResult, 2},
+    {"ads_interstitial_available", Builtin_Zero, 0},
+    {"ads_interstitial_display", Builtin_Zero, 0},
+    {"ads_engagement_available", Builtin_Zero, 1},
+    {"ads_engagement_active", Builtin_Zero, 1},
+    {"ads_engagement_launch", Builtin_NoResult, 1},
+    {"ads_set_reward_callback", Builtin_NoResult, 1},
+    {"clickable_add", Builtin_NoResult, 6},
+    {"clickable_add_ext", Builtin_NoResult, 8},
+    {"clickable_change", Builtin_NoResult, 4},
+    {"clickable_change_ext", Builtin_NoResult, 5},
+    {"clickable_delete", Builtin_NoResult, 1},
+    {"clickable_exists", Builtin_NoResult, 1},
+    {"clickable_set_style", Builtin_NoResult, 2},
+    {"shop_leave_rating", Builtin_NoResult, 4},
+    {"Tamrik_LeaveRating", Builtin_NoResult, 4},
     // social network
-    {"facebook_init", F_Zero, 0},
-    {"facebook_logout", F_Zero, 0},
-    {"facebook_login", F_Zero, 2},
+    {"facebook_init", Builtin_Zero, 0},
+    {"facebook_logout", Builtin_Zero, 0},
+    {"facebook_login", Builtin_Zero, 2},
     {"facebook_status", F_Idle, 0},
-    {"facebook_graph_request", F_Zero, 4},
-    {"facebook_dialog", F_Zero, 3},
-    {"facebook_launch_offerwall", F_Zero, 1},
-    {"facebook_post_message", F_Zero, 7},
-    {"facebook_send_invite", F_Zero, 5},
-    {"facebook_user_id", F_EmptyText, 0},
-    {"facebook_accesstoken", F_EmptyText, 0},
-    {"facebook_check_permission", F_Zero, 1},
-    {"facebook_request_read_permissions", F_Zero, 1},
-    {"facebook_request_publish_permissions", F_Zero, 1},
+    {"facebook_graph_request", Builtin_Zero, 4},
+    {"facebook_dialog", Builtin_Zero, 3},
+    {"facebook_launch_offerwall", Builtin_Zero, 1},
+    {"facebook_post_message", Builtin_Zero, 7},
+    {"facebook_send_invite", Builtin_Zero, 5},
+    {"facebook_user_id", Builtin_EmptyText, 0},
+    {"facebook_accesstoken", Builtin_EmptyText, 0},
+    {"facebook_check_permission", Builtin_Zero, 1},
+    {"facebook_request_read_permissions", Builtin_Zero, 1},
+    {"facebook_request_publish_permissions", Builtin_Zero, 1},
     // analytics
-    {"analytics_event", F_NoResult, 1},
+    {"analytics_event", Builtin_NoResult, 1},
     {"analytics_event_ext", F_AnalyticsEventExt, -1},
     // Windows-Phone tiles
     {"winphone_tile_title", F_TileText<kUsageTitle>, 1},
@@ -187,8 +175,8 @@ const SInertEntry kInertFunctions[] = {
     {"winphone_tile_wide_content", F_TileNotSupported, 2},
     {"winphone_tile_cycle_images", F_TileCycleImages, -1},
     // extension stubs
-    {"extension_stubfunc_real", F_Zero, 0},
-    {"extension_stubfunc_string", F_EmptyText, 0},
+    {"extension_stubfunc_real", Builtin_Zero, 0},
+    {"extension_stubfunc_string", Builtin_EmptyText, 0},
 };
 
 } // namespace

@@ -242,8 +242,6 @@ void F_OSIsNetworkConnected(RValue& result, CInstance*, CInstance*, int, RValue*
     Result_SetReal(result, Platform_IsNetworkConnected() ? 1 : 0);
 }
 
-void F_NoResult(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
 void F_OSLockOrientation(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     // The platform ignores the orientations here; the flags are still worked out as on a device that honours them.
@@ -349,7 +347,7 @@ const STamrikEntry kDeviceQueries[] = {
     {"device_mouse_y", F_DeviceMouseY, 1, false},
     {"Tamrik_MouseY", F_DeviceMouseY, 1, false},
     {"os_is_network_connected", F_OSIsNetworkConnected, 0, false},
-    {"os_powersave_enable", F_NoResult, 1, false},
+    {"os_powersave_enable", Builtin_NoResult, 1, false},
     {"os_lock_orientation", F_OSLockOrientation, 1, false},
 };
 

@@ -58,6 +58,15 @@ void ScriptCallback_Queue(int script, int argc, const RValue* args)
     s_pMutex->Unlock();
 }
 
+int ScriptCallback_PendingValues()
+{
+    if (s_pQueue == nullptr) return 0;
+    s_pMutex->Lock();
+    const int count = static_cast<int>(s_pQueue->size());
+    s_pMutex->Unlock();
+    return count;
+}
+
 void ScriptCallback_Process()
 {
     if (s_pQueue == nullptr || s_pMutex == nullptr) return;

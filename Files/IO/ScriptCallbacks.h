@@ -9,3 +9,5 @@ void ScriptCallback_Init();
 void ScriptCallback_Queue(int script, int argc, const RValue* args);
 // Runs every queued entry (each frame's asynchronous stage).
 void ScriptCallback_Process();
+// Values waiting in the queue.
+int ScriptCallback_PendingValues();

@@ -5,6 +5,7 @@
 #include "Files/Language/LanguageManager.h"
 #include "Files/Pending/Pending_LoadSave.h"
 #include "Files/Support/MemoryManager.h"
+#include "gamedata/LanguageWriter.h"
 
 #include <cstring>
 
@@ -74,49 +75,26 @@ TEST_F(AchievementTest, PostingBuiltinsCheckTheirArguments)
     EXPECT_EQ(Text("openfeint_accept_challenge"), "");
 }
 
-// A LANG chunk inside an image: texts follow the chunk; offsets count from the image start.
-struct SLangImage
+// A game data image holding a LANG chunk with the one key "greeting", loaded into the language manager.
+std::vector<uint8_t> LoadLanguages(const std::vector<std::pair<std::string, std::string>>& languages)
 {
-    std::vector<uint8_t> bytes;
-    size_t chunk = 0;
-};
-
-SLangImage MakeLang(const std::vector<std::pair<std::string, std::string>>& languages)
-{
-    const int L = int(languages.size()), E = 1;
-    SLangImage image;
-    image.bytes.assign(8, 0); // stands for the file header before the chunk
-    image.chunk = image.bytes.size();
-    const size_t tableSize = 12 + 4 * E + size_t(L) * (8 + 4 * E);
-    image.bytes.resize(image.chunk + tableSize, 0);
-    auto put = [&](size_t at, uint32_t value) { std::memcpy(&image.bytes[at], &value, 4); };
-    auto text = [&](const std::string& t) -> uint32_t
-    {
-        const uint32_t offset = uint32_t(image.bytes.size());
-        image.bytes.insert(image.bytes.end(), t.begin(), t.end());
-        image.bytes.push_back(0);
-        return offset;
-    };
-    put(image.chunk + 4, uint32_t(L));
-    put(image.chunk + 8, uint32_t(E));
-    put(image.chunk + 12, text("greeting"));
-    for (int j = 0; j < L; ++j)
-    {
-        const size_t record = image.chunk + 12 + 4 * E + size_t(j) * (8 + 4 * E);
-        put(record, text(languages[size_t(j)].first));
-        put(record + 4, text(languages[size_t(j)].second));
-        put(record + 8, text("hello " + languages[size_t(j)].first));
-    }
+    CGameDataWriter writer;
+    std::vector<SGDLanguage> records;
+    for (const auto& [name, region] : languages)
+        records.push_back({name, region, {"hello " + name}});
+    GD_WriteLanguages(writer, {"greeting"}, records);
+    std::vector<uint8_t> image = writer.Build();
+    LanguageManager_Load(image.data() + writer.ChunkDataOffset("LANG"), image.data());
     return image;
 }
 
 TEST(LanguageManager, SelectionByLanguageAndRegion)
 {
-    SLangImage image = MakeLang({{"en", "US"}, {"en", ""}, {"es", "ES"}});
-    LanguageManager_Load(&image.bytes[image.chunk], image.bytes.data());
+    const std::vector<uint8_t> image = LoadLanguages({{"en", "US"}, {"en", ""}, {"es", "ES"}});
     EXPECT_EQ(LanguageManager_CurrentIndex(), 0);
     EXPECT_STREQ(LanguageManager_Key(0), "greeting");
     EXPECT_STREQ(LanguageManager_Text(2, 0), "hello es");
+    EXPECT_STREQ(LanguageManager_Text(1, 0), "hello en");
     struct SCase
     {
         const char* name;
@@ -128,8 +106,7 @@ TEST(LanguageManager, SelectionByLanguageAndRegion)
         LanguageManager_Select(c.name, c.region);
         EXPECT_EQ(LanguageManager_CurrentIndex(), c.chosen) << c.name << "_" << c.region;
     }
-    SLangImage two = MakeLang({{"en", "GB"}, {"en", "US"}});
-    LanguageManager_Load(&two.bytes[two.chunk], two.bytes.data());
+    const std::vector<uint8_t> two = LoadLanguages({{"en", "GB"}, {"en", "US"}});
     LanguageManager_Select("en", "CA");
     EXPECT_EQ(LanguageManager_CurrentIndex(), 0);
     char *name = nullptr, *region = nullptr;
@@ -139,8 +116,7 @@ TEST(LanguageManager, SelectionByLanguageAndRegion)
     MemoryManager::Free(name);
     MemoryManager::Free(region);
 
-    SLangImage none = MakeLang({});
-    LanguageManager_Load(&none.bytes[none.chunk], none.bytes.data());
+    const std::vector<uint8_t> none = LoadLanguages({});
     EXPECT_EQ(LanguageManager_CurrentIndex(), -1);
     LanguageManager_GetCurrent(&name, &region);
     EXPECT_EQ(name, nullptr);

@@ -37,6 +37,11 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         std::filesystem::current_path(m_folder);
+        // The save area lives in the scratch folder too.
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        m_hadDataHome = dataHome != nullptr;
+        if (m_hadDataHome) m_savedDataHome = dataHome;
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
         m_savedNoBox = g_bErrorsNoMessageBox;
         g_bErrorsNoMessageBox = true;
         IO_Init();
@@ -53,6 +58,10 @@ protected:
         IO_Quit();
         Builtin_Free();
         g_bErrorsNoMessageBox = m_savedNoBox;
+        if (m_hadDataHome)
+            setenv("XDG_DATA_HOME", m_savedDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_folder);
     }
@@ -109,4 +118,6 @@ protected:
     RValue m_result;
     std::filesystem::path m_folder, m_previous;
     bool m_savedNoBox = false;
+    bool m_hadDataHome = false;
+    std::string m_savedDataHome;
 };
