@@ -3,6 +3,9 @@
 #include "Mac_Runner/MessageOverlay.h"
 
 #include "Files/Debug/InputQuery.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
+#include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "MacCompat/MCAlert.h"
 
 #include <chrono>
@@ -31,6 +34,18 @@ SPanel g_LoginPanel;
 TPanelAnswerHook g_PanelAnswerHook;
 
 // The test hook's answer when one is set, else the message box's: the index of the button chosen (-1 for none).
+// The text and login panels are drawn in the game's window when it exists (and errors may show): true when the
+// overlay took the panel, which then answers by itself.
+bool ShowInWindow(EPanelKind kind, const SPanel& panel)
+{
+    if (g_PanelAnswerHook || g_pAppDelegate == nullptr || g_bErrorsNoMessageBox || !g_bRunning) return false;
+    if (kind == PANEL_LOGIN)
+        g_pAppDelegate->showInputPanel(true, "Login", panel.label.c_str(), panel.message.c_str());
+    else
+        g_pAppDelegate->showInputPanel(false, panel.label.c_str(), panel.message.c_str(), nullptr);
+    return true;
+}
+
 int RunPanel(EPanelKind kind, const SPanel& panel, const std::string& text, const std::vector<std::string>& buttons,
              std::string* field1, std::string* field2)
 {
@@ -89,6 +104,11 @@ void Mac_ShowPendingPanels()
     if (g_MessagePanel.visible && !g_MessagePanel.shown)
     {
         g_MessagePanel.shown = true;
+        if (ShowInWindow(PANEL_TEXT_INPUT, g_MessagePanel))
+        {
+            g_MessagePanel.visible = false;
+            return;
+        }
         std::string text = g_MessagePanel.message.empty() ? g_MessagePanel.label
                                                           : g_MessagePanel.label + "\n\n" + g_MessagePanel.message;
         std::string field = g_MessagePanel.message;
@@ -115,6 +135,11 @@ void Mac_ShowPendingPanels()
     if (g_LoginPanel.visible && !g_LoginPanel.shown)
     {
         g_LoginPanel.shown = true;
+        if (ShowInWindow(PANEL_LOGIN, g_LoginPanel))
+        {
+            g_LoginPanel.visible = false;
+            return;
+        }
         std::string user = g_LoginPanel.label, password = g_LoginPanel.message;
         const std::string text = "Log in as \"" + user + "\"?";
         int chosen = RunPanel(PANEL_LOGIN, g_LoginPanel, text, {"OK", "Cancel"}, &user, &password);

@@ -11,11 +11,18 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/IO/WindowRecord.h"
+#include "Files/Base/RValue.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "support/BuiltinCall.h"
 #include "support/GLTestDevice.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -132,6 +139,20 @@ TEST_F(GUISpace, AShownVirtualKeyIsDrawnInWindowPixels)
     EXPECT_EQ(Pixel(40, 30), 0xFF000000u);
     End_Frame(false);
     VirtualKeys_Free();
+}
+
+TEST(PlatformGL, InfoMapNamesTheOpenGLImplementation)
+{
+    const int map = Platform_GetGLInfo();
+    for (const char* key : {"gl_vendor_string", "gl_renderer_string", "gl_version_string"})
+    {
+        const RValue* value = DS_MapFind(map, key);
+        ASSERT_NE(value, nullptr) << key;
+        ASSERT_EQ(value->kind & KIND_MASK, uint32_t(KIND_STRING)) << key;
+        EXPECT_GT(std::strlen(value->pString->m_pText), 0u) << key;
+    }
+    EXPECT_NE(std::string(DS_MapFind(map, "gl_version_string")->pString->m_pText).find('.'), std::string::npos);
+    DS_MapDestroy(map);
 }
 
 } // namespace
