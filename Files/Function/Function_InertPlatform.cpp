@@ -31,9 +31,10 @@ bool CheckAdsSlot(RValue* args, int index)
     return true;
 }
 
-void F_AdsDisable(RValue&, CInstance*, CInstance*, int, RValue* args)
+// Tamrik_DisableAds is registered with no arguments: a call without one means slot 0.
+void F_AdsDisable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    CheckAdsSlot(args, 0);
+    if (argc > 0) CheckAdsSlot(args, 0);
 }
 
 void F_AdsMove(RValue&, CInstance*, CInstance*, int, RValue* args)
