@@ -2,10 +2,9 @@
 #include "Files/Runner/Startup.h"
 
 #include "Files/Font/TextBuiltins.h"
-#include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
-#include "Files/Function/Function_SaveGame.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
@@ -31,7 +30,7 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitCollisionFunctions, InitSaveGameFunctions}},
+    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
     {"Action..", {InitActionFunctions}},
