@@ -19,37 +19,40 @@ protected:
         return false;
     }
 
-    // An array value holding the reals, or a real when the list is empty and asArray is false.
-    static RValue Ids(std::vector<double> values)
+    // Argument cells: reals, or (for a vector of values) an array owned by its cell.
+    struct SArg
     {
-        RValue array;
-        array.kind = KIND_UNDEFINED;
-        array.pArray = Array_Create(&array);
-        array.kind = KIND_ARRAY;
-        for (size_t k = 0; k < values.size(); ++k)
-        {
-            RValue v;
-            v.val = values[k];
-            v.flags = 0;
-            v.kind = KIND_REAL;
-            Array_SetValue(&array, &v, static_cast<int>(k));
-        }
-        return array;
-    }
+        double real;
+        std::vector<double> array;
+        bool isArray;
+    };
+    static SArg Real(double value) { return {value, {}, false}; }
+    static SArg Ids(std::vector<double> values) { return {0, std::move(values), true}; }
 
-    static RValue Real(double value)
-    {
-        RValue v;
-        v.val = value;
-        v.flags = 0;
-        v.kind = KIND_REAL;
-        return v;
-    }
-
-    static void CallSpecial(CInstance* self, std::vector<RValue> args)
+    static void CallSpecial(CInstance* self, const std::vector<SArg>& given)
     {
         int id = -1;
         ASSERT_TRUE(Builtin_FindByName("instance_deactivate_region_special", &id));
+        std::vector<RValue> args(given.size());
+        for (size_t k = 0; k < given.size(); ++k)
+        {
+            RValue& cell = args[k];
+            cell.val = given[k].real;
+            cell.flags = 0;
+            cell.kind = KIND_REAL;
+            if (!given[k].isArray) continue;
+            cell.kind = KIND_UNDEFINED;
+            cell.pArray = Array_Create(&cell);
+            cell.kind = KIND_ARRAY;
+            for (size_t e = 0; e < given[k].array.size(); ++e)
+            {
+                RValue v;
+                v.val = given[k].array[e];
+                v.flags = 0;
+                v.kind = KIND_REAL;
+                Array_SetValue(&cell, &v, static_cast<int>(e));
+            }
+        }
         RValue result;
         g_pBuiltins[id].function(result, self, nullptr, static_cast<int>(args.size()), args.data());
         for (RValue& a : args)
