@@ -139,6 +139,14 @@ TEST_F(ActivationBuiltins, ActivateRegionUsesThePointWithoutASprite)
     EXPECT_FALSE(point->m_deactivated);
     Call("instance_activate_region", nullptr, {110, 110, 1, 1, 1}); // inside the box, away from the position
     EXPECT_FALSE(box->m_deactivated);
+
+    // Deactivation always takes the box, which for an instance without a sprite is its truncated position.
+    point->SetPosition(50.7f, 50);
+    Call("instance_deactivate_region", nullptr, {50.5f, 40, 10, 20, 1, 0});
+    EXPECT_FALSE(point->m_deactivated);
+    point->SetDeactivated(true);
+    Call("instance_activate_region", nullptr, {50.5f, 40, 10, 20, 1});
+    EXPECT_FALSE(point->m_deactivated);
 }
 
 TEST_F(ActivationBuiltins, ActivateObjectTargets)
