@@ -2,6 +2,7 @@
 #include "Files/Runner/Startup.h"
 
 #include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
@@ -33,7 +34,7 @@ const SFamily kFamilies[] = {
     {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
-    {"Action..", {InitActionFunctions}},
+    {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
