@@ -4,6 +4,7 @@
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_RoomDefinitions.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_DataStructures.h"
@@ -36,7 +37,7 @@ const SFamily kFamilies[] = {
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
     {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitResourceFunctions}},
+    {"Resource..", {InitResourceFunctions, Resource_RegisterRoomSizeFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},

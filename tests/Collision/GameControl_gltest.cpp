@@ -304,3 +304,17 @@ TEST_F(GameControl, PathStartFollowsThePath)
     EXPECT_NEAR(walker->m_x, 70.0f, 0.01f);
     EXPECT_EQ(walker->m_pathIndex, -1);
 }
+
+// The room definition's new size is used when the room next starts.
+TEST_F(GameControl, RoomSizeSettersChangeTheNextStart)
+{
+    Test_CallBuiltin("room_set_width", {1, 800});
+    Test_CallBuiltin("room_set_height", {1, 600});
+    Test_CallBuiltin("room_set_width", {7, 800}); // no such room: nothing
+    EXPECT_EQ(g_CurrentRoom->m_width, 640);
+    Test_CallBuiltin("room_goto", {1});
+    EXPECT_EQ(m_game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 1);
+    EXPECT_EQ(g_CurrentRoom->m_width, 800);
+    EXPECT_EQ(g_CurrentRoom->m_height, 600);
+}
