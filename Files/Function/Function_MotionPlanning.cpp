@@ -17,10 +17,10 @@ void SetBool(RValue& result, bool value)
     Game_SetReal(result, value ? 1.0 : 0.0);
 }
 
-// The path of argument 0, or null after reporting that it does not exist.
-CPath* ExistingPath(RValue* args)
+// The path of an argument, or null after reporting that it does not exist.
+CPath* ExistingPath(RValue* args, int index)
 {
-    CPath* path = Path_Get(TKGI32(args, 0));
+    CPath* path = Path_Get(TKGI32(args, index));
     if (path == nullptr) Error_ReportWithContext("Trying to assign to a non-existing path.", false);
     return path;
 }
@@ -51,7 +51,7 @@ void F_PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args)
 // mp_linear_path(path, x, y, step, check all) and mp_linear_path_object(path, x, y, step, object).
 template <bool byObject> void F_LinearPath(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
-    CPath* path = ExistingPath(args);
+    CPath* path = ExistingPath(args, 0);
     if (path == nullptr || self == nullptr) return;
     const int target = byObject ? TKGI32(args, 4) : TARGET_ALL;
     const bool checkAll = byObject || TKGB(args, 4);
@@ -61,7 +61,7 @@ template <bool byObject> void F_LinearPath(RValue& result, CInstance* self, CIns
 // mp_potential_path(path, x, y, step, factor, check all) and mp_potential_path_object(..., object).
 template <bool byObject> void F_PotentialPath(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
-    CPath* path = ExistingPath(args);
+    CPath* path = ExistingPath(args, 0);
     if (path == nullptr || self == nullptr) return;
     const int target = byObject ? TKGI32(args, 5) : TARGET_ALL;
     const bool checkAll = byObject || TKGB(args, 5);
@@ -122,12 +122,8 @@ void F_GridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValue*
 // mp_grid_path(grid, path, x start, y start, x goal, y goal, allow diagonal): the path is checked first.
 void F_GridPath(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    CPath* path = Path_Get(TKGI32(args, 1));
-    if (path == nullptr)
-    {
-        Error_ReportWithContext("Trying to assign to a non-existing path.", false);
-        return;
-    }
+    CPath* path = ExistingPath(args, 1);
+    if (path == nullptr) return;
     SetBool(result, Motion_GridPath(TKGI32(args, 0), path, TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4),
                                     TKGI32(args, 5), TKGB(args, 6)));
 }
