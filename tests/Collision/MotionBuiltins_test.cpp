@@ -109,3 +109,21 @@ TEST_F(MotionBuiltins, MotionSetAndAdd)
     EXPECT_FLOAT_EQ(self->m_vspeed, -4.0f);
     EXPECT_FLOAT_EQ(self->m_speed, 5.0f);
 }
+
+// Without anything in the way the contact move stops at its limit: 1000 one-pixel steps for a maximum of 0 or less,
+// else the maximum rounded half to even.
+TEST_F(MotionBuiltins, ContactStepLimits)
+{
+    CInstance* self = Add(MakeObject(m_sprite), 0, 0);
+    Call("move_contact_solid", self, {0, 0});
+    EXPECT_FLOAT_EQ(self->m_x, 1000.0f);
+    self->SetPosition(0, 0);
+    Call("move_contact_all", self, {0, -5});
+    EXPECT_FLOAT_EQ(self->m_x, 1000.0f);
+    self->SetPosition(0, 0);
+    Call("move_contact_solid", self, {0, 2.5});
+    EXPECT_FLOAT_EQ(self->m_x, 2.0f);
+    self->SetPosition(0, 0);
+    Call("move_contact_solid", self, {0, 3.5});
+    EXPECT_FLOAT_EQ(self->m_x, 4.0f);
+}
