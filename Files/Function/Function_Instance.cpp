@@ -34,7 +34,7 @@ std::vector<CInstance*> LiveInstances(int target, CInstance* self, CInstance* ot
     return found;
 }
 
-void SetCreated(RValue& result, CInstance* instance, double none)
+void SetInstanceResult(RValue& result, CInstance* instance, double none)
 {
     Game_SetInstance(result, instance, none, Game_InstanceReferenceMode());
 }
@@ -42,14 +42,14 @@ void SetCreated(RValue& result, CInstance* instance, double none)
 // instance_create(x, y, object)
 void F_InstanceCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetCreated(result, Command_InstanceCreate(TKGI32(args, 2), TKGF(args, 0), TKGF(args, 1)), -1.0);
+    SetInstanceResult(result, Command_InstanceCreate(TKGI32(args, 2), TKGF(args, 0), TKGF(args, 1)), -1.0);
 }
 
 // instance_create_depth(x, y, depth, object)
 void F_InstanceCreateDepth(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetCreated(result, Command_InstanceCreateDepth(TKGI32(args, 3), TKGI32(args, 2), TKGF(args, 0), TKGF(args, 1)),
-               -1.0);
+    SetInstanceResult(
+        result, Command_InstanceCreateDepth(TKGI32(args, 3), TKGI32(args, 2), TKGF(args, 0), TKGF(args, 1)), -1.0);
 }
 
 // instance_create_layer(x, y, layer, object): the layer by name when the argument is a string, else by id.
@@ -59,7 +59,7 @@ void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* 
     const float x = TKGF(args, 0), y = TKGF(args, 1);
     CInstance* created = args[2].Kind() == KIND_STRING ? Command_InstanceCreateLayerName(object, TKGS(args, 2), x, y)
                                                        : Command_InstanceCreateLayerId(object, TKGI32(args, 2), x, y);
-    SetCreated(result, created, TARGET_NOONE);
+    SetInstanceResult(result, created, TARGET_NOONE);
 }
 
 // instance_copy(perform events): a new instance of self's object that takes over self's whole state but its id.
@@ -114,7 +114,7 @@ void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RVal
                 found = i;
                 break;
             }
-    SetCreated(result, found, TARGET_NOONE);
+    SetInstanceResult(result, found, TARGET_NOONE);
 }
 
 template <bool nearest> void F_InstanceByDistance(RValue& result, CInstance*, CInstance*, int, RValue* args)
