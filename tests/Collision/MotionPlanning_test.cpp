@@ -145,3 +145,13 @@ TEST_F(MotionPlanning, MissingPathIsReported)
     EXPECT_EQ(Call("mp_grid_path", self, {0, 7, 0, 0, 10, 10, 1}), -999);
     EXPECT_TRUE(errors.Contains("Trying to assign to a non-existing path."));
 }
+
+// A goal that is not a number gives no direction to try: the step ends (turning on the spot) instead of looping.
+TEST_F(MotionPlanning, NotANumberGoalEndsTheStep)
+{
+    CInstance* self = Add(m_mover, 100, 100);
+    self->SetDirection(0);
+    EXPECT_EQ(Call("mp_potential_step", self, {std::nan(""), 100, 4, 0}), 0.0);
+    EXPECT_FLOAT_EQ(self->m_x, 100.0f);
+    EXPECT_FLOAT_EQ(self->m_direction, 30.0f);
+}
