@@ -9,6 +9,8 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/Event.h"
 #include "Files/Command/Command.h"
+#include "Files/IO/InputState.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectAccess.h"
@@ -124,6 +126,9 @@ TEST_F(GameBootTest, PendingUnitsRunForTenFrames)
     EXPECT_EQ(m_driver.Room(), 0);
     EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
     EXPECT_EQ(m_driver.Count(kObjEnemyParent), 3);
+    // The window has this test's size.
+    EXPECT_EQ(g_WindowPixelWidth, 320);
+    EXPECT_EQ(g_WindowPixelHeight, 240);
     // The save area of this test lies in its own folder.
     EXPECT_EQ(GetSaveAreaPath().rfind(m_save.Root(), 0), 0u) << GetSaveAreaPath();
 }
@@ -298,6 +303,27 @@ TEST_F(GameBootTest, KeyTappedThroughTheDriverReadsAsPressedInTheNextFrame)
     EXPECT_FALSE(pressed());
     EXPECT_TRUE(Unit_True(Call_keyboard_check(m_player, nullptr, kRight)));
     m_driver.KeyUp(kRight);
+}
+
+TEST_F(GameBootTest, MouseClickInWindowPixels)
+{
+    constexpr int kLeft = 1, kRight = 2, kDevice = 0;
+    m_driver.MouseClick(30, 40);
+    EXPECT_EQ(g_IOMouseX[kDevice], 30);
+    EXPECT_EQ(g_IOMouseY[kDevice], 40);
+    EXPECT_TRUE(IO_ButtonPressed(kLeft, kDevice));
+    EXPECT_FALSE(IO_ButtonDown(kRight, kDevice));
+    m_game.RunFrames(1);
+    EXPECT_FALSE(IO_ButtonDown(kLeft, kDevice));
+    EXPECT_TRUE(IO_ButtonReleased(kLeft, kDevice));
+
+    m_driver.MouseMove(5, 6);
+    m_driver.MouseDown(1);
+    m_game.RunFrames(2);
+    EXPECT_TRUE(IO_ButtonDown(kRight, kDevice));
+    EXPECT_FALSE(IO_ButtonPressed(kRight, kDevice));
+    EXPECT_EQ(g_IOMouseX[kDevice], 5);
+    m_driver.MouseUp(1);
 }
 
 // A run-time error in a unit ends the process with status 1 and reports its text with the unit's frame: a test sees

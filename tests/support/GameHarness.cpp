@@ -1,6 +1,7 @@
 #include "tests/support/GameHarness.h"
 
 #include "Files/Code/ErrorReport.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/CompiledGameInfo.h"
@@ -67,6 +68,8 @@ bool CGameHarness::BootGame(std::vector<uint8_t> image, int windowWidth, int win
     m_gameFill = true;
     const bool running = Boot(std::move(image), {}, windowWidth, windowHeight);
     if (!m_booted) m_gameFill = false;
+    // The view reports its drawable's size to the runner: the game sees a window of this test's size.
+    if (running) Window_SetPixelSize(windowWidth, windowHeight);
     return running;
 }
 

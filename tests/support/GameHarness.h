@@ -42,7 +42,7 @@ public:
     // Runs the runner's start-up (both phases) on the image; true when the game entered its main loop.
     bool Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth = 64, int windowHeight = 48);
     // The same with the game's own descriptor (the real code table, variable and function names and counts): the
-    // image's code indices name the game's units.
+    // image's code indices name the game's units. The window (as the game reads its size) has the given size.
     bool BootGame(std::vector<uint8_t> image, int windowWidth = 640, int windowHeight = 480);
     // Runs up to n frames; returns how many ran before the run flag was found clear.
     int RunFrames(int n);
