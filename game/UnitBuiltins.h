@@ -1,6 +1,8 @@
 // Thin wrappers of the built-ins the game calls: Call_<name>(self, other, arguments...) calls the built-in through
 // its name record and answers its result. Arguments may be numbers, texts or values. A wrapper links only when its
-// name is listed in game/FunctionNames.inc (the records the runner resolves).
+// name is listed in game/FunctionNames.inc (the records the runner resolves). Where a unit relies on a typed entry
+// point's own behaviour it calls the runner's F_..._Direct function itself (cosine: Unit_Cos); keyboard_check goes
+// through its name record, which answers as the typed entry would.
 #pragma once
 
 #include "game/Unit.h"
