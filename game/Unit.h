@@ -109,7 +109,8 @@ CUnitValue Unit_Get(CInstance* instance, int builtinVar, int index = UNIT_NO_IND
 bool Unit_Set(CInstance* instance, int builtinVar, const RValue& value, int index = UNIT_NO_INDEX);
 
 // Another instance's variables. Target: -3 all, an object index, or an instance id. A read that finds no instance
-// answers undefined, so every equality test on it fails. Writes reach every instance the target denotes.
+// answers undefined, so every equality test on it fails. Writes reach every instance the target denotes; a built-in
+// variable write whose target denotes nobody is the runner's run-time error, a slot write then writes nothing.
 CUnitValue Unit_GetByTarget(int target, int builtinVar, int index = UNIT_NO_INDEX);
 CUnitValue Unit_GetSlotByTarget(int target, int slot, int index = UNIT_NO_INDEX);
 void Unit_SetByTarget(int target, int builtinVar, const RValue& value, int index = UNIT_NO_INDEX);
@@ -187,7 +188,7 @@ bool Unit_TextEquals(const RValue& value, const char* literal);
 // The value read as a real or as a whole number, as built-in arguments are read.
 double Unit_Real(const RValue& value);
 int Unit_Int(const RValue& value);
-// A text built from parts (texts and the text forms of values), e.g. "Kestrova_Save" + `user`.
+// A text built from parts, e.g. "Kestrova_Save" followed by the text of `user`.
 CUnitValue Unit_Text(std::initializer_list<const char*> parts);
 // The text of a string value; "" for any other kind.
 const char* Unit_TextOf(const RValue& value);
