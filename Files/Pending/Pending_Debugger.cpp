@@ -23,3 +23,5 @@ void Profiler_DumpIfRequested() {}
 void Profiler_Shutdown() {}
 
 void Debug_Tick() {}
+
+void Debug_AddTag(int, const char*) {}

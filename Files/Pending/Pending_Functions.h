@@ -2,8 +2,5 @@
 // Placeholder for the general built-in families (game, math, actions, resources, misc, other platforms) until
 // they are built: nothing is registered.
 void InitGameFunctions();
-void InitMathFunctions();
 void InitActionFunctions();
 void InitResourceFunctions();
-void InitMiscFunctions();
-void InitOtherPlatformFunctions();

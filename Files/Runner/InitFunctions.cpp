@@ -3,6 +3,8 @@
 
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Debug.h"
+#include "Files/Function/Function_Families.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Function/Function_SaveGame.h"
@@ -48,7 +50,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitOtherPlatformFunctions, InitLayerFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace
 

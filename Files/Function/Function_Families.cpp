@@ -1,0 +1,20 @@
+#include "Files/Function/Function_Families.h"
+
+#include "Files/Function/Function_Debug.h"
+#include "Files/Function/Function_Event.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_String.h"
+#include "Files/Function/Function_Type.h"
+
+void InitMathFunctions()
+{
+    InitTypeFunctions();
+    InitStringFunctions();
+    InitMathNumberFunctions();
+}
+
+void InitMiscFunctions()
+{
+    InitEventFunctions();
+    InitDebugFunctions();
+}
