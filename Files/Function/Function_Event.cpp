@@ -19,6 +19,7 @@
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
+#include "Files/Variable/VariableCell.h"
 #include "Files/Variable/VariableNames.h"
 
 #include <cmath>
@@ -45,12 +46,32 @@ int ResolveName(TKObjectBase* object, const char* name, bool forWrite)
     return slot >= 0 ? kMemberBase + slot : -1;
 }
 
+// The member cell of a variable id as the interpreter reaches it: the slot array of an object that has one, else the
+// object's variable map (created when writing); null when there is none.
+RValue* MemberCell(TKObjectBase* object, int id, bool create)
+{
+    if (Variable_HasVariables(object)) return Variable_CellOf(object, id);
+    const int slot = id - kMemberBase;
+    if (create) return object->FindOrCreateVar(slot);
+    if (object->m_pVars == nullptr) return nullptr;
+    RValue** found = object->m_pVars->Find(slot);
+    return found != nullptr ? *found : nullptr;
+}
+
+// Reads a variable id of an object: built-ins through their getters, members from their cells.
+bool ReadId(TKObjectBase* object, int id, RValue* out)
+{
+    if (id < kMemberBase) return Variable_GetValue(object, id, ARRAY_NO_INDEX, out);
+    RValue* cell = MemberCell(object, id, false);
+    return cell != nullptr && Array_GetValue(out, cell, ARRAY_NO_INDEX);
+}
+
 // Reads the named variable of an object into out; false when the name resolves to nothing or the value is unset.
 bool ReadSet(TKObjectBase* object, const char* name, RValue* out)
 {
     const int id = ResolveName(object, name, false);
     if (id < 0) return false;
-    if (!Variable_GetValue(object, id, ARRAY_NO_INDEX, out)) return false;
+    if (!ReadId(object, id, out)) return false;
     return out->Kind() != KIND_UNSET;
 }
 
@@ -97,7 +118,8 @@ void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int, RValue* ar
     const int slot = Code_Variable_FindSlot(g_pGlobalObject, name);
     if (slot < 0) return;
     RValue value;
-    if (Variable_Global_GetValue(slot, ARRAY_NO_INDEX, &value) && value.Kind() != KIND_UNSET) result = value;
+    if (Variable_Global_GetValue(kMemberBase + slot, ARRAY_NO_INDEX, &value) && value.Kind() != KIND_UNSET)
+        result = value;
     RValue_Release(&value);
 }
 
@@ -111,7 +133,8 @@ void F_VariableGlobalSet(RValue&, CInstance*, CInstance*, int, RValue* args)
         if (builtin >= GlobalBoundary()) Variable_SetValue(g_pGlobalObject, builtin, ARRAY_NO_INDEX, &args[1]);
         return;
     }
-    Variable_Global_SetValue(Code_Variable_FindOrAddSlot(g_pGlobalObject, name), ARRAY_NO_INDEX, &args[1]);
+    Variable_Global_SetValue(kMemberBase + Code_Variable_FindOrAddSlot(g_pGlobalObject, name), ARRAY_NO_INDEX,
+                             &args[1]);
 }
 
 void F_VariableInstanceExists(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
@@ -149,7 +172,11 @@ void F_VariableInstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (instance == nullptr) return;
     TKObjectBase* object = Instance_AsObject(instance);
     const int id = ResolveName(object, TKGS(args, 1), true);
-    if (id >= 0) Variable_SetValue(object, id, ARRAY_NO_INDEX, &args[2]);
+    if (id < 0) return;
+    if (id < kMemberBase)
+        Variable_SetValue(object, id, ARRAY_NO_INDEX, &args[2]);
+    else if (RValue* cell = MemberCell(object, id, true))
+        Array_SetValue(cell, &args[2], ARRAY_NO_INDEX);
 }
 
 void F_VariableInstanceGetNames(RValue& result, CInstance*, CInstance*, int, RValue* args)

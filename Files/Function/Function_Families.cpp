@@ -1,5 +1,6 @@
 #include "Files/Function/Function_Families.h"
 
+#include "Files/Function/Function_Date.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Event.h"
 #include "Files/Function/Function_Math.h"
@@ -16,5 +17,6 @@ void InitMathFunctions()
 void InitMiscFunctions()
 {
     InitEventFunctions();
+    InitDateFunctions();
     InitDebugFunctions();
 }

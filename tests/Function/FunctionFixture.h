@@ -24,10 +24,14 @@ struct Arg
     Arg(int v) : value(MakeReal(v)) {}
     Arg(const char* text) : value(MakeString(text)) {}
     Arg(const RValue& v) : value(v) {}
+    // Copies take a counted reference, and each copy releases its own.
+    Arg(const Arg& other) : value(other.value) {}
+    Arg& operator=(const Arg&) = delete;
+    ~Arg() { RValue_Release(&value); }
     RValue value;
 };
 
-class FunctionTest : public ::testing::Test
+template <typename Base> class FunctionTestOn : public Base
 {
 protected:
     static void SetUpTestSuite()
@@ -48,6 +52,8 @@ protected:
     {
         for (RValue& r : m_results)
             RValue_Release(&r);
+        m_results.clear();
+        Base::TearDown();
     }
 
     // The built-in's result; the fixture releases it (and the string arguments) at the end of the test.
@@ -57,6 +63,7 @@ protected:
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
         std::vector<RValue> args;
+        args.reserve(arguments.size());
         for (Arg& a : arguments)
             args.push_back(a.value);
         RValue result = MakeKind(KIND_UNDEFINED);
@@ -68,8 +75,6 @@ protected:
         }
         for (RValue& a : args)
             RValue_Release(&a);
-        for (Arg& a : arguments)
-            RValue_Release(&a.value);
         m_results.push_back(result);
         RValue_Release(&result);
         return m_results.back();
@@ -91,3 +96,5 @@ protected:
 
     std::deque<RValue> m_results;
 };
+
+using FunctionTest = FunctionTestOn<::testing::Test>;
