@@ -3,9 +3,12 @@
 #include "Files/Function/Function_Date.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Event.h"
+#include "Files/Function/Function_External.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_String.h"
 #include "Files/Function/Function_Type.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/HeaderChunk.h"
 
 void InitMathFunctions()
 {
@@ -19,4 +22,6 @@ void InitMiscFunctions()
     InitEventFunctions();
     InitDateFunctions();
     InitDebugFunctions();
+    // Without Steam only: the Steam build offers no external calls.
+    if (!g_bSteam && !g_GameHeader.steam) InitExternalFunctions();
 }
