@@ -4,6 +4,8 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
 #include "Files/Variable/GlobalVariables.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Runner/HeaderChunk.h"
 
 #include <string>
 
@@ -66,6 +68,7 @@ void Command_GameEnd()
 void Command_GameRestart()
 {
     RoomChangeCode = ROOM_CHANGE_RESTART;
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(2, "Game restarted");
 }
 
 void F_GameEnd_Direct()

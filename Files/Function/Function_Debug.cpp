@@ -6,6 +6,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/CallStack.h"
+#include "Files/Code/VMVariableRef.h"
 #include "Files/Function/Function_Result.h"
 #include "Files/Function/Function_Type.h"
 #include "Files/Pending/Pending_Debugger.h"
@@ -17,11 +18,9 @@
 
 #include <cstring>
 
-bool BadReferenceSwitch = false;
-
 void Debug_TagIfAllowed(const char* text)
 {
-    if (g_bNewFormatData && g_GameHeader.data != nullptr && g_GameHeader.data[0] == 0) Debug_AddTag(1, text);
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(1, "%s", text);
 }
 
 namespace

@@ -5,11 +5,6 @@
 void InitDebugFunctions();
 void InitWin8Functions();
 
-// The interpreter's bad-reference tolerance ("VMBadRefsIgnore" sets it, "VMBadRefsCrash" clears it): while set, a
-// store through a value that is neither an object nor an array does nothing, and a call of a value that is not
-// callable calls nothing.
-extern bool BadReferenceSwitch;
-
-// Records the text in the debugger's tag list when the game data allows it (new-format data whose header's debug
-// byte is clear).
+// Records the text in the debugger's tag list (category 1) when the game data allows debugger features (new-format
+// data whose header's first byte is clear).
 void Debug_TagIfAllowed(const char* text);

@@ -3,12 +3,17 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Base/RValueOperators.h"
+#include "Files/Base/ScriptRef.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Function/Function_Result.h"
+#include "Files/Object/InstanceIterator.h"
+#include "Files/Object/ObjectAccess.h"
+#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_ValueCompare.h"
+#include "Files/Script/Script.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdio>
@@ -16,6 +21,9 @@
 
 namespace
 {
+// Bit of a method's function number that names a registered built-in (its low 24 bits the index).
+constexpr int32_t kBuiltinMethodBit = 1 << 24;
+
 template <uint32_t kind> void F_IsKind(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     Result_SetReal(result, args[0].kind == kind ? 1.0 : 0.0);
@@ -287,6 +295,43 @@ char* RValue_ToNewText(const RValue* value)
     char* end = start;
     RValue_AppendText(&start, &end, &capacity, value);
     return start;
+}
+
+int Value_IsCallable(const RValue* value)
+{
+    return value->kind == KIND_OBJECT && JS_IsCallable(value) ? 1 : 0;
+}
+
+void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue* target, RValue* function)
+{
+    if (JS_IsCallable(function))
+    {
+        result = *function;
+        return;
+    }
+    const int32_t index = RValue_ToInt32(function);
+    if ((index & kBuiltinMethodBit) != 0)
+    {
+        const int builtin = index & (kBuiltinMethodBit - 1);
+        if (builtin < g_BuiltinCount)
+            JS_NewNativeFunction(&result, g_pBuiltins[builtin].function, g_pBuiltins[builtin].argCount);
+        return;
+    }
+    CScript* script = Script_FindByCodeIndex(index);
+    if (script == nullptr) return;
+    CInstanceIterator it(RValue_ToInt32(target), self, other, false);
+    CInstance* bound = it.Get();
+    RValue_Release(&result);
+    RValue_NewScriptRef(&result);
+    auto* method = static_cast<CScriptRef*>(result.pObj);
+    // A script without a code object is reached through its compiled entry, which the script record holds.
+    method->m_pScript = script;
+    if (bound != nullptr)
+    {
+        method->m_boundThis.pObj = Instance_AsObject(bound);
+        method->m_boundThis.flags = 0;
+        method->m_boundThis.kind = KIND_OBJECT;
+    }
 }
 
 void InitTypeFunctions()

@@ -24,4 +24,4 @@ void Profiler_Shutdown() {}
 
 void Debug_Tick() {}
 
-void Debug_AddTag(int, const char*) {}
+void Debug_AddTag(int, const char*, ...) {}

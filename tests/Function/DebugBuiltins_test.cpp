@@ -2,6 +2,7 @@
 #include "Function/FunctionFixture.h"
 
 #include "Files/Base/ObjectBase.h"
+#include "Files/Code/VMVariableRef.h"
 #include "Files/Pending/Pending_DebugOverlay.h"
 
 #include <cstdarg>

@@ -3,6 +3,7 @@
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/RValueOperators.h"
+#include "Files/Base/ScriptRef.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Function/Function_Type.h"
 #include "Files/Support/MemoryManager.h"
@@ -168,4 +169,25 @@ TEST_F(TypeBuiltins, ArrayEqualsAndCopy)
     Call("array_equals", {dest, 1});
     EXPECT_TRUE(errors.Contains("array_equals :: argument 1 is not an array"));
     errors.Clear();
+}
+
+TEST_F(TypeBuiltins, MethodsOfBuiltinsAndScripts)
+{
+    int abs = -1;
+    ASSERT_TRUE(Builtin_FindByName("abs", &abs));
+    RValue target = MakeReal(-1);
+    RValue function = MakeReal((1 << 24) | abs);
+    RValue method = MakeKind(KIND_UNDEFINED);
+    Method_Make(method, nullptr, nullptr, &target, &function);
+    ASSERT_EQ(method.Kind(), KIND_OBJECT);
+    EXPECT_EQ(static_cast<CScriptRef*>(method.pObj)->m_pNativeFunc, g_pBuiltins[abs].function);
+    RValue_Release(&method);
+
+    RValue beyond = MakeReal((1 << 24) | 0xFFFFFF);
+    Method_Make(method, nullptr, nullptr, &target, &beyond);
+    EXPECT_EQ(method.Kind(), KIND_UNDEFINED) << "an index beyond the registry";
+    RValue noScript = MakeReal(123456);
+    Method_Make(method, nullptr, nullptr, &target, &noScript);
+    EXPECT_EQ(method.Kind(), KIND_UNDEFINED) << "a code index that names no script";
+    EXPECT_EQ(Value_IsCallable(&target), 0);
 }
