@@ -281,8 +281,16 @@ void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args)
     {
         if ((n & 0x7F) != 0) out += static_cast<char>(n & 0x7F);
     }
-    else
+    else if (n < 2048)
         AppendChar(out, static_cast<uint32_t>(n));
+    else
+    {
+        // Always three bytes of the low 16 bits, even when they would fit in fewer.
+        const uint32_t c = static_cast<uint32_t>(n) & 0xFFFF;
+        out += static_cast<char>(0xE0 + ((c >> 12) & 0x0F));
+        out += static_cast<char>(0x80 + ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 + (c & 0x3F));
+    }
     Result_SetString(result, out.c_str());
 }
 

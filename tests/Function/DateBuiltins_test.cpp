@@ -1,6 +1,6 @@
 // Date values: creation under UTC and local time, validity, steps, parts, weeks and year positions, spans,
 // comparisons, texts and the 1970 boundary.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 
 #include "Files/Function/Function_Date.h"
 
@@ -8,7 +8,7 @@
 
 namespace
 {
-class DateBuiltins : public FunctionTest
+class DateBuiltins : public MathMiscTest
 {
 protected:
     void SetUp() override { Call("date_set_timezone", {1}); }
@@ -17,7 +17,7 @@ protected:
         Call("date_set_timezone", {0});
         setenv("TZ", "UTC", 1);
         tzset();
-        FunctionTest::TearDown();
+        MathMiscTest::TearDown();
     }
 
     double Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)

@@ -1,5 +1,5 @@
 // show_debug_message in pieces, the debug commands, the overlay bit, the do-nothing names and the Windows 8 stubs.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/VMVariableRef.h"
@@ -26,7 +26,7 @@ struct SRecordingConsole : tagIConsole
     std::vector<std::string> pieces;
 };
 
-class DebugBuiltins : public FunctionTest
+class DebugBuiltins : public MathMiscTest
 {
 protected:
     void SetUp() override
@@ -42,7 +42,7 @@ protected:
         DebugConsole = m_savedDebug;
         BadReferenceSwitch = false;
         ObjectBase_SetTraceEnabled(false);
-        FunctionTest::TearDown();
+        MathMiscTest::TearDown();
     }
 
     SRecordingConsole m_console;

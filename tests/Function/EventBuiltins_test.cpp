@@ -1,6 +1,6 @@
 // event_user and event_inherited through parent chains, the variable_global and variable_instance rules, alarms
 // and the game speed in both units.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 #include "tests/Object/ObjectFixture.h"
 
 #include "Files/Base/ValueArray.h"
@@ -28,7 +28,7 @@ void Unit_Record(CInstance* self, CInstance*)
     g_Runs.push_back({self, g_CurrentEventObject, g_CurrentEventType, g_CurrentEventSubType});
 }
 
-class EventBuiltins : public FunctionTestOn<ObjectModelTest>
+class EventBuiltins : public MathMiscTestOn<ObjectModelTest>
 {
 protected:
     void SetUp() override
@@ -55,7 +55,7 @@ protected:
         Code_FreeList();
         g_CurrentEventObject = -1;
         FrameTimer_SetFPS(&g_GameSpeedTimer, 0);
-        FunctionTestOn<ObjectModelTest>::TearDown();
+        MathMiscTestOn<ObjectModelTest>::TearDown();
     }
 
     SCodeEntry m_Codes[2] = {};

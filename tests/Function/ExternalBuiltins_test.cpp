@@ -1,6 +1,6 @@
 // external_define and external_call into a library built in the tree: argument checks, real and string arguments
 // and results, calls after external_free, and a library placed in the save area refused.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/Paths.h"
@@ -12,7 +12,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class ExternalBuiltins : public FunctionTest
+class ExternalBuiltins : public MathMiscTest
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
         Runner_ForgetWorkingDirectory();
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
-        FunctionTest::TearDown();
+        MathMiscTest::TearDown();
     }
 
     fs::path m_root;
@@ -82,7 +82,7 @@ TEST_F(ExternalBuiltins, DefinitionChecks)
 {
     struct
     {
-        std::vector<Arg> args;
+        std::vector<MathMiscArg> args;
         const char* message;
     } cases[] = {
         {{"tkext", "ext_add", 0, 0}, "Wrong number of arguments to external_define()"},

@@ -1,6 +1,6 @@
 // The GIF recorder on a real surface: a three-frame recording saved and read back with giflib (palette, pixels,
 // delays, the looping block), and slots freed by saving.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 #include "Graphics/DrawFixture.h"
 #include "support/GLTestDevice.h"
 
@@ -24,7 +24,7 @@ public:
 
 const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new GifEnvironment);
 
-class GifRecorder : public FunctionTestOn<DrawGL>
+class GifRecorder : public MathMiscTestOn<DrawGL>
 {
 protected:
     void TearDown() override
@@ -32,14 +32,14 @@ protected:
         while (GR_Surface_StackLength() > 0)
             GR_Surface_ResetTarget();
         GR_Surface_FreeAll();
-        FunctionTestOn<DrawGL>::TearDown();
+        MathMiscTestOn<DrawGL>::TearDown();
     }
 
-    double Run(void (*operation)(RValue&, CInstance*, CInstance*, int, RValue*), std::vector<Arg> arguments)
+    double Run(void (*operation)(RValue&, CInstance*, CInstance*, int, RValue*), std::vector<MathMiscArg> arguments)
     {
         std::vector<RValue> args;
         args.reserve(arguments.size());
-        for (Arg& a : arguments)
+        for (MathMiscArg& a : arguments)
             args.push_back(a.value);
         RValue result = MakeKind(KIND_UNDEFINED);
         operation(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());

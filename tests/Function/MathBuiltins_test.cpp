@@ -1,6 +1,6 @@
 // The numeric built-ins: rounding, the single-precision trigonometry cut, variadic min/max/median/choose, random
 // draws and seeds, directions, lengthdir, angle differences, the epsilon and the typed entries.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 
 #include "Files/Base/RValueOperators.h"
 #include "Files/Function/Function_Math.h"
@@ -10,13 +10,13 @@
 
 namespace
 {
-class MathBuiltins : public FunctionTest
+class MathBuiltins : public MathMiscTest
 {
 protected:
     void TearDown() override
     {
         g_MathEpsilon = 1e-10;
-        FunctionTest::TearDown();
+        MathMiscTest::TearDown();
     }
 };
 } // namespace
@@ -26,7 +26,7 @@ TEST_F(MathBuiltins, RoundingAndElementaryFunctions)
     struct
     {
         const char* name;
-        std::vector<Arg> args;
+        std::vector<MathMiscArg> args;
         double expected;
     } cases[] = {
         {"round", {2.5}, 2},

@@ -1,5 +1,5 @@
 // The UTF-8 routines and the string built-ins on multi-byte text, positions from 1 and their edge cases.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 
 #include "Files/Font/TextCodec.h"
 #include "Files/Function/Function_String.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-class StringBuiltins : public FunctionTest
+class StringBuiltins : public MathMiscTest
 {
 };
 
@@ -83,6 +83,7 @@ TEST_F(StringBuiltins, LengthsAndCharacterCodes)
     EXPECT_EQ(Text("chr", {233}), "\xC3\xA9");
     EXPECT_EQ(Text("chr", {0x20AC}), kEuro);
     EXPECT_EQ(Text("chr", {0}), "");
+    EXPECT_EQ(Text("chr", {0x10041}), "\xE0\x81\x81") << "three bytes of the low 16 bits";
     EXPECT_EQ(Text("chr", {-191}), "A") << "negative values keep their low 7 bits";
     EXPECT_EQ(Real("ord", {kEuro}), 8364);
     EXPECT_EQ(Real("ord", {""}), 0);
@@ -97,7 +98,7 @@ TEST_F(StringBuiltins, CopyCharAndByteAccess)
     struct
     {
         const char* name;
-        std::vector<Arg> args;
+        std::vector<MathMiscArg> args;
         const char* expected;
     } texts[] = {
         {"string_copy", {"hello", 0, 2}, "he"},
@@ -141,7 +142,7 @@ TEST_F(StringBuiltins, EditsSearchesAndReplacements)
     struct
     {
         const char* name;
-        std::vector<Arg> args;
+        std::vector<MathMiscArg> args;
         const char* expected;
     } texts[] = {
         {"string_delete", {"abcdef", 3, 100}, "ab"},

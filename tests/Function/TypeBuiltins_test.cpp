@@ -1,5 +1,5 @@
 // Kind tests, typeof, the conversions, string_format and the array built-ins.
-#include "Function/FunctionFixture.h"
+#include "Function/MathMiscFixture.h"
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/RValueOperators.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-class TypeBuiltins : public FunctionTest
+class TypeBuiltins : public MathMiscTest
 {
 protected:
     // A new array value of reals, held by the fixture and released at the end.
@@ -32,7 +32,7 @@ protected:
         for (RValue& a : m_arrays)
             RValue_Release(&a);
         g_MathEpsilon = 1e-10;
-        FunctionTest::TearDown();
+        MathMiscTest::TearDown();
     }
 
     std::deque<RValue> m_arrays;

@@ -18,20 +18,20 @@
 #include <vector>
 
 // One argument: a real or a text.
-struct Arg
+struct MathMiscArg
 {
-    Arg(double v) : value(MakeReal(v)) {}
-    Arg(int v) : value(MakeReal(v)) {}
-    Arg(const char* text) : value(MakeString(text)) {}
-    Arg(const RValue& v) : value(v) {}
+    MathMiscArg(double v) : value(MakeReal(v)) {}
+    MathMiscArg(int v) : value(MakeReal(v)) {}
+    MathMiscArg(const char* text) : value(MakeString(text)) {}
+    MathMiscArg(const RValue& v) : value(v) {}
     // Copies take a counted reference, and each copy releases its own.
-    Arg(const Arg& other) : value(other.value) {}
-    Arg& operator=(const Arg&) = delete;
-    ~Arg() { RValue_Release(&value); }
+    MathMiscArg(const MathMiscArg& other) : value(other.value) {}
+    MathMiscArg& operator=(const MathMiscArg&) = delete;
+    ~MathMiscArg() { RValue_Release(&value); }
     RValue value;
 };
 
-template <typename Base> class FunctionTestOn : public Base
+template <typename Base> class MathMiscTestOn : public Base
 {
 protected:
     static void SetUpTestSuite()
@@ -57,14 +57,14 @@ protected:
     }
 
     // The built-in's result; the fixture releases it (and the string arguments) at the end of the test.
-    const RValue& Call(const char* name, std::vector<Arg> arguments = {}, CInstance* self = nullptr,
+    const RValue& Call(const char* name, std::vector<MathMiscArg> arguments = {}, CInstance* self = nullptr,
                        CInstance* other = nullptr)
     {
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
         std::vector<RValue> args;
         args.reserve(arguments.size());
-        for (Arg& a : arguments)
+        for (MathMiscArg& a : arguments)
             args.push_back(a.value);
         RValue result = MakeKind(KIND_UNDEFINED);
         if (id >= 0)
@@ -80,14 +80,14 @@ protected:
         return m_results.back();
     }
 
-    double Real(const char* name, std::vector<Arg> arguments = {})
+    double Real(const char* name, std::vector<MathMiscArg> arguments = {})
     {
         const RValue& r = Call(name, std::move(arguments));
         EXPECT_TRUE(r.Kind() == KIND_REAL || r.Kind() == KIND_BOOL) << name << " gave kind " << r.Kind();
         return r.val;
     }
 
-    std::string Text(const char* name, std::vector<Arg> arguments = {})
+    std::string Text(const char* name, std::vector<MathMiscArg> arguments = {})
     {
         const RValue& r = Call(name, std::move(arguments));
         EXPECT_EQ(r.Kind(), KIND_STRING) << name;
@@ -97,4 +97,4 @@ protected:
     std::deque<RValue> m_results;
 };
 
-using FunctionTest = FunctionTestOn<::testing::Test>;
+using MathMiscTest = MathMiscTestOn<::testing::Test>;
