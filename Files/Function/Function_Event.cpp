@@ -61,6 +61,8 @@ RValue* MemberCell(TKObjectBase* object, int id, bool create)
 // Reads a variable id of an object: built-ins through their getters, members from their cells.
 bool ReadId(TKObjectBase* object, int id, RValue* out)
 {
+    // An instance built-in has nothing to read on an object that is no instance (the global object).
+    if (id < GlobalBoundary() && Instance_FromObject(object) == nullptr) return false;
     if (id < kMemberBase) return Variable_GetValue(object, id, ARRAY_NO_INDEX, out);
     RValue* cell = MemberCell(object, id, false);
     return cell != nullptr && Array_GetValue(out, cell, ARRAY_NO_INDEX);

@@ -112,6 +112,7 @@ TEST_F(EventBuiltins, GlobalVariablesByName)
     for (const char* name : {"x", "async_load", "delta_time"})
     {
         EXPECT_EQ(Call("variable_global_get", {name}).Kind(), KIND_UNDEFINED) << name;
+        EXPECT_EQ(Real("variable_global_exists", {name}), 0) << name;
         Call("variable_global_set", {name, 5});
     }
     EXPECT_NE(Call("variable_global_get", {"room_speed"}).Kind(), KIND_UNDEFINED);
