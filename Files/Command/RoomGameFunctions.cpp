@@ -30,11 +30,6 @@ void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     Command_GameRestart();
 }
-// screen_save(file name): the window's back buffer as a PNG file.
-void F_ScreenSave(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    Command_ScreenSave(TKGS(args, 0));
-}
 } // namespace
 
 void Command_RegisterRoomGameFunctions()
@@ -45,5 +40,4 @@ void Command_RegisterRoomGameFunctions()
     Builtin_Register("room_restart", F_RoomRestart, 0, false);
     Builtin_Register("game_end", F_GameEnd, 0, false);
     Builtin_Register("game_restart", F_GameRestart, 0, false);
-    Builtin_Register("screen_save", F_ScreenSave, 1, false);
 }

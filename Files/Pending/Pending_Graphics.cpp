@@ -37,7 +37,6 @@ void Pending_Graphics_ShowMessage(const char* text)
 {
     std::fprintf(stderr, "%s\n", text);
 }
-void Pending_Graphics_PlatformReset() {}
 
 uint32_t Pending_Graphics_FrameCounter()
 {
@@ -49,9 +48,7 @@ void GR_InitTextureStages() {}
 void GR_PrepareGraphicsState() {}
 void InitCameraFunctions() {}
 void Init3DFunctions() {}
-void InitGraphicFunctions() {}
 void InitVertexFormatFunctions() {}
-void Draw_FreeState() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
 

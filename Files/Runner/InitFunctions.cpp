@@ -1,7 +1,7 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
-#include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
@@ -33,7 +33,7 @@ const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
     {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitCollisionFunctions, InitSaveGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
+    {"Graphic..", {InitGraphicFunctions}},
     {"Action..", {InitActionFunctions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},
