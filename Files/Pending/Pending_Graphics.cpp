@@ -1,5 +1,8 @@
 #include "Files/Pending/Pending_Graphics.h"
 
+#include "Files/Function/Function_GPU.h"
+#include "Files/Runner/HeaderChunk.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -47,7 +50,11 @@ void GR_InitCircleTables() {}
 void GR_InitTextureStages() {}
 void GR_PrepareGraphicsState() {}
 void InitCameraFunctions() {}
-void Init3DFunctions() {}
+// Until the 3D group is built, its registration holds only the GPU-state rows.
+void Init3DFunctions()
+{
+    GPU_RegisterBuiltins(g_bNewFormatData);
+}
 void InitVertexFormatFunctions() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
