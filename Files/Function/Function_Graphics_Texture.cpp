@@ -7,6 +7,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-int32_t s_TextureGlobalScale = 1;
-
 void SetTextureValue(RValue& result, intptr_t id)
 {
     RValue_Release(&result);
@@ -190,7 +189,7 @@ void F_TextureGlobalScale(RValue&, CInstance*, CInstance*, int, RValue* args)
         VM_Error("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
         return; // an invalid scale is never stored, even when a debugger lets the run go on
     }
-    s_TextureGlobalScale = scale;
+    g_TextureGlobalScale = scale;
 }
 
 const SGraphicsBuiltinRow kRows[] = {
@@ -222,5 +221,5 @@ void GraphicsTexture_RegisterBuiltins()
 
 int32_t Graphics_GetTextureGlobalScale()
 {
-    return s_TextureGlobalScale;
+    return g_TextureGlobalScale;
 }

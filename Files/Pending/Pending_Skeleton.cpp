@@ -72,6 +72,11 @@ void Skeleton_RegisterBuiltins()
     Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
 }
 
+bool Pending_Skeleton_LoadFromFile(CSprite*, const char*)
+{
+    return false;
+}
+
 bool Pending_Vector_ShapeCollision(const CSprite*, int, float, float, float, float, float, float, float)
 {
     return false;

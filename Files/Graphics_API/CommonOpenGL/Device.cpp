@@ -421,6 +421,16 @@ bool Start_Frame()
     return true;
 }
 
+namespace
+{
+uint32_t s_FrameNumber = 0;
+} // namespace
+
+uint32_t GR_D3D_GetFrameNumber()
+{
+    return s_FrameNumber;
+}
+
 bool End_Frame(bool present)
 {
     if (!s_Device.initialised) return false;
@@ -435,6 +445,7 @@ bool End_Frame(bool present)
         s_Device.inFrame = false;
     }
     if (present) s_Device.presentRequested = true;
+    ++s_FrameNumber;
     s_Device.endFrameMicros = NowMicros() - start;
     Pending_Graphics_ProfilerPop();
     return true;
