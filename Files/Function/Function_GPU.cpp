@@ -641,6 +641,7 @@ void F_DrawTextureFlush(RValue& r, CInstance*, CInstance*, int, RValue*)
 {
     GR_Batch_Flush();
     GR_Texture_FlushAll(false);
+    Graphics_AddDebugTag("Flushed all textures");
     Graphics_SetReal(r, 0);
 }
 void F_DrawEnableAlphaBlend(RValue&, CInstance*, CInstance*, int, RValue* args)

@@ -6,10 +6,15 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Font/TextBuiltins.h"
+#include "Files/Pending/Pending_DebugTags.h"
 #include "Files/Pending/Pending_Skeleton.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
+
+#include <cstdarg>
+#include <cstdio>
 
 void Graphics_RegisterRows(const SGraphicsBuiltinRow* rows, int count)
 {
@@ -42,6 +47,17 @@ float Graphics_RoomHeight()
 uint32_t Graphics_ColourArg(RValue* args, int index)
 {
     return static_cast<uint32_t>(TKGI32(args, index));
+}
+
+void Graphics_AddDebugTag(const char* format, ...)
+{
+    if (!g_bNewFormatData || g_GameHeader.debugOff) return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Debug_AddTag(4, text);
 }
 
 void Graphics_SetReal(RValue& result, double value)

@@ -42,6 +42,8 @@ float Graphics_RoomWidth();
 float Graphics_RoomHeight();
 // A colour argument: the 32-bit integer reading of the value.
 uint32_t Graphics_ColourArg(RValue* args, int index);
+// A debugger tag of category 4 (graphics): sent only with new-format data whose header keeps debugging on.
+void Graphics_AddDebugTag(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Releases the result and makes it the real value.
 void Graphics_SetReal(RValue& result, double value);
 
@@ -50,9 +52,6 @@ bool Graphics_GetSwfAA();
 float Graphics_GetSwfAALevel();
 // The window-visible flag of window_get_visible.
 uint8_t Graphics_GetWindowVisible();
-
-// The surface depth switch (surface_depth_disable): whether new surfaces get a depth buffer.
-bool GR_Surface_GetDepthEnabled();
 
 // The texture global scale read by the image loaders: a positive power of two, 1 at start.
 int32_t Graphics_GetTextureGlobalScale();

@@ -23,7 +23,6 @@ namespace
 {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kMaxSurfaceSize = 8192;
-bool s_SurfaceDepth = true;
 
 // The surface of an id, reported when there is none.
 SSurface* CheckedSurface(int id)
@@ -43,6 +42,7 @@ void CreateSurface(RValue& result, int w, int h, int kind, bool special)
     }
     const int id =
         special ? GR_Surface_CreateFormat(w, h, -1, kind == 1 || kind == 2 ? kind : 4) : GR_Surface_Create(w, h, -1);
+    Graphics_AddDebugTag("Create %ix%i surface (id %i)", w, h, id);
     Graphics_SetReal(result, id);
 }
 void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
@@ -77,11 +77,15 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int, RValue* args)
         Error_ReportWithContext("Surface does not exist", false);
         return;
     }
-    if (GR_Surface_Resize(id, w, h)) Graphics_SetReal(result, 1);
+    if (!GR_Surface_Resize(id, w, h)) return;
+    Graphics_SetReal(result, 1);
+    Graphics_AddDebugTag("Resize surface to %ix%i (id %i)", w, h, id);
 }
 void F_SurfaceFree(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    GR_Surface_Free(TKGI32(args, 0), false);
+    const int id = TKGI32(args, 0);
+    GR_Surface_Free(id, false);
+    Graphics_AddDebugTag("Free surface (id %i)", id);
 }
 void F_SurfaceExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
@@ -117,11 +121,11 @@ void F_SurfaceResetTarget(RValue& result, CInstance*, CInstance*, int, RValue*)
 }
 void F_SurfaceDepthDisable(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    s_SurfaceDepth = !TKGB(args, 0);
+    GR_Surface_SetDepthEnabled(!TKGB(args, 0));
 }
 void F_SurfaceGetDepthDisable(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    Graphics_SetReal(result, s_SurfaceDepth ? 0 : 1);
+    Graphics_SetReal(result, GR_Surface_GetDepthEnabled() ? 0 : 1);
 }
 void F_ShaderEnableCornerId(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
@@ -330,9 +334,4 @@ void GraphicsSurface_RegisterBuiltins()
 bool F_SurfaceSetTarget_Direct(int id)
 {
     return GR_Surface_SetTarget(0, id);
-}
-
-bool GR_Surface_GetDepthEnabled()
-{
-    return s_SurfaceDepth;
 }

@@ -109,6 +109,12 @@ public:
     // One picture cut into frames of width / frames pixels.
     void LoadStrip(const uint8_t* rgba, int width, int height, bool transparent, bool smooth, int frames,
                    bool keepAlpha);
+    // One frame made from a captured picture of 32-bit words (sprite_create_from_screen / _surface).
+    void CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent, bool smooth,
+                          bool preload, int xOrigin, int yOrigin, bool keepAlpha);
+    // A further frame from a captured picture, stretched to the sprite's size (sprite_add_from_screen / _surface).
+    void AddFrameFromBitmap(const uint32_t* pixels, int width, int height, bool transparent, bool smooth,
+                            bool keepAlpha);
     // Appends the source's frame bitmaps stretched to this sprite's size (sprite_merge).
     void Merge(const CSprite& source);
     // Each frame's alpha becomes at most the grey level of the source frame of the same number (wrapped).

@@ -32,13 +32,14 @@ bool EndsWithJson(const char* path)
     return true;
 }
 
-// The image options of a frame bitmap: without keep alpha the picture is made opaque, then with transparent every
-// pixel of the bottom-left pixel's colour becomes fully transparent.
-void ApplyOptions(Pixels& px, int width, int height, bool transparent, bool keepAlpha)
+// The image options of a frame bitmap: unless opaque is false the picture is made opaque, then with transparent
+// every pixel of the bottom-left pixel's colour becomes fully transparent.
+void RemoveBackground(Pixels& px, int width, int height, bool opaque, bool transparent)
 {
-    if (keepAlpha || px.empty()) return;
-    for (uint32_t& p : px)
-        p |= 0xFF000000u;
+    if (px.empty()) return;
+    if (opaque)
+        for (uint32_t& p : px)
+            p |= 0xFF000000u;
     if (!transparent) return;
     const uint32_t key = px[static_cast<size_t>(height - 1) * static_cast<size_t>(width)] & 0xFFFFFFu;
     for (uint32_t& p : px)
@@ -150,7 +151,12 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int width, int height, int fra
 void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transparent, bool smooth, int frames,
                         bool keepAlpha)
 {
+    // The table's name and index of the sprite stay.
+    const char* name = m_pName;
+    const int32_t index = m_index;
     Clear();
+    m_pName = name;
+    m_index = index;
     m_bTransparent = transparent;
     m_bSmooth = smooth;
     if (rgba == nullptr || width < 1 || height < 1)
@@ -165,7 +171,8 @@ void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transpa
     m_height = height;
     Pixels picture(static_cast<size_t>(width) * static_cast<size_t>(height));
     std::memcpy(picture.data(), rgba, picture.size() * sizeof(uint32_t));
-    ApplyOptions(picture, width, height, transparent, keepAlpha);
+    // A picture that keeps its alpha gets no background removal.
+    if (!keepAlpha) RemoveBackground(picture, width, height, true, transparent);
     for (int i = 0; i < frames; ++i)
     {
         if (frameWidth < 1)
@@ -176,6 +183,59 @@ void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transpa
         const Pixels frame = Part(picture.data(), width, i * frameWidth, 0, frameWidth, height);
         m_frameBitmaps.push_back(Pending_Bitmap32Create(frameWidth, height, frame.data()));
     }
+}
+
+void CSprite::CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent,
+                               bool smooth, bool preload, int xOrigin, int yOrigin, bool keepAlpha)
+{
+    const char* name = m_pName;
+    const int32_t index = m_index;
+    Clear();
+    m_pName = name;
+    m_index = index;
+    if (pixels == nullptr || width < 1 || height < 1) return;
+    m_numFrames = 1;
+    m_width = width;
+    m_height = height;
+    m_bboxMode = 0;
+    m_bTransparent = transparent;
+    m_bSmooth = smooth;
+    m_bPreload = preload;
+    m_bPrecise = precise;
+    m_xOrigin = xOrigin;
+    m_yOrigin = yOrigin;
+    Pixels frame(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    RemoveBackground(frame, width, height, !keepAlpha, transparent);
+    m_frameBitmaps.push_back(Pending_Bitmap32Create(width, height, frame.data()));
+    ComputeRadius();
+    CreateTextures();
+    CreatePageEntries();
+    ComputeBoundingBox();
+    CreateMasks();
+}
+
+void CSprite::AddFrameFromBitmap(const uint32_t* pixels, int width, int height, bool transparent, bool smooth,
+                                 bool keepAlpha)
+{
+    if (!HasOwnFrames() || static_cast<int>(m_frameBitmaps.size()) < m_numFrames) return;
+    if (pixels == nullptr || width < 1 || height < 1) return;
+    if (m_numFrames == 0)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    m_bTransparent = transparent;
+    m_bSmooth = smooth;
+    Pixels frame(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    RemoveBackground(frame, width, height, !keepAlpha, transparent);
+    const Pixels stretched = Stretch(frame.data(), width, height, m_width, m_height);
+    m_frameBitmaps.push_back(Pending_Bitmap32Create(m_width, m_height, stretched.data()));
+    ++m_numFrames;
+    FreePageEntries();
+    CreateTextures();
+    CreatePageEntries();
+    ComputeBoundingBox();
+    CreateMasks();
 }
 
 void CSprite::CreateTextures()

@@ -9,6 +9,7 @@
 
 #include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/Surface.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Room/RoomDraw.h"
@@ -426,9 +427,21 @@ TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
     EXPECT_TRUE(errors.Contains("surface_create_ext() not supported"));
     CallReal("surface_getpixel", {777, 0, 0});
     EXPECT_TRUE(errors.Contains("Trying to use non-existing surface."));
+    // Surfaces made after surface_depth_disable have no depth buffer; those made before keep theirs.
     CallReal("surface_depth_disable", {1});
     EXPECT_EQ(CallReal("surface_get_depth_disable"), 1);
+    const int flat = static_cast<int>(CallReal("surface_create", {8, 8}));
     CallReal("surface_depth_disable", {0});
+    EXPECT_EQ(CallReal("surface_get_depth_disable"), 0);
+    for (int id : {a, flat})
+    {
+        CallReal("surface_set_target", {double(id)});
+        CallReal("draw_clear", {255});
+        CallReal("surface_reset_target");
+    }
+    EXPECT_NE(GR_Texture_GetGLTexture(GR_Surface_GetTexture(a))->depthBuffer, -1);
+    EXPECT_EQ(GR_Texture_GetGLTexture(GR_Surface_GetTexture(flat))->depthBuffer, -1);
+    EXPECT_EQ(CallReal("surface_getpixel", {double(flat), 1, 1}), 255);
 }
 
 TEST_F(DrawBuiltins, DisplayChangesResetTheDeviceThroughThePlatform)

@@ -188,3 +188,35 @@ TEST_F(SpriteLoad, MergeAlphaFromSpriteAndFramesFromPages)
     EXPECT_EQ(w, 8);
     EXPECT_EQ(px[9], kYellow);
 }
+
+TEST_F(SpriteLoad, CapturedPicturesMakeAndAddFrames)
+{
+    // A 4 x 2 capture: the bottom-left pixel's colour (blue) is the background.
+    const uint32_t blue = 0x00FF0000u, red = 0x000000FFu;
+    const std::vector<uint32_t> picture = {red, red, blue, blue, blue, red, red, blue};
+    CSprite sprite;
+    sprite.m_index = 7;
+    sprite.CreateFromBitmap(picture.data(), 4, 2, true, true, false, true, 0, 0, false);
+    EXPECT_EQ(sprite.m_index, 7);
+    EXPECT_EQ(sprite.m_numFrames, 1);
+    EXPECT_EQ(sprite.m_width, 4);
+    int w = 0, h = 0;
+    const uint32_t* px = Pending_Bitmap32Pixels(sprite.m_frameBitmaps[0], &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF0000FFu); // opaque red
+    EXPECT_EQ(px[2] >> 24, 0u);    // the background is transparent
+    EXPECT_EQ(sprite.m_bbox.right, 2);
+
+    // A 2 x 1 capture added as a frame is stretched to 4 x 2.
+    const std::vector<uint32_t> small = {0xFF00FF00u, 0xFF0000FFu};
+    sprite.AddFrameFromBitmap(small.data(), 2, 1, false, false, true);
+    EXPECT_EQ(sprite.m_numFrames, 2);
+    px = Pending_Bitmap32Pixels(sprite.m_frameBitmaps[1], &w, &h);
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 2);
+    EXPECT_EQ(px[1], 0xFF00FF00u);
+    EXPECT_EQ(px[7], 0xFF0000FFu);
+    sprite.Draw(1, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_EQ(WindowPixel(0, 1), kGreen);
+    EXPECT_EQ(WindowPixel(3, 1), kRed);
+}

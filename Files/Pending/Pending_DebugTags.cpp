@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_DebugTags.h"
+
+void Debug_AddTag(int, const char*) {}
