@@ -188,6 +188,14 @@ TEST_F(DrawBuiltins, SpriteAndBackgroundFormsDrawTheRightFrame)
              CallReal("draw_sprite_part", {s, 0, 0, 0, 4, 4, 40, 40});
          },
          43, 43, kRed, 44, 43},
+        {"draw_sprite_pos keeps -1: the back end wraps it to the last frame",
+         [&]
+         {
+             self.m_imageIndex = 0;
+             CallReal("draw_sprite_pos", {s, -1, 50, 40, 57, 40, 57, 47, 50, 47, 1}, &self);
+         },
+         53, 43, kYellow, 59, 43},
+        {"typed part", [&] { F_DrawSpritePart_Direct(&self, spr, 2, 4, 4, 4, 4, 60, 40); }, 63, 43, kBlue, 64, 43},
     };
     for (const SCase& c : cases)
     {
@@ -222,6 +230,23 @@ TEST_F(DrawBuiltins, SpriteAndBackgroundFormsDrawTheRightFrame)
     EXPECT_TRUE(errors.Contains("Trying to draw non-existing background."));
     EXPECT_EQ(WindowPixel(104, 104), kBlack);
     F_DrawSprite_Direct(&self, 99, 0, 100, 100); // the typed entry reports nothing
+
+    // The part and general forms refuse vector sprites; the plain form hands them to the drawer.
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_VECTOR;
+    CallReal("draw_sprite_general", {s, 0, 0, 0, 8, 8, 100, 100, 1, 1, 0, white, white, white, white, 1});
+    EXPECT_TRUE(errors.Contains("draw_sprite_general: not supported for vector sprites"));
+    CallReal("draw_sprite", {s, 0, 100, 100});
+    EXPECT_FALSE(errors.Contains("draw_sprite: not supported"));
+    CCallResult hit;
+    CallGraphics(
+        hit, "collision_shape",
+        {RealArg(s), RealArg(0), RealArg(0), RealArg(0), RealArg(0), RealArg(1), RealArg(1), RealArg(0), RealArg(0)});
+    EXPECT_EQ(hit.Kind(), KIND_BOOL);
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_SKELETON;
+    CallReal("draw_sprite_part", {s, 0, 0, 0, 8, 8, 100, 100});
+    EXPECT_TRUE(errors.Contains("draw_sprite_part: not supported for skeleton based sprites"));
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_BITMAP;
+    EXPECT_EQ(WindowPixel(104, 104), kBlack);
 }
 
 // With new-format data a background index names a sprite, drawn at frame 0.
