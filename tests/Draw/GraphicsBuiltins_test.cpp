@@ -8,6 +8,7 @@
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
@@ -219,6 +220,14 @@ TEST(GraphicsDisplay, SwitchesAndFixedAnswers)
     CallReal("window_set_fullscreen", {0});
     g_bGraphicsResetRequested = false;
     g_VSyncFlag = 1;
+
+    const int width = GR_Window_GetWidth(), height = GR_Window_GetHeight();
+    CallReal("window_set_size", {0, 300}); // ignored unless both are above 0
+    EXPECT_EQ(GR_Window_GetHeight(), height);
+    CallReal("window_set_rectangle", {0, 0, 200, 150});
+    EXPECT_EQ(GR_Window_GetWidth(), 200);
+    EXPECT_EQ(GR_Window_GetHeight(), 150);
+    GR_Window_RecordSize(width, height);
 
     CallReal("window_set_colour", {0x123456});
     EXPECT_EQ(CallReal("window_get_color"), 0x123456);
