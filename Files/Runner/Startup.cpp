@@ -1,4 +1,5 @@
 #include "Files/Runner/Startup.h"
+#include "Files/Runner/GameFileError.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Background/BackgroundTable.h"
@@ -67,6 +68,14 @@ bool FirstPhase()
     DebugConsole->Output("*    revision 45024                   *\n");
     DebugConsole->Output("***************************************\n");
     RunnerLoadGame();
+    // A file the walk reads nothing from, or one without a header, is no game: the start-up ends here instead of
+    // running an empty one. (A missing file was reported by the load already.)
+    if (g_GameFile.image != nullptr)
+        if (const char* reason = GameFile_UnusableReason(g_GameFile.image, g_GameFile.size))
+        {
+            GameFile_FailUnusable(reason);
+            return false;
+        }
     TraceConsole->Output("Get Resolution\n");
     if (!ReadHeaderChunks(g_GameFile.image, g_GameFile.size)) return false;
     TraceConsole->Output("Create Window\n");
