@@ -2,7 +2,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/MacHttp.h"
 #include "Platform/Mutex.h"
@@ -86,7 +86,7 @@ void HTTP_REQ_CONTEXT::ParseHeaders(const char* text)
         {
             RValue value;
             RValue_CreateString(&value, entry.substr(separator + 2).c_str());
-            DS_MapAdd(m_headerMap, entry.substr(0, separator).c_str(), value);
+            DS_MapAddValueLocked(m_headerMap, entry.substr(0, separator).c_str(), &value);
             RValue_Free(&value);
         }
         if (end == nullptr) break;
