@@ -26,6 +26,14 @@ std::vector<RValue> MakeKeys()
     return keys;
 }
 
+// Seconds per operation, next to the rate.
+void ReportPerOperation(benchmark::State& state, int64_t perIteration)
+{
+    state.SetItemsProcessed(state.iterations() * perIteration);
+    state.counters["per_op"] = benchmark::Counter(static_cast<double>(state.iterations() * perIteration),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void ReleaseAll(std::vector<RValue>& values)
 {
     for (RValue& v : values)
@@ -54,7 +62,7 @@ void BM_MapSet(benchmark::State& state)
         }
         benchmark::DoNotOptimize(map.Size());
     }
-    state.SetItemsProcessed(state.iterations() * KEY_COUNT);
+    ReportPerOperation(state, KEY_COUNT);
     ReleaseAll(keys);
 }
 
@@ -70,7 +78,7 @@ void BM_MapFind(benchmark::State& state)
     for (auto _ : state)
         for (int i = 0; i < KEY_COUNT; ++i)
             benchmark::DoNotOptimize(map.Find(&keys[static_cast<size_t>(i)]));
-    state.SetItemsProcessed(state.iterations() * KEY_COUNT);
+    ReportPerOperation(state, KEY_COUNT);
     ReleaseAll(keys);
 }
 
@@ -87,7 +95,7 @@ void BM_ListAppend(benchmark::State& state)
         }
         benchmark::DoNotOptimize(list.Size());
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    ReportPerOperation(state, n);
 }
 
 // Finds of the last element: each one walks the whole list.
@@ -103,7 +111,7 @@ void BM_ListFind(benchmark::State& state)
     RValue last = Real(n - 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(list.FindIndex(&last));
-    state.SetItemsProcessed(state.iterations());
+    ReportPerOperation(state, 1);
 }
 
 } // namespace
