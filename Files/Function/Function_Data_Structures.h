@@ -133,6 +133,29 @@ int DS_MapAddStringChecked(int32_t map, const char* key, const char* value);
 // Adds with a fatal error for a missing map; the result of the add.
 bool DS_MapAddValueChecked(int32_t map, const RValue* key, const RValue* value);
 
+// Native map and list access by text key for code that fills or walks maps and lists (request headers, GPU state,
+// JSON); each takes "DsMutex" and reports nothing.
+// Adds a text key with a copy of the value; false when the map does not exist or has the key.
+bool DS_MapAdd(int32_t map, const char* key, const RValue& value);
+// The value stored under a text key, or null.
+const RValue* DS_MapFind(int32_t map, const char* key);
+bool DS_MapExists(int32_t map);
+// The entry count; 0 for a missing map.
+int DS_MapSize(int32_t map);
+// Calls visit with every entry in the map's iteration order (a key that is no string as null); false for a missing
+// map.
+bool DS_MapForEach(int32_t map, void (*visit)(const char* key, const RValue& value, void* context), void* context);
+// The index-th entry in iteration order (a key that is no string as null); false outside the map.
+bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value);
+// A number that identifies one map for its whole life (ids are reused, serials never); 0 for a missing map.
+uint32_t DS_MapSerial(int32_t map);
+// Appends a copy of the value; false for a missing list.
+bool DS_ListAdd(int32_t list, const RValue& value);
+// The element count, or -1 for a missing list.
+int DS_ListSize(int32_t list);
+// The element at the index, or null.
+const RValue* DS_ListGet(int32_t list, int index);
+
 // Native list services (checked and reported like the built-ins).
 int32_t DS_ListCreate();
 void DS_ListClear(int32_t list);

@@ -86,7 +86,7 @@ void HTTP_REQ_CONTEXT::ParseHeaders(const char* text)
         {
             RValue value;
             RValue_CreateString(&value, entry.substr(separator + 2).c_str());
-            DS_MapAddValueLocked(m_headerMap, entry.substr(0, separator).c_str(), &value);
+            DS_MapAdd(m_headerMap, entry.substr(0, separator).c_str(), value);
             RValue_Free(&value);
         }
         if (end == nullptr) break;

@@ -12,6 +12,7 @@
 #include "Files/Support/Support_DSValues.h"
 #include "Platform/Mutex.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -74,9 +75,15 @@ bool OlderValue(const std::string& bytes, bool isText, RValue* out)
     return true;
 }
 
+uint32_t NextSerial()
+{
+    static std::atomic<uint32_t> s_last{0};
+    return ++s_last;
+}
+
 } // namespace
 
-CDS_Map::CDS_Map(int buckets)
+CDS_Map::CDS_Map(int buckets) : m_serial(NextSerial())
 {
     if (buckets < 1) buckets = DEFAULT_BUCKETS;
     m_pBuckets = NewBuckets(buckets);

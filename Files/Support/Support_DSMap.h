@@ -67,6 +67,8 @@ public:
     bool Read(const char* text);
 
     bool m_clearing = false;
+    // Never reused, unlike ids: tells a map from a later one that took the same id.
+    const uint32_t m_serial;
 
 private:
     void Append(uint32_t hash, const RValue* key, const RValue* value);

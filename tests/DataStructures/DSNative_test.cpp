@@ -64,6 +64,59 @@ TEST_F(DSNative, CheckedAndLockedAdds)
     EXPECT_FALSE(Reported());
 }
 
+TEST_F(DSNative, TextKeyAccessForNativeWalkers)
+{
+    int32_t m = DS_MapCreate();
+    Value one(1);
+    EXPECT_TRUE(DS_MapAdd(m, "b", one.Get()));
+    EXPECT_FALSE(DS_MapAdd(m, "b", one.Get()));
+    EXPECT_FALSE(DS_MapAdd(m + 1, "b", one.Get()));
+    Call("ds_map_add", {m, 5, "number key"});
+    ASSERT_NE(DS_MapFind(m, "b"), nullptr);
+    EXPECT_EQ(DS_MapFind(m, "b")->val, 1);
+    EXPECT_EQ(DS_MapFind(m, "missing"), nullptr);
+    EXPECT_EQ(DS_MapSize(m), 2);
+    int seen = 0;
+    int nullKeys = 0;
+    struct SCount
+    {
+        int* seen;
+        int* nullKeys;
+    } count{&seen, &nullKeys};
+    EXPECT_TRUE(DS_MapForEach(
+        m,
+        [](const char* key, const RValue&, void* context)
+        {
+            auto* c = static_cast<SCount*>(context);
+            ++*c->seen;
+            if (key == nullptr) ++*c->nullKeys;
+        },
+        &count));
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(nullKeys, 1);
+    const char* key = nullptr;
+    const RValue* value = nullptr;
+    EXPECT_TRUE(DS_MapEntryAt(m, 1, &key, &value));
+    EXPECT_FALSE(DS_MapEntryAt(m, 2, &key, &value));
+    // A new map in a freed id has a new serial.
+    uint32_t serial = DS_MapSerial(m);
+    EXPECT_NE(serial, 0u);
+    DS_MapDestroy(m);
+    EXPECT_EQ(DS_MapSerial(m), 0u);
+    EXPECT_FALSE(DS_MapExists(m));
+    EXPECT_EQ(DS_MapCreate(), m);
+    EXPECT_NE(DS_MapSerial(m), serial);
+
+    int32_t l = DS_ListCreate();
+    EXPECT_TRUE(DS_ListAdd(l, one.Get()));
+    EXPECT_EQ(DS_ListSize(l), 1);
+    EXPECT_EQ(DS_ListGet(l, 0)->val, 1);
+    EXPECT_EQ(DS_ListGet(l, 1), nullptr);
+    EXPECT_EQ(DS_ListSize(l + 1), -1);
+    EXPECT_FALSE(DS_ListAdd(l + 1, one.Get()));
+    EXPECT_FALSE(Reported());
+}
+
 TEST_F(DSNative, ListQueueAndStackEntries)
 {
     int32_t l = DS_ListCreate();

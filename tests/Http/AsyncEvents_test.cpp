@@ -6,9 +6,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Base/StringValue.h"
 #include "Files/Function/Function_Data_Structures.h"
-#include "Files/Support/Support_DSMap.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "MacCompat/MCHTTPClient.h"
@@ -31,33 +29,15 @@ struct SSeenEvent
 std::vector<SSeenEvent> g_Seen;
 int g_Cleanups = 0;
 
-// The value of a text key of a map, or null.
-const RValue* MapValueOf(int32_t map, const char* key)
-{
-    CDS_Map* m = DS_GetMap(map);
-    if (m == nullptr) return nullptr;
-    RValue k;
-    RValue_CreateString(&k, key);
-    k.flags = 0;
-    SDSMapNode* node = m->Find(&k);
-    RValue_Release(&k);
-    return node != nullptr ? &node->value : nullptr;
-}
-
-bool MapExists(int32_t map)
-{
-    return DS_GetMap(map) != nullptr;
-}
-
 double RealOf(int32_t map, const char* key)
 {
-    const RValue* value = MapValueOf(map, key);
+    const RValue* value = DS_MapFind(map, key);
     return value != nullptr && value->Kind() == KIND_REAL ? value->val : -12345;
 }
 
 std::string TextOf(int32_t map, const char* key)
 {
-    const RValue* value = MapValueOf(map, key);
+    const RValue* value = DS_MapFind(map, key);
     return value != nullptr && value->Kind() == KIND_STRING && value->pString->m_pText ? value->pString->m_pText
                                                                                        : "<none>";
 }
@@ -161,7 +141,7 @@ TEST_F(AsyncStage, FinishedGetIsDeliveredWithAsyncLoadAndRemoved)
     int32_t id = LoadSave_HttpGet(server.Url("/data").c_str(), TextCompletion, CountCleanup, nullptr);
     PollUntilDone();
     ASSERT_EQ(ListLength(), 1);
-    const RValue* header = MapValueOf(AsyncEventQueue->m_headerMap, "X-Kind");
+    const RValue* header = DS_MapFind(AsyncEventQueue->m_headerMap, "X-Kind");
     ASSERT_NE(header, nullptr);
     EXPECT_STREQ(header->pString->m_pText, "test\r"); // the line's carriage return stays at the end
 
@@ -172,7 +152,7 @@ TEST_F(AsyncStage, FinishedGetIsDeliveredWithAsyncLoadAndRemoved)
     EXPECT_EQ(g_Seen[0].httpStatus, 200);
     EXPECT_EQ(g_Seen[0].url, server.Url("/data"));
     EXPECT_GE(g_Seen[0].map, 0);
-    EXPECT_FALSE(MapExists(g_Seen[0].map));
+    EXPECT_FALSE(DS_MapExists(g_Seen[0].map));
     EXPECT_EQ(async_load, -1);
     EXPECT_EQ(g_Cleanups, 1);
     EXPECT_EQ(ListLength(), 0);
@@ -220,7 +200,7 @@ TEST_F(AsyncStage, ReceivingRecordGivesAProgressEventAndStays)
     EXPECT_EQ(g_Seen[0].contentLength, 100);
     EXPECT_EQ(g_Seen[0].sizeDownloaded, 15);
     EXPECT_EQ(g_Seen[0].url, "http://host/file");
-    EXPECT_FALSE(MapExists(g_Seen[0].map));
+    EXPECT_FALSE(DS_MapExists(g_Seen[0].map));
     EXPECT_EQ(ListLength(), 1);
 
     // A record that is only running is left alone; a done one whose callback asks for no event goes silently.
@@ -262,10 +242,10 @@ TEST(AsyncRequestHeaders, ParseKeepsTheFirstKeyAndSkipsLinesWithoutSeparator)
 {
     HTTP_REQ_CONTEXT record(nullptr, 0, nullptr, nullptr, nullptr, false);
     record.ParseHeaders("A: 1\r\nB: x: y\nnothing here\n\nA: 2\n");
-    ASSERT_NE(MapValueOf(record.m_headerMap, "A"), nullptr);
-    EXPECT_STREQ(MapValueOf(record.m_headerMap, "A")->pString->m_pText, "1\r");
-    EXPECT_STREQ(MapValueOf(record.m_headerMap, "B")->pString->m_pText, "x: y");
-    EXPECT_EQ(DS_GetMap(record.m_headerMap)->Size(), 2);
+    ASSERT_NE(DS_MapFind(record.m_headerMap, "A"), nullptr);
+    EXPECT_STREQ(DS_MapFind(record.m_headerMap, "A")->pString->m_pText, "1\r");
+    EXPECT_STREQ(DS_MapFind(record.m_headerMap, "B")->pString->m_pText, "x: y");
+    EXPECT_EQ(DS_MapSize(record.m_headerMap), 2);
     // The record is not in the list's care once the test ends: take it out before it is destroyed.
     AsyncEventQueue = record.m_pNext;
 }
