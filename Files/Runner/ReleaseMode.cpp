@@ -1,6 +1,6 @@
 #include "Files/Runner/ReleaseMode.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Graphics.h"
 
 bool g_bReleaseMode = false;

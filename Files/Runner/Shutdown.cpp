@@ -21,7 +21,6 @@
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Collector.h"
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Files.h"

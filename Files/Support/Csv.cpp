@@ -1,6 +1,6 @@
 #include "Files/Support/Csv.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Files.h"
 #include "Files/Support/MemoryManager.h"
 
