@@ -22,4 +22,6 @@ void Debug_InitRemoteInterface() {}
 void Profiler_DumpIfRequested() {}
 void Profiler_Shutdown() {}
 
+void Debug_AddTag(const char*, int) {}
+
 void Debug_Tick() {}

@@ -27,5 +27,7 @@ int Debug_Break();
 void Debug_InitRemoteInterface();
 void Profiler_DumpIfRequested();
 void Profiler_Shutdown();
+// Records a tag in the debugger's tag list (category 2: game events); no debugger keeps one.
+void Debug_AddTag(const char* text, int category);
 // The frame loop's per-frame debugger service: no debugger is connected.
 void Debug_Tick();

@@ -1,6 +1,5 @@
 #include "Files/Pending/Pending_Functions.h"
 
-void InitGameFunctions() {}
 void InitMathFunctions() {}
 void InitActionFunctions() {}
 void InitResourceFunctions() {}
