@@ -148,7 +148,8 @@ char* DSSecure_Encode(int32_t map, const char* deviceId)
 {
     char header[DS_SECURE_HEADER_CHARS + 1];
     DSSecure_DeviceHeader(deviceId, header);
-    char* json = Json_EncodeMap(map);
+    char* json = nullptr;
+    JSON_EncodeMapText(map, &json);
     const char* body = json != nullptr ? json : "{ }";
     // The JSON text is encoded with its terminating zero.
     const int32_t bytes = static_cast<int32_t>(std::strlen(body) + 1);
@@ -171,7 +172,7 @@ int32_t DSSecure_Decode(const char* bytes, int64_t length, const char* deviceId)
     const int32_t capacity = static_cast<int32_t>(encoded.size() / 4 * 3 + 4);
     std::vector<char> json(static_cast<size_t>(capacity));
     Base64Decode(encoded.c_str(), capacity, json.data(), true);
-    return Json_DecodeMap(json.data());
+    return JSON_DecodeToMap(json.data(), -1);
 }
 
 void DS_RegisterSecureMapFunctions()

@@ -7,13 +7,14 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Support/Support_DSMap.h"
 
-char* Json_EncodeMap(int32_t map)
+void JSON_EncodeMapText(int32_t map, char** text)
 {
     CDsMutexLock lock;
     CDS_Map* m = DS_GetMap(map);
-    if (m == nullptr) return nullptr;
+    if (m == nullptr) return;
     JsonValue* object = JsonValue_NewObject();
     for (SDSMapNode* node = m->First(); node != nullptr; node = m->Next(node))
     {
@@ -26,12 +27,12 @@ char* Json_EncodeMap(int32_t map)
             value = JsonValue_NewString(node->value.pString->m_pText != nullptr ? node->value.pString->m_pText : "");
         JsonValue_ObjectAdd(object, key, value);
     }
-    char* text = String_Dup(JsonValue_ToJSONString(object));
+    MemoryManager::Free(*text);
+    *text = String_Dup(JsonValue_ToJSONString(object));
     JsonValue_Release(object);
-    return text;
 }
 
-int32_t Json_DecodeMap(const char* text)
+int32_t JSON_DecodeToMap(const char* text, int32_t target)
 {
     if (text == nullptr) return -1;
     JsonValue* object = JSON_Parse(text);
@@ -41,8 +42,13 @@ int32_t Json_DecodeMap(const char* text)
         return -1;
     }
     CDsMutexLock lock;
-    int32_t map = DS_MapCreate();
-    CDS_Map* m = DS_GetMap(map);
+    int32_t map = target < 0 ? DS_MapCreate() : -1;
+    CDS_Map* m = DS_GetMap(target < 0 ? map : target);
+    if (m == nullptr)
+    {
+        JsonValue_Release(object);
+        return -1;
+    }
     for (LhEntry* entry = JsonValue_GetObjectTable(object)->head; entry != nullptr; entry = entry->next)
     {
         JsonValue* value = entry->v;
