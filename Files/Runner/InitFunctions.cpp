@@ -5,6 +5,9 @@
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_RoomDefinitions.h"
+#include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Debug.h"
+#include "Files/Function/Function_Families.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_DataStructures.h"
@@ -49,7 +52,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitOtherPlatformFunctions, InitLayerFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace
 
