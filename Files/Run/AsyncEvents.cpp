@@ -86,12 +86,12 @@ void Run_ProcessAsyncEvents()
             async_load = -1;
             if (record->m_pProcess != nullptr)
             {
-                async_load = DS_MapCreateFromPairs(
-                    5, "id", static_cast<const char*>(nullptr), static_cast<double>(record->m_id), "status",
-                    static_cast<const char*>(nullptr), static_cast<double>(ASYNC_PROGRESS_STATUS), "url",
-                    record->m_pURL != nullptr ? record->m_pURL : "", 0.0, "contentLength",
-                    static_cast<const char*>(nullptr), static_cast<double>(record->m_contentLength), "sizeDownloaded",
-                    static_cast<const char*>(nullptr), static_cast<double>(record->m_dataLength));
+                const char* none = nullptr;
+                async_load = DS_MapCreateFromPairs(5, "id", static_cast<double>(record->m_id), none, "status",
+                                                   static_cast<double>(ASYNC_PROGRESS_STATUS), none, "url", 0.0,
+                                                   record->m_pURL != nullptr ? record->m_pURL : "", "contentLength",
+                                                   static_cast<double>(record->m_contentLength), none, "sizeDownloaded",
+                                                   static_cast<double>(record->m_dataLength), none);
                 Run_PerformAsyncEvent(ASYNC_EVENT_HTTP);
                 DS_MapDestroy(async_load);
             }
