@@ -140,6 +140,81 @@ void DS_MapDestroy(int32_t map)
     delete entries;
 }
 
+bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value)
+{
+    CMutexHold lock(DS_GetMutex());
+    SPendingMap* entries = DS_MapGet(map);
+    if (entries == nullptr || index < 0) return false;
+    for (const auto& entry : entries->entries)
+    {
+        if (index-- > 0) continue;
+        *key = entry.first.c_str();
+        *value = &entry.second;
+        return true;
+    }
+    return false;
+}
+
+namespace
+{
+std::vector<std::vector<RValue>*>& DS_ListTable()
+{
+    static auto* table = new std::vector<std::vector<RValue>*>();
+    return *table;
+}
+
+std::vector<RValue>* DS_ListOf(int32_t list)
+{
+    auto& table = DS_ListTable();
+    return list >= 0 && static_cast<size_t>(list) < table.size() ? table[static_cast<size_t>(list)] : nullptr;
+}
+} // namespace
+
+int32_t DS_ListCreate()
+{
+    auto& table = DS_ListTable();
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        if (table[i] != nullptr) continue;
+        table[i] = new std::vector<RValue>();
+        return static_cast<int32_t>(i);
+    }
+    table.push_back(new std::vector<RValue>());
+    return static_cast<int32_t>(table.size() - 1);
+}
+
+bool DS_ListAdd(int32_t list, const RValue& value)
+{
+    std::vector<RValue>* values = DS_ListOf(list);
+    if (values == nullptr) return false;
+    values->push_back(value);
+    return true;
+}
+
+int DS_ListSize(int32_t list)
+{
+    std::vector<RValue>* values = DS_ListOf(list);
+    return values != nullptr ? static_cast<int>(values->size()) : -1;
+}
+
+const RValue* DS_ListGet(int32_t list, int index)
+{
+    std::vector<RValue>* values = DS_ListOf(list);
+    return values != nullptr && index >= 0 && static_cast<size_t>(index) < values->size()
+               ? &(*values)[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+void DS_ListDestroy(int32_t list)
+{
+    std::vector<RValue>* values = DS_ListOf(list);
+    if (values == nullptr) return;
+    for (RValue& value : *values)
+        RValue_Free(&value);
+    delete values;
+    DS_ListTable()[static_cast<size_t>(list)] = nullptr;
+}
+
 IDSViewSource* DS_ViewSource()
 {
     return &g_NoContainers;
@@ -183,10 +258,11 @@ void DS_FreeAll()
         entries = nullptr;
     }
     DS_MapTable().clear();
+    for (size_t i = 0; i < DS_ListTable().size(); ++i)
+        DS_ListDestroy(static_cast<int32_t>(i));
+    DS_ListTable().clear();
 }
-void InitFileFunctions() {}
 void InitBufferFunctions() {}
 void InitVertexBufferFunctions() {}
-void File_CloseAll() {}
 
 void DS_SetGridChecks(bool) {}

@@ -45,14 +45,22 @@ bool DS_MapExists(int32_t map);
 int DS_MapSize(int32_t map);
 // Deletes the map and empties its slot; nothing for an id that names no map.
 void DS_MapDestroy(int32_t map);
+// Entry index (0-based, in the map's order): its key and value; false outside the map.
+bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value);
 
-// Start-up and shutdown of the data containers, files and buffers: no family is registered and nothing is open.
+// The least of ds_list the JSON built-ins need, in a table of its own: lists of values by id.
+int32_t DS_ListCreate();
+bool DS_ListAdd(int32_t list, const RValue& value);
+// -1 for an id that names no list.
+int DS_ListSize(int32_t list);
+const RValue* DS_ListGet(int32_t list, int index);
+void DS_ListDestroy(int32_t list);
+
+// Start-up and shutdown of the data containers and buffers: no family is registered and nothing is open.
 void InitDSFunctions();
 void DS_FreeAll();
-void InitFileFunctions();
 void InitBufferFunctions();
 void InitVertexBufferFunctions();
-void File_CloseAll();
 
 // Chooses the checking (true) or the release forms of ds_grid_set and ds_grid_get; neither is registered yet.
 void DS_SetGridChecks(bool validating);

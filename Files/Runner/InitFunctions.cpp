@@ -3,6 +3,7 @@
 
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Function/Function_SaveGame.h"
