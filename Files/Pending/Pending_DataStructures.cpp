@@ -6,6 +6,7 @@
 #include "Platform/Mutex.h"
 
 #include <cstdarg>
+#include <deque>
 #include <list>
 #include <string>
 #include <utility>
@@ -157,13 +158,13 @@ bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** valu
 
 namespace
 {
-std::vector<std::vector<RValue>*>& DS_ListTable()
+std::vector<std::deque<RValue>*>& DS_ListTable()
 {
-    static auto* table = new std::vector<std::vector<RValue>*>();
+    static auto* table = new std::vector<std::deque<RValue>*>();
     return *table;
 }
 
-std::vector<RValue>* DS_ListOf(int32_t list)
+std::deque<RValue>* DS_ListOf(int32_t list)
 {
     auto& table = DS_ListTable();
     return list >= 0 && static_cast<size_t>(list) < table.size() ? table[static_cast<size_t>(list)] : nullptr;
@@ -176,16 +177,16 @@ int32_t DS_ListCreate()
     for (size_t i = 0; i < table.size(); ++i)
     {
         if (table[i] != nullptr) continue;
-        table[i] = new std::vector<RValue>();
+        table[i] = new std::deque<RValue>();
         return static_cast<int32_t>(i);
     }
-    table.push_back(new std::vector<RValue>());
+    table.push_back(new std::deque<RValue>());
     return static_cast<int32_t>(table.size() - 1);
 }
 
 bool DS_ListAdd(int32_t list, const RValue& value)
 {
-    std::vector<RValue>* values = DS_ListOf(list);
+    std::deque<RValue>* values = DS_ListOf(list);
     if (values == nullptr) return false;
     values->push_back(value);
     return true;
@@ -193,13 +194,13 @@ bool DS_ListAdd(int32_t list, const RValue& value)
 
 int DS_ListSize(int32_t list)
 {
-    std::vector<RValue>* values = DS_ListOf(list);
+    std::deque<RValue>* values = DS_ListOf(list);
     return values != nullptr ? static_cast<int>(values->size()) : -1;
 }
 
 const RValue* DS_ListGet(int32_t list, int index)
 {
-    std::vector<RValue>* values = DS_ListOf(list);
+    std::deque<RValue>* values = DS_ListOf(list);
     return values != nullptr && index >= 0 && static_cast<size_t>(index) < values->size()
                ? &(*values)[static_cast<size_t>(index)]
                : nullptr;
@@ -207,7 +208,7 @@ const RValue* DS_ListGet(int32_t list, int index)
 
 void DS_ListDestroy(int32_t list)
 {
-    std::vector<RValue>* values = DS_ListOf(list);
+    std::deque<RValue>* values = DS_ListOf(list);
     if (values == nullptr) return;
     for (RValue& value : *values)
         RValue_Free(&value);

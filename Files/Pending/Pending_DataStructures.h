@@ -48,7 +48,7 @@ void DS_MapDestroy(int32_t map);
 // Entry index (0-based, in the map's order): its key and value; false outside the map.
 bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value);
 
-// The least of ds_list the JSON built-ins need, in a table of its own: lists of values by id.
+// The least of ds_list the JSON built-ins need, in a table of its own: lists of values by id (cells never move).
 int32_t DS_ListCreate();
 bool DS_ListAdd(int32_t list, const RValue& value);
 // -1 for an id that names no list.
