@@ -16,6 +16,7 @@
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Csv.h"
+#include "Files/Support/MemoryManager.h"
 #include "Platform/Mutex.h"
 
 #include <cctype>
@@ -68,6 +69,7 @@ RValue MarkedId(int32_t id, uint32_t mark)
 }
 
 void FillMap(int32_t map, JsonValue* object);
+void AppendArray(int32_t list, JsonValue* array);
 
 // The script value of a JSON value; undefined (kind unset) for null.
 RValue ToValue(JsonValue* json, bool nullAsZero)
@@ -94,12 +96,7 @@ RValue ToValue(JsonValue* json, bool nullAsZero)
         case JSON_TYPE_ARRAY:
         {
             const int32_t nested = DS_ListCreate();
-            for (int i = 0; i < JsonValue_ArrayLength(json); ++i)
-            {
-                RValue element = ToValue(JsonValue_ArrayGet(json, i), true);
-                DS_ListAdd(nested, element);
-                RValue_Free(&element);
-            }
+            AppendArray(nested, json);
             value = MarkedId(nested, JSON_MARK_LIST);
             break;
         }
@@ -120,6 +117,16 @@ RValue ToValue(JsonValue* json, bool nullAsZero)
             break;
     }
     return value;
+}
+
+void AppendArray(int32_t list, JsonValue* array)
+{
+    for (int i = 0; i < JsonValue_ArrayLength(array); ++i)
+    {
+        RValue element = ToValue(JsonValue_ArrayGet(array, i), true);
+        DS_ListAdd(list, element);
+        RValue_Free(&element);
+    }
 }
 
 void FillMap(int32_t map, JsonValue* object)
@@ -269,6 +276,85 @@ int32_t JSON_ToMap(JsonValue* object)
     const int32_t map = DS_MapCreate();
     FillMap(map, object);
     return map;
+}
+
+JsonValue* JSON_FromList(int32_t list)
+{
+    CMutexHold lock(DS_GetMutex());
+    return FromList(list, 0);
+}
+
+JsonValue* JSON_FromArrayRows(const CValueArray* array)
+{
+    return FromArray(array, 0);
+}
+
+int32_t JSON_NewListFromMember(JsonValue* object, const char* member)
+{
+    JsonValue* array = member != nullptr ? JsonValue_ObjectGet(object, member) : nullptr;
+    if (array == nullptr || JsonValue_GetType(array) != JSON_TYPE_ARRAY || JsonValue_ArrayLength(array) == 0) return -1;
+    CMutexHold lock(DS_GetMutex());
+    const int32_t list = DS_ListCreate();
+    AppendArray(list, array);
+    return list;
+}
+
+void JSON_EncodeMapText(int32_t map, char** text)
+{
+    CMutexHold lock(DS_GetMutex());
+    if (text == nullptr || map < 0 || !DS_MapExists(map)) return;
+    JsonValue* object = FromMap(map, 0);
+    TK_FREE(*text);
+    *text = String_Dup(JsonValue_ToJSONString(object));
+    JsonValue_Release(object);
+}
+
+int32_t JSON_DecodeToMap(const char* text, int32_t map)
+{
+    JsonValue* parsed = text != nullptr ? JSON_Parse(text) : nullptr;
+    if (parsed == nullptr) return -1;
+    int32_t result = -1;
+    if (JsonValue_GetType(parsed) == JSON_TYPE_OBJECT)
+    {
+        if (map < 0)
+        {
+            result = JSON_ToMap(parsed);
+        }
+        else
+        {
+            CMutexHold lock(DS_GetMutex());
+            if (DS_MapExists(map)) FillMap(map, parsed);
+        }
+    }
+    JsonValue_Release(parsed);
+    return result;
+}
+
+int32_t JSON_ListFromMember(const char* text, const char* member, int32_t list)
+{
+    JsonValue* parsed = text != nullptr ? JSON_Parse(text) : nullptr;
+    if (parsed == nullptr) return -1;
+    int32_t result = -1;
+    JsonValue* array = JsonValue_GetType(parsed) == JSON_TYPE_OBJECT && member != nullptr
+                           ? JsonValue_ObjectGet(parsed, member)
+                           : nullptr;
+    if (array != nullptr && JsonValue_GetType(array) == JSON_TYPE_ARRAY && JsonValue_ArrayLength(array) > 0)
+    {
+        CMutexHold lock(DS_GetMutex());
+        if (list < 0)
+            result = JSON_NewListFromMember(parsed, member);
+        else
+            AppendArray(list, array);
+    }
+    JsonValue_Release(parsed);
+    return result;
+}
+
+const char* JSON_SkipSpace(const char* text, int count, int stride)
+{
+    while (text != nullptr && count-- > 0 && IsSpace(*text))
+        text += stride;
+    return text;
 }
 
 int32_t JSON_DecodeText(const char* input)

@@ -30,10 +30,17 @@ public:
 
 CNoContainers g_NoContainers;
 
+uint32_t NextSerial()
+{
+    static uint32_t last = 0;
+    return ++last;
+}
+
 struct SPendingMap
 {
     // A list: its cells never move, so they are copied once (counted) and released once.
     std::list<std::pair<std::string, RValue>> entries;
+    uint32_t serial = NextSerial();
 
     ~SPendingMap()
     {
@@ -139,6 +146,13 @@ void DS_MapDestroy(int32_t map)
     if (entries == nullptr) return;
     DS_MapTable()[static_cast<size_t>(map)] = nullptr;
     delete entries;
+}
+
+uint32_t DS_MapSerial(int32_t map)
+{
+    CMutexHold lock(DS_GetMutex());
+    SPendingMap* entries = DS_MapGet(map);
+    return entries != nullptr ? entries->serial : 0;
 }
 
 bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value)

@@ -45,6 +45,9 @@ bool DS_MapExists(int32_t map);
 int DS_MapSize(int32_t map);
 // Deletes the map and empties its slot; nothing for an id that names no map.
 void DS_MapDestroy(int32_t map);
+// A number no other map made in this run has (0 for an id that names no map): tells a map from a later one that took
+// its freed id.
+uint32_t DS_MapSerial(int32_t map);
 // Entry index (0-based, in the map's order): its key and value; false outside the map.
 bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value);
 

@@ -90,6 +90,31 @@ TEST_F(JsonZipCsv, QuotesInAPlainTextCannotChangeTheStructure)
     EXPECT_EQ(TextOf(*Find(broken, "default")), "{\"a\": }");
 }
 
+TEST_F(JsonZipCsv, TextServicesOfOtherSubsystems)
+{
+    EXPECT_EQ(JSON_DecodeToMap("not json", -1), -1);
+    const int32_t map = JSON_DecodeToMap("{\"a\": \"x\"}", -1);
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(JSON_DecodeToMap("{\"a\": \"y\", \"b\": 2}", map), -1);
+    EXPECT_EQ(TextOf(*Find(map, "a")), "x");
+    EXPECT_EQ(Find(map, "b")->val, 2);
+
+    char* text = nullptr;
+    JSON_EncodeMapText(map, &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "{ \"a\": \"x\", \"b\": 2.000000 }");
+    JSON_EncodeMapText(999, &text);
+    EXPECT_STREQ(text, "{ \"a\": \"x\", \"b\": 2.000000 }");
+    MemoryManager::Free(text);
+
+    const int32_t list = JSON_ListFromMember("{\"items\": [1, 2]}", "items", -1);
+    ASSERT_GE(list, 0);
+    EXPECT_EQ(JSON_ListFromMember("{\"items\": [3]}", "items", list), -1);
+    EXPECT_EQ(DS_ListSize(list), 3);
+    EXPECT_EQ(JSON_ListFromMember("{\"items\": []}", "items", -1), -1);
+    EXPECT_EQ(JSON_ListFromMember("{\"other\": [1]}", "items", -1), -1);
+}
+
 TEST_F(JsonZipCsv, UnzipExtractsIntoTheSaveArea)
 {
     const std::string archive = InGame("pack.zip");

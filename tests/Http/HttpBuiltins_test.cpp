@@ -48,11 +48,18 @@ void Unit_HttpEvent(CInstance*, CInstance*)
     g_Events.push_back(seen);
 }
 
+// When set, the handler destroys async_load and makes a map of its own, which takes the freed id.
+bool g_ReplaceMap = false;
+int32_t g_MadeMap = -1;
+
 void Unit_PostedEvent(CInstance*, CInstance*)
 {
     SSeen seen;
     seen["which"] = Describe(DS_MapFind(async_load, "which"));
     g_Events.push_back(seen);
+    if (!g_ReplaceMap) return;
+    DS_MapDestroy(async_load);
+    g_MadeMap = DS_MapCreate();
 }
 
 using HttpArg = std::variant<double, std::string>;
@@ -269,6 +276,19 @@ TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)
     EXPECT_EQ(g_Events[0]["which"], "first");
     EXPECT_EQ(g_Events[1]["which"], "second");
     EXPECT_EQ(AsyncEventQueue, nullptr);
+}
+
+TEST_F(HttpBuiltins, AMapTheHandlerMakesInTheFreedSlotSurvivesTheEvent)
+{
+    const int32_t map = DS_MapCreateFromPairs(1, "which", "only", 0.0);
+    LoadSave_PostAsyncEvent(map, 72);
+    g_ReplaceMap = true;
+    Run_ProcessAsyncEvents();
+    g_ReplaceMap = false;
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(g_MadeMap, map);
+    EXPECT_TRUE(DS_MapExists(g_MadeMap));
+    DS_MapDestroy(g_MadeMap);
 }
 
 } // namespace
