@@ -7,6 +7,8 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_File.h"
@@ -265,6 +267,28 @@ TEST_F(HttpBuiltins, RequestSendsMapHeadersAndSkipsLinesWithBreaks)
         EXPECT_NE(name, "X-B");
     }
     EXPECT_TRUE(sawA);
+}
+
+TEST_F(HttpBuiltins, RequestIntoABufferAtItsStartWritesTheBodyThere)
+{
+    m_Server.SetRoute("/bytes", {200, {}, "0123456789"});
+    const int buffer = Buffer_Create(4, BUFFER_FIXED, 1);
+    ASSERT_GE(buffer, 0);
+    CallBuiltin("http_request", {m_Server.Url("/bytes"), std::string("GET"), -1.0, static_cast<double>(buffer)});
+    // A buffer deleted while the request runs is looked up again at completion and not written.
+    const int gone = Buffer_Create(4, BUFFER_GROW, 1);
+    CallBuiltin("http_request", {m_Server.Url("/bytes"), std::string("GET"), -1.0, static_cast<double>(gone)});
+    Buffer_Free(gone);
+    Deliver();
+    ASSERT_EQ(g_Events.size(), 2u);
+    EXPECT_EQ(g_Events[0]["status"], "-1");
+    EXPECT_EQ(g_Events[1]["result"], "10");
+    EXPECT_EQ(g_Events[1]["status"], "0");
+    IBuffer* data = Buffer_Get(buffer);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_Size, 10);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data->m_pData), 10), "0123456789");
+    Buffer_Free(buffer);
 }
 
 TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)
