@@ -29,6 +29,9 @@ void Command_GameRestart();
 void Command_ScreenSave(const char* fileName);
 // Extracts every entry of a zip archive into destinationDir; the first nameCount entries' output paths are written
 // into names (nameStride bytes each). Returns the number of entries, 0 when the archive cannot be opened.
+// The sizes an archive declares for its entries, added up, and the archive file's own size; false when it cannot be
+// opened.
+bool Command_ZipExpandedSize(const char* archivePath, uint64_t* expanded, uint64_t* archiveBytes);
 int32_t Command_ZipUnzip(const char* archivePath, const char* destinationDir, int nameCount, int nameStride,
                          char* names);
 
