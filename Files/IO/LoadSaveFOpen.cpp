@@ -75,7 +75,7 @@ SFileHandle* LoadSave_FOpenBytes(const void* bytes, int32_t length)
 void LoadSave_FClose(SFileHandle* handle)
 {
     if (handle == nullptr) return;
-    if (handle->writeBack != 0 && handle->path != nullptr)
+    if (handle->writeBack != 0 && handle->path != nullptr && handle->path[0] != 0)
         LoadSave_WriteSaveFile(handle->path, handle->buffer->m_pData, handle->buffer->m_UsedSize);
     TK_FREE(handle->path);
     delete handle->buffer;

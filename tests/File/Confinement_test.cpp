@@ -5,6 +5,8 @@
 
 #include "Files/Base/Stream.h"
 #include "Files/IO/Mac/LoadSave.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/Paths.h"
 
 #include <fstream>
 
@@ -208,6 +210,27 @@ TEST_F(Confinement, OrdinaryNamesMapIntoBothPlaces)
     EXPECT_EQ(Text("file_text_readln", {read}), "from the game");
     Run("file_text_close", {read});
     ExpectNothingOutsideChanged("ordinary names");
+}
+
+TEST_F(Confinement, WithoutAGameFolderNothingIsReadAsAGameFile)
+{
+    char* saved = g_pszGamePath;
+    g_pszGamePath = nullptr;
+    Runner_ForgetWorkingDirectory();
+    char path[LOADSAVE_MAX_PATH + 1];
+    for (const char* name : {"/etc/passwd", "etc/passwd", "../etc/passwd"})
+    {
+        LoadSave_MapToBundle(path, sizeof path, name);
+        EXPECT_STREQ(path, "") << name;
+        EXPECT_FALSE(LoadSave_BundleFileExists(name)) << name;
+        int32_t length = 0;
+        EXPECT_EQ(LoadSave_ReadBundleFile(name, &length), nullptr) << name;
+    }
+    // Saving still works: names land in the save area.
+    LoadSave_MapToSaveArea(path, sizeof path, "slot1.sav");
+    EXPECT_EQ(std::string(path), InSave("slot1.sav"));
+    g_pszGamePath = saved;
+    Runner_ForgetWorkingDirectory();
 }
 
 TEST_F(Confinement, ReadingAnEmptyFileGivesOneByteAndNoLength)

@@ -1,6 +1,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 
 #include "Files/Command/Command.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -79,8 +81,13 @@ std::string FolderOf(const char* folder)
     return text;
 }
 
+// The game folder. A game file named without a folder lies in the process's folder. Without a game file the folder is
+// "/", which gives the game nothing to read: every file of the machine would otherwise be a game file.
 std::string WorkingFolder()
 {
+    const char* game = g_pszGamePath;
+    if (game != nullptr && game[0] != 0 && std::strchr(game, '/') == nullptr && std::strchr(game, '\\') == nullptr)
+        return FolderOf("");
     return FolderOf(GetWorkingDirectory());
 }
 
@@ -173,7 +180,7 @@ std::string BundlePathOf(const char* name)
     const std::string absolute = AbsoluteForm(name);
     if (absolute.empty()) return "";
     const std::string work = WorkingFolder();
-    const long inWork = InFolder(absolute, work);
+    const long inWork = work != "/" ? InFolder(absolute, work) : -1;
     if (inWork >= 0)
     {
         std::string rest = absolute.substr(static_cast<size_t>(inWork));
@@ -239,7 +246,8 @@ void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
         const std::string absolute = AbsoluteForm(name);
         struct stat info;
         if (!absolute.empty() && stat(absolute.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            (InFolder(absolute, SaveFolder()) >= 0 || InFolder(absolute, WorkingFolder()) >= 0 ||
+            (InFolder(absolute, SaveFolder()) >= 0 ||
+             (WorkingFolder() != "/" && InFolder(absolute, WorkingFolder()) >= 0) ||
              MatchList(LOADSAVE_WHITELIST_READ, absolute, false)))
             return LoadSave_ReadFile(absolute.c_str(), length);
     }
