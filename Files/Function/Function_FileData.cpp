@@ -55,7 +55,10 @@ JsonValue* FromMap(int32_t map, int depth)
     const char* key = nullptr;
     const RValue* value = nullptr;
     for (int i = 0; DS_MapEntryAt(map, i, &key, &value); ++i)
-        JsonValue_ObjectAdd(object, key, JSON_FromRValueAt(value, depth + 1));
+    {
+        // The map walk gives text keys only; an entry without one has no member name here.
+        if (key != nullptr) JsonValue_ObjectAdd(object, key, JSON_FromRValueAt(value, depth + 1));
+    }
     return object;
 }
 

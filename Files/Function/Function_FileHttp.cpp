@@ -24,7 +24,41 @@
 namespace
 {
 
-const char* const kNoText = nullptr;
+// Event maps are filled entry by entry through the text-key adds.
+void AddReal(int32_t map, const char* key, double value)
+{
+    RValue cell;
+    cell.flags = 0;
+    cell.kind = KIND_REAL;
+    cell.val = value;
+    DS_MapAdd(map, key, cell);
+}
+
+void AddText(int32_t map, const char* key, const char* text)
+{
+    RValue cell;
+    cell.flags = 0;
+    cell.kind = KIND_UNDEFINED;
+    RValue_CreateString(&cell, text != nullptr ? text : "");
+    DS_MapAdd(map, key, cell);
+    RValue_Release(&cell);
+}
+
+// A finished request's map up to its "result": "id" and "url".
+int32_t NewEventMap(const HTTP_REQ_CONTEXT* record)
+{
+    const int32_t map = DS_MapCreate();
+    AddReal(map, "id", record->m_id);
+    AddText(map, "url", record->m_pURL);
+    return map;
+}
+
+// "http_status" and "response_headers" (the record's header map, alive until the record is destroyed).
+void AddAnswer(int32_t map, const HTTP_REQ_CONTEXT* record)
+{
+    AddReal(map, "http_status", record->m_httpStatus);
+    AddReal(map, "response_headers", record->m_headerMap);
+}
 
 bool IsHttpUrl(const char* url)
 {
@@ -35,11 +69,6 @@ bool IsHttpUrl(const char* url)
 double FinishedStatus(const HTTP_REQ_CONTEXT* record)
 {
     return record->m_failed == 0 && record->m_dataLength > 0 ? 0 : -1;
-}
-
-const char* UrlOf(const HTTP_REQ_CONTEXT* record)
-{
-    return record->m_pURL != nullptr ? record->m_pURL : "";
 }
 
 int BufferCompletion(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
@@ -64,12 +93,12 @@ int BufferCompletion(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
         }
         position = buffer->m_Position;
     }
-    *map = DS_MapCreateFromPairs(
-        8, "id", kNoText, static_cast<double>(record->m_id), "url", UrlOf(record), 0.0, "result", kNoText, position,
-        "http_status", kNoText, static_cast<double>(record->m_httpStatus), "response_headers", kNoText,
-        static_cast<double>(record->m_headerMap), "contentLength", kNoText, static_cast<double>(record->m_dataLength),
-        "sizeDownloaded", kNoText, static_cast<double>(record->m_dataLength), "status", kNoText,
-        buffer != nullptr ? FinishedStatus(record) : -1.0);
+    *map = NewEventMap(record);
+    AddReal(*map, "result", position);
+    AddAnswer(*map, record);
+    AddReal(*map, "contentLength", record->m_dataLength);
+    AddReal(*map, "sizeDownloaded", record->m_dataLength);
+    AddReal(*map, "status", buffer != nullptr ? FinishedStatus(record) : -1.0);
     return ASYNC_EVENT_HTTP;
 }
 
@@ -79,10 +108,10 @@ int FileCompletion(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     // A failed request leaves the destination alone.
     const bool written = record->m_failed == 0 && path != nullptr && path[0] != 0 &&
                          LoadSave_WriteSaveFile(path, record->m_pData, record->m_dataLength);
-    *map = DS_MapCreateFromPairs(6, "id", kNoText, static_cast<double>(record->m_id), "url", UrlOf(record), 0.0,
-                                 "result", path != nullptr ? path : "", 0.0, "http_status", kNoText,
-                                 static_cast<double>(record->m_httpStatus), "response_headers", kNoText,
-                                 static_cast<double>(record->m_headerMap), "status", kNoText, written ? 0.0 : -1.0);
+    *map = NewEventMap(record);
+    AddText(*map, "result", path);
+    AddAnswer(*map, record);
+    AddReal(*map, "status", written ? 0.0 : -1.0);
     TK_FREE(path);
     return ASYNC_EVENT_HTTP;
 }
@@ -101,7 +130,7 @@ std::string HeaderText(int32_t headerMap)
     const RValue* value = nullptr;
     for (int i = 0; DS_MapEntryAt(headerMap, i, &key, &value); ++i)
     {
-        if (value->Kind() != KIND_STRING) continue;
+        if (key == nullptr || value->Kind() != KIND_STRING) continue;
         const char* valueText = value->pString != nullptr ? value->pString->m_pText : nullptr;
         if (valueText == nullptr) continue;
         if (HasLineBreak(key) || HasLineBreak(valueText))
@@ -187,10 +216,10 @@ int Http_TextCompletion(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     const auto* data = reinterpret_cast<const char*>(record->m_pData);
     const std::string text =
         data != nullptr ? std::string(data, static_cast<size_t>(String_LengthWithin(data, record->m_dataLength))) : "";
-    *map = DS_MapCreateFromPairs(6, "id", kNoText, static_cast<double>(record->m_id), "url", UrlOf(record), 0.0,
-                                 "result", text.c_str(), 0.0, "http_status", kNoText,
-                                 static_cast<double>(record->m_httpStatus), "response_headers", kNoText,
-                                 static_cast<double>(record->m_headerMap), "status", kNoText, FinishedStatus(record));
+    *map = NewEventMap(record);
+    AddText(*map, "result", text.c_str());
+    AddAnswer(*map, record);
+    AddReal(*map, "status", FinishedStatus(record));
     TK_FREE(userData);
     return ASYNC_EVENT_HTTP;
 }

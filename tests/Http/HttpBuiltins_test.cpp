@@ -64,6 +64,19 @@ void Unit_PostedEvent(CInstance*, CInstance*)
     g_MadeMap = DS_MapCreate();
 }
 
+// A map {"which": text}.
+int32_t MapWith(const char* text)
+{
+    const int32_t map = DS_MapCreate();
+    RValue value;
+    value.flags = 0;
+    value.kind = KIND_UNDEFINED;
+    RValue_CreateString(&value, text);
+    DS_MapAdd(map, "which", value);
+    RValue_Release(&value);
+    return map;
+}
+
 using HttpArg = std::variant<double, std::string>;
 
 double CallBuiltin(const char* name, std::vector<HttpArg> arguments)
@@ -293,8 +306,8 @@ TEST_F(HttpBuiltins, RequestIntoABufferAtItsStartWritesTheBodyThere)
 
 TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)
 {
-    LoadSave_PostAsyncEvent(DS_MapCreateFromPairs(1, "which", "first", 0.0), 72);
-    LoadSave_PostAsyncEvent(DS_MapCreateFromPairs(1, "which", "second", 0.0), 72);
+    LoadSave_PostAsyncEvent(MapWith("first"), 72);
+    LoadSave_PostAsyncEvent(MapWith("second"), 72);
     Run_ProcessAsyncEvents();
     ASSERT_EQ(g_Events.size(), 2u);
     EXPECT_EQ(g_Events[0]["which"], "first");
@@ -304,7 +317,7 @@ TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)
 
 TEST_F(HttpBuiltins, AMapTheHandlerMakesInTheFreedSlotSurvivesTheEvent)
 {
-    const int32_t map = DS_MapCreateFromPairs(1, "which", "only", 0.0);
+    const int32_t map = MapWith("only");
     LoadSave_PostAsyncEvent(map, 72);
     g_ReplaceMap = true;
     Run_ProcessAsyncEvents();
