@@ -6,6 +6,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Support/UTF8.h"
 
 #include <cctype>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -130,7 +130,7 @@ bool MatchList(ELoadSaveWhitelist list, const std::string& path, bool prefixesOn
     for (auto it = Whitelist(list).rbegin(); it != Whitelist(list).rend(); ++it)
     {
         if (it->prefix ? PrefixMatches(path, it->text)
-                       : (!prefixesOnly && strcasecmp(path.c_str(), it->text.c_str()) == 0))
+                       : (!prefixesOnly && UTF8_CompareNoCase(path.c_str(), it->text.c_str()) == 0))
             return true;
     }
     return false;
