@@ -315,6 +315,17 @@ TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)
     EXPECT_EQ(AsyncEventQueue, nullptr);
 }
 
+TEST_F(HttpBuiltins, APostedBufferIsFreedAfterItsEvent)
+{
+    const int buffer = Buffer_Create(8, BUFFER_GROW, 1);
+    LoadSave_PostAsyncEventBuffer(MapWith("recorded"), buffer, 72);
+    EXPECT_NE(Buffer_Get(buffer), nullptr);
+    Run_ProcessAsyncEvents();
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(g_Events[0]["which"], "recorded");
+    EXPECT_EQ(Buffer_Get(buffer), nullptr);
+}
+
 TEST_F(HttpBuiltins, AMapTheHandlerMakesInTheFreedSlotSurvivesTheEvent)
 {
     const int32_t map = MapWith("only");
