@@ -58,6 +58,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int dataSize, THttpProcessCa
     m_pURL = String_Dup(url);
     m_id = g_NextRequestId++;
     m_headerMap = DS_MapCreate();
+    m_headerSerial = DS_MapSerial(m_headerMap);
     DS_GetMutex()->Unlock();
 }
 
@@ -68,7 +69,9 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
     MemoryManager::Free(m_pURL);
     m_pData = nullptr;
     m_pURL = nullptr;
-    if (m_headerMap != -1) DS_MapDestroy(m_headerMap);
+    // Only the record's own map: a script may have destroyed it and another map may have taken the id since, and at
+    // shutdown the containers are freed before the list.
+    if (m_headerMap != -1 && DS_MapSerial(m_headerMap) == m_headerSerial) DS_MapDestroy(m_headerMap);
     m_headerMap = -1;
 }
 

@@ -46,6 +46,8 @@ public:
     int32_t m_id = 0;
     int32_t m_httpStatus = 200;
     int32_t m_headerMap = -1;
+    // Tells the header map from a later map that took its id.
+    uint32_t m_headerSerial = 0;
     uint8_t* m_pData = nullptr;
     int32_t m_dataCapacity = 0;
     int32_t m_dataLength = 0;

@@ -40,6 +40,13 @@ std::string Describe(const RValue* value)
     return std::to_string(static_cast<long long>(value->val));
 }
 
+// When set, the handler destroys async_load and makes a map of its own, which takes the freed id.
+bool g_ReplaceMap = false;
+int32_t g_MadeMap = -1;
+
+// When set, the http handler destroys the response-header map and makes a map of its own in its slot.
+bool g_ReplaceHeaders = false;
+
 void Unit_HttpEvent(CInstance*, CInstance*)
 {
     SSeen seen;
@@ -48,11 +55,12 @@ void Unit_HttpEvent(CInstance*, CInstance*)
     const RValue* headers = DS_MapFind(async_load, "response_headers");
     if (headers != nullptr) seen["X-Kind"] = Describe(DS_MapFind(static_cast<int32_t>(headers->val), "X-Kind"));
     g_Events.push_back(seen);
+    if (g_ReplaceHeaders && headers != nullptr)
+    {
+        DS_MapDestroy(static_cast<int32_t>(headers->val));
+        g_MadeMap = DS_MapCreate();
+    }
 }
-
-// When set, the handler destroys async_load and makes a map of its own, which takes the freed id.
-bool g_ReplaceMap = false;
-int32_t g_MadeMap = -1;
 
 void Unit_PostedEvent(CInstance*, CInstance*)
 {
@@ -313,6 +321,20 @@ TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)
     EXPECT_EQ(g_Events[0]["which"], "first");
     EXPECT_EQ(g_Events[1]["which"], "second");
     EXPECT_EQ(AsyncEventQueue, nullptr);
+}
+
+TEST_F(HttpBuiltins, AMapMadeInTheSlotOfTheHeaderMapSurvivesTheRecord)
+{
+    m_Server.SetRoute("/h", {200, {{"X-Kind", "k"}}, "b"});
+    CallBuiltin("http_get", {m_Server.Url("/h")});
+    PollUntilDone();
+    g_ReplaceHeaders = true;
+    Run_ProcessAsyncEvents();
+    g_ReplaceHeaders = false;
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(g_Events[0]["X-Kind"], "k\r");
+    EXPECT_TRUE(DS_MapExists(g_MadeMap));
+    DS_MapDestroy(g_MadeMap);
 }
 
 TEST_F(HttpBuiltins, APostedBufferIsFreedAfterItsEvent)
