@@ -15,7 +15,7 @@
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/FrameLoop.h"
 #include "Files/Command/Command.h"

@@ -1,7 +1,7 @@
 #include "Files/Support/Csv.h"
 
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>

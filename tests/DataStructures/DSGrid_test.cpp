@@ -1,7 +1,7 @@
 // ds_grid: cells, regions, disks, grid regions, queries, sort and the release-mode forms.
 #include "DataStructures/DSFixture.h"
 
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Csv.h"
 #include "Files/Support/Random.h"
 #include "Files/Support/Support_DSGrid.h"
