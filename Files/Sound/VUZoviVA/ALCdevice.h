@@ -66,6 +66,7 @@ struct ALCdevice_null : ALCdevice_struct
     CThread* m_pThread = nullptr;
     uint8_t* m_pMixBuffer = nullptr;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_clockStarted{false}; // the thread has taken its start time
 };
 
 // Records mono 16-bit sound from the default input into a ring buffer and hands it out at the requested rate.

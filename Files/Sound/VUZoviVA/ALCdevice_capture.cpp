@@ -61,22 +61,19 @@ void ALC_DownsampleCapture(const int16_t* in, int32_t inCount, float ratio, int1
     int64_t c = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        const int64_t e = (int64_t(i) * step) >> 14;
-        if (e >= inCount || c >= inCount)
-        {
-            out[i] = 0;
-            continue;
-        }
-        if (c == e)
-        {
+        const int64_t e = std::min<int64_t>((int64_t(i) * step) >> 14, inCount);
+        if (c >= inCount)
+            out[i] = 0; // fewer samples were recorded than asked for
+        else if (c == e)
             out[i] = in[c];
-            continue;
+        else
+        {
+            int32_t v = in[c];
+            for (int64_t k = c + 1; k < e; ++k)
+                v = (v + in[k]) >> 1; // halving rounds toward negative infinity
+            out[i] = static_cast<int16_t>(v);
+            c = e;
         }
-        int32_t v = in[c];
-        for (int64_t k = c + 1; k < e; ++k)
-            v = (v + in[k]) >> 1; // halving rounds toward negative infinity
-        out[i] = static_cast<int16_t>(v);
-        c = e;
     }
 }
 

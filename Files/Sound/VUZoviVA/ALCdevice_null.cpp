@@ -44,6 +44,7 @@ void* ALCdevice_null::ThreadProc(CThread* thread)
         static_cast<uint8_t*>(MemoryManager::Alloc(bytes, "Files/Sound/VUZoviVA/ALCdevice_null", __LINE__, true));
     // Peeked, not read: a test clock stays the test's own, the device only follows it.
     int64_t t0 = Time_PeekMicroseconds();
+    device->m_clockStarted = true;
     while (!device->m_stop)
     {
         int64_t due = (Time_PeekMicroseconds() - t0) * device->frequency / 1000000;

@@ -1,0 +1,152 @@
+#include "Files/Sound/VUZoviVA/ALCdevice.h"
+#include "Files/Sound/VUZoviVA/ALInternal.h"
+#include "Files/Support/Time.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace
+{
+ALint State(ALuint source)
+{
+    ALint v = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &v);
+    return v;
+}
+
+ALint SampleOffset(ALuint source)
+{
+    ALint v = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &v);
+    return v;
+}
+
+// Polls until the condition holds (the device works on its own thread), for at most five seconds.
+template <typename F> bool WaitFor(F condition)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+ALuint PlayBuffer(const void* data, int size, ALenum format, bool direct)
+{
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, format, data, size, 48000);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_SOURCE_DIRECT, direct ? 1 : 0);
+    alSourcePlay(source);
+    return source;
+}
+
+TEST(ALDevices, NullDeviceEndsAOneSecondSoundAfterOneSecondOfTheTestClock)
+{
+    STimeTestClock clock = {5000000000LL, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    ASSERT_TRUE(OpenALDevice_Open());
+    EXPECT_FALSE(OpenALDevice_Open()); // once only
+    auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(WaitFor([device] { return device->m_clockStarted.load(); }));
+
+    std::vector<int16_t> second(48000, 1000);
+    ALuint source = PlayBuffer(second.data(), 96000, AL_FORMAT_MONO16, false);
+    auto advance = [&clock](int64_t us) { std::atomic_ref<int64_t>(clock.now).fetch_add(us); };
+
+    advance(966667); // 29 blocks of 1600 frames are due
+    EXPECT_TRUE(WaitFor([source] { return SampleOffset(source) == 29 * 1600; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(SampleOffset(source), 29 * 1600);
+    EXPECT_EQ(State(source), AL_PLAYING);
+
+    advance(1000000 - 966667);
+    EXPECT_TRUE(WaitFor([source] { return State(source) == AL_STOPPED; }));
+    EXPECT_TRUE(OpenALDevice_Close());
+    EXPECT_FALSE(OpenALDevice_Close());
+    Time_SetTestClock(nullptr);
+}
+
+// Sets the disk driver for one test, writing the output to a file of its own.
+class CDiskAudio
+{
+public:
+    explicit CDiskAudio(const char* name)
+    {
+        m_path = std::string(std::getenv("TK_BUILD_DIR")) + "/" + name;
+        m_savedDriver = std::getenv("SDL_AUDIODRIVER");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_path.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    ~CDiskAudio()
+    {
+        setenv("SDL_AUDIODRIVER", m_savedDriver.c_str(), 1);
+        std::remove(m_path.c_str());
+    }
+    std::vector<float> Read() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    std::string m_path;
+    std::string m_savedDriver;
+};
+
+TEST(ALDevices, OutputDeviceWritesTheMixBitExactToTheDiskDriver)
+{
+    CDiskAudio disk("ALDevices_Output.raw");
+    ASSERT_TRUE(OpenALDevice_Open());
+    ALCdevice_struct* device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_NE(dynamic_cast<ALCdevice_coreaudio*>(device), nullptr);
+    EXPECT_EQ(device->format, static_cast<uint32_t>(AL_FORMAT_STEREO_FLOAT32));
+    EXPECT_EQ(device->frequency, 48000u);
+
+    std::vector<int16_t> ramp(4800);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(1 + 5 * i);
+    ALuint source = PlayBuffer(ramp.data(), int(ramp.size() * 2), AL_FORMAT_MONO16, true);
+    EXPECT_TRUE(WaitFor([source] { return State(source) == AL_STOPPED; }));
+    EXPECT_TRUE(OpenALDevice_Close());
+
+    std::vector<float> out = disk.Read();
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        ++first;
+    ASSERT_LE(first + 2 * ramp.size(), out.size());
+    for (size_t k = 0; k < ramp.size(); ++k)
+    {
+        ASSERT_EQ(out[first + 2 * k], float(ramp[k]) * 3.0517578e-05f) << k;
+        ASSERT_EQ(out[first + 2 * k + 1], float(ramp[k]) * 3.0517578e-05f) << k;
+    }
+    EXPECT_EQ(out[first + 2 * ramp.size()], 0.0f);
+}
+
+TEST(ALDevices, CaptureAveragesThreeHardwareSamplesBySuccessiveHalving)
+{
+    const int16_t in[9] = {10, 20, 40, 32767, 32767, 32767, -32768, -32768, -32768};
+    int16_t out[4] = {};
+    ALC_DownsampleCapture(in, 9, 3.0f, out, 4);
+    EXPECT_EQ(out[0], 10);                       // the first hardware sample
+    EXPECT_EQ(out[1], ((10 + 20) / 2 + 40) / 2); // samples 0..2, the last weighing one half
+    EXPECT_EQ(out[2], 32767);
+    EXPECT_EQ(out[3], -32768);
+}
+} // namespace
