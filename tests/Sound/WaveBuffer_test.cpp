@@ -1,32 +1,11 @@
 #include "Files/Sound/ALBufferFromWave.h"
 #include "tests/Sound/ALTestContext.h"
+#include "tests/Sound/WaveImage.h"
 
 #include <string>
 
 namespace
 {
-// A RIFF WAVE image made of the given chunks (id, contents), each padded to an even length.
-std::string Wave(std::initializer_list<std::pair<std::string, std::string>> chunks)
-{
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    std::string body = "WAVE";
-    for (const auto& [id, data] : chunks)
-    {
-        body += id + u32(static_cast<uint32_t>(data.size())) + data;
-        if (data.size() % 2 != 0) body += '\0';
-    }
-    return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
-}
-
-std::string Fmt(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, size_t extra = 0)
-{
-    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    return u16(format) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits) +
-           std::string(extra, 'x');
-}
-
 TEST(WaveBuffer, WalkerTable)
 {
     const std::string mono8 = Wave({{"fmt ", Fmt(1, 1, 22050, 8)}, {"data", std::string("\x80\x90\xA0", 3)}});
