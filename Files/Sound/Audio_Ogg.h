@@ -45,8 +45,8 @@ struct SOggMemSource
 };
 
 // Opens a decoder on a sound's stream: its file when streamed, else its bytes through the memory source. The
-// failure text goes to the log when one is given. True when open.
-bool Ogg_OpenDecoder(OggVorbis_File* decoder, CAudioSound* sound, SOggMemSource* memory, SOggLog* log, Mutex* lock);
+// failure text goes to the log when one is given. 0 when open, else the decoder's error code.
+int Ogg_OpenDecoder(OggVorbis_File* decoder, CAudioSound* sound, SOggMemSource* memory, SOggLog* log, Mutex* lock);
 
 struct SOggChannel
 {
@@ -169,8 +169,7 @@ public:
     COggAudio& operator=(const COggAudio&) = delete;
 
     void Init(int workers, int channels, const ALuint* sources, int sourceCount);
-    int PlaySound(int channel, CAudioSound* sound, bool loop, uint32_t listenerMask, int groupIndex,
-                  float seekSeconds);
+    int PlaySound(int channel, CAudioSound* sound, bool loop, uint32_t listenerMask, int groupIndex, float seekSeconds);
     void StopSound(int channel);
     void SetPosition(int channel, float seconds);
     void PauseSound(int channel);
@@ -193,6 +192,8 @@ public:
     void SetDebugGroup(int index) { m_debugGroup = index; }
     int DebugGroup() const { return m_debugGroup; }
     OggSyncThread* SyncGroup(int index);
+    // The worker that owns the channel when it has started, else null.
+    COggThread* Worker(int channel);
     int SyncGroupCount() const { return m_groupCount; }
 
 private:

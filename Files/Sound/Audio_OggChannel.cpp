@@ -72,16 +72,16 @@ void SOggLog::Append(Mutex* lock, const char* format, ...)
     has = true;
 }
 
-bool Ogg_OpenDecoder(OggVorbis_File* decoder, CAudioSound* sound, SOggMemSource* memory, SOggLog* log, Mutex* lock)
+int Ogg_OpenDecoder(OggVorbis_File* decoder, CAudioSound* sound, SOggMemSource* memory, SOggLog* log, Mutex* lock)
 {
-    if (sound == nullptr) return false;
+    if (sound == nullptr) return OV_EFAULT;
     if (!sound->m_streamed)
     {
         *memory = {sound->m_pCompressedData, sound->m_compressedLength, 0};
-        const int error = memory->data != nullptr ? ov_open_callbacks(memory, decoder, nullptr, 0, kMemoryCallbacks)
-                                                  : OV_EREAD;
+        const int error =
+            memory->data != nullptr ? ov_open_callbacks(memory, decoder, nullptr, 0, kMemoryCallbacks) : OV_EREAD;
         if (error != 0 && log != nullptr) log->Append(lock, "ov_open_callbacks error %d\n", error);
-        return error == 0;
+        return error;
     }
     FILE* file = sound->m_pResolvedPath != nullptr ? std::fopen(sound->m_pResolvedPath, "rb") : nullptr;
     if (file == nullptr)
@@ -89,16 +89,15 @@ bool Ogg_OpenDecoder(OggVorbis_File* decoder, CAudioSound* sound, SOggMemSource*
         if (log != nullptr)
             log->Append(lock, "Could not open Ogg file %s\n",
                         sound->m_pResolvedPath != nullptr ? sound->m_pResolvedPath : "");
-        return false;
+        return OV_EREAD;
     }
     const int error = ov_open(file, decoder, nullptr, 0);
     if (error != 0)
     {
         std::fclose(file);
         if (log != nullptr) log->Append(lock, "ov_open error %d\n", error);
-        return false;
     }
-    return true;
+    return error;
 }
 
 bool SOggChannel::Init(ALuint source, int channelIndex)
@@ -125,7 +124,7 @@ void SOggChannel::Free()
 bool SOggChannel::OpenDecoder(SOggLog* log, Mutex* lock)
 {
     CloseDecoder();
-    m_decoderOpen = Ogg_OpenDecoder(&m_decoder, m_pSound, &m_memory, log, lock);
+    m_decoderOpen = Ogg_OpenDecoder(&m_decoder, m_pSound, &m_memory, log, lock) == 0;
     if (!m_decoderOpen) return false;
     vorbis_info* info = ov_info(&m_decoder, -1);
     m_streamChannels = info != nullptr ? info->channels : 0;
