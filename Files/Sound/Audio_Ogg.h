@@ -191,6 +191,8 @@ public:
     double GetSyncGroupPosition(int index);
     void SetDebugGroup(int index) { m_debugGroup = index; }
     int DebugGroup() const { return m_debugGroup; }
+    // The debug text of the debug group (the audio engine draws it while its streaming debug bit is set).
+    void DrawDebug();
     OggSyncThread* SyncGroup(int index);
     // The worker that owns the channel when it has started, else null.
     COggThread* Worker(int channel);

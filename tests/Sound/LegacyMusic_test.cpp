@@ -63,7 +63,9 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     SND_Play("Theme.mp3", -1, true);
     EXPECT_TRUE(SND_IsPlaying("Theme.mp3", -1));
 
-    const uintmax_t playing = GrowBy(disk.Path(), 0, 256 * 1024);
+    // Silence was written from the device's start until the music was decoded and playing.
+    const uintmax_t started = GrowBy(disk.Path(), 0, 0);
+    const uintmax_t playing = GrowBy(disk.Path(), started, 256 * 1024);
     Music_Pause();
     EXPECT_FALSE(SND_IsPlaying("Theme.mp3", -1));
     const uintmax_t paused = GrowBy(disk.Path(), playing, 512 * 1024);
@@ -77,7 +79,7 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
 
     const std::vector<float> out = disk.Read();
     const size_t margin = 64 * 1024 / sizeof(float); // blocks mixed around a change and the file's own buffering
-    EXPECT_GT(Peak(out, 0, playing / sizeof(float)), 0.4f);
+    EXPECT_GT(Peak(out, started / sizeof(float) + margin, playing / sizeof(float)), 0.4f);
     EXPECT_EQ(Peak(out, playing / sizeof(float) + margin, paused / sizeof(float)), 0.0f);
     EXPECT_GT(Peak(out, paused / sizeof(float) + margin, resumed / sizeof(float)), 0.4f);
     fs::remove_all(dir);
