@@ -44,7 +44,9 @@ struct CStreaming
         alGenSources(4, sources);
         ogg.Init(4, 4, sources, 4);
     }
-    // Lets the worker of the channel finish the pass that took its last command.
+    ~CStreaming() { ogg.Unsuspend(); }
+    // Lets the worker of the channel finish the pass that took its last command, then holds every worker so that
+    // the test can read the channels (Resume lets them go on).
     void Settle(int channel)
     {
         COggThread* w = ogg.Worker(channel);
@@ -56,8 +58,8 @@ struct CStreaming
                 return w->m_pChannels[channel / 4].m_pending == 0;
             }));
         ogg.Suspend(); // returns once every live worker has begun a new pass
-        ogg.Unsuspend();
     }
+    void Resume() { ogg.Unsuspend(); }
     ALint State(int channel)
     {
         ALint v = 0;
@@ -132,8 +134,10 @@ TEST(OggStreaming, LoopingStreamShorterThanABufferWrapsInsideItAndKeepsPlaying)
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(block[i], pcm[i % 3000]) << i;
 
+        s.Resume();
         for (int i = 0; i < 30; ++i)
             MixAndRefill(al, s.sources[0]);
+        s.ogg.Suspend();
         EXPECT_EQ(s.State(0), AL_PLAYING);
         EXPECT_EQ(c->m_state, OGG_LOOPING);
         EXPECT_GE(c->m_buffersPlayed, 3);
