@@ -120,3 +120,41 @@ TEST(ALDevices, CaptureAveragesThreeHardwareSamplesBySuccessiveHalving)
     EXPECT_EQ(out[3], -32768);
 }
 } // namespace
+
+namespace
+{
+TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
+{
+    CDiskAudio disk("ALDevices_Capture.raw");
+    const std::string input = disk.Path() + ".in";
+    std::vector<int16_t> recorded(16000);
+    for (size_t i = 0; i < recorded.size(); ++i)
+        recorded[i] = static_cast<int16_t>(3 * i - 20000);
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size() * 2));
+    setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+
+    ALCdevice* device = alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device, alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000)); // one for the process
+    alcCaptureStart(device);
+    ALCint available = 0;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+            return available >= 8000;
+        }));
+    std::vector<int16_t> out(8000);
+    alcCaptureSamples(device, out.data(), 8000);
+    alcCaptureStop(device);
+    EXPECT_TRUE(alcCaptureCloseDevice(device));
+    // At the requested rate each sample stands for the hardware sample before it; the first is the first.
+    EXPECT_EQ(out[0], recorded[0]);
+    for (int i = 1; i < 8000; ++i)
+        ASSERT_EQ(out[size_t(i)], recorded[size_t(i - 1)]) << i;
+    alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+    EXPECT_EQ(available, 0);
+    std::remove(input.c_str());
+}
+} // namespace
