@@ -15,12 +15,6 @@ namespace
 // Shared with every worker and group thread, which copy it at the start of each pass.
 std::atomic<bool> s_Suspended{false};
 
-ALint SourceInt(ALuint source, ALenum param)
-{
-    ALint v = 0;
-    alGetSourcei(source, param, &v);
-    return v;
-}
 } // namespace
 
 COggAudio::~COggAudio()
@@ -94,7 +88,7 @@ void COggAudio::PauseSound(int channel)
     COggThread* w = StartedWorker(channel);
     if (w == nullptr) return;
     SOggChannel& c = w->m_pChannels[channel / m_workerCount];
-    const ALint state = SourceInt(c.m_source, AL_SOURCE_STATE);
+    const ALint state = Ogg_SourceInt(c.m_source, AL_SOURCE_STATE);
     if (state == AL_PAUSED) return;
     if (state == AL_PLAYING)
     {
@@ -110,7 +104,7 @@ void COggAudio::ResumeSound(int channel)
     COggThread* w = StartedWorker(channel);
     if (w == nullptr) return;
     SOggChannel& c = w->m_pChannels[channel / m_workerCount];
-    const ALint state = SourceInt(c.m_source, AL_SOURCE_STATE);
+    const ALint state = Ogg_SourceInt(c.m_source, AL_SOURCE_STATE);
     if (state == AL_PLAYING) return;
     if (state == AL_PAUSED)
     {
@@ -330,7 +324,7 @@ double COggAudio::GetSyncGroupPosition(int index)
         if (first->m_sampleRate <= 0) GetOggInfo(first);
         rate = first->m_sampleRate > 0 ? first->m_sampleRate : 44100.0;
     }
-    return static_cast<double>(g->m_framesReported.load() + SourceInt(g->m_source, AL_SAMPLE_OFFSET)) / rate;
+    return static_cast<double>(g->m_framesReported.load() + Ogg_SourceInt(g->m_source, AL_SAMPLE_OFFSET)) / rate;
 }
 
 void Ogg_ReadInfo(CAudioSound* sound)

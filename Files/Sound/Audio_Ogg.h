@@ -48,6 +48,13 @@ struct SOggMemSource
 // failure text goes to the log when one is given. 0 when open, else the decoder's error code.
 int Ogg_OpenDecoder(OggVorbis_File* decoder, CAudioSound* sound, SOggMemSource* memory, SOggLog* log, Mutex* lock);
 
+// AL_* integer of a source.
+ALint Ogg_SourceInt(ALuint source, ALenum param);
+// Stops the source and takes every queued buffer off it.
+void Ogg_StopAndUnqueue(ALuint source);
+// Sets the quit flag under the lock, waits for the thread and frees its record.
+void Ogg_QuitThread(CThread*& thread, Mutex* lock, bool* quit);
+
 struct SOggChannel
 {
     // Takes the source (none in a sync group), makes the two buffers and the sample memory.

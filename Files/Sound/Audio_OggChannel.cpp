@@ -3,6 +3,7 @@
 #include "Files/Pending/Pending_AudioEngine.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,37 @@ long OggMem_Tell(void* source)
 
 const ov_callbacks kMemoryCallbacks = {OggMem_Read, OggMem_Seek, OggMem_Close, OggMem_Tell};
 } // namespace
+
+ALint Ogg_SourceInt(ALuint source, ALenum param)
+{
+    ALint v = 0;
+    alGetSourcei(source, param, &v);
+    return v;
+}
+
+void Ogg_StopAndUnqueue(ALuint source)
+{
+    alSourceStop(source);
+    ALuint ids[8];
+    for (ALint left = Ogg_SourceInt(source, AL_BUFFERS_QUEUED); left > 0;)
+    {
+        const ALint n = std::min<ALint>(left, 8);
+        alSourceUnqueueBuffers(source, n, ids);
+        left -= n;
+    }
+}
+
+void Ogg_QuitThread(CThread*& thread, Mutex* lock, bool* quit)
+{
+    if (thread == nullptr) return;
+    {
+        CMutexHold hold(lock);
+        *quit = true;
+    }
+    Thread_Join(thread);
+    delete thread;
+    thread = nullptr;
+}
 
 void SOggLog::Append(Mutex* lock, const char* format, ...)
 {

@@ -11,20 +11,6 @@ namespace
 {
 constexpr size_t kMixMemoryBytes = 32895;
 
-ALint SourceInt(ALuint source, ALenum param)
-{
-    ALint v = 0;
-    alGetSourcei(source, param, &v);
-    return v;
-}
-
-void StopAndUnqueue(ALuint source)
-{
-    alSourceStop(source);
-    ALuint ids[2];
-    for (ALint left = SourceInt(source, AL_BUFFERS_QUEUED); left > 0; left -= std::min<ALint>(left, 2))
-        alSourceUnqueueBuffers(source, std::min<ALint>(left, 2), ids);
-}
 } // namespace
 
 bool OggSyncThread::Start(int channels)
@@ -59,18 +45,9 @@ bool OggSyncThread::Start(int channels)
 
 void OggSyncThread::Stop()
 {
-    if (m_pThread != nullptr)
-    {
-        {
-            CMutexHold hold(m_pLock);
-            m_quit = true;
-        }
-        Thread_Join(m_pThread);
-        delete m_pThread;
-        m_pThread = nullptr;
-    }
+    Ogg_QuitThread(m_pThread, m_pLock, &m_quit);
     if (m_log.has) DebugConsole->Output("(%d): %s", m_groupIndex, m_log.text);
-    StopAndUnqueue(m_source);
+    Ogg_StopAndUnqueue(m_source);
     alDeleteBuffers(2, m_buffers);
     alDeleteSources(1, &m_source);
     for (int i = 0; i < m_capacity; ++i)
@@ -175,14 +152,14 @@ bool OggSyncThread::Pass()
     }
     if (error || quit)
     {
-        StopAndUnqueue(m_source);
+        Ogg_StopAndUnqueue(m_source);
         for (int i = 0; i < m_capacity; ++i)
             if (m_pChannels[i].m_state != OGG_IDLE) ClearChannel(&m_pChannels[i]);
         m_alive = false;
         return false;
     }
 
-    const ALint state = SourceInt(m_source, AL_SOURCE_STATE);
+    const ALint state = Ogg_SourceInt(m_source, AL_SOURCE_STATE);
     const int frameBytes = 2 * std::max(1, m_pChannels[0].m_streamChannels);
     bool started = false;
     if (play)
@@ -237,7 +214,7 @@ bool OggSyncThread::Pass()
     }
     if (stop)
     {
-        StopAndUnqueue(m_source);
+        Ogg_StopAndUnqueue(m_source);
         m_channelsInUse = 0;
     }
     if (!started && (state == AL_PLAYING || (state == AL_STOPPED && m_channelsInUse > 0)))
@@ -245,7 +222,7 @@ bool OggSyncThread::Pass()
         const SOggChannel& first = m_pChannels[0];
         const ALenum format = first.m_streamChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         const int64_t f = OGG_HALF_BYTES / frameBytes;
-        for (ALint processed = SourceInt(m_source, AL_BUFFERS_PROCESSED); processed > 0; --processed)
+        for (ALint processed = Ogg_SourceInt(m_source, AL_BUFFERS_PROCESSED); processed > 0; --processed)
         {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(m_source, 1, &buffer);
@@ -266,7 +243,7 @@ bool OggSyncThread::Pass()
             m_fails++;
         }
     }
-    const ALint now = SourceInt(m_source, AL_SOURCE_STATE);
+    const ALint now = Ogg_SourceInt(m_source, AL_SOURCE_STATE);
     if (pause && now == AL_PLAYING) alSourcePause(m_source);
     if (resume && now == AL_PAUSED) alSourcePlay(m_source);
     return true;

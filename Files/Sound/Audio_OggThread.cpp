@@ -7,31 +7,10 @@
 
 namespace
 {
-ALint SourceInt(ALuint source, ALenum param)
-{
-    ALint v = 0;
-    alGetSourcei(source, param, &v);
-    return v;
-}
-
-// Stops the source and takes every queued buffer off it.
-void StopAndUnqueue(ALuint source)
-{
-    alSourceStop(source);
-    const ALint queued = SourceInt(source, AL_BUFFERS_QUEUED);
-    ALuint ids[8];
-    for (ALint left = queued; left > 0;)
-    {
-        const ALint n = std::min<ALint>(left, 8);
-        alSourceUnqueueBuffers(source, n, ids);
-        left -= n;
-    }
-}
-
 // Ends a channel's stream: source stopped and emptied, decoder closed; busy cleared when asked (under the lock).
 void EndChannel(SOggChannel* c, bool clearBusy, Mutex* lock)
 {
-    StopAndUnqueue(c->m_source);
+    Ogg_StopAndUnqueue(c->m_source);
     c->CloseDecoder();
     c->m_state = OGG_IDLE;
     c->m_buffersPlayed = 0;
@@ -83,8 +62,8 @@ void StartStream(COggThread* w, SOggChannel* c, uint8_t command)
 
 void SeekStream(COggThread* w, SOggChannel* c)
 {
-    const ALint state = SourceInt(c->m_source, AL_SOURCE_STATE);
-    StopAndUnqueue(c->m_source);
+    const ALint state = Ogg_SourceInt(c->m_source, AL_SOURCE_STATE);
+    Ogg_StopAndUnqueue(c->m_source);
     c->m_buffersPlayed = 0;
     ov_time_seek(&c->m_decoder, c->m_seekMilliseconds);
     if (!Restart(w, c))
@@ -100,7 +79,7 @@ void SeekStream(COggThread* w, SOggChannel* c)
 // Refills the buffers the source has finished and ends or restarts a stopped source.
 void Service(COggThread* w, SOggChannel* c)
 {
-    for (ALint processed = SourceInt(c->m_source, AL_BUFFERS_PROCESSED); processed > 0; --processed)
+    for (ALint processed = Ogg_SourceInt(c->m_source, AL_BUFFERS_PROCESSED); processed > 0; --processed)
     {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(c->m_source, 1, &buffer);
@@ -113,7 +92,7 @@ void Service(COggThread* w, SOggChannel* c)
         else
             alSourceQueueBuffers(c->m_source, 1, &buffer);
     }
-    if (SourceInt(c->m_source, AL_SOURCE_STATE) != AL_STOPPED) return;
+    if (Ogg_SourceInt(c->m_source, AL_SOURCE_STATE) != AL_STOPPED) return;
     if (c->m_state == OGG_ENDED)
         EndChannel(c, true, w->m_pLock);
     else
@@ -152,16 +131,7 @@ bool COggThread::Start(int worker, int workers, int channels, const ALuint* sour
 
 void COggThread::Shutdown()
 {
-    if (m_pThread != nullptr)
-    {
-        {
-            CMutexHold hold(m_pLock);
-            m_quit = true;
-        }
-        Thread_Join(m_pThread);
-        delete m_pThread;
-        m_pThread = nullptr;
-    }
+    Ogg_QuitThread(m_pThread, m_pLock, &m_quit);
     for (int i = 0; i < m_channelCount; ++i)
         m_pChannels[i].Free();
     delete[] m_pChannels;
