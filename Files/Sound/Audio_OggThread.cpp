@@ -71,6 +71,8 @@ void SeekStream(COggThread* w, SOggChannel* c)
         EndChannel(c, true, w->m_pLock);
         return;
     }
+    // A stream whose data had ended has data again after a seek back.
+    if (c->m_state == OGG_ENDED) c->m_state = OGG_PLAYING;
     alSourcePlay(c->m_source);
     alSourcef(c->m_source, AL_SAMPLE_OFFSET, 0.0f);
     if (state == AL_PAUSED) alSourcePause(c->m_source);

@@ -109,6 +109,17 @@ TEST(ALDevices, OutputDeviceWritesTheMixBitExactToTheDiskDriver)
     EXPECT_EQ(out[first + 2 * ramp.size()], 0.0f);
 }
 
+TEST(ALDevices, OutputFallsBackToTheNullDeviceWhenTheAudioSystemFails)
+{
+    const std::string saved = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
+    EXPECT_STREQ(alcGetString(device, ALC_DEVICE_SPECIFIER), "VUZoviVA Device");
+    EXPECT_TRUE(alcCloseDevice(device));
+}
+
 TEST(ALDevices, CaptureAveragesThreeHardwareSamplesBySuccessiveHalving)
 {
     const int16_t in[9] = {10, 20, 40, 32767, 32767, 32767, -32768, -32768, -32768};

@@ -74,6 +74,11 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     const uintmax_t resumed = GrowBy(disk.Path(), paused, 512 * 1024);
     SND_Stop("Theme.mp3", -1);
     EXPECT_FALSE(SND_IsPlaying("Theme.mp3", -1));
+    // MIDI music plays the MP3 file of the same base name.
+    SND_Play("Theme.mid", -1, false);
+    EXPECT_TRUE(SND_IsPlaying("Theme.mid", -1));
+    SND_Stop("Theme.mid", -1);
+    EXPECT_FALSE(SND_IsPlaying("Theme.mid", -1));
     SND_Quit();
     g_pszGamePath = savedGamePath;
 
