@@ -63,15 +63,19 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     SND_Play("Theme.mp3", -1, true);
     EXPECT_TRUE(SND_IsPlaying("Theme.mp3", -1));
 
-    // Silence was written from the device's start until the music was decoded and playing.
-    const uintmax_t started = GrowBy(disk.Path(), 0, 0);
+    // The output runs on while the test measures it: every boundary is taken on the far side of its change, and the
+    // blocks mixed around a change (with the file's own buffering) are left out by a margin.
+    auto sizeNow = [&disk] { return GrowBy(disk.Path(), 0, 0); };
+    const uintmax_t started = sizeNow();
     const uintmax_t playing = GrowBy(disk.Path(), started, 256 * 1024);
     Music_Pause();
+    const uintmax_t pausedAt = sizeNow();
     EXPECT_FALSE(SND_IsPlaying("Theme.mp3", -1));
-    const uintmax_t paused = GrowBy(disk.Path(), playing, 512 * 1024);
+    const uintmax_t paused = GrowBy(disk.Path(), pausedAt, 512 * 1024);
     Music_Resume();
+    const uintmax_t resumedAt = sizeNow();
     EXPECT_TRUE(SND_IsPlaying("Theme.mp3", -1));
-    const uintmax_t resumed = GrowBy(disk.Path(), paused, 512 * 1024);
+    const uintmax_t resumed = GrowBy(disk.Path(), resumedAt, 512 * 1024);
     SND_Stop("Theme.mp3", -1);
     EXPECT_FALSE(SND_IsPlaying("Theme.mp3", -1));
     // MIDI music plays the MP3 file of the same base name.
@@ -83,10 +87,10 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     g_pszGamePath = savedGamePath;
 
     const std::vector<float> out = disk.Read();
-    const size_t margin = 64 * 1024 / sizeof(float); // blocks mixed around a change and the file's own buffering
+    const size_t margin = 64 * 1024 / sizeof(float);
     EXPECT_GT(Peak(out, started / sizeof(float) + margin, playing / sizeof(float)), 0.4f);
-    EXPECT_EQ(Peak(out, playing / sizeof(float) + margin, paused / sizeof(float)), 0.0f);
-    EXPECT_GT(Peak(out, paused / sizeof(float) + margin, resumed / sizeof(float)), 0.4f);
+    EXPECT_EQ(Peak(out, pausedAt / sizeof(float) + margin, paused / sizeof(float)), 0.0f);
+    EXPECT_GT(Peak(out, resumedAt / sizeof(float) + margin, resumed / sizeof(float)), 0.4f);
     fs::remove_all(dir);
 }
 } // namespace
