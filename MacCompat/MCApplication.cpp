@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace
 {
@@ -48,6 +49,7 @@ int MCApplication::Run()
     MCApplication_InstallSignalHandlers();
     m_running = true;
     m_terminated = false;
+    m_forcedTermination = false;
     if (m_delegate != nullptr) m_delegate->ApplicationDidFinishLaunching();
     while (m_running)
         RunLoopPass();
@@ -57,7 +59,9 @@ int MCApplication::Run()
 void MCApplication::Terminate()
 {
     if (m_terminated) return;
-    if (m_delegate != nullptr && m_delegate->ApplicationShouldTerminate() == MCTerminateReply::Cancel) return;
+    if (m_delegate != nullptr && m_delegate->ApplicationShouldTerminate() == MCTerminateReply::Cancel &&
+        !m_forcedTermination)
+        return;
     m_terminated = true;
     if (m_delegate != nullptr) m_delegate->ApplicationWillTerminate();
     m_running = false;
@@ -166,7 +170,9 @@ void MCApplication::RunLoopPass()
     if (g_terminationSignal != 0)
     {
         g_terminationSignal = 0;
+        m_forcedTermination = true;
         Terminate();
+        return;
     }
 
     double now = Now();
@@ -177,6 +183,8 @@ void MCApplication::RunLoopPass()
     SDL_Event event;
     bool have =
         wait >= 0.001 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait * 1000)) == 1 : SDL_PollEvent(&event) == 1;
+    // With no event and the next timer less than a millisecond away, sleep until it is due instead of spinning.
+    if (!have && wait > 0 && wait < 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     while (have)
     {
         DispatchEvent(event);

@@ -34,9 +34,12 @@ public:
     // Sends ApplicationDidFinishLaunching, then runs the loop until the application terminates. Installs handlers
     // so that SIGINT and SIGTERM ask the application to terminate (a second signal ends the process at once).
     int Run();
-    // Asks the delegate; unless it cancels, sends ApplicationWillTerminate and stops the run loop.
+    // Asks the delegate; unless it cancels (a termination signal cannot be cancelled), sends ApplicationWillTerminate
+    // and stops the run loop.
     void Terminate();
     bool IsRunning() const { return m_running; }
+    // Set once a termination signal arrived: the delegate's cancel is then not honoured.
+    bool TerminationForced() const { return m_forcedTermination; }
 
     void AddWindow(MCWindow* window);
     void RemoveWindow(MCWindow* window);
@@ -62,6 +65,7 @@ private:
     MCApplicationDelegate* m_delegate = nullptr;
     bool m_running = false;
     bool m_terminated = false;
+    bool m_forcedTermination = false;
     std::vector<MCWindow*> m_windows;
     std::list<MCTimer> m_timers;
     MCEventTranslator m_translator;

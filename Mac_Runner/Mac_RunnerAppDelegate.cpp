@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -80,6 +81,7 @@ void Mac_RunnerAppDelegate::startGame()
         DebugConsole->Output("requested file - %s\n", candidate.c_str());
         if (path.extension() == ".zip")
         {
+            expandGivenArchive = true;
             enterState(ES_EXPAND);
         }
         else
@@ -89,6 +91,12 @@ void Mac_RunnerAppDelegate::startGame()
             g_WorkingDirectoryKnown = false;
             enterState(ES_LOAD);
         }
+    }
+    else if (g_bHeadlessNoDefaultGame)
+    {
+        // Without a game and a display there is nobody to confirm a download: the loader reports the missing game.
+        Runner_SetStringOption(&g_pszGamePath, candidate.c_str());
+        enterState(ES_LOAD);
     }
     else
     {
@@ -133,6 +141,10 @@ void Mac_RunnerAppDelegate::timerFunc()
 {
     if (!window.IsMiniaturized()) performGameStep();
     if (engineState == ES_TERMINATED) requestTerminate();
+    // States that draw nothing only wait for the network, a confirmation, the clock or the window: the run loop may
+    // sleep between their ticks (events still wake it at once).
+    if (timer != nullptr && (window.IsMiniaturized() || engineState <= ES_RETRY))
+        timer->nextFire = std::max(timer->nextFire, MCApplication::Now() + IDLE_TICK_INTERVAL);
 }
 
 void Mac_RunnerAppDelegate::enterState(int state)
@@ -175,7 +187,8 @@ void Mac_RunnerAppDelegate::performGameStep()
                 expandArchive();
                 break;
             case ES_RETRY:
-                enterState(ES_CONNECT);
+                // Attempts are spaced out: a host that refuses is not asked again at once.
+                if (beenInStateForSecs(static_cast<float>(retryDelayAfter(downloadFailures)))) enterState(ES_CONNECT);
                 break;
             case ES_LOAD:
             {
@@ -196,7 +209,8 @@ void Mac_RunnerAppDelegate::performGameStep()
                 {
                     window.SetCollectionBehavior(window.CollectionBehavior() | MC_WINDOW_FULL_SCREEN_PRIMARY);
                 }
-                enterState(ES_SPLASH_START);
+                // -headless goes straight to the game: no splash frames.
+                enterState(g_bHeadlessNoSplash ? ES_START : ES_SPLASH_START);
                 break;
             }
             case ES_SPLASH_START:
@@ -288,9 +302,16 @@ void Mac_RunnerAppDelegate::performGameStep()
     Mac_ShowPendingPanels();
 }
 
+bool Mac_RunnerAppDelegate::runWouldRestart() const
+{
+    // The restart flag starts set; while no game has been loaded yet (the download states) there is nothing to
+    // restart, and a quit must end the application.
+    return Runner_IsChainedGame() || (g_bRestartPending && engineState > ES_LOAD);
+}
+
 bool Mac_RunnerAppDelegate::WindowShouldClose(MCWindow&)
 {
-    if (Runner_IsChainedGame() || g_bRestartPending)
+    if (runWouldRestart())
     {
         g_bRunning = false;
         engineState = ES_ENDED;
@@ -307,7 +328,8 @@ void Mac_RunnerAppDelegate::WindowWillClose(MCWindow&)
 
 MCTerminateReply Mac_RunnerAppDelegate::ApplicationShouldTerminate()
 {
-    if (Runner_IsChainedGame() || g_bRestartPending)
+    // A termination signal is never turned into a restart.
+    if (!MCApplication::Shared().TerminationForced() && runWouldRestart())
     {
         g_bRunning = false;
         engineState = ES_ENDED;

@@ -52,6 +52,8 @@ struct SDownloadPanel
 
 // The engine timer's interval: the single-precision value of 1/6000 s.
 constexpr double ENGINE_TIMER_INTERVAL = 1.0f / 6000;
+// The engine timer's interval in states that draw nothing (the download states, a miniaturised window).
+constexpr double IDLE_TICK_INTERVAL = 0.01;
 
 class Mac_RunnerAppDelegate : public MCApplicationDelegate, public MCWindowDelegate
 {
@@ -69,6 +71,8 @@ public:
     void WindowWillClose(MCWindow& window) override;
 
     void startGame();
+    // A quit now would end this run and start the chained or restarted game.
+    bool runWouldRestart() const;
     void setupDisplayLink();
     void timerFunc();
     void performGameStep();
@@ -88,6 +92,12 @@ public:
     void expandArchive();
     void restartDownload();
     void setDownloadMessage(const std::string& message);
+    // The settings panel's confirmation: the download may start with the host now in the defaults.
+    void confirmDownloadSettings();
+    // Seconds state 4 waits before the next attempt, for the given number of failed attempts in a row.
+    static double retryDelayAfter(int failures);
+    // Counts a failed attempt and enters state 4.
+    void retryDownload();
 
     // Window, full screen and menus (AppDelegateWindow.cpp).
     void setWindowOptions();
@@ -151,6 +161,12 @@ public:
     // The input query waiting for the error window's OK, or -1.
     int32_t errorWindowQueryId = -1;
     bool downloadSettingsVisible = false;
+    // Set while the loopback defaults were written by the shell itself: nothing is fetched until they are confirmed.
+    bool awaitingHostConfirmation = false;
+    // Failed attempts in a row (state 4 waits longer after each, up to a limit).
+    int downloadFailures = 0;
+    // Set when -game named a zip archive: state 3 expands it instead of a downloaded one.
+    bool expandGivenArchive = false;
     // Where the development host's address and port are kept (the standard defaults unless a test gives others).
     MCUserDefaults* userDefaults = nullptr;
 

@@ -179,7 +179,8 @@ void TKGLView::endRender(bool reset)
         glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
     glFinish();
-    if (!g_bSleepOnlyTiming) Mac_SyncToDisplayLink(m_context->SwapInterval());
+    // The frame loop chooses how many display refreshes a frame lasts; the wait honours it.
+    if (!g_bSleepOnlyTiming) Mac_SyncToDisplayLink(SwapInterval);
     m_context->FlushBuffer();
 }
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary images to the game data loader. A failed load must end cleanly; the sanitizers report any access
 // outside the image. Failures end a chained game instead of the process, so one run tries many images.
 #include "Files/Graphics/TextureTable.h"
-#include "Files/Pending/Pending_Builtins.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"

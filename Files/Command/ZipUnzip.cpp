@@ -104,3 +104,26 @@ int32_t Command_ZipUnzip(const char* archivePath, const char* destinationDir, in
     zip_close(archive);
     return static_cast<int32_t>(count);
 }
+
+bool Command_ZipExpandedSize(const char* archivePath, uint64_t* expanded, uint64_t* archiveBytes)
+{
+    *expanded = 0;
+    *archiveBytes = 0;
+    struct stat file;
+    if (archivePath == nullptr || stat(archivePath, &file) != 0) return false;
+    int error = 0;
+    zip_t* archive = zip_open(archivePath, ZIP_RDONLY, &error);
+    if (archive == nullptr) return false;
+    *archiveBytes = static_cast<uint64_t>(file.st_size);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
+        zip_stat_t info;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE))
+            continue;
+        // Saturates rather than wraps on absurd declared sizes.
+        *expanded = info.size > UINT64_MAX - *expanded ? UINT64_MAX : *expanded + info.size;
+    }
+    zip_close(archive);
+    return true;
+}

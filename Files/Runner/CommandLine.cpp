@@ -257,6 +257,20 @@ void Runner_ParseCommandLine(const char* text)
     }
 }
 
+// An argument as the tokenizer reads it back as the one token it was: one holding a separator or a quote is put in
+// quotes (its own quote characters, which the tokenizer always drops, are left out); any other stays as it is.
+static std::string CommandLine_QuoteArgument(const char* argument)
+{
+    bool plain = argument[0] != '\0';
+    for (const char* c = argument; *c != '\0' && plain; ++c)
+        plain = !CommandLine_IsSeparator(*c) && *c != '"';
+    if (plain) return argument;
+    std::string quoted = "\"";
+    for (const char* c = argument; *c != '\0'; ++c)
+        if (*c != '"') quoted += *c;
+    return quoted + "\"";
+}
+
 // Appends piece when it fits whole in the command-line buffer; returns whether it did.
 static bool CommandLine_Append(std::string& line, const std::string& piece)
 {
@@ -271,7 +285,7 @@ void Runner_AssembleCommandLine(int argc, char** argv)
 
     std::string line;
     for (int i = 1; i < argc; ++i)
-        CommandLine_Append(line, std::string(argv[i]) + " ");
+        CommandLine_Append(line, CommandLine_QuoteArgument(argv[i]) + " ");
     if (g_bAddGameArgument)
     {
         const char* path = g_pszGamePath != nullptr ? g_pszGamePath : g_GameFileName;
@@ -296,7 +310,7 @@ void Runner_ParseLaunchArguments(int argc, char** argv, bool quoteEach)
         if (quoteEach)
             line += std::string("\"") + argv[i] + "\" ";
         else
-            line += argv[i];
+            line += CommandLine_QuoteArgument(argv[i]);
     }
     DebugConsole->Output("Command Line = %s\n", line.c_str());
     Runner_ParseCommandLine(line.c_str());

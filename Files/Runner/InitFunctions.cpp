@@ -2,10 +2,14 @@
 #include "Files/Runner/Startup.h"
 
 #include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_ActionSteps.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_RoomDefinitions.h"
 #include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Debug.h"
+#include "Files/Function/Function_Families.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
-#include "Files/Function/Function_SaveGame.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
@@ -31,12 +35,12 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitCollisionFunctions, InitSaveGameFunctions}},
+    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
-    {"Action..", {InitActionFunctions}},
+    {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitResourceFunctions}},
+    {"Resource..", {InitResourceFunctions, Resource_RegisterRoomSizeFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},
@@ -48,7 +52,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitOtherPlatformFunctions, InitLayerFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace
 

@@ -1,5 +1,5 @@
 // Engine states 0 to 4 against a development host on 127.0.0.1: the archive is downloaded into the save area,
-// expanded and its game file taken; failures go back to state 0, through state 4 when the request itself failed.
+// expanded and its game file taken; failures pause in state 4 before the next attempt.
 #include "Http/ZipFixture.h"
 #include "support/LocalHttpServer.h"
 
@@ -43,6 +43,7 @@ protected:
         m_view = std::make_unique<TKGLView>(*m_window);
         m_delegate = std::make_unique<Mac_RunnerAppDelegate>(*m_window, *m_view);
         m_delegate->startTimerAndDisplayLink = false;
+        m_delegate->clock = [this] { return m_now; };
         m_delegate->entry = {[] {}, [] {}, [] {}, [] {}};
         m_defaults = std::make_unique<MCUserDefaults>((m_dir / "defaults").string());
         m_delegate->userDefaults = m_defaults.get();
@@ -78,6 +79,13 @@ protected:
         }
     }
 
+    // One engine tick at a time on the delegate's clock.
+    void TickAt(double seconds)
+    {
+        m_now = seconds;
+        m_delegate->performGameStep();
+    }
+
     void ServeArchive(const std::vector<std::pair<std::string, std::string>>& entries)
     {
         std::string zip = (m_dir / "served.zip").string();
@@ -88,6 +96,7 @@ protected:
     std::filesystem::path m_dir;
     std::string m_oldDataHome;
     bool m_hadDataHome = false;
+    double m_now = 0;
     CLocalHttpServer m_server;
     std::unique_ptr<MCWindow> m_window;
     std::unique_ptr<TKGLView> m_view;
@@ -123,15 +132,17 @@ TEST_F(DevHostDownload, ArchiveIsDownloadedExpandedAndItsGameFileTaken)
     EXPECT_EQ(m_server.Received()[0].path, "/GameAssetsMac.zip");
 }
 
-TEST_F(DevHostDownload, ArchiveWithoutGameFileOrNotAnArchiveStartsOver)
+TEST_F(DevHostDownload, ArchiveWithoutGameFileOrNotAnArchiveStartsOverAfterAPause)
 {
     ServeArchive({{"assets/readme.txt", "no game here"}});
     m_delegate->performGameStep();
     TickWhile(ES_DOWNLOADING);
     m_delegate->performGameStep();
     m_delegate->performGameStep();
-    EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
+    EXPECT_EQ(m_delegate->engineState, ES_RETRY);
     EXPECT_EQ(m_delegate->downloadPanel.message, "Not an iOS package, will retry...");
+    TickAt(1.0);
+    EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
 
     // A host that answers 404 gives a body that is no archive.
     m_server.SetRoute("/GameAssetsMac.zip", {404, {}, "missing"});
@@ -140,8 +151,92 @@ TEST_F(DevHostDownload, ArchiveWithoutGameFileOrNotAnArchiveStartsOver)
     EXPECT_EQ(m_delegate->engineState, ES_DOWNLOADED);
     m_delegate->performGameStep();
     m_delegate->performGameStep();
-    EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
+    EXPECT_EQ(m_delegate->engineState, ES_RETRY);
     EXPECT_EQ(m_delegate->downloadPanel.message, "Error on Expand, will retry...");
+    EXPECT_EQ(m_delegate->downloadFailures, 2);
+}
+
+TEST_F(DevHostDownload, RetriesWaitLongerAfterEachFailureUpToThirtySeconds)
+{
+    const std::pair<int, double> table[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 30}, {40, 30}};
+    for (const auto& [failures, seconds] : table)
+        EXPECT_EQ(Mac_RunnerAppDelegate::retryDelayAfter(failures), seconds) << failures << " failures";
+
+    // A refusing host is asked once per pause, not once per tick.
+    m_defaults->SetString("host_port_preference", std::to_string(LocalHttp_UnusedPort()));
+    double now = 0;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        TickAt(now);
+        TickWhile(ES_DOWNLOADING);
+        ASSERT_EQ(m_delegate->engineState, ES_RETRY) << "attempt " << attempt;
+        EXPECT_EQ(m_delegate->downloadFailures, attempt);
+        double pause = Mac_RunnerAppDelegate::retryDelayAfter(attempt);
+        TickAt(now + pause * 0.9);
+        EXPECT_EQ(m_delegate->engineState, ES_RETRY) << "attempt " << attempt << " waits " << pause << " s";
+        now += pause;
+        TickAt(now);
+        EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
+    }
+}
+
+TEST_F(DevHostDownload, ArchiveClaimingTooMuchIsRefusedBeforeExpanding)
+{
+    // One small entry whose declared size is patched to 2 GiB.
+    std::string zip = (m_dir / "claims.zip").string();
+    ASSERT_TRUE(WriteZip(zip, {{"assets/game.ios", "the game"}}));
+    std::string bytes = ReadWholeFile(zip);
+    size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    const uint32_t claimed = 0x80000000u;
+    for (int i = 0; i < 4; ++i)
+        bytes[central + 24 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+    m_server.SetRoute("/GameAssetsMac.zip", {200, {}, bytes});
+
+    m_delegate->performGameStep();
+    TickWhile(ES_DOWNLOADING);
+    m_delegate->performGameStep();
+    m_delegate->performGameStep();
+    EXPECT_EQ(m_delegate->engineState, ES_RETRY);
+    EXPECT_NE(m_delegate->downloadPanel.message.find("too large"), std::string::npos)
+        << m_delegate->downloadPanel.message;
+    EXPECT_FALSE(std::filesystem::exists(std::string(GetSaveDirectory()) + "game/assets/game.ios"));
+}
+
+TEST_F(DevHostDownload, WrittenDefaultsWaitForConfirmationBeforeAnyRequest)
+{
+    auto fresh = std::make_unique<MCUserDefaults>((m_dir / "fresh-defaults").string());
+    m_delegate->userDefaults = fresh.get();
+    m_delegate->performGameStep();
+    EXPECT_TRUE(m_delegate->downloadSettingsVisible);
+    EXPECT_EQ(fresh->StringForKey("host_ip_address_preference").value_or(""), "127.0.0.1");
+    for (int i = 0; i < 5; ++i)
+        m_delegate->performGameStep();
+    EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
+    EXPECT_EQ(m_delegate->currentRequest, 0u) << "nothing is fetched from a host nobody chose";
+
+    fresh->SetString("host_port_preference", std::to_string(m_server.Port()));
+    m_delegate->confirmDownloadSettings();
+    m_delegate->performGameStep();
+    EXPECT_EQ(m_delegate->engineState, ES_DOWNLOADING);
+    m_delegate->restartDownload();
+    m_delegate->userDefaults = m_defaults.get();
+}
+
+TEST_F(DevHostDownload, ACallbackAfterTerminationChangesNothing)
+{
+    m_defaults->SetString("host_port_preference", std::to_string(LocalHttp_UnusedPort()));
+    m_delegate->performGameStep();
+    ASSERT_EQ(m_delegate->engineState, ES_DOWNLOADING);
+    EXPECT_EQ(m_delegate->ApplicationShouldTerminate(), MCTerminateReply::Now)
+        << "no game was loaded: nothing to restart";
+    EXPECT_EQ(m_delegate->engineState, ES_TERMINATED);
+    for (int i = 0; i < 100; ++i)
+    {
+        MCHTTPClient::Shared().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(m_delegate->engineState, ES_TERMINATED);
 }
 
 TEST_F(DevHostDownload, RefusedConnectionRetriesThroughStateFourAndRestartCancels)
@@ -151,7 +246,7 @@ TEST_F(DevHostDownload, RefusedConnectionRetriesThroughStateFourAndRestartCancel
     TickWhile(ES_DOWNLOADING);
     EXPECT_EQ(m_delegate->engineState, ES_RETRY);
     EXPECT_FALSE(m_delegate->downloadPanel.message.empty());
-    m_delegate->performGameStep();
+    TickAt(1.0);
     EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
 
     m_server.SetRoute("/GameAssetsMac.zip", LocalHttp_SlowRoute(3000, 500, 50));

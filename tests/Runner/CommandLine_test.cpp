@@ -290,4 +290,42 @@ TEST_F(CommandLineTest, LaunchParseQuotesEachArgumentAndRunsOnce)
     EXPECT_FALSE(g_bNoAudio);
 }
 
+TEST_F(CommandLineTest, AnArgumentWithBlanksOrQuotesStaysOneToken)
+{
+    // Each argument of the program comes back from both parses as the one token it was, never as options.
+    struct Case
+    {
+        const char* argument;
+        const char* assembled;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"ovplayer://x -record FILE", "\"ovplayer://x -record FILE\" ", "ovplayer://x -record FILE"},
+        {"/games/a -record /tmp/r/g.ios", "\"/games/a -record /tmp/r/g.ios\" ", "/games/a -record /tmp/r/g.ios"},
+        {"say \"hi\" -noaudio", "\"say hi -noaudio\" ", "say hi -noaudio"},
+        {"tab\there", "\"tab\there\" ", "tab\there"},
+        {"/j\xc3\xbcrgen/g.ios", "\"/j\xc3\xbcrgen/g.ios\" ", "/j\xc3\xbcrgen/g.ios"},
+        {"-noaudio", "-noaudio ", "-noaudio"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        Runner_FreeCommandLine();
+        g_bAddGameArgument = false;
+        char prog[] = "Kestrova";
+        char* argv[] = {prog, const_cast<char*>(c.argument)};
+        Runner_AssembleCommandLine(2, argv);
+        EXPECT_STREQ(g_pszCommandLine, c.assembled);
+        Runner_ParseCommandLine(g_pszCommandLine);
+        EXPECT_EQ(Parameters(), std::vector<std::string>{c.token});
+        EXPECT_FALSE(g_bRecording);
+        EXPECT_EQ(g_pszIOFileName, nullptr);
+
+        g_bCommandLineParsed = false;
+        Runner_ParseLaunchArguments(2, argv, false);
+        EXPECT_EQ(Parameters(), (std::vector<std::string>{"Kestrova", c.token}));
+        EXPECT_FALSE(g_bRecording);
+    }
+}
+
 } // namespace

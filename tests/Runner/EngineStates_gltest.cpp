@@ -4,14 +4,18 @@
 #include "MacCompat/MCUserDefaults.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
+#include "Mac_Runner/DisplayLinkSync.h"
 #include "Mac_Runner/TKGLView.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +140,79 @@ TEST_F(EngineStatesTest, GameFileStartsThroughSplashOfAtLeastThreePointFourSecon
     TickAt(3.42);
     EXPECT_EQ(g_calls.doFrame, 1);
     EXPECT_EQ(m_terminateRequests, 0);
+}
+
+TEST_F(EngineStatesTest, HeadlessStartSkipsTheSplash)
+{
+    g_bHeadlessNoSplash = true;
+    Runner_SetStringOption(&g_pszGamePath, MakeFile("game.ios").c_str());
+    m_delegate->startGame();
+    TickAt(0);
+    g_bHeadlessNoSplash = false;
+    EXPECT_EQ(m_delegate->engineState, ES_START);
+    EXPECT_TRUE(m_view->isHidden()) << "no splash frame was drawn";
+    TickAt(0.01);
+    EXPECT_EQ(g_calls.initGame, 1);
+    EXPECT_EQ(m_delegate->engineState, ES_RUNNING);
+}
+
+TEST_F(EngineStatesTest, PresentWaitsTheFrameLoopsSwapInterval)
+{
+    // A fake display link ticking every 2 ms.
+    std::atomic<bool> stop{false};
+    std::thread link(
+        [&stop]
+        {
+            while (!stop)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                g_DisplayTickCount.fetch_add(1);
+            }
+        });
+    g_bDisplayLinkActive = true;
+    int savedInterval = SwapInterval;
+    for (int interval : {1, 2, 4})
+    {
+        SwapInterval = interval;
+        m_view->beginRender(false);
+        m_view->endRender(false);
+        int32_t before = g_DisplayTickAtLastPresent;
+        m_view->beginRender(false);
+        m_view->endRender(false);
+        EXPECT_GE(g_DisplayTickAtLastPresent - before, interval) << "swap interval " << interval;
+    }
+    SwapInterval = savedInterval;
+    g_bDisplayLinkActive = false;
+    stop = true;
+    link.join();
+}
+
+TEST_F(EngineStatesTest, StatesThatDrawNothingTickAtAHundredHertz)
+{
+    MCTimer timer;
+    timer.interval = ENGINE_TIMER_INTERVAL;
+    m_delegate->timer = &timer;
+    g_bRunning = true;
+    const std::pair<int, bool> table[] = {
+        {ES_CONNECT, true}, {ES_DOWNLOADING, true}, {ES_RETRY, true}, {ES_SPLASH, false}, {ES_RUNNING, false}};
+    for (const auto& [state, idle] : table)
+    {
+        m_delegate->enterState(state);
+        timer.nextFire = 0;
+        double before = MCApplication::Now();
+        m_delegate->timerFunc();
+        if (idle)
+            EXPECT_GE(timer.nextFire, before + IDLE_TICK_INTERVAL) << "state " << state;
+        else
+            EXPECT_EQ(timer.nextFire, 0) << "state " << state;
+    }
+    m_window->Miniaturize();
+    m_delegate->enterState(ES_RUNNING);
+    timer.nextFire = 0;
+    m_delegate->timerFunc();
+    EXPECT_GT(timer.nextFire, 0) << "a miniaturised window waits too";
+    m_window->Deminiaturize();
+    m_delegate->timer = nullptr;
 }
 
 TEST_F(EngineStatesTest, OnlyLowerCaseZipIsExpandedFirst)

@@ -1,0 +1,109 @@
+#include "support/ProgramRun.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+bool ProgramRun_WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool ProgramRun_MakePlayback(const fs::path& workDir, const std::string& script, const fs::path& out)
+{
+    fs::path in = workDir / (out.stem().string() + ".txt");
+    std::ofstream(in) << script;
+    std::string command = "/usr/bin/python3 '" + std::string(TK_TEST_SOURCE_DIR) +
+                          "/tools/playback/make_playback.py' '" + in.string() + "' '" + out.string() + "'";
+    return std::system(command.c_str()) == 0 && fs::exists(out);
+}
+
+fs::path ProgramRun_Binary()
+{
+    const char* build = std::getenv("TK_BUILD_DIR");
+    return fs::path(build != nullptr ? build : TK_TEST_BUILD_DIR) / "TKRunner.app/Contents/MacOS/TKRunner";
+}
+
+fs::path ProgramRun_GameBinary()
+{
+    const char* build = std::getenv("TK_BUILD_DIR");
+    return fs::path(build != nullptr ? build : TK_TEST_BUILD_DIR) / "Kestrova.app/Contents/MacOS/Kestrova";
+}
+
+bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& args, const fs::path& home,
+                        const fs::path& logFile)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        std::string entry = *e;
+        for (const char* name :
+             {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "ASAN_OPTIONS="})
+            if (entry.rfind(name, 0) == 0) entry.clear();
+        if (!entry.empty()) env.push_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<std::string> all = {binary.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    log = logFile;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    bool started = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) pid = -1;
+    return started;
+}
+
+int SProgramRun::WaitFor(std::chrono::milliseconds timeout)
+{
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (pid > 0 && std::chrono::steady_clock::now() < until)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+void SProgramRun::Kill()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+std::string SProgramRun::LogTail() const
+{
+    std::ifstream in(log);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+}

@@ -1,0 +1,38 @@
+// Runs the real program as its own process: playback files from the playback tool, a spawn on the offscreen video
+// driver with its own home folder and a console log, and a bounded wait for its exit.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Writes bytes to a file; false when it cannot be written.
+bool ProgramRun_WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// Runs tools/playback/make_playback.py on a script; true when it wrote the playback file.
+bool ProgramRun_MakePlayback(const std::filesystem::path& workDir, const std::string& script,
+                             const std::filesystem::path& out);
+
+// The runner alone (no compiled game code) in the build folder (TK_BUILD_DIR): it runs a data file's bytecode.
+std::filesystem::path ProgramRun_Binary();
+// The game's own program in its bundle in the build folder.
+std::filesystem::path ProgramRun_GameBinary();
+
+struct SProgramRun
+{
+    pid_t pid = -1;
+    std::filesystem::path log;
+
+    // Starts the program with the arguments, offscreen with the dummy audio driver, HOME in home, leak checks off
+    // (the GL driver's blocks left at exit), and its console in the log file; XDG folders fall back to HOME.
+    bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
+               const std::filesystem::path& home, const std::filesystem::path& logFile);
+    // Waits up to the timeout for the exit; its wait status, or -1 while it still runs.
+    int WaitFor(std::chrono::milliseconds timeout);
+    // Kills a program still running and reaps it.
+    void Kill();
+    // The end of the console log.
+    std::string LogTail() const;
+};
