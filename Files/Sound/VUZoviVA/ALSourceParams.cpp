@@ -18,7 +18,7 @@ void SetOffsetFrames(ALsource* s, double frames)
 }
 
 // A float field that both getters read, or null.
-const float* FloatField(const ALsource* s, ALenum param)
+float* FloatField(ALsource* s, ALenum param)
 {
     switch (param)
     {
@@ -97,7 +97,7 @@ void alSourcef(ALuint source, ALenum param, ALfloat value)
         case AL_ROLLOFF_FACTOR:
         case AL_MAX_DISTANCE:
             ok = value >= 0.0f;
-            if (ok) *const_cast<float*>(FloatField(s, param)) = value;
+            if (ok) *FloatField(s, param) = value;
             break;
         case AL_SEC_OFFSET:
             ok = value >= 0.0f;
