@@ -9,7 +9,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Option/OptionsIni.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/SoundHardware.h"
 #include "Files/Variable/WorkingDirectory.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/ChunkWalk.h"

@@ -28,6 +28,8 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Code/Constants.h"
 #include "Files/Code/VMFrame.h"
@@ -215,6 +217,8 @@ bool PrepareGame()
         {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
         {"Sound_Prepare() \n", Sound_Prepare, "Failed to prepare the sounds."},
     };
+    // The sound device opens before any sound is loaded into it.
+    SND_Init();
     for (const SStep& s : kSteps)
     {
         TraceConsole->Output("%s", s.log);
