@@ -13,8 +13,12 @@ CInstance* Command_InstanceCreate(int objectIndex, float x, float y);
 CInstance* Command_InstanceCreateDepth(int objectIndex, int depth, float x, float y);
 CInstance* Command_InstanceCreateLayerId(int objectIndex, int layerId, float x, float y);
 CInstance* Command_InstanceCreateLayerName(int objectIndex, const char* layerName, float x, float y);
+// The pre-create and create events of a new instance (self = other = it); then its create-events-run flag is set.
+void Command_InstanceRunCreationEvents(CInstance* instance);
 // Destroy and clean-up events run once; the instance is marked and removed by the room's next removal pass.
 void Command_InstanceDestroy(CInstance* instance);
+// Only the clean-up event runs; the destroy-events-run flag is neither read nor set.
+void Command_InstanceDestroyWithoutEvent(CInstance* instance);
 void Command_InstanceChange(CInstance* instance, int objectIndex, bool performEvents);
 void Command_SetSprite(CInstance* instance, int spriteIndex);
 
@@ -25,8 +29,13 @@ void Command_RoomRestart();
 void Command_GameEnd();
 void Command_GameRestart();
 
-// Writes the back buffer as a PNG file.
+// Writes the part of the back buffer that shows the application surface as an opaque PNG file in the save area.
 void Command_ScreenSave(const char* fileName);
+// The same for the w x h block at window pixel (x, y), clipped to the window; nothing when no pixel is left.
+void Command_ScreenSavePart(const char* fileName, int x, int y, int w, int h);
+// RGBA blocks of width x height pixels: every alpha byte set to 255; red and blue exchanged.
+void Pixels_SetOpaque(unsigned char* pixels, int width, int height);
+void Pixels_SwapRedBlue(unsigned char* pixels, int width, int height);
 // Extracts every entry of a zip archive into destinationDir; the first nameCount entries' output paths are written
 // into names (nameStride bytes each). Returns the number of entries, 0 when the archive cannot be opened.
 // The sizes an archive declares for its entries, added up, and the archive file's own size; false when it cannot be
@@ -41,7 +50,7 @@ void Run_ResetState();
 void Run_FreeState();
 void Run_SetCurrentRoom(CRoom* room);
 
-// The typed entry of game_end.
+// The typed entries of game_end, game_restart and room_goto_next.
 void F_GameEnd_Direct();
-// Registers room_goto, room_goto_next, room_goto_previous, room_restart, game_end and game_restart.
-void Command_RegisterRoomGameFunctions();
+void F_GameRestart_Direct();
+void F_RoomGotoNext_Direct();

@@ -24,9 +24,7 @@ bool ObjectMissing(int objectIndex, const char* message)
 
 CInstance* RunCreationEvents(CInstance* instance)
 {
-    if (instance == nullptr) return nullptr;
-    PerformEventOn(instance, instance, EVENT_PRE_CREATE, 0);
-    PerformEventOn(instance, instance, EVENT_CREATE, 0);
+    Command_InstanceRunCreationEvents(instance);
     return instance;
 }
 
@@ -35,6 +33,14 @@ bool CanCreate(int objectIndex)
     return !ObjectMissing(objectIndex, "Creating instance for non-existing object: ") && g_CurrentRoom != nullptr;
 }
 } // namespace
+
+void Command_InstanceRunCreationEvents(CInstance* instance)
+{
+    if (instance == nullptr) return;
+    PerformEventOn(instance, instance, EVENT_PRE_CREATE, 0);
+    PerformEventOn(instance, instance, EVENT_CREATE, 0);
+    instance->m_createDone = true;
+}
 
 CInstance* Command_InstanceCreate(int objectIndex, float x, float y)
 {
@@ -78,6 +84,14 @@ void Command_InstanceDestroy(CInstance* instance)
     if (instance == nullptr || instance->m_destroyDone) return;
     instance->m_destroyDone = true;
     PerformEventOn(instance, instance, EVENT_DESTROY, 0);
+    PerformEventOn(instance, instance, EVENT_CLEAN_UP, 0);
+    instance->m_marked = true;
+    ++MarkedInstanceCount;
+}
+
+void Command_InstanceDestroyWithoutEvent(CInstance* instance)
+{
+    if (instance == nullptr) return;
     PerformEventOn(instance, instance, EVENT_CLEAN_UP, 0);
     instance->m_marked = true;
     ++MarkedInstanceCount;

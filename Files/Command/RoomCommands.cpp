@@ -1,9 +1,13 @@
 #include "Files/Command/Command.h"
 
 #include "Files/Code/ErrorReport.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/GlobalVariables.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Runner/HeaderChunk.h"
 
 #include <string>
 
@@ -66,9 +70,20 @@ void Command_GameEnd()
 void Command_GameRestart()
 {
     RoomChangeCode = ROOM_CHANGE_RESTART;
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(2, "Game restarted");
 }
 
 void F_GameEnd_Direct()
 {
     Command_GameEnd();
+}
+
+void F_GameRestart_Direct()
+{
+    Command_GameRestart();
+}
+
+void F_RoomGotoNext_Direct()
+{
+    Command_RoomGotoNext();
 }

@@ -17,15 +17,6 @@ DIALOG_REQ_CONTEXT* s_pDialogQueue = nullptr; // newest first
 int s_CurrentId = -1;
 int s_LastQuestionAnswer = 0;
 
-struct SWhitelistEntry
-{
-    SWhitelistEntry* next;
-    char* path;
-    int32_t spare;
-};
-SWhitelistEntry* s_pReadWhitelist = nullptr;
-SWhitelistEntry* s_pWriteWhitelist = nullptr;
-
 DIALOG_REQ_CONTEXT* Oldest()
 {
     DIALOG_REQ_CONTEXT* dialog = s_pDialogQueue;
@@ -132,18 +123,6 @@ void CompleteCurrent(int status, const char* text, int length = -1)
     InputQuery_Complete(id, status, text, length);
 }
 
-void AddWhitelist(SWhitelistEntry** list, const char* path)
-{
-    if (path == nullptr) return;
-    *list = new SWhitelistEntry{*list, String_Dup(path), 0};
-}
-
-bool InWhitelist(const SWhitelistEntry* list, const char* path)
-{
-    for (; path != nullptr && list != nullptr; list = list->next)
-        if (std::strcmp(list->path, path) == 0) return true;
-    return false;
-}
 } // namespace
 
 DIALOG_REQ_CONTEXT::DIALOG_REQ_CONTEXT(uint32_t kind, const char* caption, const char* message, const char* defaultText)
@@ -246,24 +225,4 @@ void InputQuery_Reset()
 {
     s_pDialogQueue = nullptr;
     s_CurrentId = -1;
-}
-
-void InputQuery_AddReadWhitelist(const char* path)
-{
-    AddWhitelist(&s_pReadWhitelist, path);
-}
-
-void InputQuery_AddWriteWhitelist(const char* path)
-{
-    AddWhitelist(&s_pWriteWhitelist, path);
-}
-
-bool InputQuery_IsReadWhitelisted(const char* path)
-{
-    return InWhitelist(s_pReadWhitelist, path);
-}
-
-bool InputQuery_IsWriteWhitelisted(const char* path)
-{
-    return InWhitelist(s_pWriteWhitelist, path);
 }

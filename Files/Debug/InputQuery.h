@@ -52,9 +52,3 @@ int InputQuery_AskQuestion(const char* text);
 int InputQuery_CurrentId();
 // Forgets the queue (shutdown: the requests themselves belong to the request list).
 void InputQuery_Reset();
-
-// The read and write whitelists of the file dialogs: paths the player chose, let through the name mapping unchanged.
-void InputQuery_AddReadWhitelist(const char* path);
-void InputQuery_AddWriteWhitelist(const char* path);
-bool InputQuery_IsReadWhitelisted(const char* path);
-bool InputQuery_IsWriteWhitelisted(const char* path);

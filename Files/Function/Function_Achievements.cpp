@@ -6,7 +6,7 @@
 #include "Files/Function/BuiltinResult.h"
 #include "Files/IO/AchievementQueue.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 
 #include <cstdio>

@@ -3,73 +3,129 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
 #include "Files/Code/ArgReaders.h"
-#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Room/RoomTable.h"
-#include "Files/Run/CollisionQueries.h"
-#include "Files/Run/MoveCommands.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Run/SpatialIndex.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <utility>
 
 namespace
 {
-void SetReal(RValue& result, double value)
-{
-    result.val = value;
-    result.flags = 0;
-    result.kind = KIND_REAL;
-}
-
 void SetBool(RValue& result, bool value)
 {
-    SetReal(result, value ? 1.0 : 0.0);
+    Game_SetReal(result, value ? 1.0 : 0.0);
 }
 
 // The id of a found instance, noone for none.
-void SetInstance(RValue& result, const CInstance* instance)
+void SetFound(RValue& result, CInstance* instance)
 {
-    SetReal(result, instance != nullptr ? instance->m_id : TARGET_NOONE);
+    Game_SetInstance(result, instance, TARGET_NOONE, false);
 }
 
-bool IsLive(const CInstance* instance)
+// A query with its hit collector (null for the single form) and the reference point of its ordered list form.
+struct SQuery
 {
-    return instance != nullptr && !instance->m_marked && !instance->m_deactivated;
+    CInstance* self;
+    TInstanceCollector* hits;
+    RValue* args;
+};
+
+// Runs a query in its single form, or in its list form with the list and ordered flag at args[listArg]: the list is
+// checked first, the count of hits is the result and their ids are appended to the list.
+template <typename TRun, typename TPoint>
+void SingleOrList(RValue& result, CInstance* self, RValue* args, int listArg, TRun run, TPoint point)
+{
+    if (listArg < 0)
+    {
+        SetFound(result, run(SQuery{self, nullptr, args}));
+        return;
+    }
+    const int list = TKGI32(args, listArg);
+    if (DS_GetList(list) == nullptr) return;
+    TInstanceCollector hits;
+    run(SQuery{self, &hits, args});
+    Game_SetReal(result, static_cast<double>(hits.size()));
+    const std::pair<float, float> p = point(args);
+    Game_AppendInstanceIds(hits, list, TKGB(args, listArg + 1), p.first, p.second);
 }
 
-// collision_point(x, y, target, precise, not me)
-void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+std::pair<float, float> FirstPoint(RValue* args)
 {
-    SetInstance(result, Command_CollisionPoint(self, TKGI32(args, 2), TKGB(args, 3), TKGB(args, 4), nullptr,
-                                               TKGF(args, 0), TKGF(args, 1)));
+    return {TKGF(args, 0), TKGF(args, 1)};
 }
 
-// collision_rectangle, collision_ellipse and collision_line share (x1, y1, x2, y2, target, precise, not me).
+std::pair<float, float> BoxCentre(RValue* args)
+{
+    return {(TKGF(args, 0) + TKGF(args, 2)) / 2.0f, (TKGF(args, 1) + TKGF(args, 3)) / 2.0f};
+}
+
+// collision_point(x, y, target, precise, not me [, list, ordered])
+template <int listArg> void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    SingleOrList(
+        result, self, args, listArg,
+        [](const SQuery& q)
+        {
+            return Command_CollisionPoint(q.self, TKGI32(q.args, 2), TKGB(q.args, 3), TKGB(q.args, 4), q.hits,
+                                          TKGF(q.args, 0), TKGF(q.args, 1));
+        },
+        FirstPoint);
+}
+
+// collision_rectangle, collision_ellipse and collision_line share (x1, y1, x2, y2, target, precise, not me [, list,
+// ordered]); the rectangle and the ellipse order by the box centre, the line by its first point.
 using TShapeCommand = CInstance* (*)(CInstance*, int, bool, bool, TInstanceCollector*, float, float, float, float);
-template <TShapeCommand command> void F_CollisionShape(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <TShapeCommand command, int listArg, bool fromCentre>
+void F_CollisionShape(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
-    SetInstance(result, command(self, TKGI32(args, 4), TKGB(args, 5), TKGB(args, 6), nullptr, TKGF(args, 0),
-                                TKGF(args, 1), TKGF(args, 2), TKGF(args, 3)));
+    SingleOrList(
+        result, self, args, listArg,
+        [](const SQuery& q)
+        {
+            return command(q.self, TKGI32(q.args, 4), TKGB(q.args, 5), TKGB(q.args, 6), q.hits, TKGF(q.args, 0),
+                           TKGF(q.args, 1), TKGF(q.args, 2), TKGF(q.args, 3));
+        },
+        fromCentre ? BoxCentre : FirstPoint);
 }
 
-// collision_circle(x, y, radius, target, precise, not me): the ellipse of the circle's square.
-void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+// collision_circle(x, y, radius, target, precise, not me [, list, ordered]): the ellipse of the circle's square.
+template <int listArg> void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
-    const float x = TKGF(args, 0), y = TKGF(args, 1), r = TKGF(args, 2);
-    SetInstance(result, Command_CollisionEllipse(self, TKGI32(args, 3), TKGB(args, 4), TKGB(args, 5), nullptr, x - r,
-                                                 y - r, x + r, y + r));
+    SingleOrList(
+        result, self, args, listArg,
+        [](const SQuery& q)
+        {
+            const float x = TKGF(q.args, 0), y = TKGF(q.args, 1), r = TKGF(q.args, 2);
+            return Command_CollisionEllipse(q.self, TKGI32(q.args, 3), TKGB(q.args, 4), TKGB(q.args, 5), q.hits, x - r,
+                                            y - r, x + r, y + r);
+        },
+        FirstPoint);
 }
 
-void F_InstancePosition(RValue& result, CInstance*, CInstance*, int, RValue* args)
+// instance_position(x, y, target [, list, ordered])
+template <int listArg> void F_InstancePosition(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
-    SetInstance(result, Command_InstancePosition(TKGI32(args, 2), nullptr, TKGF(args, 0), TKGF(args, 1)));
+    SingleOrList(
+        result, self, args, listArg,
+        [](const SQuery& q)
+        { return Command_InstancePosition(TKGI32(q.args, 2), q.hits, TKGF(q.args, 0), TKGF(q.args, 1)); },
+        FirstPoint);
 }
 
-void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+// instance_place(x, y, target [, list, ordered]): self moved to (x, y) for the test.
+template <int listArg> void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int, RValue* args)
 {
-    if (self == nullptr) return SetInstance(result, nullptr);
-    SetInstance(result, Command_InstancePlace(self, TKGI32(args, 2), nullptr, TKGF(args, 0), TKGF(args, 1)));
+    SingleOrList(
+        result, self, args, listArg,
+        [](const SQuery& q)
+        {
+            if (q.self == nullptr) return static_cast<CInstance*>(nullptr);
+            return Command_InstancePlace(q.self, TKGI32(q.args, 2), q.hits, TKGF(q.args, 0), TKGF(q.args, 1));
+        },
+        FirstPoint);
 }
 
 // -1 and -2 stand for the ids of self and other when they exist.
@@ -131,151 +187,62 @@ void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
     SetBool(result, !Command_PositionMeeting(TARGET_ALL, TKGF(args, 0), TKGF(args, 1)));
 }
 
-void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    Command_PositionDestroy(TKGF(args, 0), TKGF(args, 1));
-}
-
-// position_change(x, y, object, perform events)
-void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args)
-{
-    Command_PositionChange(TKGI32(args, 2), TKGB(args, 3), TKGF(args, 0), TKGF(args, 1));
-}
-
-void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args)
-{
-    SetBool(result, self == nullptr || Command_PlaceFree(self, TKGF(args, 0), TKGF(args, 1)));
-}
-
-void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args)
-{
-    SetBool(result, self == nullptr || Command_PlaceEmpty(self, TKGF(args, 0), TKGF(args, 1)));
-}
-
-void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
-{
-    const int target = ResolveSelfOther(TKGI32(args, 2), self, other);
-    if (target == TARGET_NOONE || self == nullptr) return SetBool(result, false);
-    SetBool(result, Command_PlaceMeeting(self, target, TKGF(args, 0), TKGF(args, 1)));
-}
-
-void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
-{
-    SetReal(result, F_InstanceNumber_Direct(self, other, TKGI32(args, 0)));
-}
-
-template <bool nearest> void F_InstanceByDistance(RValue& result, CInstance*, CInstance*, int, RValue* args)
-{
-    const float x = TKGF(args, 0), y = TKGF(args, 1);
-    const int target = TKGI32(args, 2);
-    SetInstance(result, nearest ? Command_InstanceNearest(target, x, y) : Command_InstanceFurthest(target, x, y));
-}
-
-template <bool all> void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self != nullptr) Command_MoveContact(self, all, TKGF(args, 0), TKGF(args, 1));
-}
-
-template <bool all> void F_MoveOutside(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self != nullptr) Command_MoveOutside(self, all, TKGF(args, 0), TKGF(args, 1));
-}
-
-template <bool all> void F_MoveBounce(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self != nullptr) Command_MoveBounce(self, TKGB(args, 0), all);
-}
-
-// move_contact(direction): towards solid instances from a free place, else out of them.
-void F_MoveContactDefault(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self == nullptr) return;
-    const float direction = TKGF(args, 0);
-    if (Command_PlaceFree(self, self->m_x, self->m_y))
-        Command_MoveContact(self, false, direction, -1.0f);
-    else
-        Command_MoveOutside(self, false, direction, -1.0f);
-}
-
-void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self != nullptr) Command_MoveSnap(self, TKGF(args, 0), TKGF(args, 1));
-}
-
-void F_MoveTowardsPoint(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self != nullptr) Command_MoveTowardsPoint(self, TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
-}
-
-// move_wrap(horizontal, vertical, margin): past the margin on one side, back in on the other.
-void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args)
-{
-    if (self == nullptr) return;
-    const bool horizontal = TKGB(args, 0), vertical = TKGB(args, 1);
-    const float margin = TKGF(args, 2);
-    int width = 0, height = 0;
-    Room_CurrentSize(&width, &height);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (horizontal)
-    {
-        if (self->m_x < -margin) self->SetPosition(self->m_x + w + 2.0f * margin, self->m_y);
-        if (self->m_x > w + margin) self->SetPosition(self->m_x - w - 2.0f * margin, self->m_y);
-    }
-    if (vertical)
-    {
-        if (self->m_y < -margin) self->SetPosition(self->m_x, self->m_y + h + 2.0f * margin);
-        if (self->m_y > h + margin) self->SetPosition(self->m_x, self->m_y - h - 2.0f * margin);
-    }
-}
-
-struct SCollisionEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-};
-
-const SCollisionEntry kEntries[] = {
-    {"place_free", F_PlaceFree, 2},
-    {"place_empty", F_PlaceEmpty, 2},
-    {"place_meeting", F_PlaceMeeting, 3},
-    {"move_snap", F_MoveSnap, 2},
-    {"move_towards_point", F_MoveTowardsPoint, 3},
-    {"move_contact", F_MoveContactDefault, 1},
-    {"move_contact_solid", F_MoveContact<false>, 2},
-    {"move_contact_all", F_MoveContact<true>, 2},
-    {"move_outside_solid", F_MoveOutside<false>, 2},
-    {"move_outside_all", F_MoveOutside<true>, 2},
-    {"move_bounce", F_MoveBounce<false>, 1},
-    {"move_bounce_solid", F_MoveBounce<false>, 1},
-    {"move_bounce_all", F_MoveBounce<true>, 1},
-    {"move_wrap", F_MoveWrap, 3},
-    {"collision_point", F_CollisionPoint, 5},
-    {"collision_rectangle", F_CollisionShape<Command_CollisionRectangle>, 7},
-    {"collision_circle", F_CollisionCircle, 6},
-    {"collision_ellipse", F_CollisionShape<Command_CollisionEllipse>, 7},
-    {"collision_line", F_CollisionShape<Command_CollisionLine>, 7},
-    {"instance_position", F_InstancePosition, 3},
-    {"instance_place", F_InstancePlace, 3},
-    {"position_empty", F_PositionEmpty, 2},
-    {"position_meeting", F_PositionMeeting, 3},
-    {"position_destroy", F_PositionDestroy, 2},
-    {"position_change", F_PositionChange, 4},
-    {"instance_number", F_InstanceNumber, 1},
-    {"instance_nearest", F_InstanceByDistance<true>, 3},
-    {"instance_furthest", F_InstanceByDistance<false>, 3},
+const SGameBuiltin kCollisionBuiltins[] = {
+    {"collision_point", F_CollisionPoint<-1>, 5, false},
+    {"collision_point_list", F_CollisionPoint<5>, 7, false},
+    {"collision_rectangle", F_CollisionShape<Command_CollisionRectangle, -1, true>, 7, false},
+    {"collision_rectangle_list", F_CollisionShape<Command_CollisionRectangle, 7, true>, 9, false},
+    {"collision_circle", F_CollisionCircle<-1>, 6, false},
+    {"collision_circle_list", F_CollisionCircle<6>, 8, false},
+    {"collision_ellipse", F_CollisionShape<Command_CollisionEllipse, -1, true>, 7, false},
+    {"collision_ellipse_list", F_CollisionShape<Command_CollisionEllipse, 7, true>, 9, false},
+    {"collision_line", F_CollisionShape<Command_CollisionLine, -1, false>, 7, false},
+    {"collision_line_list", F_CollisionShape<Command_CollisionLine, 7, false>, 9, false},
+    {"instance_position", F_InstancePosition<-1>, 3, false},
+    {"instance_position_list", F_InstancePosition<3>, 5, false},
+    {"instance_place", F_InstancePlace<-1>, 3, false},
+    {"instance_place_list", F_InstancePlace<3>, 5, false},
+    {"position_empty", F_PositionEmpty, 2, false},
+    {"position_meeting", F_PositionMeeting, 3, false},
 };
 } // namespace
 
-int F_InstanceNumber_Direct(CInstance* self, CInstance* other, int target)
+std::vector<int> Game_OrderInstanceIds(const TInstanceCollector& hits, bool ordered, float px, float py)
 {
-    if (target == TARGET_SELF) return IsLive(self) ? 1 : 0;
-    if (target == TARGET_OTHER) return IsLive(other) ? 1 : 0;
-    return Command_InstanceNumber(target);
+    std::vector<int> ids;
+    ids.reserve(hits.size());
+    if (!ordered)
+    {
+        for (const CInstance* hit : hits)
+            ids.push_back(hit->m_id);
+        return ids;
+    }
+    struct SDistance
+    {
+        int32_t id;
+        float squared;
+    };
+    std::vector<SDistance> records;
+    records.reserve(hits.size());
+    for (const CInstance* hit : hits)
+    {
+        const float dx = hit->m_x - px, dy = hit->m_y - py;
+        records.push_back({hit->m_id, dx * dx + dy * dy});
+    }
+    std::sort(records.begin(), records.end(),
+              [](const SDistance& a, const SDistance& b) { return a.squared < b.squared; });
+    for (const SDistance& record : records)
+        ids.push_back(record.id);
+    return ids;
 }
 
-void InitCollisionFunctions()
+void Game_AppendInstanceIds(const TInstanceCollector& hits, int list, bool ordered, float px, float py)
 {
-    for (const SCollisionEntry& e : kEntries)
-        Builtin_Register(e.name, e.function, e.argCount, false);
+    for (int id : Game_OrderInstanceIds(hits, ordered, px, py))
+        DS_ListAddReal(list, id);
+}
+
+void Game_RegisterCollisionFunctions()
+{
+    Game_RegisterTable(kCollisionBuiltins);
 }

@@ -1,11 +1,12 @@
-// The collision, placement and move built-ins: collision_* shape queries, place_*, position_*, instance_position,
-// instance_place, instance_number, instance_nearest/furthest and the move_contact, move_outside, move_bounce,
-// move_snap, move_wrap and move_towards_point routines of the calling instance.
+// The collision and position queries: collision_* shapes with their _list forms, instance_position and
+// instance_place with theirs, position_empty and position_meeting.
 #pragma once
+#include "Files/Run/CollisionQueries.h"
 
-class CInstance;
+#include <vector>
 
-void InitCollisionFunctions();
-
-// instance_number for compiled game code: -1 counts self and -2 other when live.
-int F_InstanceNumber_Direct(CInstance* self, CInstance* other, int target);
+// The ids of the hits in the order a list form appends them: as found, or by ascending squared distance of each
+// instance's position from (px, py) in single precision (the order of equal distances is not fixed).
+std::vector<int> Game_OrderInstanceIds(const TInstanceCollector& hits, bool ordered, float px, float py);
+// Appends those ids as reals to the ds_list, after what it holds.
+void Game_AppendInstanceIds(const TInstanceCollector& hits, int list, bool ordered, float px, float py);

@@ -10,6 +10,7 @@
 #include "Files/Font/Text.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/IO/InputState.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -262,10 +263,7 @@ void FileDialog(RValue& result, bool save, const char* filter, const char* name,
     char* path = save ? TKGetSaveFileName(filter, name, folder, title) : TKGetOpenFileName(filter, name, folder, title);
     if (path != nullptr)
     {
-        if (save)
-            InputQuery_AddWriteWhitelist(path);
-        else
-            InputQuery_AddReadWhitelist(path);
+        LoadSave_WhitelistAdd(save ? LOADSAVE_WHITELIST_WRITE : LOADSAVE_WHITELIST_READ, path, false);
     }
     Result_SetString(result, path);
     TK_FREE(path);

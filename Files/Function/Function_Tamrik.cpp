@@ -17,7 +17,7 @@
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/ReleaseMode.h"
@@ -406,6 +406,7 @@ void InitTamrikFunctions()
     InitInertPlatformFunctions();
     InitTamrikDigestFunctions();
     RegisterAll(kRunnerControl);
+    InitOtherPlatformFunctions();
 }
 
 void Tamrik_Tick()

@@ -4,7 +4,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/BuiltinResult.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/Md5.h"
 #include "Files/Support/MemoryManager.h"

@@ -1,6 +1,6 @@
 #include "Files/IO/AchievementQueue.h"
 
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/PlatformLayer.h"
 #include "Platform/Mutex.h"

@@ -11,6 +11,7 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Runner/CodeLink.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -19,7 +20,10 @@
 
 CHash<CInstance>* InstanceIdHash = nullptr;
 
-CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObjectList) : TKObjectBase(0, KIND_UNDEFINED)
+// Every instance has the game's instance variables: compiled units address them by slot (the cells live in the
+// variable map, keyed by slot).
+CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObjectList)
+    : TKObjectBase(Code_GetInstanceVariableCount(), KIND_UNDEFINED)
 {
     m_movedLink.Reset();
     m_dirtyLink.Reset();

@@ -10,6 +10,12 @@ int CPath::AddPoint(float x, float y, float speed)
     return GetNumber() - 1;
 }
 
+void CPath::Clear()
+{
+    m_points.clear();
+    Recompute();
+}
+
 void CPath::SetKind(uint32_t kind)
 {
     m_kind = kind <= 1 ? static_cast<int32_t>(kind) : 0;

@@ -25,6 +25,8 @@ public:
 
     // Each change recomputes the nodes at once, so readers never see stale nodes.
     int AddPoint(float x, float y, float speed);
+    // Removes every point.
+    void Clear();
     // 0 or 1 stored; any other kind stores 0.
     void SetKind(uint32_t kind);
     void SetClosed(bool closed);

@@ -29,3 +29,6 @@ void Profiler_DumpIfRequested();
 void Profiler_Shutdown();
 // The frame loop's per-frame debugger service: no debugger is connected.
 void Debug_Tick();
+// Records a formatted text under a category in the per-frame tag list sent to the debugger; no debugger ever
+// connects, so nothing is kept.
+void Debug_AddTag(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));

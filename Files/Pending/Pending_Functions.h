@@ -1,8 +1,4 @@
 #pragma once
-// Placeholder for the general built-in families (game, math, actions, resources, misc) until they are built: nothing
-// is registered.
-void InitGameFunctions();
-void InitMathFunctions();
+// Placeholder for the general built-in families (actions, resources) until they are built: nothing is registered.
 void InitActionFunctions();
 void InitResourceFunctions();
-void InitMiscFunctions();

@@ -29,8 +29,6 @@ void Pending_Graphics_ProfilerPush(const char* name);
 void Pending_Graphics_ProfilerPop();
 // Vertex buffers released at shutdown and device reset.
 void Pending_Graphics_ReleaseVertexBuffers();
-// Platform: the platform graphics reset.
-void Pending_Graphics_PlatformReset();
 // Called before a modal message or dialog is shown; empty on this platform.
 
 // Start-up and shutdown services of the graphics layer's later Parts: the tables, built-in families and
@@ -40,9 +38,7 @@ void GR_InitTextureStages();
 void GR_PrepareGraphicsState();
 void InitCameraFunctions();
 void Init3DFunctions();
-void InitGraphicFunctions();
 void InitVertexFormatFunctions();
-void Draw_FreeState();
 void GR_FreeStateStack();
 void GR_FreeDefaultShaders();
 // Frame counter of the timing overlay (the camera cache's last-use stamp); 0 until the overlay exists.

@@ -6,7 +6,7 @@
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Room/RoomTable.h"
@@ -16,6 +16,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/GlobalsSave.h"
+#include "Files/Pending/Pending_Debugger.h"
 
 namespace
 {
@@ -69,6 +70,7 @@ bool Run_SaveToBuffer(int bufferIndex)
     IBuffer* buffer = Buffer_Get(bufferIndex);
     if (buffer == nullptr) return false;
     Run_WriteSavedGame(buffer);
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(2, "Save game");
     return true;
 }
 

@@ -1,14 +1,19 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
-#include "Files/Font/TextBuiltins.h"
+#include "Files/Function/Function_ActionSteps.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_RoomDefinitions.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Debug.h"
+#include "Files/Function/Function_Families.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_InertPlatform.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/PushEvents.h"
 #include "Files/Command/Command.h"
-#include "Files/Function/Function_SaveGame.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
@@ -34,12 +39,12 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions, InitCollisionFunctions, InitSaveGameFunctions}},
+    {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
-    {"Action..", {InitActionFunctions}},
+    {"Graphic..", {InitGraphicFunctions}},
+    {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitResourceFunctions}},
+    {"Resource..", {InitResourceFunctions, Resource_RegisterRoomSizeFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},
@@ -51,7 +56,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitOtherPlatformFunctions, InitLayerFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace
 

@@ -4,7 +4,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
-#include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Run/CollisionQueries.h"
 #include "support/BuiltinCall.h"
 
@@ -19,7 +19,7 @@ protected:
     {
         CollisionTest::SetUp();
         int id = -1;
-        if (!Builtin_FindByName("place_meeting", &id)) InitCollisionFunctions();
+        if (!Builtin_FindByName("place_meeting", &id)) InitGameFunctions();
         m_sprite = MakeSprite(16, 16, 0, 0, 0);
     }
 

@@ -3,7 +3,7 @@
 #include "Files/IO/AchievementQueue.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Language/LanguageManager.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 #include "gamedata/LanguageWriter.h"
 

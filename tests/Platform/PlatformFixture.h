@@ -1,6 +1,6 @@
 // Shared set-up of the platform-service tests: the platform-service, interaction and push families registered, the
-// input state open, errors kept out of message boxes, a scratch folder as the working directory, and calls of
-// built-ins with real or text arguments.
+// input state open, errors kept out of message boxes, a scratch game folder and save area, and calls of built-ins
+// with real or text arguments.
 #pragma once
 
 #include "Files/Base/RValue.h"
@@ -13,13 +13,17 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/InputState.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/PushEvents.h"
 #include "Files/Runner/CommandLine.h"
+
+#include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <variant>
@@ -32,23 +36,14 @@ class PlatformTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::temp_directory_path() / ("tk_platform_" + std::to_string(getpid()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::current_path(m_folder);
-        // The save area lives in the scratch folder too.
-        const char* dataHome = std::getenv("XDG_DATA_HOME");
-        m_hadDataHome = dataHome != nullptr;
-        if (m_hadDataHome) m_savedDataHome = dataHome;
-        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+        m_area = std::make_unique<CTempSaveArea>();
+        m_folder = m_area->Root();
         m_savedNoBox = g_bErrorsNoMessageBox;
         g_bErrorsNoMessageBox = true;
         IO_Init();
         InitInteractionFunctions();
         InitPushNotificationFunctions();
         InitTamrikFunctions();
-        InitOtherPlatformFunctions();
         ClearLastError();
     }
 
@@ -58,12 +53,8 @@ protected:
         IO_Quit();
         Builtin_Free();
         g_bErrorsNoMessageBox = m_savedNoBox;
-        if (m_hadDataHome)
-            setenv("XDG_DATA_HOME", m_savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
+        LoadSave_FreeWhitelists();
+        m_area.reset();
     }
 
     static void ClearLastError()
@@ -116,8 +107,7 @@ protected:
     }
 
     RValue m_result;
-    std::filesystem::path m_folder, m_previous;
+    std::unique_ptr<CTempSaveArea> m_area;
+    std::filesystem::path m_folder;
     bool m_savedNoBox = false;
-    bool m_hadDataHome = false;
-    std::string m_savedDataHome;
 };

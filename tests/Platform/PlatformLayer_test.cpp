@@ -1,6 +1,7 @@
 #include "Platform/PlatformFixture.h"
 
 #include "Files/Debug/InputQuery.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/ScriptCallbacks.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Runner/Startup.h"
@@ -74,7 +75,7 @@ TEST_F(PlatformLayerTest, FilePanelCancelledAddsNothing)
         });
     const bool hasPanel = MCWorkspace_HasProgram("zenity");
     EXPECT_EQ(Text("get_open_filename", {std::string("Text|*.txt"), std::string("")}), "");
-    EXPECT_FALSE(InputQuery_IsReadWhitelisted(""));
+
     const std::string saved = Text("get_save_filename", {std::string("Saves|*.sav"), std::string("slot")});
     if (hasPanel)
     {
@@ -82,7 +83,8 @@ TEST_F(PlatformLayerTest, FilePanelCancelledAddsNothing)
         EXPECT_EQ(spawned[0],
                   (std::vector<std::string>{"zenity", "--file-selection", "--filename=", "--file-filter=*.txt"}));
         EXPECT_EQ(saved, "/tmp/chosen.sav");
-        EXPECT_TRUE(InputQuery_IsWriteWhitelisted("/tmp/chosen.sav"));
+        EXPECT_TRUE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_WRITE, "/tmp/chosen.sav"));
+        EXPECT_FALSE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_READ, "/tmp/chosen.sav"));
     }
     else
     {
@@ -94,7 +96,7 @@ TEST_F(PlatformLayerTest, FilePanelCancelledAddsNothing)
 
 TEST_F(PlatformLayerTest, PlayerRunRequestsTheChain)
 {
-    std::ofstream("next.ios") << "x";
+    CTempSaveArea::Write(m_area->InSave("next.ios"), "x");
     CallWith("tkg_player_run", {std::string("next.ios"), std::string(""), 0.0, 0.0});
     ASSERT_NE(g_StartupState.chainNextGame, nullptr);
     EXPECT_NE(std::string(g_StartupState.chainNextGame).find("next.ios"), std::string::npos);

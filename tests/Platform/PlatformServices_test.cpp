@@ -38,7 +38,7 @@ TEST_F(PlatformServicesTest, DigestsAndBase64MatchKnownVectors)
 
 TEST_F(PlatformServicesTest, FileDigestsReadTheFileOrAnswerEmpty)
 {
-    std::ofstream("digest.txt") << "abc";
+    CTempSaveArea::Write(m_area->InSave("digest.txt"), "abc");
     EXPECT_EQ(Text("md5_file", {std::string("digest.txt")}), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Text("sha1_file", {std::string("digest.txt")}), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(Text("md5_file", {std::string("missing.txt")}), "");
@@ -67,8 +67,8 @@ protected:
 
 TEST_F(UrlOpenTest, RulesOfUrlOpen)
 {
-    std::ofstream("saved.txt") << "x";
-    const std::string savedURL = "file://" + std::filesystem::canonical("saved.txt").string();
+    CTempSaveArea::Write(m_area->InSave("saved.txt"), "x");
+    const std::string savedURL = "file://" + std::filesystem::canonical(m_area->InSave("saved.txt")).string();
     struct SCase
     {
         std::string text;

@@ -1,11 +1,13 @@
 #include "tests/support/GameHarness.h"
 
 #include "Files/Code/ErrorReport.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/StartupState.h"
+#include "game/CompiledGame.h"
 
 namespace
 {
@@ -21,6 +23,11 @@ CGameHarness::~CGameHarness()
 void CGameHarness::Fill(SCompiledGameInfo* info)
 {
     if (s_active == nullptr) return;
+    if (s_active->m_gameFill)
+    {
+        CompiledGame_FillWithData(info, s_active->m_image.data(), static_cast<uint32_t>(s_active->m_image.size()));
+        return;
+    }
     info->data = s_active->m_image.data();
     info->size = static_cast<uint32_t>(s_active->m_image.size());
     info->codes = s_active->m_entries.data();
@@ -55,6 +62,17 @@ bool CGameHarness::Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> un
     return g_bRunning;
 }
 
+bool CGameHarness::BootGame(std::vector<uint8_t> image, int windowWidth, int windowHeight)
+{
+    if (s_active != nullptr || m_booted) return false;
+    m_gameFill = true;
+    const bool running = Boot(std::move(image), {}, windowWidth, windowHeight);
+    if (!m_booted) m_gameFill = false;
+    // The view reports its drawable's size to the runner: the game sees a window of this test's size.
+    if (running) Window_SetPixelSize(windowWidth, windowHeight);
+    return running;
+}
+
 int CGameHarness::RunFrames(int n)
 {
     int ran = 0;
@@ -75,4 +93,5 @@ void CGameHarness::Shutdown()
     m_surface = {};
     s_active = nullptr;
     m_booted = false;
+    m_gameFill = false;
 }

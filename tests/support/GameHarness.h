@@ -41,6 +41,9 @@ public:
 
     // Runs the runner's start-up (both phases) on the image; true when the game entered its main loop.
     bool Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth = 64, int windowHeight = 48);
+    // The same with the game's own descriptor (the real code table, variable and function names and counts): the
+    // image's code indices name the game's units. The window (as the game reads its size) has the given size.
+    bool BootGame(std::vector<uint8_t> image, int windowWidth = 640, int windowHeight = 480);
     // Runs up to n frames; returns how many ran before the run flag was found clear.
     int RunFrames(int n);
     // Ends the run as the shell does (run flag cleared, Runner_EndGame) and restores the system clock.
@@ -58,4 +61,5 @@ private:
     MCHiddenGLSurface m_surface;
     bool m_booted = false;
     bool m_savedNoMessageBox = false;
+    bool m_gameFill = false;
 };

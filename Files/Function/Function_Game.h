@@ -1,0 +1,44 @@
+// The game-control built-ins: instances, activation, motion and placement, collision queries, motion planning, rooms,
+// the game and geometry. InitGameFunctions registers the whole family, one registrar per theme, in that order.
+#pragma once
+#include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
+
+#include <cstddef>
+
+class CInstance;
+
+struct SGameBuiltin
+{
+    const char* name;
+    BuiltinFunc function;
+    int argCount;
+    bool flag;
+};
+
+template <size_t N> void Game_RegisterTable(const SGameBuiltin (&table)[N])
+{
+    for (const SGameBuiltin& entry : table)
+        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+}
+
+void InitGameFunctions();
+
+void Game_RegisterInstanceFunctions();       // Function_Instance.cpp
+void Game_RegisterActivationFunctions();     // Function_Activation.cpp
+void Game_RegisterMotionFunctions();         // Function_Motion.cpp
+void Game_RegisterCollisionFunctions();      // Function_Collision.cpp
+void Game_RegisterMotionPlanningFunctions(); // Function_MotionPlanning.cpp
+void Game_RegisterRoomGameFunctions();       // Function_RoomGame.cpp
+
+// Results of the family: a real, and a found instance as its id (none: the given value) or, when the game returns
+// instances as references, as an object value (none: a null reference).
+inline void Game_SetReal(RValue& result, double value)
+{
+    result.val = value;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+}
+void Game_SetInstance(RValue& result, CInstance* instance, double none, bool asReference);
+// Whether built-ins that create or find an instance give the instance itself rather than its id.
+bool Game_InstanceReferenceMode();
