@@ -2,8 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Pending/Pending_AudioEngine.h"
-#include "Files/Pending/Pending_Files.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
@@ -213,7 +212,7 @@ void COggAudio::GetOggInfo(CAudioSound* sound)
 {
     if (sound->m_streamed && sound->m_pResolvedPath == nullptr && sound->m_pFileName != nullptr)
     {
-        char mapped[1024];
+        char mapped[LOADSAVE_MAX_PATH + 1];
         LoadSave_MapToBundle(mapped, sizeof(mapped), sound->m_pFileName);
         if (LoadSave_BundleFileExists(mapped))
             sound->m_pResolvedPath = String_Dup(mapped);
