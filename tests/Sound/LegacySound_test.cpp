@@ -3,6 +3,7 @@
 #include "gamedata/SoundWriter.h"
 #include "tests/Sound/ALTestContext.h"
 #include "tests/Sound/WaveImage.h"
+#include "support/TempSaveArea.h"
 
 #include <cstring>
 
@@ -136,7 +137,10 @@ TEST(LegacySound, DeletingASoundStopsItsSourcesBeforeItsBytesGo)
 {
     CALTestContext al;
     CLegacySounds table({}, {});
-    const std::string path = std::string(std::getenv("TK_BUILD_DIR")) + "/LegacySound_added.wav";
+    // Sound files are read through the save area.
+    CTempSaveArea area;
+    std::filesystem::create_directories(area.SaveFolder());
+    const std::string path = area.SaveFolder() + "LegacySound_added.wav";
     const std::vector<uint8_t> wave = PcmWave(1, 48000, 16, std::string(9600, '\x20'));
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
