@@ -31,14 +31,24 @@ TEST(InputPanel, LoginSwitchesFieldsAndMasksThePassword)
     EXPECT_EQ(InputPanel_Step(panel, "anne", true, false, false, &reseed), INPUT_PANEL_NONE);
     EXPECT_EQ(panel.active, 1);
     EXPECT_EQ(reseed, "");
-    InputPanel_Step(panel, "s\xC3\xA9" "cret", true, false, false, &reseed); // still held: no switch
+    InputPanel_Step(panel,
+                    "s\xC3\xA9"
+                    "cret",
+                    true, false, false, &reseed); // still held: no switch
     EXPECT_EQ(panel.active, 1);
     EXPECT_EQ(panel.fields[0], "anne");
-    EXPECT_EQ(panel.fields[1], "s\xC3\xA9" "cret");
+    EXPECT_EQ(panel.fields[1], "s\xC3\xA9"
+                               "cret");
     EXPECT_EQ(InputPanel_Shown(panel, 1), "******");
     EXPECT_EQ(InputPanel_Shown(panel, 0), "anne");
-    InputPanel_Step(panel, "s\xC3\xA9" "cret", false, false, false, &reseed);
-    InputPanel_Step(panel, "s\xC3\xA9" "cret", true, false, false, &reseed);
+    InputPanel_Step(panel,
+                    "s\xC3\xA9"
+                    "cret",
+                    false, false, false, &reseed);
+    InputPanel_Step(panel,
+                    "s\xC3\xA9"
+                    "cret",
+                    true, false, false, &reseed);
     EXPECT_EQ(panel.active, 0);
     EXPECT_EQ(reseed, "anne");
 }

@@ -2,6 +2,7 @@
 
 #include "Files/IO/PauseEvent.h"
 #include "Files/IO/VirtualKeys.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Runner/ReleaseMode.h"
 #include "Mac_Runner/PlatformLayer.h"
 #include "MacCompat/MCLocale.h"
@@ -150,12 +151,25 @@ TEST_F(PlatformServicesTest, DeviceQueriesAnswerThisPlatform)
     EXPECT_EQ(MCLocale_LanguageOf("C"), "en");
 }
 
-TEST_F(PlatformServicesTest, ReleaseModeFollowsTheArgument)
+BuiltinFunc RoutineOf(const char* name)
 {
+    int id = -1;
+    EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
+    return id >= 0 ? g_pBuiltins[id].function : nullptr;
+}
+
+TEST_F(PlatformServicesTest, ReleaseModeRebindsTheGridBuiltins)
+{
+    InitDSFunctions();
+    const BuiltinFunc checkingSet = RoutineOf("ds_grid_set"), checkingGet = RoutineOf("ds_grid_get");
     CallWith("ovl_release_mode", {1.0});
     EXPECT_TRUE(g_bReleaseMode);
+    EXPECT_NE(RoutineOf("ds_grid_set"), checkingSet);
+    EXPECT_NE(RoutineOf("ds_grid_get"), checkingGet);
     CallWith("ovl_release_mode", {0.0});
     EXPECT_FALSE(g_bReleaseMode);
+    EXPECT_EQ(RoutineOf("ds_grid_set"), checkingSet);
+    EXPECT_EQ(RoutineOf("ds_grid_get"), checkingGet);
 }
 
 TEST_F(PlatformServicesTest, PauseEventLastsOneFrame)
