@@ -370,6 +370,17 @@ bool HasScheme(const char* text)
     return colon != nullptr && colon != text + 1;
 }
 
+// A scheme is a letter followed by letters, digits, '+', '-' or '.' (so the opener never sees a text that starts
+// like one of its own options).
+bool ValidScheme(const char* text)
+{
+    const char* colon = std::strchr(text, ':');
+    if (colon == text || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (const char* p = text; p < colon; ++p)
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '+' && *p != '-' && *p != '.') return false;
+    return true;
+}
+
 } // namespace
 
 void Tamrik_OpenURL(const char* text)
@@ -387,6 +398,11 @@ void Tamrik_OpenURL(const char* text)
     if (isFile)
     {
         Error_ReportWithContext("file URI protocol not support.", false);
+        return;
+    }
+    if (!ValidScheme(text))
+    {
+        Error_ReportWithContext(MESSAGE_PROTOCOL_MISSING, false);
         return;
     }
     Platform_OpenURL(text);

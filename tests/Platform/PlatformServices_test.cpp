@@ -82,6 +82,8 @@ TEST_F(UrlOpenTest, RulesOfUrlOpen)
         {"FILE:/etc/passwd", "", "file URI protocol not support."},
         {"file:/x", "", "file URI protocol not support."},
         {"nothing_here.txt", "", "Protocol missing from URL."},
+        {"--manual:x", "", "Protocol missing from URL."}, // never handed to the opener as an option
+        {"a b:c", "", "Protocol missing from URL."},
         {"saved.txt", savedURL, ""},
     };
     for (const SCase& c : cases)
