@@ -18,11 +18,6 @@ const std::map<std::string, int32_t>& EventTypes()
     return types;
 }
 
-bool GD_StartsWith(const std::string& s, const std::string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool Digits(const std::string& s)
 {
     if (s.empty() || s.size() > 9) return false;

@@ -8,11 +8,6 @@ namespace
 constexpr int32_t kFirstInstanceId = 100001;
 constexpr size_t kRoomSlots = 8; // background and view slots of a room
 
-bool GD_StartsWith(const std::string& s, const std::string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Reads "key=a,b,..." with exactly n integers.
 bool Ints(SGDBuildContext& ctx, const SGDManifestEntry& entry, const std::string& key, size_t n,
           std::vector<int64_t>& out)
