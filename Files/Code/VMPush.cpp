@@ -144,6 +144,10 @@ uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
         }
         if (result.Kind() == KIND_UNSET) result.kind = KIND_UNDEFINED;
     }
+    else if (BadReferenceSwitch && (kind == KIND_UNDEFINED || kind == KIND_UNSET))
+    {
+        // A tolerated bad reference reads as undefined.
+    }
     else if (kind != KIND_OBJECT && kind != KIND_PTR)
     {
         VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",

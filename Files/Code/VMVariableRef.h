@@ -3,6 +3,11 @@
 
 #include "Files/Code/VMHandlers.h"
 
+// The bad-reference tolerance, clear at start (debug_event "VMBadRefsIgnore" sets it, "VMBadRefsCrash" clears it):
+// while set, a member read through a container that is undefined or unset gives undefined, and a member store or
+// delete through a container that is no object stores nothing (a delete pushes real 0) instead of the error.
+extern bool BadReferenceSwitch;
+
 struct SVMVariableRef
 {
     int32_t target = 0;

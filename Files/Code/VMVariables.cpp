@@ -143,6 +143,8 @@ VM_HANDLER(DoPushImmediate)
     return VM_PushItem(sp, static_cast<int32_t>(static_cast<int16_t>(word & 0xFFFF)));
 }
 
+bool BadReferenceSwitch = false;
+
 namespace
 {
 // Second type of a store into target -12 that resets a local to undefined.
@@ -317,7 +319,11 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
             RValue* container = &containerValue;
             *sp += 16;
             const bool object = (container->Kind() == KIND_OBJECT || container->Kind() == KIND_PTR);
-            if (!object)
+            if (!object && BadReferenceSwitch)
+            {
+                if (isDelete) *sp = VM_PushValue(*sp, KIND_REAL, 0.0);
+            }
+            else if (!object)
             {
                 VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
                                   Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);

@@ -6,6 +6,8 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/GlobalVariables.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Runner/HeaderChunk.h"
 
 #include <string>
 
@@ -68,8 +70,7 @@ void Command_GameEnd()
 void Command_GameRestart()
 {
     RoomChangeCode = ROOM_CHANGE_RESTART;
-    if (g_bNewFormatData && g_GameHeader.data != nullptr && g_GameHeader.data[0] == 0)
-        Debug_AddTag("Game restarted", 2);
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(2, "Game restarted");
 }
 
 void F_GameEnd_Direct()

@@ -5,6 +5,7 @@
 #include "Files/IO/InputRecording.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Gamepads.h"
+#include "Files/Support/UTF8.h"
 
 #include <cstring>
 
@@ -264,24 +265,7 @@ const char* IO_GetKeyboardString()
     static char s_buffer[IO_STRING_MAX * 3 + 1];
     char* out = s_buffer;
     for (int i = 0; i < IO_STRING_MAX && g_IOFrame.keyboardString[i] != 0; ++i)
-    {
-        unsigned c = g_IOFrame.keyboardString[i];
-        if (c < 0x80)
-        {
-            *out++ = static_cast<char>(c);
-        }
-        else if (c < 0x800)
-        {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+        UTF8_EncodeChar(&out, g_IOFrame.keyboardString[i]);
     *out = '\0';
     return s_buffer;
 }

@@ -108,6 +108,16 @@ bool DS_MapAdd(int32_t map, const char* key, const RValue& value)
     return true;
 }
 
+bool DS_MapForEach(int32_t map, void (*visit)(const char* key, const RValue& value, void* context), void* context)
+{
+    CMutexHold lock(DS_GetMutex());
+    SPendingMap* entries = DS_MapGet(map);
+    if (entries == nullptr) return false;
+    for (const auto& entry : entries->entries)
+        visit(entry.first.c_str(), entry.second, context);
+    return true;
+}
+
 const RValue* DS_MapFind(int32_t map, const char* key)
 {
     CMutexHold lock(DS_GetMutex());

@@ -45,6 +45,9 @@ bool DS_MapExists(int32_t map);
 int DS_MapSize(int32_t map);
 // Deletes the map and empties its slot; nothing for an id that names no map.
 void DS_MapDestroy(int32_t map);
+// Calls visit with every entry of the map in the map's iteration order (gpu_set_state); a key that is no string is
+// passed as null. False when the map does not exist.
+bool DS_MapForEach(int32_t map, void (*visit)(const char* key, const RValue& value, void* context), void* context);
 
 // Start-up and shutdown of the data containers, files and buffers: no family is registered and nothing is open.
 void InitDSFunctions();

@@ -22,6 +22,7 @@ void Debug_InitRemoteInterface() {}
 void Profiler_DumpIfRequested() {}
 void Profiler_Shutdown() {}
 
-void Debug_AddTag(const char*, int) {}
 
 void Debug_Tick() {}
+
+void Debug_AddTag(int, const char*, ...) {}

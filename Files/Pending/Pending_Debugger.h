@@ -27,7 +27,8 @@ int Debug_Break();
 void Debug_InitRemoteInterface();
 void Profiler_DumpIfRequested();
 void Profiler_Shutdown();
-// Records a tag in the debugger's tag list (category 2: game events); no debugger keeps one.
-void Debug_AddTag(const char* text, int category);
 // The frame loop's per-frame debugger service: no debugger is connected.
 void Debug_Tick();
+// Records a formatted text under a category in the per-frame tag list sent to the debugger; no debugger ever
+// connects, so nothing is kept.
+void Debug_AddTag(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));

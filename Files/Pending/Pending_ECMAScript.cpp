@@ -1,6 +1,7 @@
 #include "Files/Pending/Pending_ECMAScript.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Base/ScriptRef.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
@@ -21,6 +22,12 @@ void JS_GetProperty(TKObjectBase*, RValue*, const char*) {}
 bool JS_IsCallable(const RValue*)
 {
     return false;
+}
+void JS_NewNativeFunction(RValue* out, JSNativeFunction function, int)
+{
+    RValue_Release(out);
+    RValue_NewScriptRef(out);
+    static_cast<CScriptRef*>(out->pObj)->m_pNativeFunc = function;
 }
 int JS_CallValue(TKObjectBase*, RValue*, const RValue*, int, RValue*)
 {

@@ -12,6 +12,11 @@ class TKObjectBase;
 void JS_GetProperty(TKObjectBase* object, RValue* out, const char* name);
 // True for a function object; no function objects exist yet.
 bool JS_IsCallable(const RValue* value);
+// A new function object for a native built-in routine and its argument count, into out. Until the runtime exists it
+// is a callable script reference holding the routine.
+using JSNativeFunction = void (*)(RValue& result, class CInstance* self, class CInstance* other, int argc,
+                                  RValue* args);
+void JS_NewNativeFunction(RValue* out, JSNativeFunction function, int argCount);
 // Calls a function value with this and the arguments; returns 1 when the value is not callable (always, for now).
 int JS_CallValue(TKObjectBase* self, RValue* result, const RValue* function, int argc, RValue* args);
 

@@ -18,3 +18,16 @@ void Steam_Shutdown();
 void Steam_Process();
 bool Extension_InitAll();
 bool Extension_FinalAll();
+
+// The dynamic-library layer of the extensions until it is built (Pending_ExtensionsDLL.cpp): binds a function of a
+// library by name and calls it with real and string arguments. Libraries are looked up only in the game's folder
+// and, for bare names, by the system's own search; the save area is never searched.
+struct RValue;
+// The id of the bound function, or -1. A function of more than 4 arguments takes reals only; at most 16 arguments.
+int DLL_Define(const char* library, const char* name, int callType, int argCount, const bool* argIsString,
+               bool resultIsString);
+// Calls a bound function; the result is a real, or a new string of the returned text. Real 0 without calling when
+// the id names no bound function, its library was freed, or argc differs from the defined count.
+void DLL_Call(int id, int argc, RValue* args, RValue* result);
+// Closes the library once and unbinds its functions.
+void DLL_Free(const char* library);

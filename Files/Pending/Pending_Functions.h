@@ -1,8 +1,5 @@
 #pragma once
 // Placeholder for the general built-in families (math, actions, resources, misc, other platforms) until
 // they are built: nothing is registered.
-void InitMathFunctions();
 void InitActionFunctions();
 void InitResourceFunctions();
-void InitMiscFunctions();
-void InitOtherPlatformFunctions();

@@ -19,6 +19,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalObject.h"
+#include "Files/Pending/Pending_Debugger.h"
 
 #include <cstdlib>
 #include <vector>
@@ -272,6 +273,8 @@ void EndRoom(bool gameEnding)
 
 void SwitchRoom(int index)
 {
+    if (g_bNewFormatData && !g_GameHeader.debugOff)
+        Debug_AddTag(2, "Room switch from %s to %s", Room_GetName(g_CurrentRoomIndex), Room_GetName(index));
     MemoryManager::LogEvent("SwitchRoom to %s", Room_GetName(index));
     EndRoom(false);
     StartRoom(index, false);

@@ -24,6 +24,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/GlobalsSave.h"
+#include "Files/Pending/Pending_Debugger.h"
 
 #include <cstring>
 
@@ -168,6 +169,15 @@ bool LoadSavedGame(IBuffer* buffer)
 }
 } // namespace
 
+namespace
+{
+// The debugger's "Load game" tag, sent when the game data allows debugger features.
+void TagLoad()
+{
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(2, "Load game");
+}
+} // namespace
+
 bool Run_QueueLoadBuffer(int bufferIndex)
 {
     if (s_FileLoadBuffer >= 0)
@@ -181,6 +191,7 @@ bool Run_QueueLoadBuffer(int bufferIndex)
         return false;
     }
     s_QueuedBuffer = bufferIndex;
+    TagLoad();
     return true;
 }
 
@@ -221,6 +232,7 @@ void Run_GameLoad(const char* name)
     MemoryManager::Free(data);
     s_QueuedBuffer = index;
     s_FileLoadBuffer = index;
+    TagLoad();
 }
 
 bool Run_LoadQueued()

@@ -16,6 +16,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/GlobalsSave.h"
+#include "Files/Pending/Pending_Debugger.h"
 
 namespace
 {
@@ -69,6 +70,7 @@ bool Run_SaveToBuffer(int bufferIndex)
     IBuffer* buffer = Buffer_Get(bufferIndex);
     if (buffer == nullptr) return false;
     Run_WriteSavedGame(buffer);
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(2, "Save game");
     return true;
 }
 

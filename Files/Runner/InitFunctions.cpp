@@ -1,10 +1,13 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
-#include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_RoomDefinitions.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Debug.h"
+#include "Files/Function/Function_Families.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_DataStructures.h"
@@ -32,9 +35,9 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions}},
+    {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
+    {"Graphic..", {InitGraphicFunctions}},
     {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions, Resource_RegisterRoomSizeFunctions}},
@@ -49,7 +52,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitOtherPlatformFunctions, InitLayerFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Font/FontTable.h"
+#include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputRecording.h"

@@ -7,6 +7,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
+#include "Files/Function/Function_Date.h"
 #include "Files/Script/Script.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/Paths.h"
@@ -31,12 +32,10 @@ void SetText(RValue* out, const char* text)
     RValue_CreateString(out, text);
 }
 
+// The current time broken down by the dates' time-zone setting.
 std::tm CurrentTm()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm result{};
-    localtime_r(&now, &result);
-    return result;
+    return Date_GetCurrentTm();
 }
 } // namespace
 

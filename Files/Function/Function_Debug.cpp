@@ -1,0 +1,181 @@
+#include "Files/Function/Function_Debug.h"
+
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/RValueConvert.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/CallStack.h"
+#include "Files/Code/VMVariableRef.h"
+#include "Files/Function/Function_Result.h"
+#include "Files/Function/Function_Type.h"
+#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Pending/Pending_DebugOverlay.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/Mac_RunnerAppDelegate.h"
+
+#include <cstring>
+
+void Debug_TagIfAllowed(const char* text)
+{
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(1, "%s", text);
+}
+
+namespace
+{
+constexpr size_t kDebugPiece = 1023;
+
+void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    char* made = nullptr;
+    const char* text;
+    if (args[0].Kind() == KIND_STRING)
+        text = args[0].pString != nullptr ? args[0].pString->m_pText : nullptr;
+    else
+        text = made = RValue_ToNewText(&args[0]);
+    if (text == nullptr) text = "";
+    size_t remaining = std::strlen(text);
+    const char* p = text;
+    if (remaining > kDebugPiece + 1)
+    {
+        char piece[kDebugPiece + 1];
+        while (remaining > kDebugPiece)
+        {
+            std::memcpy(piece, p, kDebugPiece);
+            piece[kDebugPiece] = 0;
+            ErrorConsole->Output("%s", piece);
+            p += kDebugPiece;
+            remaining -= kDebugPiece;
+        }
+    }
+    ErrorConsole->Output("%s\n", p);
+    Debug_TagIfAllowed(text);
+    if (made != nullptr) MemoryManager::Free(made);
+}
+
+void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    const uint32_t flags = Overlay_GetFlags();
+    Overlay_SetFlags(TKGB(args, 0) ? flags | 2u : flags & ~2u);
+}
+
+struct SDebugCommand
+{
+    const char* name;
+    size_t compared;
+    void (*run)();
+};
+
+const SDebugCommand kDebugCommands[] = {
+    {"DumpMemory", 6, [] { MemoryManager::DumpMemory(); }},
+    {"VMTraceOn", 9, [] { ObjectBase_SetTraceEnabled(true); }},
+    {"VMTraceOff", 10, [] { ObjectBase_SetTraceEnabled(false); }},
+    {"VMBadRefsIgnore", 15, [] { BadReferenceSwitch = true; }},
+    {"VMBadRefsCrash", 14, [] { BadReferenceSwitch = false; }},
+};
+
+void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    const char* text = TKGS(args, 0);
+    if (text == nullptr) text = "";
+    MemoryManager::LogEvent("%s", text);
+    for (const SDebugCommand& command : kDebugCommands)
+        if (std::strncmp(text, command.name, command.compared) == 0)
+        {
+            command.run();
+            break;
+        }
+    Debug_TagIfAllowed(text);
+}
+
+void SetPointer(RValue& result, void* pointer)
+{
+    result.ptr = pointer;
+    result.flags = 0;
+    result.kind = KIND_PTR;
+}
+
+void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    SetPointer(result, g_pAppDelegate != nullptr ? static_cast<void*>(&g_pAppDelegate->window) : nullptr);
+}
+
+void F_WindowDevice(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    SetPointer(result, g_pAppDelegate != nullptr ? static_cast<void*>(g_pAppDelegate->glView.getContext()) : nullptr);
+}
+
+// Names kept for other platforms: nothing happens and the result stays undefined.
+void F_NoEffect(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void F_Win8Stub(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("Windows8 functionality not supported\n");
+    Result_SetReal(result, 0);
+}
+
+struct SEntry
+{
+    const char* name;
+    int argCount;
+};
+
+const SEntry kWin8Names[] = {
+    {"win8_livetile_tile_notification", 4},
+    {"win8_livetile_tile_clear", 0},
+    {"win8_livetile_badge_notification", 1},
+    {"win8_livetile_badge_clear", 0},
+    {"win8_livetile_queue_enable", 1},
+    {"win8_appbar_enable", 1},
+    {"win8_appbar_add_element", 6},
+    {"win8_appbar_remove_element", 1},
+    {"win8_share_image", 3},
+    {"win8_share_screenshot", 2},
+    {"win8_share_file", 3},
+    {"win8_share_url", 3},
+    {"win8_share_text", 3},
+    {"win8_settingscharm_add_entry", 2},
+    {"win8_settingscharm_add_html_entry", 3},
+    {"win8_settingscharm_add_xaml_entry", 4},
+    {"win8_settingscharm_set_xaml_property", 4},
+    {"win8_settingscharm_get_xaml_property", 3},
+    {"win8_settingscharm_remove_entry", 1},
+    {"win8_search_enable", 1},
+    {"win8_search_disable", 0},
+    {"win8_search_add_suggestions", 1},
+    {"win8_device_touchscreen_available", 0},
+    {"win8_secondarytile_pin", 8},
+    {"win8_secondarytile_delete", 1},
+    {"win8_secondarytile_badge_notification", 2},
+    {"win8_livetile_notification_begin", 1},
+    {"win8_livetile_notification_secondary_begin", 2},
+    {"win8_livetile_notification_expiry", 1},
+    {"win8_livetile_notification_tag", 1},
+    {"win8_livetile_notification_text_add", 1},
+    {"win8_livetile_notification_image_add", 1},
+    {"win8_livetile_notification_end", 0},
+};
+} // namespace
+
+void InitDebugFunctions()
+{
+    Builtin_Register("show_debug_message", F_ShowDebugMessage, 1, false);
+    Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, 1, false);
+    Builtin_Register("debug_event", F_DebugEvent, 1, false);
+    Builtin_Register("debug_get_callstack", F_DebugGetCallstack, 0, false);
+    Builtin_Register("window_handle", F_WindowHandle, 0, false);
+    Builtin_Register("window_device", F_WindowDevice, 0, false);
+    Builtin_Register("set_program_priority", F_NoEffect, 1, false);
+    Builtin_Register("set_application_title", F_NoEffect, 1, false);
+    Builtin_Register("clipboard_has_text", F_NoEffect, 0, false);
+    Builtin_Register("clipboard_get_text", F_NoEffect, 0, false);
+    Builtin_Register("clipboard_set_text", F_NoEffect, 1, false);
+}
+
+void InitWin8Functions()
+{
+    for (const SEntry& e : kWin8Names)
+        Builtin_Register(e.name, F_Win8Stub, e.argCount, false);
+}

@@ -1,0 +1,119 @@
+#include "Files/Function/Function_External.h"
+
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Function/Function_Result.h"
+#include "Files/Pending/Pending_Extensions.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace
+{
+constexpr int kMaxArgs = 16;
+constexpr int kMaxMixedArgs = 4;
+constexpr int kTypeString = 1;
+
+void ReportDefineFailure()
+{
+    Error_ReportWithContext("Error defining an external function.", false);
+}
+
+// external_define(library, name, call type, result type, argument count, argument types...)
+void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Result_SetReal(result, -1);
+    const int n = argc > 4 ? TKGI32(args, 4) : -1;
+    if (!(argc > 4 && argc == n + 5))
+    {
+        Error_ReportWithContext("Wrong number of arguments to external_define()", false);
+        return;
+    }
+    if (n > kMaxArgs)
+    {
+        Error_ReportWithContext("DLL functions can have at most 16 arguments", false);
+        return;
+    }
+    bool isString[kMaxArgs] = {};
+    for (int i = 0; i < n; ++i)
+    {
+        const int type = TKGI32(args, 5 + i);
+        if (n > kMaxMixedArgs && type != 0)
+        {
+            Error_ReportWithContext("DLL functions with more than 4 arguments cannot have string arguments", false);
+            return;
+        }
+        isString[i] = type == kTypeString;
+    }
+    const int id =
+        DLL_Define(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), n, isString, TKGI32(args, 3) == kTypeString);
+    if (id == -1) ReportDefineFailure();
+    Result_SetReal(result, id);
+}
+
+// external_defineN: (library, name, N argument types when N <= 4, result type), call type 0.
+template <int N> void F_ExternalDefineN(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    bool isString[kMaxArgs] = {};
+    const int typed = N <= kMaxMixedArgs ? N : 0;
+    for (int i = 0; i < typed; ++i)
+        isString[i] = TKGI32(args, 2 + i) == kTypeString;
+    const int id = DLL_Define(TKGS(args, 0), TKGS(args, 1), 0, N, isString, TKGI32(args, 2 + typed) == kTypeString);
+    if (id == -1) ReportDefineFailure();
+    Result_SetReal(result, id);
+}
+
+void F_ExternalCall(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const int id = argc > 0 ? TKGI32(args, 0) : -1;
+    if (id < 0)
+    {
+        Result_SetReal(result, -1);
+        return;
+    }
+    if (argc - 1 > kMaxArgs)
+    {
+        Result_SetReal(result, 0);
+        return;
+    }
+    RValue gathered[kMaxArgs + 1];
+    for (int i = 1; i < argc; ++i)
+        gathered[i - 1] = args[i];
+    DLL_Call(id, argc - 1, gathered, &result);
+    for (int i = 0; i < argc - 1; ++i)
+        RValue_Release(&gathered[i]);
+}
+
+template <int N> void F_ExternalCallN(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    DLL_Call(TKGI32(args, 0), N, args + 1, &result);
+}
+
+void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    DLL_Free(TKGS(args, 0));
+}
+
+template <int N> void RegisterForms()
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "external_define%d", N);
+    Builtin_Register(name, F_ExternalDefineN<N>, N <= kMaxMixedArgs ? N + 3 : 3, true);
+    std::snprintf(name, sizeof name, "external_call%d", N);
+    Builtin_Register(name, F_ExternalCallN<N>, N + 1, true);
+}
+
+template <int... N> void RegisterAllForms(std::integer_sequence<int, N...>)
+{
+    (RegisterForms<N>(), ...);
+}
+} // namespace
+
+void InitExternalFunctions()
+{
+    Builtin_Register("external_call", F_ExternalCall, -1, true);
+    Builtin_Register("external_define", F_ExternalDefine, -1, true);
+    Builtin_Register("external_free", F_ExternalFree, 1, true);
+    RegisterAllForms(std::make_integer_sequence<int, 9>());
+}

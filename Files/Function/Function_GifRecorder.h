@@ -1,0 +1,13 @@
+// The GIF recorder: recordings of surface frames written with giflib into a growing buffer and saved as a file.
+// Its operations have built-in signatures but are registered under no name.
+#pragma once
+
+struct RValue;
+class CInstance;
+
+// (width, height): the slot of the new recording, -1 on failure.
+void GifRecorder_Create(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// (slot, surface, delay in hundredths of a second): 0 when a frame was added, -1 otherwise.
+void GifRecorder_AddFrame(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// (slot, file name): writes the GIF into the save area and frees the slot; 0, or -1 for a bad slot.
+void GifRecorder_Save(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,0 +1,114 @@
+// show_debug_message in pieces, the debug commands, the overlay bit, the do-nothing names and the Windows 8 stubs.
+#include "Function/MathMiscFixture.h"
+
+#include "Files/Base/ObjectBase.h"
+#include "Files/Code/VMVariableRef.h"
+#include "Files/Pending/Pending_DebugOverlay.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace
+{
+// Keeps every text a console receives, one entry per output call.
+struct SRecordingConsole : tagIConsole
+{
+    bool Check() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char buffer[8192];
+        va_list args;
+        va_start(args, format);
+        vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        pieces.emplace_back(buffer);
+    }
+    std::vector<std::string> pieces;
+};
+
+class DebugBuiltins : public MathMiscTest
+{
+protected:
+    void SetUp() override
+    {
+        m_savedError = ErrorConsole;
+        m_savedDebug = DebugConsole;
+        ErrorConsole = &m_console;
+        DebugConsole = &m_console;
+    }
+    void TearDown() override
+    {
+        ErrorConsole = m_savedError;
+        DebugConsole = m_savedDebug;
+        BadReferenceSwitch = false;
+        ObjectBase_SetTraceEnabled(false);
+        MathMiscTest::TearDown();
+    }
+
+    SRecordingConsole m_console;
+    tagIConsole* m_savedError = nullptr;
+    tagIConsole* m_savedDebug = nullptr;
+};
+} // namespace
+
+TEST_F(DebugBuiltins, LongMessagesArePrintedInPieces)
+{
+    const std::string text(2500, 'q');
+    Call("show_debug_message", {text.c_str()});
+    ASSERT_EQ(m_console.pieces.size(), 3u);
+    EXPECT_EQ(m_console.pieces[0], std::string(1023, 'q'));
+    EXPECT_EQ(m_console.pieces[1], std::string(1023, 'q'));
+    EXPECT_EQ(m_console.pieces[2], std::string(454, 'q') + "\n");
+
+    m_console.pieces.clear();
+    const std::string edge(1024, 'e');
+    Call("show_debug_message", {edge.c_str()});
+    ASSERT_EQ(m_console.pieces.size(), 1u);
+    EXPECT_EQ(m_console.pieces[0], edge + "\n");
+
+    m_console.pieces.clear();
+    Call("show_debug_message", {3});
+    Call("show_debug_message", {0.5});
+    Call("show_debug_message", {MakeKind(KIND_UNDEFINED)});
+    ASSERT_EQ(m_console.pieces.size(), 3u);
+    EXPECT_EQ(m_console.pieces[0], "3\n");
+    EXPECT_EQ(m_console.pieces[1], "0.50\n");
+}
+
+TEST_F(DebugBuiltins, DebugEventRunsItsCommands)
+{
+    Call("debug_event", {"VMBadRefsIgnore"});
+    EXPECT_TRUE(BadReferenceSwitch);
+    Call("debug_event", {"VMBadRefsCrash"});
+    EXPECT_FALSE(BadReferenceSwitch);
+    Call("debug_event", {"VMTraceOn"});
+    EXPECT_TRUE(ObjectBase_IsTraceEnabled());
+    Call("debug_event", {"VMTraceOff"});
+    EXPECT_FALSE(ObjectBase_IsTraceEnabled());
+    Call("debug_event", {"Something else"});
+    EXPECT_FALSE(BadReferenceSwitch);
+    EXPECT_FALSE(ObjectBase_IsTraceEnabled());
+}
+
+TEST_F(DebugBuiltins, OverlayBitAndStubs)
+{
+    Overlay_SetFlags(0x11);
+    Call("show_debug_overlay", {1});
+    EXPECT_EQ(Overlay_GetFlags(), 0x13u);
+    Call("show_debug_overlay", {0});
+    EXPECT_EQ(Overlay_GetFlags(), 0x11u);
+    Overlay_SetFlags(0);
+
+    EXPECT_EQ(Call("clipboard_has_text").Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Call("set_program_priority", {1}).Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Call("window_handle").Kind(), KIND_PTR);
+
+    for (const char* name : {"win8_device_touchscreen_available", "win8_settingscharm_add_entry",
+                             "win8_share_screenshot", "win8_share_url"})
+        EXPECT_EQ(Real(name), 0) << name;
+    ASSERT_EQ(m_console.pieces.size(), 4u);
+    EXPECT_EQ(m_console.pieces[3], "Windows8 functionality not supported\n");
+    int id = -1;
+    ASSERT_TRUE(Builtin_FindByName("win8_secondarytile_pin", &id));
+    EXPECT_EQ(g_pBuiltins[id].argCount, 8);
+}

@@ -1,0 +1,115 @@
+// external_define and external_call into a library built in the tree: argument checks, real and string arguments
+// and results, calls after external_free, and a library placed in the save area refused.
+#include "Function/MathMiscFixture.h"
+
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/Paths.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ExternalBuiltins : public MathMiscTest
+{
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("tk_external_" + std::to_string(getpid()));
+        fs::create_directories(m_root / "game");
+        fs::create_directories(m_root / "data");
+        fs::copy_file(TK_TEST_EXTLIB, m_root / "game" / "libtkext.so", fs::copy_options::overwrite_existing);
+        m_gamePath = (m_root / "game" / "game.ios").string();
+        m_savedGamePath = g_pszGamePath;
+        g_pszGamePath = m_gamePath.data();
+        const char* xdg = getenv("XDG_DATA_HOME");
+        m_savedXdg = xdg != nullptr ? xdg : "";
+        m_hadXdg = xdg != nullptr;
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        Runner_ForgetWorkingDirectory();
+    }
+    void TearDown() override
+    {
+        g_pszGamePath = m_savedGamePath;
+        if (m_hadXdg)
+            setenv("XDG_DATA_HOME", m_savedXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        Runner_ForgetWorkingDirectory();
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+        MathMiscTest::TearDown();
+    }
+
+    fs::path m_root;
+    std::string m_gamePath;
+    char* m_savedGamePath = nullptr;
+    std::string m_savedXdg;
+    bool m_hadXdg = false;
+};
+} // namespace
+
+TEST_F(ExternalBuiltins, RealAndStringCalls)
+{
+    const double add = Real("external_define", {"tkext", "ext_add", 0, 0, 2, 0, 0});
+    ASSERT_GE(add, 0);
+    EXPECT_EQ(Real("external_call", {add, 2.5, 4}), 6.5);
+    const double mix = Real("external_define4", {"tkext", "ext_mix", 1, 0, 1, 0, 0});
+    ASSERT_GE(mix, 0);
+    EXPECT_EQ(Real("external_call4", {mix, "abc", 2, "de", 10}), 26);
+    const double greet = Real("external_define1", {"libtkext.so", "ext_greet", 1, 1});
+    ASSERT_GE(greet, 0);
+    EXPECT_EQ(Text("external_call", {greet, "you"}), "hello you");
+    const double sum6 = Real("external_define6", {"tkext", "ext_sum6", 0});
+    ASSERT_GE(sum6, 0);
+    EXPECT_EQ(Real("external_call6", {sum6, 1, 1, 1, 1, 1, 1}), 21);
+
+    const double calls = Real("external_define0", {"tkext", "ext_calls", 0});
+    const double before = Real("external_call0", {calls});
+    EXPECT_EQ(Real("external_call", {add, 1, 2, 3}), 0) << "a wrong argument count calls nothing";
+    EXPECT_EQ(Real("external_call0", {calls}), before);
+    EXPECT_EQ(Real("external_call", {-1}), -1);
+    EXPECT_EQ(Real("external_call", {999}), 0);
+
+    Call("external_free", {"tkext"});
+    EXPECT_EQ(Real("external_call", {add, 1, 2}), 0);
+    EXPECT_EQ(Real("external_call0", {calls}), 0);
+}
+
+TEST_F(ExternalBuiltins, DefinitionChecks)
+{
+    struct
+    {
+        std::vector<MathMiscArg> args;
+        const char* message;
+    } cases[] = {
+        {{"tkext", "ext_add", 0, 0}, "Wrong number of arguments to external_define()"},
+        {{"tkext", "ext_add", 0, 0, 2, 0}, "Wrong number of arguments to external_define()"},
+        {{"tkext", "ext_sum6", 0, 0, 5, 0, 0, 0, 1, 0},
+         "DLL functions with more than 4 arguments cannot have string arguments"},
+        {{"tkext", "ext_sum6", 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "DLL functions can have at most 16 arguments"},
+        {{"tkext", "no_such_function", 0, 0, 0}, "Error defining an external function."},
+        {{"no_such_library", "ext_add", 0, 0, 0}, "Error defining an external function."},
+    };
+    for (auto& c : cases)
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Real("external_define", c.args), -1) << c.message;
+        EXPECT_TRUE(errors.Contains(c.message)) << c.message;
+    }
+}
+
+TEST_F(ExternalBuiltins, LibraryInTheSaveAreaIsRefused)
+{
+    const fs::path saved = fs::path(GetSaveDirectory()) / "downloaded.so";
+    fs::copy_file(TK_TEST_EXTLIB, saved, fs::copy_options::overwrite_existing);
+    ErrorCapture errors;
+    EXPECT_EQ(Real("external_define", {saved.c_str(), "ext_add", 0, 0, 2, 0, 0}), -1);
+    const std::string relative = fs::relative(saved, m_root / "game").string();
+    EXPECT_EQ(Real("external_define", {relative.c_str(), "ext_add", 0, 0, 2, 0, 0}), -1);
+    EXPECT_EQ(Real("external_define2", {TK_TEST_EXTLIB, "ext_add", 0, 0, 0}), -1) << "outside the game's folder";
+    EXPECT_TRUE(errors.Contains("Error defining an external function."));
+}
