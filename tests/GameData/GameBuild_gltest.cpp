@@ -236,6 +236,21 @@ TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
         for (const auto& [object, code] : RoomInstances(r))
             EXPECT_TRUE(object != 64 && object != 71) << r;
     }
+    // Menu items stand at x 74, top to bottom 40 px apart in creation order.
+    for (int r : {5, 7, 8, 10, 11, 12})
+    {
+        SRoomEntryList* list = Room_Data(r)->m_pEntryInstances;
+        int previousY = -1;
+        for (int i = 0; i < list->count; ++i)
+        {
+            const auto record = RoomEntry_Read<SRoomInstanceRecord>(list->Records()[i]);
+            if (Object_Data(record.objectIndex)->m_parentIndex != 67) continue;
+            EXPECT_EQ(record.x, 74) << r;
+            EXPECT_TRUE(previousY < 0 || record.y == previousY + 40) << r << " y " << record.y;
+            previousY = record.y;
+        }
+        EXPECT_EQ(previousY, 400) << r;
+    }
     EXPECT_EQ(Room_Data(9)->m_height, 1800);
     EXPECT_TRUE(Room_Data(9)->m_pViews[1]->visible);
     EXPECT_EQ(Room_Data(9)->m_pViews[1]->yview, 610);
