@@ -294,7 +294,10 @@ TEST_F(GameBuildTest, ResourcesTheCodeNamesExist)
         EXPECT_TRUE(Background_Exists(b)) << b;
     for (int f = 0; f <= 5; ++f)
         EXPECT_TRUE(Font_Exists(f)) << f;
-    EXPECT_TRUE(Shader_Exists(0));
+    ASSERT_TRUE(Shader_Exists(0));
+    // Shader 0 compiles on this system's GLSL.
+    EXPECT_EQ(Shader_Get(0)->error, nullptr) << Shader_Get(0)->error;
+    EXPECT_GT(Shader_Get(0)->program, 0);
     // The sounds: 40 WAVE entries of the default group (the audio engine reads them).
     EXPECT_EQ(GameBuildFixture::SoundCount(GameBuildFixture::RealImage()), 40);
 }
