@@ -248,6 +248,35 @@ TEST_F(GameBuilderTest, BrokenManifestsAreRefusedWithTheirMessage)
         << errors[0];
 }
 
+// Units of the table that name no known event, no room or no moment of the manifest.
+TEST_F(GameBuilderTest, TableUnitsTheManifestCannotPlaceAreRefused)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ovl_Object_obj_player_Jump_0", "'Jump' is no known event"},
+        {"ovl_Object_obj_player_Step", "not an object-event name (ovl_Object_<object>_<Event>_<n>)"},
+        {"ovl_Room_rm_nowhere_Create", "the manifest has no room 'rm_nowhere'"},
+        {"ovl_RoomCC_rm_nowhere_600_Create", "the manifest has no room 'rm_nowhere'"},
+        {"Timeline_tln_threeshot_3", "time line 'tln_threeshot' has no moment 3"},
+    };
+    const std::vector<SGDUnit>& table = GD_GameUnits();
+    for (const auto& [name, message] : cases)
+    {
+        std::vector<SGDUnit> units = table;
+        const EGDUnitKind kind = name[0] == 'T'                      ? EGDUnitKind::Moment
+                                 : name.rfind("ovl_RoomCC_", 0) == 0 ? EGDUnitKind::Instance
+                                 : name.rfind("ovl_Room_", 0) == 0   ? EGDUnitKind::Room
+                                                                     : EGDUnitKind::Event;
+        units.push_back({static_cast<int32_t>(units.size()), name.c_str(), kind, 999});
+        SGDBuildInput input = GameBuildFixture::RealInput();
+        input.units = &units;
+        std::vector<uint8_t> image;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(GD_BuildGame(input, image, errors)) << name;
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_EQ(errors[0], "game/CodeTable.inc:999: " + name + ": " + message);
+    }
+}
+
 TEST_F(GameBuilderTest, ManifestMessagesNameFileAndLine)
 {
     SGDManifest m;

@@ -71,8 +71,8 @@ bool GD_BuildGame(const SGDBuildInput& input, std::vector<uint8_t>& image, std::
     SGDManifest manifest;
     if (!GD_ParseManifest(text, input.manifestPath, manifest, errors)) return false;
 
-    SGDBuildContext ctx{manifest, input.assetDir, errors, {}};
-    for (const SGDUnit& unit : GD_GameUnits())
+    SGDBuildContext ctx{manifest, input.assetDir, input.units ? *input.units : GD_GameUnits(), errors, {}};
+    for (const SGDUnit& unit : ctx.units)
         ctx.unitIndex[unit.name] = unit.index;
     CheckRoomOrder(ctx);
 

@@ -92,7 +92,7 @@ std::vector<std::optional<SGDObject>> GD_BuildObjects(SGDBuildContext& ctx)
     }
 
     // Every object-event unit becomes an event of its object, in table order.
-    for (const SGDUnit& unit : GD_GameUnits())
+    for (const SGDUnit& unit : ctx.units)
     {
         if (unit.kind != EVENT) continue;
         SEventName name;
@@ -140,12 +140,12 @@ std::vector<std::optional<SGDObject>> GD_BuildObjects(SGDBuildContext& ctx)
     return out;
 }
 
-std::vector<std::optional<SGDScript>> GD_BuildScripts(SGDBuildContext&)
+std::vector<std::optional<SGDScript>> GD_BuildScripts(SGDBuildContext& ctx)
 {
     // Script index = code index.
     std::vector<std::optional<SGDScript>> out;
     const std::string prefix = "ovl_Script_";
-    for (const SGDUnit& unit : GD_GameUnits())
+    for (const SGDUnit& unit : ctx.units)
     {
         if (unit.kind != SCRIPT) continue;
         if (out.size() <= static_cast<size_t>(unit.index)) out.resize(static_cast<size_t>(unit.index) + 1);
@@ -185,7 +185,7 @@ std::vector<SGDTimeLine> GD_BuildTimeLines(SGDBuildContext& ctx)
         }
     }
     // Every moment unit belongs to a moment of a time line of the manifest.
-    for (const SGDUnit& unit : GD_GameUnits())
+    for (const SGDUnit& unit : ctx.units)
     {
         if (unit.kind != MOMENT) continue;
         const std::string name = unit.name;

@@ -3,6 +3,7 @@
 // builders of each kind of content. Each adds its messages to the context and returns what it made.
 #include "gamedata/BackgroundWriter.h"
 #include "gamedata/FontWriter.h"
+#include "gamedata/GameBuilder.h"
 #include "gamedata/GameManifest.h"
 #include "gamedata/ImagePacker.h"
 #include "gamedata/ObjectWriter.h"
@@ -18,30 +19,11 @@
 #include <string>
 #include <vector>
 
-enum class EGDUnitKind
-{
-    Script,
-    Event,
-    Room,
-    Instance,
-    Moment
-};
-
-struct SGDUnit
-{
-    int32_t index = 0;
-    const char* name = "";
-    EGDUnitKind kind = EGDUnitKind::Script;
-    int line = 0; // line of the unit in game/CodeTable.inc
-};
-
-// The game's compiled-code table, in index order.
-const std::vector<SGDUnit>& GD_GameUnits();
-
 struct SGDBuildContext
 {
     const SGDManifest& manifest;
     std::string assetDir;
+    const std::vector<SGDUnit>& units;
     std::vector<std::string>& errors;
     std::map<std::string, int32_t> unitIndex; // unit name -> code index
 

@@ -23,7 +23,7 @@ bool Ints(SGDBuildContext& ctx, const SGDManifestEntry& entry, const std::string
 // The room and instance creation units of the table name rooms of the manifest.
 void CheckRoomUnits(SGDBuildContext& ctx)
 {
-    for (const SGDUnit& unit : GD_GameUnits())
+    for (const SGDUnit& unit : ctx.units)
     {
         const std::string name = unit.name;
         const std::string tail = "_Create";
