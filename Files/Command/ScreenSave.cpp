@@ -3,8 +3,8 @@
 #include "Files/Graphics/PNGWrite.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/WindowControl.h"
-#include "Files/Pending/Pending_Files.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <climits>
@@ -36,9 +36,10 @@ void SaveOpaqueBlock(const char* fileName, int x, int y, int w, int h)
     unsigned char* pixels = GR_Screen_ReadPixels(x, y, w, h);
     if (pixels == nullptr) return;
     Pixels_SetOpaque(pixels, w, h);
-    char path[PATH_MAX];
+    // The picture goes into the save area; a name the save area refuses writes nothing.
+    char path[LOADSAVE_MAX_PATH + 1];
     LoadSave_MapToSaveArea(path, sizeof path, fileName);
-    write_png_file(path, pixels, w, h);
+    if (path[0] != '\0') write_png_file(path, pixels, w, h);
     TK_FREE(pixels);
 }
 

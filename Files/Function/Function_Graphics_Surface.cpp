@@ -11,7 +11,7 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureDraw.h"
 #include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Support/MemoryManager.h"

@@ -2,7 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_DataStructures.h"

@@ -1,6 +1,6 @@
 #include "Files/Support/FileBytes.h"
 
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>

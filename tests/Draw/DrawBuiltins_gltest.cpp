@@ -5,6 +5,7 @@
 #include "Graphics/DrawFixture.h"
 #include "Runner/StartupFixture.h"
 #include "support/DrawGame.h"
+#include "support/TempSaveArea.h"
 #include "support/GLTestDevice.h"
 
 #include "Files/Graphics/AppSurface.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -52,8 +54,9 @@ protected:
         DrawGL::SetUp();
         Window_SetPixelSize(kDrawSize, kDrawSize);
         EnsureGraphicsRegistered();
-        m_dir = fs::temp_directory_path() / ("tk_draw_" + std::to_string(getpid()));
-        fs::remove_all(m_dir);
+        // Files go through the save area: they live in a scratch one.
+        m_area = std::make_unique<CTempSaveArea>();
+        m_dir = m_area->SaveFolder();
         fs::create_directories(m_dir);
     }
     void TearDown() override
@@ -63,7 +66,7 @@ protected:
         GR_Surface_FreeAll();
         GR_AppSurface_SetId(SURFACE_NO_APPLICATION);
         GR_D3D_InitStates();
-        fs::remove_all(m_dir);
+        m_area.reset();
         DrawGL::TearDown();
     }
     // Decoded RGBA pixels of a PNG file, top row first.
@@ -79,6 +82,7 @@ protected:
         FreePNGPixels();
         return pixels;
     }
+    std::unique_ptr<CTempSaveArea> m_area;
     fs::path m_dir;
 };
 

@@ -2,18 +2,21 @@
 // frame's text drawing the same pixels as a large one.
 #include "Graphics/DrawFixture.h"
 #include "Runner/StartupFixture.h"
+#include "support/TempSaveArea.h"
 
 #include "Files/Font/FontFile.h"
 #include "Files/Font/FontTable.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kSystemSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 std::vector<uint16_t> Wide(const char* text)
@@ -39,14 +42,24 @@ protected:
     void SetUp() override
     {
         DrawGL::SetUp();
+        // Font files are read through the save area: the font is copied into a scratch one.
+        m_area = std::make_unique<CTempSaveArea>();
+        std::filesystem::create_directories(m_area->SaveFolder());
+        m_sans = m_area->SaveFolder() + "DejaVuSans.ttf";
+        std::filesystem::copy_file(kSystemSans, m_sans);
+        kSans = m_sans.c_str();
         Font_Init();
         GR_D3D_SetBlendMode(0);
     }
     void TearDown() override
     {
         Font_SetDynamicTextureSize(1024);
+        m_area.reset();
         DrawGL::TearDown();
     }
+    std::unique_ptr<CTempSaveArea> m_area;
+    std::string m_sans;
+    const char* kSans = nullptr;
 };
 } // namespace
 

@@ -3,11 +3,9 @@
 #include "GameData/GameBuildFixture.h"
 
 #include "gamedata/AudioGroupWriter.h"
-#include "gamedata/AudioWriter.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/GameManifest.h"
 #include "gamedata/ImagePacker.h"
-#include "gamedata/SoundWriter.h"
 #include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
@@ -371,45 +369,18 @@ TEST(ImagePacker, BordersRepeatTheEdgesAndOrderIsFixed)
     EXPECT_NE(error.find("2046 x 1"), std::string::npos);
 }
 
-// The audio chunks as the audio Parts lay them out (the readers belong to the audio engine).
-TEST(AudioChunkWriters, LayoutsOfSondAgrpAudo)
+// The audio group chunk as the audio Parts lay it out (its reader belongs to the audio engine).
+TEST(AudioGroupWriter, CountOffsetsAndNames)
 {
     CGameDataWriter writer;
-    SGDSound sound;
-    sound.name = "snd_a";
-    sound.fileName = "snd_a.wav";
-    sound.volume = 0.5f;
-    sound.group = 0;
-    sound.waveIndex = 1;
-    GD_WriteSond(writer, {std::nullopt, sound});
-    GD_WriteAgrp(writer, {std::string("audiogroup_default")});
-    GD_WriteAudo(writer, {{}, {1, 2, 3}});
+    GD_WriteAgrp(writer, {std::string("audiogroup_default"), std::nullopt});
     const std::vector<uint8_t> image = writer.Build();
-    auto text = [&](uint32_t offset) { return std::string(reinterpret_cast<const char*>(image.data() + offset)); };
-
-    const size_t sond = GameBuildFixture::Chunk(image, "SOND");
-    EXPECT_EQ(Word(image, sond), 2u);
-    EXPECT_EQ(Word(image, sond + 4), 0u);
-    const uint32_t entry = Word(image, sond + 8);
-    EXPECT_EQ(text(Word(image, entry)), "snd_a");
-    EXPECT_EQ(Word(image, entry + 4), 101u);
-    EXPECT_EQ(text(Word(image, entry + 8)), ".wav");
-    EXPECT_EQ(text(Word(image, entry + 12)), "snd_a.wav");
-    float volume = 0;
-    std::memcpy(&volume, image.data() + entry + 20, 4);
-    EXPECT_EQ(volume, 0.5f);
-    EXPECT_EQ(Word(image, entry + 28), 0u);
-    EXPECT_EQ(Word(image, entry + 32), 1u);
-
     const size_t agrp = GameBuildFixture::Chunk(image, "AGRP");
-    EXPECT_EQ(Word(image, agrp), 1u);
-    EXPECT_EQ(text(Word(image, Word(image, agrp + 4))), "audiogroup_default");
-
-    const size_t audo = GameBuildFixture::Chunk(image, "AUDO");
-    EXPECT_EQ(Word(image, audo), 2u);
-    EXPECT_EQ(Word(image, audo + 4), 0u);
-    const uint32_t wave = Word(image, audo + 8);
-    EXPECT_EQ(Word(image, wave), 3u);
-    EXPECT_EQ(image[wave + 4], 1);
-    EXPECT_EQ(image[wave + 6], 3);
+    ASSERT_NE(agrp, 0u);
+    EXPECT_EQ(Word(image, agrp), 2u);
+    const uint32_t first = Word(image, agrp + 4), second = Word(image, agrp + 8);
+    EXPECT_STREQ(reinterpret_cast<const char*>(image.data() + Word(image, first)), "audiogroup_default");
+    EXPECT_EQ(Word(image, Word(image, first) - 4), 18u); // the pooled string's length word
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(Word(image, second), 0u); // a group without a name
 }

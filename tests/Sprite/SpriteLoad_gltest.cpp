@@ -3,6 +3,7 @@
 #include "Code/ValueFixture.h"
 #include "Graphics/DrawFixture.h"
 #include "support/DrawGame.h"
+#include "support/TempSaveArea.h"
 #include "support/ImageEncoders.h"
 
 #include "Files/Sprite/Sprite.h"
@@ -10,6 +11,7 @@
 #include <gif_lib.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <unistd.h>
 
@@ -66,12 +68,14 @@ protected:
     void SetUp() override
     {
         DrawGL::SetUp();
-        m_dir = fs::temp_directory_path() / ("tk_spriteload_" + std::to_string(getpid()));
+        // Files go through the save area: they live in a scratch one.
+        m_area = std::make_unique<CTempSaveArea>();
+        m_dir = m_area->SaveFolder();
         fs::create_directories(m_dir);
     }
     void TearDown() override
     {
-        fs::remove_all(m_dir);
+        m_area.reset();
         DrawGL::TearDown();
     }
     std::string Write(const char* name, const std::vector<uint8_t>& bytes)
@@ -81,6 +85,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
+    std::unique_ptr<CTempSaveArea> m_area;
     fs::path m_dir;
 };
 } // namespace

@@ -1,10 +1,10 @@
 #include "gamedata/GameBuilder.h"
 
 #include "gamedata/AudioGroupWriter.h"
-#include "gamedata/AudioWriter.h"
 #include "gamedata/GameBuilderParts.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/OptionWriter.h"
+#include "gamedata/SoundWriter.h"
 #include "gamedata/TexturePageWriter.h"
 
 namespace
@@ -80,7 +80,7 @@ bool GD_BuildGame(const SGDBuildInput& input, std::vector<uint8_t>& image, std::
     GD_BuildSprites(ctx, media);
     GD_BuildBackgrounds(ctx, media);
     GD_BuildFonts(ctx, media);
-    std::vector<std::optional<SGDSound>> sounds;
+    std::vector<SGDSound> sounds;
     std::vector<std::vector<uint8_t>> waves;
     GD_BuildSounds(ctx, sounds, waves);
     const auto shaders = GD_BuildShaders(ctx);
@@ -118,7 +118,7 @@ bool GD_BuildGame(const SGDBuildInput& input, std::vector<uint8_t>& image, std::
     options.flags = kOptionFlags;
     options.windowColour = 0x000000;
     GD_WriteOptions(writer, options);
-    GD_WriteSond(writer, sounds);
+    GD_WriteSounds(writer, sounds);
     GD_WriteAgrp(writer, {std::string("audiogroup_default")});
 
     const std::vector<SGDTarget> entries = GD_WriteTpag(writer, PageEntries(media, places));
@@ -158,7 +158,7 @@ bool GD_BuildGame(const SGDBuildInput& input, std::vector<uint8_t>& image, std::
         textures.push_back(std::move(t));
     }
     GD_WriteTxtr(writer, textures, false);
-    GD_WriteAudo(writer, waves);
+    GD_WriteWaves(writer, waves);
     writer.AddStringChunk();
     image = writer.Build();
     return true;

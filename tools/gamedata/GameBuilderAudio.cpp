@@ -71,12 +71,13 @@ std::string SGDBuildContext::Path(const std::string& relative) const
     return assetDir + "/" + relative;
 }
 
-void GD_BuildSounds(SGDBuildContext& ctx, std::vector<std::optional<SGDSound>>& sounds,
-                    std::vector<std::vector<uint8_t>>& waves)
+void GD_BuildSounds(SGDBuildContext& ctx, std::vector<SGDSound>& sounds, std::vector<std::vector<uint8_t>>& waves)
 {
     const auto& entries = ctx.manifest.Of("sound");
     const size_t count = entries.empty() ? 0 : static_cast<size_t>(entries.rbegin()->first) + 1;
-    sounds.assign(count, std::nullopt);
+    sounds.assign(count, SGDSound{});
+    for (SGDSound& s : sounds)
+        s.present = false;
     waves.assign(count, {});
     for (const auto& [index, entry] : entries)
     {
@@ -100,11 +101,12 @@ void GD_BuildSounds(SGDBuildContext& ctx, std::vector<std::optional<SGDSound>>& 
         if (!GD_ManifestFloat(entry.Text("volume"), volume) || volume < 0.0 || volume > 1.0)
             ctx.Error(entry.line, "volume must be a number from 0 to 1");
         SGDSound s;
+        s.kind = 101; // a WAVE image held in memory
         s.name = entry.name;
         s.fileName = entry.name + ".wav";
         s.volume = static_cast<float>(volume);
-        s.group = static_cast<int32_t>(group);
-        s.waveIndex = index;
+        s.groupOrPreload = static_cast<uint32_t>(group);
+        s.waveIndex = static_cast<uint32_t>(index);
         sounds[static_cast<size_t>(index)] = s;
         waves[static_cast<size_t>(index)] = std::move(bytes);
     }

@@ -50,8 +50,7 @@ void GD_BuildSprites(SGDBuildContext& ctx, SGDMedia& media);
 void GD_BuildBackgrounds(SGDBuildContext& ctx, SGDMedia& media);
 void GD_BuildFonts(SGDBuildContext& ctx, SGDMedia& media);
 // The sounds with their WAVE files (one AUDO entry per sound index), the shaders.
-void GD_BuildSounds(SGDBuildContext& ctx, std::vector<std::optional<SGDSound>>& sounds,
-                    std::vector<std::vector<uint8_t>>& waves);
+void GD_BuildSounds(SGDBuildContext& ctx, std::vector<SGDSound>& sounds, std::vector<std::vector<uint8_t>>& waves);
 std::vector<std::optional<SGDShader>> GD_BuildShaders(SGDBuildContext& ctx);
 // Objects with their events from the code table; scripts; time lines; rooms with the instances of their maps.
 std::vector<std::optional<SGDObject>> GD_BuildObjects(SGDBuildContext& ctx);

@@ -1,21 +1,23 @@
 #pragma once
-// The sound chunk ("SOND"): one entry per sound asset {name, kind, extension, file name, effects, volume, pan,
-// audio group, wave index}; an absent sound leaves a 0 offset.
+// The sound chunks: "SOND" (named sounds with kind, extension, file name, effects, volume, pan, group or preload flag
+// and the index of their data) and "AUDO" (the sound data: each entry a 32-bit length and the bytes of a RIFF WAVE
+// image or an Ogg Vorbis stream).
 #include "gamedata/GameDataWriter.h"
-
-#include <optional>
 
 struct SGDSound
 {
+    bool present = true; // false writes an empty slot
     std::string name;
-    int32_t kind = 101; // 101: a WAVE image held in memory; 1..100 streamed, 102 compressed, 103 decompressed at load
+    uint32_t kind = 0;
     std::string extension = ".wav";
     std::string fileName;
     uint32_t effects = 0;
     float volume = 1.0f;
     float pan = 0.0f;
-    int32_t group = 0;     // audio group (the legacy layer reads it as the preload flag)
-    int32_t waveIndex = 0; // entry of the sound's data in the AUDO chunk
+    uint32_t groupOrPreload = 1; // the audio group; the legacy layer reads it as the preload flag
+    uint32_t waveIndex = 0;
 };
 
-CGDChunk& GD_WriteSond(CGameDataWriter& writer, const std::vector<std::optional<SGDSound>>& sounds);
+CGDChunk& GD_WriteSounds(CGameDataWriter& writer, const std::vector<SGDSound>& sounds);
+// Entries that are empty write an offset of 0.
+CGDChunk& GD_WriteWaves(CGameDataWriter& writer, const std::vector<std::vector<uint8_t>>& waves);
