@@ -14,3 +14,5 @@ void Matrix_RegisterStackBuiltins();
 void Model_RegisterBuiltins();
 // Makes the matrix stack's bottom entry the identity (after the new-format rows are registered).
 void Matrix_ResetStack();
+// At game end: the matrix stack back to its identity bottom entry and the frustum planes to their start values.
+void Matrix_ResetForRestart();

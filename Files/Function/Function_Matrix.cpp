@@ -24,6 +24,7 @@ constexpr int kStackDepth = 51;
 float s_MatrixStack[kStackDepth][16];
 int s_MatrixStackTop = 0;
 // Left, right, top, bottom, near, far; before the first frustum_build every plane is (-99999, -99999, -99999, 0).
+constexpr float kUnbuiltPlane[4] = {-99999.0f, -99999.0f, -99999.0f, 0.0f};
 float s_Frustum[6][4] = {{-99999.0f, -99999.0f, -99999.0f, 0.0f}, {-99999.0f, -99999.0f, -99999.0f, 0.0f},
                          {-99999.0f, -99999.0f, -99999.0f, 0.0f}, {-99999.0f, -99999.0f, -99999.0f, 0.0f},
                          {-99999.0f, -99999.0f, -99999.0f, 0.0f}, {-99999.0f, -99999.0f, -99999.0f, 0.0f}};
@@ -507,4 +508,11 @@ void Matrix_ResetStack()
 {
     s_MatrixStackTop = 0;
     Matrix_BuildIdentity(s_MatrixStack[0]);
+}
+
+void Matrix_ResetForRestart()
+{
+    Matrix_ResetStack();
+    for (float* plane : s_Frustum)
+        std::memcpy(plane, kUnbuiltPlane, sizeof kUnbuiltPlane);
 }

@@ -6,6 +6,7 @@
 
 #include "Files/Function/Function_Light.h"
 #include "Files/Graphics/DrawMode.h"
+#include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Lights.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"

@@ -11,6 +11,9 @@
 #include "Files/Graphics/Primitive3D.h"
 #include "Files/Graphics/Recorder.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/TextureChunk.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -204,6 +207,54 @@ TEST_F(D3DPrimitives, VertexColourWords)
     EXPECT_EQ(node->points.verts[2].u, 0.25f);
     EXPECT_EQ(node->points.verts[2].v, 0.5f);
     GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, PageEntryTexturesMapIntoTheirRectangle)
+{
+    // An entry at (2, 1), 4 x 2, on an 8 x 4 page.
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.x = 2;
+    entry.y = 1;
+    entry.w = entry.cropW = entry.origW = 4;
+    entry.h = entry.cropH = entry.origH = 2;
+    std::vector<SGDTarget> labels = GD_WriteTpag(writer, {entry});
+    SGDTexturePage page;
+    page.image = GD_EncodePNG(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255));
+    GD_WriteTxtr(writer, {page}, false);
+    std::vector<uint8_t> image = writer.Build();
+    uint8_t* base = image.data();
+    const SGameFile saved = g_GameFile;
+    g_GameFile.view = {base, image.size()};
+    const uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
+    uint32_t tpagSize, txtrSize;
+    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
+    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
+    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
+    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
+    const auto* pageEntry = reinterpret_cast<const TKTPageEntry*>(base + writer.Resolve(labels[0]));
+
+    SRecorderNode* node = NewNode();
+    GR_3D_SetRecordingNode(node);
+    GR_3D_PrimitiveBegin(PR_POINTLIST, GR_TPage_ScriptValue(pageEntry));
+    GR_3D_VertexTexture(0, 0, 0, 0, 0);
+    GR_3D_VertexTexture(1, 0, 0, 1, 1);
+    GR_3D_PrimitiveEnd();
+    // A value that names no entry draws untextured and leaves the coordinates as given.
+    GR_3D_PrimitiveBegin(PR_POINTLIST, GR_TPage_ScriptValue(pageEntry) + 2);
+    GR_3D_VertexTexture(2, 0, 0, 1, 1);
+    GR_3D_PrimitiveEnd();
+    GR_3D_SetRecordingNode(nullptr);
+    ASSERT_EQ(node->points.count, 3);
+    EXPECT_EQ(node->points.verts[0].u, 2.0f / 8.0f);
+    EXPECT_EQ(node->points.verts[0].v, 1.0f / 4.0f);
+    EXPECT_EQ(node->points.verts[1].u, 6.0f / 8.0f);
+    EXPECT_EQ(node->points.verts[1].v, 3.0f / 4.0f);
+    EXPECT_EQ(node->points.verts[2].u, 1.0f);
+    GR_Model_FreeVertexData(node);
+    g_GameFile.view = saved.view;
+    g_GameFile.tpag = saved.tpag;
+    g_GameFile.tpagSize = saved.tpagSize;
 }
 
 TEST_F(D3DPrimitives, ShapeSegmentsAndBands)
