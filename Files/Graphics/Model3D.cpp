@@ -106,15 +106,14 @@ SGLTexture* TextureOf(int64_t t)
     return GR_Texture_Exists(slot) ? GR_Texture_GetGLTexture(slot) : nullptr;
 }
 
-// A recording stays usable while its texture argument still names the texture it was recorded with.
+// A recording stays usable for a page entry, and for any other value while it still names the GL texture the
+// recording was made with (none for -1 and for values that name no texture).
 bool StillValid(const SRecorderNode* node, int64_t t)
 {
-    if (t == -1) return true;
     int slot = -1;
     TKTPageEntry* entry = nullptr;
-    if (!GR_Texture_ResolveScriptValue(t, &slot, &entry)) return false;
-    if (entry) return true;
-    return GR_Texture_Exists(slot) && GR_Texture_GetGLTexture(slot) == node->texture;
+    if (GR_Texture_ResolveScriptValue(t, &slot, &entry) && entry) return true;
+    return TextureOf(t) == node->texture;
 }
 
 // Appends a record: the floats fill the slots in order, skipping the integer slots, which take ints in order.

@@ -501,6 +501,13 @@ TEST_F(D3DPrimitives, ModelsRecordOncePerTextureAndFollowTheDrawColour)
     EXPECT_EQ(Model_Get(own)->m_pHead->colour, 0u);
     Model_Draw(own, -1, 0, 0, 0);
     EXPECT_EQ(Model_Get(own)->m_NodeCount, 1);
+    // A texture index that names no texture draws untextured, and its recording is kept.
+    Model_Draw(own, 3000, 0, 0, 0);
+    SRecorderNode* untextured = Model_Get(own)->m_pTail;
+    EXPECT_EQ(untextured->texture, nullptr);
+    Model_Draw(own, 3000, 0, 0, 0);
+    EXPECT_EQ(Model_Get(own)->m_pTail, untextured);
+    EXPECT_EQ(Model_Get(own)->m_NodeCount, 2);
 
     Model_Destroy(id);
     Model_Destroy(own);
