@@ -565,3 +565,27 @@ TEST_F(D3DPrimitives, LitDepthTestedCubeShowsItsFrontFace)
     CallReal("d3d_end");
     GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
 }
+
+TEST_F(D3DPrimitives, ModelDrawsMovedToItsPosition)
+{
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    const double id = CallReal("d3d_model_create");
+    CallReal("d3d_model_block", {id, 0, 0, 100, 20, 20, 200, 1, 1});
+    CallReal("d3d_model_primitive_begin", {id, PR_LINELIST});
+    CallReal("d3d_model_vertex", {id, 0, 40.5, 100});
+    CallReal("d3d_model_vertex", {id, 20, 40.5, 100});
+    CallReal("d3d_model_primitive_end", {id});
+    GR_Draw_SetColour(0x0000FF);
+    CallReal("d3d_model_draw", {id, 50, 50, 0, -1});
+    EXPECT_EQ(WindowPixel(60, 60), 0xFF0000FEu);
+    EXPECT_EQ(WindowPixel(60, 90), 0xFF0000FEu); // the line, moved with the triangles
+    EXPECT_EQ(WindowPixel(10, 10), 0xFF000000u);
+    // The world matrix is back as it was.
+    float world[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD, world);
+    EXPECT_EQ(world[12], 0.0f);
+    CallReal("d3d_model_destroy", {id});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}
