@@ -47,7 +47,6 @@ inline RValue MatrixArg(const float* m, int n = 16)
 // The array result of a call with real arguments.
 inline std::vector<double> CallArrayResult(const char* name, std::initializer_list<double> reals = {})
 {
-    std::vector<RValue> args;
     CCallResult r;
     std::vector<RValue> list;
     for (double v : reals)
