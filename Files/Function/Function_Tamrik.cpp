@@ -435,6 +435,7 @@ void Tamrik_Tick()
 void Tamrik_Shutdown()
 {
     Achievements_SaveCache();
+    Achievements_Free();
     Platform_Shutdown();
 }
 

@@ -114,6 +114,11 @@ const char* Achievements_CacheName()
 void Achievements_Init()
 {
     if (s_Queue.mutex == nullptr) s_Queue.mutex = new Mutex("comsachievementcache");
+    Achievements_Free();
+}
+
+void Achievements_Free()
+{
     while (s_Queue.head != nullptr)
     {
         SAchievementEntry* entry = s_Queue.head;

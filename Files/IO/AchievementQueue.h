@@ -29,6 +29,8 @@ enum EAchievementState
 
 // Makes the "comsachievementcache" mutex and empties the queue.
 void Achievements_Init();
+// Empties the queue (after it has been written at shutdown).
+void Achievements_Free();
 void Achievements_LoadCache();
 void Achievements_SaveCache();
 void Achievements_Add(int type, const char* name, uint32_t value);

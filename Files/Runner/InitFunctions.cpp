@@ -10,7 +10,6 @@
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"
 #include "Files/Function/Function_File.h"
-#include "Files/Function/Function_InertPlatform.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/PushEvents.h"
