@@ -16,11 +16,14 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/PushEvents.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
 
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -110,4 +113,36 @@ protected:
     std::unique_ptr<CTempSaveArea> m_area;
     std::filesystem::path m_folder;
     bool m_savedNoBox = false;
+};
+
+// Collects what is written to a console while it stands in for one of the console pointers.
+struct SCaptureConsole : tagIConsole
+{
+    bool Check() override { return true; }
+    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
+    {
+        char buffer[CONSOLE_BUFFER_SIZE];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(buffer, sizeof buffer, format, arguments);
+        va_end(arguments);
+        text += buffer;
+    }
+    std::string text;
+};
+
+// Swaps the console pointer for a capture until the scope ends.
+class CConsoleCapture
+{
+public:
+    explicit CConsoleCapture(tagIConsole*& console) : m_console(console), m_saved(console) { console = &m_capture; }
+    ~CConsoleCapture() { m_console = m_saved; }
+    CConsoleCapture(const CConsoleCapture&) = delete;
+    CConsoleCapture& operator=(const CConsoleCapture&) = delete;
+    const std::string& Text() const { return m_capture.text; }
+
+private:
+    tagIConsole*& m_console;
+    tagIConsole* m_saved;
+    SCaptureConsole m_capture;
 };

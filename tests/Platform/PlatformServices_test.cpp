@@ -8,6 +8,7 @@
 #include "MacCompat/MCLocale.h"
 #include "MacCompat/MCWorkspace.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace
@@ -113,6 +114,16 @@ TEST_F(UrlOpenTest, ArgumentChecksAndTheLongerForms)
     EXPECT_NE(LastError().find("Illegal argument type"), std::string::npos);
     EXPECT_EQ(m_spawned.size(), 1u);
     EXPECT_EQ(Text("url_get_domain", {1.0}), "localhost");
+    // A saved file whose URL would not fit the 1024-byte buffer is refused, not opened cut short.
+    std::string longName;
+    for (int i = 0; i < 5; ++i)
+        longName += std::string(200, char('a' + i)) + "/";
+    longName += "file.txt";
+    CTempSaveArea::Write(m_area->InSave(longName), "x");
+    ClearLastError();
+    Real("url_open", {longName});
+    EXPECT_EQ(m_spawned.size(), 1u);
+    EXPECT_NE(LastError().find("Protocol missing from URL."), std::string::npos);
 }
 
 TEST_F(PlatformServicesTest, VirtualKeysHandlesAndLimits)
@@ -147,6 +158,12 @@ TEST_F(PlatformServicesTest, DeviceQueriesAnswerThisPlatform)
     EXPECT_EQ(Real("tkg_player_restarted"), 0);
     EXPECT_GT(Real("display_get_dpi_x"), 0);
     EXPECT_EQ(Text("os_get_language").size(), 2u);
+    const int info = static_cast<int>(Real("os_get_info"));
+    const RValue* udid = DS_MapFind(info, "udid");
+    ASSERT_NE(udid, nullptr);
+    EXPECT_EQ(std::strlen(udid->pString->m_pText), 40u);
+    EXPECT_NE(DS_MapFind(info, "gl_version_string"), nullptr);
+    DS_MapDestroy(info);
     EXPECT_EQ(MCLocale_LanguageOf("en_GB.UTF-8"), "en");
     EXPECT_EQ(MCLocale_CountryOf("en_GB.UTF-8"), "GB");
     EXPECT_EQ(MCLocale_CountryOf("fr"), "");
@@ -235,6 +252,25 @@ TEST_F(PlatformServicesTest, FileFiltersGiveTheirExtensions)
     EXPECT_EQ(Platform_ParseFileFilters("*.*"), V{});
     EXPECT_EQ(Platform_ParseFileFilters("Text|*.txt|Other"), V{"txt"});
     EXPECT_EQ(Platform_ParseFileFilters(""), V{});
+}
+
+TEST_F(PlatformServicesTest, MessagesAndNoticesReachTheirConsoles)
+{
+    {
+        CConsoleCapture debug(DebugConsole);
+        CallWith("show_message", {12.0});
+        CallWith("show_message", {std::string("top#bottom")});
+        CallWith("push_local_notification", {0.0, 0.0, std::string("t"), std::string("x")});
+        EXPECT_NE(debug.Text().find("12\n"), std::string::npos);
+        // Old-format data: '#' is a line break.
+        EXPECT_EQ(debug.Text().find("top#bottom"), std::string::npos);
+        EXPECT_NE(debug.Text().find("top\rbottom"), std::string::npos) << debug.Text();
+        EXPECT_NE(debug.Text().find("Push notification functionality not supported on this platform\n"),
+                  std::string::npos);
+    }
+    CConsoleCapture errors(ErrorConsole);
+    EXPECT_EQ(Real("achievement_event", {std::string("first_blood")}), 0);
+    EXPECT_EQ(errors.Text(), "Calling F_Tamrik_AchievementEvent\n");
 }
 
 } // namespace
