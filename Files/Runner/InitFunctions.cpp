@@ -4,6 +4,7 @@
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_RoomDefinitions.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
