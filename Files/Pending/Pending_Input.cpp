@@ -2,6 +2,5 @@
 
 void VirtualButtons_ReadOptions(IniFile*) {}
 
-void IO_FreeHandlers() {}
 void InitPushNotificationFunctions() {}
 void InitTamrikFunctions() {}
