@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -71,7 +72,7 @@ protected:
         {
             SSeen s{event.subType, {}};
             for (const char* key : {"gesture", "touch", "tapcount", "rawposX", "rawstartposY", "rawdiffX", "diffY",
-                                    "isflick", "relativescale", "absolutescale"})
+                                    "isflick", "relativescale", "absolutescale", "relativeangle", "absoluteangle"})
                 if (const RValue* value = DS_MapFind(event.map, key)) s.values[key] = value->val;
             seen.push_back(s);
         }
@@ -204,6 +205,42 @@ TEST_F(GestureTest, TouchesMovingApartPinchWithConsistentScales)
     bool ended = false;
     for (const SSeen& s : Frame())
         ended = ended || s.subType == GESTURE_PINCH_END;
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(GestureTest, RotationAcrossTheZeroAngleReportsSmallSteps)
+{
+    // Touch 1 turns around touch 0, passing straight below it (where the angle wraps from 2 pi to 0).
+    const auto place = [this](double degrees)
+    {
+        const double radians = degrees * 3.14159265358979 / 180.0;
+        Set(1, true, 200 + static_cast<int>(std::lround(60 * std::sin(radians))),
+            200 + static_cast<int>(std::lround(60 * std::cos(radians))));
+    };
+    Set(0, true, 200, 200);
+    place(-30);
+    Frame();
+    std::vector<SSeen> rotations;
+    for (int step = 1; step <= 20; ++step)
+    {
+        place(-30 + 3 * step);
+        for (const SSeen& s : Frame())
+            if (s.subType >= GESTURE_ROTATE_START && s.subType <= GESTURE_ROTATE_END) rotations.push_back(s);
+    }
+    ASSERT_GE(rotations.size(), 3u);
+    EXPECT_EQ(rotations[0].subType, GESTURE_ROTATE_START);
+    double sum = 0;
+    for (size_t n = 1; n < rotations.size(); ++n)
+    {
+        EXPECT_EQ(rotations[n].subType, GESTURE_ROTATING);
+        EXPECT_LT(std::fabs(Value(rotations[n], "relativeangle")), 10) << n;
+        sum += Value(rotations[n], "relativeangle");
+        EXPECT_NEAR(Value(rotations[n], "absoluteangle"), sum, 1e-3);
+    }
+    Set(0, false, 200, 200);
+    bool ended = false;
+    for (const SSeen& s : Frame())
+        ended = ended || s.subType == GESTURE_ROTATE_END;
     EXPECT_TRUE(ended);
 }
 
