@@ -1,6 +1,9 @@
 #include "Gamepad/GamepadFixture.h"
 
 #include "Files/IO/GamepadMapping.h"
+#include "Files/Support/Console.h"
+
+#include <cstdarg>
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +11,28 @@
 
 namespace
 {
+
+// Collects what the error console receives while it lives.
+class CConsoleCapture : public tagIConsole
+{
+public:
+    CConsoleCapture() : m_saved(ErrorConsole) { ErrorConsole = this; }
+    ~CConsoleCapture() override { ErrorConsole = m_saved; }
+    bool Check() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char line[1024];
+        va_list list;
+        va_start(list, format);
+        std::vsnprintf(line, sizeof line, format, list);
+        va_end(list);
+        m_text += line;
+    }
+    std::string m_text;
+
+private:
+    tagIConsole* m_saved;
+};
 
 struct SEntryCase
 {
@@ -30,6 +55,7 @@ TEST(GamepadMappingTest, LinesParseIntoSlots)
         {"0300b0,Elsewhere,x:b9,platform:Plan 9,", true, 0, {{2, {2, 9, -1}}}},
         {"0300b1,Unknown Key,misc1:b3,y:b8,", true, -1, {{3, {2, 8, -1}}}},
     };
+    CConsoleCapture console;
     for (const SEntryCase& c : cases)
     {
         SCOPED_TRACE(c.line);
@@ -48,6 +74,16 @@ TEST(GamepadMappingTest, LinesParseIntoSlots)
             EXPECT_EQ(mapping->m_entries[slot].hatMask, expected.hatMask) << slot;
         }
     }
+}
+
+TEST(GamepadMappingTest, ValuesOutsideTheSubsetAreReported)
+{
+    CConsoleCapture console;
+    SGamepadMapping::CreateFromString("0300b2,Reported,dpup:-a1,dpdown:+a1,dpleft:h0,a:b0,");
+    EXPECT_EQ(console.m_text, "Unable to parse gamepad mapping value - -a1\n"
+                              "Unable to parse gamepad mapping value - +a1\n"
+                              "Unable to parse gamepad mapping value - h0\n");
+    EXPECT_EQ(SGamepadMapping::s_pGPDatabaseEntries->m_entries[0].kind, GAMEPAD_ENTRY_BUTTON);
 }
 
 TEST(GamepadMappingTest, ListingAndLookupNewestFirst)
@@ -103,7 +139,9 @@ TEST(GamepadMappingTest, TextLinesEndAtAnyLineBreakAndTheLastNeedsNone)
 {
     const std::string text =
         "# comment,with,commas\r\n\r\n0300c0,One,a:b0,\r0300c1,Two,b:b1,\n\nbroken line\n0300c2,Three,x:b2";
+    CConsoleCapture console;
     EXPECT_EQ(SGamepadMapping::CreateFromFileAsString(text.data(), static_cast<int32_t>(text.size())), 3);
+    EXPECT_EQ(console.m_text, "Unable to parse mapping string - broken line\n");
     EXPECT_STREQ(SGamepadMapping::s_pGPDatabaseEntries->m_pName, "Three");
     EXPECT_EQ(SGamepadMapping::s_pGPDatabaseEntries->m_entries[2].index, 2);
     EXPECT_EQ(SGamepadMapping::CreateFromFileAsString(nullptr, 0), 0);
