@@ -1,6 +1,7 @@
 #include "Files/IO/GameControllerPads.h"
 
 #include "Files/IO/GamePad.h"
+#include "Files/Support/Console.h"
 #include "MacCompat/MCGameController.h"
 
 #include <algorithm>
@@ -145,6 +146,7 @@ void GameControllerInit()
     std::fill(std::begin(s_pauseMark), std::end(s_pauseMark), 0);
     std::fill(std::begin(s_slotController), std::end(s_slotController), -1);
     OVGamePad::SetGamePadCount(GAME_CONTROLLER_SLOTS);
+    ErrorConsole->Output("GamepadInitM");
     for (int slot = 0; slot < GAME_CONTROLLER_SLOTS; ++slot)
     {
         delete OVGamePad::ms_ppGamePads[slot];

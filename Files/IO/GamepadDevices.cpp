@@ -76,7 +76,6 @@ void GamepadInitM()
     else
         ErrorConsole->Output("Unable to find libTamrikGamepad.dylib at path %s. No dlerror \n", path.c_str());
     s_road = EGamepadRoad::Framework;
-    ErrorConsole->Output("GamepadInitM");
     GameControllerInit();
 }
 

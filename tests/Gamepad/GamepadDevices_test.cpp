@@ -2,6 +2,7 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/GamePad.h"
+#include "Files/IO/GamepadDevices.h"
 #include "Files/IO/GamepadMapping.h"
 #include "MacCompat/MCGameController.h"
 
@@ -27,6 +28,20 @@ TEST_F(GamepadDeviceTest, NoControllerGivesFourEmptySlots)
     EXPECT_EQ(Call("gamepad_button_check", {4, gp_face1}), 0);
     EXPECT_EQ(CallText("gamepad_get_description", {Real(4)}), "");
     EXPECT_TRUE(TakeConnectionEvents().empty());
+}
+
+TEST_F(GamepadDeviceTest, WithoutThePlugInTheControllerRoadTakesOver)
+{
+    CConsoleCapture console;
+    GamepadQuitM();
+    EXPECT_EQ(console.m_text, "GamepadQuitM\n");
+    EXPECT_EQ(Call("gamepad_get_device_count"), 0);
+    console.m_text.clear();
+    GamepadInitM();
+    EXPECT_EQ(console.m_text.rfind("Unable to find libTamrikGamepad.dylib at path ", 0), 0u);
+    EXPECT_NE(console.m_text.find("/../Frameworks/libTamrikGamepad.dylib. Error "), std::string::npos);
+    EXPECT_NE(console.m_text.find("\nAttempting to set gamepadcount to 4\nGamepadInitM"), std::string::npos);
+    EXPECT_EQ(Call("gamepad_get_device_count"), 4);
 }
 
 TEST_F(GamepadDeviceTest, PadsKeepTheirSlotsWhenAnotherLeaves)

@@ -13,11 +13,13 @@
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
 #include "support/BuiltinCall.h"
 #include "support/VirtualGamepad.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,6 +55,27 @@ inline std::vector<SConnectionEvent> TakeConnectionEvents()
     return events;
 }
 
+// Collects what the error console receives while it lives.
+class CConsoleCapture : public tagIConsole
+{
+public:
+    CConsoleCapture() : m_saved(ErrorConsole) { ErrorConsole = this; }
+    ~CConsoleCapture() override { ErrorConsole = m_saved; }
+    bool Check() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char line[1024];
+        va_list list;
+        va_start(list, format);
+        std::vsnprintf(line, sizeof line, format, list);
+        va_end(list);
+        m_text += line;
+    }
+    std::string m_text;
+
+private:
+    tagIConsole* m_saved;
+};
 class GamepadTest : public ::testing::Test
 {
 protected:

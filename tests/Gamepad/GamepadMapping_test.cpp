@@ -1,9 +1,6 @@
 #include "Gamepad/GamepadFixture.h"
 
 #include "Files/IO/GamepadMapping.h"
-#include "Files/Support/Console.h"
-
-#include <cstdarg>
 
 #include <cstdio>
 #include <fstream>
@@ -11,28 +8,6 @@
 
 namespace
 {
-
-// Collects what the error console receives while it lives.
-class CConsoleCapture : public tagIConsole
-{
-public:
-    CConsoleCapture() : m_saved(ErrorConsole) { ErrorConsole = this; }
-    ~CConsoleCapture() override { ErrorConsole = m_saved; }
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char line[1024];
-        va_list list;
-        va_start(list, format);
-        std::vsnprintf(line, sizeof line, format, list);
-        va_end(list);
-        m_text += line;
-    }
-    std::string m_text;
-
-private:
-    tagIConsole* m_saved;
-};
 
 struct SEntryCase
 {
