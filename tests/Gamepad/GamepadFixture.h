@@ -76,6 +76,7 @@ public:
 private:
     tagIConsole* m_saved;
 };
+
 class GamepadTest : public ::testing::Test
 {
 protected:
