@@ -17,7 +17,7 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Function/Function_Particle.h"
 #include "Files/Pending/Pending_Physics.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
