@@ -4,7 +4,7 @@
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
-#include "Files/Function/Function_RoomDefinitions.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"
@@ -40,7 +40,7 @@ const SFamily kFamilies[] = {
     {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
     {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitResourceFunctions, Resource_RegisterRoomSizeFunctions}},
+    {"Resource..", {InitResourceFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},
