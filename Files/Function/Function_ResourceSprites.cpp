@@ -33,7 +33,7 @@ bool IsVector(const CSprite* s)
 
 // Every instance of the current room drawing the sprite gets its bounding box recomputed and its place in the
 // spatial index refreshed.
-void MarkInstancesDirty(int sprite)
+void Sprite_MarkInstancesDirty(int sprite)
 {
     if (g_CurrentRoom == nullptr) return;
     for (SInstanceList* list : {&g_CurrentRoom->m_Active, &g_CurrentRoom->m_Deactivated})
@@ -118,14 +118,14 @@ TK_RES_BUILTIN(F_SpriteSetOffset)
     s->m_xOrigin = I(a, 1);
     s->m_yOrigin = I(a, 2);
     s->ComputeRadius();
-    MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(a, 0));
 }
 TK_RES_BUILTIN(F_SpriteSetBBoxMode)
 {
     CSprite* s = Sprite_Data(I(a, 0));
     if (s == nullptr) return;
     s->SetBoundingBoxMode(I(a, 1));
-    MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(a, 0));
 }
 TK_RES_BUILTIN(F_SpriteSetBBox)
 {
@@ -134,7 +134,7 @@ TK_RES_BUILTIN(F_SpriteSetBBox)
     tagTKRECT rect;
     rect.left = I(a, 1), rect.top = I(a, 2), rect.right = I(a, 3), rect.bottom = I(a, 4);
     s->SetBoundingBox(rect);
-    MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(a, 0));
 }
 TK_RES_BUILTIN(F_SpriteSetPrecise)
 {
@@ -148,7 +148,7 @@ TK_RES_BUILTIN(F_SpriteSetPrecise)
         return;
     }
     s->SetPrecise(precise);
-    MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(a, 0));
 }
 TK_RES_BUILTIN(F_SpriteSetAlphaFromSprite)
 {

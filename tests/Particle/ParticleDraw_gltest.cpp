@@ -166,6 +166,63 @@ TEST_F(ParticleDrawGL, AdditiveBlending)
     EXPECT_EQ(Rgb(10, 10), 0x800000u);
 }
 
+// Oldest first by default, so the newest lies on top; the other order puts it underneath. A particle with a
+// lifetime of 0 ends the run: those after it are not drawn.
+TEST_F(ParticleDrawGL, DrawOrderAndEndOfRun)
+{
+    CDrawGame game;
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    const int system = SquareSystem(0, 0x0000FF, 0.5f, 64, 64);
+    const int green = ParticleType_Create();
+    ParticleType_SetShape(green, kShapeSquare);
+    ParticleType_SetColour1(green, 0x00FF00);
+    ParticleType_SetSize(green, 0.5f, 0.5f, 0, 0);
+    ParticleSystem_CreateParticles(system, green, 1, 64, 64);
+    DrawRoom();
+    EXPECT_EQ(Rgb(64, 64), 0x00FF00u);
+    ParticleSystem_SetDrawOrder(system, false);
+    DrawRoom();
+    EXPECT_EQ(Rgb(64, 64), 0x0000FFu);
+
+    const int stillborn = ParticleType_Create();
+    ParticleType_SetLife(stillborn, 0, 0);
+    const int ends = SquareSystem(0, 0x0000FF, 0.25f, 20, 20);
+    ParticleSystem_CreateParticles(ends, stillborn, 1, 64, 64);
+    ParticleSystem_CreateParticles(ends, green, 1, 100, 100);
+    DrawRoom();
+    EXPECT_EQ(Rgb(20, 20), 0x0000FFu);
+    EXPECT_EQ(Rgb(100, 100), 0u);
+}
+
+// A type with an existing sprite draws the sprite's frame, scaled by the size; a sprite that does not exist falls
+// back to the shape.
+TEST_F(ParticleDrawGL, SpriteParticles)
+{
+    CDrawGame game;
+    const int sprite = game.AddSprite({1, 3});
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    const int type = ParticleType_Create();
+    ParticleType_SetSprite(type, sprite, true, false, false);
+    ParticleType_SetSize(type, 2.0f, 2.0f, 0, 0);
+    const int system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, type, 1, 40, 40);
+    DrawRoom();
+    EXPECT_EQ(Rgb(41, 41), 0x00FF00u);
+    EXPECT_EQ(Rgb(55, 55), 0x00FF00u);
+    EXPECT_EQ(Rgb(57, 57), 0u);
+    // One step later the animation shows the second frame.
+    ParticleSystem_Update(system);
+    DrawRoom();
+    EXPECT_EQ(Rgb(41, 41), 0x00FFFFu);
+
+    ParticleType_SetShape(type, kShapeSquare);
+    ParticleType_SetSprite(type, 99, true, false, false);
+    DrawRoom();
+    EXPECT_EQ(Rgb(41, 41), 0xFFFFFFu);
+}
+
 // A red system below the instance (depth 10), a green instance at depth 0 and a blue system at -5e8 above both.
 TEST_F(ParticleDrawGL, InterleavedByDepthWithInstances)
 {
