@@ -2,8 +2,13 @@
 // blending, the interleaving with instances in a room without layers (a system at -5e8 included) and systems as
 // layer elements in a room with layers.
 #include "support/DrawGame.h"
+#include "support/BuiltinCall.h"
 #include "support/GLTestDevice.h"
 
+#include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Particle.h"
 #include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/DrawColour.h"
@@ -281,6 +286,27 @@ TEST_F(ParticleDrawGL, SystemsAsLayerElements)
     ASSERT_NE(s->element_id, -1);
     ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
     EXPECT_EQ(layer->m_depth, -20);
+
+    // The layer built-ins (registered with layered rooms): a missing layer name creates nothing; moving a system to
+    // a layer answers -1 also when it succeeds.
+    InitParticleFunctions();
+    int id = -1;
+    ASSERT_TRUE(Builtin_FindByName("part_system_create_layer", &id));
+    RValue args[2];
+    RValue_SetString(&args[0], "no_such_layer");
+    args[1].val = 1, args[1].flags = 0, args[1].kind = KIND_REAL;
+    RValue result;
+    result.val = -999, result.flags = 0, result.kind = KIND_REAL;
+    const int systems = ParticleSystem_Count();
+    g_pBuiltins[id].function(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(result.val, -1.0);
+    EXPECT_EQ(ParticleSystem_Count(), systems);
+    RValue_Release(&args[0]);
+    CLayer* other = Layer_Create(play, 40, "other");
+    EXPECT_EQ(Test_CallBuiltin("part_system_layer", {double(system), double(other->m_id)}), -1.0);
+    EXPECT_EQ(Test_CallBuiltin("part_system_get_layer", {double(system)}), other->m_id);
+    ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
+    EXPECT_EQ(layer, other);
 
     // Clearing takes the system off its layer until the next room start.
     ParticleSystem_Clear(system);
