@@ -5,6 +5,7 @@
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Code/Event.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
@@ -345,11 +346,13 @@ TEST_F(ResourceBuiltins, ViewportsAsArrays)
 namespace
 {
 int g_SeenArgc = -1;
+int g_Calls = 0;
 int g_SeenCurrentCount = -1;
 double g_SeenLast = 0;
 
 RValue& Script_Count(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
+    ++g_Calls;
     g_SeenArgc = argc;
     g_SeenCurrentCount = CurrentArgCount;
     g_SeenLast = argc > 0 ? args[argc - 1]->val : 0;
@@ -358,24 +361,46 @@ RValue& Script_Count(CInstance*, CInstance*, RValue& result, int argc, RValue** 
 }
 } // namespace
 
-// script_execute passes at most 15 arguments after the script index and gives the script's result.
-TEST_F(ResourceBuiltins, ScriptExecutePassesFifteenArguments)
+// One compiled script, scr_count, loaded as script 0.
+class ResourceScripts : public ResourceTest
 {
-    SCodeEntry codes[1] = {{"ovl_Script_scr_count", reinterpret_cast<void (*)()>(&Script_Count)}};
-    SCompiledGameInfo info = {};
-    info.codes = codes;
-    info.codeCount = 1;
-    SCompiledGameInfo* savedInfo = g_GameFile.compiled;
-    const SGameImage savedView = g_GameFile.view;
-    g_GameFile.compiled = &info;
-    CGameDataWriter writer;
-    GD_WriteScripts(writer, {SGDScript{"scr_count", 0}});
-    std::vector<uint8_t> image = writer.Build();
-    g_GameFile.view = {image.data(), image.size()};
-    const uint32_t offset = writer.ChunkDataOffset("SCPT");
-    ASSERT_TRUE(Script_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset, image.data()));
-    ASSERT_TRUE(Script_Prepare());
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        m_info.codes = m_codes;
+        m_info.codeCount = 1;
+        m_savedInfo = g_GameFile.compiled;
+        m_savedView = g_GameFile.view;
+        g_GameFile.compiled = &m_info;
+        CGameDataWriter writer;
+        GD_WriteScripts(writer, {SGDScript{"scr_count", 0}});
+        m_image = writer.Build();
+        g_GameFile.view = {m_image.data(), m_image.size()};
+        const uint32_t offset = writer.ChunkDataOffset("SCPT");
+        ASSERT_TRUE(
+            Script_Load(m_image.data() + offset, static_cast<uint32_t>(m_image.size()) - offset, m_image.data()));
+        ASSERT_TRUE(Script_Prepare());
+        g_Calls = 0;
+    }
+    void TearDown() override
+    {
+        Script_Free();
+        g_GameFile.compiled = m_savedInfo;
+        g_GameFile.view = m_savedView;
+        ResourceTest::TearDown();
+    }
 
+    SCodeEntry m_codes[1] = {{"ovl_Script_scr_count", reinterpret_cast<void (*)()>(&Script_Count)}};
+    SCompiledGameInfo m_info = {};
+    SCompiledGameInfo* m_savedInfo = nullptr;
+    SGameImage m_savedView;
+    std::vector<uint8_t> m_image;
+};
+
+// script_execute passes at most 15 arguments after the script index and gives the script's result.
+TEST_F(ResourceScripts, ScriptExecutePassesFifteenArguments)
+{
     std::vector<RValue> args = {R(0)};
     for (int i = 1; i <= 20; ++i)
         args.push_back(R(i));
@@ -390,8 +415,16 @@ TEST_F(ResourceBuiltins, ScriptExecutePassesFifteenArguments)
     EXPECT_TRUE(m_errors.Contains("Trying to execute non-existing script."));
     EXPECT_EQ(Real("asset_get_type", {S("scr_count")}), 6);
     EXPECT_EQ(Real("asset_get_index", {S("scr_count")}), 0);
+}
 
-    Script_Free();
-    g_GameFile.compiled = savedInfo;
-    g_GameFile.view = savedView;
+// A script added to an existing moment runs after the moment's own script.
+TEST_F(ResourceScripts, AddedMomentScriptsRun)
+{
+    TimeLine_FreeAll();
+    const double t = Real("timeline_add");
+    Real("timeline_moment_add_script", {R(t), R(5), R(0)});
+    Real("timeline_moment_add_script", {R(t), R(5), R(0)});
+    Event_PerformMoment(nullptr, nullptr, static_cast<int>(t), 0);
+    EXPECT_EQ(g_Calls, 2);
+    TimeLine_FreeAll();
 }
