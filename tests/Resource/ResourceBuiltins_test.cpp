@@ -428,3 +428,34 @@ TEST_F(ResourceScripts, AddedMomentScriptsRun)
     EXPECT_EQ(g_Calls, 2);
     TimeLine_FreeAll();
 }
+
+// Creation into a new empty resource gives that resource even when nothing could be read into it; the font
+// settings keep what was set.
+TEST_F(ResourceBuiltins, CreationGivesOneNewResource)
+{
+    Sprite_Init();
+    Background_FreeAll();
+    const int sprites = Sprite_Count();
+    const double sprite = Real("sprite_create_from_screen", {R(0), R(0), R(8), R(8), R(1), R(0), R(0), R(0)});
+    EXPECT_EQ(sprite, sprites);
+    EXPECT_EQ(Sprite_Count(), sprites + 1);
+    EXPECT_EQ(Real("sprite_exists", {R(sprite)}), 1);
+
+    const int backgrounds = Background_Count();
+    const double gradient = Real("background_create_gradient", {R(16), R(16), R(0xFF), R(0xFF00), R(0)});
+    EXPECT_EQ(gradient, backgrounds);
+    EXPECT_EQ(Background_Count(), backgrounds + 1);
+    EXPECT_EQ(Real("background_exists", {R(gradient)}), 1);
+    EXPECT_EQ(Real("background_get_width", {R(gradient)}), Background_Data(static_cast<int>(gradient))->GetWidth());
+
+    EXPECT_EQ(Real("font_add_get_enable_aa"), 1);
+    Real("font_add_enable_aa", {R(0)});
+    EXPECT_EQ(Real("font_add_get_enable_aa"), 0);
+    Real("font_add_enable_aa", {R(1)});
+    EXPECT_EQ(Real("font_get_dynamic_texture_size"), 1024);
+    Real("font_set_dynamic_texture_size", {R(512)});
+    EXPECT_EQ(Real("font_get_dynamic_texture_size"), 512);
+    Real("font_set_dynamic_texture_size", {R(1024)});
+    Sprite_Init();
+    Background_FreeAll();
+}
