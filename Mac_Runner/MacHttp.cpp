@@ -24,6 +24,7 @@ void Mac_HttpFailed(int tag, const MCHTTPResponse& response)
 {
     DebugConsole->Output("Download Error : %s\n", response.errorDescription.c_str());
     const std::string& text = response.body.empty() ? std::string(UNKNOWN_ERROR_TEXT) : response.body;
+    LoadSave_HttpMarkFailed(tag);
     LoadSave_HttpComplete(text.data(), response.statusCode, "", tag, static_cast<int32_t>(text.size()),
                           response.url.c_str());
 }

@@ -1,5 +1,6 @@
-// Program entry: keeps the arguments and bundle strings, creates the window, its OpenGL view and the application
-// delegate, and runs the application until it terminates.
+// Program entry: keeps the arguments and bundle strings, installs the game's compiled code, creates the window, its
+// OpenGL view and the application delegate, and runs the application until it terminates. Built with TK_RUNNER_ONLY
+// it is the runner alone, which runs a data file's own bytecode (the test program of the end-to-end runs).
 #include "MacCompat/MCApplication.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
@@ -8,6 +9,11 @@
 
 #include "MacCompat/MCVideo.h"
 
+#ifndef TK_RUNNER_ONLY
+#include "Files/Runner/CompiledGameInfo.h"
+#include "game/CompiledGame.h"
+#endif
+
 // Content size of the main window before the game sets its own.
 constexpr int MAIN_WINDOW_WIDTH = 1024;
 constexpr int MAIN_WINDOW_HEIGHT = 768;
@@ -15,6 +21,10 @@ constexpr int MAIN_WINDOW_HEIGHT = 768;
 int main(int argc, char** argv)
 {
     ProgramInfo_Init(argc, argv);
+#ifndef TK_RUNNER_ONLY
+    // The game's compiled code: the runner finds its units through this descriptor.
+    CompiledGameInfo_SetFill(&CompiledGame_Fill);
+#endif
     int result = 1;
     {
         std::unique_ptr<MCWindow> window = MCWindow::Create(MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, TK_GAME_NAME, true);

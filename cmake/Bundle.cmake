@@ -17,3 +17,16 @@ foreach(res ${TK_BUNDLE_RESOURCE_FILES})
   get_filename_component(name ${res} NAME)
   configure_file(${res} ${TK_BUNDLE_RESOURCES}/${name} COPYONLY)
 endforeach()
+
+# The runner without the game's compiled code, in a bundle of its own: end-to-end tests and benchmarks run
+# writer-made bytecode games through it.
+if(TK_BUILD_TESTS OR TK_BUILD_BENCH)
+  set(TK_RUNNER_BUNDLE_DIR ${CMAKE_BINARY_DIR}/TKRunner.app)
+  configure_file(${CMAKE_SOURCE_DIR}/Mac_Runner/Info.plist.in ${TK_RUNNER_BUNDLE_DIR}/Contents/Info.plist @ONLY)
+  add_executable(tkrunnerapp Mac_Runner/main.cpp)
+  target_compile_definitions(tkrunnerapp PRIVATE TK_RUNNER_ONLY=1)
+  target_link_libraries(tkrunnerapp PRIVATE tkrunner)
+  set_target_properties(tkrunnerapp PROPERTIES
+    OUTPUT_NAME TKRunner
+    RUNTIME_OUTPUT_DIRECTORY ${TK_RUNNER_BUNDLE_DIR}/Contents/MacOS)
+endif()

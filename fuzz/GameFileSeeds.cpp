@@ -1,4 +1,4 @@
-// Writes a few valid game images (new and old formats, every chunk the loader reads) as seeds for the loader's
+// Writes valid game images (new and old formats, every chunk the loader reads) as seeds for the loader's
 // fuzz target: tk_fuzz_gamefile_seeds <folder>.
 #include "gamedata/CodeWriter.h"
 #include "gamedata/FuncWriter.h"
@@ -6,6 +6,7 @@
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/TexturePageWriter.h"
 #include "gamedata/VariWriter.h"
+#include "support/LoaderSeeds.h"
 
 #include <cstdio>
 #include <string>
@@ -59,5 +60,7 @@ int main(int argc, char** argv)
                 const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++) + ".ios";
                 if (!GD_SaveImage(path, MakeSeed(version, major, headerLast))) return 1;
             }
+    for (const auto& [name, image] : LoaderSeeds_All())
+        if (!GD_SaveImage(std::string(argv[1]) + "/" + name + ".ios", image)) return 1;
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Object/ObjectAccess.h"
-#include "Files/Pending/Pending_ValueCompare.h"
+#include "Files/Support/Support_DSValues.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableCell.h"
@@ -217,7 +217,7 @@ bool Unit_Below(const RValue& value, double number)
 
 int Unit_Compare(const RValue& a, const RValue& b)
 {
-    return Pending_RValueCompare(&a, &b, UNIT_EPSILON);
+    return RValue_Compare(&a, &b, UNIT_EPSILON);
 }
 
 bool Unit_TextEquals(const RValue& value, const char* literal)

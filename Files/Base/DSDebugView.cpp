@@ -3,7 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Support/Console.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Platform/Mutex.h"
 
@@ -273,11 +273,4 @@ bool SetDSMapValue(int id, int index, RValue* value)
 bool SetDSGridValue(int id, int x, int y, RValue* value)
 {
     return DSView_SetGridValue(*DS_ViewSource(), id, x, y, value);
-}
-
-void DSGrid_SetCell(CDS_Grid* grid, int x, int y, RValue* value)
-{
-    RValue* cells = DSGrid_Cells(grid);
-    if (cells == nullptr) return;
-    View_Store(&cells[y * DSGrid_Width(grid) + x], value);
 }

@@ -1,6 +1,6 @@
 #include "Files/Base/Stream.h"
 
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -275,11 +275,9 @@ void CStream::ReadFile(const char* path, int skip)
 void CStream::SaveFile(const char* path)
 {
     if (m_pData == nullptr) return;
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return;
-    const int64_t count = std::min(m_position, m_size);
-    if (count > 0) std::fwrite(m_pData, 1, count, file);
-    std::fclose(file);
+    // Streams are written into the save area like every other file the runner writes.
+    const int64_t count = std::max<int64_t>(0, std::min(m_position, m_size));
+    if (count <= INT32_MAX) LoadSave_WriteSaveFile(path, m_pData, static_cast<int32_t>(count));
 }
 
 int CStream::Inflate(CStream* source, CStream* destination)

@@ -20,6 +20,7 @@
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"

@@ -29,8 +29,13 @@ void Command_RoomRestart();
 void Command_GameEnd();
 void Command_GameRestart();
 
-// Writes the back buffer as a PNG file.
+// Writes the part of the back buffer that shows the application surface as an opaque PNG file in the save area.
 void Command_ScreenSave(const char* fileName);
+// The same for the w x h block at window pixel (x, y), clipped to the window; nothing when no pixel is left.
+void Command_ScreenSavePart(const char* fileName, int x, int y, int w, int h);
+// RGBA blocks of width x height pixels: every alpha byte set to 255; red and blue exchanged.
+void Pixels_SetOpaque(unsigned char* pixels, int width, int height);
+void Pixels_SwapRedBlue(unsigned char* pixels, int width, int height);
 // Extracts every entry of a zip archive into destinationDir; the first nameCount entries' output paths are written
 // into names (nameStride bytes each). Returns the number of entries, 0 when the archive cannot be opened.
 // The sizes an archive declares for its entries, added up, and the archive file's own size; false when it cannot be
@@ -49,5 +54,3 @@ void Run_SetCurrentRoom(CRoom* room);
 void F_GameEnd_Direct();
 void F_GameRestart_Direct();
 void F_RoomGotoNext_Direct();
-// Registers screen_save.
-void Command_RegisterRoomGameFunctions();

@@ -1,6 +1,6 @@
 #include "Files/Command/Command.h"
 
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -31,6 +31,7 @@ void CFontOV::Clear()
     m_edge = 0.0f;
     m_sprite = -1;
     // Every glyph record the font owns goes, whatever kind of font it was.
+    FreeFontFile();
     FreeGlyphs();
     FreeTexture();
     m_alphaMap.clear();
@@ -103,6 +104,7 @@ const SFontGlyph* CFontOV::GetGlyph(uint16_t ch) const
     };
     const SFontGlyph* glyph = find(ch);
     if (glyph == nullptr && ch != FONT_FALLBACK_CHAR) glyph = find(FONT_FALLBACK_CHAR);
+    if (glyph != nullptr && m_pGlyphCache != nullptr) const_cast<CFontOV*>(this)->TouchGlyph(glyph);
     return glyph;
 }
 

@@ -23,6 +23,8 @@ struct SFontGlyph
 #pragma pack(pop)
 static_assert(sizeof(SFontGlyph) == 16);
 
+struct SGlyphCache;
+
 // The character drawn for characters a font lacks, when it has it.
 constexpr uint16_t FONT_FALLBACK_CHAR = 0x25AF;
 
@@ -69,6 +71,20 @@ public:
     int GetLast() const { return m_last; }
     int GetLineHeight() const { return m_lineHeight; }
 
+    // Font-file fonts (FontFile.cpp): glyph records from the file's Unicode map, images rendered by FreeType into a
+    // cache texture when a glyph is first looked up. The file is found in the save area, else in the bundle.
+    bool LoadFromFile(const char* name, int size, bool bold, bool italic, int first, int last);
+    bool LoadTrueType();
+    // Sets up the cache texture of textureSize x textureSize pixels with at most n cells.
+    void InitGlyphCache(int textureSize, void* face, int n);
+    // Gives glyph record `index` a cell, reusing the oldest filled one.
+    void CacheGlyph(int index);
+    // Caches a font-file glyph that holds no cell and stamps its cell with the current frame.
+    void TouchGlyph(const SFontGlyph* glyph);
+    // Closes the face and frees the cache and the file.
+    void FreeFontFile();
+    int GlyphCacheSlotCount() const;
+
     // Applies a range word: first in bits 0-15, charset in 16-23 and antialias + 1 in 24-31 (each when nonzero).
     void SetRangeWord(uint32_t range);
 
@@ -88,6 +104,8 @@ public:
     std::vector<const SFontGlyph*> m_glyphs; // sorted by character
     float m_scaleX = 1.0f, m_scaleY = 1.0f;
     float m_edge = 0.0f;
+    std::vector<uint8_t> m_fontFile;
+    SGlyphCache* m_pGlyphCache = nullptr;
 
 private:
     void FreeGlyphs();

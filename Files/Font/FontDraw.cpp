@@ -223,6 +223,9 @@ void CFontOV::DrawColour(const uint16_t* text, uint32_t c1, uint32_t c2, uint32_
         if (m_pTPE != nullptr)
             GR_TPage_DrawGeneral(m_pTPE, tl, tr, br, bl, g->x, g->y, g->w, g->h, pen + g->offset, y, m_scaleX, m_scaleY,
                                  0, alpha);
+        else if (m_pGlyphCache != nullptr)
+            GR_Texture_DrawGeneral(m_texture, tl, tr, br, bl, g->x, g->y, g->w, g->h, pen + g->offset, y, 1, 1, 0,
+                                   alpha);
         pen += g->shift;
         d += g->shift;
     }
@@ -258,6 +261,9 @@ void CFontOV::DrawTransformedColour(const uint16_t* text, uint32_t c1, uint32_t 
         {
             if (m_pTPE != nullptr)
                 GR_TPage_DrawGeneral(m_pTPE, tl, tr, br, bl, g->x, g->y, g->w, g->h, ox, oy, xscale, yscale, r, alpha);
+            else if (m_pGlyphCache != nullptr)
+                GR_Texture_DrawGeneral(m_texture, tl, tr, br, bl, g->x, g->y, g->w, g->h, ox, oy, xscale, yscale, r,
+                                       alpha);
             d += g->shift;
         }
         px += g->shift * Xx;

@@ -6,7 +6,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_DSList.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Run/SpatialIndex.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ void SingleOrList(RValue& result, CInstance* self, RValue* args, int listArg, TR
         return;
     }
     const int list = TKGI32(args, listArg);
-    if (!DSList_Check(list)) return;
+    if (DS_GetList(list) == nullptr) return;
     TInstanceCollector hits;
     run(SQuery{self, &hits, args});
     Game_SetReal(result, static_cast<double>(hits.size()));
@@ -239,7 +239,7 @@ std::vector<int> Game_OrderInstanceIds(const TInstanceCollector& hits, bool orde
 void Game_AppendInstanceIds(const TInstanceCollector& hits, int list, bool ordered, float px, float py)
 {
     for (int id : Game_OrderInstanceIds(hits, ordered, px, py))
-        DSList_AppendReal(list, id);
+        DS_ListAddReal(list, id);
 }
 
 void Game_RegisterCollisionFunctions()

@@ -5,7 +5,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Function/Function_Result.h"
 #include "Files/Graphics/Surface.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Pending/Pending_SurfacePixels.h"
 #include "Files/Support/MemoryManager.h"
 

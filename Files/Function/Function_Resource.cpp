@@ -2,6 +2,9 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorReport.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
+#include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
@@ -57,4 +60,15 @@ bool Resource_ForEachArrayIndex(const char* name, const RValue& array, const std
             return false;
     }
     return true;
+}
+
+SResourceGrab Resource_GrabScreen(int x, int y, int width, int height)
+{
+    return {GR_Screen_ReadPixels(x, y, width, height), width, height};
+}
+
+SResourceGrab Resource_GrabSurface(int surface, int x, int y, int width, int height)
+{
+    if (!GR_Surface_Exists(surface)) return {nullptr, width, height};
+    return {GR_Surface_ReadPixels(GR_Surface_GetTexture(surface), x, y, width, height), width, height};
 }

@@ -20,6 +20,15 @@ void Resource_RegisterObjectRoomFunctions(); // Function_ResourceObjectsRooms.cp
 // True when the game file's header is "GEN8" (version 800 or more): the GEN8 rows apply, else the older rows.
 bool Resource_IsGEN8();
 void Resource_SetString(RValue& result, const char* text);
+// A rectangle of the screen or of a surface read back as RGBA rows (red in the lowest byte of each 32-bit word);
+// pixels is null when nothing could be read, else the caller frees it with TK_FREE.
+struct SResourceGrab
+{
+    unsigned char* pixels;
+    int width, height;
+};
+SResourceGrab Resource_GrabScreen(int x, int y, int width, int height);
+SResourceGrab Resource_GrabSurface(int surface, int x, int y, int width, int height);
 // The name of a resource, or "<undefined>" when there is none.
 void Resource_SetName(RValue& result, const char* name);
 // Reports a message through the run-time error report, not fatal.

@@ -5,33 +5,23 @@
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Font/Font.h"
+#include "Files/Font/FontFile.h"
 #include "Files/Font/FontTable.h"
 #include "Files/Graphics/PNGWrite.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Pending/Pending_ResourceLoaders.h"
 #include "Files/Pending/Pending_Sprites.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 
 namespace
 {
 using namespace ResourceArgs;
 using Args = RValue*;
-
-struct SFontSettings
-{
-    bool antialias = true;
-    int dynamicTextureSize = 1024;
-};
-
-SFontSettings& FontSettings()
-{
-    static SFontSettings settings;
-    return settings;
-}
 
 TK_RES_BUILTIN(F_BackgroundExists)
 {
@@ -82,38 +72,39 @@ TK_RES_BUILTIN(F_BackgroundCreateGradient)
                               argc > 5 ? B(a, 5) : true);
     Game_SetReal(result, index);
 }
-void FromBitmap(RValue& result, CBitmap32* bitmap, bool transparent, bool smooth, bool preload, bool removeBack)
+void FromBitmap(RValue& result, SResourceGrab grab, bool transparent, bool smooth, bool preload, bool keepAlpha)
 {
     const int index = Background_AddEmpty();
-    if (bitmap != nullptr)
+    if (grab.pixels != nullptr)
     {
-        Background_CreateFromBitmap(Background_Data(index), bitmap, transparent, smooth, preload, removeBack);
-        Bitmap32_Free(bitmap);
+        Background_CreateFromPixels(Background_Data(index), reinterpret_cast<const uint32_t*>(grab.pixels), grab.width,
+                                    grab.height, transparent, smooth, preload, keepAlpha);
+        TK_FREE(grab.pixels);
     }
     Game_SetReal(result, index);
 }
 TK_RES_BUILTIN(F_BackgroundCreateFromScreenGEN8)
 {
     const bool removeBack = I(a, 4) > 0;
-    FromBitmap(result, GR_Screen_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), removeBack, I(a, 5) > 0, false,
+    FromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), removeBack, I(a, 5) > 0, false,
                !removeBack);
 }
 TK_RES_BUILTIN(F_BackgroundCreateFromScreenOlder)
 {
-    FromBitmap(result, GR_Screen_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), I(a, 4) > 0, I(a, 5) > 0, I(a, 6) > 0,
+    FromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), I(a, 4) > 0, I(a, 5) > 0, I(a, 6) > 0,
                false);
 }
 TK_RES_BUILTIN(F_BackgroundCreateFromSurfaceGEN8)
 {
     const bool removeBack = B(a, 5);
-    FromBitmap(result, GR_Surface_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), removeBack, B(a, 6), true,
+    FromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), removeBack, B(a, 6), true,
                !removeBack);
 }
 TK_RES_BUILTIN(F_BackgroundCreateFromSurfaceOlder)
 {
     const bool transparent = B(a, 5);
-    FromBitmap(result, GR_Surface_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), transparent, B(a, 6),
-               B(a, 7), !transparent);
+    FromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), transparent, B(a, 6), B(a, 7),
+               !transparent);
 }
 
 // Files.
@@ -190,7 +181,8 @@ TK_RES_BUILTIN(F_BackgroundSave)
     }
     char path[1024];
     LoadSave_MapToSaveArea(path, sizeof path, file);
-    write_png_file(path, reinterpret_cast<const unsigned char*>(pixels), b->GetWidth(), b->GetHeight());
+    if (path[0] != '\0')
+        write_png_file(path, reinterpret_cast<const unsigned char*>(pixels), b->GetWidth(), b->GetHeight());
 }
 
 // Prefetch and flush of a background's texture.
@@ -281,15 +273,15 @@ TK_RES_BUILTIN(F_FontGetLast)
 }
 TK_RES_BUILTIN(F_FontAddEnableAA)
 {
-    FontSettings().antialias = B(a, 0);
+    Font_SetAddAntialias(B(a, 0));
 }
 TK_RES_BUILTIN(F_FontAddGetEnableAA)
 {
-    Game_SetReal(result, FontSettings().antialias ? 1.0 : 0.0);
+    Game_SetReal(result, Font_GetAddAntialias() ? 1.0 : 0.0);
 }
 TK_RES_BUILTIN(F_FontAdd)
 {
-    Game_SetReal(result, Font_Add(TKGS(a, 0), I(a, 1), B(a, 2), B(a, 3), I(a, 4), I(a, 5), FontSettings().antialias));
+    Game_SetReal(result, Font_Add(TKGS(a, 0), I(a, 1), B(a, 2), B(a, 3), I(a, 4), I(a, 5)));
 }
 bool FontSpriteExists(RValue& result, int sprite, const char* message, double missing)
 {
@@ -340,11 +332,11 @@ TK_RES_BUILTIN(F_FontDelete)
 }
 TK_RES_BUILTIN(F_FontSetDynamicTextureSize)
 {
-    FontSettings().dynamicTextureSize = I(a, 0);
+    Font_SetDynamicTextureSize(I(a, 0));
 }
 TK_RES_BUILTIN(F_FontGetDynamicTextureSize)
 {
-    Game_SetReal(result, FontSettings().dynamicTextureSize);
+    Game_SetReal(result, Font_GetDynamicTextureSize());
 }
 
 const SGameBuiltin kAlways[] = {

@@ -11,6 +11,7 @@
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
 #include "Files/Sprite/SpriteTable.h"

@@ -4,7 +4,9 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Path/Path.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_SoundResources.h"
+#include "Files/Option/Options.h"
+#include "Files/Pending/Pending_AudioAssets.h"
+#include "Files/Sound/Sound_Main.h"
 
 namespace
 {
@@ -14,42 +16,51 @@ using Args = RValue*;
 // Sounds: the audio engine or the legacy table, as the game's options choose.
 TK_RES_BUILTIN(F_SoundExists)
 {
-    const bool exists = Audio_UsesNewEngine() ? Audio_Exists(I(a, 0)) : Sound_Exists(I(a, 0));
+    const bool exists = Options_UseNewAudio() ? Audio_Exists(I(a, 0)) : Sound_Exists(I(a, 0));
     Game_SetReal(result, exists ? 1.0 : 0.0);
 }
 TK_RES_BUILTIN(F_SoundGetName)
 {
-    Resource_SetName(result, Audio_UsesNewEngine() ? Audio_GetName(I(a, 0)) : Sound_GetName(I(a, 0)));
+    const int index = I(a, 0);
+    if (Options_UseNewAudio())
+        Resource_SetName(result, Audio_GetName(index));
+    else
+        Resource_SetName(result, Sound_Exists(index) ? Sound_GetName(index) : nullptr);
 }
+// The kind and the preload flag come from the legacy table with either engine.
 TK_RES_BUILTIN(F_SoundGetKind)
 {
-    Game_SetReal(result, Sound_GetKind(I(a, 0)));
+    const CSound* sound = Sound_Data(I(a, 0));
+    Game_SetReal(result, sound != nullptr ? sound->m_kind : -1);
 }
 TK_RES_BUILTIN(F_SoundGetPreload)
 {
-    Game_SetReal(result, Sound_GetPreload(I(a, 0)) ? 1.0 : 0.0);
+    const CSound* sound = Sound_Data(I(a, 0));
+    Game_SetReal(result, sound != nullptr && sound->m_preload != 0 ? 1.0 : 0.0);
 }
 TK_RES_BUILTIN(F_SoundDiscard)
 {
-    if (!Audio_UsesNewEngine()) Sound_Discard(I(a, 0));
+    CSound* sound = Sound_Data(I(a, 0));
+    if (!Options_UseNewAudio() && sound != nullptr) sound->Discard();
 }
 TK_RES_BUILTIN(F_SoundRestore)
 {
-    if (!Audio_UsesNewEngine()) Sound_Restore(I(a, 0));
+    CSound* sound = Sound_Data(I(a, 0));
+    if (!Options_UseNewAudio() && sound != nullptr) sound->Load();
 }
 TK_RES_BUILTIN(F_SoundAdd)
 {
-    if (!Audio_UsesNewEngine()) Game_SetReal(result, Sound_Add(TKGS(a, 0), I(a, 1), TKGB(a, 2)));
+    if (!Options_UseNewAudio()) Game_SetReal(result, Sound_Add(TKGS(a, 0), I(a, 1), TKGB(a, 2)));
 }
 TK_RES_BUILTIN(F_SoundReplace)
 {
-    if (Audio_UsesNewEngine()) return;
+    if (Options_UseNewAudio()) return;
     const bool done = Sound_Exists(I(a, 0)) && Sound_Replace(I(a, 0), TKGS(a, 1), I(a, 2), TKGB(a, 3));
     Game_SetReal(result, done ? 1.0 : 0.0);
 }
 TK_RES_BUILTIN(F_SoundDelete)
 {
-    if (Audio_UsesNewEngine()) return;
+    if (Options_UseNewAudio()) return;
     if (!Sound_Exists(I(a, 0)))
     {
         Resource_Report("Trying to delete non-existing sound.");

@@ -8,7 +8,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Pending/Pending_ResourceLoaders.h"
 #include "Files/Pending/Pending_Sprites.h"
 #include "Files/Room/Room_Class.h"
@@ -17,6 +17,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <string>
 #include <vector>
@@ -162,7 +163,7 @@ TK_RES_BUILTIN(F_SpriteSetAlphaFromSprite)
         Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
                         "transparency from is a vector sprite");
     else
-        Sprite_SetAlphaFromSprite(target, source);
+        target->SetAlphaFromSprite(*source);
 }
 TK_RES_BUILTIN(F_SpriteCollisionMask)
 {
@@ -228,17 +229,18 @@ struct SFromBitmap
 {
     bool precise, transparent, smooth, preload;
     int xorig, yorig;
-    bool removeBackground;
+    bool keepAlpha;
 };
 
-void CreateFromBitmap(RValue& result, CBitmap32* bitmap, const SFromBitmap& f)
+void CreateFromBitmap(RValue& result, SResourceGrab grab, const SFromBitmap& f)
 {
     const int index = Sprite_AddEmpty();
-    if (bitmap != nullptr)
+    if (grab.pixels != nullptr)
     {
-        Sprite_CreateFromBitmap(Sprite_Data(index), bitmap, f.precise, f.transparent, f.smooth, f.preload, f.xorig,
-                                f.yorig, f.removeBackground);
-        Bitmap32_Free(bitmap);
+        Sprite_Data(index)->CreateFromBitmap(reinterpret_cast<const uint32_t*>(grab.pixels), grab.width, grab.height,
+                                             f.precise, f.transparent, f.smooth, f.preload, f.xorig, f.yorig,
+                                             f.keepAlpha);
+        TK_FREE(grab.pixels);
     }
     Game_SetReal(result, index);
 }
@@ -246,24 +248,32 @@ void CreateFromBitmap(RValue& result, CBitmap32* bitmap, const SFromBitmap& f)
 TK_RES_BUILTIN(F_SpriteCreateFromScreenGEN8)
 {
     const bool removeBack = Flag(a, 4);
-    CreateFromBitmap(result, GR_Screen_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3)),
+    CreateFromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)),
                      {true, removeBack, Flag(a, 5), true, I(a, 6), I(a, 7), !removeBack});
 }
 TK_RES_BUILTIN(F_SpriteCreateFromScreenOlder)
 {
-    CreateFromBitmap(result, GR_Screen_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3)),
+    CreateFromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)),
                      {Flag(a, 4), Flag(a, 5), Flag(a, 6), Flag(a, 7), I(a, 8), I(a, 9), false});
 }
 TK_RES_BUILTIN(F_SpriteCreateFromSurfaceGEN8)
 {
     const bool removeBack = Flag(a, 5);
-    CreateFromBitmap(result, GR_Surface_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)),
+    CreateFromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)),
                      {true, removeBack, Flag(a, 6), false, I(a, 7), I(a, 8), !removeBack});
 }
 TK_RES_BUILTIN(F_SpriteCreateFromSurfaceOlder)
 {
-    CreateFromBitmap(result, GR_Surface_GrabBitmap(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)),
+    CreateFromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)),
                      {Flag(a, 5), Flag(a, 6), Flag(a, 7), Flag(a, 8), I(a, 9), I(a, 10), true});
+}
+
+void AddFrame(CSprite* s, SResourceGrab grab, bool removeBack, bool smooth)
+{
+    if (grab.pixels == nullptr) return;
+    s->AddFrameFromBitmap(reinterpret_cast<const uint32_t*>(grab.pixels), grab.width, grab.height, removeBack, smooth,
+                          !removeBack);
+    TK_FREE(grab.pixels);
 }
 
 // Adding a frame from the screen or a surface; the older registrations lack the two trailing flags, which count as
@@ -279,11 +289,7 @@ void AddFrameFromScreen(Args a, int argc)
     }
     const bool removeBack = argc > 5 && Flag(a, 5);
     const bool smooth = argc > 6 && Flag(a, 6);
-    if (CBitmap32* bitmap = GR_Screen_GrabBitmap(I(a, 1), I(a, 2), I(a, 3), I(a, 4)))
-    {
-        Sprite_AddFrameFromBitmap(s, bitmap, removeBack, smooth, !removeBack);
-        Bitmap32_Free(bitmap);
-    }
+    AddFrame(s, Resource_GrabScreen(I(a, 1), I(a, 2), I(a, 3), I(a, 4)), removeBack, smooth);
 }
 void AddFrameFromSurface(Args a, int argc)
 {
@@ -301,11 +307,7 @@ void AddFrameFromSurface(Args a, int argc)
     }
     const bool removeBack = argc > 6 && Flag(a, 6);
     const bool smooth = argc > 7 && Flag(a, 7);
-    if (CBitmap32* bitmap = GR_Surface_GrabBitmap(I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)))
-    {
-        Sprite_AddFrameFromBitmap(s, bitmap, removeBack, smooth, !removeBack);
-        Bitmap32_Free(bitmap);
-    }
+    AddFrame(s, Resource_GrabSurface(I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)), removeBack, smooth);
 }
 TK_RES_BUILTIN(F_SpriteAddFromScreen)
 {
@@ -374,7 +376,15 @@ TK_RES_BUILTIN(F_SpriteAssign)
 TK_RES_BUILTIN(F_SpriteMerge)
 {
     if (!CheckPair("sprite_merge", "Cannot merge to or from non-existing sprite", I(a, 0), I(a, 1))) return;
-    Sprite_Merge(Sprite_Data(I(a, 0)), Sprite_Data(I(a, 1)));
+    Sprite_Data(I(a, 0))->Merge(*Sprite_Data(I(a, 1)));
+}
+
+// The pixels of a frame's own bitmap (the frame wrapped to the count); null without bitmap data.
+const uint32_t* FramePixels(const CSprite& s, int frame, int* width, int* height)
+{
+    const int f = s.WrapFrame(frame);
+    if (f < 0 || static_cast<size_t>(f) >= s.m_frameBitmaps.size()) return nullptr;
+    return Pending_Bitmap32Pixels(s.m_frameBitmaps[static_cast<size_t>(f)], width, height);
 }
 
 // Saving frames as PNG files in the save area.
@@ -382,6 +392,7 @@ bool WriteBitmap(const char* file, const uint32_t* pixels, int width, int height
 {
     char path[1024];
     LoadSave_MapToSaveArea(path, sizeof path, file);
+    if (path[0] == '\0') return false; // a name that may not be written
     return write_png_file(path, reinterpret_cast<const unsigned char*>(pixels), width, height);
 }
 TK_RES_BUILTIN(F_SpriteSave)
@@ -394,14 +405,12 @@ TK_RES_BUILTIN(F_SpriteSave)
         Resource_Report("sprite_save: not supported for vector sprites");
         return;
     }
-    CBitmap32* bitmap = Sprite_GetFrameBitmap(s, I(a, 1));
     int w = 0, h = 0;
-    const uint32_t* pixels = bitmap != nullptr ? Pending_Bitmap32Pixels(bitmap, &w, &h) : nullptr;
+    const uint32_t* pixels = FramePixels(*s, I(a, 1), &w, &h);
     if (pixels == nullptr)
         DebugConsole->Output("sprite_save() failed - no bitmap data available\n");
     else
-        WriteBitmap(file, pixels, s->m_width, s->m_height);
-    if (bitmap != nullptr) Bitmap32_Free(bitmap);
+        WriteBitmap(file, pixels, w, h);
 }
 TK_RES_BUILTIN(F_SpriteSaveStrip)
 {
@@ -418,12 +427,10 @@ TK_RES_BUILTIN(F_SpriteSaveStrip)
     std::vector<uint32_t> strip(static_cast<size_t>(frames) * width * height, 0xFF000000u);
     for (int f = 0; f < frames; ++f)
     {
-        CBitmap32* bitmap = Sprite_GetFrameBitmap(s, f);
         int w = 0, h = 0;
-        const uint32_t* pixels = bitmap != nullptr ? Pending_Bitmap32Pixels(bitmap, &w, &h) : nullptr;
+        const uint32_t* pixels = FramePixels(*s, f, &w, &h);
         if (pixels == nullptr)
         {
-            if (bitmap != nullptr) Bitmap32_Free(bitmap);
             DebugConsole->Output("sprite_save_strip() failed - Missing bitmap data\n");
             return;
         }
@@ -431,7 +438,6 @@ TK_RES_BUILTIN(F_SpriteSaveStrip)
             for (int x = 0; x < width && x < w; ++x)
                 strip[static_cast<size_t>(y) * frames * width + static_cast<size_t>(f) * width + x] =
                     pixels[static_cast<size_t>(y) * w + x];
-        Bitmap32_Free(bitmap);
     }
     WriteBitmap(file, strip.data(), frames * width, height);
 }

@@ -1,6 +1,6 @@
 #include "Files/Graphics/PNGWrite.h"
 
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 
 #include <png.h>

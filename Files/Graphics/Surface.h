@@ -45,6 +45,10 @@ void GR_Surface_DrawGeneral(int id, float left, float top, float width, float he
 void GR_Surface_DrawTiled(int id, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale,
                           float yscale, float areaLeft, float areaTop, float areaWidth, float areaHeight, float alpha);
 
+// The surface depth switch (surface_depth_disable): while on, textures made for new surfaces get a depth buffer.
+void GR_Surface_SetDepthEnabled(bool enabled);
+bool GR_Surface_GetDepthEnabled();
+
 // The surface id in a render-target slot (-1: none; slot 0 at -1 is the window).
 int GR_Surface_GetTargetSlot(int slot);
 // Length of the target stack in ints (14 per entry).

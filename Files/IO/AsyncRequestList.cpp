@@ -2,6 +2,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/MacHttp.h"
@@ -57,6 +58,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int dataSize, THttpProcessCa
     m_pURL = String_Dup(url);
     m_id = g_NextRequestId++;
     m_headerMap = DS_MapCreate();
+    m_headerSerial = DS_MapSerial(m_headerMap);
     DS_GetMutex()->Unlock();
 }
 
@@ -67,7 +69,9 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
     MemoryManager::Free(m_pURL);
     m_pData = nullptr;
     m_pURL = nullptr;
-    if (m_headerMap != -1) DS_MapDestroy(m_headerMap);
+    // Only the record's own map: a script may have destroyed it and another map may have taken the id since, and at
+    // shutdown the containers are freed before the list.
+    if (m_headerMap != -1 && DS_MapSerial(m_headerMap) == m_headerSerial) DS_MapDestroy(m_headerMap);
     m_headerMap = -1;
 }
 
@@ -108,6 +112,8 @@ void HTTP_REQ_CONTEXT::GrowData(int32_t size)
 void LoadSave_HttpComplete(const void* body, int32_t httpStatus, const char* headerText, int32_t id, int32_t length,
                            const char* finalURL)
 {
+    // Other threads may post while the list is walked.
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
     for (HTTP_REQ_CONTEXT* record = AsyncEventQueue; record != nullptr; record = record->m_pNext)
     {
         if (record->m_id != id) continue;
@@ -133,8 +139,16 @@ void LoadSave_HttpComplete(const void* body, int32_t httpStatus, const char* hea
     }
 }
 
+void LoadSave_HttpMarkFailed(int32_t id)
+{
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
+    for (HTTP_REQ_CONTEXT* record = AsyncEventQueue; record != nullptr; record = record->m_pNext)
+        if (record->m_id == id) record->m_failed = 1;
+}
+
 void LoadSave_HttpProgress(int32_t id, int32_t bytes, int64_t contentLength)
 {
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
     for (HTTP_REQ_CONTEXT* record = AsyncEventQueue; record != nullptr; record = record->m_pNext)
     {
         if (record->m_active == 0 || record->m_id != id) continue;
@@ -170,6 +184,53 @@ int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* he
     auto* record = new HTTP_REQ_CONTEXT(url, HTTP_REQUEST_BLOCK_SIZE, process, cleanup, userData, false);
     Mac_HttpRequest(url, method, headers, body, record->m_id);
     return record->m_id;
+}
+
+namespace
+{
+
+struct SPostedEvent
+{
+    int32_t map;
+    int32_t subType;
+    int32_t buffer;
+};
+
+int PostedEventProcess(HTTP_REQ_CONTEXT*, void* userData, int32_t* map)
+{
+    const auto* posted = static_cast<const SPostedEvent*>(userData);
+    *map = posted->map;
+    return posted->subType;
+}
+
+void PostedEventCleanup(HTTP_REQ_CONTEXT* record)
+{
+    // The stage has destroyed the map it delivered: destroying that id again could take a map a handler made since.
+    auto* posted = static_cast<SPostedEvent*>(record->m_pUserData);
+    if (posted->buffer >= 0) Buffer_Free(posted->buffer);
+    delete posted;
+}
+
+} // namespace
+
+void LoadSave_PostAsyncEvent(int32_t map, int32_t subType)
+{
+    LoadSave_PostAsyncEventBuffer(map, -1, subType);
+}
+
+void LoadSave_PostAsyncEventBuffer(int32_t map, int32_t buffer, int32_t subType)
+{
+    auto* posted = new SPostedEvent{map, subType, buffer < 0 ? -1 : buffer};
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
+    auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, PostedEventProcess, PostedEventCleanup, posted, true);
+    record->m_status = HTTP_STATE_DONE;
+}
+
+void LoadSave_PostAsyncCallback(THttpProcessCallback process, void* userData)
+{
+    CMutexHold httpLock(LoadSave_GetHttpMutex());
+    auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, process, nullptr, userData, false);
+    record->m_status = HTTP_STATE_DONE;
 }
 
 void LoadSave_FreeAsyncEvents()

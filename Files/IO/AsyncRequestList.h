@@ -46,10 +46,14 @@ public:
     int32_t m_id = 0;
     int32_t m_httpStatus = 200;
     int32_t m_headerMap = -1;
+    // Tells the header map from a later map that took its id.
+    uint32_t m_headerSerial = 0;
     uint8_t* m_pData = nullptr;
     int32_t m_dataCapacity = 0;
     int32_t m_dataLength = 0;
     int32_t m_contentLength = -1;
+    // Set when the platform reported the request as failed (no answer, or a transfer error).
+    uint8_t m_failed = 0;
 };
 
 // Head of the list.
@@ -79,6 +83,16 @@ int32_t LoadSave_HttpPost(const char* url, const char* body, THttpProcessCallbac
                           void* userData);
 int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* headers, const char* body,
                              THttpProcessCallback process, THttpCleanupCallback cleanup, void* userData);
+
+// The request with that id failed: its records report the failure when they complete.
+void LoadSave_HttpMarkFailed(int32_t id);
+
+// Posts a finished event (any thread): a record appended at the end of the list that delivers the map as the Other
+// event of the sub-type. With a buffer id of 0 or more the buffer is freed after delivery.
+void LoadSave_PostAsyncEvent(int32_t map, int32_t subType);
+void LoadSave_PostAsyncEventBuffer(int32_t map, int32_t buffer, int32_t subType);
+// Posts a finished record at the front of the list with the caller's process callback and data.
+void LoadSave_PostAsyncCallback(THttpProcessCallback process, void* userData);
 
 // Shutdown: the list is emptied; records still pending are deleted without their callbacks.
 void LoadSave_FreeAsyncEvents();

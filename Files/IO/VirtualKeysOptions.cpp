@@ -3,7 +3,8 @@
 #include "Files/Base/StringValue.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Code/Constants.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/Base/IniFile.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cctype>
@@ -20,7 +21,7 @@ constexpr const char* kSection = "IO_VIRTUAL_BUTTONS";
 
 int ReadInt(IniFile* ini, const char* section, const char* key)
 {
-    const char* text = IniFile_FindKey(ini, section, key);
+    const char* text = ini->ReadString(section, key, nullptr);
     return text != nullptr ? static_cast<int>(std::strtol(text, nullptr, 10)) : 0;
 }
 
@@ -52,7 +53,7 @@ void IO_LoadVirtualKeys(IniFile* ini)
     if (g_pVirtualKeys == nullptr) VirtualKeys_Init();
     int count = ReadInt(ini, kSection, "NUM_BUTTONS");
     MemoryManager::Free(g_pVirtualKeyTexture);
-    g_pVirtualKeyTexture = String_Dup(IniFile_FindKey(ini, kSection, "TEXTURE"));
+    g_pVirtualKeyTexture = String_Dup(ini->ReadString(kSection, "TEXTURE", nullptr));
     for (int n = 0; n < count; ++n)
     {
         SVirtualKey* slot = IO_VirtualKeyFindFree();
@@ -67,8 +68,8 @@ void IO_LoadVirtualKeys(IniFile* ini)
         slot->v = ReadInt(ini, section, "V");
         slot->right = slot->x + slot->width;
         slot->bottom = slot->y + slot->height;
-        slot->key = KeyOf(IniFile_FindKey(ini, section, "KEY"));
-        slot->button = ButtonOf(IniFile_FindKey(ini, section, "BUTTON"));
+        slot->key = KeyOf(ini->ReadString(section, "KEY", nullptr));
+        slot->button = ButtonOf(ini->ReadString(section, "BUTTON", nullptr));
         slot->flags = VIRTUAL_KEY_IN_USE;
     }
 }

@@ -1,6 +1,7 @@
 #include "Files/Option/OptionsIni.h"
 
-#include "Files/Pending/Pending_Files.h"
+#include "Files/Base/IniFile.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Mac_Runner/WindowOptions.h"
 #include "Files/Runner/CommandLine.h"
@@ -22,12 +23,12 @@ constexpr char kSection[] = "Mac";
 
 void ReadInt(IniFile* ini, const char* key, int* out)
 {
-    if (const char* text = IniFile_FindKey(ini, kSection, key)) *out = std::atoi(text);
+    if (const char* text = ini->ReadString(kSection, key, nullptr)) *out = std::atoi(text);
 }
 
 void ReadOrientation(IniFile* ini, const char* key, bool* out)
 {
-    const char* text = IniFile_FindKey(ini, kSection, key);
+    const char* text = ini->ReadString(kSection, key, nullptr);
     if (text == nullptr) return;
     if (std::strcmp(text, "True") == 0)
         *out = true;
@@ -56,12 +57,12 @@ void Options_ReadMacSection(IniFile* ini)
 {
     if (ini == nullptr) return;
     char text[kOptionsIniTextCapacity];
-    if (const char* name = IniFile_FindKey(ini, kSection, "DisplayName"))
+    if (const char* name = ini->ReadString(kSection, "DisplayName", nullptr))
     {
         Options_IniText(name, text, sizeof(text));
         Window_PropagateGameName(text);
     }
-    if (const char* copyright = IniFile_FindKey(ini, kSection, "Copyright"))
+    if (const char* copyright = ini->ReadString(kSection, "Copyright", nullptr))
     {
         Options_IniText(copyright, text, sizeof(text));
         Window_PropagateCopyright(text);
@@ -78,7 +79,7 @@ void Options_ReadMacSection(IniFile* ini)
                                     g_bOrientPortraitFlipped);
 
     int debug = 0;
-    if (IniFile_FindKey(ini, kSection, "Debug") != nullptr)
+    if (ini->ReadString(kSection, "Debug", nullptr) != nullptr)
     {
         ReadInt(ini, "Debug", &debug);
         g_bDebugMode = debug != 0;
@@ -89,7 +90,7 @@ void Options_ReadMacSection(IniFile* ini)
         }
     }
     int trace = 0;
-    if (IniFile_FindKey(ini, kSection, "Trace") != nullptr)
+    if (ini->ReadString(kSection, "Trace", nullptr) != nullptr)
     {
         ReadInt(ini, "Trace", &trace);
         g_bTrace = trace != 0;

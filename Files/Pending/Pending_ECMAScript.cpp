@@ -360,3 +360,8 @@ void JS_ThrowTypeError(const char* text)
 {
     VM_Error("Unable to find a handler for exception %s\n%s", "TypeError", text);
 }
+
+JsonValue* JS_ObjectToJson(TKObjectBase*)
+{
+    return nullptr;
+}

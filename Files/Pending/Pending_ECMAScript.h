@@ -62,3 +62,8 @@ void JS_CallSetter(TKObjectBase* self, const RValue* value, const RValue* access
 // without a handler.
 void JS_ThrowReferenceError(const char* text);
 void JS_ThrowTypeError(const char* text);
+
+struct JsonValue;
+// The object runtime's JSON form of an object (a new reference), or null for no value; no object runtime exists yet,
+// so every object has no JSON form.
+JsonValue* JS_ObjectToJson(TKObjectBase* object);

@@ -1,6 +1,6 @@
 #include "Files/Pending/Pending_GCRoots.h"
 
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Platform/Mutex.h"
 
 namespace

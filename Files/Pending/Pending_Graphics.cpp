@@ -1,5 +1,8 @@
 #include "Files/Pending/Pending_Graphics.h"
 
+#include "Files/Function/Function_GPU.h"
+#include "Files/Runner/HeaderChunk.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +40,6 @@ void Pending_Graphics_ShowMessage(const char* text)
 {
     std::fprintf(stderr, "%s\n", text);
 }
-void Pending_Graphics_PlatformReset() {}
 
 uint32_t Pending_Graphics_FrameCounter()
 {
@@ -48,10 +50,12 @@ void GR_InitCircleTables() {}
 void GR_InitTextureStages() {}
 void GR_PrepareGraphicsState() {}
 void InitCameraFunctions() {}
-void Init3DFunctions() {}
-void InitGraphicFunctions() {}
+// Until the 3D group is built, its registration holds only the GPU-state rows.
+void Init3DFunctions()
+{
+    GPU_RegisterBuiltins(g_bNewFormatData);
+}
 void InitVertexFormatFunctions() {}
-void Draw_FreeState() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
 

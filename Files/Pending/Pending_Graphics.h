@@ -29,9 +29,8 @@ void Pending_Graphics_ProfilerPush(const char* name);
 void Pending_Graphics_ProfilerPop();
 // Vertex buffers released at shutdown and device reset.
 void Pending_Graphics_ReleaseVertexBuffers();
-// Platform: the application's error window and the platform graphics reset.
+// Platform: the application's error window.
 void Pending_Graphics_ShowMessage(const char* text);
-void Pending_Graphics_PlatformReset();
 // Called before a modal message or dialog is shown; empty on this platform.
 
 // Start-up and shutdown services of the graphics layer's later Parts: the tables, built-in families and
@@ -41,9 +40,7 @@ void GR_InitTextureStages();
 void GR_PrepareGraphicsState();
 void InitCameraFunctions();
 void Init3DFunctions();
-void InitGraphicFunctions();
 void InitVertexFormatFunctions();
-void Draw_FreeState();
 void GR_FreeStateStack();
 void GR_FreeDefaultShaders();
 // Frame counter of the timing overlay (the camera cache's last-use stamp); 0 until the overlay exists.

@@ -2,7 +2,7 @@
 
 #include "Files/Instance/Instance.h"
 #include "Files/Command/Command.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/MemoryManager.h"

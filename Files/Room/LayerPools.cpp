@@ -1,7 +1,7 @@
 #include "Files/Room/Layer.h"
 
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -5,7 +5,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Run/RunState.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"

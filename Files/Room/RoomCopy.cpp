@@ -5,7 +5,7 @@
 #include "Files/Code/CodeList.h"
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Runner/HeaderChunk.h"

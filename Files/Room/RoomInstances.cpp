@@ -6,7 +6,7 @@
 #include "Files/Run/PendingLists.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"

@@ -3,7 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Object/Object.h"
 #include "Files/Pending/Pending_Functions.h"

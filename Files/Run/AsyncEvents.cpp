@@ -19,6 +19,13 @@ bool Run_IsAsyncEvent(int subType)
     return (subType >= 60 && subType <= 64) || subType == 67 || (subType >= 69 && subType <= 75);
 }
 
+// Destroys the event's map unless the handler destroyed it already: a map the handler made since may have taken the
+// freed id, and it stays.
+void DestroyDelivered(int32_t map, uint32_t serial)
+{
+    if (map >= 0 && serial != 0 && DS_MapSerial(map) == serial) DS_MapDestroy(map);
+}
+
 } // namespace
 
 void Run_PerformAsyncEvent(int subType)
@@ -67,12 +74,14 @@ void Run_ProcessAsyncEvents()
             record->m_pNext = nullptr;
 
             async_load = -1;
+            uint32_t delivered = 0;
             if (record->m_pProcess != nullptr)
             {
                 int subType = record->m_pProcess(record, record->m_pUserData, &async_load);
+                delivered = DS_MapSerial(async_load);
                 if (subType >= ASYNC_EVENT_FIRST) Run_PerformAsyncEvent(subType);
             }
-            if (async_load >= 0) DS_MapDestroy(async_load);
+            DestroyDelivered(async_load, delivered);
             async_load = -1;
             if (record->m_pCleanup != nullptr) record->m_pCleanup(record);
             delete record;
@@ -86,14 +95,15 @@ void Run_ProcessAsyncEvents()
             async_load = -1;
             if (record->m_pProcess != nullptr)
             {
-                async_load = DS_MapCreateFromPairs(
-                    5, "id", static_cast<const char*>(nullptr), static_cast<double>(record->m_id), "status",
-                    static_cast<const char*>(nullptr), static_cast<double>(ASYNC_PROGRESS_STATUS), "url",
-                    record->m_pURL != nullptr ? record->m_pURL : "", 0.0, "contentLength",
-                    static_cast<const char*>(nullptr), static_cast<double>(record->m_contentLength), "sizeDownloaded",
-                    static_cast<const char*>(nullptr), static_cast<double>(record->m_dataLength));
+                const char* none = nullptr;
+                async_load = DS_MapCreateFromPairs(5, "id", static_cast<double>(record->m_id), none, "status",
+                                                   static_cast<double>(ASYNC_PROGRESS_STATUS), none, "url", 0.0,
+                                                   record->m_pURL != nullptr ? record->m_pURL : "", "contentLength",
+                                                   static_cast<double>(record->m_contentLength), none, "sizeDownloaded",
+                                                   static_cast<double>(record->m_dataLength), none);
+                const uint32_t delivered = DS_MapSerial(async_load);
                 Run_PerformAsyncEvent(ASYNC_EVENT_HTTP);
-                DS_MapDestroy(async_load);
+                DestroyDelivered(async_load, delivered);
             }
             async_load = -1;
         }

@@ -1,6 +1,8 @@
 #include "Files/Run/RoomSequence.h"
 
 #include "Files/Base/GarbageCollector.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/Object/ObjectEventLists.h"
@@ -17,6 +19,7 @@
 
 void Run_StartGame()
 {
+    if (g_bNewFormatData) GR_Draw_SetColour(g_OptionDrawColour);
     Object_BuildEventLists();
     g_Score = 0;
     g_Lives = -1;
@@ -40,6 +43,7 @@ void Run_EndGame()
     Run_DeleteRoomStates();
     if (!Extension_FinalAll()) return;
     GR_Window_SetCursor(0);
+    Draw_ResetState();
     GR_D3D_InitStates();
     SpatialIndex_Drop();
     GC_Collect(nullptr);

@@ -6,7 +6,7 @@
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Room/RoomTable.h"

@@ -7,7 +7,7 @@
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/CollisionEvents.h"
-#include "Files/Pending/Pending_LoadSave.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SavedGame.h"
 #include "Files/TimeLine/TimeLineStage.h"
 #include "Files/Pending/Pending_Networking.h"

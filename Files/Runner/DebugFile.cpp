@@ -2,7 +2,7 @@
 
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Support/MemoryManager.h"

@@ -5,10 +5,11 @@
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Filename.h"
 #include "Mac_Runner/ErrorWindow.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/Base/IniFile.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Option/OptionsIni.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/SoundHardware.h"
 #include "Files/Variable/WorkingDirectory.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/ChunkWalk.h"
@@ -21,6 +22,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 SGameFile g_GameFile;
@@ -29,6 +31,14 @@ namespace
 {
 constexpr int kPathCapacity = 2048;
 
+// A path from the command line, relative to the process's folder when it is not absolute.
+std::string AbsoluteCommandLinePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') return path;
+    char folder[kPathCapacity];
+    return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + path : path;
+}
+
 // Reads "options.ini" beside the game file and lets its readers take their keys.
 void LoadOptionsFile(const std::string& gameFileName)
 {
@@ -36,18 +46,19 @@ void LoadOptionsFile(const std::string& gameFileName)
     if (slash == std::string::npos) slash = gameFileName.find_last_of('\\');
     if (slash == std::string::npos) return;
     g_GameFile.optionsFileName = gameFileName.substr(0, slash) + "/options.ini";
-    const char* name = g_GameFile.optionsFileName.c_str();
+    // Beside a game file named relative to the process's folder, the options file is found there too.
+    const std::string path = AbsoluteCommandLinePath(g_GameFile.optionsFileName);
+    const char* name = path.c_str();
     TraceConsole->Output("Checking if INIFile exists at %s\n", name);
     if (!File_Exists(name)) return;
     TraceConsole->Output("INIFile %s Exists, loading....\n", name);
-    IniFile* ini = IniFile_Create();
-    IniFile_Read(ini, name, LoadSave_BundleFileExists(name));
+    auto* ini = new IniFile(name, true);
     // A chained game keeps the first game's options.
     if (Runner_IsChainedGame() && g_GameFile.optionsIni != nullptr)
-        IniFile_Destroy(ini);
+        delete ini;
     else
     {
-        IniFile_Destroy(g_GameFile.optionsIni);
+        delete g_GameFile.optionsIni;
         g_GameFile.optionsIni = ini;
     }
     IO_LoadVirtualKeys(g_GameFile.optionsIni);
@@ -66,6 +77,7 @@ void RunnerLoadGame()
 
     std::string name;
     bool fromBundle = true;
+    bool asGiven = false;
     if (embedded)
         name = GetExecutablePath();
     else if (!g_GameFile.gamePath.empty())
@@ -78,6 +90,9 @@ void RunnerLoadGame()
         else
             LoadSave_MapToSaveArea(mapped.data(), kPathCapacity, g_GameFile.gamePath.c_str());
         name = mapped.data();
+        // The game file named on the command line is read as it is given, whatever its case.
+        asGiven = LoadSave_Exists(g_GameFile.gamePath.c_str());
+        if (asGiven) name = g_GameFile.gamePath;
         TraceConsole->Output("RunnerLoadGame() - %s\n", name.c_str());
     }
     else
@@ -103,8 +118,11 @@ void RunnerLoadGame()
     {
         MemoryManager::PushTag("WAD file");
         int32_t length = 0;
-        g_GameFile.image = fromBundle ? static_cast<uint8_t*>(LoadSave_ReadBundleFile(name.c_str(), &length))
-                                      : static_cast<uint8_t*>(LoadSave_ReadSaveFile(name.c_str(), &length));
+        if (asGiven)
+            g_GameFile.image = static_cast<uint8_t*>(LoadSave_ReadFile(name.c_str(), &length));
+        else
+            g_GameFile.image = fromBundle ? static_cast<uint8_t*>(LoadSave_ReadBundleFile(name.c_str(), &length))
+                                          : static_cast<uint8_t*>(LoadSave_ReadSaveFile(name.c_str(), &length));
         g_GameFile.size = g_GameFile.image != nullptr ? static_cast<uint32_t>(length) : 0;
         MemoryManager::PopTag();
         if (g_GameFile.image != nullptr)

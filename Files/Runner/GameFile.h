@@ -32,6 +32,8 @@ void RunnerLoadGame();
 // The header pre-pass over the image. A damaged image ends the start-up with an error (exit status 1, or the end of
 // a chained game, after which the result is false).
 bool ReadHeaderChunks(uint8_t* image, uint32_t size);
+// Why an image cannot be a game at all (a wrong container, a chunk past its end, no header chunk); null when it can.
+const char* GameFile_UnusableReason(uint8_t* image, uint32_t size);
 // The main pass: every chunk to its reader. False when there is no image, an unknown chunk was met or a chunk is
 // damaged.
 bool ProcessChunks(uint8_t* image, uint32_t size);

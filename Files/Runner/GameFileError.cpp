@@ -9,7 +9,14 @@
 
 void GameFile_FailDamaged(const char* chunkTag)
 {
-    ErrorConsole->Output("Game file damaged: chunk %s does not fit the file\n", chunkTag);
+    char reason[64];
+    std::snprintf(reason, sizeof(reason), "chunk %s does not fit the file", chunkTag);
+    GameFile_FailUnusable(reason);
+}
+
+void GameFile_FailUnusable(const char* reason)
+{
+    ErrorConsole->Output("Game file damaged: %s\n", reason);
     char message[2048];
     std::snprintf(message, sizeof(message), "Unable to load game!!: %s", g_GameFile.gamePath.c_str());
     ShowMessageM(message);

@@ -53,6 +53,17 @@ bool ReadChunk(const SChunkHeader& chunk, const SGameImage& image)
 }
 } // namespace
 
+const char* GameFile_UnusableReason(uint8_t* image, uint32_t size)
+{
+    std::vector<SChunkHeader> chunks;
+    const EChunkWalk walk = ChunkWalk_Run(image, size, Collect, &chunks);
+    if (walk == EChunkWalk::WrongSize || !ChunkWalk_HasFormTag(image, size)) return "not a game data container";
+    if (walk == EChunkWalk::Truncated) return "a chunk runs past the end of the file";
+    if (std::none_of(chunks.begin(), chunks.end(), [](const SChunkHeader& c) { return PrePassRank(c.tag) == 0; }))
+        return "no header chunk";
+    return nullptr;
+}
+
 bool ReadHeaderChunks(uint8_t* image, uint32_t size)
 {
     g_GameFile.view = {image, size};

@@ -1,13 +1,14 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
-#include "Files/Font/TextBuiltins.h"
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_DataStructures.h"
@@ -35,9 +36,9 @@ struct SFamily
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
 const SFamily kFamilies[] = {
     {"HighScore..", {HighScore_Load}},
-    {"Game..", {InitGameFunctions, Command_RegisterRoomGameFunctions}},
+    {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicFunctions, Text_RegisterBuiltins}},
+    {"Graphic..", {InitGraphicFunctions}},
     {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},

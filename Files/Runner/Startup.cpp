@@ -1,4 +1,5 @@
 #include "Files/Runner/Startup.h"
+#include "Files/Runner/GameFileError.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Background/BackgroundTable.h"
@@ -14,7 +15,7 @@
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/FrameLoop.h"
 #include "Files/Command/Command.h"
@@ -27,6 +28,8 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Code/Constants.h"
 #include "Files/Code/VMFrame.h"
@@ -67,6 +70,14 @@ bool FirstPhase()
     DebugConsole->Output("*    revision 45024                   *\n");
     DebugConsole->Output("***************************************\n");
     RunnerLoadGame();
+    // A file the walk reads nothing from, or one without a header, is no game: the start-up ends here instead of
+    // running an empty one. (A missing file was reported by the load already.)
+    if (g_GameFile.image != nullptr)
+        if (const char* reason = GameFile_UnusableReason(g_GameFile.image, g_GameFile.size))
+        {
+            GameFile_FailUnusable(reason);
+            return false;
+        }
     TraceConsole->Output("Get Resolution\n");
     if (!ReadHeaderChunks(g_GameFile.image, g_GameFile.size)) return false;
     TraceConsole->Output("Create Window\n");
@@ -206,6 +217,8 @@ bool PrepareGame()
         {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
         {"Sound_Prepare() \n", Sound_Prepare, "Failed to prepare the sounds."},
     };
+    // The sound device opens before any sound is loaded into it.
+    SND_Init();
     for (const SStep& s : kSteps)
     {
         TraceConsole->Output("%s", s.log);

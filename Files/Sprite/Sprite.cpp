@@ -290,6 +290,7 @@ void CSprite::CopyFrom(const CSprite& other)
     }
     for (const CBitmap32* bitmap : other.m_frameBitmaps)
         m_frameBitmaps.push_back(Pending_Bitmap32Copy(bitmap));
-    // Frames of the other sprite's own bitmaps get textures and page entries of their own here once bitmaps exist.
+    CreateTextures();
+    CreatePageEntries();
     CreateMasks();
 }

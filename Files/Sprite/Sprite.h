@@ -93,6 +93,39 @@ public:
     void DrawTiled(int frame, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale, float yscale,
                    float areaLeft, float areaTop, float areaWidth, float areaHeight, float alpha) const;
 
+    // Run-time images (SpriteLoad.cpp). Options: transparent removes the bottom-left pixel's colour, smooth
+    // smooths the edges of transparent areas, keep alpha keeps the picture's own alpha (else it is made opaque
+    // first). Pixels are RGBA bytes, rows top to bottom.
+    bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, int xOrigin,
+                      int yOrigin, bool keepAlpha);
+    bool LoadFromJPEG(const void* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                      int xOrigin, int yOrigin, bool keepAlpha);
+    bool LoadFromGIF(const void* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                     int xOrigin, int yOrigin, bool keepAlpha);
+    bool LoadFromPNG(const void* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                     int xOrigin, int yOrigin, bool keepAlpha);
+    bool LoadFromPixels(const uint8_t* rgba, int width, int height, int frames, bool precise, bool transparent,
+                        bool smooth, int xOrigin, int yOrigin, bool keepAlpha);
+    // One picture cut into frames of width / frames pixels.
+    void LoadStrip(const uint8_t* rgba, int width, int height, bool transparent, bool smooth, int frames,
+                   bool keepAlpha);
+    // One frame made from a captured picture of 32-bit words (sprite_create_from_screen / _surface).
+    void CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent, bool smooth,
+                          bool preload, int xOrigin, int yOrigin, bool keepAlpha);
+    // A further frame from a captured picture, stretched to the sprite's size (sprite_add_from_screen / _surface).
+    void AddFrameFromBitmap(const uint32_t* pixels, int width, int height, bool transparent, bool smooth,
+                            bool keepAlpha);
+    // Appends the source's frame bitmaps stretched to this sprite's size (sprite_merge).
+    void Merge(const CSprite& source);
+    // Each frame's alpha becomes at most the grey level of the source frame of the same number (wrapped).
+    void SetAlphaFromSprite(const CSprite& source);
+    // Frame bitmaps read back from the texture pages (sprite_duplicate); false at the first frame that cannot be read.
+    bool CreateBitmapsFromPages();
+    // One texture per frame bitmap, unless the frames live on page entries the sprite does not own.
+    void CreateTextures();
+    // One owned page entry per frame bitmap over its own texture.
+    void CreatePageEntries();
+
     // True when the frames are the sprite's own bitmaps (no page entries, or page entries it owns).
     bool HasOwnFrames() const { return m_ppTPE == nullptr || m_bOwnsPageEntries; }
 

@@ -1,7 +1,7 @@
 #include "Files/Support/Csv.h"
 
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -99,13 +99,13 @@ namespace
 bool Csv_CreateGrid(void* user, int32_t width, int32_t height)
 {
     auto* grid = static_cast<int32_t*>(user);
-    *grid = CsvGrid_Create(width, height);
+    *grid = DS_GridCreate(width, height);
     return *grid >= 0;
 }
 
 bool Csv_SetGridCell(void* user, int32_t x, int32_t y, const char* text)
 {
-    return CsvGrid_SetText(*static_cast<int32_t*>(user), x, y, text);
+    return DS_GridSetCellText(*static_cast<int32_t*>(user), x, y, text);
 }
 
 } // namespace
@@ -126,7 +126,7 @@ int32_t Support_LoadCSV(const char* name)
     MemoryManager::Free(text);
     if (!ok)
     {
-        if (grid >= 0) CsvGrid_Destroy(grid);
+        if (grid >= 0) DS_GridDestroy(grid);
         return -1;
     }
     return grid;

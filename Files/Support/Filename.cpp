@@ -2,7 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Support/Random.h"
 

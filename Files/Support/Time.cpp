@@ -2,6 +2,7 @@
 
 #include "Files/Runner/CommandLine.h"
 
+#include <atomic>
 #include <sys/time.h>
 #include <ctime>
 
@@ -9,16 +10,15 @@ namespace
 {
 
 int64_t g_TimeBase = 0;
-STimeTestClock* g_TestClock = nullptr;
+// Audio threads read the clock too (Time_PeekMicroseconds), so the pointer and the reading are atomic.
+std::atomic<STimeTestClock*> g_TestClock{nullptr};
 
 int64_t Time_Absolute()
 {
-    if (g_TestClock != nullptr)
+    if (STimeTestClock* clock = g_TestClock.load())
     {
-        int64_t now = g_TestClock->now;
-        g_TestClock->now += g_TestClock->readStep;
-        g_TestClock->reads++;
-        return now;
+        clock->reads++;
+        return std::atomic_ref<int64_t>(clock->now).fetch_add(clock->readStep);
     }
     timeval tv;
     gettimeofday(&tv, nullptr);
@@ -27,11 +27,11 @@ int64_t Time_Absolute()
 
 void Time_OSSleep(int64_t us)
 {
-    if (g_TestClock != nullptr)
+    if (STimeTestClock* clock = g_TestClock.load())
     {
-        g_TestClock->now += us;
-        g_TestClock->slept += us;
-        g_TestClock->sleepCalls++;
+        std::atomic_ref<int64_t>(clock->now).fetch_add(us);
+        clock->slept += us;
+        clock->sleepCalls++;
         return;
     }
     // A wake-up by a signal ends the sleep early; the spin that follows covers the rest.
@@ -59,6 +59,19 @@ int64_t Time_GetBase()
 int64_t Time_GetMicroseconds()
 {
     return Time_Absolute() - g_TimeBase;
+}
+
+bool Time_HasTestClock()
+{
+    return g_TestClock.load() != nullptr;
+}
+
+int64_t Time_PeekMicroseconds()
+{
+    if (STimeTestClock* clock = g_TestClock.load()) return std::atomic_ref<int64_t>(clock->now).load() - g_TimeBase;
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return int64_t(tv.tv_sec) * 1000000 + tv.tv_usec - g_TimeBase;
 }
 
 void Time_SleepMicroseconds(int64_t n)

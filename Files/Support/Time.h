@@ -21,6 +21,10 @@ void Time_Init();
 // The time base: microseconds since 1970 when the runner started.
 int64_t Time_GetBase();
 int64_t Time_GetMicroseconds();
+// The same reading without moving a test clock on or counting the read: for threads other than the main thread
+// (the audio mixer), so that they never disturb a test's clock.
+int64_t Time_PeekMicroseconds();
+bool Time_HasTestClock();
 
 // Sleeps all but the sleep margin, then spins on the clock; at most 3 seconds.
 void Time_SleepMicroseconds(int64_t n);

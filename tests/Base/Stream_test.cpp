@@ -3,6 +3,8 @@
 #include "Files/Base/Stream.h"
 #include "Files/Support/MemoryManager.h"
 
+#include "support/TempSaveArea.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -104,24 +106,16 @@ TEST(Stream, CopyFromCopiesOrShares)
 
 TEST(Stream, SaveFileWritesTheBytesBeforeThePosition)
 {
-    char path[] = "/tmp/tkstreamXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    CTempSaveArea area;
     CStream stream(100);
     stream.Write("abcde", 5);
-    stream.SaveFile(path);
-    FILE* file = std::fopen(path, "rb");
-    ASSERT_NE(file, nullptr);
-    std::fseek(file, 0, SEEK_END);
-    EXPECT_EQ(std::ftell(file), 5);
-    std::fclose(file);
+    stream.SaveFile("stream.bin");
+    EXPECT_EQ(CTempSaveArea::Read(area.InSave("stream.bin")), "abcde");
 
     CStream loaded(0);
-    loaded.ReadFile(path, 2);
-    EXPECT_EQ(loaded.GetSize(), 3);
+    loaded.ReadFile("stream.bin", 2);
+    ASSERT_EQ(loaded.GetSize(), 3);
     EXPECT_EQ(loaded.GetMemory()[0], 'c');
-    std::remove(path);
 }
 
 TEST(Stream, CompressedBlocksRoundTrip)

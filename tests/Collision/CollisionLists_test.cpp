@@ -4,6 +4,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Files/Function/Function_Collision.h"
+#include "Files/Function/Function_Data_Structures.h"
 
 #include <algorithm>
 #include <random>
@@ -115,4 +116,20 @@ TEST_F(CollisionLists, MissingListLeavesTheResultUndefined)
     CInstance* self = Add(MakeObject(m_sprite), 0, 0);
     EXPECT_EQ(Call("collision_point_list", self, {5, 5, TARGET_ALL, 0, 0, 12345, 1}), -999);
     EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
+}
+
+// A live list receives the ids of the hits, after what it already holds; the result is their number.
+TEST_F(CollisionLists, HitsAreAppendedToALiveList)
+{
+    const int object = MakeObject(m_sprite);
+    CInstance* self = Add(object, 40, 40);
+    CInstance* other = Add(object, 45, 45);
+    const int32_t list = DS_ListCreate();
+    DS_ListAddReal(list, -7);
+    EXPECT_EQ(Call("collision_point_list", self, {50, 50, TARGET_ALL, 0, 0, static_cast<double>(list), 0}), 2);
+    ASSERT_EQ(DS_ListSize(list), 3);
+    EXPECT_EQ(DS_ListGet(list, 0)->val, -7);
+    std::set<double> ids = {DS_ListGet(list, 1)->val, DS_ListGet(list, 2)->val};
+    EXPECT_EQ(ids, (std::set<double>{static_cast<double>(self->m_id), static_cast<double>(other->m_id)}));
+    DS_FreeAll();
 }

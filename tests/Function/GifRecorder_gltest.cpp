@@ -3,6 +3,7 @@
 #include "Function/MathMiscFixture.h"
 #include "Graphics/DrawFixture.h"
 #include "support/GLTestDevice.h"
+#include "support/TempSaveArea.h"
 
 #include "Files/Function/Function_GifRecorder.h"
 #include "Files/Graphics/Primitives.h"
@@ -72,8 +73,9 @@ TEST_F(GifRecorder, ThreeFramesReadBack)
     }
     EXPECT_EQ(Run(GifRecorder_AddFrame, {slot, 999, 5}), -1) << "a surface that does not exist";
 
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tk_gif_" + std::to_string(getpid()) + ".gif")).string();
+    // The file goes into the save area.
+    CTempSaveArea area;
+    const std::string path = area.InSave("tk_gif.gif");
     EXPECT_EQ(Run(GifRecorder_Save, {slot, path.c_str()}), 0);
     EXPECT_EQ(Run(GifRecorder_AddFrame, {slot, surface, 5}), -1) << "the slot was freed by saving";
     EXPECT_EQ(Run(GifRecorder_Save, {slot, path.c_str()}), -1);

@@ -1,9 +1,9 @@
 #include "Files/Graphics_API/ImageDecode.h"
+#include "support/ImageEncoders.h"
 
 #include <cstdio>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -27,35 +27,6 @@ std::vector<uint8_t> EncodePNG(int w, int h, uint32_t format, const void* pixels
     std::vector<uint8_t> out(size);
     EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colormap));
     out.resize(size);
-    return out;
-}
-
-std::vector<uint8_t> EncodeGreyJPEG(int w, int h, uint8_t grey)
-{
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(w, grey);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    free(buffer);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Support/MemoryManager.h"
+#include "support/TempSaveArea.h"
 
 #include <filesystem>
 #include <fstream>
@@ -80,9 +81,14 @@ TEST_F(ScreenSave, ReadBackRunsTopRowFirst)
 
 TEST_F(ScreenSave, WritesTheWindowAsAPngInAFolderItMakes)
 {
+    // screen_save names a file of the save area; a name that would leave it writes nothing.
+    CTempSaveArea area;
     PaintTopRowsRed();
-    const fs::path file = m_dir / "shots" / "one.png";
-    Command_ScreenSave(file.c_str());
+    Command_ScreenSave("shots/one.png");
+    Command_ScreenSave("../escape.png");
+    EXPECT_FALSE(fs::exists(area.Root() + "/escape.png"));
+    EXPECT_FALSE(fs::exists(area.Root() + "/data/escape.png"));
+    const fs::path file = area.InSave("shots/one.png");
     int w = 0, h = 0;
     const std::vector<uint8_t> pixels = DecodeFile(file, &w, &h);
     ASSERT_EQ(w, kDrawSize);

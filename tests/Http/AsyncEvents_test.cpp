@@ -6,7 +6,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "MacCompat/MCHTTPClient.h"
@@ -61,9 +61,10 @@ void Unit_AsyncEvent(CInstance*, CInstance*)
 int TextCompletion(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
 {
     std::string body(reinterpret_cast<const char*>(record->m_pData), static_cast<size_t>(record->m_dataLength));
-    *map = DS_MapCreateFromPairs(4, "id", static_cast<const char*>(nullptr), static_cast<double>(record->m_id),
-                                 "result", body.c_str(), 0.0, "http_status", static_cast<const char*>(nullptr),
-                                 static_cast<double>(record->m_httpStatus), "url", record->m_pURL, 0.0);
+    const char* none = nullptr;
+    *map = DS_MapCreateFromPairs(4, "id", static_cast<double>(record->m_id), none, "result", 0.0, body.c_str(),
+                                 "http_status", static_cast<double>(record->m_httpStatus), none, "url", 0.0,
+                                 record->m_pURL);
     return ASYNC_EVENT_HTTP;
 }
 
@@ -165,7 +166,12 @@ TEST_F(AsyncStage, NotFoundFinishesAndRefusedFailsWithUnknownError)
     int32_t refused = LoadSave_HttpPost(refusedUrl.c_str(), "a=b", TextCompletion, nullptr, nullptr);
     PollUntilDone();
     for (HTTP_REQ_CONTEXT* r = AsyncEventQueue; r != nullptr; r = r->m_pNext)
-        if (r->m_id == refused) EXPECT_EQ(r->m_dataLength, 13);
+    {
+        if (r->m_id == refused)
+        {
+            EXPECT_EQ(r->m_dataLength, 13);
+        }
+    }
     Run_ProcessAsyncEvents();
 
     ASSERT_EQ(g_Seen.size(), 2u);

@@ -165,7 +165,8 @@ TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
 
 } // namespace
 
-#include "Files/Pending/Pending_Files.h"
+#include "Files/Base/IniFile.h"
+#include "Files/IO/Mac/LoadSave.h"
 
 #include <filesystem>
 #include <fstream>
@@ -177,17 +178,12 @@ namespace
 TEST_F(InputStateTest, OptionsFileVirtualKeysSurviveTheInputStartUp)
 {
     IO_Quit(); // as at launch: the options are read before IO_Init
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tk_vkeys_" + std::to_string(getpid()) + ".ini");
-    std::ofstream(path) << "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=buttons.png\n"
-                           "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nKEY=p\n"
-                           "[IO_BUTTON_1]\nKEY= \n"
-                           "[IO_BUTTON_2]\nKEY=MB_LEFT\n";
-    IniFile* ini = IniFile_Create();
-    ASSERT_TRUE(IniFile_Read(ini, path.c_str(), true));
-    IO_LoadVirtualKeys(ini);
-    IniFile_Destroy(ini);
-    std::filesystem::remove(path);
+    IniFile ini(nullptr, false);
+    ASSERT_TRUE(ini.OpenText("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=buttons.png\n"
+                             "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nKEY=p\n"
+                             "[IO_BUTTON_1]\nKEY= \n"
+                             "[IO_BUTTON_2]\nKEY=MB_LEFT\n"));
+    IO_LoadVirtualKeys(&ini);
     IO_Init();
 
     ASSERT_NE(g_pVirtualKeys, nullptr);

@@ -1,7 +1,8 @@
 // The option chunk in both layouts, the defaults a main pass starts from, and the "Mac" section of the options file.
 #include "Files/Option/Options.h"
 #include "Files/Option/OptionsIni.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/Base/IniFile.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "gamedata/OptionWriter.h"
@@ -254,20 +255,15 @@ TEST(OptionsIni, IniTextQuotesAndLimit)
 
 TEST(OptionsIni, MacSectionKeys)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tkoptions" + std::to_string(getpid()))).string();
-    {
-        std::ofstream file(path);
-        file << "[Other]\nMajorVersion=9\n[Mac]\nDisplayName=\"Kestrova\"\nMajorVersion=2\nMinorVersion=5\n"
-                "OrientLandscape=True\nOrientPortrait=3\nOrientPortraitFlipped=False\nTrace=1\n";
-    }
     g_bOrientLandscapeFlipped = true; // absent: keeps its value
     g_bTrace = false;
     g_bDebugMode = false;
-    IniFile* ini = IniFile_Create();
-    ASSERT_TRUE(IniFile_Read(ini, path.c_str(), true));
-    EXPECT_STREQ(IniFile_FindKey(ini, "Mac", "DisplayName"), "\"Kestrova\"");
-    Options_ReadMacSection(ini);
+    IniFile ini(nullptr, false);
+    ASSERT_TRUE(
+        ini.OpenText("[Other]\nMajorVersion=9\n[Mac]\nDisplayName=\"Kestrova\"\nMajorVersion=2\nMinorVersion=5\n"
+                     "OrientLandscape=True\nOrientPortrait=3\nOrientPortraitFlipped=False\nTrace=1\n"));
+    EXPECT_STREQ(ini.ReadString("Mac", "DisplayName", nullptr), "Kestrova");
+    Options_ReadMacSection(&ini);
     EXPECT_EQ(g_AboutVersionMajor, 2);
     EXPECT_EQ(g_AboutVersionMinor, 5);
     EXPECT_EQ(g_AboutVersionBuild, 0);
@@ -277,8 +273,6 @@ TEST(OptionsIni, MacSectionKeys)
     EXPECT_TRUE(g_bOrientLandscapeFlipped);
     EXPECT_TRUE(g_bTrace);
     EXPECT_FALSE(g_bDebugMode);
-    IniFile_Destroy(ini);
-    std::filesystem::remove(path);
     g_bTrace = false;
     g_AboutVersionMajor = 1;
     g_AboutVersionMinor = 0;

@@ -162,7 +162,7 @@ TEST_F(ResourceBuiltins, OlderAddFromSurfaceReadsOnlyItsArguments)
     const int sprite = Sprite_AddEmpty();
     RValue result = Call("sprite_add_from_surface", {R(sprite), R(0), R(0), R(0), R(8), R(8)});
     EXPECT_EQ(result.val, -999); // result untouched
-    result = Call("sprite_add_from_screen", {R(sprite), R(0), R(0), R(8), R(8)});
+    result = Call("sprite_add_from_screen", {R(sprite), R(0), R(0), R(0), R(0)});
     EXPECT_EQ(result.val, -999);
     Sprite_Init();
 }
@@ -436,7 +436,8 @@ TEST_F(ResourceBuiltins, CreationGivesOneNewResource)
     Sprite_Init();
     Background_FreeAll();
     const int sprites = Sprite_Count();
-    const double sprite = Real("sprite_create_from_screen", {R(0), R(0), R(8), R(8), R(1), R(0), R(0), R(0)});
+    // An empty rectangle yields no picture.
+    const double sprite = Real("sprite_create_from_screen", {R(0), R(0), R(0), R(0), R(1), R(0), R(0), R(0)});
     EXPECT_EQ(sprite, sprites);
     EXPECT_EQ(Sprite_Count(), sprites + 1);
     EXPECT_EQ(Real("sprite_exists", {R(sprite)}), 1);

@@ -1,6 +1,7 @@
 // zip_unzip's extraction: entries land under the destination folder, names that would leave it are refused, and
 // the archive's permission bits are applied without set-id or sticky bits.
 #include "Files/Command/Command.h"
+#include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,13 @@ namespace
 class ZipUnzipTest : public ::testing::Test
 {
 protected:
+    // Entries are written through the save area, so the work folder lies inside it.
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tkzipXXXXXX").string();
-        m_root = mkdtemp(pattern.data());
+        m_root = m_area.SaveFolder() + "zipwork";
         m_out = m_root / "out";
         fs::create_directories(m_out);
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     // Writes an archive of (name, text, unix mode or 0) entries.
     std::string MakeArchive(const std::vector<std::tuple<std::string, std::string, unsigned>>& entries)
@@ -56,6 +56,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    CTempSaveArea m_area;
     fs::path m_root, m_out;
 };
 } // namespace

@@ -1,5 +1,6 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Support/MemoryManager.h"
+#include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-// The save area of these tests is a fresh folder made the working directory (names map to themselves there).
+// The save area of these tests is a fresh folder, made the working directory so that the file is "hiscore.dat".
 class HighScoreTest : public testing::Test
 {
 protected:
@@ -22,9 +24,8 @@ protected:
     {
         MemoryManager::Init();
         ASSERT_NE(getcwd(m_previous, sizeof(m_previous)), nullptr);
-        std::strcpy(m_folder, "/tmp/tk_hiscore_XXXXXX");
-        ASSERT_NE(mkdtemp(m_folder), nullptr);
-        ASSERT_EQ(chdir(m_folder), 0);
+        m_area = std::make_unique<CTempSaveArea>();
+        ASSERT_EQ(chdir(m_area->SaveFolder().c_str()), 0);
         HighScore_Init();
     }
     void TearDown() override
@@ -33,7 +34,7 @@ protected:
         HighScore_Free();
         std::remove("hiscore.dat");
         EXPECT_EQ(chdir(m_previous), 0);
-        rmdir(m_folder);
+        m_area.reset();
     }
     static std::vector<uint8_t> FileBytes()
     {
@@ -47,7 +48,7 @@ protected:
     }
 
     char m_previous[4096] = {};
-    char m_folder[64] = {};
+    std::unique_ptr<CTempSaveArea> m_area;
 };
 
 TEST_F(HighScoreTest, EntriesStayOrderedFromTheBest)

@@ -32,6 +32,12 @@ bool ProgramRun_MakePlayback(const fs::path& workDir, const std::string& script,
 fs::path ProgramRun_Binary()
 {
     const char* build = std::getenv("TK_BUILD_DIR");
+    return fs::path(build != nullptr ? build : TK_TEST_BUILD_DIR) / "TKRunner.app/Contents/MacOS/TKRunner";
+}
+
+fs::path ProgramRun_GameBinary()
+{
+    const char* build = std::getenv("TK_BUILD_DIR");
     return fs::path(build != nullptr ? build : TK_TEST_BUILD_DIR) / "Kestrova.app/Contents/MacOS/Kestrova";
 }
 

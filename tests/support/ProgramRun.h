@@ -15,8 +15,10 @@ bool ProgramRun_WriteFile(const std::filesystem::path& path, const std::vector<u
 bool ProgramRun_MakePlayback(const std::filesystem::path& workDir, const std::string& script,
                              const std::filesystem::path& out);
 
-// The bundle's program in the build folder (TK_BUILD_DIR).
+// The runner alone (no compiled game code) in the build folder (TK_BUILD_DIR): it runs a data file's bytecode.
 std::filesystem::path ProgramRun_Binary();
+// The game's own program in its bundle in the build folder.
+std::filesystem::path ProgramRun_GameBinary();
 
 struct SProgramRun
 {

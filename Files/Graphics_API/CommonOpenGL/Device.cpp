@@ -13,6 +13,7 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
+#include "Files/IO/WindowControl.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <GL/gl.h>
@@ -396,7 +397,7 @@ void GR_D3D_GetCullRect(int* x1, int* y1, int* x2, int* y2)
 bool GR_D3D_ResetDevice()
 {
     GR_Surface_FreeAll();
-    Pending_Graphics_PlatformReset();
+    GraphicsResetM();
     GR_D3D_Clear(0, 0, 7, 1.0f);
     if (g_bNewFormatData)
         GR_D3D_ForceApplyStates();
@@ -420,6 +421,16 @@ bool Start_Frame()
     return true;
 }
 
+namespace
+{
+uint32_t s_FrameNumber = 0;
+} // namespace
+
+uint32_t GR_D3D_GetFrameNumber()
+{
+    return s_FrameNumber;
+}
+
 bool End_Frame(bool present)
 {
     if (!s_Device.initialised) return false;
@@ -434,6 +445,7 @@ bool End_Frame(bool present)
         s_Device.inFrame = false;
     }
     if (present) s_Device.presentRequested = true;
+    ++s_FrameNumber;
     s_Device.endFrameMicros = NowMicros() - start;
     Pending_Graphics_ProfilerPop();
     return true;

@@ -41,6 +41,8 @@ void GR_D3D_GetCullRect(int* x1, int* y1, int* x2, int* y2);
 bool GR_D3D_ResetDevice();
 bool Start_Frame();
 bool End_Frame(bool present);
+// The number of frames ended so far (the glyph caches' frame stamps).
+uint32_t GR_D3D_GetFrameNumber();
 bool GR_D3D_PresentRequested();
 int64_t GR_D3D_LastEndFrameMicros();
 void GR_D3D_SetDisplaySize(int w, int h);

@@ -1,4 +1,5 @@
 #include "Files/Support/Console.h"
+#include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
@@ -96,29 +97,42 @@ void CreateTexture(SGLTexture* t, int width, int height)
     s_DebugLine = __LINE__;
     BindFramebuffer(t->framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(t->glName), 0);
-    GLuint depth = 0;
-    glGenRenderbuffers(1, &depth);
-    t->depthBuffer = static_cast<int>(depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    if (g_DeviceCaps.packedDepthStencil)
+    if (!GR_Surface_GetDepthEnabled())
     {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        // surface_depth_disable: no depth buffer, only the stencil.
+        GLuint stencil = 0;
+        glGenRenderbuffers(1, &stencil);
+        t->stencilBuffer = static_cast<int>(stencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
     }
     else
     {
-        glRenderbufferStorage(GL_RENDERBUFFER, g_DeviceCaps.depth24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
-                              width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        if (g_DeviceCaps.separateStencil)
+        GLuint depth = 0;
+        glGenRenderbuffers(1, &depth);
+        t->depthBuffer = static_cast<int>(depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        if (g_DeviceCaps.packedDepthStencil)
         {
-            GLuint stencil = 0;
-            glGenRenderbuffers(1, &stencil);
-            t->stencilBuffer = static_cast<int>(stencil);
-            DebugConsole->Output("StencilID: %d\n", t->stencilBuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        else
+        {
+            glRenderbufferStorage(GL_RENDERBUFFER, g_DeviceCaps.depth24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                                  width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            if (g_DeviceCaps.separateStencil)
+            {
+                GLuint stencil = 0;
+                glGenRenderbuffers(1, &stencil);
+                t->stencilBuffer = static_cast<int>(stencil);
+                DebugConsole->Output("StencilID: %d\n", t->stencilBuffer);
+                glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+            }
         }
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);

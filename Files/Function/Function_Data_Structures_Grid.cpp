@@ -1,0 +1,587 @@
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Data_Structures_Builtins.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/Support_DSGrid.h"
+#include "Files/Support/Support_DSValues.h"
+
+namespace
+{
+
+#define UNUSED_CALL (void)self, (void)other, (void)argc
+
+// Release mode turns this off: ds_grid_get and ds_grid_set then skip their reports, and the extreme searches do not
+// warn about mixed kinds.
+bool g_GridChecks = true;
+
+CDS_Grid* GridArg(RValue* args, int index = 0)
+{
+    return DS_Lookup(DS_GridPool(), args, index);
+}
+
+void ReadingOutOfBounds(int id, int x, int y, const CDS_Grid* grid)
+{
+    ErrorConsole->Output("Grid %d, index out of bounds reading [%d,%d] - size is [%d,%d]\n", id, x, y, grid->m_width,
+                         grid->m_height);
+}
+
+// The cells a query visits: a region or a disk, column by column.
+struct SQueryArea
+{
+    SDSGridRange box;
+    bool disk;
+    double xm, ym, r;
+
+    template <typename Visit> void ForEach(CDS_Grid* grid, Visit visit) const
+    {
+        for (int x = box.x1; x <= box.x2; ++x)
+            for (int y = box.y1; y <= box.y2; ++y)
+                if (!disk || CDS_Grid::InDisk(x, y, xm, ym, r))
+                    if (!visit(x, y, grid->Cell(x, y))) return;
+    }
+};
+
+SQueryArea RegionArea(CDS_Grid* grid, RValue* args)
+{
+    return {grid->Region(TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4)), false, 0, 0, 0};
+}
+
+SQueryArea DiskArea(CDS_Grid* grid, RValue* args)
+{
+    double xm = TKGR(args, 1);
+    double ym = TKGR(args, 2);
+    double r = TKGR(args, 3);
+    return {grid->DiskBox(xm, ym, r), true, xm, ym, r};
+}
+
+DS_BUILTIN(F_DsGridCreate)
+{
+    UNUSED_CALL;
+    DS_SetReal(result, DS_GridCreate(TKGI32(args, 0), TKGI32(args, 1)));
+}
+
+DS_BUILTIN(F_DsGridDestroy)
+{
+    UNUSED_CALL;
+    (void)result;
+    int32_t id = TKGI32(args, 0);
+    if (DS_GridPool().Get(id) == nullptr) return DS_ReportMissing();
+    DS_GridDestroy(id);
+}
+
+DS_BUILTIN(F_DsGridCopy)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDS_Grid* destination = GridArg(args);
+    if (destination == nullptr) return;
+    CDS_Grid* source = GridArg(args, 1);
+    if (source != nullptr) destination->Copy(source);
+}
+
+DS_BUILTIN(F_DsGridResize)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_Grid* grid = GridArg(args)) grid->Resize(TKGI32(args, 1), TKGI32(args, 2));
+}
+
+DS_BUILTIN(F_DsGridWidth)
+{
+    UNUSED_CALL;
+    CDS_Grid* grid = GridArg(args);
+    DS_SetReal(result, grid != nullptr ? grid->m_width : 0);
+}
+
+DS_BUILTIN(F_DsGridHeight)
+{
+    UNUSED_CALL;
+    CDS_Grid* grid = GridArg(args);
+    DS_SetReal(result, grid != nullptr ? grid->m_height : 0);
+}
+
+DS_BUILTIN(F_DsGridClear)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_Grid* grid = GridArg(args)) grid->Clear(&args[1]);
+}
+
+void CellOp(RValue* args, int operation)
+{
+    int32_t id = TKGI32(args, 0);
+    if (CDS_Grid* grid = GridArg(args)) grid->CellOp(id, operation, TKGI32(args, 1), TKGI32(args, 2), &args[3]);
+}
+
+DS_BUILTIN(F_DsGridSet)
+{
+    UNUSED_CALL;
+    (void)result;
+    CellOp(args, DS_CELL_SET);
+}
+
+// Release mode: no reports; a missing grid or a position outside it changes nothing.
+DS_BUILTIN(F_DsGridSetRelease)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDS_Grid* grid = DS_GridPool().Get(TKGI32(args, 0));
+    int32_t x = TKGI32(args, 1);
+    int32_t y = TKGI32(args, 2);
+    if (grid != nullptr && grid->Contains(x, y)) DS_StoreValue(grid->Cell(x, y), &args[3]);
+}
+
+DS_BUILTIN(F_DsGridSetPre)
+{
+    UNUSED_CALL;
+    CellOp(args, DS_CELL_SET);
+    result = args[3];
+}
+
+DS_BUILTIN(F_DsGridSetPost)
+{
+    UNUSED_CALL;
+    int32_t id = TKGI32(args, 0);
+    CDS_Grid* grid = GridArg(args);
+    if (grid == nullptr) return;
+    int32_t x = TKGI32(args, 1);
+    int32_t y = TKGI32(args, 2);
+    if (grid->Contains(x, y)) result = *grid->Cell(x, y);
+    grid->CellOp(id, DS_CELL_SET, x, y, &args[3]);
+}
+
+DS_BUILTIN(F_DsGridAdd)
+{
+    UNUSED_CALL;
+    (void)result;
+    CellOp(args, DS_CELL_ADD);
+}
+
+DS_BUILTIN(F_DsGridMultiply)
+{
+    UNUSED_CALL;
+    (void)result;
+    CellOp(args, DS_CELL_MULTIPLY);
+}
+
+void RegionOp(RValue* args, int operation)
+{
+    if (CDS_Grid* grid = GridArg(args))
+        grid->RegionOp(operation, TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4), &args[5]);
+}
+
+DS_BUILTIN(F_DsGridSetRegion)
+{
+    UNUSED_CALL;
+    (void)result;
+    RegionOp(args, DS_CELL_SET);
+}
+
+DS_BUILTIN(F_DsGridAddRegion)
+{
+    UNUSED_CALL;
+    (void)result;
+    RegionOp(args, DS_CELL_ADD);
+}
+
+DS_BUILTIN(F_DsGridMultiplyRegion)
+{
+    UNUSED_CALL;
+    (void)result;
+    RegionOp(args, DS_CELL_MULTIPLY);
+}
+
+void DiskOp(RValue* args, int operation)
+{
+    if (CDS_Grid* grid = GridArg(args)) grid->DiskOp(operation, &args[4], TKGR(args, 1), TKGR(args, 2), TKGR(args, 3));
+}
+
+DS_BUILTIN(F_DsGridSetDisk)
+{
+    UNUSED_CALL;
+    (void)result;
+    DiskOp(args, DS_CELL_SET);
+}
+
+DS_BUILTIN(F_DsGridAddDisk)
+{
+    UNUSED_CALL;
+    (void)result;
+    DiskOp(args, DS_CELL_ADD);
+}
+
+DS_BUILTIN(F_DsGridMultiplyDisk)
+{
+    UNUSED_CALL;
+    (void)result;
+    DiskOp(args, DS_CELL_MULTIPLY);
+}
+
+void GridRegionOp(RValue* args, int operation)
+{
+    CDS_Grid* grid = GridArg(args);
+    if (grid == nullptr) return;
+    CDS_Grid* source = GridArg(args, 1);
+    if (source == nullptr) return;
+    grid->GridRegionOp(operation, source, TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4), TKGI32(args, 5),
+                       TKGI32(args, 6), TKGI32(args, 7));
+}
+
+DS_BUILTIN(F_DsGridSetGridRegion)
+{
+    UNUSED_CALL;
+    (void)result;
+    GridRegionOp(args, DS_CELL_SET);
+}
+
+DS_BUILTIN(F_DsGridAddGridRegion)
+{
+    UNUSED_CALL;
+    (void)result;
+    GridRegionOp(args, DS_CELL_ADD);
+}
+
+DS_BUILTIN(F_DsGridMultiplyGridRegion)
+{
+    UNUSED_CALL;
+    (void)result;
+    GridRegionOp(args, DS_CELL_MULTIPLY);
+}
+
+DS_BUILTIN(F_DsGridGet)
+{
+    UNUSED_CALL;
+    int32_t id = TKGI32(args, 0);
+    CDS_Grid* grid = GridArg(args);
+    if (grid == nullptr) return;
+    int32_t x = TKGI32(args, 1);
+    int32_t y = TKGI32(args, 2);
+    if (!grid->Contains(x, y))
+    {
+        ReadingOutOfBounds(id, x, y, grid);
+        return RValue_Release(&result);
+    }
+    result = *grid->Cell(x, y);
+}
+
+// Release mode: no reports; a missing grid or a position outside it gives undefined.
+DS_BUILTIN(F_DsGridGetRelease)
+{
+    UNUSED_CALL;
+    CDS_Grid* grid = DS_GridPool().Get(TKGI32(args, 0));
+    int32_t x = TKGI32(args, 1);
+    int32_t y = TKGI32(args, 2);
+    if (grid == nullptr || !grid->Contains(x, y)) return RValue_Release(&result);
+    result = *grid->Cell(x, y);
+}
+
+void Sum(RValue& result, CDS_Grid* grid, const SQueryArea& area, bool realsOnly, bool mean)
+{
+    double sum = 0;
+    int n = 0;
+    area.ForEach(grid,
+                 [&](int, int, RValue* cell)
+                 {
+                     if (!realsOnly)
+                     {
+                         sum += TKGR(cell, 0);
+                     }
+                     else if (cell->kind == KIND_REAL)
+                     {
+                         sum += cell->val;
+                         ++n;
+                     }
+                     return true;
+                 });
+    DS_SetReal(result, mean ? (n > 0 ? sum / n : 0.0) : sum);
+}
+
+DS_BUILTIN(F_DsGridGetSum)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, RegionArea(grid, args), false, false);
+}
+
+DS_BUILTIN(F_DsGridGetMean)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, RegionArea(grid, args), true, true);
+}
+
+DS_BUILTIN(F_DsGridGetDiskSum)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, DiskArea(grid, args), true, false);
+}
+
+DS_BUILTIN(F_DsGridGetDiskMean)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, DiskArea(grid, args), true, true);
+}
+
+// The first cell that no later cell beats (sign 1 greatest, -1 smallest); warns once about strings mixed with
+// other kinds when the grid checks are on.
+void Extreme(RValue& result, CDS_Grid* grid, const SQueryArea& area, int sign, const char* warning)
+{
+    RValue* best = nullptr;
+    bool mixed = false;
+    area.ForEach(grid,
+                 [&](int, int, RValue* cell)
+                 {
+                     if (best == nullptr)
+                     {
+                         best = cell;
+                         return true;
+                     }
+                     mixed = mixed || ((cell->Kind() == KIND_STRING) != (best->Kind() == KIND_STRING));
+                     if (RValue_Compare(cell, best, g_DsEpsilon) * sign > 0) best = cell;
+                     return true;
+                 });
+    if (mixed && g_GridChecks) ErrorConsole->Output("%s", warning);
+    if (best == nullptr) return RValue_Release(&result);
+    result = *best;
+}
+
+constexpr const char* MAX_WARNING =
+    "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n";
+constexpr const char* MIN_WARNING =
+    "Warning:: ds_grid_get_min called on grid with mix of strings and numerical values\n";
+constexpr const char* DISK_MIN_WARNING =
+    "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n";
+
+DS_BUILTIN(F_DsGridGetMax)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, RegionArea(grid, args), 1, MAX_WARNING);
+}
+
+DS_BUILTIN(F_DsGridGetMin)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, RegionArea(grid, args), -1, MIN_WARNING);
+}
+
+DS_BUILTIN(F_DsGridGetDiskMax)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, DiskArea(grid, args), 1, MAX_WARNING);
+}
+
+DS_BUILTIN(F_DsGridGetDiskMin)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, DiskArea(grid, args), -1, DISK_MIN_WARNING);
+}
+
+enum EValueAnswer
+{
+    ANSWER_EXISTS,
+    ANSWER_X,
+    ANSWER_Y,
+};
+
+void ValueSearch(RValue& result, CDS_Grid* grid, const SQueryArea& area, RValue* value, EValueAnswer answer)
+{
+    int foundX = -1;
+    int foundY = -1;
+    area.ForEach(grid,
+                 [&](int x, int y, RValue* cell)
+                 {
+                     if (RValue_Compare(cell, value, g_DsEpsilon) != 0) return true;
+                     foundX = x;
+                     foundY = y;
+                     return false;
+                 });
+    switch (answer)
+    {
+        case ANSWER_EXISTS:
+            DS_SetReal(result, foundX >= 0 ? 1.0 : 0.0);
+            break;
+        case ANSWER_X:
+            DS_SetReal(result, foundX);
+            break;
+        case ANSWER_Y:
+            DS_SetReal(result, foundY);
+            break;
+    }
+}
+
+DS_BUILTIN(F_DsGridValueExists)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, RegionArea(grid, args), &args[5], ANSWER_EXISTS);
+}
+
+DS_BUILTIN(F_DsGridValueX)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, RegionArea(grid, args), &args[5], ANSWER_X);
+}
+
+DS_BUILTIN(F_DsGridValueY)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, RegionArea(grid, args), &args[5], ANSWER_Y);
+}
+
+DS_BUILTIN(F_DsGridValueDiskExists)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, DiskArea(grid, args), &args[4], ANSWER_EXISTS);
+}
+
+DS_BUILTIN(F_DsGridValueDiskX)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, DiskArea(grid, args), &args[4], ANSWER_X);
+}
+
+DS_BUILTIN(F_DsGridValueDiskY)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, DiskArea(grid, args), &args[4], ANSWER_Y);
+}
+
+DS_BUILTIN(F_DsGridShuffle)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_Grid* grid = GridArg(args)) grid->Shuffle();
+}
+
+DS_BUILTIN(F_DsGridWrite)
+{
+    UNUSED_CALL;
+    if (CDS_Grid* grid = GridArg(args)) DS_SetTextResult(result, grid->Write());
+}
+
+DS_BUILTIN(F_DsGridRead)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    if (CDS_Grid* grid = GridArg(args)) grid->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
+}
+
+DS_BUILTIN(F_DsGridSort)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_Grid* grid = GridArg(args)) grid->Sort(TKGI32(args, 1), TKGB(args, 2) ? 1 : -1);
+}
+
+} // namespace
+
+int32_t DS_GridCreate(int32_t width, int32_t height)
+{
+    SDSPool<CDS_Grid>& pool = DS_GridPool();
+    int32_t id = pool.Alloc();
+    pool.items[id] = new CDS_Grid(width, height);
+    return id;
+}
+
+bool DS_GridSetCellText(int32_t grid, int32_t x, int32_t y, const char* text)
+{
+    CDS_Grid* g = DS_GridPool().Get(grid);
+    if (g == nullptr || !g->Contains(x, y)) return false;
+    RValue_SetString(g->Cell(x, y), text);
+    return true;
+}
+
+void DS_GridDestroy(int32_t grid)
+{
+    SDSPool<CDS_Grid>& pool = DS_GridPool();
+    CDS_Grid* g = pool.Get(grid);
+    if (g == nullptr) return;
+    pool.items[grid] = nullptr;
+    delete g;
+}
+
+void DS_SetGridChecks(bool validating)
+{
+    g_GridChecks = validating;
+    Builtin_SetFunction("ds_grid_set", validating ? F_DsGridSet : F_DsGridSetRelease);
+    Builtin_SetFunction("ds_grid_get", validating ? F_DsGridGet : F_DsGridGetRelease);
+}
+
+bool DS_GridChecksOn()
+{
+    return g_GridChecks;
+}
+
+void F_DsGridSet_Direct(int32_t id, int32_t x, int32_t y, RValue* value)
+{
+    CDS_Grid* grid = DS_GridPool().Get(id);
+    if (!g_GridChecks)
+    {
+        if (grid != nullptr && grid->Contains(x, y)) DS_StoreValue(grid->Cell(x, y), value);
+        return;
+    }
+    if (grid == nullptr) return DS_ReportMissing();
+    grid->CellOp(id, DS_CELL_SET, x, y, value);
+}
+
+RValue* F_DsGridGet_Direct(int32_t id, int32_t x, int32_t y)
+{
+    // What a read that finds no cell gives; made undefined again before each use, in case a caller wrote into it.
+    static RValue s_Undefined;
+    CDS_Grid* grid = DS_GridPool().Get(id);
+    if (grid != nullptr && grid->Contains(x, y)) return grid->Cell(x, y);
+    if (g_GridChecks)
+    {
+        if (grid == nullptr)
+        {
+            DS_ReportMissing();
+            return nullptr;
+        }
+        ReadingOutOfBounds(id, x, y, grid);
+        if (grid->m_pCells != nullptr) return grid->m_pCells;
+    }
+    RValue_Release(&s_Undefined);
+    return &s_Undefined;
+}
+
+void DS_RegisterGridFunctions()
+{
+    Builtin_Register("ds_grid_create", F_DsGridCreate, 2, true);
+    Builtin_Register("ds_grid_destroy", F_DsGridDestroy, 1, true);
+    Builtin_Register("ds_grid_copy", F_DsGridCopy, 2, true);
+    Builtin_Register("ds_grid_resize", F_DsGridResize, 3, true);
+    Builtin_Register("ds_grid_width", F_DsGridWidth, 1, true);
+    Builtin_Register("ds_grid_height", F_DsGridHeight, 1, true);
+    Builtin_Register("ds_grid_clear", F_DsGridClear, 2, true);
+    Builtin_Register("ds_grid_set", g_GridChecks ? F_DsGridSet : F_DsGridSetRelease, 4, true);
+    Builtin_Register("ds_grid_set_pre", F_DsGridSetPre, 4, true);
+    Builtin_Register("ds_grid_set_post", F_DsGridSetPost, 4, true);
+    Builtin_Register("ds_grid_add", F_DsGridAdd, 4, true);
+    Builtin_Register("ds_grid_multiply", F_DsGridMultiply, 4, true);
+    Builtin_Register("ds_grid_set_region", F_DsGridSetRegion, 6, true);
+    Builtin_Register("ds_grid_add_region", F_DsGridAddRegion, 6, true);
+    Builtin_Register("ds_grid_multiply_region", F_DsGridMultiplyRegion, 6, true);
+    Builtin_Register("ds_grid_set_disk", F_DsGridSetDisk, 5, true);
+    Builtin_Register("ds_grid_add_disk", F_DsGridAddDisk, 5, true);
+    Builtin_Register("ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5, true);
+    Builtin_Register("ds_grid_set_grid_region", F_DsGridSetGridRegion, 8, true);
+    Builtin_Register("ds_grid_add_grid_region", F_DsGridAddGridRegion, 8, true);
+    Builtin_Register("ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8, true);
+    Builtin_Register("ds_grid_get", g_GridChecks ? F_DsGridGet : F_DsGridGetRelease, 3, true);
+    Builtin_Register("ds_grid_get_sum", F_DsGridGetSum, 5, true);
+    Builtin_Register("ds_grid_get_max", F_DsGridGetMax, 5, true);
+    Builtin_Register("ds_grid_get_min", F_DsGridGetMin, 5, true);
+    Builtin_Register("ds_grid_get_mean", F_DsGridGetMean, 5, true);
+    Builtin_Register("ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4, true);
+    Builtin_Register("ds_grid_get_disk_min", F_DsGridGetDiskMin, 4, true);
+    Builtin_Register("ds_grid_get_disk_max", F_DsGridGetDiskMax, 4, true);
+    Builtin_Register("ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4, true);
+    Builtin_Register("ds_grid_value_exists", F_DsGridValueExists, 6, true);
+    Builtin_Register("ds_grid_value_x", F_DsGridValueX, 6, true);
+    Builtin_Register("ds_grid_value_y", F_DsGridValueY, 6, true);
+    Builtin_Register("ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5, true);
+    Builtin_Register("ds_grid_value_disk_x", F_DsGridValueDiskX, 5, true);
+    Builtin_Register("ds_grid_value_disk_y", F_DsGridValueDiskY, 5, true);
+    Builtin_Register("ds_grid_shuffle", F_DsGridShuffle, 1, true);
+    Builtin_Register("ds_grid_write", F_DsGridWrite, 1, true);
+    Builtin_Register("ds_grid_read", F_DsGridRead, 2, true);
+    Builtin_Register("ds_grid_sort", F_DsGridSort, 3, true);
+}

@@ -1,0 +1,272 @@
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Data_Structures_Builtins.h"
+#include "Files/Support/Support_DSList.h"
+#include "Files/Support/Support_DSValues.h"
+
+namespace
+{
+
+#define UNUSED_CALL (void)self, (void)other, (void)argc
+
+CDS_List* ListArg(RValue* args)
+{
+    return DS_Lookup(DS_ListPool(), args, 0);
+}
+
+DS_BUILTIN(F_DsListCreate)
+{
+    UNUSED_CALL;
+    (void)args;
+    DS_SetReal(result, DS_ListCreate());
+}
+
+DS_BUILTIN(F_DsListDestroy)
+{
+    UNUSED_CALL;
+    (void)result;
+    DS_ListDestroy(TKGI32(args, 0));
+}
+
+DS_BUILTIN(F_DsListClear)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Clear();
+}
+
+DS_BUILTIN(F_DsListCopy)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDS_List* destination = ListArg(args);
+    if (destination == nullptr) return;
+    CDS_List* source = DS_Lookup(DS_ListPool(), args, 1);
+    if (source != nullptr) destination->Copy(source);
+}
+
+DS_BUILTIN(F_DsListSize)
+{
+    UNUSED_CALL;
+    if (CDS_List* list = ListArg(args)) DS_SetReal(result, list->Size());
+}
+
+DS_BUILTIN(F_DsListEmpty)
+{
+    UNUSED_CALL;
+    if (CDS_List* list = ListArg(args)) DS_SetReal(result, list->Size() == 0 ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsListAdd)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    CDS_List* list = ListArg(args);
+    if (list == nullptr) return;
+    if (argc < 2) return DS_ReportMissing();
+    for (int i = 1; i < argc; ++i)
+        list->Add(&args[i]);
+}
+
+DS_BUILTIN(F_DsListInsert)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Insert(TKGI32(args, 1), &args[2]);
+}
+
+DS_BUILTIN(F_DsListReplace)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Replace(TKGI32(args, 1), &args[2]);
+}
+
+DS_BUILTIN(F_DsListDelete)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Delete(TKGI32(args, 1));
+}
+
+DS_BUILTIN(F_DsListFindIndex)
+{
+    UNUSED_CALL;
+    if (CDS_List* list = ListArg(args)) DS_SetReal(result, list->FindIndex(&args[1]));
+}
+
+DS_BUILTIN(F_DsListFindValue)
+{
+    UNUSED_CALL;
+    CDS_List* list = ListArg(args);
+    if (list == nullptr) return;
+    if (RValue* item = list->GetItem(TKGI32(args, 1)))
+        DS_CopyOut(&result, item);
+    else
+        RValue_Release(&result);
+}
+
+// Marks an element as owning the map or list its id names, and gives a copy of it.
+void MarkElement(RValue& result, RValue* args, uint32_t mark)
+{
+    CDS_List* list = ListArg(args);
+    if (list == nullptr) return;
+    RValue* item = list->GetItem(TKGI32(args, 1));
+    if (item == nullptr) return RValue_Release(&result);
+    // A list never owns itself: that would make its clear destroy the list being cleared.
+    bool self = mark == DS_MARK_LIST && item->Kind() == KIND_REAL && item->val == TKGI32(args, 0);
+    if (!self) item->kind |= mark;
+    DS_CopyOut(&result, item);
+}
+
+DS_BUILTIN(F_DsListMarkAsList)
+{
+    UNUSED_CALL;
+    MarkElement(result, args, DS_MARK_LIST);
+}
+
+DS_BUILTIN(F_DsListMarkAsMap)
+{
+    UNUSED_CALL;
+    MarkElement(result, args, DS_MARK_MAP);
+}
+
+DS_BUILTIN(F_DsListSort)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Sort(TKGB(args, 1));
+}
+
+DS_BUILTIN(F_DsListShuffle)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Shuffle();
+}
+
+DS_BUILTIN(F_DsListWrite)
+{
+    UNUSED_CALL;
+    if (CDS_List* list = ListArg(args)) DS_SetTextResult(result, list->Write());
+}
+
+DS_BUILTIN(F_DsListRead)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
+}
+
+DS_BUILTIN(F_DsListSet)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_List* list = ListArg(args)) list->Set(TKGI32(args, 1), &args[2], nullptr);
+}
+
+DS_BUILTIN(F_DsListSetPost)
+{
+    UNUSED_CALL;
+    if (CDS_List* list = ListArg(args)) list->Set(TKGI32(args, 1), &args[2], &result);
+}
+
+DS_BUILTIN(F_DsListSetPre)
+{
+    UNUSED_CALL;
+    CDS_List* list = ListArg(args);
+    if (list == nullptr) return;
+    list->Set(TKGI32(args, 1), &args[2], nullptr);
+    result = args[2];
+}
+
+void AddTo(int32_t list, const RValue& value)
+{
+    if (CDS_List* l = DS_GetList(list)) l->Add(&value);
+}
+
+} // namespace
+
+int32_t DS_ListCreate()
+{
+    int32_t id = DS_AllocListId();
+    DS_ListPool().items[id] = new CDS_List();
+    return id;
+}
+
+void DS_ListClear(int32_t list)
+{
+    if (CDS_List* l = DS_GetList(list)) l->Clear();
+}
+
+void DS_ListDestroy(int32_t list)
+{
+    SDSPool<CDS_List>& pool = DS_ListPool();
+    if (list < 0 || list >= pool.count) return DS_ReportMissing();
+    DS_DestroyNestedList(list);
+}
+
+void DS_ListAddInt(int32_t list, int value)
+{
+    DS_ListAddReal(list, value);
+}
+
+void DS_ListAddReal(int32_t list, double value)
+{
+    RValue v;
+    v.flags = 0;
+    v.kind = KIND_REAL;
+    v.val = value;
+    AddTo(list, v);
+}
+
+void DS_ListAddInt64(int32_t list, int64_t value)
+{
+    RValue v;
+    v.flags = 0;
+    v.kind = KIND_INT64;
+    v.v64 = value;
+    AddTo(list, v);
+}
+
+void DS_ListAddString(int32_t list, const char* value)
+{
+    RValue v;
+    v.flags = 0;
+    RValue_CreateString(&v, value);
+    AddTo(list, v);
+    RValue_Release(&v);
+}
+
+void DS_ListAddMap(int32_t list, int32_t map)
+{
+    DS_ListAddReal(list, map);
+    if (CDS_List* l = DS_ListPool().Get(list)) l->GetItem(l->Size() - 1)->kind |= DS_MARK_MAP;
+}
+
+void DS_RegisterListFunctions()
+{
+    Builtin_Register("ds_list_create", F_DsListCreate, 0, true);
+    Builtin_Register("ds_list_destroy", F_DsListDestroy, 1, true);
+    Builtin_Register("ds_list_clear", F_DsListClear, 1, true);
+    Builtin_Register("ds_list_copy", F_DsListCopy, 2, true);
+    Builtin_Register("ds_list_size", F_DsListSize, 1, true);
+    Builtin_Register("ds_list_empty", F_DsListEmpty, 1, true);
+    Builtin_Register("ds_list_add", F_DsListAdd, -1, true);
+    Builtin_Register("ds_list_insert", F_DsListInsert, 3, true);
+    Builtin_Register("ds_list_replace", F_DsListReplace, 3, true);
+    Builtin_Register("ds_list_delete", F_DsListDelete, 2, true);
+    Builtin_Register("ds_list_find_index", F_DsListFindIndex, 2, true);
+    Builtin_Register("ds_list_find_value", F_DsListFindValue, 2, true);
+    Builtin_Register("ds_list_mark_as_list", F_DsListMarkAsList, 2, true);
+    Builtin_Register("ds_list_mark_as_map", F_DsListMarkAsMap, 2, true);
+    Builtin_Register("ds_list_sort", F_DsListSort, 2, true);
+    Builtin_Register("ds_list_shuffle", F_DsListShuffle, 1, true);
+    Builtin_Register("ds_list_write", F_DsListWrite, 1, true);
+    Builtin_Register("ds_list_read", F_DsListRead, 2, true);
+    Builtin_Register("ds_list_set", F_DsListSet, 3, true);
+    Builtin_Register("ds_list_set_post", F_DsListSetPost, 3, true);
+    Builtin_Register("ds_list_set_pre", F_DsListSetPre, 3, true);
+}

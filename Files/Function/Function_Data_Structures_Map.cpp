@@ -1,0 +1,493 @@
+#include "Files/Base/RValueConvert.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Function/Function_Data_Structures_Builtins.h"
+#include "Files/Support/Support_DSList.h"
+#include "Files/Support/Support_DSMap.h"
+#include "Files/Support/Support_DSValues.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+
+#define UNUSED_CALL (void)self, (void)other, (void)argc
+
+CDS_Map* MapArg(RValue* args)
+{
+    return DS_Lookup(DS_MapPool(), args, 0);
+}
+
+void SetUndefined(RValue& result)
+{
+    RValue_Release(&result);
+}
+
+RValue TextValue(const char* text)
+{
+    RValue v;
+    v.flags = 0;
+    RValue_CreateString(&v, text);
+    return v;
+}
+
+RValue RealValue(double real)
+{
+    RValue v;
+    v.flags = 0;
+    v.kind = KIND_REAL;
+    v.val = real;
+    return v;
+}
+
+DS_BUILTIN(F_DsMapCreate)
+{
+    (void)self;
+    (void)other;
+    CDsMutexLock lock;
+    int buckets = argc >= 1 ? TKGI32(args, 0) : CDS_Map::DEFAULT_BUCKETS;
+    int32_t id = DS_AllocMapId();
+    DS_MapPool().items[id] = new CDS_Map(buckets);
+    DS_SetReal(result, id);
+}
+
+DS_BUILTIN(F_DsMapDestroy)
+{
+    UNUSED_CALL;
+    (void)result;
+    DS_MapDestroy(TKGI32(args, 0));
+}
+
+DS_BUILTIN(F_DsMapClear)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) map->Clear();
+}
+
+DS_BUILTIN(F_DsMapCopy)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDsMutexLock lock;
+    CDS_Map* destination = MapArg(args);
+    if (destination == nullptr) return;
+    CDS_Map* source = DS_Lookup(DS_MapPool(), args, 1);
+    if (source != nullptr) destination->Copy(source);
+}
+
+DS_BUILTIN(F_DsMapSize)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Size());
+}
+
+DS_BUILTIN(F_DsMapEmpty)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Size() == 0 ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsMapAdd)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    DS_SetReal(result, 0);
+    if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsMapSet)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
+}
+
+DS_BUILTIN(F_DsMapSetPre)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    result = args[2];
+    if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
+}
+
+DS_BUILTIN(F_DsMapSetPost)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], &result);
+}
+
+// The value argument of a marked add: a real naming a live container of the pool, marked; false after the report.
+template <typename T>
+bool MarkedValue(const RValue* arg, SDSPool<T>& pool, uint32_t mark, const char* message, RValue* out)
+{
+    if (arg->kind != KIND_REAL || pool.Get(Real_ToInt32(arg->val)) == nullptr)
+    {
+        Error_ReportWithContext(message, false);
+        return false;
+    }
+    *out = *arg;
+    out->kind = KIND_REAL | mark;
+    return true;
+}
+
+DS_BUILTIN(F_DsMapAddList)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    DS_SetReal(result, 0);
+    CDS_Map* map = MapArg(args);
+    RValue value = RealValue(0);
+    if (map == nullptr || !MarkedValue(&args[2], DS_ListPool(), DS_MARK_LIST, "Invalid list index for value", &value))
+        return;
+    DS_SetReal(result, map->Add(&args[1], &value) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsMapAddMap)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    DS_SetReal(result, 0);
+    CDS_Map* map = MapArg(args);
+    RValue value = RealValue(0);
+    if (map == nullptr || !MarkedValue(&args[2], DS_MapPool(), DS_MARK_MAP, "Invalid map index for value", &value))
+        return;
+    // A map never owns itself: its clear would destroy the map being cleared.
+    if (DS_MapPool().Get(Real_ToInt32(value.val)) == map) return;
+    DS_SetReal(result, map->Add(&args[1], &value) ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsMapReplace)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void ReplaceMarked(RValue& result, RValue* args, uint32_t mark)
+{
+    CDsMutexLock lock;
+    CDS_Map* map = MapArg(args);
+    if (map == nullptr) return;
+    int32_t id = TKGI32(args, 2);
+    if (mark == DS_MARK_MAP && id == TKGI32(args, 0))
+        return Error_ReportWithContext("Unable to use same map for replace", false);
+    bool live = mark == DS_MARK_MAP ? DS_MapPool().Get(id) != nullptr : DS_ListPool().Get(id) != nullptr;
+    if (!live)
+        return Error_ReportWithContext(
+            mark == DS_MARK_MAP ? "Invalid map index for value" : "Invalid list index for value", false);
+    RValue value = args[2];
+    value.kind = (value.kind & 0x0FFFFFFFu) | mark;
+    DS_SetReal(result, map->Replace(&args[1], &value) ? 1.0 : 0.0);
+    RValue_Release(&value);
+}
+
+DS_BUILTIN(F_DsMapReplaceList)
+{
+    UNUSED_CALL;
+    ReplaceMarked(result, args, DS_MARK_LIST);
+}
+
+DS_BUILTIN(F_DsMapReplaceMap)
+{
+    UNUSED_CALL;
+    ReplaceMarked(result, args, DS_MARK_MAP);
+}
+
+DS_BUILTIN(F_DsMapDelete)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) map->Delete(&args[1]);
+}
+
+DS_BUILTIN(F_DsMapExists)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Find(&args[1]) != nullptr ? 1.0 : 0.0);
+}
+
+void KeyOrUndefined(RValue& result, const SDSMapNode* node)
+{
+    if (node == nullptr) return SetUndefined(result);
+    DS_CopyOut(&result, &node->key);
+}
+
+DS_BUILTIN(F_DsMapFindValue)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    CDS_Map* map = MapArg(args);
+    if (map == nullptr) return;
+    SDSMapNode* node = map->Find(&args[1]);
+    if (node == nullptr) return SetUndefined(result);
+    DS_CopyOut(&result, &node->value);
+}
+
+DS_BUILTIN(F_DsMapFindPrevious)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    CDS_Map* map = MapArg(args);
+    if (map == nullptr) return;
+    SDSMapNode* node = map->FindByWalk(&args[1]);
+    KeyOrUndefined(result, node != nullptr ? map->Previous(node) : nullptr);
+}
+
+DS_BUILTIN(F_DsMapFindNext)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    CDS_Map* map = MapArg(args);
+    if (map == nullptr) return;
+    SDSMapNode* node = map->FindByWalk(&args[1]);
+    KeyOrUndefined(result, node != nullptr ? map->Next(node) : nullptr);
+}
+
+DS_BUILTIN(F_DsMapFindFirst)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) KeyOrUndefined(result, map->First());
+}
+
+DS_BUILTIN(F_DsMapFindLast)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) KeyOrUndefined(result, map->Last());
+}
+
+DS_BUILTIN(F_DsMapWrite)
+{
+    UNUSED_CALL;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) DS_SetTextResult(result, map->Write());
+}
+
+DS_BUILTIN(F_DsMapRead)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDsMutexLock lock;
+    if (CDS_Map* map = MapArg(args)) map->Read(TKGS(args, 1));
+}
+
+// Calls ds_map_add with the map id, a string key and the value, as a script call would.
+void AddThroughBuiltin(int32_t map, const char* key, const RValue& value)
+{
+    RValue args[3] = {RealValue(map), RealValue(0), RealValue(0)};
+    RValue_CreateString(&args[1], key);
+    args[2] = value;
+    RValue result = RealValue(0);
+    F_DsMapAdd(result, nullptr, nullptr, 3, args);
+    for (RValue& a : args)
+        RValue_Release(&a);
+    RValue_Release(&result);
+}
+
+// Adds a key with a value to a live map under "DsMutex"; the key and value cells are released afterwards.
+bool AddLocked(int32_t map, RValue key, RValue value)
+{
+    CDsMutexLock lock;
+    CDS_Map* m = DS_MapPool().Get(map);
+    bool added = m != nullptr && m->Add(&key, &value);
+    RValue_Release(&key);
+    RValue_Release(&value);
+    return added;
+}
+
+} // namespace
+
+extern "C" int32_t DS_MapCreateFromPairs(int count, ...)
+{
+    auto* map = new CDS_Map(CDS_Map::DEFAULT_BUCKETS);
+    va_list pairs;
+    va_start(pairs, count);
+    for (int i = 0; i < count; ++i)
+    {
+        const char* key = va_arg(pairs, const char*);
+        double real = va_arg(pairs, double);
+        const char* text = va_arg(pairs, const char*);
+        CDS_Map::AddKeyValue(map, key, text, real);
+    }
+    va_end(pairs);
+    CDsMutexLock lock;
+    int32_t id = DS_AllocMapId();
+    DS_MapPool().items[id] = map;
+    return id;
+}
+
+int32_t DS_MapCreate()
+{
+    RValue result = RealValue(-1);
+    F_DsMapCreate(result, nullptr, nullptr, 0, nullptr);
+    return Real_ToInt32(result.val);
+}
+
+void DS_MapClear(int32_t map)
+{
+    RValue arg = RealValue(map);
+    RValue result = RealValue(0);
+    F_DsMapClear(result, nullptr, nullptr, 1, &arg);
+}
+
+void DS_MapDestroy(int32_t map)
+{
+    CDsMutexLock lock;
+    if (map < 0 || map >= DS_MapPool().count) return DS_ReportMissing();
+    DS_DestroyNestedMap(map);
+}
+
+void DS_MapAddInt(int32_t map, const char* key, int value)
+{
+    AddThroughBuiltin(map, key, RealValue(value));
+}
+
+void DS_MapAddReal(int32_t map, const char* key, double value)
+{
+    AddThroughBuiltin(map, key, RealValue(value));
+}
+
+void DS_MapAddInt64(int32_t map, const char* key, int64_t value)
+{
+    RValue v = RealValue(0);
+    v.kind = KIND_INT64;
+    v.v64 = value;
+    AddThroughBuiltin(map, key, v);
+}
+
+void DS_MapAddString(int32_t map, const char* key, const char* value)
+{
+    RValue v = TextValue(value);
+    AddThroughBuiltin(map, key, v);
+    RValue_Release(&v);
+}
+
+void DS_MapAddPtr(int32_t map, const char* key, void* value)
+{
+    RValue v = RealValue(0);
+    v.kind = KIND_PTR;
+    v.ptr = value;
+    AddThroughBuiltin(map, key, v);
+}
+
+void DS_MapAddValue(int map, const char* key, const RValue* value)
+{
+    AddThroughBuiltin(map, key, *value);
+}
+
+void DS_MapAddList(int32_t map, const char* key, int32_t list)
+{
+    RValue args[3] = {RealValue(map), RealValue(0), RealValue(0)};
+    RValue_CreateString(&args[1], key);
+    args[2] = RealValue(list);
+    RValue result = RealValue(0);
+    F_DsMapAddList(result, nullptr, nullptr, 3, args);
+    RValue_Release(&args[1]);
+}
+
+extern "C" bool DS_MapAddRealLocked(int32_t map, const char* key, double value)
+{
+    return AddLocked(map, TextValue(key), RealValue(value));
+}
+
+extern "C" bool DS_MapAddTextLocked(int32_t map, const char* key, const char* value)
+{
+    return AddLocked(map, TextValue(key), TextValue(value));
+}
+
+bool DS_MapAddInt64Locked(int32_t map, const char* key, int64_t value)
+{
+    RValue v = RealValue(0);
+    v.kind = KIND_INT64;
+    v.v64 = value;
+    return AddLocked(map, TextValue(key), v);
+}
+
+bool DS_MapAddValueLocked(int32_t map, const char* key, const RValue* value)
+{
+    return AddLocked(map, TextValue(key), RValue(*value));
+}
+
+bool DS_MapAddRealRealLocked(int32_t map, double key, double value)
+{
+    return AddLocked(map, RealValue(key), RealValue(value));
+}
+
+bool DS_MapAddRealTextLocked(int32_t map, double key, const char* value)
+{
+    return AddLocked(map, RealValue(key), TextValue(value));
+}
+
+int DS_MapAddRealChecked(int32_t map, const char* key, double value)
+{
+    if (key == nullptr) return 0;
+    CDS_Map* m = DS_GetMap(map);
+    if (m == nullptr) return 0;
+    CDS_Map::AddKeyValue(m, key, nullptr, value);
+    return 1;
+}
+
+int DS_MapAddStringChecked(int32_t map, const char* key, const char* value)
+{
+    if (key == nullptr) return 0;
+    CDS_Map* m = DS_GetMap(map);
+    if (m == nullptr) return 0;
+    RValue k = TextValue(key);
+    RValue v = TextValue(value);
+    m->Add(&k, &v);
+    RValue_Release(&k);
+    RValue_Release(&v);
+    return 1;
+}
+
+bool DS_MapAddValueChecked(int32_t map, const RValue* key, const RValue* value)
+{
+    CDsMutexLock lock;
+    CDS_Map* m = DS_MapPool().Get(map);
+    if (m == nullptr)
+    {
+        VM_Error("Data structure with index %d, does not exist", map);
+        return false;
+    }
+    return m->Add(key, value);
+}
+
+void DS_RegisterMapFunctions()
+{
+    Builtin_Register("ds_map_create", F_DsMapCreate, 0, true);
+    Builtin_Register("ds_map_destroy", F_DsMapDestroy, 1, true);
+    Builtin_Register("ds_map_clear", F_DsMapClear, 1, true);
+    Builtin_Register("ds_map_copy", F_DsMapCopy, 2, true);
+    Builtin_Register("ds_map_size", F_DsMapSize, 1, true);
+    Builtin_Register("ds_map_empty", F_DsMapEmpty, 1, true);
+    Builtin_Register("ds_map_add", F_DsMapAdd, 3, true);
+    Builtin_Register("ds_map_set", F_DsMapSet, 3, true);
+    Builtin_Register("ds_map_set_pre", F_DsMapSetPre, 3, true);
+    Builtin_Register("ds_map_set_post", F_DsMapSetPost, 3, true);
+    Builtin_Register("ds_map_add_list", F_DsMapAddList, 3, true);
+    Builtin_Register("ds_map_add_map", F_DsMapAddMap, 3, true);
+    Builtin_Register("ds_map_replace", F_DsMapReplace, 3, true);
+    Builtin_Register("ds_map_replace_list", F_DsMapReplaceList, 3, true);
+    Builtin_Register("ds_map_replace_map", F_DsMapReplaceMap, 3, true);
+    Builtin_Register("ds_map_delete", F_DsMapDelete, 2, true);
+    Builtin_Register("ds_map_exists", F_DsMapExists, 2, true);
+    Builtin_Register("ds_map_find_value", F_DsMapFindValue, 2, true);
+    Builtin_Register("ds_map_find_previous", F_DsMapFindPrevious, 2, true);
+    Builtin_Register("ds_map_find_next", F_DsMapFindNext, 2, true);
+    Builtin_Register("ds_map_find_first", F_DsMapFindFirst, 1, true);
+    Builtin_Register("ds_map_find_last", F_DsMapFindLast, 1, true);
+    Builtin_Register("ds_map_write", F_DsMapWrite, 1, true);
+    Builtin_Register("ds_map_read", F_DsMapRead, 2, true);
+}

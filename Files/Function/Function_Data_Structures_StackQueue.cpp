@@ -1,0 +1,340 @@
+#include "Files/Base/RValueConvert.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Data_Structures_Builtins.h"
+#include "Files/Support/Support_DSStackQueue.h"
+
+#include <cstdarg>
+
+namespace
+{
+
+#define UNUSED_CALL (void)self, (void)other, (void)argc
+
+template <typename T> void CreateIn(SDSPool<T>& pool, RValue& result)
+{
+    int32_t id = pool.Alloc();
+    pool.items[id] = new T();
+    DS_SetReal(result, id);
+}
+
+template <typename T> void DestroyIn(SDSPool<T>& pool, RValue* args)
+{
+    int32_t id = TKGI32(args, 0);
+    if (pool.Get(id) == nullptr) return DS_ReportMissing();
+    delete pool.items[id];
+    pool.items[id] = nullptr;
+}
+
+DS_BUILTIN(F_DsStackCreate)
+{
+    UNUSED_CALL;
+    (void)args;
+    CreateIn(DS_StackPool(), result);
+}
+
+DS_BUILTIN(F_DsStackDestroy)
+{
+    UNUSED_CALL;
+    (void)result;
+    DestroyIn(DS_StackPool(), args);
+}
+
+DS_BUILTIN(F_DsStackClear)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Clear();
+}
+
+DS_BUILTIN(F_DsStackCopy)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDS_Stack* destination = DS_Lookup(DS_StackPool(), args, 0);
+    if (destination == nullptr) return;
+    CDS_Stack* source = DS_Lookup(DS_StackPool(), args, 1);
+    if (source != nullptr) destination->Copy(source);
+}
+
+DS_BUILTIN(F_DsStackSize)
+{
+    UNUSED_CALL;
+    if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) DS_SetReal(result, stack->m_count);
+}
+
+DS_BUILTIN(F_DsStackEmpty)
+{
+    UNUSED_CALL;
+    if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) DS_SetReal(result, stack->m_count == 0 ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsStackPush)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0);
+    if (stack == nullptr) return;
+    if (argc < 2) return DS_ReportMissing();
+    for (int i = 1; i < argc; ++i)
+        stack->Push(&args[i]);
+}
+
+DS_BUILTIN(F_DsStackPop)
+{
+    UNUSED_CALL;
+    if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Pop(&result);
+}
+
+DS_BUILTIN(F_DsStackTop)
+{
+    UNUSED_CALL;
+    CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0);
+    if (stack == nullptr) return;
+    if (RValue* top = stack->Top())
+        result = *top;
+    else
+        RValue_Release(&result);
+}
+
+DS_BUILTIN(F_DsStackWrite)
+{
+    UNUSED_CALL;
+    if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) DS_SetTextResult(result, stack->Write());
+}
+
+DS_BUILTIN(F_DsStackRead)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
+}
+
+DS_BUILTIN(F_DsQueueCreate)
+{
+    UNUSED_CALL;
+    (void)args;
+    CreateIn(DS_QueuePool(), result);
+}
+
+DS_BUILTIN(F_DsQueueDestroy)
+{
+    UNUSED_CALL;
+    (void)result;
+    DestroyIn(DS_QueuePool(), args);
+}
+
+DS_BUILTIN(F_DsQueueClear)
+{
+    UNUSED_CALL;
+    (void)result;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Clear();
+}
+
+DS_BUILTIN(F_DsQueueCopy)
+{
+    UNUSED_CALL;
+    (void)result;
+    CDS_Queue* destination = DS_Lookup(DS_QueuePool(), args, 0);
+    if (destination == nullptr) return;
+    CDS_Queue* source = DS_Lookup(DS_QueuePool(), args, 1);
+    if (source != nullptr) destination->Copy(source);
+}
+
+DS_BUILTIN(F_DsQueueSize)
+{
+    UNUSED_CALL;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) DS_SetReal(result, queue->Size());
+}
+
+DS_BUILTIN(F_DsQueueEmpty)
+{
+    UNUSED_CALL;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) DS_SetReal(result, queue->Size() == 0 ? 1.0 : 0.0);
+}
+
+DS_BUILTIN(F_DsQueueEnqueue)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0);
+    if (queue == nullptr) return;
+    for (int i = 1; i < argc; ++i)
+        queue->Enqueue(&args[i]);
+}
+
+DS_BUILTIN(F_DsQueueDequeue)
+{
+    UNUSED_CALL;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Dequeue(&result);
+}
+
+void CopyQueueSlot(RValue& result, CDS_Queue* queue, int slot)
+{
+    if (queue->Size() == 0)
+        RValue_Release(&result);
+    else
+        result = queue->m_pSlots[slot];
+}
+
+DS_BUILTIN(F_DsQueueHead)
+{
+    UNUSED_CALL;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) CopyQueueSlot(result, queue, queue->m_head);
+}
+
+DS_BUILTIN(F_DsQueueTail)
+{
+    UNUSED_CALL;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) CopyQueueSlot(result, queue, queue->m_tail - 1);
+}
+
+DS_BUILTIN(F_DsQueueWrite)
+{
+    UNUSED_CALL;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) DS_SetTextResult(result, queue->Write());
+}
+
+DS_BUILTIN(F_DsQueueRead)
+{
+    (void)self;
+    (void)other;
+    (void)result;
+    if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
+}
+
+// Enqueues count pairs of (real, X) read from the variable arguments: X when it is not null, else the real.
+template <typename Extra, typename Make> void EnqueuePairs(int32_t id, int count, va_list pairs, Make make)
+{
+    CDS_Queue* queue = DS_QueuePool().Get(id);
+    for (int i = 0; i < count; ++i)
+    {
+        double real = va_arg(pairs, double);
+        Extra extra = va_arg(pairs, Extra);
+        if (queue == nullptr) continue;
+        RValue value;
+        value.flags = 0;
+        if (extra != nullptr)
+        {
+            make(&value, extra);
+        }
+        else
+        {
+            value.kind = KIND_REAL;
+            value.val = real;
+        }
+        queue->Enqueue(&value);
+        RValue_Release(&value);
+    }
+    if (queue == nullptr && id >= 0) DS_ReportMissing();
+}
+
+} // namespace
+
+int32_t DS_QueueCreate()
+{
+    int32_t id = DS_QueuePool().Alloc();
+    DS_QueuePool().items[id] = new CDS_Queue();
+    return id;
+}
+
+void DS_QueueEnqueueRealOrString(int32_t queue, int count, ...)
+{
+    if (queue < 0) return;
+    va_list pairs;
+    va_start(pairs, count);
+    EnqueuePairs<const char*>(queue, count, pairs, [](RValue* v, const char* text) { RValue_CreateString(v, text); });
+    va_end(pairs);
+}
+
+void DS_QueueEnqueueRealOrPtr(int32_t queue, int count, ...)
+{
+    if (queue < 0) return;
+    va_list pairs;
+    va_start(pairs, count);
+    EnqueuePairs<void*>(queue, count, pairs,
+                        [](RValue* v, void* pointer)
+                        {
+                            v->kind = KIND_PTR;
+                            v->ptr = pointer;
+                        });
+    va_end(pairs);
+}
+
+void DS_QueueDequeue(int32_t queue, RValue* result)
+{
+    if (queue < 0) return;
+    CDS_Queue* q = DS_QueuePool().Get(queue);
+    if (q == nullptr) return DS_ReportMissing();
+    q->Dequeue(result);
+}
+
+int DS_QueueSize(int32_t queue)
+{
+    if (queue < 0) return 0;
+    CDS_Queue* q = DS_QueuePool().Get(queue);
+    if (q == nullptr)
+    {
+        DS_ReportMissing();
+        return 0;
+    }
+    return q->Size();
+}
+
+void DS_QueueClear(int32_t queue)
+{
+    if (queue < 0) return;
+    CDS_Queue* q = DS_QueuePool().Get(queue);
+    if (q == nullptr) return DS_ReportMissing();
+    q->Clear();
+}
+
+void DS_StackPushArgs(int count, RValue** args)
+{
+    if (count < 1) return;
+    CDS_Stack* stack = DS_StackPool().Get(RValue_ToInt32(args[0]));
+    if (stack == nullptr || count < 2) return DS_ReportMissing();
+    for (int i = 1; i < count; ++i)
+        stack->Push(args[i]);
+}
+
+RValue* DS_StackPop(int32_t stack)
+{
+    CDS_Stack* s = DS_StackPool().Get(stack);
+    if (s == nullptr)
+    {
+        DS_ReportMissing();
+        return nullptr;
+    }
+    return s->PopSlot();
+}
+
+void DS_RegisterStackQueueFunctions()
+{
+    Builtin_Register("ds_stack_create", F_DsStackCreate, 0, true);
+    Builtin_Register("ds_stack_destroy", F_DsStackDestroy, 1, true);
+    Builtin_Register("ds_stack_clear", F_DsStackClear, 1, true);
+    Builtin_Register("ds_stack_copy", F_DsStackCopy, 2, true);
+    Builtin_Register("ds_stack_size", F_DsStackSize, 1, true);
+    Builtin_Register("ds_stack_empty", F_DsStackEmpty, 1, true);
+    Builtin_Register("ds_stack_push", F_DsStackPush, -1, true);
+    Builtin_Register("ds_stack_pop", F_DsStackPop, 1, true);
+    Builtin_Register("ds_stack_top", F_DsStackTop, 1, true);
+    Builtin_Register("ds_stack_write", F_DsStackWrite, 1, true);
+    Builtin_Register("ds_stack_read", F_DsStackRead, 2, true);
+    Builtin_Register("ds_queue_create", F_DsQueueCreate, 0, true);
+    Builtin_Register("ds_queue_destroy", F_DsQueueDestroy, 1, true);
+    Builtin_Register("ds_queue_clear", F_DsQueueClear, 1, true);
+    Builtin_Register("ds_queue_copy", F_DsQueueCopy, 2, true);
+    Builtin_Register("ds_queue_size", F_DsQueueSize, 1, true);
+    Builtin_Register("ds_queue_empty", F_DsQueueEmpty, 1, true);
+    Builtin_Register("ds_queue_enqueue", F_DsQueueEnqueue, -1, true);
+    Builtin_Register("ds_queue_dequeue", F_DsQueueDequeue, 1, true);
+    Builtin_Register("ds_queue_head", F_DsQueueHead, 1, true);
+    Builtin_Register("ds_queue_tail", F_DsQueueTail, 1, true);
+    Builtin_Register("ds_queue_write", F_DsQueueWrite, 1, true);
+    Builtin_Register("ds_queue_read", F_DsQueueRead, 2, true);
+}

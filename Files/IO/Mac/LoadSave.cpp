@@ -1,0 +1,422 @@
+#include "Files/IO/Mac/LoadSave.h"
+
+#include "Files/Command/Command.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/Paths.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/Filename.h"
+#include "Files/Support/MemoryManager.h"
+#include "Files/Support/UTF8.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr size_t kReadBufferSize = 32768;
+
+struct SWhitelistEntry
+{
+    std::string text;
+    bool prefix;
+};
+
+std::vector<SWhitelistEntry>* g_Whitelists[2] = {nullptr, nullptr};
+
+std::vector<SWhitelistEntry>& Whitelist(ELoadSaveWhitelist list)
+{
+    std::vector<SWhitelistEntry>*& entries = g_Whitelists[list == LOADSAVE_WHITELIST_WRITE ? 1 : 0];
+    if (entries == nullptr) entries = new std::vector<SWhitelistEntry>();
+    return *entries;
+}
+
+// Removes ".", "..", doubled and trailing slashes of an absolute path; ".." at the root stays at the root.
+std::string Standardize(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    size_t at = 0;
+    while (at <= path.size())
+    {
+        size_t slash = path.find('/', at);
+        if (slash == std::string_view::npos) slash = path.size();
+        const std::string_view part = path.substr(at, slash - at);
+        if (part == "..")
+        {
+            if (!parts.empty()) parts.pop_back();
+        }
+        else if (!part.empty() && part != ".")
+        {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    std::string result;
+    for (std::string_view part : parts)
+    {
+        result += '/';
+        result += part;
+    }
+    return result.empty() ? "/" : result;
+}
+
+// A folder with a trailing '/', absolute: a game folder given relative to the process's folder is made absolute once.
+std::string FolderOf(const char* folder)
+{
+    std::string text = folder != nullptr ? folder : "/";
+    if (text.empty() || text[0] != '/')
+    {
+        char cwd[PATH_BUFFER_SIZE];
+        text = std::string(getcwd(cwd, sizeof cwd) != nullptr ? cwd : "") + "/" + text;
+    }
+    text = Standardize(text);
+    if (text.back() != '/') text += '/';
+    return text;
+}
+
+// The game folder. A game file named without a folder lies in the process's folder. Without a game file the folder is
+// "/", which gives the game nothing to read: every file of the machine would otherwise be a game file.
+std::string WorkingFolder()
+{
+    const char* game = g_pszGamePath;
+    if (game != nullptr && game[0] != 0 && std::strchr(game, '/') == nullptr && std::strchr(game, '\\') == nullptr)
+        return FolderOf("");
+    return FolderOf(GetWorkingDirectory());
+}
+
+std::string SaveFolder()
+{
+    return FolderOf(GetSaveDirectory());
+}
+
+// The length of the folder prefix when path lies in folder (folder ends with '/'; the folder itself counts), else -1.
+long InFolder(const std::string& path, const std::string& folder)
+{
+    if (path.compare(0, folder.size(), folder) == 0) return static_cast<long>(folder.size());
+    if (path.size() + 1 == folder.size() && folder.compare(0, path.size(), path) == 0)
+        return static_cast<long>(path.size());
+    return -1;
+}
+
+// The absolute, standardised form of a name: backslashes become '/' first, so that no separator appears after the
+// check; a relative name is taken from the game's folder. "" when the name is null or the result is too long.
+std::string AbsoluteForm(const char* name)
+{
+    if (name == nullptr) return "";
+    std::string text(name);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    if (text.empty() || text[0] != '/') text = WorkingFolder() + text;
+    std::string result = Standardize(text);
+    return result.size() > static_cast<size_t>(LOADSAVE_MAX_PATH) ? "" : result;
+}
+
+bool PrefixMatches(const std::string& path, const std::string& prefix)
+{
+    if (path.compare(0, prefix.size(), prefix) != 0) return false;
+    return path.size() == prefix.size() || prefix.back() == '/' || path[prefix.size()] == '/';
+}
+
+bool MatchList(ELoadSaveWhitelist list, const std::string& path, bool prefixesOnly)
+{
+    if (path.empty()) return false;
+    for (auto it = Whitelist(list).rbegin(); it != Whitelist(list).rend(); ++it)
+    {
+        if (it->prefix ? PrefixMatches(path, it->text)
+                       : (!prefixesOnly && UTF8_CompareNoCase(path.c_str(), it->text.c_str()) == 0))
+            return true;
+    }
+    return false;
+}
+
+void Deliver(char* out, int capacity, const std::string& path)
+{
+    if (out == nullptr || capacity <= 0) return;
+    if (path.size() >= static_cast<size_t>(capacity) || path.size() > static_cast<size_t>(LOADSAVE_MAX_PATH))
+        out[0] = 0;
+    else
+        std::memcpy(out, path.c_str(), path.size() + 1);
+}
+
+std::string Bounded(std::string path)
+{
+    return path.size() > static_cast<size_t>(LOADSAVE_MAX_PATH) ? std::string() : path;
+}
+
+std::string SaveAreaPathOf(const char* name)
+{
+    const std::string absolute = AbsoluteForm(name);
+    if (absolute.empty()) return "";
+    const std::string save = SaveFolder();
+    const std::string work = WorkingFolder();
+    const long inSave = InFolder(absolute, save);
+    const long inWork = InFolder(absolute, work);
+    // The more specific folder wins when one lies inside the other.
+    if (inSave >= 0 && (inWork < 0 || save.size() >= work.size())) return absolute;
+    if (inWork >= 0)
+    {
+        std::string rest = absolute.substr(static_cast<size_t>(inWork));
+        if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+        return rest.empty() ? save.substr(0, save.size() - 1) : save + rest;
+    }
+    if (MatchList(LOADSAVE_WHITELIST_WRITE, absolute, false)) return absolute;
+    return "";
+}
+
+std::string SaveAreaPath(const char* name)
+{
+    return Bounded(SaveAreaPathOf(name));
+}
+
+std::string BundlePathOf(const char* name)
+{
+    const std::string absolute = AbsoluteForm(name);
+    if (absolute.empty()) return "";
+    const std::string work = WorkingFolder();
+    const long inWork = work != "/" ? InFolder(absolute, work) : -1;
+    if (inWork >= 0)
+    {
+        std::string rest = absolute.substr(static_cast<size_t>(inWork));
+        if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+        for (char& c : rest)
+            c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return rest.empty() ? work.substr(0, work.size() - 1) : work + rest;
+    }
+    if (MatchList(LOADSAVE_WHITELIST_READ, absolute, false)) return absolute;
+    return "";
+}
+
+std::string BundlePath(const char* name)
+{
+    return Bounded(BundlePathOf(name));
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+void LoadSave_MapToSaveArea(char* out, int capacity, const char* name)
+{
+    Deliver(out, capacity, SaveAreaPath(name));
+}
+
+void LoadSave_MapToBundle(char* out, int capacity, const char* name)
+{
+    Deliver(out, capacity, BundlePath(name));
+}
+
+std::string LoadSave_SavePathOf(const char* name)
+{
+    return SaveAreaPath(name);
+}
+
+std::string LoadSave_BundlePathOf(const char* name)
+{
+    return BundlePath(name);
+}
+
+std::string LoadSave_ExistingPathOf(const char* name)
+{
+    if (LoadSave_SaveFileExists(name)) return SaveAreaPath(name);
+    if (LoadSave_BundleFileExists(name)) return BundlePath(name);
+    return "";
+}
+
+void* LoadSave_ReadSaveFile(const char* name, int32_t* length)
+{
+    return LoadSave_ReadFile(SaveAreaPath(name).c_str(), length);
+}
+
+void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
+{
+    if (name != nullptr && (name[0] == '/' || name[0] == '\\'))
+    {
+        // An absolute name already inside one of the allowed places keeps its case.
+        const std::string absolute = AbsoluteForm(name);
+        struct stat info;
+        if (!absolute.empty() && stat(absolute.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            (InFolder(absolute, SaveFolder()) >= 0 ||
+             (WorkingFolder() != "/" && InFolder(absolute, WorkingFolder()) >= 0) ||
+             MatchList(LOADSAVE_WHITELIST_READ, absolute, false)))
+            return LoadSave_ReadFile(absolute.c_str(), length);
+    }
+    return LoadSave_ReadFile(BundlePath(name).c_str(), length);
+}
+
+bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length)
+{
+    const std::string path = SaveAreaPath(name);
+    if (!path.empty()) File_CreateDirsForFile(path.c_str());
+    return LoadSave_WriteFile(path.c_str(), data, length);
+}
+
+bool LoadSave_SaveFileExists(const char* name)
+{
+    return PathExists(SaveAreaPath(name));
+}
+
+bool LoadSave_BundleFileExists(const char* name)
+{
+    return PathExists(BundlePath(name));
+}
+
+bool LoadSave_Exists(const char* path)
+{
+    return path != nullptr && PathExists(path);
+}
+
+int64_t LoadSave_FileSize(const char* path)
+{
+    if (path == nullptr) return -1;
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return -1;
+    int64_t size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+bool LoadSave_DeleteSaveFile(const char* name)
+{
+    // Files only: a folder (the save area itself among them) is never removed here.
+    const std::string path = SaveAreaPath(name);
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && std::remove(path.c_str()) == 0;
+}
+
+bool LoadSave_WhitelistAdd(ELoadSaveWhitelist list, const char* path, bool prefix)
+{
+    if (path == nullptr || path[0] != '/') return false;
+    std::string text = Standardize(path);
+    if (prefix && text == "/") return false;
+    Whitelist(list).push_back({std::move(text), prefix});
+    return true;
+}
+
+bool LoadSave_WhitelistAddSaveFolder(const char* path)
+{
+    if (path == nullptr || path[0] != '/') return false;
+    const std::string text = Standardize(path);
+    if (InFolder(text, SaveFolder()) < 0) return false;
+    return LoadSave_WhitelistAdd(LOADSAVE_WHITELIST_WRITE, text.c_str(), true);
+}
+
+bool LoadSave_WhitelistMatch(ELoadSaveWhitelist list, const char* path)
+{
+    return path != nullptr && MatchList(list, path, false);
+}
+
+bool LoadSave_WhitelistHasPrefix(ELoadSaveWhitelist list, const char* path)
+{
+    return path != nullptr && MatchList(list, path, true);
+}
+
+void* LoadSave_ReadFile(const char* path, int32_t* length)
+{
+    if (length != nullptr) *length = 0;
+    FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    struct stat info;
+    if (file != nullptr && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX))
+    {
+        std::fclose(file);
+        file = nullptr;
+        errno = EISDIR;
+    }
+    if (file == nullptr)
+    {
+        char message[1024];
+        std::snprintf(message, sizeof message, "_ReadFile : %s ", path != nullptr ? path : "");
+        std::perror(message);
+        DebugConsole->Output("filename is %s\n", path != nullptr ? path : "");
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, kReadBufferSize);
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    const size_t total = size > 0 ? static_cast<size_t>(size) : 0;
+    auto* block = static_cast<uint8_t*>(TK_ALLOC_CLEAR(total > 0 ? total : 1));
+    size_t done = 0;
+    while (done < total)
+    {
+        const size_t n = std::fread(block + done, 1, total - done, file);
+        if (n == 0) break;
+        if (n < total - done) std::printf("read underflow detected\n");
+        done += n;
+    }
+    std::fclose(file);
+    if (length != nullptr) *length = static_cast<int32_t>(done);
+    return block;
+}
+
+bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
+{
+    if (path == nullptr || path[0] == '\0') return false;
+    // The bytes go to a temporary file beside the target, reach the disk, and only then replace the old file: an
+    // interrupted or failed write leaves the previous file whole.
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        std::perror("_WriteFile");
+        return false;
+    }
+    struct stat old;
+    fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    const size_t total = data != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    while (done < total)
+    {
+        const ssize_t n = write(fd, bytes + done, total - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = done == total && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (written && closed && std::rename(temporary.c_str(), path) == 0) return true;
+    std::perror("_WriteFile");
+    unlink(temporary.c_str());
+    return false;
+}
+
+void File_CreateDirsForFile(const char* path)
+{
+    if (path == nullptr) return;
+    const char* last = nullptr;
+    for (const char* p = path; *p != 0; ++p)
+        if (*p == '/' || *p == '\\') last = p;
+    if (last == nullptr) return;
+    std::string folder(path, static_cast<size_t>(last - path));
+    if (!folder.empty()) Directory_CreateAll(folder.data());
+}
+
+int32_t LoadSave_Unzip(const char* folder, const char* zipPath, char* names, int nameWidth, int nameCount)
+{
+    return Command_ZipUnzip(zipPath, folder, nameCount, nameWidth, names);
+}
+
+void File_InitHelpers() {}
+
+void File_FreeHelpers() {}
+
+void LoadSave_FreeWhitelists()
+{
+    for (auto*& entries : g_Whitelists)
+    {
+        delete entries;
+        entries = nullptr;
+    }
+}

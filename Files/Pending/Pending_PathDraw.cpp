@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_PathDraw.h"
+
+void Path_Draw(CPath*, float, float, bool) {}

@@ -1,0 +1,380 @@
+// Run-time sprite images: files and buffers decoded by their first bytes, strips cut into frames, frames merged,
+// alpha taken from another sprite, frames read back from texture pages, and the textures and page entries of the
+// sprite's own frame bitmaps.
+#include "Files/Sprite/Sprite.h"
+
+#include "Files/Code/ErrorReport.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/ImageDecode.h"
+#include "Files/Support/FileBytes.h"
+#include "Files/Pending/Pending_Skeleton.h"
+#include "Files/Support/Console.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using Pixels = std::vector<uint32_t>;
+
+bool EndsWithJson(const char* path)
+{
+    const size_t length = std::strlen(path);
+    if (length <= 4 + 1) return false;
+    const char* tail = path + length - 5;
+    const char json[] = ".json";
+    for (int i = 0; i < 5; ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != json[i]) return false;
+    return true;
+}
+
+// The image options of a frame bitmap: unless opaque is false the picture is made opaque, then with transparent
+// every pixel of the bottom-left pixel's colour becomes fully transparent.
+void RemoveBackground(Pixels& px, int width, int height, bool opaque, bool transparent)
+{
+    if (px.empty()) return;
+    if (opaque)
+        for (uint32_t& p : px)
+            p |= 0xFF000000u;
+    if (!transparent) return;
+    const uint32_t key = px[static_cast<size_t>(height - 1) * static_cast<size_t>(width)] & 0xFFFFFFu;
+    for (uint32_t& p : px)
+        if ((p & 0xFFFFFFu) == key) p = key;
+}
+
+// The w x h part at (x, y) of a picture of the given width.
+Pixels Part(const uint32_t* picture, int pictureWidth, int x, int y, int w, int h)
+{
+    Pixels out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&out[static_cast<size_t>(row) * w],
+                    picture + static_cast<size_t>(y + row) * pictureWidth + static_cast<size_t>(x),
+                    static_cast<size_t>(w) * sizeof(uint32_t));
+    return out;
+}
+
+// Nearest-neighbour copy of a w x h picture at the size tw x th.
+Pixels Stretch(const uint32_t* picture, int w, int h, int tw, int th)
+{
+    Pixels out(static_cast<size_t>(tw) * static_cast<size_t>(th));
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            out[static_cast<size_t>(y) * tw + x] =
+                picture[static_cast<size_t>(y * h / th) * w + static_cast<size_t>(x * w / tw)];
+    return out;
+}
+} // namespace
+
+bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, int xOrigin,
+                           int yOrigin, bool keepAlpha)
+{
+    if (path == nullptr) return false;
+    if (EndsWithJson(path) && Pending_Skeleton_LoadFromFile(this, path))
+    {
+        m_kind = SPRITE_KIND_SKELETON;
+        m_numFrames = 2147483647;
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!File_ReadSaveOrBundle(path, &bytes) || bytes.empty()) return false;
+    const int length = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
+    const uint8_t* b = bytes.data();
+    if (length >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF &&
+        LoadFromJPEG(b, length, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
+        return true;
+    if (length >= 4 && std::memcmp(b, "GIF8", 4) == 0 &&
+        LoadFromGIF(b, length, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
+        return true;
+    return LoadFromPNG(b, length, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+bool CSprite::LoadFromJPEG(const void* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                           int xOrigin, int yOrigin, bool keepAlpha)
+{
+    int w = 0, h = 0;
+    uint8_t* px = ReadJPEG(bytes, length, &w, &h);
+    if (px == nullptr) return false;
+    const bool ok = LoadFromPixels(px, w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+    GR_FreePixels(px);
+    return ok;
+}
+
+bool CSprite::LoadFromGIF(const void* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                          int xOrigin, int yOrigin, bool keepAlpha)
+{
+    int w = 0, h = 0;
+    uint8_t* px = ReadGIF(bytes, length, &w, &h);
+    if (px == nullptr) return false;
+    const bool ok = LoadFromPixels(px, w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+    GR_FreePixels(px);
+    return ok;
+}
+
+bool CSprite::LoadFromPNG(const void* bytes, int length, int frames, bool precise, bool transparent, bool smooth,
+                          int xOrigin, int yOrigin, bool keepAlpha)
+{
+    int w = 0, h = 0;
+    const uint8_t* px = GetPNGPixels(bytes, length, &w, &h, false);
+    if (px == nullptr)
+    {
+        FreePNGPixels();
+        return false;
+    }
+    // The decoder holds one image: copy it before anything else can decode.
+    std::vector<uint8_t> copy(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    FreePNGPixels();
+    return LoadFromPixels(copy.data(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+bool CSprite::LoadFromPixels(const uint8_t* rgba, int width, int height, int frames, bool precise, bool transparent,
+                             bool smooth, int xOrigin, int yOrigin, bool keepAlpha)
+{
+    LoadStrip(rgba, width, height, transparent, smooth, frames, keepAlpha);
+    m_kind = SPRITE_KIND_BITMAP;
+    m_bboxMode = 0;
+    m_bPreload = true;
+    m_bPrecise = precise;
+    m_xOrigin = xOrigin;
+    m_yOrigin = yOrigin;
+    ComputeRadius();
+    CreateTextures();
+    CreatePageEntries();
+    ComputeBoundingBox();
+    CreateMasks();
+    return true;
+}
+
+void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transparent, bool smooth, int frames,
+                        bool keepAlpha)
+{
+    // The table's name and index of the sprite stay.
+    const char* name = m_pName;
+    const int32_t index = m_index;
+    Clear();
+    m_pName = name;
+    m_index = index;
+    m_bTransparent = transparent;
+    m_bSmooth = smooth;
+    if (rgba == nullptr || width < 1 || height < 1)
+    {
+        DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        return;
+    }
+    if (frames < 1) frames = 1;
+    m_numFrames = frames;
+    const int frameWidth = width / frames;
+    m_width = frameWidth;
+    m_height = height;
+    Pixels picture(static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::memcpy(picture.data(), rgba, picture.size() * sizeof(uint32_t));
+    // A picture that keeps its alpha gets no background removal.
+    if (!keepAlpha) RemoveBackground(picture, width, height, true, transparent);
+    for (int i = 0; i < frames; ++i)
+    {
+        if (frameWidth < 1)
+        {
+            m_frameBitmaps.push_back(nullptr);
+            continue;
+        }
+        const Pixels frame = Part(picture.data(), width, i * frameWidth, 0, frameWidth, height);
+        m_frameBitmaps.push_back(Pending_Bitmap32Create(frameWidth, height, frame.data()));
+    }
+}
+
+void CSprite::CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent,
+                               bool smooth, bool preload, int xOrigin, int yOrigin, bool keepAlpha)
+{
+    const char* name = m_pName;
+    const int32_t index = m_index;
+    Clear();
+    m_pName = name;
+    m_index = index;
+    if (pixels == nullptr || width < 1 || height < 1) return;
+    m_numFrames = 1;
+    m_width = width;
+    m_height = height;
+    m_bboxMode = 0;
+    m_bTransparent = transparent;
+    m_bSmooth = smooth;
+    m_bPreload = preload;
+    m_bPrecise = precise;
+    m_xOrigin = xOrigin;
+    m_yOrigin = yOrigin;
+    Pixels frame(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    RemoveBackground(frame, width, height, !keepAlpha, transparent);
+    m_frameBitmaps.push_back(Pending_Bitmap32Create(width, height, frame.data()));
+    ComputeRadius();
+    CreateTextures();
+    CreatePageEntries();
+    ComputeBoundingBox();
+    CreateMasks();
+}
+
+void CSprite::AddFrameFromBitmap(const uint32_t* pixels, int width, int height, bool transparent, bool smooth,
+                                 bool keepAlpha)
+{
+    if (!HasOwnFrames() || static_cast<int>(m_frameBitmaps.size()) < m_numFrames) return;
+    if (pixels == nullptr || width < 1 || height < 1) return;
+    if (m_numFrames == 0)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    m_bTransparent = transparent;
+    m_bSmooth = smooth;
+    Pixels frame(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    RemoveBackground(frame, width, height, !keepAlpha, transparent);
+    const Pixels stretched = Stretch(frame.data(), width, height, m_width, m_height);
+    m_frameBitmaps.push_back(Pending_Bitmap32Create(m_width, m_height, stretched.data()));
+    ++m_numFrames;
+    FreePageEntries();
+    CreateTextures();
+    CreatePageEntries();
+    ComputeBoundingBox();
+    CreateMasks();
+}
+
+void CSprite::CreateTextures()
+{
+    for (int32_t texture : m_ownTextures)
+        if (texture >= 0) GR_Texture_Free(texture);
+    m_ownTextures.clear();
+    if (m_ppTPE != nullptr && !m_bOwnsPageEntries) return;
+    for (CBitmap32* bitmap : m_frameBitmaps)
+    {
+        int w = 0, h = 0;
+        const uint32_t* px = Pending_Bitmap32Pixels(bitmap, &w, &h);
+        const int texture = px != nullptr ? GR_Texture_CreateFromPixels(w, h, px, w * h * 4) : -1;
+        if (texture >= 0 && m_bPreload) GR_Texture_Prefetch(texture);
+        m_ownTextures.push_back(texture);
+    }
+}
+
+void CSprite::CreatePageEntries()
+{
+    if (m_ppTPE != nullptr && !m_bOwnsPageEntries) return;
+    FreePageEntries();
+    if (m_frameBitmaps.empty()) return;
+    const int count = static_cast<int>(m_frameBitmaps.size());
+    m_ppTPE = new TKTPageEntry*[count];
+    for (int i = 0; i < count; ++i)
+    {
+        int w = 0, h = 0;
+        Pending_Bitmap32Pixels(m_frameBitmaps[i], &w, &h);
+        const auto sw = static_cast<int16_t>(w), sh = static_cast<int16_t>(h);
+        const int16_t texture =
+            i < static_cast<int>(m_ownTextures.size()) ? static_cast<int16_t>(m_ownTextures[i]) : -1;
+        m_ppTPE[i] = new TKTPageEntry{0, 0, sw, sh, 0, 0, sw, sh, sw, sh, texture};
+    }
+    m_bOwnsPageEntries = true;
+    m_ownedPageEntryCount = count;
+}
+
+void CSprite::Merge(const CSprite& source)
+{
+    if (m_numFrames == 0)
+    {
+        m_width = source.m_width;
+        m_height = source.m_height;
+    }
+    const bool destinationOk = HasOwnFrames() && static_cast<int>(m_frameBitmaps.size()) >= m_numFrames;
+    const bool sourceOk = source.HasOwnFrames() && static_cast<int>(source.m_frameBitmaps.size()) >= source.m_numFrames;
+    if (!destinationOk)
+        Error_ReportWithContext("sprite_merge() requires the destination sprite to have been duplicated", false);
+    if (!sourceOk) Error_ReportWithContext("sprite_merge() requires the source sprite to have been duplicated", false);
+    if (!destinationOk || !sourceOk) return;
+    for (int f = 0; f < source.m_numFrames; ++f)
+    {
+        int w = 0, h = 0;
+        const uint32_t* px = Pending_Bitmap32Pixels(source.m_frameBitmaps[f], &w, &h);
+        if (px == nullptr || m_width < 1 || m_height < 1)
+        {
+            m_frameBitmaps.push_back(nullptr);
+        }
+        else
+        {
+            const Pixels stretched = Stretch(px, w, h, m_width, m_height);
+            m_frameBitmaps.push_back(Pending_Bitmap32Create(m_width, m_height, stretched.data()));
+        }
+        ++m_numFrames;
+    }
+    CreateTextures();
+    CreatePageEntries();
+    ComputeBoundingBox();
+    CreateMasks();
+}
+
+void CSprite::SetAlphaFromSprite(const CSprite& source)
+{
+    if (source.m_numFrames <= 0) return;
+    const bool destinationOk = HasOwnFrames() && !m_frameBitmaps.empty();
+    const bool sourceOk = source.HasOwnFrames() && !source.m_frameBitmaps.empty();
+    if (!destinationOk)
+    {
+        Error_ReportWithContext(
+            "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated", false);
+        return;
+    }
+    if (!sourceOk)
+    {
+        Error_ReportWithContext("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
+                                false);
+        return;
+    }
+    const int sourceCount = static_cast<int>(source.m_frameBitmaps.size());
+    for (size_t i = 0; i < m_frameBitmaps.size(); ++i)
+    {
+        int w = 0, h = 0, sw = 0, sh = 0;
+        const uint32_t* px = Pending_Bitmap32Pixels(m_frameBitmaps[i], &w, &h);
+        const uint32_t* spx = Pending_Bitmap32Pixels(source.m_frameBitmaps[i % sourceCount], &sw, &sh);
+        if (px == nullptr || spx == nullptr) continue;
+        Pixels out(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < std::min(h, sh); ++y)
+            for (int x = 0; x < std::min(w, sw); ++x)
+            {
+                const uint32_t s = spx[static_cast<size_t>(y) * sw + x];
+                const uint32_t grey = ((s & 0xFF) + ((s >> 8) & 0xFF) + ((s >> 16) & 0xFF)) / 3;
+                uint32_t& d = out[static_cast<size_t>(y) * w + x];
+                d = (d & 0xFFFFFFu) | (std::min(d >> 24, grey) << 24);
+            }
+        Pending_Bitmap32Free(m_frameBitmaps[i]);
+        m_frameBitmaps[i] = Pending_Bitmap32Create(w, h, out.data());
+    }
+    CreateTextures();
+    CreatePageEntries();
+}
+
+bool CSprite::CreateBitmapsFromPages()
+{
+    if (m_kind != SPRITE_KIND_BITMAP) return false;
+    for (CBitmap32* bitmap : m_frameBitmaps)
+        Pending_Bitmap32Free(bitmap);
+    m_frameBitmaps.assign(static_cast<size_t>(std::max(m_numFrames, 0)), nullptr);
+    for (int f = 0; f < m_numFrames; ++f)
+    {
+        const TKTPageEntry* e = m_ppTPE != nullptr ? m_ppTPE[f] : nullptr;
+        SGLTexture* page = e != nullptr ? GR_Texture_GetGLTexture(e->tex) : nullptr;
+        bool mustFree = false;
+        const uint32_t* pagePixels = page != nullptr ? GetTexturePixels(page, &mustFree) : nullptr;
+        if (pagePixels == nullptr || e->w < 1 || e->h < 1 || e->x + e->w > page->width || e->y + e->h > page->height)
+        {
+            if (mustFree) FreePNGPixels();
+            return false;
+        }
+        const int k = std::max(1, e->cropW / e->w);
+        const int fw = e->origW / k, fh = e->origH / k;
+        Pixels frame(static_cast<size_t>(std::max(fw, 0)) * static_cast<size_t>(std::max(fh, 0)), 0u);
+        const int ox = e->xoff / k, oy = e->yoff / k;
+        for (int y = std::max(0, -oy); y < e->h && oy + y < fh; ++y)
+            for (int x = std::max(0, -ox); x < e->w && ox + x < fw; ++x)
+                frame[static_cast<size_t>(oy + y) * fw + static_cast<size_t>(ox + x)] =
+                    pagePixels[static_cast<size_t>(e->y + y) * page->width + static_cast<size_t>(e->x + x)];
+        if (mustFree) FreePNGPixels();
+        m_frameBitmaps[f] = Pending_Bitmap32Create(fw, fh, frame.data());
+    }
+    return true;
+}

@@ -1,0 +1,485 @@
+// The graphics group's drawing built-ins on a real device: sprites and backgrounds, colours and primitives, texture
+// filtering, surfaces and saved pictures, checked by the pixels read back.
+#include "GraphicsBuiltins.h"
+
+#include "Graphics/DrawFixture.h"
+#include "Runner/StartupFixture.h"
+#include "support/DrawGame.h"
+#include "support/TempSaveArea.h"
+#include "support/GLTestDevice.h"
+
+#include "Files/Graphics/AppSurface.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/ImageDecode.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Room/RoomDraw.h"
+#include "Files/Support/Console.h"
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class DrawBuiltinsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kDrawSize)); }
+    void TearDown() override { m_device.Close(); }
+    CGLTestDevice m_device;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new DrawBuiltinsEnvironment);
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// Channel n (0 red .. 3 alpha) of a read-back pixel.
+int Channel(uint32_t pixel, int n)
+{
+    return static_cast<int>((pixel >> (8 * n)) & 0xFF);
+}
+
+class DrawBuiltins : public DrawGL
+{
+protected:
+    void SetUp() override
+    {
+        DrawGL::SetUp();
+        Window_SetPixelSize(kDrawSize, kDrawSize);
+        EnsureGraphicsRegistered();
+        // Files go through the save area: they live in a scratch one.
+        m_area = std::make_unique<CTempSaveArea>();
+        m_dir = m_area->SaveFolder();
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        while (GR_Surface_StackLength() > 0)
+            GR_Surface_ResetTarget();
+        GR_Surface_FreeAll();
+        GR_AppSurface_SetId(SURFACE_NO_APPLICATION);
+        GR_D3D_InitStates();
+        m_area.reset();
+        DrawGL::TearDown();
+    }
+    // Decoded RGBA pixels of a PNG file, top row first.
+    static std::vector<uint8_t> DecodeFile(const fs::path& path, int* w, int* h)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        *w = *h = 0;
+        if (bytes.empty()) return {};
+        const uint8_t* px = GetPNGPixels(bytes.data(), static_cast<int>(bytes.size()), w, h, false);
+        std::vector<uint8_t> pixels;
+        if (px != nullptr) pixels.assign(px, px + static_cast<size_t>(*w) * *h * 4);
+        FreePNGPixels();
+        return pixels;
+    }
+    std::unique_ptr<CTempSaveArea> m_area;
+    fs::path m_dir;
+};
+
+// Every form of the sprite and background built-ins on one four-frame sprite (red, green, blue, yellow blocks of
+// 8 x 8) and one blue background; each case draws at its own spot and checks two pixels of it.
+TEST_F(DrawBuiltins, SpriteAndBackgroundFormsDrawTheRightFrame)
+{
+    CDrawGame game;
+    const int spr = game.AddSprite({0, 1, 2, 3});
+    const int bg = game.AddBackground(2);
+    ASSERT_TRUE(game.LoadResources());
+    CInstance self(0, 0, 100001, -1, false);
+    ErrorCapture errors;
+
+    const double s = spr, b = bg, white = 16777215;
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> draw;
+        int x, y;        // a pixel inside what was drawn
+        uint32_t colour; // expected there
+        int outX, outY;  // a pixel just outside, left black
+    };
+    const SCase cases[] = {
+        {"frame 1",
+         [&] {
+             CallReal("draw_sprite", {s, 1, 0, 0});
+         },
+         4, 4, kGreen, 9, 4},
+        {"frame wraps",
+         [&] {
+             CallReal("draw_sprite", {s, 5, 10, 0});
+         },
+         14, 4, kGreen, 19, 4},
+        {"negative subimage floors image_index 2.7",
+         [&]
+         {
+             self.m_imageIndex = 2.7f;
+             CallReal("draw_sprite", {s, -1, 20, 0}, &self);
+         },
+         24, 4, kBlue, 29, 4},
+        {"image_index -0.5 floors to the last frame",
+         [&]
+         {
+             self.m_imageIndex = -0.5f;
+             CallReal("draw_sprite", {s, -1, 30, 0}, &self);
+         },
+         34, 4, kYellow, 39, 4},
+        {"the typed entry truncates -0.5 to frame 0",
+         [&]
+         {
+             self.m_imageIndex = -0.5f;
+             F_DrawSprite_Direct(&self, spr, -1, 40, 0);
+         },
+         44, 4, kRed, 49, 4},
+        {"ext scales by 2",
+         [&] {
+             CallReal("draw_sprite_ext", {s, 0, 0, 20, 2, 2, 0, white, 1});
+         },
+         15, 35, kRed, 17, 30},
+        {"ext blends the colour: green frame times red is black",
+         [&] {
+             CallReal("draw_sprite_ext", {s, 1, 20, 20, 1, 1, 0, 255, 1});
+         },
+         24, 24, kBlack, 29, 24},
+        {"ext negative scale mirrors to the left of x",
+         [&] {
+             CallReal("draw_sprite_ext", {s, 3, 48, 20, -1, 1, 0, white, 1});
+         },
+         42, 24, kYellow, 49, 24},
+        {"typed ext", [&] { F_DrawSpriteExt_Direct(&self, spr, 2, 50, 20, 1, 1, 0, 0xFFFFFF, 1); }, 54, 24, kBlue, 59,
+         24},
+        {"stretched",
+         [&] {
+             CallReal("draw_sprite_stretched", {s, 1, 60, 20, 4, 12});
+         },
+         63, 31, kGreen, 64, 25},
+        {"draw_self",
+         [&]
+         {
+             self.m_spriteIndex = spr;
+             self.m_imageIndex = 3.2f;
+             self.m_x = 70;
+             self.m_y = 20;
+             self.m_imageXScale = 2;
+             CallReal("draw_self", {}, &self);
+             self.m_imageXScale = 1;
+         },
+         85, 24, kYellow, 87, 24},
+        {"background",
+         [&] {
+             CallReal("draw_background", {b, 0, 40});
+         },
+         7, 47, kBlue, 8, 44},
+        {"background ext",
+         [&] {
+             CallReal("draw_background_ext", {b, 10, 40, 2, 2, 0, white, 1});
+         },
+         25, 55, kBlue, 27, 44},
+        {"background stretched",
+         [&] {
+             CallReal("draw_background_stretched", {b, 30, 40, 2, 2});
+         },
+         31, 41, kBlue, 32, 40},
+        {"sprite part",
+         [&] {
+             CallReal("draw_sprite_part", {s, 0, 0, 0, 4, 4, 40, 40});
+         },
+         43, 43, kRed, 44, 43},
+        {"draw_sprite_pos keeps -1: the back end wraps it to the last frame",
+         [&]
+         {
+             self.m_imageIndex = 0;
+             CallReal("draw_sprite_pos", {s, -1, 50, 40, 57, 40, 57, 47, 50, 47, 1}, &self);
+         },
+         53, 43, kYellow, 59, 43},
+        {"typed part", [&] { F_DrawSpritePart_Direct(&self, spr, 2, 4, 4, 4, 4, 60, 40); }, 63, 43, kBlue, 64, 43},
+    };
+    for (const SCase& c : cases)
+    {
+        c.draw();
+        EXPECT_EQ(WindowPixel(c.x, c.y), c.colour) << c.what;
+        EXPECT_EQ(WindowPixel(c.outX, c.outY), kBlack) << c.what;
+    }
+    EXPECT_FALSE(errors.Contains("non-existing"));
+
+    // The explicit alpha of the ext form against the draw alpha of the plain forms.
+    GR_Draw_SetAlpha(0.5);
+    CallReal("draw_sprite_ext", {s, 0, 0, 80, 1, 1, 0, white, 1}); // own alpha 1: the draw alpha is ignored
+    CallReal("draw_sprite_part", {s, 0, 0, 0, 8, 8, 10, 80});      // the draw alpha
+    CallReal("draw_background", {b, 20, 80});                      // the background's own drawer: opaque
+    GR_Draw_SetAlpha(1.0);
+    CallReal("draw_sprite_ext", {s, 0, 30, 80, 1, 1, 0, white, 0.25});
+    EXPECT_EQ(WindowPixel(4, 84), kRed);
+    EXPECT_NEAR(Channel(WindowPixel(14, 84), 0), 127, 1);
+    EXPECT_NEAR(Channel(WindowPixel(34, 84), 0), 64, 1);
+
+    // The instance-being-drawn slot is restored after draw_self.
+    CInstance other(0, 0, 100002, -1, false);
+    g_pDrawInstance = &other;
+    F_DrawSelf_Direct(&self);
+    EXPECT_EQ(g_pDrawInstance, &other);
+    g_pDrawInstance = nullptr;
+
+    // Missing resources are reported and draw nothing.
+    CallReal("draw_sprite", {99, 0, 100, 100});
+    EXPECT_TRUE(errors.Contains("Trying to draw non-existing sprite."));
+    CallReal("draw_background", {99, 100, 100});
+    EXPECT_TRUE(errors.Contains("Trying to draw non-existing background."));
+    EXPECT_EQ(WindowPixel(104, 104), kBlack);
+    F_DrawSprite_Direct(&self, 99, 0, 100, 100); // the typed entry reports nothing
+
+    // The part and general forms refuse vector sprites; the plain form hands them to the drawer.
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_VECTOR;
+    CallReal("draw_sprite_general", {s, 0, 0, 0, 8, 8, 100, 100, 1, 1, 0, white, white, white, white, 1});
+    EXPECT_TRUE(errors.Contains("draw_sprite_general: not supported for vector sprites"));
+    CallReal("draw_sprite", {s, 0, 100, 100});
+    EXPECT_FALSE(errors.Contains("draw_sprite: not supported"));
+    CCallResult hit;
+    CallGraphics(
+        hit, "collision_shape",
+        {RealArg(s), RealArg(0), RealArg(0), RealArg(0), RealArg(0), RealArg(1), RealArg(1), RealArg(0), RealArg(0)});
+    EXPECT_EQ(hit.Kind(), KIND_BOOL);
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_SKELETON;
+    CallReal("draw_sprite_part", {s, 0, 0, 0, 8, 8, 100, 100});
+    EXPECT_TRUE(errors.Contains("draw_sprite_part: not supported for skeleton based sprites"));
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_BITMAP;
+    EXPECT_EQ(WindowPixel(104, 104), kBlack);
+}
+
+// With new-format data a background index names a sprite, drawn at frame 0.
+TEST_F(DrawBuiltins, NewFormatBackgroundsAreSprites)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    game.AddSprite({2, 1});
+    ASSERT_TRUE(game.LoadResources());
+    CallReal("draw_background", {0, 0, 0});
+    EXPECT_EQ(WindowPixel(4, 4), kBlue);
+}
+
+TEST_F(DrawBuiltins, UVsOfAPageFrameAndTextureIds)
+{
+    CDrawGame game;
+    const int spr = game.AddSprite({1});
+    ASSERT_TRUE(game.LoadResources());
+    CCallResult texture;
+    CallGraphics(texture, "sprite_get_texture", {RealArg(spr), RealArg(0)});
+    ASSERT_EQ(texture.Kind(), KIND_PTR);
+    const intptr_t id = reinterpret_cast<intptr_t>(texture.m_value.ptr);
+    CCallResult uvs;
+    CallGraphics(uvs, "texture_get_uvs", {PtrArg(id)});
+    // Block 1 sits at x 8..15 of the 32 x 8 page.
+    EXPECT_EQ(uvs.Reals(), (std::vector<double>{0.25, 0, 0.5, 1, 0, 0, 1, 1}));
+    CallGraphics(uvs, "sprite_get_uvs", {RealArg(spr), RealArg(0)});
+    EXPECT_EQ(uvs.Reals(), (std::vector<double>{0.25, 0, 0.5, 1, 0, 0, 1, 1}));
+    CCallResult exists;
+    CallGraphics(exists, "texture_exists", {PtrArg(id)});
+    EXPECT_EQ(exists.Real(), 0); // a page-entry reference is no table slot
+    CallGraphics(exists, "texture_get_width", {PtrArg(id)});
+    EXPECT_EQ(exists.Real(), 1);
+}
+
+TEST_F(DrawBuiltins, ColoursPrimitivesAndHealthBars)
+{
+    ErrorCapture errors;
+    CallReal("draw_set_alpha_test", {1});
+    EXPECT_EQ(CallReal("draw_get_alpha_test"), 1);
+    CallReal("draw_set_alpha_test", {0});
+
+    CallReal("draw_clear", {255});
+    EXPECT_EQ(WindowPixel(100, 100), 0xFF0000FFu);
+    CallReal("draw_clear_alpha", {255, 0});
+    EXPECT_EQ(WindowPixel(100, 100), 0x000000FFu);
+    CallReal("draw_clear", {0});
+
+    CallReal("draw_rectangle_colour", {0, 0, 9, 9, 255, 255, 255, 255, 0});
+    EXPECT_EQ(WindowPixel(9, 9), 0xFF0000FFu);       // the filled form covers its last pixel
+    CallReal("draw_rectangle", {20, 0, 29, 9, 0.3}); // 0.3 is false for the bool reader: filled
+    EXPECT_EQ(WindowPixel(25, 5), 0xFFFFFFFFu);
+    CallReal("draw_triangle", {40, 0, 60, 0, 40, 20, 0.3}); // 0.3 > 0: an outline
+    EXPECT_EQ(WindowPixel(44, 4), kBlack);
+    CallReal("draw_circle_colour", {80, 10, 8, 65280, 255, 0});
+    EXPECT_GT(Channel(WindowPixel(80, 10), 1), 200); // centre colour
+    EXPECT_LT(Channel(WindowPixel(80, 10), 0), 40);
+    CallReal("draw_line_width_colour", {0, 30, 40, 30, 4, 16711680, 16711680});
+    EXPECT_EQ(WindowPixel(20, 30), kBlue);
+    EXPECT_EQ(WindowPixel(20, 34), kBlack);
+
+    // Amount 150 is a full bar in the maximum colour; direction 7 grows from the left like 0.
+    CallReal("draw_healthbar", {0, 50, 39, 59, 150, 0, 255, 65280, 7, 0, 0});
+    EXPECT_EQ(WindowPixel(38, 55), kGreen);
+    CallReal("draw_healthbar", {0, 70, 39, 79, 25, 16711680, 255, 65280, 7, 1, 0});
+    EXPECT_EQ(Channel(WindowPixel(2, 75), 3), 255);
+    EXPECT_EQ(WindowPixel(30, 75), kBlue); // the back beyond a quarter
+    EXPECT_EQ(Channel(WindowPixel(2, 75), 2), 0);
+
+    // Reading back through the view being drawn (view 0 inactive: window positions).
+    EXPECT_EQ(CallReal("draw_getpixel", {20, 30}), 16711680);
+    EXPECT_EQ(CallReal("draw_getpixel_ext", {20, 30}), 4294901760.0);
+
+    // The user primitive keeps 1001 vertices: a 1002nd is ignored, and a line list of 1001 draws 500 lines.
+    CallReal("draw_primitive_begin", {4});
+    for (int i = 0; i < 333; ++i)
+    {
+        CallReal("draw_vertex", {100, 100});
+        CallReal("draw_vertex", {100, 100});
+        CallReal("draw_vertex", {100, 100});
+    }
+    CallReal("draw_vertex_colour", {100, 100, 255, 1}); // the 1000th
+    CallReal("draw_vertex_colour", {100, 100, 255, 1}); // the 1001st
+    CallReal("draw_vertex_colour", {90, 120, 255, 1});  // ignored
+    CallReal("draw_primitive_end");
+    EXPECT_EQ(WindowPixel(95, 115), kBlack);
+    CallReal("draw_primitive_begin", {4});
+    CallReal("draw_vertex_colour", {100, 90, 255, 1});
+    CallReal("draw_vertex_colour", {127, 90, 255, 1});
+    CallReal("draw_vertex_colour", {100, 127, 255, 1});
+    CallReal("draw_primitive_end");
+    EXPECT_EQ(WindowPixel(104, 94), 0xFF0000FFu);
+
+    CallReal("draw_path", {42, 0, 0, 1});
+    EXPECT_TRUE(errors.Contains("Trying to drawn non-existing path."));
+}
+
+// A red block magnified eight times: its last column blends with the green block beside it on the page only while
+// interpolation is on.
+TEST_F(DrawBuiltins, TextureInterpolationChangesAMagnifiedSprite)
+{
+    CDrawGame game;
+    const int spr = game.AddSprite({0});
+    ASSERT_TRUE(game.LoadResources());
+    CallReal("texture_set_interpolation", {0});
+    CallReal("draw_sprite_ext", {double(spr), 0, 0, 0, 8, 8, 0, 16777215, 1});
+    EXPECT_EQ(WindowPixel(63, 30), kRed);
+    CallReal("texture_set_interpolation", {1});
+    CallReal("draw_sprite_ext", {double(spr), 0, 64, 0, 8, 8, 0, 16777215, 1});
+    const uint32_t edge = WindowPixel(127, 30);
+    EXPECT_GT(Channel(edge, 1), 0) << std::hex << edge;
+    CallReal("texture_set_interpolation", {0});
+
+    CallReal("texture_set_repeat", {1});
+    EXPECT_EQ(GR_D3D_GetSamplerState(3, SS_AddressU), 0);
+    CallReal("texture_set_repeat", {0});
+    EXPECT_EQ(GR_D3D_GetSamplerState(3, SS_AddressV), 1);
+}
+
+TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
+{
+    ErrorCapture errors;
+    const int a = static_cast<int>(CallReal("surface_create", {16, 16}));
+    const int b = static_cast<int>(CallReal("surface_create", {16, 16}));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(CallReal("surface_exists", {double(a)}), 1);
+
+    // Cleared to red with alpha 0: both readers give 255 (the alpha byte is 0).
+    EXPECT_EQ(CallReal("surface_set_target", {double(a)}), 1);
+    CallReal("draw_clear_alpha", {255, 0});
+    CallReal("surface_reset_target");
+    EXPECT_EQ(CallReal("surface_getpixel", {double(a), 3, 3}), 255);
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {double(a), 3, 3}), 255);
+
+    // A half-transparent green source copied over a blue destination replaces it, alpha included.
+    CallReal("surface_set_target", {double(b)});
+    CallReal("draw_clear", {16711680});
+    CallReal("surface_reset_target");
+    CallReal("surface_set_target", {double(a)});
+    CallReal("draw_clear_alpha", {65280, 0.5});
+    CallReal("draw_set_colour", {255});
+    CallReal("draw_rectangle", {0, 0, 3, 3, 0});
+    CallReal("draw_set_colour", {16777215});
+    CallReal("surface_reset_target");
+    CallReal("surface_copy", {double(b), 4, 4, double(a)});
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {double(b), 10, 10}), double(0x7F00FF00u));
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {double(b), 5, 5}), double(0xFF0000FFu)); // the red corner
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {double(b), 1, 1}), double(0xFFFF0000u)); // outside the copy
+    CallReal("surface_copy_part", {double(b), 0, 0, double(a), 0, 0, 2, 2});
+    EXPECT_EQ(CallReal("surface_getpixel", {double(b), 1, 1}), 255);
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
+    EXPECT_EQ(GR_D3D_GetRenderState(RS_AlphaBlendEnable), 1);
+
+    // surface_save keeps the alpha; screen_save makes every pixel opaque.
+    const fs::path surfaceFile = m_dir / "surface.png";
+    CCallResult none;
+    CallGraphics(none, "surface_save", {RealArg(b), TextArg(surfaceFile.c_str())});
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = DecodeFile(surfaceFile, &w, &h);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 16);
+    EXPECT_EQ(px[(10 * 16 + 10) * 4 + 1], 255);
+    EXPECT_EQ(px[(10 * 16 + 10) * 4 + 3], 127);
+    EXPECT_EQ(px[(1 * 16 + 1) * 4 + 0], 255); // the copied red corner, top-left as on the surface
+
+    CallReal("draw_clear_alpha", {65280, 0.25});
+    const fs::path screenFile = m_dir / "screen.png";
+    CallGraphics(none, "screen_save", {TextArg(screenFile.c_str())});
+    px = DecodeFile(screenFile, &w, &h);
+    ASSERT_EQ(w, kDrawSize);
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(px[3], 255);
+    const fs::path partFile = m_dir / "part.png";
+    CallGraphics(none, "screen_save_part",
+                 {TextArg(partFile.c_str()), RealArg(-10), RealArg(0), RealArg(50), RealArg(5)});
+    px = DecodeFile(partFile, &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 5);
+    const fs::path outside = m_dir / "outside.png";
+    CallGraphics(none, "screen_save_part",
+                 {TextArg(outside.c_str()), RealArg(200), RealArg(0), RealArg(5), RealArg(5)});
+    EXPECT_FALSE(fs::exists(outside));
+
+    // Sizes: 1..8192, the application surface deferred to its next pass.
+    EXPECT_EQ(CallReal("surface_resize", {double(a), 8192, 1}), 1);
+    EXPECT_EQ(CallReal("surface_get_width", {double(a)}), 8192);
+    EXPECT_EQ(CallReal("surface_resize", {double(a), 8193, 1}), -999);
+    EXPECT_TRUE(errors.Contains("Invalid surface dimensions"));
+    EXPECT_EQ(CallReal("surface_resize", {12345, 8, 8}), -999);
+    EXPECT_TRUE(errors.Contains("Surface does not exist"));
+    GR_AppSurface_SetEnabled(true);
+    GR_AppSurface_SetId(b);
+    GR_AppSurface_SetSize(16, 16);
+    EXPECT_EQ(CallReal("surface_resize", {double(b), 40, 20}), 1);
+    EXPECT_EQ(CallReal("surface_get_width", {double(b)}), 16);
+    GR_AppSurface_Prepare();
+    EXPECT_EQ(CallReal("surface_get_width", {double(b)}), 40);
+    EXPECT_EQ(CallReal("surface_get_height", {double(b)}), 20);
+    CallReal("surface_free", {double(b)}); // the application surface stays
+    EXPECT_EQ(CallReal("surface_exists", {double(b)}), 1);
+
+    EXPECT_EQ(CallReal("surface_create_ext", {1, 1, 1}), -1);
+    EXPECT_TRUE(errors.Contains("surface_create_ext() not supported"));
+    CallReal("surface_getpixel", {777, 0, 0});
+    EXPECT_TRUE(errors.Contains("Trying to use non-existing surface."));
+    // Surfaces made after surface_depth_disable have no depth buffer; those made before keep theirs.
+    CallReal("surface_depth_disable", {1});
+    EXPECT_EQ(CallReal("surface_get_depth_disable"), 1);
+    const int flat = static_cast<int>(CallReal("surface_create", {8, 8}));
+    CallReal("surface_depth_disable", {0});
+    EXPECT_EQ(CallReal("surface_get_depth_disable"), 0);
+    for (int id : {a, flat})
+    {
+        CallReal("surface_set_target", {double(id)});
+        CallReal("draw_clear", {255});
+        CallReal("surface_reset_target");
+    }
+    EXPECT_NE(GR_Texture_GetGLTexture(GR_Surface_GetTexture(a))->depthBuffer, -1);
+    EXPECT_EQ(GR_Texture_GetGLTexture(GR_Surface_GetTexture(flat))->depthBuffer, -1);
+    EXPECT_EQ(CallReal("surface_getpixel", {double(flat), 1, 1}), 255);
+}
+
+TEST_F(DrawBuiltins, DisplayChangesResetTheDeviceThroughThePlatform)
+{
+    CCapturingConsole capture;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &capture;
+    EXPECT_EQ(CallReal("display_set_size", {640, 480}), 1);
+    DebugConsole = saved;
+    EXPECT_NE(capture.m_text.find("Calling GraphicsResetM"), std::string::npos);
+}
+} // namespace

@@ -1,0 +1,145 @@
+// json_encode and json_decode over maps and lists with nesting marks, zip_unzip into the save area, and load_csv's
+// argument check.
+#include "File/FileFixture.h"
+
+#include "Files/Function/Function_FileData.h"
+
+#include <zip.h>
+
+namespace
+{
+
+using JsonZipCsv = FileTest;
+
+RValue Marked(int32_t id, uint32_t mark)
+{
+    RValue value = MakeReal(id);
+    value.kind |= mark;
+    return value;
+}
+
+const RValue* Find(int32_t map, const char* key)
+{
+    return DS_MapFind(map, key);
+}
+
+TEST_F(JsonZipCsv, EncodesMapsWithSixDecimalsAndFollowsOnlyMarkedIds)
+{
+    const int32_t empty = DS_MapCreate();
+    EXPECT_EQ(Text("json_encode", {static_cast<double>(empty)}), "{ }");
+
+    const int32_t map = DS_MapCreate();
+    DS_MapAdd(map, "3", MakeReal(1));
+    EXPECT_EQ(Text("json_encode", {static_cast<double>(map)}), "{ \"3\": 1.000000 }");
+
+    const int32_t list = DS_ListCreate();
+    DS_ListAdd(list, MakeReal(2));
+    RValue word = MakeString("w");
+    DS_ListAdd(list, word);
+    RValue_Release(&word);
+    const int32_t outer = DS_MapCreate();
+    DS_MapAdd(outer, "plain", MakeReal(list));
+    DS_MapAdd(outer, "marked", Marked(list, JSON_MARK_LIST));
+    DS_MapAdd(outer, "inner", Marked(map, JSON_MARK_MAP));
+    DS_MapAdd(outer, "gone", Marked(99, JSON_MARK_MAP));
+    // Members come in the map's own (bucket) order.
+    EXPECT_EQ(
+        Text("json_encode", {static_cast<double>(outer)}),
+        "{ \"plain\": 0.000000, \"inner\": { \"3\": 1.000000 }, \"marked\": [ 2.000000, \"w\" ], \"gone\": null }");
+    EXPECT_EQ(Text("json_encode", {-1.0}), "");
+    EXPECT_EQ(Text("json_encode", {500.0}), "");
+}
+
+TEST_F(JsonZipCsv, DecodesObjectsArraysWordsAndNumbersIntoMarkedContainers)
+{
+    const int32_t map =
+        static_cast<int32_t>(Real("json_decode", {std::string(" {\"a\": 1, \"n\": null, \"o\": {\"b\": true}, "
+                                                              "\"l\": [null, \"x\", [1]], \"a\": 2} ")}));
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(Find(map, "a")->val, 2);
+    EXPECT_EQ(Find(map, "n"), nullptr);
+    const RValue* object = Find(map, "o");
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(object->kind & JSON_MARK_MAP, 0u);
+    EXPECT_EQ(Find(static_cast<int32_t>(object->val), "b")->val, 1);
+    const RValue* list = Find(map, "l");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->kind & JSON_MARK_LIST, 0u);
+    const int32_t id = static_cast<int32_t>(list->val);
+    ASSERT_EQ(DS_ListSize(id), 3);
+    EXPECT_EQ(DS_ListGet(id, 0)->val, 0);
+    EXPECT_EQ(TextOf(*DS_ListGet(id, 1)), "x");
+    EXPECT_NE(DS_ListGet(id, 2)->kind & JSON_MARK_LIST, 0u);
+
+    const int32_t array = static_cast<int32_t>(Real("json_decode", {std::string("[1, 2]")}));
+    EXPECT_NE(Find(array, "default")->kind & JSON_MARK_LIST, 0u);
+    const int32_t word = static_cast<int32_t>(Real("json_decode", {std::string("hello")}));
+    EXPECT_EQ(TextOf(*Find(word, "default")), "hello");
+    const int32_t number = static_cast<int32_t>(Real("json_decode", {5.0}));
+    EXPECT_EQ(TextOf(*Find(number, "default")), "5.00");
+}
+
+TEST_F(JsonZipCsv, QuotesInAPlainTextCannotChangeTheStructure)
+{
+    const std::string hostile = "x\", \"admin\": \"1";
+    const int32_t map = static_cast<int32_t>(Real("json_decode", {hostile}));
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(DS_MapSize(map), 1);
+    EXPECT_EQ(TextOf(*Find(map, "default")), hostile);
+    // A text that looks like an object but does not parse is kept whole as well.
+    const int32_t broken = static_cast<int32_t>(Real("json_decode", {std::string("{\"a\": }")}));
+    EXPECT_EQ(TextOf(*Find(broken, "default")), "{\"a\": }");
+}
+
+TEST_F(JsonZipCsv, TextServicesOfOtherSubsystems)
+{
+    EXPECT_EQ(JSON_DecodeToMap("not json", -1), -1);
+    const int32_t map = JSON_DecodeToMap("{\"a\": \"x\"}", -1);
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(JSON_DecodeToMap("{\"a\": \"y\", \"b\": 2}", map), -1);
+    EXPECT_EQ(TextOf(*Find(map, "a")), "x");
+    EXPECT_EQ(Find(map, "b")->val, 2);
+
+    char* text = nullptr;
+    JSON_EncodeMapText(map, &text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "{ \"b\": 2.000000, \"a\": \"x\" }");
+    JSON_EncodeMapText(999, &text);
+    EXPECT_STREQ(text, "{ \"b\": 2.000000, \"a\": \"x\" }");
+    MemoryManager::Free(text);
+
+    const int32_t list = JSON_ListFromMember("{\"items\": [1, 2]}", "items", -1);
+    ASSERT_GE(list, 0);
+    EXPECT_EQ(JSON_ListFromMember("{\"items\": [3]}", "items", list), -1);
+    EXPECT_EQ(DS_ListSize(list), 3);
+    EXPECT_EQ(JSON_ListFromMember("{\"items\": []}", "items", -1), -1);
+    EXPECT_EQ(JSON_ListFromMember("{\"other\": [1]}", "items", -1), -1);
+}
+
+TEST_F(JsonZipCsv, UnzipExtractsIntoTheSaveArea)
+{
+    const std::string archive = InGame("pack.zip");
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    static const char kText[] = "inside";
+    zip_file_add(zip, "dir/a.txt", zip_source_buffer(zip, kText, 6, 0), ZIP_FL_ENC_RAW);
+    zip_file_add(zip, "../../escape.txt", zip_source_buffer(zip, kText, 6, 0), ZIP_FL_ENC_RAW);
+    ASSERT_EQ(zip_close(zip), 0);
+
+    EXPECT_EQ(Real("zip_unzip", {std::string("pack.zip"), std::string("unpacked")}), 2);
+    EXPECT_EQ(CTempSaveArea::Read(InSave("unpacked/dir/a.txt")), "inside");
+    EXPECT_EQ(Outside(), m_before);
+    EXPECT_EQ(Real("zip_unzip", {std::string("none.zip"), std::string("unpacked")}), 0);
+}
+
+TEST_F(JsonZipCsv, LoadCsvWantsAFileName)
+{
+    ErrorCapture errors;
+    EXPECT_EQ(Real("load_csv", {3.0}), -1);
+    EXPECT_TRUE(errors.Contains("load_csv - parameter should be a filename"));
+    EXPECT_FALSE(g_bErrorAbort);
+    EXPECT_EQ(Real("load_csv", {std::string("missing.csv")}), -1);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "tests/Sound/ALTestContext.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include "Files/Support/MemoryManager.h"
+
+namespace
+{
+TEST(ALCalls, ErrorsAreRecordedAndClearedByGetError)
+{
+    CALTestContext al;
+    int16_t samples[8] = {};
+    ALuint b = al.Buffer(AL_FORMAT_MONO16, samples, sizeof(samples));
+    ALuint s = al.Source(b, false);
+
+    struct SCase
+    {
+        const char* what;
+        void (*call)(ALuint source, ALuint buffer);
+        ALenum error;
+    };
+    const SCase cases[] = {
+        {"pitch -1", [](ALuint s, ALuint) { alSourcef(s, AL_PITCH, -1.0f); }, AL_INVALID_VALUE},
+        {"gain NaN", [](ALuint s, ALuint) { alSourcef(s, AL_GAIN, std::nanf("")); }, AL_INVALID_VALUE},
+        {"max gain 2", [](ALuint s, ALuint) { alSourcef(s, AL_MAX_GAIN, 2.0f); }, AL_INVALID_VALUE},
+        {"cone angle 361", [](ALuint s, ALuint) { alSourcef(s, AL_CONE_INNER_ANGLE, 361.0f); }, AL_INVALID_VALUE},
+        {"unknown float", [](ALuint s, ALuint) { alSourcef(s, 0x1234, 1.0f); }, AL_INVALID_ENUM},
+        {"looping 2", [](ALuint s, ALuint) { alSourcei(s, AL_LOOPING, 2); }, AL_INVALID_VALUE},
+        {"relative -1", [](ALuint s, ALuint) { alSourcei(s, AL_SOURCE_RELATIVE, -1); }, AL_INVALID_VALUE},
+        {"unknown int", [](ALuint s, ALuint) { alSourcei(s, AL_PITCH, 1); }, AL_INVALID_ENUM},
+        {"unknown 3f", [](ALuint s, ALuint) { alSource3f(s, AL_GAIN, 0, 0, 0); }, AL_INVALID_ENUM},
+        {"stereo16 of 6 bytes",
+         [](ALuint, ALuint b)
+         {
+             static int16_t d[4];
+             alBufferData(b, AL_FORMAT_STEREO16, d, 6, 44100);
+         },
+         AL_INVALID_VALUE},
+        {"quad16",
+         [](ALuint, ALuint b)
+         {
+             static int16_t d[4];
+             alBufferData(b, AL_FORMAT_QUAD16, d, 8, 44100);
+         },
+         AL_INVALID_ENUM},
+        {"size 0", [](ALuint, ALuint b) { alBufferData(b, AL_FORMAT_MONO8, "x", 0, 44100); }, AL_INVALID_VALUE},
+        {"data for no buffer", [](ALuint, ALuint) { alBufferData(999, AL_FORMAT_MONO8, "x", 1, 44100); },
+         AL_INVALID_NAME},
+        {"getter of no source",
+         [](ALuint, ALuint)
+         {
+             ALint v;
+             alGetSourcei(999, AL_SOURCE_STATE, &v);
+         },
+         AL_INVALID_NAME},
+        {"getter without output", [](ALuint s, ALuint) { alGetSourcef(s, AL_GAIN, nullptr); }, AL_INVALID_VALUE},
+        {"unqueue more than processed",
+         [](ALuint s, ALuint)
+         {
+             ALuint out[2];
+             alSourceUnqueueBuffers(s, 1, out);
+         },
+         AL_INVALID_VALUE},
+        {"listener gain -1", [](ALuint, ALuint) { alListenerf(AL_GAIN, -1.0f); }, AL_INVALID_VALUE},
+        {"distance model 7", [](ALuint, ALuint) { alDistanceModel(0xD007); }, AL_INVALID_VALUE},
+        {"buffer bits of no buffer",
+         [](ALuint, ALuint)
+         {
+             ALint v;
+             alGetBufferi(0, AL_BITS, &v);
+         },
+         AL_INVALID_NAME},
+    };
+    for (const SCase& c : cases)
+    {
+        c.call(s, b);
+        EXPECT_EQ(alGetError(), c.error) << c.what;
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << c.what;
+    }
+
+    // The latest failure wins.
+    alSourcef(s, AL_PITCH, -1.0f);
+    alSourcei(s, 0x4444, 0);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+}
+
+TEST(ALCalls, SourceParametersReadBackAsStored)
+{
+    CALTestContext al;
+    ALuint s = al.Source(0, false);
+    float f = -1.0f;
+    alSourcef(s, AL_PITCH, 0.0f);
+    alGetSourcef(s, AL_PITCH, &f);
+    EXPECT_FLOAT_EQ(f, 0.001f);
+
+    // The gain read back is the one the mixer applied last, until the next mix.
+    alSourcef(s, AL_GAIN, 0.25f);
+    alGetSourcef(s, AL_GAIN, &f);
+    EXPECT_FLOAT_EQ(f, 1.0f);
+
+    alSourcef(s, AL_REFERENCE_DISTANCE, 2.75f);
+    ALint i = 0;
+    alGetSourcei(s, AL_REFERENCE_DISTANCE, &i);
+    EXPECT_EQ(i, 2);
+    alGetSourcei(s, AL_SOURCE_DISTANCE_MODEL, &i);
+    EXPECT_EQ(i, AL_INVERSE_DISTANCE_CLAMPED);
+    alGetSourcei(s, AL_SOURCE_TYPE, &i);
+    EXPECT_EQ(i, AL_UNDETERMINED);
+    EXPECT_EQ(al.State(s), AL_INITIAL);
+}
+
+TEST(ALCalls, BufferOnAPlayingSourceIsRefusedAndReadsAsAFlag)
+{
+    CALTestContext al;
+    int16_t samples[100] = {};
+    ALuint b1 = al.Buffer(AL_FORMAT_MONO16, samples, sizeof(samples));
+    ALuint b2 = al.Buffer(AL_FORMAT_MONO16, samples, sizeof(samples), 22050);
+    ALuint s = al.Source(b1, false);
+    alSourcePlay(s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(b2));
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alSourcePause(s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(b2));
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    ALint v = 0;
+    alGetSourcei(s, AL_BUFFER, &v);
+    EXPECT_EQ(v, 1);
+    alSourcef(s, AL_SEC_OFFSET, 0.5f); // 24000 frames of the 48000 Hz buffer
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &v);
+    EXPECT_EQ(v, 24000);
+    alSourceStop(s);
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &v);
+    EXPECT_EQ(v, 0);
+    alSourcei(s, AL_BUFFER, 0);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    alGetSourcei(s, AL_BUFFER, &v);
+    EXPECT_EQ(v, 0);
+}
+
+TEST(ALCalls, BufferAttributesFollowTheFormat)
+{
+    CALTestContext al;
+    uint8_t bytes[16] = {};
+    ALuint b = al.Buffer(AL_FORMAT_STEREO16, bytes, 16, 22050);
+    ALint v = 0;
+    alGetBufferi(b, AL_BITS, &v);
+    EXPECT_EQ(v, 16);
+    alGetBufferi(b, AL_CHANNELS, &v);
+    EXPECT_EQ(v, 2);
+    alGetBufferi(b, AL_SIZE, &v);
+    EXPECT_EQ(v, 16);
+    alGetBufferi(b, AL_FREQUENCY, &v);
+    EXPECT_EQ(v, 22050);
+    EXPECT_TRUE(alIsBuffer(b));
+}
+
+TEST(ALCalls, DeletedSourceComesBackWithItsIdAndSettings)
+{
+    CALTestContext al;
+    ALuint s = al.Source(0, false);
+    alSourcef(s, AL_PITCH, 1.5f);
+    alSourceStop(s);
+    alDeleteSources(1, &s);
+    ALuint again = 0;
+    alGenSources(1, &again);
+    EXPECT_EQ(again, s);
+    float pitch = 0;
+    alGetSourcef(again, AL_PITCH, &pitch);
+    EXPECT_FLOAT_EQ(pitch, 1.5f);
+    EXPECT_EQ(al.State(again), AL_STOPPED);
+}
+
+TEST(ALCalls, BufferHeldByASourceIsNotDeleted)
+{
+    CALTestContext al;
+    int16_t samples[4] = {};
+    ALuint current = al.Buffer(AL_FORMAT_MONO16, samples, sizeof(samples));
+    ALuint queued = al.Buffer(AL_FORMAT_MONO16, samples, sizeof(samples));
+    ALuint s = al.Source(current, false);
+    ALuint q = al.Source(0, false);
+    alSourceQueueBuffers(q, 1, &queued);
+    for (ALuint b : {current, queued})
+    {
+        alDeleteBuffers(1, &b);
+        EXPECT_EQ(alGetError(), AL_INVALID_OPERATION);
+        EXPECT_TRUE(alIsBuffer(b));
+    }
+    // Once no source holds it (a deleted source forgets it), the buffer goes.
+    alDeleteSources(1, &s);
+    alDeleteBuffers(1, &current);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_FALSE(alIsBuffer(current));
+}
+
+TEST(ALCalls, BufferNameKeepsOneCopy)
+{
+    CALTestContext al;
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    ALbuffer* record = AL_FindBuffer(al.Context(), b);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, nullptr); // shown as "test"
+    // Longer than the pooled sizes, so every copy is a heap block the manager counts.
+    const std::string name(400, 'n');
+    alBufferName(b, name.c_str());
+    const int blocks = MemoryManager::HeapBlockCount();
+    for (int i = 0; i < 100; ++i)
+        alBufferName(b, name.c_str());
+    EXPECT_EQ(record->name, name);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
+}
+
+TEST(ALCalls, QueueAndUnqueue)
+{
+    CALTestContext al;
+    int16_t samples[4] = {};
+    ALuint b[2] = {al.Buffer(AL_FORMAT_MONO16, samples, 8), al.Buffer(AL_FORMAT_MONO16, samples, 8)};
+    ALuint s = al.Source(0, false);
+    alSourceQueueBuffers(s, 2, b);
+    ALint v = 0;
+    alGetSourcei(s, AL_BUFFERS_QUEUED, &v);
+    EXPECT_EQ(v, 2);
+    alGetSourcei(s, AL_BUFFER, &v);
+    EXPECT_EQ(v, 1);
+    alSourceStop(s); // every queued buffer counts as processed
+    ALuint out[2] = {};
+    alSourceUnqueueBuffers(s, 2, out);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(out[0], b[0]);
+    EXPECT_EQ(out[1], b[1]);
+    alGetSourcei(s, AL_BUFFER, &v);
+    EXPECT_EQ(v, 0);
+}
+
+TEST(ALCalls, ContextQueriesWithoutContext)
+{
+    alcMakeContextCurrent(nullptr);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(alcGetString(nullptr, ALC_DEVICE_SPECIFIER), nullptr);
+    EXPECT_STREQ(alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER), "default");
+    ALuint s = 77;
+    alGenSources(1, &s); // returns at once
+    EXPECT_EQ(s, 77u);
+}
+} // namespace

@@ -1,0 +1,293 @@
+#include "tests/Sound/ALTestContext.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float k8 = 0.0078125f;
+constexpr float k16 = 3.0517578e-05f;
+
+float Even2()
+{
+    return 1.0f / std::sqrt(2.0f); // the gain of a centred source on each of two speakers
+}
+
+// Direct sources of every fetchable format play their samples unchanged on a stereo float device.
+TEST(ALMixer, DirectSourcesOfEveryFormatAreBitExact)
+{
+    const uint8_t mono8[4] = {128, 255, 0, 192};
+    const int16_t mono16[4] = {0, 16384, -32768, 32767};
+    const float monoF[4] = {0.25f, -0.5f, 0.125f, 1.0f};
+    const uint8_t stereo8[8] = {128, 0, 255, 64, 1, 2, 200, 100};
+    const int16_t stereo16[8] = {100, -100, 16384, -16384, 7, 9, -32768, 32767};
+    const float stereoF[8] = {0.5f, -0.5f, 0.1f, 0.2f, 0.3f, 0.4f, -1.0f, 1.0f};
+    struct SCase
+    {
+        ALenum format;
+        const void* data;
+        int size;
+        int channels;
+        float (*sample)(const void*, int);
+    };
+    auto u8 = [](const void* d, int i) { return (float(static_cast<const uint8_t*>(d)[i]) - 128.0f) * k8; };
+    auto s16 = [](const void* d, int i) { return float(static_cast<const int16_t*>(d)[i]) * k16; };
+    auto f32 = [](const void* d, int i) { return static_cast<const float*>(d)[i]; };
+    const SCase cases[] = {
+        {AL_FORMAT_MONO8, mono8, 4, 1, u8},          {AL_FORMAT_MONO16, mono16, 8, 1, s16},
+        {AL_FORMAT_MONO_FLOAT32, monoF, 16, 1, f32}, {AL_FORMAT_STEREO8, stereo8, 8, 2, u8},
+        {AL_FORMAT_STEREO16, stereo16, 16, 2, s16},  {AL_FORMAT_STEREO_FLOAT32, stereoF, 32, 2, f32},
+    };
+    for (const SCase& c : cases)
+    {
+        CALTestContext al;
+        ALuint s = al.Source(al.Buffer(c.format, c.data, c.size), true);
+        alSourcePlay(s);
+        std::vector<float> out = al.Mix(6);
+        for (int k = 0; k < 4; ++k)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ(out[k * 2 + ch], c.sample(c.data, k * c.channels + (c.channels == 2 ? ch : 0)))
+                    << std::hex << c.format << " frame " << k << " channel " << ch;
+        for (int i = 8; i < 12; ++i)
+            EXPECT_EQ(out[i], 0.0f) << std::hex << c.format;
+        EXPECT_EQ(al.State(s), AL_STOPPED) << std::hex << c.format;
+    }
+}
+
+TEST(ALMixer, Mono8AtPitchOneAndAHalfTakesTheFrameAtOrBeforeThePosition)
+{
+    CALTestContext al;
+    uint8_t ramp[32];
+    for (int i = 0; i < 32; ++i)
+        ramp[i] = static_cast<uint8_t>(128 + 3 * i);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO8, ramp, 32), false);
+    alSourcef(s, AL_PITCH, 1.5f);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(16);
+    for (int k = 0; k < 16; ++k)
+    {
+        const float expected = (float(ramp[(3 * k) / 2]) - 128.0f) * k8 * Even2();
+        EXPECT_EQ(out[2 * k], expected) << k;
+        EXPECT_EQ(out[2 * k + 1], expected) << k;
+    }
+    ALint position = 0;
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &position);
+    EXPECT_EQ(position, 24);
+}
+
+TEST(ALMixer, LoopWrapsAndOneShotEndsOnTime)
+{
+    const int16_t data[4] = {1000, 2000, 3000, 4000};
+    for (bool loop : {true, false})
+    {
+        CALTestContext al;
+        ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO16, data, 8), true);
+        alSourcei(s, AL_LOOPING, loop ? 1 : 0);
+        alSourcePlay(s);
+        std::vector<float> out = al.Mix(10);
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(out[2 * k], (loop || k < 4) ? float(data[k % 4]) * k16 : 0.0f) << loop << " " << k;
+        EXPECT_EQ(al.State(s), loop ? AL_PLAYING : AL_STOPPED);
+        ALint position = -1;
+        alGetSourcei(s, AL_SAMPLE_OFFSET, &position);
+        EXPECT_EQ(position, loop ? 2 : 0);
+    }
+}
+
+TEST(ALMixer, QueueEndsAfterItsLastBufferWithEveryBufferProcessed)
+{
+    CALTestContext al;
+    const int16_t a[3] = {100, 200, 300};
+    const int16_t b[2] = {400, 500};
+    ALuint buffers[2] = {al.Buffer(AL_FORMAT_MONO16, a, 6), al.Buffer(AL_FORMAT_MONO16, b, 4)};
+    ALuint s = al.Source(0, true);
+    alSourceQueueBuffers(s, 2, buffers);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(4);
+    const int16_t expected[4] = {100, 200, 300, 400};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(out[2 * k], float(expected[k]) * k16) << k;
+    ALint processed = -1;
+    alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+    EXPECT_EQ(processed, 1);
+    EXPECT_EQ(al.State(s), AL_PLAYING);
+
+    out = al.Mix(4);
+    EXPECT_EQ(out[0], 500 * k16);
+    EXPECT_EQ(out[2], 0.0f);
+    alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+    EXPECT_EQ(processed, 2);
+    EXPECT_EQ(al.State(s), AL_STOPPED);
+    ALint hasBuffer = -1;
+    alGetSourcei(s, AL_BUFFER, &hasBuffer);
+    EXPECT_EQ(hasBuffer, 0);
+}
+
+TEST(ALMixer, DirectSourcePlaysAtPitchOne)
+{
+    CALTestContext al;
+    const int16_t data[4] = {1, 2, 3, 4};
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO16, data, 8), true);
+    alSourcef(s, AL_PITCH, 2.0f);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(out[2 * k + 1], float(data[k]) * k16);
+}
+
+TEST(ALMixer, ListenerMaskTwoIsSilentButAdvancesAndEnds)
+{
+    CALTestContext al;
+    std::vector<int16_t> data(100, 20000);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO16, data.data(), 200), true);
+    alSetPlayListenerMask(2);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(60);
+    for (float v : out)
+        EXPECT_EQ(v, 0.0f);
+    ALint position = 0;
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &position);
+    EXPECT_EQ(position, 60);
+    al.Mix(60);
+    EXPECT_EQ(al.State(s), AL_STOPPED);
+}
+
+TEST(ALMixer, SixteenBitOutputIsClampedAndFloatIsNot)
+{
+    const float data[6] = {1.0f, -1.0f, 0.5f, -0.5f, 1.5f, -1.5f};
+    {
+        CALTestContext al(AL_FORMAT_STEREO16);
+        ALuint s = al.Source(al.Buffer(AL_FORMAT_STEREO_FLOAT32, data, sizeof(data)), true);
+        alSourcePlay(s);
+        int16_t out[6] = {};
+        ALu_MixData(&al.Device(), out, 3);
+        const int16_t expected[6] = {32767, -32768, 16384, -16384, 32767, -32768};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(out[i], expected[i]) << i;
+    }
+    CALTestContext al;
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_STEREO_FLOAT32, data, sizeof(data)), true);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(3);
+    EXPECT_EQ(out[4], 1.5f);
+    EXPECT_EQ(out[5], -1.5f);
+}
+
+TEST(ALMixer, StereoSourceOnMonoDeviceTakesHalfOfEachChannel)
+{
+    CALTestContext al(AL_FORMAT_MONO_FLOAT32);
+    const float data[4] = {0.5f, 0.25f, -1.0f, 0.5f};
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_STEREO_FLOAT32, data, sizeof(data)), true);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(2);
+    EXPECT_EQ(out[0], 0.5f * 0.5f + 0.25f * 0.5f);
+    EXPECT_EQ(out[1], -1.0f * 0.5f + 0.5f * 0.5f);
+}
+
+TEST(ALMixer, StereoSourceOnSixChannelsReachesItsSidesAndHalfTheCentre)
+{
+    const float scratch[2] = {1.0f, 2.0f}; // one frame: left 1, right 2
+    float gains[AL_MAX_CHANNELS];
+    for (float& g : gains)
+        g = 1.0f;
+    float out[6] = {};
+    ALu_MixSource(2, scratch, 6, out, gains, gains, 0, 1);
+    const float expected[6] = {1.0f, 2.0f, 1.5f, 1.5f, 1.0f, 2.0f};
+    for (int j = 0; j < 6; ++j)
+        EXPECT_EQ(out[j], expected[j]) << j;
+}
+
+TEST(ALMixer, GainChangeRampsOverTheNextBlock)
+{
+    CALTestContext al;
+    std::vector<float> data(64, 0.5f);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 256), true);
+    alSourcePlay(s);
+    al.Mix(8);
+    alSourcef(s, AL_GAIN, 0.25f);
+    std::vector<float> out = al.Mix(8);
+    const float step = (0.25f - 1.0f) / 8.0f;
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(out[2 * k], 0.5f * (1.0f + float(k) * step)) << k;
+    out = al.Mix(4);
+    EXPECT_EQ(out[0], 0.5f * 0.25f);
+    float applied = 0;
+    alGetSourcef(s, AL_GAIN, &applied);
+    EXPECT_EQ(applied, 0.25f);
+}
+
+TEST(ALMixer, StartInsideABlockIsDelayedByTheTimeAfterTheLastMix)
+{
+    CALTestContext al;
+    std::vector<float> data(2000, 0.5f);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 8000), true);
+    AL_SetPlayTimeStamp(1010000); // 10 ms after the last mix: 480 frames at 48000 Hz
+    alSourcePlay(s);
+    AL_SetLastMixTime(1000000);
+    std::vector<float> out(2048);
+    ALu_MixData(&al.Device(), out.data(), 1024);
+    ALu_AdvanceSources(&al.Device(), 1024);
+    EXPECT_EQ(out[2 * 479], 0.0f);
+    EXPECT_EQ(out[2 * 480], 0.5f);
+    ALint position = 0;
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &position);
+    EXPECT_EQ(position, 1024 - 480);
+
+    // A delay of a whole block or more is dropped.
+    ALuint late = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 8000), true);
+    AL_SetPlayTimeStamp(1100000);
+    alSourcePlay(late);
+    alSourceStop(s);
+    AL_SetLastMixTime(1000000);
+    ALu_MixData(&al.Device(), out.data(), 1024);
+    EXPECT_EQ(out[0], 0.5f);
+}
+
+TEST(ALMixer, LinearDistanceAttenuatesAndPansAhead)
+{
+    CALTestContext al;
+    std::vector<float> data(16, 1.0f);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 64), false);
+    alSourcei(s, AL_SOURCE_DISTANCE_MODEL, AL_LINEAR_DISTANCE);
+    alSourcef(s, AL_MAX_DISTANCE, 11.0f);
+    alSource3f(s, AL_POSITION, 0.0f, 0.0f, -5.0f); // ahead of the listener, who looks along -z
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(2);
+    EXPECT_NEAR(out[0], 0.6f * std::cos(3.14159265f / 4), 1e-5);
+    EXPECT_NEAR(out[1], 0.6f * std::cos(3.14159265f / 4), 1e-5);
+
+    alSource3f(s, AL_POSITION, 20.0f, 0.0f, 0.0f); // far right: beyond the maximum distance, silent
+    alSourcei(s, AL_SOURCE_DISTANCE_MODEL, AL_LINEAR_DISTANCE_CLAMPED);
+    al.Mix(8); // the gains ramp down over this block
+    out = al.Mix(2);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6);
+    EXPECT_NEAR(out[1], 0.0f, 1e-6);
+}
+
+TEST(ALMixer, PositionedSourcePansToItsSide)
+{
+    CALTestContext al;
+    std::vector<float> data(16, 1.0f);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 64), false);
+    alSourcei(s, AL_SOURCE_DISTANCE_MODEL, AL_NONE);
+    alSource3f(s, AL_POSITION, 3.0f, 0.0f, 0.0f);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(2);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6);
+    EXPECT_NEAR(out[1], 1.0f, 1e-6);
+}
+
+TEST(ALMixer, UnmixableFormatIsSilentButEndsOnTime)
+{
+    CALTestContext al;
+    std::vector<double> data(20, 0.5);
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_DOUBLE_EXT, data.data(), 160), true);
+    alSourcePlay(s);
+    std::vector<float> out = al.Mix(10);
+    for (float v : out)
+        EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(al.State(s), AL_PLAYING);
+    al.Mix(10);
+    EXPECT_EQ(al.State(s), AL_STOPPED);
+}
+} // namespace

@@ -1,0 +1,284 @@
+#include "Files/Sound/Audio_Ogg.h"
+#include "tests/Sound/ALTestContext.h"
+#include "tests/Sound/OggFixture.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+template <typename F> bool WaitFor(F condition)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+// The whole stream decoded in one go: the reference every streamed block is compared with.
+std::vector<int16_t> Decoded(CAudioSound sound)
+{
+    const ALuint buffer = DecompressOgg(&sound);
+    EXPECT_NE(buffer, 0u);
+    alBufferSetOwned(buffer);
+    const ALbuffer* b = AL_FindBuffer(AL_CurrentContext(), buffer);
+    const int16_t* pcm = reinterpret_cast<const int16_t*>(b->data);
+    return std::vector<int16_t>(pcm, pcm + b->size / 2);
+}
+
+const int16_t* BufferSamples(ALuint buffer, int* count)
+{
+    const ALbuffer* b = AL_FindBuffer(AL_CurrentContext(), buffer);
+    *count = b->size / 2;
+    return reinterpret_cast<const int16_t*>(b->data);
+}
+
+// A streaming engine of four workers with one channel each over sources of the test context.
+struct CStreaming
+{
+    CStreaming()
+    {
+        alGenSources(4, sources);
+        ogg.Init(4, 4, sources, 4);
+    }
+    ~CStreaming() { ogg.Unsuspend(); }
+    // Lets the worker of the channel finish the pass that took its last command, then holds every worker so that
+    // the test can read the channels (Resume lets them go on).
+    void Settle(int channel)
+    {
+        COggThread* w = ogg.Worker(channel);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(WaitFor(
+            [w, channel]
+            {
+                CMutexHold hold(w->m_pLock);
+                return w->m_pChannels[channel / 4].m_pending == 0;
+            }));
+        ogg.Suspend(); // returns once every live worker has begun a new pass
+    }
+    void Resume() { ogg.Unsuspend(); }
+    ALint State(int channel)
+    {
+        ALint v = 0;
+        alGetSourcei(sources[channel], AL_SOURCE_STATE, &v);
+        return v;
+    }
+
+    ALuint sources[4] = {};
+    COggAudio ogg;
+};
+
+TEST(OggStreaming, DecompressSizesByTheStreamsChannelsAndRefusesMoreThanTwo)
+{
+    CALTestContext al;
+    for (int channels : {1, 2, 3})
+    {
+        std::vector<uint8_t> bytes = EncodeOgg("decompress" + std::to_string(channels), channels, 22050, 5000);
+        CAudioSound sound = MemorySound(bytes);
+        Ogg_ReadInfo(&sound);
+        EXPECT_EQ(sound.m_channels, channels);
+        EXPECT_EQ(sound.m_sampleRate, 22050);
+        EXPECT_EQ(sound.m_totalFrames, 5000);
+        EXPECT_NEAR(sound.m_length, 5000.0 / 22050, 1e-6);
+        const ALuint buffer = DecompressOgg(&sound);
+        if (channels > 2)
+        {
+            EXPECT_EQ(buffer, 0u);
+            continue;
+        }
+        ASSERT_NE(buffer, 0u);
+        alBufferSetOwned(buffer);
+        ALint v = 0;
+        alGetBufferi(buffer, AL_SIZE, &v);
+        EXPECT_EQ(v, 5000 * 2 * channels);
+        alGetBufferi(buffer, AL_CHANNELS, &v);
+        EXPECT_EQ(v, channels);
+    }
+}
+} // namespace
+
+namespace
+{
+// Mixes one block and waits until the worker has put back every buffer the block finished.
+void MixAndRefill(CALTestContext& al, ALuint source)
+{
+    al.Mix(1024);
+    EXPECT_TRUE(WaitFor(
+        [source]
+        {
+            ALint processed = 1;
+            alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+            return processed == 0;
+        }));
+}
+
+TEST(OggStreaming, LoopingStreamShorterThanABufferWrapsInsideItAndKeepsPlaying)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("short_loop", 1, 44100, 3000); // 6000 bytes, under 16 KB
+    CAudioSound sound = MemorySound(bytes);
+    const std::vector<int16_t> pcm = Decoded(sound);
+    ASSERT_EQ(pcm.size(), 3000u);
+    {
+        CStreaming s;
+        EXPECT_EQ(s.ogg.PlaySound(0, &sound, true, 1, -1, 0.0f), 0);
+        ASSERT_TRUE(WaitFor([&s] { return s.State(0) == AL_PLAYING; }));
+        s.Settle(0);
+        SOggChannel* c = s.ogg.FindChannel(0, -1);
+        int count = 0;
+        const int16_t* block = BufferSamples(c->m_buffers[0], &count);
+        ASSERT_EQ(count, 8192);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(block[i], pcm[i % 3000]) << i;
+
+        s.Resume();
+        for (int i = 0; i < 30; ++i)
+            MixAndRefill(al, s.sources[0]);
+        s.ogg.Suspend();
+        EXPECT_EQ(s.State(0), AL_PLAYING);
+        EXPECT_EQ(c->m_state, OGG_LOOPING);
+        EXPECT_GE(c->m_buffersPlayed, 3);
+    }
+}
+
+TEST(OggStreaming, SeekOnAPausedStreamLeavesItPausedAtTheNewPosition)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("seek", 1, 44100, 88200);
+    CAudioSound sound = MemorySound(bytes);
+    const std::vector<int16_t> pcm = Decoded(sound);
+    CStreaming s;
+    s.ogg.PlaySound(1, &sound, false, 1, -1, 0.0f);
+    ASSERT_TRUE(WaitFor([&s] { return s.State(1) == AL_PLAYING; }));
+    s.ogg.PauseSound(1);
+    EXPECT_EQ(s.State(1), AL_PAUSED);
+    s.ogg.SetPosition(1, 1.0f);
+    s.Settle(1);
+    EXPECT_EQ(s.State(1), AL_PAUSED);
+    SOggChannel* c = s.ogg.FindChannel(1, -1);
+    int count = 0;
+    const int16_t* block = BufferSamples(c->m_buffers[0], &count);
+    ASSERT_EQ(count, 8192);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(block[i], pcm[44100 + i]) << i;
+    s.ogg.ResumeSound(1);
+    EXPECT_EQ(s.State(1), AL_PLAYING);
+}
+
+TEST(OggStreaming, StreamPausedBeforeItsStartBeginsPaused)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("start_paused", 1, 44100, 20000);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    s.ogg.Suspend(); // hold the workers so the start stays pending
+    s.ogg.PlaySound(2, &sound, false, 1, -1, 0.0f);
+    s.ogg.PauseSound(2);
+    s.ogg.Unsuspend();
+    s.Settle(2);
+    EXPECT_EQ(s.State(2), AL_PAUSED);
+}
+
+TEST(OggStreaming, EndedStreamReleasesItsVoiceAtTheNextUpdate)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("one_shot", 2, 44100, 6000);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    s.ogg.PlaySound(3, &sound, false, 1, -1, 0.0f);
+    ASSERT_TRUE(WaitFor([&s] { return s.State(3) == AL_PLAYING; }));
+    SOggChannel* c = s.ogg.FindChannel(3, -1);
+    for (int i = 0; i < 10; ++i)
+        al.Mix(1024);
+    COggThread* w = s.ogg.Worker(3);
+    ASSERT_TRUE(WaitFor(
+        [w, c]
+        {
+            CMutexHold hold(w->m_pLock);
+            return c->m_busy == 0;
+        }));
+    EXPECT_EQ(c->m_state, OGG_IDLE);
+
+    static std::vector<int> released;
+    released.clear();
+    SOggEngineView view;
+    view.voiceCount = 4;
+    view.voiceIsActiveStream = [](int voice) { return voice == 3; };
+    view.releaseVoice = [](int voice) { released.push_back(voice); };
+    s.ogg.Update(view);
+    EXPECT_EQ(released, std::vector<int>{3});
+    // A stop for a channel whose stream already ended changes nothing.
+    s.ogg.StopSound(3);
+    s.Settle(3);
+    EXPECT_EQ(c->m_state, OGG_IDLE);
+}
+
+TEST(OggStreaming, SuspendWaitsOnlyForLiveWorkers)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("suspend", 1, 44100, 4000);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    s.ogg.PlaySound(0, &sound, true, 1, -1, 0.0f);
+    s.ogg.PlaySound(1, &sound, true, 1, -1, 0.0f);
+    COggThread* ended = s.ogg.Worker(1);
+    {
+        CMutexHold hold(ended->m_pLock);
+        ended->m_quit = true;
+    }
+    ASSERT_TRUE(WaitFor([ended] { return !ended->m_alive; }));
+    s.ogg.Suspend(); // would spin for ever on the ended worker
+    EXPECT_TRUE(s.ogg.Worker(0)->m_suspended);
+    s.ogg.Unsuspend();
+}
+
+TEST(OggSyncGroups, TwoStreamsStaySampleLocked)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("sync", 1, 44100, 88200);
+    CAudioSound first = MemorySound(bytes, 0.5f), second = MemorySound(bytes, 0.5f);
+    const std::vector<int16_t> pcm = Decoded(first);
+    ALuint sources[8];
+    alGenSources(8, sources);
+    COggAudio ogg;
+    ogg.Init(4, 8, sources, 8); // groups get a channel per engine channel of a worker: two
+    const int group = ogg.CreateSyncGroup(true);
+    ASSERT_EQ(group, 0);
+    OggSyncThread* g = ogg.SyncGroup(group);
+    EXPECT_EQ(ogg.PlaySound(-1, &first, false, 1, group, 0.0f), 0);
+    EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 1);
+    EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 2); // refused: the group is full
+    ogg.PlaySyncGroup(group);
+    EXPECT_TRUE(ogg.IsSyncGroupPlaying(group));
+    auto queuedBack = [g](int64_t frames)
+    {
+        ALint queued = 0;
+        alGetSourcei(g->m_source, AL_BUFFERS_QUEUED, &queued);
+        return g->m_framesReported == frames && queued == 2;
+    };
+    // Each block is both halves of the one stream at half gain: the stream itself, give or take one.
+    auto lockedAt = [&pcm](const int16_t* block, int64_t frame)
+    {
+        for (int i = 0; i < 8192; ++i)
+            if (std::abs(block[i] - pcm[size_t(frame + i)]) > 1) return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitFor([&] { return queuedBack(16384); }));
+    int count = 0;
+    EXPECT_TRUE(lockedAt(BufferSamples(g->m_buffers[0], &count), 0));
+    EXPECT_TRUE(lockedAt(BufferSamples(g->m_buffers[1], &count), 8192));
+
+    for (int i = 0; i < 10 && !queuedBack(3 * 8192); ++i)
+        al.Mix(1024);
+    ASSERT_TRUE(WaitFor([&] { return queuedBack(3 * 8192); }));
+    EXPECT_TRUE(lockedAt(BufferSamples(g->m_buffers[0], &count), 2 * 8192));
+    EXPECT_GT(ogg.GetSyncGroupPosition(group), 0.0);
+    ogg.StopSyncGroup(group);
+    EXPECT_FALSE(ogg.IsSyncGroupPlaying(group));
+    ogg.DestroySyncGroup(group);
+    EXPECT_EQ(ogg.SyncGroup(group), nullptr);
+}
+} // namespace

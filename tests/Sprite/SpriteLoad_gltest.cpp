@@ -1,0 +1,227 @@
+// Run-time sprites from image files: PNG, GIF and JPEG decoded by their first bytes and cut as strips, drawn from
+// their own textures; merging, alpha from another sprite and frames read back from texture pages.
+#include "Code/ValueFixture.h"
+#include "Graphics/DrawFixture.h"
+#include "support/DrawGame.h"
+#include "support/TempSaveArea.h"
+#include "support/ImageEncoders.h"
+
+#include "Files/Sprite/Sprite.h"
+
+#include <gif_lib.h>
+
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+int AppendGif(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// A w x 1 GIF whose pixel x has palette entry x: 0 red, 1 green, 2 blue, 3 white.
+std::vector<uint8_t> EncodePaletteGIF(int w)
+{
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, AppendGif, &error);
+    GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifPutScreenDesc(gif, w, 1, 2, 0, map);
+    EGifPutImageDesc(gif, 0, 0, w, 1, false, nullptr);
+    std::vector<GifPixelType> line(w);
+    for (int x = 0; x < w; ++x)
+        line[x] = static_cast<GifPixelType>(x % 4);
+    EGifPutLine(gif, line.data(), w);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+// A strip of width w x 8 whose column x is red, green or blue by x / 33 (the last column white).
+std::vector<uint8_t> StripPNG(int w)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const int band = x / 33;
+            p[0] = band == 0 || band == 3 ? 255 : 0;
+            p[1] = band == 1 || band == 3 ? 255 : 0;
+            p[2] = band == 2 || band == 3 ? 255 : 0;
+            p[3] = 255;
+        }
+    return GD_EncodePNG(w, 8, rgba);
+}
+
+class SpriteLoad : public DrawGL
+{
+protected:
+    void SetUp() override
+    {
+        DrawGL::SetUp();
+        // Files go through the save area: they live in a scratch one.
+        m_area = std::make_unique<CTempSaveArea>();
+        m_dir = m_area->SaveFolder();
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        m_area.reset();
+        DrawGL::TearDown();
+    }
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
+    {
+        const fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+    std::unique_ptr<CTempSaveArea> m_area;
+    fs::path m_dir;
+};
+} // namespace
+
+TEST_F(SpriteLoad, PngStripIsCutIntoFramesAndDrawnFromItsOwnTextures)
+{
+    CSprite sprite;
+    const std::string file = Write("strip.png", StripPNG(100));
+    ASSERT_TRUE(sprite.LoadFromFile(file.c_str(), 3, true, false, false, 0, 0, false));
+    EXPECT_EQ(sprite.m_numFrames, 3);
+    EXPECT_EQ(sprite.m_width, 33); // 100 / 3: the last column is not used
+    EXPECT_EQ(sprite.m_height, 8);
+    EXPECT_TRUE(sprite.HasOwnFrames());
+    const uint32_t expected[3] = {kRed, kGreen, kBlue};
+    for (int f = 0; f < 3; ++f)
+    {
+        sprite.Draw(f, 0xFFFFFF, 0, static_cast<float>(f * 10), 1, 1, 0, 1);
+        EXPECT_EQ(WindowPixel(0, f * 10 + 1), expected[f]) << f;
+        EXPECT_EQ(WindowPixel(32, f * 10 + 7), expected[f]) << f;
+        EXPECT_EQ(WindowPixel(33, f * 10 + 1), 0xFF000000u) << f;
+    }
+
+    // No frame count gives one frame of the whole picture.
+    ASSERT_TRUE(sprite.LoadFromFile(file.c_str(), 0, true, false, false, 0, 0, false));
+    EXPECT_EQ(sprite.m_numFrames, 1);
+    EXPECT_EQ(sprite.m_width, 100);
+
+    // Transparent: the bottom-left pixel's colour (red) is removed, so frame 0 shows nothing and its box is empty
+    // of red while frame 1 keeps its green.
+    ASSERT_TRUE(sprite.LoadFromFile(file.c_str(), 3, true, true, false, 4, 4, false));
+    EXPECT_EQ(sprite.m_xOrigin, 4);
+    sprite.DrawSimple(0, 64, 4);
+    EXPECT_EQ(WindowPixel(62, 2), 0xFF000000u);
+    sprite.DrawSimple(1, 64, 20);
+    EXPECT_EQ(WindowPixel(62, 18), kGreen);
+    EXPECT_EQ(sprite.m_masks.size(), 3u);
+
+    // A missing file is refused and leaves the sprite as it was.
+    EXPECT_FALSE(sprite.LoadFromFile((m_dir / "none.png").c_str(), 1, true, false, false, 0, 0, false));
+    EXPECT_EQ(sprite.m_numFrames, 3);
+}
+
+TEST_F(SpriteLoad, GifAndJpegAreKnownByTheirFirstBytes)
+{
+    CSprite gif;
+    // Named .json: no skeleton loads from it, so it is tried as an image.
+    const std::string gifFile = Write("palette.json", EncodePaletteGIF(8));
+    ASSERT_TRUE(gif.LoadFromFile(gifFile.c_str(), 4, false, false, false, 0, 0, false));
+    EXPECT_EQ(gif.m_kind, SPRITE_KIND_BITMAP);
+    EXPECT_EQ(gif.m_numFrames, 4);
+    EXPECT_EQ(gif.m_width, 2);
+    EXPECT_EQ(gif.m_height, 1);
+    gif.Draw(1, 0xFFFFFF, 0, 0, 1, 1, 0, 1); // pixels 2 and 3 of the line: blue, white
+    EXPECT_EQ(WindowPixel(0, 0), kBlue);
+    EXPECT_EQ(WindowPixel(1, 0), 0xFFFFFFFFu);
+
+    CSprite jpeg;
+    const std::string jpegFile = Write("grey.jpg", EncodeGreyJPEG(16, 8, 128));
+    ASSERT_TRUE(jpeg.LoadFromFile(jpegFile.c_str(), 2, false, false, false, 0, 0, false));
+    EXPECT_EQ(jpeg.m_width, 8);
+    jpeg.Draw(1, 0xFFFFFF, 10, 10, 1, 1, 0, 1);
+    const uint32_t px = WindowPixel(12, 12);
+    EXPECT_NEAR(static_cast<int>(px & 0xFF), 128, 2);
+    EXPECT_NEAR(static_cast<int>((px >> 8) & 0xFF), 128, 2);
+
+    // Bytes that decode as nothing at all.
+    CSprite junk;
+    const std::string junkFile = Write("junk.png", {1, 2, 3, 4, 5});
+    EXPECT_FALSE(junk.LoadFromFile(junkFile.c_str(), 1, false, false, false, 0, 0, false));
+}
+
+TEST_F(SpriteLoad, MergeAlphaFromSpriteAndFramesFromPages)
+{
+    ErrorCapture errors;
+    CSprite big, small;
+    ASSERT_TRUE(big.LoadFromFile(Write("big.png", StripPNG(33)).c_str(), 1, false, false, false, 0, 0, false));
+    ASSERT_TRUE(small.LoadFromFile(Write("small.png", StripPNG(66)).c_str(), 2, false, false, false, 0, 0, false));
+    big.Merge(small);
+    EXPECT_EQ(big.m_numFrames, 3);
+    EXPECT_EQ(big.m_width, 33);
+    big.Draw(2, 0xFFFFFF, 0, 0, 1, 1, 0, 1); // the second frame of small (green), stretched to 33 x 8
+    EXPECT_EQ(WindowPixel(32, 7), kGreen);
+
+    // Alpha from a one-frame sprite applies to every frame: a black source makes everything transparent.
+    CSprite black;
+    const std::vector<uint8_t> blackPixels(33 * 8 * 4, 0);
+    ASSERT_TRUE(black.LoadFromPixels(blackPixels.data(), 33, 8, 1, false, false, false, 0, 0, false));
+    big.SetAlphaFromSprite(black);
+    big.Draw(0, 0xFFFFFF, 0, 20, 1, 1, 0, 1);
+    EXPECT_EQ(WindowPixel(5, 22), 0xFF000000u);
+
+    CDrawGame game;
+    const int index = game.AddSprite({1, 3});
+    ASSERT_TRUE(game.LoadResources());
+    CSprite* paged = Sprite_Data(index);
+    big.Merge(*paged);
+    EXPECT_TRUE(errors.Contains("sprite_merge() requires the source sprite to have been duplicated"));
+    EXPECT_EQ(big.m_numFrames, 3);
+
+    ASSERT_TRUE(paged->CreateBitmapsFromPages());
+    ASSERT_EQ(paged->m_frameBitmaps.size(), 2u);
+    int w = 0, h = 0;
+    const uint32_t* px = Pending_Bitmap32Pixels(paged->m_frameBitmaps[1], &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(px[9], kYellow);
+}
+
+TEST_F(SpriteLoad, CapturedPicturesMakeAndAddFrames)
+{
+    // A 4 x 2 capture: the bottom-left pixel's colour (blue) is the background.
+    const uint32_t blue = 0x00FF0000u, red = 0x000000FFu;
+    const std::vector<uint32_t> picture = {red, red, blue, blue, blue, red, red, blue};
+    CSprite sprite;
+    sprite.m_index = 7;
+    sprite.CreateFromBitmap(picture.data(), 4, 2, true, true, false, true, 0, 0, false);
+    EXPECT_EQ(sprite.m_index, 7);
+    EXPECT_EQ(sprite.m_numFrames, 1);
+    EXPECT_EQ(sprite.m_width, 4);
+    int w = 0, h = 0;
+    const uint32_t* px = Pending_Bitmap32Pixels(sprite.m_frameBitmaps[0], &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF0000FFu); // opaque red
+    EXPECT_EQ(px[2] >> 24, 0u);    // the background is transparent
+    EXPECT_EQ(sprite.m_bbox.right, 2);
+
+    // A 2 x 1 capture added as a frame is stretched to 4 x 2.
+    const std::vector<uint32_t> small = {0xFF00FF00u, 0xFF0000FFu};
+    sprite.AddFrameFromBitmap(small.data(), 2, 1, false, false, true);
+    EXPECT_EQ(sprite.m_numFrames, 2);
+    px = Pending_Bitmap32Pixels(sprite.m_frameBitmaps[1], &w, &h);
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 2);
+    EXPECT_EQ(px[1], 0xFF00FF00u);
+    EXPECT_EQ(px[7], 0xFF0000FFu);
+    sprite.Draw(1, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_EQ(WindowPixel(0, 1), kGreen);
+    EXPECT_EQ(WindowPixel(3, 1), kRed);
+}

@@ -1,0 +1,67 @@
+#include "support/LoaderRun.h"
+
+#include "Files/Code/ErrorReport.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/Startup.h"
+#include "Files/Runner/StartupState.h"
+#include "Files/Support/Time.h"
+#include "MacCompat/MCOpenGLContext.h"
+
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t>* s_image = nullptr;
+
+void LoaderRun_Fill(SCompiledGameInfo* info)
+{
+    info->data = s_image->data();
+    info->size = static_cast<uint32_t>(s_image->size());
+}
+
+bool LoaderRun_Surface()
+{
+    // Kept for the life of the process: the device initialises once per start-up on whatever context is current.
+    static MCHiddenGLSurface* surface = nullptr;
+    if (surface == nullptr)
+    {
+        surface = new MCHiddenGLSurface();
+        if (!MCOpenGL_CreateHiddenSurface(64, 48, *surface)) return false;
+    }
+    return surface->context != nullptr && surface->context->MakeCurrent();
+}
+} // namespace
+
+bool LoaderRun_Once(const uint8_t* data, size_t size)
+{
+    if (!LoaderRun_Surface()) return false;
+    // An exactly sized copy, so a read past the image is a sanitizer report (the loader also writes ids into it).
+    std::vector<uint8_t> image(data, data + size);
+    if (image.empty()) image.reserve(1);
+    s_image = &image;
+    STimeTestClock clock = {1000LL * 1000000LL, 1, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    CompiledGameInfo_SetFill(&LoaderRun_Fill);
+
+    g_StartupState.firstPhasePending = true;
+    g_StartupState.runEnded = false;
+    g_bRestartPending = false;
+    // A failed load ends a chained game instead of the process.
+    Runner_SetChainedGame(true);
+    Runner_SetStringOption(&g_pszCommandLine, "-noerrors");
+    Runner_Main();
+    g_bErrorsNoMessageBox = true;
+    Runner_InitGame();
+    const bool ran = g_bRunning;
+    if (g_bRunning) Runner_DoFrame();
+    g_bRunning = false;
+    Runner_EndGame();
+
+    g_bErrorAbort = false;
+    CompiledGameInfo_SetFill(nullptr);
+    Time_SetTestClock(nullptr);
+    s_image = nullptr;
+    return ran;
+}

@@ -1,0 +1,12 @@
+// One whole load of an arbitrary game image in this process, as the program does it: the start-up's two phases
+// (every chunk reader, code linking), the first room's start with its instances, one frame, and the end of the run.
+// A load that fails ends the run rather than the process, so one process can try many images; the fuzz target and
+// the regression test over its corpus both run images through here. Needs no window: it makes its own hidden
+// OpenGL surface on first use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Runs the image; true when the game entered its main loop.
+bool LoaderRun_Once(const uint8_t* data, size_t size);
