@@ -33,7 +33,7 @@ MCSize MCScreen_MainFrameSize()
 
 MCSize MCScreen_MainDPI()
 {
-    constexpr double DEFAULT_DPI = 72.0;
+    constexpr double DEFAULT_DPI = 96.0;
     float horizontal = 0, vertical = 0;
     if (MCScreen_Count() < 1 || SDL_GetDisplayDPI(0, nullptr, &horizontal, &vertical) != 0 || horizontal <= 0 ||
         vertical <= 0)

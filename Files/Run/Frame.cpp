@@ -1,6 +1,7 @@
 #include "Files/Run/FrameLoop.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/GamePad.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
@@ -74,6 +75,7 @@ void ActOnRoomChange()
         case ROOM_CHANGE_RESTART:
             IO_VirtualKeysReset();
             Run_EndGame();
+            GamePadRestart();
             Run_StartGame();
             return;
         default:

@@ -12,6 +12,7 @@
 #include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/GestureManager.h"
 #include "Files/IO/InputRecording.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
@@ -32,9 +33,8 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_MotionGrid.h"
 #include "Files/Function/Function_Tamrik.h"
@@ -163,7 +163,7 @@ void Runner_FreeAll()
     Run_FreeCarriedInstances();
     Object_FreeEventLists();
     Object_FreeAll();
-    Particle_FreeAll();
+    Particle_Shutdown();
     Sprite_FreeAll();
     File_FreeHelpers();
     Pending_Graphics_ReleaseVertexBuffers();
