@@ -2,7 +2,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/UDID.h"
