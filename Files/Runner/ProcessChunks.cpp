@@ -190,6 +190,12 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
 bool ProcessChunks(uint8_t* image, uint32_t size)
 {
     TraceConsole->Output("initialise everything!\n");
+    // What the last image's chunks pointed at is gone with it (a chained game, a restart): only this image's own
+    // chunks may set these again.
+    g_GameFile.tpag = nullptr;
+    g_GameFile.tpagSize = 0;
+    g_GameFile.globCount = 0;
+    g_GameFile.globEntries = nullptr;
     Sound_ResetTable();
     Sprite_Clear();
     Background_Clear();
