@@ -215,7 +215,10 @@ void Audio_Init()
     if (s_Engine.listener == nullptr) s_Engine.listener = new CAudioListener();
     CreateSources(s_Engine.voiceLimit);
     alDistanceModel(AL_INVERSE_DISTANCE);
+    // Sounds started before the first tick (by the first room's code) carry the start-up time as their stamp.
+    AL_SetPlayTimeStamp(Time_GetMicroseconds());
     Audio_ResetListener();
+    Audio_UpdateListener();
     s_Engine.initialised = true;
     Audio_CheckError("Audio_Init");
 }
