@@ -263,4 +263,5 @@ void InitSoundFunctions()
     InitLegacySoundFunctions();
     InitAudioFunctions();
     InitAudioEmitterFunctions();
+    InitAudioRuntimeFunctions();
 }

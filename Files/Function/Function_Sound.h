@@ -17,3 +17,4 @@ void InitSoundFunctions();
 void InitLegacySoundFunctions();
 void InitAudioFunctions();
 void InitAudioEmitterFunctions();
+void InitAudioRuntimeFunctions();

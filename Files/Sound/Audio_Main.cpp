@@ -5,6 +5,7 @@
 #include "Files/Option/Options.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/Audio_Runtime.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Time.h"
 
@@ -32,6 +33,7 @@ void ResetVoice(CAudioVoice* v)
     v->m_stopping = 0;
     v->m_stopRequested = false;
     Audio_EmitterRemoveVoice(v);
+    Audio_UnqueueProcessed(v, v->m_soundId, true);
     alSourcei(Audio_VoiceSource(v), AL_BUFFER, 0);
 }
 
@@ -226,6 +228,7 @@ void Audio_Init()
 void Audio_Quit()
 {
     if (!s_Engine.initialised) return;
+    Audio_FreeRecorders();
     for (CAudioVoice* v : s_Engine.voices)
         Audio_StopVoice(v, true);
     Audio_Groups().Free();
@@ -233,6 +236,9 @@ void Audio_Quit()
     DeleteSources();
     Audio_FreeAssets();
     DeleteVoices();
+    // Buffer sounds give their buffers back.
+    for (size_t slot = 0; slot < s_Engine.bufferSounds.size(); ++slot)
+        Audio_FreeBufferSound(AUDIO_BUFFER_SOUND_BASE + static_cast<int>(slot));
     FreeTable(s_Engine.bufferSounds);
     FreeTable(s_Engine.queues);
     FreeTable(s_Engine.streams);
@@ -659,5 +665,7 @@ void Audio_Tick()
     TickSoundFades(s_Engine.streams);
     TickVoices();
     TickEmitters();
+    Audio_TickRecorders();
+    Audio_TickQueues();
     Audio_CheckError("Audio_Tick End");
 }

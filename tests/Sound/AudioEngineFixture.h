@@ -2,6 +2,11 @@
 // engine started and prepared as the runner does, and the mixer driven block by block.
 #pragma once
 
+#include "Files/Base/ValueString.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/IO/AsyncRequestList.h"
 #include "Files/Option/Options.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Sound/Audio_Emitter.h"
@@ -14,6 +19,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 // Mono 16-bit at 48000 Hz: frames of one constant sample value.
 inline std::vector<uint8_t> ConstantWave(int frames, int16_t value)
@@ -34,6 +41,43 @@ inline SGDSound WaveSound(const std::string& name, uint32_t waveIndex, uint32_t 
     s.groupOrPreload = group;
     s.waveIndex = waveIndex;
     return s;
+}
+
+// Asynchronous events posted so far, with their maps' values (the maps are destroyed and the list emptied).
+struct SPostedAsync
+{
+    int subType;
+    std::string type;
+    double group;
+    std::map<std::string, double> numbers;
+    std::vector<uint8_t> bytes; // a delivered buffer's used bytes (the buffer goes with the event)
+};
+
+inline std::vector<SPostedAsync> TakePosted()
+{
+    std::vector<SPostedAsync> posted;
+    for (HTTP_REQ_CONTEXT* r = AsyncEventQueue; r != nullptr; r = r->m_pNext)
+    {
+        int32_t map = -1;
+        const int subType = r->m_pProcess(r, r->m_pUserData, &map);
+        const RValue* type = DS_MapFind(map, "type");
+        const RValue* group = DS_MapFind(map, "group_id");
+        SPostedAsync event{subType,
+                           type != nullptr && type->Kind() == KIND_STRING ? type->pString->m_pText : "",
+                           group != nullptr ? group->val : -1,
+                           {},
+                           {}};
+        for (const char* key : {"queue_id", "buffer_id", "queue_shutdown", "channel_index", "data_len"})
+            if (const RValue* v = DS_MapFind(map, key)) event.numbers[key] = v->val;
+        if (subType == 73)
+            if (IBuffer* buffer = Buffer_Get(static_cast<int>(event.numbers["buffer_id"])))
+                event.bytes.assign(buffer->m_pData, buffer->m_pData + buffer->m_UsedSize);
+        posted.push_back(event);
+        DS_MapDestroy(map);
+        if (r->m_pCleanup != nullptr) r->m_pCleanup(r);
+    }
+    LoadSave_FreeAsyncEvents();
+    return posted;
 }
 
 class CAudioEngineTest : public ::testing::Test

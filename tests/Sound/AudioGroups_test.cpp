@@ -1,38 +1,9 @@
-#include "Files/Base/ValueString.h"
-#include "Files/Function/Function_Data_Structures.h"
-#include "Files/IO/AsyncRequestList.h"
 #include "Platform/Thread.h"
 #include "support/TempSaveArea.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
 namespace
 {
-struct SPostedAsync
-{
-    int subType;
-    std::string type;
-    double group;
-};
-
-// The events posted so far (their maps are destroyed and the list emptied).
-std::vector<SPostedAsync> TakePosted()
-{
-    std::vector<SPostedAsync> posted;
-    for (HTTP_REQ_CONTEXT* r = AsyncEventQueue; r != nullptr; r = r->m_pNext)
-    {
-        int32_t map = -1;
-        const int subType = r->m_pProcess(r, r->m_pUserData, &map);
-        const RValue* type = DS_MapFind(map, "type");
-        const RValue* group = DS_MapFind(map, "group_id");
-        posted.push_back({subType, type != nullptr && type->Kind() == KIND_STRING ? type->pString->m_pText : "",
-                          group != nullptr ? group->val : -1});
-        DS_MapDestroy(map);
-        if (r->m_pCleanup != nullptr) r->m_pCleanup(r);
-    }
-    LoadSave_FreeAsyncEvents();
-    return posted;
-}
-
 class AudioGroups : public CAudioEngineTest
 {
 protected:
