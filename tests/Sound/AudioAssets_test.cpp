@@ -2,6 +2,10 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/FrameTimer.h"
 #include "tests/Sound/AudioEngineFixture.h"
+#include "tests/Sound/OggFixture.h"
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -111,5 +115,63 @@ TEST_F(AudioAssets, TrackPositionBelowTheLengthOnly)
     m_al.Mix(480);
     EXPECT_NEAR(Audio_GetTrackPos(voice), 0.06f, 1e-4);
     EXPECT_NEAR(Audio_SoundLength(voice), 0.1f, 1e-6);
+}
+} // namespace
+
+namespace
+{
+// The game's layout: forty WAVE sounds of kind 101 in group 0 at volume 1, every one prepared and playable.
+TEST_F(AudioAssets, FortyWaveSoundsOfTheGameLayout)
+{
+    Quit();
+    std::vector<SGDSound> sounds;
+    std::vector<std::vector<uint8_t>> waves;
+    for (int i = 0; i < 40; ++i)
+    {
+        sounds.push_back(WaveSound("snd_" + std::to_string(i), static_cast<uint32_t>(i)));
+        waves.push_back(ConstantWave(480 + i, static_cast<int16_t>(100 * (i + 1))));
+    }
+    Load(sounds, waves);
+    ASSERT_EQ(Audio_AssetCount(), 40);
+    for (int i = 0; i < 40; ++i)
+    {
+        EXPECT_EQ(Audio_FindSound(("snd_" + std::to_string(i)).c_str()), i);
+        EXPECT_GT(Audio_Asset(i)->m_alBuffer, 0) << i;
+        EXPECT_NEAR(Audio_SoundLength(i), (480 + i) / 48000.0f, 1e-6) << i;
+        EXPECT_GE(Audio_PlaySimpleSound(i, 0, 0), AUDIO_VOICE_BASE) << i;
+    }
+    EXPECT_EQ(Audio_VoiceCount(), 40);
+}
+
+TEST_F(AudioAssets, OggSoundsDecodedOnLoadOrStreamedFromMemory)
+{
+    Quit();
+    std::vector<uint8_t> ogg = EncodeOgg("AudioAssets_tone", 1, 48000, 24000);
+    ASSERT_FALSE(ogg.empty());
+    Load({WaveSound("snd_decoded", 0, 0, 103), WaveSound("snd_compressed", 0, 0, 102)}, {ogg});
+    const CAudioSound* decoded = Audio_Asset(0);
+    EXPECT_GT(decoded->m_alBuffer, 0);
+    EXPECT_NEAR(Audio_SoundLength(0), 0.5f, 1e-3);
+    const int voice = Audio_PlaySimpleSound(0, 0, 0);
+    MixLevel(256);
+    EXPECT_GT(MixLevel(256), 0.1f);
+    Audio_StopSound(voice);
+    EXPECT_EQ(Audio_Asset(1)->m_alBuffer, 0);
+    EXPECT_NEAR(Audio_SoundLength(1), 0.5f, 1e-3); // read from the Ogg header
+    const int streamed = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(streamed, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(streamed);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->m_streamed);
+    EXPECT_TRUE(Audio_IsPlaying(streamed));
+    // A hard stop of a streamed voice waits for the streaming engine to let it go.
+    Audio_StopVoice(v, true);
+    EXPECT_TRUE(v->m_stopRequested);
+    for (int i = 0; i < 2000 && v->m_active; ++i)
+    {
+        Audio_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(v->m_active);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Function/Function_Sound.h"
 #include "support/BuiltinCall.h"
 #include "tests/Sound/AudioEngineFixture.h"
@@ -134,4 +136,36 @@ TEST_F(AudioBuiltins, LegacyAndCDBuiltinsUnderTheEngine)
     EXPECT_EQ(CallText("MCI_command", 0), "");
 }
 
+} // namespace
+
+namespace
+{
+// The legacy built-ins while the game does not use the engine: a missing sound is reported and the game goes on.
+TEST(LegacySoundBuiltins, MissingSoundsAreReportedExceptByTheQuery)
+{
+    int id = -1;
+    if (!Builtin_FindByName("sound_play", &id)) InitSoundFunctions();
+    ASSERT_FALSE(Options_UseNewAudio());
+    const bool savedNoBox = g_bErrorsNoMessageBox;
+    g_bErrorsNoMessageBox = true;
+    Sound_ResetTable();
+    g_bErrorOccurred = false;
+    EXPECT_EQ(Test_CallBuiltin("sound_isplaying", {4}), 0.0);
+    EXPECT_FALSE(g_bErrorOccurred);
+    for (const char* name : {"sound_play", "sound_loop", "sound_stop", "sound_volume", "sound_fade",
+                             "sound_effect_echo", "sound_3d_set_sound_cone"})
+    {
+        g_bErrorOccurred = false;
+        Test_CallBuiltin(name, {4, 1, 1, 1, 1, 1, 1, 1});
+        EXPECT_TRUE(g_bErrorOccurred) << name;
+        ASSERT_EQ(g_LastError.Kind(), KIND_STRING);
+        EXPECT_NE(std::string(g_LastError.pString->m_pText).find("Sound does not exist."), std::string::npos);
+    }
+    // The audio built-ins answer their failure values while the engine is off.
+    EXPECT_EQ(Test_CallBuiltin("audio_play_sound", {0, 0, 0}), -1.0);
+    EXPECT_EQ(Test_CallBuiltin("audio_system"), 0.0);
+    EXPECT_EQ(Test_CallBuiltin("audio_emitter_create"), -1.0);
+    g_bErrorOccurred = false;
+    g_bErrorsNoMessageBox = savedNoBox;
+}
 } // namespace
