@@ -601,7 +601,10 @@ void Audio_SetChannelCount(int count)
     DebugConsole->Output("Audio setting channel count to %d\n", c);
     for (CAudioVoice* v : s_Engine.voices)
         Audio_StopVoice(v, true);
+    // The voices go: nothing may keep pointing at them.
     Audio_ClearEmitterVoices();
+    for (CAudioSound* q : s_Engine.queues)
+        if (q != nullptr) q->m_pQueueVoice = nullptr;
     DeleteSources();
     DeleteVoices();
     CreateSources(c);

@@ -186,6 +186,8 @@ int Audio_QueueSound(int queue, int bufferId, int offset, int length)
         DebugConsole->Output("audio_queue_buffer_sound : Invalid buffer sound id: %d\n", soundId);
         return -1;
     }
+    // A drained queue's voice may have been taken by another sound since: the queue then gets a voice again.
+    if (q->m_pQueueVoice != nullptr && q->m_pQueueVoice->m_soundId != queue) q->m_pQueueVoice = nullptr;
     if (q->m_pQueueVoice == nullptr)
     {
         CAudioVoice* v = Audio_AllocVoice(queue, 10.0f);

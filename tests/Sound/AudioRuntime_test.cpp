@@ -184,7 +184,7 @@ TEST_F(AudioRuntime, RecorderDeliversSamplesThroughEvent73)
     std::memcpy(samples.data(), got.data(), samples.size() * 2);
     // The first delivery is the recording from its start; the later ones go on from there.
     EXPECT_EQ(samples[0], recorded[0]);
-    for (size_t i = 1; i < firstEvent; ++i)
+    for (size_t i = 1; i < std::min<size_t>(firstEvent, 8000); ++i)
         ASSERT_EQ(samples[i], recorded[i - 1]) << i;
     for (size_t i = firstEvent; i < 8000; ++i)
         ASSERT_GE(samples[i], samples[i - 1]) << i;
@@ -192,5 +192,35 @@ TEST_F(AudioRuntime, RecorderDeliversSamplesThroughEvent73)
     EXPECT_EQ(Audio_StopRecording(recorder), -1);
     unsetenv("SDL_DISKAUDIOFILEIN");
     std::remove(input.c_str());
+}
+} // namespace
+
+namespace
+{
+// A queue whose drained voice went to another sound queues on a voice of its own again.
+TEST_F(AudioRuntime, DrainedQueueVoiceTakenByAnotherSound)
+{
+    Audio_SetChannelCount(2); // four voices
+    const int queue = Audio_CreatePlayQueue(4, 48000, 0);
+    const int buffer = BufferOf(Samples16(480, 1000));
+    ASSERT_GE(Audio_QueueSound(queue, buffer, 0, 960), AUDIO_VOICE_BASE);
+    Audio_PlaySimpleSound(queue, 0, 0);
+    m_al.Mix(1000);
+    Audio_Tick();
+    TakePosted();
+    for (int i = 0; i < 4; ++i)
+        Audio_PlaySimpleSound(2, 1, 20); // the drained voice goes to sound 2
+    const int again = Audio_QueueSound(queue, buffer, 0, 960);
+    EXPECT_EQ(again, -1); // every voice busy at a higher priority: no voice for the queue
+    for (int i = 0; i < Audio_VoiceCount(); ++i)
+    {
+        ALint queued = 0;
+        alGetSourcei(Audio_VoiceSource(Audio_VoiceAt(i)), AL_BUFFERS_QUEUED, &queued);
+        EXPECT_EQ(queued, 0) << i; // nothing was queued on another sound's voice
+    }
+    Audio_FreePlayQueue(queue);
+    TakePosted();
+    Quit();
+    Buffer_Free(buffer);
 }
 } // namespace
