@@ -80,17 +80,10 @@ inline std::vector<SPostedAsync> TakePosted()
     return posted;
 }
 
-class CAudioEngineTest : public ::testing::Test
+// Loads an image's sound chunks into the engine and starts it, as the runner does (the caller provides a context).
+class CAudioEngineImage : public ::testing::Test
 {
 protected:
-    // Three WAVE sounds of 0.1 s: sample values 8192, 16384 and 4096.
-    void SetUp() override
-    {
-        Load({WaveSound("snd_a", 0), WaveSound("snd_b", 1), WaveSound("snd_c", 2)},
-             {ConstantWave(4800, 8192), ConstantWave(4800, 16384), ConstantWave(4800, 4096)});
-    }
-    void TearDown() override { Quit(); }
-
     void Load(const std::vector<SGDSound>& sounds, const std::vector<std::vector<uint8_t>>& waves,
               const std::vector<std::string>& groups = {})
     {
@@ -108,6 +101,12 @@ protected:
         Audio_PrepareSounds();
         m_started = true;
     }
+    // The three sounds of the engine tests, 0.1 s each: sample values 8192, 16384 and 4096.
+    void LoadThree()
+    {
+        Load({WaveSound("snd_a", 0), WaveSound("snd_b", 1), WaveSound("snd_c", 2)},
+             {ConstantWave(4800, 8192), ConstantWave(4800, 16384), ConstantWave(4800, 4096)});
+    }
     void Quit()
     {
         if (!m_started) return;
@@ -115,6 +114,30 @@ protected:
         g_bOptionNewAudio = false;
         m_started = false;
     }
+
+    std::vector<uint8_t> m_image;
+    bool m_started = false;
+
+private:
+    uint32_t ChunkSize(uint32_t at) const
+    {
+        uint32_t size;
+        std::memcpy(&size, m_image.data() + at - 4, 4);
+        return size;
+    }
+    void Read(CGameDataWriter& writer, const char* tag, bool (*reader)(uint8_t*, uint32_t, uint8_t*))
+    {
+        const uint32_t at = writer.ChunkDataOffset(tag);
+        EXPECT_TRUE(reader(m_image.data() + at, ChunkSize(at), m_image.data()));
+    }
+};
+
+// The engine over a test context whose mixer the test drives block by block.
+class CAudioEngineTest : public CAudioEngineImage
+{
+protected:
+    void SetUp() override { LoadThree(); }
+    void TearDown() override { Quit(); }
 
     // Mixes n frames; the peak of the left and right outputs.
     std::pair<float, float> MixPeak(int frames)
@@ -135,19 +158,4 @@ protected:
     }
 
     CALTestContext m_al;
-    std::vector<uint8_t> m_image;
-    bool m_started = false;
-
-private:
-    uint32_t ChunkSize(uint32_t at) const
-    {
-        uint32_t size;
-        std::memcpy(&size, m_image.data() + at - 4, 4);
-        return size;
-    }
-    void Read(CGameDataWriter& writer, const char* tag, bool (*reader)(uint8_t*, uint32_t, uint8_t*))
-    {
-        const uint32_t at = writer.ChunkDataOffset(tag);
-        EXPECT_TRUE(reader(m_image.data() + at, ChunkSize(at), m_image.data()));
-    }
 };
