@@ -40,8 +40,16 @@ void* LoadThreadProc(CThread* thread)
     return nullptr;
 }
 
+void FreeImage(CAudioGroup* group)
+{
+    MemoryManager::Free(group->image);
+    group->image = nullptr;
+    group->imageSize = 0;
+}
+} // namespace
+
 // No active voice plays a sound of the group.
-bool GroupIsSilent(int group)
+bool Audio_GroupIsSilent(int group)
 {
     for (CAudioVoice* v : Audio_State().voices)
     {
@@ -51,14 +59,6 @@ bool GroupIsSilent(int group)
     }
     return true;
 }
-
-void FreeImage(CAudioGroup* group)
-{
-    MemoryManager::Free(group->image);
-    group->image = nullptr;
-    group->imageSize = 0;
-}
-} // namespace
 
 CAudioGroupManager& Audio_Groups()
 {
@@ -179,7 +179,7 @@ void CAudioGroupManager::Update()
             const int map = DS_MapCreateFromPairs(2, "type", 0.0, "audiogroup_load", "group_id", double(i), nullptr);
             LoadSave_PostAsyncEvent(map, 72);
         }
-        else if (g->state == AUDIOGROUP_UNLOADING && GroupIsSilent(i))
+        else if (g->state == AUDIOGROUP_UNLOADING && Audio_GroupIsSilent(i))
         {
             // The sounds lose their buffers and every pointer into the image before it is freed.
             for (CAudioSound* s : Audio_State().assets)

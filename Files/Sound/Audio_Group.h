@@ -51,4 +51,6 @@ private:
 
 CAudioGroupManager& Audio_Groups();
 void Audio_StopGroup(int group);
+// No active voice plays a sound of the group.
+bool Audio_GroupIsSilent(int group);
 void Audio_SetGroupGain(int group, float gain, int milliseconds);

@@ -48,21 +48,6 @@ template <typename F> void ForVoicesOf(int id, F f)
         if (v->m_soundId == id) f(v);
 }
 
-void CreateSources(int n)
-{
-    SAudioEngine& e = s_Engine;
-    e.sourceCount = n;
-    e.voiceLimit = n - 1;
-    e.sources.assign(n, 0);
-    alGenSources(n, e.sources.data());
-    const ALenum error = alGetError();
-    if (error != AL_NO_ERROR) DebugConsole->Output("Error creating audio sources %d\n", error);
-    e.ogg = new COggAudio();
-    e.ogg->Init(4, n, e.sources.data(), n);
-    e.voiceLimit = n;
-    Audio_CheckError("Audio_CreateSources");
-}
-
 void DeleteSources()
 {
     SAudioEngine& e = s_Engine;
@@ -185,6 +170,21 @@ void FreeTable(std::vector<CAudioSound*>& table)
 }
 } // namespace
 
+void Audio_CreateSources(int n)
+{
+    SAudioEngine& e = s_Engine;
+    e.sourceCount = n;
+    e.voiceLimit = n - 1;
+    e.sources.assign(n, 0);
+    alGenSources(n, e.sources.data());
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) DebugConsole->Output("Error creating audio sources %d\n", error);
+    e.ogg = new COggAudio();
+    e.ogg->Init(4, n, e.sources.data(), n);
+    e.voiceLimit = n;
+    Audio_CheckError("Audio_CreateSources");
+}
+
 SAudioEngine& Audio_State()
 {
     return s_Engine;
@@ -215,7 +215,7 @@ void Audio_Init()
 {
     if (!Audio_EngineOn() || s_Engine.initialised) return;
     if (s_Engine.listener == nullptr) s_Engine.listener = new CAudioListener();
-    CreateSources(s_Engine.voiceLimit);
+    Audio_CreateSources(s_Engine.voiceLimit);
     alDistanceModel(AL_INVERSE_DISTANCE);
     // Sounds started before the first tick (by the first room's code) carry the start-up time as their stamp.
     AL_SetPlayTimeStamp(Time_GetMicroseconds());
@@ -504,7 +504,7 @@ void Audio_StopAll(bool hard)
         Audio_StopVoice(v, hard);
 }
 
-static void PauseVoice(CAudioVoice* v)
+void Audio_PauseVoice(CAudioVoice* v)
 {
     if (!v->m_active || g_bNoAudio) return;
     const CAudioSound* sound = Audio_GetSound(v->m_soundId);
@@ -521,7 +521,7 @@ static void PauseVoice(CAudioVoice* v)
     if (error != AL_NO_ERROR) DebugConsole->Output("Error pausing sound %d error code %d\n", v->m_soundId, error);
 }
 
-static void ResumeVoice(CAudioVoice* v)
+void Audio_ResumeVoice(CAudioVoice* v)
 {
     if (!v->m_active || g_bNoAudio) return;
     const CAudioSound* sound = Audio_GetSound(v->m_soundId);
@@ -541,26 +541,26 @@ static void ResumeVoice(CAudioVoice* v)
 
 void Audio_PauseSound(int id)
 {
-    if (Audio_EngineOn()) ForVoicesOf(id, PauseVoice);
+    if (Audio_EngineOn()) ForVoicesOf(id, Audio_PauseVoice);
 }
 
 void Audio_ResumeSound(int id)
 {
-    if (Audio_EngineOn()) ForVoicesOf(id, ResumeVoice);
+    if (Audio_EngineOn()) ForVoicesOf(id, Audio_ResumeVoice);
 }
 
 void Audio_PauseAll()
 {
     if (!Audio_EngineOn()) return;
     for (CAudioVoice* v : s_Engine.voices)
-        PauseVoice(v);
+        Audio_PauseVoice(v);
 }
 
 void Audio_ResumeAll()
 {
     if (!Audio_EngineOn()) return;
     for (CAudioVoice* v : s_Engine.voices)
-        ResumeVoice(v);
+        Audio_ResumeVoice(v);
 }
 
 bool Audio_IsPlaying(int id)
@@ -607,7 +607,7 @@ void Audio_SetChannelCount(int count)
         if (q != nullptr) q->m_pQueueVoice = nullptr;
     DeleteSources();
     DeleteVoices();
-    CreateSources(c);
+    Audio_CreateSources(c);
 }
 
 int Audio_SourceCount()

@@ -47,12 +47,16 @@ void Audio_Resume();
 // Prints a pending OpenAL error with the step's text (or without one for null).
 void Audio_CheckError(const char* text);
 
+// Makes the pool of n sources and restarts the streaming engine over them.
+void Audio_CreateSources(int n);
 CAudioSound* Audio_GetSound(int id);
 CAudioVoice* Audio_FindVoice(int voiceId);
 CAudioVoice* Audio_AllocVoice(int soundId, float priority);
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice);
 void Audio_StopVoice(CAudioVoice* voice, bool hard);
 void Audio_ReleaseVoice(CAudioVoice* voice);
+void Audio_PauseVoice(CAudioVoice* voice);
+void Audio_ResumeVoice(CAudioVoice* voice);
 bool Audio_VoiceIsPlaying(const CAudioVoice* voice);
 // The source name of a voice (0 for a slot outside the pool).
 uint32_t Audio_VoiceSource(const CAudioVoice* voice);
