@@ -1,6 +1,8 @@
 #include "Files/Sound/Audio_Runtime.h"
 #include "tests/Sound/AudioEngineFixture.h"
 #include "tests/Sound/DiskAudio.h"
+#include "tests/Sound/OggFixture.h"
+#include "support/TempSaveArea.h"
 
 #include <chrono>
 #include <fstream>
@@ -222,5 +224,33 @@ TEST_F(AudioRuntime, DrainedQueueVoiceTakenByAnotherSound)
     TakePosted();
     Quit();
     Buffer_Free(buffer);
+}
+} // namespace
+
+namespace
+{
+// A stream plays its file through the streaming engine; destroying it stops it, and its slot is taken again only
+// once the streaming engine has let the record go.
+TEST_F(AudioRuntime, StreamPlaysFromItsFileAndIsDestroyed)
+{
+    CTempSaveArea area;
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioRuntime_stream", 1, 48000, 48000);
+    CTempSaveArea::Write(area.InGame("music.ogg"), std::string(ogg.begin(), ogg.end()));
+    const int stream = Audio_CreateStream("music.ogg");
+    ASSERT_EQ(stream, AUDIO_STREAM_BASE);
+    EXPECT_EQ(Audio_GetType(stream), 1);
+    EXPECT_TRUE(Audio_Exists(stream));
+    const int voice = Audio_PlaySimpleSound(stream, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    EXPECT_EQ(Audio_GetSound(stream), nullptr);
+    EXPECT_EQ(Audio_DestroyStream(stream), -1);
+    for (int i = 0; i < 2000 && Audio_CreateStream("music.ogg") != stream; ++i)
+    {
+        Audio_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(Audio_GetSound(stream), nullptr); // the slot was reused
 }
 } // namespace
