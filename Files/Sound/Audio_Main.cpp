@@ -231,6 +231,9 @@ void Audio_Quit()
     Audio_FreeRecorders();
     for (CAudioVoice* v : s_Engine.voices)
         Audio_StopVoice(v, true);
+    // The streaming engine's threads stop before the group files they may read from go.
+    delete s_Engine.ogg;
+    s_Engine.ogg = nullptr;
     Audio_Groups().Free();
     Audio_ClearEmitterVoices();
     DeleteSources();
