@@ -13,6 +13,7 @@
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "gamedata/AudioChunkWriter.h"
+#include "gamedata/AudioGroupWriter.h"
 #include "gamedata/SoundWriter.h"
 #include "tests/Sound/ALTestContext.h"
 #include "tests/Sound/WaveImage.h"
@@ -90,7 +91,11 @@ protected:
         g_bOptionNewAudio = true;
         CGameDataWriter writer;
         GD_WriteSounds(writer, sounds);
-        if (!groups.empty()) GD_WriteAudioGroups(writer, groups);
+        if (!groups.empty())
+        {
+            std::vector<std::optional<std::string>> named(groups.begin(), groups.end());
+            GD_WriteAgrp(writer, named);
+        }
         GD_WriteWaves(writer, waves);
         m_image = writer.Build();
         Read(writer, "SOND", Audio_Load);
