@@ -57,6 +57,8 @@ void CPath::ComputeStraight()
 
 namespace
 {
+constexpr int kMaxSubdivisionDepth = 16;
+
 SPathNode Mid(const SPathNode& a, const SPathNode& b)
 {
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.speed + b.speed) * 0.5f, 0.0f};
@@ -90,13 +92,15 @@ void CPath::ComputeSmooth()
 {
     const int n = GetNumber();
     if (n == 0) return;
+    // A precision read from game data is stored unchanged; the subdivision stays within 16 levels.
+    const int depth = std::clamp(m_precision, 0, kMaxSubdivisionDepth);
     if (!m_closed)
     {
         AddNode(m_points[0].x, m_points[0].y, m_points[0].speed);
         for (int i = 0; i + 2 < n; ++i)
         {
             const SPathNode p0 = NodeOf(m_points[i]), p1 = NodeOf(m_points[i + 1]), p2 = NodeOf(m_points[i + 2]);
-            Subdivide(Mid(p0, p1), p1, Mid(p1, p2), m_precision);
+            Subdivide(Mid(p0, p1), p1, Mid(p1, p2), depth);
         }
         AddNode(m_points[n - 1].x, m_points[n - 1].y, m_points[n - 1].speed);
         return;
@@ -105,7 +109,7 @@ void CPath::ComputeSmooth()
     {
         const SPathNode p0 = NodeOf(m_points[i]), p1 = NodeOf(m_points[(i + 1) % n]),
                         p2 = NodeOf(m_points[(i + 2) % n]);
-        Subdivide(Mid(p0, p1), p1, Mid(p1, p2), m_precision);
+        Subdivide(Mid(p0, p1), p1, Mid(p1, p2), depth);
     }
     // A closed path whose pieces emit nothing (precision 0) keeps no nodes.
     if (!m_nodes.empty()) m_nodes.push_back(m_nodes.front());

@@ -69,6 +69,10 @@ public:
     // Kind, closed flag, precision and points of the other path.
     void Assign(const CPath& other);
 
+    // One line strip in the draw colour, a vertex per 4 pixels of length (PathDraw.cpp): at the path's own
+    // coordinates plus (x, y) when absolute, else moved so that it starts at (x, y).
+    void Draw(bool absolute, float x, float y) const;
+
 private:
     void Recompute();
     void ComputeStraight();
