@@ -135,4 +135,9 @@ TEST_F(PotentialTries, PotentialPathFailsPastTheLengthLimit)
     const CPath* done = Path_Get(path);
     EXPECT_EQ(done->GetPoint(done->GetNumber() - 1).x, 200.0f);
     EXPECT_EQ(self->m_x, kStart);
+    // A factor that sets no limit is refused before the path is touched.
+    const int points = done->GetNumber();
+    for (double factor : {std::nan(""), HUGE_VAL})
+        EXPECT_EQ(Call("mp_potential_path", self, {double(path), 200, kStart, 4, factor, 0}), 0.0);
+    EXPECT_EQ(done->GetNumber(), points);
 }
