@@ -252,7 +252,9 @@ void F_DrawPath(RValue&, CInstance*, CInstance*, int, RValue* args)
         Error_ReportWithContext("Trying to drawn non-existing path.", false);
         return;
     }
-    path->Draw(TKGB(args, 3), TKGF(args, 1), TKGF(args, 2));
+    // An absolute path is drawn at its own coordinates.
+    const bool absolute = TKGB(args, 3);
+    path->Draw(absolute, absolute ? 0.0f : TKGF(args, 1), absolute ? 0.0f : TKGF(args, 2));
 }
 void F_DrawSetCirclePrecision(RValue&, CInstance*, CInstance*, int, RValue* args)
 {

@@ -4,7 +4,12 @@
 #include "support/GLTestDevice.h"
 
 #include "Files/Motion/Motion_Grid.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Path/Path.h"
+#include "Files/Path/PathTable.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
+#include "support/BuiltinCall.h"
 
 #include <cstring>
 
@@ -114,5 +119,33 @@ TEST_F(PathDraw, GridCellsRedWhenBlockedGreenWhenFree)
     EXPECT_EQ(WindowPixel(13, 13), 0xFF008000u);
     EXPECT_EQ(WindowPixel(44, 44), 0xFF008000u);
     EXPECT_EQ(WindowPixel(60, 60), 0xFF000000u);
+    Motion_GridFreeAll();
+}
+
+// The built-ins: draw_path ignores x and y for an absolute path; mp_grid_draw draws the grid of an id.
+TEST_F(PathDraw, DrawPathAndGridBuiltins)
+{
+    int id = -1;
+    if (!Builtin_FindByName("draw_self", &id)) InitGraphicFunctions();
+    if (!Builtin_FindByName("mp_grid_draw", &id)) InitGameFunctions();
+    const int path = Path_Add();
+    Path_Get(path)->SetClosed(false);
+    Path_Get(path)->AddPoint(5, 7, 100);
+    Path_Get(path)->AddPoint(105, 7, 100);
+    GR_Batch_Flush();
+    Test_CallBuiltin("draw_path", {double(path), 40, 50, 1});
+    EXPECT_FLOAT_EQ(BatchVertex(0).x, 5.0f);
+    EXPECT_FLOAT_EQ(BatchVertex(0).y, 7.0f);
+    GR_Batch_Flush();
+    Test_CallBuiltin("draw_path", {double(path), 40, 50, 0});
+    EXPECT_FLOAT_EQ(BatchVertex(0).x, 40.0f);
+    EXPECT_FLOAT_EQ(BatchVertex(0).y, 50.0f);
+    Path_FreeAll();
+
+    const double grid = Test_CallBuiltin("mp_grid_create", {0, 0, 2, 2, 16, 16});
+    Test_CallBuiltin("mp_grid_add_cell", {grid, 1, 1});
+    Test_CallBuiltin("mp_grid_draw", {grid});
+    EXPECT_EQ(WindowPixel(24, 24), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(8, 24), 0xFF008000u);
     Motion_GridFreeAll();
 }
