@@ -36,7 +36,7 @@
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_MotionGrid.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/WindowRecord.h"
 #include "Mac_Runner/PlatformLayer.h"
@@ -157,7 +157,7 @@ void Runner_FreeAll()
     Code_Constant_Free();
     Builtin_Free();
     ArgReaders_ReleaseTexts(0);
-    MPGrid_FreeAll();
+    Motion_GridFreeAll();
     Room_FreeAll();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
