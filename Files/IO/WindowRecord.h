@@ -21,3 +21,11 @@ extern SWindowRecord g_WindowRecord;
 extern int32_t g_WindowPixelWidth, g_WindowPixelHeight;
 // Writes the window pixel size into both copies (and tells the graphics layer).
 void Window_SetPixelSize(int width, int height);
+
+// Mac_CreateWindow creates the record (start-up); the shutdown frees it when it exists (the caption, the values back
+// to their initial ones) and sets the re-creation flag, which tells the graphics layer its window must be created
+// again.
+bool Window_RecordExists();
+void Window_MarkRecordCreated();
+void Window_FreeRecord();
+extern bool g_bWindowRecreate;

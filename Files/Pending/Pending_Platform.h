@@ -6,11 +6,7 @@ bool Platform_DirectoryExists(const char* path);
 // Removes the file or directory at the path; this placeholder removes nothing.
 void Platform_RemoveItem(const char* path);
 
-// The window record and the platform-service state until the platform layer is built: the record only keeps its
-// size; there is no service state to free.
-void Window_CreateRecord(int width, int height);
-bool Window_RecordExists();
-void Window_FreeRecord();
+// The platform-service state until the platform layer is built: there is no service state to free.
 void PlatformServices_Free();
 void PlatformUtilities_Free();
 // Orientations a game allows; ignored on this platform.

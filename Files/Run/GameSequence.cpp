@@ -7,6 +7,7 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Option/Options.h"
+#include "Files/Pending/Pending_AudioStopAll.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/RoomTable.h"
@@ -43,6 +44,7 @@ void Run_EndGame()
     Run_DeleteRoomStates();
     if (!Extension_FinalAll()) return;
     GR_Window_SetCursor(0);
+    Audio_StopAll();
     Draw_ResetState();
     GR_D3D_InitStates();
     SpatialIndex_Drop();

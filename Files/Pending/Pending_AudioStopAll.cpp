@@ -1,0 +1,3 @@
+#include "Files/Pending/Pending_AudioStopAll.h"
+
+void Audio_StopAll() {}
