@@ -137,7 +137,7 @@ TEST_F(ScriptTest, CallByIndexRunsTheCompiledFunction)
     EXPECT_EQ(TextOf(a), "p");
     for (int index : {1, 2, -1, 7})
     {
-        result = MakeString("old");
+        result = "old";
         Script_CallByIndex(nullptr, nullptr, result, 2, index, pointers);
         EXPECT_EQ(result.Kind(), KIND_REAL) << index;
         EXPECT_EQ(result.val, 0) << index;
