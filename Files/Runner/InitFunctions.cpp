@@ -14,7 +14,7 @@
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
-#include "Files/Pending/Pending_GameBuiltins.h"
+#include "Files/Pending/Pending_MenuBuiltins.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
@@ -54,7 +54,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions, InitPendingGameFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions, InitPendingMenuFunctions}},
 };
 } // namespace
 

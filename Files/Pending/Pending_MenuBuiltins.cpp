@@ -1,4 +1,4 @@
-#include "Files/Pending/Pending_GameBuiltins.h"
+#include "Files/Pending/Pending_MenuBuiltins.h"
 
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
@@ -59,7 +59,7 @@ constexpr SPlaceholder kPlaceholders[] = {
 };
 } // namespace
 
-void InitPendingGameFunctions()
+void InitPendingMenuFunctions()
 {
     for (const SPlaceholder& p : kPlaceholders)
     {

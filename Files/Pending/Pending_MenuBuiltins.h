@@ -4,4 +4,4 @@
 // extension call, the audio channel count and fall-off model). Registered last, and only for a name that no family
 // registered, so each real built-in replaces its placeholder as soon as its family lands. Every placeholder does
 // nothing and answers real 0. Delete a name here when its family is built, and the file with the last one.
-void InitPendingGameFunctions();
+void InitPendingMenuFunctions();
