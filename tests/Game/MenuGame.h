@@ -308,6 +308,11 @@ protected:
     {
         ASSERT_TRUE(m_game.BootGame(GameImage(width, height), width, height));
     }
+    // Whether the game can quit on this system: the save selection screen then keeps its quit item.
+    bool CanQuit() const
+    {
+        return Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, m_driver.First(kObjControl), nullptr));
+    }
     void Restart(int width = 640, int height = 480)
     {
         m_game.Shutdown();
@@ -328,7 +333,8 @@ protected:
     void GoTo(int room)
     {
         Call_room_goto(m_driver.First(kObjControl), nullptr, room);
-        ASSERT_TRUE(ReachRoom(room, 3)) << room;
+        m_game.RunFrames(1);
+        ASSERT_EQ(m_driver.Room(), room);
     }
     // One step with a menu flag set, as the input manager sets it for the step of a press; the flag is cleared
     // before the next step.
