@@ -2,7 +2,5 @@
 
 void VirtualButtons_ReadOptions(IniFile*) {}
 
-void IO_FreeHandlers() {}
-void InitGamepadFunctions() {}
 void InitPushNotificationFunctions() {}
 void InitTamrikFunctions() {}
