@@ -365,6 +365,13 @@ protected:
         std::vector<CInstance*> found = Highlighted();
         return found.size() == 1 ? found[0]->m_objectIndex : -1;
     }
+    // The slot id the one highlighted slot item holds; "-" when the highlight is elsewhere.
+    std::string HighlightedSlot() const
+    {
+        std::vector<CInstance*> lit = Highlighted();
+        if (lit.size() != 1 || lit[0]->m_objectIndex != kObjSaveFile) return "-";
+        return Unit_TextOf(Unit_Slot(lit[0], Slot::my_save_file));
+    }
     // The slot item of a slot id in the current room.
     CInstance* SlotItem(const char* id) const
     {

@@ -27,13 +27,6 @@ protected:
         m_game.RunFrames(1);
         return HighlightedObject();
     }
-    // The slot id the one highlighted slot item holds; "-" when the highlight is elsewhere.
-    std::string HighlightedSlot() const
-    {
-        std::vector<CInstance*> lit = Highlighted();
-        if (lit.size() != 1 || lit[0]->m_objectIndex != kObjSaveFile) return "-";
-        return Unit_TextOf(Unit_Slot(lit[0], Slot::my_save_file));
-    }
     void MarkSlotExisting(const char* id)
     {
         CInstance* item = SlotItem(id);
