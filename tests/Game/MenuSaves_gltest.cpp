@@ -1,7 +1,7 @@
 // What start-up and the menus keep in the save files, across restarts of the game on one save area: the temporary
 // save at first start, stored options read at start, the language choice, creating, choosing, loading and deleting
-// slots; and the back key through the device scripts. These tests read and write the files through the game's own
-// save and input scripts, so they run once those scripts are built.
+// slots; and the back key and the quit item through the device scripts. These tests read and write the files
+// through the game's own save and input scripts, so they run once those scripts are built.
 #include "Game/MenuGame.h"
 
 #include "Files/Run/RunState.h"
@@ -175,4 +175,16 @@ TEST_F(MenuSaves, FullScreenSwitchIsSavedInMenuRoomsOnly)
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), after);
     EXPECT_TRUE(Unit_Equals(Global("is_fullscreen"), after));
+}
+
+TEST_F(MenuSaves, QuitItemEndsTheGame)
+{
+    if (!CanQuit()) GTEST_SKIP() << "the device scripts are not built yet";
+    ASSERT_TRUE(ReachRoom(1, 3));
+    EnterRoom(3, 2, 0);
+    CInstance* quit = m_driver.First(kObjQuit);
+    ASSERT_NE(quit, nullptr);
+    ovl_Object_obj_quit_Mouse_4(quit, nullptr);
+    m_game.RunFrames(2);
+    EXPECT_EQ(RoomChangeCode == ROOM_CHANGE_END_GAME || !g_bRunning, true);
 }
