@@ -181,3 +181,10 @@ float CPath::GetY(float t) const
     GetPosition(t, nullptr, &y, nullptr);
     return y;
 }
+
+float CPath::GetSpeed(float t) const
+{
+    float speed = 0.0f;
+    GetPosition(t, nullptr, nullptr, &speed);
+    return speed;
+}

@@ -49,6 +49,25 @@ public:
     void GetPosition(float t, float* x, float* y, float* speed) const;
     float GetX(float t) const;
     float GetY(float t) const;
+    float GetSpeed(float t) const;
+
+    // Point editing and transformations (PathEdit.cpp); indices out of range are ignored. The centre of the
+    // transformations is the middle of the points' bounding box.
+    void InsertPoint(int index, float x, float y, float speed);
+    void ChangePoint(int index, float x, float y, float speed);
+    void DeletePoint(int index);
+    // Point n, or the point (0, 0) with speed 1 out of range.
+    SPathPoint GetPoint(int index) const;
+    void Shift(float dx, float dy);
+    void Mirror();
+    void Flip();
+    void Rotate(float angle);
+    void Scale(float xscale, float yscale);
+    void Reverse();
+    // Appends the other path's points (the path itself may be given); nothing for null.
+    void Append(const CPath* other);
+    // Kind, closed flag, precision and points of the other path.
+    void Assign(const CPath& other);
 
 private:
     void Recompute();
@@ -56,6 +75,8 @@ private:
     void ComputeSmooth();
     void Subdivide(const SPathNode& a, const SPathNode& b, const SPathNode& c, int depth);
     void AddNode(float x, float y, float speed);
+    // Applies a function to every point relative to the centre, then recomputes.
+    template <typename F> void TransformAboutCentre(F f);
 
     std::vector<SPathPoint> m_points;
     std::vector<SPathNode> m_nodes;

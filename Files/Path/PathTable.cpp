@@ -105,3 +105,55 @@ int Path_Find(const char* name)
         if (paths[i].path != nullptr && paths[i].name == name) return static_cast<int>(i);
     return -1;
 }
+
+bool Path_Exists(int index)
+{
+    return Path_Get(index) != nullptr;
+}
+
+const char* Path_GetName(int index)
+{
+    return Path_Exists(index) ? Paths()[static_cast<size_t>(index)].name.c_str() : nullptr;
+}
+
+int Path_Add()
+{
+    std::vector<SPathSlot>& paths = Paths();
+    const int index = static_cast<int>(paths.size());
+    paths.push_back({new CPath(), "__newpath" + std::to_string(index)});
+    return index;
+}
+
+bool Path_Delete(int index)
+{
+    CPath* path = Path_Get(index);
+    if (path == nullptr) return false;
+    delete path;
+    SPathSlot& slot = Paths()[static_cast<size_t>(index)];
+    slot.path = nullptr;
+    slot.name.clear();
+    return true;
+}
+
+int Path_Duplicate(int index)
+{
+    const CPath* source = Path_Get(index);
+    if (source == nullptr) return -1;
+    const int copy = Path_Add();
+    Path_Get(copy)->Assign(*source);
+    return copy;
+}
+
+bool Path_Assign(int target, int source)
+{
+    const CPath* from = Path_Get(source);
+    if (from == nullptr || target < 0 || static_cast<size_t>(target) >= Paths().size()) return false;
+    SPathSlot& slot = Paths()[static_cast<size_t>(target)];
+    if (slot.path == nullptr)
+    {
+        slot.path = new CPath();
+        slot.name = "__newpath" + std::to_string(target);
+    }
+    if (slot.path != from) slot.path->Assign(*from);
+    return true;
+}

@@ -9,7 +9,7 @@
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Language.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
@@ -70,9 +70,7 @@ bool ReadGlobalCode(const SChunkHeader& c, const SGameImage&)
 
 bool ReadEmbeddedImages(const SChunkHeader& c, const SGameImage& image)
 {
-    const bool ok = EmbeddedImage_LoadChunk(c.data, c.size, image.base);
-    Particle_FindEmbeddedShapes();
-    return ok;
+    return EmbeddedImage_LoadChunk(c.data, c.size, image.base);
 }
 
 bool ReadTextures(const SChunkHeader& c, const SGameImage& image)
@@ -218,6 +216,8 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
         ErrorConsole->Output("Game file damaged: a chunk runs past the end of the file\n");
         state.ok = false;
     }
+    // The embedded images may come in any chunk order: the particle shapes are looked up once all are read.
+    Particle_FindShapeImages();
     if (g_GameHeader.ecmaScript) Resource_PublishNames();
     CompiledGameInfo_ResolveNames(g_GameFile.compiled);
     return state.ok;

@@ -35,7 +35,7 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_MotionGrid.h"
 #include "Files/Pending/Pending_Platform.h"
@@ -162,7 +162,7 @@ void Runner_FreeAll()
     Run_FreeCarriedInstances();
     Object_FreeEventLists();
     Object_FreeAll();
-    Particle_FreeAll();
+    Particle_Shutdown();
     Sprite_FreeAll();
     File_FreeHelpers();
     Pending_Graphics_ReleaseVertexBuffers();
