@@ -154,3 +154,20 @@ TEST_F(Controller, MultiplayerNoticeCountsDownAndRoomEndClearsIt)
     GoTo(3);
     EXPECT_TRUE(Unit_Below(Unit_Slot(Control(), Slot::gprequired), 1));
 }
+
+// The menu smoke: two systems, each with its type and emitter, pre-warmed at creation so that smoke already drifts.
+TEST_F(Controller, MenuSmoke)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(1, 3));
+    const double top = Unit_Real(Unit_Slot(Control(), Slot::smoke_s));
+    const double bottom = Unit_Real(Unit_Slot(Control(), Slot::smoke_s_bottom));
+    ASSERT_NE(top, bottom);
+    for (double system : {top, bottom})
+    {
+        EXPECT_EQ(Test_CallBuiltin("part_system_exists", {system}), 1);
+        EXPECT_GT(Test_CallBuiltin("part_particles_count", {system}), 0);
+    }
+    EXPECT_EQ(Test_CallBuiltin("part_type_exists", {Unit_Real(Unit_Slot(Control(), Slot::smoke_top))}), 1);
+    EXPECT_EQ(Test_CallBuiltin("part_emitter_exists", {top, Unit_Real(Unit_Slot(Control(), Slot::smoke_e_top))}), 1);
+}
