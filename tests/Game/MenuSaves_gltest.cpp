@@ -137,7 +137,9 @@ TEST_F(MenuSaves, NewSlotIsCreatedChosenAndLoaded)
     EXPECT_EQ(Highlighted(kObjSaveFile)[0], SlotItem("2"));
     Press("button_pressed");
     ASSERT_TRUE(ReachRoom(3, 2));
-    EXPECT_FALSE(FileExists("Kestrova_Save2"));
+    // The file went; room 3 opened it again as an empty save, so the slot is new again.
+    EXPECT_TRUE(Unit_Equals(Unit_Slot(SlotItem("2"), Slot::save_file_exists), 0));
+    EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Info", "Brenwick.Kestrova", 0), 0);
     EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
 }
 

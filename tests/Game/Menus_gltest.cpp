@@ -27,6 +27,10 @@ protected:
         m_game.RunFrames(1);
         return HighlightedObject();
     }
+    bool GamepadsSupported() const
+    {
+        return Unit_True(Unit_CallScript(ovl_Script_gamepad_is_supported_2, m_driver.First(kObjControl), nullptr));
+    }
     void MarkSlotExisting(const char* id)
     {
         CInstance* item = SlotItem(id);
@@ -115,19 +119,16 @@ TEST_F(Menus, HighlightOnArrivalByInputAndRoomLeft)
     {
         int room, from, input, object;
     };
-    const SCase cases[] = {{5, 3, 0, kObjSurvival},
-                           {5, 12, 1, -1}, // gamepads not supported yet: no highlight
-                           {5, 12, 3, -1},
-                           {5, 11, 0, kObjZombieMenu},
-                           {5, 10, 0, kObjCustom},
-                           {5, 8, 0, kObjSettings},
-                           {3, 9, 0, kObjCredits},
-                           {3, 4, 0, kObjDelete},
-                           {3, 5, 3, -1}};
+    // Gamepad input highlights only where gamepads are supported (kPad: survival then, else nothing).
+    constexpr int kPad = -2;
+    const SCase cases[] = {{5, 3, 0, kObjSurvival},    {5, 12, 1, kPad},       {5, 12, 3, -1},
+                           {5, 11, 0, kObjZombieMenu}, {5, 10, 0, kObjCustom}, {5, 8, 0, kObjSettings},
+                           {3, 9, 0, kObjCredits},     {3, 4, 0, kObjDelete},  {3, 5, 3, -1}};
     for (const SCase& c : cases)
     {
         EnterRoom(c.room, c.from, c.input);
-        EXPECT_EQ(HighlightedObject(), c.object) << c.room << " from " << c.from;
+        const int expected = c.object != kPad ? c.object : GamepadsSupported() ? kObjSurvival : -1;
+        EXPECT_EQ(HighlightedObject(), expected) << c.room << " from " << c.from;
     }
 }
 
@@ -214,7 +215,10 @@ TEST_F(Menus, LabelsByLanguage)
         EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_label), c.language));
         EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang), c.current));
         EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjCredits), Slot::strLabel), c.credits));
-        if (CanQuit()) EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjQuit), Slot::str_label), c.quit));
+        if (CanQuit())
+        {
+            EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjQuit), Slot::str_label), c.quit));
+        }
         EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjDelete), Slot::strLabel), c.deleteLabel));
         EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strSaveFile), c.saveFile));
     }
