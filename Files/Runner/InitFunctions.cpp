@@ -12,6 +12,8 @@
 #include "Files/Function/Function_Families.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Interaction.h"
+#include "Files/Function/Function_Tamrik.h"
+#include "Files/IO/PushEvents.h"
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
@@ -19,13 +21,12 @@
 #include "Files/Pending/Pending_MenuBuiltins.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Function/Function_Particle.h"
 #include "Files/Pending/Pending_Physics.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"
 
 namespace

@@ -8,12 +8,12 @@
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Language.h"
+#include "Files/Language/LanguageManager.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Background/BackgroundTable.h"
@@ -122,7 +122,7 @@ const SDispatch kDispatch[] = {
     {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader},
     {"OPTN", Checked<Options_LoadChunk>},
-    {"LANG", Resource<Language_LoadChunk>},
+    {"LANG", Resource<LanguageManager_LoadChunk>},
     {"EXTN", Resource<Extension_Load>},
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},
@@ -190,6 +190,12 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
 bool ProcessChunks(uint8_t* image, uint32_t size)
 {
     TraceConsole->Output("initialise everything!\n");
+    // What the last image's chunks pointed at is gone with it (a chained game, a restart): only this image's own
+    // chunks may set these again.
+    g_GameFile.tpag = nullptr;
+    g_GameFile.tpagSize = 0;
+    g_GameFile.globCount = 0;
+    g_GameFile.globEntries = nullptr;
     Sound_ResetTable();
     Sprite_Clear();
     Background_Clear();

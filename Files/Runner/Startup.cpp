@@ -21,13 +21,12 @@
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Input.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
@@ -228,7 +227,7 @@ bool PrepareGame()
             return false;
         }
     }
-    Audio_Prepare();
+    Audio_PrepareSounds();
     TraceConsole->Output("InitGraphics() \n");
     TraceConsole->Output("Finished PrepareGame() \n");
     return true;
