@@ -18,7 +18,6 @@
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Functions.h"
-#include "Files/Pending/Pending_MenuBuiltins.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Networking.h"
@@ -57,7 +56,7 @@ const SFamily kFamilies[] = {
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
-    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions, InitPendingMenuFunctions}},
+    {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace
 
