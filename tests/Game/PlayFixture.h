@@ -108,14 +108,15 @@ protected:
     {
         std::vector<CInstance*> out;
         if (g_CurrentRoom == nullptr) return out;
-        for (CInstance* i = g_CurrentRoom->m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
-        {
-            if (i->m_marked) continue;
-            bool match = i->m_objectIndex == object;
-            for (CObject* o = i->m_pObject; o != nullptr && !match; o = o->m_pParent)
-                match = o->m_index == object;
-            if (match) out.push_back(i);
-        }
+        for (const SInstanceList* list : {&g_CurrentRoom->m_Active, &g_CurrentRoom->m_Deactivated})
+            for (CInstance* i = list->m_pFirst; i != nullptr; i = i->m_pNext)
+            {
+                if (i->m_marked) continue;
+                bool match = i->m_objectIndex == object;
+                for (CObject* o = i->m_pObject; o != nullptr && !match; o = o->m_pParent)
+                    match = o->m_index == object;
+                if (match) out.push_back(i);
+            }
         return out;
     }
     int Active(int object) const { return m_driver.Count(object); }

@@ -190,9 +190,10 @@ TEST_F(CPlayTest, ASoldierWithAClearLineFacesThePlayerAndFiresAndAWallStopsIt)
     // Behind the wall column: the line is blocked, fire stops and the soldier faces where it walks.
     Set(soldier, "x", 368.0);
     Set(soldier, "direction", 45.0);
+    SetAlarm(soldier, 1, 50);
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real(soldier, "fire"), 0);
-    EXPECT_DOUBLE_EQ(Real(soldier, "direction2"), 45);
+    EXPECT_DOUBLE_EQ(Real(soldier, "direction2"), Real(soldier, "direction"));
     for (CInstance* i : All(kObjBulletEnemy))
         Call_instance_destroy(i, nullptr);
     m_driver.RunFrames(40);
