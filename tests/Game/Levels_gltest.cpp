@@ -255,7 +255,8 @@ TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
     {
         SCOPED_TRACE(testing::Message() << "room " << e.room << " mode " << e.mode << " level " << e.level
                                         << (e.won ? " won" : " lost"));
-        StartLevel(e.room, e.mode, e.level, {{"progressive", e.progressive}, {"weapon", e.weapon}});
+        StartLevel(e.room, e.mode, e.level,
+                   {{"progressive", e.progressive}, {"weapon", e.weapon}, {"best_level_mp", 1.0}});
         SetGlobal("progressive", e.progressive);
         CInstance* player = All(kObjPlayer).at(0);
         Set(player, "current_level", e.level);
@@ -282,7 +283,7 @@ TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
         }
         if (saves && e.level == 50)
         {
-            EXPECT_DOUBLE_EQ(Global("best_level_mp"), 51);
+            EXPECT_DOUBLE_EQ(SavedReal("Scores", "Multiplayer", 0), 51);
         }
     }
 }
