@@ -5,7 +5,7 @@
 #include "Files/Path/Path.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Option/Options.h"
-#include "Files/Pending/Pending_AudioAssets.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 
 namespace

@@ -25,7 +25,7 @@ public:
 
     // Each change recomputes the nodes at once, so readers never see stale nodes.
     int AddPoint(float x, float y, float speed);
-    // Removes every point.
+    // Frees the points and nodes; kind, closed flag and precision stay.
     void Clear();
     // 0 or 1 stored; any other kind stores 0.
     void SetKind(uint32_t kind);
@@ -69,12 +69,18 @@ public:
     // Kind, closed flag, precision and points of the other path.
     void Assign(const CPath& other);
 
+    // One line strip in the draw colour, a vertex per 4 pixels of length (PathDraw.cpp): at the path's own
+    // coordinates plus (x, y) when absolute, else moved so that it starts at (x, y).
+    void Draw(bool absolute, float x, float y) const;
+
 private:
     void Recompute();
     void ComputeStraight();
     void ComputeSmooth();
     void Subdivide(const SPathNode& a, const SPathNode& b, const SPathNode& c, int depth);
     void AddNode(float x, float y, float speed);
+    // Room for one more point: a full array grows to the new count plus 5.
+    void ReserveOnePoint();
     // Applies a function to every point relative to the centre, then recomputes.
     template <typename F> void TransformAboutCentre(F f);
 

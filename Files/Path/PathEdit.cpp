@@ -8,6 +8,7 @@
 void CPath::InsertPoint(int index, float x, float y, float speed)
 {
     if (index < 0 || index > GetNumber()) return;
+    ReserveOnePoint();
     m_points.insert(m_points.begin() + index, {x, y, speed});
     Recompute();
 }
@@ -93,8 +94,12 @@ void CPath::Reverse()
 void CPath::Append(const CPath* other)
 {
     if (other == nullptr || other->m_points.empty()) return;
-    const std::vector<SPathPoint> points = other->m_points; // the path may be appended to itself
-    m_points.insert(m_points.end(), points.begin(), points.end());
+    // Exactly the combined size; the path may be appended to itself.
+    std::vector<SPathPoint> points;
+    points.reserve(m_points.size() + other->m_points.size());
+    points.insert(points.end(), m_points.begin(), m_points.end());
+    points.insert(points.end(), other->m_points.begin(), other->m_points.end());
+    m_points.swap(points);
     Recompute();
 }
 
@@ -104,6 +109,6 @@ void CPath::Assign(const CPath& other)
     m_kind = other.m_kind;
     m_closed = other.m_closed;
     m_precision = other.m_precision;
-    m_points = other.m_points;
+    std::vector<SPathPoint>(other.m_points).swap(m_points); // exactly the source's size
     Recompute();
 }

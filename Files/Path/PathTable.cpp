@@ -1,5 +1,6 @@
 #include "Files/Path/PathTable.h"
 
+#include "Files/Code/ErrorReport.h"
 #include "Files/Path/Path.h"
 #include "Files/Runner/GameImage.h"
 
@@ -111,9 +112,14 @@ bool Path_Exists(int index)
     return Path_Get(index) != nullptr;
 }
 
+int Path_Count()
+{
+    return static_cast<int>(Paths().size());
+}
+
 const char* Path_GetName(int index)
 {
-    return Path_Exists(index) ? Paths()[static_cast<size_t>(index)].name.c_str() : nullptr;
+    return Path_Exists(index) ? Paths()[static_cast<size_t>(index)].name.c_str() : "<undefined>";
 }
 
 int Path_Add()
@@ -148,12 +154,13 @@ bool Path_Assign(int target, int source)
 {
     const CPath* from = Path_Get(source);
     if (from == nullptr || target < 0 || static_cast<size_t>(target) >= Paths().size()) return false;
-    SPathSlot& slot = Paths()[static_cast<size_t>(target)];
-    if (slot.path == nullptr)
+    if (target == source)
     {
-        slot.path = new CPath();
-        slot.name = "__newpath" + std::to_string(target);
+        Error_ReportWithContext("ERROR: Can not assign a path to itself!", false);
+        return false;
     }
-    if (slot.path != from) slot.path->Assign(*from);
+    SPathSlot& slot = Paths()[static_cast<size_t>(target)];
+    if (slot.path == nullptr) slot.path = new CPath(); // the slot's name stays as it is
+    slot.path->Assign(*from);
     return true;
 }

@@ -20,8 +20,10 @@ bool Path_LoadChunk(const uint8_t* data, uint32_t size, const uint8_t* base, siz
 CPath* Path_Get(int index);
 // Index of the first path whose name equals the text exactly; -1 when none.
 int Path_Find(const char* name);
+// Number of slots, empty ones included.
+int Path_Count();
 bool Path_Exists(int index);
-// The name of a path; null when there is none.
+// The name of a path; "<undefined>" when the index holds no path.
 const char* Path_GetName(int index);
 // A new empty path named "__newpath<index>" in a new last slot; its index.
 int Path_Add();
@@ -29,6 +31,6 @@ int Path_Add();
 bool Path_Delete(int index);
 // A copy of the path in a new slot ("__newpath<index>"); -1 when there is no such path.
 int Path_Duplicate(int index);
-// Makes the target (created when its slot is empty but within the table) a copy of the source; false when either
-// is missing.
+// Makes the target (created when its slot is empty but within the table, its name left as it is) a copy of the
+// source; false when either is missing, and after a report when both are the same.
 bool Path_Assign(int target, int source);

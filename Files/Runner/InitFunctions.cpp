@@ -24,7 +24,7 @@
 #include "Files/Pending/Pending_Physics.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"
 
 namespace

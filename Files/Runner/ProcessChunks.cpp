@@ -13,7 +13,7 @@
 #include "Files/Path/PathTable.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Background/BackgroundTable.h"
@@ -190,6 +190,12 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
 bool ProcessChunks(uint8_t* image, uint32_t size)
 {
     TraceConsole->Output("initialise everything!\n");
+    // What the last image's chunks pointed at is gone with it (a chained game, a restart): only this image's own
+    // chunks may set these again.
+    g_GameFile.tpag = nullptr;
+    g_GameFile.tpagSize = 0;
+    g_GameFile.globCount = 0;
+    g_GameFile.globEntries = nullptr;
     Sound_ResetTable();
     Sprite_Clear();
     Background_Clear();

@@ -37,7 +37,7 @@
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_MotionGrid.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
@@ -156,7 +156,7 @@ void Runner_FreeAll()
     Code_Constant_Free();
     Builtin_Free();
     ArgReaders_ReleaseTexts(0);
-    MPGrid_FreeAll();
+    Motion_GridFreeAll();
     Room_FreeAll();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();

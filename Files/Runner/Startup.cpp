@@ -27,7 +27,7 @@
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
@@ -228,7 +228,7 @@ bool PrepareGame()
             return false;
         }
     }
-    Audio_Prepare();
+    Audio_PrepareSounds();
     TraceConsole->Output("InitGraphics() \n");
     TraceConsole->Output("Finished PrepareGame() \n");
     return true;

@@ -7,7 +7,6 @@
 
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_PlaySoundAt.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "game/UnitBuiltins.h"
@@ -49,12 +48,7 @@ inline std::vector<std::pair<double, double>> SoldierPlaces(const std::string& m
 class CPlayTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { PendingPlaySoundAt_TestClear(); }
-    void TearDown() override
-    {
-        m_game.Shutdown();
-        PendingPlaySoundAt_TestClear();
-    }
+    void TearDown() override { m_game.Shutdown(); }
 
     void Boot(const std::vector<uint8_t>& image = GameBuildFixture::RealImage())
     {

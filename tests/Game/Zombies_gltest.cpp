@@ -208,27 +208,22 @@ TEST_F(CPlayTest, AKilledZombieGroansOnceWithVoicesOnAndCountsAKill)
 {
     Boot();
     const bool saves = SaveScriptsBuilt();
-    for (double voice : {1.0, 0.0})
+    for (double voice : {0.0, 1.0})
     {
         StartLevel(13, 4, 1);
-        SetGlobal("voice", voice);
         CInstance* zombie = KeepOne(kObjZombie);
+        SetGlobal("voice", voice);
         CInstance* bolt = Create(Real(zombie, "x"), Real(zombie, "y"), kObjBullet);
         Set(bolt, "attached", CUnitValue(Unit_Id(zombie)));
-        PendingPlaySoundAt_TestClear();
         Set(zombie, "hp", 0.5);
         m_driver.RunFrames(1);
         EXPECT_TRUE(All(kObjZombie).empty());
         EXPECT_TRUE(All(kObjBullet).empty());
-        const std::vector<int>& sounds = PendingPlaySoundAt_TestSounds();
-        if (voice > 0)
-        {
-            ASSERT_EQ(sounds.size(), 1u);
-            EXPECT_GE(sounds[0], 32);
-            EXPECT_LE(sounds[0], 39);
-        }
-        else
-            EXPECT_TRUE(sounds.empty());
+        // One of the eight zombie voices plays when voices are on, none when they are off.
+        int playing = 0;
+        for (int sound = 32; sound <= 39; ++sound)
+            playing += Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}) > 0.5;
+        EXPECT_EQ(playing, voice > 0 ? 1 : 0);
     }
     if (saves)
     {
