@@ -120,6 +120,8 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
                 Call_instance_destroy(i, nullptr);
             for (CInstance* i : All(12))
                 Call_instance_destroy(i, nullptr);
+            for (CInstance* i : All(16))
+                Call_instance_destroy(i, nullptr);
             Set(soldier, "image_index", v.gun);
             Set(soldier, "fire", 1.0);
             Set(soldier, "direction2", 90.0);
@@ -134,6 +136,13 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
                 EXPECT_DOUBLE_EQ(Real(shot, "image_angle"), Real(shot, "direction"));
             }
             EXPECT_EQ(static_cast<int>(All(12).size()), v.shells);
+            // One muzzle flash following the soldier, except for the crossbow.
+            const std::vector<CInstance*> flashes = All(16);
+            ASSERT_EQ(flashes.size(), v.gun == 6 ? 0u : 1u);
+            if (!flashes.empty())
+            {
+                EXPECT_DOUBLE_EQ(Real(flashes[0], "master"), Unit_Id(soldier));
+            }
         }
         if (!slow)
         {
@@ -149,6 +158,40 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
     EXPECT_TRUE(All(kObjBulletEnemy).empty());
     EXPECT_LT(Alarm(soldier, 0), 0);
+}
+
+// With sound effects on: each gun's sound at the soldier, the rocket's flight sound on the rocket, and one Mini Gun
+// loop for as long as the soldier keeps firing.
+TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    SetGlobal("vol_sound", 1.0);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "fire", 1.0);
+    const std::pair<int, int> sounds[] = {{0, 16}, {1, 21}, {2, 26}, {5, 24}, {6, 20}, {8, 27}};
+    for (const auto& [gun, sound] : sounds)
+    {
+        Set(soldier, "image_index", gun);
+        ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+        EXPECT_GT(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}), 0.5) << gun;
+    }
+    for (CInstance* i : All(kObjBulletEnemy))
+        Call_instance_destroy(i, nullptr);
+    Set(soldier, "image_index", 3.0);
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    CInstance* rocket = All(kObjBulletEnemy).at(0);
+    EXPECT_GE(Real(rocket, "myRocket"), 0);
+    EXPECT_GT(Test_CallBuiltin("audio_is_playing", {Real(rocket, "myRocket")}), 0.5);
+
+    Set(soldier, "image_index", 7.0);
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    EXPECT_DOUBLE_EQ(Real(soldier, "minigunPlaying"), 1);
+    const double loop = Real(soldier, "minigun");
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    EXPECT_DOUBLE_EQ(Real(soldier, "minigun"), loop);
+    EXPECT_GT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
 }
 
 TEST_F(CPlayTest, TheBurstFiresThreeShotsWithShells)
