@@ -329,3 +329,29 @@ TEST_F(CPlayTest, ASoldierBelowOneHitPointDiesWithItsStuckShotsAndCountsAKill)
     }
     if (!saves) std::cout << "[ info ] kill counts not checked: the save scripts are not built\n";
 }
+
+TEST_F(CPlayTest, AStillSoldierInsideAWallEscapes24PixelsOnItsFifthStep)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    // Building: the wall column 9 (x 288 to 320) runs down from the top border; (292, 48) is just inside it and
+    // (268, 48), 24 pixels to the left, is open floor.
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "x", 292.0);
+    Set(soldier, "y", 48.0);
+    ASSERT_TRUE(Unit_True(Call_place_meeting(soldier, nullptr, 292.0, 48.0, kObjWall)));
+    for (int step = 1; step <= 4; ++step)
+    {
+        m_driver.RunFrames(1);
+        EXPECT_DOUBLE_EQ(Real(soldier, "wall_stuck"), step);
+        EXPECT_DOUBLE_EQ(Real(soldier, "x"), 292);
+        EXPECT_DOUBLE_EQ(Real(soldier, "y"), 48);
+    }
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(soldier, "x"), 268);
+    EXPECT_DOUBLE_EQ(Real(soldier, "y"), 48);
+    EXPECT_FALSE(Unit_True(Call_place_meeting(soldier, nullptr, Real(soldier, "x"), Real(soldier, "y"), kObjWall)));
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(soldier, "wall_stuck"), 0);
+}
