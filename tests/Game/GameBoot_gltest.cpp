@@ -44,8 +44,9 @@ constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjZombie = 2, kObjEnemyParent = 9
 constexpr int kPlayerId = 100001, kEnemyId = 100002, kZombieId = 100003, kSecondEnemyId = 100004;
 constexpr int kOtherEvent = 7;
 
-// Room 0 holds a player, two soldiers and a zombie (soldiers and zombies descend from object 9); their events name
-// the game's own units, which are pending no-ops. Object 10 is never placed: its Other events name every code entry,
+// Room 0 holds a player, two soldiers and a zombie (soldiers and zombies descend from object 9); the player's events
+// name the game's own units, the soldiers' and zombie's the units of object 30, which do nothing (the real soldier and
+// zombie units need a level's globals). Object 10 is never placed: its Other events name every code entry,
 // so loading links all 583.
 std::vector<uint8_t> MakeImage()
 {
@@ -65,12 +66,12 @@ std::vector<uint8_t> MakeImage()
     SGDObject enemy;
     enemy.name = "obj_enemy";
     enemy.parent = kObjEnemyParent;
-    enemy.events = {{0, 0, 99}, {1, 0, 100}, {3, 0, 103}};
+    enemy.events = {{0, 0, 260}, {3, 0, 263}};
     objects[kObjEnemy] = enemy;
     SGDObject zombie;
     zombie.name = "obj_zombie";
     zombie.parent = kObjEnemyParent;
-    zombie.events = {{0, 0, 106}, {1, 0, 107}, {3, 1, 108}};
+    zombie.events = {{0, 0, 260}, {3, 1, 263}};
     objects[kObjZombie] = zombie;
     SGDObject parent;
     parent.name = "obj_enemy_parent";

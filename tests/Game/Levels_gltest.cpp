@@ -1,0 +1,289 @@
+// Starting modes and levels, the level banner and the level end in the game's own rooms: the map room of a level,
+// the two-player start from the save file, quitting, the 60-step hold, the banner and end texts, and the progression
+// after a win or a loss.
+#include "Game/PlayFixture.h"
+
+#include "Files/Base/ArrayOps.h"
+
+#include <sstream>
+
+using namespace play;
+
+namespace
+{
+const char* Text(const RValue& value)
+{
+    return Unit_TextOf(value);
+}
+} // namespace
+
+TEST_F(CPlayTest, AProgressiveStartGoesToTheMapRoomOfItsLevel)
+{
+    Boot();
+    StartRoom(13, 0, 1);
+    struct SCase
+    {
+        double level;
+        int room;
+        double mode;
+    };
+    const SCase cases[] = {{10, 22, 1}, {20, 22, 5}, {50, 22, 1}, {11, 13, 5}, {1, 13, 1}, {34, 16, 1}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << c.mode);
+        CInstance* self = All(kObjPlayer).at(0);
+        Set(self, "cur_lvl_mp", c.level);
+        SetGlobal("progressive", 0.0);
+        Unit_CallScript(c.mode == 1 ? &ovl_Script_scr_start_mode_1p : &ovl_Script_scr_start_mode_5p, self, nullptr);
+        EXPECT_DOUBLE_EQ(Global("progressive"), 1);
+        EXPECT_DOUBLE_EQ(Global("level"), c.level);
+        EXPECT_DOUBLE_EQ(Global("mode"), c.mode);
+        m_driver.RunFrames(1);
+        EXPECT_EQ(m_driver.Room(), c.room);
+    }
+
+    // A level that is not a whole number asks for no room.
+    const int room = m_driver.Room();
+    Set(All(kObjPlayer).at(0), "cur_lvl_mp", 3.5);
+    Unit_CallScript(&ovl_Script_scr_start_mode_1p, All(kObjPlayer).at(0), nullptr);
+    m_driver.RunFrames(1);
+    EXPECT_EQ(m_driver.Room(), room);
+}
+
+TEST_F(CPlayTest, ArcadeCustomAndTwoPlayerStarts)
+{
+    Boot();
+    struct SCase
+    {
+        double mode, progressive, location;
+        int room;
+    };
+    // Modes 0, 2 and 4 start nothing from the set-up screen: the room stays.
+    const SCase cases[] = {{1, 0, 0, 13}, {5, 0, 0, 13}, {3, 1, 9, 22}, {3, 0, 2, 15},
+                           {0, 0, 0, 17}, {2, 0, 3, 17}, {4, 1, 0, 17}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " progressive " << c.progressive);
+        StartRoom(17, 0, 1);
+        SetGlobal("mode", c.mode);
+        SetGlobal("progressive", c.progressive);
+        SetGlobal("location", c.location);
+        Unit_CallScript(&ovl_Script_scr_start_mp, All(kObjPlayer).at(0), nullptr);
+        m_driver.RunFrames(1);
+        EXPECT_EQ(m_driver.Room(), c.room);
+        EXPECT_DOUBLE_EQ(Global("mode"), c.mode);
+    }
+}
+
+TEST_F(CPlayTest, AProgressiveTwoPlayerStartReadsItsStoredLevel)
+{
+    Boot();
+    if (!SaveScriptsBuilt())
+    {
+        std::cout << "[ info ] stored levels not checked: the save scripts are not built\n";
+        return;
+    }
+    struct SCase
+    {
+        double mode;
+        const char* key;
+        double stored; // below 0: no entry
+        double level;
+        int room;
+    };
+    const SCase cases[] = {{1, "MP", -1, 1, 13}, {1, "MP", 0, 1, 13}, {1, "MP", 73, 50, 22}, {5, "ZMP", 12.4, 12, 14}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
+        StartRoom(17, 0, 1);
+        Unit_CallScript(&ovl_Script_open_savefile, nullptr, nullptr, CUnitValue("Kestrova_Save"));
+        if (c.stored >= 0)
+            Unit_CallScript(&ovl_Script_ini_write_real2, nullptr, nullptr, "Progressive", c.key, c.stored);
+        Unit_CallScript(&ovl_Script_close_savefile, nullptr, nullptr, 1.0);
+        const std::string before = [&]
+        {
+            std::ifstream in(m_save.SaveFolder() + "/Kestrova_Save");
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            return bytes.str();
+        }();
+        SetGlobal("mode", c.mode);
+        SetGlobal("progressive", 1.0);
+        Unit_CallScript(&ovl_Script_scr_start_mp, All(kObjPlayer).at(0), nullptr);
+        EXPECT_DOUBLE_EQ(Global("level"), c.level);
+        std::ifstream in(m_save.SaveFolder() + "/Kestrova_Save");
+        std::stringstream after;
+        after << in.rdbuf();
+        EXPECT_EQ(after.str(), before);
+        m_driver.RunFrames(1);
+        EXPECT_EQ(m_driver.Room(), c.room);
+    }
+}
+
+TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
+{
+    Boot();
+    const std::pair<double, int> cases[] = {{0, 12}, {1, 12}, {4, 11}, {5, 11}, {2, 10}, {3, 10}, {7, 17}};
+    for (const auto& [mode, room] : cases)
+    {
+        SCOPED_TRACE(mode);
+        StartRoom(17, mode, 5);
+        Unit_CallScript(&ovl_Script_scr_quit_level, nullptr, nullptr);
+        m_driver.RunFrames(1);
+        EXPECT_EQ(m_driver.Room(), room);
+        EXPECT_DOUBLE_EQ(Global("mode"), mode);
+        EXPECT_DOUBLE_EQ(Global("level"), 5);
+    }
+}
+
+namespace
+{
+// The banner of the room: the one the player put up, or a new one.
+CInstance* Banner(CPlayTest*, const std::vector<CInstance*>& existing)
+{
+    if (!existing.empty()) return existing.front();
+    return Instance_Find(Unit_Int(Call_instance_create(nullptr, nullptr, 0.0, 0.0, kObjLevelStart)));
+}
+} // namespace
+
+TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
+{
+    Boot();
+    for (double level : {7.0, 1.0})
+    {
+        SCOPED_TRACE(level);
+        StartRoom(19, 0, level);
+        const int placed = static_cast<int>(All(kObjEnemy).size());
+        CInstance* banner = Banner(this, All(kObjLevelStart));
+        ASSERT_NE(banner, nullptr);
+        const int left = static_cast<int>(Alarm(banner, 0));
+        ASSERT_GT(left, 50);
+        EXPECT_EQ(Active(kObjPlayer), 0);
+        EXPECT_EQ(Active(kObjEnemy), 0);
+        m_driver.RunFrames(left - 1);
+        EXPECT_EQ(Active(kObjPlayer), 0);
+        EXPECT_EQ(Active(kObjEnemy), 0);
+        EXPECT_EQ(static_cast<int>(All(kObjEnemy).size()), placed);
+        m_driver.RunFrames(1);
+        EXPECT_TRUE(All(kObjLevelStart).empty());
+        EXPECT_GE(Active(kObjPlayer), 1);
+        EXPECT_EQ(Active(kObjEnemy), placed);
+        EXPECT_EQ(All(kObjTutorial).empty(), level != 1);
+    }
+}
+
+TEST_F(CPlayTest, BannerTextsInBothLanguages)
+{
+    Boot();
+    const char* english[] = {"Pistol", "Assault Rifle", "Shotgun",  "Rocket Launcher",  "Dual Pistols",
+                             "Sniper", "Crossbow",      "Mini Gun", "Three Shot Burst", "Flamethrower"};
+    const char* spanish[] = {"Pistola",
+                             "Fusil de asalto",
+                             "Escopeta",
+                             "Lanzacohetes",
+                             "Pistolas dobles",
+                             "Fusil de francotirador",
+                             "Ballesta",
+                             "Ametralladora",
+                             "R\xC3\xA1"
+                             "faga de tres disparos",
+                             "Lanzallamas"};
+    for (double language : {0.0, 1.0})
+    {
+        StartRoom(19, 0, 7, {{"is_spanish", language}});
+        CInstance* banner = Banner(this, All(kObjLevelStart));
+        EXPECT_STREQ(Text(m_driver.Variable(banner, "str_level")), language > 0 ? "Nivel: 7" : "Level: 7");
+        EXPECT_STREQ(Text(m_driver.Variable(banner, "str_custom_level")),
+                     language > 0 ? "Nivel personalizado" : "Custom Level");
+        CUnitValue weapons = m_driver.Variable(banner, "str_weapons");
+        for (int k = 0; k < 10; ++k)
+        {
+            CUnitValue name;
+            Array_GetValue(&name, &weapons, k);
+            EXPECT_STREQ(Text(name), language > 0 ? spanish[k] : english[k]) << k;
+        }
+    }
+}
+
+TEST_F(CPlayTest, TheLevelEndSlowsEverythingToAThirdAndNamesTheEnding)
+{
+    Boot();
+    for (double language : {0.0, 1.0})
+    {
+        StartLevel(13, 0, 12, {{"is_spanish", language}});
+        CInstance* soldier = All(kObjEnemy).at(0);
+        Set(soldier, "speed", 3.0);
+        CInstance* end = Create(0, 0, kObjGameOver);
+        EXPECT_NEAR(Real(soldier, "speed"), 1, 1e-6);
+        EXPECT_DOUBLE_EQ(Alarm(end, 0), 90);
+        EXPECT_DOUBLE_EQ(Real(end, "mission_complete"), 0);
+        EXPECT_DOUBLE_EQ(Real(end, "not_last_level"), 1);
+        const bool es = language > 0;
+        EXPECT_STREQ(Text(m_driver.Variable(end, "str_level")), es ? "Nivel: 12" : "Level: 12");
+        EXPECT_STREQ(Text(m_driver.Variable(end, "str_all_complete")),
+                     es ? "Todos los niveles completados" : "All Levels Complete");
+        EXPECT_STREQ(Text(m_driver.Variable(end, "str_complete")), es ? "Nivel completado" : "Level Complete");
+        EXPECT_STREQ(Text(m_driver.Variable(end, "str_gameover")), es ? "Juego terminado" : "");
+    }
+}
+
+namespace
+{
+struct SEnding
+{
+    int room;
+    double mode, level, progressive, weapon;
+    bool won;
+    int steps, nextRoom;
+    double nextLevel;
+};
+} // namespace
+
+TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
+{
+    Boot();
+    const bool saves = SaveScriptsBuilt();
+    const SEnding endings[] = {
+        {15, 0, 3, 0, 0, true, 2, 16, 4},    // arcade win: the next map room at once
+        {22, 4, 10, 1, 0, true, 2, 13, 11},  // room 22 is followed by room 13
+        {22, 1, 50, 0, 0, true, 90, 12, 51}, // the 50th win: the end screen, then the mode screen
+        {15, 2, 1, 0, 3, true, 90, 10, 1},   // a custom win returns to the custom screen
+        {13, 0, 7, 0, 0, false, 90, 12, 7},  // an arcade loss returns to the mode screen
+        {13, 5, 7, 1, 0, false, 45, 13, 7},  // a progressive loss plays the level again
+    };
+    for (const SEnding& e : endings)
+    {
+        SCOPED_TRACE(testing::Message() << "room " << e.room << " mode " << e.mode << " level " << e.level
+                                        << (e.won ? " won" : " lost"));
+        StartLevel(e.room, e.mode, e.level,
+                   {{"progressive", e.progressive}, {"weapon", e.weapon}, {"best_level_mp", 1.0}});
+        SetGlobal("progressive", e.progressive);
+        CInstance* player = All(kObjPlayer).at(0);
+        Set(player, "current_level", e.level);
+        Set(player, "hp", 100.0);
+        if (e.won)
+            for (CInstance* opponent : All(9))
+                Call_instance_destroy(opponent, nullptr);
+        CInstance* end = Create(0, 0, kObjGameOver);
+        ASSERT_NE(end, nullptr);
+        const int endId = Unit_Id(end);
+        Set(end, "mission_complete", e.won ? 1.0 : 0.0);
+        m_driver.RunFrames(e.steps - 1);
+        EXPECT_EQ(m_driver.Room(), e.room);
+        m_driver.RunFrames(2);
+        EXPECT_EQ(m_driver.Room(), e.nextRoom);
+        EXPECT_EQ(Instance_Find(endId), nullptr);
+        EXPECT_DOUBLE_EQ(Global("level"), e.nextLevel);
+        EXPECT_DOUBLE_EQ(Global("mode"), e.mode);
+        if (saves && e.mode == 2)
+        {
+            EXPECT_DOUBLE_EQ(SavedReal("Custom", "Map2", 0), 1);
+            EXPECT_DOUBLE_EQ(SavedReal("Custom", "Gun3", 0), 1);
+            EXPECT_DOUBLE_EQ(SavedReal("Custom", "Map0", 0), 0);
+        }
+        if (saves && e.level == 50)
+        {
+            EXPECT_DOUBLE_EQ(SavedReal("Scores", "Multiplayer", 0), 51);
+        }
+    }
+}

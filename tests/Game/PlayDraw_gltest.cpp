@@ -1,0 +1,152 @@
+// What the banner and the end screen ask of the drawing built-ins in a map room: the band, the English game-over
+// image with its shadows, and nothing for an ordinary win. The built-ins are swapped for recorders while a test runs.
+#include "Game/PlayFixture.h"
+
+#include "Files/Code/Builtins.h"
+
+#include <string>
+#include <vector>
+
+using namespace play;
+
+namespace
+{
+struct SDrawCall
+{
+    std::string name;
+    std::vector<double> numbers;
+};
+
+std::vector<SDrawCall>& DrawCalls()
+{
+    static std::vector<SDrawCall> calls;
+    return calls;
+}
+
+template <const char* Name> void RecordDraw(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    SDrawCall call{Name, {}};
+    for (int i = 0; i < argc; ++i)
+        call.numbers.push_back(Unit_Real(args[i]));
+    DrawCalls().push_back(call);
+    RValue_Release(&result);
+    result.val = 0;
+    result.kind = KIND_REAL;
+}
+
+constexpr char kLine[] = "draw_line_width_colour", kBackgroundExt[] = "draw_background_ext",
+               kBackground[] = "draw_background";
+
+class CPlayDrawTest : public CPlayTest
+{
+protected:
+    void SetUp() override
+    {
+        CPlayTest::SetUp();
+        Boot();
+        Swap(kLine, &RecordDraw<kLine>);
+        Swap(kBackgroundExt, &RecordDraw<kBackgroundExt>);
+        Swap(kBackground, &RecordDraw<kBackground>);
+        DrawCalls().clear();
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, original] : m_originals)
+            Builtin_SetFunction(name, original);
+        CPlayTest::TearDown();
+    }
+    void Swap(const char* name, BuiltinFunc recorder)
+    {
+        int id = -1;
+        ASSERT_TRUE(Builtin_FindByName(name, &id)) << name;
+        BuiltinFunc original = nullptr;
+        Builtin_GetByIndex(id, nullptr, &original, nullptr, nullptr);
+        m_originals.emplace_back(name, original);
+        Builtin_SetFunction(name, recorder);
+    }
+    std::vector<std::pair<const char*, BuiltinFunc>> m_originals;
+};
+
+// The band across view 0 (640 x 480): white, 80 wide, at y 240; black edges 5 wide at 200 and 280.
+void ExpectBand(const std::vector<SDrawCall>& calls)
+{
+    ASSERT_GE(calls.size(), 3u);
+    const double rows[3][3] = {{240, 80, 16777215}, {200, 5, 0}, {280, 5, 0}};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(calls[k].name, kLine);
+        EXPECT_EQ(calls[k].numbers,
+                  (std::vector<double>{0, rows[k][0], 640, rows[k][0], rows[k][1], rows[k][2], rows[k][2]}));
+    }
+}
+
+// Background 15 with its four black shadows, its top-left at (229, top).
+void ExpectTitleImage(const std::vector<SDrawCall>& calls, size_t from, double top)
+{
+    ASSERT_EQ(calls.size(), from + 5);
+    const double offsets[4][2] = {{-0.7, -0.7}, {0.7, 0.7}, {0.7, -0.7}, {-0.7, 0.7}};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(calls[from + k].name, kBackgroundExt);
+        ASSERT_EQ(calls[from + k].numbers.size(), 8u);
+        EXPECT_DOUBLE_EQ(calls[from + k].numbers[0], 15);
+        EXPECT_NEAR(calls[from + k].numbers[1], 229 + offsets[k][0], 1e-9);
+        EXPECT_NEAR(calls[from + k].numbers[2], top + offsets[k][1], 1e-9);
+        EXPECT_DOUBLE_EQ(calls[from + k].numbers[6], 0);
+    }
+    EXPECT_EQ(calls[from + 4].name, kBackground);
+    EXPECT_EQ(calls[from + 4].numbers, (std::vector<double>{15, 229, top}));
+}
+} // namespace
+
+TEST_F(CPlayDrawTest, TheBannerDrawsTheBand)
+{
+    StartRoom(13, 0, 7);
+    CInstance* banner = All(kObjLevelStart).empty() ? Create(0, 0, kObjLevelStart) : All(kObjLevelStart).front();
+    DrawCalls().clear();
+    ovl_Object_obj_level_start_Draw_73(banner, nullptr);
+    ExpectBand(DrawCalls());
+    EXPECT_EQ(DrawCalls().size(), 3u);
+}
+
+TEST_F(CPlayDrawTest, TheEndScreenByEnding)
+{
+    struct SCase
+    {
+        double mode, level, language;
+        bool won;
+        double imageTop; // 0: no title image
+    };
+    const SCase cases[] = {
+        {2, 1, 0, false, 227}, // English custom loss: the image 13 above the centre
+        {0, 7, 0, false, 215}, // English survival loss: 25 above, the level line below
+        {4, 7, 1, false, 0},   // Spanish: the title is text
+        {0, 50, 0, true, 0},   // all levels complete: band and title text
+        {2, 1, 0, true, 0},    // custom win: band and title text
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << (c.won ? " won" : " lost"));
+        StartRoom(13, c.mode, c.level, {{"is_spanish", c.language}});
+        CInstance* end = Create(0, 0, kObjGameOver);
+        Set(end, "mission_complete", c.won ? 1.0 : 0.0);
+        ovl_Object_obj_game_over_Step_0(end, nullptr);
+        DrawCalls().clear();
+        ovl_Object_obj_game_over_Draw_73(end, nullptr);
+        ExpectBand(DrawCalls());
+        if (c.imageTop > 0)
+            ExpectTitleImage(DrawCalls(), 3, c.imageTop);
+        else
+            EXPECT_EQ(DrawCalls().size(), 3u);
+    }
+
+    // An ordinary win passes on at once and draws nothing.
+    StartRoom(13, 0, 12);
+    CInstance* end = Create(0, 0, kObjGameOver);
+    Set(end, "mission_complete", 1.0);
+    ovl_Object_obj_game_over_Step_0(end, nullptr);
+    EXPECT_DOUBLE_EQ(Alarm(end, 0), 1);
+    DrawCalls().clear();
+    ovl_Object_obj_game_over_Draw_73(end, nullptr);
+    EXPECT_TRUE(DrawCalls().empty());
+}

@@ -1,0 +1,357 @@
+// Soldiers in the game's own map rooms: who stays by mode and level, speed, hit points and gun, sight and fire by gun
+// (slowed while a level end is up), enemy shots on players and walls, and death with its kill count.
+#include "Game/PlayFixture.h"
+
+using namespace play;
+
+namespace
+{
+struct SCapCase
+{
+    double mode, level;
+    const char* zombies;
+    double enemyCount;
+    int soldiers, zombiesLeft;
+};
+} // namespace
+
+// All placed instances exist before the first Create event runs, so each soldier counts the soldiers not yet
+// removed: the first placed ones remove themselves and the last placed ones stay.
+TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
+{
+    Boot();
+    const auto places = SoldierPlaces("building");
+    ASSERT_EQ(places.size(), 8u);
+    const int placed = static_cast<int>(places.size());
+    const SCapCase cases[] = {
+        {0, 1, "Off", 0, 1, 0},       {0, 5, "Off", 0, 1, 0},       {1, 6, "Off", 0, 2, 0},
+        {0, 10, "Off", 0, 2, 0},      {0, 11, "Off", 0, 3, 0},      {1, 16, "Off", 0, 4, 0},
+        {0, 21, "Off", 0, placed, 0}, {2, 1, "Off", 1, 1, 0},       {2, 1, "Off", 2, 2, 0},
+        {3, 1, "Off", 3, 3, 0},       {2, 1, "Off", 4, 4, 0},       {2, 1, "Off", 5, 5, 0},
+        {4, 1, "Off", 0, 0, placed},  {5, 30, "Off", 0, 0, placed}, {2, 1, "On", 3, 0, 3},
+    };
+    for (const SCapCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " enemy_count " << c.enemyCount
+                                        << " zombies " << c.zombies);
+        StartRoom(13, c.mode, c.level, {{"enemy_count", c.enemyCount}, {"zombies_custom", CUnitValue(c.zombies)}});
+        const std::vector<CInstance*> soldiers = All(kObjEnemy), zombies = All(kObjZombie);
+        ASSERT_EQ(static_cast<int>(soldiers.size()), c.soldiers);
+        ASSERT_EQ(static_cast<int>(zombies.size()), c.zombiesLeft);
+        // The survivors stand where the last placed soldiers stood (zombies at their soldiers' places).
+        const std::vector<CInstance*>& kept = c.soldiers > 0 ? soldiers : zombies;
+        std::vector<std::pair<double, double>> expected(places.end() - static_cast<long>(kept.size()), places.end());
+        for (CInstance* i : kept)
+        {
+            const auto at =
+                std::find_if(expected.begin(), expected.end(),
+                             [&](const auto& p) {
+                                 return std::fabs(Real(i, "x") - p.first) < 5 && std::fabs(Real(i, "y") - p.second) < 5;
+                             });
+            EXPECT_NE(at, expected.end()) << Real(i, "x") << ", " << Real(i, "y");
+            if (at != expected.end()) expected.erase(at);
+        }
+    }
+}
+
+TEST_F(CPlayTest, SoldierSpeedHitPointsAndGun)
+{
+    Boot();
+    struct SCase
+    {
+        int room;
+        double mode, level;
+        const char* setting;
+        double weapon, speed, hp, gun;
+    };
+    const SCase cases[] = {
+        {13, 0, 1, "Normal", 5, 2.775, 4, 0},    {13, 0, 25, "Normal", 5, 2.96, 4, 0},
+        {13, 1, 50, "Normal", 5, 3.7, 4, 0},     {19, 0, 1, "Normal", 3, 2.775, 4, 6},
+        {13, 2, 1, "Low", 4, 2.775, 1, 4},       {13, 2, 1, "Normal", 4, 3.2375, 4, 4},
+        {13, 3, 1, "High", 9, 3.7, 16, 9},       {17, 2, 1, "Very High", 1, 4.4, 32, 1},
+        {13, 2, 1, "Whatever", 0, 3.2375, 4, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "room " << c.room << " mode " << c.mode << " level " << c.level << " "
+                                        << c.setting);
+        StartRoom(c.room, c.mode, c.level,
+                  {{"speed_custom", CUnitValue(c.setting)},
+                   {"hp_custom", CUnitValue(c.setting)},
+                   {"weapon", c.weapon},
+                   {"enemy_count", 8.0}});
+        CInstance* soldier = All(kObjEnemy).at(0);
+        EXPECT_NEAR(Real(soldier, "speed"), c.speed, 1e-6);
+        EXPECT_DOUBLE_EQ(Real(soldier, "hp"), c.hp);
+        EXPECT_DOUBLE_EQ(Real(soldier, "image_index"), c.gun);
+        EXPECT_DOUBLE_EQ(Real(soldier, "timeline_index"), 1);
+        EXPECT_GE(Alarm(soldier, 1), 1);
+    }
+}
+
+namespace
+{
+// A gun's volley: alarm period, projectiles, their speed and the shells ejected (k = 1).
+struct SVolley
+{
+    int gun;
+    double period, shots, speed;
+    int shells;
+};
+} // namespace
+
+TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    ASSERT_NE(soldier, nullptr);
+    Set(soldier, "speed", 0.0);
+    const SVolley volleys[] = {{0, 13, 1, 20, 1}, {1, 3, 1, 20, 1},  {2, 18, 5, 20, 1}, {3, 30, 1, 20, 0},
+                               {4, 7, 2, 20, 1},  {5, 17, 1, 20, 1}, {6, 27, 1, 20, 0}, {7, 1, 1, 30, 1},
+                               {8, 12, 0, 0, 0},  {9, 1, 1, 15, 0}};
+    for (int slow = 0; slow < 2; ++slow)
+    {
+        const double k = slow ? 3 : 1;
+        for (const SVolley& v : volleys)
+        {
+            SCOPED_TRACE(testing::Message() << "gun " << v.gun << " k " << k);
+            for (CInstance* i : All(kObjBulletEnemy))
+                Call_instance_destroy(i, nullptr);
+            for (CInstance* i : All(12))
+                Call_instance_destroy(i, nullptr);
+            for (CInstance* i : All(16))
+                Call_instance_destroy(i, nullptr);
+            Set(soldier, "image_index", v.gun);
+            Set(soldier, "fire", 1.0);
+            Set(soldier, "direction2", 90.0);
+            ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+            EXPECT_DOUBLE_EQ(Alarm(soldier, 0), v.period * k);
+            const std::vector<CInstance*> shots = All(kObjBulletEnemy);
+            ASSERT_EQ(static_cast<double>(shots.size()), v.shots);
+            for (CInstance* shot : shots)
+            {
+                EXPECT_NEAR(Real(shot, "speed"), v.speed / k, 1e-6);
+                EXPECT_NEAR(Real(shot, "direction"), 90, 10.0001);
+                EXPECT_DOUBLE_EQ(Real(shot, "image_angle"), Real(shot, "direction"));
+            }
+            EXPECT_EQ(static_cast<int>(All(12).size()), v.shells);
+            // One muzzle flash following the soldier, except for the crossbow.
+            const std::vector<CInstance*> flashes = All(16);
+            ASSERT_EQ(flashes.size(), v.gun == 6 ? 0u : 1u);
+            if (!flashes.empty())
+            {
+                EXPECT_DOUBLE_EQ(Real(flashes[0], "master"), Unit_Id(soldier));
+            }
+        }
+        if (!slow)
+        {
+            ASSERT_NE(Create(0, 0, kObjGameOver), nullptr);
+        }
+    }
+
+    // Fire 0: the alarm fires nothing and is not re-armed.
+    for (CInstance* i : All(kObjBulletEnemy))
+        Call_instance_destroy(i, nullptr);
+    Set(soldier, "fire", 0.0);
+    SetAlarm(soldier, 0, -1);
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    EXPECT_TRUE(All(kObjBulletEnemy).empty());
+    EXPECT_LT(Alarm(soldier, 0), 0);
+}
+
+// With sound effects on: each gun's sound at the soldier, the rocket's flight sound on the rocket, and one Mini Gun
+// loop for as long as the soldier keeps firing.
+TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    SetGlobal("vol_sound", 1.0);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "fire", 1.0);
+    const std::pair<int, int> sounds[] = {{0, 16}, {1, 21}, {2, 26}, {5, 24}, {6, 20}, {8, 27}};
+    for (const auto& [gun, sound] : sounds)
+    {
+        Set(soldier, "image_index", gun);
+        ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+        EXPECT_GT(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}), 0.5) << gun;
+    }
+    for (CInstance* i : All(kObjBulletEnemy))
+        Call_instance_destroy(i, nullptr);
+    Set(soldier, "image_index", 3.0);
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    CInstance* rocket = All(kObjBulletEnemy).at(0);
+    EXPECT_GE(Real(rocket, "myRocket"), 0);
+    EXPECT_GT(Test_CallBuiltin("audio_is_playing", {Real(rocket, "myRocket")}), 0.5);
+
+    Set(soldier, "image_index", 7.0);
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    EXPECT_DOUBLE_EQ(Real(soldier, "minigunPlaying"), 1);
+    const double loop = Real(soldier, "minigun");
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    EXPECT_DOUBLE_EQ(Real(soldier, "minigun"), loop);
+    EXPECT_GT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
+}
+
+TEST_F(CPlayTest, TheBurstFiresThreeShotsWithShells)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "image_index", 8.0);
+    Set(soldier, "fire", 1.0);
+    ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+    EXPECT_DOUBLE_EQ(Real(soldier, "timeline_running"), 1);
+    Set(soldier, "fire", 0.0);
+    SetAlarm(soldier, 0, -1);
+    m_driver.RunFrames(10);
+    EXPECT_EQ(All(12).size(), 3u);
+}
+
+TEST_F(CPlayTest, ASoldierWithAClearLineFacesThePlayerAndFiresAndAWallStopsIt)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    CInstance* player = All(kObjPlayer).at(0);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    // Building: the player at cell (3, 2); cell (7, 2) is open floor on its row, the wall column 9 is beyond it.
+    Set(player, "x", 112.0);
+    Set(player, "y", 80.0);
+    Set(player, "hp", 100.0);
+    Set(soldier, "x", 240.0);
+    Set(soldier, "y", 80.0);
+    Set(soldier, "speed", 0.0);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(soldier, "fire"), 1);
+    EXPECT_NEAR(Real(soldier, "direction2"), 180, 1e-9);
+    EXPECT_NEAR(Alarm(soldier, 0), 24, 1);
+    m_driver.RunFrames(45);
+    EXPECT_LT(Real(player, "hp"), 100);
+
+    // Behind the wall column: the line is blocked, fire stops and the soldier faces where it walks.
+    Set(soldier, "x", 368.0);
+    Set(soldier, "direction", 45.0);
+    SetAlarm(soldier, 1, 50);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(soldier, "fire"), 0);
+    EXPECT_DOUBLE_EQ(Real(soldier, "direction2"), Real(soldier, "direction"));
+    for (CInstance* i : All(kObjBulletEnemy))
+        Call_instance_destroy(i, nullptr);
+    m_driver.RunFrames(40);
+    EXPECT_TRUE(All(kObjBulletEnemy).empty());
+}
+
+TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
+{
+    Boot();
+    StartLevel(13, 0, 21, {{"blood", 0.0}});
+    CInstance* player = All(kObjPlayer).at(0);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    Set(soldier, "x", 500.0);
+    Set(soldier, "y", 400.0);
+    Set(soldier, "speed", 0.0);
+    Set(player, "hp", 10.0);
+
+    // An ordinary shot on a player: 1 hit point, the hit flash (blood off), removed.
+    CInstance* shot = Create(0, 0, kObjBulletEnemy);
+    Set(shot, "speed", 20.0);
+    ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+    EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
+    EXPECT_DOUBLE_EQ(Real(player, "got_shot_flash"), 0.5);
+    EXPECT_TRUE(shot->m_marked);
+
+    // A shot flying into the wall column ends there with a spark.
+    shot = Create(240, 80, kObjBulletEnemy);
+    Set(shot, "direction", 0.0);
+    Set(shot, "speed", 20.0);
+    m_driver.RunFrames(4);
+    EXPECT_TRUE(All(kObjBulletEnemy).empty());
+    EXPECT_FALSE(All(kObjSpark).empty());
+
+    // While a level end is up, a shot passes through the player.
+    ASSERT_NE(Create(0, 0, kObjGameOver), nullptr);
+    shot = Create(0, 0, kObjBulletEnemy);
+    Set(shot, "speed", 20.0);
+    ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+    EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
+    EXPECT_FALSE(shot->m_marked);
+}
+
+TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)
+{
+    Boot();
+    StartLevel(13, 1, 21);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "image_index", 3.0);
+    CInstance* struck = KeepOne(kObjPlayer);
+    Set(struck, "x", 112.0);
+    Set(struck, "y", 80.0);
+    CInstance* near = Create(112, 120, kObjPlayer);
+    CInstance* far = Create(400, 300, kObjPlayer);
+    for (CInstance* p : {struck, near, far})
+        Set(p, "hp", 10.0);
+    CInstance* rocket = Create(112, 80, kObjBulletEnemy);
+    EXPECT_DOUBLE_EQ(Real(rocket, "sprite_index"), 9);
+    Set(rocket, "speed", 20.0);
+    Set(rocket, "myRocket", -1.0);
+    const double gap = Unit_Real(Call_distance_to_object(near, nullptr, Unit_Id(rocket)));
+    ASSERT_LT(gap, 38);
+    ovl_Object_obj_bullet_enemy_Collision_0(rocket, struck);
+    EXPECT_DOUBLE_EQ(Real(struck, "hp"), 5.5);
+    EXPECT_DOUBLE_EQ(Real(near, "hp"), 6.5);
+    EXPECT_DOUBLE_EQ(Real(far, "hp"), 10);
+    EXPECT_DOUBLE_EQ(Real(soldier, "hp"), 4);
+    EXPECT_TRUE(rocket->m_marked);
+}
+
+TEST_F(CPlayTest, ASoldierBelowOneHitPointDiesWithItsStuckShotsAndCountsAKill)
+{
+    Boot();
+    const bool saves = SaveScriptsBuilt();
+    for (int kill = 1; kill <= 2; ++kill)
+    {
+        StartLevel(13, 0, 21);
+        CInstance* soldier = KeepOne(kObjEnemy);
+        Set(soldier, "speed", 0.0);
+        CInstance* bolt = Create(Real(soldier, "x"), Real(soldier, "y"), kObjBullet);
+        Set(bolt, "attached", CUnitValue(Unit_Id(soldier)));
+        Set(soldier, "hp", 0.9);
+        m_driver.RunFrames(1);
+        EXPECT_TRUE(All(kObjEnemy).empty());
+        EXPECT_TRUE(All(kObjBullet).empty());
+        if (saves)
+        {
+            EXPECT_DOUBLE_EQ(SavedReal("TotalKills", "Survival", 0), kill);
+        }
+    }
+    if (!saves) std::cout << "[ info ] kill counts not checked: the save scripts are not built\n";
+}
+
+TEST_F(CPlayTest, AStillSoldierInsideAWallEscapes24PixelsOnItsFifthStep)
+{
+    Boot();
+    StartLevel(13, 0, 21);
+    CInstance* soldier = KeepOne(kObjEnemy);
+    // Building: the wall column 9 (x 288 to 320) runs down from the top border; (292, 48) is just inside it and
+    // (268, 48), 24 pixels to the left, is open floor.
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "x", 292.0);
+    Set(soldier, "y", 48.0);
+    ASSERT_TRUE(Unit_True(Call_place_meeting(soldier, nullptr, 292.0, 48.0, kObjWall)));
+    for (int step = 1; step <= 4; ++step)
+    {
+        m_driver.RunFrames(1);
+        EXPECT_DOUBLE_EQ(Real(soldier, "wall_stuck"), step);
+        EXPECT_DOUBLE_EQ(Real(soldier, "x"), 292);
+        EXPECT_DOUBLE_EQ(Real(soldier, "y"), 48);
+    }
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(soldier, "x"), 268);
+    EXPECT_DOUBLE_EQ(Real(soldier, "y"), 48);
+    EXPECT_FALSE(Unit_True(Call_place_meeting(soldier, nullptr, Real(soldier, "x"), Real(soldier, "y"), kObjWall)));
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(soldier, "wall_stuck"), 0);
+}

@@ -1,0 +1,234 @@
+// Zombies in the game's own map rooms and in a test map with a wall block: hit points, step lengths by level, the
+// chase around walls to a deadly touch, yielding, and death with its voice and kill count.
+#include "Game/PlayFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+using namespace play;
+
+namespace
+{
+// A map whose wall column 10 runs from the top border down to row 7, between the player (cell 3, 2) and the first
+// soldier (cell 15, 3).
+const char* const kBlockMap = "Block | building\n"
+                              "####################\n"
+                              "#.........#........#\n"
+                              "#..P......#........#\n"
+                              "#.........#....1...#\n"
+                              "#.........#........#\n"
+                              "#.........#........#\n"
+                              "#.........#........#\n"
+                              "#.........#........#\n"
+                              "#..................#\n"
+                              "#..................#\n"
+                              "#.............2....#\n"
+                              "#..................#\n"
+                              "#..3....4..5....6..#\n"
+                              "#..................#\n"
+                              "####################\n";
+
+// The game's image with room 13 laid out by the block map.
+std::vector<uint8_t> BlockImage(const std::string& folder)
+{
+    const std::string mapPath = folder + "/block.txt";
+    {
+        std::ofstream(mapPath) << kBlockMap;
+    }
+    SGDBuildInput input = GameBuildFixture::RealInput();
+    std::ifstream manifest(input.manifestPath);
+    std::stringstream text;
+    text << manifest.rdbuf();
+    std::string changed = text.str();
+    const std::string from = "map=maps/building.txt";
+    const size_t at = changed.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return {};
+    changed.replace(at, from.size(), "map=" + mapPath);
+    input.manifestText = changed;
+    std::vector<uint8_t> image;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(GD_BuildGame(input, image, errors)) << (errors.empty() ? "" : errors.front());
+    return image;
+}
+
+CInstance* ZombieAt(const std::vector<CInstance*>& zombies, double x, double y)
+{
+    for (CInstance* z : zombies)
+    {
+        const double zx = Unit_Real(Unit_Get(z, BuiltinVar::x)), zy = Unit_Real(Unit_Get(z, BuiltinVar::y));
+        if (std::fabs(zx - x) < 5 && std::fabs(zy - y) < 5) return z;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(CPlayTest, ZombieHitPointsBySettingGunAndLevel)
+{
+    Boot();
+    struct SCase
+    {
+        double mode, level, weapon;
+        const char* hp;
+        double expected;
+    };
+    const SCase cases[] = {{4, 1, 0, "Normal", 4.0 / 3},
+                           {4, 1, 1, "Normal", 4},
+                           {4, 1, 3, "Normal", 1},
+                           {5, 14, 8, "Normal", 3},
+                           {4, 28, 2, "Normal", 4 / 1.5 + 2},
+                           {4, 42, 7, "Normal", 7},
+                           {2, 20, 2, "Very High", 32 / 1.5 + 1},
+                           {3, 1, 5, "Low", 0.25}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " weapon " << c.weapon);
+        StartRoom(13, c.mode, c.level,
+                  {{"weapon", c.weapon},
+                   {"hp_custom", CUnitValue(c.hp)},
+                   {"zombies_custom", CUnitValue("On")},
+                   {"enemy_count", 8.0}});
+        const std::vector<CInstance*> zombies = All(kObjZombie);
+        ASSERT_FALSE(zombies.empty());
+        EXPECT_NEAR(Real(zombies.front(), "hp"), c.expected, 1e-9);
+    }
+}
+
+TEST_F(CPlayTest, ZombieStepLengthByLevelAndPlayers)
+{
+    Boot();
+    struct SCase
+    {
+        double mode, level, step;
+    };
+    const SCase cases[] = {{4, 1, 2.16},
+                           {4, 5, 2.96},
+                           {5, 10, 4.0},
+                           {5, 12, 4.4},
+                           {5, 13, 4.65},
+                           {4, 13, 4.61},
+                           {2, 30, 4.65 * 1.3 - 0.04}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
+        StartLevel(
+            13, c.mode, c.level,
+            {{"speed_custom", CUnitValue("Normal")}, {"zombies_custom", CUnitValue("On")}, {"enemy_count", 8.0}});
+        m_driver.RunFrames(1);
+        EXPECT_NEAR(Real(All(kObjZombie).at(0), "zombspeed"), c.step, 1e-9);
+    }
+}
+
+TEST_F(CPlayTest, AZombieClosesInOnThePlayerEveryBeginStep)
+{
+    Boot();
+    StartLevel(13, 4, 1);
+    CInstance* player = All(kObjPlayer).at(0);
+    CInstance* zombie = KeepOne(kObjZombie);
+    Set(player, "x", 112.0);
+    Set(player, "y", 80.0);
+    Set(zombie, "x", 272.0);
+    Set(zombie, "y", 80.0);
+    // The potential step turns a walker by a limited angle a step: first let it turn towards the player.
+    m_driver.RunFrames(8);
+    double gap = std::hypot(Real(zombie, "x") - 112, Real(zombie, "y") - 80);
+    for (int step = 0; step < 15; ++step)
+    {
+        m_driver.RunFrames(1);
+        const double now = std::hypot(Real(zombie, "x") - 112, Real(zombie, "y") - 80);
+        EXPECT_NEAR(gap - now, 2.16, 1e-4) << step;
+        gap = now;
+    }
+    EXPECT_NEAR(Real(zombie, "direction"), 180, 10);
+}
+
+TEST_F(CPlayTest, AZombieWalksAroundAWallBlockAndItsTouchSetsThePlayersHitPointsTo0)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "tk_blockXXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::vector<uint8_t> image = BlockImage(folder);
+    std::filesystem::remove_all(folder);
+    Boot(image);
+    StartLevel(13, 4, 1);
+    CInstance* player = All(kObjPlayer).at(0);
+    Set(player, "hp", 10.0);
+    CInstance* zombie = ZombieAt(All(kObjZombie), 15 * 32 + 16, 3 * 32 + 16);
+    ASSERT_NE(zombie, nullptr);
+    for (CInstance* other : All(kObjZombie))
+        if (other != zombie) Call_instance_destroy(other, nullptr);
+    int steps = 0;
+    bool crossedBelow = false;
+    while (steps < 600 && Real(player, "hp") > 0)
+    {
+        m_driver.RunFrames(1);
+        ++steps;
+        ASSERT_FALSE(Unit_True(Call_place_meeting(zombie, nullptr, Real(zombie, "x"), Real(zombie, "y"), kObjWall)))
+            << "inside a wall at step " << steps;
+        if (Real(zombie, "y") > 8 * 32) crossedBelow = true;
+    }
+    EXPECT_DOUBLE_EQ(Real(player, "hp"), 0)
+        << "after " << steps << " steps at " << Real(zombie, "x") << ", " << Real(zombie, "y");
+    EXPECT_TRUE(crossedBelow);
+}
+
+TEST_F(CPlayTest, OfTwoZombiesHeadingTheSameWayTheOlderYields)
+{
+    Boot();
+    StartLevel(13, 5, 1);
+    std::vector<CInstance*> zombies = All(kObjZombie);
+    ASSERT_GE(zombies.size(), 2u);
+    CInstance* older = Unit_Id(zombies[0]) < Unit_Id(zombies[1]) ? zombies[0] : zombies[1];
+    CInstance* younger = older == zombies[0] ? zombies[1] : zombies[0];
+    struct SCase
+    {
+        double olderFacing, youngerFacing;
+        bool olderBack;
+    };
+    for (const SCase& c : {SCase{10, 25, true}, SCase{350, 5, true}, SCase{10, 40, false}})
+    {
+        for (CInstance* z : {older, younger})
+        {
+            Set(z, "x", 200.0);
+            Set(z, "y", 200.0);
+            Set(z, "xprevious", 190.0);
+            Set(z, "yprevious", 195.0);
+        }
+        Set(older, "direction2", c.olderFacing);
+        Set(younger, "direction2", c.youngerFacing);
+        ovl_Object_obj_zombie_Collision_2(older, younger);
+        ovl_Object_obj_zombie_Collision_2(younger, older);
+        EXPECT_DOUBLE_EQ(Real(older, "x"), c.olderBack ? 190 : 200);
+        EXPECT_DOUBLE_EQ(Real(older, "y"), c.olderBack ? 195 : 200);
+        EXPECT_DOUBLE_EQ(Real(younger, "x"), 200);
+    }
+}
+
+TEST_F(CPlayTest, AKilledZombieGroansOnceWithVoicesOnAndCountsAKill)
+{
+    Boot();
+    const bool saves = SaveScriptsBuilt();
+    for (double voice : {0.0, 1.0})
+    {
+        StartLevel(13, 4, 1);
+        CInstance* zombie = KeepOne(kObjZombie);
+        SetGlobal("voice", voice);
+        CInstance* bolt = Create(Real(zombie, "x"), Real(zombie, "y"), kObjBullet);
+        Set(bolt, "attached", CUnitValue(Unit_Id(zombie)));
+        Set(zombie, "hp", 0.5);
+        m_driver.RunFrames(1);
+        EXPECT_TRUE(All(kObjZombie).empty());
+        EXPECT_TRUE(All(kObjBullet).empty());
+        // One of the eight zombie voices plays when voices are on, none when they are off.
+        int playing = 0;
+        for (int sound = 32; sound <= 39; ++sound)
+            playing += Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}) > 0.5;
+        EXPECT_EQ(playing, voice > 0 ? 1 : 0);
+    }
+    if (saves)
+    {
+        EXPECT_DOUBLE_EQ(SavedReal("TotalKills", "Zombies", 0), 2);
+    }
+    else
+        std::cout << "[ info ] kill counts not checked: the save scripts are not built\n";
+}
