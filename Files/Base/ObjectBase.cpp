@@ -99,8 +99,18 @@ TKObjectBase* TKObjectBase::Allocate(int slotCount, int defaultKind, bool alloca
         object->m_defaultKind = defaultKind;
         if (object->m_slotCapacity < static_cast<uint32_t>(slotCount))
         {
-            object->m_slotCapacity = static_cast<uint32_t>(slotCount);
-            if (allocateSlots) MemoryManager::Resize(object->m_slots, sizeof(RValue) * slotCount, __FILE__, __LINE__);
+            if (allocateSlots)
+            {
+                MemoryManager::Resize(object->m_slots, sizeof(RValue) * slotCount, __FILE__, __LINE__);
+                object->m_slotCapacity = static_cast<uint32_t>(slotCount);
+            }
+            else
+            {
+                // The kept block is too small for the new count: the object starts without one.
+                MemoryManager::Free(object->m_slots);
+                object->m_slots = nullptr;
+                object->m_slotCapacity = 0;
+            }
         }
         object->m_objectKind = OBJECT_KIND_PLAIN;
         object->m_flags = OBJECT_FLAG_EXTENSIBLE;

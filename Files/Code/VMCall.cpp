@@ -53,19 +53,23 @@ uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
     CurrentFunction = entry;
     SStackTraceFrame trace = {StackTraceHead, entry->name, -1};
     StackTraceHead = &trace;
-    // Arguments are passed in place; ones that sit off an 8-byte boundary are passed through an aligned copy.
+    // Arguments are passed in place; ones that sit off an 8-byte boundary are passed through an aligned copy, and so
+    // are the arguments of damaged code that passes fewer than the built-in reads (the rest undefined).
     RValue* args = reinterpret_cast<RValue*>(sp);
     std::vector<RValue> aligned;
-    if (reinterpret_cast<uintptr_t>(sp) % alignof(RValue) != 0)
+    const bool misaligned = n > 0 && reinterpret_cast<uintptr_t>(sp) % alignof(RValue) != 0;
+    if (misaligned || entry->argCount > n)
     {
-        aligned.resize(static_cast<size_t>(n));
-        std::memcpy(static_cast<void*>(aligned.data()), sp, sizeof(RValue) * static_cast<size_t>(n));
+        aligned.resize(static_cast<size_t>(entry->argCount > n ? entry->argCount : n));
+        for (RValue& cell : aligned)
+            cell.kind = KIND_UNDEFINED;
+        if (n > 0) std::memcpy(static_cast<void*>(aligned.data()), sp, sizeof(RValue) * static_cast<size_t>(n));
         args = aligned.data();
     }
     // Instances derive from the script object base without offset: the frame's self is the instance.
     entry->function(result, reinterpret_cast<CInstance*>(frame->self), reinterpret_cast<CInstance*>(frame->other), n,
                     args);
-    if (!aligned.empty())
+    if (!aligned.empty() && n > 0)
         std::memcpy(sp, static_cast<const void*>(aligned.data()), sizeof(RValue) * static_cast<size_t>(n));
     CurrentFunction = savedFunction;
     CurrentFrame = frame;

@@ -230,12 +230,19 @@ bool CObject::LoadFromChunk(const uint8_t* entry, const uint8_t* imageBase, size
             const uint32_t eventOffset = GameImage_U32(list + e * 4);
             uint32_t subType = 0;
             if (!GameImage_ReadU32(image, eventOffset, &subType)) return false;
-            if (subType > 0x7fffffffu) return false;
+            // Sub-types index a table per event type (key codes, object indices, user events...): a larger one is
+            // damage, and would size the table from a number the file made up.
+            if (subType >= OBJECT_EVENT_MAX_SUBTYPES) return false;
             SObjectEventSlots& slots = m_events[type];
             if (static_cast<int32_t>(subType) >= slots.m_count)
             {
                 const int grown = static_cast<int>(subType) + 1;
-                TK_RESIZE(slots.m_pEvents, grown * sizeof(CEvent*));
+                TK_RESIZE(slots.m_pEvents, static_cast<size_t>(grown) * sizeof(CEvent*));
+                if (slots.m_pEvents == nullptr)
+                {
+                    slots.m_count = 0;
+                    return false;
+                }
                 for (int i = slots.m_count; i < grown; ++i)
                     slots.m_pEvents[i] = nullptr;
                 slots.m_count = grown;

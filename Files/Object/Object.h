@@ -8,6 +8,8 @@ class CEvent;
 class CInstance;
 
 constexpr int OBJECT_EVENT_TYPES = 15;
+// Sub-types an event list may name (a key code, an object index, a user event number...).
+constexpr uint32_t OBJECT_EVENT_MAX_SUBTYPES = 65536;
 
 enum EEventType : int
 {

@@ -39,9 +39,9 @@ void Run_AnimateInstance(CInstance* instance)
     {
         instance->m_imageIndex += instance->m_imageSpeed;
     }
-    const int frame = static_cast<int>(instance->m_imageIndex);
+    // Compared as numbers: an index the game pushed far out of range (or NaN) has no whole frame number.
     const int frames = instance->GetImageNumber();
-    if (frame >= frames)
+    if (instance->m_imageIndex >= static_cast<float>(frames))
     {
         instance->m_imageIndex -= static_cast<float>(frames);
         PerformEventOn(instance, instance, EVENT_OTHER, EVENT_OTHER_ANIMATION_END);

@@ -103,15 +103,18 @@ TEST(OggStreaming, DecompressSizesByTheStreamsChannelsAndRefusesMoreThanTwo)
 namespace
 {
 // Mixes one block and waits until the worker has put back every buffer the block finished.
+// One block mixed, then the worker given time to take back the finished buffer and queue it again refilled (both
+// buffers queued), so a loaded machine never lets the source run dry.
 void MixAndRefill(CALTestContext& al, ALuint source)
 {
     al.Mix(1024);
     EXPECT_TRUE(WaitFor(
         [source]
         {
-            ALint processed = 1;
+            ALint processed = 1, queued = 0;
             alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-            return processed == 0;
+            alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+            return processed == 0 && queued == 2;
         }));
 }
 

@@ -106,7 +106,9 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers)
     path.name = "pth_seed";
     path.kind = 1;
     path.points = {{0, 0, 100}, {32, 0, 100}, {32, 32, 50}};
-    GD_WritePaths(writer, {path, SGDPath{.present = false}});
+    SGDPath absent;
+    absent.present = false;
+    GD_WritePaths(writer, {path, absent});
 
     GD_WriteScripts(writer, {SGDScript{"scr_seed", 3}, std::nullopt});
 
@@ -144,8 +146,16 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers)
     first.width = 64;
     first.height = 48;
     first.viewsEnabled = true;
-    first.backgrounds = {SGDRoomBackground{.visible = true, .index = 0}};
-    first.views = {SGDRoomView{.visible = true, .wview = 64, .hview = 48, .wport = 64, .hport = 48, .object = 0}};
+    SGDRoomBackground floor;
+    floor.visible = true;
+    floor.index = 0;
+    first.backgrounds = {floor};
+    SGDRoomView view;
+    view.visible = true;
+    view.wview = view.wport = 64;
+    view.hview = view.hport = 48;
+    view.object = 0;
+    first.views = {view};
     first.instances = {{8, 8, 0, 100001}, {24, 8, 1, 100002}, {40, 30, 0, 100003}};
     first.tiles = {{0, 0, 0, 0, 0, 16, 16, 10, 10000001}};
     if (withLayers)
