@@ -1,8 +1,16 @@
 #include "Files/Pending/Pending_Input.h"
 
+#include "Files/Pending/Pending_GameBuiltins.h"
+
 void VirtualButtons_ReadOptions(IniFile*) {}
 
 void IO_FreeHandlers() {}
-void InitGamepadFunctions() {}
+void InitGamepadFunctions()
+{
+    Pending_RegisterGamepadBuiltins();
+}
 void InitPushNotificationFunctions() {}
-void InitTamrikFunctions() {}
+void InitTamrikFunctions()
+{
+    Pending_RegisterPlatformBuiltins();
+}
