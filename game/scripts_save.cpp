@@ -25,7 +25,10 @@ RValue& ovl_Script_open_savefile(CInstance* self, CInstance* other, RValue& resu
     frame.Line(4);
     const CUnitValue handle = Call_file_text_open_read(self, other, file);
     frame.Line(5);
-    while (!Unit_True(Call_file_text_eof(self, other, handle)))
+    // A file that could not be opened (handle -1) has no lines: without this test every eof and readln on it would
+    // report an error, a million times over, before the line limit ends the loop.
+    const bool opened = !Unit_Below(handle, 0);
+    while (opened && !Unit_True(Call_file_text_eof(self, other, handle)))
     {
         text += Unit_TextOf(Call_file_text_readln(self, other, handle));
         text += '#';
