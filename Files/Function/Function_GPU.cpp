@@ -728,12 +728,12 @@ const SGraphicsBuiltinRow kNewFormatRows[] = {
     {"gpu_set_state", F_GpuSetState, 1, false},
 };
 const SGraphicsBuiltinRow kOldFormatRows[] = {
-    {"draw_enable_alphablend", F_DrawEnableAlphaBlend, 1, false},
     {"Tamrik_EnableAlphaBlend", F_DrawEnableAlphaBlend, 1, false},
+    {"draw_enable_alphablend", F_DrawEnableAlphaBlend, 1, false},
 };
 const SGraphicsBuiltinRow kBothRows[] = {
-    {"draw_flush", F_DrawFlush, 0, false},
     {"draw_texture_flush", F_DrawTextureFlush, 0, false},
+    {"draw_flush", F_DrawFlush, 0, false},
 };
 
 template <size_t N> void RegisterAll(const SGraphicsBuiltinRow (&rows)[N])
@@ -742,11 +742,17 @@ template <size_t N> void RegisterAll(const SGraphicsBuiltinRow (&rows)[N])
 }
 } // namespace
 
-void GPU_RegisterBuiltins(bool newFormat)
+void GPU_RegisterOldFormatBuiltins()
 {
-    if (newFormat)
-        RegisterAll(kNewFormatRows);
-    else
-        RegisterAll(kOldFormatRows);
+    RegisterAll(kOldFormatRows);
+}
+
+void GPU_RegisterCommonBuiltins()
+{
     RegisterAll(kBothRows);
+}
+
+void GPU_RegisterNewFormatBuiltins()
+{
+    RegisterAll(kNewFormatRows);
 }

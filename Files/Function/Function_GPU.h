@@ -2,5 +2,8 @@
 // data), the alpha-blend switch (old-format data) and the flushes (both).
 #pragma once
 
-// Registers the rows for the data's format; called by the 3D group's registration.
-void GPU_RegisterBuiltins(bool newFormat);
+// The rows of each format, registered by the 3D group in its order: the alpha-blend switch (old-format data), the
+// two flushes (both formats), the gpu_ setters, getters and state stack (new-format data).
+void GPU_RegisterOldFormatBuiltins();
+void GPU_RegisterCommonBuiltins();
+void GPU_RegisterNewFormatBuiltins();

@@ -6,7 +6,7 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Function/Function_Light.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Support/Console.h"
 
@@ -276,24 +276,18 @@ void Shader_Apply()
     }
     Shader_SetUniformMatrix(s_Applied->uMatrices, MATRIX_COUNT, GR_D3D_GetMatrices());
     s_BaseStage = s_Applied->baseTextureStage;
-    float direction[32] = {}, colour[32] = {}, posRange[32] = {}, ambient[4];
+    const SLightTable& lights = Light_GetTable();
+    float colour[32], ambient[4];
     for (int i = 0; i < 8; ++i)
-    {
-        SPendingLight light;
-        if (!Pending_Graphics_GetLight(i, &light)) continue;
-        float enabled = light.enabled ? 1.0f : 0.0f;
         for (int k = 0; k < 4; ++k)
-        {
-            colour[4 * i + k] = light.colour[k] * enabled;
-            (light.kind == 0 ? direction : posRange)[4 * i + k] = light.vector[k];
-        }
-    }
-    Pending_Graphics_GetAmbient(ambient);
+            colour[4 * i + k] = lights.colour[i][k] * lights.enabled[i];
+    for (int k = 0; k < 4; ++k)
+        ambient[k] = static_cast<float>((lights.ambient >> (8 * k)) & 0xFF) / 255.0f;
     Shader_SetUniformFArray(s_Applied->uAmbientColour, 4, ambient);
-    Shader_SetUniformFArray(s_Applied->uLightsDirection, 32, direction);
+    Shader_SetUniformFArray(s_Applied->uLightsDirection, 32, &lights.direction[0][0]);
     Shader_SetUniformFArray(s_Applied->uLightsColour, 32, colour);
-    Shader_SetUniformFArray(s_Applied->uLightsPosRange, 32, posRange);
-    Shader_SetUniformI(s_Applied->uLightingEnabled, 1, GR_D3D_GetRenderState(RS_Lighting) ? 1 : 0, 0, 0, 0);
+    Shader_SetUniformFArray(s_Applied->uLightsPosRange, 32, &lights.positionRange[0][0]);
+    Shader_SetUniformI(s_Applied->uLightingEnabled, 1, lights.lighting ? 1 : 0, 0, 0, 0);
 }
 
 SShader* Shader_GetSelected()

@@ -10,16 +10,6 @@ void GR_SetInitialDisplaySize(int width, int height);
 // that builds its Part replaces the calls.
 // Runner core: the -intel clear option.
 bool Pending_Graphics_IntelClear();
-// Fixed-function lights: enabled flag, kind (0 directional, 1 point), position or direction with range, colour.
-struct SPendingLight
-{
-    bool enabled;
-    int kind;
-    float vector[4];
-    float colour[4];
-};
-bool Pending_Graphics_GetLight(int index, SPendingLight* out);
-void Pending_Graphics_GetAmbient(float* rgba);
 // Custom vertex formats: byte size of a custom format id, or -1 when the id is not a format.
 int Pending_Graphics_CustomFormatSize(int id);
 // Performance overlay and profiler.
@@ -39,7 +29,6 @@ void GR_InitCircleTables();
 void GR_InitTextureStages();
 void GR_PrepareGraphicsState();
 void InitCameraFunctions();
-void Init3DFunctions();
 void InitVertexFormatFunctions();
 void GR_FreeStateStack();
 void GR_FreeDefaultShaders();

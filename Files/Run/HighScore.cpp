@@ -134,12 +134,8 @@ void HighScore_Save()
     char path[PATH_BUFFER_SIZE];
     LoadSave_MapToSaveArea(path, sizeof(path), kFileName);
     File_CreateDirsForFile(path);
-    if (FILE* file = std::fopen(path, "wb"))
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-    s_Dirty = false;
+    // A failed write keeps the table dirty (and the old file), so the next save tries again.
+    if (path[0] != '\0' && LoadSave_WriteFile(path, bytes.data(), static_cast<int32_t>(bytes.size()))) s_Dirty = false;
 }
 
 void HighScore_Load()

@@ -5,6 +5,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_RoomDefinitions.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_3D.h"
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"

@@ -16,8 +16,9 @@ protected:
     {
         DrawGL::SetUp();
         int id = -1;
-        if (!Builtin_FindByName("gpu_get_state", &id)) GPU_RegisterBuiltins(true);
-        if (!Builtin_FindByName("draw_enable_alphablend", &id)) GPU_RegisterBuiltins(false);
+        if (!Builtin_FindByName("gpu_get_state", &id)) GPU_RegisterNewFormatBuiltins();
+        if (!Builtin_FindByName("draw_enable_alphablend", &id)) GPU_RegisterOldFormatBuiltins();
+        if (!Builtin_FindByName("draw_flush", &id)) GPU_RegisterCommonBuiltins();
     }
     void TearDown() override
     {

@@ -5,7 +5,7 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Lights.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -62,20 +62,6 @@ void Enable(const SShaderProgram* p, int slot)
     s_Enabled[s_EnabledCount++] = slot;
 }
 
-int CountEnabledLights(int* directional, int* point)
-{
-    *directional = *point = 0;
-    for (int i = 0; i < 8; ++i)
-    {
-        SPendingLight light;
-        if (!Pending_Graphics_GetLight(i, &light) || !light.enabled) continue;
-        if (light.kind == 0)
-            ++*directional;
-        else if (light.kind == 1)
-            ++*point;
-    }
-    return *directional > *point ? *directional : *point;
-}
 } // namespace
 
 char* Shader_BuildFFSource(int variant, const char* preamble, const char* common, const char* body, bool withLights)
@@ -150,8 +136,7 @@ SShaderProgram* GR_Batch_SelectProgram(int format)
         {
             if (side.lighting)
             {
-                int directional, point;
-                int n = CountEnabledLights(&directional, &point);
+                int n = GR_D3D_GetLightState().lightCount;
                 slot = s_Lit[d + 4 * kLitSlot[n]];
                 lightCount = kLitCount[n];
             }
@@ -208,25 +193,30 @@ void Shader_UploadFog(SShaderProgram* p)
 void Shader_UploadLights(SShaderProgram* p, int count)
 {
     if (count > 8) count = 8;
+    const SFixedLightState& lights = GR_D3D_GetLightState();
     float dirVec[8][4] = {}, dirCol[8][4] = {}, pointVec[8][4] = {}, pointCol[8][4] = {};
     int dirs = 0, points = 0;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < FIXED_LIGHT_COUNT; ++i)
     {
-        SPendingLight light;
-        if (!Pending_Graphics_GetLight(i, &light) || !light.enabled) continue;
-        if (light.kind == 0 && dirs < count)
+        if ((lights.enabledMask & (1u << i)) == 0) continue;
+        // Each light's vector goes up with its range as the fourth component.
+        float(*vec)[4] = nullptr, (*col)[4] = nullptr;
+        if (lights.kind[i] == 0 && dirs < count)
         {
-            std::memcpy(dirVec[dirs], light.vector, sizeof light.vector);
-            std::memcpy(dirCol[dirs++], light.colour, sizeof light.colour);
+            vec = &dirVec[dirs];
+            col = &dirCol[dirs++];
         }
-        else if (light.kind == 1 && points < count)
+        else if (lights.kind[i] == 1 && points < count)
         {
-            std::memcpy(pointVec[points], light.vector, sizeof light.vector);
-            std::memcpy(pointCol[points++], light.colour, sizeof light.colour);
+            vec = &pointVec[points];
+            col = &pointCol[points++];
         }
+        if (!vec) continue;
+        std::memcpy(*vec, lights.vector[i], sizeof(float) * 3);
+        (*vec)[3] = lights.range[i];
+        std::memcpy(*col, lights.colour[i], sizeof(float) * 4);
     }
-    float ambient[4];
-    Pending_Graphics_GetAmbient(ambient);
+    const float* ambient = lights.ambient;
     if (p->uniforms[SU_LightAmbient] != -1) glUniform4fv(p->uniforms[SU_LightAmbient], 1, ambient);
     if (p->uniforms[SU_DirLightsDir] != -1) glUniform4fv(p->uniforms[SU_DirLightsDir], count, &dirVec[0][0]);
     if (p->uniforms[SU_DirLightsColour] != -1) glUniform4fv(p->uniforms[SU_DirLightsColour], count, &dirCol[0][0]);

@@ -362,23 +362,34 @@ void* LoadSave_ReadFile(const char* path, int32_t* length)
 
 bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
 {
-    FILE* file = path != nullptr ? std::fopen(path, "wb") : nullptr;
-    if (file == nullptr)
+    if (path == nullptr || path[0] == '\0') return false;
+    // The bytes go to a temporary file beside the target, reach the disk, and only then replace the old file: an
+    // interrupted or failed write leaves the previous file whole.
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
     {
         std::perror("_WriteFile");
         return false;
     }
+    struct stat old;
+    fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644);
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
     const size_t total = data != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
     while (done < total)
     {
-        const size_t n = std::fwrite(bytes + done, 1, total - done, file);
-        if (n == 0) break;
-        done += n;
+        const ssize_t n = write(fd, bytes + done, total - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    const bool closed = std::fclose(file) == 0;
-    return closed && done == total;
+    const bool written = done == total && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (written && closed && std::rename(temporary.c_str(), path) == 0) return true;
+    std::perror("_WriteFile");
+    unlink(temporary.c_str());
+    return false;
 }
 
 void File_CreateDirsForFile(const char* path)

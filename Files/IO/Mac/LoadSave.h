@@ -57,7 +57,8 @@ bool LoadSave_WhitelistMatch(ELoadSaveWhitelist list, const char* path);
 bool LoadSave_WhitelistHasPrefix(ELoadSaveWhitelist list, const char* path);
 
 // Whole-file read and write of an unchanged path. The read refuses anything but a regular file below 2 GiB; an empty
-// file gives a 1-byte block and length 0.
+// file gives a 1-byte block and length 0. The write replaces the file only once every byte is on disk: a write that
+// fails leaves the old file as it was and reports false.
 void* LoadSave_ReadFile(const char* path, int32_t* length);
 bool LoadSave_WriteFile(const char* path, const void* data, int32_t length);
 

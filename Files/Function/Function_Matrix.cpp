@@ -1,0 +1,518 @@
+// The transform and matrix built-ins: d3d_transform_ and its stack (old-format data), matrix_ builders, products and
+// point transforms (both formats), matrix_stack_ (new-format data), and the view frustum's planes and sphere test.
+#include "Files/Function/Function_3D.h"
+
+#include "Files/Base/RValueConvert.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/Transform3D.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float kDegToRad = 0.017453292f;
+constexpr int kStackDepth = 51;
+
+float s_MatrixStack[kStackDepth][16];
+int s_MatrixStackTop = 0;
+// Left, right, top, bottom, near, far; before the first frustum_build every plane is (-99999, -99999, -99999, 0).
+constexpr float kUnbuiltPlane[4] = {-99999.0f, -99999.0f, -99999.0f, 0.0f};
+float s_Frustum[6][4] = {{-99999.0f, -99999.0f, -99999.0f, 0.0f}, {-99999.0f, -99999.0f, -99999.0f, 0.0f},
+                         {-99999.0f, -99999.0f, -99999.0f, 0.0f}, {-99999.0f, -99999.0f, -99999.0f, 0.0f},
+                         {-99999.0f, -99999.0f, -99999.0f, 0.0f}, {-99999.0f, -99999.0f, -99999.0f, 0.0f}};
+
+// The first row of an array argument when it holds 16 cells.
+bool ReadMatrix(RValue* arg, float* out)
+{
+    if (arg->Kind() != KIND_ARRAY || arg->pArray == nullptr || arg->pArray->m_RowCount < 1) return false;
+    const SValueArrayRow& row = arg->pArray->m_pRows[0];
+    if (row.m_Length != 16) return false;
+    for (int i = 0; i < 16; ++i)
+        out[i] = static_cast<float>(RValue_ToReal(&row.m_pCells[i]));
+    return true;
+}
+
+void ReturnMatrix(RValue& result, const float* m)
+{
+    double cells[16];
+    for (int i = 0; i < 16; ++i)
+        cells[i] = m[i];
+    RValue_MakeRealArray(result, 16, cells);
+}
+
+void ReturnPoint(RValue& result, float x, float y, float z)
+{
+    const double cells[3] = {x, y, z};
+    RValue_MakeRealArray(result, 3, cells);
+}
+
+void TransformPoint(const float* m, float x, float y, float z, float* out)
+{
+    out[0] = x * m[0] + y * m[4] + z * m[8] + m[12];
+    out[1] = x * m[1] + y * m[5] + z * m[9] + m[13];
+    out[2] = x * m[2] + y * m[6] + z * m[10] + m[14];
+}
+
+// World transform -----------------------------------------------------------------------------------------------
+
+void F_TransformSetIdentity(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    GR_D3D_TransformSetIdentity();
+}
+
+void F_TransformSetTranslation(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformSetTranslation(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+}
+
+void F_TransformSetScaling(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformSetScaling(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+}
+
+void F_TransformSetRotationX(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformSetRotationX(TKGF(a, 0));
+}
+
+void F_TransformSetRotationY(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformSetRotationY(TKGF(a, 0));
+}
+
+void F_TransformSetRotationZ(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformSetRotationZ(TKGF(a, 0));
+}
+
+void F_TransformSetRotationAxis(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformSetRotationAxis(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
+}
+
+void F_TransformAddTranslation(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformAddTranslation(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+}
+
+void F_TransformAddScaling(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformAddScaling(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+}
+
+void F_TransformAddRotationX(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformAddRotationX(TKGF(a, 0));
+}
+
+void F_TransformAddRotationY(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformAddRotationY(TKGF(a, 0));
+}
+
+void F_TransformAddRotationZ(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformAddRotationZ(TKGF(a, 0));
+}
+
+void F_TransformAddRotationAxis(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    GR_D3D_TransformAddRotationAxis(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
+}
+
+void F_TransformStackClear(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    GR_D3D_TransformStackClear();
+}
+
+void F_TransformStackEmpty(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(r, GR_D3D_TransformStackEmpty() ? 1.0 : 0.0);
+}
+
+void F_TransformStackPush(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(r, GR_D3D_TransformStackPush() ? 1.0 : 0.0);
+}
+
+void F_TransformStackPop(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(r, GR_D3D_TransformStackPop() ? 1.0 : 0.0);
+}
+
+void F_TransformStackTop(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(r, GR_D3D_TransformStackTop() ? 1.0 : 0.0);
+}
+
+void F_TransformStackDiscard(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(r, GR_D3D_TransformStackDiscard() ? 1.0 : 0.0);
+}
+
+void F_TransformVertex(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    float x = TKGF(a, 0), y = TKGF(a, 1), z = TKGF(a, 2);
+    GR_D3D_TransformVertex(&x, &y, &z);
+    ReturnPoint(r, x, y, z);
+}
+
+// Matrices ------------------------------------------------------------------------------------------------------
+
+bool MatrixType(RValue* a, int* type)
+{
+    *type = TKGI32(a, 0);
+    if (*type >= MATRIX_VIEW && *type <= MATRIX_WORLD) return true;
+    Error_ReportWithContext("Illegal matrix type", true);
+    return false;
+}
+
+void F_MatrixGet(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    int type;
+    if (!MatrixType(a, &type)) return;
+    float m[16];
+    GR_D3D_GetMatrix(type, m);
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixSet(RValue&, CInstance*, CInstance*, int, RValue* a)
+{
+    int type;
+    if (!MatrixType(a, &type)) return;
+    float m[16];
+    if (!ReadMatrix(&a[1], m))
+    {
+        Error_ReportWithContext("Illegal matrix", true);
+        return;
+    }
+    GR_D3D_SetMatrix(type, m);
+    if (type == MATRIX_WORLD) GR_D3D_InvalidateCullRect();
+}
+
+void F_MatrixBuildIdentity(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    float m[16];
+    Matrix_BuildIdentity(m);
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixBuild(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+{
+    if (argc != 9)
+    {
+        Error_ReportWithContext("Illegal argument count or type", true);
+        return;
+    }
+    float v[9];
+    for (int i = 0; i < 9; ++i)
+        v[i] = TKGF(a, i);
+    const float ax = v[3] * kDegToRad, ay = v[4] * kDegToRad, az = v[5] * kDegToRad;
+    const float sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay);
+    const float sz = std::sin(az), cz = std::cos(az);
+    const float xs = v[6], ys = v[7], zs = v[8];
+    const float m[16] = {(cz * cy + sz * sx * sy) * xs,
+                         (cz * sx * sy - sz * cy) * ys,
+                         cx * sy * zs,
+                         0.0f,
+                         sz * cx * xs,
+                         cz * cx * ys,
+                         -sx * zs,
+                         0.0f,
+                         (sz * sx * cy - cz * sy) * xs,
+                         (sz * sy + cz * sx * cy) * ys,
+                         cx * cy * zs,
+                         0.0f,
+                         v[0],
+                         v[1],
+                         v[2],
+                         1.0f};
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixBuildLookAt(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const float eye[3] = {TKGF(a, 0), TKGF(a, 1), TKGF(a, 2)};
+    const float target[3] = {TKGF(a, 3), TKGF(a, 4), TKGF(a, 5)};
+    const float up[3] = {TKGF(a, 6), TKGF(a, 7), TKGF(a, 8)};
+    float m[16];
+    Matrix_BuildLookAt(m, eye, target, up);
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixBuildOrtho(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    float m[16];
+    Matrix_BuildOrtho(m, TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
+    ReturnMatrix(r, m);
+}
+
+// A zero or not-a-number value.
+bool Degenerate(float v)
+{
+    return v == 0.0f || std::isnan(v);
+}
+
+void F_MatrixBuildPerspective(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const float w = TKGF(a, 0), h = TKGF(a, 1);
+    if (Degenerate(w) || Degenerate(h))
+    {
+        Error_ReportWithContext("matrix_build_projection_perspective() - can't have width or height of zero", true);
+        return;
+    }
+    float m[16];
+    Matrix_BuildPerspective(m, w, h, TKGF(a, 2), TKGF(a, 3));
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixBuildPerspectiveFov(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const float fov = TKGF(a, 0), aspect = TKGF(a, 1);
+    if (Degenerate(fov) || Degenerate(aspect))
+    {
+        Error_ReportWithContext("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", true);
+        return;
+    }
+    float m[16];
+    Matrix_BuildPerspectiveFov(m, fov * kDegToRad, aspect, TKGF(a, 2), TKGF(a, 3));
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixMultiply(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+{
+    if (argc != 2)
+    {
+        VM_Error("Illegal argument count expected 2 got %d", argc);
+        return;
+    }
+    if (a[0].Kind() != KIND_ARRAY || a[1].Kind() != KIND_ARRAY)
+    {
+        VM_Error("Illegal argument type expected array");
+        return;
+    }
+    float x[16], y[16], m[16];
+    if (!ReadMatrix(&a[0], x) || !ReadMatrix(&a[1], y))
+    {
+        VM_Error("Illegal matrix expected array with 16 elements");
+        return;
+    }
+    Matrix_Multiply(m, x, y);
+    ReturnMatrix(r, m);
+}
+
+void F_MatrixTransformVertex(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    float m[16];
+    if (!ReadMatrix(&a[0], m))
+    {
+        Error_ReportWithContext("Illegal argument type", true);
+        return;
+    }
+    float p[3];
+    TransformPoint(m, TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), p);
+    ReturnPoint(r, p[0], p[1], p[2]);
+}
+
+void F_FrustumBuild(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    float view[16], projection[16], m[16];
+    GR_D3D_GetMatrix(MATRIX_VIEW, view);
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, projection);
+    Matrix_Multiply(m, view, projection);
+    auto column = [&m](int k, float* out)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = m[4 * i + k];
+    };
+    float c0[4], c1[4], c2[4], c3[4];
+    column(0, c0);
+    column(1, c1);
+    column(2, c2);
+    column(3, c3);
+    for (int i = 0; i < 4; ++i)
+    {
+        s_Frustum[0][i] = c3[i] + c0[i];
+        s_Frustum[1][i] = c3[i] - c0[i];
+        s_Frustum[2][i] = c3[i] - c1[i];
+        s_Frustum[3][i] = c3[i] + c1[i];
+        s_Frustum[4][i] = c2[i];
+        s_Frustum[5][i] = c3[i] - c2[i];
+    }
+    for (float* plane : s_Frustum)
+    {
+        const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (length == 0.0f) continue;
+        for (int i = 0; i < 4; ++i)
+            plane[i] /= length;
+    }
+    Graphics_SetReal(r, 0.0);
+}
+
+void F_FrustumTestSphere(RValue& r, CInstance*, CInstance*, int, RValue* a)
+{
+    const float x = TKGF(a, 0), y = TKGF(a, 1), z = TKGF(a, 2), radius = TKGF(a, 3);
+    for (const float* p : s_Frustum)
+    {
+        if (p[0] * x + p[1] * y + p[2] * z + p[3] + radius < 0.0f)
+        {
+            Graphics_SetReal(r, 0.0);
+            return;
+        }
+    }
+    Graphics_SetReal(r, 1.0);
+}
+
+// Matrix stack --------------------------------------------------------------------------------------------------
+
+void F_MatrixStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* a)
+{
+    if (s_MatrixStackTop >= kStackDepth - 1)
+    {
+        Error_ReportWithContext("matrix_stack_push() - stack is full", true);
+        return;
+    }
+    const float* top = s_MatrixStack[s_MatrixStackTop];
+    if (argc == 0)
+    {
+        std::memcpy(s_MatrixStack[s_MatrixStackTop + 1], top, sizeof s_MatrixStack[0]);
+        ++s_MatrixStackTop;
+        return;
+    }
+    if (a[0].Kind() != KIND_ARRAY)
+    {
+        Error_ReportWithContext("matrix_stack_push() - argument must be matrix", false);
+        return;
+    }
+    float m[16];
+    if (!ReadMatrix(&a[0], m))
+    {
+        Error_ReportWithContext("matrix_stack_multiply() - matrix not valid", true);
+        return;
+    }
+    Matrix_Multiply(s_MatrixStack[s_MatrixStackTop + 1], m, top);
+    ++s_MatrixStackTop;
+}
+
+void F_MatrixStackPop(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    if (s_MatrixStackTop > 0)
+        --s_MatrixStackTop;
+    else
+        Matrix_BuildIdentity(s_MatrixStack[0]);
+}
+
+void F_MatrixStackSet(RValue&, CInstance*, CInstance*, int argc, RValue* a)
+{
+    if (argc != 1 || a[0].Kind() != KIND_ARRAY)
+    {
+        Error_ReportWithContext("matrix_stack_set() - expects matrix", false);
+        return;
+    }
+    float m[16];
+    if (!ReadMatrix(&a[0], m))
+    {
+        Error_ReportWithContext("matrix_stack_set() - Illegal matrix", true);
+        return;
+    }
+    std::memcpy(s_MatrixStack[s_MatrixStackTop], m, sizeof m);
+}
+
+void F_MatrixStackClear(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    Matrix_ResetStack();
+}
+
+void F_MatrixStackTop(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    ReturnMatrix(r, s_MatrixStack[s_MatrixStackTop]);
+}
+
+void F_MatrixStackIsEmpty(RValue& r, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(r, s_MatrixStackTop == 0 ? 1.0 : 0.0);
+}
+
+const SGraphicsBuiltinRow kTransformRows[] = {
+    {"d3d_transform_set_identity", F_TransformSetIdentity, 0, true},
+    {"d3d_transform_set_translation", F_TransformSetTranslation, 3, true},
+    {"d3d_transform_set_scaling", F_TransformSetScaling, 3, true},
+    {"d3d_transform_set_rotation_x", F_TransformSetRotationX, 1, true},
+    {"d3d_transform_set_rotation_y", F_TransformSetRotationY, 1, true},
+    {"d3d_transform_set_rotation_z", F_TransformSetRotationZ, 1, true},
+    {"d3d_transform_set_rotation_axis", F_TransformSetRotationAxis, 4, true},
+    {"d3d_transform_add_translation", F_TransformAddTranslation, 3, true},
+    {"d3d_transform_add_scaling", F_TransformAddScaling, 3, true},
+    {"d3d_transform_add_rotation_x", F_TransformAddRotationX, 1, true},
+    {"d3d_transform_add_rotation_y", F_TransformAddRotationY, 1, true},
+    {"d3d_transform_add_rotation_z", F_TransformAddRotationZ, 1, true},
+    {"d3d_transform_add_rotation_axis", F_TransformAddRotationAxis, 4, true},
+    {"d3d_transform_stack_clear", F_TransformStackClear, 0, true},
+    {"d3d_transform_stack_empty", F_TransformStackEmpty, 0, true},
+    {"d3d_transform_stack_push", F_TransformStackPush, 0, true},
+    {"d3d_transform_stack_pop", F_TransformStackPop, 0, true},
+    {"d3d_transform_stack_top", F_TransformStackTop, 0, true},
+    {"d3d_transform_stack_discard", F_TransformStackDiscard, 0, true},
+    {"d3d_transform_vertex", F_TransformVertex, 3, true},
+};
+const SGraphicsBuiltinRow kMatrixRows[] = {
+    {"matrix_get", F_MatrixGet, 1, true},
+    {"matrix_set", F_MatrixSet, 2, true},
+    {"matrix_build_identity", F_MatrixBuildIdentity, 0, true},
+    {"matrix_build", F_MatrixBuild, -1, true},
+    {"matrix_build_lookat", F_MatrixBuildLookAt, 9, true},
+    {"matrix_build_projection_ortho", F_MatrixBuildOrtho, 4, true},
+    {"matrix_build_projection_perspective", F_MatrixBuildPerspective, 4, true},
+    {"matrix_build_projection_perspective_fov", F_MatrixBuildPerspectiveFov, 4, true},
+    {"matrix_multiply", F_MatrixMultiply, -1, true},
+    {"matrix_transform_vertex", F_MatrixTransformVertex, 4, true},
+    {"frustum_build", F_FrustumBuild, 0, true},
+    {"frustum_test_sphere", F_FrustumTestSphere, 4, true},
+};
+const SGraphicsBuiltinRow kStackRows[] = {
+    {"matrix_stack_push", F_MatrixStackPush, -1, true}, {"matrix_stack_pop", F_MatrixStackPop, 0, true},
+    {"matrix_stack_set", F_MatrixStackSet, -1, true},   {"matrix_stack_clear", F_MatrixStackClear, 0, true},
+    {"matrix_stack_top", F_MatrixStackTop, 0, true},    {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, true},
+};
+
+template <size_t N> void RegisterAll(const SGraphicsBuiltinRow (&rows)[N])
+{
+    Graphics_RegisterRows(rows, static_cast<int>(N));
+}
+} // namespace
+
+void Matrix_RegisterTransformBuiltins()
+{
+    RegisterAll(kTransformRows);
+}
+
+void Matrix_RegisterMatrixBuiltins()
+{
+    RegisterAll(kMatrixRows);
+}
+
+void Matrix_RegisterStackBuiltins()
+{
+    RegisterAll(kStackRows);
+}
+
+void Matrix_ResetStack()
+{
+    s_MatrixStackTop = 0;
+    Matrix_BuildIdentity(s_MatrixStack[0]);
+}
+
+void Matrix_ResetForRestart()
+{
+    Matrix_ResetStack();
+    for (float* plane : s_Frustum)
+        std::memcpy(plane, kUnbuiltPlane, sizeof kUnbuiltPlane);
+}

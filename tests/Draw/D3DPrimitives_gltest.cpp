@@ -1,0 +1,591 @@
+// The 3D primitive buffer and shapes, the model recorder and 3D models on a real device: runs compared with the
+// unbroken primitive, shape sizes, recording, recolouring and vertex buffers, the model text forms, and a lit cube.
+#include "D3DBuiltins.h"
+
+#include "Graphics/DrawFixture.h"
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Graphics/Lights.h"
+#include "Files/Graphics/Model3D.h"
+#include "Files/Graphics/Primitive3D.h"
+#include "Files/Graphics/Recorder.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/TextureChunk.h"
+#include "gamedata/TexturePageWriter.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class D3DPrimitives : public DrawGL
+{
+protected:
+    void SetUp() override
+    {
+        DrawGL::SetUp();
+        Ensure3DRegistered();
+    }
+    void TearDown() override
+    {
+        GR_3D_SetRecordingNode(nullptr);
+        CallReal("d3d_end");
+        GR_D3D_InitStates();
+        DrawGL::TearDown();
+    }
+};
+
+SRecorderNode* NewNode()
+{
+    return static_cast<SRecorderNode*>(std::calloc(1, sizeof(SRecorderNode)));
+}
+
+using Triangle = std::array<float, 3>; // the x of each corner (every test vertex has its own x)
+
+// The triangles of a triangle list, leaving out those with two equal corners.
+std::vector<Triangle> Triangles(const SVertexPNCT* v, int n)
+{
+    std::vector<Triangle> out;
+    for (int i = 0; i + 2 < n; i += 3)
+    {
+        const Triangle t = {v[i].x, v[i + 1].x, v[i + 2].x};
+        if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) out.push_back(t);
+    }
+    return out;
+}
+
+// The triangles of a strip as drawn (odd triangles reversed), degenerate ones left out.
+std::vector<Triangle> StripTriangles(const SVertexPNCT* v, int n)
+{
+    std::vector<SVertexPNCT> list;
+    for (int i = 0; i + 2 < n; ++i)
+    {
+        const bool even = (i & 1) == 0;
+        list.push_back(even ? v[i] : v[i + 2]);
+        list.push_back(v[i + 1]);
+        list.push_back(even ? v[i + 2] : v[i]);
+    }
+    return Triangles(list.data(), static_cast<int>(list.size()));
+}
+
+std::vector<SVertexPNCT> NumberedVertices(int n)
+{
+    std::vector<SVertexPNCT> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = {static_cast<float>(i), static_cast<float>(i % 7), 0, 0, 0, 0, 0xFFFFFFFEu, 0, 0};
+    return v;
+}
+
+// What one unbroken primitive of the kind records.
+std::vector<Triangle> Unbroken(int kind, const std::vector<SVertexPNCT>& v)
+{
+    SRecorderNode* node = NewNode();
+    Recorder_AddPrimitive(node, kind, static_cast<int>(v.size()), v.data());
+    std::vector<Triangle> t = Triangles(node->triangles.verts, node->triangles.count);
+    GR_Model_FreeVertexData(node);
+    return t;
+}
+
+// Sends the vertices through the primitive buffer into a recording node.
+SRecorderNode* RecordPrimitive(int kind, const std::vector<SVertexPNCT>& v)
+{
+    SRecorderNode* node = NewNode();
+    GR_3D_SetRecordingNode(node);
+    GR_3D_PrimitiveBegin(kind, -1);
+    for (const SVertexPNCT& p : v)
+        GR_3D_Vertex(p.x, p.y, p.z);
+    GR_3D_PrimitiveEnd();
+    GR_3D_SetRecordingNode(nullptr);
+    return node;
+}
+
+int RecordedTriangleVerts(const std::function<void()>& draw)
+{
+    SRecorderNode* node = NewNode();
+    GR_3D_SetRecordingNode(node);
+    draw();
+    GR_3D_SetRecordingNode(nullptr);
+    const int n = node->triangles.count;
+    GR_Model_FreeVertexData(node);
+    return n;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool SameRecords(const C3DModel* a, const C3DModel* b)
+{
+    if (a->m_Count != b->m_Count) return false;
+    for (int i = 0; i < a->m_Count; ++i)
+    {
+        const SModelRecord& x = *a->m_pRecords[i];
+        const SModelRecord& y = *b->m_pRecords[i];
+        if (x.kind != y.kind) return false;
+        for (int s = 1; s <= 10; ++s)
+        {
+            const bool integer = Model_IsIntegerSlot(x.kind, s);
+            if (integer ? x.slot[s - 1].i != y.slot[s - 1].i : x.slot[s - 1].f != y.slot[s - 1].f) return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(D3DPrimitives, LongStripsAndFansContinueAcrossFlushes)
+{
+    const std::vector<SVertexPNCT> strip = NumberedVertices(2500);
+    SRecorderNode* node = RecordPrimitive(PR_TRIANGLESTRIP, strip);
+    EXPECT_EQ(Triangles(node->triangles.verts, node->triangles.count), Unbroken(PR_TRIANGLESTRIP, strip));
+    GR_Model_FreeVertexData(node);
+
+    // The same strip through the batch: one joined strip with the winding of the unbroken one.
+    GR_Batch_Flush();
+    GR_3D_PrimitiveBegin(PR_TRIANGLESTRIP, -1);
+    for (const SVertexPNCT& p : strip)
+        GR_3D_Vertex(p.x, p.y, p.z);
+    GR_3D_PrimitiveEnd();
+    ASSERT_EQ(g_VertexBatch.kind, PR_TRIANGLESTRIP);
+    const int count = g_VertexBatch.count;
+    GR_Batch_AllocVerts(PR_TRIANGLESTRIP, g_VertexBatch.texture, 36, 0); // completes the last join
+    const auto* batch = reinterpret_cast<const SVertexPNCT*>(g_VertexBatch.store);
+    EXPECT_EQ(StripTriangles(batch, count), StripTriangles(strip.data(), 2500));
+    GR_Batch_Reset();
+
+    const std::vector<SVertexPNCT> fan = NumberedVertices(1500);
+    node = RecordPrimitive(PR_TRIANGLEFAN, fan);
+    EXPECT_EQ(node->triangles.count, 3 * 1498);
+    EXPECT_EQ(Triangles(node->triangles.verts, node->triangles.count), Unbroken(PR_TRIANGLEFAN, fan));
+    GR_Model_FreeVertexData(node);
+
+    // A triangle list is sent after 999 vertices, never splitting a triangle; a line strip continues from its end.
+    const std::vector<SVertexPNCT> list = NumberedVertices(1500);
+    node = RecordPrimitive(PR_TRIANGLELIST, list);
+    EXPECT_EQ(Triangles(node->triangles.verts, node->triangles.count), Unbroken(PR_TRIANGLELIST, list));
+    GR_Model_FreeVertexData(node);
+    node = RecordPrimitive(PR_LINESTRIP, NumberedVertices(1200));
+    EXPECT_EQ(node->lines.count, 2 * 1199);
+    GR_Model_FreeVertexData(node);
+    // A kind outside 1..6 draws nothing.
+    node = RecordPrimitive(9, NumberedVertices(20));
+    EXPECT_EQ(node->triangles.count + node->lines.count + node->points.count, 0);
+    GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, VertexColourWords)
+{
+    GR_Draw_SetColour(0x00FF0F);
+    GR_Draw_SetAlpha(1.0);
+    SRecorderNode* node = NewNode();
+    GR_3D_SetRecordingNode(node);
+    GR_3D_PrimitiveBegin(PR_POINTLIST, -1);
+    GR_3D_Vertex(0, 0, 0);
+    GR_3D_VertexColour(1, 0, 0, 0x0000FF, 1.5f);
+    GR_3D_VertexNormalTextureColour(2, 0, 0, 0, 0, 1, 0.25f, 0.5f, 0x123456, -1.0f);
+    GR_3D_PrimitiveEnd();
+    GR_3D_SetRecordingNode(nullptr);
+    ASSERT_EQ(node->points.count, 3);
+    EXPECT_EQ(node->points.verts[0].colour, 0xFF00FF0Eu); // the draw colour, bit 0 cleared
+    EXPECT_EQ(node->points.verts[1].colour, 0xFF0000FFu); // own colour, bit 0 set
+    EXPECT_EQ(node->points.verts[2].colour, 0x00123457u);
+    EXPECT_EQ(node->points.verts[2].nz, 1.0f);
+    EXPECT_EQ(node->points.verts[2].u, 0.25f);
+    EXPECT_EQ(node->points.verts[2].v, 0.5f);
+    GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, PageEntryTexturesMapIntoTheirRectangle)
+{
+    // An entry at (2, 1), 4 x 2, on an 8 x 4 page.
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.x = 2;
+    entry.y = 1;
+    entry.w = entry.cropW = entry.origW = 4;
+    entry.h = entry.cropH = entry.origH = 2;
+    std::vector<SGDTarget> labels = GD_WriteTpag(writer, {entry});
+    SGDTexturePage page;
+    page.image = GD_EncodePNG(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255));
+    GD_WriteTxtr(writer, {page}, false);
+    std::vector<uint8_t> image = writer.Build();
+    uint8_t* base = image.data();
+    const SGameFile saved = g_GameFile;
+    g_GameFile.view = {base, image.size()};
+    const uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
+    uint32_t tpagSize, txtrSize;
+    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
+    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
+    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
+    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
+    const auto* pageEntry = reinterpret_cast<const TKTPageEntry*>(base + writer.Resolve(labels[0]));
+
+    SRecorderNode* node = NewNode();
+    GR_3D_SetRecordingNode(node);
+    GR_3D_PrimitiveBegin(PR_POINTLIST, GR_TPage_ScriptValue(pageEntry));
+    GR_3D_VertexTexture(0, 0, 0, 0, 0);
+    GR_3D_VertexTexture(1, 0, 0, 1, 1);
+    GR_3D_PrimitiveEnd();
+    // A value that names no entry draws untextured and leaves the coordinates as given.
+    GR_3D_PrimitiveBegin(PR_POINTLIST, GR_TPage_ScriptValue(pageEntry) + 2);
+    GR_3D_VertexTexture(2, 0, 0, 1, 1);
+    GR_3D_PrimitiveEnd();
+    GR_3D_SetRecordingNode(nullptr);
+    ASSERT_EQ(node->points.count, 3);
+    EXPECT_EQ(node->points.verts[0].u, 2.0f / 8.0f);
+    EXPECT_EQ(node->points.verts[0].v, 1.0f / 4.0f);
+    EXPECT_EQ(node->points.verts[1].u, 6.0f / 8.0f);
+    EXPECT_EQ(node->points.verts[1].v, 3.0f / 4.0f);
+    EXPECT_EQ(node->points.verts[2].u, 1.0f);
+    GR_Model_FreeVertexData(node);
+    g_GameFile.view = saved.view;
+    g_GameFile.tpag = saved.tpag;
+    g_GameFile.tpagSize = saved.tpagSize;
+}
+
+TEST_F(D3DPrimitives, ShapeSegmentsAndBands)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> draw;
+        int triangleVerts;
+    };
+    const SCase cases[] = {
+        {"cylinder steps 2 gives 3", [] { GR_3D_DrawCylinder(0, 0, 0, 10, 10, 10, -1, 1, 1, false, 2); }, 3 * 6},
+        {"cylinder steps 500 gives 128", [] { GR_3D_DrawCylinder(0, 0, 0, 10, 10, 10, -1, 1, 1, false, 500); },
+         3 * 256},
+        {"closed cylinder", [] { GR_3D_DrawCylinder(0, 0, 0, 10, 10, 10, -1, 1, 1, true, 3); }, 3 * (3 + 6 + 3)},
+        {"closed cone", [] { GR_3D_DrawCone(0, 0, 0, 10, 10, 10, -1, 1, 1, true, 4); }, 3 * (8 + 4)},
+        {"ellipsoid steps 8 has 4 bands", [] { GR_3D_DrawEllipsoid(0, 0, 0, 10, 10, 10, -1, 1, 1, 8); }, 4 * 3 * 16},
+        {"ellipsoid steps 9 has 5 bands", [] { GR_3D_DrawEllipsoid(0, 0, 0, 10, 10, 10, -1, 1, 1, 9); }, 5 * 3 * 18},
+        {"block", [] { GR_3D_DrawBlock(0, 0, 0, 10, 10, 10, -1, 1, 1); }, 36},
+        {"wall", [] { GR_3D_DrawWall(0, 0, 0, 10, 0, 10, -1, 1, 1); }, 6},
+        {"floor", [] { GR_3D_DrawFloor(0, 0, 0, 10, 10, 0, -1, 1, 1); }, 6},
+        {"flat wall", [] { GR_3D_DrawWall(5, 5, 0, 5, 5, 10, -1, 1, 1); }, 0},
+        {"flat floor", [] { GR_3D_DrawFloor(5, 0, 3, 5, 10, 3, -1, 1, 1); }, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        for (bool repeat : {false, true})
+        {
+            GR_D3D_SetRepeat(repeat);
+            EXPECT_EQ(RecordedTriangleVerts(c.draw), c.triangleVerts) << c.what;
+            EXPECT_EQ(GR_D3D_GetRepeat(), repeat) << c.what;
+        }
+    }
+    // The wall's normal is horizontal and unit length; the block's first face is the one at z1.
+    SRecorderNode* node = NewNode();
+    GR_3D_SetRecordingNode(node);
+    GR_3D_DrawWall(0, 0, 0, 0, 4, 10, -1, 2, 3);
+    GR_3D_DrawBlock(0, 0, 0, 10, 10, 10, -1, 1, 1);
+    GR_3D_SetRecordingNode(nullptr);
+    EXPECT_EQ(node->triangles.verts[0].nx, 1.0f);
+    EXPECT_EQ(node->triangles.verts[0].ny, 0.0f);
+    EXPECT_EQ(node->triangles.verts[2].u, 2.0f);
+    EXPECT_EQ(node->triangles.verts[2].v, 3.0f);
+    EXPECT_EQ(node->triangles.verts[6].nz, -1.0f);
+    EXPECT_EQ(node->triangles.verts[6].z, 0.0f);
+    GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, RecorderUnrollsAndGrows)
+{
+    const std::vector<SVertexPNCT> v = NumberedVertices(5);
+    SRecorderNode* node = NewNode();
+    Recorder_AddPrimitive(node, PR_TRIANGLESTRIP, 5, v.data());
+    EXPECT_EQ(Triangles(node->triangles.verts, node->triangles.count),
+              (std::vector<Triangle>{{0, 1, 2}, {3, 2, 1}, {2, 3, 4}}));
+    GR_Model_FreeVertexData(node);
+    node = NewNode();
+    Recorder_AddPrimitive(node, PR_TRIANGLEFAN, 4, v.data());
+    EXPECT_EQ(Triangles(node->triangles.verts, node->triangles.count), (std::vector<Triangle>{{0, 1, 2}, {0, 2, 3}}));
+    Recorder_AddPrimitive(node, PR_LINESTRIP, 1, v.data());
+    EXPECT_EQ(node->lines.count, 0);
+    Recorder_AddPrimitive(node, PR_TRIANGLESTRIP, 2, v.data());
+    EXPECT_EQ(node->triangles.count, 6);
+    GR_Model_FreeVertexData(node);
+
+    node = NewNode();
+    Recorder_AddPrimitive(node, PR_POINTLIST, 3, v.data());
+    EXPECT_EQ(node->points.capacity, 3);
+    Recorder_AddPrimitive(node, PR_POINTLIST, 2, v.data());
+    EXPECT_EQ(node->points.capacity, 6);
+    EXPECT_EQ(node->points.count, 5);
+    node->points.verts = Recorder_Reserve(node->points.verts, &node->points.capacity, &node->points.count, -1);
+    EXPECT_EQ(node->points.capacity, 5);
+    EXPECT_EQ(node->points.verts[4].x, 1.0f);
+    GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, RecolouringChangesOnlyColourFollowingVertices)
+{
+    SRecorderNode* node = NewNode();
+    node->colour = 0xFF0000FEu;
+    std::vector<SVertexPNCT> v = NumberedVertices(3);
+    v[0].colour = 0xFF0000FEu; // follows the draw colour
+    v[1].colour = 0xFF0000FFu; // own colour
+    v[2].colour = 0xFF00FF00u; // another colour following nothing
+    Recorder_AddPrimitive(node, PR_TRIANGLELIST, 3, v.data());
+    node->buffers = Recorder_BuildVertexBuffers(node->triangles.verts, 3);
+    Recorder_SetColour(node, 0xFFFF0001u);
+    EXPECT_EQ(node->triangles.verts[0].colour, 0xFFFF0000u);
+    EXPECT_EQ(node->triangles.verts[1].colour, 0xFF0000FFu);
+    EXPECT_EQ(node->triangles.verts[2].colour, 0xFF00FF00u);
+    EXPECT_EQ(node->colour, 0xFFFF0000u);
+    EXPECT_EQ(node->buffers, nullptr); // the next draw uploads again
+    GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, TwoMillionVerticesUploadAsThreeBuffers)
+{
+    const int n = 2000001;
+    auto* v = static_cast<SVertexPNCT*>(std::calloc(static_cast<size_t>(n), sizeof(SVertexPNCT)));
+    SRecorderBufferSet* set = Recorder_BuildVertexBuffers(v, n);
+    ASSERT_EQ(set->chunkCount, 3);
+    const int expected[3] = {999999, 999999, 3};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(set->chunks[c].count, expected[c]);
+        GLint size = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, set->chunks[c].buffer);
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        EXPECT_EQ(size, expected[c] * 36);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    SRecorderNode* node = NewNode();
+    node->buffers = set;
+    node->triangles.verts = v;
+    GR_Model_FreeVertexData(node);
+}
+
+TEST_F(D3DPrimitives, ModelTextFormsRoundTrip)
+{
+    const int id = Model_Create();
+    Model_PrimitiveBegin(id, PR_TRIANGLESTRIP);
+    Model_AddVertexColour(id, 0x123456, 1.5f, 2.25f, -3, 0.5f);
+    Model_AddVertexNormalTextureColour(id, 0xFF, 1, 2, 3, 0, 0, 1, 0.5f, 0.75f, 1);
+    Model_PrimitiveEnd(id);
+    Model_AddCylinder(id, true, 24, 0, 0, 0, 10, 10, 20, 1, 2);
+    Model_AddEllipsoid(id, 12, 0, 0, 0, 1, 1, 1, 1, 1);
+
+    const fs::path dir = fs::temp_directory_path() / ("tk_model_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "m.txt").string();
+    ASSERT_TRUE(Model_Save(id, file.c_str()));
+    const std::string text = ReadFile(file);
+    EXPECT_EQ(text.substr(0, 6), "100\n6\n");
+    EXPECT_NE(text.find("3     1.5000     2.2500    -3.0000 1193046.0000     0.5000"), std::string::npos) << text;
+    EXPECT_NE(text.find("    20.0000     1.0000     2.0000     1.0000    24.0000\n"), std::string::npos) << text;
+
+    const int fromFile = Model_Create();
+    ASSERT_TRUE(Model_Load(fromFile, file.c_str()));
+    EXPECT_TRUE(SameRecords(Model_Get(id), Model_Get(fromFile)));
+    EXPECT_EQ(Model_Get(fromFile)->m_pRecords[4]->slot[8].i, 1);
+    EXPECT_EQ(Model_Get(fromFile)->m_pRecords[4]->slot[9].i, 24);
+
+    const int buffer = Buffer_Create(64, BUFFER_GROW, 1);
+    ASSERT_TRUE(Model_SaveToBuffer(id, buffer));
+    const IBuffer* b = Buffer_Get(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->m_pData)), "100\n");
+    EXPECT_EQ(b->m_Position, 0);
+    const int fromBuffer = Model_Create();
+    ASSERT_TRUE(Model_LoadFromBuffer(fromBuffer, buffer));
+    EXPECT_TRUE(SameRecords(Model_Get(id), Model_Get(fromBuffer)));
+    Buffer_Free(buffer);
+    EXPECT_FALSE(Model_LoadFromBuffer(fromBuffer, buffer));
+
+    const struct
+    {
+        const char* text;
+        bool result;
+        int records;
+    } texts[] = {
+        {"101\n0\n", false, 0},
+        {"100\n0\n", true, 0},
+        {"\r\n\n100\r\n", true, 0},
+        {"100\n3\n2 1 2", true, 1}, // fewer records and fewer numbers than promised
+        {"100\n99999999\n1 0 0 0 0 0 0 0 0 0 0\n", true, 1},
+        {"", false, 0},
+    };
+    for (const auto& t : texts)
+    {
+        std::ofstream(dir / "t.txt", std::ios::binary) << t.text;
+        EXPECT_EQ(Model_Load(fromFile, (dir / "t.txt").string().c_str()), t.result) << t.text;
+        EXPECT_EQ(Model_Get(fromFile)->m_Count, t.records) << t.text;
+    }
+    std::ofstream(dir / "t.txt", std::ios::binary) << "100\n3\n2 1 2";
+    ASSERT_TRUE(Model_Load(fromFile, (dir / "t.txt").string().c_str()));
+    EXPECT_EQ(Model_Get(fromFile)->m_pRecords[0]->slot[1].f, 2.0f);
+    EXPECT_EQ(Model_Get(fromFile)->m_pRecords[0]->slot[2].f, 0.0f);
+    EXPECT_FALSE(Model_Load(fromFile, (dir / "missing.txt").string().c_str()));
+
+    Model_Destroy(id);
+    Model_Destroy(fromFile);
+    Model_Destroy(fromBuffer);
+    fs::remove_all(dir);
+}
+
+TEST_F(D3DPrimitives, ModelTableReusesTheLowestFreeId)
+{
+    const int a = Model_Create(), b = Model_Create(), c = Model_Create();
+    EXPECT_EQ(b, a + 1);
+    Model_Destroy(b);
+    EXPECT_EQ(Model_Get(b), nullptr);
+    EXPECT_EQ(Model_Create(), b);
+    Model_AddVertex(-5, 1, 2, 3); // an invalid id does nothing
+    EXPECT_FALSE(Model_Save(-5, "/nonexistent/x"));
+    for (int id : {a, b, c})
+        Model_Destroy(id);
+}
+
+TEST_F(D3DPrimitives, ModelsRecordOncePerTextureAndFollowTheDrawColour)
+{
+    const uint32_t pixels[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const int t1 = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    const int t2 = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_GE(t1, 0);
+    ASSERT_GE(t2, 0);
+    const int id = Model_Create();
+    Model_PrimitiveBegin(id, PR_TRIANGLELIST);
+    Model_AddVertex(id, 0, 0, 0);
+    Model_AddVertex(id, 10, 0, 0);
+    Model_AddVertexColour(id, 0x00FF00, 0, 10, 0, 1);
+    Model_PrimitiveEnd(id);
+    C3DModel* m = Model_Get(id);
+
+    GR_Draw_SetColour(0x0000FF);
+    Model_Draw(id, t1, 0, 0, 0);
+    Model_Draw(id, t2, 0, 0, 0);
+    EXPECT_EQ(m->m_NodeCount, 2);
+    SRecorderNode* first = m->m_pHead;
+    EXPECT_EQ(first->texture, GR_Texture_GetGLTexture(t1));
+    EXPECT_EQ(first->triangles.verts[0].colour, 0xFF0000FEu);
+    EXPECT_NE(first->buffers, nullptr);
+
+    GR_Draw_SetColour(0xFF0000); // blue: the recording is recoloured, not replayed
+    Model_Draw(id, t1, 0, 0, 0);
+    EXPECT_EQ(m->m_pHead, first);
+    EXPECT_EQ(first->triangles.verts[0].colour, 0xFFFF0000u);
+    EXPECT_EQ(first->triangles.verts[2].colour, 0xFF00FF01u);
+
+    // A texture index freed and made again records anew.
+    GR_Texture_Free(t1);
+    const int again = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_EQ(again, t1);
+    Model_Draw(id, t1, 0, 0, 0);
+    EXPECT_EQ(m->m_NodeCount, 2);
+    EXPECT_EQ(m->m_pTail->textureKey, t1);
+    EXPECT_EQ(m->m_pTail->texture, GR_Texture_GetGLTexture(t1));
+
+    // A model of only own-coloured vertices records colour 0.
+    const int own = Model_Create();
+    Model_PrimitiveBegin(own, PR_POINTLIST);
+    Model_AddVertexColour(own, 0x00FF00, 0, 10, 0, 1);
+    Model_PrimitiveEnd(own);
+    Model_Draw(own, -1, 0, 0, 0);
+    EXPECT_EQ(Model_Get(own)->m_pHead->colour, 0u);
+    Model_Draw(own, -1, 0, 0, 0);
+    EXPECT_EQ(Model_Get(own)->m_NodeCount, 1);
+    // A texture index that names no texture draws untextured, and its recording is kept.
+    Model_Draw(own, 3000, 0, 0, 0);
+    SRecorderNode* untextured = Model_Get(own)->m_pTail;
+    EXPECT_EQ(untextured->texture, nullptr);
+    Model_Draw(own, 3000, 0, 0, 0);
+    EXPECT_EQ(Model_Get(own)->m_pTail, untextured);
+    EXPECT_EQ(Model_Get(own)->m_NodeCount, 2);
+
+    Model_Destroy(id);
+    Model_Destroy(own);
+    GR_Texture_Free(t1);
+    GR_Texture_Free(t2);
+}
+
+TEST_F(D3DPrimitives, ModelBuiltinsThroughTheBufferForm)
+{
+    const double id = CallReal("d3d_model_create");
+    CallReal("d3d_model_cylinder", {id, 0, 0, 0, 10, 10, 20, 1, 2, 1, 24});
+    CallReal("d3d_model_vertex_normal_texture_colour", {id, 1, 2, 3, 0, 0, 1, 0.5, 0.75, 255, 0.5});
+    const double buffer = Buffer_Create(64, BUFFER_GROW, 1);
+    CallReal("d3d_model_save_buffer", {id, buffer});
+    const double copy = CallReal("d3d_model_create");
+    CallReal("d3d_model_load_buffer", {copy, buffer});
+    const C3DModel* m = Model_Get(static_cast<int>(copy));
+    ASSERT_EQ(m->m_Count, 2);
+    EXPECT_EQ(m->m_pRecords[0]->kind, MODEL_CYLINDER);
+    EXPECT_EQ(m->m_pRecords[0]->slot[8].i, 1);
+    EXPECT_EQ(m->m_pRecords[0]->slot[9].i, 24);
+    EXPECT_EQ(m->m_pRecords[1]->slot[8].i, 255);
+    EXPECT_EQ(m->m_pRecords[1]->slot[9].f, 0.5f);
+    CCallResult r;
+    CallGraphics(r, "d3d_model_load", {RealArg(copy), TextArg("no_such_model_file.d3d")});
+    EXPECT_EQ(r.Real(), 0);
+    CallReal("d3d_model_clear", {copy});
+    EXPECT_EQ(m->m_Count, 0);
+    CallReal("d3d_model_destroy", {id});
+    CallReal("d3d_model_destroy", {copy});
+    Buffer_Free(static_cast<int>(buffer));
+}
+
+TEST_F(D3DPrimitives, LitDepthTestedCubeShowsItsFrontFace)
+{
+    for (int i = 0; i < 8; ++i)
+        CallReal("d3d_light_enable", {static_cast<double>(i), 0});
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    CallReal("d3d_light_define_ambient", {0});
+    CallReal("d3d_light_define_direction", {0, 0, 0, 1, 0x0000FF});
+    CallReal("d3d_light_enable", {0, 1});
+    CallReal("d3d_set_lighting", {1});
+    GR_Draw_SetColour(0xFFFFFF);
+    CallReal("d3d_draw_block", {32, 32, 100, 96, 96, 200, -1, 1, 1});
+    // Drawn later but further away: hidden behind the cube wherever they overlap.
+    GR_Draw_SetColour(0x00FF00);
+    CallReal("d3d_set_lighting", {0});
+    CallReal("d3d_draw_block", {16, 16, 300, 112, 112, 400, -1, 1, 1});
+    // Red light on the white draw colour, whose red byte lost bit 0 (the mark of colour-following vertices).
+    EXPECT_EQ(WindowPixel(64, 64), 0xFF0000FEu);
+    EXPECT_EQ(WindowPixel(20, 20), 0xFF00FF00u);
+    EXPECT_EQ(WindowPixel(4, 4), 0xFF000000u);
+    CallReal("d3d_light_enable", {0, 0});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}
+
+TEST_F(D3DPrimitives, ModelDrawsMovedToItsPosition)
+{
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    const double id = CallReal("d3d_model_create");
+    CallReal("d3d_model_block", {id, 0, 0, 100, 20, 20, 200, 1, 1});
+    CallReal("d3d_model_primitive_begin", {id, PR_LINELIST});
+    CallReal("d3d_model_vertex", {id, 0, 40.5, 100});
+    CallReal("d3d_model_vertex", {id, 20, 40.5, 100});
+    CallReal("d3d_model_primitive_end", {id});
+    GR_Draw_SetColour(0x0000FF);
+    CallReal("d3d_model_draw", {id, 50, 50, 0, -1});
+    EXPECT_EQ(WindowPixel(60, 60), 0xFF0000FEu);
+    EXPECT_EQ(WindowPixel(60, 90), 0xFF0000FEu); // the line, moved with the triangles
+    EXPECT_EQ(WindowPixel(10, 10), 0xFF000000u);
+    // The world matrix is back as it was.
+    float world[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD, world);
+    EXPECT_EQ(world[12], 0.0f);
+    CallReal("d3d_model_destroy", {id});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}

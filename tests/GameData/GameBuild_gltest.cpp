@@ -1,0 +1,334 @@
+// The real game data built from the manifest, the generated assets and the code table, booted with the game's own
+// descriptor: every code index names the unit of the same name, objects and rooms are as the game's code expects,
+// and map room 13 draws its floor.
+#include "Game/GameTables.h"
+#include "GameData/GameBuildFixture.h"
+
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Code/Code.h"
+#include "Files/Code/CodeList.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Code/Event.h"
+#include "Files/Command/Command.h"
+#include "Files/Font/FontTable.h"
+#include "Files/Graphics/Shader.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/Object.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Option/Options.h"
+#include "Files/Room/RoomEntry.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Script/Script.h"
+#include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/TimeLine/TimeLine.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "gamedata/GameMap.h"
+#include "tests/support/DrawGame.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/GameHarness.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+const char* const kEventNames[] = {"Create", "Destroy", "Alarm", "Step",     "Collision", "Keyboard",
+                                   "Mouse",  "Other",   "Draw",  "KeyPress", "KeyRelease"};
+
+const char* CodeName(int slot)
+{
+    CCode* code = Code_GetByIndex(slot);
+    return code && code->m_pName ? code->m_pName : "";
+}
+
+// The instance records of a room resource: object index and creation-code name, in creation order.
+std::vector<std::pair<int, std::string>> RoomInstances(int room)
+{
+    std::vector<std::pair<int, std::string>> out;
+    SRoomEntryList* list = Room_Data(room)->m_pEntryInstances;
+    for (int i = 0; list && i < list->count; ++i)
+    {
+        const auto record = RoomEntry_Read<SRoomInstanceRecord>(list->Records()[i]);
+        out.push_back({record.objectIndex, record.creationCode >= 0 ? CodeName(record.creationCode) : ""});
+    }
+    return out;
+}
+
+class GameBuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480)); }
+    void TearDown() override { m_game.Shutdown(); }
+
+    CTestSaveArea m_save;
+    CGameHarness m_game;
+    CGameDriver m_driver{m_game};
+};
+} // namespace
+
+TEST_F(GameBuildTest, HeaderAndOptionsAsTheGameNeeds)
+{
+    EXPECT_EQ(g_GameHeader.version, 14);
+    EXPECT_FALSE(g_bNewFormatData);
+    EXPECT_EQ(g_GameHeader.windowWidth, 640);
+    EXPECT_EQ(g_GameHeader.windowHeight, 480);
+    EXPECT_EQ(g_GameHeader.flags, 0xE2u);
+    EXPECT_FALSE(g_GameHeader.ecmaScript);
+    EXPECT_EQ(g_GameHeader.displayName, "Kestrova");
+    EXPECT_EQ(g_GameHeader.projectName, "Kestrova");
+    ASSERT_EQ(Room_OrderCount(), 23);
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(Room_OrderAt(i), i);
+    EXPECT_TRUE(g_bOptionNewAudio);
+    EXPECT_TRUE(g_bOptionShowCursor);
+    EXPECT_FALSE(SpatialIndexEnabled);
+    // The highest instance id covers every placed instance.
+    int highest = 0;
+    for (int room = 0; room < 23; ++room)
+    {
+        SRoomEntryList* list = Room_Data(room)->m_pEntryInstances;
+        for (int i = 0; i < list->count; ++i)
+        {
+            const auto record = RoomEntry_Read<SRoomInstanceRecord>(list->Records()[i]);
+            EXPECT_GT(record.id, 100000);
+            highest = std::max(highest, record.id);
+        }
+    }
+    EXPECT_EQ(g_GameHeader.lastInstanceId, highest);
+}
+
+TEST_F(GameBuildTest, EveryCodeIndexNamesTheUnitOfTheSameName)
+{
+    int events = 0;
+    for (int o = 0; o < 73; ++o)
+    {
+        CObject* object = Object_Data(o);
+        ASSERT_NE(object, nullptr) << o;
+        for (int type = 0; type < 11; ++type)
+            for (int k = 0; k < object->m_events[type].m_count; ++k)
+            {
+                CEvent* event = object->m_events[type].m_pEvents[k];
+                if (!event) continue;
+                ++events;
+                ASSERT_NE(event->m_pCode, nullptr);
+                const std::string name = event->m_pCode->m_pName;
+                const std::string prefix =
+                    std::string("ovl_Object_") + object->GetName() + "_" + kEventNames[type] + "_";
+                EXPECT_EQ(name.rfind(prefix, 0), 0u) << name << " on " << object->GetName();
+                EXPECT_EQ(object->GetEvent(type, std::atoi(name.c_str() + prefix.size())), event) << name;
+            }
+    }
+    EXPECT_EQ(events, 478);
+    // Collision sub-types are the other object's index.
+    EXPECT_STREQ(Object_Data(0)->GetEvent(4, 3)->m_pCode->m_pName, "ovl_Object_obj_player_Collision_3");
+    EXPECT_STREQ(Object_Data(2)->GetEvent(4, 0)->m_pCode->m_pName, "ovl_Object_obj_zombie_Collision_0");
+
+    // Scripts: index = code index.
+    int scripts = 0;
+    for (const SCodeRow& row : CodeRows())
+    {
+        if (row.kind != "SCRIPT") continue;
+        ++scripts;
+        CScript* script = Script_Data(row.index);
+        ASSERT_NE(script, nullptr) << row.name;
+        EXPECT_EQ("ovl_Script_" + std::string(Script_GetName(row.index)), row.name);
+        ASSERT_NE(script->m_pCompiledEntry, nullptr);
+        EXPECT_EQ(std::string(script->m_pCompiledEntry->name), row.name);
+    }
+    EXPECT_EQ(scripts, 88);
+
+    // Time lines: moments 0, 1, 2 at steps 0, 4 and 8.
+    for (const char* name : {"tln_threeshot", "tln_threeshot_enemy"})
+    {
+        const int t = TimeLine_Find(name);
+        ASSERT_GE(t, 0) << name;
+        for (int m = 0; m < 3; ++m)
+        {
+            intptr_t entry = 0;
+            int time = -1;
+            ASSERT_TRUE(TimeLine_GetMoment(t, m, &entry, &time));
+            EXPECT_EQ(time, 4 * m);
+            EXPECT_EQ(std::string(reinterpret_cast<CEvent*>(entry)->m_pCode->m_pName),
+                      std::string("Timeline_") + name + "_" + std::to_string(m));
+        }
+    }
+
+    // Room creation code on room 0 only; the instance creation codes on their rooms' items.
+    ASSERT_NE(Room_Data(0)->m_pCreationCode, nullptr);
+    EXPECT_STREQ(Room_Data(0)->m_pCreationCode->m_pName, "ovl_Room_rm_setup_Create");
+    for (int room = 1; room < 23; ++room)
+        EXPECT_EQ(Room_Data(room)->m_pCreationCode, nullptr) << room;
+}
+
+TEST_F(GameBuildTest, ObjectsAsTheCodeExpects)
+{
+    struct SExpect
+    {
+        int index, parent, mask, depth;
+        bool visible, solid, persistent;
+    };
+    const SExpect expected[] = {
+        {1, 9, 2, 20, true, false, false},      {2, 9, 3, 20, true, false, false},
+        {3, -1, -1, 50, false, true, false},    {4, -1, -1, 5, false, false, false},
+        {5, -1, -1, 5, false, false, false},    {10, -1, -1, -1000, true, false, false},
+        {63, -1, -1, 0, false, false, false},   {64, -1, -1, -10000, true, false, true},
+        {65, -1, -1, 1000, true, false, false}, {70, -1, -1, 0, true, false, false},
+        {71, -1, -1, 0, true, false, true},
+    };
+    for (const SExpect& e : expected)
+    {
+        CObject* o = Object_Data(e.index);
+        ASSERT_NE(o, nullptr) << e.index;
+        EXPECT_EQ(o->m_parentIndex, e.parent) << e.index;
+        EXPECT_EQ(o->m_maskIndex, e.mask) << e.index;
+        EXPECT_EQ(o->m_depth, e.depth) << e.index;
+        EXPECT_EQ(o->IsVisible(), e.visible) << e.index;
+        EXPECT_EQ(o->IsSolid(), e.solid) << e.index;
+        EXPECT_EQ(o->IsPersistent(), e.persistent) << e.index;
+        EXPECT_FALSE(o->m_bUsesPhysics) << e.index;
+    }
+    EXPECT_STREQ(Object_GetName(10), "obj_pause");
+    EXPECT_STREQ(Object_GetName(65), "obj_background");
+    EXPECT_STREQ(Object_GetName(9), "obj_enemy_parent");
+    // Object 67 is an event-less parent of every menu item but the Back item.
+    for (int type = 0; type < 11; ++type)
+        EXPECT_EQ(Object_Data(67)->m_events[type].m_count, 0);
+    for (int i : {18, 19, 20, 21, 22, 24, 29, 32, 42, 51, 58, 60, 61, 68, 69})
+        EXPECT_EQ(Object_Data(i)->m_parentIndex, 67) << i;
+    EXPECT_EQ(Object_Data(70)->m_parentIndex, -1);
+}
+
+TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
+{
+    using R = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(RoomInstances(0), (R{{71, ""}, {64, ""}, {62, ""}}));
+    const R room1 = RoomInstances(1);
+    ASSERT_GE(room1.size(), 2u);
+    EXPECT_EQ(room1[0], (std::pair<int, std::string>{69, "ovl_RoomCC_rm_language_573_Create"}));
+    EXPECT_EQ(room1[1], (std::pair<int, std::string>{69, "ovl_RoomCC_rm_language_574_Create"}));
+    const R room3 = RoomInstances(3);
+    ASSERT_GE(room3.size(), 6u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(room3[1 + k].second, "ovl_RoomCC_rm_save_file_select_" + std::to_string(575 + k) + "_Create");
+    EXPECT_EQ(room3[5].first, 19);
+    const R room4 = RoomInstances(4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(room4[1 + k].second, "ovl_RoomCC_rm_save_file_delete_" + std::to_string(579 + k) + "_Create");
+    for (int r = 0; r < 23; ++r)
+    {
+        CRoom* room = Room_Data(r);
+        EXPECT_EQ(room->m_speed, 60) << r;
+        EXPECT_FALSE(room->m_persistent) << r;
+        EXPECT_EQ(room->m_colour, 0) << r;
+        EXPECT_TRUE(room->m_showColour) << r;
+        EXPECT_TRUE(room->m_enableViews) << r;
+        ASSERT_NE(room->m_pViews[0], nullptr);
+        EXPECT_TRUE(room->m_pViews[0]->visible) << r;
+        // obj_control and obj_input_mode stand in room 0 only.
+        if (r == 0) continue;
+        for (const auto& [object, code] : RoomInstances(r))
+            EXPECT_TRUE(object != 64 && object != 71) << r;
+    }
+    // Menu items stand at x 74, top to bottom 40 px apart in creation order.
+    for (int r : {5, 7, 8, 10, 11, 12})
+    {
+        SRoomEntryList* list = Room_Data(r)->m_pEntryInstances;
+        int previousY = -1;
+        for (int i = 0; i < list->count; ++i)
+        {
+            const auto record = RoomEntry_Read<SRoomInstanceRecord>(list->Records()[i]);
+            if (Object_Data(record.objectIndex)->m_parentIndex != 67) continue;
+            EXPECT_EQ(record.x, 74) << r;
+            EXPECT_TRUE(previousY < 0 || record.y == previousY + 40) << r << " y " << record.y;
+            previousY = record.y;
+        }
+        EXPECT_EQ(previousY, 400) << r;
+    }
+    EXPECT_EQ(Room_Data(9)->m_height, 1800);
+    EXPECT_TRUE(Room_Data(9)->m_pViews[1]->visible);
+    EXPECT_EQ(Room_Data(9)->m_pViews[1]->yview, 610);
+    EXPECT_EQ(Room_Data(9)->m_pViews[1]->xport, 20);
+    EXPECT_EQ(Room_Data(9)->m_pViews[1]->yport, 110);
+
+    // Map rooms: 640 x 480, one obj_pause, one player, 6 to 8 soldiers, walls solid object 3 runs.
+    for (int r = 13; r <= 22; ++r)
+    {
+        CRoom* room = Room_Data(r);
+        EXPECT_EQ(room->m_width, 640);
+        EXPECT_EQ(room->m_height, 480);
+        EXPECT_TRUE(room->m_pBackgrounds[0]->visible) << r;
+        EXPECT_EQ(room->m_pBackgrounds[0]->index, r - 13);
+        std::map<int, int> count;
+        for (const auto& [object, code] : RoomInstances(r))
+            ++count[object];
+        EXPECT_EQ(count[10], 1) << r;
+        EXPECT_EQ(count[0], 1) << r;
+        EXPECT_GE(count[1], 6) << r;
+        EXPECT_LE(count[1], 8) << r;
+        EXPECT_GT(count[3], 0) << r;
+        int others = 0;
+        for (const auto& [object, n] : count)
+            others += (object != 0 && object != 1 && object != 3 && object != 10) ? n : 0;
+        EXPECT_EQ(others, 0) << r;
+    }
+}
+
+TEST_F(GameBuildTest, ResourcesTheCodeNamesExist)
+{
+    const std::pair<int, int> frames[] = {{0, 10}, {1, 10}, {2, 1},  {3, 1},  {5, 1},  {6, 1},  {8, 1},  {9, 1},
+                                          {10, 2}, {16, 1}, {17, 1}, {18, 3}, {20, 6}, {21, 4}, {22, 4}, {23, 4},
+                                          {24, 4}, {25, 4}, {27, 1}, {28, 2}, {29, 4}, {30, 10}};
+    for (const auto& [index, least] : frames)
+    {
+        ASSERT_TRUE(Sprite_Exists(index)) << index;
+        EXPECT_GE(Sprite_Data(index)->m_numFrames, least) << index;
+    }
+    for (int b : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 17})
+        EXPECT_TRUE(Background_Exists(b)) << b;
+    for (int f = 0; f <= 5; ++f)
+        EXPECT_TRUE(Font_Exists(f)) << f;
+    ASSERT_TRUE(Shader_Exists(0));
+    // Shader 0 compiles on this system's GLSL.
+    EXPECT_EQ(Shader_Get(0)->error, nullptr) << Shader_Get(0)->error;
+    EXPECT_GT(Shader_Get(0)->program, 0);
+    // The sounds: 40 WAVE entries of the default group (the audio engine reads them).
+    EXPECT_EQ(GameBuildFixture::SoundCount(GameBuildFixture::RealImage()), 40);
+}
+
+TEST_F(GameBuildTest, MapRoomDrawsItsFloorWithoutError)
+{
+    Command_RoomGoto(13);
+    m_game.RunFrames(3);
+    ASSERT_EQ(m_driver.Room(), 13);
+    EXPECT_EQ(m_driver.Count(10), 1);
+    EXPECT_FALSE(g_bErrorOccurred);
+    EXPECT_FALSE(g_bErrorAbort);
+    // The floor picture shows where nothing stands: compare a grid of window pixels with the picture.
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string file = std::string(TK_TEST_BUILD_DIR) + "/assets/backgrounds/bg_building.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> floor(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, floor.data(), 0, nullptr));
+    int same = 0, total = 0;
+    for (int y = 8; y < 480; y += 37)
+        for (int x = 8; x < 640; x += 41)
+        {
+            ++total;
+            const uint32_t px = ReadWindowPixel(x, y, 480);
+            const uint8_t* want = &floor[(static_cast<size_t>(y) * 640 + x) * 4];
+            bool close = true;
+            for (int c = 0; c < 3; ++c)
+                close = close && std::abs(static_cast<int>((px >> (8 * c)) & 0xFF) - want[c]) <= 3;
+            same += close;
+        }
+    EXPECT_GT(same, total * 3 / 4) << same << " of " << total;
+}
