@@ -7,7 +7,7 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/Option/Splash.h"
 #include "Files/Pending/Pending_Dialogs.h"
-#include "Files/Pending/Pending_Gestures.h"
+#include "Files/Function/Function_Gesture.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"

@@ -5,7 +5,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Model3D.h"
-#include "Files/Pending/Pending_Files.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 
 namespace

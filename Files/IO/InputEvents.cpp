@@ -2,7 +2,7 @@
 
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_Gestures.h"
+#include "Files/IO/GestureManager.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Runner/HeaderChunk.h"

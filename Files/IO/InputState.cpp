@@ -4,7 +4,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/IO/InputRecording.h"
 #include "Files/IO/VirtualKeys.h"
-#include "Files/Pending/Pending_Gamepads.h"
+#include "Files/IO/GamepadDevices.h"
 #include "Files/Support/UTF8.h"
 
 #include <cstring>

@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -47,80 +50,6 @@ const char* ArgText(RValue* args, int argc, int i)
 {
     if (i >= argc || args[i].Kind() != KIND_STRING || args[i].pString == nullptr) return "";
     return args[i].pString->m_pText;
-}
-
-// Gamepads.
-std::map<int, SPendingPad>& Pads()
-{
-    static std::map<int, SPendingPad> pads;
-    return pads;
-}
-
-SPendingPad* Pad(RValue* args, int argc)
-{
-    auto it = Pads().find(ArgInt(args, argc, 0));
-    return it != Pads().end() && it->second.connected ? &it->second : nullptr;
-}
-
-void F_GamepadIsSupported(RValue& r, CInstance*, CInstance*, int, RValue*)
-{
-    Real(r, 1);
-}
-void F_GamepadGetDeviceCount(RValue& r, CInstance*, CInstance*, int, RValue*)
-{
-    Real(r, Pads().empty() ? 0 : Pads().rbegin()->first + 1);
-}
-void F_GamepadIsConnected(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    Real(r, Pad(args, argc) != nullptr ? 1 : 0);
-}
-void F_GamepadGetDescription(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const SPendingPad* pad = Pad(args, argc);
-    RValue_SetString(&r, pad != nullptr ? pad->description.c_str() : "");
-}
-void F_GamepadButtonCount(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const SPendingPad* pad = Pad(args, argc);
-    Real(r, pad != nullptr ? pad->buttons : 0);
-}
-void F_GamepadAxisCount(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const SPendingPad* pad = Pad(args, argc);
-    Real(r, pad != nullptr ? pad->axes : 0);
-}
-void F_GamepadButtonCheck(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const SPendingPad* pad = Pad(args, argc);
-    Real(r, pad != nullptr && pad->held.count(ArgInt(args, argc, 1)) != 0 ? 1 : 0);
-}
-void F_GamepadButtonCheckPressed(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const SPendingPad* pad = Pad(args, argc);
-    Real(r, pad != nullptr && pad->pressed.count(ArgInt(args, argc, 1)) != 0 ? 1 : 0);
-}
-void F_GamepadButtonCheckReleased(RValue& r, CInstance*, CInstance*, int, RValue*)
-{
-    Real(r, 0);
-}
-void F_GamepadAxisValue(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const SPendingPad* pad = Pad(args, argc);
-    if (pad == nullptr) return Real(r, 0);
-    auto it = pad->axisValues.find(ArgInt(args, argc, 1));
-    Real(r, it != pad->axisValues.end() ? it->second : 0);
-}
-void F_GamepadSetButtonThreshold(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    auto it = Pads().find(ArgInt(args, argc, 0));
-    if (it != Pads().end()) it->second.threshold = ArgReal(args, argc, 1);
-    Real(r, 0);
-}
-void F_GamepadSetVibration(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    auto it = Pads().find(ArgInt(args, argc, 0));
-    if (it != Pads().end()) ++it->second.vibrationCalls;
-    Real(r, 0);
 }
 
 // Audio: asset gains, and voices (ids from 400001) that are playing or paused.
@@ -285,21 +214,6 @@ void F_Base64Decode(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 }
 } // namespace
 
-SPendingPad& PendingGamepads_TestPad(int slot)
-{
-    return Pads()[slot];
-}
-
-void PendingGamepads_TestClear()
-{
-    Pads().clear();
-}
-
-bool PendingGamepads_TestHas(int slot)
-{
-    return Pads().count(slot) != 0;
-}
-
 double PendingAudio_TestGain(int sound)
 {
     auto it = Audio().gains.find(sound);
@@ -309,22 +223,6 @@ double PendingAudio_TestGain(int sound)
 void PendingAudio_TestClear()
 {
     Audio() = SAudio();
-}
-
-void Pending_RegisterGamepadBuiltins()
-{
-    Builtin_Register("gamepad_is_supported", F_GamepadIsSupported, 0, false);
-    Builtin_Register("gamepad_get_device_count", F_GamepadGetDeviceCount, 0, false);
-    Builtin_Register("gamepad_is_connected", F_GamepadIsConnected, 1, false);
-    Builtin_Register("gamepad_get_description", F_GamepadGetDescription, 1, false);
-    Builtin_Register("gamepad_button_count", F_GamepadButtonCount, 1, false);
-    Builtin_Register("gamepad_axis_count", F_GamepadAxisCount, 1, false);
-    Builtin_Register("gamepad_button_check", F_GamepadButtonCheck, 2, false);
-    Builtin_Register("gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2, false);
-    Builtin_Register("gamepad_button_check_released", F_GamepadButtonCheckReleased, 2, false);
-    Builtin_Register("gamepad_axis_value", F_GamepadAxisValue, 2, false);
-    Builtin_Register("gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2, false);
-    Builtin_Register("gamepad_set_vibration", F_GamepadSetVibration, 3, false);
 }
 
 void Pending_RegisterSoundBuiltins()

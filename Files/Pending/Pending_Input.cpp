@@ -4,11 +4,6 @@
 
 void VirtualButtons_ReadOptions(IniFile*) {}
 
-void IO_FreeHandlers() {}
-void InitGamepadFunctions()
-{
-    Pending_RegisterGamepadBuiltins();
-}
 void InitPushNotificationFunctions() {}
 void InitTamrikFunctions()
 {

@@ -6,7 +6,5 @@ struct IniFile;
 void VirtualButtons_ReadOptions(IniFile* ini);
 
 // Start-up and shutdown of the input layer and the platform built-in families: nothing is opened or registered yet.
-void IO_FreeHandlers();
-void InitGamepadFunctions();
 void InitPushNotificationFunctions();
 void InitTamrikFunctions();

@@ -1,6 +1,7 @@
 #include "Files/Run/FrameLoop.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/GamePad.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Room/Room_Class.h"
@@ -72,6 +73,7 @@ void ActOnRoomChange()
             return;
         case ROOM_CHANGE_RESTART:
             Run_EndGame();
+            GamePadRestart();
             Run_StartGame();
             return;
         default:

@@ -3,6 +3,7 @@
 
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_RoomDefinitions.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_3D.h"

@@ -12,6 +12,7 @@
 #include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/GestureManager.h"
 #include "Files/IO/InputRecording.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"

@@ -5,7 +5,7 @@
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Gestures.h"
+#include "Files/IO/EventData.h"
 #include "Files/Room/Layer.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"

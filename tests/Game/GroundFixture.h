@@ -1,6 +1,6 @@
 // A menu room for the ground-floor units: the persistent input-mode manager with its five events, two menu items
 // (object 67), blood splats of both kinds and the screen background; room 1 is an empty second room. Tests boot it
-// with the game's own code table, on a save area of their own, with the pad, audio and extension test tables empty.
+// with the game's own code table, on a save area of their own, with the audio and extension test tables empty.
 #pragma once
 
 #include "Files/IO/PlatformTestSeams.h"
@@ -82,7 +82,6 @@ class CGroundTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PendingGamepads_TestClear();
         PendingAudio_TestClear();
         PlatformTest_ClearExtensionAnswers();
         PlatformTest_ClearOsType();
@@ -90,7 +89,6 @@ protected:
     void TearDown() override
     {
         m_game.Shutdown();
-        PendingGamepads_TestClear();
         PendingAudio_TestClear();
         PlatformTest_ClearExtensionAnswers();
         PlatformTest_ClearOsType();

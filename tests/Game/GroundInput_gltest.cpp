@@ -1,9 +1,13 @@
 // The device queries, the pad family tests, the input-mode manager (set-up, presence, switching, navigation flags)
-// and the pad remapping, run by the game's own units in a booted menu room with pads from the placeholder's table.
+// and the pad remapping, run by the game's own units in a booted menu room with virtual controllers.
 #include "Game/GroundFixture.h"
 
 #include "Files/Base/ArrayOps.h"
+#include "Files/IO/GamePad.h"
 #include "tests/support/BuiltinCall.h"
+#include "tests/support/VirtualGamepad.h"
+
+#include <memory>
 
 using namespace ground;
 
@@ -11,7 +15,6 @@ namespace
 {
 constexpr int kKeyDown = 40, kKeyTab = 9, kKeyShift = 16, kKeyEnter = 13, kKeySpace = 32, kKeyZ = 90, kKeyX = 88;
 constexpr int kKeyNumpad6 = 102;
-constexpr int gp_face1 = 32769, gp_padd = 32782, gp_axislv = 32786;
 
 double Element(const CUnitValue& array, int i)
 {
@@ -19,6 +22,15 @@ double Element(const CUnitValue& array, int i)
     CUnitValue value;
     Array_GetValue(&value, &copy, i);
     return Unit_Real(value);
+}
+
+// Virtual controllers take the lowest free slots in the order they are plugged in; the next poll sees them.
+std::vector<std::unique_ptr<CVirtualGamepad>> PlugPads(int n)
+{
+    std::vector<std::unique_ptr<CVirtualGamepad>> pads;
+    for (int i = 0; i < n; ++i)
+        pads.push_back(std::make_unique<CVirtualGamepad>());
+    return pads;
 }
 } // namespace
 
@@ -70,8 +82,11 @@ TEST_F(CGroundTest, LastGamepadSlotScansConnectedPads)
 {
     Boot();
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), -1);
-    PendingGamepads_TestPad(0).description = "pad";
-    PendingGamepads_TestPad(3).description = "pad";
+    auto pads = PlugPads(4);
+    m_driver.RunFrames(1);
+    pads[1]->Unplug();
+    pads[2]->Unplug();
+    m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), 3);
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad)), 1);
     // Windows raises the answer to at least 4.
@@ -100,15 +115,19 @@ TEST_F(CGroundTest, PadFamiliesAndGlyphs)
                            {"NVIDIA Controller v01.04", 0, 0, 23},
                            {"X360 pad", 0, 0, 23},
                            {"PS4 Xbox", 0, 0, 22}};
+    CVirtualGamepad plugged;
+    m_driver.RunFrames(1);
+    OVGamePad* pad = GamePad_Get(0);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(pad->m_connected);
+    // The description and counts as another pad would report them; the scripts read them between polls.
     for (const SCase& c : cases)
     {
-        PendingGamepads_TestClear();
-        SPendingPad& pad = PendingGamepads_TestPad(1);
-        pad.description = c.description;
-        pad.buttons = c.buttons;
-        pad.axes = c.axes;
-        EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, 1)), c.sprite) << c.description;
-        EXPECT_DOUBLE_EQ(PendingGamepads_TestPad(1).threshold, c.sprite == 22 ? 0.13 : 0.5) << c.description;
+        pad->SetDeviceId(c.description);
+        pad->UpdateCounts(c.buttons, c.axes);
+        pad->m_buttonThreshold = 0.5f;
+        EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, 0)), c.sprite) << c.description;
+        EXPECT_FLOAT_EQ(pad->m_buttonThreshold, c.sprite == 22 ? 0.13f : 0.5f) << c.description;
     }
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, -1)), 21);
 }
@@ -147,21 +166,21 @@ TEST_F(CGroundTest, KeyMouseAndPadSwitchTheMode)
     for (CUnitWith w(m_manager, nullptr, kObjMenuItem); w.Next();)
         EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(w.Self(), Slot::selected)), 0);
 
-    SPendingPad& pad = PendingGamepads_TestPad(2);
-    pad.description = "Old Xbox pad";
-    pad.held = {gp_face1};
+    CVirtualGamepad pad;
+    m_driver.RunFrames(1); // discovered
+    GamePad_Get(0)->SetDeviceId("Old Xbox pad");
+    pad.SetButton(MC_VBUTTON_A, true);
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("input_mode"), 1);
-    EXPECT_DOUBLE_EQ(Real("gp_cur"), 2);
+    EXPECT_DOUBLE_EQ(Real("gp_cur"), 0);
     EXPECT_DOUBLE_EQ(Real("spr_gp_buttons_current"), 23);
     const std::string saved = IniText("Kestrova_Save_Temp");
-    EXPECT_NE(saved.find("Gamepad=\"2\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Gamepad=\"0\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Gamepad_Type=\"23\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("InputMode=\"1\""), std::string::npos) << saved;
 
     // Unplugged: the End Step of the same frame drops it.
-    pad.held.clear();
-    pad.connected = false;
+    pad.Unplug();
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("gp_cur"), -1);
 }
@@ -169,8 +188,6 @@ TEST_F(CGroundTest, KeyMouseAndPadSwitchTheMode)
 TEST_F(CGroundTest, SavedPadSlotAtSetUp)
 {
     Boot();
-    PendingGamepads_TestPad(0).description = "a";
-    PendingGamepads_TestPad(1).description = "b";
     struct SCase
     {
         double saved;
@@ -180,14 +197,15 @@ TEST_F(CGroundTest, SavedPadSlotAtSetUp)
     const SCase cases[] = {{3, 2, -1}, {300, 2, -1}, {-5, 2, -1}, {1.5, 3, 2}, {2.5, 3, 2}, {1, 2, 1}};
     for (const SCase& c : cases)
     {
-        PendingGamepads_TestClear();
-        for (int i = 0; i < c.pads; ++i)
-            PendingGamepads_TestPad(i).description = "pad";
+        auto pads = PlugPads(c.pads);
+        m_driver.RunFrames(1);
         Script(&ovl_Script_open_savefile, "Kestrova_Save_Temp");
         Script(&ovl_Script_ini_write_real2, "options", "Gamepad", c.saved);
         Script(&ovl_Script_close_savefile, 1);
         ovl_Object_obj_input_mode_Create_0(m_manager, nullptr);
         EXPECT_DOUBLE_EQ(Real("gp_cur"), c.gpCur) << c.saved;
+        pads.clear();
+        m_driver.RunFrames(1);
     }
     // A saved touchscreen mode without a touchscreen becomes keyboard mode.
     Script(&ovl_Script_open_savefile, "Kestrova_Save_Temp");
@@ -237,43 +255,49 @@ TEST_F(CGroundTest, KeyboardMenuFlagsLastOneStep)
 
 TEST_F(CGroundTest, StickMovesTheHighlightOncePerPush)
 {
-    SPendingPad& pad = PendingGamepads_TestPad(0);
-    pad.description = "pad";
     Boot();
+    CVirtualGamepad pad;
+    m_driver.RunFrames(1);
     SetGlobal("input_mode", CUnitValue(1.0));
     SetGlobal("gp_cur", CUnitValue(0.0));
     m_driver.RunFrames(1); // the gates open in a step with nothing held
-    PendingGamepads_TestPad(0).axisValues[gp_axislv] = 0.5;
+    pad.SetStick(MC_VAXIS_LEFTY, 0.5);
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("select_down"), 1);
     m_driver.RunFrames(3);
     EXPECT_DOUBLE_EQ(Real("select_down"), 0);
-    PendingGamepads_TestPad(0).axisValues[gp_axislv] = 0.35; // back inside the threshold
+    pad.SetStick(MC_VAXIS_LEFTY, 0.2); // back inside the threshold
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("select_down"), 0);
-    PendingGamepads_TestPad(0).axisValues[gp_axislv] = 0.9;
+    pad.SetStick(MC_VAXIS_LEFTY, 0.9);
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("select_down"), 1);
-    // A d-pad press counts too, once.
-    PendingGamepads_TestPad(0).axisValues.clear();
+    // Sideways 0.4 wakes nothing in the menu (it needs 0.5) and a d-pad press counts once.
+    pad.SetStick(MC_VAXIS_LEFTY, 0);
+    pad.SetStick(MC_VAXIS_LEFTX, 0.4);
     m_driver.RunFrames(1);
-    PendingGamepads_TestPad(0).pressed = {gp_padd};
+    EXPECT_DOUBLE_EQ(Real("select_right"), 0);
+    pad.SetButton(MC_VBUTTON_DPAD_DOWN, true);
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("select_down"), 1);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 0);
     EXPECT_DOUBLE_EQ(Real("input_mode"), 1);
 }
 
 TEST_F(CGroundTest, PreviousRoomIsTheRoomJustLeft)
 {
     Boot();
+    CVirtualGamepad pad;
+    m_driver.RunFrames(1);
     SetGlobal("button_pressed", CUnitValue(1.0));
-    PendingGamepads_TestPad(0).description = "pad";
+    GamePad_Get(0)->m_leftMotorSpeed = 0.5f;
     Test_CallBuiltinAs("room_goto", m_manager, nullptr, {1});
     m_driver.RunFrames(2);
     EXPECT_EQ(m_driver.Room(), 1);
     EXPECT_DOUBLE_EQ(Real("prev_room"), 0);
     EXPECT_DOUBLE_EQ(Real("button_pressed"), 0);
-    EXPECT_GE(PendingGamepads_TestPad(0).vibrationCalls, 1);
+    EXPECT_FLOAT_EQ(GamePad_Get(0)->m_leftMotorSpeed, 0);
     // The persistent manager came along.
     EXPECT_EQ(m_driver.Count(kObjInputMode), 1);
 }
@@ -281,10 +305,9 @@ TEST_F(CGroundTest, PreviousRoomIsTheRoomJustLeft)
 TEST_F(CGroundTest, RemappingByPlatform)
 {
     Boot();
-    SPendingPad& pad = PendingGamepads_TestPad(1);
-    pad.description = "USB Gamepad ";
-    pad.buttons = 10;
-    pad.axes = 5;
+    auto pads = PlugPads(2);
+    m_driver.RunFrames(1);
+    pads[0]->Unplug(); // the pad left is in slot 1; slot 0 is scanned unconnected
     m_driver.RunFrames(1);
     // This platform: every scanned slot holds the standard controls with select on raw button 16.
     const std::pair<const char*, double> macLayout[] = {
@@ -298,13 +321,15 @@ TEST_F(CGroundTest, RemappingByPlatform)
     EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(m_manager, Slot::old_gamepad_count)), 2);
 
     // Windows remaps a known pad from slot 4 up only; Linux moves select; Android's HuiJia pad swaps its sticks.
-    PendingGamepads_TestClear();
+    // Slots 4 and 5 lie beyond the controllers' four: pads put in the table there stay as they are.
+    OVGamePad::SetGamePadCount(6);
     for (int slot : {2, 4})
     {
-        SPendingPad& p = PendingGamepads_TestPad(slot);
-        p.description = "USB Gamepad ";
-        p.buttons = 10;
-        p.axes = 5;
+        OVGamePad*& p = OVGamePad::ms_ppGamePads[slot];
+        if (p == nullptr) p = new OVGamePad(10, 5);
+        p->SetConnected(true);
+        p->SetDeviceId("USB Gamepad ");
+        p->UpdateCounts(10, 5);
     }
     PlatformTest_SetOsType(0);
     SetGlobal("gamepad_devices", CUnitValue(5.0));
@@ -322,15 +347,20 @@ TEST_F(CGroundTest, RemappingByPlatform)
     EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 4), 32777); // not scanned: as the last scan left it
 
     PlatformTest_SetOsType(4);
-    PendingGamepads_TestPad(0).description = "HuiJia  USB GamePad";
+    SetGlobal("gamepad_devices", CUnitValue(3.0));
+    OVGamePad::ms_ppGamePads[2]->SetDeviceId("HuiJia  USB GamePad");
     Script(&ovl_Script_scr_remap_gamepads);
     const double huiJia[] = {1, 2, 8, 7};
     const char* faces[] = {"gp_face1_2", "gp_face2_2", "gp_face3_2", "gp_face4_2"};
     for (int k = 0; k < 4; ++k)
-        EXPECT_DOUBLE_EQ(Element(Global(faces[k]), 0), huiJia[k]);
-    EXPECT_DOUBLE_EQ(Element(Global("gp_start_2"), 0), 9);
-    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 0), -1);
-    EXPECT_DOUBLE_EQ(Element(Global("gp_axislh_2"), 0), -1);
-    EXPECT_DOUBLE_EQ(Element(Global("gp_axisrh_2"), 0), 32785);
-    EXPECT_DOUBLE_EQ(Element(Global("gp_axisrv_2"), 0), 32786);
+        EXPECT_DOUBLE_EQ(Element(Global(faces[k]), 2), huiJia[k]);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_start_2"), 2), 9);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 2), -1);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axislh_2"), 2), -1);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axisrh_2"), 2), 32785);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axisrv_2"), 2), 32786);
+    // Any other pad on Android: faces 2, 1, 3, 0, start 9, select 8.
+    EXPECT_DOUBLE_EQ(Element(Global("gp_face1_2"), 0), 2);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 0), 8);
+    OVGamePad::SetGamePadCount(4);
 }

@@ -32,9 +32,10 @@ class VMOperatorTable : public testing::TestWithParam<SOpCase>
 TEST_P(VMOperatorTable, GivesTheResultOrTheMessage)
 {
     const SOpCase& c = GetParam();
-    ErrorCapture errors;
     CVMProgram p(std::string(".code op\n") + c.body + "\nret.v\n");
     ASSERT_TRUE(p.Ok()) << p.Error();
+    // Only the run's errors: loading the program starts subsystems that report to the error console.
+    ErrorCapture errors;
     RValue r = p.Run();
     if (c.error != nullptr)
     {

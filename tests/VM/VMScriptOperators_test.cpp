@@ -34,10 +34,11 @@ class VMScriptOperatorTable : public testing::TestWithParam<SScriptCase>
 TEST_P(VMScriptOperatorTable, GivesTheResultOrThrows)
 {
     const SScriptCase& c = GetParam();
-    ErrorCapture errors;
     // A thrown error leaves no result: the value below the operands is returned then.
     CVMProgram p(std::string(".code op\n") + (c.error != nullptr ? "push.d 0\nconv.d.v\n" : "") + c.body + "\nret.v\n");
     ASSERT_TRUE(p.Ok()) << p.Error();
+    // Only the run's errors: loading the program starts subsystems that report to the error console.
+    ErrorCapture errors;
     RValue undefined;
     undefined.kind = KIND_UNDEFINED;
     RValue r = p.Run(0, 1, &undefined);

@@ -109,7 +109,9 @@ void ALu_MixData(ALCdevice_struct* device, void* output, int32_t frames)
         // A source started between two mixes begins inside this block, as far in as its start came after the mix.
         int32_t offset = 0;
         s->framesToAdvance = 0;
-        if (s->playPosition == 0 && lastMix > 0)
+        // Only a start after the last mix moves in; a longer gap than a second cannot fall inside this block.
+        if (s->playPosition == 0 && lastMix > 0 && s->startTimeStamp > lastMix &&
+            s->startTimeStamp - lastMix < 1000000)
         {
             const int64_t e = int64_t(buffer->frequency) * (s->startTimeStamp - lastMix);
             if (e >= 1000000 && e / 1000000 < frames)

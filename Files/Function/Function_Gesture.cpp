@@ -1,0 +1,106 @@
+#include "Files/Function/Function_Gesture.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/IO/GestureSettings.h"
+
+SGestureSettings g_GestureSettings;
+
+namespace
+{
+
+constexpr double kMicroseconds = 1000000.0;
+
+void SetReal(RValue& result, double value)
+{
+    result.val = value;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+}
+
+int64_t Microseconds(RValue* args)
+{
+    return static_cast<int64_t>(TKGR(args, 0) * kMicroseconds);
+}
+
+// One setter and one getter per setting; the setters leave the result untouched and check no range.
+#define TK_GESTURE_TIME(Name, field)                                                                                   \
+    void F_Gesture##Name(RValue&, CInstance*, CInstance*, int, RValue* args)                                           \
+    {                                                                                                                  \
+        g_GestureSettings.field = Microseconds(args);                                                                  \
+    }                                                                                                                  \
+    void F_GestureGet##Name(RValue& result, CInstance*, CInstance*, int, RValue*)                                      \
+    {                                                                                                                  \
+        SetReal(result, static_cast<double>(g_GestureSettings.field) * 0.000001);                                      \
+    }
+#define TK_GESTURE_FLOAT(Name, field)                                                                                  \
+    void F_Gesture##Name(RValue&, CInstance*, CInstance*, int, RValue* args)                                           \
+    {                                                                                                                  \
+        g_GestureSettings.field = TKGF(args, 0);                                                                       \
+    }                                                                                                                  \
+    void F_GestureGet##Name(RValue& result, CInstance*, CInstance*, int, RValue*)                                      \
+    {                                                                                                                  \
+        SetReal(result, g_GestureSettings.field);                                                                      \
+    }
+
+TK_GESTURE_TIME(DragTime, dragTime)
+TK_GESTURE_FLOAT(DragDistance, dragDistance)
+TK_GESTURE_FLOAT(FlickSpeed, flickSpeed)
+TK_GESTURE_TIME(DoubleTapTime, doubleTapTime)
+TK_GESTURE_FLOAT(DoubleTapDistance, doubleTapDistance)
+TK_GESTURE_FLOAT(PinchDistance, pinchDistance)
+TK_GESTURE_FLOAT(PinchAngleTowards, pinchAngleTowards)
+TK_GESTURE_FLOAT(PinchAngleAway, pinchAngleAway)
+TK_GESTURE_TIME(RotateTime, rotateTime)
+TK_GESTURE_FLOAT(RotateAngle, rotateAngle)
+
+#undef TK_GESTURE_TIME
+#undef TK_GESTURE_FLOAT
+
+void F_GestureTapCount(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    g_GestureSettings.tapCount = TKGB(args, 0);
+}
+
+void F_GestureGetTapCount(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    SetReal(result, g_GestureSettings.tapCount ? 1 : 0);
+}
+
+} // namespace
+
+void InitGestureFunctions()
+{
+    const struct
+    {
+        const char* name;
+        BuiltinFunc function;
+        int argCount;
+    } rows[] = {
+        {"gesture_drag_time", F_GestureDragTime, 1},
+        {"gesture_drag_distance", F_GestureDragDistance, 1},
+        {"gesture_flick_speed", F_GestureFlickSpeed, 1},
+        {"gesture_double_tap_time", F_GestureDoubleTapTime, 1},
+        {"gesture_double_tap_distance", F_GestureDoubleTapDistance, 1},
+        {"gesture_pinch_distance", F_GesturePinchDistance, 1},
+        {"gesture_pinch_angle_towards", F_GesturePinchAngleTowards, 1},
+        {"gesture_pinch_angle_away", F_GesturePinchAngleAway, 1},
+        {"gesture_rotate_time", F_GestureRotateTime, 1},
+        {"gesture_rotate_angle", F_GestureRotateAngle, 1},
+        {"gesture_tap_count", F_GestureTapCount, 1},
+        {"gesture_get_drag_time", F_GestureGetDragTime, 0},
+        {"gesture_get_drag_distance", F_GestureGetDragDistance, 0},
+        {"gesture_get_flick_speed", F_GestureGetFlickSpeed, 0},
+        {"gesture_get_double_tap_time", F_GestureGetDoubleTapTime, 0},
+        {"gesture_get_double_tap_distance", F_GestureGetDoubleTapDistance, 0},
+        {"gesture_get_pinch_distance", F_GestureGetPinchDistance, 0},
+        {"gesture_get_pinch_angle_towards", F_GestureGetPinchAngleTowards, 0},
+        {"gesture_get_pinch_angle_away", F_GestureGetPinchAngleAway, 0},
+        {"gesture_get_rotate_time", F_GestureGetRotateTime, 0},
+        {"gesture_get_rotate_angle", F_GestureGetRotateAngle, 0},
+        {"gesture_get_tap_count", F_GestureGetTapCount, 0},
+    };
+    for (const auto& row : rows)
+        Builtin_Register(row.name, row.function, row.argCount, false);
+}

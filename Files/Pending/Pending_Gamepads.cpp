@@ -1,4 +1,0 @@
-#include "Files/Pending/Pending_Gamepads.h"
-
-void GamepadUpdateM() {}
-void GamepadQuitM() {}

@@ -1,0 +1,273 @@
+#include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Gesture.h"
+#include "Files/IO/EventData.h"
+#include "Files/IO/Gesture.h"
+#include "Files/IO/GestureManager.h"
+#include "Files/IO/GestureSettings.h"
+#include "Files/IO/InputState.h"
+#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/Time.h"
+#include "support/BuiltinCall.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int64_t kFrame = 16667; // microseconds of a 60 Hz frame
+
+// An event as its frame delivered it, with the values of its map (the maps go at the next frame).
+struct SSeen
+{
+    int32_t subType;
+    std::map<std::string, double> values;
+};
+
+// Drives devices 0 and 1 on a test clock with new-format data; the display counts 96 dots per inch here, so 0.1 inch
+// is 9.6 pixels.
+class GestureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_clock = {1000000000, 0, 0, 0, 0};
+        Time_SetTestClock(&m_clock);
+        Time_Init();
+        m_savedFormat = g_bNewFormatData;
+        g_bNewFormatData = true;
+        g_GestureSettings = SGestureSettings{};
+        std::memset(&g_IOFrame, 0, sizeof g_IOFrame);
+    }
+
+    void TearDown() override
+    {
+        IO_FreeHandlers();
+        g_bNewFormatData = m_savedFormat;
+        Time_SetTestClock(nullptr);
+        std::memset(&g_IOFrame, 0, sizeof g_IOFrame);
+    }
+
+    void Set(int device, bool held, int x, int y)
+    {
+        g_IOFrame.buttonsDown[device][0] = held ? 1 : 0;
+        g_IOMouseX[device] = x;
+        g_IOMouseY[device] = y;
+    }
+
+    // Runs one gesture frame after the given time; the events it delivered, in order.
+    std::vector<SSeen> Frame(int64_t advance = kFrame)
+    {
+        m_clock.now += advance;
+        GestureManager_Update();
+        std::vector<SSeen> seen;
+        for (const SGestureEvent& event : Gesture_FrameEvents())
+        {
+            SSeen s{event.subType, {}};
+            for (const char* key : {"gesture", "touch", "tapcount", "rawposX", "rawstartposY", "rawdiffX", "diffY",
+                                    "isflick", "relativescale", "absolutescale", "relativeangle", "absoluteangle"})
+                if (const RValue* value = DS_MapFind(event.map, key)) s.values[key] = value->val;
+            seen.push_back(s);
+        }
+        return seen;
+    }
+
+    std::vector<int32_t> SubTypes(const std::vector<SSeen>& seen)
+    {
+        std::vector<int32_t> kinds;
+        for (const SSeen& s : seen)
+            kinds.push_back(s.subType);
+        return kinds;
+    }
+
+    static double Value(const SSeen& seen, const char* key)
+    {
+        auto found = seen.values.find(key);
+        return found != seen.values.end() ? found->second : -12345;
+    }
+
+    STimeTestClock m_clock = {};
+    bool m_savedFormat = false;
+};
+
+TEST_F(GestureTest, QuickClickIsATapInTheFrameOfTheRelease)
+{
+    Set(0, true, 100, 80);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(Frame().empty());
+    Set(0, false, 100, 80);
+    const auto seen = Frame();
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(Value(seen[0], "tapcount"), 1);
+    EXPECT_EQ(Value(seen[0], "rawposX"), 100);
+    EXPECT_EQ(Value(seen[0], "rawstartposY"), 80);
+    EXPECT_EQ(Value(seen[0], "touch"), 0);
+    // The tap's previous point is the window origin until the device is pressed again.
+    EXPECT_EQ(Value(seen[0], "rawdiffX"), 100);
+    EXPECT_TRUE(Frame(200000).empty());
+}
+
+TEST_F(GestureTest, WithoutTapCountingTheTapWaitsForTheDoubleTapTime)
+{
+    g_GestureSettings.tapCount = false;
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(Frame(50000).empty());
+    EXPECT_EQ(SubTypes(Frame(60000)), std::vector<int32_t>{GESTURE_TAP});
+}
+
+TEST_F(GestureTest, SecondClickNearbyGivesTapCountTwoThenDoubleTap)
+{
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_EQ(SubTypes(Frame()), std::vector<int32_t>{GESTURE_TAP});
+    Set(0, true, 103, 81);
+    EXPECT_TRUE(Frame().empty());
+    Set(0, false, 103, 81);
+    const auto seen = Frame();
+    ASSERT_EQ(SubTypes(seen), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
+    EXPECT_EQ(Value(seen[0], "tapcount"), 2);
+}
+
+TEST_F(GestureTest, HoldingStillStartsADragAfterTheDragTime)
+{
+    Set(0, true, 50, 50);
+    Frame();
+    for (int n = 0; n < 9; ++n)
+        EXPECT_TRUE(Frame().empty()) << n; // 0.15 s
+    auto seen = Frame(20000);
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_DRAG_START});
+    EXPECT_EQ(Value(seen[0], "rawdiffX"), 0);
+    EXPECT_EQ(Value(seen[0], "diffY"), 0);
+    Set(0, true, 52, 50);
+    seen = Frame();
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_DRAGGING});
+    EXPECT_EQ(Value(seen[0], "rawdiffX"), 2);
+    EXPECT_TRUE(Frame().empty()); // no movement, no dragging
+    Set(0, true, 53, 50);
+    Frame();
+    Set(0, false, 53, 50);
+    seen = Frame();
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_DRAG_END}); // 1 pixel a frame is slow
+    EXPECT_EQ(Value(seen[0], "isflick"), 0);
+}
+
+TEST_F(GestureTest, FastReleaseEndsTheDragWithAFlick)
+{
+    Set(0, true, 50, 50);
+    Frame();
+    Set(0, true, 70, 50); // 0.2 inch in one frame: a drag at once
+    EXPECT_EQ(SubTypes(Frame()), std::vector<int32_t>{GESTURE_DRAG_START});
+    Set(0, true, 80, 50); // 10 pixels a frame: about 6 inches per second
+    EXPECT_EQ(SubTypes(Frame()), std::vector<int32_t>{GESTURE_DRAGGING});
+    Set(0, false, 80, 50);
+    const auto seen = Frame();
+    ASSERT_EQ(SubTypes(seen), (std::vector<int32_t>{GESTURE_DRAG_END, GESTURE_FLICK}));
+    EXPECT_EQ(Value(seen[0], "isflick"), 1);
+}
+
+TEST_F(GestureTest, TouchesMovingApartPinchWithConsistentScales)
+{
+    Set(0, true, 100, 100);
+    Set(1, true, 200, 100);
+    Frame();
+    Set(0, true, 88, 100);
+    Set(1, true, 200, 100);
+    Frame();
+    std::vector<SSeen> pinches;
+    const int right[] = {220, 250, 240, 300};
+    for (int x : right)
+    {
+        Set(1, true, x, 100);
+        for (const SSeen& s : Frame())
+            if (s.subType >= GESTURE_PINCH_START && s.subType <= GESTURE_PINCH_END) pinches.push_back(s);
+    }
+    ASSERT_GE(pinches.size(), 4u);
+    EXPECT_EQ(pinches[0].subType, GESTURE_PINCH_START);
+    double product = 1;
+    for (size_t n = 1; n < pinches.size(); ++n)
+    {
+        product *= Value(pinches[n], "relativescale");
+        EXPECT_NEAR(Value(pinches[n], "absolutescale"), product, 1e-4) << n;
+    }
+    EXPECT_EQ(pinches[2].subType, GESTURE_PINCH_IN);
+    Set(1, false, 300, 100);
+    bool ended = false;
+    for (const SSeen& s : Frame())
+        ended = ended || s.subType == GESTURE_PINCH_END;
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(GestureTest, RotationAcrossTheZeroAngleReportsSmallSteps)
+{
+    // Touch 1 turns around touch 0, passing straight below it (where the angle wraps from 2 pi to 0).
+    const auto place = [this](double degrees)
+    {
+        const double radians = degrees * 3.14159265358979 / 180.0;
+        Set(1, true, 200 + static_cast<int>(std::lround(60 * std::sin(radians))),
+            200 + static_cast<int>(std::lround(60 * std::cos(radians))));
+    };
+    Set(0, true, 200, 200);
+    place(-30);
+    Frame();
+    std::vector<SSeen> rotations;
+    for (int step = 1; step <= 20; ++step)
+    {
+        place(-30 + 3 * step);
+        for (const SSeen& s : Frame())
+            if (s.subType >= GESTURE_ROTATE_START && s.subType <= GESTURE_ROTATE_END) rotations.push_back(s);
+    }
+    ASSERT_GE(rotations.size(), 3u);
+    EXPECT_EQ(rotations[0].subType, GESTURE_ROTATE_START);
+    double sum = 0;
+    for (size_t n = 1; n < rotations.size(); ++n)
+    {
+        EXPECT_EQ(rotations[n].subType, GESTURE_ROTATING);
+        EXPECT_LT(std::fabs(Value(rotations[n], "relativeangle")), 10) << n;
+        sum += Value(rotations[n], "relativeangle");
+        EXPECT_NEAR(Value(rotations[n], "absoluteangle"), sum, 1e-3);
+    }
+    Set(0, false, 200, 200);
+    bool ended = false;
+    for (const SSeen& s : Frame())
+        ended = ended || s.subType == GESTURE_ROTATE_END;
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(GestureTest, OldFormatDataMakesNoGestures)
+{
+    g_bNewFormatData = false;
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(EventDataMap, -1);
+}
+
+TEST(GestureSettingsTest, SettersStoreAndGettersConvert)
+{
+    InitGestureFunctions();
+    Test_CallBuiltin("gesture_double_tap_time", {0.3});
+    EXPECT_DOUBLE_EQ(Test_CallBuiltin("gesture_get_double_tap_time"), 0.3);
+    EXPECT_EQ(g_GestureSettings.doubleTapTime, 300000);
+    Test_CallBuiltin("gesture_tap_count", {0});
+    EXPECT_EQ(Test_CallBuiltin("gesture_get_tap_count"), 0);
+    Test_CallBuiltin("gesture_rotate_angle", {-7});
+    EXPECT_EQ(Test_CallBuiltin("gesture_get_rotate_angle"), -7);
+    Test_CallBuiltin("gesture_drag_time", {0.0000019});
+    EXPECT_EQ(g_GestureSettings.dragTime, 1);
+    g_GestureSettings = SGestureSettings{};
+    Builtin_Free();
+}
+
+} // namespace
