@@ -19,7 +19,7 @@
 #include "Files/Pending/Pending_Platform.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Sprite/SpriteTable.h"

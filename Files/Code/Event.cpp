@@ -11,9 +11,12 @@
 #include "Files/Run/RunState.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
+#include "Files/TimeLine/TimeLine.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
+
+#include <vector>
 
 SEventRecord g_EventRecord = {0, 0};
 int g_CurrentEventObject = -1;
@@ -202,5 +205,9 @@ void Event_PerformMoment(CInstance* self, CInstance* other, int timeLine, int mo
         Script_Execute(static_cast<int>(entry >> 1), self, other, 0, nullptr, nullptr);
     else if (entry != 0)
         RunEventCode(reinterpret_cast<CEvent*>(entry), self, other);
+    // Scripts added to the moment at run time follow its own entry (a copy: a script may change the time line).
+    if (const CTimeLine* data = TimeLine_Data(timeLine))
+        for (int script : std::vector<int>(data->GetAddedScripts(moment)))
+            Script_Execute(script, self, other, 0, nullptr, nullptr);
     saved.Restore();
 }

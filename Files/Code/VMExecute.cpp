@@ -90,6 +90,13 @@ void VM_StopFrame(SVMFrame* frame)
     frame->callDepth = 0;
 }
 
+void VM_BadJump(SVMFrame* frame, int32_t offset)
+{
+    VM_StopFrame(frame);
+    VM_ErrorWithFrame(frame, "Execution Error - branch to offset %d outside the code (%d bytes)", offset,
+                      frame->codeSize);
+}
+
 void VM_Init()
 {
     VM_ClearBreakpoints();

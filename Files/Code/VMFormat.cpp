@@ -73,7 +73,12 @@ void VMBuffer::Predecode()
         ++count;
     }
     m_pHandlers = static_cast<VMHandler*>(TK_ALLOC_CLEAR(sizeof(VMHandler) * static_cast<size_t>(count + 1)));
-    m_pOffsetMap = static_cast<int32_t*>(TK_ALLOC_CLEAR(sizeof(int32_t) * static_cast<size_t>(m_size / 4 + 1)));
+    // Offsets inside an instruction map to -1: no branch may land there. The end of the code maps past the last one.
+    const size_t words = static_cast<size_t>(m_size / 4 + 1);
+    m_pOffsetMap = static_cast<int32_t*>(TK_ALLOC(sizeof(int32_t) * words));
+    for (size_t i = 0; i < words; ++i)
+        m_pOffsetMap[i] = -1;
+    m_pOffsetMap[words - 1] = count;
     int index = 0;
     for (int32_t at = 0; at < m_size; ++index)
     {

@@ -78,9 +78,16 @@ void VM_RunFast(SVMFrame* frame, RValue* result);
 void VM_RunDebug(SVMFrame* frame, RValue* result, bool freeLocals);
 // Stops a frame at once: the loop ends after the instruction that raised an error.
 void VM_StopFrame(SVMFrame* frame);
+// Reports a branch of damaged code that leads outside the code or into an instruction, and stops the frame.
+void VM_BadJump(SVMFrame* frame, int32_t offset);
 // Moves the frame's position to a code offset (branches, calls, returns, with-blocks).
 inline void VM_JumpTo(SVMFrame* frame, int32_t offset)
 {
+    if (offset < 0 || offset > frame->codeSize || (offset & 3) != 0 || frame->offsetMap[offset >> 2] < 0)
+    {
+        VM_BadJump(frame, offset);
+        return;
+    }
     frame->pc = offset;
     frame->nextIndex = frame->offsetMap[offset >> 2];
 }

@@ -69,6 +69,11 @@ void Font_SetAddAntialias(bool on)
     s_FontAddAntialias = on;
 }
 
+bool Font_GetAddAntialias()
+{
+    return s_FontAddAntialias;
+}
+
 bool CFontOV::LoadFromFile(const char* name, int size, bool bold, bool italic, int first, int last)
 {
     Clear();

@@ -148,6 +148,13 @@ int Font_Find(const char* name)
     return -1;
 }
 
+int Font_Add(const char* name, int size, bool bold, bool italic, int first, int last)
+{
+    auto font = std::make_unique<CFontOV>();
+    font->LoadFromFile(name, size, bold, italic, first, last);
+    return Append(std::move(font));
+}
+
 int Font_AddSprite(int sprite, int first, bool proportional, int separation)
 {
     return Append(MakeSpriteFont(sprite, SpriteCharacters(sprite, first, true).c_str(), proportional, separation));

@@ -20,6 +20,9 @@ CFontOV* Font_Data(int index);
 const char* Font_GetName(int index);
 int Font_Find(const char* name);
 
+// A font made from a font file (found in the save area, else the bundle) at a size for the characters first..last,
+// named "__newfont<index>"; anti-aliased as font_add_enable_aa last set.
+int Font_Add(const char* name, int size, bool bold, bool italic, int first, int last);
 int Font_AddSprite(int sprite, int first, bool proportional, int separation);
 int Font_AddSpriteExt(int sprite, const char* characters, bool proportional, int separation);
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation);

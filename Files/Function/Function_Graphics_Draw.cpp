@@ -9,7 +9,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_PathDraw.h"
+#include "Files/Path/Path.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Support/Colour.h"
 #include "Files/Support/MemoryManager.h"
@@ -252,7 +252,9 @@ void F_DrawPath(RValue&, CInstance*, CInstance*, int, RValue* args)
         Error_ReportWithContext("Trying to drawn non-existing path.", false);
         return;
     }
-    Path_Draw(path, TKGF(args, 1), TKGF(args, 2), TKGB(args, 3));
+    // An absolute path is drawn at its own coordinates.
+    const bool absolute = TKGB(args, 3);
+    path->Draw(absolute, absolute ? 0.0f : TKGF(args, 1), absolute ? 0.0f : TKGF(args, 2));
 }
 void F_DrawSetCirclePrecision(RValue&, CInstance*, CInstance*, int, RValue* args)
 {

@@ -7,7 +7,7 @@
 #include "Files/Motion/Motion_Planning.h"
 #include "Files/Object/InstanceIterator.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_MotionGrid.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Run/CollisionQueries.h"
 
 namespace

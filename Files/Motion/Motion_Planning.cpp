@@ -166,7 +166,8 @@ bool Motion_LinearPath(CInstance* instance, CPath* path, int target, bool checkA
 bool Motion_PotentialPath(CInstance* instance, CPath* path, int target, bool checkAll, float goalX, float goalY,
                           float step, float factor)
 {
-    if (!(step > 0.0f) || path == nullptr || factor < 1.0f) return false;
+    // A factor that is not a finite number would set no length limit, and a walk that keeps moving never ends.
+    if (!(step > 0.0f) || path == nullptr || !(factor >= 1.0f) || std::isinf(factor)) return false;
     SSavedPlace saved(instance);
     StartPathAt(path, instance);
     const float limit = factor * DistanceTo(instance, goalX, goalY);

@@ -3,8 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// A full array grows to the new count plus these.
+constexpr size_t kPointGrowth = 5;
+constexpr size_t kNodeGrowth = 10;
+} // namespace
+
+void CPath::ReserveOnePoint()
+{
+    if (m_points.size() == m_points.capacity()) m_points.reserve(m_points.size() + 1 + kPointGrowth);
+}
+
 int CPath::AddPoint(float x, float y, float speed)
 {
+    ReserveOnePoint();
     m_points.push_back({x, y, speed});
     Recompute();
     return GetNumber() - 1;
@@ -12,7 +25,8 @@ int CPath::AddPoint(float x, float y, float speed)
 
 void CPath::Clear()
 {
-    m_points.clear();
+    std::vector<SPathPoint>().swap(m_points);
+    std::vector<SPathNode>().swap(m_nodes);
     Recompute();
 }
 
@@ -39,12 +53,13 @@ void CPath::Load(int32_t kind, bool closed, int32_t precision, const SPathPoint*
     m_kind = kind;
     m_closed = closed;
     m_precision = precision;
-    m_points.assign(points, points + count);
+    std::vector<SPathPoint>(points, points + count).swap(m_points); // exactly the loaded size
     Recompute();
 }
 
 void CPath::AddNode(float x, float y, float speed)
 {
+    if (m_nodes.size() == m_nodes.capacity()) m_nodes.reserve(m_nodes.size() + 1 + kNodeGrowth);
     m_nodes.push_back({x, y, speed, 0.0f});
 }
 
@@ -57,6 +72,8 @@ void CPath::ComputeStraight()
 
 namespace
 {
+constexpr int kMaxSubdivisionDepth = 16;
+
 SPathNode Mid(const SPathNode& a, const SPathNode& b)
 {
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.speed + b.speed) * 0.5f, 0.0f};
@@ -90,13 +107,15 @@ void CPath::ComputeSmooth()
 {
     const int n = GetNumber();
     if (n == 0) return;
+    // A precision read from game data is stored unchanged; the subdivision stays within 16 levels.
+    const int depth = std::clamp(m_precision, 0, kMaxSubdivisionDepth);
     if (!m_closed)
     {
         AddNode(m_points[0].x, m_points[0].y, m_points[0].speed);
         for (int i = 0; i + 2 < n; ++i)
         {
             const SPathNode p0 = NodeOf(m_points[i]), p1 = NodeOf(m_points[i + 1]), p2 = NodeOf(m_points[i + 2]);
-            Subdivide(Mid(p0, p1), p1, Mid(p1, p2), m_precision);
+            Subdivide(Mid(p0, p1), p1, Mid(p1, p2), depth);
         }
         AddNode(m_points[n - 1].x, m_points[n - 1].y, m_points[n - 1].speed);
         return;
@@ -105,10 +124,14 @@ void CPath::ComputeSmooth()
     {
         const SPathNode p0 = NodeOf(m_points[i]), p1 = NodeOf(m_points[(i + 1) % n]),
                         p2 = NodeOf(m_points[(i + 2) % n]);
-        Subdivide(Mid(p0, p1), p1, Mid(p1, p2), m_precision);
+        Subdivide(Mid(p0, p1), p1, Mid(p1, p2), depth);
     }
     // A closed path whose pieces emit nothing (precision 0) keeps no nodes.
-    if (!m_nodes.empty()) m_nodes.push_back(m_nodes.front());
+    if (!m_nodes.empty())
+    {
+        const SPathNode first = m_nodes.front();
+        AddNode(first.x, first.y, first.speed);
+    }
 }
 
 void CPath::Recompute()
@@ -180,4 +203,11 @@ float CPath::GetY(float t) const
     float y = 0.0f;
     GetPosition(t, nullptr, &y, nullptr);
     return y;
+}
+
+float CPath::GetSpeed(float t) const
+{
+    float speed = 0.0f;
+    GetPosition(t, nullptr, nullptr, &speed);
+    return speed;
 }

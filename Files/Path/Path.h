@@ -25,7 +25,7 @@ public:
 
     // Each change recomputes the nodes at once, so readers never see stale nodes.
     int AddPoint(float x, float y, float speed);
-    // Removes every point.
+    // Frees the points and nodes; kind, closed flag and precision stay.
     void Clear();
     // 0 or 1 stored; any other kind stores 0.
     void SetKind(uint32_t kind);
@@ -49,6 +49,29 @@ public:
     void GetPosition(float t, float* x, float* y, float* speed) const;
     float GetX(float t) const;
     float GetY(float t) const;
+    float GetSpeed(float t) const;
+
+    // Point editing and transformations (PathEdit.cpp); indices out of range are ignored. The centre of the
+    // transformations is the middle of the points' bounding box.
+    void InsertPoint(int index, float x, float y, float speed);
+    void ChangePoint(int index, float x, float y, float speed);
+    void DeletePoint(int index);
+    // Point n, or the point (0, 0) with speed 1 out of range.
+    SPathPoint GetPoint(int index) const;
+    void Shift(float dx, float dy);
+    void Mirror();
+    void Flip();
+    void Rotate(float angle);
+    void Scale(float xscale, float yscale);
+    void Reverse();
+    // Appends the other path's points (the path itself may be given); nothing for null.
+    void Append(const CPath* other);
+    // Kind, closed flag, precision and points of the other path.
+    void Assign(const CPath& other);
+
+    // One line strip in the draw colour, a vertex per 4 pixels of length (PathDraw.cpp): at the path's own
+    // coordinates plus (x, y) when absolute, else moved so that it starts at (x, y).
+    void Draw(bool absolute, float x, float y) const;
 
 private:
     void Recompute();
@@ -56,6 +79,10 @@ private:
     void ComputeSmooth();
     void Subdivide(const SPathNode& a, const SPathNode& b, const SPathNode& c, int depth);
     void AddNode(float x, float y, float speed);
+    // Room for one more point: a full array grows to the new count plus 5.
+    void ReserveOnePoint();
+    // Applies a function to every point relative to the centre, then recomputes.
+    template <typename F> void TransformAboutCentre(F f);
 
     std::vector<SPathPoint> m_points;
     std::vector<SPathNode> m_nodes;

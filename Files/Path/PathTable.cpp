@@ -1,5 +1,6 @@
 #include "Files/Path/PathTable.h"
 
+#include "Files/Code/ErrorReport.h"
 #include "Files/Path/Path.h"
 #include "Files/Runner/GameImage.h"
 
@@ -104,4 +105,62 @@ int Path_Find(const char* name)
     for (size_t i = 0; i < paths.size(); ++i)
         if (paths[i].path != nullptr && paths[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+bool Path_Exists(int index)
+{
+    return Path_Get(index) != nullptr;
+}
+
+int Path_Count()
+{
+    return static_cast<int>(Paths().size());
+}
+
+const char* Path_GetName(int index)
+{
+    return Path_Exists(index) ? Paths()[static_cast<size_t>(index)].name.c_str() : "<undefined>";
+}
+
+int Path_Add()
+{
+    std::vector<SPathSlot>& paths = Paths();
+    const int index = static_cast<int>(paths.size());
+    paths.push_back({new CPath(), "__newpath" + std::to_string(index)});
+    return index;
+}
+
+bool Path_Delete(int index)
+{
+    CPath* path = Path_Get(index);
+    if (path == nullptr) return false;
+    delete path;
+    SPathSlot& slot = Paths()[static_cast<size_t>(index)];
+    slot.path = nullptr;
+    slot.name.clear();
+    return true;
+}
+
+int Path_Duplicate(int index)
+{
+    const CPath* source = Path_Get(index);
+    if (source == nullptr) return -1;
+    const int copy = Path_Add();
+    Path_Get(copy)->Assign(*source);
+    return copy;
+}
+
+bool Path_Assign(int target, int source)
+{
+    const CPath* from = Path_Get(source);
+    if (from == nullptr || target < 0 || static_cast<size_t>(target) >= Paths().size()) return false;
+    if (target == source)
+    {
+        Error_ReportWithContext("ERROR: Can not assign a path to itself!", false);
+        return false;
+    }
+    SPathSlot& slot = Paths()[static_cast<size_t>(target)];
+    if (slot.path == nullptr) slot.path = new CPath(); // the slot's name stays as it is
+    slot.path->Assign(*from);
+    return true;
 }

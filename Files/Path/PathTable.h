@@ -20,3 +20,17 @@ bool Path_LoadChunk(const uint8_t* data, uint32_t size, const uint8_t* base, siz
 CPath* Path_Get(int index);
 // Index of the first path whose name equals the text exactly; -1 when none.
 int Path_Find(const char* name);
+// Number of slots, empty ones included.
+int Path_Count();
+bool Path_Exists(int index);
+// The name of a path; "<undefined>" when the index holds no path.
+const char* Path_GetName(int index);
+// A new empty path named "__newpath<index>" in a new last slot; its index.
+int Path_Add();
+// Deletes the path; its slot stays empty. False when there was no path.
+bool Path_Delete(int index);
+// A copy of the path in a new slot ("__newpath<index>"); -1 when there is no such path.
+int Path_Duplicate(int index);
+// Makes the target (created when its slot is empty but within the table, its name left as it is) a copy of the
+// source; false when either is missing, and after a report when both are the same.
+bool Path_Assign(int target, int source);

@@ -1,4 +1,3 @@
 #include "Files/Pending/Pending_Functions.h"
 
 void InitActionFunctions() {}
-void InitResourceFunctions() {}

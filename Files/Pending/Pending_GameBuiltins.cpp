@@ -10,8 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 
 namespace
@@ -50,98 +48,6 @@ const char* ArgText(RValue* args, int argc, int i)
 {
     if (i >= argc || args[i].Kind() != KIND_STRING || args[i].pString == nullptr) return "";
     return args[i].pString->m_pText;
-}
-
-// Audio: asset gains, and voices (ids from 400001) that are playing or paused.
-constexpr int kFirstVoice = 400001;
-struct SVoice
-{
-    int sound;
-    bool paused;
-};
-struct SAudio
-{
-    std::map<int, double> gains;
-    std::map<int, SVoice> voices;
-    int nextVoice = kFirstVoice;
-    double master = 1;
-};
-SAudio& Audio()
-{
-    static SAudio audio;
-    return audio;
-}
-
-// The voices a sound index or a voice id addresses.
-template <class F> void ForVoices(int target, F f)
-{
-    for (auto& [id, voice] : Audio().voices)
-        if (id == target || (target < kFirstVoice && voice.sound == target)) f(id, voice);
-}
-
-void F_AudioPlaySound(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const int id = Audio().nextVoice++;
-    Audio().voices[id] = {ArgInt(args, argc, 0), false};
-    Real(r, id);
-}
-void F_AudioStopSound(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    std::set<int> stopped;
-    ForVoices(ArgInt(args, argc, 0), [&](int id, SVoice&) { stopped.insert(id); });
-    for (int id : stopped)
-        Audio().voices.erase(id);
-    Real(r, 0);
-}
-void F_AudioPauseSound(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    ForVoices(ArgInt(args, argc, 0), [](int, SVoice& v) { v.paused = true; });
-    Real(r, 0);
-}
-void F_AudioResumeSound(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    ForVoices(ArgInt(args, argc, 0), [](int, SVoice& v) { v.paused = false; });
-    Real(r, 0);
-}
-void F_AudioIsPlaying(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    bool any = false;
-    ForVoices(ArgInt(args, argc, 0), [&](int, SVoice& v) { any = any || !v.paused; });
-    Real(r, any ? 1 : 0);
-}
-void F_AudioIsPaused(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    bool any = false;
-    ForVoices(ArgInt(args, argc, 0), [&](int, SVoice& v) { any = any || v.paused; });
-    Real(r, any ? 1 : 0);
-}
-void F_AudioPauseAll(RValue& r, CInstance*, CInstance*, int, RValue*)
-{
-    for (auto& [id, voice] : Audio().voices)
-        voice.paused = true;
-    Real(r, 0);
-}
-void F_AudioResumeAll(RValue& r, CInstance*, CInstance*, int, RValue*)
-{
-    for (auto& [id, voice] : Audio().voices)
-        voice.paused = false;
-    Real(r, 0);
-}
-void F_AudioStopAll(RValue& r, CInstance*, CInstance*, int, RValue*)
-{
-    Audio().voices.clear();
-    Real(r, 0);
-}
-void F_AudioSoundGain(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    const int target = ArgInt(args, argc, 0);
-    if (target < kFirstVoice) Audio().gains[target] = std::max(0.0, ArgReal(args, argc, 1));
-    Real(r, 0);
-}
-void F_AudioMasterGain(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
-{
-    Audio().master = ArgReal(args, argc, 0);
-    Real(r, 0);
 }
 
 // Platform services.
@@ -213,32 +119,6 @@ void F_Base64Decode(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
     RValue_SetString(&r, out.c_str());
 }
 } // namespace
-
-double PendingAudio_TestGain(int sound)
-{
-    auto it = Audio().gains.find(sound);
-    return it != Audio().gains.end() ? it->second : 1.0;
-}
-
-void PendingAudio_TestClear()
-{
-    Audio() = SAudio();
-}
-
-void Pending_RegisterSoundBuiltins()
-{
-    Builtin_Register("audio_play_sound", F_AudioPlaySound, 3, false);
-    Builtin_Register("audio_stop_sound", F_AudioStopSound, 1, false);
-    Builtin_Register("audio_pause_sound", F_AudioPauseSound, 1, false);
-    Builtin_Register("audio_resume_sound", F_AudioResumeSound, 1, false);
-    Builtin_Register("audio_pause_all", F_AudioPauseAll, 0, false);
-    Builtin_Register("audio_resume_all", F_AudioResumeAll, 0, false);
-    Builtin_Register("audio_stop_all", F_AudioStopAll, 0, false);
-    Builtin_Register("audio_is_playing", F_AudioIsPlaying, 1, false);
-    Builtin_Register("audio_is_paused", F_AudioIsPaused, 1, false);
-    Builtin_Register("audio_sound_gain", F_AudioSoundGain, 3, false);
-    Builtin_Register("audio_master_gain", F_AudioMasterGain, 1, false);
-}
 
 void Pending_RegisterPlatformBuiltins()
 {

@@ -1,12 +1,6 @@
 #pragma once
-// Placeholders for built-ins the game calls whose families are still being built (the audio engine and the platform
-// services): each family registers these from its pending Init...Functions until the real registration replaces
-// them. The audio placeholder keeps asset gains and voice states without playing anything; base64 and the extension
-// placeholders behave as the platform services specify.
+// Placeholders for built-ins the game calls whose family is still being built (the platform services): registered
+// from the pending InitTamrikFunctions until the real registration replaces them. base64 and the extension
+// placeholders behave as the platform services specify (the extension answers come from the test seam's queue).
 
-void Pending_RegisterSoundBuiltins();
 void Pending_RegisterPlatformBuiltins();
-
-// Test access to the audio placeholder: an asset's gain (1 until set), and forgetting every gain and voice.
-double PendingAudio_TestGain(int sound);
-void PendingAudio_TestClear();

@@ -14,7 +14,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Pending/Pending_Tilemaps.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/Room_Class.h"

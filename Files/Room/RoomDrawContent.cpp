@@ -8,7 +8,7 @@
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -18,8 +18,9 @@
 
 namespace
 {
-constexpr float kNoParticles = -1e9f;
-constexpr float kParticlesEnd = -1e8f;
+// A particle depth of -1e9 or less means no (further) system.
+constexpr float kNoParticles = PARTICLE_NO_DEPTH;
+constexpr float kParticlesEnd = PARTICLE_NO_DEPTH;
 
 void SetItemDepth(float depth)
 {

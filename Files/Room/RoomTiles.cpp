@@ -214,6 +214,13 @@ int CRoom::AddTile(int background, int left, int top, int width, int height, flo
     return r.id;
 }
 
+void CRoom::ClearInstanceEntries()
+{
+    if (m_ownsEntry || m_ownsEntryLists) RoomEntryList_Free(m_pEntryInstances);
+    m_pEntryInstances = RoomEntryList_Create(0);
+    if (!m_ownsEntry) m_ownsEntryLists = true;
+}
+
 void CRoom::ClearTileEntries()
 {
     if (m_ownsEntry || m_ownsEntryLists) RoomEntryList_Free(m_pEntryTiles);

@@ -96,7 +96,7 @@ public:
     int AddTile(int background, int left, int top, int width, int height, float xscale, float yscale, float x, float y,
                 int depth, uint32_t colour);
     void ClearTileEntries();
-    void ClearInstanceEntries() {}
+    void ClearInstanceEntries();
 
     // Room state in saved games.
     void Serialise(IBuffer* buffer);

@@ -13,6 +13,7 @@
 #include "Files/Run/FrameLoop.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalVariables.h"
@@ -43,6 +44,7 @@ void Run_EndGame()
     Run_DeleteRoomStates();
     if (!Extension_FinalAll()) return;
     GR_Window_SetCursor(0);
+    Audio_StopAll(true);
     Draw_ResetState();
     GR_D3D_InitStates();
     SpatialIndex_Drop();

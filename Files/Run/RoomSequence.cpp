@@ -7,6 +7,8 @@
 #include "Files/IO/InputState.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
+#include "Files/Particle/Effects.h"
+#include "Files/Particle/ParticleSystem.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
@@ -178,6 +180,7 @@ void Run_FreeCarriedInstances()
 
 void StartRoom(int index, bool firstRoomOfGame)
 {
+    Effect_Clear();
     RoomChangeCode = ROOM_CHANGE_NONE;
     if (firstRoomOfGame) IO_Clear();
     if (index < 0) return;
@@ -202,6 +205,7 @@ void StartRoom(int index, bool firstRoomOfGame)
     if (!SpatialIndex_InUse()) SpatialIndex_Rebuild();
     if (g_bNewFormatData) g_CameraManager.StartRoom();
     Layer_StartRoom(room);
+    Particle_RoomStart();
 
     TakeCarriedInstances(room);
     if (firstVisit) RunCreationEvents(room);
@@ -244,6 +248,7 @@ void EndRoom(bool gameEnding)
         i->m_marked = true;
     }
     room->RemoveMarked();
+    Particle_RoomEnd();
 
     CRoom* dummy = nullptr;
     CRoom*& slot = g_CurrentRoomIndex >= 0 && g_CurrentRoomIndex < Run_RoomStateCount()

@@ -11,7 +11,7 @@
 #include "Files/Run/SavedGame.h"
 #include "Files/TimeLine/TimeLineStage.h"
 #include "Files/Pending/Pending_Networking.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Room/LayerDraw.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"

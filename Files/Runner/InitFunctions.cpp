@@ -4,9 +4,9 @@
 #include "Files/Function/Function_ActionSteps.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Gamepad.h"
-#include "Files/Function/Function_RoomDefinitions.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_3D.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Collision.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"
@@ -20,11 +20,11 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Function/Function_Particle.h"
 #include "Files/Pending/Pending_Physics.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"
 
 namespace
@@ -43,7 +43,7 @@ const SFamily kFamilies[] = {
     {"Graphic..", {InitGraphicFunctions}},
     {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitResourceFunctions, Resource_RegisterRoomSizeFunctions}},
+    {"Resource..", {InitResourceFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},

@@ -9,11 +9,11 @@
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Pending/Pending_Language.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Background/BackgroundTable.h"
@@ -70,9 +70,7 @@ bool ReadGlobalCode(const SChunkHeader& c, const SGameImage&)
 
 bool ReadEmbeddedImages(const SChunkHeader& c, const SGameImage& image)
 {
-    const bool ok = EmbeddedImage_LoadChunk(c.data, c.size, image.base);
-    Particle_FindEmbeddedShapes();
-    return ok;
+    return EmbeddedImage_LoadChunk(c.data, c.size, image.base);
 }
 
 bool ReadTextures(const SChunkHeader& c, const SGameImage& image)
@@ -192,6 +190,12 @@ bool Dispatch(const SChunkHeader& chunk, void* context)
 bool ProcessChunks(uint8_t* image, uint32_t size)
 {
     TraceConsole->Output("initialise everything!\n");
+    // What the last image's chunks pointed at is gone with it (a chained game, a restart): only this image's own
+    // chunks may set these again.
+    g_GameFile.tpag = nullptr;
+    g_GameFile.tpagSize = 0;
+    g_GameFile.globCount = 0;
+    g_GameFile.globEntries = nullptr;
     Sound_ResetTable();
     Sprite_Clear();
     Background_Clear();
@@ -218,6 +222,8 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
         ErrorConsole->Output("Game file damaged: a chunk runs past the end of the file\n");
         state.ok = false;
     }
+    // The embedded images may come in any chunk order: the particle shapes are looked up once all are read.
+    Particle_FindShapeImages();
     if (g_GameHeader.ecmaScript) Resource_PublishNames();
     CompiledGameInfo_ResolveNames(g_GameFile.compiled);
     return state.ok;

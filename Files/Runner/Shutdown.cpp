@@ -35,9 +35,9 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_MotionGrid.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
@@ -156,13 +156,13 @@ void Runner_FreeAll()
     Code_Constant_Free();
     Builtin_Free();
     ArgReaders_ReleaseTexts(0);
-    MPGrid_FreeAll();
+    Motion_GridFreeAll();
     Room_FreeAll();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
     Object_FreeEventLists();
     Object_FreeAll();
-    Particle_FreeAll();
+    Particle_Shutdown();
     Sprite_FreeAll();
     File_FreeHelpers();
     Pending_Graphics_ReleaseVertexBuffers();

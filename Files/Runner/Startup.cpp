@@ -22,12 +22,12 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Input.h"
-#include "Files/Pending/Pending_Particles.h"
+#include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Pending/Pending_Platform.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
-#include "Files/Pending/Pending_Sound.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
@@ -99,7 +99,7 @@ void SecondPhase()
     TraceConsole->Output("Start Frame\n");
     Start_Frame();
     TraceConsole->Output("Part Create Textures\n");
-    Particle_CreateTextures();
+    Particle_CreateShapeTextures();
     TraceConsole->Output("Debug Init Remote Interface\n");
     Debug_InitRemoteInterface();
     TraceConsole->Output("VM Init\n");
@@ -136,7 +136,7 @@ bool Runner_InitSubsystems()
     GR_InitCircleTables();
     Code_Constant_Init();
     GR_InitTextureStages();
-    Particle_InitTables();
+    Particle_ResetAll();
     Run_ResetState();
     SoundHardware_Init();
     Variable_BuiltIn_Init();
@@ -228,7 +228,7 @@ bool PrepareGame()
             return false;
         }
     }
-    Audio_Prepare();
+    Audio_PrepareSounds();
     TraceConsole->Output("InitGraphics() \n");
     TraceConsole->Output("Finished PrepareGame() \n");
     return true;

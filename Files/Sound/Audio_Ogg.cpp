@@ -1,7 +1,7 @@
 #include "Files/Sound/Audio_Ogg.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Pending/Pending_AudioEngine.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"

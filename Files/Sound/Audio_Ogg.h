@@ -3,7 +3,7 @@
 // into one source of their own. The audio engine drives both from the main thread through pending commands.
 #pragma once
 
-#include "Files/Pending/Pending_AudioSound.h"
+#include "Files/Sound/Audio_Sound.h"
 #include "Files/Sound/VUZoviVA/AL.h"
 #include "Platform/Mutex.h"
 #include "Platform/Thread.h"

@@ -1,6 +1,6 @@
 #include "Files/Sound/Audio_Ogg.h"
 
-#include "Files/Pending/Pending_AudioEngine.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Time.h"

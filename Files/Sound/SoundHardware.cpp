@@ -1,7 +1,7 @@
 #include "Files/Sound/SoundHardware.h"
 
 #include "Files/Base/Stream.h"
-#include "Files/Pending/Pending_AudioEngine.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"

@@ -38,6 +38,7 @@ void CTimeLine::Clear()
         DeleteEntry(entry);
     m_moments.clear();
     m_times.clear();
+    m_addedScripts.clear();
 }
 
 namespace
@@ -63,6 +64,7 @@ void CTimeLine::LoadFromChunk(const uint8_t* records, int32_t count)
         const uint8_t* record = records + 8 * i;
         m_times.push_back(static_cast<int32_t>(GameImage_U32(record)));
         m_moments.push_back(reinterpret_cast<uintptr_t>(MakeMomentEvent(record)));
+        m_addedScripts.emplace_back();
     }
 }
 
@@ -110,10 +112,27 @@ void CTimeLine::AddScriptMoment(int32_t time, int script)
         // The replaced event would otherwise be lost without being freed.
         DeleteEntry(m_moments[i]);
         m_moments[i] = entry;
+        m_addedScripts[i].clear();
         return;
     }
     m_times.insert(it, time);
     m_moments.insert(m_moments.begin() + static_cast<std::ptrdiff_t>(i), entry);
+    m_addedScripts.insert(m_addedScripts.begin() + static_cast<std::ptrdiff_t>(i), std::vector<int>());
+}
+
+void CTimeLine::AddScriptToMoment(int32_t time, int script)
+{
+    const int i = FindMoment(time);
+    if (i < 0)
+        AddMomentScript(time, script);
+    else
+        m_addedScripts[static_cast<size_t>(i)].push_back(script);
+}
+
+const std::vector<int>& CTimeLine::GetAddedScripts(int i) const
+{
+    static const std::vector<int> kNone;
+    return i >= 0 && i < GetCount() ? m_addedScripts[static_cast<size_t>(i)] : kNone;
 }
 
 void CTimeLine::ClearMoment(int32_t time)
@@ -123,4 +142,5 @@ void CTimeLine::ClearMoment(int32_t time)
     DeleteEntry(m_moments[i]);
     m_moments.erase(m_moments.begin() + i);
     m_times.erase(m_times.begin() + i);
+    m_addedScripts.erase(m_addedScripts.begin() + i);
 }

@@ -34,6 +34,12 @@ public:
     int LastAtOrBefore(float x) const;
 
     void AddScriptMoment(int32_t time, int script);
+    // A new moment running the script, inserted in step order (the moment at that step, if any, is replaced).
+    void AddMomentScript(int32_t time, int script) { AddScriptMoment(time, script); }
+    // Adds the script to what the moment at that step runs (after its own entry); a new moment when there is none.
+    void AddScriptToMoment(int32_t time, int script);
+    // Scripts added to moment i after its entry, in the order they were added.
+    const std::vector<int>& GetAddedScripts(int i) const;
     void ClearMoment(int32_t time);
 
     static bool IsScriptEntry(uintptr_t entry) { return (entry & 1) != 0; }
@@ -45,4 +51,5 @@ private:
     CTimeLine* m_pSelf = this;
     std::vector<uintptr_t> m_moments;
     std::vector<int32_t> m_times;
+    std::vector<std::vector<int>> m_addedScripts; // one list per moment
 };

@@ -1,16 +1,19 @@
 // A menu room for the ground-floor units: the persistent input-mode manager with its five events, two menu items
 // (object 67), blood splats of both kinds and the screen background; room 1 is an empty second room. Tests boot it
-// with the game's own code table, on a save area of their own, with the audio and extension test tables empty.
+// with the game's own code table, on a save area of their own, with the extension answers queue empty.
 #pragma once
 
 #include "Files/IO/PlatformTestSeams.h"
-#include "Files/Pending/Pending_GameBuiltins.h"
+#include "Files/Option/Options.h"
 #include "game/CompiledGame.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
+#include "gamedata/OptionWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "gamedata/SoundWriter.h"
+#include "tests/Sound/WaveImage.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,25 @@ inline std::vector<uint8_t> MakeMenuImage()
     header.windowHeight = 480;
     header.lastInstanceId = 100100;
     GD_WriteHeader(writer, header);
+    // The audio engine on, and the game's forty sounds as short WAVE sounds.
+    SGDOptions options;
+    options.flags = 0x10 | kOptionFlagNewAudio;
+    GD_WriteOptions(writer, options);
+    std::vector<SGDSound> sounds;
+    std::vector<std::vector<uint8_t>> waves;
+    for (int i = 0; i < 40; ++i)
+    {
+        SGDSound s;
+        s.name = "snd_" + std::to_string(i);
+        s.kind = 101;
+        s.fileName = s.name + ".wav";
+        s.groupOrPreload = 0;
+        s.waveIndex = static_cast<uint32_t>(i);
+        sounds.push_back(s);
+        waves.push_back(PcmWave(1, 48000, 16, std::string(9600, '\x11')));
+    }
+    GD_WriteSounds(writer, sounds);
+    GD_WriteWaves(writer, waves);
 
     std::vector<std::optional<SGDObject>> objects(kObjInputMode + 1);
     auto plain = [&](int index, const char* name)
@@ -82,14 +104,12 @@ class CGroundTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PendingAudio_TestClear();
         PlatformTest_ClearExtensionAnswers();
         PlatformTest_ClearOsType();
     }
     void TearDown() override
     {
         m_game.Shutdown();
-        PendingAudio_TestClear();
         PlatformTest_ClearExtensionAnswers();
         PlatformTest_ClearOsType();
     }

@@ -3,6 +3,7 @@
 #include "Game/GroundFixture.h"
 
 #include "game/Unit.h"
+#include "tests/support/BuiltinCall.h"
 
 #include <filesystem>
 
@@ -181,7 +182,7 @@ TEST_F(CGroundTest, VolumesGiveEveryAssetItsGroupsGain)
         if (sound >= 15 && sound <= 27) expected = 0.4;
         if (sound >= 28 && sound <= 31) expected = 0.8;
         if (sound == 29) expected = 0.4;
-        EXPECT_DOUBLE_EQ(PendingAudio_TestGain(sound), expected) << sound;
+        EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {static_cast<double>(sound)}), expected, 1e-6) << sound;
     }
 }
 

@@ -4,6 +4,10 @@
 #include "support/LoaderRun.h"
 #include "support/LoaderSeeds.h"
 
+#include "gamedata/GlobWriter.h"
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/TexturePageWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +34,23 @@ TEST(LoaderCorpus, EverySeedLoadsAndRunsAFrame)
         ASSERT_FALSE(image.empty()) << name;
         EXPECT_TRUE(LoaderRun_Once(image.data(), image.size())) << name;
     }
+}
+
+TEST(LoaderCorpus, NothingOfAnEarlierImageOutlivesIt)
+{
+    // The first image has global code (GLOB) and texture pages; the next one has neither, so nothing may still point
+    // into the first, which is freed by then.
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = 15;
+    header.roomOrder = {0};
+    GD_WriteHeader(writer, header);
+    GD_WriteGlob(writer, {0});
+    GD_WriteTpag(writer, {SGDPageEntry{.w = 16, .h = 16, .tex = 0}});
+    const std::vector<uint8_t> withGlob = writer.Build();
+    LoaderRun_Once(withGlob.data(), withGlob.size());
+    for (const auto& [name, image] : LoaderSeeds_All())
+        EXPECT_TRUE(LoaderRun_Once(image.data(), image.size())) << name;
 }
 
 TEST(LoaderCorpus, EveryRegressionInputFailsCleanly)

@@ -1,7 +1,7 @@
 // Ogg Vorbis fixtures, encoded at test time by the encoder of the test tools (never linked into a test program).
 #pragma once
 
-#include "Files/Pending/Pending_AudioSound.h"
+#include "Files/Sound/Audio_Sound.h"
 #include "tests/Sound/WaveImage.h"
 
 #include <cmath>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/VMDebug.h"
@@ -41,10 +43,11 @@ TEST(VMFormat, PredecodePicksTheSpecialisedHandlers)
     const std::vector<VMHandler> expected = {DoCallScript,        DoCall, DoCall,     DoCallBuiltin, DoPopLocal,
                                              DoConvIntToVariable, DoConv, DoPushLocal};
     EXPECT_EQ(Predecoded(p), expected);
-    // Offsets: every call and the store take 8 bytes, the conversions 4; operand words map to 0.
+    // Offsets: every call and the store take 8 bytes, the conversions 4; operand words map to -1 (no branch lands
+    // there) and the end of the code past the last instruction.
     VMBuffer& b = p.Buffer(0);
     EXPECT_EQ(b.m_pOffsetMap[0], 0);
-    EXPECT_EQ(b.m_pOffsetMap[1], 0);
+    EXPECT_EQ(b.m_pOffsetMap[1], -1);
     EXPECT_EQ(b.m_pOffsetMap[2], 1);
     EXPECT_EQ(b.m_pOffsetMap[10], 5);
     EXPECT_EQ(b.m_pOffsetMap[11], 6);
@@ -156,6 +159,23 @@ TEST(VMFormat, ErrorsOfTheVariableInstructions)
         RValue r = p.Run();
         RValue_Release(&r);
         EXPECT_TRUE(errors.Contains(c.message)) << c.body << "\n" << errors.Text();
+    }
+}
+
+TEST(VMFormat, ABranchOutsideTheCodeOrIntoAnInstructionStopsTheCode)
+{
+    // "b skip" lands at byte 16; a damaged offset moves it into push.d's operand (byte 20) or far past the end.
+    for (const uint32_t offsetWords : {5u, 0x4004u})
+    {
+        ErrorCapture errors;
+        CVMProgram p(".code jumps\n    b skip\n    push.d 2\nskip:\n    push.d 1\n    ret.d\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        VMBuffer& b = p.Buffer(0);
+        const uint32_t branch = (22u << 24) | offsetWords;
+        std::memcpy(b.m_pCode, &branch, 4);
+        RValue r = p.Run();
+        RValue_Release(&r);
+        EXPECT_TRUE(errors.Contains("outside the code")) << offsetWords << "\n" << errors.Text();
     }
 }
 

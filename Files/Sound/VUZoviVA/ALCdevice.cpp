@@ -67,7 +67,7 @@ const ALCchar* alcGetString(ALCdevice* device, ALCenum param)
     if (param == ALC_DEVICE_SPECIFIER) return device != nullptr ? "VUZoviVA Device" : nullptr;
     if (param == ALC_CAPTURE_DEVICE_SPECIFIER)
     {
-        if (device == nullptr) return "default";
+        if (device == nullptr) return "default\0"; // the list ends with an empty name
         DebugConsole->Output("VUZoviVa alcGetString currently does not support getting the name of a device\n");
         return nullptr;
     }

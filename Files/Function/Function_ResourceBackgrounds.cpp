@@ -1,0 +1,417 @@
+// The background and font built-ins of the resource family, with the background texture prefetch and flush.
+#include "Files/Function/Function_Resource.h"
+
+#include "Files/Background/Background.h"
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Font/Font.h"
+#include "Files/Font/FontFile.h"
+#include "Files/Font/FontTable.h"
+#include "Files/Graphics/PNGWrite.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Pending/Pending_ResourceLoaders.h"
+#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+
+namespace
+{
+using namespace ResourceArgs;
+using Args = RValue*;
+
+TK_RES_BUILTIN(F_BackgroundExists)
+{
+    Game_SetReal(result, Background_Exists(I(a, 0)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_BackgroundGetName)
+{
+    Resource_SetName(result, Background_Exists(I(a, 0)) ? Background_GetName(I(a, 0)) : nullptr);
+}
+TK_RES_BUILTIN(F_BackgroundGetWidth)
+{
+    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetWidth(); });
+}
+TK_RES_BUILTIN(F_BackgroundGetHeight)
+{
+    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetHeight(); });
+}
+TK_RES_BUILTIN(F_BackgroundGetTransparent)
+{
+    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetTransparent() ? 1 : 0; });
+}
+TK_RES_BUILTIN(F_BackgroundGetSmooth)
+{
+    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetSmooth() ? 1 : 0; });
+}
+TK_RES_BUILTIN(F_BackgroundGetPreload)
+{
+    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetPreload() ? 1 : 0; });
+}
+TK_RES_BUILTIN(F_BackgroundSetAlphaFromBackground)
+{
+    CBackground* target = Background_Data(I(a, 0));
+    const CBackground* source = Background_Data(I(a, 1));
+    if (target != nullptr && source != nullptr) Background_SetAlphaFromBackground(target, source);
+}
+
+// Creation into a new empty background, which is the result.
+TK_RES_BUILTIN(F_BackgroundCreateColour)
+{
+    const int index = Background_AddEmpty();
+    Background_CreateColour(Background_Data(index), I(a, 0), I(a, 1), I(a, 2), argc > 3 ? B(a, 3) : true);
+    Game_SetReal(result, index);
+}
+TK_RES_BUILTIN(F_BackgroundCreateGradient)
+{
+    const int index = Background_AddEmpty();
+    Background_CreateGradient(Background_Data(index), I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4),
+                              argc > 5 ? B(a, 5) : true);
+    Game_SetReal(result, index);
+}
+void FromBitmap(RValue& result, SResourceGrab grab, bool transparent, bool smooth, bool preload, bool keepAlpha)
+{
+    const int index = Background_AddEmpty();
+    if (grab.pixels != nullptr)
+    {
+        Background_CreateFromPixels(Background_Data(index), reinterpret_cast<const uint32_t*>(grab.pixels), grab.width,
+                                    grab.height, transparent, smooth, preload, keepAlpha);
+        TK_FREE(grab.pixels);
+    }
+    Game_SetReal(result, index);
+}
+TK_RES_BUILTIN(F_BackgroundCreateFromScreenGEN8)
+{
+    const bool removeBack = I(a, 4) > 0;
+    FromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), removeBack, I(a, 5) > 0, false,
+               !removeBack);
+}
+TK_RES_BUILTIN(F_BackgroundCreateFromScreenOlder)
+{
+    FromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), I(a, 4) > 0, I(a, 5) > 0, I(a, 6) > 0,
+               false);
+}
+TK_RES_BUILTIN(F_BackgroundCreateFromSurfaceGEN8)
+{
+    const bool removeBack = B(a, 5);
+    FromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), removeBack, B(a, 6), true,
+               !removeBack);
+}
+TK_RES_BUILTIN(F_BackgroundCreateFromSurfaceOlder)
+{
+    const bool transparent = B(a, 5);
+    FromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), transparent, B(a, 6), B(a, 7),
+               !transparent);
+}
+
+// Files.
+TK_RES_BUILTIN(F_BackgroundAdd)
+{
+    Game_SetReal(result, Background_Add(TKGS(a, 0), B(a, 1), B(a, 2), argc > 3 ? B(a, 3) : true));
+}
+TK_RES_BUILTIN(F_BackgroundAddAlpha)
+{
+    Game_SetReal(result, Background_AddAlpha(TKGS(a, 0), B(a, 1)));
+}
+bool CheckReplace(RValue& result, int index)
+{
+    if (Background_Exists(index)) return true;
+    Resource_Report("Trying to replace non-existing background.");
+    Game_SetReal(result, 0);
+    return false;
+}
+TK_RES_BUILTIN(F_BackgroundReplace)
+{
+    if (!CheckReplace(result, I(a, 0))) return;
+    Game_SetReal(result,
+                 Background_Replace(I(a, 0), TKGS(a, 1), B(a, 2), B(a, 3), argc > 4 ? B(a, 4) : true) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_BackgroundReplaceAlpha)
+{
+    if (!CheckReplace(result, I(a, 0))) return;
+    Game_SetReal(result, Background_ReplaceAlpha(I(a, 0), TKGS(a, 1), B(a, 2)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_Unsupported)
+{
+    DebugConsole->Output("unsupported function");
+    Game_SetReal(result, -1);
+}
+TK_RES_BUILTIN(F_BackgroundDelete)
+{
+    if (!Background_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to delete non-existing background.");
+        Game_SetReal(result, 0);
+        return;
+    }
+    Game_SetReal(result, Background_Delete(I(a, 0)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_BackgroundDuplicate)
+{
+    if (!Background_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to duplicate non-existing background.");
+        Game_SetReal(result, -1);
+        return;
+    }
+    Game_SetReal(result, Background_Duplicate(I(a, 0)));
+}
+TK_RES_BUILTIN(F_BackgroundAssign)
+{
+    if (!Background_Assign(I(a, 0), I(a, 1))) Resource_Report("Error assigning a background.");
+}
+TK_RES_BUILTIN(F_BackgroundSave)
+{
+    const CBackground* b = Background_Data(I(a, 0));
+    const char* file = TKGS(a, 1);
+    if (b == nullptr || file == nullptr)
+    {
+        Resource_Report("Trying to save non-existing background bitmap.");
+        return;
+    }
+    int w = 0, h = 0;
+    const uint32_t* pixels = b->m_pBitmap != nullptr ? Pending_Bitmap32Pixels(b->m_pBitmap, &w, &h) : nullptr;
+    if (pixels == nullptr)
+    {
+        DebugConsole->Output("background_save() failed - no bitmap data available\n");
+        return;
+    }
+    char path[1024];
+    LoadSave_MapToSaveArea(path, sizeof path, file);
+    if (path[0] != '\0')
+        write_png_file(path, reinterpret_cast<const unsigned char*>(pixels), b->GetWidth(), b->GetHeight());
+}
+
+// Prefetch and flush of a background's texture.
+SGLTexture* TextureOf(const CBackground& b)
+{
+    if (b.m_pTPE != nullptr)
+    {
+        STexturePage* page = GR_Texture_GetPage(b.m_pTPE->tex);
+        return page != nullptr ? page->texture : nullptr;
+    }
+    return GR_Texture_GetGLTexture(b.m_texture);
+}
+void PrefetchOrFlush(const char* name, int index, bool flush, bool multi)
+{
+    const CBackground* b = Background_Data(index);
+    if (b == nullptr)
+    {
+        DebugConsole->Output("%s: Background id %d not found\n", name, index);
+        return;
+    }
+    if (flush && !multi) GR_Batch_Flush();
+    if (SGLTexture* texture = TextureOf(*b)) (flush ? FlushTexture : PrefetchTexture)(texture);
+}
+TK_RES_BUILTIN(F_BackgroundPrefetch)
+{
+    PrefetchOrFlush("background_prefetch", I(a, 0), false, false);
+    Game_SetReal(result, 0);
+}
+TK_RES_BUILTIN(F_BackgroundFlush)
+{
+    PrefetchOrFlush("background_flush", I(a, 0), true, false);
+    Game_SetReal(result, 0);
+}
+void PrefetchOrFlushMulti(RValue& result, const char* name, const RValue& array, bool flush)
+{
+    Game_SetReal(result, -1);
+    if (flush && array.Kind() == KIND_ARRAY) GR_Batch_Flush();
+    const bool done = Resource_ForEachArrayIndex(name, array,
+                                                 [name, flush](int index)
+                                                 {
+                                                     PrefetchOrFlush(name, index, flush, true);
+                                                     return true;
+                                                 });
+    if (done) Game_SetReal(result, 0);
+}
+TK_RES_BUILTIN(F_BackgroundPrefetchMulti)
+{
+    PrefetchOrFlushMulti(result, "background_prefetch_multi", a[0], false);
+}
+TK_RES_BUILTIN(F_BackgroundFlushMulti)
+{
+    PrefetchOrFlushMulti(result, "background_flush_multi", a[0], true);
+}
+
+// Fonts.
+TK_RES_BUILTIN(F_FontExists)
+{
+    Game_SetReal(result, Font_Exists(I(a, 0)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_FontGetName)
+{
+    Resource_SetName(result, Font_Exists(I(a, 0)) ? Font_GetName(I(a, 0)) : nullptr);
+}
+TK_RES_BUILTIN(F_FontGetFontName)
+{
+    const CFontOV* f = Font_Data(I(a, 0));
+    Resource_SetString(result, f != nullptr ? f->GetFaceName() : "");
+}
+TK_RES_BUILTIN(F_FontGetSize)
+{
+    Resource_Get(result, Font_Data(I(a, 0)), 0, [](const CFontOV& f) { return f.GetSize(); });
+}
+TK_RES_BUILTIN(F_FontGetBold)
+{
+    Resource_Get(result, Font_Data(I(a, 0)), 0, [](const CFontOV& f) { return f.GetBold() ? 1 : 0; });
+}
+TK_RES_BUILTIN(F_FontGetItalic)
+{
+    Resource_Get(result, Font_Data(I(a, 0)), 0, [](const CFontOV& f) { return f.GetItalic() ? 1 : 0; });
+}
+TK_RES_BUILTIN(F_FontGetFirst)
+{
+    Resource_Get(result, Font_Data(I(a, 0)), -1, [](const CFontOV& f) { return f.GetFirst(); });
+}
+TK_RES_BUILTIN(F_FontGetLast)
+{
+    Resource_Get(result, Font_Data(I(a, 0)), -1, [](const CFontOV& f) { return f.GetLast(); });
+}
+TK_RES_BUILTIN(F_FontAddEnableAA)
+{
+    Font_SetAddAntialias(B(a, 0));
+}
+TK_RES_BUILTIN(F_FontAddGetEnableAA)
+{
+    Game_SetReal(result, Font_GetAddAntialias() ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_FontAdd)
+{
+    Game_SetReal(result, Font_Add(TKGS(a, 0), I(a, 1), B(a, 2), B(a, 3), I(a, 4), I(a, 5)));
+}
+bool FontSpriteExists(RValue& result, int sprite, const char* message, double missing)
+{
+    if (Sprite_Exists(sprite)) return true;
+    Resource_Report(message);
+    Game_SetReal(result, missing);
+    return false;
+}
+TK_RES_BUILTIN(F_FontAddSprite)
+{
+    if (!FontSpriteExists(result, I(a, 0), "Trying to create font from non-existing sprite.", -1)) return;
+    Game_SetReal(result, Font_AddSprite(I(a, 0), I(a, 1), B(a, 2), I(a, 3)));
+}
+TK_RES_BUILTIN(F_FontAddSpriteExt)
+{
+    if (!FontSpriteExists(result, I(a, 0), "Trying to create font from non-existing sprite.", -1)) return;
+    Game_SetReal(result, Font_AddSpriteExt(I(a, 0), TKGS(a, 1), B(a, 2), I(a, 3)));
+}
+bool CheckFontReplace(RValue& result, Args a)
+{
+    if (!Font_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to replace non-existing font.");
+        Game_SetReal(result, 0);
+        return false;
+    }
+    return FontSpriteExists(result, I(a, 1), "Trying to replace font from non-existing sprite.", 0);
+}
+TK_RES_BUILTIN(F_FontReplaceSprite)
+{
+    if (!CheckFontReplace(result, a)) return;
+    Game_SetReal(result, Font_ReplaceSprite(I(a, 0), I(a, 1), I(a, 2), B(a, 3), I(a, 4)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_FontReplaceSpriteExt)
+{
+    if (!CheckFontReplace(result, a)) return;
+    Game_SetReal(result, Font_ReplaceSpriteExt(I(a, 0), I(a, 1), TKGS(a, 2), B(a, 3), I(a, 4)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_FontDelete)
+{
+    if (!Font_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to delete non-existing font.");
+        Game_SetReal(result, 0);
+        return;
+    }
+    Game_SetReal(result, Font_Delete(I(a, 0)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_FontSetDynamicTextureSize)
+{
+    Font_SetDynamicTextureSize(I(a, 0));
+}
+TK_RES_BUILTIN(F_FontGetDynamicTextureSize)
+{
+    Game_SetReal(result, Font_GetDynamicTextureSize());
+}
+
+const SGameBuiltin kAlways[] = {
+    {"background_exists", F_BackgroundExists, 1, false},
+    {"background_get_name", F_BackgroundGetName, 1, false},
+    {"background_name", F_BackgroundGetName, 1, false},
+    {"background_get_width", F_BackgroundGetWidth, 1, false},
+    {"background_get_height", F_BackgroundGetHeight, 1, false},
+    {"background_get_transparent", F_BackgroundGetTransparent, 1, false},
+    {"background_get_smooth", F_BackgroundGetSmooth, 1, false},
+    {"background_get_preload", F_BackgroundGetPreload, 1, false},
+    {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, false},
+};
+
+const SGameBuiltin kGEN8[] = {
+    {"background_create_color", F_BackgroundCreateColour, 3, false},
+    {"background_create_colour", F_BackgroundCreateColour, 3, false},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5, false},
+    {"background_create_from_screen", F_BackgroundCreateFromScreenGEN8, 6, false},
+    {"background_create_from_surface", F_BackgroundCreateFromSurfaceGEN8, 7, false},
+    {"background_add", F_BackgroundAdd, 3, false},
+    {"background_replace", F_BackgroundReplace, 4, false},
+    {"background_add_background", F_Unsupported, 1, false},
+    {"background_replace_background", F_Unsupported, 2, false},
+};
+
+const SGameBuiltin kOlder[] = {
+    {"background_create_color", F_BackgroundCreateColour, 4, false},
+    {"background_create_colour", F_BackgroundCreateColour, 4, false},
+    {"background_create_gradient", F_BackgroundCreateGradient, 6, false},
+    {"background_create_from_screen", F_BackgroundCreateFromScreenOlder, 7, false},
+    {"background_create_from_surface", F_BackgroundCreateFromSurfaceOlder, 8, false},
+    {"background_add", F_BackgroundAdd, 4, false},
+    {"background_add_alpha", F_BackgroundAddAlpha, 2, false},
+    {"background_replace", F_BackgroundReplace, 5, false},
+    {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, false},
+};
+
+const SGameBuiltin kRest[] = {
+    {"background_delete", F_BackgroundDelete, 1, false},
+    {"background_duplicate", F_BackgroundDuplicate, 1, false},
+    {"background_assign", F_BackgroundAssign, 2, false},
+    {"background_save", F_BackgroundSave, 2, false},
+    {"background_prefetch", F_BackgroundPrefetch, 1, false},
+    {"background_flush", F_BackgroundFlush, 1, false},
+    {"background_prefetch_multi", F_BackgroundPrefetchMulti, 1, false},
+    {"background_flush_multi", F_BackgroundFlushMulti, 1, false},
+    {"font_exists", F_FontExists, 1, false},
+    {"font_get_name", F_FontGetName, 1, false},
+    {"font_name", F_FontGetName, 1, false},
+    {"font_get_fontname", F_FontGetFontName, 1, false},
+    {"font_get_size", F_FontGetSize, 1, false},
+    {"font_get_bold", F_FontGetBold, 1, false},
+    {"font_get_italic", F_FontGetItalic, 1, false},
+    {"font_get_first", F_FontGetFirst, 1, false},
+    {"font_get_last", F_FontGetLast, 1, false},
+    {"font_add_enable_aa", F_FontAddEnableAA, 1, false},
+    {"font_add_get_enable_aa", F_FontAddGetEnableAA, 0, false},
+    {"font_add", F_FontAdd, 6, false},
+    {"font_add_sprite", F_FontAddSprite, 4, false},
+    {"font_add_sprite_ext", F_FontAddSpriteExt, 4, false},
+    {"font_replace_sprite", F_FontReplaceSprite, 5, false},
+    {"font_replace_sprite_ext", F_FontReplaceSpriteExt, 5, false},
+    {"font_delete", F_FontDelete, 1, false},
+    {"font_set_dynamic_texture_size", F_FontSetDynamicTextureSize, 1, false},
+    {"font_get_dynamic_texture_size", F_FontGetDynamicTextureSize, 0, false},
+};
+} // namespace
+
+void Resource_RegisterBackgroundFunctions()
+{
+    Game_RegisterTable(kAlways);
+    if (Resource_IsGEN8())
+        Game_RegisterTable(kGEN8);
+    else
+        Game_RegisterTable(kOlder);
+    Game_RegisterTable(kRest);
+}

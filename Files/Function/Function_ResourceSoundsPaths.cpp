@@ -1,0 +1,290 @@
+// The sound-resource and path built-ins of the resource family.
+#include "Files/Function/Function_Resource.h"
+
+#include "Files/Code/ArgReaders.h"
+#include "Files/Path/Path.h"
+#include "Files/Path/PathTable.h"
+#include "Files/Option/Options.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Sound_Main.h"
+
+namespace
+{
+using namespace ResourceArgs;
+using Args = RValue*;
+
+// Sounds: the audio engine or the legacy table, as the game's options choose.
+TK_RES_BUILTIN(F_SoundExists)
+{
+    const bool exists = Options_UseNewAudio() ? Audio_Exists(I(a, 0)) : Sound_Exists(I(a, 0));
+    Game_SetReal(result, exists ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_SoundGetName)
+{
+    const int index = I(a, 0);
+    if (Options_UseNewAudio())
+        Resource_SetName(result, Audio_GetName(index));
+    else
+        Resource_SetName(result, Sound_Exists(index) ? Sound_GetName(index) : nullptr);
+}
+// The kind and the preload flag come from the legacy table with either engine.
+TK_RES_BUILTIN(F_SoundGetKind)
+{
+    const CSound* sound = Sound_Data(I(a, 0));
+    Game_SetReal(result, sound != nullptr ? sound->m_kind : -1);
+}
+TK_RES_BUILTIN(F_SoundGetPreload)
+{
+    const CSound* sound = Sound_Data(I(a, 0));
+    Game_SetReal(result, sound != nullptr && sound->m_preload != 0 ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_SoundDiscard)
+{
+    CSound* sound = Sound_Data(I(a, 0));
+    if (!Options_UseNewAudio() && sound != nullptr) sound->Discard();
+}
+TK_RES_BUILTIN(F_SoundRestore)
+{
+    CSound* sound = Sound_Data(I(a, 0));
+    if (!Options_UseNewAudio() && sound != nullptr) sound->Load();
+}
+TK_RES_BUILTIN(F_SoundAdd)
+{
+    if (!Options_UseNewAudio()) Game_SetReal(result, Sound_Add(TKGS(a, 0), I(a, 1), TKGB(a, 2)));
+}
+TK_RES_BUILTIN(F_SoundReplace)
+{
+    if (Options_UseNewAudio()) return;
+    const bool done = Sound_Exists(I(a, 0)) && Sound_Replace(I(a, 0), TKGS(a, 1), I(a, 2), TKGB(a, 3));
+    Game_SetReal(result, done ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_SoundDelete)
+{
+    if (Options_UseNewAudio()) return;
+    if (!Sound_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to delete non-existing sound.");
+        Game_SetReal(result, 0);
+        return;
+    }
+    Game_SetReal(result, Sound_Delete(I(a, 0)) ? 1.0 : 0.0);
+}
+
+// Paths: getters give -1 (the closed flag 0) for a missing path; setters do nothing.
+template <typename F> void EditPath(Args a, F edit)
+{
+    if (CPath* p = Path_Get(I(a, 0))) edit(*p);
+}
+
+TK_RES_BUILTIN(F_PathExists)
+{
+    Game_SetReal(result, Path_Exists(I(a, 0)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_PathGetName)
+{
+    Resource_SetName(result, Path_GetName(I(a, 0)));
+}
+TK_RES_BUILTIN(F_PathGetLength)
+{
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetLength(); });
+}
+TK_RES_BUILTIN(F_PathGetTime)
+{
+    const float n = F(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetTime() * n; });
+}
+TK_RES_BUILTIN(F_PathGetKind)
+{
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetKind(); });
+}
+TK_RES_BUILTIN(F_PathGetPrecision)
+{
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetPrecision(); });
+}
+TK_RES_BUILTIN(F_PathGetNumber)
+{
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetNumber(); });
+}
+TK_RES_BUILTIN(F_PathGetClosed)
+{
+    Resource_Get(result, Path_Get(I(a, 0)), 0, [](const CPath& p) { return p.GetClosed() ? 1 : 0; });
+}
+TK_RES_BUILTIN(F_PathGetPointX)
+{
+    const int n = I(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).x; });
+}
+TK_RES_BUILTIN(F_PathGetPointY)
+{
+    const int n = I(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).y; });
+}
+TK_RES_BUILTIN(F_PathGetPointSpeed)
+{
+    const int n = I(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).speed; });
+}
+TK_RES_BUILTIN(F_PathGetX)
+{
+    const float t = F(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [t](const CPath& p) { return p.GetX(t); });
+}
+TK_RES_BUILTIN(F_PathGetY)
+{
+    const float t = F(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [t](const CPath& p) { return p.GetY(t); });
+}
+TK_RES_BUILTIN(F_PathGetSpeed)
+{
+    const float t = F(a, 1);
+    Resource_Get(result, Path_Get(I(a, 0)), -1, [t](const CPath& p) { return p.GetSpeed(t); });
+}
+TK_RES_BUILTIN(F_PathSetKind)
+{
+    EditPath(a, [a](CPath& p) { p.SetKind(static_cast<uint32_t>(I(a, 1))); });
+}
+TK_RES_BUILTIN(F_PathSetPrecision)
+{
+    EditPath(a, [a](CPath& p) { p.SetPrecision(I(a, 1)); });
+}
+TK_RES_BUILTIN(F_PathSetClosed)
+{
+    EditPath(a, [a](CPath& p) { p.SetClosed(TKGB(a, 1)); });
+}
+TK_RES_BUILTIN(F_PathAdd)
+{
+    Game_SetReal(result, Path_Add());
+}
+TK_RES_BUILTIN(F_PathDuplicate)
+{
+    if (!Path_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to duplicate non-existing path.");
+        Game_SetReal(result, 0);
+        return;
+    }
+    Game_SetReal(result, Path_Duplicate(I(a, 0)));
+}
+TK_RES_BUILTIN(F_PathAssign)
+{
+    if (!Path_Assign(I(a, 0), I(a, 1))) Resource_Report("Error assigning a path.");
+}
+TK_RES_BUILTIN(F_PathAppend)
+{
+    CPath* target = Path_Get(I(a, 0));
+    const CPath* source = Path_Get(I(a, 1));
+    if (target == nullptr)
+        Resource_Report("Appending to non-existing path.");
+    else if (source == nullptr)
+        Resource_Report("Appending a non-existing path.");
+    else
+        target->Append(source);
+}
+TK_RES_BUILTIN(F_PathDelete)
+{
+    if (!Path_Exists(I(a, 0)))
+    {
+        Resource_Report("Trying to delete non-existing path.");
+        Game_SetReal(result, 0);
+        return;
+    }
+    Game_SetReal(result, Path_Delete(I(a, 0)) ? 1.0 : 0.0);
+}
+TK_RES_BUILTIN(F_PathAddPoint)
+{
+    EditPath(a, [a](CPath& p) { p.AddPoint(F(a, 1), F(a, 2), F(a, 3)); });
+}
+TK_RES_BUILTIN(F_PathInsertPoint)
+{
+    EditPath(a, [a](CPath& p) { p.InsertPoint(I(a, 1), F(a, 2), F(a, 3), F(a, 4)); });
+}
+TK_RES_BUILTIN(F_PathChangePoint)
+{
+    EditPath(a, [a](CPath& p) { p.ChangePoint(I(a, 1), F(a, 2), F(a, 3), F(a, 4)); });
+}
+TK_RES_BUILTIN(F_PathDeletePoint)
+{
+    EditPath(a, [a](CPath& p) { p.DeletePoint(I(a, 1)); });
+}
+TK_RES_BUILTIN(F_PathClearPoints)
+{
+    EditPath(a, [](CPath& p) { p.Clear(); });
+}
+TK_RES_BUILTIN(F_PathReverse)
+{
+    EditPath(a, [](CPath& p) { p.Reverse(); });
+}
+TK_RES_BUILTIN(F_PathMirror)
+{
+    EditPath(a, [](CPath& p) { p.Mirror(); });
+}
+TK_RES_BUILTIN(F_PathFlip)
+{
+    EditPath(a, [](CPath& p) { p.Flip(); });
+}
+TK_RES_BUILTIN(F_PathRotate)
+{
+    EditPath(a, [a](CPath& p) { p.Rotate(F(a, 1)); });
+}
+TK_RES_BUILTIN(F_PathRescale)
+{
+    EditPath(a, [a](CPath& p) { p.Scale(F(a, 1), F(a, 2)); });
+}
+TK_RES_BUILTIN(F_PathShift)
+{
+    EditPath(a, [a](CPath& p) { p.Shift(F(a, 1), F(a, 2)); });
+}
+
+const SGameBuiltin kBuiltins[] = {
+    {"sound_exists", F_SoundExists, 1, false},
+    {"sound_get_name", F_SoundGetName, 1, false},
+    {"sound_name", F_SoundGetName, 1, false},
+    {"sound_get_kind", F_SoundGetKind, 1, false},
+    {"sound_get_preload", F_SoundGetPreload, 1, false},
+    {"sound_discard", F_SoundDiscard, 1, false},
+    {"sound_restore", F_SoundRestore, 1, false},
+    {"sound_add", F_SoundAdd, 3, false},
+    {"sound_replace", F_SoundReplace, 4, false},
+    {"sound_delete", F_SoundDelete, 1, false},
+    {"audio_delete", F_SoundDelete, 1, false},
+    {"path_exists", F_PathExists, 1, false},
+    {"path_get_name", F_PathGetName, 1, false},
+    {"path_name", F_PathGetName, 1, false},
+    {"path_get_length", F_PathGetLength, 1, false},
+    {"path_get_time", F_PathGetTime, 2, false},
+    {"path_get_kind", F_PathGetKind, 1, false},
+    {"path_get_closed", F_PathGetClosed, 1, false},
+    {"path_get_precision", F_PathGetPrecision, 1, false},
+    {"path_get_number", F_PathGetNumber, 1, false},
+    {"path_get_point_x", F_PathGetPointX, 2, false},
+    {"path_get_point_y", F_PathGetPointY, 2, false},
+    {"path_get_point_speed", F_PathGetPointSpeed, 2, false},
+    {"path_get_x", F_PathGetX, 2, false},
+    {"path_get_y", F_PathGetY, 2, false},
+    {"path_get_speed", F_PathGetSpeed, 2, false},
+    {"path_set_kind", F_PathSetKind, 2, false},
+    {"path_set_closed", F_PathSetClosed, 2, false},
+    {"path_set_precision", F_PathSetPrecision, 2, false},
+    {"path_add", F_PathAdd, 0, false},
+    {"path_duplicate", F_PathDuplicate, 1, false},
+    {"path_assign", F_PathAssign, 2, false},
+    {"path_append", F_PathAppend, 2, false},
+    {"path_delete", F_PathDelete, 1, false},
+    {"path_add_point", F_PathAddPoint, 4, false},
+    {"path_insert_point", F_PathInsertPoint, 5, false},
+    {"path_change_point", F_PathChangePoint, 5, false},
+    {"path_delete_point", F_PathDeletePoint, 2, false},
+    {"path_clear_points", F_PathClearPoints, 1, false},
+    {"path_reverse", F_PathReverse, 1, false},
+    {"path_mirror", F_PathMirror, 1, false},
+    {"path_flip", F_PathFlip, 1, false},
+    {"path_rotate", F_PathRotate, 2, false},
+    {"path_rescale", F_PathRescale, 3, false},
+    {"path_shift", F_PathShift, 3, false},
+};
+} // namespace
+
+void Resource_RegisterSoundPathFunctions()
+{
+    Game_RegisterTable(kBuiltins);
+}

@@ -1,0 +1,134 @@
+#include "Files/Code/ErrorReport.h"
+#include "Files/Particle/Particle.h"
+#include "Files/Particle/ParticleSystem.h"
+#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Support/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.295776f;
+
+float Tri(float p)
+{
+    return (p > 2.0f ? 4.0f - p : p) - 1.0f;
+}
+
+// The number of spawned particles: -n is a chance of one in n.
+int SpawnCount(int number)
+{
+    if (number >= 0) return number;
+    return static_cast<int>(static_cast<double>(-number) * Random_Real(1.0)) == 0 ? 1 : 0;
+}
+
+void AgeParticles(int id, SParticleSystem* s)
+{
+    for (int i = 0; i < s->particle_count; ++i)
+    {
+        SParticle p = s->particles[static_cast<size_t>(i)];
+        const SParticleType* t = ParticleType_Get(p.type);
+        s->particles[static_cast<size_t>(i)].age = ++p.age;
+        if (p.age >= p.lifetime)
+        {
+            s->particles[static_cast<size_t>(i)].alive = p.alive = false;
+            if (t != nullptr && t->death_number != 0)
+                ParticleSystem_CreateParticles(id, t->death_type, SpawnCount(t->death_number), p.x, p.y);
+        }
+        // The death spawn may have replaced the record of the type: look it up again.
+        t = ParticleType_Get(p.type);
+        if (t == nullptr || !p.alive || t->step_number == 0) continue;
+        const int n = SpawnCount(t->step_number);
+        if (n == 0) continue;
+        if (t->step_type == p.type)
+            Error_ReportWithContext("Error: a particle cannot spawn another of the same type", false);
+        else
+            ParticleSystem_CreateParticles(id, t->step_type, n, p.x, p.y);
+    }
+    int live = 0;
+    for (int i = 0; i < s->particle_count; ++i)
+        if (s->particles[static_cast<size_t>(i)].alive)
+            std::swap(s->particles[static_cast<size_t>(live++)], s->particles[static_cast<size_t>(i)]);
+    s->particle_count = live;
+}
+
+void MoveParticles(SParticleSystem* s)
+{
+    const int n = s->particle_count;
+    for (int i = 0; i < n; ++i)
+    {
+        SParticle& p = s->particles[static_cast<size_t>(i)];
+        const SParticleType* t = ParticleType_Get(p.type);
+        if (t == nullptr) continue;
+        p.speed = std::max(p.speed + t->speed_incr, 0.0f);
+        p.direction += t->dir_incr;
+        p.angle += t->ang_incr;
+        if (t->grav_amount != 0.0f)
+        {
+            const float vx =
+                std::cos(p.direction * kDegToRad) * p.speed + std::cos(t->grav_dir * kDegToRad) * t->grav_amount;
+            const float vy =
+                -std::sin(p.direction * kDegToRad) * p.speed - std::sin(t->grav_dir * kDegToRad) * t->grav_amount;
+            float direction;
+            if (vx != 0.0f)
+            {
+                const float d = std::atan2(vy, vx) * kRadToDeg;
+                direction = (d > 0.0f ? 360.0f : 0.0f) - d;
+            }
+            else
+                direction = vy > 0.0f ? 270.0f : 90.0f;
+            direction -= 360.0f * std::floor(direction * 0.0027777778f);
+            p.direction = direction;
+            p.speed = std::sqrt(vx * vx + vy * vy);
+        }
+        const float wd = Tri(static_cast<float>((p.age + 3 * p.seed) % 24) / 6.0f);
+        const float ws = Tri(static_cast<float>((p.age + 4 * p.seed) % 20) * 0.2f);
+        const float e = (p.direction + wd * t->dir_wiggle) * kDegToRad;
+        const float speed = p.speed + ws * t->speed_wiggle;
+        p.x += std::cos(e) * speed;
+        p.y -= std::sin(e) * speed;
+    }
+}
+
+void ShadeParticles(SParticleSystem* s)
+{
+    for (int i = 0; i < s->particle_count; ++i)
+    {
+        SParticle& p = s->particles[static_cast<size_t>(i)];
+        const SParticleType* t = ParticleType_Get(p.type);
+        if (t == nullptr) continue;
+        p.size = std::max(p.size + t->size_incr, 0.0f);
+        Particle_UpdateColour(&p);
+        const float f = p.lifetime < 1 ? 1.0f : 2.0f * static_cast<float>(p.age) / static_cast<float>(p.lifetime);
+        p.alpha = f < 1.0f ? (1.0f - f) * t->alpha1 + f * t->alpha2 : (2.0f - f) * t->alpha2 + (f - 1.0f) * t->alpha3;
+    }
+}
+} // namespace
+
+void ParticleSystem_Update(int id)
+{
+    SParticleSystem* s = ParticleSystem_Get(id);
+    if (s == nullptr) return;
+    AgeParticles(id, s);
+    MoveParticles(s);
+    ShadeParticles(s);
+    for (size_t i = 0; i < s->emitters.size(); ++i)
+    {
+        const SParticleEmitter e = s->emitters[i];
+        if (e.exists && e.stream_number != 0)
+            ParticleEmitter_Burst(id, static_cast<int>(i), e.stream_type, e.stream_number);
+    }
+}
+
+void ParticleSystem_UpdateAll()
+{
+    Pending_Graphics_ProfilerPush("ParticleSystem_UpdateAll");
+    for (int i = 0; i < ParticleSystem_Count(); ++i)
+    {
+        const SParticleSystem* s = ParticleSystem_Get(i);
+        if (s != nullptr && s->auto_update) ParticleSystem_Update(i);
+    }
+    Pending_Graphics_ProfilerPop();
+}

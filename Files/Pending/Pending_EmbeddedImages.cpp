@@ -1,0 +1,6 @@
+#include "Files/Pending/Pending_EmbeddedImages.h"
+
+TKTPageEntry* EmbeddedImage_FindContaining(const char*)
+{
+    return nullptr;
+}

@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_PathDraw.h"
-
-void Path_Draw(CPath*, float, float, bool) {}

@@ -1,0 +1,315 @@
+// Particles drawn on a real OpenGL device and read back: the built-in shape textures at their size, additive
+// blending, the interleaving with instances in a room without layers (a system at -5e8 included) and systems as
+// layer elements in a room with layers.
+#include "support/DrawGame.h"
+#include "support/BuiltinCall.h"
+#include "support/GLTestDevice.h"
+
+#include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Particle.h"
+#include "Files/Graphics/AppSurface.h"
+#include "Files/Graphics/Camera.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/GUITransform.h"
+#include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/ViewRect.h"
+#include "Files/Graphics/Views.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Particle/Particle.h"
+#include "Files/Particle/ParticleSystem.h"
+#include "Files/Room/RoomDraw.h"
+#include "Files/Runner/EmbeddedResources.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kSize = 128;
+constexpr int kShapeSquare = 2;
+
+class ParticleDrawEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_device.Open(kSize));
+        EmbeddedResources_Init(g_EmbeddedResourceTable);
+        Particle_CreateShapeTextures();
+    }
+    void TearDown() override
+    {
+        Particle_Shutdown();
+        m_device.Close();
+    }
+    CGLTestDevice m_device;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new ParticleDrawEnvironment);
+
+// The colour of a window pixel without its alpha, 0xBBGGRR.
+uint32_t Rgb(int x, int y)
+{
+    return ReadWindowPixel(x, y, kSize) & 0xFFFFFFu;
+}
+
+class ParticleDrawGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GR_D3D_IsInitialised());
+        ASSERT_GE(Particle_ShapeTexture(kShapeSquare), 0);
+        ParticleSystem_DestroyAll();
+        ParticleType_DestroyAll();
+        GR_D3D_InitStates();
+        GR_D3D_ReapplyStates();
+        GR_D3D_SetInterpolation(false);
+        GR_View_SetWindowMetrics(kSize, kSize, kSize, kSize);
+        GR_D3D_SetViewport(0, 0, kSize, kSize);
+        float identity[16];
+        Matrix_BuildIdentity(identity);
+        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+        GR_Window_SetColour(0);
+        GR_AppSurface_ResetState();
+        GR_AppSurface_SetEnabled(true);
+        GR_AppSurface_SetInUse(true);
+        GR_AppSurface_SetSize(kSize, kSize);
+        GUI_ResetSettings();
+        g_CameraManager.Clear();
+        Room_CreateWorkCamera();
+        ASSERT_TRUE(Start_Frame());
+    }
+    void TearDown() override
+    {
+        End_Frame(false);
+        ParticleSystem_DestroyAll();
+        ParticleType_DestroyAll();
+        g_CameraManager.Clear();
+    }
+
+    // A system at a depth holding one still square particle of a colour and size at (x, y).
+    static int SquareSystem(float depth, int colour, float size, float x, float y, bool additive = false)
+    {
+        const int type = ParticleType_Create();
+        ParticleType_SetShape(type, kShapeSquare);
+        ParticleType_SetColour1(type, colour);
+        ParticleType_SetSize(type, size, size, 0, 0);
+        ParticleType_SetBlend(type, additive);
+        const int system = ParticleSystem_Create(-1, true);
+        ParticleSystem_SetDepth(system, depth);
+        ParticleSystem_CreateParticles(system, type, 1, x, y);
+        return system;
+    }
+
+    static SGDRoom Room(int colour)
+    {
+        SGDRoom room;
+        room.name = "rm_particles";
+        room.width = room.height = kSize;
+        room.colour = colour;
+        return room;
+    }
+};
+
+SGDRoomInstance At(int id, int object, int x, int y)
+{
+    SGDRoomInstance i;
+    i.id = id;
+    i.objectIndex = object;
+    i.x = x;
+    i.y = y;
+    return i;
+}
+} // namespace
+
+// The square shape fills texels 3..60 of its 64 x 64 texture: at size 1 it covers 35..92 around (64, 64), at size
+// 0.5 half of that; the system's position offsets it.
+TEST_F(ParticleDrawGL, ShapeSizes)
+{
+    CDrawGame game;
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    SquareSystem(0, 0x0000FF, 1.0f, 64, 64);
+    DrawRoom();
+    EXPECT_EQ(Rgb(37, 64), 0x0000FFu);
+    EXPECT_EQ(Rgb(90, 90), 0x0000FFu);
+    EXPECT_EQ(Rgb(33, 64), 0u);
+    EXPECT_EQ(Rgb(64, 94), 0u);
+
+    ParticleSystem_DestroyAll();
+    const int half = SquareSystem(0, 0x00FF00, 0.5f, 54, 64);
+    ParticleSystem_SetPosition(half, 10, 0);
+    DrawRoom();
+    EXPECT_EQ(Rgb(52, 64), 0x00FF00u);
+    EXPECT_EQ(Rgb(76, 76), 0x00FF00u);
+    EXPECT_EQ(Rgb(47, 64), 0u);
+    EXPECT_EQ(Rgb(81, 64), 0u);
+    EXPECT_EQ(Rgb(37, 64), 0u);
+}
+
+// An additive red particle over a dark blue room adds up to magenta; a normal green particle drawn after it in the
+// same run switches the blending back.
+TEST_F(ParticleDrawGL, AdditiveBlending)
+{
+    CDrawGame game;
+    game.m_rooms = {Room(0x800000)};
+    ASSERT_NE(game.Load(), nullptr);
+    const int system = SquareSystem(0, 0x0000FF, 1.0f, 64, 64, true);
+    const int normal = ParticleType_Create();
+    ParticleType_SetShape(normal, kShapeSquare);
+    ParticleType_SetColour1(normal, 0x00FF00);
+    ParticleType_SetSize(normal, 0.25f, 0.25f, 0, 0);
+    ParticleSystem_CreateParticles(system, normal, 1, 80, 80);
+    DrawRoom();
+    EXPECT_EQ(Rgb(50, 50), 0x8000FFu);
+    EXPECT_EQ(Rgb(80, 80), 0x00FF00u);
+    EXPECT_EQ(Rgb(10, 10), 0x800000u);
+}
+
+// Oldest first by default, so the newest lies on top; the other order puts it underneath. A particle with a
+// lifetime of 0 ends the run: those after it are not drawn.
+TEST_F(ParticleDrawGL, DrawOrderAndEndOfRun)
+{
+    CDrawGame game;
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    const int system = SquareSystem(0, 0x0000FF, 0.5f, 64, 64);
+    const int green = ParticleType_Create();
+    ParticleType_SetShape(green, kShapeSquare);
+    ParticleType_SetColour1(green, 0x00FF00);
+    ParticleType_SetSize(green, 0.5f, 0.5f, 0, 0);
+    ParticleSystem_CreateParticles(system, green, 1, 64, 64);
+    DrawRoom();
+    EXPECT_EQ(Rgb(64, 64), 0x00FF00u);
+    ParticleSystem_SetDrawOrder(system, false);
+    DrawRoom();
+    EXPECT_EQ(Rgb(64, 64), 0x0000FFu);
+
+    const int stillborn = ParticleType_Create();
+    ParticleType_SetLife(stillborn, 0, 0);
+    const int ends = SquareSystem(0, 0x0000FF, 0.25f, 20, 20);
+    ParticleSystem_CreateParticles(ends, stillborn, 1, 64, 64);
+    ParticleSystem_CreateParticles(ends, green, 1, 100, 100);
+    DrawRoom();
+    EXPECT_EQ(Rgb(20, 20), 0x0000FFu);
+    EXPECT_EQ(Rgb(100, 100), 0u);
+}
+
+// A type with an existing sprite draws the sprite's frame, scaled by the size; a sprite that does not exist falls
+// back to the shape.
+TEST_F(ParticleDrawGL, SpriteParticles)
+{
+    CDrawGame game;
+    const int sprite = game.AddSprite({1, 3});
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    const int type = ParticleType_Create();
+    ParticleType_SetSprite(type, sprite, true, false, false);
+    ParticleType_SetSize(type, 2.0f, 2.0f, 0, 0);
+    const int system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, type, 1, 40, 40);
+    DrawRoom();
+    EXPECT_EQ(Rgb(41, 41), 0x00FF00u);
+    EXPECT_EQ(Rgb(55, 55), 0x00FF00u);
+    EXPECT_EQ(Rgb(57, 57), 0u);
+    // One step later the animation shows the second frame.
+    ParticleSystem_Update(system);
+    DrawRoom();
+    EXPECT_EQ(Rgb(41, 41), 0x00FFFFu);
+
+    ParticleType_SetShape(type, kShapeSquare);
+    ParticleType_SetSprite(type, 99, true, false, false);
+    DrawRoom();
+    EXPECT_EQ(Rgb(41, 41), 0xFFFFFFu);
+}
+
+// A red system below the instance (depth 10), a green instance at depth 0 and a blue system at -5e8 above both.
+TEST_F(ParticleDrawGL, InterleavedByDepthWithInstances)
+{
+    CDrawGame game;
+    const int green = game.AddSprite({1});
+    const int object = game.AddObject(green, 0);
+    SGDRoom room = Room(0);
+    room.instances = {At(100001, object, 40, 40)};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    SquareSystem(10, 0x0000FF, 1.0f, 64, 64);
+    SquareSystem(-5e8f, 0xFF0000, 0.25f, 52, 52);
+    DrawRoom();
+    EXPECT_EQ(Rgb(38, 38), 0x0000FFu); // the deep system alone
+    EXPECT_EQ(Rgb(41, 41), 0x00FF00u); // the instance over it
+    EXPECT_EQ(Rgb(46, 46), 0xFF0000u); // the shallow system over the instance
+    EXPECT_EQ(Rgb(50, 50), 0xFF0000u);
+
+    // Not drawn automatically.
+    ParticleSystem_SetAutoDraw(1, false);
+    DrawRoom();
+    EXPECT_EQ(Rgb(46, 46), 0x00FF00u);
+}
+
+// With layered rooms a system is an element of an automatic layer at its depth; it leaves the room at its end and
+// is placed again at the next start, unless it was room-bound.
+TEST_F(ParticleDrawGL, SystemsAsLayerElements)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    SGDRoom room = Room(0);
+    room.formatLevel = 2;
+    game.m_rooms = {room};
+    CRoom* play = game.Load();
+    ASSERT_NE(play, nullptr);
+    const int system = SquareSystem(-20, 0x0000FF, 1.0f, 64, 64);
+    const SParticleSystem* s = ParticleSystem_Get(system);
+    ASSERT_NE(s->element_id, -1);
+    CLayer* layer = nullptr;
+    ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
+    EXPECT_EQ(layer->m_depth, -20);
+    EXPECT_TRUE(layer->m_autoCreated);
+    DrawRoom();
+    EXPECT_EQ(Rgb(64, 64), 0x0000FFu);
+
+    const int bound = ParticleSystem_Create(layer->m_id, false);
+    ASSERT_GE(bound, 0);
+    EXPECT_EQ(ParticleSystem_GetLayer(bound), layer->m_id);
+    EXPECT_FLOAT_EQ(ParticleSystem_Get(bound)->depth, -20.0f);
+    EXPECT_EQ(ParticleSystem_Create(12345, false), -1);
+
+    Particle_RoomEnd();
+    EXPECT_FALSE(ParticleSystem_Exists(bound));
+    EXPECT_EQ(s->element_id, -1);
+    Particle_RoomStart();
+    ASSERT_NE(s->element_id, -1);
+    ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
+    EXPECT_EQ(layer->m_depth, -20);
+
+    // The layer built-ins (registered with layered rooms): a missing layer name creates nothing; moving a system to
+    // a layer answers -1 also when it succeeds.
+    InitParticleFunctions();
+    int id = -1;
+    ASSERT_TRUE(Builtin_FindByName("part_system_create_layer", &id));
+    RValue args[2];
+    RValue_SetString(&args[0], "no_such_layer");
+    args[1].val = 1, args[1].flags = 0, args[1].kind = KIND_REAL;
+    RValue result;
+    result.val = -999, result.flags = 0, result.kind = KIND_REAL;
+    const int systems = ParticleSystem_Count();
+    g_pBuiltins[id].function(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(result.val, -1.0);
+    EXPECT_EQ(ParticleSystem_Count(), systems);
+    RValue_Release(&args[0]);
+    CLayer* other = Layer_Create(play, 40, "other");
+    EXPECT_EQ(Test_CallBuiltin("part_system_layer", {double(system), double(other->m_id)}), -1.0);
+    EXPECT_EQ(Test_CallBuiltin("part_system_get_layer", {double(system)}), other->m_id);
+    ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
+    EXPECT_EQ(layer, other);
+
+    // Clearing takes the system off its layer until the next room start.
+    ParticleSystem_Clear(system);
+    EXPECT_EQ(s->element_id, -1);
+    EXPECT_EQ(s->layer_id, -1);
+}

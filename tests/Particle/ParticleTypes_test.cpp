@@ -1,0 +1,153 @@
+// Particle types: defaults, setters and slot reuse; the initialisation of particles and its fixed order of random
+// draws; the colour modes.
+#include "Particle/ParticleFixture.h"
+
+#include "Files/Support/Colour.h"
+
+namespace
+{
+using ParticleTypes = ParticleTest;
+
+float Uniform(float min, float max)
+{
+    return max - min > 0.0f ? static_cast<float>(double(min) + double(max - min) * Random_Real(1.0)) : min;
+}
+} // namespace
+
+TEST_F(ParticleTypes, NewTypeDefaultsAndSlotReuse)
+{
+    EXPECT_EQ(Call("part_type_create"), 0.0);
+    EXPECT_EQ(Call("part_type_create"), 1.0);
+    EXPECT_EQ(Call("part_type_create"), 2.0);
+    Call("part_type_destroy", {1});
+    EXPECT_EQ(Call("part_type_exists", {1}), 0.0);
+    EXPECT_EQ(Call("part_type_create"), 1.0);
+    EXPECT_EQ(Call("part_type_exists", {1}), 1.0);
+    EXPECT_EQ(ParticleType_Count(), 3);
+    EXPECT_EQ(Call("part_type_exists", {7}), 0.0);
+
+    const int system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, 1, 1, 5.0f, 6.0f);
+    const SParticle& p = At(system, 0);
+    EXPECT_TRUE(p.alive);
+    EXPECT_EQ(p.type, 1);
+    EXPECT_EQ(p.lifetime, 100);
+    EXPECT_EQ(p.age, 0);
+    EXPECT_EQ(p.colour, 0xFFFFFF);
+    EXPECT_FLOAT_EQ(p.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(p.size, 1.0f);
+    EXPECT_FLOAT_EQ(p.speed, 0.0f);
+    EXPECT_FLOAT_EQ(p.x, 5.0f);
+    EXPECT_FLOAT_EQ(p.y, 6.0f);
+    const SParticleType* t = ParticleType_Get(1);
+    EXPECT_EQ(t->shape, 0);
+    EXPECT_EQ(t->sprite, -1);
+    EXPECT_FLOAT_EQ(t->xscale, 1.0f);
+    EXPECT_FLOAT_EQ(t->grav_dir, 270.0f);
+}
+
+TEST_F(ParticleTypes, SetterCases)
+{
+    const int type = static_cast<int>(Call("part_type_create"));
+    const SParticleType* t = ParticleType_Get(type);
+
+    Call("part_type_alpha2", {double(type), 1, 0});
+    EXPECT_FLOAT_EQ(t->alpha1, 1.0f);
+    EXPECT_FLOAT_EQ(t->alpha2, 0.5f);
+    EXPECT_FLOAT_EQ(t->alpha3, 0.0f);
+
+    Call("part_type_sprite", {double(type), 3, 0, 1, 1});
+    EXPECT_EQ(t->sprite, 3);
+    Call("part_type_shape", {double(type), 4});
+    EXPECT_EQ(t->sprite, -1);
+    EXPECT_EQ(t->shape, 4);
+
+    // Clearing keeps the additive flag and the last three colour cells.
+    Call("part_type_blend", {double(type), 1});
+    Call("part_type_colour_rgb", {double(type), 1, 2, 3, 4, 5, 6});
+    Call("part_type_clear", {double(type)});
+    EXPECT_TRUE(t->additive);
+    EXPECT_EQ(t->colour_mode, 0);
+    EXPECT_EQ(t->colour[0], 0xFFFFFF);
+    EXPECT_EQ(t->colour[3], 4);
+    EXPECT_EQ(t->colour[5], 6);
+    EXPECT_EQ(t->shape, 0);
+
+    // Values are stored unchecked; a bad id changes nothing.
+    Call("part_type_size", {double(type), 2, -1, 0.5, 0.25});
+    EXPECT_FLOAT_EQ(t->size_max, -1.0f);
+    Call("part_type_size", {99, 7, 7, 7, 7});
+    Call("part_type_color3", {double(type), 1, 2, 3});
+    EXPECT_EQ(t->colour_mode, 2);
+    Call("part_type_alpha", {double(type), 0.1, 0.2, 0.3});
+    EXPECT_FLOAT_EQ(t->alpha2, 0.2f);
+}
+
+// Life 30..10 gives 30; the first particles' values follow speed, direction, angle, life, colour, alpha, size,
+// frame offset and seed in that order.
+TEST_F(ParticleTypes, CreationFollowsTheOrderOfDraws)
+{
+    const int type = ParticleType_Create();
+    ParticleType_SetSpeed(type, 1, 3, 0, 0);
+    ParticleType_SetDirection(type, 0, 360, 0, 0);
+    ParticleType_SetOrientation(type, 10, 20, 0, 0, false);
+    ParticleType_SetLife(type, 30, 10);
+    ParticleType_SetColourRGB(type, 0, 255, 100, 100, 10, 300);
+    ParticleType_SetAlpha3(type, 0.7f, 0.2f, 0.1f);
+    ParticleType_SetSize(type, 0.5f, 1.5f, 0, 0);
+    ParticleType_SetSprite(type, -1, true, false, true);
+    const int system = ParticleSystem_Create(-1, true);
+
+    Random_SetSeed(77);
+    ParticleSystem_CreateParticles(system, type, 3, 1.0f, 2.0f);
+
+    Random_SetSeed(77);
+    for (int i = 0; i < 3; ++i)
+    {
+        const SParticle& p = At(system, i);
+        EXPECT_FLOAT_EQ(p.speed, Uniform(1, 3)) << i;
+        EXPECT_FLOAT_EQ(p.direction, Uniform(0, 360)) << i;
+        EXPECT_FLOAT_EQ(p.angle, Uniform(10, 20)) << i;
+        EXPECT_EQ(p.lifetime, 30) << i; // no draw for a reversed range
+        const int r = static_cast<int>(Uniform(0, 255));
+        const int g = static_cast<int>(Uniform(100, 100));
+        const int b = static_cast<int>(Uniform(10, 300));
+        EXPECT_EQ(p.colour, static_cast<int32_t>(Colour_FromRGB(r, g, b & 0xFF))) << i;
+        EXPECT_FLOAT_EQ(p.alpha, 0.7f);
+        EXPECT_FLOAT_EQ(p.size, Uniform(0.5f, 1.5f)) << i;
+        EXPECT_EQ(p.frame_offset, Random_Int(10000)) << i;
+        EXPECT_EQ(p.seed, Random_Int(100000)) << i;
+    }
+}
+
+TEST_F(ParticleTypes, ColourOverTheLife)
+{
+    const int type = ParticleType_Create();
+    ParticleType_SetColour2(type, 0x000000, 0x0000FF);
+    ParticleType_SetLife(type, 10, 10);
+    const int three = ParticleType_Create();
+    ParticleType_SetColour3(three, 0x0000FF, 0x00FF00, 0xFF0000);
+    ParticleType_SetLife(three, 10, 10);
+    const int system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, type, 1, 0, 0);
+    ParticleSystem_CreateParticles(system, three, 1, 0, 0);
+    EXPECT_EQ(At(system, 0).colour, 0);
+    EXPECT_EQ(At(system, 1).colour, 0xFF);
+    for (int i = 0; i < 5; ++i)
+        ParticleSystem_Update(system);
+    EXPECT_EQ(At(system, 0).colour, static_cast<int32_t>(Colour_Merge(0, 0xFF, 0.5f)));
+    EXPECT_EQ(At(system, 1).colour, 0x00FF00);
+    for (int i = 0; i < 4; ++i)
+        ParticleSystem_Update(system);
+    EXPECT_EQ(At(system, 0).colour, static_cast<int32_t>(Colour_Merge(0, 0xFF, 0.9f)));
+    // The alpha follows the default 1, 1, 1.
+    EXPECT_FLOAT_EQ(At(system, 0).alpha, 1.0f);
+    // Mode 5 mixes once at creation.
+    const int mix = ParticleType_Create();
+    ParticleType_SetColourMix(mix, 0x000000, 0xFFFFFF);
+    Random_SetSeed(5);
+    ParticleSystem_CreateParticles(system, mix, 1, 0, 0);
+    Random_SetSeed(5);
+    const uint32_t expected = Colour_Merge(0, 0xFFFFFF, static_cast<float>(Random_Real(1.0)));
+    EXPECT_EQ(At(system, 2).colour, static_cast<int32_t>(expected));
+}

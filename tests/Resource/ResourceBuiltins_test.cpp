@@ -1,0 +1,462 @@
+// The resource built-ins: their missing-resource results and messages, the registration variants, and the path,
+// time-line, object, script and room-definition operations.
+#include "Resource/ResourceFixture.h"
+
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Code/Event.h"
+#include "Files/Code/VMFrame.h"
+#include "Files/Object/Object.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Path/Path.h"
+#include "Files/Path/PathTable.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Script/Script.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/TimeLine/TimeLine.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "gamedata/ScriptWriter.h"
+
+#include <cmath>
+
+namespace
+{
+using ResourceBuiltins = ResourceTest;
+} // namespace
+
+TEST_F(ResourceBuiltins, MissingResourceResults)
+{
+    Sprite_Init();
+    Background_FreeAll();
+    Path_FreeAll();
+    TimeLine_FreeAll();
+    Object_FreeAll();
+    Room_FreeAll();
+    struct SCase
+    {
+        const char* name;
+        std::vector<double> args;
+        double expected;
+        const char* message; // reported through the error report, or null
+    };
+    const SCase cases[] = {
+        {"sprite_exists", {3}, 0, nullptr},
+        {"sprite_get_number", {3}, -1, nullptr},
+        {"sprite_get_width", {3}, -1, nullptr},
+        {"sprite_get_precise", {3}, -1, nullptr},
+        {"sprite_get_bbox_bottom", {3}, -1, nullptr},
+        {"sprite_delete", {3}, -1, nullptr},
+        {"sprite_duplicate", {3}, -1, nullptr},
+        {"sprite_replace", {3, 0, 1, 0, 0, 0, 0}, -1, nullptr},
+        {"sprite_prefetch", {3}, 0, nullptr},
+        {"sprite_add_sprite", {3}, -1, nullptr},
+        {"background_exists", {3}, 0, nullptr},
+        {"background_get_height", {3}, -1, nullptr},
+        {"background_get_smooth", {3}, -1, nullptr},
+        {"background_delete", {3}, 0, "Trying to delete non-existing background."},
+        {"background_duplicate", {3}, -1, "Trying to duplicate non-existing background."},
+        {"background_replace", {3, 0, 0, 0}, 0, "Trying to replace non-existing background."},
+        {"font_exists", {3}, 0, nullptr},
+        {"font_get_size", {3}, 0, nullptr},
+        {"font_get_bold", {3}, 0, nullptr},
+        {"font_get_first", {3}, -1, nullptr},
+        {"font_get_last", {3}, -1, nullptr},
+        {"font_delete", {3}, 0, "Trying to delete non-existing font."},
+        {"font_add_sprite", {3, 32, 1, 0}, -1, "Trying to create font from non-existing sprite."},
+        {"font_replace_sprite", {3, 0, 32, 1, 0}, 0, "Trying to replace non-existing font."},
+        {"sound_exists", {3}, 0, nullptr},
+        {"sound_get_kind", {3}, -1, nullptr},
+        {"sound_get_preload", {3}, 0, nullptr},
+        {"sound_delete", {3}, 0, "Trying to delete non-existing sound."},
+        {"path_exists", {3}, 0, nullptr},
+        {"path_get_length", {3}, -1, nullptr},
+        {"path_get_time", {3, 1}, -1, nullptr},
+        {"path_get_closed", {3}, 0, nullptr},
+        {"path_get_point_x", {3, 0}, -1, nullptr},
+        {"path_duplicate", {3}, 0, "Trying to duplicate non-existing path."},
+        {"path_delete", {3}, 0, "Trying to delete non-existing path."},
+        {"script_exists", {3}, 0, nullptr},
+        {"timeline_exists", {3}, 0, nullptr},
+        {"timeline_size", {3}, -1, nullptr},
+        {"timeline_max_moment", {3}, -1, nullptr},
+        {"timeline_delete", {3}, 0, "Trying to delete non-existing timeline."},
+        {"object_exists", {3}, 0, nullptr},
+        {"object_get_sprite", {3}, -1, nullptr},
+        {"object_get_parent", {3}, -1, nullptr},
+        {"object_get_depth", {3}, -1, nullptr},
+        {"object_get_visible", {3}, 0, nullptr},
+        {"object_is_ancestor", {3, 0}, 0, nullptr},
+        {"object_delete", {3}, 0, "Trying to delete non-existing object."},
+        {"room_exists", {3}, 0, nullptr},
+        {"room_duplicate", {3}, -1, nullptr},
+        {"room_instance_add", {3, 0, 0, 0}, -1, nullptr},
+        {"room_tile_add", {3, 0, 0, 0, 8, 8, 0, 0, 0}, -1, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        m_errors.Clear();
+        std::vector<RValue> args;
+        for (double v : c.args)
+            args.push_back(R(v));
+        int count = -1;
+        ASSERT_TRUE(Registered(c.name, &count)) << c.name;
+        EXPECT_EQ(count, static_cast<int>(c.args.size())) << c.name;
+        RValue result = CallWith(c.name, args);
+        EXPECT_EQ(Value(result), c.expected) << c.name;
+        if (c.message != nullptr)
+            EXPECT_TRUE(m_errors.Contains(c.message)) << c.name << ": " << m_errors.Text();
+        else
+            EXPECT_EQ(m_errors.Text(), "") << c.name;
+    }
+    for (const char* name : {"sprite_get_name", "background_name", "font_get_name", "sound_get_name", "path_name",
+                             "script_get_name", "timeline_get_name", "object_get_name", "room_get_name"})
+        EXPECT_EQ(Text(name, {R(3)}), "<undefined>") << name;
+    EXPECT_EQ(Text("font_get_fontname", {R(3)}), "");
+    EXPECT_EQ(Text("script_get_text", {R(3)}), "");
+    EXPECT_EQ(Real("asset_get_type", {S("no_such_asset")}), -1);
+    EXPECT_EQ(Real("asset_get_index", {S("no_such_asset")}), -1);
+}
+
+TEST_F(ResourceBuiltins, RegistrationVariants)
+{
+    int count = 0;
+    ASSERT_TRUE(Registered("sprite_add", &count));
+    EXPECT_EQ(count, 6);
+    EXPECT_FALSE(Registered("sprite_add_alpha"));
+    EXPECT_TRUE(Registered("sprite_save_strip"));
+    EXPECT_TRUE(Registered("sprite_add_from_surface", &count));
+    EXPECT_EQ(count, 8);
+    EXPECT_FALSE(Registered("sprite_set_speed"));
+    EXPECT_TRUE(Registered("room_set_view"));
+    EXPECT_TRUE(Registered("object_get_depth"));
+    EXPECT_FALSE(Registered("room_get_camera"));
+
+    Register(700, false);
+    ASSERT_TRUE(Registered("sprite_add", &count));
+    EXPECT_EQ(count, 8);
+    EXPECT_TRUE(Registered("sprite_add_alpha"));
+    EXPECT_FALSE(Registered("sprite_save_strip"));
+    EXPECT_TRUE(Registered("sprite_add_from_screen", &count));
+    EXPECT_EQ(count, 5);
+    EXPECT_TRUE(Registered("background_create_colour", &count));
+    EXPECT_EQ(count, 4);
+
+    Register(800, true);
+    EXPECT_FALSE(Registered("room_set_view"));
+    EXPECT_FALSE(Registered("object_get_depth"));
+    EXPECT_FALSE(Registered("object_set_depth"));
+    EXPECT_TRUE(Registered("room_get_camera"));
+    EXPECT_TRUE(Registered("sprite_set_speed"));
+    EXPECT_EQ(Real("sprite_get_speed", {R(4)}), -1);
+}
+
+// The older forms of adding a frame from the screen or a surface read no argument beyond their count.
+TEST_F(ResourceBuiltins, OlderAddFromSurfaceReadsOnlyItsArguments)
+{
+    Register(700, false);
+    Sprite_Init();
+    const int sprite = Sprite_AddEmpty();
+    RValue result = Call("sprite_add_from_surface", {R(sprite), R(0), R(0), R(0), R(8), R(8)});
+    EXPECT_EQ(result.val, -999); // result untouched
+    result = Call("sprite_add_from_screen", {R(sprite), R(0), R(0), R(0), R(0)});
+    EXPECT_EQ(result.val, -999);
+    Sprite_Init();
+}
+
+TEST_F(ResourceBuiltins, Paths)
+{
+    Path_FreeAll();
+    const double path = Real("path_add");
+    EXPECT_EQ(Real("path_get_length", {R(path)}), 0);
+    EXPECT_EQ(Real("path_get_time", {R(path), R(1)}), 0);
+    Real("path_set_closed", {R(path), R(0)});
+    Real("path_add_point", {R(path), R(0), R(0), R(100)});
+    Real("path_add_point", {R(path), R(100), R(0), R(50)});
+    EXPECT_FLOAT_EQ(static_cast<float>(Real("path_get_length", {R(path)})), 100.0f);
+    EXPECT_NEAR(Real("path_get_time", {R(path), R(1)}), 100.0 / 0.75, 1e-3);
+    EXPECT_EQ(Real("path_get_point_speed", {R(path), R(5)}), 1);
+    EXPECT_EQ(Real("path_get_x", {R(path), R(0.5)}), 50);
+
+    // Rotating by 90 degrees about the centre (50, 0) moves the right point above it.
+    Real("path_rotate", {R(path), R(90)});
+    EXPECT_NEAR(Real("path_get_point_x", {R(path), R(1)}), 50, 1e-3);
+    EXPECT_NEAR(Real("path_get_point_y", {R(path), R(1)}), -50, 1e-3);
+
+    // A path appended to itself doubles its points; reversing keeps the middle of five.
+    const double copy = Real("path_duplicate", {R(path)});
+    EXPECT_EQ(Real("path_get_number", {R(copy)}), 2);
+    Real("path_insert_point", {R(copy), R(1), R(7), R(7), R(100)});
+    Real("path_append", {R(copy), R(copy)});
+    Real("path_delete_point", {R(copy), R(5)});
+    EXPECT_EQ(Real("path_get_number", {R(copy)}), 5);
+    const double middleX = Real("path_get_point_x", {R(copy), R(2)});
+    Real("path_reverse", {R(copy)});
+    EXPECT_EQ(Real("path_get_point_x", {R(copy), R(2)}), middleX);
+    Real("path_set_kind", {R(copy), R(2)});
+    EXPECT_EQ(Real("path_get_kind", {R(copy)}), 0);
+    Real("path_set_precision", {R(copy), R(12)});
+    EXPECT_EQ(Real("path_get_precision", {R(copy)}), 8);
+
+    // A missing target reports only that.
+    Real("path_append", {R(99), R(98)});
+    EXPECT_TRUE(m_errors.Contains("Appending to non-existing path."));
+    EXPECT_FALSE(m_errors.Contains("Appending a non-existing path."));
+    m_errors.Clear();
+    Real("path_append", {R(path), R(98)});
+    EXPECT_TRUE(m_errors.Contains("Appending a non-existing path."));
+    EXPECT_EQ(Real("path_get_number", {R(path)}), 2);
+
+    EXPECT_EQ(Real("path_delete", {R(copy)}), 1);
+    EXPECT_EQ(Real("path_exists", {R(copy)}), 0);
+    Path_FreeAll();
+}
+
+TEST_F(ResourceBuiltins, TimeLinesAddAndClearMoments)
+{
+    TimeLine_FreeAll();
+    const double t = Real("timeline_add");
+    EXPECT_EQ(Real("timeline_size", {R(t)}), 0);
+    EXPECT_EQ(Real("timeline_max_moment", {R(t)}), 0);
+    Real("timeline_moment_add_script", {R(t), R(30), R(4)});
+    Real("timeline_moment_add_script", {R(t), R(10), R(5)});
+    Real("timeline_moment_add_script", {R(t), R(30), R(6)});
+    EXPECT_EQ(Real("timeline_size", {R(t)}), 2);
+    EXPECT_EQ(Real("timeline_max_moment", {R(t)}), 30);
+    const CTimeLine* data = TimeLine_Data(static_cast<int>(t));
+    EXPECT_EQ(data->GetTime(0), 10);
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(data->GetEvent(1)), 4);
+    EXPECT_EQ(data->GetAddedScripts(1), std::vector<int>{6});
+    Real("timeline_moment_clear", {R(t), R(10)});
+    EXPECT_EQ(Real("timeline_size", {R(t)}), 1);
+    EXPECT_EQ(data->GetAddedScripts(0), std::vector<int>{6});
+    Real("timeline_clear", {R(t)});
+    EXPECT_EQ(Real("timeline_size", {R(t)}), 0);
+    m_errors.Clear();
+    EXPECT_EQ(Real("timeline_delete", {R(t)}), 1);
+    EXPECT_EQ(Real("timeline_exists", {R(t)}), 0);
+    EXPECT_EQ(m_errors.Text(), "");
+    TimeLine_FreeAll();
+}
+
+TEST_F(ResourceBuiltins, ObjectParentsRefuseCycles)
+{
+    Object_FreeAll();
+    const double a = Real("object_add"), b = Real("object_add"), c = Real("object_add");
+    Real("object_set_parent", {R(b), R(a)});
+    Real("object_set_parent", {R(c), R(b)});
+    EXPECT_EQ(Real("object_get_parent", {R(c)}), b);
+    EXPECT_EQ(Real("object_is_ancestor", {R(c), R(a)}), 1);
+    EXPECT_EQ(Real("object_is_ancestor", {R(a), R(c)}), 0);
+
+    Real("object_set_parent", {R(a), R(c)});
+    EXPECT_TRUE(m_errors.Contains("Creating a cycle in the parent relation."));
+    EXPECT_EQ(Real("object_get_parent", {R(a)}), -1);
+    m_errors.Clear();
+    Real("object_set_parent", {R(a), R(42)});
+    EXPECT_TRUE(m_errors.Contains("Setting a non-existing parent."));
+    Real("object_set_parent", {R(c), R(-5)});
+    EXPECT_EQ(Real("object_get_parent", {R(c)}), -1);
+
+    Real("object_set_solid", {R(a), R(1)});
+    Real("object_set_collisions", {R(a), R(1)});
+    EXPECT_EQ(Real("object_get_solid", {R(a)}), 1);
+    EXPECT_EQ(Object_Data(static_cast<int>(a))->m_flags & 0x11u, 0x11u);
+    Real("object_set_solid", {R(a), R(0)});
+    EXPECT_EQ(Real("object_get_solid", {R(a)}), 0);
+    EXPECT_EQ(Real("object_delete", {R(b)}), 1);
+    EXPECT_EQ(Real("object_exists", {R(b)}), 0);
+    Object_FreeAll();
+}
+
+TEST_F(ResourceBuiltins, RoomDefinitions)
+{
+    Room_FreeAll();
+    Background_FreeAll();
+    const int background = Background_AddEmpty();
+    const double room = Real("room_add");
+    Real("room_set_width", {R(room), R(1234)});
+    Real("room_set_height", {R(room), R(567)});
+    Real("room_set_caption", {R(room), S("Hello")});
+    Real("room_set_background",
+         {R(room), R(2), R(1), R(0), R(background), R(3), R(4), R(0), R(1), R(0.5), R(0), R(0.25)});
+    CRoom* data = Room_Data(static_cast<int>(room));
+    EXPECT_EQ(data->m_width, 1234);
+    EXPECT_EQ(data->m_height, 567);
+    EXPECT_STREQ(data->m_pCaption, "Hello");
+    EXPECT_TRUE(data->m_pBackgrounds[2]->visible);
+    EXPECT_EQ(data->m_pBackgrounds[2]->index, background);
+    EXPECT_FLOAT_EQ(data->m_pBackgrounds[2]->alpha, 0.25f);
+
+    // Tile alpha clamped to 0..1 in the colour word.
+    struct SCase
+    {
+        double alpha;
+        uint32_t colour;
+    };
+    for (const SCase c :
+         {SCase{2, 0xFFFFFFFFu}, SCase{-1, 0x00FFFFFFu}, SCase{0.5, 0x7FFFFFFFu}, SCase{NAN, 0x00FFFFFFu}})
+    {
+        const double id = Real("room_tile_add_ext", {R(room), R(background), R(0), R(0), R(8), R(8), R(10), R(20), R(5),
+                                                     R(2), R(3), R(c.alpha)});
+        ASSERT_GE(id, 0);
+        const int32_t last = data->m_pEntryTiles->count - 1;
+        const auto record = RoomEntry_Read<SRoomTileRecord>(data->m_pEntryTiles->Records()[last]);
+        EXPECT_EQ(record.id, static_cast<int32_t>(id));
+        EXPECT_EQ(record.colour, c.colour) << c.alpha;
+        EXPECT_FLOAT_EQ(record.xscale, 2.0f);
+    }
+    EXPECT_EQ(Real("room_tile_add", {R(room), R(77), R(0), R(0), R(8), R(8), R(0), R(0), R(0)}), -1);
+    EXPECT_TRUE(m_errors.Contains("Background does not exist."));
+    Real("room_tile_clear", {R(room)});
+    EXPECT_EQ(data->m_pEntryTiles->count, 0);
+
+    EXPECT_GT(Real("room_instance_add", {R(room), R(1), R(2), R(0)}), 0);
+    EXPECT_EQ(data->m_pEntryInstances->count, 1);
+    Real("room_instance_clear", {R(room)});
+    EXPECT_EQ(data->m_pEntryInstances->count, 0);
+    Room_FreeAll();
+    Background_FreeAll();
+}
+
+TEST_F(ResourceBuiltins, ViewportsAsArrays)
+{
+    Register(800, true);
+    Room_FreeAll();
+    const double room = Real("room_add");
+    Real("room_set_viewport", {R(room), R(1), R(1), R(10), R(20), R(30), R(40)});
+    RValue viewport = Call("room_get_viewport", {R(room), R(1)});
+    ASSERT_EQ(viewport.Kind(), KIND_ARRAY);
+    ASSERT_EQ(viewport.pArray->m_pRows[0].m_Length, 5);
+    const RValue* cells = viewport.pArray->m_pRows[0].m_pCells;
+    EXPECT_EQ(cells[0].val, 1);
+    EXPECT_EQ(cells[1].val, 10);
+    EXPECT_EQ(cells[4].val, 40);
+    RValue_Release(&viewport);
+    RValue missing = Call("room_get_viewport", {R(99), R(1)});
+    ASSERT_EQ(missing.Kind(), KIND_ARRAY);
+    EXPECT_EQ(missing.pArray->m_pRows[0].m_pCells[3].val, 0);
+    RValue_Release(&missing);
+    Room_FreeAll();
+}
+
+namespace
+{
+int g_SeenArgc = -1;
+int g_Calls = 0;
+int g_SeenCurrentCount = -1;
+double g_SeenLast = 0;
+
+RValue& Script_Count(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    ++g_Calls;
+    g_SeenArgc = argc;
+    g_SeenCurrentCount = CurrentArgCount;
+    g_SeenLast = argc > 0 ? args[argc - 1]->val : 0;
+    RValue_SetString(&result, "done");
+    return result;
+}
+} // namespace
+
+// One compiled script, scr_count, loaded as script 0.
+class ResourceScripts : public ResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        m_info.codes = m_codes;
+        m_info.codeCount = 1;
+        m_savedInfo = g_GameFile.compiled;
+        m_savedView = g_GameFile.view;
+        g_GameFile.compiled = &m_info;
+        CGameDataWriter writer;
+        GD_WriteScripts(writer, {SGDScript{"scr_count", 0}});
+        m_image = writer.Build();
+        g_GameFile.view = {m_image.data(), m_image.size()};
+        const uint32_t offset = writer.ChunkDataOffset("SCPT");
+        ASSERT_TRUE(
+            Script_Load(m_image.data() + offset, static_cast<uint32_t>(m_image.size()) - offset, m_image.data()));
+        ASSERT_TRUE(Script_Prepare());
+        g_Calls = 0;
+    }
+    void TearDown() override
+    {
+        Script_Free();
+        g_GameFile.compiled = m_savedInfo;
+        g_GameFile.view = m_savedView;
+        ResourceTest::TearDown();
+    }
+
+    SCodeEntry m_codes[1] = {{"ovl_Script_scr_count", reinterpret_cast<void (*)()>(&Script_Count)}};
+    SCompiledGameInfo m_info = {};
+    SCompiledGameInfo* m_savedInfo = nullptr;
+    SGameImage m_savedView;
+    std::vector<uint8_t> m_image;
+};
+
+// script_execute passes at most 15 arguments after the script index and gives the script's result.
+TEST_F(ResourceScripts, ScriptExecutePassesFifteenArguments)
+{
+    std::vector<RValue> args = {R(0)};
+    for (int i = 1; i <= 20; ++i)
+        args.push_back(R(i));
+    RValue done = CallWith("script_execute", args);
+    EXPECT_EQ(TextOf(done), "done");
+    RValue_Release(&done);
+    EXPECT_EQ(g_SeenArgc, 15);
+    EXPECT_EQ(g_SeenCurrentCount, 15);
+    EXPECT_EQ(g_SeenLast, 15);
+    EXPECT_EQ(m_errors.Text(), "");
+    Real("script_execute", {R(4)});
+    EXPECT_TRUE(m_errors.Contains("Trying to execute non-existing script."));
+    EXPECT_EQ(Real("asset_get_type", {S("scr_count")}), 6);
+    EXPECT_EQ(Real("asset_get_index", {S("scr_count")}), 0);
+}
+
+// A script added to an existing moment runs after the moment's own script.
+TEST_F(ResourceScripts, AddedMomentScriptsRun)
+{
+    TimeLine_FreeAll();
+    const double t = Real("timeline_add");
+    Real("timeline_moment_add_script", {R(t), R(5), R(0)});
+    Real("timeline_moment_add_script", {R(t), R(5), R(0)});
+    Event_PerformMoment(nullptr, nullptr, static_cast<int>(t), 0);
+    EXPECT_EQ(g_Calls, 2);
+    TimeLine_FreeAll();
+}
+
+// Creation into a new empty resource gives that resource even when nothing could be read into it; the font
+// settings keep what was set.
+TEST_F(ResourceBuiltins, CreationGivesOneNewResource)
+{
+    Sprite_Init();
+    Background_FreeAll();
+    const int sprites = Sprite_Count();
+    // An empty rectangle yields no picture.
+    const double sprite = Real("sprite_create_from_screen", {R(0), R(0), R(0), R(0), R(1), R(0), R(0), R(0)});
+    EXPECT_EQ(sprite, sprites);
+    EXPECT_EQ(Sprite_Count(), sprites + 1);
+    EXPECT_EQ(Real("sprite_exists", {R(sprite)}), 1);
+
+    const int backgrounds = Background_Count();
+    const double gradient = Real("background_create_gradient", {R(16), R(16), R(0xFF), R(0xFF00), R(0)});
+    EXPECT_EQ(gradient, backgrounds);
+    EXPECT_EQ(Background_Count(), backgrounds + 1);
+    EXPECT_EQ(Real("background_exists", {R(gradient)}), 1);
+    EXPECT_EQ(Real("background_get_width", {R(gradient)}), Background_Data(static_cast<int>(gradient))->GetWidth());
+
+    EXPECT_EQ(Real("font_add_get_enable_aa"), 1);
+    Real("font_add_enable_aa", {R(0)});
+    EXPECT_EQ(Real("font_add_get_enable_aa"), 0);
+    Real("font_add_enable_aa", {R(1)});
+    EXPECT_EQ(Real("font_get_dynamic_texture_size"), 1024);
+    Real("font_set_dynamic_texture_size", {R(512)});
+    EXPECT_EQ(Real("font_get_dynamic_texture_size"), 512);
+    Real("font_set_dynamic_texture_size", {R(1024)});
+    Sprite_Init();
+    Background_FreeAll();
+}

@@ -1,0 +1,115 @@
+// The sprite built-ins on sprites of the table: getters, setters that mark the instances drawing the sprite, and the
+// checks of vector and skeleton sprites.
+#include "Code/ValueFixture.h"
+#include "Collision/CollisionFixture.h"
+
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Resource.h"
+#include "support/BuiltinCall.h"
+
+namespace
+{
+class SpriteBuiltins : public CollisionTest
+{
+protected:
+    void SetUp() override
+    {
+        CollisionTest::SetUp();
+        Builtin_Free();
+        g_GameHeader.formatCode = 800;
+        InitResourceFunctions();
+        m_sprite = MakeSprite(16, 8, 2, 3, 1, {std::vector<uint8_t>(16 * 8, 1)});
+        m_other = MakeSprite(4, 4, 0, 0, 0);
+    }
+    void TearDown() override
+    {
+        Builtin_Free();
+        g_GameHeader.formatCode = 0;
+        CollisionTest::TearDown();
+    }
+    static double Call(const char* name, std::initializer_list<double> args) { return Test_CallBuiltin(name, args); }
+
+    int m_sprite = -1, m_other = -1;
+    ErrorCapture m_errors;
+};
+} // namespace
+
+TEST_F(SpriteBuiltins, GettersOfASprite)
+{
+    const double s = m_sprite;
+    EXPECT_EQ(Call("sprite_exists", {s}), 1);
+    EXPECT_EQ(Call("sprite_get_width", {s}), 16);
+    EXPECT_EQ(Call("sprite_get_height", {s}), 8);
+    EXPECT_EQ(Call("sprite_get_xoffset", {s}), 2);
+    EXPECT_EQ(Call("sprite_get_yoffset", {s}), 3);
+    EXPECT_EQ(Call("sprite_get_number", {s}), 1);
+    EXPECT_EQ(Call("sprite_get_precise", {s}), 1);
+    EXPECT_EQ(Call("sprite_get_bbox_right", {s}), 15);
+}
+
+// The setters mark every instance drawing the sprite, active or not, and no other.
+TEST_F(SpriteBuiltins, SettersMarkTheInstancesOfTheSprite)
+{
+    CInstance* user = Add(MakeObject(m_sprite), 10, 10);
+    CInstance* sleeper = Add(MakeObject(m_sprite), 50, 10);
+    CInstance* stranger = Add(MakeObject(m_other), 90, 10);
+    sleeper->SetDeactivated(true);
+    g_CurrentRoom->UpdateActiveLists();
+    struct SCase
+    {
+        const char* name;
+        std::initializer_list<double> args;
+    };
+    const double s = m_sprite;
+    for (const SCase& c : {SCase{"sprite_set_offset", {s, 5, 6}}, SCase{"sprite_set_bbox_mode", {s, 2}},
+                           SCase{"sprite_set_bbox", {s, 1, 1, 4, 4}}, SCase{"sprite_set_precise", {s, 0}}})
+    {
+        user->m_bboxDirty = sleeper->m_bboxDirty = stranger->m_bboxDirty = false;
+        Call(c.name, c.args);
+        EXPECT_TRUE(user->m_bboxDirty) << c.name;
+        EXPECT_TRUE(sleeper->m_bboxDirty) << c.name;
+        EXPECT_FALSE(stranger->m_bboxDirty) << c.name;
+    }
+    const CSprite* sprite = Sprite_Data(m_sprite);
+    EXPECT_EQ(sprite->m_xOrigin, 5);
+    EXPECT_EQ(sprite->m_bboxMode, 2);
+    EXPECT_EQ(sprite->m_bbox.right, 4);
+    EXPECT_FALSE(sprite->m_bPrecise);
+    EXPECT_EQ(m_errors.Text(), "");
+}
+
+TEST_F(SpriteBuiltins, VectorAndSkeletonSprites)
+{
+    CSprite* vector = Sprite_Data(m_other);
+    vector->m_kind = SPRITE_KIND_VECTOR;
+    Call("sprite_set_precise", {double(m_other), 1});
+    EXPECT_TRUE(m_errors.Contains("sprite_set_precise: can't set precise collision on vector sprite"));
+    EXPECT_EQ(Call("sprite_duplicate", {double(m_other)}), -999); // result untouched
+    EXPECT_TRUE(m_errors.Contains("sprite_duplicate: not supported for vector sprites"));
+    EXPECT_EQ(Call("sprite_prefetch", {double(m_other)}), -1);
+    m_errors.Clear();
+    Call("sprite_assign", {double(m_sprite), double(m_other)});
+    EXPECT_TRUE(
+        m_errors.Contains("sprite_assign: not supported for vector sprites - source sprite is a vector sprite"));
+    m_errors.Clear();
+    vector->m_kind = SPRITE_KIND_SKELETON;
+    Call("sprite_merge", {double(m_other), double(m_sprite)});
+    EXPECT_TRUE(m_errors.Contains(
+        "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite"));
+    m_errors.Clear();
+    Call("sprite_assign", {double(m_sprite), 99});
+    EXPECT_TRUE(m_errors.Contains("Cannot assign to or from non-existing sprite"));
+
+    // A bitmap sprite is duplicated and assigned.
+    vector->m_kind = SPRITE_KIND_BITMAP;
+    const double copy = Call("sprite_duplicate", {double(m_sprite)});
+    EXPECT_GT(copy, m_other);
+    EXPECT_EQ(Call("sprite_get_width", {copy}), 16);
+    m_errors.Clear();
+    Call("sprite_assign", {double(m_other), double(m_sprite)});
+    EXPECT_EQ(m_errors.Text(), "");
+    EXPECT_EQ(Call("sprite_get_width", {double(m_other)}), 16);
+    EXPECT_EQ(Call("sprite_delete", {copy}), 1);
+    EXPECT_EQ(Call("sprite_exists", {copy}), 0);
+}

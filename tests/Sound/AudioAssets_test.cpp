@@ -1,0 +1,177 @@
+#include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/FrameTimer.h"
+#include "tests/Sound/AudioEngineFixture.h"
+#include "tests/Sound/OggFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using AudioAssets = CAudioEngineTest;
+
+TEST_F(AudioAssets, KindsNamesAndDataFromTheChunks)
+{
+    Quit();
+    struct SKind
+    {
+        uint32_t kind;
+        bool streamed, compressed, decompress;
+    };
+    const SKind kinds[] = {{0, false, false, false},   {1, true, true, false},    {100, true, true, false},
+                           {101, false, false, false}, {102, false, true, false}, {103, false, false, true},
+                           {104, false, false, false}};
+    std::vector<SGDSound> sounds;
+    for (const SKind& k : kinds)
+        sounds.push_back(WaveSound("snd_" + std::to_string(k.kind), 0, 0, k.kind));
+    sounds.push_back(WaveSound("snd_0", 7)); // a second sound of that name, with a wave index past the table
+    SGDSound empty;
+    empty.present = false;
+    sounds.push_back(empty);
+    sounds[3].volume = 0.25f;
+    Load(sounds, {ConstantWave(480, 100)});
+    ASSERT_EQ(Audio_AssetCount(), 9);
+    for (size_t i = 0; i < std::size(kinds); ++i)
+    {
+        const CAudioSound* s = Audio_Asset(static_cast<int>(i));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_streamed, kinds[i].streamed) << kinds[i].kind;
+        EXPECT_EQ(s->m_compressed, kinds[i].compressed) << kinds[i].kind;
+        EXPECT_EQ(s->m_decompressOnLoad, kinds[i].decompress) << kinds[i].kind;
+        EXPECT_EQ(Audio_GetType(static_cast<int>(i)), kinds[i].streamed ? 1 : 0);
+    }
+    EXPECT_EQ(Audio_FindSound("snd_0"), 7); // the last of equal names
+    EXPECT_EQ(Audio_FindSound("snd_none"), -1);
+    EXPECT_STREQ(Audio_GetName(3), "snd_101");
+    EXPECT_STREQ(Audio_GetName(8), "<undefined>");
+    EXPECT_EQ(Audio_Asset(8), nullptr);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(3), 0.25f);
+    EXPECT_STREQ(Audio_Asset(3)->m_pFileName, "snd_101.wav");
+    EXPECT_GT(Audio_Asset(3)->m_alBuffer, 0);              // WAVE made into a buffer
+    EXPECT_EQ(Audio_Asset(2)->m_alBuffer, 0);              // streamed: found at first play
+    EXPECT_NE(Audio_Asset(4)->m_pCompressedData, nullptr); // compressed bytes kept for the streaming engine
+    EXPECT_EQ(Audio_Asset(7)->m_pWaveData, nullptr);
+    EXPECT_FLOAT_EQ(Audio_SoundLength(3), 0.01f);
+    EXPECT_EQ(Audio_PlaySimpleSound(7, 0, 0), AUDIO_VOICE_BASE + 1); // no data: the voice does not start
+    EXPECT_FALSE(Audio_IsPlaying(7));
+}
+
+TEST_F(AudioAssets, GainFadeCountsTicksAtTheGameSpeed)
+{
+    const bool savedFormat = g_bNewFormatData;
+    const double savedFPS = g_GameSpeedTimer.targetFPS;
+    g_bNewFormatData = true;
+    FrameTimer_SetFPS(&g_GameSpeedTimer, 60);
+    EXPECT_EQ(Audio_FadeTicks(1000), 62); // 1000 / (1000 / 60 = 16)
+    Audio_SoundGain(0, 0.5f, 1000);
+    for (int i = 0; i < 61; ++i)
+        Audio_Tick();
+    EXPECT_GT(Audio_SoundGetGain(0), 0.5f);
+    Audio_Tick();
+    EXPECT_NEAR(Audio_SoundGetGain(0), 0.5f, 1e-5);
+    Audio_SoundGain(0, 2.0f, 100); // a fade stops at 1
+    for (int i = 0; i < 10; ++i)
+        Audio_Tick();
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 1.0f);
+    Audio_SoundGain(0, 2.0f, 0); // at once it does not
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 2.0f);
+    Audio_SoundGain(0, -1.0f, 0);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 0.0f);
+    g_bNewFormatData = savedFormat;
+    g_GameSpeedTimer.targetFPS = savedFPS;
+}
+
+TEST_F(AudioAssets, VoiceGainAndSoundGainMultiplyInTheMix)
+{
+    const int voice = Audio_PlaySimpleSound(1, 1, 0);
+    Audio_SoundGain(voice, 0.5f, 0);
+    Audio_SoundGain(1, 0.5f, 0);
+    MixLevel(256);
+    EXPECT_NEAR(MixLevel(256), 0.25f * 0.5f * std::sqrt(0.5f), 1e-3);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(voice), 0.5f);
+}
+
+TEST_F(AudioAssets, PitchIsClamped)
+{
+    const float table[][2] = {{1000, 256}, {0, 0.0039f}, {-3, 0.0039f}, {NAN, 0.0039f}, {2, 2}};
+    for (const auto& [asked, stored] : table)
+    {
+        Audio_SoundPitch(0, asked);
+        EXPECT_FLOAT_EQ(Audio_SoundGetPitch(0), stored) << asked;
+    }
+    EXPECT_FLOAT_EQ(Audio_SoundGetPitch(55), 1.0f);
+}
+
+TEST_F(AudioAssets, TrackPositionBelowTheLengthOnly)
+{
+    EXPECT_FLOAT_EQ(Audio_SoundLength(0), 0.1f);
+    Audio_SetTrackPosition(0, 0.05f);
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(0), 0.05f);
+    Audio_SetTrackPosition(0, 0.1f); // at the length: unchanged
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(0), 0.05f);
+    const int voice = Audio_PlaySimpleSound(0, 0, 0);
+    EXPECT_NEAR(Audio_GetTrackPos(voice), 0.05f, 1e-4); // the next voice starts there
+    m_al.Mix(480);
+    EXPECT_NEAR(Audio_GetTrackPos(voice), 0.06f, 1e-4);
+    EXPECT_NEAR(Audio_SoundLength(voice), 0.1f, 1e-6);
+}
+} // namespace
+
+namespace
+{
+// The game's layout: forty WAVE sounds of kind 101 in group 0 at volume 1, every one prepared and playable.
+TEST_F(AudioAssets, FortyWaveSoundsOfTheGameLayout)
+{
+    Quit();
+    std::vector<SGDSound> sounds;
+    std::vector<std::vector<uint8_t>> waves;
+    for (int i = 0; i < 40; ++i)
+    {
+        sounds.push_back(WaveSound("snd_" + std::to_string(i), static_cast<uint32_t>(i)));
+        waves.push_back(ConstantWave(480 + i, static_cast<int16_t>(100 * (i + 1))));
+    }
+    Load(sounds, waves);
+    ASSERT_EQ(Audio_AssetCount(), 40);
+    for (int i = 0; i < 40; ++i)
+    {
+        EXPECT_EQ(Audio_FindSound(("snd_" + std::to_string(i)).c_str()), i);
+        EXPECT_GT(Audio_Asset(i)->m_alBuffer, 0) << i;
+        EXPECT_NEAR(Audio_SoundLength(i), (480 + i) / 48000.0f, 1e-6) << i;
+        EXPECT_GE(Audio_PlaySimpleSound(i, 0, 0), AUDIO_VOICE_BASE) << i;
+    }
+    EXPECT_EQ(Audio_VoiceCount(), 40);
+}
+
+TEST_F(AudioAssets, OggSoundsDecodedOnLoadOrStreamedFromMemory)
+{
+    Quit();
+    std::vector<uint8_t> ogg = EncodeOgg("AudioAssets_tone", 1, 48000, 24000);
+    ASSERT_FALSE(ogg.empty());
+    Load({WaveSound("snd_decoded", 0, 0, 103), WaveSound("snd_compressed", 0, 0, 102)}, {ogg});
+    const CAudioSound* decoded = Audio_Asset(0);
+    EXPECT_GT(decoded->m_alBuffer, 0);
+    EXPECT_NEAR(Audio_SoundLength(0), 0.5f, 1e-3);
+    const int voice = Audio_PlaySimpleSound(0, 0, 0);
+    MixLevel(256);
+    EXPECT_GT(MixLevel(256), 0.1f);
+    Audio_StopSound(voice);
+    EXPECT_EQ(Audio_Asset(1)->m_alBuffer, 0);
+    EXPECT_NEAR(Audio_SoundLength(1), 0.5f, 1e-3); // read from the Ogg header
+    const int streamed = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(streamed, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(streamed);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->m_streamed);
+    EXPECT_TRUE(Audio_IsPlaying(streamed));
+    // A hard stop of a streamed voice waits for the streaming engine to let it go.
+    Audio_StopVoice(v, true);
+    EXPECT_TRUE(v->m_stopRequested);
+    for (int i = 0; i < 2000 && v->m_active; ++i)
+    {
+        Audio_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(v->m_active);
+}
+} // namespace

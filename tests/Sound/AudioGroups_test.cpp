@@ -1,0 +1,132 @@
+#include "Platform/Thread.h"
+#include "support/TempSaveArea.h"
+#include "tests/Sound/AudioEngineFixture.h"
+
+namespace
+{
+class AudioGroups : public CAudioEngineTest
+{
+protected:
+    // Group 1 holds sounds 1 and 2 (its file's entries 0 and 1); sound 0 stays in the game file.
+    void SetUp() override
+    {
+        Load({WaveSound("snd_main", 0), WaveSound("snd_g1", 0, 1), WaveSound("snd_g2", 1, 1)},
+             {ConstantWave(4800, 8192)}, {"audiogroup_default", "music"});
+    }
+    void WriteGroupFile(const std::vector<uint8_t>& bytes)
+    {
+        CTempSaveArea::Write(m_area.InGame("audiogroup1.dat"), std::string(bytes.begin(), bytes.end()));
+    }
+    // Ticks until the loader has finished (it prepares two small sounds).
+    void TickUntilLoaded()
+    {
+        for (int i = 0; i < 2000 && !Audio_Groups().IsLoaded(1); ++i)
+        {
+            Audio_Tick();
+            Thread_SleepMilliseconds(1);
+        }
+    }
+    CTempSaveArea m_area;
+};
+
+TEST_F(AudioGroups, LoadsOnItsThreadAndReportsEvent72)
+{
+    EXPECT_EQ(Audio_Groups().Count(), 2);
+    EXPECT_STREQ(Audio_Groups().GetName(1), "music");
+    EXPECT_STREQ(Audio_Groups().GetName(2), "<undefined>");
+    EXPECT_TRUE(Audio_Groups().IsLoaded(0));
+    EXPECT_EQ(Audio_Groups().GetProgress(0), 100);
+    EXPECT_FALSE(Audio_Groups().IsLoaded(1));
+    EXPECT_EQ(Audio_PlaySimpleSound(1, 0, 0), -1); // not loaded
+    EXPECT_FLOAT_EQ(Audio_SoundLength(1), -1.0f);
+    EXPECT_GE(Audio_PlaySimpleSound(0, 0, 0), AUDIO_VOICE_BASE);
+    WriteGroupFile(GD_BuildAudioGroupFile({ConstantWave(4800, 16384), ConstantWave(9600, 4096)}));
+    ASSERT_TRUE(Audio_Groups().Load(1));
+    EXPECT_FALSE(Audio_Groups().Load(1)); // already loading
+    EXPECT_FALSE(Audio_Groups().Load(0));
+    TickUntilLoaded();
+    ASSERT_TRUE(Audio_Groups().IsLoaded(1));
+    EXPECT_EQ(Audio_Groups().GetProgress(1), 100);
+    const std::vector<SPostedAsync> posted = TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].subType, 72);
+    EXPECT_EQ(posted[0].type, "audiogroup_load");
+    EXPECT_EQ(posted[0].group, 1.0);
+    EXPECT_FLOAT_EQ(Audio_SoundLength(2), 0.2f);
+    const int voice = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    m_al.Mix(256);
+    EXPECT_NEAR(MixLevel(256), (0.25f + 0.5f) * std::sqrt(0.5f), 1e-3); // with sound 0, still playing
+}
+
+TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
+{
+    WriteGroupFile(GD_BuildAudioGroupFile({ConstantWave(4800, 16384), ConstantWave(4800, 4096)}));
+    ASSERT_TRUE(Audio_Groups().Load(1));
+    TickUntilLoaded();
+    TakePosted();
+    const int looping = Audio_PlaySimpleSound(2, 1, 0);
+    const int other = Audio_PlaySimpleSound(0, 1, 0);
+    EXPECT_FALSE(Audio_Groups().Unload(0));
+    ASSERT_TRUE(Audio_Groups().Unload(1));
+    EXPECT_FALSE(Audio_Groups().Unload(1));
+    EXPECT_FALSE(Audio_IsPlaying(looping)); // soft-stopped
+    EXPECT_TRUE(Audio_IsPlaying(other));
+    Audio_Tick(); // the voice is still stopping: the group waits
+    EXPECT_NE(Audio_Asset(2)->m_pWaveData, nullptr);
+    Audio_Tick();
+    Audio_Tick();
+    EXPECT_FALSE(Audio_Groups().IsLoaded(1));
+    EXPECT_EQ(Audio_Groups().GetProgress(1), 0);
+    const CAudioSound* s = Audio_Asset(2);
+    EXPECT_EQ(s->m_pWaveData, nullptr);
+    EXPECT_EQ(s->m_alBuffer, -1);
+    EXPECT_FLOAT_EQ(Audio_SoundLength(2), -1.0f);
+    EXPECT_FLOAT_EQ(Audio_GetTrackPos(looping), 0.0f);
+    EXPECT_EQ(Audio_PlaySimpleSound(2, 0, 0), -1);
+    EXPECT_TRUE(Audio_IsPlaying(other));
+    EXPECT_TRUE(TakePosted().empty()); // no event for an unload
+    // It loads again from its file.
+    ASSERT_TRUE(Audio_Groups().Load(1));
+    TickUntilLoaded();
+    EXPECT_GE(Audio_PlaySimpleSound(2, 0, 0), AUDIO_VOICE_BASE);
+    TakePosted();
+}
+
+TEST_F(AudioGroups, MissingOrMalformedFilesAreRefused)
+{
+    EXPECT_FALSE(Audio_Groups().Load(1)); // no file
+    std::vector<uint8_t> file = GD_BuildAudioGroupFile({ConstantWave(480, 1)});
+    std::vector<uint8_t> wrongTag = file;
+    std::memcpy(wrongTag.data() + 8, "SOND", 4);
+    std::vector<uint8_t> emptyChunk = file;
+    std::memset(emptyChunk.data() + 12, 0, 4);
+    std::vector<uint8_t> truncated(file.begin(), file.begin() + 20);
+    for (const auto& bad : {wrongTag, emptyChunk, truncated, std::vector<uint8_t>(6, 'x')})
+    {
+        WriteGroupFile(bad);
+        EXPECT_FALSE(Audio_Groups().Load(1));
+        EXPECT_FALSE(Audio_Groups().IsLoaded(1));
+    }
+    for (int i = 0; i < 3; ++i)
+        Audio_Tick();
+    EXPECT_TRUE(TakePosted().empty());
+    EXPECT_FALSE(Audio_Groups().Load(2)); // outside the table
+}
+
+TEST_F(AudioGroups, GroupGainAndStopTouchOnlyItsSounds)
+{
+    WriteGroupFile(GD_BuildAudioGroupFile({ConstantWave(4800, 16384), ConstantWave(4800, 4096)}));
+    ASSERT_TRUE(Audio_Groups().Load(1));
+    TickUntilLoaded();
+    TakePosted();
+    Audio_SetGroupGain(1, 0.25f, 0);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.25f);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(2), 0.25f);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 1.0f);
+    const int a = Audio_PlaySimpleSound(0, 1, 0), b = Audio_PlaySimpleSound(1, 1, 0);
+    Audio_StopGroup(1);
+    EXPECT_TRUE(Audio_IsPlaying(a));
+    EXPECT_FALSE(Audio_IsPlaying(b));
+}
+} // namespace

@@ -1,0 +1,151 @@
+#include "tests/Sound/AudioEngineFixture.h"
+
+namespace
+{
+using AudioPositional = CAudioEngineTest;
+
+class AudioFalloff : public CAudioEngineTest
+{
+protected:
+    // Left and right peaks of sound 1 (looping) played at the position under the current model.
+    std::pair<float, float> PlayAt(float x, float z, float reference, float maximum, float factor)
+    {
+        const int voice = Audio_PlaySoundAt(1, x, 0, z, reference, maximum, factor, 1, 0);
+        EXPECT_GE(voice, AUDIO_VOICE_BASE);
+        MixPeak(256);
+        const auto peak = MixPeak(256);
+        Audio_StopAll(true);
+        return peak;
+    }
+    float Level(float x, float reference, float maximum, float factor)
+    {
+        const auto [l, r] = PlayAt(x, 0, reference, maximum, factor);
+        return l + r;
+    }
+};
+
+TEST_F(AudioFalloff, ModelsAttenuateByTheirFormulas)
+{
+    struct SCase
+    {
+        int model;
+        float distance, reference, maximum, expected;
+    };
+    const SCase cases[] = {
+        {1, 200, 100, 400, 0.5f}, {2, 200, 100, 400, 0.5f}, {3, 200, 100, 400, 2.0f / 3}, {4, 200, 100, 400, 2.0f / 3},
+        {5, 200, 100, 400, 0.5f}, {6, 200, 100, 400, 0.5f}, {1, 800, 100, 400, 0.125f},   {2, 800, 100, 400, 0.25f},
+        {3, 800, 100, 400, 0.0f}, {4, 800, 100, 400, 0.0f}, {5, 800, 100, 400, 0.125f},   {6, 800, 100, 400, 0.25f},
+        {3, 500, 300, 300, 1.0f}, {4, 500, 300, 300, 1.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        Audio_SetFalloffModel(0); // no attenuation: the reference level at that place
+        const float unattenuated = Level(c.distance, c.reference, c.maximum, 1);
+        ASSERT_GT(unattenuated, 0.0f);
+        Audio_SetFalloffModel(c.model);
+        EXPECT_NEAR(Level(c.distance, c.reference, c.maximum, 1) / unattenuated, c.expected, 2e-3)
+            << "model " << c.model << " at " << c.distance;
+    }
+}
+
+TEST_F(AudioFalloff, BalanceFollowsTheListenerOrientation)
+{
+    Audio_SetFalloffModel(0);
+    // Looking along +z with +y up, +x lies on the listener's left.
+    auto [l, r] = PlayAt(300, 0, 100, 1000, 1);
+    EXPECT_GT(l, 0.2f);
+    EXPECT_LT(r, 0.01f);
+    std::tie(l, r) = PlayAt(-300, 0, 100, 1000, 1);
+    EXPECT_LT(l, 0.01f);
+    EXPECT_GT(r, 0.2f);
+    // The up vector turned over (the room's y grows downwards) puts it on the right; the listener is sent at the tick.
+    Audio_ListenerOrientation(0, 0, 0, 1, 0, -1, 0);
+    Audio_Tick();
+    std::tie(l, r) = PlayAt(300, 0, 100, 1000, 1);
+    EXPECT_LT(l, 0.01f);
+    EXPECT_GT(r, 0.2f);
+    // Moving the listener onto the source centres it.
+    Audio_ListenerPosition(0, 300, 0, 0);
+    Audio_Tick();
+    std::tie(l, r) = PlayAt(300, 0, 100, 1000, 1);
+    EXPECT_NEAR(l, r, 1e-4);
+    EXPECT_NEAR(l, 0.5f * std::sqrt(0.5f), 1e-3);
+}
+
+TEST_F(AudioFalloff, UnknownModelIsStoredAndPlaysUnattenuated)
+{
+    Audio_SetFalloffModel(0);
+    const float reference = Level(800, 100, 400, 1);
+    Audio_SetFalloffModel(9);
+    EXPECT_EQ(Audio_FalloffModel(), 9);
+    EXPECT_NEAR(Level(800, 100, 400, 1), reference, 1e-4);
+}
+
+TEST_F(AudioPositional, MasterGainScalesTheMix)
+{
+    Audio_PlaySimpleSound(1, 1, 0);
+    const float full = MixLevel(256);
+    Audio_SetMasterGain(0, 0.5f);
+    EXPECT_FLOAT_EQ(Audio_GetMasterGain(0), 0.5f);
+    EXPECT_FLOAT_EQ(Audio_GetMasterGain(1), 0.0f);
+    MixLevel(256);
+    EXPECT_NEAR(MixLevel(256), full * 0.5f, 1e-4);
+    Audio_SetMasterGain(0, -2.0f);
+    EXPECT_FLOAT_EQ(Audio_GetMasterGain(0), 0.0f);
+}
+
+TEST_F(AudioPositional, EmittersStartWithDefaultsAndAreReused)
+{
+    const int a = Audio_CreateEmitter();
+    const int b = Audio_CreateEmitter();
+    EXPECT_EQ(b, a + 1);
+    Audio_EmitterPosition(a, 1, 2, 3);
+    Audio_EmitterGain(a, 0.5f);
+    Audio_EmitterGain(a, -1.0f); // ignored
+    Audio_EmitterPitch(a, 2.0f);
+    Audio_EmitterFalloff(a, 5, 50, 2);
+    CAudioEmitter* em = Audio_GetEmitter(a);
+    ASSERT_NE(em, nullptr);
+    EXPECT_FLOAT_EQ(em->gain, 0.5f);
+    EXPECT_FLOAT_EQ(em->y, 2.0f);
+    Audio_FreeEmitter(a);
+    EXPECT_EQ(Audio_GetEmitter(a), nullptr);
+    Audio_SetDefaultListenerMask(3);
+    EXPECT_EQ(Audio_CreateEmitter(), a);
+    em = Audio_GetEmitter(a);
+    EXPECT_FLOAT_EQ(em->x + em->y + em->z, 0.0f);
+    EXPECT_FLOAT_EQ(em->gain, 1.0f);
+    EXPECT_FLOAT_EQ(em->pitch, 1.0f);
+    EXPECT_FLOAT_EQ(em->falloffReference, 100.0f);
+    EXPECT_FLOAT_EQ(em->falloffMaximum, 100000.0f);
+    EXPECT_FLOAT_EQ(em->falloffFactor, 1.0f);
+    EXPECT_EQ(em->listenerMask, 3);
+}
+
+TEST_F(AudioPositional, VoiceFollowsItsEmitterEveryTick)
+{
+    Audio_SetFalloffModel(0);
+    const int emitter = Audio_CreateEmitter();
+    Audio_EmitterPosition(emitter, 300, 0, 0);
+    const int voice = Audio_PlaySound(emitter, 1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    MixPeak(256);
+    auto [l, r] = MixPeak(256);
+    EXPECT_GT(l, r);
+    Audio_EmitterPosition(emitter, -300, 0, 0);
+    Audio_Tick();
+    MixPeak(256);
+    std::tie(l, r) = MixPeak(256);
+    EXPECT_LT(l, r);
+    Audio_EmitterGain(emitter, 0.5f);
+    Audio_Tick();
+    MixPeak(256);
+    EXPECT_NEAR(MixPeak(256).second, r * 0.5f, 1e-4);
+    Audio_FreeEmitter(emitter); // its voices stop softly
+    EXPECT_FALSE(Audio_IsPlaying(voice));
+    Audio_Tick();
+    Audio_Tick();
+    EXPECT_FALSE(Audio_VoiceAt(0)->m_active);
+    EXPECT_EQ(Audio_VoiceAt(0)->m_pEmitter, nullptr);
+}
+} // namespace

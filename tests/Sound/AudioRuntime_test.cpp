@@ -1,0 +1,256 @@
+#include "Files/Sound/Audio_Runtime.h"
+#include "tests/Sound/AudioEngineFixture.h"
+#include "tests/Sound/DiskAudio.h"
+#include "tests/Sound/OggFixture.h"
+#include "support/TempSaveArea.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+using AudioRuntime = CAudioEngineTest;
+
+// A buffer holding the bytes as its used data.
+int BufferOf(const std::vector<uint8_t>& bytes)
+{
+    const int id = Buffer_Create(static_cast<int>(bytes.size()), BUFFER_GROW, 1);
+    IBuffer* buffer = Buffer_Get(id);
+    std::memcpy(buffer->m_pData, bytes.data(), bytes.size());
+    buffer->m_UsedSize = static_cast<int32_t>(bytes.size());
+    return id;
+}
+
+// Mono 16-bit samples of one value.
+std::vector<uint8_t> Samples16(int frames, int16_t value)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < frames; ++i)
+    {
+        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+TEST_F(AudioRuntime, BufferSoundLengthsRatesAndReferences)
+{
+    const int buffer = BufferOf(std::vector<uint8_t>(192000, 0x40));
+    const int stereo16 = Audio_CreateBufferSound(buffer, 4, 48000, 0, 192000, 1);
+    EXPECT_EQ(stereo16, AUDIO_BUFFER_SOUND_BASE);
+    EXPECT_FLOAT_EQ(Audio_SoundLength(stereo16), 1.0f);
+    const int mono8 = Audio_CreateBufferSound(buffer, 1, 48000, 0, 0, 0); // length 0: to the end
+    EXPECT_FLOAT_EQ(Audio_SoundLength(mono8), 4.0f);
+    EXPECT_EQ(Buffer_Get(buffer)->m_RefCount, 2u);
+    const int slow = Audio_CreateBufferSound(buffer, 1, 500, 0, 1000, 0);
+    EXPECT_FLOAT_EQ(Audio_SoundLength(slow), 1.0f); // 500 is taken as 1000
+    const int fast = Audio_CreateBufferSound(buffer, 1, 96000, 0, 48000, 0);
+    EXPECT_FLOAT_EQ(Audio_SoundLength(fast), 1.0f); // 96000 as 48000
+    EXPECT_FALSE(Audio_Exists(mono8));              // buffer sounds are not reported as existing
+    EXPECT_EQ(Audio_FreeBufferSound(mono8), 1);
+    EXPECT_EQ(Audio_FreeBufferSound(mono8), 0);
+    EXPECT_EQ(Buffer_Get(buffer)->m_RefCount, 3u);
+    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 0), mono8); // the freed slot is reused
+    // Refusals.
+    EXPECT_EQ(Audio_CreateBufferSound(buffer, 2, 48000, 0, 100, 0), -1);
+    EXPECT_EQ(Audio_CreateBufferSound(buffer + 1, 4, 48000, 0, 100, 0), -1);
+    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 3), -1);
+    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 191990, 100, 0), -1);
+    const int empty = Buffer_Create(64, BUFFER_GROW, 1);
+    Buffer_Get(empty)->m_UsedSize = 0;
+    EXPECT_EQ(Audio_CreateBufferSound(empty, 4, 48000, 0, 0, 0), -1);
+    // A buffer sound plays the buffer's bytes as they are when it plays.
+    Audio_StopAll(true);
+    const int voice = Audio_PlaySimpleSound(stereo16, 0, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    std::memcpy(Buffer_Get(buffer)->m_pData, Samples16(4, 16384).data(), 8);
+    const std::vector<float> out = m_al.Mix(2);
+    EXPECT_NEAR(out[0], 0.5f * std::sqrt(0.5f), 1e-4);
+    EXPECT_NEAR(out[1], 0.5f * std::sqrt(0.5f), 1e-4);
+    Quit(); // shutdown gives the buffers back
+    EXPECT_EQ(Buffer_Get(buffer)->m_RefCount, 0u);
+    Buffer_Free(buffer);
+    Buffer_Free(empty);
+}
+
+TEST_F(AudioRuntime, PlayQueueReportsEachBufferInPlayOrder)
+{
+    const int queue = Audio_CreatePlayQueue(4, 48000, 0);
+    EXPECT_EQ(queue, AUDIO_QUEUE_BASE);
+    std::vector<int> buffers;
+    int voice = -1;
+    for (int16_t value : {1000, 2000, 3000})
+    {
+        buffers.push_back(BufferOf(Samples16(480, value)));
+        voice = Audio_QueueSound(queue, buffers.back(), 0, 960);
+        ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    }
+    EXPECT_FALSE(Audio_IsPlaying(queue)); // queuing does not start it
+    const int played = Audio_PlaySimpleSound(queue, 0, 0);
+    EXPECT_GT(played, voice);
+    EXPECT_EQ(Audio_PlaySimpleSound(queue, 0, 0), -1); // already playing
+    const std::vector<float> out = m_al.Mix(1440);
+    EXPECT_NEAR(out[2 * 100], 1000.0f / 32768 * std::sqrt(0.5f), 1e-4);
+    EXPECT_NEAR(out[2 * 1000], 3000.0f / 32768 * std::sqrt(0.5f), 1e-4);
+    Audio_Tick();
+    std::vector<SPostedAsync> events = TakePosted();
+    ASSERT_EQ(events.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(events[i].subType, 74);
+        EXPECT_EQ(events[i].numbers["queue_id"], queue);
+        EXPECT_EQ(events[i].numbers["buffer_id"], buffers[i]) << i;
+        EXPECT_EQ(events[i].numbers["queue_shutdown"], 0.0);
+        EXPECT_EQ(Buffer_Get(buffers[i])->m_RefCount, 0u); // played buffer sounds are freed
+    }
+    // Two more queued, then the queue freed before they play.
+    Audio_QueueSound(queue, buffers[0], 0, 960);
+    Audio_QueueSound(queue, buffers[1], 0, 960);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+    events = TakePosted();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].numbers["buffer_id"], buffers[0]);
+    EXPECT_EQ(events[1].numbers["buffer_id"], buffers[1]);
+    EXPECT_EQ(events[0].numbers["queue_shutdown"], 1.0);
+    EXPECT_EQ(events[1].numbers["queue_shutdown"], 1.0);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 0);
+    EXPECT_EQ(Audio_QueueSound(queue, buffers[2], 0, 960), -1);
+    for (int b : buffers)
+        Buffer_Free(b);
+}
+
+TEST_F(AudioRuntime, QueueAndStreamRefusals)
+{
+    EXPECT_EQ(Audio_CreatePlayQueue(4, 48000, 3), -1);
+    EXPECT_EQ(Audio_CreatePlayQueue(2, 48000, 0), -1);
+    const int queue = Audio_CreatePlayQueue(1, 500, 1);
+    EXPECT_EQ(Audio_GetSound(queue)->m_sampleRate, 1000);
+    EXPECT_EQ(Audio_QueueSound(queue, 99, 0, 10), -1); // no such buffer
+    EXPECT_EQ(Audio_QueueSound(queue + 1, 0, 0, 10), -1);
+    EXPECT_EQ(Audio_CreateStream("no_such_music.ogg"), -1);
+    EXPECT_EQ(Audio_DestroyStream(AUDIO_STREAM_BASE), -1);
+    EXPECT_EQ(Audio_DestroyStream(5), -1);
+    // Sync groups take only stream-like sounds.
+    const int group = Audio_CreateSyncGroup(true);
+    EXPECT_GE(group, 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 77), -1);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    Audio_DestroySyncGroup(group);
+}
+
+TEST_F(AudioRuntime, SyncGroupDebugReplacesTheDebugWord)
+{
+    g_DebugDisplayFlags = DEBUG_DISPLAY_AUDIO;
+    Audio_SyncGroupDebug(0);
+    EXPECT_EQ(g_DebugDisplayFlags, 0x20u);
+    Audio_SyncGroupDebug(-1);
+    EXPECT_EQ(g_DebugDisplayFlags, 0u);
+}
+
+TEST_F(AudioRuntime, RecorderDeliversSamplesThroughEvent73)
+{
+    CDiskAudio disk("AudioRuntime_Recorder.raw");
+    const std::string input = disk.Path() + ".in";
+    std::vector<int16_t> recorded(16000);
+    for (size_t i = 0; i < recorded.size(); ++i)
+        recorded[i] = static_cast<int16_t>(5 * i - 30000);
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size() * 2));
+    setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+    EXPECT_EQ(Audio_StartRecording(0), -1); // no device listed yet
+    ASSERT_EQ(Audio_GetRecorderCount(), 1);
+    EXPECT_EQ(Audio_GetRecorderInfo(1), -1);
+    const int recorder = Audio_StartRecording(0);
+    ASSERT_EQ(recorder, 0);
+    EXPECT_EQ(Audio_StartRecording(0), -1); // already recording
+    std::vector<uint8_t> got;
+    size_t firstEvent = 0;
+    for (int i = 0; i < 5000 && got.size() < 8000 * 2; ++i)
+    {
+        Audio_Tick();
+        for (const SPostedAsync& e : TakePosted())
+        {
+            EXPECT_EQ(e.subType, 73);
+            EXPECT_EQ(e.numbers.at("channel_index"), recorder);
+            EXPECT_GT(e.numbers.at("data_len"), 3200.0); // more than 0.1 s
+            EXPECT_EQ(e.numbers.at("data_len"), static_cast<double>(e.bytes.size()));
+            got.insert(got.end(), e.bytes.begin(), e.bytes.end());
+            if (firstEvent == 0) firstEvent = got.size() / 2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(got.size(), 8000u * 2);
+    std::vector<int16_t> samples(got.size() / 2);
+    std::memcpy(samples.data(), got.data(), samples.size() * 2);
+    // The first delivery is the recording from its start; the later ones go on from there.
+    EXPECT_EQ(samples[0], recorded[0]);
+    for (size_t i = 1; i < std::min<size_t>(firstEvent, 8000); ++i)
+        ASSERT_EQ(samples[i], recorded[i - 1]) << i;
+    for (size_t i = firstEvent; i < 8000; ++i)
+        ASSERT_GE(samples[i], samples[i - 1]) << i;
+    EXPECT_EQ(Audio_StopRecording(recorder), 0);
+    EXPECT_EQ(Audio_StopRecording(recorder), -1);
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    std::remove(input.c_str());
+}
+} // namespace
+
+namespace
+{
+// A queue whose drained voice went to another sound queues on a voice of its own again.
+TEST_F(AudioRuntime, DrainedQueueVoiceTakenByAnotherSound)
+{
+    Audio_SetChannelCount(2); // four voices
+    const int queue = Audio_CreatePlayQueue(4, 48000, 0);
+    const int buffer = BufferOf(Samples16(480, 1000));
+    ASSERT_GE(Audio_QueueSound(queue, buffer, 0, 960), AUDIO_VOICE_BASE);
+    Audio_PlaySimpleSound(queue, 0, 0);
+    m_al.Mix(1000);
+    Audio_Tick();
+    TakePosted();
+    for (int i = 0; i < 4; ++i)
+        Audio_PlaySimpleSound(2, 1, 20); // the drained voice goes to sound 2
+    const int again = Audio_QueueSound(queue, buffer, 0, 960);
+    EXPECT_EQ(again, -1); // every voice busy at a higher priority: no voice for the queue
+    for (int i = 0; i < Audio_VoiceCount(); ++i)
+    {
+        ALint queued = 0;
+        alGetSourcei(Audio_VoiceSource(Audio_VoiceAt(i)), AL_BUFFERS_QUEUED, &queued);
+        EXPECT_EQ(queued, 0) << i; // nothing was queued on another sound's voice
+    }
+    Audio_FreePlayQueue(queue);
+    TakePosted();
+    Quit();
+    Buffer_Free(buffer);
+}
+} // namespace
+
+namespace
+{
+// A stream plays its file through the streaming engine; destroying it stops it, and its slot is taken again only
+// once the streaming engine has let the record go.
+TEST_F(AudioRuntime, StreamPlaysFromItsFileAndIsDestroyed)
+{
+    CTempSaveArea area;
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioRuntime_stream", 1, 48000, 48000);
+    CTempSaveArea::Write(area.InGame("music.ogg"), std::string(ogg.begin(), ogg.end()));
+    const int stream = Audio_CreateStream("music.ogg");
+    ASSERT_EQ(stream, AUDIO_STREAM_BASE);
+    EXPECT_EQ(Audio_GetType(stream), 1);
+    EXPECT_TRUE(Audio_Exists(stream));
+    const int voice = Audio_PlaySimpleSound(stream, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    EXPECT_EQ(Audio_GetSound(stream), nullptr);
+    EXPECT_EQ(Audio_DestroyStream(stream), -1);
+    for (int i = 0; i < 2000 && Audio_CreateStream("music.ogg") != stream; ++i)
+    {
+        Audio_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(Audio_GetSound(stream), nullptr); // the slot was reused
+}
+} // namespace
