@@ -31,6 +31,16 @@ MCSize MCScreen_MainFrameSize()
     return {frame.width, frame.height};
 }
 
+MCSize MCScreen_MainDPI()
+{
+    constexpr double DEFAULT_DPI = 96.0;
+    float horizontal = 0, vertical = 0;
+    if (MCScreen_Count() < 1 || SDL_GetDisplayDPI(0, nullptr, &horizontal, &vertical) != 0 || horizontal <= 0 ||
+        vertical <= 0)
+        return {DEFAULT_DPI, DEFAULT_DPI};
+    return {horizontal, vertical};
+}
+
 int MCScreen_IndexOfWindow(const MCWindow& window)
 {
     return window.Handle() != nullptr ? SDL_GetWindowDisplayIndex(window.Handle()) : -1;

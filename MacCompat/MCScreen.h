@@ -16,6 +16,9 @@ MCRect MCScreen_Frame(int index);
 MCRect MCScreen_MainVisibleFrame();
 // Size of the main screen in points; 0 by 0 without one.
 MCSize MCScreen_MainFrameSize();
+// Dots per inch of the main screen across and down (96 by 96, the desktop convention, when the display does not
+// report them).
+MCSize MCScreen_MainDPI();
 // Index of the screen the window is on; -1 when unknown.
 int MCScreen_IndexOfWindow(const MCWindow& window);
 

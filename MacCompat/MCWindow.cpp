@@ -197,6 +197,12 @@ void MCWindow::HandleWindowEvent(int sdlWindowEvent)
         case SDL_WINDOWEVENT_CLOSE:
             PerformClose();
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (m_delegate != nullptr) m_delegate->WindowDidBecomeKey(*this);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (m_delegate != nullptr) m_delegate->WindowDidResignKey(*this);
+            break;
         case SDL_WINDOWEVENT_ENTER:
             Post(MCWindowNotification::MouseEntered);
             break;

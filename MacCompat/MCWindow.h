@@ -42,6 +42,9 @@ public:
     virtual ~MCWindowDelegate() = default;
     virtual bool WindowShouldClose(MCWindow&) { return true; }
     virtual void WindowWillClose(MCWindow&) {}
+    // The window gained or lost the keyboard focus.
+    virtual void WindowDidBecomeKey(MCWindow&) {}
+    virtual void WindowDidResignKey(MCWindow&) {}
 };
 
 class MCWindow

@@ -147,6 +147,11 @@ void Mac_RunnerAppDelegate::updateRenderMessageWindow()
     GR_D3D_SetView2D(0, 0, static_cast<float>(render.width), static_cast<float>(render.height), 0);
     SMessageRect rect = getMesageWindowRect();
     messageRenderBackground(rect);
+    if (windowMessage.messageMode == MESSAGE_MODE_INPUT_PANEL)
+    {
+        inputPanelRender(rect);
+        return;
+    }
     messageRenderMessage(rect);
     if (messageRenderButtons(rect))
     {

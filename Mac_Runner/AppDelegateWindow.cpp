@@ -7,7 +7,8 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Option/OptionsIni.h"
-#include "Files/Pending/Pending_Dialogs.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/IO/PauseEvent.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
@@ -287,4 +288,14 @@ void Mac_RunnerAppDelegate::errorWindowOKClicked()
         InputQuery_Complete(errorWindowQueryId, 1, "OK");
         errorWindowQueryId = -1;
     }
+}
+
+void Mac_RunnerAppDelegate::WindowDidBecomeKey(MCWindow&)
+{
+    PauseEvent_WindowKeyChanged(false);
+}
+
+void Mac_RunnerAppDelegate::WindowDidResignKey(MCWindow&)
+{
+    PauseEvent_WindowKeyChanged(true);
 }

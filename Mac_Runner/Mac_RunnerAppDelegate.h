@@ -69,6 +69,9 @@ public:
     // MCWindowDelegate
     bool WindowShouldClose(MCWindow& window) override;
     void WindowWillClose(MCWindow& window) override;
+    // The pause event of os_is_paused follows the keyboard focus.
+    void WindowDidBecomeKey(MCWindow& window) override;
+    void WindowDidResignKey(MCWindow& window) override;
 
     void startGame();
     // A quit now would end this run and start the chained or restarted game.
@@ -143,6 +146,10 @@ public:
     void messageRenderMessage(const SMessageRect& rect);
     bool messageRenderButtons(const SMessageRect& rect);
     bool messageRenderButton(int button, const SMessageRect& rect);
+    // The input panels of the asynchronous text and login requests (AppDelegatePanels.cpp).
+    void showInputPanel(bool login, const char* label, const char* field1, const char* field2);
+    void inputPanelRender(const SMessageRect& rect);
+    void inputPanelClose(bool ok);
 
     int engineState = ES_CONNECT;
     double dateStateEntered = 0;
@@ -158,6 +165,7 @@ public:
     uint64_t currentRequest = 0;
     SDownloadPanel downloadPanel;
     SWindowMessage windowMessage;
+    SInputPanel inputPanel;
     // The input query waiting for the error window's OK, or -1.
     int32_t errorWindowQueryId = -1;
     bool downloadSettingsVisible = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct RValue;
@@ -66,9 +67,56 @@ void Message_SetButtonSprite(CSprite* sprite);
 // presented frame; its buttons answer the pending dialog and hide it.
 void Mac_ShowMessagePanel(const char* caption, const char* label, const char* message);
 void Mac_ShowQuestionPanel(const char* label);
+// The asynchronous message (shown like the error window) and the login panel (user name and password).
+void Mac_ShowDialogMessage(const char* title, const char* text);
+void Mac_ShowLoginPanel(const char* userName, const char* password);
 bool Mac_MessagePanelVisible();
 bool Mac_QuestionPanelVisible();
 // Shows a panel that became visible since the last call (the view calls it after presenting a frame).
 void Mac_ShowPendingPanels();
+// The in-window input panels of get_string_async (a label, an editable field, OK and Exit) and get_login_async (user
+// name and masked password, OK and Cancel), drawn on the message overlay while the game waits. Typed characters go to
+// the active field; Tab moves between the login fields, Return answers OK and Escape the other button.
+constexpr int MESSAGE_MODE_BUTTONS = 0;
+constexpr int MESSAGE_MODE_INPUT_PANEL = 1;
+
+enum EInputPanelAction
+{
+    INPUT_PANEL_NONE,
+    INPUT_PANEL_OK,
+    INPUT_PANEL_CANCEL,
+};
+
+struct SInputPanel
+{
+    bool login = false;
+    std::string label;
+    std::string fields[2]; // text or user name; password
+    int active = 0;
+    bool tabWasDown = false, returnWasDown = false, escapeWasDown = false;
+};
+
+// Starts the panel: its fields, the first active.
+void InputPanel_Open(SInputPanel& panel, bool login, const char* label, const char* field1, const char* field2);
+// One step of the keyboard: typed is the text the keyboard has built for the active field; the keys are the states of
+// Tab, Return and Escape. Answers what the panel does; on a field switch *reseed is the new active field's text.
+EInputPanelAction InputPanel_Step(SInputPanel& panel, const std::string& typed, bool tabDown, bool returnDown,
+                                  bool escapeDown, std::string* reseed);
+// The field as drawn: the password masked.
+std::string InputPanel_Shown(const SInputPanel& panel, int field);
+
+// Headless runs and tests answer the panels through a hook: it gets the panel's kind, its label and its editable
+// fields (the message field; user name and password; null where the panel has none), may change the fields, and
+// answers the button chosen (0 is OK). An empty hook gives the panels back to the message boxes.
+enum EPanelKind
+{
+    PANEL_TEXT_INPUT,
+    PANEL_QUESTION,
+    PANEL_MESSAGE,
+    PANEL_LOGIN,
+};
+using TPanelAnswerHook =
+    std::function<int(EPanelKind kind, const std::string& label, std::string* field1, std::string* field2)>;
+void Mac_SetPanelAnswerHook(TPanelAnswerHook hook);
 // Sleeps 0.01 s on the calling thread.
 void Mac_DialogSleep();

@@ -16,7 +16,7 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Path/PathTable.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/Function/Function_Tamrik.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Sound/Audio_Main.h"

@@ -8,7 +8,7 @@
 #include "Files/Function/Function_Data_Structures_Builtins.h"
 #include "Files/Function/Function_FileData.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_UDID.h"
+#include "Mac_Runner/UDID.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Sha1.h"
@@ -47,7 +47,8 @@ int PositiveModulo(int value, int n)
 
 const char* CurrentDevice()
 {
-    return Platform_GetUDID();
+    static const std::string s_Device = UDID_Get();
+    return s_Device.c_str();
 }
 
 // The map's secure text written to the save area.

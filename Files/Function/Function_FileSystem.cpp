@@ -9,7 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"

@@ -6,7 +6,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/Option/Splash.h"
-#include "Files/Pending/Pending_Dialogs.h"
+#include "Files/Function/Function_Dialogs.h"
 #include "Files/Function/Function_Gesture.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Base/StringValue.h"

@@ -21,7 +21,8 @@ int s_GuiWidth = -1, s_GuiHeight = -1;
 bool s_Maximise = false;
 float s_MaxScaleX = 1, s_MaxScaleY = 1;
 float s_MaxOffsetX = GUI_OFFSET_UNSET, s_MaxOffsetY = GUI_OFFSET_UNSET;
-float s_Inverse[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// All zeros until the first GUI phase builds it: every position maps to GUI (0, 0) before then.
+float s_Inverse[16] = {};
 int s_ScreenOffsetX = 0;
 
 bool HasAppSurface()

@@ -4,7 +4,7 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/IO/WindowControl.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Mac_Runner/WindowOptions.h"
@@ -354,7 +354,8 @@ void GR_Window_GetLimits(int* minW, int* maxW, int* minH, int* maxH)
 
 void GR_Window_SetRectangle(int x, int y, int w, int h)
 {
-    Pending_Platform_SetWindowRectangle(x, y, w, h);
+    Mac_SetWindowPosition(x, y);
+    Mac_SetWindowSize(w, h);
 }
 
 void GR_Window_SetColour(uint32_t colour)

@@ -13,13 +13,12 @@
 
 HTTP_REQ_CONTEXT* AsyncEventQueue = nullptr;
 int32_t async_load = -1;
+int32_t g_NextRequestId = 0;
 
 namespace
 {
 
 constexpr int32_t HTTP_REQUEST_BLOCK_SIZE = 131072;
-
-int32_t g_NextRequestId = 0;
 
 } // namespace
 

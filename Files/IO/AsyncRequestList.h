@@ -58,6 +58,8 @@ public:
 
 // Head of the list.
 extern HTTP_REQ_CONTEXT* AsyncEventQueue;
+// The id the next record will take.
+extern int32_t g_NextRequestId;
 // The ds_map of the asynchronous event being delivered (the built-in async_load); -1 otherwise.
 extern int32_t async_load;
 

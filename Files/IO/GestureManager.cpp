@@ -9,7 +9,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_GestureInputs.h"
+#include "Files/Function/Function_GUI.h"
 #include "Files/Run/EventWalk.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"

@@ -3,7 +3,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/IO/GestureSettings.h"
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_GestureInputs.h"
+#include "Files/Function/Function_GUI.h"
 
 #include <cmath>
 

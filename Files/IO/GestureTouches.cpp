@@ -1,7 +1,8 @@
 #include "Files/IO/GestureTouches.h"
 
 #include "Files/IO/InputState.h"
-#include "Files/Pending/Pending_GestureInputs.h"
+#include "Files/Function/Function_GUI.h"
+#include "Mac_Runner/PlatformLayer.h"
 
 #include <algorithm>
 #include <cmath>

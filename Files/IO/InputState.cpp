@@ -11,8 +11,8 @@
 
 SFrameInput g_IOFrame;
 SRawInput g_IORaw;
-int32_t g_IOMouseX[IO_DEVICE_COUNT];
-int32_t g_IOMouseY[IO_DEVICE_COUNT];
+int32_t g_IOMouseX[IO_POSITION_COUNT];
+int32_t g_IOMouseY[IO_POSITION_COUNT];
 STouchRecord g_DeviceTouch[IO_TOUCH_RECORD_COUNT];
 
 namespace

@@ -62,9 +62,11 @@ struct STouchRecord
 
 extern SFrameInput g_IOFrame;
 extern SRawInput g_IORaw;
-// Per-device mouse position of the frame, window pixels.
-extern int32_t g_IOMouseX[IO_DEVICE_COUNT];
-extern int32_t g_IOMouseY[IO_DEVICE_COUNT];
+// Per-device mouse position of the frame, window pixels. The raw-position built-ins read devices 0 to 10, one more
+// than the button state keeps.
+constexpr int IO_POSITION_COUNT = IO_DEVICE_COUNT + 1;
+extern int32_t g_IOMouseX[IO_POSITION_COUNT];
+extern int32_t g_IOMouseY[IO_POSITION_COUNT];
 extern STouchRecord g_DeviceTouch[IO_TOUCH_RECORD_COUNT];
 
 // Start-up: clears the state, sets the identity key map, opens the -record or -playback file, allocates the virtual

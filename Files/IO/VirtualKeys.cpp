@@ -29,6 +29,11 @@ void VirtualKeys_Init()
     g_PreviousTouched = 0;
 }
 
+void VirtualKeys_ResetStates()
+{
+    g_PreviousTouched = 0;
+}
+
 void VirtualKeys_Free()
 {
     MemoryManager::Free(g_pVirtualKeyTexture);

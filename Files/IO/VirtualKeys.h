@@ -39,6 +39,10 @@ void VirtualKeys_Update();
 SVirtualKey* IO_VirtualKeyFindFree();
 void IO_VirtualKeyDelete(int slot);
 void IO_VirtualKeysReset();
+// Draws the shown keys in window pixels over the application surface's rectangle (after the step).
+void IO_DrawVirtualKeys();
+// Room end: no key counts as held from before, so none is reported released or held in the next room.
+void VirtualKeys_ResetStates();
 // Adds the keys of the options file's IO_VIRTUAL_BUTTONS and IO_BUTTON_n sections.
 void IO_LoadVirtualKeys(IniFile* ini);
 

@@ -19,5 +19,9 @@ extern SWindowRecord g_WindowRecord;
 // The copy of the pixel size read by Platform_GetWindowWidth and Platform_GetWindowHeight; always written together
 // with the record's.
 extern int32_t g_WindowPixelWidth, g_WindowPixelHeight;
+// The start-up's window record (Mac_CreateWindow gives it the header's window size); freed at shutdown.
+void Window_CreateRecord(int width, int height);
+bool Window_RecordExists();
+void Window_FreeRecord();
 // Writes the window pixel size into both copies (and tells the graphics layer).
 void Window_SetPixelSize(int width, int height);

@@ -2,7 +2,7 @@
 
 #include "Files/Base/IniFile.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "Mac_Runner/WindowOptions.h"
 #include "Files/Runner/CommandLine.h"
 

@@ -22,10 +22,6 @@ void Pending_Graphics_OverlayDraw() {}
 void Pending_Graphics_ProfilerPush(const char*) {}
 void Pending_Graphics_ProfilerPop() {}
 void Pending_Graphics_ReleaseVertexBuffers() {}
-void Pending_Graphics_ShowMessage(const char* text)
-{
-    std::fprintf(stderr, "%s\n", text);
-}
 
 uint32_t Pending_Graphics_FrameCounter()
 {

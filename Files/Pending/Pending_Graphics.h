@@ -19,8 +19,6 @@ void Pending_Graphics_ProfilerPush(const char* name);
 void Pending_Graphics_ProfilerPop();
 // Vertex buffers released at shutdown and device reset.
 void Pending_Graphics_ReleaseVertexBuffers();
-// Platform: the application's error window.
-void Pending_Graphics_ShowMessage(const char* text);
 // Called before a modal message or dialog is shown; empty on this platform.
 
 // Start-up and shutdown services of the graphics layer's later Parts: the tables, built-in families and

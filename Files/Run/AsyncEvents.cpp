@@ -4,7 +4,8 @@
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Object/Object.h"
 #include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/IO/PushEvents.h"
+#include "Files/IO/ScriptCallbacks.h"
 #include "Files/Run/EventWalk.h"
 #include "Files/Run/RunState.h"
 #include "Platform/Mutex.h"
@@ -38,7 +39,8 @@ void Run_PerformAsyncEvent(int subType)
 
 void Run_ProcessAsyncEvents()
 {
-    Platform_DeliverAsync();
+    ScriptCallback_Process();
+    PushEvent_Process();
     Mutex* httpMutex = LoadSave_GetHttpMutex();
     httpMutex->Lock();
     DS_GetMutex()->Lock();

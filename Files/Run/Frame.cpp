@@ -2,6 +2,7 @@
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/GamePad.h"
+#include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Room/Room_Class.h"
@@ -72,6 +73,7 @@ void ActOnRoomChange()
             g_bRunning = false;
             return;
         case ROOM_CHANGE_RESTART:
+            IO_VirtualKeysReset();
             Run_EndGame();
             GamePadRestart();
             Run_StartGame();
@@ -122,6 +124,7 @@ void Run_Frame()
         }
         Start_Frame();
         DoAStep();
+        IO_DrawVirtualKeys();
         End_Frame(RoomChangeCode < 0 && g_bDrawEvents);
         if (g_StartupState.chainNextGame != nullptr)
         {

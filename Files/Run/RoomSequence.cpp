@@ -5,6 +5,7 @@
 #include "Files/Code/Event.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/IO/InputState.h"
+#include "Files/IO/VirtualKeys.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Particle/Effects.h"
@@ -229,6 +230,7 @@ void EndRoom(bool gameEnding)
     const int pending = RoomChangeCode;
     RoomChangeCode = ROOM_CHANGE_NONE;
     PerformEventAll(EVENT_OTHER, EVENT_OTHER_ROOM_END);
+    VirtualKeys_ResetStates();
     room->RemoveMarked();
     if (gameEnding)
     {

@@ -1,4 +1,5 @@
 #include "Files/Run/FrameLoop.h"
+#include "Files/Function/Function_Tamrik.h"
 
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Graphics/GPUState.h"
@@ -90,6 +91,7 @@ void DoAStep()
 
     Pending_Graphics_ProfilerPush("IO&Tamrik");
     IO_Update();
+    Tamrik_Tick();
     Pending_Graphics_ProfilerPop();
 
     Pending_Graphics_ProfilerPush("Update");

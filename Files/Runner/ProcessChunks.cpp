@@ -8,7 +8,7 @@
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Pending/Pending_Graphics.h"
-#include "Files/Pending/Pending_Language.h"
+#include "Files/Language/LanguageManager.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Room/RoomTable.h"
@@ -122,7 +122,7 @@ const SDispatch kDispatch[] = {
     {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader},
     {"OPTN", Checked<Options_LoadChunk>},
-    {"LANG", Resource<Language_LoadChunk>},
+    {"LANG", Resource<LanguageManager_LoadChunk>},
     {"EXTN", Resource<Extension_Load>},
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},

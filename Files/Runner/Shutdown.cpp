@@ -33,12 +33,13 @@
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Input.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Motion/Motion_Grid.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/Function/Function_Tamrik.h"
+#include "Files/IO/WindowRecord.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Sound/SoundHardware.h"
@@ -149,7 +150,7 @@ void Runner_FreeAll()
     GC_FreeAll();
     GC_FreeGenerations();
     DS_FreeAll();
-    PlatformServices_Free();
+    Tamrik_Shutdown();
     Socket_FreeAll();
     Steam_Shutdown();
     HighScore_Free();

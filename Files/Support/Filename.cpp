@@ -3,7 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Mac_Runner/PlatformLayer.h"
 #include "Files/Support/Random.h"
 
 #include <cstdio>

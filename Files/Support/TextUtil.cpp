@@ -2,8 +2,10 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -57,4 +59,19 @@ char* String_GetEnvironment(const char* name)
 bool Support_NeedsByteSwap()
 {
     return false;
+}
+
+void String_SetTrimmed(char** slot, const char* text)
+{
+    MemoryManager::Free(*slot);
+    *slot = nullptr;
+    if (text == nullptr) return;
+    while (*text != '\0' && static_cast<unsigned char>(*text) <= ' ')
+        ++text;
+    size_t length = std::strlen(text);
+    while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ')
+        --length;
+    *slot = static_cast<char*>(TK_ALLOC(length + 1));
+    std::memcpy(*slot, text, length);
+    (*slot)[length] = '\0';
 }

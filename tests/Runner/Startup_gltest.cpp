@@ -3,7 +3,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Platform.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Startup.h"

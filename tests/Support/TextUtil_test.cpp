@@ -30,6 +30,17 @@ TEST(ConvertHashes, HashesBecomeLineBreaks)
     EXPECT_EQ(String_ConvertHashes(nullptr), 0);
 }
 
+TEST(SetTrimmed, DropsOuterControlCharactersAndBlanks)
+{
+    char* slot = nullptr;
+    String_SetTrimmed(&slot, "  inner text \t");
+    EXPECT_STREQ(slot, "inner text");
+    String_SetTrimmed(&slot, " \t ");
+    EXPECT_STREQ(slot, "");
+    String_SetTrimmed(&slot, nullptr);
+    EXPECT_EQ(slot, nullptr);
+}
+
 TEST(Environment, CopiesTheValueOrGivesNull)
 {
     setenv("TK_TEXTUTIL_TEST", "value", 1);

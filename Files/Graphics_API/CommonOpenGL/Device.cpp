@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Pending/Pending_Graphics.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
 #include "Files/IO/WindowControl.h"
@@ -133,8 +134,8 @@ bool GR_D3D_Init(void*, int width, int height, uint32_t options)
     int depth = GR_D3D_GetColourDepth();
     if (depth != 16 && depth != 32)
     {
-        Pending_Graphics_ShowMessage("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please "
-                                     "change this in your display properties and run again.");
+        ShowMessageM("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please "
+                     "change this in your display properties and run again.");
         return false;
     }
     CreateDevice();

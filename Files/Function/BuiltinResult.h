@@ -1,0 +1,44 @@
+// Small setters of a built-in's result value, shared by the platform-service families.
+#pragma once
+
+#include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+
+inline void Result_SetReal(RValue& result, double value)
+{
+    result.val = value;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+}
+
+// The result becomes a new string holding a copy of the text (null gives the empty text).
+inline void Result_SetString(RValue& result, const char* text)
+{
+    RValue_SetString(&result, text != nullptr ? text : "");
+}
+
+class CInstance;
+
+// Built-ins of services this platform does not offer: no result, a real 0, or the empty text.
+inline void Builtin_NoResult(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+inline void Builtin_Zero(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetReal(result, 0);
+}
+
+inline void Builtin_EmptyText(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetString(result, "");
+}
+
+inline bool Arg_IsString(const RValue* args, int index)
+{
+    return (args[index].kind & KIND_MASK) == KIND_STRING;
+}
+
+inline bool Arg_IsNumber(const RValue* args, int index)
+{
+    const uint32_t kind = args[index].kind & KIND_MASK;
+    return kind == KIND_REAL || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
+}

@@ -1,0 +1,370 @@
+#include "Files/Function/Function_Dialogs.h"
+
+#include "Files/Background/BackgroundTable.h"
+#include "Files/Base/RValueConvert.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/Font/Text.h"
+#include "Files/Function/BuiltinResult.h"
+#include "Files/IO/InputState.h"
+#include "Files/IO/Mac/LoadSave.h"
+#include "Files/IO/WindowControl.h"
+#include "Files/Run/HighScore.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+#include "Files/Support/TextUtil.h"
+#include "Files/Variable/GlobalVariables.h"
+#include "Mac_Runner/ErrorWindow.h"
+#include "Mac_Runner/MessageOverlay.h"
+#include "Mac_Runner/PlatformLayer.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+constexpr int VALUE_TEXT_INITIAL = 16;
+
+// The high-score display settings (nothing shows the table on this platform).
+struct SHighScoreSettings
+{
+    int background = -1;
+    bool border = false;
+    int fontSize = 0;
+    int colourBack = 0, colourNew = 0, colourOther = 0;
+};
+SHighScoreSettings s_HighScore;
+
+// The value's text with '#' turned into line breaks (legacy data).
+std::string ValueText(const RValue* value)
+{
+    int capacity = VALUE_TEXT_INITIAL;
+    char* start = static_cast<char*>(TK_ALLOC(static_cast<size_t>(capacity)));
+    start[0] = 0;
+    char* end = start;
+    RValue_AppendText(&start, &end, &capacity, value);
+    String_ConvertHashes(start);
+    std::string text = start;
+    TK_FREE(start);
+    return text;
+}
+
+void ReplaceText(CValueString** record, const char* text)
+{
+    if (text == nullptr) return;
+    if (*record != nullptr) (*record)->Release();
+    *record = new CValueString(text);
+}
+
+void Deprecated(const char* name, const char* replacement)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "'%s' has been deprecated on this platform.\nPlease use '%s' instead.", name,
+                  replacement);
+    InputQuery_ShowMessage(GR_Window_GetCaption(), text);
+    IO_Clear();
+}
+
+void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    ShowMessageM(ValueText(&args[0]).c_str());
+    IO_Clear();
+}
+
+void F_ShowQuestion(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    Deprecated("show_question", "show_question_async");
+}
+
+void F_ShowMessageAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetReal(result, InputQuery_ShowMessage(GR_Window_GetCaption(), ValueText(&args[0]).c_str()));
+    IO_Clear();
+}
+
+void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetReal(result, InputQuery_ShowQuestion(GR_Window_GetCaption(), ValueText(&args[0]).c_str()));
+    IO_Clear();
+}
+
+void F_ShowError(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Error_ReportWithContext(TKGS(args, 0), TKGB(args, 1));
+}
+
+void F_ShowInfo(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("show_info(str) not supported\n");
+    IO_Clear();
+}
+
+void F_LoadInfo(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("load_info(str) not supported\n");
+    Result_SetReal(result, 0);
+}
+
+void F_HighScoreShow(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    HighScore_Show();
+    IO_Clear();
+}
+
+void F_HighScoreSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    s_HighScore.background = TKGI32(args, 0);
+}
+
+void F_HighScoreSetBorder(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    s_HighScore.border = TKGB(args, 0);
+}
+
+void F_HighScoreSetFont(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    if (!Arg_IsString(args, 0)) return;
+    ReplaceText(&g_HighScoreTexts.font, TKGS(args, 0));
+    s_HighScore.fontSize = TKGI32(args, 1);
+}
+
+void F_HighScoreSetStrings(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    ReplaceText(&g_HighScoreTexts.title, TKGS(args, 0));
+    ReplaceText(&g_HighScoreTexts.nobody, TKGS(args, 1));
+    ReplaceText(&g_HighScoreTexts.escape, TKGS(args, 2));
+}
+
+void F_HighScoreSetColours(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    s_HighScore.colourBack = TKGI32(args, 0);
+    s_HighScore.colourNew = TKGI32(args, 1);
+    s_HighScore.colourOther = TKGI32(args, 2);
+}
+
+void F_HighScoreShowExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    s_HighScore.background = TKGI32(args, 1);
+    s_HighScore.border = TKGB(args, 2);
+    s_HighScore.colourNew = TKGI32(args, 3);
+    s_HighScore.colourOther = TKGI32(args, 4);
+    ReplaceText(&g_HighScoreTexts.font, TKGS(args, 5));
+    s_HighScore.fontSize = TKGI32(args, 6);
+    HighScore_Show();
+    IO_Clear();
+}
+
+void F_HighScoreClear(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    HighScore_Clear();
+}
+
+void F_HighScoreAdd(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    HighScore_Add(TKGS(args, 0), TKGI32(args, 1));
+}
+
+void F_HighScoreAddCurrent(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    HighScore_Add("DEFAULT", g_Score);
+    IO_Clear();
+}
+
+void F_HighScoreValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetReal(result, HighScore_Value(TKGI32(args, 0)));
+}
+
+void F_HighScoreName(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetString(result, HighScore_Name(TKGI32(args, 0)));
+}
+
+void F_DrawHighScore(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    const int x1 = TKGI32(args, 0), y1 = TKGI32(args, 1), x2 = TKGI32(args, 2), y2 = TKGI32(args, 3);
+    const int step = (y2 - y1) / HIGHSCORE_ENTRIES;
+    int y = y1;
+    for (int place = 1; place <= HIGHSCORE_ENTRIES; ++place, y += step)
+    {
+        const char* name = HighScore_Name(place);
+        GR_Text_Draw(name != nullptr ? name : "", -1, -1, static_cast<float>(x1), static_cast<float>(y));
+        char score[16];
+        std::snprintf(score, sizeof score, "%d", HighScore_Value(place));
+        GR_Text_Draw(score, -1, -1, static_cast<float>(x2 - GR_Text_GetWidth(score, -1)), static_cast<float>(y));
+    }
+}
+
+void F_ShowMessageExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Mac_ShowMessageExt(&result, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
+    IO_Clear();
+}
+
+void F_MessageBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    Message_SetBackground(Background_Data(TKGI32(args, 0)));
+}
+
+void F_MessageButton(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    CSprite* sprite = Sprite_Data(TKGI32(args, 0));
+    if (sprite != nullptr) Message_SetButtonSprite(sprite);
+}
+
+template <const char* line> void F_NotImplemented(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("%s", line);
+}
+
+template <const char* line> void F_NotImplementedZero(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("%s", line);
+    Result_SetReal(result, 0);
+    IO_Clear();
+}
+
+template <const char* line> void F_NotImplementedEmpty(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("%s", line);
+    Result_SetString(result, "");
+    IO_Clear();
+}
+
+void F_GetInteger(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    Deprecated("get_integer", "get_integer_async");
+}
+
+void F_GetString(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    Deprecated("get_string", "get_string_async");
+}
+
+void F_GetStringAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    const std::string defaultText = ValueText(&args[1]);
+    Result_SetReal(result, InputQuery_GetString(GR_Window_GetCaption(), TKGS(args, 0), defaultText.c_str()));
+}
+
+void F_GetLoginAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetReal(result, InputQuery_GetLogin(TKGS(args, 0), TKGS(args, 1)));
+}
+
+// The open and save panels; a chosen path joins the read (open) or write (save) whitelist.
+void FileDialog(RValue& result, bool save, const char* filter, const char* name, const char* folder, const char* title)
+{
+    char* path = save ? TKGetSaveFileName(filter, name, folder, title) : TKGetOpenFileName(filter, name, folder, title);
+    if (path != nullptr)
+    {
+        LoadSave_WhitelistAdd(save ? LOADSAVE_WHITELIST_WRITE : LOADSAVE_WHITELIST_READ, path, false);
+    }
+    Result_SetString(result, path);
+    TK_FREE(path);
+    IO_Clear();
+}
+
+void F_GetOpenFilename(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    FileDialog(result, false, TKGS(args, 0), TKGS(args, 1), nullptr, nullptr);
+}
+
+void F_GetSaveFilename(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    FileDialog(result, true, TKGS(args, 0), TKGS(args, 1), nullptr, nullptr);
+}
+
+void F_GetOpenFilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    FileDialog(result, false, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
+}
+
+void F_GetSaveFilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    FileDialog(result, true, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
+}
+
+constexpr char kMessageAlpha[] = "message_alpha(alpha) not impleneted\n";
+constexpr char kMessageTextFont[] = "message_text_font(name,size,color,style) not impleneted\n";
+constexpr char kMessageButtonFont[] = "message_button_font(name,size,color,style) not impleneted\n";
+constexpr char kMessageInputFont[] = "message_input_font(name,size,color,style) not impleneted\n";
+constexpr char kMessageMouseColour[] = "message_mouse_color(col) not impleneted\n";
+constexpr char kMessageInputColour[] = "message_input_color(col) not impleneted\n";
+constexpr char kMessagePosition[] = "message_position(x,y) not impleneted\n";
+constexpr char kMessageSize[] = "message_size(w,h)not impleneted\n";
+constexpr char kMessageCaption[] = "message_caption(show,str) not impleneted\n";
+constexpr char kShowMenu[] = "show_menu(str,default) not implemented.\n";
+constexpr char kShowMenuPos[] = "show_menu_pos(X,Y,str,default) not implemented.\n";
+constexpr char kGetColour[] = "get_color(def) is not implemented\n";
+constexpr char kGetDirectory[] = "get_directory(dname) not implemented.\n";
+constexpr char kGetDirectoryAlt[] = "get_directory_alt(capt,root) not implemented.\n";
+
+struct SDialogEntry
+{
+    const char* name;
+    BuiltinFunc function;
+    int argCount;
+};
+
+const SDialogEntry kDialogFunctions[] = {
+    {"show_message", F_ShowMessage, 1},
+    {"show_question", F_ShowQuestion, 1},
+    {"show_message_async", F_ShowMessageAsync, 1},
+    {"show_question_async", F_ShowQuestionAsync, 1},
+    {"show_error", F_ShowError, 2},
+    {"show_info", F_ShowInfo, 0},
+    {"load_info", F_LoadInfo, 1},
+    {"highscore_show", F_HighScoreShow, 1},
+    {"highscore_set_background", F_HighScoreSetBackground, 1},
+    {"highscore_set_border", F_HighScoreSetBorder, 1},
+    {"highscore_set_font", F_HighScoreSetFont, 3},
+    {"highscore_set_strings", F_HighScoreSetStrings, 3},
+    {"highscore_set_colors", F_HighScoreSetColours, 3},
+    {"highscore_show_ext", F_HighScoreShowExt, 7},
+    {"highscore_clear", F_HighScoreClear, 0},
+    {"highscore_add", F_HighScoreAdd, 2},
+    {"highscore_add_current", F_HighScoreAddCurrent, 0},
+    {"highscore_value", F_HighScoreValue, 1},
+    {"highscore_name", F_HighScoreName, 1},
+    {"draw_highscore", F_DrawHighScore, 4},
+    {"show_message_ext", F_ShowMessageExt, 4},
+    {"message_background", F_MessageBackground, 1},
+    {"message_button", F_MessageButton, 1},
+    {"message_alpha", F_NotImplemented<kMessageAlpha>, 1},
+    {"message_text_font", F_NotImplemented<kMessageTextFont>, 4},
+    {"message_button_font", F_NotImplemented<kMessageButtonFont>, 4},
+    {"message_input_font", F_NotImplemented<kMessageInputFont>, 4},
+    {"message_mouse_color", F_NotImplemented<kMessageMouseColour>, 1},
+    {"message_input_color", F_NotImplemented<kMessageInputColour>, 1},
+    {"message_position", F_NotImplemented<kMessagePosition>, 2},
+    {"message_size", F_NotImplemented<kMessageSize>, 2},
+    {"message_caption", F_NotImplemented<kMessageCaption>, 2},
+    {"show_menu", F_NotImplementedZero<kShowMenu>, 2},
+    {"show_menu_pos", F_NotImplementedZero<kShowMenuPos>, 4},
+    {"get_integer", F_GetInteger, 2},
+    {"get_string", F_GetString, 2},
+    {"get_integer_async", F_GetStringAsync, 2},
+    {"get_string_async", F_GetStringAsync, 2},
+    {"get_login_async", F_GetLoginAsync, 2},
+    {"get_color", F_NotImplementedZero<kGetColour>, 1},
+    {"get_open_filename", F_GetOpenFilename, 2},
+    {"get_save_filename", F_GetSaveFilename, 2},
+    {"get_open_filename_ext", F_GetOpenFilenameExt, 4},
+    {"get_save_filename_ext", F_GetSaveFilenameExt, 4},
+    {"get_directory", F_NotImplementedEmpty<kGetDirectory>, 1},
+    {"get_directory_alt", F_NotImplementedEmpty<kGetDirectoryAlt>, 2},
+};
+
+} // namespace
+
+void InitDialogFunctions()
+{
+    for (const SDialogEntry& entry : kDialogFunctions)
+        Builtin_Register(entry.name, entry.function, entry.argCount, false);
+}

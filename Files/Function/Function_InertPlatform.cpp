@@ -1,0 +1,201 @@
+#include "Files/Function/Function_InertPlatform.h"
+
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Function/BuiltinResult.h"
+#include "Files/IO/PlatformTestSeams.h"
+#include "Files/Support/Console.h"
+
+#include <cstring>
+
+namespace
+{
+
+constexpr uint32_t ADS_SLOT_LAST = 4;
+constexpr int TILE_CYCLE_MAX_IMAGES = 9;
+constexpr const char* TILE_NOT_SUPPORTED = "Windows Phone functionality not supported on this platform\n";
+
+void F_Idle(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetString(result, "IDLE");
+}
+
+// An advertising slot above 4 (read unsigned) is reported; true for a slot the platform may be asked about.
+bool CheckAdsSlot(RValue* args, int index)
+{
+    if (TKGU32(args, index) > ADS_SLOT_LAST)
+    {
+        Error_ReportWithContext("Illegal advertising slot number", false);
+        return false;
+    }
+    return true;
+}
+
+// Tamrik_DisableAds is registered with no arguments: a call without one means slot 0.
+void F_AdsDisable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc > 0) CheckAdsSlot(args, 0);
+}
+
+void F_AdsMove(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    CheckAdsSlot(args, 2);
+}
+
+void F_AdsDisplaySize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetReal(result, 0);
+    CheckAdsSlot(args, 0);
+}
+
+void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (!Arg_IsString(args, i) || !Arg_IsNumber(args, i + 1))
+        {
+            Error_Show("malformed analytics parameter must be string, number pair", false);
+            return;
+        }
+    }
+}
+
+// The one-argument tile built-ins: the not-supported line for one text, else the built-in's own usage line.
+template <const char* usage> void F_TileText(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    DebugConsole->Output("%s", argc == 1 && Arg_IsString(args, 0) ? TILE_NOT_SUPPORTED : usage);
+    Result_SetReal(result, 0);
+}
+
+void F_TileNotSupported(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("%s", TILE_NOT_SUPPORTED);
+    Result_SetReal(result, 0);
+}
+
+void F_TileNotSupportedNoResult(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("%s", TILE_NOT_SUPPORTED);
+}
+
+void F_TileCycleImages(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Result_SetReal(result, 0);
+    if (argc >= 1 && argc <= TILE_CYCLE_MAX_IMAGES && Arg_IsString(args, 0))
+    {
+        DebugConsole->Output("%s", TILE_NOT_SUPPORTED);
+        return;
+    }
+    DebugConsole->Output("incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to "
+                         "filename9 )\n");
+    Error_ReportWithContext("Illegal argument count", false);
+}
+
+constexpr char kUsageTitle[] = "incorrect arguments to winphone_tile_title( title )\n";
+constexpr char kUsageBackTitle[] = "incorrect arguments to winphone_tile_back_title( title )\n";
+constexpr char kUsageBackContent[] = "incorrect arguments to winphone_tile_back_content( content )\n";
+constexpr char kUsageBackContentWide[] = "incorrect arguments to winphone_tile_back_content_wide( content )\n";
+constexpr char kUsageFrontImage[] = "incorrect arguments to winphone_tile_front_image( filename )\n";
+constexpr char kUsageFrontImageSmall[] = "incorrect arguments to winphone_tile_front_image_small( filename )\n";
+constexpr char kUsageFrontImageWide[] = "incorrect arguments to winphone_tile_front_image_wide( filename )\n";
+constexpr char kUsageBackImage[] = "incorrect arguments to winphone_tile_back_image( filename )\n";
+constexpr char kUsageBackImageWide[] = "incorrect arguments to winphone_tile_back_image_wide( filename )\n";
+constexpr char kUsageIconImage[] = "incorrect arguments to winphone_tile_icon_image( filename )\n";
+constexpr char kUsageSmallIconImage[] = "incorrect arguments to winphone_tile_small_icon_image( filename )\n";
+constexpr char kUsageSmallBackgroundImage[] =
+    "incorrect arguments to winphone_tile_small_background_image( filename )\n";
+
+// The extension stubs answer 0 and "", unless a test has queued answers for them (the test seam).
+void F_ExtensionStubReal(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (!Platform_TakeExtensionAnswer(result)) Builtin_Zero(result, self, other, argc, args);
+}
+
+void F_ExtensionStubString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (!Platform_TakeExtensionAnswer(result)) Builtin_EmptyText(result, self, other, argc, args);
+}
+
+struct SInertEntry
+{
+    const char* name;
+    BuiltinFunc function;
+    int argCount;
+};
+
+const SInertEntry kInertFunctions[] = {
+    // advertising, clickables and rating
+    {"Tamrik_EnableAds", Builtin_NoResult, 5},
+    {"ads_enable", Builtin_NoResult, 3},
+    {"Tamrik_DisableAds", F_AdsDisable, 0},
+    {"ads_disable", F_AdsDisable, 1},
+    {"ads_move", F_AdsMove, 3},
+    {"ads_get_display_width", F_AdsDisplaySize, 1},
+    {"ads_get_display_height", F_AdsDisplaySize, 1},
+    {"ads_event", Builtin_NoResult, 1},
+    {"ads_event_preload", Builtin_NoResult, 1},
+    {"ads_setup", Builtin_NoResult, 2},
+    {"ads_interstitial_available", Builtin_Zero, 0},
+    {"ads_interstitial_display", Builtin_Zero, 0},
+    {"ads_engagement_available", Builtin_Zero, 1},
+    {"ads_engagement_active", Builtin_Zero, 1},
+    {"ads_engagement_launch", Builtin_NoResult, 1},
+    {"ads_set_reward_callback", Builtin_NoResult, 1},
+    {"clickable_add", Builtin_NoResult, 6},
+    {"clickable_add_ext", Builtin_NoResult, 8},
+    {"clickable_change", Builtin_NoResult, 4},
+    {"clickable_change_ext", Builtin_NoResult, 5},
+    {"clickable_delete", Builtin_NoResult, 1},
+    {"clickable_exists", Builtin_NoResult, 1},
+    {"clickable_set_style", Builtin_NoResult, 2},
+    {"shop_leave_rating", Builtin_NoResult, 4},
+    {"Tamrik_LeaveRating", Builtin_NoResult, 4},
+    // social network
+    {"facebook_init", Builtin_Zero, 0},
+    {"facebook_logout", Builtin_Zero, 0},
+    {"facebook_login", Builtin_Zero, 2},
+    {"facebook_status", F_Idle, 0},
+    {"facebook_graph_request", Builtin_Zero, 4},
+    {"facebook_dialog", Builtin_Zero, 3},
+    {"facebook_launch_offerwall", Builtin_Zero, 1},
+    {"facebook_post_message", Builtin_Zero, 7},
+    {"facebook_send_invite", Builtin_Zero, 5},
+    {"facebook_user_id", Builtin_EmptyText, 0},
+    {"facebook_accesstoken", Builtin_EmptyText, 0},
+    {"facebook_check_permission", Builtin_Zero, 1},
+    {"facebook_request_read_permissions", Builtin_Zero, 1},
+    {"facebook_request_publish_permissions", Builtin_Zero, 1},
+    // analytics
+    {"analytics_event", Builtin_NoResult, 1},
+    {"analytics_event_ext", F_AnalyticsEventExt, -1},
+    // Windows-Phone tiles
+    {"winphone_tile_title", F_TileText<kUsageTitle>, 1},
+    {"winphone_tile_back_title", F_TileText<kUsageBackTitle>, 1},
+    {"winphone_tile_back_content", F_TileText<kUsageBackContent>, 1},
+    {"winphone_tile_back_content_wide", F_TileText<kUsageBackContentWide>, 1},
+    {"winphone_tile_front_image", F_TileText<kUsageFrontImage>, 1},
+    {"winphone_tile_front_image_small", F_TileText<kUsageFrontImageSmall>, 1},
+    {"winphone_tile_front_image_wide", F_TileText<kUsageFrontImageWide>, 1},
+    {"winphone_tile_back_image", F_TileText<kUsageBackImage>, 1},
+    {"winphone_tile_back_image_wide", F_TileText<kUsageBackImageWide>, 1},
+    {"winphone_tile_icon_image", F_TileText<kUsageIconImage>, 1},
+    {"winphone_tile_small_icon_image", F_TileText<kUsageSmallIconImage>, 1},
+    {"winphone_tile_small_background_image", F_TileText<kUsageSmallBackgroundImage>, 1},
+    {"winphone_tile_count", F_TileNotSupportedNoResult, 1},
+    {"winphone_tile_background_color", F_TileNotSupportedNoResult, 1},
+    {"winphone_tile_background_colour", F_TileNotSupportedNoResult, 1},
+    {"winphone_tile_wide_content", F_TileNotSupported, 2},
+    {"winphone_tile_cycle_images", F_TileCycleImages, -1},
+    // extension stubs
+    {"extension_stubfunc_real", F_ExtensionStubReal, 0},
+    {"extension_stubfunc_string", F_ExtensionStubString, 0},
+};
+
+} // namespace
+
+void InitInertPlatformFunctions()
+{
+    for (const SInertEntry& entry : kInertFunctions)
+        Builtin_Register(entry.name, entry.function, entry.argCount, false);
+}

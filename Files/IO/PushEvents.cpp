@@ -1,0 +1,74 @@
+#include "Files/IO/PushEvents.h"
+
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/BuiltinResult.h"
+#include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+#include "Platform/Mutex.h"
+
+namespace
+{
+Mutex* s_pPushMutex = nullptr;
+SPushEvent* s_pHead = nullptr;
+
+void F_PushLocalNotification(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    DebugConsole->Output("Push notification functionality not supported on this platform\n");
+    Result_SetReal(result, 0);
+}
+
+void F_PushMinusOne(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetReal(result, -1);
+}
+} // namespace
+
+void InitPushNotificationFunctions()
+{
+    TraceConsole->Output("InitPushFunctions...\n");
+    Builtin_Register("push_local_notification", F_PushLocalNotification, 4, false);
+    Builtin_Register("push_get_first_local_notification", F_PushMinusOne, 1, false);
+    Builtin_Register("push_get_next_local_notification", F_PushMinusOne, 1, false);
+    Builtin_Register("push_cancel_local_notification", F_PushMinusOne, 1, false);
+}
+
+void PushEvent_Create(SPushEvent* event, int flag, int type, const char* text)
+{
+    event->next = nullptr;
+    event->flag = flag;
+    event->type = type;
+    event->text = String_Dup(text);
+}
+
+void PushEvent_FreeText(SPushEvent* event)
+{
+    TK_FREE(event->text);
+    event->text = nullptr;
+}
+
+void PushEvent_InitQueue()
+{
+    if (s_pPushMutex != nullptr) return;
+    s_pPushMutex = new Mutex("PushQMutex");
+    s_pHead = nullptr;
+}
+
+void PushEvent_Queue(uint8_t flag, int type, const char* text)
+{
+    auto* event = new SPushEvent;
+    PushEvent_Create(event, flag, type, text);
+    DebugConsole->Output("Queue PushEvent: type=%d\n", type);
+    PushEvent_InitQueue();
+    s_pPushMutex->Lock();
+    event->next = s_pHead;
+    s_pHead = event;
+    s_pPushMutex->Unlock();
+}
+
+void PushEvent_Process() {}
+
+SPushEvent* PushEvent_Head()
+{
+    return s_pHead;
+}

@@ -1,0 +1,126 @@
+#include "Platform/PlatformFixture.h"
+
+#include "Files/IO/AchievementQueue.h"
+#include "Files/IO/AsyncRequestList.h"
+#include "Files/Language/LanguageManager.h"
+#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Support/MemoryManager.h"
+#include "gamedata/LanguageWriter.h"
+
+#include <cstring>
+
+namespace
+{
+
+using AchievementTest = PlatformTest;
+
+std::vector<uint8_t> ReadCache()
+{
+    int32_t length = 0;
+    void* data = LoadSave_ReadSaveFile(Achievements_CacheName(), &length);
+    std::vector<uint8_t> bytes;
+    if (data != nullptr) bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + length);
+    MemoryManager::Free(data);
+    return bytes;
+}
+
+TEST_F(AchievementTest, CacheRecordIsRewrittenUnchanged)
+{
+    const std::vector<uint8_t> record = {0x01, 0x00, 0x00, 0x00, 'a', 0x00, 0x32, 0x00, 0x00, 0x00};
+    ASSERT_TRUE(LoadSave_WriteSaveFile(Achievements_CacheName(), record.data(), int32_t(record.size())));
+    Achievements_Init();
+    Achievements_LoadCache();
+    ASSERT_EQ(Achievements_Count(), 1);
+    EXPECT_STREQ(Achievements_Head()->name, "a");
+    EXPECT_EQ(Achievements_Head()->value, 50u);
+    std::remove(Achievements_CacheName());
+    Tamrik_Shutdown();
+    EXPECT_EQ(ReadCache(), record);
+    // A truncated last record ends the reading.
+    std::vector<uint8_t> twice = record;
+    twice.insert(twice.end(), record.begin(), record.begin() + 7);
+    ASSERT_TRUE(LoadSave_WriteSaveFile(Achievements_CacheName(), twice.data(), int32_t(twice.size())));
+    Achievements_Init();
+    Achievements_LoadCache();
+    EXPECT_EQ(Achievements_Count(), 1);
+    Achievements_Init();
+}
+
+TEST_F(AchievementTest, NoFileLeavesTheQueueEmptyAndWritesNothing)
+{
+    Achievements_Init();
+    Achievements_LoadCache();
+    EXPECT_EQ(Achievements_Count(), 0);
+    Achievements_SaveCache();
+    EXPECT_TRUE(ReadCache().empty());
+    // Unavailable on this platform: the step never runs.
+    Achievements_Add(1, "b", 3);
+    Achievements_Step();
+    EXPECT_EQ(Achievements_State(), ACHIEVEMENT_IDLE);
+    Achievements_Init();
+}
+
+TEST_F(AchievementTest, PostingBuiltinsCheckTheirArguments)
+{
+    EXPECT_EQ(Real("achievement_available"), 0);
+    EXPECT_EQ(Real("achievement_post", {std::string("ach"), 100.0}), 0);
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(Real("achievement_post", {1.0, 100.0}), 0);
+    EXPECT_NE(LastError().find("Illegal argument type"), std::string::npos);
+    ClearLastError();
+    EXPECT_EQ(Real("achievement_post_score", {std::string("board")}), 0);
+    EXPECT_NE(LastError().find("Illegal argument count"), std::string::npos);
+    EXPECT_EQ(Real("cloud_string_save", {std::string("data"), std::string("desc")}), g_NextRequestId);
+    EXPECT_EQ(AsyncEventQueue, nullptr); // no cloud request is made
+    EXPECT_EQ(Text("openfeint_accept_challenge"), "");
+}
+
+// A game data image holding a LANG chunk with the one key "greeting", loaded into the language manager.
+std::vector<uint8_t> LoadLanguages(const std::vector<std::pair<std::string, std::string>>& languages)
+{
+    CGameDataWriter writer;
+    std::vector<SGDLanguage> records;
+    for (const auto& [name, region] : languages)
+        records.push_back({name, region, {"hello " + name}});
+    GD_WriteLanguages(writer, {"greeting"}, records);
+    std::vector<uint8_t> image = writer.Build();
+    LanguageManager_Load(image.data() + writer.ChunkDataOffset("LANG"), image.data());
+    return image;
+}
+
+TEST(LanguageManager, SelectionByLanguageAndRegion)
+{
+    const std::vector<uint8_t> image = LoadLanguages({{"en", "US"}, {"en", ""}, {"es", "ES"}});
+    EXPECT_EQ(LanguageManager_CurrentIndex(), 0);
+    EXPECT_STREQ(LanguageManager_Key(0), "greeting");
+    EXPECT_STREQ(LanguageManager_Text(2, 0), "hello es");
+    EXPECT_STREQ(LanguageManager_Text(1, 0), "hello en");
+    struct SCase
+    {
+        const char* name;
+        const char* region;
+        int chosen;
+    };
+    for (const SCase& c : {SCase{"en", "GB", 1}, SCase{"en", "US", 0}, SCase{"fr", "FR", 0}, SCase{"es", "MX", 2}})
+    {
+        LanguageManager_Select(c.name, c.region);
+        EXPECT_EQ(LanguageManager_CurrentIndex(), c.chosen) << c.name << "_" << c.region;
+    }
+    const std::vector<uint8_t> two = LoadLanguages({{"en", "GB"}, {"en", "US"}});
+    LanguageManager_Select("en", "CA");
+    EXPECT_EQ(LanguageManager_CurrentIndex(), 0);
+    char *name = nullptr, *region = nullptr;
+    LanguageManager_GetCurrent(&name, &region);
+    EXPECT_STREQ(name, "en");
+    EXPECT_STREQ(region, "GB");
+    MemoryManager::Free(name);
+    MemoryManager::Free(region);
+
+    const std::vector<uint8_t> none = LoadLanguages({});
+    EXPECT_EQ(LanguageManager_CurrentIndex(), -1);
+    LanguageManager_GetCurrent(&name, &region);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(region, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The platform services in the running frame loop: the pause event after a lost focus lasts one frame, and
+// asynchronous messages reach the game as dialog events one after another.
+#include "tests/support/GameHarness.h"
+
+#include "Files/Code/Event.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/IO/AsyncRequestList.h"
+#include "Files/IO/PauseEvent.h"
+#include "Mac_Runner/MessageOverlay.h"
+#include "gamedata/GameDataWriter.h"
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/ObjectWriter.h"
+#include "gamedata/RoomWriter.h"
+#include "support/BuiltinCall.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int kAsyncDialogEvent = 63;
+
+std::function<void()> g_OnStep;
+std::vector<double> g_Paused;        // os_is_paused in each step
+std::vector<double> g_DialogAnswers; // the "id" of each dialog event
+
+void UnitEvent(CInstance*, CInstance*)
+{
+    if (g_CurrentEventType == EVENT_STEP && g_CurrentEventSubType == 0)
+    {
+        g_Paused.push_back(Test_CallBuiltin("os_is_paused"));
+        if (g_OnStep) g_OnStep();
+    }
+    if (g_CurrentEventType == EVENT_OTHER && g_CurrentEventSubType == kAsyncDialogEvent)
+    {
+        const RValue* id = DS_MapFind(async_load, "id");
+        g_DialogAnswers.push_back(id != nullptr ? id->val : -1);
+    }
+}
+
+std::vector<uint8_t> MakeGame()
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.roomOrder = {0};
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.lastInstanceId = 100100;
+    GD_WriteHeader(writer, header);
+    SGDObject listener;
+    listener.name = "obj_listener";
+    listener.events = {{3, 0, 0}, {7, kAsyncDialogEvent, 0}};
+    GD_WriteObjt(writer, {listener}, header.version);
+    SGDRoom room;
+    room.name = "room_only";
+    SGDRoomInstance instance;
+    instance.id = 100001;
+    room.instances = {instance};
+    GD_WriteRoom(writer, {room});
+    return writer.Build();
+}
+
+class PlatformFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_OnStep = nullptr;
+        g_Paused.clear();
+        g_DialogAnswers.clear();
+        PauseEvent_Reset();
+        ASSERT_TRUE(m_game.Boot(MakeGame(), {{"event", &UnitEvent}}));
+    }
+    void TearDown() override
+    {
+        m_game.Shutdown();
+        Mac_SetPanelAnswerHook({});
+        InputQuery_Reset();
+        g_OnStep = nullptr;
+    }
+    CGameHarness m_game;
+};
+
+TEST_F(PlatformFrameTest, FocusLossPausesForOneFrame)
+{
+    m_game.RunFrames(2);
+    PauseEvent_WindowKeyChanged(true);
+    m_game.RunFrames(3);
+    ASSERT_EQ(g_Paused.size(), 5u);
+    EXPECT_EQ(g_Paused, (std::vector<double>{0, 0, 1, 0, 0}));
+}
+
+TEST_F(PlatformFrameTest, AsyncMessagesArriveOneAfterAnother)
+{
+    Mac_SetPanelAnswerHook([](EPanelKind, const std::string&, std::string*, std::string*) { return 0; });
+    std::vector<double> ids;
+    g_OnStep = [&ids]
+    {
+        if (!ids.empty()) return;
+        for (int i = 0; i < 3; ++i)
+            ids.push_back(Test_CallBuiltin("show_message_async", {double(i)}));
+    };
+    // The harness presents no frame: the panels are shown here, as the view would after each frame.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        m_game.RunFrames(1);
+        Mac_ShowPendingPanels();
+    }
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_LT(ids[0], ids[1]);
+    EXPECT_LT(ids[1], ids[2]);
+    EXPECT_EQ(g_DialogAnswers, ids);
+}
+
+} // namespace

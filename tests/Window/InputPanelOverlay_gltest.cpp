@@ -1,0 +1,108 @@
+// get_string_async on a real window: the input panel is drawn on the message overlay, the keyboard edits its field
+// and Return answers the waiting request.
+#include "Files/Code/Builtins.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/Function/Function_Interaction.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/AsyncRequestList.h"
+#include "Files/IO/InputState.h"
+#include "Files/IO/RawInput.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
+#include "MacCompat/MCWindow.h"
+#include "Mac_Runner/Mac_RunnerAppDelegate.h"
+#include "Mac_Runner/TKGLView.h"
+#include "support/BuiltinCall.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+class InputPanelOverlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_bCommandLineParsed = true;
+        m_savedNoBox = g_bErrorsNoMessageBox;
+        g_bErrorsNoMessageBox = false;
+        m_window = MCWindow::Create(200, 100, "panel", true);
+        ASSERT_TRUE(m_window);
+        m_view = std::make_unique<TKGLView>(*m_window);
+        ASSERT_TRUE(m_view->bContextCreated);
+        m_delegate = std::make_unique<Mac_RunnerAppDelegate>(*m_window, *m_view);
+        g_pAppDelegate = m_delegate.get();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 200, 100, 0));
+        std::memset(&g_IORaw, 0, sizeof g_IORaw);
+        IO_Init();
+        InitInteractionFunctions();
+        g_bRunning = true;
+    }
+    void TearDown() override
+    {
+        g_bRunning = false;
+        g_bPaused = false;
+        LoadSave_FreeAsyncEvents();
+        InputQuery_Reset();
+        Builtin_Free();
+        IO_Quit();
+        GR_D3D_Shutdown();
+        g_pAppDelegate = nullptr;
+        m_delegate.reset();
+        m_view.reset();
+        m_window.reset();
+        g_bErrorsNoMessageBox = m_savedNoBox;
+    }
+
+    static std::string AnswerOf(int id)
+    {
+        for (HTTP_REQ_CONTEXT* record = AsyncEventQueue; record != nullptr; record = record->m_pNext)
+            if (record->m_id == id && record->m_status == HTTP_STATE_DONE)
+                return reinterpret_cast<const char*>(record->m_pData);
+        return "<pending>";
+    }
+
+    bool m_savedNoBox = false;
+    std::unique_ptr<MCWindow> m_window;
+    std::unique_ptr<TKGLView> m_view;
+    std::unique_ptr<Mac_RunnerAppDelegate> m_delegate;
+};
+
+TEST_F(InputPanelOverlayTest, TypedTextAnswersTheRequestOnReturn)
+{
+    const int id = static_cast<int>(Test_CallBuiltin("get_string_async", {1, 2}));
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    EXPECT_EQ(m_delegate->windowMessage.messageMode, MESSAGE_MODE_INPUT_PANEL);
+    EXPECT_TRUE(g_bPaused); // the game waits for the answer
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "2");
+    m_delegate->performMessageStep();
+    IORaw_AppendCharacter('5');
+    m_delegate->performMessageStep();
+    EXPECT_EQ(AnswerOf(id), "<pending>");
+    IORaw_KeyDown(13, 13);
+    m_delegate->performMessageStep();
+    EXPECT_FALSE(m_delegate->windowMessage.bIsInMessageMode);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(AnswerOf(id), "25");
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), ""); // the typed text does not stay in keyboard_string
+    EXPECT_EQ(InputQuery_CurrentId(), -1);
+}
+
+TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
+{
+    const int id = static_cast<int>(Test_CallBuiltin("get_login_async", {7, 8}));
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    m_delegate->performMessageStep();
+    IORaw_KeyDown(27, 0);
+    m_delegate->performMessageStep();
+    EXPECT_FALSE(m_delegate->windowMessage.bIsInMessageMode);
+    EXPECT_EQ(AnswerOf(id), ""); // an empty user name; the password follows the terminator
+}
+
+} // namespace
