@@ -4,8 +4,19 @@
 
 #include <SDL.h>
 
+namespace
+{
+TMCAlertResponder s_responder = nullptr;
+}
+
+void MCAlert_SetResponder(TMCAlertResponder responder)
+{
+    s_responder = responder;
+}
+
 int MCAlert_Run(const char* title, const char* text, const std::vector<std::string>& buttons)
 {
+    if (s_responder != nullptr) return s_responder(title, text, buttons);
     if (buttons.empty() || !MCVideo_Init()) return -1;
     std::vector<SDL_MessageBoxButtonData> data(buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i)

@@ -6,6 +6,7 @@
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Pending/Pending_GCRoots.h"
+#include "Files/Run/CollectorRoots.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalObject.h"

@@ -5,7 +5,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -135,5 +135,20 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int ar
     entry->function(result, self, other, argc, local.data());
     CurrentFunction = previous;
     ArgReaders_ReleaseTexts(textMark);
+    return result;
+}
+
+RValue& VM_CallExtension(RValue& result, int argc, int id, RValue** args)
+{
+    RValue_Release(&result);
+    result.val = 0.0;
+    result.flags = 0;
+    result.kind = KIND_REAL;
+    std::vector<RValue> copies(static_cast<size_t>(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; ++i)
+        copies[i] = *args[i];
+    Extension_Call(id - CALLABLE_EXTENSION_BASE, argc, copies.data(), &result);
+    for (RValue& copy : copies)
+        RValue_Release(&copy);
     return result;
 }

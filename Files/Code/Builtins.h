@@ -61,3 +61,6 @@ void Builtin_Free();
 // bitwise copies (no reference changes); the result's old content is released first. An id that names no built-in
 // is reported as a run-time error and leaves the result undefined.
 RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int index, RValue** args);
+// Compiled code's call of the extension function with that id (CALLABLE_EXTENSION_BASE + its number): the result
+// becomes real 0, the function receives counted copies of the argc values, released after the call.
+RValue& VM_CallExtension(RValue& result, int argc, int id, RValue** args);

@@ -8,6 +8,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Pending/Pending_Extensions.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Bucket.h"
@@ -262,11 +263,13 @@ VM_HANDLER(DoCall)
     if (id >= CALLABLE_SCRIPT_BASE && id <= CALLABLE_EXTENSION_BASE)
         return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, reinterpret_cast<RValue*>(sp), frame, sp,
                              nullptr, nullptr);
-    // Extension functions: nothing is bound to an id, so the call gives real 0.
+    // Extension functions: real 0 unless the function gives a result.
     RValue result;
     result.val = 0.0;
     result.flags = 0;
     result.kind = KIND_REAL;
+    Extension_Call(id - CALLABLE_EXTENSION_BASE, n, reinterpret_cast<RValue*>(sp), &result);
+    CurrentFrame = frame;
     return ReplaceArguments(sp, n, &result);
 }
 

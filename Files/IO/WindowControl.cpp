@@ -284,4 +284,7 @@ void Mac_CreateWindow(int w, int h)
     Mac_SetWindowSize(w, h);
     Window_SetRequestedSize(w, h);
     Window_SetWindowOptions();
+    Window_MarkRecordCreated();
 }
+
+void Mac_DestroyWindow(void*) {}

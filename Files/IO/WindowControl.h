@@ -37,6 +37,8 @@ void Mac_SetCopyright(const char* text);
 // Brings full screen in line with the setting and applies the vertical-sync setting (graphics reset).
 void GraphicsResetM();
 void Mac_CreateWindow(int w, int h);
+// The view owns the window for the whole process, so there is nothing to destroy for a window handle.
+void Mac_DestroyWindow(void* window);
 
 // The last copyright text given (shown in the about box).
 const char* Mac_GetCopyright();

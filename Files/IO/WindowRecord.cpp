@@ -2,9 +2,16 @@
 #include "Files/IO/WindowRecord.h"
 
 #include "Files/Pending/Pending_Graphics.h"
+#include "Files/Support/MemoryManager.h"
 
 SWindowRecord g_WindowRecord;
 int32_t g_WindowPixelWidth = 640, g_WindowPixelHeight = 480;
+bool g_bWindowRecreate = false;
+
+namespace
+{
+bool s_recordExists = false;
+}
 
 void Window_SetPixelSize(int width, int height)
 {
@@ -15,23 +22,20 @@ void Window_SetPixelSize(int width, int height)
     GR_Window_RecordSize(width, height);
 }
 
-namespace
-{
-bool s_RecordExists = false;
-} // namespace
-
-// The window itself is made by Mac_CreateWindow, which sizes the record; here it only comes into being.
-void Window_CreateRecord(int, int)
-{
-    s_RecordExists = true;
-}
-
 bool Window_RecordExists()
 {
-    return s_RecordExists;
+    return s_recordExists;
+}
+
+void Window_MarkRecordCreated()
+{
+    s_recordExists = true;
 }
 
 void Window_FreeRecord()
 {
-    s_RecordExists = false;
+    MemoryManager::Free(g_WindowRecord.caption);
+    g_WindowRecord = SWindowRecord{};
+    s_recordExists = false;
+    g_bWindowRecreate = true;
 }

@@ -19,9 +19,13 @@ extern SWindowRecord g_WindowRecord;
 // The copy of the pixel size read by Platform_GetWindowWidth and Platform_GetWindowHeight; always written together
 // with the record's.
 extern int32_t g_WindowPixelWidth, g_WindowPixelHeight;
-// The start-up's window record (Mac_CreateWindow gives it the header's window size); freed at shutdown.
-void Window_CreateRecord(int width, int height);
-bool Window_RecordExists();
-void Window_FreeRecord();
 // Writes the window pixel size into both copies (and tells the graphics layer).
 void Window_SetPixelSize(int width, int height);
+
+// Mac_CreateWindow creates the record (start-up); the shutdown frees it when it exists (the caption, the values back
+// to their initial ones) and sets the re-creation flag, which tells the graphics layer its window must be created
+// again.
+bool Window_RecordExists();
+void Window_MarkRecordCreated();
+void Window_FreeRecord();
+extern bool g_bWindowRecreate;

@@ -15,6 +15,11 @@ int Extension_GetArgCount(int)
     return -100;
 }
 
+bool Extension_Call(int, int, RValue*, RValue*)
+{
+    return false;
+}
+
 bool Extension_Prepare()
 {
     return true;

@@ -8,6 +8,10 @@ bool Extension_Load(uint8_t* data, uint32_t size, uint8_t* base);
 int Extension_FindFunction(const char* name);
 // Argument count of extension function number, -100 when there is no such function.
 int Extension_GetArgCount(int number);
+struct RValue;
+// Calls extension function number through its binding; false (the result untouched) when no function is bound to the
+// number, which is always the case until extensions are built.
+bool Extension_Call(int number, int argc, RValue* args, RValue* result);
 
 // Preparation of extensions and the Steam layer: there are no extensions and Steam is never started.
 bool Extension_Prepare();

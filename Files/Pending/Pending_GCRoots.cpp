@@ -8,13 +8,6 @@ namespace
 GCDsContainerMarker g_DsContainerMarker = nullptr;
 }
 
-void GCRoots_MarkRoomInstances(uint32_t*, int) {}
-
-TKObjectBase* GCRoots_DummyInstance()
-{
-    return nullptr;
-}
-
 TKObjectBase* GCRoots_CameraScriptObject()
 {
     return nullptr;

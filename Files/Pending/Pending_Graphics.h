@@ -1,5 +1,6 @@
 #pragma once
-// Placeholders for the graphics layer's later Parts: shaders and embedded images are consumed, cameras do not exist.
+// Placeholders for graphics-layer work not built yet: embedded images are consumed, the display size is not recorded,
+// and the services below do the least harmless thing. The work that replaces each entry deletes it here.
 
 #include <cstdint>
 
@@ -7,7 +8,7 @@ bool EmbeddedImage_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
 void GR_SetInitialDisplaySize(int width, int height);
 
 // Services other subsystems will provide to the graphics core; each does the least harmless thing until the work
-// that builds its Part replaces the calls.
+// that replaces it lands.
 // Runner core: the -intel clear option.
 bool Pending_Graphics_IntelClear();
 // Custom vertex formats: byte size of a custom format id, or -1 when the id is not a format.
@@ -21,8 +22,9 @@ void Pending_Graphics_ProfilerPop();
 void Pending_Graphics_ReleaseVertexBuffers();
 // Called before a modal message or dialog is shown; empty on this platform.
 
-// Start-up and shutdown services of the graphics layer's later Parts: the tables, built-in families and
-// state they set up do not exist yet, so there is nothing to set up or free.
+// Start-up and shutdown services of graphics-layer work not built yet (circle tables, texture stages, the camera and
+// vertex-format built-ins, the state stack, the default shaders): nothing is set up or freed until the work that
+// replaces them lands.
 void GR_InitCircleTables();
 void GR_InitTextureStages();
 void GR_PrepareGraphicsState();

@@ -1,5 +1,3 @@
 #include "Files/Pending/Pending_RunnerCore.h"
 
-bool g_bCompiledCodeLinked = true;
-
 void Runner_GameEndHook() {}

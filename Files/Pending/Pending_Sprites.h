@@ -1,6 +1,6 @@
-// Placeholders for what the sprite, background and font code needs of Parts not built yet: 32-bit bitmaps (the
-// drawers and the colour state come from the graphics headers included here). Each does the least harmless thing; the
-// work that builds the Part replaces its declarations here with its own header.
+// Placeholders for what the sprite, background and font code needs of work not built yet: 32-bit bitmaps (the drawers
+// and the colour state come from the graphics headers included here). Each does the least harmless thing; the work
+// that replaces it swaps its declarations here for its own header.
 #pragma once
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/TextureDraw.h"

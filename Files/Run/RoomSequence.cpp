@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <vector>
 
+CInstance* g_pDummyInstance = nullptr;
+
 namespace
 {
 struct SRoomStates
@@ -142,9 +144,10 @@ void RunRoomCreationCode(CRoom* room)
     }
     else
     {
-        auto* scratch = new CInstance(0.0f, 0.0f, 0, 0, false);
-        RunCode(room->m_pCreationCode, scratch);
-        delete scratch;
+        g_pDummyInstance = new CInstance(0.0f, 0.0f, 0, 0, false);
+        RunCode(room->m_pCreationCode, g_pDummyInstance);
+        delete g_pDummyInstance;
+        g_pDummyInstance = nullptr;
     }
     if (g_bHeadlessRoomExit) std::exit(0);
 }

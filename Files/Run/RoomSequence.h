@@ -2,6 +2,10 @@
 // Moving the game between rooms and in and out of play: the room states (play copies of visited rooms, kept for
 // persistent rooms), the persistent instances carried from one room to the next, and the game's start and end.
 class CRoom;
+class CInstance;
+
+// The dummy instance on which room creation code runs while the object model is off; null while no such code runs.
+extern CInstance* g_pDummyInstance;
 
 // Makes room index current and starts it: a kept persistent room is restored, any other room gets a fresh play copy
 // whose instances run their creation events; carried instances join; game start (first room of the game), the

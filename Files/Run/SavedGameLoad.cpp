@@ -12,7 +12,6 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RoomSequence.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/RoomViews.h"

@@ -8,7 +8,6 @@
 #include "Files/Run/PendingLists.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RoomSequence.h"
-#include "Files/Pending/Pending_RunnerCore.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/SavedGame.h"

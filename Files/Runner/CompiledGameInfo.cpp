@@ -24,6 +24,8 @@ uint32_t NameCount(SNameId** table)
 }
 } // namespace
 
+bool g_bCompiledCodeLinked = false;
+
 void CompiledGameInfo_SetFill(TCompiledGameInfoFill fill)
 {
     s_fill = fill;

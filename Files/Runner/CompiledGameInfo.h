@@ -31,6 +31,10 @@ struct SCompiledGameInfo
 };
 static_assert(sizeof(void*) != 8 || sizeof(SCompiledGameInfo) == 56, "descriptor layout");
 
+// True while the loaded game's code is linked compiled code (its descriptor has a code table); false for a bytecode
+// game. Set when the game file is loaded, before any name is resolved.
+extern bool g_bCompiledCodeLinked;
+
 // The compiled code's fill routine; the program installs it before the runner starts.
 using TCompiledGameInfoFill = void (*)(SCompiledGameInfo* info);
 void CompiledGameInfo_SetFill(TCompiledGameInfoFill fill);

@@ -73,6 +73,7 @@ void RunnerLoadGame()
     TraceConsole->Output("RunnerLoadGame: %s\n", g_GameFile.gamePath.c_str());
     g_GameFile.compiled = CompiledGameInfo_Create();
     if (g_GameFile.compiled != nullptr) g_CodeChunk.count = static_cast<int32_t>(g_GameFile.compiled->codeCount);
+    g_bCompiledCodeLinked = g_GameFile.compiled != nullptr && g_GameFile.compiled->codes != nullptr;
     const bool embedded = g_GameFile.compiled != nullptr && g_GameFile.compiled->data != nullptr;
 
     std::string name;

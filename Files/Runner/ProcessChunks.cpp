@@ -1,6 +1,6 @@
 #include "Files/Runner/GameFile.h"
 
-#include "Files/Pending/Pending_Collector.h"
+#include "Files/Base/GCGenerations.h"
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Pending/Pending_Extensions.h"

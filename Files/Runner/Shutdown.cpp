@@ -7,6 +7,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Code/CodeList.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Font/FontTable.h"
 #include "Files/Graphics/DrawState.h"
@@ -14,6 +15,8 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/GestureManager.h"
 #include "Files/IO/InputRecording.h"
+#include "Files/IO/InputState.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
@@ -21,7 +24,7 @@
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Collector.h"
+#include "Files/Base/GCGenerations.h"
 #include "Files/Pending/Pending_DataStructures.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Extensions.h"
@@ -139,7 +142,7 @@ void Runner_EndGame()
 
 void Runner_CloseDevices()
 {
-    IORecord_Close();
+    IO_Quit();
     SoundHardware_Stop();
     Profiler_DumpIfRequested();
 }
@@ -148,6 +151,7 @@ void Runner_FreeAll()
 {
     IO_FreeHandlers();
     GC_FreeAll();
+    GC_Reset();
     GC_FreeGenerations();
     DS_FreeAll();
     Tamrik_Shutdown();
@@ -175,6 +179,7 @@ void Runner_FreeAll()
     Variable_BuiltIn_Free();
     Font_FreeAll();
     Draw_FreeState();
+    Code_FreeList();
     File_CloseAll();
     TimeLine_FreeAll();
     Path_FreeAll();

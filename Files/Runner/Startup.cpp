@@ -7,6 +7,8 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Font/FontTable.h"
 #include "Files/IO/InputState.h"
+#include "Files/IO/WindowControl.h"
+#include "Files/Option/Options.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Code/Event.h"
@@ -80,7 +82,7 @@ bool FirstPhase()
     TraceConsole->Output("Get Resolution\n");
     if (!ReadHeaderChunks(g_GameFile.image, g_GameFile.size)) return false;
     TraceConsole->Output("Create Window\n");
-    Window_CreateRecord(g_GameHeader.windowWidth, g_GameHeader.windowHeight);
+    Mac_CreateWindow(g_GameHeader.windowWidth, g_GameHeader.windowHeight);
     g_StartupState.firstPhasePending = false;
     return true;
 }
@@ -172,6 +174,7 @@ void Runner_InitGame()
 
 bool Runner_InitGraphics()
 {
+    if (g_bOptionSetDisplayMode) GR_D3D_SetDisplayMode(-1, -1, -1, -1);
     TraceConsole->Output("GR_D3D_Init()\n");
     if (!GR_D3D_Init(nullptr, g_GameHeader.windowWidth, g_GameHeader.windowHeight, g_GameHeader.flags)) return false;
     TraceConsole->Output("Background_InitTextures()\n");

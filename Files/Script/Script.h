@@ -49,6 +49,9 @@ struct SScriptArgs
 bool Script_Load(uint8_t* data, uint32_t size, uint8_t* base);
 bool Script_Prepare();
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, RValue* result, SScriptArgs* args);
+// Compiled code's call of script number index: the result becomes real 0, then the script's compiled function runs
+// when it has one (self, other, result, argc, args). Bytecode scripts are not run from here.
+RValue& Script_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int index, RValue** args);
 // The index of the last present script with that name, or -1.
 int Script_Find(const char* name);
 CScript* Script_FindByCodeIndex(int codeIndex);

@@ -176,6 +176,18 @@ bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, RVal
     return true;
 }
 
+RValue& Script_CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int index, RValue** args)
+{
+    RValue_Release(&result);
+    result.val = 0.0;
+    result.kind = KIND_REAL;
+    CScript* script = Script_Data(index);
+    if (script == nullptr || script->m_holdsText || script->m_codeIndex < 0) return result;
+    if (script->m_pCompiledEntry != nullptr && script->m_pCompiledEntry->function != nullptr)
+        reinterpret_cast<TScriptUnitFunc>(script->m_pCompiledEntry->function)(self, other, result, argc, args);
+    return result;
+}
+
 int Script_Find(const char* name)
 {
     if (name == nullptr) return -1;

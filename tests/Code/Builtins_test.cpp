@@ -29,10 +29,11 @@ void Answer(RValue& result, CInstance*, CInstance*, int, RValue*)
 class BuiltinsTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { g_bCompiledCodeLinked = true; }
     void TearDown() override
     {
         Builtin_Free();
-        g_bCompiledCodeLinked = true;
+        g_bCompiledCodeLinked = false;
     }
     ErrorCapture m_Errors;
 };
@@ -144,6 +145,21 @@ TEST_F(BuiltinsTest, UnknownIdIsARunTimeErrorNotAnOutOfRangeRead)
     m_Errors.Clear();
     VM_CallBuiltin(nullptr, nullptr, result, 0, 1, nullptr);
     EXPECT_TRUE(m_Errors.Contains("call to unknown built-in function id 1\n"));
+}
+
+// An extension call without a bound function gives real 0 in place of the old result; the caller's arguments keep
+// their references (the call worked on counted copies and released them).
+TEST_F(BuiltinsTest, ExtensionCallWithoutABoundFunctionGivesRealZero)
+{
+    RValue text = MakeString("kept");
+    RValue* args[] = {&text};
+    RValue result = MakeString("old text");
+    EXPECT_EQ(&VM_CallExtension(result, 1, CALLABLE_EXTENSION_BASE + 1, args), &result);
+    EXPECT_EQ(result.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(result.val, 0.0);
+    EXPECT_EQ(text.pString->m_Refs, 1);
+    EXPECT_EQ(TextOf(text), "kept");
+    RValue_Release(&text);
 }
 
 } // namespace

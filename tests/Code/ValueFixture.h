@@ -7,7 +7,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/ErrorStreamConsole.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"

@@ -46,8 +46,9 @@ TEST(GroundRealData, TheManagerSetsUpOnceAndFollowsTheRooms)
     ASSERT_NE(Object_Data(kObjInputMode), nullptr);
     EXPECT_TRUE(Object_Data(kObjInputMode)->IsPersistent());
     ASSERT_EQ(driver.Count(kObjInputMode), 1);
+    // Set up in room 0; when the start-up has moved on already, room 0 is the room left last.
     const int first = driver.Room();
-    EXPECT_DOUBLE_EQ(Unit_Real(driver.Global("prev_room")), first);
+    EXPECT_DOUBLE_EQ(Unit_Real(driver.Global("prev_room")), 0);
     EXPECT_DOUBLE_EQ(Unit_Real(driver.Global("input_mode")), 3);
 
     const int next = first == 5 ? 8 : 5;

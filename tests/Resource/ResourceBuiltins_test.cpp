@@ -373,6 +373,7 @@ protected:
         m_savedInfo = g_GameFile.compiled;
         m_savedView = g_GameFile.view;
         g_GameFile.compiled = &m_info;
+        g_bCompiledCodeLinked = true; // the script is compiled code
         CGameDataWriter writer;
         GD_WriteScripts(writer, {SGDScript{"scr_count", 0}});
         m_image = writer.Build();
@@ -387,6 +388,7 @@ protected:
     {
         Script_Free();
         g_GameFile.compiled = m_savedInfo;
+        g_bCompiledCodeLinked = false;
         g_GameFile.view = m_savedView;
         ResourceTest::TearDown();
     }

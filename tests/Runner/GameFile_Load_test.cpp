@@ -215,3 +215,45 @@ TEST(GameFileLoad, CompiledCodeDescriptor)
     CompiledGameInfo_SetFill(nullptr);
     GameFile_Free();
 }
+
+namespace
+{
+void NoCodeUnit() {}
+SCodeEntry s_codes[] = {{"ovl_Script_x", &NoCodeUnit}};
+
+void FillWithCodeTable(SCompiledGameInfo* info)
+{
+    info->codeCount = 1;
+    info->codes = s_codes;
+}
+} // namespace
+
+// Loading decides whether the game runs compiled code: only then does script_execute resolve as a plain built-in.
+TEST(GameFileLoad, ScriptExecuteFollowsWhetherCompiledCodeIsLinked)
+{
+    CTempDir dir;
+    ASSERT_TRUE(GD_SaveImage(dir.File("game.ios"), SmallGame()));
+    Builtin_Register("script_execute", nullptr, -1, false);
+    const int registered = g_BuiltinCount - 1;
+    struct SCase
+    {
+        TCompiledGameInfoFill fill;
+        bool linked;
+    };
+    for (const SCase& c : {SCase{nullptr, false}, SCase{FillDescriptor, false}, SCase{FillWithCodeTable, true}})
+    {
+        CompiledGameInfo_SetFill(c.fill);
+        StartWithGame(dir.File("game.ios"));
+        RunnerLoadGame();
+        EXPECT_EQ(g_bCompiledCodeLinked, c.linked);
+        int id = -1;
+        EXPECT_TRUE(Builtin_FindByName("script_execute", &id));
+        if (c.linked)
+            EXPECT_EQ(id, registered);
+        else
+            EXPECT_EQ(id, CALLABLE_SCRIPT_EXECUTE);
+        CompiledGameInfo_SetFill(nullptr);
+        GameFile_Free();
+    }
+    Builtin_Free();
+}

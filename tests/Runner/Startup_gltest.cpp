@@ -4,6 +4,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Run/RunState.h"
 #include "Files/IO/WindowRecord.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Startup.h"
@@ -71,7 +72,11 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
 {
     Runner_Main();
     EXPECT_NE(InstanceIdHash, nullptr);
+    // The window is created with the header's size.
     EXPECT_TRUE(Window_RecordExists());
+    EXPECT_EQ(g_WindowRecord.requestedWidth, g_GameHeader.windowWidth);
+    EXPECT_EQ(g_WindowRecord.requestedHeight, g_GameHeader.windowHeight);
+    g_bWindowRecreate = false;
     EXPECT_FALSE(g_bRunning);
     EXPECT_EQ(m_trace.m_text.find("Init Graphics\n"), std::string::npos);
     ExpectInOrder({"Create Error Form\n",
@@ -141,6 +146,7 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
     EXPECT_FALSE(Object_Exists(0));
     EXPECT_EQ(g_GameFile.image, nullptr);
     EXPECT_FALSE(Window_RecordExists());
+    EXPECT_TRUE(g_bWindowRecreate);
 }
 
 // After a run ends with a restart pending, the next start reads the game again and runs it as cleanly as the first.

@@ -14,7 +14,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/RoomSequence.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/SavedGame.h"

@@ -119,4 +119,31 @@ TEST_F(ScriptTest, ArgumentsAreCurrentDuringTheCallAndReleasedAfter)
 
     EXPECT_FALSE(Script_Execute(5, nullptr, nullptr, 0, &result, nullptr));
 }
+
+// Compiled code's call by index runs the script's compiled function with the caller's argument pointers, which stay
+// the caller's; a script without a compiled function, a missing one and one out of range give real 0.
+TEST_F(ScriptTest, CallByIndexRunsTheCompiledFunction)
+{
+    ASSERT_TRUE(Load({SGDScript{"scr_record", 1}, SGDScript{"scr_a", 0}, std::nullopt}));
+    ASSERT_TRUE(Script_Prepare());
+    RValue a = MakeString("p"), b = MakeString("q");
+    RValue* pointers[2] = {&a, &b};
+    RValue result = MakeString("old");
+    g_SeenArgs.clear();
+    EXPECT_EQ(&Script_CallByIndex(nullptr, nullptr, result, 2, 0, pointers), &result);
+    EXPECT_EQ(g_SeenArgs, (std::vector<std::string>{"p", "q"}));
+    EXPECT_EQ(result.Kind(), KIND_REAL);
+    EXPECT_EQ(result.val, 2);
+    EXPECT_EQ(TextOf(a), "p");
+    for (int index : {1, 2, -1, 7})
+    {
+        result = "old";
+        Script_CallByIndex(nullptr, nullptr, result, 2, index, pointers);
+        EXPECT_EQ(result.Kind(), KIND_REAL) << index;
+        EXPECT_EQ(result.val, 0) << index;
+    }
+    EXPECT_EQ(g_SeenArgs.size(), 2u);
+    RValue_Release(&a);
+    RValue_Release(&b);
+}
 } // namespace

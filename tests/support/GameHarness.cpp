@@ -66,6 +66,8 @@ bool CGameHarness::BootGame(std::vector<uint8_t> image, int windowWidth, int win
 {
     if (s_active != nullptr || m_booted) return false;
     m_gameFill = true;
+    // The game's start-up (its first room's events) already reads the window's size.
+    Window_SetPixelSize(windowWidth, windowHeight);
     const bool running = Boot(std::move(image), {}, windowWidth, windowHeight);
     if (!m_booted) m_gameFill = false;
     // The view reports its drawable's size to the runner: the game sees a window of this test's size.

@@ -1,4 +1,5 @@
 #include "Files/IO/Mac/LoadSave.h"
+#include "Files/IO/Mac/DeleteFile.h"
 
 #include "Files/Command/Command.h"
 #include "Files/Runner/CommandLine.h"
@@ -292,7 +293,9 @@ bool LoadSave_DeleteSaveFile(const char* name)
     // Files only: a folder (the save area itself among them) is never removed here.
     const std::string path = SaveAreaPath(name);
     struct stat info;
-    return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && std::remove(path.c_str()) == 0;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    Mac_DeleteFile(path.c_str());
+    return lstat(path.c_str(), &info) != 0;
 }
 
 bool LoadSave_WhitelistAdd(ELoadSaveWhitelist list, const char* path, bool prefix)

@@ -1,0 +1,77 @@
+// obj_backmenu: the Back item of the menu rooms (never highlighted; the pad's back button, a click or the back key
+// through obj_control lead one menu room back).
+#include "game/MenuItem.h"
+
+void ovl_Object_obj_backmenu_Create_0(CInstance* self, CInstance*)
+{
+    CUnitFrame frame("ovl_Object_obj_backmenu_Create_0");
+    frame.Line(1);
+    Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Volver", "Back"));
+}
+
+void ovl_Object_obj_backmenu_Step_0(CInstance* self, CInstance* other)
+{
+    CUnitFrame frame("ovl_Object_obj_backmenu_Step_0");
+    frame.Line(2);
+    if (!Unit_Above(Unit_Global(Slot::gp_cur), -1)) return;
+    const CUnitValue pad = Unit_Global(Slot::gp_cur);
+    if (Unit_True(Unit_CallScript(ovl_Script_gamepad_is_connected_2, self, other, pad)) &&
+        Unit_True(Unit_CallScript(ovl_Script_gamepad_button_check_pressed_2, self, other, pad,
+                                  Menu_GlobalElement(Slot::gp_face2_2, Unit_Int(pad)))))
+        Menu_SetAlarm(self, 0, 1);
+}
+
+void ovl_Object_obj_backmenu_Mouse_4(CInstance* self, CInstance*)
+{
+    CUnitFrame frame("ovl_Object_obj_backmenu_Mouse_4");
+    frame.Line(3);
+    Menu_SetAlarm(self, 0, 1);
+}
+
+void ovl_Object_obj_backmenu_Mouse_5(CInstance* self, CInstance*)
+{
+    CUnitFrame frame("ovl_Object_obj_backmenu_Mouse_5");
+    frame.Line(3);
+    Menu_SetAlarm(self, 0, 1);
+}
+
+void ovl_Object_obj_backmenu_Alarm_0(CInstance* self, CInstance* other)
+{
+    CUnitFrame frame("ovl_Object_obj_backmenu_Alarm_0");
+    frame.Line(4);
+    const int room = Menu_Room(self);
+    const RValue& mode = Unit_Global(Slot::mode);
+    if (room == 7)
+    {
+        if (Unit_Equals(mode, 1))
+            Menu_Goto(self, other, 12);
+        else if (Unit_Equals(mode, 5))
+            Menu_Goto(self, other, 11);
+        else if (Unit_Equals(mode, 3))
+            Menu_Goto(self, other, 10);
+    }
+    else if (room == 5 || room == 9 || room == 4)
+    {
+        Menu_Goto(self, other, 3);
+    }
+    else
+    {
+        Menu_Goto(self, other, 5);
+    }
+    // The controller's pending go-back must not run a second time.
+    for (CUnitWith w(self, other, MenuObj::control); w.Next();)
+        Menu_SetAlarm(w.Self(), 0, -1);
+}
+
+void ovl_Object_obj_backmenu_Draw_0(CInstance* self, CInstance* other)
+{
+    CUnitFrame frame("ovl_Object_obj_backmenu_Draw_0");
+    frame.Line(5);
+    Call_draw_self(self, other);
+    const RValue& mode = Unit_Global(Slot::mode);
+    const bool zombies = Menu_Room(self) == 11 || Unit_Equals(mode, 4) || Unit_Equals(mode, 5);
+    Menu_LabelState(self, other, zombies ? MENU_RED : MENU_YELLOW);
+    Menu_DrawLabel(self, other, Slot::str_label);
+    if (Menu_HighlightRule(self, other))
+        Call_draw_sprite(self, other, Unit_Global(Slot::spr_gp_buttons_current), 1, Menu_X(self) + 78, Menu_Y(self));
+}

@@ -1,0 +1,192 @@
+// What start-up and the menus keep in the save files, across restarts of the game on one save area: the temporary
+// save at first start, stored options read at start, the language choice, creating, choosing, loading and deleting
+// slots; and the back key and the quit item through the device scripts. These tests read and write the files
+// through the game's own save and input scripts, so they run once those scripts are built.
+#include "Game/MenuGame.h"
+
+#include "Files/Run/RunState.h"
+
+#include <filesystem>
+
+using namespace menus;
+
+namespace
+{
+class MenuSaves : public CMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        Boot();
+        if (!SavesBuilt()) GTEST_SKIP() << "the save scripts are not built yet";
+    }
+    // The save scripts remember the file they opened; their placeholders do not.
+    bool SavesBuilt() const { return Global("current_file").Kind() == KIND_STRING; }
+
+    CInstance* Self() const { return m_driver.First(kObjControl); }
+    // Writes numbers into a save file through the game's save scripts.
+    void Store(const char* file, std::initializer_list<std::pair<const char*, double>> options,
+               const char* section = "Options")
+    {
+        Menu_OpenSave(Self(), nullptr, file);
+        for (const auto& o : options)
+            Menu_WriteReal(Self(), nullptr, section, o.first, CUnitValue(o.second));
+        Menu_CloseSave(Self(), nullptr, 1);
+    }
+    double Stored(const char* file, const char* section, const char* key, double fallback)
+    {
+        Menu_OpenSave(Self(), nullptr, file);
+        const double value = Unit_Real(Call_ini_read_real(Self(), nullptr, section, key, fallback));
+        Menu_CloseSave(Self(), nullptr, 0);
+        return value;
+    }
+    std::string StoredText(const char* file, const char* section, const char* key)
+    {
+        Menu_OpenSave(Self(), nullptr, file);
+        const std::string value = Unit_TextOf(Call_ini_read_string(Self(), nullptr, section, key, "none"));
+        Menu_CloseSave(Self(), nullptr, 0);
+        return value;
+    }
+    bool FileExists(const char* file) const { return std::filesystem::exists(m_save.SaveFolder() + "/" + file); }
+};
+} // namespace
+
+TEST_F(MenuSaves, FirstStartWritesTheTemporarySave)
+{
+    ASSERT_TRUE(ReachRoom(1, 3));
+    EXPECT_TRUE(Unit_TextEquals(Global("user"), "_Temp"));
+    EXPECT_TRUE(Unit_TextEquals(Global("prev_user"), "_Temp"));
+    EXPECT_TRUE(FileExists("Kestrova_Save_Temp"));
+}
+
+TEST_F(MenuSaves, StoredOptionsAtStart)
+{
+    struct SCase
+    {
+        const char* key;
+        double stored;
+        const char* global;
+        double value;
+        int room;
+    };
+    const SCase cases[] = {{"Music", 0.73, "music", 0.8, 1},  {"Sound", 7, "vol_sound", 1, 1},
+                           {"Voice", -1, "voice", 0, 1},      {"Lang", 0.6, "is_spanish", 1, 2},
+                           {"Lang", -3, "is_spanish", -1, 1}, {"Lang", 0.4, "is_spanish", 0, 2}};
+    for (const SCase& c : cases)
+    {
+        Store(SAVE_TEMP, {{c.key, c.stored}});
+        Restart();
+        ASSERT_TRUE(ReachRoom(c.room, 3)) << c.key << " " << c.stored;
+        EXPECT_NEAR(Real(c.global), c.value, 1e-12) << c.key << " " << c.stored;
+        Store(SAVE_TEMP, {{"Lang", -1}, {"Music", 1}, {"Sound", 1}, {"Voice", 1}});
+    }
+}
+
+// The language chosen on the first start is kept: the next start skips the language room and speaks Spanish.
+TEST_F(MenuSaves, LanguageChoiceIsKept)
+{
+    ASSERT_TRUE(ReachRoom(1, 3));
+    SetGlobal("input_mode", 0);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, Self(), nullptr);
+    Press("select_down");
+    m_game.RunFrames(1);
+    Press("button_pressed");
+    ASSERT_TRUE(ReachRoom(2, 3));
+    EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Lang", -1), 1);
+
+    Restart();
+    ASSERT_TRUE(ReachRoom(2, 3));
+    EXPECT_TRUE(Unit_Equals(Global("is_spanish"), 1));
+    GoTo(3);
+    EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang), "Español"));
+    EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strNewSave), "Archivo#nuevo"));
+    // Switching back stores English.
+    ovl_Object_obj_language_Mouse_4(m_driver.First(kObjLanguage), nullptr);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Lang", -1), 0);
+}
+
+TEST_F(MenuSaves, NewSlotIsCreatedChosenAndLoaded)
+{
+    ASSERT_TRUE(ReachRoom(1, 3));
+    SetGlobal("music", 0.6);
+    EnterRoom(3, 2, 0);
+    ovl_Object_obj_save_file_Mouse_4(SlotItem("2"), nullptr);
+    ASSERT_TRUE(ReachRoom(5, 2));
+    EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
+    EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Info", "Brenwick.Kestrova", 0), 1);
+    EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Options", "Music", -1), 0.6);
+    EXPECT_EQ(StoredText(SAVE_TEMP, "Temp", "LastUsedSave"), "2");
+
+    // A restart keeps the slot; its stored options are loaded when it is chosen again, volumes in fifths.
+    Restart();
+    ASSERT_TRUE(ReachRoom(1, 3));
+    EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
+    Store("Kestrova_Save2", {{"Music", 0.33}, {"Sound", 2}});
+    EnterRoom(3, 2, 0);
+    CInstance* slot = SlotItem("2");
+    EXPECT_TRUE(Unit_Equals(Unit_Slot(slot, Slot::save_file_exists), 1));
+    ovl_Object_obj_save_file_Mouse_5(slot, nullptr);
+    ASSERT_TRUE(ReachRoom(5, 2));
+    EXPECT_NEAR(Real("music"), 0.4, 1e-12);
+    EXPECT_NEAR(Real("vol_sound"), 1, 1e-12);
+
+    // The deletion screen highlights the first existing slot; activating it deletes the file and returns to room 3.
+    EnterRoom(4, 3, 0);
+    EXPECT_EQ(Highlighted(kObjSaveFile).size(), 1u);
+    EXPECT_EQ(Highlighted(kObjSaveFile)[0], SlotItem("2"));
+    Press("button_pressed");
+    ASSERT_TRUE(ReachRoom(3, 2));
+    // The file went; room 3 opened it again as an empty save, so the slot is new again.
+    EXPECT_TRUE(Unit_Equals(Unit_Slot(SlotItem("2"), Slot::save_file_exists), 0));
+    EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Info", "Brenwick.Kestrova", 0), 0);
+    EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
+}
+
+// The back key arms the controller's back action; one step later it leaves the menu room, or ends the game in the
+// save selection screen.
+TEST_F(MenuSaves, BackKey)
+{
+    if (!CanQuit()) GTEST_SKIP() << "the device scripts are not built yet";
+    ASSERT_TRUE(ReachRoom(1, 3));
+    EnterRoom(5, 3, 0);
+    constexpr int kEscape = 27;
+    // The tap runs the step of the press; the next step goes back.
+    m_driver.KeyTap(kEscape);
+    EXPECT_EQ(m_driver.Room(), 5);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Room(), 3);
+    m_driver.KeyTap(kEscape);
+    m_game.RunFrames(2);
+    EXPECT_EQ(RoomChangeCode == ROOM_CHANGE_END_GAME || !g_bRunning, true);
+}
+
+// A full-screen switch through the window is saved in the slot file in the menu rooms, not in rooms 0 to 2.
+TEST_F(MenuSaves, FullScreenSwitchIsSavedInMenuRoomsOnly)
+{
+    ASSERT_TRUE(ReachRoom(1, 3));
+    if (!Unit_True(Unit_CallScript(ovl_Script_device_windowed, Self(), nullptr))) GTEST_SKIP() << "no window to switch";
+    GoTo(2);
+    const double before = Unit_Real(Call_window_get_fullscreen(Self(), nullptr));
+    Call_window_set_fullscreen(Self(), nullptr, before > 0.5 ? 0 : 1);
+    m_game.RunFrames(1);
+    const double after = Unit_Real(Call_window_get_fullscreen(Self(), nullptr));
+    if (after == before) GTEST_SKIP() << "the window does not switch here";
+    EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), -5);
+    EnterRoom(5, 3, 0);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), after);
+    EXPECT_TRUE(Unit_Equals(Global("is_fullscreen"), after));
+}
+
+TEST_F(MenuSaves, QuitItemEndsTheGame)
+{
+    if (!CanQuit()) GTEST_SKIP() << "the device scripts are not built yet";
+    ASSERT_TRUE(ReachRoom(1, 3));
+    EnterRoom(3, 2, 0);
+    CInstance* quit = m_driver.First(kObjQuit);
+    ASSERT_NE(quit, nullptr);
+    ovl_Object_obj_quit_Mouse_4(quit, nullptr);
+    m_game.RunFrames(2);
+    EXPECT_EQ(RoomChangeCode == ROOM_CHANGE_END_GAME || !g_bRunning, true);
+}

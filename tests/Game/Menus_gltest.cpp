@@ -1,0 +1,313 @@
+// The save selection screen, the slot deletion screen and the main menu: labels by language, the highlight on
+// arrival, the down and up rings, activation by key and mouse, and where each item leads.
+#include "Game/MenuGame.h"
+
+#include "Files/Code/Code.h"
+#include "Files/Code/Event.h"
+#include "Files/Object/Object.h"
+#include "Files/Object/ObjectTable.h"
+
+using namespace menus;
+
+namespace
+{
+class Menus : public CMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        Boot();
+        ASSERT_TRUE(ReachRoom(1, 3));
+    }
+    // Presses a direction and lets the highlight pass (the receiving alarm runs one step later); the highlighted
+    // object afterwards.
+    int Move(const char* flag)
+    {
+        Press(flag);
+        m_game.RunFrames(1);
+        return HighlightedObject();
+    }
+    bool GamepadsSupported() const
+    {
+        return Unit_True(Unit_CallScript(ovl_Script_gamepad_is_supported_2, m_driver.First(kObjControl), nullptr));
+    }
+    void MarkSlotExisting(const char* id)
+    {
+        CInstance* item = SlotItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        Unit_Slot(item, Slot::save_file_exists) = CUnitValue(1.0);
+    }
+};
+} // namespace
+
+TEST_F(Menus, SaveSelectionRingByKeyboard)
+{
+    EnterRoom(3, 2, 0);
+    // Arriving from the intro highlights slot 1.
+    EXPECT_EQ(HighlightedSlot(), "");
+    // Down: slots 2, 3, 4, the delete item, language, credits, quit, slot 1.
+    EXPECT_EQ(Move("select_down"), kObjSaveFile);
+    EXPECT_EQ(HighlightedSlot(), "2");
+    Move("select_down");
+    EXPECT_EQ(HighlightedSlot(), "3");
+    Move("select_down");
+    EXPECT_EQ(HighlightedSlot(), "4");
+    EXPECT_EQ(Move("select_down"), kObjDelete);
+    EXPECT_EQ(Move("select_down"), kObjLanguage);
+    EXPECT_EQ(Move("select_down"), kObjCredits);
+    if (!CanQuit())
+    {
+        // Without a quit item the ring closes from credits to slot 1 and back.
+        EXPECT_EQ(m_driver.Count(kObjQuit), 0);
+        EXPECT_EQ(Move("select_down"), kObjSaveFile);
+        EXPECT_EQ(HighlightedSlot(), "");
+        EXPECT_EQ(Move("select_up"), kObjCredits);
+        return;
+    }
+    EXPECT_EQ(Move("select_down"), kObjQuit);
+    EXPECT_EQ(Move("select_down"), kObjSaveFile);
+    EXPECT_EQ(HighlightedSlot(), "");
+    // Up goes the other way round.
+    EXPECT_EQ(Move("select_up"), kObjQuit);
+    EXPECT_EQ(Move("select_up"), kObjCredits);
+    EXPECT_EQ(Move("select_up"), kObjLanguage);
+    EXPECT_EQ(Move("select_up"), kObjDelete);
+    EXPECT_EQ(Move("select_up"), kObjSaveFile);
+    EXPECT_EQ(HighlightedSlot(), "4");
+
+    // With keyboard glyphs the quit item shows the back key's glyph and is passed over.
+    SetGlobal("spr_gp_buttons_current", 25);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(Unit_Equals(Unit_Slot(m_driver.First(kObjQuit), Slot::show_kb_button), 1));
+    Move("select_up");
+    Move("select_up");
+    Move("select_up");
+    EXPECT_EQ(HighlightedSlot(), "");
+    EXPECT_EQ(Move("select_up"), kObjCredits);
+    EXPECT_EQ(Move("select_down"), kObjSaveFile);
+    EXPECT_EQ(HighlightedSlot(), "");
+}
+
+TEST_F(Menus, MainMenuRing)
+{
+    EnterRoom(5, 3, 0);
+    EXPECT_EQ(HighlightedObject(), kObjSurvival);
+    EXPECT_EQ(Move("select_down"), kObjZombieMenu);
+    EXPECT_EQ(Move("select_down"), kObjCustom);
+    EXPECT_EQ(Move("select_down"), kObjSettings);
+    EXPECT_EQ(Move("select_down"), kObjSurvival);
+    EXPECT_EQ(Move("select_up"), kObjSettings);
+    EXPECT_EQ(Move("select_up"), kObjCustom);
+    // With both flags in one step the settings item moves up, the others down.
+    auto both = [&]
+    {
+        SetGlobal("select_up", 1);
+        SetGlobal("select_down", 1);
+        m_game.RunFrames(1);
+        SetGlobal("select_up", 0);
+        SetGlobal("select_down", 0);
+        m_game.RunFrames(1);
+        return HighlightedObject();
+    };
+    EXPECT_EQ(both(), kObjSettings);
+    EXPECT_EQ(both(), kObjCustom);
+}
+
+TEST_F(Menus, HighlightOnArrivalByInputAndRoomLeft)
+{
+    struct SCase
+    {
+        int room, from, input, object;
+    };
+    // Gamepad input highlights only where gamepads are supported (kPad: survival then, else nothing).
+    constexpr int kPad = -2;
+    const SCase cases[] = {{5, 3, 0, kObjSurvival},    {5, 12, 1, kPad},       {5, 12, 3, -1},
+                           {5, 11, 0, kObjZombieMenu}, {5, 10, 0, kObjCustom}, {5, 8, 0, kObjSettings},
+                           {3, 9, 0, kObjCredits},     {3, 4, 0, kObjDelete},  {3, 5, 3, -1}};
+    for (const SCase& c : cases)
+    {
+        EnterRoom(c.room, c.from, c.input);
+        const int expected = c.object != kPad ? c.object : GamepadsSupported() ? kObjSurvival : -1;
+        EXPECT_EQ(HighlightedObject(), expected) << c.room << " from " << c.from;
+    }
+}
+
+// A mouse press activates an item whether it holds the highlight or not; the highlight stays where it was.
+TEST_F(Menus, MouseActivatesEveryItem)
+{
+    struct SCase
+    {
+        int room, from, lit, object, mouse, expected;
+    };
+    const SCase cases[] = {{5, 3, kObjSurvival, kObjSurvival, 4, 12}, {5, 3, kObjSurvival, kObjZombieMenu, 5, 11},
+                           {5, 3, kObjSurvival, kObjCustom, 4, 10},   {5, 3, kObjSurvival, kObjSettings, 5, 8},
+                           {3, 9, kObjCredits, kObjLanguage, 4, 3},   {3, 9, kObjCredits, kObjDelete, 5, 4}};
+    for (const SCase& c : cases)
+    {
+        EnterRoom(c.room, c.from, 0);
+        ASSERT_EQ(HighlightedObject(), c.lit);
+        CInstance* item = m_driver.First(c.object);
+        ASSERT_NE(item, nullptr);
+        // The item's mouse press unit, as the runner calls it for the instance under the pointer.
+        CEvent* event = Object_Data(c.object)->GetEvent(6, c.mouse);
+        ASSERT_NE(event, nullptr);
+        reinterpret_cast<void (*)(CInstance*, CInstance*)>(event->m_pCode->m_pCompiledEntry->function)(item, nullptr);
+        EXPECT_EQ(HighlightedObject(), c.lit);
+        m_game.RunFrames(2);
+        EXPECT_EQ(m_driver.Room(), c.expected) << c.object;
+    }
+}
+
+TEST_F(Menus, SettingsByKeyHidesTouchControlsByMouseNot)
+{
+    EnterRoom(5, 8, 0);
+    ASSERT_EQ(HighlightedObject(), kObjSettings);
+    SetGlobal("no_touch_gui", 0);
+    Press("button_pressed");
+    ASSERT_TRUE(ReachRoom(8, 2));
+    EXPECT_TRUE(Unit_Equals(Global("no_touch_gui"), 1));
+    GoTo(5);
+    EXPECT_TRUE(Unit_Equals(Global("no_touch_gui"), 0));
+    ovl_Object_obj_settings_Mouse_4(m_driver.First(kObjSettings), nullptr);
+    ASSERT_TRUE(ReachRoom(8, 2));
+    EXPECT_TRUE(Unit_Equals(Global("no_touch_gui"), 0));
+}
+
+TEST_F(Menus, SurvivalOpensItsScreenAndTheMainMenuResetsTheGame)
+{
+    SetGlobal("level", 7);
+    SetGlobal("play_title", 0);
+    EnterRoom(5, 3, 0);
+    EXPECT_TRUE(Unit_Equals(Global("level"), 1));
+    EXPECT_TRUE(Unit_Equals(Global("play_title"), 1));
+    Press("button_pressed");
+    ASSERT_TRUE(ReachRoom(12, 2));
+    EXPECT_TRUE(Unit_Equals(Global("play_title"), 1));
+}
+
+TEST_F(Menus, LabelsByLanguage)
+{
+    struct SCase
+    {
+        double spanish;
+        const char* survival;
+        const char* custom;
+        const char* language;
+        const char* current;
+        const char* credits;
+        const char* quit;
+        const char* deleteLabel;
+        const char* saveFile;
+        const char* back;
+    };
+    const SCase cases[] = {{0, "Survival", "Custom Level", "Language/#Idioma", "English", "Credits/About", "Quit",
+                            "Delete a#Save File", "Save File ", "Back"},
+                           {1, "Supervivencia", "Nivel#personalizado", "Idioma/#Language", "Español", "Sobre", "Salir",
+                            "Eliminar#un archivo", "Archivo ", "Volver"}};
+    for (const SCase& c : cases)
+    {
+        SetGlobal("is_spanish", c.spanish);
+        EnterRoom(5, 3, 3);
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjSurvival), Slot::str_label), c.survival));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjCustom), Slot::str_label), c.custom));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjBackmenu), Slot::str_label), c.back));
+        GoTo(3);
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_label), c.language));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang), c.current));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjCredits), Slot::strLabel), c.credits));
+        if (CanQuit())
+        {
+            EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjQuit), Slot::str_label), c.quit));
+        }
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjDelete), Slot::strLabel), c.deleteLabel));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strSaveFile), c.saveFile));
+    }
+}
+
+// The language item switches the language and rebuilds the room, highlighting itself again.
+TEST_F(Menus, LanguageSwitchRestartsTheRoom)
+{
+    SetGlobal("is_spanish", 0);
+    EnterRoom(3, 2, 0);
+    for (double expected : {1.0, 0.0})
+    {
+        Unit_Slot(m_driver.First(kObjLanguage), Slot::selected) = CUnitValue(1.0);
+        // Left or right act like the confirm flag on this item.
+        Press(expected > 0.5 ? "select_left" : "select_right");
+        m_game.RunFrames(1);
+        EXPECT_EQ(m_driver.Room(), 3);
+        EXPECT_TRUE(Unit_Equals(Global("is_spanish"), expected));
+        EXPECT_EQ(HighlightedObject(), kObjLanguage);
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang),
+                                    expected > 0.5 ? "Español" : "English"));
+    }
+}
+
+// The first key after mouse use gives the highlight to the screen's first item, clearing every other.
+TEST_F(Menus, FirstItemTakesTheHighlightWhenKeysTakeOver)
+{
+    EnterRoom(3, 9, 0);
+    ASSERT_EQ(HighlightedObject(), kObjCredits);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(kObjControl), nullptr);
+    EXPECT_EQ(HighlightedSlot(), "");
+    GoTo(5);
+    for (CUnitWith w(nullptr, nullptr, kObjMenuItem); w.Next();)
+        Unit_Slot(w.Self(), Slot::selected) = CUnitValue(0.0);
+    Unit_Slot(m_driver.First(kObjSettings), Slot::selected) = CUnitValue(1.0);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(kObjControl), nullptr);
+    EXPECT_EQ(HighlightedObject(), kObjSurvival);
+}
+
+TEST_F(Menus, SlotLabelsAndTheDeletionRing)
+{
+    EnterRoom(3, 2, 3);
+    MarkSlotExisting("2");
+    EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strNewSave), "New#Save"));
+    EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strEmpty), "Empty"));
+
+    // Room 4 with slots 2 and 4 existing: the ring visits only those two.
+    SetGlobal("input_mode", 0);
+    Call_room_goto(m_driver.First(kObjControl), nullptr, 4);
+    m_game.RunFrames(1);
+    ASSERT_EQ(m_driver.Room(), 4);
+    // The markers are read at Room Start from the files; set them as existing slots would and highlight again.
+    MarkSlotExisting("2");
+    MarkSlotExisting("4");
+    for (CUnitWith w(nullptr, nullptr, kObjSaveFile); w.Next();)
+        Unit_Slot(w.Self(), Slot::selected) = CUnitValue(0.0);
+    Unit_Slot(SlotItem("2"), Slot::selected) = CUnitValue(1.0);
+    Move("select_down");
+    EXPECT_EQ(HighlightedSlot(), "4");
+    Move("select_down");
+    EXPECT_EQ(HighlightedSlot(), "2");
+    Move("select_up");
+    EXPECT_EQ(HighlightedSlot(), "4");
+
+    // With no slot existing a pass keeps the highlight where it is.
+    Unit_Slot(SlotItem("2"), Slot::save_file_exists) = CUnitValue(0.0);
+    Unit_Slot(SlotItem("4"), Slot::save_file_exists) = CUnitValue(0.0);
+    Move("select_down");
+    EXPECT_EQ(HighlightedSlot(), "4");
+
+    // Activating a slot in room 4 deletes its file and returns to the selection screen, `user` unchanged.
+    SetGlobal("user", "3");
+    ovl_Object_obj_save_file_Mouse_4(SlotItem("4"), nullptr);
+    ASSERT_TRUE(ReachRoom(3, 2));
+    EXPECT_TRUE(Unit_TextEquals(Global("user"), "3"));
+    // Coming back from the deletion screen highlights the delete item.
+    EXPECT_EQ(HighlightedObject(), kObjDelete);
+}
+
+TEST_F(Menus, ChoosingASlotMakesItCurrentAndOpensTheMainMenu)
+{
+    EnterRoom(3, 2, 0);
+    Move("select_down");
+    ASSERT_EQ(HighlightedSlot(), "2");
+    Press("button_pressed");
+    ASSERT_TRUE(ReachRoom(5, 2));
+    EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
+    EXPECT_TRUE(Unit_TextEquals(Global("prev_user"), "2"));
+    // Back in the selection screen the slot in use takes the highlight.
+    GoTo(3);
+    EXPECT_EQ(HighlightedSlot(), "2");
+}
