@@ -4,6 +4,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
+#include "Files/IO/PlatformTestSeams.h"
 #include "Files/Support/Console.h"
 
 #include <cstring>
@@ -105,6 +106,17 @@ constexpr char kUsageSmallIconImage[] = "incorrect arguments to winphone_tile_sm
 constexpr char kUsageSmallBackgroundImage[] =
     "incorrect arguments to winphone_tile_small_background_image( filename )\n";
 
+// The extension stubs answer 0 and "", unless a test has queued answers for them (the test seam).
+void F_ExtensionStubReal(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (!Platform_TakeExtensionAnswer(result)) Builtin_Zero(result, self, other, argc, args);
+}
+
+void F_ExtensionStubString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (!Platform_TakeExtensionAnswer(result)) Builtin_EmptyText(result, self, other, argc, args);
+}
+
 struct SInertEntry
 {
     const char* name;
@@ -176,8 +188,8 @@ const SInertEntry kInertFunctions[] = {
     {"winphone_tile_wide_content", F_TileNotSupported, 2},
     {"winphone_tile_cycle_images", F_TileCycleImages, -1},
     // extension stubs
-    {"extension_stubfunc_real", Builtin_Zero, 0},
-    {"extension_stubfunc_string", Builtin_EmptyText, 0},
+    {"extension_stubfunc_real", F_ExtensionStubReal, 0},
+    {"extension_stubfunc_string", F_ExtensionStubString, 0},
 };
 
 } // namespace

@@ -96,10 +96,10 @@ TEST_F(CPlayTest, AProgressiveTwoPlayerStartReadsItsStoredLevel)
     {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
         StartRoom(17, 0, 1);
-        Unit_CallScript(&ovl_Script_open_savefile, nullptr, nullptr, CUnitValue("Kestrova_Save"));
+        Unit_CallScript(&ovl_Script_open_savefile, Caller(), nullptr, CUnitValue("Kestrova_Save"));
         if (c.stored >= 0)
-            Unit_CallScript(&ovl_Script_ini_write_real2, nullptr, nullptr, "Progressive", c.key, c.stored);
-        Unit_CallScript(&ovl_Script_close_savefile, nullptr, nullptr, 1.0);
+            Unit_CallScript(&ovl_Script_ini_write_real2, Caller(), nullptr, "Progressive", c.key, c.stored);
+        Unit_CallScript(&ovl_Script_close_savefile, Caller(), nullptr, 1.0);
         const std::string before = [&]
         {
             std::ifstream in(m_save.SaveFolder() + "/Kestrova_Save");

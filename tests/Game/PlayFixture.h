@@ -135,21 +135,25 @@ protected:
     double Global(const char* name) const { return Unit_Real(m_driver.Global(name)); }
     void SetGlobal(const char* name, const CUnitValue& value) { m_driver.SetGlobal(name, value); }
 
+    // The save scripts keep their file handle in the caller's variables, as every unit calling them does: a test calls
+    // them for an instance of the unused object 30, whose units do nothing.
+    CInstance* Caller() { return Create(0, 0, 30); }
+
     // Whether the save scripts are built (open_savefile records the file it opened); the kill counts and the stored
     // progress are checked only then.
     bool SaveScriptsBuilt()
     {
         CUnitValue name("Kestrova_SaveProbe");
-        Unit_CallScript(&ovl_Script_open_savefile, nullptr, nullptr, name);
+        Unit_CallScript(&ovl_Script_open_savefile, Caller(), nullptr, name);
         const bool built = Unit_TextEquals(m_driver.Global("current_file"), "Kestrova_SaveProbe");
-        Unit_CallScript(&ovl_Script_close_savefile, nullptr, nullptr, 0.0);
+        Unit_CallScript(&ovl_Script_close_savefile, Caller(), nullptr, 0.0);
         return built;
     }
     double SavedReal(const char* section, const char* key, double fallback)
     {
-        Unit_CallScript(&ovl_Script_open_savefile, nullptr, nullptr, CUnitValue("Kestrova_Save"));
+        Unit_CallScript(&ovl_Script_open_savefile, Caller(), nullptr, CUnitValue("Kestrova_Save"));
         const double value = Unit_Real(Call_ini_read_real(nullptr, nullptr, section, key, fallback));
-        Unit_CallScript(&ovl_Script_close_savefile, nullptr, nullptr, 0.0);
+        Unit_CallScript(&ovl_Script_close_savefile, Caller(), nullptr, 0.0);
         return value;
     }
 
