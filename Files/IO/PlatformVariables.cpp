@@ -2,17 +2,17 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/IO/PlatformSystem.h"
+#include "Files/IO/PlatformTestSeams.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalVariables.h"
 
 namespace
 {
-constexpr double kOsMacOSX = 1;
 constexpr double kBrowserNotABrowser = -1;
 
 bool GV_OsType(CInstance*, int, RValue* out)
 {
-    Variable_SetReal(out, kOsMacOSX);
+    Variable_SetReal(out, Platform_OsTypeValue());
     return true;
 }
 

@@ -1,6 +1,11 @@
 #include "Files/Pending/Pending_Input.h"
 
+#include "Files/Pending/Pending_GameBuiltins.h"
+
 void VirtualButtons_ReadOptions(IniFile*) {}
 
 void InitPushNotificationFunctions() {}
-void InitTamrikFunctions() {}
+void InitTamrikFunctions()
+{
+    Pending_RegisterPlatformBuiltins();
+}

@@ -1,5 +1,7 @@
 #include "Files/Pending/Pending_Sound.h"
 
+#include "Files/Pending/Pending_GameBuiltins.h"
+
 bool Audio_Load(uint8_t*, uint32_t, uint8_t*)
 {
     return true;
@@ -17,5 +19,8 @@ int Audio_FindSound(const char*)
 {
     return -1;
 }
-void InitSoundFunctions() {}
+void InitSoundFunctions()
+{
+    Pending_RegisterSoundBuiltins();
+}
 void Audio_Prepare() {}

@@ -4,6 +4,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/StackTrace.h"
+#include "game/PendingUnit.h"
 #include "game/Unit.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ CUnitValue Bool(bool b)
     v.kind = KIND_BOOL;
     return v;
 }
+// A stand-in script made by the pending-unit macro, independent of which game units are written.
+TK_PENDING_SCRIPT(PendingStandIn)
+
 CUnitValue Int32(int n)
 {
     CUnitValue v;
@@ -130,7 +134,7 @@ TEST(UnitScripts, PendingScriptAnswersRealZero)
     CUnitValue keep(result); // a second reference: the script's release must drop exactly one
     ASSERT_EQ(result.pString->m_Refs, 2);
     CValueString* const record = result.pString;
-    RValue& answer = ovl_Script_scr_os(nullptr, nullptr, result, 0, nullptr);
+    RValue& answer = PendingStandIn(nullptr, nullptr, result, 0, nullptr);
     EXPECT_EQ(&answer, &result);
     EXPECT_EQ(result.Kind(), KIND_REAL);
     EXPECT_EQ(result.val, 0.0);
@@ -163,5 +167,5 @@ TEST(UnitScripts, ScriptsCallEachOtherWithTheirArguments)
     EXPECT_TRUE(Unit_TextEquals(joined, "Kestrova_Save3"));
     // The argument values belong to the caller: its own text keeps one reference.
     EXPECT_EQ(user.pString->m_Refs, 1);
-    EXPECT_TRUE(Unit_Equals(Unit_CallScript(&ovl_Script_scr_os, nullptr, nullptr), 0));
+    EXPECT_TRUE(Unit_Equals(Unit_CallScript(&PendingStandIn, nullptr, nullptr), 0));
 }

@@ -1,0 +1,141 @@
+// A menu room for the ground-floor units: the persistent input-mode manager with its five events, two menu items
+// (object 67), blood splats of both kinds and the screen background; room 1 is an empty second room. Tests boot it
+// with the game's own code table, on a save area of their own, with the audio and extension test tables empty.
+#pragma once
+
+#include "Files/IO/PlatformTestSeams.h"
+#include "Files/Pending/Pending_GameBuiltins.h"
+#include "game/CompiledGame.h"
+#include "game/UnitBuiltins.h"
+#include "gamedata/GameDataWriter.h"
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/ObjectWriter.h"
+#include "gamedata/RoomWriter.h"
+#include "tests/support/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace ground
+{
+constexpr int kObjZombieBlood = 13, kObjBlood = 14, kObjBackground = 65, kObjMenuItem = 67, kObjInputMode = 71;
+constexpr int kManagerId = 100001, kFirstItemId = 100002;
+
+inline std::vector<uint8_t> MakeMenuImage()
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.roomOrder = {0, 1};
+    header.windowWidth = 640;
+    header.windowHeight = 480;
+    header.lastInstanceId = 100100;
+    GD_WriteHeader(writer, header);
+
+    std::vector<std::optional<SGDObject>> objects(kObjInputMode + 1);
+    auto plain = [&](int index, const char* name)
+    {
+        SGDObject object;
+        object.name = name;
+        objects[index] = object;
+    };
+    plain(kObjZombieBlood, "obj_zombie_blood");
+    plain(kObjBlood, "obj_blood");
+    plain(kObjMenuItem, "obj_menu_item");
+    SGDObject background;
+    background.name = "obj_background";
+    background.events = {{8, 0, 530}};
+    objects[kObjBackground] = background;
+    SGDObject manager;
+    manager.name = "obj_input_mode";
+    manager.persistent = true;
+    manager.events = {{0, 0, 556}, {3, 2, 557}, {3, 1, 558}, {3, 0, 559}, {7, 5, 560}};
+    objects[kObjInputMode] = manager;
+    GD_WriteObjt(writer, objects, header.version);
+
+    auto place = [](int object, int id, int x)
+    {
+        SGDRoomInstance i;
+        i.objectIndex = object;
+        i.id = id;
+        i.x = x;
+        i.y = 100;
+        return i;
+    };
+    SGDRoom menu;
+    menu.name = "rm_menu";
+    menu.instances = {place(kObjInputMode, kManagerId, 0),          place(kObjMenuItem, kFirstItemId, 50),
+                      place(kObjMenuItem, kFirstItemId + 1, 90),    place(kObjBlood, kFirstItemId + 2, 10),
+                      place(kObjZombieBlood, kFirstItemId + 3, 20), place(kObjBlood, kFirstItemId + 4, 30),
+                      place(kObjZombieBlood, kFirstItemId + 5, 40), place(kObjBackground, kFirstItemId + 6, 0)};
+    SGDRoom second;
+    second.name = "rm_second";
+    GD_WriteRoom(writer, {menu, second});
+    return writer.Build();
+}
+
+class CGroundTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PendingAudio_TestClear();
+        PlatformTest_ClearExtensionAnswers();
+        PlatformTest_ClearOsType();
+    }
+    void TearDown() override
+    {
+        m_game.Shutdown();
+        PendingAudio_TestClear();
+        PlatformTest_ClearExtensionAnswers();
+        PlatformTest_ClearOsType();
+    }
+    // Boots the menu room; the manager's Create has run when this returns.
+    void Boot()
+    {
+        ASSERT_TRUE(m_game.BootGame(MakeMenuImage(), 320, 240));
+        m_manager = m_driver.First(kObjInputMode);
+        ASSERT_NE(m_manager, nullptr);
+    }
+
+    template <class... A>
+    CUnitValue Script(RValue& (*script)(CInstance*, CInstance*, RValue&, int, RValue**), const A&... arguments)
+    {
+        return Unit_CallScript(script, m_manager, nullptr, arguments...);
+    }
+    CUnitValue Global(const char* name) const { return m_driver.Global(name); }
+    void SetGlobal(const char* name, const CUnitValue& value) { m_driver.SetGlobal(name, value); }
+    double Real(const char* name) const { return Unit_Real(m_driver.Global(name)); }
+
+    std::string SavePath(const std::string& file) const { return m_save.SaveFolder() + "/" + file; }
+    std::string FileBytes(const std::string& file) const
+    {
+        std::ifstream in(SavePath(file), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    void WriteFile(const std::string& file, const std::string& bytes) const
+    {
+        std::filesystem::create_directories(m_save.SaveFolder());
+        std::ofstream(SavePath(file), std::ios::binary) << bytes;
+    }
+    // The ini text a save file holds (its first line decoded).
+    std::string IniText(const std::string& file) const
+    {
+        return Unit_TextOf(Call_base64_decode(nullptr, nullptr, FileBytes(file).c_str()));
+    }
+    std::string Base64(const std::string& text) const
+    {
+        return Unit_TextOf(Call_base64_encode(nullptr, nullptr, text.c_str()));
+    }
+
+    CTestSaveArea m_save;
+    CGameHarness m_game;
+    CGameDriver m_driver{m_game};
+    CInstance* m_manager = nullptr;
+};
+} // namespace ground

@@ -1,0 +1,366 @@
+// The device queries, the pad family tests, the input-mode manager (set-up, presence, switching, navigation flags)
+// and the pad remapping, run by the game's own units in a booted menu room with virtual controllers.
+#include "Game/GroundFixture.h"
+
+#include "Files/Base/ArrayOps.h"
+#include "Files/IO/GamePad.h"
+#include "tests/support/BuiltinCall.h"
+#include "tests/support/VirtualGamepad.h"
+
+#include <memory>
+
+using namespace ground;
+
+namespace
+{
+constexpr int kKeyDown = 40, kKeyTab = 9, kKeyShift = 16, kKeyEnter = 13, kKeySpace = 32, kKeyZ = 90, kKeyX = 88;
+constexpr int kKeyNumpad6 = 102;
+
+double Element(const CUnitValue& array, int i)
+{
+    CUnitValue copy = array;
+    CUnitValue value;
+    Array_GetValue(&value, &copy, i);
+    return Unit_Real(value);
+}
+
+// Virtual controllers take the lowest free slots in the order they are plugged in; the next poll sees them.
+std::vector<std::unique_ptr<CVirtualGamepad>> PlugPads(int n)
+{
+    std::vector<std::unique_ptr<CVirtualGamepad>> pads;
+    for (int i = 0; i < n; ++i)
+        pads.push_back(std::make_unique<CVirtualGamepad>());
+    return pads;
+}
+} // namespace
+
+TEST_F(CGroundTest, DeviceAnswersByPlatform)
+{
+    Boot();
+    using Fn = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SRow
+    {
+        const char* name;
+        Fn script;
+        double mac, windows, linux, ios, winphone, uwp;
+    };
+    const SRow rows[] = {
+        {"touch", &ovl_Script_device_touch, 0, 0, 0, 1, 1, 0},
+        {"keyboard", &ovl_Script_device_keyboard, 1, 1, 1, 1, 0, 1},
+        {"mouse", &ovl_Script_device_mouse, 1, 1, 1, 0, 0, 1},
+        {"rumble", &ovl_Script_device_gp_rumble, 0, 1, 0, 0, 0, 1},
+        {"SAF", &ovl_Script_device_has_SAF, 0, 0, 0, 0, 0, 0},
+        {"quit", &ovl_Script_device_can_quit_game, 1, 1, 1, 0, 1, 0},
+    };
+    const double codes[] = {1, 0, 6, 3, 7, 18};
+    for (const SRow& row : rows)
+        for (int c = 0; c < 6; ++c)
+        {
+            PlatformTest_SetOsType(codes[c]);
+            const double expected[] = {row.mac, row.windows, row.linux, row.ios, row.winphone, row.uwp};
+            EXPECT_DOUBLE_EQ(Unit_Real(Script(row.script)), expected[c]) << row.name << " on os " << codes[c];
+        }
+    PlatformTest_ClearOsType();
+    // This platform: windowed on any version after 10.6.8, and scr_os matches only code 1 given as a number.
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_windowed)), 1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_os, 1)), 1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_os, 4)), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_os, "1")), 0);
+
+    // Android asks its extension: the answers queued here stand for a keyboard gone and a mouse and SAF present.
+    PlatformTest_SetOsType(4);
+    PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_keyboard)), 0);
+    PlatformTest_QueueExtensionAnswer(CUnitValue(1.0));
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_mouse)), 1);
+    PlatformTest_QueueExtensionAnswer(CUnitValue(1.0));
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_has_SAF)), 1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_touch)), 0); // nothing queued: the extension answers 0
+}
+
+TEST_F(CGroundTest, LastGamepadSlotScansConnectedPads)
+{
+    Boot();
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), -1);
+    auto pads = PlugPads(4);
+    m_driver.RunFrames(1);
+    pads[1]->Unplug();
+    pads[2]->Unplug();
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), 3);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad)), 1);
+    // Windows raises the answer to at least 4.
+    PlatformTest_SetOsType(0);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), 4);
+}
+
+TEST_F(CGroundTest, PadFamiliesAndGlyphs)
+{
+    Boot();
+    struct SCase
+    {
+        const char* description;
+        int buttons, axes;
+        double sprite;
+    };
+    const SCase cases[] = {{"Wireless Controller", 14, 64, 22},
+                           {"Wireless Controller", 16, 62, 22},
+                           {"Wireless Controller", 14, 62, 21},
+                           {"Sony DualShock 4", 0, 0, 22},
+                           {"PS3 Controller", 0, 0, 22},
+                           {"xPS3x", 0, 0, 21},
+                           {"sony WIRELESS controller", 0, 0, 22},
+                           {"Sony pad", 0, 0, 21},
+                           {"Old Xbox pad", 0, 0, 23},
+                           {"NVIDIA Controller v01.04", 0, 0, 23},
+                           {"X360 pad", 0, 0, 23},
+                           {"PS4 Xbox", 0, 0, 22}};
+    CVirtualGamepad plugged;
+    m_driver.RunFrames(1);
+    OVGamePad* pad = GamePad_Get(0);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(pad->m_connected);
+    // The description and counts as another pad would report them; the scripts read them between polls.
+    for (const SCase& c : cases)
+    {
+        pad->SetDeviceId(c.description);
+        pad->UpdateCounts(c.buttons, c.axes);
+        pad->m_buttonThreshold = 0.5f;
+        EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, 0)), c.sprite) << c.description;
+        EXPECT_FLOAT_EQ(pad->m_buttonThreshold, c.sprite == 22 ? 0.13f : 0.5f) << c.description;
+    }
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, -1)), 21);
+}
+
+TEST_F(CGroundTest, FirstStartWithoutTouchscreenIsMouseMode)
+{
+    Boot();
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 3);
+    EXPECT_DOUBLE_EQ(Real("gp_cur"), -1);
+    EXPECT_DOUBLE_EQ(Real("spr_gp_buttons_current"), 21);
+    EXPECT_DOUBLE_EQ(Real("keyboard_is_connected"), 1);
+    EXPECT_DOUBLE_EQ(Real("mouse_is_connected"), 1);
+    EXPECT_DOUBLE_EQ(Real("touchscreen_is_connected"), 0);
+    EXPECT_DOUBLE_EQ(Real("prev_room"), 0);
+}
+
+TEST_F(CGroundTest, KeyMouseAndPadSwitchTheMode)
+{
+    Boot();
+    m_driver.KeyDown(kKeyX);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 0);
+    EXPECT_DOUBLE_EQ(Real("spr_gp_buttons_current"), 25);
+    EXPECT_NE(IniText("Kestrova_Save_Temp").find("InputMode=\"0\""), std::string::npos);
+    // Held on: the mode stays and the file is not written again.
+    std::filesystem::remove(SavePath("Kestrova_Save_Temp"));
+    m_driver.RunFrames(2);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("Kestrova_Save_Temp")));
+    m_driver.KeyUp(kKeyX);
+
+    for (CUnitWith w(m_manager, nullptr, kObjMenuItem); w.Next();)
+        Unit_Slot(w.Self(), Slot::selected) = CUnitValue(1.0);
+    m_driver.MouseClick(10, 10);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 3);
+    for (CUnitWith w(m_manager, nullptr, kObjMenuItem); w.Next();)
+        EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(w.Self(), Slot::selected)), 0);
+
+    CVirtualGamepad pad;
+    m_driver.RunFrames(1); // discovered
+    GamePad_Get(0)->SetDeviceId("Old Xbox pad");
+    pad.SetButton(MC_VBUTTON_A, true);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 1);
+    EXPECT_DOUBLE_EQ(Real("gp_cur"), 0);
+    EXPECT_DOUBLE_EQ(Real("spr_gp_buttons_current"), 23);
+    const std::string saved = IniText("Kestrova_Save_Temp");
+    EXPECT_NE(saved.find("Gamepad=\"0\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Gamepad_Type=\"23\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("InputMode=\"1\""), std::string::npos) << saved;
+
+    // Unplugged: the End Step of the same frame drops it.
+    pad.Unplug();
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("gp_cur"), -1);
+}
+
+TEST_F(CGroundTest, SavedPadSlotAtSetUp)
+{
+    Boot();
+    struct SCase
+    {
+        double saved;
+        int pads;
+        double gpCur;
+    };
+    const SCase cases[] = {{3, 2, -1}, {300, 2, -1}, {-5, 2, -1}, {1.5, 3, 2}, {2.5, 3, 2}, {1, 2, 1}};
+    for (const SCase& c : cases)
+    {
+        auto pads = PlugPads(c.pads);
+        m_driver.RunFrames(1);
+        Script(&ovl_Script_open_savefile, "Kestrova_Save_Temp");
+        Script(&ovl_Script_ini_write_real2, "options", "Gamepad", c.saved);
+        Script(&ovl_Script_close_savefile, 1);
+        ovl_Object_obj_input_mode_Create_0(m_manager, nullptr);
+        EXPECT_DOUBLE_EQ(Real("gp_cur"), c.gpCur) << c.saved;
+        pads.clear();
+        m_driver.RunFrames(1);
+    }
+    // A saved touchscreen mode without a touchscreen becomes keyboard mode.
+    Script(&ovl_Script_open_savefile, "Kestrova_Save_Temp");
+    Script(&ovl_Script_ini_write_real2, "options", "InputMode", 2);
+    Script(&ovl_Script_close_savefile, 1);
+    ovl_Object_obj_input_mode_Create_0(m_manager, nullptr);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 0);
+}
+
+TEST_F(CGroundTest, KeyboardMenuFlagsLastOneStep)
+{
+    Boot();
+    SetGlobal("input_mode", CUnitValue(0.0));
+    struct SCase
+    {
+        std::vector<int> held;
+        int tapped;
+        const char* flag;
+    };
+    const SCase cases[] = {{{}, kKeyDown, "select_down"},     {{kKeyShift}, kKeyTab, "select_up"},
+                           {{}, kKeyTab, "select_down"},      {{}, kKeyEnter, "button_pressed"},
+                           {{}, kKeySpace, "button_pressed"}, {{}, kKeyZ, "button_pressed"},
+                           {{}, kKeyNumpad6, "select_right"}};
+    for (const SCase& c : cases)
+    {
+        for (int key : c.held)
+            m_driver.KeyDown(key);
+        m_driver.RunFrames(1);
+        m_driver.KeyTap(c.tapped); // runs the frame in which the key reads as pressed
+        EXPECT_DOUBLE_EQ(Real(c.flag), 1) << c.tapped;
+        for (const char* other : {"select_up", "select_down", "select_left", "select_right", "button_pressed"})
+        {
+            if (std::string(other) == c.flag) continue;
+            EXPECT_DOUBLE_EQ(Real(other), 0) << c.tapped << " " << other;
+        }
+        for (int key : c.held)
+            m_driver.KeyUp(key);
+        m_driver.RunFrames(1);
+        EXPECT_DOUBLE_EQ(Real(c.flag), 0) << c.tapped;
+    }
+    // Numpad 6 does not switch from mouse mode.
+    SetGlobal("input_mode", CUnitValue(3.0));
+    m_driver.KeyTap(kKeyNumpad6);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 3);
+}
+
+TEST_F(CGroundTest, StickMovesTheHighlightOncePerPush)
+{
+    Boot();
+    CVirtualGamepad pad;
+    m_driver.RunFrames(1);
+    SetGlobal("input_mode", CUnitValue(1.0));
+    SetGlobal("gp_cur", CUnitValue(0.0));
+    m_driver.RunFrames(1); // the gates open in a step with nothing held
+    pad.SetStick(MC_VAXIS_LEFTY, 0.5);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 1);
+    m_driver.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 0);
+    pad.SetStick(MC_VAXIS_LEFTY, 0.2); // back inside the threshold
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 0);
+    pad.SetStick(MC_VAXIS_LEFTY, 0.9);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 1);
+    // Sideways 0.4 wakes nothing in the menu (it needs 0.5) and a d-pad press counts once.
+    pad.SetStick(MC_VAXIS_LEFTY, 0);
+    pad.SetStick(MC_VAXIS_LEFTX, 0.4);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_right"), 0);
+    pad.SetButton(MC_VBUTTON_DPAD_DOWN, true);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 1);
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("select_down"), 0);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 1);
+}
+
+TEST_F(CGroundTest, PreviousRoomIsTheRoomJustLeft)
+{
+    Boot();
+    CVirtualGamepad pad;
+    m_driver.RunFrames(1);
+    SetGlobal("button_pressed", CUnitValue(1.0));
+    GamePad_Get(0)->m_leftMotorSpeed = 0.5f;
+    Test_CallBuiltinAs("room_goto", m_manager, nullptr, {1});
+    m_driver.RunFrames(2);
+    EXPECT_EQ(m_driver.Room(), 1);
+    EXPECT_DOUBLE_EQ(Real("prev_room"), 0);
+    EXPECT_DOUBLE_EQ(Real("button_pressed"), 0);
+    EXPECT_FLOAT_EQ(GamePad_Get(0)->m_leftMotorSpeed, 0);
+    // The persistent manager came along.
+    EXPECT_EQ(m_driver.Count(kObjInputMode), 1);
+}
+
+TEST_F(CGroundTest, RemappingByPlatform)
+{
+    Boot();
+    auto pads = PlugPads(2);
+    m_driver.RunFrames(1);
+    pads[0]->Unplug(); // the pad left is in slot 1; slot 0 is scanned unconnected
+    m_driver.RunFrames(1);
+    // This platform: every scanned slot holds the standard controls with select on raw button 16.
+    const std::pair<const char*, double> macLayout[] = {
+        {"gp_face1_2", 32769},  {"gp_face2_2", 32770}, {"gp_face3_2", 32771},  {"gp_face4_2", 32772},
+        {"gp_padu_2", 32781},   {"gp_padd_2", 32782},  {"gp_padl_2", 32783},   {"gp_padr_2", 32784},
+        {"gp_start_2", 32778},  {"gp_select_2", 16},   {"gp_axislh_2", 32785}, {"gp_axislv_2", 32786},
+        {"gp_axisrh_2", 32787}, {"gp_axisrv_2", 32788}};
+    for (const auto& [name, value] : macLayout)
+        for (int slot : {0, 1})
+            EXPECT_DOUBLE_EQ(Element(Global(name), slot), value) << name << " " << slot;
+    EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(m_manager, Slot::old_gamepad_count)), 2);
+
+    // Windows remaps a known pad from slot 4 up only; Linux moves select; Android's HuiJia pad swaps its sticks.
+    // Slots 4 and 5 lie beyond the controllers' four: pads put in the table there stay as they are.
+    OVGamePad::SetGamePadCount(6);
+    for (int slot : {2, 4})
+    {
+        OVGamePad*& p = OVGamePad::ms_ppGamePads[slot];
+        if (p == nullptr) p = new OVGamePad(10, 5);
+        p->SetConnected(true);
+        p->SetDeviceId("USB Gamepad ");
+        p->UpdateCounts(10, 5);
+    }
+    PlatformTest_SetOsType(0);
+    SetGlobal("gamepad_devices", CUnitValue(5.0));
+    Script(&ovl_Script_scr_remap_gamepads);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_face1_2"), 2), 32769);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_face1_2"), 4), 1);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_face3_2"), 4), 0);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axislv_2"), 4), 4);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 4), 32777);
+
+    PlatformTest_SetOsType(6);
+    SetGlobal("gamepad_devices", CUnitValue(1.0));
+    Script(&ovl_Script_scr_remap_gamepads);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 0), 16);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 4), 32777); // not scanned: as the last scan left it
+
+    PlatformTest_SetOsType(4);
+    SetGlobal("gamepad_devices", CUnitValue(3.0));
+    OVGamePad::ms_ppGamePads[2]->SetDeviceId("HuiJia  USB GamePad");
+    Script(&ovl_Script_scr_remap_gamepads);
+    const double huiJia[] = {1, 2, 8, 7};
+    const char* faces[] = {"gp_face1_2", "gp_face2_2", "gp_face3_2", "gp_face4_2"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_DOUBLE_EQ(Element(Global(faces[k]), 2), huiJia[k]);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_start_2"), 2), 9);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 2), -1);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axislh_2"), 2), -1);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axisrh_2"), 2), 32785);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_axisrv_2"), 2), 32786);
+    // Any other pad on Android: faces 2, 1, 3, 0, start 9, select 8.
+    EXPECT_DOUBLE_EQ(Element(Global("gp_face1_2"), 0), 2);
+    EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 0), 8);
+    OVGamePad::SetGamePadCount(4);
+}

@@ -1,0 +1,226 @@
+// The save files on disk (one base64 line of an ini text), the progress record of a level, the sound wrappers and
+// volumes, and the blood check, run by the game's own units in a booted menu room.
+#include "Game/GroundFixture.h"
+
+#include "game/Unit.h"
+
+#include <filesystem>
+
+using namespace ground;
+
+namespace
+{
+double ReadReal(CGroundTest*, const char* section, const char* key, double fallback)
+{
+    return Unit_Real(Call_ini_read_real(nullptr, nullptr, section, key, fallback));
+}
+} // namespace
+
+TEST_F(CGroundTest, SaveFileIsOneBase64LineOfTheIniNewestFirst)
+{
+    Boot();
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveRT");
+    Script(&ovl_Script_ini_write_real2, "A", "r", 0.2);
+    Script(&ovl_Script_ini_write_real2, "A", "i", 3);
+    Script(&ovl_Script_ini_write_real2, "B", "s", "text");
+    Script(&ovl_Script_close_savefile, 1);
+
+    const std::string bytes = FileBytes("Kestrova_SaveRT");
+    EXPECT_EQ(bytes.find_first_of("\r\n#"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes, Base64("[B]\r\ns=\"text\"\r\n[A]\r\ni=\"3\"\r\nr=\"0.20\"\r\n"));
+
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveRT");
+    EXPECT_DOUBLE_EQ(ReadReal(this, "A", "r", -1), 0.2);
+    EXPECT_DOUBLE_EQ(ReadReal(this, "A", "i", -1), 3);
+    Script(&ovl_Script_close_savefile, 0);
+}
+
+TEST_F(CGroundTest, MissingFileIsCreatedEmptyAndAnEmptyIniStaysZeroBytes)
+{
+    Boot();
+    ASSERT_FALSE(std::filesystem::exists(SavePath("Kestrova_SaveNew")));
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveNew");
+    ASSERT_TRUE(std::filesystem::exists(SavePath("Kestrova_SaveNew")));
+    EXPECT_EQ(std::filesystem::file_size(SavePath("Kestrova_SaveNew")), 0u);
+    EXPECT_DOUBLE_EQ(ReadReal(this, "Scores", "Singleplayer", 7), 7);
+    Script(&ovl_Script_close_savefile, 1);
+    EXPECT_EQ(std::filesystem::file_size(SavePath("Kestrova_SaveNew")), 0u);
+}
+
+TEST_F(CGroundTest, OnlyTheFirstLineLoads)
+{
+    Boot();
+    WriteFile("Kestrova_SaveJunk", Base64("[S]\r\nk=\"5\"\r\n") + "\r\n" + Base64("[S]\r\nk=\"9\"\r\n") + "\n!!junk\n");
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveJunk");
+    EXPECT_DOUBLE_EQ(ReadReal(this, "S", "k", -1), 5);
+    Script(&ovl_Script_close_savefile, 0);
+}
+
+TEST_F(CGroundTest, AFileOfMoreThanAMillionLinesLoadsEmptyAndIsReplacedByTheNextWritingClose)
+{
+    Boot();
+    std::string huge = Base64("[S]\r\nk=\"5\"\r\n") + "\n";
+    huge.reserve(1000001 * 2);
+    for (int i = 1; i < 1000001; ++i)
+        huge += "A\n";
+    WriteFile("Kestrova_SaveHuge", huge);
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveHuge");
+    EXPECT_DOUBLE_EQ(ReadReal(this, "S", "k", -1), -1);
+    Script(&ovl_Script_ini_write_real2, "S", "n", 1);
+    Script(&ovl_Script_close_savefile, 1);
+    EXPECT_EQ(IniText("Kestrova_SaveHuge"), "[S]\r\nn=\"1\"\r\n");
+}
+
+TEST_F(CGroundTest, OnlyAWritingCloseForgetsTheCurrentFile)
+{
+    Boot();
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveC");
+    EXPECT_TRUE(Unit_TextEquals(Global("current_file"), "Kestrova_SaveC"));
+    Script(&ovl_Script_close_savefile, 0);
+    EXPECT_TRUE(Unit_TextEquals(Global("current_file"), "Kestrova_SaveC"));
+    Script(&ovl_Script_open_savefile, "Kestrova_SaveC");
+    Script(&ovl_Script_close_savefile, 1);
+    EXPECT_TRUE(Unit_TextEquals(Global("current_file"), ""));
+}
+
+// The slot text comes from the temporary save unchanged; the save area keeps every write inside it.
+TEST_F(CGroundTest, HostileSlotTextsWriteNothingOutsideTheSaveArea)
+{
+    Boot();
+    const std::string root = m_save.Root();
+    const std::string folder = m_save.SaveFolder();
+    for (const std::string& user : {std::string("/../../x"), std::string("..\\x"), std::string(3000, 'u')})
+    {
+        SetGlobal("user", CUnitValue(user.c_str()));
+        SetGlobal("mode", CUnitValue(0.0));
+        SetGlobal("level", CUnitValue(20.0));
+        SetGlobal("best_level", CUnitValue(1.0));
+        SetGlobal("progressive", CUnitValue(0.0));
+        Script(&ovl_Script_scr_save_scores);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(entry.path().string().rfind(folder, 0), 0u) << entry.path().string();
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path().parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists("/x"));
+}
+
+TEST_F(CGroundTest, SaveScoresByModeArcadeAndProgressive)
+{
+    Boot();
+    struct SMode
+    {
+        int mode;
+        const char *best, *scoresKey, *section, *reachedKey, *progressiveKey;
+    };
+    const SMode modes[] = {{0, "best_level", "Singleplayer", "Survival", "SP_Complete", "SP"},
+                           {1, "best_level_mp", "Multiplayer", "Survival", "MP_Complete", "MP"},
+                           {4, "best_level_z", "Zombies_sp", "Zombies", "SP_Complete", "ZSP"},
+                           {5, "best_level_mp_z", "Zombies_mp", "Zombies", "MP_Complete", "ZMP"}};
+    int n = 0;
+    for (const SMode& m : modes)
+        for (int progressive : {0, 1})
+            for (int level : {12, 16, 51})
+            {
+                const std::string user = "c" + std::to_string(n++);
+                SCOPED_TRACE("mode " + std::to_string(m.mode) + " progressive " + std::to_string(progressive) +
+                             " level " + std::to_string(level));
+                SetGlobal("user", CUnitValue(user.c_str()));
+                SetGlobal("mode", CUnitValue(m.mode));
+                SetGlobal("level", CUnitValue(level));
+                SetGlobal("progressive", CUnitValue(progressive));
+                SetGlobal(m.best, CUnitValue(15.0));
+                Script(&ovl_Script_scr_save_scores);
+
+                const bool newBest = progressive == 0 && level > 15;
+                EXPECT_DOUBLE_EQ(Real(m.best), newBest ? level : 15);
+                EXPECT_DOUBLE_EQ(Real("level"), progressive == 1 && level == 51 ? 1 : level);
+                Script(&ovl_Script_open_savefile, ("Kestrova_Save" + user).c_str());
+                EXPECT_DOUBLE_EQ(ReadReal(this, "Scores", m.scoresKey, -1), newBest ? level : -1);
+                EXPECT_DOUBLE_EQ(ReadReal(this, m.section, m.reachedKey, -1), level);
+                EXPECT_DOUBLE_EQ(ReadReal(this, "Progressive", m.progressiveKey, -1),
+                                 progressive == 0 ? -1 : (level == 51 ? 1 : level));
+                Script(&ovl_Script_close_savefile, 0);
+            }
+    // The highest level reached only grows.
+    SetGlobal("user", CUnitValue("c0"));
+    SetGlobal("mode", CUnitValue(0.0));
+    SetGlobal("level", CUnitValue(3.0));
+    SetGlobal("progressive", CUnitValue(1.0));
+    Script(&ovl_Script_scr_save_scores);
+    Script(&ovl_Script_open_savefile, "Kestrova_Savec0");
+    EXPECT_DOUBLE_EQ(ReadReal(this, "Survival", "SP_Complete", -1), 12);
+    Script(&ovl_Script_close_savefile, 0);
+}
+
+TEST_F(CGroundTest, CustomModesTouchNoFile)
+{
+    Boot();
+    for (int mode : {2, 3})
+    {
+        SetGlobal("user", CUnitValue("custom"));
+        SetGlobal("mode", CUnitValue(mode));
+        SetGlobal("level", CUnitValue(40.0));
+        Script(&ovl_Script_scr_save_scores);
+        EXPECT_FALSE(std::filesystem::exists(SavePath("Kestrova_Savecustom")));
+    }
+}
+
+TEST_F(CGroundTest, VolumesGiveEveryAssetItsGroupsGain)
+{
+    Boot();
+    SetGlobal("vol_sound", CUnitValue(0.4));
+    SetGlobal("voice", CUnitValue(0.6));
+    SetGlobal("music", CUnitValue(0.8));
+    Script(&ovl_Script_scr_volume);
+    for (int sound = 0; sound < 40; ++sound)
+    {
+        double expected = 0.6; // voices: 0-14 and the zombie cries 32-39
+        if (sound >= 15 && sound <= 27) expected = 0.4;
+        if (sound >= 28 && sound <= 31) expected = 0.8;
+        if (sound == 29) expected = 0.4;
+        EXPECT_DOUBLE_EQ(PendingAudio_TestGain(sound), expected) << sound;
+    }
+}
+
+TEST_F(CGroundTest, StoppingTheVoicesLeavesNextAndTheRestPlaying)
+{
+    Boot();
+    for (int sound = 0; sound < 40; ++sound)
+        EXPECT_GT(Unit_Real(Script(&ovl_Script_audio_play_sound_2, sound, 1, 0, "snd")), 400000);
+    Script(&ovl_Script_scr_stop_the_voices);
+    for (int sound = 0; sound < 40; ++sound)
+    {
+        const bool voice = sound <= 14 || sound >= 32;
+        const bool playing = !voice || sound == 10;
+        EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_audio_is_playing_2, sound, "snd")), playing ? 1 : 0) << sound;
+    }
+    // The name argument is not read: the index decides.
+    Script(&ovl_Script_audio_stop_sound_2, 10, "snd_wrong_name");
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_audio_is_playing_2, 10, "snd_vc_next")), 0);
+    // A voice id is addressed alone; its gain applies at once whatever a third argument says.
+    const CUnitValue id = Script(&ovl_Script_audio_play_sound_2, 28, 1, 1, "snd_music");
+    Script(&ovl_Script_audio_pause_sound_id_2, id);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_audio_is_paused_id_2, id)), 1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_audio_is_paused_2, 28, "snd_music")), 1);
+    Script(&ovl_Script_audio_resume_all_2);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_audio_is_playing_id_2, id)), 1);
+    Script(&ovl_Script_audio_stop_all_2);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_audio_is_playing_2, 28, "snd_music")), 0);
+}
+
+TEST_F(CGroundTest, BloodIsRemovedOnlyWhenNotAllowed)
+{
+    Boot();
+    SetGlobal("allow_blood", CUnitValue(1.0));
+    Script(&ovl_Script_scr_check_restricted_profile);
+    EXPECT_EQ(m_driver.Count(kObjBlood), 2);
+    EXPECT_EQ(m_driver.Count(kObjZombieBlood), 2);
+    SetGlobal("allow_blood", CUnitValue(0.0));
+    Script(&ovl_Script_scr_check_restricted_profile);
+    EXPECT_EQ(m_driver.Count(kObjBlood), 0);
+    EXPECT_EQ(m_driver.Count(kObjZombieBlood), 0);
+    EXPECT_EQ(m_driver.Count(kObjMenuItem), 2);
+}
