@@ -85,6 +85,13 @@ void F_AudioPlaySound(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
     Audio().voices[id] = {ArgInt(args, argc, 0), false};
     Real(r, id);
 }
+// Positional start: (sound, x, y, z, falloff ref, falloff max, falloff factor, loop, priority).
+void F_AudioPlaySoundAt(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const int id = Audio().nextVoice++;
+    Audio().voices[id] = {ArgInt(args, argc, 0), false};
+    Real(r, id);
+}
 void F_AudioStopSound(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 {
     std::set<int> stopped;
@@ -228,6 +235,7 @@ void PendingAudio_TestClear()
 void Pending_RegisterSoundBuiltins()
 {
     Builtin_Register("audio_play_sound", F_AudioPlaySound, 3, false);
+    Builtin_Register("audio_play_sound_at", F_AudioPlaySoundAt, 9, false);
     Builtin_Register("audio_stop_sound", F_AudioStopSound, 1, false);
     Builtin_Register("audio_pause_sound", F_AudioPauseSound, 1, false);
     Builtin_Register("audio_resume_sound", F_AudioResumeSound, 1, false);

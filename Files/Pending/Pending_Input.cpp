@@ -1,6 +1,7 @@
 #include "Files/Pending/Pending_Input.h"
 
 #include "Files/Pending/Pending_GameBuiltins.h"
+#include "Files/Pending/Pending_PlayerInput.h"
 
 void VirtualButtons_ReadOptions(IniFile*) {}
 
@@ -8,4 +9,5 @@ void InitPushNotificationFunctions() {}
 void InitTamrikFunctions()
 {
     Pending_RegisterPlatformBuiltins();
+    Pending_RegisterPlayerInputBuiltins();
 }
