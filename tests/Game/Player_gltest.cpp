@@ -1,0 +1,430 @@
+// The player in the game's own data: a level room entered directly, driven by keys, the mouse, a virtual gamepad and
+// the touch sticks; its guns, projectiles and effects, and the end of a level.
+#include "GameData/GameBuildFixture.h"
+
+#include "Files/Command/Command.h"
+#include "Files/Instance/Instance.h"
+#include "Files/IO/PlatformTestSeams.h"
+#include "game/Units.h"
+#include "tests/support/BuiltinCall.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/VirtualGamepad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjWall = 3, kObjBullet = 4, kObjGameOver = 8, kObjEnemyParent = 9,
+              kObjHole = 11, kObjShell = 12, kObjBlood = 14, kObjSpark = 15, kObjFlash = 16, kObjSmoke = 17;
+constexpr int kFirstMap = 13;
+
+double Real(const RValue& value)
+{
+    return Unit_Real(value);
+}
+
+class PlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformTest_ClearOsType();
+        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
+        m_game.RunFrames(1);
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, double>>{{"mode", 0},
+                                                                   {"level", 1},
+                                                                   {"progressive", 0},
+                                                                   {"weapon", 0},
+                                                                   {"best_level", 0},
+                                                                   {"best_level_mp", 0},
+                                                                   {"best_level_z", 0},
+                                                                   {"best_level_mp_z", 0},
+                                                                   {"vol_sound", 1},
+                                                                   {"voice", 1},
+                                                                   {"rumble", 1},
+                                                                   {"blood", 1},
+                                                                   {"allow_blood", 1},
+                                                                   {"is_spanish", 0},
+                                                                   {"touch_cons", 0},
+                                                                   {"no_touch_gui", 0},
+                                                                   {"option_floating_joys", 1},
+                                                                   {"p1_device", -1},
+                                                                   {"p2_device", -1}})
+            m_driver.SetGlobal(name, CUnitValue(value));
+        m_driver.SetGlobal("user", CUnitValue("1"));
+        m_driver.SetGlobal("hp_custom", CUnitValue("Normal"));
+    }
+    void TearDown() override
+    {
+        // The raw mouse and keys outlive the harness: leave them up for the next test.
+        m_driver.MouseUp(0);
+        m_driver.MouseUp(1);
+        for (int key : {65, 68, 87, 83, 37, 38, 39, 40, 98, 100, 102, 104})
+            m_driver.KeyUp(key);
+        m_game.Shutdown();
+    }
+
+    // Enters a map room and runs two frames; the player stands where the room placed it.
+    void EnterLevel(int room, int mode = 0)
+    {
+        m_driver.SetGlobal("mode", CUnitValue(mode));
+        Command_RoomGoto(room);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == room; }, 5));
+        m_game.RunFrames(1);
+        ASSERT_NE(Player(), nullptr);
+    }
+    // Soldiers stand still here; the won-level test is kept off so that the players stay in play.
+    void HoldTheLevel()
+    {
+        for (CUnitWith w(Player(), nullptr, kObjPlayer); w.Next();)
+            Unit_Slot(w.Self(), Slot::level_done) = CUnitValue(1);
+    }
+    CInstance* Player() const { return m_driver.First(kObjPlayer); }
+    double Var(CInstance* instance, const char* name) const { return Real(m_driver.Variable(instance, name)); }
+    void Set(CInstance* instance, const char* name, double value)
+    {
+        m_driver.SetVariable(instance, name, CUnitValue(value));
+    }
+    // The player moved to a free spot in the middle of the room, at rest.
+    void PlaceInTheOpen(CInstance* player)
+    {
+        for (double y = 240; y < 460; y += 8)
+            for (double x = 320; x < 600; x += 8)
+                if (Clear(player, x, y))
+                {
+                    Set(player, "x", x);
+                    Set(player, "y", y);
+                    Set(player, "speed", 0);
+                    return;
+                }
+        FAIL() << "no free spot";
+    }
+    // Free here, and no wall 60 pixels away along either diagonal.
+    static bool Clear(CInstance* player, double x, double y)
+    {
+        return Test_CallBuiltinAs("place_free", player, nullptr, {x, y}) > 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x, y, kObjWall}) < 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x + 60, y + 60, kObjWall}) < 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x - 60, y - 60, kObjWall}) < 0.5;
+    }
+    std::vector<CInstance*> All(int object) const
+    {
+        std::vector<CInstance*> out;
+        for (CUnitWith w(Player(), nullptr, object); w.Next();)
+            out.push_back(w.Self());
+        return out;
+    }
+    void DestroyAll(int object) { Test_CallBuiltinAs("instance_destroy", Player(), nullptr, {double(object)}); }
+    double Create(double x, double y, int object)
+    {
+        return Test_CallBuiltinAs("instance_create", Player(), nullptr, {x, y, double(object)});
+    }
+    CInstance* ById(double id) const
+    {
+        for (CInstance* i : All(-3))
+            if (Unit_Id(i) == static_cast<int>(id)) return i;
+        return nullptr;
+    }
+    bool Playing(int sound) { return Test_CallBuiltin("audio_is_playing", {double(sound)}) > 0.5; }
+
+    CTestSaveArea m_save;
+    CGameHarness m_game;
+    CGameDriver m_driver{m_game};
+};
+} // namespace
+
+TEST_F(PlayerTest, SetUpInMapRoomThirteen)
+{
+    EnterLevel(kFirstMap);
+    CInstance* p = Player();
+    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "player"), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "hp"), 4);
+    EXPECT_DOUBLE_EQ(Var(p, "image_index"), 0);
+    EXPECT_NEAR(Var(p, "friction"), 0.6, 1e-6);
+    EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "mx"), -1);
+    EXPECT_DOUBLE_EQ(Var(p, "minigun"), -1);
+    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
+}
+
+TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    struct SCase
+    {
+        std::vector<int> keys;
+        double hspeed, vspeed;
+    };
+    const double d = 5 / std::sqrt(2.0);
+    const SCase cases[] = {
+        {{'D'}, 5, 0},       {{'A'}, -5, 0},      {{'W'}, 0, -5},       {{'S'}, 0, 5},
+        {{102}, 5, 0},       {{100}, -5, 0},      {{104}, 0, -5},       {{98}, 0, 5},
+        {{39}, 5, 0},        {{37}, -5, 0},       {{38}, 0, -5},        {{40}, 0, 5},
+        {{'A', 'D'}, -5, 0}, {{'W', 'S'}, 0, -5}, {{'A', 'W'}, -d, -d}, {{'D', 'S'}, d, d},
+    };
+    for (const SCase& c : cases)
+    {
+        PlaceInTheOpen(p);
+        for (int key : c.keys)
+            m_driver.KeyDown(key);
+        m_game.RunFrames(2);
+        EXPECT_NEAR(Var(p, "hspeed"), c.hspeed, 1e-4) << c.keys[0];
+        EXPECT_NEAR(Var(p, "vspeed"), c.vspeed, 1e-4) << c.keys[0];
+        EXPECT_NEAR(Var(p, "speed"), 5, 1e-4) << c.keys[0];
+        // Friction comes first: 4.4 pixels a step.
+        const double x = Var(p, "x"), y = Var(p, "y");
+        m_game.RunFrames(1);
+        EXPECT_NEAR(std::hypot(Var(p, "x") - x, Var(p, "y") - y), 4.4, 1e-3) << c.keys[0];
+        for (int key : c.keys)
+            m_driver.KeyUp(key);
+        m_game.RunFrames(12);
+        EXPECT_NEAR(Var(p, "speed"), 0, 1e-9) << c.keys[0];
+    }
+
+    // The mouse aims while a button is held.
+    PlaceInTheOpen(p);
+    const double px = Var(p, "x"), py = Var(p, "y");
+    m_driver.MouseMove(static_cast<int>(px) + 100, static_cast<int>(py) - 100);
+    m_driver.MouseDown(0);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "direction2"), 45, 1.0);
+    m_driver.MouseUp(0);
+    m_driver.MouseMove(static_cast<int>(px) - 100, static_cast<int>(py));
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "direction2"), 45, 1.0) << "the aim keeps its last value";
+}
+
+TEST_F(PlayerTest, WallsStopTheWalkAndTheSlideGoesOn)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    // Walk diagonally until a wall is met: the player never enters a wall and keeps sliding along one axis.
+    m_driver.KeyDown('D');
+    m_driver.KeyDown('S');
+    bool blocked = false, slid = false;
+    for (int i = 0; i < 200; ++i)
+    {
+        const double x = Var(p, "x"), y = Var(p, "y");
+        m_game.RunFrames(1);
+        ASSERT_LT(Test_CallBuiltinAs("place_meeting", p, nullptr, {Var(p, "x"), Var(p, "y"), double(kObjWall)}), 0.5)
+            << "inside a wall at step " << i;
+        const bool movedX = std::abs(Var(p, "x") - x) > 0.01, movedY = std::abs(Var(p, "y") - y) > 0.01;
+        if (movedX != movedY && i > 2) blocked = true;
+        if (blocked && (movedX || movedY)) slid = true;
+    }
+    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(slid);
+}
+
+// Each gun's row as Alarm 0 fires it: 200 runs with a fixed seed, counting projectiles and reading their spread and
+// speed, the refire delay, the sound started, the flash and the shell's frame.
+TEST_F(PlayerTest, EachGunFiresItsRow)
+{
+    struct SGun
+    {
+        int refire, projectiles;
+        double spread, speed;
+        int sound;
+        bool flash, shell;
+    };
+    const SGun guns[10] = {
+        {9, 1, 0, 20, 16, true, true},    {3, 1, 5, 20, 21, true, true},  {18, 5, 10, 20, 26, true, true},
+        {30, 1, 10, 20, 22, true, false}, {7, 2, 0, 20, 16, true, true},  {17, 1, 2, 20, 24, true, true},
+        {27, 1, 0, 20, 20, false, false}, {1, 1, 10, 30, 19, true, true}, {12, 0, 5, 20, 27, true, false},
+        {1, 1, 0, 15, 25, true, false},
+    };
+    for (int g = 0; g < 10; ++g)
+    {
+        EnterLevel(kFirstMap + g);
+        HoldTheLevel();
+        CInstance* p = Player();
+        ASSERT_DOUBLE_EQ(Var(p, "image_index"), g);
+        PlaceInTheOpen(p);
+        const SGun& gun = guns[g];
+        Test_CallBuiltin("audio_stop_all");
+        Test_CallBuiltin("random_set_seed", {7});
+        Set(p, "direction2", 30);
+        double low = 1e9, high = -1e9;
+        std::set<int> seen;
+        for (CInstance* b : All(kObjBullet))
+            seen.insert(Unit_Id(b));
+        for (int shot = 0; shot < 200; ++shot)
+        {
+            Set(p, "fire", 1);
+            DestroyAll(kObjShell);
+            DestroyAll(kObjFlash);
+            ovl_Object_obj_player_Alarm_0(p, p);
+            int made = 0;
+            for (CInstance* b : All(kObjBullet))
+            {
+                if (!seen.insert(Unit_Id(b)).second) continue;
+                ++made;
+                const double off = Var(b, "direction") - 30;
+                low = std::min(low, off);
+                high = std::max(high, off);
+                ASSERT_DOUBLE_EQ(Var(b, "image_angle"), Var(b, "direction")) << g;
+                ASSERT_DOUBLE_EQ(Var(b, "speed"), gun.speed) << g;
+            }
+            ASSERT_EQ(made, gun.projectiles) << "gun " << g;
+            if (shot == 0)
+            {
+                EXPECT_EQ(p->m_alarm[0], gun.refire) << g;
+                EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1) << g;
+                EXPECT_EQ(p->m_alarm[2], g == 8 ? 8 : 6) << g;
+                EXPECT_EQ(m_driver.Count(kObjFlash), gun.flash ? 1 : 0) << g;
+                EXPECT_EQ(m_driver.Count(kObjShell), gun.shell ? 1 : 0) << g;
+                if (gun.shell)
+                {
+                    EXPECT_DOUBLE_EQ(Var(m_driver.First(kObjShell), "image_index"), g == 2 ? 1 : 0) << g;
+                }
+                if (gun.flash)
+                {
+                    EXPECT_DOUBLE_EQ(Var(m_driver.First(kObjFlash), "master"), Unit_Id(p)) << g;
+                }
+                // The Mini Gun's loop waits for its spin-up sound; every other sound starts with the shot.
+                if (g != 7)
+                {
+                    EXPECT_TRUE(Playing(gun.sound)) << g;
+                }
+            }
+        }
+        if (gun.projectiles == 0) continue;
+        EXPECT_GE(low, -gun.spread) << g;
+        EXPECT_LE(high, gun.spread) << g;
+        if (gun.spread > 0)
+            EXPECT_GT(high - low, 1.6 * gun.spread) << g;
+        else
+            EXPECT_EQ(high - low, 0) << g;
+    }
+}
+
+TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.MouseMove(600, static_cast<int>(Var(p, "y")));
+    // Each pistol shot ejects one shell, and shells stay: they count the shots.
+    std::vector<int> shotFrames;
+    std::set<int> seen;
+    auto newShots = [&]
+    {
+        int n = 0;
+        for (CInstance* s : All(kObjShell))
+            n += seen.insert(Unit_Id(s)).second ? 1 : 0;
+        return n;
+    };
+    m_driver.MouseDown(0);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        m_game.RunFrames(1);
+        if (newShots() > 0) shotFrames.push_back(frame);
+    }
+    ASSERT_GE(shotFrames.size(), 3u);
+    for (size_t i = 1; i < shotFrames.size(); ++i)
+        EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 9);
+    // Released: fire drops a step after the release step, and the first Alarm 0 that finds it down ends the
+    // cycle without a shot (and opens the gate for the next press).
+    m_driver.MouseUp(0);
+    m_game.RunFrames(12);
+    newShots();
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    EXPECT_LE(p->m_alarm[0], 0) << "no shot pending";
+    m_game.RunFrames(12);
+    EXPECT_EQ(newShots(), 0) << "no shot after the release";
+    m_driver.MouseDown(0);
+    m_game.RunFrames(4);
+    EXPECT_EQ(newShots(), 1) << "a new press fires again";
+}
+
+TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
+{
+    EnterLevel(kFirstMap + 7);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    Test_CallBuiltin("audio_stop_all");
+    m_driver.MouseDown(0);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(Playing(18));
+    EXPECT_EQ(p->m_alarm[0], 10) << "10 steps of spin-up";
+    m_game.RunFrames(14);
+    EXPECT_GE(m_driver.Count(kObjShell), 3) << "shots while the spin-up sound plays";
+    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
+    EXPECT_FALSE(Playing(19));
+    // The spin-up sound ends: the next shot starts the loop once.
+    Test_CallBuiltin("audio_stop_sound", {18});
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 1);
+    const double loop = Var(p, "minigun");
+    EXPECT_TRUE(Playing(19));
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "minigun"), loop);
+    m_driver.MouseUp(0);
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
+    EXPECT_FALSE(Playing(19));
+    EXPECT_TRUE(Playing(17));
+}
+
+TEST_F(PlayerTest, BurstShootsAtMomentsZeroFourAndEight)
+{
+    EnterLevel(kFirstMap + 8);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    Set(p, "direction2", 0);
+    Set(p, "fire", 1);
+    ovl_Object_obj_player_Alarm_0(p, p);
+    Set(p, "fire", 0);
+    std::set<int> seen;
+    std::vector<int> frames;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        m_game.RunFrames(1);
+        for (CInstance* b : All(kObjBullet))
+            if (seen.insert(Unit_Id(b)).second) frames.push_back(frame);
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1] - frames[0], 4);
+    EXPECT_EQ(frames[2] - frames[1], 4);
+    EXPECT_EQ(m_driver.Count(kObjShell), 3);
+}
+
+TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
+{
+    EnterLevel(kFirstMap + 9);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    Set(p, "direction2", 0);
+    Set(p, "fire", 1);
+    ovl_Object_obj_player_Alarm_0(p, p);
+    CInstance* flame = m_driver.First(kObjBullet);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_NEAR(Var(flame, "x") - Var(p, "x"), 31.76, 0.01);
+    EXPECT_NEAR(Var(flame, "y") - Var(p, "y"), 3.90, 0.01);
+    EXPECT_DOUBLE_EQ(Var(flame, "direction"), 0);
+    EXPECT_DOUBLE_EQ(Var(flame, "sprite_index"), 16);
+    EXPECT_NEAR(Var(flame, "image_xscale"), 0.2, 1e-6);
+    Set(p, "fire", 0);
+    m_game.RunFrames(1);
+    EXPECT_NEAR(Var(flame, "image_xscale"), 0.4, 1e-6);
+    m_game.RunFrames(1);
+    EXPECT_NEAR(Var(flame, "image_yscale"), 0.6, 1e-6);
+    EXPECT_TRUE(Playing(25));
+    m_game.RunFrames(12);
+    EXPECT_EQ(m_driver.Count(kObjBullet), 0) << "a flame lives 10 steps";
+    EXPECT_FALSE(Playing(25)) << "no flame left: the flame sound ends";
+}
