@@ -428,3 +428,122 @@ TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
     EXPECT_EQ(m_driver.Count(kObjBullet), 0) << "a flame lives 10 steps";
     EXPECT_FALSE(Playing(25)) << "no flame left: the flame sound ends";
 }
+
+// A projectile of the gun g made on a target: it is placed where the target stands, moving, before a frame runs.
+TEST_F(PlayerTest, ProjectilesHitSoldiersAndWalls)
+{
+    struct SCase
+    {
+        int gun;
+        double blood;
+        double hpLoss;    // on the touched soldier
+        bool bloodObject; // an obj_blood left
+        double flash;     // the soldier's got_shot_flash
+    };
+    const SCase cases[] = {
+        {0, 1, 1, true, 0}, {0, 0, 1, true, 0.5}, {5, 1, 5, true, 0}, {6, 1, 2, false, 0}, {3, 1, 5, false, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        EnterLevel(kFirstMap + c.gun);
+        HoldTheLevel();
+        m_driver.SetGlobal("blood", CUnitValue(c.blood));
+        CInstance* soldier = m_driver.First(kObjEnemy);
+        ASSERT_NE(soldier, nullptr);
+        Set(soldier, "hp", 10);
+        Set(soldier, "got_shot_flash", 0);
+        DestroyAll(kObjBlood);
+        CInstance* shot = ById(Create(Var(soldier, "x"), Var(soldier, "y"), kObjBullet));
+        ASSERT_NE(shot, nullptr);
+        Set(shot, "direction", 0);
+        Set(shot, "speed", 1);
+        m_game.RunFrames(1);
+        EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
+        EXPECT_EQ(m_driver.Count(kObjBlood), c.blood > 0 && c.bloodObject ? 1 : 0) << c.gun << " blood " << c.blood;
+        EXPECT_NEAR(Var(soldier, "got_shot_flash"), c.flash, 1e-9) << c.gun;
+        if (c.gun == 6)
+        {
+            // The bolt sticks and rides with its soldier.
+            CInstance* bolt = m_driver.First(kObjBullet);
+            ASSERT_NE(bolt, nullptr);
+            EXPECT_DOUBLE_EQ(Var(bolt, "hit"), 1);
+            EXPECT_DOUBLE_EQ(Var(bolt, "attached"), Unit_Id(soldier));
+            Set(soldier, "x", Var(soldier, "x") + 7);
+            m_game.RunFrames(1);
+            EXPECT_DOUBLE_EQ(Var(bolt, "x"), Var(soldier, "x"));
+            EXPECT_DOUBLE_EQ(Var(bolt, "speed"), 0);
+        }
+        else
+            EXPECT_EQ(m_driver.Count(kObjBullet), 0) << c.gun;
+        if (c.gun == 3)
+        {
+            EXPECT_EQ(m_driver.Count(kObjHole), 1);
+        }
+    }
+}
+
+TEST_F(PlayerTest, RocketBlastReachesEnemiesWithin56Pixels)
+{
+    EnterLevel(kFirstMap + 3);
+    HoldTheLevel();
+    std::vector<CInstance*> soldiers = All(kObjEnemy);
+    ASSERT_GE(soldiers.size(), 3u);
+    CInstance* target = soldiers[0];
+    const double tx = Var(target, "x"), ty = Var(target, "y");
+    Set(soldiers[1], "x", tx + 40);
+    Set(soldiers[1], "y", ty);
+    for (size_t i = 0; i < soldiers.size(); ++i)
+        Set(soldiers[i], "hp", 10);
+    std::vector<double> far;
+    for (size_t i = 2; i < soldiers.size(); ++i)
+        if (Test_CallBuiltinAs("distance_to_point", soldiers[i], nullptr, {tx, ty}) > 120)
+            far.push_back(static_cast<double>(i));
+    CInstance* rocket = ById(Create(tx, ty, kObjBullet));
+    Set(rocket, "speed", 1);
+    Set(rocket, "myRocket", -1);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Var(target, "hp"), 5);
+    EXPECT_DOUBLE_EQ(Var(soldiers[1], "hp"), 6);
+    for (double i : far)
+        EXPECT_DOUBLE_EQ(Var(soldiers[static_cast<size_t>(i)], "hp"), 10);
+    EXPECT_DOUBLE_EQ(Var(Player(), "hp"), 4) << "players are never in the blast";
+}
+
+TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
+{
+    for (int gun : {0, 6, 9, 3})
+    {
+        EnterLevel(kFirstMap + gun);
+        HoldTheLevel();
+        CInstance* wall = m_driver.First(kObjWall);
+        ASSERT_NE(wall, nullptr);
+        DestroyAll(kObjSpark);
+        // Flying right into the wall's left edge.
+        const double wx = wall->m_bbox.left, wy = (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0;
+        CInstance* shot = ById(Create(wx - 10, wy, kObjBullet));
+        ASSERT_NE(shot, nullptr);
+        Set(shot, "direction", 0);
+        Set(shot, "speed", 12);
+        Set(shot, "myRocket", -1);
+        const int shotId = Unit_Id(shot);
+        m_game.RunFrames(1);
+        if (gun == 0)
+        {
+            EXPECT_EQ(ById(shotId), nullptr);
+            ASSERT_EQ(m_driver.Count(kObjSpark), 1);
+            CInstance* spark = m_driver.First(kObjSpark);
+            EXPECT_NEAR(Var(spark, "x"), wx - 10 + 24, 12.5) << "24 px on from where the bullet stood";
+            EXPECT_DOUBLE_EQ(Var(spark, "direction"), 0);
+        }
+        else if (gun == 3)
+        {
+            EXPECT_EQ(m_driver.Count(kObjBullet), 0);
+            EXPECT_EQ(m_driver.Count(kObjHole), 1);
+        }
+        else
+        {
+            ASSERT_NE(ById(shotId), nullptr) << gun;
+            EXPECT_DOUBLE_EQ(Var(shot, "speed"), 0) << gun;
+        }
+    }
+}
