@@ -547,3 +547,103 @@ TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
         }
     }
 }
+
+TEST_F(PlayerTest, EffectsEndThemselves)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    // The shell cap: one shell goes for each shell above 200.
+    for (int i = 0; i < 203; ++i)
+        Create(Var(p, "x"), Var(p, "y"), kObjShell);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Count(kObjShell), 200);
+    DestroyAll(kObjShell);
+    // A shell whose next move enters a wall stops where it was and tests no more.
+    CInstance* wall = m_driver.First(kObjWall);
+    CInstance* shell = ById(Create(wall->m_bbox.left - 6, (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0, kObjShell));
+    ASSERT_NE(shell, nullptr);
+    Set(shell, "direction", 0);
+    Set(shell, "speed", 5);
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(shell, "speed"), 0);
+    EXPECT_DOUBLE_EQ(Var(shell, "active"), 0);
+    EXPECT_LT(Test_CallBuiltinAs("place_meeting", shell, nullptr, {Var(shell, "x"), Var(shell, "y"), double(kObjWall)}),
+              0.5);
+
+    // Blood off: a blood object removes itself in its Create.
+    m_driver.SetGlobal("blood", CUnitValue(0));
+    Create(100, 100, kObjBlood);
+    Create(100, 100, 13);
+    EXPECT_EQ(m_driver.Count(kObjBlood), 0);
+    EXPECT_EQ(m_driver.Count(13), 0);
+    m_driver.SetGlobal("blood", CUnitValue(1));
+    Create(100, 100, kObjBlood);
+    EXPECT_EQ(m_driver.Count(kObjBlood), 1);
+    EXPECT_EQ(m_driver.First(kObjBlood)->m_alarm[0], 3000);
+
+    // Spark and smoke end with their animation.
+    CInstance* spark = ById(Create(100, 100, kObjSpark));
+    CInstance* smoke = ById(Create(100, 100, kObjSmoke));
+    ASSERT_NE(spark, nullptr);
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_TRUE(
+        m_driver.RunUntil([&] { return m_driver.Count(kObjSpark) == 0 && m_driver.Count(kObjSmoke) == 0; }, 60));
+
+    // A flash follows its shooter and lives two steps.
+    const double id = Create(Var(p, "x"), Var(p, "y"), kObjFlash);
+    CInstance* flash = ById(id);
+    Set(flash, "master", Unit_Id(p));
+    Set(p, "x", Var(p, "x") + 3);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Var(flash, "x"), Var(p, "x"));
+    m_game.RunFrames(1);
+    EXPECT_EQ(ById(id), nullptr);
+}
+
+TEST_F(PlayerTest, EndOfALevel)
+{
+    // The last player below 1 hit point: removed, one game over without mission_complete, bullets gone.
+    EnterLevel(kFirstMap);
+    CInstance* p = Player();
+    Create(300, 300, kObjBullet);
+    Set(p, "hp", 0);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Count(kObjPlayer), 0);
+    ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
+    EXPECT_FALSE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
+    EXPECT_EQ(m_driver.Count(kObjBullet), 0);
+
+    // No enemy left: exactly one won-level screen, also in the steps after; the players are hidden.
+    EnterLevel(kFirstMap);
+    DestroyAll(kObjEnemyParent);
+    m_game.RunFrames(5);
+    ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
+    EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
+    EXPECT_DOUBLE_EQ(Var(Player(), "visible"), 0);
+}
+
+TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
+{
+    EnterLevel(kFirstMap + 4, 1);
+    std::vector<CInstance*> players = All(kObjPlayer);
+    ASSERT_EQ(players.size(), 2u);
+    CInstance* first = Var(players[0], "player") == 1 ? players[0] : players[1];
+    CInstance* second = first == players[0] ? players[1] : players[0];
+    EXPECT_DOUBLE_EQ(Var(first, "player"), 1);
+    EXPECT_DOUBLE_EQ(Var(second, "player"), 2);
+    EXPECT_DOUBLE_EQ(Var(second, "x"), Var(first, "x"));
+    EXPECT_NEAR(Var(second, "y"), Var(first, "y") + 48, 1e-9);
+    EXPECT_DOUBLE_EQ(Var(second, "hp"), Var(first, "hp"));
+    EXPECT_DOUBLE_EQ(Var(second, "image_index"), 4);
+    EXPECT_DOUBLE_EQ(Var(first, "image_index"), 4);
+    // The runner's room-start pass does not reach the player made during it: one banner only.
+    EXPECT_EQ(m_driver.Count(6), 1);
+
+    // Player 2 dies first: it goes alone and player 1 plays on.
+    Set(second, "hp", 0);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
+    EXPECT_EQ(m_driver.Count(kObjGameOver), 0);
+}
