@@ -4,6 +4,7 @@
 
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
+#include "Files/IO/GamePad.h"
 #include "Files/IO/PlatformTestSeams.h"
 #include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
@@ -646,4 +647,80 @@ TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
     m_game.RunFrames(1);
     EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
     EXPECT_EQ(m_driver.Count(kObjGameOver), 0);
+}
+
+TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.SetGlobal("rumble", CUnitValue(0.8));
+    CVirtualGamepad pad;
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, true);
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, false);
+    m_game.RunFrames(1);
+    ASSERT_DOUBLE_EQ(Real(m_driver.Global("gp_cur")), 0);
+
+    // The left stick walks by its tilt.
+    pad.SetStick(MC_VAXIS_LEFTX, 0.5);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "hspeed"), 2.5, 0.01);
+    EXPECT_DOUBLE_EQ(Var(p, "gpnum"), 0);
+    pad.SetStick(MC_VAXIS_LEFTX, 0);
+
+    // The right stick inside the dead zone neither aims nor fires.
+    Set(p, "direction2", 123);
+    pad.SetStick(MC_VAXIS_RIGHTX, 0.3);
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "direction2"), 123);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    // Past it: aims and fires, and the shots rumble the pad at rumble x 0.5.
+    pad.SetStick(MC_VAXIS_RIGHTX, 0);
+    pad.SetStick(MC_VAXIS_RIGHTY, -0.9);
+    m_game.RunFrames(4);
+    EXPECT_NEAR(Var(p, "direction2"), 90, 0.01);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "should_rumble"), 1);
+    EXPECT_GE(m_driver.Count(kObjShell), 1);
+    EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0.4, 1e-6);
+    // Let go: Alarm 2 stops the rumble 6 steps after the last shot.
+    pad.SetStick(MC_VAXIS_RIGHTY, 0);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    m_game.RunFrames(16);
+    EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0, 1e-6);
+}
+
+TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    // The fixed movement stick sits 85 px from the bottom-left corner: a press 40 px right of it walks right.
+    m_driver.MouseMove(85 + 40, 480 - 85);
+    m_driver.MouseDown(0);
+    m_game.RunFrames(2);
+    EXPECT_DOUBLE_EQ(Var(p, "control_start"), 1);
+    EXPECT_NEAR(Var(p, "speed"), 5, 1e-6);
+    EXPECT_NEAR(Var(p, "direction"), 0, 1e-6);
+    m_driver.MouseUp(0);
+    m_game.RunFrames(12);
+    // The fire stick sits 85 px from the bottom-right corner: a press 40 px above it aims up and fires.
+    m_driver.MouseMove(640 - 85, 480 - 85 - 40);
+    m_driver.MouseDown(0);
+    m_game.RunFrames(5);
+    EXPECT_NEAR(Var(p, "direction2"), 90, 1e-6);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
+    EXPECT_GE(m_driver.Count(kObjShell), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "ss"), 40);
+    m_driver.MouseUp(0);
+    m_game.RunFrames(2);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
 }
