@@ -4,6 +4,8 @@
 
 #include "game/Unit.h"
 
+#include <initializer_list>
+
 // Object indices the player, its shots and effects name.
 namespace GameObj
 {
@@ -55,9 +57,17 @@ inline void Unit_SetNumber(CInstance* self, int builtinVar, double value, int in
     Unit_Set(self, builtinVar, CUnitValue(value), index);
 }
 
+// Whether the global mode is one of the given modes; the one-player modes are 0, 2 and 4.
+bool Game_ModeIn(std::initializer_list<double> modes);
+inline bool Game_OnePlayerMode()
+{
+    return Game_ModeIn({0, 2, 4});
+}
+
 // The trigger is held this step: a new press (fire 0, gate open) starts a firing cycle, with the Mini Gun's spin-up
-// when it is not spinning; a held trigger keeps the gate shut and re-arms alarm 1.
-void Player_TriggerHeld(CInstance* self, CInstance* other);
+// when it is not spinning; a held trigger keeps the gate shut and re-arms alarm 1. The spin-up sound plays in the
+// one-player modes only, unless everyMode (the touch sticks play it in every mode).
+void Player_TriggerHeld(CInstance* self, CInstance* other, bool everyMode = false);
 // The trigger is let go: the fire request drops and a spinning Mini Gun winds down with its stop sound.
 void Player_TriggerReleased(CInstance* self, CInstance* other);
 // Walks at 5 pixels a step along point_direction(0, 0, dx, dy), the speed clamped to -5..5.

@@ -14,13 +14,6 @@ bool CustomMode()
     return Unit_Above(mode, 1) && Unit_Below(mode, 4);
 }
 
-bool ModeIn(std::initializer_list<double> modes)
-{
-    for (double m : modes)
-        if (Unit_Equals(Unit_Global(Slot::mode), m)) return true;
-    return false;
-}
-
 double CustomHitPoints()
 {
     const RValue& setting = Unit_Global(Slot::hp_custom);
@@ -89,14 +82,14 @@ void ovl_Object_obj_player_Other_4(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_player_Other_4");
     frame.Line(1);
-    if (ModeIn({1, 3, 5}) && PlayerCount(self, other) == 1)
+    if (Game_ModeIn({1, 3, 5}) && PlayerCount(self, other) == 1)
     {
         const int second = Game_Create(self, other, Unit_GetNumber(self, BuiltinVar::x),
                                        Unit_GetNumber(self, BuiltinVar::y) + 48, GameObj::player);
         Unit_SetSlotByTarget(second, Slot::player, CUnitValue(2));
         Unit_SetOwn(self, Slot::player, 1);
     }
-    else if (ModeIn({0, 2, 4}))
+    else if (Game_ModeIn({0, 2, 4}))
     {
         frame.Line(2);
         Unit_SetOwn(self, Slot::player, 1);

@@ -7,14 +7,16 @@ namespace
 constexpr int kGunMinigun = 7;
 constexpr int kSndMinigunStop = 17, kSndMinigunStart = 18;
 
-bool OneScreenMode()
-{
-    const RValue& mode = Unit_Global(Slot::mode);
-    return Unit_Equals(mode, 0) || Unit_Equals(mode, 2) || Unit_Equals(mode, 4);
-}
 } // namespace
 
-void Player_TriggerHeld(CInstance* self, CInstance* other)
+bool Game_ModeIn(std::initializer_list<double> modes)
+{
+    for (double m : modes)
+        if (Unit_Equals(Unit_Global(Slot::mode), m)) return true;
+    return false;
+}
+
+void Player_TriggerHeld(CInstance* self, CInstance* other, bool everyMode)
 {
     if (Unit_Equals(Unit_Own(self, Slot::fire), 0) && Unit_Equals(Unit_Own(self, Slot::can_fire), 1))
     {
@@ -24,7 +26,7 @@ void Player_TriggerHeld(CInstance* self, CInstance* other)
             !Unit_True(
                 Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, kSndMinigunStart, "snd_minigun_start")))
         {
-            if (OneScreenMode() && Unit_Above(Unit_Global(Slot::vol_sound), 0))
+            if ((everyMode || Game_OnePlayerMode()) && Unit_Above(Unit_Global(Slot::vol_sound), 0))
                 Unit_CallScript(&ovl_Script_audio_play_sound_2, self, other, kSndMinigunStart, 1, 0,
                                 "snd_minigun_start");
             Unit_SetNumber(self, BuiltinVar::alarm, 10, 0);

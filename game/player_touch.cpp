@@ -235,7 +235,7 @@ private:
         if (touching) TouchGlobals();
         if (Own(Slot::ss) - kDeadZone > UNIT_EPSILON)
         {
-            Player_TriggerHeld(m_self, m_other);
+            Player_TriggerHeld(m_self, m_other, true);
             Unit_Own(m_self, Slot::direction2) = Unit_Own(m_self, Slot::sd);
             if (dev > 0 || !Held(dev + 1)) return false;
         }
@@ -278,12 +278,6 @@ RValue& RunSticks(const char* name, EScheme scheme, int devices, CInstance* self
     return Unit_ScriptResult(result);
 }
 
-bool ModeIn(std::initializer_list<double> modes)
-{
-    for (double m : modes)
-        if (Unit_Equals(Unit_Global(Slot::mode), m)) return true;
-    return false;
-}
 } // namespace
 
 RValue& ovl_Script_scr_control_sp(CInstance* self, CInstance* other, RValue& result, int, RValue**)
@@ -309,8 +303,8 @@ void ovl_Object_obj_player_Draw_64(CInstance* self, CInstance* other)
     frame.Line(2);
     if (Unit_Equals(Unit_Global(Slot::touch_cons), 1) && Unit_Equals(Unit_Global(Slot::touch_off), 0))
     {
-        const bool twoPlayer = ModeIn({1, 3, 5}), showing = Unit_Equals(Unit_Global(Slot::no_touch_gui), 0);
-        if (ModeIn({0, 2, 4}))
+        const bool twoPlayer = Game_ModeIn({1, 3, 5}), showing = Unit_Equals(Unit_Global(Slot::no_touch_gui), 0);
+        if (Game_ModeIn({0, 2, 4}))
             Unit_CallScript(&ovl_Script_scr_control_sp, self, other);
         else if (twoPlayer && Unit_Equals(Unit_Own(self, Slot::player), 1) && showing)
         {

@@ -15,12 +15,6 @@ bool Beyond(double axis)
     return std::abs(axis) - kDeadZone > UNIT_EPSILON;
 }
 
-bool OnePlayerMode()
-{
-    const RValue& mode = Unit_Global(Slot::mode);
-    return Unit_Equals(mode, 0) || Unit_Equals(mode, 2) || Unit_Equals(mode, 4);
-}
-
 class CPad
 {
 public:
@@ -59,7 +53,7 @@ RValue& ovl_Script_scr_cons_gamepad(CInstance* self, CInstance* other, RValue& r
         return Unit_ScriptResult(result);
     frame.Line(2);
     Unit_SetOwn(self, Slot::gpnum, -1);
-    if (OnePlayerMode())
+    if (Game_OnePlayerMode())
         Unit_Own(self, Slot::gpnum) = Unit_Global(Slot::gp_cur);
     else
     {

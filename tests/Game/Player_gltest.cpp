@@ -609,12 +609,21 @@ TEST_F(PlayerTest, EndOfALevel)
     EnterLevel(kFirstMap);
     CInstance* p = Player();
     Create(300, 300, kObjBullet);
+    // An enemy shot stuck in the player goes with it; another one stays.
+    CInstance* stuck = ById(Create(20, 20, 5));
+    CInstance* loose = ById(Create(30, 20, 5));
+    ASSERT_NE(stuck, nullptr);
+    const int stuckId = Unit_Id(stuck), looseId = Unit_Id(loose);
+    Set(stuck, "attached", Unit_Id(p));
+    Set(loose, "attached", 0);
     Set(p, "hp", 0);
     m_game.RunFrames(1);
     EXPECT_EQ(m_driver.Count(kObjPlayer), 0);
     ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
     EXPECT_FALSE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
     EXPECT_EQ(m_driver.Count(kObjBullet), 0);
+    EXPECT_EQ(ById(stuckId), nullptr);
+    EXPECT_NE(ById(looseId), nullptr);
 
     // No enemy left: exactly one won-level screen, also in the steps after; the players are hidden.
     EnterLevel(kFirstMap);
@@ -623,6 +632,18 @@ TEST_F(PlayerTest, EndOfALevel)
     ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
     EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
     EXPECT_DOUBLE_EQ(Var(Player(), "visible"), 0);
+}
+
+TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    Set(p, "got_shot_flash", 0.25);
+    m_game.RunFrames(3);
+    EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9) << "no lower once at or below 0";
 }
 
 TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
