@@ -2,6 +2,7 @@
 // the touch sticks; its guns, projectiles and effects, and the end of a level.
 #include "GameData/GameBuildFixture.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
 #include "Files/IO/GamePad.h"
@@ -19,6 +20,63 @@
 
 namespace
 {
+// Sprite drawing calls of the game recorded as (sprite, frame, x, y), the drawing itself still done.
+struct SDrawCall
+{
+    int sprite, frame;
+    double x, y;
+};
+std::vector<SDrawCall> g_draws;
+BuiltinFunc g_drawSprite = nullptr, g_drawSpriteExt = nullptr;
+
+void Record(RValue* args)
+{
+    g_draws.push_back({static_cast<int>(Unit_Real(args[0])), static_cast<int>(Unit_Real(args[1])), Unit_Real(args[2]),
+                       Unit_Real(args[3])});
+}
+void RecordDrawSprite(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    Record(args);
+    g_drawSprite(r, self, other, argc, args);
+}
+void RecordDrawSpriteExt(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    Record(args);
+    g_drawSpriteExt(r, self, other, argc, args);
+}
+
+// Records the sprite drawing calls while it exists.
+class CDrawRecorder
+{
+public:
+    CDrawRecorder()
+    {
+        int id = -1;
+        Builtin_FindByName("draw_sprite", &id);
+        Builtin_GetByIndex(id, nullptr, &g_drawSprite, nullptr, nullptr);
+        Builtin_FindByName("draw_sprite_ext", &id);
+        Builtin_GetByIndex(id, nullptr, &g_drawSpriteExt, nullptr, nullptr);
+        Builtin_SetFunction("draw_sprite", &RecordDrawSprite);
+        Builtin_SetFunction("draw_sprite_ext", &RecordDrawSpriteExt);
+        g_draws.clear();
+    }
+    ~CDrawRecorder()
+    {
+        Builtin_SetFunction("draw_sprite", g_drawSprite);
+        Builtin_SetFunction("draw_sprite_ext", g_drawSpriteExt);
+    }
+    CDrawRecorder(const CDrawRecorder&) = delete;
+    CDrawRecorder& operator=(const CDrawRecorder&) = delete;
+    // The frames drawn of a sprite, in order.
+    static std::vector<int> Frames(int sprite)
+    {
+        std::vector<int> out;
+        for (const SDrawCall& d : g_draws)
+            if (d.sprite == sprite) out.push_back(d.frame);
+        return out;
+    }
+};
+
 constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjWall = 3, kObjBullet = 4, kObjGameOver = 8, kObjEnemyParent = 9,
               kObjHole = 11, kObjShell = 12, kObjBlood = 14, kObjSpark = 15, kObjFlash = 16, kObjSmoke = 17;
 constexpr int kFirstMap = 13;
@@ -744,4 +802,48 @@ TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
     m_driver.MouseUp(0);
     m_game.RunFrames(2);
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+}
+
+TEST_F(PlayerTest, NameTagsShowEachPlayersFrame)
+{
+    EnterLevel(kFirstMap, 1);
+    HoldTheLevel();
+    {
+        CDrawRecorder recorder;
+        m_game.RunFrames(1);
+        std::vector<int> frames = CDrawRecorder::Frames(29);
+        std::sort(frames.begin(), frames.end());
+        EXPECT_EQ(frames, (std::vector<int>{0, 1}));
+        // The player itself: sprite 0, its gun's frame.
+        EXPECT_EQ(CDrawRecorder::Frames(0), (std::vector<int>{0, 0}));
+    }
+    m_driver.SetGlobal("is_spanish", CUnitValue(1));
+    CDrawRecorder recorder;
+    m_game.RunFrames(1);
+    std::vector<int> frames = CDrawRecorder::Frames(29);
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames, (std::vector<int>{2, 3}));
+}
+
+TEST_F(PlayerTest, FixedSticksAreDrawnAtTheirCentres)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    CDrawRecorder recorder;
+    m_game.RunFrames(1);
+    std::vector<SDrawCall> sticks;
+    for (const SDrawCall& d : g_draws)
+        if (d.sprite == 18) sticks.push_back(d);
+    ASSERT_EQ(sticks.size(), 4u);
+    const int frames[] = {0, 1, 0, 2};
+    const double xs[] = {85, 85, 640 - 85, 640 - 85};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(sticks[i].frame, frames[i]) << i;
+        EXPECT_NEAR(sticks[i].x, xs[i], 1e-6) << i;
+        EXPECT_NEAR(sticks[i].y, 480 - 85, 1e-6) << i;
+    }
 }
