@@ -847,3 +847,31 @@ TEST_F(PlayerTest, FixedSticksAreDrawnAtTheirCentres)
         EXPECT_NEAR(sticks[i].y, 480 - 85, 1e-6) << i;
     }
 }
+
+TEST_F(PlayerTest, CustomModesTakeHitPointsAndGunFromTheSettings)
+{
+    struct SCase
+    {
+        int mode, room;
+        const char* hpCustom;
+        double weapon, hp, gun;
+    };
+    // An hp_custom outside the four texts plays as "Normal".
+    const SCase cases[] = {
+        {2, kFirstMap, "Very High", 0, 32, 0}, {2, kFirstMap + 1, "very high", 0, 4, 0},
+        {2, kFirstMap + 2, "Low", 3, 1, 3},    {3, kFirstMap + 3, "High", 7, 16, 7},
+        {4, kFirstMap + 9, "Low", 2, 4, 9},
+    };
+    for (const SCase& c : cases)
+    {
+        m_driver.SetGlobal("hp_custom", CUnitValue(c.hpCustom));
+        m_driver.SetGlobal("weapon", CUnitValue(c.weapon));
+        EnterLevel(c.room, c.mode);
+        for (CInstance* p : All(kObjPlayer))
+        {
+            EXPECT_DOUBLE_EQ(Var(p, "hp"), c.hp) << c.mode << " " << c.hpCustom;
+            EXPECT_DOUBLE_EQ(Var(p, "image_index"), c.gun) << c.mode << " " << c.hpCustom;
+        }
+        EXPECT_EQ(m_driver.Count(kObjPlayer), c.mode % 2 ? 2 : 1);
+    }
+}
