@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -874,4 +875,35 @@ TEST_F(PlayerTest, CustomModesTakeHitPointsAndGunFromTheSettings)
         }
         EXPECT_EQ(m_driver.Count(kObjPlayer), c.mode % 2 ? 2 : 1);
     }
+}
+
+TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(kFirstMap, 1);
+    HoldTheLevel();
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    CDrawRecorder recorder;
+    m_game.RunFrames(1);
+    std::multiset<std::tuple<int, int, int>> sticks;
+    for (const SDrawCall& d : g_draws)
+        if (d.sprite == 18) sticks.insert({d.frame, static_cast<int>(d.x), static_cast<int>(d.y)});
+    // Player 1: movement at (85, 85), fire at (85, h - 85); player 2: movement at (w - 85, h - 85), fire at
+    // (w - 85, 85). With no contact every knob sits on its base.
+    const std::multiset<std::tuple<int, int, int>> expected = {
+        {0, 85, 85}, {1, 85, 85}, {0, 85, 395}, {2, 85, 395}, {0, 555, 395}, {1, 555, 395}, {0, 555, 85}, {2, 555, 85},
+    };
+    EXPECT_EQ(sticks, expected);
+    // The name tags turn to each player's end of the screen.
+    for (const SDrawCall& d : g_draws)
+        if (d.sprite == 29)
+        {
+            CInstance* owner = nullptr;
+            for (CInstance* p : All(kObjPlayer))
+                if (static_cast<int>(Var(p, "player")) - 1 == d.frame) owner = p;
+            ASSERT_NE(owner, nullptr);
+            EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);
+            EXPECT_NEAR(d.y, std::max(13.0, Var(owner, "y")), 1e-6);
+        }
 }
