@@ -61,7 +61,7 @@ std::vector<uint8_t> MakeImage()
     std::vector<std::optional<SGDObject>> objects(11);
     SGDObject player;
     player.name = "obj_player";
-    player.events = {{0, 0, 88}, {3, 0, 94}, {7, 4, 96}, {8, 0, 98}};
+    // No events: the player's units read the globals that the game's start-up sets, and this image has none.
     objects[kObjPlayer] = player;
     SGDObject enemy;
     enemy.name = "obj_enemy";

@@ -304,11 +304,11 @@ TEST_F(GameBuildTest, ResourcesTheCodeNamesExist)
 
 TEST_F(GameBuildTest, MapRoomDrawsItsFloorWithoutError)
 {
-    // A level's globals, as a mode screen leaves them (the soldiers read them at creation).
-    m_driver.SetGlobal("mode", CUnitValue(0.0));
+    // The settings the start-up and menus leave before a level (the player and the soldiers read them).
+    for (const char* name : {"mode", "progressive", "best_level", "vol_sound", "voice", "is_spanish", "touch_cons"})
+        m_driver.SetGlobal(name, CUnitValue(0.0));
     m_driver.SetGlobal("level", CUnitValue(1.0));
-    m_driver.SetGlobal("vol_sound", CUnitValue(0.0));
-    m_driver.SetGlobal("voice", CUnitValue(0.0));
+    m_driver.SetGlobal("user", CUnitValue("1"));
     Command_RoomGoto(13);
     m_game.RunFrames(3);
     ASSERT_EQ(m_driver.Room(), 13);

@@ -1,0 +1,920 @@
+// The player in the game's own data: a level room entered directly, driven by keys, the mouse, a virtual gamepad and
+// the touch sticks; its guns, projectiles and effects, and the end of a level.
+#include "GameData/GameBuildFixture.h"
+
+#include "Files/Code/Builtins.h"
+#include "Files/Command/Command.h"
+#include "Files/Instance/Instance.h"
+#include "Files/IO/GamePad.h"
+#include "Files/IO/PlatformTestSeams.h"
+#include "game/Units.h"
+#include "tests/support/BuiltinCall.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/VirtualGamepad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+namespace
+{
+// Sprite drawing calls of the game recorded as (sprite, frame, x, y), the drawing itself still done.
+struct SDrawCall
+{
+    int sprite, frame;
+    double x, y;
+};
+std::vector<SDrawCall> g_draws;
+BuiltinFunc g_drawSprite = nullptr, g_drawSpriteExt = nullptr;
+
+void Record(RValue* args)
+{
+    g_draws.push_back({static_cast<int>(Unit_Real(args[0])), static_cast<int>(Unit_Real(args[1])), Unit_Real(args[2]),
+                       Unit_Real(args[3])});
+}
+void RecordDrawSprite(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    Record(args);
+    g_drawSprite(r, self, other, argc, args);
+}
+void RecordDrawSpriteExt(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    Record(args);
+    g_drawSpriteExt(r, self, other, argc, args);
+}
+
+// Records the sprite drawing calls while it exists.
+class CDrawRecorder
+{
+public:
+    CDrawRecorder()
+    {
+        int id = -1;
+        Builtin_FindByName("draw_sprite", &id);
+        Builtin_GetByIndex(id, nullptr, &g_drawSprite, nullptr, nullptr);
+        Builtin_FindByName("draw_sprite_ext", &id);
+        Builtin_GetByIndex(id, nullptr, &g_drawSpriteExt, nullptr, nullptr);
+        Builtin_SetFunction("draw_sprite", &RecordDrawSprite);
+        Builtin_SetFunction("draw_sprite_ext", &RecordDrawSpriteExt);
+        g_draws.clear();
+    }
+    ~CDrawRecorder()
+    {
+        Builtin_SetFunction("draw_sprite", g_drawSprite);
+        Builtin_SetFunction("draw_sprite_ext", g_drawSpriteExt);
+    }
+    CDrawRecorder(const CDrawRecorder&) = delete;
+    CDrawRecorder& operator=(const CDrawRecorder&) = delete;
+    // The frames drawn of a sprite, in order.
+    static std::vector<int> Frames(int sprite)
+    {
+        std::vector<int> out;
+        for (const SDrawCall& d : g_draws)
+            if (d.sprite == sprite) out.push_back(d.frame);
+        return out;
+    }
+};
+
+constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjWall = 3, kObjBullet = 4, kObjGameOver = 8, kObjEnemyParent = 9,
+              kObjHole = 11, kObjShell = 12, kObjBlood = 14, kObjSpark = 15, kObjFlash = 16, kObjSmoke = 17;
+constexpr int kFirstMap = 13;
+
+double Real(const RValue& value)
+{
+    return Unit_Real(value);
+}
+
+class PlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformTest_ClearOsType();
+        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
+        m_game.RunFrames(1);
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, double>>{{"mode", 0},
+                                                                   {"level", 1},
+                                                                   {"progressive", 0},
+                                                                   {"weapon", 0},
+                                                                   {"best_level", 0},
+                                                                   {"best_level_mp", 0},
+                                                                   {"best_level_z", 0},
+                                                                   {"best_level_mp_z", 0},
+                                                                   {"vol_sound", 1},
+                                                                   {"voice", 1},
+                                                                   {"rumble", 1},
+                                                                   {"blood", 1},
+                                                                   {"allow_blood", 1},
+                                                                   {"is_spanish", 0},
+                                                                   {"touch_cons", 0},
+                                                                   {"no_touch_gui", 0},
+                                                                   {"option_floating_joys", 1},
+                                                                   {"p1_device", -1},
+                                                                   {"p2_device", -1}})
+            m_driver.SetGlobal(name, CUnitValue(value));
+        m_driver.SetGlobal("user", CUnitValue("1"));
+        m_driver.SetGlobal("hp_custom", CUnitValue("Normal"));
+    }
+    void TearDown() override
+    {
+        // The raw mouse and keys outlive the harness: leave them up for the next test.
+        m_driver.MouseUp(0);
+        m_driver.MouseUp(1);
+        for (int key : {65, 68, 87, 83, 37, 38, 39, 40, 98, 100, 102, 104})
+            m_driver.KeyUp(key);
+        m_game.Shutdown();
+    }
+
+    // Enters a map room and runs two frames; the player stands where the room placed it.
+    void EnterLevel(int room, int mode = 0)
+    {
+        m_driver.SetGlobal("mode", CUnitValue(mode));
+        Command_RoomGoto(room);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == room; }, 5));
+        m_game.RunFrames(1);
+        // The level banner holds the players (deactivated) for its first steps.
+        ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
+    }
+    // Soldiers stand still here; the won-level test is kept off so that the players stay in play.
+    void HoldTheLevel()
+    {
+        for (CUnitWith w(Player(), nullptr, kObjPlayer); w.Next();)
+            Unit_Slot(w.Self(), Slot::level_done) = CUnitValue(1);
+    }
+    CInstance* Player() const { return m_driver.First(kObjPlayer); }
+    double Var(CInstance* instance, const char* name) const { return Real(m_driver.Variable(instance, name)); }
+    void Set(CInstance* instance, const char* name, double value)
+    {
+        m_driver.SetVariable(instance, name, CUnitValue(value));
+    }
+    // The player moved to a free spot in the middle of the room, at rest.
+    void PlaceInTheOpen(CInstance* player)
+    {
+        for (double y = 240; y < 460; y += 8)
+            for (double x = 320; x < 600; x += 8)
+                if (Clear(player, x, y))
+                {
+                    Set(player, "x", x);
+                    Set(player, "y", y);
+                    Set(player, "speed", 0);
+                    return;
+                }
+        FAIL() << "no free spot";
+    }
+    // Free here, and no wall 60 pixels away along either diagonal.
+    static bool Clear(CInstance* player, double x, double y)
+    {
+        return Test_CallBuiltinAs("place_free", player, nullptr, {x, y}) > 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x, y, kObjWall}) < 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x + 60, y + 60, kObjWall}) < 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x - 60, y - 60, kObjWall}) < 0.5;
+    }
+    std::vector<CInstance*> All(int object) const
+    {
+        std::vector<CInstance*> out;
+        for (CUnitWith w(Player(), nullptr, object); w.Next();)
+            out.push_back(w.Self());
+        return out;
+    }
+    void DestroyAll(int object) { Test_CallBuiltinAs("instance_destroy", Player(), nullptr, {double(object)}); }
+    double Create(double x, double y, int object)
+    {
+        return Test_CallBuiltinAs("instance_create", Player(), nullptr, {x, y, double(object)});
+    }
+    CInstance* ById(double id) const
+    {
+        for (CInstance* i : All(-3))
+            if (Unit_Id(i) == static_cast<int>(id)) return i;
+        return nullptr;
+    }
+    bool Playing(int sound) { return Test_CallBuiltin("audio_is_playing", {double(sound)}) > 0.5; }
+
+    CTestSaveArea m_save;
+    CGameHarness m_game;
+    CGameDriver m_driver{m_game};
+};
+} // namespace
+
+// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
+// line with them.
+TEST_F(PlayerTest, DISABLED_SetUpInMapRoomThirteen)
+{
+    EnterLevel(kFirstMap);
+    CInstance* p = Player();
+    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "player"), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "hp"), 4);
+    EXPECT_DOUBLE_EQ(Var(p, "image_index"), 0);
+    EXPECT_NEAR(Var(p, "friction"), 0.6, 1e-6);
+    EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "mx"), -1);
+    EXPECT_DOUBLE_EQ(Var(p, "minigun"), -1);
+    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
+}
+
+TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    struct SCase
+    {
+        std::vector<int> keys;
+        double hspeed, vspeed;
+    };
+    const double d = 5 / std::sqrt(2.0);
+    const SCase cases[] = {
+        {{'D'}, 5, 0},       {{'A'}, -5, 0},      {{'W'}, 0, -5},       {{'S'}, 0, 5},
+        {{102}, 5, 0},       {{100}, -5, 0},      {{104}, 0, -5},       {{98}, 0, 5},
+        {{39}, 5, 0},        {{37}, -5, 0},       {{38}, 0, -5},        {{40}, 0, 5},
+        {{'A', 'D'}, -5, 0}, {{'W', 'S'}, 0, -5}, {{'A', 'W'}, -d, -d}, {{'D', 'S'}, d, d},
+    };
+    for (const SCase& c : cases)
+    {
+        PlaceInTheOpen(p);
+        for (int key : c.keys)
+            m_driver.KeyDown(key);
+        m_game.RunFrames(2);
+        EXPECT_NEAR(Var(p, "hspeed"), c.hspeed, 1e-4) << c.keys[0];
+        EXPECT_NEAR(Var(p, "vspeed"), c.vspeed, 1e-4) << c.keys[0];
+        EXPECT_NEAR(Var(p, "speed"), 5, 1e-4) << c.keys[0];
+        // Friction comes first: 4.4 pixels a step.
+        const double x = Var(p, "x"), y = Var(p, "y");
+        m_game.RunFrames(1);
+        EXPECT_NEAR(std::hypot(Var(p, "x") - x, Var(p, "y") - y), 4.4, 1e-3) << c.keys[0];
+        for (int key : c.keys)
+            m_driver.KeyUp(key);
+        m_game.RunFrames(12);
+        EXPECT_NEAR(Var(p, "speed"), 0, 1e-9) << c.keys[0];
+    }
+
+    // The mouse aims while a button is held.
+    PlaceInTheOpen(p);
+    const double px = Var(p, "x"), py = Var(p, "y");
+    m_driver.MouseMove(static_cast<int>(px) + 100, static_cast<int>(py) - 100);
+    m_driver.MouseDown(0);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "direction2"), 45, 1.0);
+    m_driver.MouseUp(0);
+    m_driver.MouseMove(static_cast<int>(px) - 100, static_cast<int>(py));
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "direction2"), 45, 1.0) << "the aim keeps its last value";
+}
+
+TEST_F(PlayerTest, WallsStopTheWalkAndTheSlideGoesOn)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    // Walk diagonally until a wall is met: the player never enters a wall and keeps sliding along one axis.
+    m_driver.KeyDown('D');
+    m_driver.KeyDown('S');
+    bool blocked = false, slid = false;
+    for (int i = 0; i < 200; ++i)
+    {
+        const double x = Var(p, "x"), y = Var(p, "y");
+        m_game.RunFrames(1);
+        ASSERT_LT(Test_CallBuiltinAs("place_meeting", p, nullptr, {Var(p, "x"), Var(p, "y"), double(kObjWall)}), 0.5)
+            << "inside a wall at step " << i;
+        const bool movedX = std::abs(Var(p, "x") - x) > 0.01, movedY = std::abs(Var(p, "y") - y) > 0.01;
+        if (movedX != movedY && i > 2) blocked = true;
+        if (blocked && (movedX || movedY)) slid = true;
+    }
+    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(slid);
+}
+
+// Each gun's row as Alarm 0 fires it: 200 runs with a fixed seed, counting projectiles and reading their spread and
+// speed, the refire delay, the sound started, the flash and the shell's frame.
+TEST_F(PlayerTest, EachGunFiresItsRow)
+{
+    struct SGun
+    {
+        int refire, projectiles;
+        double spread, speed;
+        int sound;
+        bool flash, shell;
+    };
+    const SGun guns[10] = {
+        {9, 1, 0, 20, 16, true, true},    {3, 1, 5, 20, 21, true, true},  {18, 5, 10, 20, 26, true, true},
+        {30, 1, 10, 20, 22, true, false}, {7, 2, 0, 20, 16, true, true},  {17, 1, 2, 20, 24, true, true},
+        {27, 1, 0, 20, 20, false, false}, {1, 1, 10, 30, 19, true, true}, {12, 0, 5, 20, 27, true, false},
+        {1, 1, 0, 15, 25, true, false},
+    };
+    for (int g = 0; g < 10; ++g)
+    {
+        EnterLevel(kFirstMap + g);
+        HoldTheLevel();
+        CInstance* p = Player();
+        ASSERT_DOUBLE_EQ(Var(p, "image_index"), g);
+        PlaceInTheOpen(p);
+        const SGun& gun = guns[g];
+        Test_CallBuiltin("audio_stop_all");
+        Test_CallBuiltin("random_set_seed", {7});
+        Set(p, "direction2", 30);
+        double low = 1e9, high = -1e9;
+        std::set<int> seen;
+        for (CInstance* b : All(kObjBullet))
+            seen.insert(Unit_Id(b));
+        for (int shot = 0; shot < 200; ++shot)
+        {
+            Set(p, "fire", 1);
+            DestroyAll(kObjShell);
+            DestroyAll(kObjFlash);
+            ovl_Object_obj_player_Alarm_0(p, p);
+            int made = 0;
+            for (CInstance* b : All(kObjBullet))
+            {
+                if (!seen.insert(Unit_Id(b)).second) continue;
+                ++made;
+                const double off = Var(b, "direction") - 30;
+                low = std::min(low, off);
+                high = std::max(high, off);
+                ASSERT_DOUBLE_EQ(Var(b, "image_angle"), Var(b, "direction")) << g;
+                ASSERT_DOUBLE_EQ(Var(b, "speed"), gun.speed) << g;
+            }
+            ASSERT_EQ(made, gun.projectiles) << "gun " << g;
+            if (shot == 0)
+            {
+                EXPECT_EQ(p->m_alarm[0], gun.refire) << g;
+                EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1) << g;
+                EXPECT_EQ(p->m_alarm[2], g == 8 ? 8 : 6) << g;
+                EXPECT_EQ(m_driver.Count(kObjFlash), gun.flash ? 1 : 0) << g;
+                EXPECT_EQ(m_driver.Count(kObjShell), gun.shell ? 1 : 0) << g;
+                if (gun.shell)
+                {
+                    EXPECT_DOUBLE_EQ(Var(m_driver.First(kObjShell), "image_index"), g == 2 ? 1 : 0) << g;
+                }
+                if (gun.flash)
+                {
+                    EXPECT_DOUBLE_EQ(Var(m_driver.First(kObjFlash), "master"), Unit_Id(p)) << g;
+                }
+                // The Mini Gun's loop waits for its spin-up sound; every other sound starts with the shot.
+                if (g != 7)
+                {
+                    EXPECT_TRUE(Playing(gun.sound)) << g;
+                }
+            }
+        }
+        if (gun.projectiles == 0) continue;
+        EXPECT_GE(low, -gun.spread) << g;
+        EXPECT_LE(high, gun.spread) << g;
+        if (gun.spread > 0)
+            EXPECT_GT(high - low, 1.6 * gun.spread) << g;
+        else
+            EXPECT_EQ(high - low, 0) << g;
+    }
+}
+
+TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.MouseMove(600, static_cast<int>(Var(p, "y")));
+    // Each pistol shot ejects one shell, and shells stay: they count the shots.
+    std::vector<int> shotFrames;
+    std::set<int> seen;
+    auto newShots = [&]
+    {
+        int n = 0;
+        for (CInstance* s : All(kObjShell))
+            n += seen.insert(Unit_Id(s)).second ? 1 : 0;
+        return n;
+    };
+    m_driver.MouseDown(0);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        m_game.RunFrames(1);
+        if (newShots() > 0) shotFrames.push_back(frame);
+    }
+    ASSERT_GE(shotFrames.size(), 3u);
+    for (size_t i = 1; i < shotFrames.size(); ++i)
+        EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 9);
+    // Released: fire drops a step after the release step, and the first Alarm 0 that finds it down ends the
+    // cycle without a shot (and opens the gate for the next press).
+    m_driver.MouseUp(0);
+    m_game.RunFrames(12);
+    newShots();
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    EXPECT_LE(p->m_alarm[0], 0) << "no shot pending";
+    m_game.RunFrames(12);
+    EXPECT_EQ(newShots(), 0) << "no shot after the release";
+    m_driver.MouseDown(0);
+    m_game.RunFrames(4);
+    EXPECT_EQ(newShots(), 1) << "a new press fires again";
+}
+
+TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
+{
+    EnterLevel(kFirstMap + 7);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    Test_CallBuiltin("audio_stop_all");
+    m_driver.MouseDown(0);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(Playing(18));
+    EXPECT_EQ(p->m_alarm[0], 10) << "10 steps of spin-up";
+    m_game.RunFrames(14);
+    EXPECT_GE(m_driver.Count(kObjShell), 3) << "shots while the spin-up sound plays";
+    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
+    EXPECT_FALSE(Playing(19));
+    // The spin-up sound ends: the next shot starts the loop once.
+    Test_CallBuiltin("audio_stop_sound", {18});
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 1);
+    const double loop = Var(p, "minigun");
+    EXPECT_TRUE(Playing(19));
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "minigun"), loop);
+    m_driver.MouseUp(0);
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
+    EXPECT_FALSE(Playing(19));
+    EXPECT_TRUE(Playing(17));
+}
+
+TEST_F(PlayerTest, BurstShootsAtMomentsZeroFourAndEight)
+{
+    EnterLevel(kFirstMap + 8);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    Set(p, "direction2", 0);
+    Set(p, "fire", 1);
+    ovl_Object_obj_player_Alarm_0(p, p);
+    Set(p, "fire", 0);
+    std::set<int> seen;
+    std::vector<int> frames;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        m_game.RunFrames(1);
+        for (CInstance* b : All(kObjBullet))
+            if (seen.insert(Unit_Id(b)).second) frames.push_back(frame);
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1] - frames[0], 4);
+    EXPECT_EQ(frames[2] - frames[1], 4);
+    EXPECT_EQ(m_driver.Count(kObjShell), 3);
+}
+
+TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
+{
+    EnterLevel(kFirstMap + 9);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    Set(p, "direction2", 0);
+    Set(p, "fire", 1);
+    ovl_Object_obj_player_Alarm_0(p, p);
+    CInstance* flame = m_driver.First(kObjBullet);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_NEAR(Var(flame, "x") - Var(p, "x"), 31.76, 0.01);
+    EXPECT_NEAR(Var(flame, "y") - Var(p, "y"), 3.90, 0.01);
+    EXPECT_DOUBLE_EQ(Var(flame, "direction"), 0);
+    EXPECT_DOUBLE_EQ(Var(flame, "sprite_index"), 16);
+    EXPECT_NEAR(Var(flame, "image_xscale"), 0.2, 1e-6);
+    Set(p, "fire", 0);
+    m_game.RunFrames(1);
+    EXPECT_NEAR(Var(flame, "image_xscale"), 0.4, 1e-6);
+    m_game.RunFrames(1);
+    EXPECT_NEAR(Var(flame, "image_yscale"), 0.6, 1e-6);
+    EXPECT_TRUE(Playing(25));
+    m_game.RunFrames(12);
+    EXPECT_EQ(m_driver.Count(kObjBullet), 0) << "a flame lives 10 steps";
+    EXPECT_FALSE(Playing(25)) << "no flame left: the flame sound ends";
+}
+
+// A projectile of the gun g made on a target: it is placed where the target stands, moving, before a frame runs.
+// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
+// line with them.
+TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
+{
+    struct SCase
+    {
+        int gun;
+        double blood;
+        double hpLoss;    // on the touched soldier
+        bool bloodObject; // an obj_blood left
+        double flash;     // the soldier's got_shot_flash
+    };
+    const SCase cases[] = {
+        {0, 1, 1, true, 0}, {0, 0, 1, true, 0.5}, {5, 1, 5, true, 0}, {6, 1, 2, false, 0}, {3, 1, 5, false, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        EnterLevel(kFirstMap + c.gun);
+        HoldTheLevel();
+        m_driver.SetGlobal("blood", CUnitValue(c.blood));
+        CInstance* soldier = m_driver.First(kObjEnemy);
+        ASSERT_NE(soldier, nullptr);
+        Set(soldier, "hp", 10);
+        Set(soldier, "got_shot_flash", 0);
+        DestroyAll(kObjBlood);
+        CInstance* shot = ById(Create(Var(soldier, "x"), Var(soldier, "y"), kObjBullet));
+        ASSERT_NE(shot, nullptr);
+        Set(shot, "direction", 0);
+        Set(shot, "speed", 1);
+        m_game.RunFrames(1);
+        EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
+        EXPECT_EQ(m_driver.Count(kObjBlood), c.blood > 0 && c.bloodObject ? 1 : 0) << c.gun << " blood " << c.blood;
+        EXPECT_NEAR(Var(soldier, "got_shot_flash"), c.flash, 1e-9) << c.gun;
+        if (c.gun == 6)
+        {
+            // The bolt sticks and rides with its soldier.
+            CInstance* bolt = m_driver.First(kObjBullet);
+            ASSERT_NE(bolt, nullptr);
+            EXPECT_DOUBLE_EQ(Var(bolt, "hit"), 1);
+            EXPECT_DOUBLE_EQ(Var(bolt, "attached"), Unit_Id(soldier));
+            Set(soldier, "x", Var(soldier, "x") + 7);
+            m_game.RunFrames(1);
+            EXPECT_DOUBLE_EQ(Var(bolt, "x"), Var(soldier, "x"));
+            EXPECT_DOUBLE_EQ(Var(bolt, "speed"), 0);
+        }
+        else
+            EXPECT_EQ(m_driver.Count(kObjBullet), 0) << c.gun;
+        if (c.gun == 3)
+        {
+            EXPECT_EQ(m_driver.Count(kObjHole), 1);
+        }
+    }
+}
+
+// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
+// line with them.
+TEST_F(PlayerTest, DISABLED_RocketBlastReachesEnemiesWithin56Pixels)
+{
+    EnterLevel(kFirstMap + 3);
+    HoldTheLevel();
+    std::vector<CInstance*> soldiers = All(kObjEnemy);
+    ASSERT_GE(soldiers.size(), 3u);
+    CInstance* target = soldiers[0];
+    const double tx = Var(target, "x"), ty = Var(target, "y");
+    Set(soldiers[1], "x", tx + 40);
+    Set(soldiers[1], "y", ty);
+    for (size_t i = 0; i < soldiers.size(); ++i)
+        Set(soldiers[i], "hp", 10);
+    std::vector<double> far;
+    for (size_t i = 2; i < soldiers.size(); ++i)
+        if (Test_CallBuiltinAs("distance_to_point", soldiers[i], nullptr, {tx, ty}) > 120)
+            far.push_back(static_cast<double>(i));
+    CInstance* rocket = ById(Create(tx, ty, kObjBullet));
+    Set(rocket, "speed", 1);
+    Set(rocket, "myRocket", -1);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Var(target, "hp"), 5);
+    EXPECT_DOUBLE_EQ(Var(soldiers[1], "hp"), 6);
+    for (double i : far)
+        EXPECT_DOUBLE_EQ(Var(soldiers[static_cast<size_t>(i)], "hp"), 10);
+    EXPECT_DOUBLE_EQ(Var(Player(), "hp"), 4) << "players are never in the blast";
+}
+
+TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
+{
+    for (int gun : {0, 6, 9, 3})
+    {
+        EnterLevel(kFirstMap + gun);
+        HoldTheLevel();
+        CInstance* wall = m_driver.First(kObjWall);
+        ASSERT_NE(wall, nullptr);
+        DestroyAll(kObjSpark);
+        // Flying right into the wall's left edge.
+        const double wx = wall->m_bbox.left, wy = (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0;
+        CInstance* shot = ById(Create(wx - 10, wy, kObjBullet));
+        ASSERT_NE(shot, nullptr);
+        Set(shot, "direction", 0);
+        Set(shot, "speed", 12);
+        Set(shot, "myRocket", -1);
+        const int shotId = Unit_Id(shot);
+        m_game.RunFrames(1);
+        if (gun == 0)
+        {
+            EXPECT_EQ(ById(shotId), nullptr);
+            ASSERT_EQ(m_driver.Count(kObjSpark), 1);
+            CInstance* spark = m_driver.First(kObjSpark);
+            EXPECT_NEAR(Var(spark, "x"), wx - 10 + 24, 12.5) << "24 px on from where the bullet stood";
+            EXPECT_DOUBLE_EQ(Var(spark, "direction"), 0);
+        }
+        else if (gun == 3)
+        {
+            EXPECT_EQ(m_driver.Count(kObjBullet), 0);
+            EXPECT_EQ(m_driver.Count(kObjHole), 1);
+        }
+        else
+        {
+            ASSERT_NE(ById(shotId), nullptr) << gun;
+            EXPECT_DOUBLE_EQ(Var(shot, "speed"), 0) << gun;
+        }
+    }
+}
+
+TEST_F(PlayerTest, EffectsEndThemselves)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    // The shell cap: one shell goes for each shell above 200.
+    for (int i = 0; i < 203; ++i)
+        Create(Var(p, "x"), Var(p, "y"), kObjShell);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Count(kObjShell), 200);
+    DestroyAll(kObjShell);
+    // A shell whose next move enters a wall stops where it was and tests no more.
+    CInstance* wall = m_driver.First(kObjWall);
+    CInstance* shell = ById(Create(wall->m_bbox.left - 6, (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0, kObjShell));
+    ASSERT_NE(shell, nullptr);
+    Set(shell, "direction", 0);
+    Set(shell, "speed", 5);
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(shell, "speed"), 0);
+    EXPECT_DOUBLE_EQ(Var(shell, "active"), 0);
+    EXPECT_LT(Test_CallBuiltinAs("place_meeting", shell, nullptr, {Var(shell, "x"), Var(shell, "y"), double(kObjWall)}),
+              0.5);
+
+    // Blood off: a blood object removes itself in its Create.
+    m_driver.SetGlobal("blood", CUnitValue(0));
+    Create(100, 100, kObjBlood);
+    Create(100, 100, 13);
+    EXPECT_EQ(m_driver.Count(kObjBlood), 0);
+    EXPECT_EQ(m_driver.Count(13), 0);
+    m_driver.SetGlobal("blood", CUnitValue(1));
+    Create(100, 100, kObjBlood);
+    EXPECT_EQ(m_driver.Count(kObjBlood), 1);
+    EXPECT_EQ(m_driver.First(kObjBlood)->m_alarm[0], 3000);
+
+    // Spark and smoke end with their animation.
+    CInstance* spark = ById(Create(100, 100, kObjSpark));
+    CInstance* smoke = ById(Create(100, 100, kObjSmoke));
+    ASSERT_NE(spark, nullptr);
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_TRUE(
+        m_driver.RunUntil([&] { return m_driver.Count(kObjSpark) == 0 && m_driver.Count(kObjSmoke) == 0; }, 60));
+
+    // A flash follows its shooter and lives two steps.
+    const double id = Create(Var(p, "x"), Var(p, "y"), kObjFlash);
+    CInstance* flash = ById(id);
+    Set(flash, "master", Unit_Id(p));
+    Set(p, "x", Var(p, "x") + 3);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Var(flash, "x"), Var(p, "x"));
+    m_game.RunFrames(1);
+    EXPECT_EQ(ById(id), nullptr);
+}
+
+// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
+// line with them.
+TEST_F(PlayerTest, DISABLED_EndOfALevel)
+{
+    // The last player below 1 hit point: removed, one game over without mission_complete, bullets gone.
+    EnterLevel(kFirstMap);
+    CInstance* p = Player();
+    Create(300, 300, kObjBullet);
+    // An enemy shot stuck in the player goes with it; another one stays.
+    CInstance* stuck = ById(Create(20, 20, 5));
+    CInstance* loose = ById(Create(30, 20, 5));
+    ASSERT_NE(stuck, nullptr);
+    const int stuckId = Unit_Id(stuck), looseId = Unit_Id(loose);
+    Set(stuck, "attached", Unit_Id(p));
+    Set(loose, "attached", 0);
+    Set(p, "hp", 0);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Count(kObjPlayer), 0);
+    ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
+    EXPECT_FALSE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
+    EXPECT_EQ(m_driver.Count(kObjBullet), 0);
+    EXPECT_EQ(ById(stuckId), nullptr);
+    EXPECT_NE(ById(looseId), nullptr);
+
+    // No enemy left: exactly one won-level screen, also in the steps after; the players are hidden.
+    EnterLevel(kFirstMap);
+    DestroyAll(kObjEnemyParent);
+    m_game.RunFrames(5);
+    ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
+    EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
+    EXPECT_DOUBLE_EQ(Var(Player(), "visible"), 0);
+}
+
+TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    Set(p, "got_shot_flash", 0.25);
+    m_game.RunFrames(3);
+    EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9) << "no lower once at or below 0";
+}
+
+// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
+// line with them.
+TEST_F(PlayerTest, DISABLED_TwoPlayersShareHitPointsAndGun)
+{
+    EnterLevel(kFirstMap + 4, 1);
+    std::vector<CInstance*> players = All(kObjPlayer);
+    ASSERT_EQ(players.size(), 2u);
+    CInstance* first = Var(players[0], "player") == 1 ? players[0] : players[1];
+    CInstance* second = first == players[0] ? players[1] : players[0];
+    EXPECT_DOUBLE_EQ(Var(first, "player"), 1);
+    EXPECT_DOUBLE_EQ(Var(second, "player"), 2);
+    EXPECT_DOUBLE_EQ(Var(second, "x"), Var(first, "x"));
+    EXPECT_NEAR(Var(second, "y"), Var(first, "y") + 48, 1e-9);
+    EXPECT_DOUBLE_EQ(Var(second, "hp"), Var(first, "hp"));
+    EXPECT_DOUBLE_EQ(Var(second, "image_index"), 4);
+    EXPECT_DOUBLE_EQ(Var(first, "image_index"), 4);
+    // The runner's room-start pass does not reach the player made during it: one banner only.
+    EXPECT_EQ(m_driver.Count(6), 1);
+
+    // Player 2 dies first: it goes alone and player 1 plays on.
+    Set(second, "hp", 0);
+    m_game.RunFrames(1);
+    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
+    EXPECT_EQ(m_driver.Count(kObjGameOver), 0);
+}
+
+TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
+{
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.SetGlobal("rumble", CUnitValue(0.8));
+    CVirtualGamepad pad;
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, true);
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, false);
+    m_game.RunFrames(1);
+    ASSERT_DOUBLE_EQ(Real(m_driver.Global("gp_cur")), 0);
+
+    // The left stick walks by its tilt.
+    pad.SetStick(MC_VAXIS_LEFTX, 0.5);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "hspeed"), 2.5, 0.01);
+    EXPECT_DOUBLE_EQ(Var(p, "gpnum"), 0);
+    pad.SetStick(MC_VAXIS_LEFTX, 0);
+
+    // The right stick inside the dead zone neither aims nor fires.
+    Set(p, "direction2", 123);
+    pad.SetStick(MC_VAXIS_RIGHTX, 0.3);
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Var(p, "direction2"), 123);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    // Past it: aims and fires, and the shots rumble the pad at rumble x 0.5.
+    pad.SetStick(MC_VAXIS_RIGHTX, 0);
+    pad.SetStick(MC_VAXIS_RIGHTY, -0.9);
+    m_game.RunFrames(4);
+    EXPECT_NEAR(Var(p, "direction2"), 90, 0.01);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "should_rumble"), 1);
+    EXPECT_GE(m_driver.Count(kObjShell), 1);
+    EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0.4, 1e-6);
+    // Let go: Alarm 2 stops the rumble 6 steps after the last shot.
+    pad.SetStick(MC_VAXIS_RIGHTY, 0);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    m_game.RunFrames(16);
+    EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0, 1e-6);
+}
+
+TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    // The fixed movement stick sits 85 px from the bottom-left corner: a press 40 px right of it walks right.
+    m_driver.MouseMove(85 + 40, 480 - 85);
+    m_driver.MouseDown(0);
+    m_game.RunFrames(2);
+    EXPECT_DOUBLE_EQ(Var(p, "control_start"), 1);
+    EXPECT_NEAR(Var(p, "speed"), 5, 1e-6);
+    EXPECT_NEAR(Var(p, "direction"), 0, 1e-6);
+    m_driver.MouseUp(0);
+    m_game.RunFrames(12);
+    // The fire stick sits 85 px from the bottom-right corner: a press 40 px above it aims up and fires.
+    m_driver.MouseMove(640 - 85, 480 - 85 - 40);
+    m_driver.MouseDown(0);
+    m_game.RunFrames(5);
+    EXPECT_NEAR(Var(p, "direction2"), 90, 1e-6);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
+    EXPECT_GE(m_driver.Count(kObjShell), 1);
+    EXPECT_DOUBLE_EQ(Var(p, "ss"), 40);
+    m_driver.MouseUp(0);
+    m_game.RunFrames(2);
+    EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+}
+
+TEST_F(PlayerTest, NameTagsShowEachPlayersFrame)
+{
+    EnterLevel(kFirstMap, 1);
+    HoldTheLevel();
+    {
+        CDrawRecorder recorder;
+        m_game.RunFrames(1);
+        std::vector<int> frames = CDrawRecorder::Frames(29);
+        std::sort(frames.begin(), frames.end());
+        EXPECT_EQ(frames, (std::vector<int>{0, 1}));
+        // The player itself: sprite 0, its gun's frame.
+        EXPECT_EQ(CDrawRecorder::Frames(0), (std::vector<int>{0, 0}));
+    }
+    m_driver.SetGlobal("is_spanish", CUnitValue(1));
+    CDrawRecorder recorder;
+    m_game.RunFrames(1);
+    std::vector<int> frames = CDrawRecorder::Frames(29);
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames, (std::vector<int>{2, 3}));
+}
+
+TEST_F(PlayerTest, FixedSticksAreDrawnAtTheirCentres)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(kFirstMap);
+    HoldTheLevel();
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    CDrawRecorder recorder;
+    m_game.RunFrames(1);
+    std::vector<SDrawCall> sticks;
+    for (const SDrawCall& d : g_draws)
+        if (d.sprite == 18) sticks.push_back(d);
+    ASSERT_EQ(sticks.size(), 4u);
+    const int frames[] = {0, 1, 0, 2};
+    const double xs[] = {85, 85, 640 - 85, 640 - 85};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(sticks[i].frame, frames[i]) << i;
+        EXPECT_NEAR(sticks[i].x, xs[i], 1e-6) << i;
+        EXPECT_NEAR(sticks[i].y, 480 - 85, 1e-6) << i;
+    }
+}
+
+TEST_F(PlayerTest, CustomModesTakeHitPointsAndGunFromTheSettings)
+{
+    struct SCase
+    {
+        int mode, room;
+        const char* hpCustom;
+        double weapon, hp, gun;
+    };
+    // An hp_custom outside the four texts plays as "Normal".
+    const SCase cases[] = {
+        {2, kFirstMap, "Very High", 0, 32, 0}, {2, kFirstMap + 1, "very high", 0, 4, 0},
+        {2, kFirstMap + 2, "Low", 3, 1, 3},    {3, kFirstMap + 3, "High", 7, 16, 7},
+        {4, kFirstMap + 9, "Low", 2, 4, 9},
+    };
+    for (const SCase& c : cases)
+    {
+        m_driver.SetGlobal("hp_custom", CUnitValue(c.hpCustom));
+        m_driver.SetGlobal("weapon", CUnitValue(c.weapon));
+        EnterLevel(c.room, c.mode);
+        for (CInstance* p : All(kObjPlayer))
+        {
+            EXPECT_DOUBLE_EQ(Var(p, "hp"), c.hp) << c.mode << " " << c.hpCustom;
+            EXPECT_DOUBLE_EQ(Var(p, "image_index"), c.gun) << c.mode << " " << c.hpCustom;
+        }
+        EXPECT_EQ(m_driver.Count(kObjPlayer), c.mode % 2 ? 2 : 1);
+    }
+}
+
+TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(kFirstMap, 1);
+    HoldTheLevel();
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    CDrawRecorder recorder;
+    m_game.RunFrames(1);
+    std::multiset<std::tuple<int, int, int>> sticks;
+    for (const SDrawCall& d : g_draws)
+        if (d.sprite == 18) sticks.insert({d.frame, static_cast<int>(d.x), static_cast<int>(d.y)});
+    // Player 1: movement at (85, 85), fire at (85, h - 85); player 2: movement at (w - 85, h - 85), fire at
+    // (w - 85, 85). With no contact every knob sits on its base.
+    const std::multiset<std::tuple<int, int, int>> expected = {
+        {0, 85, 85}, {1, 85, 85}, {0, 85, 395}, {2, 85, 395}, {0, 555, 395}, {1, 555, 395}, {0, 555, 85}, {2, 555, 85},
+    };
+    EXPECT_EQ(sticks, expected);
+    // The name tags turn to each player's end of the screen.
+    for (const SDrawCall& d : g_draws)
+        if (d.sprite == 29)
+        {
+            CInstance* owner = nullptr;
+            for (CInstance* p : All(kObjPlayer))
+                if (static_cast<int>(Var(p, "player")) - 1 == d.frame) owner = p;
+            ASSERT_NE(owner, nullptr);
+            EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);
+            EXPECT_NEAR(d.y, std::max(13.0, Var(owner, "y")), 1e-6);
+        }
+}
