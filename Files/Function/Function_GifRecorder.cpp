@@ -6,7 +6,7 @@
 #include "Files/Function/Function_Result.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_SurfacePixels.h"
+#include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cmath>
@@ -136,8 +136,8 @@ void GifRecorder_AddFrame(RValue& result, CInstance*, CInstance*, int, RValue* a
     const int surface = TKGI32(args, 1);
     if (recording == nullptr || !GR_Surface_Exists(surface)) return;
     const int delay = TKGI32(args, 2);
-    int sw = 0, sh = 0;
-    unsigned int* pixels = GR_Surface_ReadPixels(surface, &sw, &sh);
+    const int sw = GR_Surface_GetWidth(surface), sh = GR_Surface_GetHeight(surface);
+    unsigned char* pixels = GR_Surface_ReadPixels(GR_Surface_GetTexture(surface), 0, 0, sw, sh);
     if (pixels == nullptr) return;
     const int w = recording->width, h = recording->height;
     auto* raster = static_cast<GifByteType*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h)));
@@ -152,9 +152,14 @@ void GifRecorder_AddFrame(RValue& result, CInstance*, CInstance*, int, RValue* a
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
-            uint32_t p = 0;
-            if (x < sw && y < sh) p = pixels[static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)];
-            const uint32_t red = p & 0xFF, green = (p >> 8) & 0xFF, blue = (p >> 16) & 0xFF;
+            uint32_t red = 0, green = 0, blue = 0;
+            if (x < sw && y < sh)
+            {
+                const unsigned char* p = pixels + (static_cast<size_t>(y) * static_cast<size_t>(sw) + x) * 4;
+                red = p[0];
+                green = p[1];
+                blue = p[2];
+            }
             raster[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
                 static_cast<GifByteType>((red >> 5) * 32 + (green >> 5) * 4 + (blue >> 6));
         }
