@@ -130,15 +130,22 @@ void EndMarking()
     g_Mark = SMarkState{};
 }
 
+GCDsContainerMarker g_DsContainerMarker = nullptr;
+
 void MarkRoots(uint32_t* bitmap, int capacity)
 {
     GC_MarkObject(g_pGlobalObject, bitmap, capacity);
     GCRoots_MarkRoomInstances(bitmap, capacity);
     GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
     GC_MarkObject(GCRoots_CameraScriptObject(), bitmap, capacity);
-    GCRoots_MarkDsContainers(bitmap, capacity);
+    if (g_DsContainerMarker != nullptr) g_DsContainerMarker(bitmap, capacity);
 }
 } // namespace
+
+void GCRoots_SetDsContainerMarker(GCDsContainerMarker marker)
+{
+    g_DsContainerMarker = marker;
+}
 
 bool GC_IsObjectModelOn()
 {

@@ -26,5 +26,10 @@ void GC_MarkObject(TKObjectBase* object, uint32_t* bitmap, int capacity);
 // array value (arrays nested in arrays included). The ds containers call it for every value they hold.
 void GC_MarkValue(const RValue* value, uint32_t* bitmap, int capacity);
 
+// The ds containers mark the objects their values hold (GC_MarkValue for each value, under their own lock); their
+// module installs the marker at its start, and a collection calls it after the other roots.
+using GCDsContainerMarker = void (*)(uint32_t* bitmap, int capacity);
+void GCRoots_SetDsContainerMarker(GCDsContainerMarker marker);
+
 // Shutdown: frees every registered object without calling "dispose" methods.
 void GC_FreeAll();

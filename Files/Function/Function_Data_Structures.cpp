@@ -7,7 +7,6 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Data_Structures_Builtins.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Pending/Pending_GCRoots.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Support_DSGrid.h"
 #include "Files/Support/Support_DSList.h"
@@ -328,6 +327,16 @@ void DSGrid_SetCell(CDS_Grid* grid, int x, int y, RValue* value)
     DS_StoreValue(grid->Cell(x, y), value);
 }
 
+namespace
+{
+// The collector's view of the containers, under "DsMutex".
+void MarkContainersHoldingTheLock(uint32_t* bitmap, int capacity)
+{
+    CMutexHold hold(DS_GetMutex());
+    DS_MarkContainers(bitmap, capacity);
+}
+} // namespace
+
 void InitDSFunctions()
 {
     Builtin_Register("ds_set_precision", F_DsSetPrecision, 1, true);
@@ -338,7 +347,7 @@ void InitDSFunctions()
     DS_RegisterPriorityFunctions();
     DS_RegisterGridFunctions();
     DS_RegisterSecureMapFunctions();
-    GCRoots_SetDsContainerMarker(DS_MarkContainers);
+    GCRoots_SetDsContainerMarker(MarkContainersHoldingTheLock);
 }
 
 void DS_FreeAll()

@@ -3,7 +3,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
-#include "Files/Pending/Pending_GCRoots.h"
+#include "Files/Base/GarbageCollector.h"
 
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "Base/ObjectTestSupport.h"
 #include "Files/Base/DSDebugView.h"
 #include "Files/Base/GarbageCollector.h"
-#include "Files/Pending/Pending_GCRoots.h"
 #include "Files/Support/Support_DSList.h"
 #include "Files/Support/Support_DSMap.h"
 
