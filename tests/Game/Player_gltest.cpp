@@ -199,11 +199,16 @@ protected:
 };
 } // namespace
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_SetUpInMapRoomThirteen)
+// Entering the first map: one level banner holds the player (deactivated) for its 60 steps, then the player plays,
+// set up.
+TEST_F(PlayerTest, SetUpInMapRoomThirteen)
 {
-    EnterLevel(kFirstMap);
+    Command_RoomGoto(kFirstMap);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 5));
+    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
+    EXPECT_EQ(Player(), nullptr) << "held by the banner";
+    ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
+    EXPECT_EQ(m_driver.Count(6), 0);
     CInstance* p = Player();
     EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
     EXPECT_DOUBLE_EQ(Var(p, "player"), 1);
@@ -213,7 +218,6 @@ TEST_F(PlayerTest, DISABLED_SetUpInMapRoomThirteen)
     EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1);
     EXPECT_DOUBLE_EQ(Var(p, "mx"), -1);
     EXPECT_DOUBLE_EQ(Var(p, "minigun"), -1);
-    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
 }
 
 TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
@@ -492,10 +496,9 @@ TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
     EXPECT_FALSE(Playing(25)) << "no flame left: the flame sound ends";
 }
 
-// A projectile of the gun g made on a target: it is placed where the target stands, moving, before a frame runs.
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
+// A projectile of the gun g made on a standing soldier: it is placed where the soldier stands, moving, before a frame
+// runs.
+TEST_F(PlayerTest, ProjectilesHitSoldiers)
 {
     struct SCase
     {
@@ -516,12 +519,14 @@ TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
         CInstance* soldier = m_driver.First(kObjEnemy);
         ASSERT_NE(soldier, nullptr);
         Set(soldier, "hp", 10);
+        Set(soldier, "speed", 0);
         Set(soldier, "got_shot_flash", 0);
         DestroyAll(kObjBlood);
         CInstance* shot = ById(Create(Var(soldier, "x"), Var(soldier, "y"), kObjBullet));
         ASSERT_NE(shot, nullptr);
         Set(shot, "direction", 0);
         Set(shot, "speed", 1);
+        Set(shot, "myRocket", -1);
         m_game.RunFrames(1);
         EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
         EXPECT_EQ(m_driver.Count(kObjBlood), c.blood > 0 && c.bloodObject ? 1 : 0) << c.gun << " blood " << c.blood;
@@ -547,14 +552,16 @@ TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
     }
 }
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_RocketBlastReachesEnemiesWithin56Pixels)
+// Level 21 keeps every placed soldier; they stand still for the blast.
+TEST_F(PlayerTest, RocketBlastReachesEnemiesWithin56Pixels)
 {
+    m_driver.SetGlobal("level", CUnitValue(21));
     EnterLevel(kFirstMap + 3);
     HoldTheLevel();
     std::vector<CInstance*> soldiers = All(kObjEnemy);
     ASSERT_GE(soldiers.size(), 3u);
+    for (CInstance* soldier : soldiers)
+        Set(soldier, "speed", 0);
     CInstance* target = soldiers[0];
     const double tx = Var(target, "x"), ty = Var(target, "y");
     Set(soldiers[1], "x", tx + 40);
@@ -669,18 +676,25 @@ TEST_F(PlayerTest, EffectsEndThemselves)
     EXPECT_EQ(ById(id), nullptr);
 }
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_EndOfALevel)
+TEST_F(PlayerTest, EndOfALevel)
 {
     // The last player below 1 hit point: removed, one game over without mission_complete, bullets gone.
     EnterLevel(kFirstMap);
     CInstance* p = Player();
-    Create(300, 300, kObjBullet);
+    PlaceInTheOpen(p);
+    // Shots standing in the open beside the player, clear of walls and of the player.
+    auto standing = [&](double dx, int object)
+    {
+        CInstance* shot = ById(Create(Var(p, "x") + dx, Var(p, "y") - 40, object));
+        Set(shot, "speed", 0);
+        return shot;
+    };
+    standing(40, kObjBullet);
     // An enemy shot stuck in the player goes with it; another one stays.
-    CInstance* stuck = ById(Create(20, 20, 5));
-    CInstance* loose = ById(Create(30, 20, 5));
+    CInstance* stuck = standing(-40, 5);
+    CInstance* loose = standing(0, 5);
     ASSERT_NE(stuck, nullptr);
+    ASSERT_NE(loose, nullptr);
     const int stuckId = Unit_Id(stuck), looseId = Unit_Id(loose);
     Set(stuck, "attached", Unit_Id(p));
     Set(loose, "attached", 0);
@@ -693,13 +707,17 @@ TEST_F(PlayerTest, DISABLED_EndOfALevel)
     EXPECT_EQ(ById(stuckId), nullptr);
     EXPECT_NE(ById(looseId), nullptr);
 
-    // No enemy left: exactly one won-level screen, also in the steps after; the players are hidden.
-    EnterLevel(kFirstMap);
+    // No enemy left in a custom level (whose end screen stays 90 steps): exactly one won-level screen, also in the
+    // steps after; the players are hidden.
+    EnterLevel(kFirstMap, 2);
     DestroyAll(kObjEnemyParent);
-    m_game.RunFrames(5);
+    m_game.RunFrames(1);
     ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
     EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
     EXPECT_DOUBLE_EQ(Var(Player(), "visible"), 0);
+    m_game.RunFrames(5);
+    EXPECT_EQ(m_driver.Count(kObjGameOver), 1);
+    EXPECT_EQ(m_driver.Room(), kFirstMap);
 }
 
 TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
@@ -714,11 +732,15 @@ TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
     EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9) << "no lower once at or below 0";
 }
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_TwoPlayersShareHitPointsAndGun)
+TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
 {
-    EnterLevel(kFirstMap + 4, 1);
+    m_driver.SetGlobal("mode", CUnitValue(1));
+    Command_RoomGoto(kFirstMap + 4);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap + 4; }, 5));
+    // The runner's room-start pass does not reach the player made during it: one banner only.
+    EXPECT_EQ(m_driver.Count(6), 1);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
+    HoldTheLevel();
     std::vector<CInstance*> players = All(kObjPlayer);
     ASSERT_EQ(players.size(), 2u);
     CInstance* first = Var(players[0], "player") == 1 ? players[0] : players[1];
@@ -730,8 +752,6 @@ TEST_F(PlayerTest, DISABLED_TwoPlayersShareHitPointsAndGun)
     EXPECT_DOUBLE_EQ(Var(second, "hp"), Var(first, "hp"));
     EXPECT_DOUBLE_EQ(Var(second, "image_index"), 4);
     EXPECT_DOUBLE_EQ(Var(first, "image_index"), 4);
-    // The runner's room-start pass does not reach the player made during it: one banner only.
-    EXPECT_EQ(m_driver.Count(6), 1);
 
     // Player 2 dies first: it goes alone and player 1 plays on.
     Set(second, "hp", 0);
