@@ -15,9 +15,8 @@ struct SCapCase
 };
 } // namespace
 
-// All placed instances exist before the first Create event runs, so each soldier counts the soldiers not yet
-// removed: the first placed ones remove themselves and the last placed ones stay.
-TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
+// The soldiers a map keeps by mode and level are its first numbered ones (zombies stand at their places).
+TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheFirstPlacedOnes)
 {
     Boot();
     const auto places = SoldierPlaces("building");
@@ -29,6 +28,7 @@ TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
         {0, 21, "Off", 0, placed, 0}, {2, 1, "Off", 1, 1, 0},       {2, 1, "Off", 2, 2, 0},
         {3, 1, "Off", 3, 3, 0},       {2, 1, "Off", 4, 4, 0},       {2, 1, "Off", 5, 5, 0},
         {4, 1, "Off", 0, 0, placed},  {5, 30, "Off", 0, 0, placed}, {2, 1, "On", 3, 0, 3},
+        {3, 1, "On", 8, 0, placed},
     };
     for (const SCapCase& c : cases)
     {
@@ -38,9 +38,10 @@ TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
         const std::vector<CInstance*> soldiers = All(kObjEnemy), zombies = All(kObjZombie);
         ASSERT_EQ(static_cast<int>(soldiers.size()), c.soldiers);
         ASSERT_EQ(static_cast<int>(zombies.size()), c.zombiesLeft);
-        // The survivors stand where the last placed soldiers stood (zombies at their soldiers' places).
+        // The survivors stand where the first placed soldiers stood (zombies at their soldiers' places).
         const std::vector<CInstance*>& kept = c.soldiers > 0 ? soldiers : zombies;
-        std::vector<std::pair<double, double>> expected(places.end() - static_cast<long>(kept.size()), places.end());
+        std::vector<std::pair<double, double>> expected(places.begin(),
+                                                        places.begin() + static_cast<long>(kept.size()));
         for (CInstance* i : kept)
         {
             const auto at =
