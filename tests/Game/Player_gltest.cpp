@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -192,6 +193,12 @@ protected:
         return nullptr;
     }
     bool Playing(int sound) { return Test_CallBuiltin("audio_is_playing", {double(sound)}) > 0.5; }
+    // One frame with the test clock moved on a sixtieth of a second, so that the sound device plays on.
+    void TimedFrame()
+    {
+        std::atomic_ref<int64_t>(m_game.Clock().now).fetch_add(16667);
+        m_game.RunFrames(1);
+    }
 
     CTestSaveArea m_save;
     CGameHarness m_game;
@@ -415,7 +422,7 @@ TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
     EXPECT_EQ(newShots(), 1) << "a new press fires again";
 }
 
-TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
+TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUpAndEndsWithThePlayer)
 {
     EnterLevel(kFirstMap + 7);
     HoldTheLevel();
@@ -430,10 +437,21 @@ TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
     EXPECT_GE(m_driver.Count(kObjShell), 3) << "shots while the spin-up sound plays";
     EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
     EXPECT_FALSE(Playing(19));
-    // The spin-up sound ends: the next shot starts the loop once.
-    Test_CallBuiltin("audio_stop_sound", {18});
-    m_game.RunFrames(3);
-    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 1);
+    // The spin-up sound ends on the sound device's clock, moved on a sixtieth of a second a frame: no loop before
+    // that, then the next shot starts it once.
+    bool spunUp = false;
+    for (int frame = 0; frame < 600 && !spunUp; ++frame)
+    {
+        const bool spinning = Playing(18);
+        TimedFrame();
+        if (spinning && Playing(18))
+        {
+            ASSERT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0) << "a loop while the spin-up plays";
+        }
+        spunUp = Var(p, "minigunPlaying") > 0.5;
+    }
+    ASSERT_TRUE(spunUp);
+    EXPECT_FALSE(Playing(18));
     const double loop = Var(p, "minigun");
     EXPECT_TRUE(Playing(19));
     m_game.RunFrames(3);
@@ -443,6 +461,22 @@ TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
     EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
     EXPECT_FALSE(Playing(19));
     EXPECT_TRUE(Playing(17));
+
+    // A player that dies while its loop plays takes the loop with it.
+    EnterLevel(kFirstMap + 7);
+    HoldTheLevel();
+    p = Player();
+    PlaceInTheOpen(p);
+    m_driver.MouseDown(0);
+    for (int frame = 0; frame < 600 && Var(p, "minigunPlaying") < 0.5; ++frame)
+        TimedFrame();
+    ASSERT_DOUBLE_EQ(Var(p, "minigunPlaying"), 1);
+    const double dying = Var(p, "minigun");
+    EXPECT_TRUE(Playing(static_cast<int>(dying)));
+    Set(p, "hp", 0);
+    m_game.RunFrames(1);
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_FALSE(Playing(19));
 }
 
 TEST_F(PlayerTest, BurstShootsAtMomentsZeroFourAndEight)

@@ -162,7 +162,7 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
 }
 
 // With sound effects on: each gun's sound at the soldier, the rocket's flight sound on the rocket, and one Mini Gun
-// loop for as long as the soldier keeps firing.
+// loop for as long as the soldier keeps firing and lives.
 TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
 {
     Boot();
@@ -193,6 +193,10 @@ TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
     EXPECT_DOUBLE_EQ(Real(soldier, "minigun"), loop);
     EXPECT_GT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
+    // The loop ends with the soldier.
+    Call_instance_destroy(soldier, nullptr);
+    EXPECT_LT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
+    EXPECT_LT(Test_CallBuiltin("audio_is_playing", {19.0}), 0.5);
 }
 
 TEST_F(CPlayTest, TheBurstFiresThreeShotsWithShells)
