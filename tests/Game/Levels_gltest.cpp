@@ -1,6 +1,7 @@
 // Starting modes and levels, the level banner and the level end in the game's own rooms: the map room of a level,
 // the two-player start from the save file, quitting, the 60-step hold, the banner and end texts, and the progression
 // after a win or a loss.
+#include "Game/DrawRecorder.h"
 #include "Game/PlayFixture.h"
 
 #include "Files/Base/ArrayOps.h"
@@ -153,6 +154,15 @@ TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
 
 namespace
 {
+// The recorded drawings of a sprite.
+int SpritesDrawn(const CCallRecorder& recorder, double sprite)
+{
+    int count = 0;
+    for (const SRecordedCall& call : recorder.Of("draw_sprite_ext"))
+        count += call.numbers.at(0) == sprite ? 1 : 0;
+    return count;
+}
+
 // The banner of the room: the one the player put up, or a new one.
 CInstance* Banner(CPlayTest*, const std::vector<CInstance*>& existing)
 {
@@ -161,6 +171,7 @@ CInstance* Banner(CPlayTest*, const std::vector<CInstance*>& existing)
 }
 } // namespace
 
+// For the banner's steps no player or soldier is active or drawn; then all of them are.
 TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
 {
     Boot();
@@ -175,14 +186,23 @@ TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
         ASSERT_GT(left, 50);
         EXPECT_EQ(Active(kObjPlayer), 0);
         EXPECT_EQ(Active(kObjEnemy), 0);
-        m_driver.RunFrames(left - 1);
+        m_driver.RunFrames(left - 2);
+        {
+            CCallRecorder drawn({"draw_sprite_ext"});
+            m_driver.RunFrames(1);
+            EXPECT_EQ(SpritesDrawn(drawn, 0), 0) << "no player drawn";
+            EXPECT_EQ(SpritesDrawn(drawn, 1), 0) << "no soldier drawn";
+        }
         EXPECT_EQ(Active(kObjPlayer), 0);
         EXPECT_EQ(Active(kObjEnemy), 0);
         EXPECT_EQ(static_cast<int>(All(kObjEnemy).size()), placed);
+        CCallRecorder drawn({"draw_sprite_ext"});
         m_driver.RunFrames(1);
         EXPECT_TRUE(All(kObjLevelStart).empty());
         EXPECT_GE(Active(kObjPlayer), 1);
         EXPECT_EQ(Active(kObjEnemy), placed);
+        EXPECT_EQ(SpritesDrawn(drawn, 0), Active(kObjPlayer));
+        EXPECT_EQ(SpritesDrawn(drawn, 1), placed);
         EXPECT_EQ(All(kObjTutorial).empty(), level != 1);
     }
 }
