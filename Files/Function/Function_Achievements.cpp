@@ -160,13 +160,7 @@ struct SAchievementBuiltin
     bool flag;
 };
 
-// Argument readers of the platform calls that pass texts and integers straight through.
-#define TK_PLATFORM_CALL(call)                                                                                         \
-    [](RValue&, CInstance*, CInstance*, int, RValue* args)                                                             \
-    {                                                                                                                  \
-        (void)args;                                                                                                    \
-        call;                                                                                                          \
-    }
+// A built-in answering 0 that passes its arguments straight to a platform call.
 #define TK_PLATFORM_ZERO(call)                                                                                         \
     [](RValue& result, CInstance*, CInstance*, int, RValue* args)                                                      \
     {                                                                                                                  \
@@ -243,7 +237,6 @@ const SAchievementBuiltin kAchievementFunctions[] = {
      false},
 };
 
-#undef TK_PLATFORM_CALL
 #undef TK_PLATFORM_ZERO
 
 } // namespace

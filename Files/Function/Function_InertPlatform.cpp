@@ -135,13 +135,7 @@ void F_ExtensionStubString(RValue& result, CInstance* self, CInstance* other, in
     if (!Platform_TakeExtensionAnswer(result)) Builtin_EmptyText(result, self, other, argc, args);
 }
 
-// Built-ins that pass their arguments straight to the platform: no result, or the platform's answer as a real.
-#define TK_PLATFORM_CALL(call)                                                                                         \
-    [](RValue&, CInstance*, CInstance*, int, RValue* args)                                                             \
-    {                                                                                                                  \
-        (void)args;                                                                                                    \
-        call;                                                                                                          \
-    }
+// A built-in answering what the platform call gives, as a real.
 #define TK_PLATFORM_REAL(call)                                                                                         \
     [](RValue& result, CInstance*, CInstance*, int, RValue* args)                                                      \
     {                                                                                                                  \
@@ -234,7 +228,6 @@ const SInertEntry kInertFunctions[] = {
     {"extension_stubfunc_string", F_ExtensionStubString, 0},
 };
 
-#undef TK_PLATFORM_CALL
 #undef TK_PLATFORM_REAL
 
 } // namespace
