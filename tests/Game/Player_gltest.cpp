@@ -140,11 +140,13 @@ protected:
         // The level banner holds the players (deactivated) for its first steps.
         ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
     }
-    // Soldiers stand still here; the won-level test is kept off so that the players stay in play.
-    void HoldTheLevel()
+    // The won-level test is kept off so that the players stay in play; the soldiers leave too (unless a test shoots
+    // at them), so that no enemy shot hurts the player or ejects shells.
+    void HoldTheLevel(bool keepSoldiers = false)
     {
         for (CUnitWith w(Player(), nullptr, kObjPlayer); w.Next();)
             Unit_Slot(w.Self(), Slot::level_done) = CUnitValue(1);
+        if (!keepSoldiers) DestroyAll(kObjEnemyParent);
     }
     CInstance* Player() const { return m_driver.First(kObjPlayer); }
     double Var(CInstance* instance, const char* name) const { return Real(m_driver.Variable(instance, name)); }
@@ -548,7 +550,7 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
     for (const SCase& c : cases)
     {
         EnterLevel(kFirstMap + c.gun);
-        HoldTheLevel();
+        HoldTheLevel(true);
         m_driver.SetGlobal("blood", CUnitValue(c.blood));
         CInstance* soldier = m_driver.First(kObjEnemy);
         ASSERT_NE(soldier, nullptr);
@@ -591,7 +593,7 @@ TEST_F(PlayerTest, RocketBlastReachesEnemiesWithin56Pixels)
 {
     m_driver.SetGlobal("level", CUnitValue(21));
     EnterLevel(kFirstMap + 3);
-    HoldTheLevel();
+    HoldTheLevel(true);
     std::vector<CInstance*> soldiers = All(kObjEnemy);
     ASSERT_GE(soldiers.size(), 3u);
     for (CInstance* soldier : soldiers)
