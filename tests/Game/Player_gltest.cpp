@@ -1,5 +1,6 @@
 // The player in the game's own data: a level room entered directly, driven by keys, the mouse, a virtual gamepad and
 // the touch sticks; its guns, projectiles and effects, and the end of a level.
+#include "Game/DrawRecorder.h"
 #include "GameData/GameBuildFixture.h"
 
 #include "Files/Code/Builtins.h"
@@ -756,13 +757,25 @@ TEST_F(PlayerTest, EndOfALevel)
     EXPECT_EQ(m_driver.Room(), kFirstMap);
 }
 
+// The player is drawn tinted while its damage flash is above 0.
 TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
 {
     EnterLevel(kFirstMap);
     HoldTheLevel();
     CInstance* p = Player();
     Set(p, "got_shot_flash", 0.25);
-    m_game.RunFrames(3);
+    std::vector<double> colours;
+    {
+        CCallRecorder drawn({"draw_sprite_ext"});
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            drawn.Clear();
+            m_game.RunFrames(1);
+            for (const SRecordedCall& call : drawn.Of("draw_sprite_ext"))
+                if (call.numbers.at(0) == 0) colours.push_back(call.numbers.at(7));
+        }
+    }
+    EXPECT_EQ(colours, (std::vector<double>{0x40A0FF, 0x40A0FF, 0xFFFFFF}));
     EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9);
     m_game.RunFrames(2);
     EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9) << "no lower once at or below 0";

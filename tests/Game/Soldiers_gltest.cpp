@@ -1,5 +1,6 @@
 // Soldiers in the game's own map rooms: who stays by mode and level, speed, hit points and gun, sight and fire by gun
 // (slowed while a level end is up), enemy shots on players and walls, and death with its kill count.
+#include "Game/DrawRecorder.h"
 #include "Game/PlayFixture.h"
 
 using namespace play;
@@ -282,6 +283,21 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
     EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
     EXPECT_FALSE(shot->m_marked);
+
+    // Enemy shots are drawn red (one standing on the player, which it passes while the level ends).
+    const double x = Real(player, "x"), y = Real(player, "y");
+    shot = Create(x, y, kObjBulletEnemy);
+    Set(shot, "visible", 1.0);
+    CCallRecorder drawn({"draw_sprite_ext"});
+    m_driver.RunFrames(1);
+    int red = 0;
+    for (const SRecordedCall& call : drawn.Of("draw_sprite_ext"))
+        if (call.numbers.at(2) == x && call.numbers.at(3) == y && call.numbers.at(0) != 0)
+        {
+            EXPECT_EQ(call.numbers.at(7), 255);
+            ++red;
+        }
+    EXPECT_GE(red, 1);
 }
 
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)
