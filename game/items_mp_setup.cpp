@@ -168,6 +168,7 @@ void ovl_Object_obj_mp_touch_controls_Draw_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Draw_0");
     frame.Line(1);
+    Call_draw_set_alpha(self, other, 1);
     DrawOwnSprite(self, other);
     Menu_LabelState(self, other, Zombies() ? MENU_RED : MENU_YELLOW);
     Call_draw_text_ext(self, other, Menu_X(self) - Unit_Real(Unit_Global(Slot::is_spanish)), Menu_Y(self) - 5,
