@@ -317,3 +317,55 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
     Call_instance_create(nullptr, nullptr, 100, 100, 14);
     EXPECT_EQ(m_driver.Count(14), 0);
 }
+
+TEST_F(SettingsTest, InTheFirstRunRoomTheControlSchemeStaysAndLeadsToContinue)
+{
+    SetGlobal("touch_cons", 0);
+    EnterRoom(6, 2, 0);
+    // Kept without a touchscreen; the sticks item goes and moves it down; keys give it the highlight.
+    ASSERT_EQ(m_driver.Count(kTouch), 1);
+    EXPECT_EQ(m_driver.Count(kTouchJoy), 0);
+    EXPECT_DOUBLE_EQ(Y(kTouch), 320 + 40);
+    EXPECT_EQ(HighlightedObject(), kTouch);
+    Press("button_pressed");
+    EXPECT_DOUBLE_EQ(Real("touch_cons"), 1);
+    EXPECT_DOUBLE_EQ(Stored("Touch Cons"), 1);
+    Move("select_up");
+    EXPECT_EQ(HighlightedObject(), kObjContinue);
+    Move("select_down");
+    EXPECT_EQ(HighlightedObject(), kTouch);
+}
+
+TEST_F(SettingsTest, DeviceAndBloodPermissionChangesRestartTheRoomOnce)
+{
+    // A mark on the first item: a restart of the room makes the item anew.
+    auto mark = [&] { Unit_Slot(Item(kSound), Slot::str_label) = CUnitValue("mark"); };
+    auto restarted = [&] { return !Unit_TextEquals(Unit_Slot(Item(kSound), Slot::str_label), "mark"); };
+    // The mouse goes: one restart, then the new state holds.
+    mark();
+    SetGlobal("mouse_is_connected", 0);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(restarted());
+    mark();
+    m_game.RunFrames(3);
+    EXPECT_FALSE(restarted());
+    // It comes back: one restart again.
+    SetGlobal("mouse_is_connected", 1);
+    m_game.RunFrames(1);
+    EXPECT_TRUE(restarted());
+    mark();
+    m_game.RunFrames(3);
+    EXPECT_FALSE(restarted());
+
+    // Blood forbidden while the platform's pause signal holds: nothing until it clears, then the blood item goes
+    // three steps later.
+    SetGlobal("allow_blood", 0);
+    SetGlobal("os_paused", 1);
+    m_game.RunFrames(6);
+    EXPECT_EQ(m_driver.Count(kBlood), 1);
+    SetGlobal("os_paused", 0);
+    m_game.RunFrames(4);
+    EXPECT_EQ(m_driver.Count(kBlood), 0);
+    EXPECT_DOUBLE_EQ(Y(kFullscreen), 360 + 40);
+    SetGlobal("allow_blood", 1);
+}
