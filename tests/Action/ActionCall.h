@@ -6,7 +6,6 @@
 #include "Files/Code/Builtins.h"
 
 #include <cstddef>
-#include <initializer_list>
 #include <vector>
 
 class CInstance;
@@ -15,6 +14,7 @@ class CInstance;
 struct SActionArg
 {
     SActionArg(double value) : real(value) {}
+    SActionArg(int value) : real(value) {}
     SActionArg(const char* value) : text(value) {}
     double real = 0;
     const char* text = nullptr;
@@ -22,7 +22,7 @@ struct SActionArg
 
 // The real result of the call (self is also other); -999 when the name is not registered or the result is not a
 // real.
-inline double Action_Call(const char* name, CInstance* self, std::initializer_list<SActionArg> list)
+inline double Action_Call(const char* name, CInstance* self, const std::vector<SActionArg>& list)
 {
     int id = -1;
     if (!Builtin_FindByName(name, &id)) return -999;

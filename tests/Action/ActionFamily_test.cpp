@@ -4,6 +4,7 @@
 #include "Collision/GameBuiltinsFixture.h"
 #include "Draw/GraphicsBuiltins.h"
 
+#include "Files/Base/ValueString.h"
 #include "Files/Code/CodeExecute.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_ActionFamily.h"
@@ -336,4 +337,51 @@ TEST_F(ActionFamily, SlotsOutOfRangeAreRefused)
     }
     EXPECT_EQ(ParticleType_Count(), 0);
     EXPECT_EQ(ParticleSystem_Count(), 0);
+}
+
+// Missing resources, files and services are reported as run-time errors that do not end the game.
+TEST_F(ActionFamily, MissingThingsAreReported)
+{
+    const double sprite = m_sprite, missing = 99;
+    const struct
+    {
+        const char* name;
+        std::vector<SActionArg> args;
+        const char* message;
+    } rows[] = {
+        {"action_draw_sprite", {missing, 0, 0, 0}, "Trying to draw a non-existing sprite."},
+        {"action_draw_background", {missing, 0, 0, 0}, "Trying to draw a non-existing background."},
+        {"action_replace_sprite", {missing, "spr.png", 1}, "Trying to replace non-existing resource."},
+        {"action_replace_sprite", {sprite, "no_such_picture.png", 1}, "File does not exist."},
+        {"action_replace_background", {missing, "bg.png"}, "Trying to replace non-existing resource."},
+        {"action_replace_sound", {missing, "snd.wav"}, "Trying to replace non-existing resource."},
+        {"action_sound", {missing, 0}, "Trying to play non-existing sound."},
+        {"action_end_sound", {missing}, "Trying to stop non-existing sound."},
+        {"action_webpage", {"http://localhost/"}, "Failed to open the webpage."},
+        {"action_snapshot", {""}, "Trying to save screen to empty image file name."},
+    };
+    for (const auto& row : rows)
+    {
+        ErrorCapture errors;
+        Action_Call(row.name, nullptr, row.args);
+        EXPECT_TRUE(errors.Contains(row.message)) << row.name << ": " << errors.Text();
+    }
+}
+
+// The caption settings: the show flags as booleans, each caption a new string from the argument's text.
+TEST_F(ActionFamily, CaptionSettings)
+{
+    g_bCaptionSet = false;
+    Action_Call("action_set_caption", nullptr, {1, 123, 0, "Lives: ", 0.7, "HP"});
+    EXPECT_TRUE(g_bCaptionSet);
+    EXPECT_TRUE(g_bShowScore);
+    EXPECT_FALSE(g_bShowLives);
+    EXPECT_TRUE(g_bShowHealth);
+    ASSERT_NE(g_pCaptionScore, nullptr);
+    EXPECT_STREQ(g_pCaptionScore->m_pText, "123");
+    ASSERT_NE(g_pCaptionLives, nullptr);
+    EXPECT_STREQ(g_pCaptionLives->m_pText, "Lives: ");
+    ASSERT_NE(g_pCaptionHealth, nullptr);
+    EXPECT_STREQ(g_pCaptionHealth->m_pText, "HP");
+    Variable_ResetGameState();
 }

@@ -16,6 +16,7 @@
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "gamedata/ScriptWriter.h"
 #include "support/BuiltinCall.h"
 
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -45,6 +46,25 @@ void UnitEvent(CInstance* self, CInstance*)
     if (g_CurrentEventType == kEventDraw && g_OnDraw) g_OnDraw(self);
 }
 
+// scr_sum: the sum of its real arguments; it records how many it was given.
+int g_ScriptArgc = -1;
+RValue& ScriptSum(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    g_ScriptArgc = argc;
+    double sum = 0;
+    for (int i = 0; i < argc; ++i)
+        sum += args[i]->Kind() == KIND_REAL ? args[i]->val : 0;
+    result.val = sum;
+    result.kind = KIND_REAL;
+    return result;
+}
+
+// The child's step event hands over to its parent's.
+void UnitChildStep(CInstance* self, CInstance* other)
+{
+    Test_CallBuiltinAs("action_inherited", self, other);
+}
+
 std::vector<uint8_t> MakeGame()
 {
     CGameDataWriter writer;
@@ -60,7 +80,12 @@ std::vector<uint8_t> MakeGame()
     for (auto [type, sub] : std::vector<std::pair<int, int>>{
              {EVENT_STEP, 0}, {kEventDraw, 0}, {EVENT_OTHER, kOtherNoMoreLives}, {EVENT_OTHER, kOtherNoMoreHealth}})
         actor.events.push_back({type, sub, 0});
-    GD_WriteObjt(writer, {actor}, header.version);
+    SGDObject child;
+    child.name = "obj_child";
+    child.parent = 0;
+    child.events.push_back({EVENT_STEP, 0, 2});
+    GD_WriteObjt(writer, {actor, child}, header.version);
+    GD_WriteScripts(writer, {SGDScript{"scr_sum", 1}});
 
     SGDRoom room;
     room.name = "room_actions";
@@ -102,7 +127,11 @@ protected:
         g_OnStep = g_OnDraw = nullptr;
         // The view reports its drawable's size to the runner as it does when the window opens.
         Window_SetPixelSize(kRoomWidth, kRoomHeight);
-        ASSERT_TRUE(m_game.Boot(MakeGame(), {{"event", &UnitEvent}}, kRoomWidth, kRoomHeight));
+        const SHarnessUnit units[] = {
+            {"event", &UnitEvent},
+            {"ovl_Script_scr_sum", reinterpret_cast<void (*)(CInstance*, CInstance*)>(&ScriptSum)},
+            {"child_step", &UnitChildStep}};
+        ASSERT_TRUE(m_game.Boot(MakeGame(), {std::begin(units), std::end(units)}, kRoomWidth, kRoomHeight));
         m_actor = Instance_Find(100001);
         ASSERT_NE(m_actor, nullptr);
         g_Log.clear();
@@ -231,4 +260,21 @@ TEST_F(ActionGame, MessageAndQuestionAnsweredByTheHook)
     EXPECT_FALSE(IO_KeyDown('A'));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2], std::to_string(PANEL_QUESTION) + ":Sure?");
+}
+
+// action_execute_script passes five arguments (those not given are undefined) and gives the script's result;
+// action_inherited runs the parent's handler of the current event for self.
+TEST_F(ActionGame, ScriptsAndInheritedEvents)
+{
+    EXPECT_EQ(Test_CallBuiltinAs("action_execute_script", m_actor, m_actor, {0, 1, 2, 3, 4, 5}), 15.0);
+    EXPECT_EQ(g_ScriptArgc, 5);
+    EXPECT_EQ(Test_CallBuiltinAs("action_execute_script", m_actor, m_actor, {0, 1, 2}), 3.0);
+    EXPECT_EQ(g_ScriptArgc, 5);
+
+    std::vector<int> stepping;
+    g_OnStep = [&](CInstance* self) { stepping.push_back(self->m_objectIndex); };
+    Test_CallBuiltin("instance_create", {0, 0, 1});
+    m_game.RunFrames(1);
+    std::sort(stepping.begin(), stepping.end());
+    EXPECT_EQ(stepping, (std::vector<int>{0, 1}));
 }
