@@ -54,18 +54,14 @@ ACTION_BUILTIN(F_ActionIfNumber)
     SetBool(result, Action_Compare(Command_InstanceNumber(TKGI32(args, 0)), TKGR(args, 1), TKGI32(args, 2)));
 }
 
-// action_if_object(object, x, y): place_meeting at the (relative) place.
+// action_if_object(object, x, y): place_meeting at the (relative) place; -1 and -2 stand for self and other.
 ACTION_BUILTIN(F_ActionIfObject)
 {
-    RValue meeting[3];
-    meeting[0].val = Action_X(self, TKGF(args, 1));
-    meeting[0].kind = KIND_REAL;
-    meeting[1].val = Action_Y(self, TKGF(args, 2));
-    meeting[1].kind = KIND_REAL;
-    meeting[2].val = TKGI32(args, 0);
-    meeting[2].kind = KIND_REAL;
-    SetBool(result, false);
-    Action_CallBuiltin("place_meeting", result, self, other, 3, meeting);
+    int target = TKGI32(args, 0);
+    if (target == TARGET_SELF && self != nullptr) target = self->m_id;
+    if (target == TARGET_OTHER && other != nullptr) target = other->m_id;
+    if (self == nullptr || target == TARGET_NOONE) return SetBool(result, false);
+    SetBool(result, Command_PlaceMeeting(self, target, Action_X(self, TKGF(args, 1)), Action_Y(self, TKGF(args, 2))));
 }
 
 // action_if_dice(sides): true with a chance of 1001 in sides x 1000; always true for one side or fewer.

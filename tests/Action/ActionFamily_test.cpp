@@ -8,6 +8,7 @@
 #include "Files/Code/CodeExecute.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/IO/InputState.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
 #include "Files/Particle/ParticleType.h"
@@ -384,4 +385,34 @@ TEST_F(ActionFamily, CaptionSettings)
     ASSERT_NE(g_pCaptionHealth, nullptr);
     EXPECT_STREQ(g_pCaptionHealth->m_pText, "HP");
     Variable_ResetGameState();
+}
+
+// The place tests at a relative or absolute place, snapping, and device 0's mouse buttons.
+TEST_F(ActionFamily, PlaceAndMouseTests)
+{
+    const int mover = MakeObject(m_sprite), wall = MakeObject(m_sprite, true), crate = MakeObject(m_sprite);
+    CInstance* self = Add(mover, 100, 100);
+    Add(wall, 120, 100);
+    Add(crate, 100, 130);
+    Action_SetRelative(1);
+    EXPECT_EQ(Call("action_if_empty", self, {20, 0, 0}), 0.0); // the solid wall
+    EXPECT_EQ(Call("action_if_collision", self, {20, 0, 0}), 1.0);
+    EXPECT_EQ(Call("action_if_empty", self, {0, 30, 0}), 1.0); // the crate is not solid ...
+    EXPECT_EQ(Call("action_if_empty", self, {0, 30, 1}), 0.0); // ... but it is an instance
+    EXPECT_EQ(Call("action_if_object", self, {double(crate), 0, 30}), 1.0);
+    EXPECT_EQ(Call("action_if_object", self, {double(wall), 0, 30}), 0.0);
+    Action_SetRelative(0);
+    EXPECT_EQ(Call("action_if_object", self, {double(wall), 120, 100}), 1.0);
+    EXPECT_EQ(Call("action_if_object", self, {TARGET_NOONE, 120, 100}), 0.0);
+    EXPECT_EQ(Call("action_if_aligned", self, {50, 25}), 1.0);
+    EXPECT_EQ(Call("action_if_aligned", self, {30, 25}), 0.0);
+
+    std::memset(&g_IOFrame, 0, sizeof g_IOFrame);
+    EXPECT_EQ(Call("action_if_mouse", self, {0}), 1.0); // no button held
+    g_IOFrame.buttonsDown[0][0] = 1;
+    g_IOFrame.buttonsReleased[0][2] = 1;
+    const double held[] = {0, 1, 0, 1}; // any, left, right, middle
+    for (int button = 0; button <= 3; ++button)
+        EXPECT_EQ(Call("action_if_mouse", self, {double(button)}), held[button]) << button;
+    std::memset(&g_IOFrame, 0, sizeof g_IOFrame);
 }
