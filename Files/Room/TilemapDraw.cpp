@@ -212,8 +212,15 @@ STilesetUVs Tileset_GetUVs(const CBackground* tileSet)
         uv.direct = true;
         return uv;
     }
-    uv.scaleX = static_cast<float>(e->w) / static_cast<float>(e->origW);
-    uv.scaleY = static_cast<float>(e->h) / static_cast<float>(e->origH);
+    // Trimmed: the tiles' part rectangles stay in image pixels, which the general drawer crops against the entry and
+    // maps through its stored size; the scale is only the stored size over the drawn (trimmed) size.
+    if (e->cropW <= 0 || e->cropH <= 0)
+    {
+        uv.page = nullptr;
+        return uv;
+    }
+    uv.scaleX = static_cast<float>(e->w) / static_cast<float>(e->cropW);
+    uv.scaleY = static_cast<float>(e->h) / static_cast<float>(e->cropH);
     return uv;
 }
 
