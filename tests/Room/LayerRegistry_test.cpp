@@ -271,3 +271,26 @@ TEST_F(LayerBuiltinTest, WrongCountTextsAndMissingTargets)
     EXPECT_EQ(m_play->m_pFirstLayer, nullptr);
     EXPECT_EQ(TilemapGlobalMask, TILEMAP_DEFAULT_MASK);
 }
+
+TEST_F(LayerBuiltinTest, PoolsEmptyAtShutdownAndAreSetUpAgain)
+{
+    LayerPools_Shutdown();
+    for (int pool = 0; pool < 9; ++pool)
+    {
+        EXPECT_EQ(LayerPool_FreeCount(pool), 0) << pool;
+        EXPECT_EQ(LayerPool_BlockCount(pool), 0) << pool;
+    }
+    ASSERT_NE(EnterBlank(), nullptr);
+    // Taking records sets the pools up again but leaves the global tile mask alone.
+    Real("tilemap_set_global_mask", {3});
+    const double layer = Real("layer_create", {0, "Again"});
+    // Enough elements for the room's element map to grow several times.
+    std::vector<double> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(Real("layer_sprite_create", {layer, i, 0, 1}));
+    EXPECT_EQ(TilemapGlobalMask, 3u);
+    EXPECT_GT(LayerPool_BlockCount(4), 64);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(Real("layer_sprite_get_x", {ids[static_cast<size_t>(i)]}), i);
+    EXPECT_EQ(Call("layer_get_all_elements", {layer}).array.size(), 300u);
+}
