@@ -39,6 +39,10 @@ std::vector<uint8_t> PageImage()
 {
     std::vector<uint8_t> rgba(32 * 16 * 4, 0);
     auto put = [&](int x, int y, uint32_t c) { std::memcpy(&rgba[(y * 32 + x) * 4], &c, 4); };
+    // At (4, 12) a second image of two 8 x 4 cells without borders: cell 0 black, cell 1 red | green.
+    for (int y = 12; y < 16; ++y)
+        for (int x = 4; x < 20; ++x)
+            put(x, y, x < 12 ? kBlack : (x < 16 ? kRed : kGreen));
     for (int y = 2; y < 12; ++y)
         for (int x = 4; x < 24; ++x)
         {
@@ -51,7 +55,7 @@ std::vector<uint8_t> PageImage()
 }
 
 // Backgrounds: 0 the image on its page untrimmed; 1 on a page entry trimmed to cell 1; 2 as 0 with two frames per
-// tile, tile 1 showing cell 1 only in frame 0.
+// tile, tile 1 showing cell 1 only in frame 0; 3 and 4 the 8 x 4 tiles untrimmed and trimmed.
 class CTileGame
 {
 public:
@@ -62,14 +66,19 @@ public:
         whole.h = whole.cropH = whole.origH = 10;
         trimmed.x = 14, trimmed.y = 2, trimmed.w = trimmed.cropW = 10, trimmed.h = trimmed.cropH = 10;
         trimmed.xoff = 10, trimmed.origW = 20, trimmed.origH = 10;
-        const std::vector<SGDTarget> entries = GD_WriteTpag(m_writer, {whole, trimmed});
-        for (int i = 0; i < 3; ++i)
+        SGDPageEntry wide, wideTrimmed;
+        wide.x = 4, wide.y = 12, wide.w = wide.cropW = wide.origW = 16, wide.h = wide.cropH = wide.origH = 4;
+        wideTrimmed.x = 12, wideTrimmed.y = 12, wideTrimmed.w = wideTrimmed.cropW = 8;
+        wideTrimmed.h = wideTrimmed.cropH = wideTrimmed.origH = 4, wideTrimmed.xoff = 8, wideTrimmed.origW = 16;
+        const std::vector<SGDTarget> entries = GD_WriteTpag(m_writer, {whole, trimmed, wide, wideTrimmed});
+        for (int i = 0; i < 5; ++i)
         {
             SGDBackground b;
             b.name = "ts_" + std::to_string(i);
-            b.pageEntry = entries[i == 1 ? 1 : 0];
-            b.tileWidth = b.tileHeight = 8;
-            b.tileBorderX = b.tileBorderY = 1;
+            b.pageEntry = entries[i == 1 ? 1 : (i >= 3 ? i - 1 : 0)];
+            b.tileWidth = 8;
+            b.tileHeight = i >= 3 ? 4 : 8;
+            b.tileBorderX = b.tileBorderY = i >= 3 ? 0 : 1;
             b.tileColumns = 2;
             b.tileCount = 2;
             b.framesPerTile = i == 2 ? 2 : 1;
@@ -344,4 +353,36 @@ TEST_F(TilemapDrawGL, DirectRoadReservesAtMost2730Quads)
     Tilemap_DrawElement({0, 0, 100, 8}, nullptr, map, 0, 0, 0);
     EXPECT_EQ(g_VertexBatch.count, 25 * 6);
     GR_Batch_Flush();
+}
+
+// Tiles that are not square, turned: the direct road stretches the turned image over the tile's own 8 x 4, the
+// cropped road draws it 4 wide and 8 high.
+TEST_F(TilemapDrawGL, TurnedTilesThatAreNotSquare)
+{
+    ASSERT_NE(m_game.Load(TileRoom({0}, 1)), nullptr);
+    DirectView();
+    Test_CallBuiltin("draw_tile", {3, 1 | kRotate, 0, 0, 40});
+    Test_CallBuiltin("draw_tile", {4, 1 | kRotate, 0, 32, 40});
+    Test_CallBuiltin("draw_tile", {3, 1, 0, 64, 40});
+    Test_CallBuiltin("draw_tile", {4, 1, 0, 96, 40});
+    // Unturned: red | green on both roads.
+    for (int x : {64, 96})
+    {
+        EXPECT_EQ(Pixel(x + 1, 41), kRed);
+        EXPECT_EQ(Pixel(x + 6, 42), kGreen);
+        EXPECT_EQ(Pixel(x + 1, 44), kBlack);
+    }
+    // Direct: 8 wide, 4 high, red above green.
+    EXPECT_EQ(Pixel(1, 40), kRed);
+    EXPECT_EQ(Pixel(7, 41), kRed);
+    EXPECT_EQ(Pixel(1, 43), kGreen);
+    EXPECT_EQ(Pixel(7, 43), kGreen);
+    EXPECT_EQ(Pixel(1, 44), kBlack);
+    // Cropped: 4 wide, 8 high, red above green.
+    EXPECT_EQ(Pixel(33, 41), kRed);
+    EXPECT_EQ(Pixel(35, 43), kRed);
+    EXPECT_EQ(Pixel(35, 44), kGreen);
+    EXPECT_EQ(Pixel(33, 46), kGreen);
+    EXPECT_EQ(Pixel(33, 47), kGreen);
+    EXPECT_EQ(Pixel(37, 41), kBlack);
 }
