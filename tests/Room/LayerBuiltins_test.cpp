@@ -308,6 +308,14 @@ TEST_F(LayerBuiltins, BackgroundElements)
     EXPECT_EQ(Real("layer_background_get_blend", {made}), -1);
     EXPECT_EQ(Real("layer_background_get_id", {4}), -1);
 
+    // A background named as its layer behind that layer's tile map is hidden by it.
+    Layer_FindElement(m_room, static_cast<int>(made), nullptr)->m_pName = Layer_FindById(m_room, 4)->m_pName;
+    EXPECT_EQ(Real("layer_background_get_id", {4}), made);
+    const int map = ElementOf(4, eLayerElementType_Tilemap);
+    Real("layer_element_move", {map, 3});
+    Real("layer_element_move", {map, 4});
+    EXPECT_EQ(Real("layer_background_get_id", {"Tiles"}), -1);
+
     // Another kind's id: the setter changes nothing, destroy removes it all the same.
     const int sprite = ElementOf(3, eLayerElementType_Sprite);
     EXPECT_EQ(Real("layer_background_xscale", {sprite, 3}), -1);
