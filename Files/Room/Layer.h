@@ -160,7 +160,8 @@ extern uint32_t TilemapGlobalMask;
 
 // Pools.
 void LayerPools_Init();
-// Empties the nine pools at shutdown, each by its delete mode; a later take sets them up again.
+// Empties the nine pools at shutdown, each by its delete mode, once every record is back in its pool (otherwise
+// nothing changes); a later take sets them up again.
 void LayerPools_Shutdown();
 CLayer* LayerPool_TakeLayer();
 void LayerPool_ReturnLayer(CLayer* layer);

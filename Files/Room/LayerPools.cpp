@@ -69,6 +69,8 @@ public:
     }
 
     int FreeCount() const { return m_freeCount; }
+    // Every record the pool made is back in it.
+    bool AllHome() const { return m_freeCount == m_madeCount; }
     int BlockCount() const { return m_blockCount; }
 
 private:
@@ -99,6 +101,7 @@ private:
             m_pFree = record;
             ++m_freeCount;
         }
+        m_madeCount += count;
     }
 
     void FreeBlocks()
@@ -112,12 +115,14 @@ private:
         }
         m_pFree = nullptr;
         m_freeCount = 0;
+        m_madeCount = 0;
     }
 
     int m_initialBlock;
     int m_deleteMode = 1;
     int m_blockCount = 0;
     int m_freeCount = 0;
+    int m_madeCount = 0;
     T* m_pFree = nullptr;
     SBlock* m_pBlocks = nullptr;
 };
@@ -169,6 +174,12 @@ void LayerPools_Init()
 void LayerPools_Shutdown()
 {
     Layer_DestroyScriptInstance();
+    // A room still holding records (a play copy kept past the game's end) keeps the pools as they are: the records
+    // stay valid until that room goes, and the blocks are released at exit.
+    const bool allHome = s_layers.AllHome() && s_backgrounds.AllHome() && s_instances.AllHome() &&
+                         s_tileBatches.AllHome() && s_sprites.AllHome() && s_tilemaps.AllHome() &&
+                         s_particles.AllHome() && s_tiles.AllHome() && s_tileBlocks.AllHome();
+    if (!allHome) return;
     s_layers.Clear(NothingToEmpty);
     s_backgrounds.Clear(NothingToEmpty);
     s_instances.Clear(NothingToEmpty);

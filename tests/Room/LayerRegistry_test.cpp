@@ -293,4 +293,10 @@ TEST_F(LayerBuiltinTest, PoolsEmptyAtShutdownAndAreSetUpAgain)
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(Real("layer_sprite_get_x", {ids[static_cast<size_t>(i)]}), i);
     EXPECT_EQ(Call("layer_get_all_elements", {layer}).array.size(), 300u);
+
+    // While a room holds records the pools stay as they are.
+    const int free = LayerPool_FreeCount(4);
+    LayerPools_Shutdown();
+    EXPECT_EQ(LayerPool_FreeCount(4), free);
+    EXPECT_EQ(Real("layer_sprite_get_x", {ids[299]}), 299);
 }
