@@ -22,7 +22,7 @@
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Function/Function_Particle.h"
 #include "Files/Pending/Pending_Physics.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Function/Function_Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"

@@ -43,6 +43,7 @@
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/WindowRecord.h"
 #include "Mac_Runner/PlatformLayer.h"
+#include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Sound/SoundHardware.h"
@@ -163,6 +164,7 @@ void Runner_FreeAll()
     ArgReaders_ReleaseTexts(0);
     Motion_GridFreeAll();
     Room_FreeAll();
+    LayerPools_Shutdown();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
     Object_FreeEventLists();
