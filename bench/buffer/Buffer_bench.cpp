@@ -1,6 +1,7 @@
 // Typed writes and reads of 16 MiB through grow and fixed buffers (u8, f32, f64, string), and the release-mode vertex
 // builder appending position-and-colour vertices; reported as bytes per second.
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Base/StringValue.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Pending/Pending_VertexFormats.h"
 #include "Files/Support/MemoryManager.h"
