@@ -66,6 +66,15 @@ TEST_F(BufferAsyncTest, ASaveWithoutAGroupIsWrittenInTheNextStage)
     EXPECT_EQ(CTempSaveArea::Read(m_area.InSave("default/slot.dat")), "bytes");
 }
 
+TEST_F(BufferAsyncTest, TheFrameStageDoesTheFileWorkAndRemovesTheRequest)
+{
+    const int id = BufferWith("staged");
+    EXPECT_GE(Real("buffer_save_async", {id, "stage.dat", 0, -1}), 0);
+    Run_ProcessAsyncEvents();
+    EXPECT_EQ(AsyncEventQueue, nullptr);
+    EXPECT_EQ(CTempSaveArea::Read(m_area.InSave("default/stage.dat")), "staged");
+}
+
 TEST_F(BufferAsyncTest, LoadsFindTheGroupFolderThenThePlainNameAndGrowTheBuffer)
 {
     CTempSaveArea::Write(m_area.InGame("level.dat"), "0123456789");
