@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct SGLTexture;
-struct SGLVertexBuffer;
+struct SPendingGLVertexBuffer;
 struct SPendingVertexFormat;
 
 struct SVertexBuffer
@@ -20,7 +20,7 @@ struct SVertexBuffer
     int32_t m_BuildingFormat; // format id between vertex_begin and vertex_end, else -1
     int32_t m_Format;         // format of the finished content, -1 before the first vertex_end
     SPendingVertexFormat* m_pFormatRecord;
-    SGLVertexBuffer* m_pGPU; // GL vertex buffer of a frozen buffer
+    SPendingGLVertexBuffer* m_pGPU; // GL vertex buffer of a frozen buffer
     // Vertex size of the format being built, so that appends never look the format up again.
     int32_t m_BuildingStride;
 };

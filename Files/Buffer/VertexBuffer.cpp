@@ -93,7 +93,7 @@ bool VertexBuffer_Reserve(SVertexBuffer* buffer, int stride)
 
 void VertexBuffer_Freeze(SVertexBuffer* buffer)
 {
-    SGLVertexBuffer* gpu = Pending_VertexBuffer_NewGL();
+    SPendingGLVertexBuffer* gpu = Pending_VertexBuffer_NewGL();
     if (!Pending_VertexBuffer_InitGL(gpu, buffer->m_Format, buffer->m_VertexCount, 0))
     {
         Pending_VertexBuffer_FreeGL(gpu);

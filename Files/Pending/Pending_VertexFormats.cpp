@@ -10,7 +10,7 @@
 
 #include <map>
 
-struct SGLVertexBuffer
+struct SPendingGLVertexBuffer
 {
     int32_t usageFlags;
     GLuint name;
@@ -59,12 +59,12 @@ void Pending_VertexFormat_Delete(int id)
     delete format;
 }
 
-SGLVertexBuffer* Pending_VertexBuffer_NewGL()
+SPendingGLVertexBuffer* Pending_VertexBuffer_NewGL()
 {
-    return new SGLVertexBuffer{0, 0, 0, 0};
+    return new SPendingGLVertexBuffer{0, 0, 0, 0};
 }
 
-bool Pending_VertexBuffer_InitGL(SGLVertexBuffer* buffer, int format, int vertexCount, int usageFlags)
+bool Pending_VertexBuffer_InitGL(SPendingGLVertexBuffer* buffer, int format, int vertexCount, int usageFlags)
 {
     buffer->format = format;
     buffer->vertexCount = vertexCount;
@@ -74,7 +74,7 @@ bool Pending_VertexBuffer_InitGL(SGLVertexBuffer* buffer, int format, int vertex
     return buffer->name != 0;
 }
 
-void Pending_VertexBuffer_UploadGL(SGLVertexBuffer* buffer, const void* data, int bytes)
+void Pending_VertexBuffer_UploadGL(SPendingGLVertexBuffer* buffer, const void* data, int bytes)
 {
     if (buffer->name == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
@@ -82,25 +82,26 @@ void Pending_VertexBuffer_UploadGL(SGLVertexBuffer* buffer, const void* data, in
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-bool Pending_VertexBuffer_HasGL(const SGLVertexBuffer* buffer)
+bool Pending_VertexBuffer_HasGL(const SPendingGLVertexBuffer* buffer)
 {
     return buffer != nullptr && buffer->name != 0 && glIsBuffer(buffer->name) == GL_TRUE;
 }
 
-void Pending_VertexBuffer_DeleteGL(SGLVertexBuffer* buffer)
+void Pending_VertexBuffer_DeleteGL(SPendingGLVertexBuffer* buffer)
 {
     if (buffer == nullptr || buffer->name == 0) return;
     glDeleteBuffers(1, &buffer->name);
     buffer->name = 0;
 }
 
-void Pending_VertexBuffer_FreeGL(SGLVertexBuffer* buffer)
+void Pending_VertexBuffer_FreeGL(SPendingGLVertexBuffer* buffer)
 {
     Pending_VertexBuffer_DeleteGL(buffer);
     delete buffer;
 }
 
-void Pending_VertexBuffer_Submit(int kind, int vertexCount, int format, SGLTexture* texture, SGLVertexBuffer* buffer)
+void Pending_VertexBuffer_Submit(int kind, int vertexCount, int format, SGLTexture* texture,
+                                 SPendingGLVertexBuffer* buffer)
 {
     if (vertexCount <= 0 || buffer == nullptr || buffer->name == 0) return;
     GR_Batch_Flush();

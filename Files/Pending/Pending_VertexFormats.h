@@ -2,11 +2,12 @@
 // Stand-in for the graphics core's custom vertex formats and the GL side of frozen vertex buffers, which the graphics
 // periphery work is building. The vertex buffers call only what is declared here; the work that lands the real format
 // table and GL vertex buffers replaces these calls (Pending_VertexFormat_Get by VertexFormat_Get, the
-// Pending_VertexBuffer_* calls by the VertexBuffer_*GL operations) and deletes this file.
+// Pending_VertexBuffer_* calls by the VertexBuffer_*GL operations, SPendingGLVertexBuffer by the graphics core's GL
+// vertex buffer record) and deletes this file.
 #include <cstdint>
 
 struct SGLTexture;
-struct SGLVertexBuffer;
+struct SPendingGLVertexBuffer;
 
 struct SPendingVertexElement
 {
@@ -35,10 +36,11 @@ void Pending_VertexFormat_Delete(int id);
 // GL vertex buffer objects: a new empty record; the GL buffer made for a format and vertex count (false when none
 // can be made); the upload of the vertex bytes; whether the GL buffer still exists; the GL buffer deleted; the record
 // deleted with its GL buffer; the draw of count vertices from the GL buffer.
-SGLVertexBuffer* Pending_VertexBuffer_NewGL();
-bool Pending_VertexBuffer_InitGL(SGLVertexBuffer* buffer, int format, int vertexCount, int usageFlags);
-void Pending_VertexBuffer_UploadGL(SGLVertexBuffer* buffer, const void* data, int bytes);
-bool Pending_VertexBuffer_HasGL(const SGLVertexBuffer* buffer);
-void Pending_VertexBuffer_DeleteGL(SGLVertexBuffer* buffer);
-void Pending_VertexBuffer_FreeGL(SGLVertexBuffer* buffer);
-void Pending_VertexBuffer_Submit(int kind, int vertexCount, int format, SGLTexture* texture, SGLVertexBuffer* buffer);
+SPendingGLVertexBuffer* Pending_VertexBuffer_NewGL();
+bool Pending_VertexBuffer_InitGL(SPendingGLVertexBuffer* buffer, int format, int vertexCount, int usageFlags);
+void Pending_VertexBuffer_UploadGL(SPendingGLVertexBuffer* buffer, const void* data, int bytes);
+bool Pending_VertexBuffer_HasGL(const SPendingGLVertexBuffer* buffer);
+void Pending_VertexBuffer_DeleteGL(SPendingGLVertexBuffer* buffer);
+void Pending_VertexBuffer_FreeGL(SPendingGLVertexBuffer* buffer);
+void Pending_VertexBuffer_Submit(int kind, int vertexCount, int format, SGLTexture* texture,
+                                 SPendingGLVertexBuffer* buffer);
