@@ -202,7 +202,7 @@ void VertexBuilder_WriteChecked(SVertexBuffer* buffer, const SVertexElementData&
     if (buffer->m_ElementMask == 0 && !VertexBuffer_Reserve(buffer, format->byteSize)) return;
     buffer->m_ElementMask |= element->bit;
     std::memcpy(buffer->m_pData + buffer->m_WriteOffset + element->offset, e.bytes, static_cast<size_t>(e.length));
-    if (buffer->m_ElementMask == format->bitMask)
+    if (buffer->m_ElementMask == format->bits)
     {
         buffer->m_ElementMask = 0;
         buffer->m_WriteOffset += static_cast<uint32_t>(format->byteSize);

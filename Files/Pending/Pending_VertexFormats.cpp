@@ -44,7 +44,7 @@ int Pending_VertexFormat_Define(const int* types, const int* usages, int count)
         const uint32_t bit = i < 32 ? 1u << i : 0;
         format->elements[i] = {format->byteSize, types[i], usages[i], bit};
         format->byteSize += types[i] >= 1 && types[i] <= 6 ? kElementSizes[types[i]] : 0;
-        format->bitMask |= bit;
+        format->bits |= bit;
     }
     Formats()[format->id] = format;
     return format->id;

@@ -22,7 +22,7 @@ struct SPendingVertexFormat
     int32_t id;
     int32_t elementCount;
     SPendingVertexElement* elements;
-    uint32_t bitMask;
+    uint32_t bits;
     int32_t byteSize;
 };
 
