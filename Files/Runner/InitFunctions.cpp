@@ -15,7 +15,9 @@
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/PushEvents.h"
 #include "Files/Command/Command.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
@@ -52,7 +54,7 @@ const SFamily kFamilies[] = {
     {"Sound..", {InitSoundFunctions}},
     {"Physics..", {InitPhysicsFunctions}},
     {"Gamepad..", {InitGamepadFunctions}},
-    {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
+    {"Buffers..", {Buffer_InitBuiltins, VertexBuffer_InitBuiltins}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
     {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},

@@ -25,7 +25,7 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
 #include "Files/Base/GCGenerations.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Function/Function_File.h"
@@ -35,6 +35,7 @@
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Particle/Particle.h"
@@ -172,7 +173,7 @@ void Runner_FreeAll()
     Particle_Shutdown();
     Sprite_FreeAll();
     File_FreeHelpers();
-    Pending_Graphics_ReleaseVertexBuffers();
+    VertexBuffer_ReleaseAllGL();
     GR_FreeDefaultShaders();
     GR_FreeStateStack();
     Background_FreeAll();
