@@ -22,7 +22,7 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Function/Function_Particle.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Function/Function_Physics.h"
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Function/Function_Sound.h"
@@ -51,7 +51,7 @@ const SFamily kFamilies[] = {
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {InitSoundFunctions}},
-    {"Physics..", {InitPhysicsFunctions}},
+    {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
