@@ -44,6 +44,7 @@
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/WindowRecord.h"
 #include "Mac_Runner/PlatformLayer.h"
+#include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Sound/SoundHardware.h"
@@ -165,6 +166,7 @@ void Runner_FreeAll()
     Motion_GridFreeAll();
     Room_FreeAll();
     PhysicsFixture_DeleteAll();
+    LayerPools_Shutdown();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
     Object_FreeEventLists();
