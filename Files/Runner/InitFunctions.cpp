@@ -23,7 +23,7 @@
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Function/Function_Particle.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Function/Function_Physics.h"
 #include "Files/Function/Function_Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Function/Function_Sound.h"
@@ -52,7 +52,7 @@ const SFamily kFamilies[] = {
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {InitSoundFunctions}},
-    {"Physics..", {InitPhysicsFunctions}},
+    {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {Buffer_InitBuiltins, VertexBuffer_InitBuiltins}},
     {"Networking..", {InitNetworkingFunctions}},

@@ -1,3 +1,4 @@
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Startup.h"
 
 #include "Files/Background/BackgroundTable.h"
@@ -165,6 +166,7 @@ void Runner_FreeAll()
     ArgReaders_ReleaseTexts(0);
     Motion_GridFreeAll();
     Room_FreeAll();
+    PhysicsFixture_DeleteAll();
     LayerPools_Shutdown();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
