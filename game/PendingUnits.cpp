@@ -3,20 +3,7 @@
 #include "game/PendingUnit.h"
 
 // clang-format off
-TK_PENDING_SCRIPT(ovl_Script_scr_btn_unpause)
-TK_PENDING_SCRIPT(ovl_Script_scr_btn_back_to_menu)
-TK_PENDING_SCRIPT(ovl_Script_scr_is_over_pause_button)
 TK_PENDING_SCRIPT(ovl_Script_show_message_async_2)
-TK_PENDING_UNIT(ovl_Object_obj_tutorial_Create_0)
-TK_PENDING_UNIT(ovl_Object_obj_tutorial_Draw_73)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Create_0)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Alarm_1)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Alarm_0)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Step_0)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Other_11)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Other_10)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Draw_73)
-TK_PENDING_UNIT(ovl_Object_obj_pause_Draw_64)
 TK_PENDING_UNIT(ovl_Object_obj_backup_Create_0)
 TK_PENDING_UNIT(ovl_Object_obj_backup_Alarm_3)
 TK_PENDING_UNIT(ovl_Object_obj_backup_Alarm_2)
