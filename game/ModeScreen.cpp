@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+void Mode_LeaveScreen(CInstance* self, CInstance* other)
+{
+    Call_texture_set_interpolation(self, other, 0);
+    Unit_CallScript(&ovl_Script_scr_stop_the_voices, self, other);
+}
+
 void Mode_TakeOverMusic(CInstance* self, CInstance* other, const SModeSound (&others)[3], const SModeSound& music)
 {
     bool playing = false;

@@ -11,6 +11,8 @@ struct SModeSound
     const char* name;
 };
 
+// Room End of the mode screens: linear filtering off again, the voices stopped (the music plays on).
+void Mode_LeaveScreen(CInstance* self, CInstance* other);
 // When one of the three other musics plays (tested in order): every sound stops and the screen's music starts,
 // looping, unless the music volume is 0. Otherwise the music is left as it is.
 void Mode_TakeOverMusic(CInstance* self, CInstance* other, const SModeSound (&others)[3], const SModeSound& music);

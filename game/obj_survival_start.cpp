@@ -13,8 +13,7 @@ void ovl_Object_obj_survival_start_Other_5(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_survival_start_Other_5");
     frame.Line(1);
-    Call_texture_set_interpolation(self, other, 0);
-    Unit_CallScript(&ovl_Script_scr_stop_the_voices, self, other);
+    Mode_LeaveScreen(self, other);
 }
 
 void ovl_Object_obj_survival_start_Other_4(CInstance* self, CInstance* other)

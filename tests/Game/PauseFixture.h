@@ -37,6 +37,7 @@ protected:
                                                                    {"weapon", 0},
                                                                    {"vol_sound", 1},
                                                                    {"voice", 0},
+                                                                   {"play_title", 0},
                                                                    {"music", 1},
                                                                    {"is_spanish", 0},
                                                                    {"touch_cons", 0},
