@@ -17,16 +17,8 @@ int Pending_Graphics_CustomFormatSize(int)
 {
     return -1;
 }
-void Pending_Graphics_OverlayFrameStart() {}
-void Pending_Graphics_OverlayDraw() {}
-void Pending_Graphics_ProfilerPush(const char*) {}
-void Pending_Graphics_ProfilerPop() {}
 void Pending_Graphics_ReleaseVertexBuffers() {}
 
-uint32_t Pending_Graphics_FrameCounter()
-{
-    return 0;
-}
 
 void GR_InitCircleTables() {}
 void GR_InitTextureStages() {}
@@ -36,8 +28,4 @@ void InitVertexFormatFunctions() {}
 void GR_FreeStateStack() {}
 void GR_FreeDefaultShaders() {}
 
-float Pending_Graphics_RealFrameRate()
-{
-    return 0.0f;
-}
 void VertexBuilder_SetMode(bool) {}
