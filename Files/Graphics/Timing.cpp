@@ -13,6 +13,8 @@
 
 #include <climits>
 
+// The overlay only watches the clock: its readings never move a test clock on, so timing a frame cannot change what
+// the frame does.
 namespace
 {
 struct STimingState
@@ -57,7 +59,7 @@ void Timing_FrameBegin()
     STimingState& s = State();
     s.top = 0;
     s.frameBegun = true;
-    s.frameStart = Time_GetMicroseconds();
+    s.frameStart = Time_PeekMicroseconds();
     s.count = 0;
     s.bindsAtBegin = GetTextureBindCount();
     s.flushesAtBegin = GR_Batch_FlushCount();
@@ -71,7 +73,7 @@ void Timing_Begin(uint32_t colour, const char* label)
     if (s.count >= TIMING_MAX_SAMPLES) return;
     STimingSample* sample = &s.samples[s.count++];
     s.stack[s.top++] = sample;
-    sample->start = Time_GetMicroseconds();
+    sample->start = Time_PeekMicroseconds();
     sample->end = sample->start;
     sample->colour = colour;
     sample->label = label;
@@ -80,7 +82,7 @@ void Timing_Begin(uint32_t colour, const char* label)
 void Timing_End()
 {
     STimingState& s = State();
-    if (s.top > 0) s.stack[--s.top]->end = Time_GetMicroseconds();
+    if (s.top > 0) s.stack[--s.top]->end = Time_PeekMicroseconds();
 }
 
 int Timing_ShownRate(int64_t totalMicros, int64_t presentMicros)
@@ -93,7 +95,7 @@ void Timing_FrameEnd()
 {
     STimingState& s = State();
     if (!s.frameBegun) Timing_FrameBegin();
-    if (s.top > 0) s.stack[s.top - 1]->end = Time_GetMicroseconds();
+    if (s.top > 0) s.stack[s.top - 1]->end = Time_PeekMicroseconds();
     s.top = 0;
 
     const int64_t total = s.samples[0].end - s.samples[0].start;

@@ -26,6 +26,7 @@
 #include "Files/Pending/Pending_Rooms.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Function/Function_Sound.h"
+#include "Files/Function/Function_VertexFormat.h"
 #include "Files/Support/Console.h"
 
 namespace
@@ -55,7 +56,8 @@ const SFamily kFamilies[] = {
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
     {"Networking..", {InitNetworkingFunctions}},
-    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
+    {"Shaders..",
+     {InitShaderFunctions, VertexFormat_RegisterBuiltins, InitSteamFunctions, InitPushNotificationFunctions}},
     {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace

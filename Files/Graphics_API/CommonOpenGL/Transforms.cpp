@@ -6,7 +6,7 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/CommandLine.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -110,7 +110,7 @@ void GR_D3D_SetMatrices(const float* world, const float* view, const float* proj
 void GR_D3D_Clear(uint32_t colour, int stencil, int flags, float depth)
 {
     if (flags == 0 || !GR_D3D_IsInitialised()) return;
-    if (Pending_Graphics_IntelClear())
+    if (g_bIntelClear)
     {
         GR_Batch_Flush();
         ClearWithQuad(colour, flags, depth);
