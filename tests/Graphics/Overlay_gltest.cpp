@@ -4,6 +4,7 @@
 #include "Files/Graphics/Overlay.h"
 #include "Files/Graphics/Timing.h"
 #include "Files/IO/InputState.h"
+#include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Time.h"
 
@@ -142,4 +143,29 @@ TEST_F(Overlay, BannerAndBarsDrawWithoutGLError)
             text = (WindowPixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_TRUE(text);
     Start_Frame();
+}
+
+TEST_F(Overlay, CloseAndMenuRegionsOfTheBanner)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    const int w = GR_Window_GetWidth();
+    // A release of the first button of device 0 at a window position.
+    auto releaseAt = [](int x, int y)
+    {
+        g_IOMouseX[0] = x;
+        g_IOMouseY[0] = y;
+        g_IOFrame.buttonsReleased[0][0] = 1;
+        Overlay_HandleInput();
+        g_IOFrame.buttonsReleased[0][0] = 0;
+    };
+    g_DebugDisplayFlags = OVERLAY_FLAG_BANNER | OVERLAY_FLAG_MENU;
+    releaseAt(20, 15); // "FPS"
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BARS, OVERLAY_FLAG_BARS);
+    releaseAt(20, 35); // "AUDIO"
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_AUDIO, OVERLAY_FLAG_AUDIO);
+    releaseAt(w - 16, 85); // the right edge is not on CLOSE
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BANNER, OVERLAY_FLAG_BANNER);
+    releaseAt(w - 79, 81);
+    EXPECT_EQ(g_DebugDisplayFlags & (OVERLAY_FLAG_BANNER | OVERLAY_FLAG_MENU), 0u);
+    g_IOMouseX[0] = g_IOMouseY[0] = 0;
 }
