@@ -22,6 +22,7 @@ constexpr uint32_t TIMING_DRAW = 0xFF00FFFF;
 constexpr uint32_t TIMING_SCROLL = 0xFF008080;
 constexpr uint32_t TIMING_WAIT = 0xFF804040;
 constexpr uint32_t TIMING_CLEAR = 0xFF808080;
+constexpr uint32_t TIMING_TEXT = 0x00FFFF00;
 
 // Device creation: empties the stack, makes the debug font texture and its line height.
 void Timing_Init();
