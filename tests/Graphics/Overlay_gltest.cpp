@@ -8,6 +8,8 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Time.h"
 
+#include <climits>
+
 namespace
 {
 class Overlay : public DrawGL
@@ -168,4 +170,29 @@ TEST_F(Overlay, CloseAndMenuRegionsOfTheBanner)
     releaseAt(w - 79, 81);
     EXPECT_EQ(g_DebugDisplayFlags & (OVERLAY_FLAG_BANNER | OVERLAY_FLAG_MENU), 0u);
     g_IOMouseX[0] = g_IOMouseY[0] = 0;
+}
+
+TEST_F(Overlay, StatisticsIgnoreTheFirst101Frames)
+{
+    End_Frame(false);
+    Timing_Reset();
+    STimeTestClock clock{1000000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    int32_t minimum = 0, maximum = 0, average = 0;
+    for (int i = 0; i < 102; ++i)
+    {
+        Timing_GetStats(&minimum, &maximum, &average);
+        EXPECT_EQ(minimum, INT_MAX) << i;
+        EXPECT_EQ(average, 30) << i;
+        Start_Frame();
+        clock.now += 10000; // about 100 frames a second, less the present time
+        End_Frame(false);
+    }
+    Timing_GetStats(&minimum, &maximum, &average);
+    EXPECT_LE(minimum, 100);
+    EXPECT_GT(minimum, 50);
+    EXPECT_EQ(maximum, minimum);
+    EXPECT_EQ(average, (30 + minimum) / 2);
+    Time_SetTestClock(nullptr);
+    Start_Frame();
 }
