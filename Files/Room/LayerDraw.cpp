@@ -15,9 +15,9 @@
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Run/RunState.h"
 #include "Files/Particle/Particle.h"
-#include "Files/Pending/Pending_Tilemaps.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/TilemapDraw.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
 #include "Files/Sprite/Sprite.h"
@@ -205,7 +205,7 @@ void Room_DrawLayers(const SCullRect& cull)
                     DrawSpriteElement(layer, static_cast<CLayerSpriteElement*>(e));
                     break;
                 case eLayerElementType_Tilemap:
-                    Tilemap_DrawElement(cull, layer, static_cast<CLayerTilemapElement*>(e));
+                    Tilemap_DrawElement(cull, layer, static_cast<CLayerTilemapElement*>(e), 0.0f, 0.0f, 0.0f);
                     break;
                 case eLayerElementType_ParticleSystem:
                     Particle_DrawSystem(static_cast<CLayerParticleElement*>(e)->m_systemId);
