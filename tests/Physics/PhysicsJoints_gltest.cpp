@@ -3,6 +3,7 @@
 #include "tests/Physics/PhysicsFixture.h"
 
 #include "Code/ValueFixture.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -11,6 +12,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -279,5 +281,211 @@ TEST_F(PhysicsJointTest, CreatorMessagesAndRefusals)
     EXPECT_TRUE(errors.Contains("The current room does not have a physics world representation"));
     g_CurrentRoom->m_pPhysicsWorld = world;
     EXPECT_NE(PhysicsJoint_Find(1), nullptr);
+}
+// The engine position of an instance's body, metres.
+b2Vec2 Where(const CInstance* instance)
+{
+    return BodyOf(instance)->GetPosition();
+}
+
+double Plain(const char* creator, std::initializer_list<double> args)
+{
+    return Test_CallBuiltin(creator, args);
+}
+
+TEST_F(PhysicsJointTest, RevoluteAndDistanceJointsHold)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* pendulum = Ball(160, 100);
+    const double revolute =
+        Plain("physics_joint_revolute_create", {Id(s), Id(pendulum), 100, 100, 0, 0, 0, 0, 0, 0, 0});
+    CInstance* hanging = Ball(160, 200);
+    const double distance = Plain("physics_joint_distance_create", {Id(s), Id(hanging), 100, 100, 160, 200, 0});
+    const float length = std::hypot(6.0f, 10.0f);
+    float worstGap = 0, worstLength = 0;
+    Run(600,
+        [&]
+        {
+            worstGap = std::max(
+                worstGap,
+                float(std::hypot(Get(revolute, 0) - Get(revolute, 2), Get(revolute, 1) - Get(revolute, 3)) * 0.1));
+            worstLength = std::max(worstLength, std::abs((Where(hanging) - b2Vec2(10, 10)).Length() - length));
+        });
+    EXPECT_LE(worstGap, kSlop);
+    EXPECT_LE(worstLength, 0.005f * length);
+    EXPECT_GT(pendulum->m_y, 130); // it swung
+    EXPECT_NEAR(Get(distance, 15), length * 10, 1e-3);
+}
+
+TEST_F(PhysicsJointTest, WeldHoldsTheRelativeAngleAndPosition)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* arm = Add(kObjPlain, 130, 100);
+    arm->SetImageAngle(30);
+    Bind(Box(10, 2, 1), arm);
+    // The reference angle is given like instance angles: welded at their own angles, they stay as placed.
+    Plain("physics_joint_weld_create", {Id(s), Id(arm), 115, 100, 30, 0, 0, 0});
+    const b2Vec2 local = BodyOf(s)->GetLocalPoint(Where(arm));
+    float worstAngle = 0, worstPlace = 0;
+    Run(600,
+        [&]
+        {
+            worstAngle = std::max(worstAngle, std::abs(BodyOf(arm)->GetAngle() - 30 * -0.017453292f));
+            worstPlace = std::max(worstPlace, (BodyOf(s)->GetLocalPoint(Where(arm)) - local).Length());
+        });
+    EXPECT_LE(worstAngle, 0.01f);
+    EXPECT_LE(worstPlace, 2 * kSlop);
+}
+
+TEST_F(PhysicsJointTest, PrismaticBodyStaysOnItsAxisInsideItsLimits)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* slider = Ball(100, 100);
+    const double prismatic =
+        Plain("physics_joint_prismatic_create", {Id(s), Id(slider), 100, 100, 1, 1, -20, 20, 1, 0, 0, 0, 0});
+    const b2Vec2 start = Where(slider);
+    b2Vec2 axis(1, 1);
+    axis.Normalize();
+    float worstOff = 0, highest = -1e9f, lowest = 1e9f;
+    Run(600,
+        [&]
+        {
+            worstOff = std::max(worstOff, std::abs(b2Cross(axis, Where(slider) - start)));
+            highest = std::max(highest, float(Get(prismatic, 11)));
+            lowest = std::min(lowest, float(Get(prismatic, 11)));
+        });
+    EXPECT_LE(worstOff, kSlop);
+    EXPECT_LE(highest, 20 + kSlop * 10);
+    EXPECT_GE(lowest, -20 - kSlop * 10);
+    EXPECT_GT(highest, 19); // it slid down to its limit
+}
+
+TEST_F(PhysicsJointTest, RopeNeverExceedsItsMaximumLength)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* load = Ball(100, 130);
+    const double rope = Plain("physics_joint_rope_create", {Id(s), Id(load), 100, 100, 100, 130, 60, 0});
+    float longest = 0;
+    Run(600, [&] { longest = std::max(longest, (Where(load) - b2Vec2(10, 10)).Length()); });
+    EXPECT_LE(longest, 6 + kSlop);
+    EXPECT_GT(longest, 6 - kSlop); // it went taut
+    EXPECT_NEAR(Get(rope, 22), 60, 1e-3);
+}
+
+TEST_F(PhysicsJointTest, PulleyAndGearKeepTheirSums)
+{
+    CInstance* left = Ball(80, 150);
+    CInstance* right = Ball(160, 150);
+    BodyOf(left)->GetFixtureList()->SetDensity(3);
+    BodyOf(left)->ResetMassData();
+    const double pulley =
+        Plain("physics_joint_pulley_create", {Id(left), Id(right), 80, 50, 160, 50, 0, 0, 0, 0, 2, 0});
+    const double sum = Get(pulley, 15) + 2 * Get(pulley, 16);
+
+    CInstance* s = Fixed(100, 300);
+    CInstance* wheel1 = Ball(100, 300);
+    CInstance* wheel2 = Ball(200, 300);
+    CInstance* s2 = Fixed(200, 300);
+    const double r1 = Plain("physics_joint_revolute_create", {Id(s), Id(wheel1), 100, 300, 0, 0, 0, 0, 0, 0, 0});
+    const double r2 = Plain("physics_joint_revolute_create", {Id(s2), Id(wheel2), 200, 300, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_GT(Plain("physics_joint_gear_create", {Id(wheel1), Id(wheel2), r1, r2, 2}), 0);
+    BodyOf(wheel1)->SetAngularVelocity(3);
+    const double coupled = Get(r1, 8) + 2 * Get(r2, 8);
+
+    float worstPulley = 0, worstGear = 0;
+    Run(600,
+        [&]
+        {
+            worstPulley = std::max(worstPulley, float(std::abs(Get(pulley, 15) + 2 * Get(pulley, 16) - sum)));
+            worstGear = std::max(worstGear, float(std::abs(Get(r1, 8) + 2 * Get(r2, 8) - coupled)));
+        });
+    EXPECT_LE(worstPulley, 0.001 * sum);
+    EXPECT_LE(worstGear, 0.01f);
+    EXPECT_GT(std::abs(Get(pulley, 15) - 100), 5); // the heavier side went down
+    EXPECT_GT(std::abs(Get(r1, 8)), 1);            // the wheels turned
+}
+
+TEST_F(PhysicsJointTest, DistanceSpringOscillatesAtItsFrequency)
+{
+    Test_CallBuiltin("physics_world_gravity", {0, 0});
+    CInstance* s = Fixed(100, 100);
+    CInstance* mass = Ball(200, 100);
+    const double spring = Plain("physics_joint_distance_create", {Id(s), Id(mass), 100, 100, 200, 100, 0});
+    Set(spring, 18, 2);
+    Set(spring, 15, 8); // rest length 8 m, released at 10 m
+    std::vector<float> lengths;
+    Run(600, [&] { lengths.push_back((Where(mass) - b2Vec2(10, 10)).Length()); });
+    std::vector<int> peaks;
+    for (size_t i = 1; i + 1 < lengths.size(); ++i)
+        if (lengths[i] > lengths[i - 1] && lengths[i] >= lengths[i + 1]) peaks.push_back(int(i));
+    ASSERT_GE(peaks.size(), 10u);
+    const double period = double(peaks.back() - peaks.front()) / double(peaks.size() - 1) / 60.0;
+    EXPECT_NEAR(period, 0.5, 0.025);
+    EXPECT_LT(*std::min_element(lengths.begin(), lengths.end()), 7.0f); // it swings through its rest length
+}
+
+TEST_F(PhysicsJointTest, DeletionLeavesNoRecordOrEngineJointBehind)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* a = Ball(150, 100);
+    CInstance* b = Ball(200, 100);
+    CInstance* s2 = Fixed(200, 100);
+    const double r1 = Plain("physics_joint_revolute_create", {Id(s), Id(a), 150, 100, 0, 0, 0, 0, 0, 0, 0});
+    const double r2 = Plain("physics_joint_revolute_create", {Id(s2), Id(b), 200, 100, 0, 0, 0, 0, 0, 0, 0});
+    const double gear = Plain("physics_joint_gear_create", {Id(a), Id(b), r1, r2, 1});
+    BodyOf(a)->SetAngularVelocity(2);
+    // Deleting a joint a gear couples deletes the gear first.
+    Test_CallBuiltin("physics_joint_delete", {r1});
+    EXPECT_EQ(PhysicsJoint_Find(int(gear)), nullptr);
+    EXPECT_EQ(PhysicsJoint_Find(int(r1)), nullptr);
+    EXPECT_EQ(World()->m_pWorld->GetJointCount(), 1);
+    Run(10);
+
+    // A body going takes its joints' records (and gears on them) with it.
+    const double r3 = Plain("physics_joint_revolute_create", {Id(s), Id(a), 150, 100, 0, 0, 0, 0, 0, 0, 0});
+    Plain("physics_joint_gear_create", {Id(a), Id(b), r3, r2, 1});
+    Plain("physics_joint_distance_create", {Id(a), Id(b), 150, 100, 200, 100, 0});
+    EXPECT_EQ(PhysicsJoint_Count(), 4);
+    delete b->m_pPhysicsBody;
+    b->m_pPhysicsBody = nullptr;
+    EXPECT_EQ(PhysicsJoint_Count(), 1);
+    EXPECT_NE(PhysicsJoint_Find(int(r3)), nullptr);
+    EXPECT_EQ(World()->m_pWorld->GetJointCount(), 1);
+    Run(10);
+
+    // Another room's world: its bodies are not joined from here, its joints are deleted in it, and its teardown
+    // deletes the rest.
+    ErrorCapture errors;
+    auto* other = new CPhysicsWorld(60, 0.1f);
+    CInstance* c = Add(kObjPlain, 300, 100);
+    CInstance* d = Add(kObjPlain, 340, 100);
+    ASSERT_GE(other->CreateBody(PhysicsFixture_Find(Box(4, 4, 0)), c, 0, 0), 0);
+    ASSERT_GE(other->CreateBody(PhysicsFixture_Find(Circle(4, 1)), d, 0, 0), 0);
+    EXPECT_EQ(Plain("physics_joint_distance_create", {Id(a), Id(d), 150, 100, 340, 100, 0}), -1);
+    EXPECT_TRUE(errors.Contains(
+        "physics_joint_distance_create: An instance does not have an associated physics representation"));
+    b2RevoluteJointDef revolute;
+    revolute.Initialize(BodyOf(c), BodyOf(d), BodyOf(d)->GetPosition());
+    const int there1 = PhysicsJoint_Create(other, &revolute)->m_id;
+    const int there2 = PhysicsJoint_Create(other, &revolute)->m_id;
+    b2GearJointDef coupling;
+    coupling.bodyA = BodyOf(c);
+    coupling.bodyB = BodyOf(d);
+    coupling.joint1 = PhysicsJoint_Find(there1)->m_pJoint;
+    coupling.joint2 = PhysicsJoint_Find(there2)->m_pJoint;
+    PhysicsJoint_Create(other, &coupling);
+    const b2Joint* kept = PhysicsJoint_Find(there2)->m_pJoint;
+    Test_CallBuiltin("physics_joint_delete", {double(there1)});
+    EXPECT_EQ(other->m_pWorld->GetJointCount(), 1);
+    EXPECT_EQ(other->m_pWorld->GetJointList(), kept);
+    EXPECT_EQ(World()->m_pWorld->GetJointCount(), 1);
+    PhysicsJoint_Create(other, &revolute);
+    coupling.joint1 = PhysicsJoint_Find(there2)->m_pJoint;
+    coupling.joint2 = PhysicsJoint_Create(other, &revolute)->m_pJoint;
+    PhysicsJoint_Create(other, &coupling); // torn down with the world, gear and all
+    delete other;
+    EXPECT_EQ(PhysicsJoint_Count(), 1);
+    EXPECT_EQ(d->m_pPhysicsBody, nullptr);
+    Run(10);
 }
 } // namespace
