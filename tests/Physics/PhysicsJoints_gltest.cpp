@@ -124,11 +124,16 @@ TEST_F(PhysicsJointTest, ValuesByKindForEveryJointType)
     for (const auto& [name, id] : j)
     {
         for (int kind = 7; kind <= 25; ++kind)
-            if (!answers.at(name).count(kind)) EXPECT_EQ(Get(id, kind), 0) << name << " kind " << kind;
+            if (!answers.at(name).count(kind))
+            {
+                EXPECT_EQ(Get(id, kind), 0) << name << " kind " << kind;
+            }
         EXPECT_EQ(Get(id, -1), 0) << name;
         if (known.count(name))
+        {
             for (const auto& [kind, value] : known.at(name))
                 EXPECT_NEAR(Get(id, kind), value, 1e-3) << name << " kind " << kind;
+        }
         std::vector<double> before;
         for (int kind = 0; kind <= 24; ++kind)
             before.push_back(Get(id, kind));
@@ -264,7 +269,10 @@ TEST_F(PhysicsJointTest, CreatorMessagesAndRefusals)
         errors.Clear();
         const double result = Test_CallBuiltin(name, {77, 1, 1});
         EXPECT_TRUE(errors.Contains("A joint does not exist")) << name;
-        if (std::string(name) == "physics_joint_get_value") EXPECT_EQ(result, -1);
+        if (std::string(name) == "physics_joint_get_value")
+        {
+            EXPECT_EQ(result, -1);
+        }
     }
 
     // Without a world.

@@ -136,7 +136,10 @@ TEST_F(PhysicsTest, RegistryHoldsTheFamilyInOrder)
         const int index = IndexOf(kRows[row].name);
         if (index < 0 && row >= kParticleRowsFrom) continue;
         ASSERT_GE(index, 0) << kRows[row].name;
-        if (row < kParticleRowsFrom) EXPECT_EQ(index, first + row) << kRows[row].name;
+        if (row < kParticleRowsFrom)
+        {
+            EXPECT_EQ(index, first + row) << kRows[row].name;
+        }
         EXPECT_GT(index, previous) << kRows[row].name;
         previous = index;
         EXPECT_EQ(g_pBuiltins[index].argCount, kRows[row].argCount) << kRows[row].name;
