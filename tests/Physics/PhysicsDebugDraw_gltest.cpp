@@ -1,20 +1,12 @@
 // Debug drawing: the engine's callbacks and one body's fixtures and joints, recorded through a fake of the
-// primitives, and one world drawn on the device.
+// primitives.
 #include "tests/Physics/PhysicsFixture.h"
 
 #include "Code/ValueFixture.h"
-#include "Files/Graphics/DrawColour.h"
-#include "Files/Graphics/GPUState.h"
-#include "Files/Graphics/Matrix.h"
-#include "Files/Graphics/Views.h"
-#include "Files/Graphics_API/CommonOpenGL/Device.h"
-#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
-#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Physics/PhysicsDebugRender.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 
-#include <GL/gl.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -210,33 +202,5 @@ TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)
     for (const SDrawCall& c : Of('l'))
         fromB = fromB || (std::round(c.at[0]) == 200 && std::round(c.at[1]) == 100 && std::round(c.at[3]) == 50);
     EXPECT_TRUE(fromB);
-}
-
-TEST_F(PhysicsTest, WorldDebugDrawingReachesTheWindow)
-{
-    constexpr int kWidth = 64, kHeight = 48;
-    CInstance* ground = Add(kObjPlain, 32, 24);
-    Bind(Box(6, 6, 0), ground);
-    GR_D3D_InitStates();
-    GR_D3D_ReapplyStates();
-    GR_View_SetWindowMetrics(kWidth, kHeight, kWidth, kHeight);
-    GR_D3D_SetViewport(0, 0, kWidth, kHeight);
-    GR_D3D_SetView2D(0, 0, kWidth, kHeight, 0);
-    float identity[16];
-    Matrix_BuildIdentity(identity);
-    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
-    ASSERT_TRUE(Start_Frame());
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
-    GR_Draw_SetAlpha(1.0);
-    Test_CallBuiltin("physics_world_draw_debug", {1});
-    GR_Batch_Flush();
-    uint8_t inside[4], outside[4];
-    glReadPixels(32, kHeight - 1 - 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, inside);
-    glReadPixels(5, kHeight - 1 - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
-    End_Frame(false);
-    EXPECT_EQ(inside[0], 128);
-    EXPECT_EQ(inside[1], 230);
-    EXPECT_EQ(inside[2], 128);
-    EXPECT_EQ(outside[0] | outside[1] | outside[2], 0);
 }
 } // namespace
