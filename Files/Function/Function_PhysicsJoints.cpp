@@ -76,9 +76,15 @@ bool ResolveBodies(const char* creator, CInstance* self, CInstance* other, RValu
     out->a = bodyA->m_pBody;
     out->b = bodyB->m_pBody;
     out->s = out->world->m_scale;
-    out->a->SetAwake(true);
-    out->b->SetAwake(true);
     return true;
+}
+
+// Wakes both bodies and makes the joint.
+CPhysicsJoint* MakeJoint(const SJointBodies& j, const b2JointDef* def)
+{
+    j.a->SetAwake(true);
+    j.b->SetAwake(true);
+    return PhysicsJoint_Create(j.world, def);
 }
 
 // Reads the creator's numbers from args[first]; false after reporting a non-finite one.
@@ -115,7 +121,7 @@ void F_JointDistanceCreate(RValue& result, CInstance* self, CInstance* other, in
     b2DistanceJointDef def;
     def.Initialize(j.a, j.b, b2Vec2(v[0] * j.s, v[1] * j.s), b2Vec2(v[2] * j.s, v[3] * j.s));
     def.collideConnected = TKGB(args, 6);
-    SetId(result, PhysicsJoint_Create(j.world, &def));
+    SetId(result, MakeJoint(j, &def));
 }
 
 void F_JointRopeCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
@@ -136,7 +142,7 @@ void F_JointRopeCreate(RValue& result, CInstance* self, CInstance* other, int, R
     def.stiffness = 0.0f;
     def.damping = 0.0f;
     def.collideConnected = TKGB(args, 7);
-    CPhysicsJoint* joint = PhysicsJoint_Create(j.world, &def);
+    CPhysicsJoint* joint = MakeJoint(j, &def);
     joint->m_bRope = true;
     SetId(result, joint);
 }
@@ -161,7 +167,7 @@ void F_JointRevoluteCreate(RValue& result, CInstance* self, CInstance* other, in
     def.motorSpeed = motor[1];
     def.enableMotor = TKGB(args, 9);
     def.collideConnected = TKGB(args, 10);
-    SetId(result, PhysicsJoint_Create(j.world, &def));
+    SetId(result, MakeJoint(j, &def));
 }
 
 void F_JointPrismaticCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
@@ -184,7 +190,7 @@ void F_JointPrismaticCreate(RValue& result, CInstance* self, CInstance* other, i
     def.motorSpeed = motor[1];
     def.enableMotor = TKGB(args, 11);
     def.collideConnected = TKGB(args, 12);
-    SetId(result, PhysicsJoint_Create(j.world, &def));
+    SetId(result, MakeJoint(j, &def));
 }
 
 void F_JointPulleyCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
@@ -204,7 +210,7 @@ void F_JointPulleyCreate(RValue& result, CInstance* self, CInstance* other, int,
     def.Initialize(j.a, j.b, b2Vec2(v[0] * j.s, v[1] * j.s), b2Vec2(v[2] * j.s, v[3] * j.s),
                    j.a->GetWorldPoint(b2Vec2(v[4], v[5])), j.b->GetWorldPoint(b2Vec2(v[6], v[7])), v[8]);
     def.collideConnected = TKGB(args, 11);
-    SetId(result, PhysicsJoint_Create(j.world, &def));
+    SetId(result, MakeJoint(j, &def));
 }
 
 // Stores the soft settings in the record and hands them to the engine joint.
@@ -232,7 +238,7 @@ void F_JointWheelCreate(RValue& result, CInstance* self, CInstance* other, int, 
     def.maxMotorTorque = rest[0];
     def.motorSpeed = rest[1];
     def.collideConnected = TKGB(args, 11);
-    SetId(result, Soften(PhysicsJoint_Create(j.world, &def), rest[2], rest[3]));
+    SetId(result, Soften(MakeJoint(j, &def), rest[2], rest[3]));
 }
 
 void F_JointWeldCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
@@ -247,7 +253,7 @@ void F_JointWeldCreate(RValue& result, CInstance* self, CInstance* other, int, R
     // Turned like body angles, so a weld made at the instances' own angles holds them as placed.
     def.referenceAngle = v[2] * -PHYSICS_DEG_TO_RAD;
     def.collideConnected = TKGB(args, 7);
-    SetId(result, Soften(PhysicsJoint_Create(j.world, &def), v[3], v[4]));
+    SetId(result, Soften(MakeJoint(j, &def), v[3], v[4]));
 }
 
 void F_JointFrictionCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
@@ -262,7 +268,7 @@ void F_JointFrictionCreate(RValue& result, CInstance* self, CInstance* other, in
     def.maxForce = v[2];
     def.maxTorque = v[3];
     def.collideConnected = TKGB(args, 6);
-    SetId(result, PhysicsJoint_Create(j.world, &def));
+    SetId(result, MakeJoint(j, &def));
 }
 
 bool Couplable(const CPhysicsJoint* joint, const CPhysicsWorld* world)
@@ -294,7 +300,7 @@ void F_JointGearCreate(RValue& result, CInstance* self, CInstance* other, int, R
     def.joint2 = joint2->m_pJoint;
     def.ratio = ratio[0];
     def.collideConnected = false;
-    SetId(result, PhysicsJoint_Create(j.world, &def));
+    SetId(result, MakeJoint(j, &def));
 }
 
 CPhysicsJoint* JointOrReport(RValue* args)
