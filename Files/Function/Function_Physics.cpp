@@ -216,20 +216,13 @@ void F_FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
     PhysicsFixture_Delete(TKGI32(args, 0));
 }
 
-struct SPhysicsBuiltin
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
-// In registration order; the debug drawing, joint and particle built-ins take their places when they exist.
+// In registration order; the joint built-ins follow, then the particle built-ins take their places when they exist.
 const SPhysicsBuiltin kPhysicsBuiltins[] = {
     {"physics_world_create", F_WorldCreate, 1, true},
     {"physics_world_gravity", F_WorldGravity, 2, true},
     {"physics_world_update_speed", F_WorldUpdateSpeed, 1, true},
     {"physics_world_update_iterations", F_WorldUpdateIterations, 1, true},
+    {"physics_world_draw_debug", F_PhysicsWorldDrawDebug, 1, true},
     {"physics_pause_enable", F_PauseEnable, 1, true},
     {"physics_fixture_create", F_FixtureCreate, 0, true},
     {"physics_fixture_set_kinematic", F_FixtureSetKinematic, 1, true},
@@ -257,6 +250,7 @@ const SPhysicsBuiltin kPhysicsBuiltins[] = {
     {"physics_apply_local_impulse", F_PhysicsApplyLocalImpulse, 4, true},
     {"physics_apply_torque", F_PhysicsApplyTorque, 1, true},
     {"physics_mass_properties", F_PhysicsMassProperties, 4, true},
+    {"physics_draw_debug", F_PhysicsDrawDebug, 0, true},
     {"physics_test_overlap", F_PhysicsTestOverlap, 4, true},
     {"physics_remove_fixture", F_PhysicsRemoveFixture, 2, true},
     {"physics_get_friction", F_PhysicsGetFriction, 1, true},
@@ -271,5 +265,7 @@ const SPhysicsBuiltin kPhysicsBuiltins[] = {
 void Physics_RegisterBuiltins()
 {
     for (const SPhysicsBuiltin& entry : kPhysicsBuiltins)
+        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+    for (const SPhysicsBuiltin& entry : g_PhysicsJointBuiltins)
         Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
 }

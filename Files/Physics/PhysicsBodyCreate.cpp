@@ -4,6 +4,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsGuards.h"
+#include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 
@@ -113,7 +114,8 @@ void CPhysicsWorld::DestroyBody(CPhysicsObject* object)
     if (object == nullptr || object->m_pBody == nullptr) return;
     for (b2Fixture* fixture = object->m_pBody->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         ForgetFixture(fixture);
-    // The engine destroys the joints attached to the body with it.
+    // The joints go through their table (gear joints using them first), so no record outlives its engine joint.
+    PhysicsJoint_DeleteOfBody(object->m_pBody);
     m_pWorld->DestroyBody(object->m_pBody);
     object->m_pBody = nullptr;
 }

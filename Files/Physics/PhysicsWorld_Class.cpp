@@ -7,6 +7,8 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Physics/PhysicsBodyState.h"
+#include "Files/Physics/PhysicsDebugRender.h"
+#include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/EventStages.h"
@@ -55,6 +57,8 @@ CPhysicsWorld::CPhysicsWorld(int updateSpeed, float scale)
     (void)kProfilerGroupPhysics;
     m_pListener = new CRunnerContactListener(this);
     m_pWorld->SetContactListener(m_pListener);
+    m_pDebugRender = new CPhysicsDebugRender(this);
+    m_pWorld->SetDebugDraw(m_pDebugRender);
 }
 
 CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld* other) : CPhysicsWorld(other->m_updateSpeed, other->m_scale)
@@ -68,6 +72,11 @@ CPhysicsWorld::~CPhysicsWorld()
     m_pWorld->SetContactListener(nullptr);
     delete m_pListener;
     m_pListener = nullptr;
+    m_pWorld->SetDebugDraw(nullptr);
+    delete m_pDebugRender;
+    m_pDebugRender = nullptr;
+    // The joints go through their table first, so no record keeps a freed engine joint.
+    PhysicsJoint_DeleteOfWorld(this);
     // Every body of this world is freed through its instance, whichever room is current and wherever the
     // instance now is (a persistent instance may have left the room), so no instance keeps a freed body.
     for (b2Body* body = m_pWorld->GetBodyList(); body != nullptr;)

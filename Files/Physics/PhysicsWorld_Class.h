@@ -14,6 +14,7 @@ class b2World;
 class CInstance;
 class CPhysicsFixture;
 class CPhysicsObject;
+class CPhysicsDebugRender;
 class CPhysicsWorld;
 class CRoom;
 
@@ -67,8 +68,12 @@ public:
 
     // The instance's new fixture id, or -1 (the fixture and the instance's new body, or a fixture on its body).
     int CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY);
-    // Destroys the object's engine body (its joints go with it) after clearing its fixtures from pending contacts.
+    // Destroys the object's engine body after deleting its joints and clearing its fixtures from pending contacts.
     void DestroyBody(CPhysicsObject* object);
+    // Deletes a joint record and its engine joint (in the joint's own world); false for an unknown id.
+    bool DeleteJoint(int id);
+    // Draws the engine world through the debug renderer; flags are the phy_debug_render_* bits.
+    void DrawDebug(uint32_t flags);
 
     // Contact data of the collision being handled, for the instance taking part in it.
     int GetCollisionPointCount(const CInstance* instance) const;
@@ -79,6 +84,7 @@ public:
     SPhysicsContact* m_pCurrentContact = nullptr;
     b2World* m_pWorld = nullptr;
     CRunnerContactListener* m_pListener = nullptr;
+    CPhysicsDebugRender* m_pDebugRender = nullptr;
     int32_t m_updateSpeed = 60;
     int32_t m_iterations = 10;
     float m_scale = 0.1f;

@@ -1,4 +1,5 @@
 #include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Runner/Startup.h"
 
 #include "Files/Background/BackgroundTable.h"
@@ -168,6 +169,7 @@ void Runner_FreeAll()
     Motion_GridFreeAll();
     Room_FreeAll();
     PhysicsFixture_DeleteAll();
+    PhysicsJoint_DeleteAll();
     LayerPools_Shutdown();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
