@@ -153,7 +153,7 @@ void CGameRunTest::TearDown()
     if (HasFailure()) std::cout << "[ kept   ] " << m_dir.string() << "\n";
 }
 
-SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& shotFrames)
+SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& shotFrames, double limitSeconds)
 {
     SRunResult run;
     run.name = name;
@@ -187,8 +187,8 @@ SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& s
         ADD_FAILURE() << "the game's program did not start";
         return run;
     }
-    const auto limit =
-        std::chrono::milliseconds(static_cast<int64_t>((kStartAndEndSeconds + run.frames * kSecondsPerFrame) * 1000));
+    if (limitSeconds <= 0) limitSeconds = kStartAndEndSeconds + run.frames * kSecondsPerFrame;
+    const auto limit = std::chrono::milliseconds(static_cast<int64_t>(limitSeconds * 1000));
     run.status = m_program.WaitFor(limit);
     run.ended = run.status != -1;
     m_program.Kill();
@@ -251,6 +251,35 @@ void CGameRunTest::ExpectSaneShot(const SRunResult& run, int frame, SImage& imag
     EXPECT_EQ(image.width, run.windowWidth);
     EXPECT_EQ(image.height, run.windowHeight);
     EXPECT_GT(image.Colours(), 20u);
+}
+
+double MatchingShare(const SImage& shot, const SImage& picture, int tolerance)
+{
+    size_t matching = 0, total = 0;
+    if (shot.width == 0 || picture.width == 0) return 0;
+    for (int y = 0; y < shot.height; y += 4)
+        for (int x = 0; x < shot.width; x += 4)
+        {
+            const uint8_t* a = shot.At(x, y);
+            const uint8_t* b = picture.At(x * picture.width / shot.width, y * picture.height / shot.height);
+            ++total;
+            matching += std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance &&
+                        std::abs(a[2] - b[2]) <= tolerance;
+        }
+    return static_cast<double>(matching) / static_cast<double>(total);
+}
+
+double WhiteShare(const SImage& image, int y)
+{
+    if (y < 0 || y >= image.height || image.width == 0) return 0;
+    return static_cast<double>(image.Count(255, 255, 255, 20, 0, y, image.width, y + 1)) / image.width;
+}
+
+bool LoadFloor(const std::string& map, SImage& floor)
+{
+    const char* build = std::getenv("TK_BUILD_DIR");
+    return floor.Load(fs::path(build != nullptr ? build : TK_TEST_BUILD_DIR) / "assets/backgrounds" /
+                      ("bg_" + map + ".png"));
 }
 
 std::string IniValue(const SIni& ini, const std::string& section, const std::string& key)

@@ -60,8 +60,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Plays tests/e2e/runs/<name>.txt in this test's save area, with shots after the listed frames.
-    SRunResult Play(const std::string& name, const std::vector<int>& shotFrames = {});
+    // Plays tests/e2e/runs/<name>.txt in this test's save area, with shots after the listed frames. The program is
+    // killed when it has not quit within the time limit (by default a minute plus a quarter second per frame).
+    SRunResult Play(const std::string& name, const std::vector<int>& shotFrames = {}, double limitSeconds = 0);
     // Checks a run quit with status 0 through the game's own path, after exactly the expected rooms, and reports its
     // frames and seconds.
     void ExpectRun(const SRunResult& run, const std::vector<int>& rooms);
@@ -80,6 +81,14 @@ protected:
     SProgramRun m_program;
     int m_runs = 0;
 };
+
+// Share of the shot's pixels (every fourth in each direction) within tolerance of the picture's pixel at the same
+// place, the picture stretched over the whole shot: how much of a level shot shows its map's floor.
+double MatchingShare(const SImage& shot, const SImage& picture, int tolerance);
+// Share of the pixels of row y that are white (each channel at least 235).
+double WhiteShare(const SImage& image, int y);
+// The floor picture of a map as the asset generators wrote it into the build folder (640 x 480).
+bool LoadFloor(const std::string& map, SImage& floor);
 
 // Value of a key, or "<none>" when the section or key is missing.
 std::string IniValue(const SIni& ini, const std::string& section, const std::string& key);

@@ -45,6 +45,25 @@ TEST_F(SaveSlotRuns, FirstStartInSpanishAndInEnglish)
     EXPECT_GT(differing, 500u);
 }
 
+// Needs the settings screen's items (room 8), not built yet.
+TEST_F(SaveSlotRuns, DISABLED_FirstStartThroughTheSettings)
+{
+    const SRunResult run = Play("first_start", {180, 250, 420});
+    ExpectRun(run, {0, 1, 2, 3, 5, 8, 5, 3});
+    for (int frame : {180, 250, 420})
+    {
+        SImage shot;
+        ExpectSaneShot(run, frame, shot);
+        EXPECT_GT(shot.Count(kYellow[0], kYellow[1], kYellow[2], 8), 200u) << frame;
+    }
+    const SIni temp = ReadSave("Kestrova_Save_Temp");
+    EXPECT_EQ(IniValue(temp, "Options", "Lang"), "0");
+    EXPECT_EQ(IniValue(temp, "Temp", "LastUsedSave"), "");
+    const SIni slot = ReadSave("Kestrova_Save");
+    EXPECT_EQ(IniValue(slot, "Info", "Brenwick.Kestrova"), "1");
+    EXPECT_EQ(IniValue(slot, "Options", "Music"), "0.8");
+}
+
 TEST_F(SaveSlotRuns, SlotThreeCreatedThenDeleted)
 {
     ExpectRun(Play("first_choices"), {0, 1, 2, 3, 5, 3});
@@ -68,4 +87,13 @@ TEST_F(SaveSlotRuns, SlotThreeCreatedThenDeleted)
     EXPECT_TRUE(ReadSave("Kestrova_Save3").empty());
     EXPECT_EQ(IniValue(ReadSave("Kestrova_Save"), "Info", "Brenwick.Kestrova"), "1");
     EXPECT_EQ(IniValue(ReadSave("Kestrova_Save_Temp"), "Temp", "LastUsedSave"), "3");
+}
+
+TEST_F(SaveSlotRuns, APlaybackThatEndsBeforeTheGameQuitsFailsWithItsLastRoom)
+{
+    const SRunResult run = Play("no_quit", {}, 20);
+    EXPECT_FALSE(run.ended);
+    EXPECT_FALSE(run.QuitWithStatusZero());
+    EXPECT_EQ(run.LastRoom(), 1) << run.Describe();
+    EXPECT_NE(run.Describe().find("the playback ended before the game quit; last room 1"), std::string::npos);
 }

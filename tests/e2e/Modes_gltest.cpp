@@ -1,0 +1,98 @@
+// The game's modes played on its own program, each from a save area where the first-run choices were made and
+// slot 1 created (the run first_choices): survival with the pause menu, a custom level won and one lost, the
+// progressive zombie mode, and the two-player set-up refusing to start without pads.
+#include "tests/e2e/GameRun.h"
+
+using namespace e2e;
+
+namespace
+{
+constexpr uint8_t kYellow[3] = {255, 255, 0};
+
+class ModeRuns : public CGameRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CGameRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        ExpectRun(Play("first_choices"), {0, 1, 2, 3, 5, 3});
+    }
+
+    // A shot of a menu screen: sane and holding the yellow of the labels.
+    void ExpectMenuShot(const SRunResult& run, int frame)
+    {
+        SImage shot;
+        ExpectSaneShot(run, frame, shot);
+        EXPECT_GT(shot.Count(kYellow[0], kYellow[1], kYellow[2], 8), 200u) << run.name << " frame " << frame;
+    }
+    // A shot of a map room in play: sane and mostly the map's floor.
+    void ExpectLevelShot(const SRunResult& run, int frame, const std::string& map, SImage& shot)
+    {
+        ExpectSaneShot(run, frame, shot);
+        SImage floor;
+        ASSERT_TRUE(LoadFloor(map, floor)) << map;
+        EXPECT_GT(MatchingShare(shot, floor, 40), 0.5) << run.name << " frame " << frame;
+    }
+};
+} // namespace
+
+// Needs the survival screen's items (room 12) and the pause screen, not built yet.
+TEST_F(ModeRuns, DISABLED_SurvivalArcadeLevelPausedResumedAndQuit)
+{
+    const int paused = 370, resumed = 430;
+    const SRunResult run = Play("survival_arcade", {160, paused, resumed});
+    ExpectRun(run, {0, 2, 3, 5, 12, 13, 12, 5, 3});
+    ExpectMenuShot(run, 160);
+    SImage pausedShot, resumedShot;
+    ExpectLevelShot(run, resumed, "building", resumedShot);
+    ExpectSaneShot(run, paused, pausedShot);
+    // The pause menu's white title band lies across the middle of the view; play has none there.
+    EXPECT_GT(WhiteShare(pausedShot, pausedShot.height / 2), 0.9);
+    EXPECT_LT(WhiteShare(resumedShot, resumedShot.height / 2), 0.2);
+}
+
+// Needs the custom level screen's items (room 10), not built yet.
+TEST_F(ModeRuns, DISABLED_CustomLevelWon)
+{
+    const SRunResult run = Play("custom_won", {200, 600});
+    ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
+    ExpectMenuShot(run, 200);
+    SImage level;
+    ExpectLevelShot(run, 600, "building", level);
+    const SIni slot = ReadSave("Kestrova_Save");
+    EXPECT_EQ(IniValue(slot, "Custom", "Map0"), "1");
+    EXPECT_EQ(IniValue(slot, "Custom", "Gun3"), "1");
+    EXPECT_EQ(IniValue(slot, "TotalKills", "Custom"), "1");
+}
+
+// Needs the custom level screen's items (room 10), not built yet.
+TEST_F(ModeRuns, DISABLED_CustomLevelLostToZombies)
+{
+    const SRunResult run = Play("custom_lost", {500});
+    ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
+    SImage level;
+    ExpectLevelShot(run, 500, "building", level);
+    const SIni slot = ReadSave("Kestrova_Save");
+    EXPECT_EQ(IniValue(slot, "Custom", "Map0"), "<none>");
+}
+
+// Needs the zombie screen's items (room 11) and the pause screen, not built yet.
+TEST_F(ModeRuns, DISABLED_ZombiesProgressiveStartsAtTheStoredLevel)
+{
+    const SRunResult run = Play("zombies_progressive", {200, 285, 315});
+    ExpectRun(run, {0, 2, 3, 5, 11, 13, 11, 5, 3});
+    ExpectMenuShot(run, 200);
+    SImage first, second;
+    ExpectLevelShot(run, 285, "building", first);
+    ExpectLevelShot(run, 315, "building", second);
+    EXPECT_EQ(IniValue(ReadSave("Kestrova_Save"), "Progressive", "ZSP"), "1");
+}
+
+// Needs the survival screen's items (room 12) and the two-player set-up screen (room 7), not built yet.
+TEST_F(ModeRuns, DISABLED_TwoPlayersRefusedWithoutPads)
+{
+    const SRunResult run = Play("two_players", {320});
+    ExpectRun(run, {0, 2, 3, 5, 12, 7, 12, 5, 3});
+    ExpectMenuShot(run, 320);
+}
