@@ -37,6 +37,8 @@ RValue* g_ConstantValues = nullptr;
 namespace
 {
 constexpr int kNameCapacity = 1024;
+// Slots allocated in both arrays: they grow by doubling, since start-up adds a few thousand constants one by one.
+int s_ConstantCapacity = 0;
 
 bool IsAsciiLetter(char c)
 {
@@ -62,8 +64,12 @@ int FindResource(const char* name)
 void Code_Constant_Add(const char* name, const RValue* value)
 {
     const int slot = g_ConstantCount;
-    TK_RESIZE(g_ConstantNames, sizeof(char*) * size_t(slot + 1));
-    TK_RESIZE(g_ConstantValues, sizeof(RValue) * size_t(slot + 1));
+    if (slot >= s_ConstantCapacity)
+    {
+        s_ConstantCapacity = s_ConstantCapacity == 0 ? 256 : s_ConstantCapacity * 2;
+        TK_RESIZE(g_ConstantNames, sizeof(char*) * size_t(s_ConstantCapacity));
+        TK_RESIZE(g_ConstantValues, sizeof(RValue) * size_t(s_ConstantCapacity));
+    }
     g_ConstantNames[slot] = String_Dup(name);
     new (&g_ConstantValues[slot]) RValue();
     g_ConstantValues[slot].kind = KIND_UNDEFINED;
@@ -178,4 +184,5 @@ void Code_Constant_Free()
     g_ConstantNames = nullptr;
     g_ConstantValues = nullptr;
     g_ConstantCount = 0;
+    s_ConstantCapacity = 0;
 }

@@ -108,8 +108,10 @@ void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
     frame->codeSize = buffer->m_size;
     frame->handlers = buffer->m_pHandlers;
     frame->offsetMap = buffer->m_pOffsetMap;
-    frame->pc = pc;
-    frame->nextIndex = pc < buffer->m_size ? buffer->m_pOffsetMap[pc >> 2] : 0;
+    // An entry point from the file is checked like a branch: outside the code or inside an instruction stops the run.
+    frame->pc = 0;
+    frame->nextIndex = 0;
+    VM_JumpTo(frame, pc);
 }
 
 // Restores the caller of the innermost script call; returns the position just above the callee's arguments.

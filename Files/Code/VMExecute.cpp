@@ -126,7 +126,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     frame.name = code->name;
     frame.lines = code->lines;
     frame.source = code->source;
-    frame.pc = code->entryOffset;
+    frame.pc = 0;
     frame.caller = CurrentFrame;
     if (CurrentFrame != nullptr) CurrentFrame->child = &frame;
     CurrentFrame = &frame;
@@ -134,6 +134,8 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     buffer->Predecode();
     frame.handlers = buffer->m_pHandlers;
     frame.offsetMap = buffer->m_pOffsetMap;
+    // The entry point comes from the file: one outside the code or inside an instruction stops the run at once.
+    VM_JumpTo(&frame, code->entryOffset);
 
     if (locals != nullptr)
     {

@@ -32,6 +32,14 @@ inline void Builtin_EmptyText(RValue& result, CInstance*, CInstance*, int, RValu
     Result_SetString(result, "");
 }
 
+// A built-in without a result that passes its arguments straight to a platform call (args names the arguments).
+#define TK_PLATFORM_CALL(call)                                                                                         \
+    [](RValue&, CInstance*, CInstance*, int, RValue* args)                                                             \
+    {                                                                                                                  \
+        (void)args;                                                                                                    \
+        call;                                                                                                          \
+    }
+
 inline bool Arg_IsString(const RValue* args, int index)
 {
     return (args[index].kind & KIND_MASK) == KIND_STRING;

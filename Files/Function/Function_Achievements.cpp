@@ -7,10 +7,15 @@
 #include "Files/IO/AchievementQueue.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/PlatformInert.h"
+
+#include <cstring>
+#include <vector>
 
 #include <cstdio>
-
 namespace
 {
 
@@ -37,17 +42,51 @@ bool CheckNameAndNumber(int argc, RValue* args)
     return true;
 }
 
-// achievement_post, achievement_increment and achievement_post_score: the platform's calls are inert here.
+// achievement_post, achievement_increment and achievement_post_score: checked, then handed to the platform while
+// achievements are available.
 void F_AchievementPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Result_SetReal(result, 0);
-    CheckNameAndNumber(argc, args);
+    if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
+        Platform_PostAchievement(TKGS(args, 0), TKGF(args, 1));
 }
 
-void F_AchievementEvent(RValue& result, CInstance*, CInstance*, int, RValue*)
+void F_AchievementIncrement(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Result_SetReal(result, 0);
+    if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
+        Platform_IncrementAchievement(TKGS(args, 0), TKGF(args, 1));
+}
+
+void F_AchievementPostScore(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Result_SetReal(result, 0);
+    if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
+        Platform_PostScore(TKGS(args, 0), TKGI32(args, 1));
+}
+
+void F_AchievementEvent(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     ErrorConsole->Output("Calling F_Tamrik_AchievementEvent\n");
     Result_SetReal(result, 0);
+    Platform_AchievementEvent(TKGS(args, 0));
+}
+
+void F_AchievementShow(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Platform_AchievementShow(TKGI32(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
+}
+
+void F_MapLeaderboard(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Platform_MapLeaderboard(TKGS(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
+}
+
+void F_AcceptChallenge(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    char* text = Platform_OFAcceptChallenge();
+    Result_SetString(result, text);
+    TK_FREE(text);
 }
 
 // Exactly two arguments, at least one a string; otherwise reports the fault and answers false.
@@ -88,8 +127,15 @@ void F_CloudFileSave(RValue& result, CInstance*, CInstance*, int argc, RValue* a
         DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path);
         return;
     }
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    std::vector<char> contents(size > 0 ? static_cast<size_t>(size) + 1 : 1, '\0');
+    const size_t read = size > 0 ? std::fread(contents.data(), 1, static_cast<size_t>(size), file) : 0;
     std::fclose(file);
+    contents[read] = '\0';
     Result_SetReal(result, g_NextRequestId);
+    Platform_CloudSave(contents.data(), TKGS(args, 1), &Cloud_OnComplete);
 }
 
 void F_CloudStringSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -97,11 +143,13 @@ void F_CloudStringSave(RValue& result, CInstance*, CInstance*, int argc, RValue*
     Result_SetReal(result, 0);
     if (!CheckCloudArguments(argc, args)) return;
     Result_SetReal(result, g_NextRequestId);
+    Platform_CloudSave(TKGS(args, 0), TKGS(args, 1), &Cloud_OnComplete);
 }
 
 void F_CloudSynchronise(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     Result_SetReal(result, g_NextRequestId);
+    Platform_CloudSynchronise(&Cloud_OnComplete);
 }
 
 struct SAchievementBuiltin
@@ -112,55 +160,84 @@ struct SAchievementBuiltin
     bool flag;
 };
 
+// A built-in answering 0 that passes its arguments straight to a platform call.
+#define TK_PLATFORM_ZERO(call)                                                                                         \
+    [](RValue& result, CInstance*, CInstance*, int, RValue* args)                                                      \
+    {                                                                                                                  \
+        (void)args;                                                                                                    \
+        Result_SetReal(result, 0);                                                                                     \
+        call;                                                                                                          \
+    }
+
 const SAchievementBuiltin kAchievementFunctions[] = {
-    {"Tamrik_LoginAchievements", Builtin_NoResult, 0, false},
-    {"Tamrik_LogoutAchievements", Builtin_NoResult, 0, false},
+    {"Tamrik_LoginAchievements", TK_PLATFORM_CALL(Platform_AchievementLogin()), 0, false},
+    {"Tamrik_LogoutAchievements", TK_PLATFORM_CALL(Platform_AchievementLogout()), 0, false},
     {"Tamrik_PostAchievement", F_AchievementPost, 2, false},
-    {"Tamrik_PostScore", F_AchievementPost, 2, false},
+    {"Tamrik_PostScore", F_AchievementPostScore, 2, false},
     {"Tamrik_AchievementsAvailable", F_AchievementAvailable, 0, false},
     {"achievement_available", F_AchievementAvailable, 0, false},
-    {"achievement_post_score", F_AchievementPost, 2, false},
+    {"achievement_post_score", F_AchievementPostScore, 2, false},
     {"achievement_post", F_AchievementPost, 2, false},
-    {"achievement_increment", F_AchievementPost, 2, false},
+    {"achievement_increment", F_AchievementIncrement, 2, false},
     {"achievement_event", F_AchievementEvent, 1, false},
-    {"achievement_login", Builtin_NoResult, 0, false},
-    {"achievement_logout", Builtin_NoResult, 0, false},
-    {"achievement_reset", Builtin_NoResult, 0, false},
-    {"achievement_show_achievements", Builtin_NoResult, 0, false},
-    {"achievement_show", Builtin_NoResult, 2, false},
-    {"achievement_show_leaderboards", Builtin_NoResult, 0, false},
-    {"achievement_load_friends", Builtin_NoResult, 0, false},
-    {"achievement_load_leaderboard", Builtin_Zero, 4, false},
-    {"achievement_get_pic", Builtin_NoResult, 1, false},
-    {"achievement_get_info", Builtin_Zero, 1, false},
-    {"achievement_load_progress", Builtin_Zero, 0, false},
-    {"achievement_send_challenge", Builtin_Zero, 5, false},
-    {"achievement_get_challenges", Builtin_NoResult, 0, false},
-    {"achievement_show_challenge_notifications", Builtin_NoResult, 3, false},
+    {"achievement_login", TK_PLATFORM_CALL(Platform_AchievementLogin()), 0, false},
+    {"achievement_logout", TK_PLATFORM_CALL(Platform_AchievementLogout()), 0, false},
+    {"achievement_reset", TK_PLATFORM_CALL(Platform_ResetAchievements()), 0, false},
+    {"achievement_show_achievements", TK_PLATFORM_CALL(Platform_ShowAchievements()), 0, false},
+    {"achievement_show", F_AchievementShow, 2, false},
+    {"achievement_show_leaderboards", TK_PLATFORM_CALL(Platform_ShowLeaderboards()), 0, false},
+    {"achievement_load_friends", TK_PLATFORM_CALL(Platform_LoadFriends()), 0, false},
+    {"achievement_load_leaderboard",
+     TK_PLATFORM_ZERO(Platform_LoadLeaderboard(TKGS(args, 0), TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3))), 4,
+     false},
+    {"achievement_get_pic", TK_PLATFORM_CALL(Platform_GetAchievementPic(TKGS(args, 0))), 1, false},
+    {"achievement_get_info", TK_PLATFORM_ZERO(Platform_GetAchievementInfo(TKGS(args, 0))), 1, false},
+    {"achievement_load_progress", TK_PLATFORM_ZERO(Platform_LoadAchievementProgress()), 0, false},
+    {"achievement_send_challenge",
+     TK_PLATFORM_ZERO(
+         Platform_SendChallenge(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGS(args, 4))),
+     5, false},
+    {"achievement_get_challenges", TK_PLATFORM_CALL(Platform_GetChallenges()), 0, false},
+    {"achievement_show_challenge_notifications",
+     TK_PLATFORM_CALL(Platform_ShowChallengeNotifications(TKGB(args, 0), TKGB(args, 1), TKGB(args, 2))), 3, false},
     {"cloud_file_save", F_CloudFileSave, 2, true},
     {"cloud_string_save", F_CloudStringSave, 2, true},
     {"cloud_synchronise", F_CloudSynchronise, 0, true},
-    {"Tamrik_OF_StartDashboard", Builtin_NoResult, 0, false},
-    {"Tamrik_OF_AddAchievement", Builtin_NoResult, 2, false},
-    {"Tamrik_OF_AddLeaderboard", Builtin_NoResult, 3, false},
-    {"Tamrik_OF_SendChallenge", Builtin_NoResult, 3, false},
-    {"Tamrik_OF_SendInvite", Builtin_NoResult, 1, false},
-    {"Tamrik_OF_SendSocial", Builtin_NoResult, 3, false},
-    {"Tamrik_OF_SetURL", Builtin_NoResult, 1, false},
-    {"Tamrik_OF_AcceptChallenge", Builtin_EmptyText, 0, false},
-    {"Tamrik_OF_IsOnline", Builtin_Zero, 0, false},
-    {"Tamrik_OF_SendChallengeResult", Builtin_NoResult, 2, false},
-    {"openfeint_start", Builtin_NoResult, 0, false},
-    {"achievement_map_achievement", Builtin_NoResult, 2, false},
-    {"achievement_map_leaderboard", Builtin_NoResult, 3, false},
-    {"openfeint_send_challenge", Builtin_NoResult, 3, false},
-    {"openfeint_send_invite", Builtin_NoResult, 1, false},
-    {"openfeint_send_social", Builtin_NoResult, 3, false},
-    {"openfeint_set_url", Builtin_NoResult, 1, false},
-    {"openfeint_accept_challenge", Builtin_EmptyText, 0, false},
-    {"achievement_login_status", Builtin_Zero, 0, false},
-    {"openfeint_send_result", Builtin_NoResult, 2, false},
+    {"Tamrik_OF_StartDashboard", TK_PLATFORM_CALL(Platform_OFStartDashboard()), 0, false},
+    {"Tamrik_OF_AddAchievement", TK_PLATFORM_CALL(Platform_MapAchievement(TKGS(args, 0), TKGS(args, 1))), 2, false},
+    {"Tamrik_OF_AddLeaderboard", F_MapLeaderboard, 3, false},
+    {"Tamrik_OF_SendChallenge", TK_PLATFORM_CALL(Platform_OFSendChallenge(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))),
+     3, false},
+    {"Tamrik_OF_SendInvite", TK_PLATFORM_CALL(Platform_OFSendInvite(TKGS(args, 0))), 1, false},
+    {"Tamrik_OF_SendSocial", TK_PLATFORM_CALL(Platform_OFSendSocial(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3,
+     false},
+    {"Tamrik_OF_SetURL", TK_PLATFORM_CALL(Platform_OFSetURL(TKGS(args, 0))), 1, false},
+    {"Tamrik_OF_AcceptChallenge", F_AcceptChallenge, 0, false},
+    {"Tamrik_OF_IsOnline",
+     [](RValue& result, CInstance*, CInstance*, int, RValue*)
+     { Result_SetReal(result, Platform_AchievementLoginStatus()); },
+     0, false},
+    {"Tamrik_OF_SendChallengeResult", TK_PLATFORM_CALL(Platform_OFSendChallengeResult(TKGI32(args, 0), TKGS(args, 1))),
+     2, false},
+    {"openfeint_start", TK_PLATFORM_CALL(Platform_OFStartDashboard()), 0, false},
+    {"achievement_map_achievement", TK_PLATFORM_CALL(Platform_MapAchievement(TKGS(args, 0), TKGS(args, 1))), 2, false},
+    {"achievement_map_leaderboard", F_MapLeaderboard, 3, false},
+    {"openfeint_send_challenge",
+     TK_PLATFORM_CALL(Platform_OFSendChallenge(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3, false},
+    {"openfeint_send_invite", TK_PLATFORM_CALL(Platform_OFSendInvite(TKGS(args, 0))), 1, false},
+    {"openfeint_send_social", TK_PLATFORM_CALL(Platform_OFSendSocial(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3,
+     false},
+    {"openfeint_set_url", TK_PLATFORM_CALL(Platform_OFSetURL(TKGS(args, 0))), 1, false},
+    {"openfeint_accept_challenge", F_AcceptChallenge, 0, false},
+    {"achievement_login_status",
+     [](RValue& result, CInstance*, CInstance*, int, RValue*)
+     { Result_SetReal(result, Platform_AchievementLoginStatus()); },
+     0, false},
+    {"openfeint_send_result", TK_PLATFORM_CALL(Platform_OFSendChallengeResult(TKGI32(args, 0), TKGS(args, 1))), 2,
+     false},
 };
+
+#undef TK_PLATFORM_ZERO
 
 } // namespace
 
@@ -168,4 +245,30 @@ void InitAchievementFunctions()
 {
     for (const SAchievementBuiltin& entry : kAchievementFunctions)
         Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+}
+
+int Cloud_OnComplete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId)
+{
+    // The data with two zero bytes after it, so that both texts of a status-0 answer end.
+    const int32_t length = record->m_pData != nullptr && record->m_dataLength > 0 ? record->m_dataLength : 0;
+    std::vector<char> data(static_cast<size_t>(length) + 2, '\0');
+    if (length > 0) std::memcpy(data.data(), record->m_pData, static_cast<size_t>(length));
+    const char* errorString = nullptr;
+    const char* resultString = nullptr;
+    const char* description = nullptr;
+    const int32_t status = record->m_httpStatus;
+    if (status < 0)
+        errorString = data.data();
+    else if (status == 0)
+    {
+        resultString = data.data();
+        const size_t first = std::strlen(resultString);
+        description = first < static_cast<size_t>(length) ? data.data() + first + 1 : data.data() + length + 1;
+    }
+    else
+        resultString = data.data();
+    *mapId = DS_MapCreateFromPairs(5, "id", static_cast<double>(record->m_id), nullptr, "errorString", 0.0, errorString,
+                                   "resultString", 0.0, resultString, "status", static_cast<double>(status), nullptr,
+                                   "description", 0.0, description);
+    return CLOUD_EVENT_SUBTYPE;
 }

@@ -6,6 +6,7 @@
 #include "Files/Function/BuiltinResult.h"
 #include "Files/IO/PlatformTestSeams.h"
 #include "Files/Support/Console.h"
+#include "Mac_Runner/PlatformInert.h"
 
 #include <cstring>
 
@@ -16,9 +17,19 @@ constexpr uint32_t ADS_SLOT_LAST = 4;
 constexpr int TILE_CYCLE_MAX_IMAGES = 9;
 constexpr const char* TILE_NOT_SUPPORTED = "Windows Phone functionality not supported on this platform\n";
 
-void F_Idle(RValue& result, CInstance*, CInstance*, int, RValue*)
+void F_FacebookStatus(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    Result_SetString(result, "IDLE");
+    Result_SetString(result, Platform_FacebookStatus());
+}
+
+void F_FacebookUserId(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetString(result, Platform_FacebookUserId());
+}
+
+void F_FacebookAccessToken(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Result_SetString(result, Platform_FacebookAccessToken());
 }
 
 // An advertising slot above 4 (read unsigned) is reported; true for a slot the platform may be asked about.
@@ -35,18 +46,24 @@ bool CheckAdsSlot(RValue* args, int index)
 // Tamrik_DisableAds is registered with no arguments: a call without one means slot 0.
 void F_AdsDisable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    if (argc > 0) CheckAdsSlot(args, 0);
+    if (argc == 0 || CheckAdsSlot(args, 0)) Platform_DisableAds(argc > 0 ? TKGI32(args, 0) : 0);
 }
 
 void F_AdsMove(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    CheckAdsSlot(args, 2);
+    if (CheckAdsSlot(args, 2)) Platform_AdsMove(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2));
 }
 
-void F_AdsDisplaySize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+void F_AdsDisplayWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     Result_SetReal(result, 0);
-    CheckAdsSlot(args, 0);
+    if (CheckAdsSlot(args, 0)) Result_SetReal(result, Platform_AdsDisplayWidth(TKGI32(args, 0)));
+}
+
+void F_AdsDisplayHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Result_SetReal(result, 0);
+    if (CheckAdsSlot(args, 0)) Result_SetReal(result, Platform_AdsDisplayHeight(TKGI32(args, 0)));
 }
 
 void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -59,6 +76,7 @@ void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args
             return;
         }
     }
+    Platform_AnalyticsEventExt(TKGS(args, 0), argc > 1 ? (argc - 1) / 2 : 0, argc > 1 ? args + 1 : nullptr);
 }
 
 // The one-argument tile built-ins: the not-supported line for one text, else the built-in's own usage line.
@@ -117,6 +135,14 @@ void F_ExtensionStubString(RValue& result, CInstance* self, CInstance* other, in
     if (!Platform_TakeExtensionAnswer(result)) Builtin_EmptyText(result, self, other, argc, args);
 }
 
+// A built-in answering what the platform call gives, as a real.
+#define TK_PLATFORM_REAL(call)                                                                                         \
+    [](RValue& result, CInstance*, CInstance*, int, RValue* args)                                                      \
+    {                                                                                                                  \
+        (void)args;                                                                                                    \
+        Result_SetReal(result, call);                                                                                  \
+    }
+
 struct SInertEntry
 {
     const char* name;
@@ -126,16 +152,16 @@ struct SInertEntry
 
 const SInertEntry kInertFunctions[] = {
     // advertising, clickables and rating
-    {"Tamrik_EnableAds", Builtin_NoResult, 5},
-    {"ads_enable", Builtin_NoResult, 3},
+    {"Tamrik_EnableAds", TK_PLATFORM_CALL(Platform_EnableAds(TKGR(args, 0), TKGR(args, 1), 0)), 5},
+    {"ads_enable", TK_PLATFORM_CALL(Platform_EnableAds(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2))), 3},
     {"Tamrik_DisableAds", F_AdsDisable, 0},
     {"ads_disable", F_AdsDisable, 1},
     {"ads_move", F_AdsMove, 3},
-    {"ads_get_display_width", F_AdsDisplaySize, 1},
-    {"ads_get_display_height", F_AdsDisplaySize, 1},
-    {"ads_event", Builtin_NoResult, 1},
-    {"ads_event_preload", Builtin_NoResult, 1},
-    {"ads_setup", Builtin_NoResult, 2},
+    {"ads_get_display_width", F_AdsDisplayWidth, 1},
+    {"ads_get_display_height", F_AdsDisplayHeight, 1},
+    {"ads_event", TK_PLATFORM_CALL(Platform_AdsEvent(TKGS(args, 0))), 1},
+    {"ads_event_preload", TK_PLATFORM_CALL(Platform_AdsEventPreload(TKGS(args, 0))), 1},
+    {"ads_setup", TK_PLATFORM_CALL(Platform_AdsSetup(TKGS(args, 0))), 2},
     {"ads_interstitial_available", Builtin_Zero, 0},
     {"ads_interstitial_display", Builtin_Zero, 0},
     {"ads_engagement_available", Builtin_Zero, 1},
@@ -149,25 +175,35 @@ const SInertEntry kInertFunctions[] = {
     {"clickable_delete", Builtin_NoResult, 1},
     {"clickable_exists", Builtin_NoResult, 1},
     {"clickable_set_style", Builtin_NoResult, 2},
-    {"shop_leave_rating", Builtin_NoResult, 4},
-    {"Tamrik_LeaveRating", Builtin_NoResult, 4},
+    {"shop_leave_rating",
+     TK_PLATFORM_CALL(Platform_LeaveRating(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3))), 4},
+    {"Tamrik_LeaveRating",
+     TK_PLATFORM_CALL(Platform_LeaveRating(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3))), 4},
     // social network
-    {"facebook_init", Builtin_Zero, 0},
-    {"facebook_logout", Builtin_Zero, 0},
-    {"facebook_login", Builtin_Zero, 2},
-    {"facebook_status", F_Idle, 0},
-    {"facebook_graph_request", Builtin_Zero, 4},
-    {"facebook_dialog", Builtin_Zero, 3},
+    {"facebook_init", TK_PLATFORM_REAL(Platform_FacebookInit()), 0},
+    {"facebook_logout", TK_PLATFORM_REAL(Platform_FacebookLogout()), 0},
+    {"facebook_login", TK_PLATFORM_REAL(Platform_FacebookLogin(&args[0], TKGI32(args, 1))), 2},
+    {"facebook_status", F_FacebookStatus, 0},
+    {"facebook_graph_request",
+     TK_PLATFORM_REAL(Platform_FacebookGraphRequest(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3))),
+     4},
+    {"facebook_dialog", TK_PLATFORM_REAL(Platform_FacebookDialog(TKGS(args, 0), TKGI32(args, 1), TKGI32(args, 2))), 3},
     {"facebook_launch_offerwall", Builtin_Zero, 1},
-    {"facebook_post_message", Builtin_Zero, 7},
-    {"facebook_send_invite", Builtin_Zero, 5},
-    {"facebook_user_id", Builtin_EmptyText, 0},
-    {"facebook_accesstoken", Builtin_EmptyText, 0},
+    {"facebook_post_message",
+     TK_PLATFORM_REAL(Platform_FacebookPostMessage(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3),
+                                                   TKGS(args, 4), TKGS(args, 5), TKGS(args, 6))),
+     7},
+    {"facebook_send_invite",
+     TK_PLATFORM_REAL(
+         Platform_FacebookSendInvite(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3), TKGS(args, 4))),
+     5},
+    {"facebook_user_id", F_FacebookUserId, 0},
+    {"facebook_accesstoken", F_FacebookAccessToken, 0},
     {"facebook_check_permission", Builtin_Zero, 1},
     {"facebook_request_read_permissions", Builtin_Zero, 1},
     {"facebook_request_publish_permissions", Builtin_Zero, 1},
     // analytics
-    {"analytics_event", Builtin_NoResult, 1},
+    {"analytics_event", TK_PLATFORM_CALL(Platform_AnalyticsEvent(TKGS(args, 0))), 1},
     {"analytics_event_ext", F_AnalyticsEventExt, -1},
     // Windows-Phone tiles
     {"winphone_tile_title", F_TileText<kUsageTitle>, 1},
@@ -191,6 +227,8 @@ const SInertEntry kInertFunctions[] = {
     {"extension_stubfunc_real", F_ExtensionStubReal, 0},
     {"extension_stubfunc_string", F_ExtensionStubString, 0},
 };
+
+#undef TK_PLATFORM_REAL
 
 } // namespace
 

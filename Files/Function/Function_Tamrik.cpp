@@ -24,6 +24,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Time.h"
+#include "Mac_Runner/PlatformInert.h"
 #include "Mac_Runner/PlatformLayer.h"
 #include "Platform/Mutex.h"
 
@@ -316,7 +317,9 @@ const STamrikEntry kDeviceQueries[] = {
     {"Tamrik_GetTimer", F_GetTimer, 0, false},
     {"Tamrik_GetPlatform", F_Constant<1>, 0, false},
     {"Tamrik_GetDevice", F_GetDevice, 0, false},
-    {"Tamrik_GetCPUDetails", F_Constant<0>, 0, false},
+    {"Tamrik_GetCPUDetails",
+     [](RValue& result, CInstance*, CInstance*, int, RValue*) { Result_SetReal(result, Platform_GetCPUDetails()); }, 0,
+     false},
     {"os_get_config", F_OSGetConfig, 0, false},
     {"Tamrik_GetConfig", F_OSGetConfig, 0, false},
     {"Tamrik_GetSessionKey", F_Constant<0>, 0, false},
@@ -347,7 +350,8 @@ const STamrikEntry kDeviceQueries[] = {
     {"device_mouse_y", F_DeviceMouseY, 1, false},
     {"Tamrik_MouseY", F_DeviceMouseY, 1, false},
     {"os_is_network_connected", F_OSIsNetworkConnected, 0, false},
-    {"os_powersave_enable", Builtin_NoResult, 1, false},
+    {"os_powersave_enable",
+     [](RValue&, CInstance*, CInstance*, int, RValue* args) { Platform_PowerSaveEnable(TKGB(args, 0)); }, 1, false},
     {"os_lock_orientation", F_OSLockOrientation, 1, false},
 };
 
@@ -413,7 +417,7 @@ void InitTamrikFunctions()
     Achievements_Init();
     ScriptCallback_Init();
     Achievements_LoadCache();
-    Achievements_SetAvailable(Platform_AchievementsAvailable());
+    Platform_InitAchievements();
     RegisterAll(kVirtualKeys);
     InitAchievementFunctions();
     RegisterAll(kURLs);

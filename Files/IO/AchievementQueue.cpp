@@ -2,6 +2,7 @@
 
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/PlatformInert.h"
 #include "Mac_Runner/PlatformLayer.h"
 #include "Platform/Mutex.h"
 
@@ -225,8 +226,15 @@ void Achievements_Step()
             if (entry == nullptr) break;
             s_Queue.current = entry;
             s_Queue.state = ACHIEVEMENT_WAITING;
-            // No game service exists on this platform to hand the entry to; an unknown type is dropped.
-            if (entry->type != 1 && entry->type != 2 && entry->type != 3)
+            if (entry->type == 1)
+                Platform_SendQueuedAchievement(entry->type, entry->name, static_cast<int>(entry->value));
+            else if (entry->type == 2 || entry->type == 3)
+            {
+                float value = 0;
+                std::memcpy(&value, &entry->value, sizeof value);
+                Platform_SendQueuedScore(entry->type, entry->name, value);
+            }
+            else
             {
                 s_Queue.current = nullptr;
                 Achievements_Remove(entry);

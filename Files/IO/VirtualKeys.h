@@ -20,7 +20,7 @@ struct SVirtualKey
     int32_t button; // mouse button 1-3 raised when key is 0
 };
 
-struct IniFile;
+class IniFile;
 class IBuffer;
 
 // The slot table; null before IO_Init (or the options) and after IO_Quit.

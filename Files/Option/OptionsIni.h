@@ -1,7 +1,7 @@
 #pragma once
 // The "Mac" section of "options.ini": the application's name and copyright, the About box's version, the allowed
 // orientations and two debugging switches.
-struct IniFile;
+class IniFile;
 
 // The About box's version numbers ("%d.%d.%d").
 extern int g_AboutVersionMajor;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct IniFile;
+class IniFile;
 struct SCompiledGameInfo;
 
 struct SGameFile

@@ -69,7 +69,7 @@ void SoundTick();
 
 // The start-up step of the runner (the device opens when the game is prepared, in SND_Init) and the step over the
 // options file (this platform reads no sound settings from it).
-struct IniFile;
+class IniFile;
 void SoundHardware_Init();
 void SoundHardware_ReadOptions(IniFile* ini);
 // Closes the sound device (the runner's device shutdown).

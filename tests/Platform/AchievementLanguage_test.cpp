@@ -1,5 +1,8 @@
 #include "Platform/PlatformFixture.h"
 
+#include "Files/Function/Function_Achievements.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Base/ValueString.h"
 #include "Files/IO/AchievementQueue.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Language/LanguageManager.h"
@@ -73,6 +76,72 @@ TEST_F(AchievementTest, PostingBuiltinsCheckTheirArguments)
     EXPECT_EQ(Real("cloud_string_save", {std::string("data"), std::string("desc")}), g_NextRequestId);
     EXPECT_EQ(AsyncEventQueue, nullptr); // no cloud request is made
     EXPECT_EQ(Text("openfeint_accept_challenge"), "");
+}
+
+TEST_F(AchievementTest, AvailableQueueHandsEntriesOnAndDropsUnknownTypes)
+{
+    Achievements_Init();
+    Achievements_SetAvailable(true);
+    Achievements_Add(1, "first", 3);
+    Achievements_Add(7, "odd", 0);
+    Achievements_Step();
+    EXPECT_EQ(Achievements_State(), ACHIEVEMENT_WAITING);
+    Achievements_Step(); // waiting for the service: nothing changes
+    EXPECT_EQ(Achievements_Count(), 2);
+    Achievements_SetState(ACHIEVEMENT_DONE);
+    Achievements_Step();
+    EXPECT_EQ(Achievements_Count(), 1);
+    EXPECT_EQ(Achievements_State(), ACHIEVEMENT_IDLE);
+    Achievements_Step(); // the unknown type is dropped and the queue backs off
+    EXPECT_EQ(Achievements_Count(), 0);
+    EXPECT_EQ(Achievements_State(), ACHIEVEMENT_BACKING_OFF);
+    Achievements_SetAvailable(false);
+    Achievements_Init();
+    std::remove(Achievements_CacheName());
+}
+
+TEST_F(AchievementTest, CloudCompletionBuildsTheEventMapByStatus)
+{
+    struct SCase
+    {
+        int32_t status;
+        std::string data;
+        const char* error;
+        const char* result;
+        const char* description;
+    };
+    const SCase cases[] = {
+        {-1, "no network", "no network", nullptr, nullptr},
+        {0, std::string("saved\0my slot", 13), nullptr, "saved", "my slot"},
+        {0, "only", nullptr, "only", ""},
+        {2, "conflict", nullptr, "conflict", nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, nullptr, nullptr, nullptr, false);
+        record->m_httpStatus = c.status;
+        record->GrowData(int32_t(c.data.size()));
+        std::memcpy(record->m_pData, c.data.data(), c.data.size());
+        record->m_dataLength = int32_t(c.data.size());
+        int32_t map = -1;
+        EXPECT_EQ(Cloud_OnComplete(record, nullptr, &map), CLOUD_EVENT_SUBTYPE);
+        ASSERT_TRUE(DS_MapExists(map));
+        auto text = [map](const char* key) -> std::string
+        {
+            const RValue* value = DS_MapFind(map, key);
+            if (value == nullptr) return "<missing>";
+            if (value->Kind() == KIND_STRING) return value->pString->m_pText;
+            return value->val == 0 ? "<none>" : "<real>";
+        };
+        EXPECT_EQ(DS_MapFind(map, "id")->val, record->m_id);
+        EXPECT_EQ(DS_MapFind(map, "status")->val, c.status);
+        EXPECT_EQ(text("errorString"), c.error != nullptr ? c.error : "<none>") << c.status;
+        EXPECT_EQ(text("resultString"), c.result != nullptr ? c.result : "<none>") << c.status;
+        EXPECT_EQ(text("description"), c.description != nullptr ? c.description : "<none>") << c.status;
+        DS_MapDestroy(map);
+        AsyncEventQueue = record->m_pNext;
+        delete record;
+    }
 }
 
 // A game data image holding a LANG chunk with the one key "greeting", loaded into the language manager.
