@@ -19,10 +19,10 @@ namespace e2e
 {
 namespace
 {
-// A run may take this long to start and to end, and each frame this long under the sanitizer build on a loaded
-// machine; beyond that the playback has ended without the game quitting.
+// A run may take this long to start and to end, and each frame this long under the sanitizer build on a heavily
+// loaded machine (about 3 frames a second were seen); beyond that the playback has ended without the game quitting.
 constexpr double kStartAndEndSeconds = 60;
-constexpr double kSecondsPerFrame = 0.25;
+constexpr double kSecondsPerFrame = 0.5;
 
 std::string ReadText(const fs::path& file)
 {

@@ -61,7 +61,7 @@ protected:
     void TearDown() override;
 
     // Plays tests/e2e/runs/<name>.txt in this test's save area, with shots after the listed frames. The program is
-    // killed when it has not quit within the time limit (by default a minute plus a quarter second per frame).
+    // killed when it has not quit within the time limit (by default a minute plus half a second per frame).
     SRunResult Play(const std::string& name, const std::vector<int>& shotFrames = {}, double limitSeconds = 0);
     // Checks a run quit with status 0 through the game's own path, after exactly the expected rooms, and reports its
     // frames and seconds.

@@ -3,11 +3,13 @@
 // progressive zombie mode, and the two-player set-up refusing to start without pads.
 #include "tests/e2e/GameRun.h"
 
+#include <cstring>
+
 using namespace e2e;
 
 namespace
 {
-constexpr uint8_t kYellow[3] = {255, 255, 0};
+constexpr uint8_t kYellow[3] = {255, 255, 0}, kRed[3] = {255, 0, 0};
 
 class ModeRuns : public CGameRunTest
 {
@@ -19,12 +21,12 @@ protected:
         ExpectRun(Play("first_choices"), {0, 1, 2, 3, 5, 3});
     }
 
-    // A shot of a menu screen: sane and holding the yellow of the labels.
-    void ExpectMenuShot(const SRunResult& run, int frame)
+    // A shot of a menu screen: sane and holding the colour of the labels (yellow; red on the zombie screen).
+    void ExpectMenuShot(const SRunResult& run, int frame, const uint8_t (&label)[3] = kYellow)
     {
         SImage shot;
         ExpectSaneShot(run, frame, shot);
-        EXPECT_GT(shot.Count(kYellow[0], kYellow[1], kYellow[2], 8), 200u) << run.name << " frame " << frame;
+        EXPECT_GT(shot.Count(label[0], label[1], label[2], 8), 200u) << run.name << " frame " << frame;
     }
     // A shot of a map room in play: sane and mostly the map's floor.
     void ExpectLevelShot(const SRunResult& run, int frame, const std::string& map, SImage& shot)
@@ -37,7 +39,7 @@ protected:
 };
 } // namespace
 
-// Needs the survival screen's items (room 12) and the pause screen, not built yet.
+// Disabled until the survival screen (room 12) and the pause screen are on main (it passes with them).
 TEST_F(ModeRuns, DISABLED_SurvivalArcadeLevelPausedResumedAndQuit)
 {
     const int paused = 370, resumed = 430;
@@ -47,12 +49,14 @@ TEST_F(ModeRuns, DISABLED_SurvivalArcadeLevelPausedResumedAndQuit)
     SImage pausedShot, resumedShot;
     ExpectLevelShot(run, resumed, "building", resumedShot);
     ExpectSaneShot(run, paused, pausedShot);
-    // The pause menu's white title band lies across the middle of the view; play has none there.
-    EXPECT_GT(WhiteShare(pausedShot, pausedShot.height / 2), 0.9);
-    EXPECT_LT(WhiteShare(resumedShot, resumedShot.height / 2), 0.2);
+    // The pause menu's white title band lies across the middle of the view (80 of its 480 rows, the title in its
+    // centre); play has none there. The row 25 view pixels above the centre is band but no title.
+    const int row = pausedShot.height * 215 / 480;
+    EXPECT_GT(WhiteShare(pausedShot, row), 0.9);
+    EXPECT_LT(WhiteShare(resumedShot, row), 0.2);
 }
 
-// Needs the custom level screen's items (room 10), not built yet.
+// Disabled until the custom level screen's items (room 10) are built; its fight is not yet timed.
 TEST_F(ModeRuns, DISABLED_CustomLevelWon)
 {
     const SRunResult run = Play("custom_won", {200, 600});
@@ -66,7 +70,7 @@ TEST_F(ModeRuns, DISABLED_CustomLevelWon)
     EXPECT_EQ(IniValue(slot, "TotalKills", "Custom"), "1");
 }
 
-// Needs the custom level screen's items (room 10), not built yet.
+// Disabled until the custom level screen's items (room 10) are built; its fight is not yet timed.
 TEST_F(ModeRuns, DISABLED_CustomLevelLostToZombies)
 {
     const SRunResult run = Play("custom_lost", {500});
@@ -77,19 +81,27 @@ TEST_F(ModeRuns, DISABLED_CustomLevelLostToZombies)
     EXPECT_EQ(IniValue(slot, "Custom", "Map0"), "<none>");
 }
 
-// Needs the zombie screen's items (room 11) and the pause screen, not built yet.
+// Disabled until the zombie screen (room 11) and the pause screen are on main (it passes with them).
 TEST_F(ModeRuns, DISABLED_ZombiesProgressiveStartsAtTheStoredLevel)
 {
     const SRunResult run = Play("zombies_progressive", {200, 285, 315});
     ExpectRun(run, {0, 2, 3, 5, 11, 13, 11, 5, 3});
-    ExpectMenuShot(run, 200);
+    ExpectMenuShot(run, 200, kRed);
+    // The banner has ended: between the two shots the zombies walk towards the player.
     SImage first, second;
     ExpectLevelShot(run, 285, "building", first);
     ExpectLevelShot(run, 315, "building", second);
+    if (first.rgba.size() == second.rgba.size())
+    {
+        size_t moved = 0;
+        for (size_t i = 0; i < first.rgba.size(); i += 4)
+            moved += std::memcmp(&first.rgba[i], &second.rgba[i], 3) != 0;
+        EXPECT_GT(moved, 2000u);
+    }
     EXPECT_EQ(IniValue(ReadSave("Kestrova_Save"), "Progressive", "ZSP"), "1");
 }
 
-// Needs the survival screen's items (room 12) and the two-player set-up screen (room 7), not built yet.
+// Disabled until the survival screen (room 12) and the two-player set-up (room 7) are on main (it passes with them).
 TEST_F(ModeRuns, DISABLED_TwoPlayersRefusedWithoutPads)
 {
     const SRunResult run = Play("two_players", {320});

@@ -2,6 +2,7 @@
 // Spanish, and a third save slot created and deleted again, with the save files checked after each run.
 #include "tests/e2e/GameRun.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace e2e;
@@ -45,7 +46,7 @@ TEST_F(SaveSlotRuns, FirstStartInSpanishAndInEnglish)
     EXPECT_GT(differing, 500u);
 }
 
-// Needs the settings screen's items (room 8), not built yet.
+// Disabled until the settings screen (room 8) is on main (it passes with it).
 TEST_F(SaveSlotRuns, DISABLED_FirstStartThroughTheSettings)
 {
     const SRunResult run = Play("first_start", {180, 250, 420});
@@ -61,7 +62,7 @@ TEST_F(SaveSlotRuns, DISABLED_FirstStartThroughTheSettings)
     EXPECT_EQ(IniValue(temp, "Temp", "LastUsedSave"), "");
     const SIni slot = ReadSave("Kestrova_Save");
     EXPECT_EQ(IniValue(slot, "Info", "Brenwick.Kestrova"), "1");
-    EXPECT_EQ(IniValue(slot, "Options", "Music"), "0.8");
+    EXPECT_EQ(std::atof(IniValue(slot, "Options", "Music").c_str()), 0.8) << IniValue(slot, "Options", "Music");
 }
 
 TEST_F(SaveSlotRuns, SlotThreeCreatedThenDeleted)
