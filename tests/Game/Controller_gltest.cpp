@@ -4,6 +4,8 @@
 
 #include "tests/support/BuiltinCall.h"
 
+#include <cmath>
+
 using namespace menus;
 
 namespace
@@ -41,6 +43,9 @@ TEST_F(Controller, WindowFit)
         EXPECT_DOUBLE_EQ(View(BuiltinVar::view_hview), 480);
         EXPECT_DOUBLE_EQ(View(BuiltinVar::view_xview), 0);
         EXPECT_DOUBLE_EQ(Real("over_scan_adjust"), c.overScan);
+        // The GUI layer is the view's size, in whole pixels as the runner keeps it.
+        EXPECT_EQ(Test_CallBuiltin("display_get_gui_width"), std::trunc(c.viewWidth)) << c.width;
+        EXPECT_EQ(Test_CallBuiltin("display_get_gui_height"), 480) << c.width;
         // Every item and the Back item stand 74 pixels in from the edge, plus the margin of wide screens.
         for (int object : {kObjSurvival, kObjSettings, kObjBackmenu})
             EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_driver.First(object), "x")), 74 + c.overScan) << object;

@@ -1,6 +1,7 @@
 // Starting modes and levels, the level banner and the level end in the game's own rooms: the map room of a level,
 // the two-player start from the save file, quitting, the 60-step hold, the banner and end texts, and the progression
 // after a win or a loss.
+#include "Game/DrawRecorder.h"
 #include "Game/PlayFixture.h"
 
 #include "Files/Base/ArrayOps.h"
@@ -123,12 +124,27 @@ TEST_F(CPlayTest, AProgressiveTwoPlayerStartReadsItsStoredLevel)
 TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
 {
     Boot();
-    const std::pair<double, int> cases[] = {{0, 12}, {1, 12}, {4, 11}, {5, 11}, {2, 10}, {3, 10}, {7, 17}};
-    for (const auto& [mode, room] : cases)
+    // The mode's music, paused by the pause screen, plays again on the way out.
+    struct SCase
+    {
+        double mode;
+        int room, music;
+    };
+    const SCase cases[] = {{0, 12, 29}, {1, 12, 29}, {4, 11, 30}, {5, 11, 30}, {2, 10, 31}, {3, 10, 31}, {7, 17, -1}};
+    for (const auto& [mode, room, music] : cases)
     {
         SCOPED_TRACE(mode);
         StartRoom(17, mode, 5);
+        Test_CallBuiltin("audio_stop_all");
+        for (double sound : {29.0, 30.0, 31.0})
+        {
+            Test_CallBuiltin("audio_play_sound", {sound, 1.0, 1.0});
+            Test_CallBuiltin("audio_pause_sound", {sound});
+        }
         Unit_CallScript(&ovl_Script_scr_quit_level, nullptr, nullptr);
+        for (int sound : {29, 30, 31})
+            EXPECT_EQ(Test_CallBuiltin("audio_is_paused", {static_cast<double>(sound)}) > 0.5, sound != music)
+                << "sound " << sound;
         m_driver.RunFrames(1);
         EXPECT_EQ(m_driver.Room(), room);
         EXPECT_DOUBLE_EQ(Global("mode"), mode);
@@ -138,6 +154,15 @@ TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
 
 namespace
 {
+// The recorded drawings of a sprite.
+int SpritesDrawn(const CCallRecorder& recorder, double sprite)
+{
+    int count = 0;
+    for (const SRecordedCall& call : recorder.Of("draw_sprite_ext"))
+        count += call.numbers.at(0) == sprite ? 1 : 0;
+    return count;
+}
+
 // The banner of the room: the one the player put up, or a new one.
 CInstance* Banner(CPlayTest*, const std::vector<CInstance*>& existing)
 {
@@ -146,6 +171,7 @@ CInstance* Banner(CPlayTest*, const std::vector<CInstance*>& existing)
 }
 } // namespace
 
+// For the banner's steps no player or soldier is active or drawn; then all of them are.
 TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
 {
     Boot();
@@ -160,15 +186,54 @@ TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
         ASSERT_GT(left, 50);
         EXPECT_EQ(Active(kObjPlayer), 0);
         EXPECT_EQ(Active(kObjEnemy), 0);
-        m_driver.RunFrames(left - 1);
+        m_driver.RunFrames(left - 2);
+        {
+            CCallRecorder drawn({"draw_sprite_ext"});
+            m_driver.RunFrames(1);
+            EXPECT_EQ(SpritesDrawn(drawn, 0), 0) << "no player drawn";
+            EXPECT_EQ(SpritesDrawn(drawn, 1), 0) << "no soldier drawn";
+        }
         EXPECT_EQ(Active(kObjPlayer), 0);
         EXPECT_EQ(Active(kObjEnemy), 0);
         EXPECT_EQ(static_cast<int>(All(kObjEnemy).size()), placed);
+        CCallRecorder drawn({"draw_sprite_ext"});
         m_driver.RunFrames(1);
         EXPECT_TRUE(All(kObjLevelStart).empty());
         EXPECT_GE(Active(kObjPlayer), 1);
         EXPECT_EQ(Active(kObjEnemy), placed);
+        EXPECT_EQ(SpritesDrawn(drawn, 0), Active(kObjPlayer));
+        EXPECT_EQ(SpritesDrawn(drawn, 1), placed);
         EXPECT_EQ(All(kObjTutorial).empty(), level != 1);
+    }
+}
+
+// The announcer at the banner: the count for levels 1 to 10, "next" past 10 in an arcade game, nothing past 10 in a
+// progressive one, "custom" in the custom modes, and nothing with the announcer volume at 0.
+TEST_F(CPlayTest, TheBannerVoiceByLevelAndMode)
+{
+    Boot();
+    struct SCase
+    {
+        int room;
+        double mode, level, progressive, voice;
+        int sound; // -1: none
+    };
+    const SCase cases[] = {
+        {13, 0, 1, 0, 1, 0},   {22, 0, 10, 0, 1, 9}, {19, 4, 7, 1, 1, 6},  {13, 0, 11, 0, 1, 10},
+        {13, 5, 11, 1, 1, -1}, {17, 2, 5, 0, 1, 14}, {13, 3, 1, 1, 1, 14}, {13, 0, 3, 0, 0, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " progressive " << c.progressive
+                                        << " voice " << c.voice);
+        Test_CallBuiltin("audio_stop_all");
+        // A voice still playing from before is stopped by the banner, whatever the announcer volume.
+        Test_CallBuiltin("audio_play_sound", {4.0, 1.0, 1.0});
+        StartRoom(c.room, c.mode, c.level, {{"progressive", c.progressive}, {"voice", c.voice}});
+        ASSERT_EQ(All(kObjLevelStart).size(), 1u);
+        for (int sound = 0; sound <= 14; ++sound)
+            EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}) > 0.5, sound == c.sound)
+                << "sound " << sound;
     }
 }
 
@@ -286,4 +351,20 @@ TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
             EXPECT_DOUBLE_EQ(SavedReal("Scores", "Multiplayer", 0), 51);
         }
     }
+}
+
+// The whole road of a won level: the last soldier of arcade level 3 dies, the player's step brings up the level end
+// and the next level starts in the next map room.
+TEST_F(CPlayTest, KillingTheLastSoldierStartsTheNextLevel)
+{
+    Boot();
+    StartLevel(15, 0, 3);
+    const std::vector<CInstance*> soldiers = All(kObjEnemy);
+    ASSERT_EQ(soldiers.size(), 1u);
+    Set(soldiers[0], "hp", 0.0);
+    m_driver.RunFrames(2);
+    EXPECT_EQ(All(kObjGameOver).size(), 1u);
+    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == 16; }, 5));
+    EXPECT_DOUBLE_EQ(Global("level"), 4);
+    EXPECT_DOUBLE_EQ(Global("mode"), 0);
 }

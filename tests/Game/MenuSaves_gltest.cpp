@@ -177,6 +177,10 @@ TEST_F(MenuSaves, FullScreenSwitchIsSavedInMenuRoomsOnly)
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), after);
     EXPECT_TRUE(Unit_Equals(Global("is_fullscreen"), after));
+    // Written once, at the switch: the steps after it leave the file alone.
+    Store(SAVE_TEMP, {{"Fullscreen", -7}});
+    m_game.RunFrames(3);
+    EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), -7);
 }
 
 TEST_F(MenuSaves, QuitItemEndsTheGame)

@@ -3,6 +3,7 @@
 #include "Game/PlayFixture.h"
 
 #include "Files/Code/Builtins.h"
+#include "Game/DrawRecorder.h"
 
 #include <string>
 #include <vector>
@@ -99,14 +100,42 @@ void ExpectTitleImage(const std::vector<SDrawCall>& calls, size_t from, double t
 }
 } // namespace
 
-TEST_F(CPlayDrawTest, TheBannerDrawsTheBand)
+// The band, the title and the map's gun in the language of the game; a custom level names no gun.
+TEST_F(CPlayDrawTest, TheBannerDrawsTheBandTitleAndGun)
 {
-    StartRoom(13, 0, 7);
-    CInstance* banner = All(kObjLevelStart).empty() ? Create(0, 0, kObjLevelStart) : All(kObjLevelStart).front();
-    DrawCalls().clear();
-    ovl_Object_obj_level_start_Draw_73(banner, nullptr);
-    ExpectBand(DrawCalls());
-    EXPECT_EQ(DrawCalls().size(), 3u);
+    struct SCase
+    {
+        int room;
+        double mode, language;
+        const char *title, *gun;
+        double titleY;
+    };
+    const SCase cases[] = {
+        {19, 0, 0, "Level: 7", "Crossbow", 225},  {19, 4, 1, "Nivel: 7", "Ballesta", 225},
+        {15, 1, 1, "Nivel: 7", "Escopeta", 225},  {22, 0, 0, "Level: 7", "Flamethrower", 225},
+        {19, 2, 0, "Custom Level", nullptr, 239}, {19, 3, 1, "Nivel personalizado", nullptr, 239},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "room " << c.room << " mode " << c.mode << " language " << c.language);
+        StartRoom(c.room, c.mode, 7, {{"is_spanish", c.language}});
+        CInstance* banner = All(kObjLevelStart).empty() ? Create(0, 0, kObjLevelStart) : All(kObjLevelStart).front();
+        DrawCalls().clear();
+        CCallRecorder texts({"draw_text"});
+        ovl_Object_obj_level_start_Draw_73(banner, nullptr);
+        ExpectBand(DrawCalls());
+        EXPECT_EQ(DrawCalls().size(), 3u);
+        // Each shadowed text ends with its coloured copy at its own place.
+        std::vector<std::pair<std::string, std::vector<double>>> drawn;
+        for (const SRecordedCall& call : texts.Of("draw_text"))
+            drawn.push_back({call.texts.at(0), {call.numbers[0], call.numbers[1]}});
+        ASSERT_EQ(drawn.size(), c.gun ? 10u : 5u);
+        EXPECT_EQ(drawn[4], (std::pair<std::string, std::vector<double>>{c.title, {320, c.titleY}}));
+        if (c.gun)
+        {
+            EXPECT_EQ(drawn[9], (std::pair<std::string, std::vector<double>>{c.gun, {320, 260}}));
+        }
+    }
 }
 
 TEST_F(CPlayDrawTest, TheEndScreenByEnding)
@@ -115,29 +144,43 @@ TEST_F(CPlayDrawTest, TheEndScreenByEnding)
     {
         double mode, level, language;
         bool won;
-        double imageTop; // 0: no title image
+        double imageTop;                                   // 0: no title image
+        std::vector<std::pair<std::string, double>> texts; // each shadowed text and its centre's y
     };
     const SCase cases[] = {
-        {2, 1, 0, false, 227}, // English custom loss: the image 13 above the centre
-        {0, 7, 0, false, 215}, // English survival loss: 25 above, the level line below
-        {4, 7, 1, false, 0},   // Spanish: the title is text
-        {0, 50, 0, true, 0},   // all levels complete: band and title text
-        {2, 1, 0, true, 0},    // custom win: band and title text
+        {2, 1, 0, false, 227, {}},                  // English custom loss: the image 13 above the centre
+        {0, 7, 0, false, 215, {{"Level: 7", 260}}}, // English survival loss: 25 above, the level line below
+        {4, 7, 1, false, 0, {{"Juego terminado", 227}, {"Nivel: 7", 260}}}, // Spanish: the title is text
+        {2, 1, 1, false, 0, {{"Juego terminado", 239}}},
+        {0, 50, 0, true, 0, {{"All Levels Complete", 239}}}, // all levels complete: band and title text
+        {2, 1, 0, true, 0, {{"Level Complete", 239}}},       // custom win: band and title text
+        {3, 1, 1, true, 0, {{"Nivel completado", 239}}},
     };
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << (c.won ? " won" : " lost"));
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << (c.won ? " won" : " lost")
+                                        << " language " << c.language);
         StartRoom(13, c.mode, c.level, {{"is_spanish", c.language}});
         CInstance* end = Create(0, 0, kObjGameOver);
         Set(end, "mission_complete", c.won ? 1.0 : 0.0);
         ovl_Object_obj_game_over_Step_0(end, nullptr);
         DrawCalls().clear();
+        CCallRecorder texts({"draw_text"});
         ovl_Object_obj_game_over_Draw_73(end, nullptr);
         ExpectBand(DrawCalls());
         if (c.imageTop > 0)
             ExpectTitleImage(DrawCalls(), 3, c.imageTop);
         else
             EXPECT_EQ(DrawCalls().size(), 3u);
+        const std::vector<SRecordedCall> drawn = texts.Of("draw_text");
+        ASSERT_EQ(drawn.size(), 5 * c.texts.size());
+        for (size_t k = 0; k < c.texts.size(); ++k)
+        {
+            const SRecordedCall& top = drawn[5 * k + 4];
+            EXPECT_EQ(top.texts.at(0), c.texts[k].first);
+            EXPECT_EQ(top.numbers[0], 320) << c.texts[k].first;
+            EXPECT_EQ(top.numbers[1], c.texts[k].second) << c.texts[k].first;
+        }
     }
 
     // An ordinary win passes on at once and draws nothing.

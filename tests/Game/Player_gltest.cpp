@@ -1,5 +1,6 @@
 // The player in the game's own data: a level room entered directly, driven by keys, the mouse, a virtual gamepad and
 // the touch sticks; its guns, projectiles and effects, and the end of a level.
+#include "Game/DrawRecorder.h"
 #include "GameData/GameBuildFixture.h"
 
 #include "Files/Code/Builtins.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -139,11 +141,13 @@ protected:
         // The level banner holds the players (deactivated) for its first steps.
         ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
     }
-    // Soldiers stand still here; the won-level test is kept off so that the players stay in play.
-    void HoldTheLevel()
+    // The won-level test is kept off so that the players stay in play; the soldiers leave too (unless a test shoots
+    // at them), so that no enemy shot hurts the player or ejects shells.
+    void HoldTheLevel(bool keepSoldiers = false)
     {
         for (CUnitWith w(Player(), nullptr, kObjPlayer); w.Next();)
             Unit_Slot(w.Self(), Slot::level_done) = CUnitValue(1);
+        if (!keepSoldiers) DestroyAll(kObjEnemyParent);
     }
     CInstance* Player() const { return m_driver.First(kObjPlayer); }
     double Var(CInstance* instance, const char* name) const { return Real(m_driver.Variable(instance, name)); }
@@ -192,6 +196,12 @@ protected:
         return nullptr;
     }
     bool Playing(int sound) { return Test_CallBuiltin("audio_is_playing", {double(sound)}) > 0.5; }
+    // One frame with the test clock moved on a sixtieth of a second, so that the sound device plays on.
+    void TimedFrame()
+    {
+        std::atomic_ref<int64_t>(m_game.Clock().now).fetch_add(16667);
+        m_game.RunFrames(1);
+    }
 
     CTestSaveArea m_save;
     CGameHarness m_game;
@@ -199,11 +209,16 @@ protected:
 };
 } // namespace
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_SetUpInMapRoomThirteen)
+// Entering the first map: one level banner holds the player (deactivated) for its 60 steps, then the player plays,
+// set up.
+TEST_F(PlayerTest, SetUpInMapRoomThirteen)
 {
-    EnterLevel(kFirstMap);
+    Command_RoomGoto(kFirstMap);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 5));
+    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
+    EXPECT_EQ(Player(), nullptr) << "held by the banner";
+    ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
+    EXPECT_EQ(m_driver.Count(6), 0);
     CInstance* p = Player();
     EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
     EXPECT_DOUBLE_EQ(Var(p, "player"), 1);
@@ -213,7 +228,6 @@ TEST_F(PlayerTest, DISABLED_SetUpInMapRoomThirteen)
     EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1);
     EXPECT_DOUBLE_EQ(Var(p, "mx"), -1);
     EXPECT_DOUBLE_EQ(Var(p, "minigun"), -1);
-    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
 }
 
 TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
@@ -411,7 +425,7 @@ TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
     EXPECT_EQ(newShots(), 1) << "a new press fires again";
 }
 
-TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
+TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUpAndEndsWithThePlayer)
 {
     EnterLevel(kFirstMap + 7);
     HoldTheLevel();
@@ -426,10 +440,21 @@ TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
     EXPECT_GE(m_driver.Count(kObjShell), 3) << "shots while the spin-up sound plays";
     EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
     EXPECT_FALSE(Playing(19));
-    // The spin-up sound ends: the next shot starts the loop once.
-    Test_CallBuiltin("audio_stop_sound", {18});
-    m_game.RunFrames(3);
-    EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 1);
+    // The spin-up sound ends on the sound device's clock, moved on a sixtieth of a second a frame: no loop before
+    // that, then the next shot starts it once.
+    bool spunUp = false;
+    for (int frame = 0; frame < 600 && !spunUp; ++frame)
+    {
+        const bool spinning = Playing(18);
+        TimedFrame();
+        if (spinning && Playing(18))
+        {
+            ASSERT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0) << "a loop while the spin-up plays";
+        }
+        spunUp = Var(p, "minigunPlaying") > 0.5;
+    }
+    ASSERT_TRUE(spunUp);
+    EXPECT_FALSE(Playing(18));
     const double loop = Var(p, "minigun");
     EXPECT_TRUE(Playing(19));
     m_game.RunFrames(3);
@@ -439,6 +464,22 @@ TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUp)
     EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
     EXPECT_FALSE(Playing(19));
     EXPECT_TRUE(Playing(17));
+
+    // A player that dies while its loop plays takes the loop with it.
+    EnterLevel(kFirstMap + 7);
+    HoldTheLevel();
+    p = Player();
+    PlaceInTheOpen(p);
+    m_driver.MouseDown(0);
+    for (int frame = 0; frame < 600 && Var(p, "minigunPlaying") < 0.5; ++frame)
+        TimedFrame();
+    ASSERT_DOUBLE_EQ(Var(p, "minigunPlaying"), 1);
+    const double dying = Var(p, "minigun");
+    EXPECT_TRUE(Playing(static_cast<int>(dying)));
+    Set(p, "hp", 0);
+    m_game.RunFrames(1);
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_FALSE(Playing(19));
 }
 
 TEST_F(PlayerTest, BurstShootsAtMomentsZeroFourAndEight)
@@ -492,10 +533,9 @@ TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
     EXPECT_FALSE(Playing(25)) << "no flame left: the flame sound ends";
 }
 
-// A projectile of the gun g made on a target: it is placed where the target stands, moving, before a frame runs.
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
+// A projectile of the gun g made on a standing soldier: it is placed where the soldier stands, moving, before a frame
+// runs.
+TEST_F(PlayerTest, ProjectilesHitSoldiers)
 {
     struct SCase
     {
@@ -511,17 +551,19 @@ TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
     for (const SCase& c : cases)
     {
         EnterLevel(kFirstMap + c.gun);
-        HoldTheLevel();
+        HoldTheLevel(true);
         m_driver.SetGlobal("blood", CUnitValue(c.blood));
         CInstance* soldier = m_driver.First(kObjEnemy);
         ASSERT_NE(soldier, nullptr);
         Set(soldier, "hp", 10);
+        Set(soldier, "speed", 0);
         Set(soldier, "got_shot_flash", 0);
         DestroyAll(kObjBlood);
         CInstance* shot = ById(Create(Var(soldier, "x"), Var(soldier, "y"), kObjBullet));
         ASSERT_NE(shot, nullptr);
         Set(shot, "direction", 0);
         Set(shot, "speed", 1);
+        Set(shot, "myRocket", -1);
         m_game.RunFrames(1);
         EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
         EXPECT_EQ(m_driver.Count(kObjBlood), c.blood > 0 && c.bloodObject ? 1 : 0) << c.gun << " blood " << c.blood;
@@ -547,14 +589,16 @@ TEST_F(PlayerTest, DISABLED_ProjectilesHitSoldiersAndWalls)
     }
 }
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_RocketBlastReachesEnemiesWithin56Pixels)
+// Level 21 keeps every placed soldier; they stand still for the blast.
+TEST_F(PlayerTest, RocketBlastReachesEnemiesWithin56Pixels)
 {
+    m_driver.SetGlobal("level", CUnitValue(21));
     EnterLevel(kFirstMap + 3);
-    HoldTheLevel();
+    HoldTheLevel(true);
     std::vector<CInstance*> soldiers = All(kObjEnemy);
     ASSERT_GE(soldiers.size(), 3u);
+    for (CInstance* soldier : soldiers)
+        Set(soldier, "speed", 0);
     CInstance* target = soldiers[0];
     const double tx = Var(target, "x"), ty = Var(target, "y");
     Set(soldiers[1], "x", tx + 40);
@@ -669,18 +713,25 @@ TEST_F(PlayerTest, EffectsEndThemselves)
     EXPECT_EQ(ById(id), nullptr);
 }
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_EndOfALevel)
+TEST_F(PlayerTest, EndOfALevel)
 {
     // The last player below 1 hit point: removed, one game over without mission_complete, bullets gone.
     EnterLevel(kFirstMap);
     CInstance* p = Player();
-    Create(300, 300, kObjBullet);
+    PlaceInTheOpen(p);
+    // Shots standing in the open beside the player, clear of walls and of the player.
+    auto standing = [&](double dx, int object)
+    {
+        CInstance* shot = ById(Create(Var(p, "x") + dx, Var(p, "y") - 40, object));
+        Set(shot, "speed", 0);
+        return shot;
+    };
+    standing(40, kObjBullet);
     // An enemy shot stuck in the player goes with it; another one stays.
-    CInstance* stuck = ById(Create(20, 20, 5));
-    CInstance* loose = ById(Create(30, 20, 5));
+    CInstance* stuck = standing(-40, 5);
+    CInstance* loose = standing(0, 5);
     ASSERT_NE(stuck, nullptr);
+    ASSERT_NE(loose, nullptr);
     const int stuckId = Unit_Id(stuck), looseId = Unit_Id(loose);
     Set(stuck, "attached", Unit_Id(p));
     Set(loose, "attached", 0);
@@ -693,32 +744,52 @@ TEST_F(PlayerTest, DISABLED_EndOfALevel)
     EXPECT_EQ(ById(stuckId), nullptr);
     EXPECT_NE(ById(looseId), nullptr);
 
-    // No enemy left: exactly one won-level screen, also in the steps after; the players are hidden.
-    EnterLevel(kFirstMap);
+    // No enemy left in a custom level (whose end screen stays 90 steps): exactly one won-level screen, also in the
+    // steps after; the players are hidden.
+    EnterLevel(kFirstMap, 2);
     DestroyAll(kObjEnemyParent);
-    m_game.RunFrames(5);
+    m_game.RunFrames(1);
     ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
     EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
     EXPECT_DOUBLE_EQ(Var(Player(), "visible"), 0);
+    m_game.RunFrames(5);
+    EXPECT_EQ(m_driver.Count(kObjGameOver), 1);
+    EXPECT_EQ(m_driver.Room(), kFirstMap);
 }
 
+// The player is drawn tinted while its damage flash is above 0.
 TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
 {
     EnterLevel(kFirstMap);
     HoldTheLevel();
     CInstance* p = Player();
     Set(p, "got_shot_flash", 0.25);
-    m_game.RunFrames(3);
+    std::vector<double> colours;
+    {
+        CCallRecorder drawn({"draw_sprite_ext"});
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            drawn.Clear();
+            m_game.RunFrames(1);
+            for (const SRecordedCall& call : drawn.Of("draw_sprite_ext"))
+                if (call.numbers.at(0) == 0) colours.push_back(call.numbers.at(7));
+        }
+    }
+    EXPECT_EQ(colours, (std::vector<double>{0x40A0FF, 0x40A0FF, 0xFFFFFF}));
     EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9);
     m_game.RunFrames(2);
     EXPECT_NEAR(Var(p, "got_shot_flash"), -0.05, 1e-9) << "no lower once at or below 0";
 }
 
-// Waits for the level banner and the soldiers' own units, which now run beside the player: to be brought back in
-// line with them.
-TEST_F(PlayerTest, DISABLED_TwoPlayersShareHitPointsAndGun)
+TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
 {
-    EnterLevel(kFirstMap + 4, 1);
+    m_driver.SetGlobal("mode", CUnitValue(1));
+    Command_RoomGoto(kFirstMap + 4);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap + 4; }, 5));
+    // The runner's room-start pass does not reach the player made during it: one banner only.
+    EXPECT_EQ(m_driver.Count(6), 1);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
+    HoldTheLevel();
     std::vector<CInstance*> players = All(kObjPlayer);
     ASSERT_EQ(players.size(), 2u);
     CInstance* first = Var(players[0], "player") == 1 ? players[0] : players[1];
@@ -730,8 +801,6 @@ TEST_F(PlayerTest, DISABLED_TwoPlayersShareHitPointsAndGun)
     EXPECT_DOUBLE_EQ(Var(second, "hp"), Var(first, "hp"));
     EXPECT_DOUBLE_EQ(Var(second, "image_index"), 4);
     EXPECT_DOUBLE_EQ(Var(first, "image_index"), 4);
-    // The runner's room-start pass does not reach the player made during it: one banner only.
-    EXPECT_EQ(m_driver.Count(6), 1);
 
     // Player 2 dies first: it goes alone and player 1 plays on.
     Set(second, "hp", 0);

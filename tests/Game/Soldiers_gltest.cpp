@@ -1,5 +1,6 @@
 // Soldiers in the game's own map rooms: who stays by mode and level, speed, hit points and gun, sight and fire by gun
 // (slowed while a level end is up), enemy shots on players and walls, and death with its kill count.
+#include "Game/DrawRecorder.h"
 #include "Game/PlayFixture.h"
 
 using namespace play;
@@ -15,9 +16,8 @@ struct SCapCase
 };
 } // namespace
 
-// All placed instances exist before the first Create event runs, so each soldier counts the soldiers not yet
-// removed: the first placed ones remove themselves and the last placed ones stay.
-TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
+// The soldiers a map keeps by mode and level are its first numbered ones (zombies stand at their places).
+TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheFirstPlacedOnes)
 {
     Boot();
     const auto places = SoldierPlaces("building");
@@ -29,6 +29,7 @@ TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
         {0, 21, "Off", 0, placed, 0}, {2, 1, "Off", 1, 1, 0},       {2, 1, "Off", 2, 2, 0},
         {3, 1, "Off", 3, 3, 0},       {2, 1, "Off", 4, 4, 0},       {2, 1, "Off", 5, 5, 0},
         {4, 1, "Off", 0, 0, placed},  {5, 30, "Off", 0, 0, placed}, {2, 1, "On", 3, 0, 3},
+        {3, 1, "On", 8, 0, placed},
     };
     for (const SCapCase& c : cases)
     {
@@ -38,9 +39,10 @@ TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheLastPlacedOnes)
         const std::vector<CInstance*> soldiers = All(kObjEnemy), zombies = All(kObjZombie);
         ASSERT_EQ(static_cast<int>(soldiers.size()), c.soldiers);
         ASSERT_EQ(static_cast<int>(zombies.size()), c.zombiesLeft);
-        // The survivors stand where the last placed soldiers stood (zombies at their soldiers' places).
+        // The survivors stand where the first placed soldiers stood (zombies at their soldiers' places).
         const std::vector<CInstance*>& kept = c.soldiers > 0 ? soldiers : zombies;
-        std::vector<std::pair<double, double>> expected(places.end() - static_cast<long>(kept.size()), places.end());
+        std::vector<std::pair<double, double>> expected(places.begin(),
+                                                        places.begin() + static_cast<long>(kept.size()));
         for (CInstance* i : kept)
         {
             const auto at =
@@ -161,7 +163,7 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
 }
 
 // With sound effects on: each gun's sound at the soldier, the rocket's flight sound on the rocket, and one Mini Gun
-// loop for as long as the soldier keeps firing.
+// loop for as long as the soldier keeps firing and lives.
 TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
 {
     Boot();
@@ -192,6 +194,10 @@ TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
     EXPECT_DOUBLE_EQ(Real(soldier, "minigun"), loop);
     EXPECT_GT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
+    // The loop ends with the soldier.
+    Call_instance_destroy(soldier, nullptr);
+    EXPECT_LT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
+    EXPECT_LT(Test_CallBuiltin("audio_is_playing", {19.0}), 0.5);
 }
 
 TEST_F(CPlayTest, TheBurstFiresThreeShotsWithShells)
@@ -277,6 +283,21 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
     EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
     EXPECT_FALSE(shot->m_marked);
+
+    // Enemy shots are drawn red (one standing on the player, which it passes while the level ends).
+    const double x = Real(player, "x"), y = Real(player, "y");
+    shot = Create(x, y, kObjBulletEnemy);
+    Set(shot, "visible", 1.0);
+    CCallRecorder drawn({"draw_sprite_ext"});
+    m_driver.RunFrames(1);
+    int red = 0;
+    for (const SRecordedCall& call : drawn.Of("draw_sprite_ext"))
+        if (call.numbers.at(2) == x && call.numbers.at(3) == y && call.numbers.at(0) != 0)
+        {
+            EXPECT_EQ(call.numbers.at(7), 255);
+            ++red;
+        }
+    EXPECT_GE(red, 1);
 }
 
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)

@@ -1,5 +1,5 @@
 // The builder's rooms: settings and views from the manifest, instances from the instance lines and, for map rooms,
-// from the map text (the player, the soldiers in digit order, one wall instance per horizontal run of wall cells).
+// from the map text (the player, the soldiers last-numbered first, one wall instance per horizontal run of wall cells).
 #include "gamedata/GameBuilderParts.h"
 #include "gamedata/GameMap.h"
 
@@ -85,8 +85,12 @@ void AddMapInstances(SGDBuildContext& ctx, const SGDManifestEntry& entry, SGDRoo
     const int32_t cell = SGDMap::kCell;
     const SGDMapCell p = map.Find('P')[0];
     place(player->index, p.column * cell + cell / 2, p.row * cell + cell / 2);
-    for (const SGDMapCell& s : map.Soldiers())
-        place(soldier->index, s.column * cell + cell / 2, s.row * cell + cell / 2);
+    // Every instance of a room exists before the first creation event runs, and a soldier's creation removes it while
+    // the soldiers still standing reach its level's cap: the last soldiers of the room stay. Placing them from the
+    // highest number down keeps soldiers 1, 2, ... of the map, the ones the map rules set apart from the player.
+    const std::vector<SGDMapCell> soldiers = map.Soldiers();
+    for (auto s = soldiers.rbegin(); s != soldiers.rend(); ++s)
+        place(soldier->index, s->column * cell + cell / 2, s->row * cell + cell / 2);
     for (const SGDWallRun& run : map.WallRuns())
         place(wall->index, run.column * cell, run.row * cell)->xscale = static_cast<float>(run.length);
 }

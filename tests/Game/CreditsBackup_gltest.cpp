@@ -1,0 +1,295 @@
+// The credits screen (room 9) and the main menu's export and import items in the game's own data: the credits text
+// with its version and save folder, scrolling by wheel, keys and drag within bounds, the default shader off on the
+// screen; the two items absent on this system, and, with the platform seams set to the storage extension's platform,
+// the export request and the import's results, check, question and restart.
+#include "Game/CallRecorder.h"
+#include "Game/MenuGame.h"
+#include "GameData/GameBuildFixture.h"
+
+#include "Files/Code/ErrorReport.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/IO/PlatformTestSeams.h"
+#include "Files/IO/RawInput.h"
+#include "Mac_Runner/MessageOverlay.h"
+#include "tests/support/BuiltinCall.h"
+#include "tests/support/TempSaveArea.h"
+
+using namespace menus;
+using calls::CCallRecorder;
+using calls::SCall;
+
+namespace
+{
+constexpr int kObjCreditsStart = 72, kObjBackup = 28, kObjRestore = 29;
+constexpr int kRoomCredits = 9, kRoomMain = 5;
+constexpr int kKeyDown = 40, kKeyUp = 38;
+
+class RealMenuTest : public CMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        g_bErrorOccurred = false;
+        PlatformTest_ClearOsType();
+        PlatformTest_ClearExtensionAnswers();
+        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
+        ASSERT_TRUE(ReachRoom(1, 3));
+        SetGlobal("user", "");
+        SetGlobal("is_spanish", 0);
+        // No pads: what the input manager sets on a computer without them.
+        SetGlobal("gamepad_devices", 0);
+    }
+    void TearDown() override
+    {
+        PlatformTest_ClearOsType();
+        PlatformTest_ClearExtensionAnswers();
+        Mac_SetPanelAnswerHook({});
+        EXPECT_FALSE(g_bErrorOccurred);
+        CMenuTest::TearDown();
+        InputQuery_Reset();
+    }
+    double Y(CInstance* i) const { return Unit_Real(m_driver.Variable(i, "y")); }
+};
+
+class CreditsTest : public RealMenuTest
+{
+protected:
+    double ViewTop() const { return Unit_Real(Unit_Get(m_driver.First(kObjCreditsStart), BuiltinVar::view_yview, 1)); }
+    // Runs frames and answers the view's top after each.
+    std::vector<double> Tops(int frames)
+    {
+        std::vector<double> out;
+        for (int i = 0; i < frames; ++i)
+        {
+            m_game.RunFrames(1);
+            out.push_back(ViewTop());
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(CreditsTest, TheTextEndsWithTheVersionAndTheSaveFolder)
+{
+    const struct
+    {
+        double spanish;
+        const char* title;
+        const char* ending;
+    } cases[] = {{0, "Credits/About", "#Version 5.8.0 64-BIT##Save Location: "},
+                 {1, "Créditos/sobre", "#Versión 5.8.0 64-BIT##Ubicación del archivo: "}};
+    for (const auto& c : cases)
+    {
+        SetGlobal("is_spanish", c.spanish);
+        CCallRecorder rec({"draw_text_ext_transformed"});
+        EnterRoom(kRoomCredits, 3, 3);
+        m_game.RunFrames(1);
+        std::string title, body;
+        for (const SCall& call : rec.Of("draw_text_ext_transformed"))
+        {
+            if (call.Real(1) < 30) title = call.Text(2);
+            if (call.Real(1) >= 629 && call.Real(1) <= 632) body = call.Text(2);
+        }
+        EXPECT_EQ(title, c.title);
+        const std::string folder = Unit_TextOf(Call_filename_path(nullptr, nullptr, SAVE_TEMP));
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.back(), '/');
+        EXPECT_EQ(folder.rfind(m_save.SaveFolder(), 0), 0u) << folder;
+        const std::string ending = std::string(c.ending) + folder;
+        ASSERT_GE(body.size(), ending.size());
+        EXPECT_EQ(body.substr(body.size() - ending.size()), ending);
+        // The credits proper come first, in the same language.
+        EXPECT_NE(body.find(c.spanish > 0.5 ? "Hecho con TKG" : "Made with TKG"), std::string::npos);
+        GoTo(3);
+    }
+}
+
+TEST_F(CreditsTest, WheelKeysAndDragScrollWithinTheBounds)
+{
+    EnterRoom(kRoomCredits, 3, 3);
+    m_game.RunFrames(1);
+    ASSERT_DOUBLE_EQ(ViewTop(), 610);
+    // Up at the top does nothing; down 8 a step until 1380, where it stays.
+    m_driver.KeyDown(kKeyUp);
+    EXPECT_EQ(Tops(2), (std::vector<double>{610, 610}));
+    m_driver.KeyUp(kKeyUp);
+    m_driver.KeyDown(kKeyDown);
+    EXPECT_EQ(Tops(3), (std::vector<double>{618, 626, 634}));
+    const std::vector<double> down = Tops(100);
+    EXPECT_DOUBLE_EQ(down[92], 1378);
+    EXPECT_DOUBLE_EQ(down[93], 1380);
+    EXPECT_DOUBLE_EQ(down.back(), 1380);
+    m_driver.KeyUp(kKeyDown);
+    // A wheel notch up and one down: 8 each, once.
+    IORaw_Scroll(1);
+    EXPECT_EQ(Tops(2), (std::vector<double>{1372, 1372}));
+    IORaw_Scroll(-1);
+    EXPECT_EQ(Tops(1), (std::vector<double>{1380}));
+    // The wheel and the arrow together still move 8.
+    IORaw_Scroll(1);
+    m_driver.KeyDown(kKeyUp);
+    EXPECT_EQ(Tops(1), (std::vector<double>{1372}));
+    m_driver.KeyUp(kKeyUp);
+
+    // A drag: the press alone moves nothing; the pointer 50 px down moves the text with it, up to the top bound.
+    m_driver.MouseMove(300, 200);
+    m_driver.MouseDown(1);
+    EXPECT_EQ(Tops(1), (std::vector<double>{1372}));
+    m_driver.MouseMove(300, 250);
+    EXPECT_EQ(Tops(1), (std::vector<double>{1322}));
+    m_driver.MouseMove(300, 140);
+    EXPECT_EQ(Tops(1), (std::vector<double>{1380}));
+    m_driver.MouseUp(1);
+    m_driver.MouseMove(300, 300);
+    m_driver.MouseDown(0);
+    for (int y = 300; y <= 470; y += 10)
+    {
+        m_driver.MouseMove(300, y);
+        m_game.RunFrames(1);
+    }
+    m_driver.MouseUp(0);
+    EXPECT_DOUBLE_EQ(ViewTop(), 1380 - 170);
+}
+
+TEST_F(CreditsTest, TheDefaultShaderIsOffOnTheScreenOnly)
+{
+    if (Test_CallBuiltin("shader_is_compiled", {0}) < 0.5) GTEST_SKIP() << "the default shader does not compile here";
+    GoTo(3);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltin("shader_current"), 0);
+    GoTo(kRoomCredits);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltin("shader_current"), -1);
+    GoTo(3);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltin("shader_current"), 0);
+}
+
+namespace
+{
+class BackupTest : public RealMenuTest
+{
+protected:
+    std::string SlotFile() const { return CTempSaveArea::Read(m_save.SaveFolder() + "/Kestrova_Save"); }
+    CInstance* Make(int object)
+    {
+        return Instance_Find(Unit_Int(Call_instance_create(nullptr, nullptr, 74, 360, object)));
+    }
+    // On the extension's platform, with the storage access framework: both items made on the main menu.
+    void BothItemsOnTheExtensionsPlatform()
+    {
+        GoTo(kRoomMain);
+        PlatformTest_SetOsType(4);
+        m_restore = Make(kObjRestore);
+        PlatformTest_QueueExtensionAnswer(CUnitValue(1.0));
+        m_backup = Make(kObjBackup);
+        ASSERT_EQ(m_driver.Count(kObjBackup), 1);
+        ASSERT_EQ(m_driver.Count(kObjRestore), 1);
+    }
+    // The import: the request, then the extension's result three steps later; the panels are shown and answered.
+    void Import(const char* result)
+    {
+        PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
+        PlatformTest_QueueExtensionAnswer(CUnitValue(result));
+        Menu_UserEvent(m_restore, nullptr, 0);
+        for (int i = 0; i < 6; ++i)
+        {
+            m_game.RunFrames(1);
+            Mac_ShowPendingPanels();
+        }
+    }
+    std::string Encoded(const char* ini) { return Unit_TextOf(Call_base64_encode(nullptr, nullptr, ini)); }
+
+    CInstance* m_backup = nullptr;
+    CInstance* m_restore = nullptr;
+};
+} // namespace
+
+TEST_F(BackupTest, OnThisSystemNeitherItemExistsAndTheMenuMovesDown)
+{
+    GoTo(kRoomMain);
+    EXPECT_EQ(m_driver.Count(kObjBackup), 0);
+    EXPECT_EQ(m_driver.Count(kObjRestore), 0);
+    const struct
+    {
+        int object;
+        double y;
+    } items[] = {{kObjSurvival, 280}, {kObjZombieMenu, 320}, {kObjCustom, 360}, {kObjSettings, 400}};
+    for (const auto& i : items)
+        EXPECT_DOUBLE_EQ(Y(m_driver.First(i.object)), i.y) << i.object;
+}
+
+TEST_F(BackupTest, ExportHandsTheSlotToTheExtension)
+{
+    Menu_OpenSave(m_driver.First(kObjControl), nullptr, "Kestrova_Save");
+    Menu_WriteReal(m_driver.First(kObjControl), nullptr, "Options", "Music", CUnitValue(0.6));
+    Menu_CloseSave(m_driver.First(kObjControl), nullptr, 1);
+    BothItemsOnTheExtensionsPlatform();
+    CCallRecorder rec({"extension_stubfunc_real", "show_message_async"});
+    PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
+    PlatformTest_QueueExtensionAnswer(CUnitValue("noSAF"));
+    Menu_UserEvent(m_backup, nullptr, 0);
+    const std::vector<SCall> requests = rec.Of("extension_stubfunc_real");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Text(0), SlotFile());
+    EXPECT_EQ(requests[0].Text(1), "Kestrova Save File 1");
+    EXPECT_TRUE(rec.Of("show_message_async").empty());
+    m_game.RunFrames(3);
+    ASSERT_EQ(rec.Of("show_message_async").size(), 1u);
+    EXPECT_EQ(rec.Of("show_message_async")[0].Text(0).rfind("The export/import feature is not supported", 0), 0u);
+}
+
+TEST_F(BackupTest, ImportResultsCheckAndQuestion)
+{
+    const std::string before = "before";
+    const std::string valid = Encoded("[Info]\nBrenwick.Kestrova=2\n[Options]\nMusic=0.2\n");
+    const std::string unmarked = Encoded("[Options]\nMusic=0.2\n");
+    struct SCase
+    {
+        std::string result;
+        int answer;            // the question's button: 0 yes, 1 no; -1 none asked
+        const char* message;   // the start of the message shown, "" none
+        bool question;         // the question asked
+        const char* afterFile; // "" the slot unchanged
+    };
+    const SCase cases[] = {
+        {"noSAF", -1, "The export/import feature is not supported", false, ""},
+        {"error", -1, "The file could not be loaded.", false, ""},
+        {"canceled", -1, "", false, ""},
+        {"empty", -1, "", false, ""},
+        {unmarked, -1, "The file is not a valid save file for this game!", false, ""},
+        {"not base64 at all", -1, "The file is not a valid save file for this game!", false, ""},
+        {valid, 1, "", true, ""},
+    };
+    BothItemsOnTheExtensionsPlatform();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        CTempSaveArea::Write(m_save.SaveFolder() + "/Kestrova_Save", before);
+        int asked = 0;
+        Mac_SetPanelAnswerHook(
+            [&](EPanelKind kind, const std::string&, std::string*, std::string*)
+            {
+                asked += kind == PANEL_QUESTION;
+                return kind == PANEL_QUESTION ? c.answer : 0;
+            });
+        CCallRecorder rec({"show_message_async"});
+        Import(c.result.c_str());
+        const std::vector<SCall> shown = rec.Of("show_message_async");
+        if (*c.message == '\0')
+            EXPECT_TRUE(shown.empty());
+        else
+        {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].Text(0).rfind(c.message, 0), 0u) << shown[0].Text(0);
+        }
+        EXPECT_EQ(asked, c.question ? 1 : 0);
+        EXPECT_EQ(SlotFile(), before);
+        EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_restore, "dlgImport")), -1);
+        EXPECT_EQ(m_driver.Room(), kRoomMain);
+    }
+
+    // Answered yes: the current slot's file holds the imported text and the game starts again.
+    Mac_SetPanelAnswerHook([](EPanelKind, const std::string&, std::string*, std::string*) { return 0; });
+    Import(valid.c_str());
+    EXPECT_EQ(SlotFile(), valid);
+    EXPECT_NE(m_driver.Room(), kRoomMain);
+    EXPECT_EQ(m_driver.Count(kObjRestore), 0);
+}

@@ -1,0 +1,193 @@
+// The two-player set-up screen (room 7) in the game's own data with the game's own input manager: claims by a
+// virtual pad's face buttons and by the D key, the Start item refusing until both players are ready, the panels'
+// texts and glyphs, a claim released when its pad goes, and the two-player game the Start item begins.
+#include "Game/CallRecorder.h"
+#include "GameData/GameBuildFixture.h"
+
+#include "Files/Code/ErrorReport.h"
+#include "Files/Command/Command.h"
+#include "Files/Instance/Instance.h"
+#include "game/MenuItem.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/VirtualGamepad.h"
+
+#include <gtest/gtest.h>
+
+using calls::CCallRecorder;
+using calls::SCall;
+
+namespace
+{
+constexpr int kObjPlayer = 0, kObjLevelStart = 6, kObjMpStart = 60, kObjMpTouch = 61, kObjMpSetup = 59;
+constexpr int kRoomSetup = 7, kFirstMap = 13;
+constexpr int kKeyD = 'D', kKeyEnter = 13;
+
+class TwoPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_bErrorOccurred = false;
+        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == 1; }, 3));
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
+                 {"mode", 1}, {"progressive", 0}, {"level", 1}, {"vol_sound", 0}, {"voice", 0}, {"is_spanish", 0}})
+            m_driver.SetGlobal(name, CUnitValue(value));
+        m_driver.SetGlobal("user", CUnitValue(""));
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(g_bErrorOccurred);
+        m_game.Shutdown();
+    }
+    void EnterSetup()
+    {
+        Command_RoomGoto(kRoomSetup);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kRoomSetup; }, 3));
+        m_driver.RunFrames(1);
+    }
+    double Global(const char* name) const { return Unit_Real(m_driver.Global(name)); }
+    void Tap(CVirtualGamepad& pad, int button)
+    {
+        pad.SetButton(button, true);
+        m_driver.RunFrames(1);
+        pad.SetButton(button, false);
+        m_driver.RunFrames(1);
+    }
+    void TapKey(int key)
+    {
+        m_driver.KeyTap(key);
+        m_driver.RunFrames(1);
+    }
+    // The texts drawn by the Start item beside its button (its readiness text).
+    std::string StartText(const CCallRecorder& rec) const
+    {
+        CInstance* start = m_driver.First(kObjMpStart);
+        const double x = Unit_Real(m_driver.Variable(start, "x"));
+        std::string last;
+        for (const SCall& c : rec.Of("draw_text"))
+            if (c.Real(0) > x + 80 && c.Real(0) < x + 100) last = c.Text(2);
+        return last;
+    }
+
+    CTestSaveArea m_save;
+    CGameHarness m_game;
+    CGameDriver m_driver{m_game};
+};
+} // namespace
+
+TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
+{
+    CVirtualGamepad pad;
+    m_driver.RunFrames(3);
+    ASSERT_GE(Global("gamepad_devices"), 1);
+    EnterSetup();
+    // Without a touchscreen the touchscreen item is gone and Start sits 40 px lower.
+    EXPECT_EQ(m_driver.Count(kObjMpTouch), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_driver.First(kObjMpStart), "y")), 360 + 40);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+    EXPECT_DOUBLE_EQ(Global("p2_device"), -1);
+
+    CCallRecorder rec({"draw_text", "draw_sprite"});
+    m_driver.RunFrames(1);
+    EXPECT_EQ(StartText(rec), "Players aren't ready.");
+
+    // The pad's fourth face button: player 2 plays with pad 0.
+    Tap(pad, MC_VBUTTON_Y);
+    EXPECT_DOUBLE_EQ(Global("p2_device"), 0);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+    // Player 1's button on player 2's pad does nothing.
+    Tap(pad, MC_VBUTTON_X);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+    EXPECT_DOUBLE_EQ(Global("p2_device"), 0);
+    // D claims keyboard and mouse for player 1, and D again gives them up.
+    TapKey(kKeyD);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -2);
+    TapKey(kKeyD);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+
+    // Start refuses while player 1 is not ready, and says so; chosen by key it still hides the touch controls.
+    rec.Clear();
+    m_driver.RunFrames(1);
+    EXPECT_EQ(StartText(rec), "Player 1 isn't ready.");
+    // The panels: player 1's third-button glyph, player 2's fourth, and the pad's description in place of "%%".
+    bool p1Glyph = false, p2Glyph = false;
+    const double p2Sprite = Unit_Real(m_driver.Variable(m_driver.First(kObjMpSetup), "p2_sprite"));
+    for (const SCall& c : rec.Of("draw_sprite"))
+    {
+        p1Glyph |= c.Real(1) == 2 && c.Real(3) == 134 && c.Real(0) >= 21 && c.Real(0) <= 23;
+        p2Glyph |= c.Real(0) == p2Sprite && c.Real(1) == 3 && c.Real(3) == 251;
+    }
+    EXPECT_TRUE(p1Glyph);
+    EXPECT_TRUE(p2Glyph);
+    const std::string description = Unit_TextOf(Call_gamepad_get_description(nullptr, nullptr, 0));
+    bool panel = false;
+    for (const SCall& c : rec.Of("draw_text"))
+        panel |= c.Text(2).find("Player 2: Ready#Playing with " + description + "#Press") != std::string::npos &&
+                 c.Text(2).find("%%") == std::string::npos;
+    EXPECT_TRUE(panel) << description;
+
+    m_driver.SetGlobal("no_touch_gui", CUnitValue(0));
+    ASSERT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjMpStart), "selected"), 1));
+    TapKey(kKeyEnter);
+    EXPECT_EQ(m_driver.Room(), kRoomSetup);
+    EXPECT_DOUBLE_EQ(Global("no_touch_gui"), 1);
+
+    // Both ready: the Start item begins two-player survival in the first map room.
+    TapKey(kKeyD);
+    rec.Clear();
+    m_driver.RunFrames(1);
+    EXPECT_EQ(StartText(rec), "Ready!");
+    TapKey(kKeyEnter);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 3));
+    EXPECT_DOUBLE_EQ(Global("mode"), 1);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -2);
+    EXPECT_DOUBLE_EQ(Global("p2_device"), 0);
+}
+
+TEST_F(TwoPlayerTest, AClaimedPadThatGoesReleasesItsClaim)
+{
+    auto pad = std::make_unique<CVirtualGamepad>();
+    m_driver.RunFrames(3);
+    EnterSetup();
+    Tap(*pad, MC_VBUTTON_X);
+    ASSERT_DOUBLE_EQ(Global("p1_device"), 0);
+    // The second press of the same button gives the pad up, the third takes it again.
+    Tap(*pad, MC_VBUTTON_X);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+    Tap(*pad, MC_VBUTTON_X);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), 0);
+    // Player 2 cannot take player 1's pad.
+    Tap(*pad, MC_VBUTTON_Y);
+    EXPECT_DOUBLE_EQ(Global("p2_device"), -1);
+    pad.reset();
+    m_driver.RunFrames(2);
+    EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+}
+
+TEST_F(TwoPlayerTest, PlayerTwoWalksAndFiresWithThePadsSticks)
+{
+    CVirtualGamepad pad;
+    m_driver.RunFrames(3);
+    EnterSetup();
+    Tap(pad, MC_VBUTTON_Y);
+    TapKey(kKeyD);
+    ASSERT_DOUBLE_EQ(Global("p2_device"), 0);
+    ASSERT_DOUBLE_EQ(Global("p1_device"), -2);
+    TapKey(kKeyEnter);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 3));
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(kObjLevelStart) == 0; }, 200));
+    ASSERT_EQ(m_driver.Count(kObjPlayer), 2);
+    CInstance* second = nullptr;
+    for (CUnitWith w(nullptr, nullptr, kObjPlayer); w.Next();)
+        if (Unit_Equals(m_driver.Variable(w.Self(), "player"), 2)) second = w.Self();
+    ASSERT_NE(second, nullptr);
+    const double x = Unit_Real(m_driver.Variable(second, "x")), y = Unit_Real(m_driver.Variable(second, "y"));
+    pad.SetStick(MC_VAXIS_LEFTX, -1);
+    pad.SetStick(MC_VAXIS_RIGHTY, -0.9);
+    m_driver.RunFrames(4);
+    EXPECT_LT(Unit_Real(m_driver.Variable(second, "hspeed")), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(second, "fire")), 1);
+    EXPECT_NE(Unit_Real(m_driver.Variable(second, "x")) * 1000 + Unit_Real(m_driver.Variable(second, "y")),
+              x * 1000 + y);
+}
