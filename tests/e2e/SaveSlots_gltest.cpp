@@ -46,8 +46,7 @@ TEST_F(SaveSlotRuns, FirstStartInSpanishAndInEnglish)
     EXPECT_GT(differing, 500u);
 }
 
-// Disabled until the settings screen (room 8) is on main (it passes with it).
-TEST_F(SaveSlotRuns, DISABLED_FirstStartThroughTheSettings)
+TEST_F(SaveSlotRuns, FirstStartThroughTheSettings)
 {
     const SRunResult run = Play("first_start", {180, 250, 420});
     ExpectRun(run, {0, 1, 2, 3, 5, 8, 5, 3});
