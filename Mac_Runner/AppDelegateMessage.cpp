@@ -233,8 +233,9 @@ void Mac_ShowMessageExt(RValue* result, const char* message, const char* button1
         }
         return;
     }
-    int answer =
-        g_pAppDelegate != nullptr ? g_pAppDelegate->Message_ShowMessage(message, button1, button2, button3) : 0;
+    int answer = 0;
+    if (!Mac_AnswerMessageByHook(message) && g_pAppDelegate != nullptr)
+        answer = g_pAppDelegate->Message_ShowMessage(message, button1, button2, button3);
     if (result != nullptr)
     {
         result->kind = KIND_REAL;

@@ -118,5 +118,7 @@ enum EPanelKind
 using TPanelAnswerHook =
     std::function<int(EPanelKind kind, const std::string& label, std::string* field1, std::string* field2)>;
 void Mac_SetPanelAnswerHook(TPanelAnswerHook hook);
+// The in-window message overlay is answered by the hook too (as a message panel) when one is set: true when it was.
+bool Mac_AnswerMessageByHook(const char* message);
 // Sleeps 0.01 s on the calling thread.
 void Mac_DialogSleep();

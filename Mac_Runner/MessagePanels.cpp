@@ -99,6 +99,13 @@ void Mac_SetPanelAnswerHook(TPanelAnswerHook hook)
     g_PanelAnswerHook = std::move(hook);
 }
 
+bool Mac_AnswerMessageByHook(const char* message)
+{
+    if (!g_PanelAnswerHook) return false;
+    g_PanelAnswerHook(PANEL_MESSAGE, message != nullptr ? message : "", nullptr, nullptr);
+    return true;
+}
+
 void Mac_ShowPendingPanels()
 {
     if (g_MessagePanel.visible && !g_MessagePanel.shown)

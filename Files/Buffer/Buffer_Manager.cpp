@@ -1,5 +1,6 @@
 #include "Files/Buffer/Buffer_Manager.h"
 
+#include "Files/Buffer/Buffer_Builtins.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Support/MemoryManager.h"
@@ -53,6 +54,11 @@ int Buffer_AllocSlot()
     return slot;
 }
 
+void Buffer_StoreInSlot(int id, IBuffer* buffer)
+{
+    if (id >= 0 && id < s_Capacity) s_Buffers[id] = buffer;
+}
+
 int Buffer_Create(int size, int kind, int alignment)
 {
     const int id = Buffer_AllocSlot();
@@ -88,6 +94,37 @@ void Buffer_Free(int id)
 
 void Buffer_FreeAll()
 {
+    Buffer_FreeAsyncState();
     for (int id = 0; id < s_Capacity; ++id)
         Buffer_Free(id);
+}
+
+int Buffer_CreateFromMemory(void* memory, int size, bool owns)
+{
+    const int id = Buffer_AllocSlot();
+    s_Buffers[id] = new Buffer_Standard(memory, size, BUFFER_FIXED, 1, owns);
+    return id;
+}
+
+int32_t Buffer_Write(int id, int type, RValue* value)
+{
+    IBuffer* buffer = Buffer_Get(id);
+    if (buffer == nullptr)
+    {
+        VM_Error("Illegal Buffer Index %d", id);
+        return -1;
+    }
+    return buffer->Write(type, value);
+}
+
+IBuffer* Buffer_FindByData(const void* address)
+{
+    for (int id = 0; id < s_Capacity; ++id)
+        if (IsBuffer(s_Buffers[id]) && s_Buffers[id]->m_pData == address) return s_Buffers[id];
+    return nullptr;
+}
+
+void Buffer_CreateAllocLock()
+{
+    AllocLock();
 }

@@ -1,5 +1,7 @@
 #include "Files/Buffer/IBuffer.h"
 
+#include "Files/Buffer/BufferEncoding.h"
+
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ArgReaders.h"
@@ -12,77 +14,12 @@ namespace
 {
 constexpr int kSizes[14] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8, 0};
 
-// The bytes a value becomes for a data type. Texts point at the reader's text, which lives until the caller
-// releases the argument texts.
-struct SEncoded
-{
-    uint8_t number[8];
-    const uint8_t* bytes;
-    int length;
-};
-
-void PutLE(SEncoded* out, uint64_t bits, int length)
+void PutLE(SBufferEncoded* out, uint64_t bits, int length)
 {
     for (int i = 0; i < length; ++i)
         out->number[i] = static_cast<uint8_t>(bits >> (8 * i));
     out->bytes = out->number;
     out->length = length;
-}
-
-bool Encode(int type, RValue* value, SEncoded* out)
-{
-    switch (type)
-    {
-        case BUFFER_U8:
-        case BUFFER_S8:
-            PutLE(out, static_cast<uint32_t>(TKGI32(value, 0)), 1);
-            return true;
-        case BUFFER_U16:
-            PutLE(out, TKGU32(value, 0), 2);
-            return true;
-        case BUFFER_S16:
-            PutLE(out, static_cast<uint32_t>(TKGI32(value, 0)), 2);
-            return true;
-        case BUFFER_U32:
-            PutLE(out, TKGU32(value, 0), 4);
-            return true;
-        case BUFFER_S32:
-            PutLE(out, static_cast<uint32_t>(TKGI32(value, 0)), 4);
-            return true;
-        case BUFFER_F32:
-        {
-            const float f = TKGF(value, 0);
-            uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            PutLE(out, bits, 4);
-            return true;
-        }
-        case BUFFER_F64:
-        {
-            const double d = TKGR(value, 0);
-            uint64_t bits;
-            std::memcpy(&bits, &d, 8);
-            PutLE(out, bits, 8);
-            return true;
-        }
-        case BUFFER_BOOL:
-            PutLE(out, TKGB(value, 0) ? 1 : 0, 1);
-            return true;
-        case BUFFER_U64:
-            PutLE(out, static_cast<uint64_t>(TKGI64(value, 0)), 8);
-            return true;
-        case BUFFER_STRING:
-        case BUFFER_TEXT:
-        {
-            const char* text = TKGS(value, 0);
-            if (text == nullptr) return false;
-            out->bytes = reinterpret_cast<const uint8_t*>(text);
-            out->length = static_cast<int>(std::strlen(text)) + (type == BUFFER_STRING ? 1 : 0);
-            return true;
-        }
-        default:
-            return false;
-    }
 }
 
 uint64_t GetLE(const uint8_t* bytes, int length)
@@ -179,6 +116,62 @@ uint8_t* AlignUp(uint8_t* p, int alignment)
     return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + a - 1) & ~(a - 1));
 }
 } // namespace
+
+bool Buffer_EncodeValue(int type, RValue* value, SBufferEncoded* out)
+{
+    switch (type)
+    {
+        case BUFFER_U8:
+        case BUFFER_S8:
+            PutLE(out, static_cast<uint32_t>(TKGI32(value, 0)), 1);
+            return true;
+        case BUFFER_U16:
+            PutLE(out, TKGU32(value, 0), 2);
+            return true;
+        case BUFFER_S16:
+            PutLE(out, static_cast<uint32_t>(TKGI32(value, 0)), 2);
+            return true;
+        case BUFFER_U32:
+            PutLE(out, TKGU32(value, 0), 4);
+            return true;
+        case BUFFER_S32:
+            PutLE(out, static_cast<uint32_t>(TKGI32(value, 0)), 4);
+            return true;
+        case BUFFER_F32:
+        {
+            const float f = TKGF(value, 0);
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            PutLE(out, bits, 4);
+            return true;
+        }
+        case BUFFER_F64:
+        {
+            const double d = TKGR(value, 0);
+            uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            PutLE(out, bits, 8);
+            return true;
+        }
+        case BUFFER_BOOL:
+            PutLE(out, TKGB(value, 0) ? 1 : 0, 1);
+            return true;
+        case BUFFER_U64:
+            PutLE(out, static_cast<uint64_t>(TKGI64(value, 0)), 8);
+            return true;
+        case BUFFER_STRING:
+        case BUFFER_TEXT:
+        {
+            const char* text = TKGS(value, 0);
+            if (text == nullptr) return false;
+            out->bytes = reinterpret_cast<const uint8_t*>(text);
+            out->length = static_cast<int>(std::strlen(text)) + (type == BUFFER_STRING ? 1 : 0);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 int Buffer_SizeOf(int type)
 {
@@ -295,8 +288,8 @@ int32_t IBuffer::Write(int type, RValue* value)
     AlignPosition();
     if (m_Position >= m_Size && m_Type != BUFFER_GROW) return BUFFER_NO_ROOM;
     const int mark = ArgReaders_TextMark();
-    SEncoded encoded;
-    if (!Encode(type, value, &encoded))
+    SBufferEncoded encoded;
+    if (!Buffer_EncodeValue(type, value, &encoded))
     {
         ArgReaders_ReleaseTexts(mark);
         return BUFFER_UNSUPPORTED;
@@ -429,8 +422,8 @@ void IBuffer::Poke(int offset, int type, RValue* value)
 {
     if (offset < 0) return;
     const int mark = ArgReaders_TextMark();
-    SEncoded encoded;
-    if (Encode(type, value, &encoded))
+    SBufferEncoded encoded;
+    if (Buffer_EncodeValue(type, value, &encoded))
     {
         bool fits = true;
         if (m_Type == BUFFER_WRAP)
@@ -452,8 +445,8 @@ void IBuffer::Poke(int offset, int type, RValue* value)
 
 void IBuffer::Resize(int newSize)
 {
-    // A negative size is taken as 0.
-    if (newSize < 0) newSize = 0;
+    // Memory in use elsewhere must stay where it is.
+    if (newSize < 0 || m_RefCount > 0) return;
     const uint32_t rawSize = static_cast<uint32_t>(newSize) + static_cast<uint32_t>(m_Alignment);
     auto* raw = static_cast<uint8_t*>(TK_ALLOC(rawSize));
     if (raw == nullptr) return;

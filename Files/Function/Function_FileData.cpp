@@ -13,7 +13,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Csv.h"
 #include "Files/Support/MemoryManager.h"

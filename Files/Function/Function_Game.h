@@ -5,6 +5,7 @@
 #include "Files/Code/Builtins.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class CInstance;
 
@@ -30,6 +31,10 @@ void Game_RegisterMotionFunctions();         // Function_Motion.cpp
 void Game_RegisterCollisionFunctions();      // Function_Collision.cpp
 void Game_RegisterMotionPlanningFunctions(); // Function_MotionPlanning.cpp
 void Game_RegisterRoomGameFunctions();       // Function_RoomGame.cpp
+
+// move_random's search: up to the given number of random places inside the room (the whole box kept inside it,
+// snapped down to the grid), self moved to the first free one.
+void Game_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attempts);
 
 // Results of the family: a real, and a found instance as its id (none: the given value) or, when the game returns
 // instances as references, as an object value (none: a null reference).

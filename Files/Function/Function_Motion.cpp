@@ -74,37 +74,9 @@ float SnapDown(float value, int32_t snap)
                     : value;
 }
 
-// move_random(hsnap, vsnap): a random free place inside the room, the whole box kept inside it.
 void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args)
 {
-    if (self == nullptr) return;
-    const int32_t hsnap = TKGI32(args, 0), vsnap = TKGI32(args, 1);
-    int width = 0, height = 0;
-    Room_CurrentSize(&width, &height);
-    int32_t left = 0, top = 0, right = width, bottom = height;
-    if (Sprite_Exists(self->m_spriteIndex) || Sprite_Exists(self->m_maskIndex))
-    {
-        RefreshBox(self);
-        const float x = self->m_x, y = self->m_y;
-        const SInstanceBBox& box = self->m_bbox;
-        left = static_cast<int32_t>(std::lrint(x - static_cast<float>(box.left)));
-        right = static_cast<int32_t>(std::lrint(static_cast<float>(width) + x - static_cast<float>(box.right)));
-        top = static_cast<int32_t>(std::lrint(y - static_cast<float>(box.top)));
-        bottom = static_cast<int32_t>(std::lrint(static_cast<float>(height) + y - static_cast<float>(box.bottom)));
-    }
-    const int32_t hrange = right - left, vrange = bottom - top;
-    for (int attempt = 0; attempt < kMoveRandomAttempts; ++attempt)
-    {
-        const int32_t h = DrawOffset(hrange);
-        const int32_t v = DrawOffset(vrange);
-        const float x = SnapDown(static_cast<float>(left + h), hsnap);
-        const float y = SnapDown(static_cast<float>(top + v), vsnap);
-        if (Command_PlaceFree(self, x, y))
-        {
-            self->SetPosition(x, y);
-            return;
-        }
-    }
+    if (self != nullptr) Game_MoveRandom(self, TKGI32(args, 0), TKGI32(args, 1), kMoveRandomAttempts);
 }
 
 void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args)
@@ -251,6 +223,36 @@ const SGameBuiltin kMotionBuiltins[] = {
     {"path_end", F_PathEnd, 0, false},
 };
 } // namespace
+
+void Game_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attempts)
+{
+    int width = 0, height = 0;
+    Room_CurrentSize(&width, &height);
+    int32_t left = 0, top = 0, right = width, bottom = height;
+    if (Sprite_Exists(self->m_spriteIndex) || Sprite_Exists(self->m_maskIndex))
+    {
+        RefreshBox(self);
+        const float x = self->m_x, y = self->m_y;
+        const SInstanceBBox& box = self->m_bbox;
+        left = static_cast<int32_t>(std::lrint(x - static_cast<float>(box.left)));
+        right = static_cast<int32_t>(std::lrint(static_cast<float>(width) + x - static_cast<float>(box.right)));
+        top = static_cast<int32_t>(std::lrint(y - static_cast<float>(box.top)));
+        bottom = static_cast<int32_t>(std::lrint(static_cast<float>(height) + y - static_cast<float>(box.bottom)));
+    }
+    const int32_t hrange = right - left, vrange = bottom - top;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const int32_t h = DrawOffset(hrange);
+        const int32_t v = DrawOffset(vrange);
+        const float x = SnapDown(static_cast<float>(left + h), hsnap);
+        const float y = SnapDown(static_cast<float>(top + v), vsnap);
+        if (Command_PlaceFree(self, x, y))
+        {
+            self->SetPosition(x, y);
+            return;
+        }
+    }
+}
 
 void Game_RegisterMotionFunctions()
 {

@@ -2,7 +2,7 @@
 
 #include "Files/Graphics/Views.h"
 #include "Files/IO/GestureSettings.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "Files/Instance/InstanceList.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Room/RoomTable.h"
@@ -50,7 +50,8 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
 CInstance::~CInstance()
 {
     Run_RemoveInstanceFromLists(this);
-    // Physics bodies and skeleton instances are not made yet, so there is none to delete.
+    delete m_pPhysicsBody;
+    m_pPhysicsBody = nullptr;
     if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
     // An instance destroyed in the step it changed object is still listed by its old object; the relinking at the
     // end of the step will not run for it, so it leaves those lists here.
@@ -101,12 +102,8 @@ void CInstance::ChangeObject(int objectIndex)
     if (!g_bNewFormatData) m_depth = static_cast<float>(m_pObject->m_depth);
     TakeObjectDefaults(m_pObject);
     if (!g_bNewFormatData) Run_AddToDepthList(this);
-    if (m_pPhysicsBody != nullptr)
-    {
-        if (g_CurrentRoom != nullptr && g_CurrentRoom->m_pPhysicsWorld != nullptr)
-            g_CurrentRoom->m_pPhysicsWorld->DestroyBody(m_pPhysicsBody);
-        m_pPhysicsBody = nullptr;
-    }
+    delete m_pPhysicsBody;
+    m_pPhysicsBody = nullptr;
     if (m_pObject->m_bUsesPhysics) CreatePhysicsFixture(g_CurrentRoom);
     MarkDirty();
 }

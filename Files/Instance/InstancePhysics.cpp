@@ -3,7 +3,10 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Physics/PhysicsBodyState.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Physics/PhysicsObject_Class.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Pending/Pending_Sprites.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sprite/Sprite.h"
@@ -82,13 +85,13 @@ void Instance_FillPhysicsFixture(CInstance* instance, CPhysicsFixture* fixture, 
     }
     fixture->m_linearDamping = object->m_linearDamping;
     fixture->m_angularDamping = object->m_angularDamping;
-    fixture->m_bSensor = object->m_bIsSensor;
-    fixture->m_group = static_cast<int16_t>(object->m_group);
-    fixture->m_density = object->m_density;
-    fixture->m_restitution = object->m_restitution;
-    fixture->m_friction = object->m_friction;
+    fixture->m_def.isSensor = object->m_bIsSensor;
+    fixture->m_def.filter.groupIndex = static_cast<int16_t>(object->m_group);
+    fixture->m_def.density = object->m_density;
+    fixture->m_def.restitution = object->m_restitution;
+    fixture->m_def.friction = object->m_friction;
     fixture->m_bAwake = object->m_bAwake;
-    fixture->m_bKinematic = object->m_bKinematic;
+    if (object->m_bKinematic) fixture->m_bKinematic = true;
 }
 
 void CInstance::CreatePhysicsFixture(CRoom* room)
@@ -105,11 +108,9 @@ void CInstance::CreatePhysicsFixture(CRoom* room)
 
 void CInstance::RebuildPhysicsBody(CRoom* room)
 {
-    if (m_pPhysicsBody != nullptr)
-    {
-        if (room != nullptr && room->m_pPhysicsWorld != nullptr) room->m_pPhysicsWorld->DestroyBody(m_pPhysicsBody);
-        m_pPhysicsBody = nullptr;
-    }
+    // The body is destroyed through the world it lives in.
+    delete m_pPhysicsBody;
+    m_pPhysicsBody = nullptr;
     if (m_pObject != nullptr && m_pObject->m_bUsesPhysics) CreatePhysicsFixture(room);
 }
 

@@ -1,4 +1,5 @@
 #include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_VertexFormats.h"
 
 #include <cstdio>
 
@@ -13,15 +14,15 @@ bool Pending_Graphics_IntelClear()
     return false;
 }
 
-int Pending_Graphics_CustomFormatSize(int)
+int Pending_Graphics_CustomFormatSize(int id)
 {
-    return -1;
+    const SPendingVertexFormat* format = Pending_VertexFormat_Get(id);
+    return format != nullptr ? format->byteSize : -1;
 }
 void Pending_Graphics_OverlayFrameStart() {}
 void Pending_Graphics_OverlayDraw() {}
 void Pending_Graphics_ProfilerPush(const char*) {}
 void Pending_Graphics_ProfilerPop() {}
-void Pending_Graphics_ReleaseVertexBuffers() {}
 
 uint32_t Pending_Graphics_FrameCounter()
 {
@@ -40,4 +41,3 @@ float Pending_Graphics_RealFrameRate()
 {
     return 0.0f;
 }
-void VertexBuilder_SetMode(bool) {}

@@ -18,8 +18,6 @@ void Pending_Graphics_OverlayFrameStart();
 void Pending_Graphics_OverlayDraw();
 void Pending_Graphics_ProfilerPush(const char* name);
 void Pending_Graphics_ProfilerPop();
-// Vertex buffers released at shutdown and device reset.
-void Pending_Graphics_ReleaseVertexBuffers();
 // Called before a modal message or dialog is shown; empty on this platform.
 
 // Start-up and shutdown services of graphics-layer work not built yet (circle tables, texture stages, the camera and
@@ -36,5 +34,3 @@ void GR_FreeDefaultShaders();
 uint32_t Pending_Graphics_FrameCounter();
 // The performance overlay's real frame rate (fps_real); 0 until the overlay exists.
 float Pending_Graphics_RealFrameRate();
-// Chooses the checking (true) or the release forms of the vertex-builder built-ins; none is registered yet.
-void VertexBuilder_SetMode(bool validating);

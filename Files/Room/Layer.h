@@ -160,6 +160,9 @@ extern uint32_t TilemapGlobalMask;
 
 // Pools.
 void LayerPools_Init();
+// Empties the nine pools at shutdown, each by its delete mode, once every record is back in its pool (otherwise
+// nothing changes); a later take sets them up again.
+void LayerPools_Shutdown();
 CLayer* LayerPool_TakeLayer();
 void LayerPool_ReturnLayer(CLayer* layer);
 // A fresh element record of a kind (1..7), in its pool defaults; null for other kinds.
@@ -181,6 +184,8 @@ void Layer_FreeElement(CRoom* room, CLayer* layer, CLayerElementBase* element, b
 void Layer_SetUpElement(CRoom* room, CLayerElementBase* element);
 void Layer_TearDownElement(CLayerElementBase* element);
 void Layer_BuildTileBatch(CLayerTileBatchElement* element);
+// Gives a tile batch's tile blocks back to their pool and empties its block list.
+void Layer_ReturnTileBlocks(CLayerTileBatchElement* batch);
 // Links an element in front of the layer's head (or at its tail) without touching the maps.
 void Layer_LinkElementAtHead(CLayer* layer, CLayerElementBase* element);
 void Layer_LinkElementAtTail(CLayer* layer, CLayerElementBase* element);

@@ -1,4 +1,5 @@
 // Drawing the layers of the current room for one view, from the deepest layer to the shallowest.
+#include "Files/Sprite/FrameIndex.h"
 #include "Files/Room/LayerDraw.h"
 
 #include "Files/Base/RValue.h"
@@ -15,9 +16,9 @@
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Run/RunState.h"
 #include "Files/Particle/Particle.h"
-#include "Files/Pending/Pending_Tilemaps.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/TilemapDraw.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
 #include "Files/Sprite/Sprite.h"
@@ -87,8 +88,8 @@ void DrawSpriteElement(const CLayer* layer, const CLayerSpriteElement* e)
 {
     const CSprite* sprite = Sprite_Data(e->m_sprite);
     if (sprite == nullptr) return;
-    sprite->Draw(static_cast<int>(e->m_imageIndex), e->m_blend, layer->m_x + e->m_x, layer->m_y + e->m_y, e->m_xscale,
-                 e->m_yscale, e->m_angle, e->m_alpha);
+    sprite->Draw(Sprite_FrameFromIndex(e->m_imageIndex, true), e->m_blend, layer->m_x + e->m_x, layer->m_y + e->m_y,
+                 e->m_xscale, e->m_yscale, e->m_angle, e->m_alpha);
 }
 } // namespace
 
@@ -205,7 +206,7 @@ void Room_DrawLayers(const SCullRect& cull)
                     DrawSpriteElement(layer, static_cast<CLayerSpriteElement*>(e));
                     break;
                 case eLayerElementType_Tilemap:
-                    Tilemap_DrawElement(cull, layer, static_cast<CLayerTilemapElement*>(e));
+                    Tilemap_DrawElement(cull, layer, static_cast<CLayerTilemapElement*>(e), 0.0f, 0.0f, 0.0f);
                     break;
                 case eLayerElementType_ParticleSystem:
                     Particle_DrawSystem(static_cast<CLayerParticleElement*>(e)->m_systemId);

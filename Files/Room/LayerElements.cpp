@@ -19,7 +19,9 @@ void ForgetCachedElement(CRoom* room, CLayerElementBase* element)
     if (room != nullptr && room->m_pLastElementLookedUp == element) room->m_pLastElementLookedUp = nullptr;
 }
 
-void ReturnTileBlocks(CLayerTileBatchElement* batch)
+} // namespace
+
+void Layer_ReturnTileBlocks(CLayerTileBatchElement* batch)
 {
     SLayerTileBlock* block = batch->m_pFirstBlock;
     while (block != nullptr)
@@ -31,7 +33,6 @@ void ReturnTileBlocks(CLayerTileBatchElement* batch)
     batch->m_pFirstBlock = batch->m_pLastBlock = nullptr;
     batch->m_blockCount = 0;
 }
-} // namespace
 
 void Layer_LinkElementAtHead(CLayer* layer, CLayerElementBase* element)
 {
@@ -132,7 +133,7 @@ void Layer_SetUpElement(CRoom* room, CLayerElementBase* element)
 void Layer_TearDownElement(CLayerElementBase* element)
 {
     if (element->m_type == eLayerElementType_TileBatch)
-        ReturnTileBlocks(static_cast<CLayerTileBatchElement*>(element));
+        Layer_ReturnTileBlocks(static_cast<CLayerTileBatchElement*>(element));
     else if (element->m_type == eLayerElementType_Instance)
     {
         auto* instanceElement = static_cast<CLayerInstanceElement*>(element);

@@ -29,8 +29,24 @@ public:
     void Init()
     {
         FreeBlocks();
+        m_deleteMode = 2;
         m_blockCount = m_initialBlock;
         Allocate(m_blockCount);
+    }
+
+    // Empties the pool by its delete mode (1: each record's destructor runs first; 2 or 3: the memory goes back to
+    // the memory manager as it is) after emptying each record's own list with the given function.
+    template <typename F> void Clear(F emptyRecord)
+    {
+        for (T* record = m_pFree; record != nullptr; record = static_cast<T*>(record->m_pNext))
+            emptyRecord(record);
+        if (m_deleteMode == 1)
+            for (SBlock* block = m_pBlocks; block != nullptr; block = block->next)
+                for (int i = 0; i < block->count; ++i)
+                    block->records[i].~T();
+        FreeBlocks();
+        m_blockCount = 0;
+        m_deleteMode = 1;
     }
 
     T* Take()
@@ -53,6 +69,8 @@ public:
     }
 
     int FreeCount() const { return m_freeCount; }
+    // Every record the pool made is back in it.
+    bool AllHome() const { return m_freeCount == m_madeCount; }
     int BlockCount() const { return m_blockCount; }
 
 private:
@@ -60,6 +78,7 @@ private:
     {
         SBlock* next;
         T* records;
+        int count;
     };
 
     void Refill()
@@ -72,6 +91,7 @@ private:
     {
         auto* block = static_cast<SBlock*>(TK_ALLOC_CLEAR(sizeof(SBlock)));
         block->records = static_cast<T*>(TK_ALLOC_CLEAR(sizeof(T) * static_cast<size_t>(count)));
+        block->count = count;
         block->next = m_pBlocks;
         m_pBlocks = block;
         for (int i = count - 1; i >= 0; --i)
@@ -81,6 +101,7 @@ private:
             m_pFree = record;
             ++m_freeCount;
         }
+        m_madeCount += count;
     }
 
     void FreeBlocks()
@@ -94,11 +115,14 @@ private:
         }
         m_pFree = nullptr;
         m_freeCount = 0;
+        m_madeCount = 0;
     }
 
     int m_initialBlock;
+    int m_deleteMode = 1;
     int m_blockCount = 0;
     int m_freeCount = 0;
+    int m_madeCount = 0;
     T* m_pFree = nullptr;
     SBlock* m_pBlocks = nullptr;
 };
@@ -120,11 +144,10 @@ template <typename T> T* TakeKind(CLayerRecordPool<T>& pool, int type)
     record->m_type = type;
     return record;
 }
-} // namespace
 
-void LayerPools_Init()
+// Sets the pools up on first use without touching the tile mask (only the layer loader's set-up resets it).
+void EnsurePools()
 {
-    TilemapGlobalMask = TILEMAP_DEFAULT_MASK;
     if (s_poolsReady) return;
     s_poolsReady = true;
     s_layers.Init();
@@ -139,9 +162,40 @@ void LayerPools_Init()
     Layer_DestroyScriptInstance();
 }
 
+void NothingToEmpty(const void*) {}
+} // namespace
+
+void LayerPools_Init()
+{
+    TilemapGlobalMask = TILEMAP_DEFAULT_MASK;
+    EnsurePools();
+}
+
+void LayerPools_Shutdown()
+{
+    Layer_DestroyScriptInstance();
+    // A room still holding records (a play copy kept past the game's end) keeps the pools as they are: the records
+    // stay valid until that room goes, and the blocks are released at exit.
+    const bool allHome = s_layers.AllHome() && s_backgrounds.AllHome() && s_instances.AllHome() &&
+                         s_tileBatches.AllHome() && s_sprites.AllHome() && s_tilemaps.AllHome() &&
+                         s_particles.AllHome() && s_tiles.AllHome() && s_tileBlocks.AllHome();
+    if (!allHome) return;
+    s_layers.Clear(NothingToEmpty);
+    s_backgrounds.Clear(NothingToEmpty);
+    s_instances.Clear(NothingToEmpty);
+    // A tile-batch element's own block list goes back first (pooled elements normally hold none).
+    s_tileBatches.Clear(Layer_ReturnTileBlocks);
+    s_sprites.Clear(NothingToEmpty);
+    s_tilemaps.Clear(NothingToEmpty);
+    s_particles.Clear(NothingToEmpty);
+    s_tiles.Clear(NothingToEmpty);
+    s_tileBlocks.Clear(NothingToEmpty);
+    s_poolsReady = false;
+}
+
 CLayer* LayerPool_TakeLayer()
 {
-    LayerPools_Init();
+    EnsurePools();
     return s_layers.Take();
 }
 
@@ -152,7 +206,7 @@ void LayerPool_ReturnLayer(CLayer* layer)
 
 CLayerElementBase* LayerPool_TakeElement(int type)
 {
-    LayerPools_Init();
+    EnsurePools();
     switch (type)
     {
         case eLayerElementType_Background:
@@ -211,7 +265,7 @@ void LayerPool_ReturnElement(CLayerElementBase* element)
 
 SLayerTileBlock* LayerPool_TakeTileBlock()
 {
-    LayerPools_Init();
+    EnsurePools();
     return s_tileBlocks.Take();
 }
 

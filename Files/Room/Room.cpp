@@ -1,3 +1,4 @@
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 
 #include "Files/Graphics/Camera.h"
@@ -117,6 +118,9 @@ void CRoom::Reset()
     }
     DeleteActiveInstances();
     DeleteDeactivatedInstances();
+    // After the instances: the world frees what bodies are left (those of instances that moved on).
+    delete m_pPhysicsWorld;
+    m_pPhysicsWorld = nullptr;
     TK_FREE(m_pCreatedIds);
     m_pCreatedIds = nullptr;
     m_createdIdCount = 0;

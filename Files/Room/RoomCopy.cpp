@@ -1,3 +1,4 @@
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 
 #include "Files/Base/StringValue.h"
@@ -37,7 +38,7 @@ void CreateInstanceFromRecord(CRoom* room, const SRoomInstanceRecord& r)
     instance->m_imageBlend = static_cast<int32_t>(r.colour & 0xFFFFFFu);
     instance->m_imageAlpha = static_cast<float>(r.colour >> 24) * kByteToUnit;
     g_CurrentEventObject = instance->m_objectIndex;
-    // Physics fixtures come with physics.
+    instance->CreatePhysicsFixture(room);
     CLayer* layer = Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->m_id));
     if (layer != nullptr) Layer_AddInstanceToLayer(room, layer, instance);
     room->InsertByDepth(instance);
@@ -86,6 +87,11 @@ void CRoom::CopyFrom(CRoom* source, bool reset, bool createInstances)
                 source->m_pViews[i]->camera != -1 ? g_CameraManager.CloneCamera(source->m_pViews[i]->camera) : nullptr;
             m_pViews[i]->camera = clone != nullptr ? clone->GetID() : -1;
         }
+    }
+    if (source->m_pPhysicsWorld != nullptr)
+    {
+        delete m_pPhysicsWorld;
+        m_pPhysicsWorld = new CPhysicsWorld(source->m_pPhysicsWorld);
     }
     Layer_CopyRoomLayers(this, source);
 

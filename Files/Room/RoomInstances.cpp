@@ -72,7 +72,7 @@ CInstance* CRoom::AddInstance(int objectIndex, float x, float y)
 {
     const int id = ++g_LastInstanceId;
     auto* instance = new CInstance(x, y, id, objectIndex, true);
-    // Physics fixtures come with physics.
+    instance->CreatePhysicsFixture(this);
     InsertByDepth(instance);
     InstanceIdHash->Insert(instance->m_id, instance);
     Layer_AddInstance(this, instance);
@@ -85,6 +85,7 @@ CInstance* CRoom::AddInstanceAtDepth(int depth, int objectIndex, float x, float 
     const int id = ++g_LastInstanceId;
     auto* instance = new CInstance(x, y, id, objectIndex, true);
     instance->m_depth = static_cast<float>(depth);
+    instance->CreatePhysicsFixture(this);
     InsertByDepth(instance);
     InstanceIdHash->Insert(instance->m_id, instance);
     Layer_AddInstance(this, instance);
@@ -98,6 +99,7 @@ CInstance* CRoom::AddInstanceOnLayer(CLayer* layer, int objectIndex, float x, fl
     const int id = ++g_LastInstanceId;
     auto* instance = new CInstance(x, y, id, objectIndex, true);
     instance->m_depth = static_cast<float>(layer->m_depth);
+    instance->CreatePhysicsFixture(this);
     InsertByDepth(instance);
     InstanceIdHash->Insert(instance->m_id, instance);
     Layer_AddInstanceToLayer(this, layer, instance);

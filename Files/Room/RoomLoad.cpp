@@ -1,3 +1,4 @@
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 
 #include "Files/Base/StringValue.h"
@@ -85,7 +86,7 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
         m_physicsGravityX = static_cast<int32_t>(RoomEntry_Read<float>(entry + kRoomEntryGravityX));
         m_physicsGravityY = static_cast<int32_t>(RoomEntry_Read<float>(entry + kRoomEntryGravityY));
         m_physicsPixToMeters = RoomEntry_Read<float>(entry + kRoomEntryPixToMeters);
-        // The physics world itself is made once physics exists; the room keeps its settings.
+        if (m_physicsWorld && m_pPhysicsWorld == nullptr) m_pPhysicsWorld = Physics_CreateRoomWorld(this);
     }
 
     // The room has eight slots of each; further records are not read.

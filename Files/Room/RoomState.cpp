@@ -6,7 +6,6 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Object/Object.h"
-#include "Files/Pending/Pending_Functions.h"
 #include "Files/Room/Layer.h"
 #include "Files/Buffer/BufferValues.h"
 #include "Files/Buffer/IBuffer.h"

@@ -2,7 +2,7 @@
 
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/EventWalk.h"
 #include "Files/Run/RunState.h"
@@ -96,9 +96,7 @@ bool HandleInstanceMovement(bool anyOnPath)
     if (g_CurrentRoom == nullptr) return false;
     if (g_CurrentRoom->m_pPhysicsWorld != nullptr)
     {
-        const int rate =
-            g_bNewFormatData ? static_cast<int>(FrameTimer_GetFPS(&g_GameSpeedTimer)) : g_CurrentRoom->m_speed;
-        PhysicsWorldUpdate(g_CurrentRoom->m_pPhysicsWorld, rate, anyOnPath);
+        g_CurrentRoom->m_pPhysicsWorld->Update(Physics_StepRate(g_CurrentRoom), anyOnPath);
         return true;
     }
     const int64_t stamp = Event_TakePass();

@@ -1,7 +1,7 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
-#include "Files/Function/Function_ActionSteps.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Graphics.h"
@@ -15,15 +15,16 @@
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/PushEvents.h"
 #include "Files/Command/Command.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_Functions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Function/Function_Particle.h"
-#include "Files/Pending/Pending_Physics.h"
-#include "Files/Pending/Pending_Rooms.h"
+#include "Files/Function/Function_Physics.h"
+#include "Files/Function/Function_Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"
@@ -42,7 +43,7 @@ const SFamily kFamilies[] = {
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicFunctions}},
-    {"Action..", {InitActionFunctions, Action_RegisterStepActions}},
+    {"Action..", {InitActionFunctions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
@@ -51,9 +52,9 @@ const SFamily kFamilies[] = {
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {InitSoundFunctions}},
-    {"Physics..", {InitPhysicsFunctions}},
+    {"Physics..", {Physics_RegisterBuiltins}},
     {"Gamepad..", {InitGamepadFunctions}},
-    {"Buffers..", {InitBufferFunctions, InitVertexBufferFunctions}},
+    {"Buffers..", {Buffer_InitBuiltins, VertexBuffer_InitBuiltins}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
     {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},

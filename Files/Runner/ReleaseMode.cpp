@@ -1,7 +1,7 @@
 #include "Files/Runner/ReleaseMode.h"
 
-#include "Files/Pending/Pending_DataStructures.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 
 bool g_bReleaseMode = false;
 

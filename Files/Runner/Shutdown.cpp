@@ -1,3 +1,4 @@
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Startup.h"
 
 #include "Files/Background/BackgroundTable.h"
@@ -25,7 +26,7 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
 #include "Files/Base/GCGenerations.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Function/Function_File.h"
@@ -35,6 +36,7 @@
 #include "Files/Command/Command.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Pending/Pending_Networking.h"
 #include "Files/Particle/Particle.h"
@@ -43,6 +45,7 @@
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/WindowRecord.h"
 #include "Mac_Runner/PlatformLayer.h"
+#include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Pending/Pending_Scripts.h"
 #include "Files/Sound/SoundHardware.h"
@@ -163,6 +166,8 @@ void Runner_FreeAll()
     ArgReaders_ReleaseTexts(0);
     Motion_GridFreeAll();
     Room_FreeAll();
+    PhysicsFixture_DeleteAll();
+    LayerPools_Shutdown();
     Instance_DeleteAll();
     Run_FreeCarriedInstances();
     Object_FreeEventLists();
@@ -170,7 +175,7 @@ void Runner_FreeAll()
     Particle_Shutdown();
     Sprite_FreeAll();
     File_FreeHelpers();
-    Pending_Graphics_ReleaseVertexBuffers();
+    VertexBuffer_ReleaseAllGL();
     GR_FreeDefaultShaders();
     GR_FreeStateStack();
     Background_FreeAll();

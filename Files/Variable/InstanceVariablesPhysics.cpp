@@ -6,7 +6,8 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Physics/PhysicsBodyState.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/BuiltinVariables.h"
@@ -40,7 +41,7 @@ float StepsPerSecond()
 // The body's state; false (and an undefined result) without a body, or without a world when the read needs one.
 bool ReadBody(CInstance* self, bool needsWorld, SPhysicsBodyState* state, RValue* out)
 {
-    if (self->m_pPhysicsBody != nullptr && (!needsWorld || World() != nullptr) &&
+    if (Physics_BodyOf(self) != nullptr && (!needsWorld || World() != nullptr) &&
         PhysicsObject_GetState(self->m_pPhysicsBody, state))
         return true;
     InstanceVariable_SetUndefined(out);
@@ -194,7 +195,7 @@ CPhysicsObject* BodyForWrite(CInstance* self, bool needsWorld)
         VM_Error("Can not set any physics properties as physics has not been in this room.");
         return nullptr;
     }
-    if (self->m_pPhysicsBody == nullptr)
+    if (Physics_BodyOf(self) == nullptr)
     {
         const char* name = self->m_pObject != nullptr && self->m_pObject->GetName() != nullptr
                                ? self->m_pObject->GetName()

@@ -3,7 +3,7 @@
 #include "Collision/GameBuiltinsFixture.h"
 
 #include "Files/Code/CodeExecute.h"
-#include "Files/Function/Function_ActionSteps.h"
+#include "Files/Function/Function_Action.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ protected:
     {
         GameBuiltinsTest::SetUp();
         int id = -1;
-        if (!Builtin_FindByName("action_potential_step", &id)) Action_RegisterStepActions();
+        if (!Builtin_FindByName("action_potential_step", &id)) InitActionFunctions();
     }
     void TearDown() override
     {

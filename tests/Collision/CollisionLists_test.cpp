@@ -133,3 +133,108 @@ TEST_F(CollisionLists, HitsAreAppendedToALiveList)
     EXPECT_EQ(ids, (std::set<double>{static_cast<double>(self->m_id), static_cast<double>(other->m_id)}));
     DS_FreeAll();
 }
+
+namespace
+{
+// The list forms called as game code calls them, on a given ds_list: A and B overlap near (112, 108), C stands apart
+// and self sits at the origin.
+class CollisionListBuiltins : public GameBuiltinsTest
+{
+protected:
+    void TearDown() override
+    {
+        DS_FreeAll();
+        GameBuiltinsTest::TearDown();
+    }
+
+    void BuildRoom(bool spatialIndex)
+    {
+        EndWorld();
+        StartWorld(spatialIndex);
+        const int block = MakeObject(MakeSprite(16, 16, 0, 0, 0));
+        m_self = Add(block, 0, 0);
+        m_a = Add(block, 100, 100)->m_id;
+        m_b = Add(block, 110, 105)->m_id;
+        m_c = Add(block, 300, 300)->m_id;
+    }
+
+    // The list's values from position `from` on.
+    static std::vector<double> ListFrom(int32_t list, int from)
+    {
+        std::vector<double> values;
+        for (int k = from; k < DS_ListSize(list); ++k)
+            values.push_back(DS_ListGet(list, k)->val);
+        return values;
+    }
+
+    // The real result of a built-in called by self with real arguments; -999 when it left none.
+    double CallReals(const char* name, const std::vector<double>& reals)
+    {
+        int id = -1;
+        if (!Builtin_FindByName(name, &id)) return -999;
+        std::vector<RValue> args(reals.size());
+        for (size_t k = 0; k < reals.size(); ++k)
+        {
+            args[k].val = reals[k];
+            args[k].kind = KIND_REAL;
+        }
+        RValue result;
+        result.kind = KIND_UNDEFINED;
+        g_pBuiltins[id].function(result, m_self, nullptr, static_cast<int>(args.size()), args.data());
+        return result.Kind() == KIND_REAL ? result.val : -999;
+    }
+
+    CInstance* m_self = nullptr;
+    double m_a = 0, m_b = 0, m_c = 0;
+};
+} // namespace
+
+// Each form fills the given list after what it already holds and returns the count; ordered, the nearest position to
+// the form's reference point comes first; unordered, the same ids in search order.
+TEST_F(CollisionListBuiltins, FormsFillTheListInDistanceOrder)
+{
+    for (bool spatialIndex : {false, true})
+    {
+        SCOPED_TRACE(spatialIndex ? "spatial index" : "scan");
+        BuildRoom(spatialIndex);
+        const double all = TARGET_ALL;
+        const struct
+        {
+            const char* name;
+            std::vector<double> args; // before the list and ordered arguments
+            std::vector<double> ordered;
+        } rows[] = {
+            {"collision_point_list", {112, 108, all, 0, 0}, {m_b, m_a}},
+            {"collision_rectangle_list", {95, 95, 130, 130, all, 0, 0}, {m_b, m_a}}, // from the centre
+            {"collision_circle_list", {300, 300, 5, all, 0, 0}, {m_c}},
+            {"collision_ellipse_list", {90, 90, 140, 140, all, 0, 0}, {m_b, m_a}}, // from the centre
+            {"collision_line_list", {0, 0, 400, 400, all, 0, 1}, {m_a, m_b, m_c}}, // from the first point, not me
+            {"collision_line_list", {0, 0, 400, 400, all, 0, 0}, {double(m_self->m_id), m_a, m_b, m_c}},
+            {"instance_position_list", {112, 108, all}, {m_b, m_a}},
+            {"instance_place_list", {105, 103, all}, {m_b, m_a}}, // self never counts
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            const int32_t list = DS_ListCreate();
+            DS_ListAddReal(list, -7);
+            std::vector<double> args = row.args;
+            args.push_back(list);
+            args.push_back(1);
+            EXPECT_EQ(CallReals(row.name, args), double(row.ordered.size()));
+            std::vector<double> expected = {-7};
+            expected.insert(expected.end(), row.ordered.begin(), row.ordered.end());
+            EXPECT_EQ(ListFrom(list, 0), expected);
+
+            // Unordered, on the same list: the same ids again, appended after the first call's.
+            args.back() = 0;
+            EXPECT_EQ(CallReals(row.name, args), double(row.ordered.size()));
+            std::vector<double> again = ListFrom(list, static_cast<int>(expected.size()));
+            std::vector<double> wanted = row.ordered;
+            std::sort(again.begin(), again.end());
+            std::sort(wanted.begin(), wanted.end());
+            EXPECT_EQ(again, wanted);
+        }
+        EXPECT_FLOAT_EQ(m_self->m_x, 0.0f); // instance_place_list moved self back
+    }
+}

@@ -11,7 +11,7 @@
 #include "Files/IO/EventData.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_DataStructures.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"

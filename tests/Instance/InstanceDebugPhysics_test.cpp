@@ -4,7 +4,9 @@
 
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Files/Instance/InstancePhysics.h"
-#include "Files/Pending/Pending_Physics.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
+
+#include <box2d/b2_shape.h>
 #include "Files/Variable/VariableNames.h"
 
 #include <sstream>
@@ -15,6 +17,11 @@ namespace
 {
 using InstanceDump = ObjectModelTest;
 using InstancePhysics = ObjectModelTest;
+
+std::vector<float> Points(const CPhysicsFixture& fixture)
+{
+    return std::vector<float>(fixture.m_pPoints, fixture.m_pPoints + 2 * fixture.m_pointCount);
+}
 
 std::vector<std::string> Lines(const char* text)
 {
@@ -88,29 +95,29 @@ TEST_F(InstancePhysics, FixtureFromTheObjectShape)
     CPhysicsFixture fixture;
     float ox = -1, oy = -1;
     Instance_FillPhysicsFixture(b, &fixture, 0.5f, &ox, &oy);
-    EXPECT_FALSE(fixture.m_bCircle);
-    EXPECT_EQ(fixture.m_points, (std::vector<float>{0, 0, 5, 0, 5, 2}));
+    EXPECT_EQ(fixture.m_shapeKind, EPhysicsShape::Polygon);
+    EXPECT_EQ(Points(fixture), (std::vector<float>{0, 0, 5, 0, 5, 2}));
     EXPECT_EQ(ox, 0);
     EXPECT_EQ(oy, 0);
-    EXPECT_EQ(fixture.m_density, 2.0f);
-    EXPECT_EQ(fixture.m_group, -3);
-    EXPECT_TRUE(fixture.m_bSensor);
+    EXPECT_EQ(fixture.m_def.density, 2.0f);
+    EXPECT_EQ(fixture.m_def.filter.groupIndex, -3);
+    EXPECT_TRUE(fixture.m_def.isSensor);
     b->m_imageXScale = -1;
     Instance_FillPhysicsFixture(b, &fixture, 0.5f, &ox, &oy);
-    EXPECT_EQ(fixture.m_points, (std::vector<float>{-5, 2, -5, 0, 0, 0}));
+    EXPECT_EQ(Points(fixture), (std::vector<float>{-5, 2, -5, 0, 0, 0}));
 
     ErrorCapture errors;
     CInstance* c = Spawn(1, 100002);
     c->m_imageXScale = c->m_imageYScale = 2;
     Instance_FillPhysicsFixture(c, &fixture, 0.5f, &ox, &oy);
-    EXPECT_TRUE(fixture.m_bCircle);
-    EXPECT_EQ(fixture.m_radius, 0.5f * 2 * 5);
+    EXPECT_EQ(fixture.m_shapeKind, EPhysicsShape::Circle);
+    EXPECT_EQ(fixture.m_def.shape->m_radius, 0.5f * 2 * 5);
     EXPECT_EQ(ox, -16);
     EXPECT_EQ(oy, -12);
     EXPECT_EQ(errors.Text(), "");
     c->m_imageYScale = 1;
     Instance_FillPhysicsFixture(c, &fixture, 0.5f, &ox, &oy);
-    EXPECT_EQ(fixture.m_radius, 0.5f * 5);
+    EXPECT_EQ(fixture.m_def.shape->m_radius, 0.5f * 5);
     EXPECT_EQ(ox, -8);
     EXPECT_TRUE(
         errors.Contains("Image scale for physics object using circle collision should not vary across axes: obj_ball"));
@@ -118,8 +125,8 @@ TEST_F(InstancePhysics, FixtureFromTheObjectShape)
     CInstance* d = Spawn(2, 100003);
     Instance_FillPhysicsFixture(d, &fixture, 0.5f, &ox, &oy);
     EXPECT_TRUE(errors.Contains("Corrupt shape data for obj_bad"));
-    EXPECT_TRUE(fixture.m_bCircle);
-    EXPECT_EQ(fixture.m_radius, 0.0f);
+    EXPECT_EQ(fixture.m_shapeKind, EPhysicsShape::Circle);
+    EXPECT_EQ(fixture.m_def.shape->m_radius, 0.0f);
 
     // No room here has a physics world: no body is made, and a rebuild leaves none.
     b->CreatePhysicsFixture(g_CurrentRoom);

@@ -2,7 +2,12 @@
 #include "tests/Sound/AudioEngineFixture.h"
 #include "tests/Sound/DiskAudio.h"
 #include "tests/Sound/OggFixture.h"
+#include "support/BuiltinCall.h"
 #include "support/TempSaveArea.h"
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Builtins.h"
+#include "Code/ValueFixture.h"
 
 #include <chrono>
 #include <fstream>
@@ -32,6 +37,34 @@ std::vector<uint8_t> Samples16(int frames, int16_t value)
         bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
     }
     return bytes;
+}
+
+TEST_F(AudioRuntime, ABufferPlayedInPlaceCanBeNeitherResizedNorDeleted)
+{
+    int registered = -1;
+    if (!Builtin_FindByName("buffer_resize", &registered)) Buffer_InitBuiltins();
+    const int buffer = BufferOf(std::vector<uint8_t>(4000, 0x40));
+    const int sound = Audio_CreateBufferSound(buffer, 1, 48000, 0, 0, 0);
+    ASSERT_GE(sound, 0);
+    const uint8_t* bytes = Buffer_Get(buffer)->m_pData;
+    {
+        ErrorCapture errors;
+        Test_CallBuiltin("buffer_resize", {static_cast<double>(buffer), 100000});
+        EXPECT_TRUE(errors.Contains("Cannot resize buffer, it's in use by 1 others"));
+        errors.Clear();
+        Test_CallBuiltin("buffer_delete", {static_cast<double>(buffer)});
+        EXPECT_TRUE(errors.Contains("Cannot delete buffer, it's in use by 1 others"));
+    }
+    // Growing writes and copies cannot move the bytes either: the grow buffer refuses what does not fit.
+    IBuffer* b = Buffer_Get(buffer);
+    b->Seek(0, 3999);
+    RValue value = MakeReal(1);
+    EXPECT_EQ(b->Write(BUFFER_U32, &value), BUFFER_NO_ROOM);
+    EXPECT_EQ(b->m_pData, bytes);
+    EXPECT_EQ(b->m_Size, 4000);
+    EXPECT_EQ(Audio_FreeBufferSound(sound), 1);
+    Test_CallBuiltin("buffer_resize", {static_cast<double>(buffer), 8});
+    EXPECT_EQ(Buffer_Get(buffer)->m_Size, 8);
 }
 
 TEST_F(AudioRuntime, BufferSoundLengthsRatesAndReferences)

@@ -1,4 +1,5 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/DrawMode.h"
@@ -513,7 +514,7 @@ void GR_D3D_Shutdown()
     s_Device.whiteIndex = -1;
     s_Device.white = nullptr;
     GR_Surface_FreeAll();
-    Pending_Graphics_ReleaseVertexBuffers();
+    VertexBuffer_ReleaseAllGL();
 }
 
 void GR_D3D_ReleaseResources()

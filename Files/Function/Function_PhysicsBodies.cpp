@@ -1,0 +1,173 @@
+// The body built-ins: forces, impulses, mass, overlap tests and the fixtures of the calling instance's body.
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Function/BuiltinResult.h"
+#include "Files/Function/Function_Physics.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Object/InstanceIterator.h"
+#include "Files/Physics/PhysicsGuards.h"
+#include "Files/Physics/PhysicsObject_Class.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+
+#include <box2d/box2d.h>
+
+namespace
+{
+constexpr const char* kNoBody = "The instance does not have an associated physics representation";
+constexpr const char* kNoWorld = "The current room does not have a physics world representation";
+
+// The calling instance's body (checked first) in the current room's world; null after the report.
+CPhysicsObject* BodyOrReport(CInstance* self, bool needsWorld)
+{
+    CPhysicsObject* body = Physics_BodyOf(self);
+    if (body == nullptr)
+    {
+        Error_ReportWithContext(kNoBody, false);
+        return nullptr;
+    }
+    if (needsWorld && Physics_CurrentWorld() == nullptr)
+    {
+        Error_ReportWithContext(kNoWorld, false);
+        return nullptr;
+    }
+    return body;
+}
+
+float Scale()
+{
+    return Physics_CurrentWorld() != nullptr ? Physics_CurrentWorld()->m_scale : 1.0f;
+}
+
+using TPointVector = void (CPhysicsObject::*)(float, float, float, float);
+template <TPointVector Apply> void ApplyAtPoint(CInstance* self, RValue* args)
+{
+    if (CPhysicsObject* body = BodyOrReport(self, true))
+        (body->*Apply)(TKGF(args, 0) * Scale(), TKGF(args, 1) * Scale(), TKGF(args, 2), TKGF(args, 3));
+}
+
+// Instances of a target with a body, skipping deactivated and marked ones.
+template <typename F> void ForEachBody(int target, CInstance* self, CInstance* other, F visit)
+{
+    for (CInstanceIterator it(target, self, other, false); CInstance* instance = it.Get(); it.Next())
+    {
+        if (instance->m_marked || instance->m_deactivated) continue;
+        if (CPhysicsObject* body = Physics_BodyOf(instance)) visit(instance, body);
+    }
+}
+} // namespace
+
+void F_PhysicsApplyForce(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    ApplyAtPoint<&CPhysicsObject::ApplyForce>(self, args);
+}
+
+void F_PhysicsApplyImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    ApplyAtPoint<&CPhysicsObject::ApplyImpulse>(self, args);
+}
+
+void F_PhysicsApplyLocalForce(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    ApplyAtPoint<&CPhysicsObject::ApplyLocalForce>(self, args);
+}
+
+void F_PhysicsApplyLocalImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    ApplyAtPoint<&CPhysicsObject::ApplyLocalImpulse>(self, args);
+}
+
+void F_PhysicsApplyAngularImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    if (CPhysicsObject* body = BodyOrReport(self, true)) body->ApplyAngularImpulse(TKGF(args, 0));
+}
+
+void F_PhysicsApplyTorque(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    if (CPhysicsObject* body = BodyOrReport(self, false)) body->ApplyTorque(TKGF(args, 0));
+}
+
+void F_PhysicsMassProperties(RValue&, CInstance* self, CInstance*, int, RValue* args)
+{
+    if (CPhysicsObject* body = BodyOrReport(self, true))
+        body->SetMassProperties(TKGF(args, 0), TKGF(args, 1) * Scale(), TKGF(args, 2) * Scale(), TKGF(args, 3));
+}
+
+void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+{
+    Result_SetReal(result, 0);
+    CPhysicsObject* body = BodyOrReport(self, true);
+    if (body == nullptr) return;
+    const float x = TKGF(args, 0) * Scale(), y = TKGF(args, 1) * Scale(), angle = TKGF(args, 2) * PHYSICS_DEG_TO_RAD;
+    if (!Physics_Finite("physics_test_overlap", x, y, angle)) return;
+    int target = TKGI32(args, 3);
+    if (target == -1) target = self->m_id;
+    const b2Transform placed(b2Vec2(x, y), b2Rot(angle));
+    bool overlap = false;
+    ForEachBody(target, self, other,
+                [&](CInstance*, CPhysicsObject* against)
+                {
+                    if (overlap) return;
+                    const b2Transform there = against->m_pBody->GetTransform();
+                    for (b2Fixture* a = body->m_pBody->GetFixtureList(); a != nullptr && !overlap; a = a->GetNext())
+                        for (b2Fixture* b = against->m_pBody->GetFixtureList(); b != nullptr && !overlap;
+                             b = b->GetNext())
+                            for (int ca = 0; ca < a->GetShape()->GetChildCount() && !overlap; ++ca)
+                                for (int cb = 0; cb < b->GetShape()->GetChildCount() && !overlap; ++cb)
+                                    overlap = b2TestOverlap(a->GetShape(), ca, b->GetShape(), cb, placed, there);
+                });
+    Result_SetReal(result, overlap ? 1 : 0);
+}
+
+void F_PhysicsRemoveFixture(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+{
+    Result_SetReal(result, -1);
+    if (Physics_CurrentWorld() == nullptr)
+    {
+        Error_ReportWithContext("Cannot bind a fixture if no physics world exists for the current room", false);
+        return;
+    }
+    const int id = TKGI32(args, 1);
+    int last = -1;
+    ForEachBody(TKGI32(args, 0), self, other,
+                [&](CInstance*, CPhysicsObject* body) { last = body->RemoveFixture(id) ? 1 : 0; });
+    Result_SetReal(result, last);
+}
+
+using TFixtureGet = float (CPhysicsObject::*)(int) const;
+template <TFixtureGet Get> void FixtureValue(RValue& result, CInstance* self, RValue* args)
+{
+    Result_SetReal(result, -1);
+    if (CPhysicsObject* body = BodyOrReport(self, false)) Result_SetReal(result, (body->*Get)(TKGI32(args, 0)));
+}
+
+using TFixtureSet = void (CPhysicsObject::*)(int, float);
+template <TFixtureSet Set> void SetFixtureValue(RValue& result, CInstance* self, RValue* args)
+{
+    Result_SetReal(result, 0);
+    if (CPhysicsObject* body = BodyOrReport(self, false)) (body->*Set)(TKGI32(args, 0), TKGF(args, 1));
+}
+
+void F_PhysicsGetFriction(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    FixtureValue<&CPhysicsObject::GetFriction>(result, self, args);
+}
+void F_PhysicsGetDensity(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    FixtureValue<&CPhysicsObject::GetDensity>(result, self, args);
+}
+void F_PhysicsGetRestitution(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    FixtureValue<&CPhysicsObject::GetRestitution>(result, self, args);
+}
+void F_PhysicsSetFriction(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    SetFixtureValue<&CPhysicsObject::SetFriction>(result, self, args);
+}
+void F_PhysicsSetDensity(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    SetFixtureValue<&CPhysicsObject::SetDensity>(result, self, args);
+}
+void F_PhysicsSetRestitution(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+{
+    SetFixtureValue<&CPhysicsObject::SetRestitution>(result, self, args);
+}

@@ -1,4 +1,0 @@
-#include "Files/Pending/Pending_DataStructures.h"
-
-void InitBufferFunctions() {}
-void InitVertexBufferFunctions() {}

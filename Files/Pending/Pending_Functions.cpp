@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_Functions.h"
-
-void InitActionFunctions() {}

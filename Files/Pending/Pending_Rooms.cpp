@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_Rooms.h"
-
-void InitLayerFunctions() {}

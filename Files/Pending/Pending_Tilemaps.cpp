@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_Tilemaps.h"
-
-void Tilemap_DrawElement(const SCullRect&, CLayer*, CLayerTilemapElement*) {}

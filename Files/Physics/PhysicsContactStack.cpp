@@ -1,0 +1,85 @@
+#include "Files/Physics/PhysicsContactStack.h"
+
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace
+{
+constexpr int32_t kContactGrowth = 10;
+}
+
+CContactStack::CContactStack()
+{
+    m_capacity = kContactGrowth;
+    m_pItems = static_cast<SPhysicsContact*>(TK_ALLOC_CLEAR(sizeof(SPhysicsContact) * size_t(m_capacity)));
+    Rehash();
+}
+
+CContactStack::~CContactStack()
+{
+    TK_FREE(m_pItems);
+    TK_FREE(m_pSlots);
+}
+
+uint32_t CContactStack::Slot(const b2Fixture* a, const b2Fixture* b) const
+{
+    if (a > b) std::swap(a, b);
+    const size_t h = std::hash<const void*>()(a) * 31u + std::hash<const void*>()(b) * 0x9E3779B1u;
+    return static_cast<uint32_t>(h ^ (h >> 17)) & m_slotMask;
+}
+
+void CContactStack::Rehash()
+{
+    uint32_t slots = 16;
+    while (slots < 2u * static_cast<uint32_t>(m_capacity))
+        slots *= 2;
+    TK_FREE(m_pSlots);
+    m_pSlots = static_cast<int32_t*>(TK_ALLOC_CLEAR(sizeof(int32_t) * slots));
+    m_slotMask = slots - 1;
+    for (int32_t i = 0; i < m_count; ++i)
+        IndexPair(&m_pItems[i]);
+}
+
+SPhysicsContact* CContactStack::Push()
+{
+    if (m_count == 0) std::memset(m_pSlots, 0, sizeof(int32_t) * (m_slotMask + 1));
+    if (m_count == m_capacity)
+    {
+        auto* grown = static_cast<SPhysicsContact*>(
+            TK_ALLOC_CLEAR(sizeof(SPhysicsContact) * size_t(m_capacity + kContactGrowth)));
+        std::memcpy(grown, m_pItems, sizeof(SPhysicsContact) * size_t(m_count));
+        TK_FREE(m_pItems);
+        m_pItems = grown;
+        m_capacity += kContactGrowth;
+        if (2u * static_cast<uint32_t>(m_capacity) > m_slotMask + 1) Rehash();
+    }
+    return &m_pItems[m_count++];
+}
+
+SPhysicsContact* CContactStack::Pop()
+{
+    return m_count > 0 ? &m_pItems[--m_count] : nullptr;
+}
+
+SPhysicsContact* CContactStack::FindPair(const b2Fixture* a, const b2Fixture* b) const
+{
+    for (uint32_t slot = Slot(a, b);; slot = (slot + 1) & m_slotMask)
+    {
+        const int32_t index = m_pSlots[slot] - 1;
+        if (index < 0) return nullptr;
+        SPhysicsContact& c = m_pItems[index];
+        if (index < m_count && ((c.fixtureA == a && c.fixtureB == b) || (c.fixtureA == b && c.fixtureB == a)))
+            return &c;
+    }
+}
+
+void CContactStack::IndexPair(const SPhysicsContact* entry)
+{
+    uint32_t slot = Slot(entry->fixtureA, entry->fixtureB);
+    while (m_pSlots[slot] != 0)
+        slot = (slot + 1) & m_slotMask;
+    m_pSlots[slot] = static_cast<int32_t>(entry - m_pItems) + 1;
+}

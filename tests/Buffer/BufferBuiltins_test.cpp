@@ -1,0 +1,124 @@
+#include "Buffer/BufferFixture.h"
+
+namespace
+{
+using BufferBuiltins = BufferBuiltinTest;
+
+TEST_F(BufferBuiltins, CreationAndItsRefusals)
+{
+    EXPECT_EQ(Real("buffer_create", {8, BUFFER_FIXED, 1}), 0);
+    struct SCase
+    {
+        int size, kind, alignment;
+        const char* error;
+    };
+    const SCase refused[] = {
+        {0, BUFFER_FIXED, 1, "buffer_create: Illegal size 0"},
+        {8, BUFFER_FIXED, 1025, "buffer_create: Illegal alignment size 1025"},
+        {8, BUFFER_FIXED, 0, "buffer_create: Illegal alignment size 0"},
+        {8, BUFFER_NETWORK, 1, "Unknown buffer type, should be one of buffer_fixed"},
+    };
+    for (const SCase& c : refused)
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Real("buffer_create", {c.size, c.kind, c.alignment}), -1) << c.error;
+        EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
+    }
+    // No slot stays taken by a refusal.
+    EXPECT_EQ(Real("buffer_create", {8, BUFFER_WRAP, 3}), 1);
+    EXPECT_EQ(Real("buffer_get_alignment", {1}), 4);
+    EXPECT_EQ(Real("buffer_get_type", {1}), BUFFER_WRAP);
+    EXPECT_EQ(Real("buffer_get_size", {1}), 8);
+}
+
+TEST_F(BufferBuiltins, SilentAndFatalAnswersForBadIds)
+{
+    ErrorCapture errors;
+    Call("buffer_delete", {40});
+    EXPECT_EQ(Real("buffer_exists", {40}), 0);
+    EXPECT_EQ(Real("buffer_get_type", {40}), -1);
+    const int id = Buffer_Create(4, BUFFER_FIXED, 1);
+    EXPECT_EQ(Real("buffer_exists", {id}), 1);
+    // A value that is no number or text names no buffer, without being converted (undefined would read as 0).
+    RValue answer = CallWith("buffer_exists", {MakeKind(KIND_UNDEFINED)});
+    EXPECT_EQ(answer.Kind(), KIND_BOOL);
+    EXPECT_EQ(answer.val, 0);
+    answer = CallWith("buffer_get_alignment", {MakeKind(KIND_UNDEFINED)});
+    EXPECT_EQ(answer.val, -1);
+    EXPECT_EQ(errors.Text(), "");
+
+    struct SCase
+    {
+        const char* name;
+        double expected;
+    };
+    const SCase fatal[] = {
+        {"buffer_write", -1}, {"buffer_read", 0}, {"buffer_seek", -1}, {"buffer_get_size", -1}, {"buffer_tell", -1}};
+    for (const SCase& c : fatal)
+    {
+        errors.Clear();
+        EXPECT_EQ(Real(c.name, {9, 1, 1}), c.expected) << c.name;
+        EXPECT_TRUE(errors.Contains("Illegal Buffer Index 9")) << c.name;
+    }
+    errors.Clear();
+    Call("buffer_copy", {9, 0, 1, id, 0});
+    EXPECT_TRUE(errors.Contains("Illegal Source Buffer Index 9"));
+    errors.Clear();
+    Call("buffer_copy", {id, 0, 1, 9, 0});
+    EXPECT_TRUE(errors.Contains("Illegal Destination Buffer Index 9"));
+    errors.Clear();
+    Call("buffer_copy", {id, 0, 1, id, 0});
+    EXPECT_TRUE(errors.Contains("Source and Destination buffers can't be the same"));
+    errors.Clear();
+    Call("buffer_get_surface", {id, 999, 0, 0, 0});
+    EXPECT_TRUE(errors.Contains("surface does not exist 999"));
+}
+
+TEST_F(BufferBuiltins, ReadsPeeksAndSizes)
+{
+    const int id = BufferWith(std::string("\xff\xff\xff\xff", 4));
+    EXPECT_EQ(Real("buffer_read", {id, BUFFER_U32}), 4294967295.0);
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Real("buffer_read", {id, BUFFER_U8}), 0);
+        EXPECT_TRUE(errors.Contains("Attempting to read from outside the buffer, returning 0"));
+        errors.Clear();
+        Real("buffer_seek", {id, 0, 0});
+        EXPECT_EQ(Real("buffer_read", {id, BUFFER_F16}), 0);
+        EXPECT_EQ(errors.Text(), "");
+    }
+    RValue beyond = Call("buffer_peek", {id, 3, BUFFER_U32});
+    EXPECT_EQ(beyond.Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Real("buffer_peek", {id, 0, BUFFER_STRING}), 0);
+    EXPECT_EQ(Real("buffer_peek", {id, 0, BUFFER_S32}), -1);
+    const int fast = Buffer_Create(2, BUFFER_FAST, 1);
+    EXPECT_EQ(Real("buffer_peek", {fast, 5, BUFFER_U8}), 0);
+    for (int type : {BUFFER_STRING, BUFFER_TEXT, 13, 99})
+        EXPECT_EQ(Real("buffer_sizeof", {type}), 0) << type;
+    EXPECT_EQ(Real("buffer_sizeof", {BUFFER_U64}), 8);
+    EXPECT_EQ(Real("buffer_write", {id, BUFFER_F16, 1}), BUFFER_UNSUPPORTED);
+    EXPECT_EQ(Real("buffer_write", {fast, BUFFER_U16, 1}), BUFFER_FAST_TYPE);
+    RValue address = Call("buffer_get_address", {id});
+    EXPECT_EQ(address.Kind(), KIND_PTR);
+    EXPECT_EQ(address.ptr, Buffer_Get(id)->m_pData);
+    Real("buffer_resize", {id, 2});
+    EXPECT_EQ(Real("buffer_get_size", {id}), 2);
+}
+
+TEST_F(BufferBuiltins, NativeTableOperations)
+{
+    auto* memory = static_cast<uint8_t*>(TK_ALLOC(3));
+    memory[0] = 'k';
+    const int id = Buffer_CreateFromMemory(memory, 3, true);
+    EXPECT_EQ(Buffer_Get(id)->m_Type, BUFFER_FIXED);
+    EXPECT_EQ(Buffer_Get(id)->m_Alignment, 1);
+    EXPECT_EQ(Buffer_FindByData(memory), Buffer_Get(id));
+    EXPECT_EQ(Buffer_FindByData(memory + 1), nullptr);
+    RValue v = MakeReal(66);
+    EXPECT_EQ(Buffer_Write(id, BUFFER_U8, &v), BUFFER_OK);
+    EXPECT_EQ(memory[0], 66);
+    ErrorCapture errors;
+    EXPECT_EQ(Buffer_Write(id + 1, BUFFER_U8, &v), -1);
+    EXPECT_TRUE(errors.Contains("Illegal Buffer Index"));
+}
+} // namespace

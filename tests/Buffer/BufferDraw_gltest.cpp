@@ -1,0 +1,155 @@
+// Buffers and vertex buffers on a real device: surface pixels to and from buffers; vertex buffers drawn unfrozen
+// through the vertex batch (large lists in chunks) and frozen from their GL vertex buffer.
+#include "Buffer/VertexFixture.h"
+
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+
+#include "support/GLTestDevice.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+
+namespace
+{
+class VertexEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(m_device.Open(64)); }
+    void TearDown() override { m_device.Close(); }
+    CGLTestDevice m_device;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new VertexEnvironment);
+
+class VertexDraw : public VertexTest
+{
+protected:
+    void SetUp() override
+    {
+        VertexTest::SetUp();
+        GR_Batch_Flush();
+        m_format = Format({{kFloat2, kPosition}, {kColour, kColourUsage}});
+    }
+    void TearDown() override
+    {
+        GR_Batch_Reset();
+        VertexTest::TearDown();
+    }
+    int m_format = -1;
+};
+
+TEST_F(VertexDraw, LargeListsGoToTheBatchInWholePrimitives)
+{
+    struct SCase
+    {
+        int primitive, vertices;
+        int flushes;     // batches drawn during the submit
+        int leftInBatch; // vertices of the last piece
+    };
+    const SCase cases[] = {
+        {PR_TRIANGLELIST, 20000, 1, 20000 - 16383},
+        {PR_TRIANGLELIST, 300, 0, 300},
+        {PR_LINELIST, 40000, 2, 40000 - 2 * 16384},
+        {PR_POINTLIST, 16385, 1, 1},
+        {PR_TRIANGLESTRIP, 20000, 0, 0}, // too large for one batch and not split
+    };
+    for (const SCase& c : cases)
+    {
+        const int id = VertexBuffer(static_cast<double>(c.vertices) * 12);
+        Triangles(id, m_format, c.vertices);
+        GR_Batch_Flush();
+        const uint32_t before = GR_Batch_FlushCount();
+        EXPECT_EQ(Real("vertex_submit", {id, c.primitive, -1}), -1);
+        EXPECT_EQ(GR_Batch_FlushCount() - before, static_cast<uint32_t>(c.flushes)) << c.vertices;
+        EXPECT_EQ(g_VertexBatch.count, c.leftInBatch) << c.vertices;
+        if (c.leftInBatch > 0)
+        {
+            // The last piece holds the list's last vertices.
+            float x = 0;
+            std::memcpy(&x, g_VertexBatch.store + static_cast<size_t>(c.leftInBatch - 1) * 12, 4);
+            EXPECT_EQ(x, static_cast<float>(c.vertices - 1));
+        }
+        GR_Batch_Reset();
+    }
+}
+
+TEST_F(VertexDraw, FreezingMovesTheBytesIntoAGLBuffer)
+{
+    const int id = VertexBuffer();
+    Triangles(id, m_format, 6);
+    EXPECT_EQ(Real("vertex_freeze", {id}), -1);
+    SVertexBuffer* frozen = VertexBuffer_Get(id);
+    ASSERT_EQ(frozen->m_Frozen, 1);
+    EXPECT_EQ(frozen->m_pData, nullptr);
+    ASSERT_NE(frozen->m_pGPU, nullptr);
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+
+    ErrorCapture errors;
+    Call("vertex_freeze", {id});
+    EXPECT_TRUE(errors.Contains("vertex_freeze: Illegal vertex buffer specified."));
+    errors.Clear();
+    Call("vertex_submit", {id, PR_TRIANGLEFAN, -1});
+    EXPECT_TRUE(errors.Contains("vertex_submit: Primitive type error."));
+    errors.Clear();
+    Call("vertex_begin", {id, m_format});
+    EXPECT_TRUE(errors.Contains("Illegal vertex buffer specified"));
+    errors.Clear();
+    EXPECT_EQ(Real("buffer_create_from_vertex_buffer", {id, 0, 1}), -1);
+    EXPECT_TRUE(errors.Contains("buffer_create_from_vertex_buffer: Can't create buffer from frozen vertex buffer."));
+    errors.Clear();
+
+    // Drawn from its own buffer: nothing is copied into the batch.
+    Call("vertex_submit", {id, PR_TRIANGLELIST, -1});
+    EXPECT_EQ(g_VertexBatch.count, 0);
+    EXPECT_EQ(errors.Text(), "");
+    // A lost GL buffer is made again for the same vertex count.
+    VertexBuffer_ReleaseAllGL();
+    EXPECT_EQ(frozen->m_pGPU, nullptr);
+    Call("vertex_submit", {id, PR_TRIANGLELIST, -1});
+    EXPECT_NE(frozen->m_pGPU, nullptr);
+    EXPECT_EQ(frozen->m_Frozen, 1);
+    EXPECT_EQ(frozen->m_VertexCount, 6);
+    // The release-mode freeze leaves a frozen buffer alone.
+    VertexBuilder_SetMode(false);
+    Call("vertex_freeze", {id});
+    EXPECT_EQ(frozen->m_Frozen, 1);
+}
+using BufferSurface = BufferBuiltinTest;
+
+TEST_F(BufferSurface, SurfacePixelsToAndFromBuffers)
+{
+    const int surface = GR_Surface_Create(2, 2, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, surface));
+    GR_Draw_Clear(0xFF0000FF);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+
+    // Rows of 8 bytes, 3 bytes apart; the gaps keep their bytes.
+    const int id = BufferWith(std::string(22, 'g'));
+    Call("buffer_get_surface", {id, surface, 0, 1, 3});
+    const std::string red = std::string("\xff\0\0\xff", 4);
+    EXPECT_EQ(Bytes(id), "g" + red + red + "ggg" + red + red + "gg");
+    // One byte too small: nothing is read.
+    const int small = BufferWith(std::string(15, 'g'));
+    Call("buffer_get_surface", {small, surface, 0, 0, 0});
+    EXPECT_EQ(Bytes(small), std::string(15, 'g'));
+
+    // Rows written from a buffer come back in the same order.
+    std::string pattern;
+    for (int i = 0; i < 16; ++i)
+        pattern.push_back(static_cast<char>(i % 4 == 3 ? 255 : 16 * i));
+    const int source = BufferWith(pattern);
+    Call("buffer_set_surface", {source, surface, 0, 0, 0});
+    const int back = Buffer_Create(16, BUFFER_FIXED, 1);
+    Call("buffer_get_surface", {back, surface, 0, 0, 0});
+    EXPECT_EQ(Bytes(back), pattern);
+    GR_Surface_Free(surface, true);
+}
+} // namespace

@@ -1,0 +1,309 @@
+// Fixtures, the bodies they make and the body built-ins and variables; values the engine cannot take; bodies that
+// outlive their room.
+#include "tests/Physics/PhysicsFixture.h"
+
+#include "Code/ValueFixture.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Physics/PhysicsObject_Class.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* kRefusedPoint =
+    "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points";
+
+int Polygon()
+{
+    const int f = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+    Test_CallBuiltin("physics_fixture_set_polygon_shape", {double(f)});
+    return f;
+}
+
+TEST_F(PhysicsTest, FixtureIdsShapesAndPointRules)
+{
+    ErrorCapture errors;
+    const int a = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+    EXPECT_EQ(Test_CallBuiltin("physics_fixture_create"), a + 1);
+    Test_CallBuiltin("physics_fixture_delete", {double(a)});
+    EXPECT_EQ(Test_CallBuiltin("physics_fixture_create"), a + 2);
+    Test_CallBuiltin("physics_fixture_set_density", {double(a), 1});
+    EXPECT_TRUE(errors.Contains("The physics fixture does not exist"));
+
+    // Points go only to polygons (at most 8) and chains.
+    const int box = Box(5, 5, 0), circle = Circle(5, 0);
+    const int edge = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+    Test_CallBuiltin("physics_fixture_set_edge_shape", {double(edge), 0, 0, 10, 0});
+    for (int f : {box, circle, edge})
+    {
+        errors.Clear();
+        Test_CallBuiltin("physics_fixture_add_point", {double(f), 1, 1});
+        EXPECT_TRUE(errors.Contains(kRefusedPoint)) << f;
+    }
+    EXPECT_EQ(PhysicsFixture_Find(edge)->m_pointCount, 2);
+    const int octagon = Polygon();
+    for (int i = 0; i < 8; ++i)
+    {
+        const double angle = i * M_PI / 4; // clockwise on screen: y grows downwards
+        Test_CallBuiltin("physics_fixture_add_point", {double(octagon), 10 * std::cos(angle), 10 * std::sin(angle)});
+    }
+    errors.Clear();
+    Test_CallBuiltin("physics_fixture_add_point", {double(octagon), 0, 0});
+    EXPECT_TRUE(errors.Contains(kRefusedPoint));
+    EXPECT_EQ(PhysicsFixture_Find(octagon)->m_pointCount, 8);
+    const int chain = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+    Test_CallBuiltin("physics_fixture_set_chain_shape", {double(chain), 0});
+    std::vector<int> capacities;
+    for (int i = 0; i < 13; ++i)
+    {
+        Test_CallBuiltin("physics_fixture_add_point", {double(chain), double(10 * i), 0});
+        capacities.push_back(PhysicsFixture_Find(chain)->m_pointCapacity);
+    }
+    EXPECT_EQ(capacities[7], 8);
+    EXPECT_EQ(capacities[8], 12);
+    EXPECT_EQ(capacities[12], 18);
+
+    // Anti-clockwise on screen is a fatal error naming the fixture; the point stays.
+    const int wrong = Polygon();
+    errors.Clear();
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 10.0}, {10.0, 0.0}})
+        Test_CallBuiltin("physics_fixture_add_point", {double(wrong), x, y});
+    EXPECT_TRUE(errors.Contains("ERROR: The polygon shape for fixture " + std::to_string(wrong) +
+                                " is concave or ordered anti-clockwise"));
+    EXPECT_EQ(PhysicsFixture_Find(wrong)->m_pointCount, 3);
+}
+
+TEST_F(PhysicsTest, BindingMakesBodiesOfTheirTypeAndAddsFixtures)
+{
+    CInstance* still = Add(kObjPlain, 10, 10);
+    CInstance* moved = Add(kObjPlain, 30, 10);
+    CInstance* falling = Add(kObjBall, 50, 10);
+    const int kinematic = Box(4, 4, 0);
+    Test_CallBuiltin("physics_fixture_set_kinematic", {double(kinematic)});
+    EXPECT_EQ(Bind(Box(4, 4, 0), still), 0);
+    EXPECT_EQ(Bind(kinematic, moved), 0);
+    EXPECT_EQ(Bind(Circle(4, 2), falling), 0);
+    EXPECT_EQ(Real(still, "phy_dynamic") + Real(still, "phy_kinematic"), 0);
+    EXPECT_EQ(Real(moved, "phy_kinematic"), 1);
+    EXPECT_EQ(Real(falling, "phy_dynamic"), 1);
+    // A second fixture joins the same body with the next id; the body keeps its type.
+    b2Body* body = still->m_pPhysicsBody->m_pBody;
+    EXPECT_EQ(Bind(Circle(3, 5), still), 1);
+    EXPECT_EQ(still->m_pPhysicsBody->m_pBody, body);
+    EXPECT_EQ(Real(still, "phy_dynamic"), 0);
+
+    // An object index binds every instance of it; the result is the last one's id.
+    CInstance* second = Add(kObjBall, 70, 10);
+    EXPECT_EQ(Test_CallBuiltin("physics_fixture_bind", {double(Circle(2, 1)), double(kObjBall)}), 0);
+    EXPECT_EQ(Real(falling, "phy_dynamic"), 1);
+    ASSERT_NE(second->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(second->m_pPhysicsBody->m_fixtureCounter, 1);
+    EXPECT_EQ(falling->m_pPhysicsBody->m_fixtureCounter, 2);
+
+    // An offset puts the body origin that far from the instance, and the step puts the instance back.
+    CInstance* offset = Add(kObjPlain, 100, 100);
+    EXPECT_EQ(Test_CallBuiltin("physics_fixture_bind_ext", {double(Box(4, 4, 0)), double(offset->m_id), 16, 0}), 0);
+    EXPECT_NEAR(Real(offset, "phy_position_x"), 84, 1e-3);
+    EXPECT_NEAR(Real(offset, "phy_position_y"), 100, 1e-3);
+    offset->m_x = 0;
+    m_game.RunFrames(1);
+    EXPECT_NEAR(offset->m_x, 100, 1e-3);
+}
+
+TEST_F(PhysicsTest, BodyBuiltinsAndVariables)
+{
+    ErrorCapture errors;
+    CInstance* wall = Add(kObjPlain, 10, 10);
+    CInstance* ball = Add(kObjGhost, 50, 10);
+    CInstance* none = Add(kObjGhost, 90, 10);
+    ASSERT_EQ(Bind(Box(4, 4, 0), wall), 0);
+    ASSERT_EQ(Bind(Circle(4, 1), ball), 0);
+
+    // Forces move dynamic bodies only, and wake a sleeping one.
+    Test_CallBuiltinAs("physics_apply_force", wall, wall, {10, 10, 100, 0});
+    EXPECT_EQ(wall->m_pPhysicsBody->m_pBody->GetLinearVelocity().x, 0);
+    ball->m_pPhysicsBody->m_pBody->SetAwake(false);
+    Test_CallBuiltinAs("physics_apply_impulse", ball, ball, {50, 10, 2, 0});
+    EXPECT_TRUE(ball->m_pPhysicsBody->m_pBody->IsAwake());
+    EXPECT_GT(ball->m_pPhysicsBody->m_pBody->GetLinearVelocity().x, 0);
+    Test_CallBuiltinAs("physics_apply_force", none, none, {0, 0, 1, 0});
+    EXPECT_TRUE(errors.Contains("The instance does not have an associated physics representation"));
+
+    // A velocity on a static body makes it kinematic.
+    ASSERT_TRUE(Write(wall, "phy_linear_velocity_x", 5));
+    EXPECT_EQ(Real(wall, "phy_kinematic"), 1);
+    EXPECT_NEAR(wall->m_pPhysicsBody->m_pBody->GetLinearVelocity().x, 0.5, 1e-6);
+    EXPECT_NEAR(Real(wall, "phy_linear_velocity_x"), 5, 1e-4);
+    // Per-frame speeds scale by the steps per second.
+    const int fps = Physics_StepRate(g_CurrentRoom);
+    ASSERT_TRUE(Write(ball, "phy_speed_x", 2));
+    EXPECT_NEAR(ball->m_pPhysicsBody->m_pBody->GetLinearVelocity().x, 2 * 0.1 * fps, 1e-4);
+    EXPECT_NEAR(Real(ball, "phy_speed_x"), 2, 1e-4);
+
+    // Without a body a read is undefined and a write is a fatal error naming the object.
+    EXPECT_EQ(Read(none, "phy_mass").Kind(), KIND_UNDEFINED);
+    errors.Clear();
+    EXPECT_FALSE(Write(none, "phy_rotation", 10));
+    EXPECT_TRUE(errors.Contains("Can not set the physics property for object \"obj_ghost\""));
+
+    // Fixtures of the calling body.
+    const double mass = Real(ball, "phy_mass");
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_density", ball, ball, {0, 4}), 0);
+    EXPECT_NEAR(Real(ball, "phy_mass"), 4 * mass, 1e-4);
+    EXPECT_NEAR(Test_CallBuiltinAs("physics_get_density", ball, ball, {0}), 4, 1e-6);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_get_friction", ball, ball, {7}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_get_friction", none, none, {0}), -1);
+
+    // Overlap tests against the bodies a target names.
+    EXPECT_EQ(Test_CallBuiltinAs("physics_test_overlap", ball, ball, {10, 10, 0, double(kObjPlain)}), 1);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_test_overlap", ball, ball, {200, 200, 0, double(kObjPlain)}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_test_overlap", ball, ball, {10, 10, 0, double(kObjGround)}), 0);
+
+    EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", ball, ball, {double(ball->m_id), 0}), 1);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", ball, ball, {double(ball->m_id), 0}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", none, none, {double(none->m_id), 0}), -1);
+}
+
+TEST_F(PhysicsTest, ChainStopsBodiesFromBothSides)
+{
+    CInstance* line = Add(kObjGround, 0, 100);
+    const int chain = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+    Test_CallBuiltin("physics_fixture_set_chain_shape", {double(chain), 0});
+    Test_CallBuiltin("physics_fixture_add_point", {double(chain), 0, 0});
+    Test_CallBuiltin("physics_fixture_add_point", {double(chain), 200, 0});
+    ASSERT_EQ(Bind(chain, line), 0);
+    CInstance* above = Add(kObjBall, 100, 80);
+    CInstance* below = Add(kObjBall, 150, 120);
+    ASSERT_EQ(Bind(Circle(5, 1), above), 0);
+    ASSERT_EQ(Bind(Circle(5, 1), below), 0);
+    below->m_pPhysicsBody->m_pBody->SetGravityScale(-1.0f); // falls upwards onto the line's other side
+    m_game.RunFrames(90);
+    EXPECT_LT(above->m_y, 100);
+    EXPECT_GT(above->m_y, 90);
+    EXPECT_GT(below->m_y, 100);
+    EXPECT_LT(below->m_y, 110);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", line, line, {double(line->m_id), 0}), 1);
+    EXPECT_EQ(line->m_pPhysicsBody->m_pBody->GetFixtureList(), nullptr);
+}
+
+// Every value the engine would stop the program on is refused before it gets there; in debug mode with a report.
+TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
+{
+    ErrorCapture errors;
+    g_bDebugMode = true;
+    CInstance* ball = Add(kObjBall, 50, 50);
+    ASSERT_EQ(Bind(Circle(4, 1), ball), 0);
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* report;
+    };
+    const std::vector<SCase> cases = {
+        {"gravity",
+         [] {
+             Test_CallBuiltin("physics_world_gravity", {kNaN, 1});
+         },
+         "refused"},
+        {"scale", [] { Test_CallBuiltin("physics_world_create", {0}); }, "refused"},
+        {"force",
+         [ball] {
+             Test_CallBuiltinAs("physics_apply_force", ball, ball, {kNaN, 0, 1, 1});
+         },
+         "refused"},
+        {"position", [this, ball] { Write(ball, "phy_position_x", kNaN); }, "refused"},
+        {"mass",
+         [ball] {
+             Test_CallBuiltinAs("physics_mass_properties", ball, ball, {1, 10, 0, 0.5});
+         },
+         "inertia"},
+        {"collinear polygon",
+         [this]
+         {
+             const int f = Polygon();
+             for (double x : {0.0, 10.0, 20.0})
+                 Test_CallBuiltin("physics_fixture_add_point", {double(f), x, 0});
+             Bind(f, Add(kObjPlain, 0, 0));
+         },
+         "Too few vertices in polygon shape fixture for obj_plain"},
+        {"flat box", [this] { Bind(Box(0, 5, 1), Add(kObjPlain, 0, 0)); },
+         "No fixture shape data present for obj_plain"},
+        {"one-point chain",
+         [this]
+         {
+             const int f = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+             Test_CallBuiltin("physics_fixture_set_chain_shape", {double(f), 1});
+             Test_CallBuiltin("physics_fixture_add_point", {double(f), 0, 0});
+             Test_CallBuiltin("physics_fixture_add_point", {double(f), 10, 0});
+             EXPECT_EQ(Bind(f, Add(kObjPlain, 0, 0)), -1);
+         },
+         "a chain needs"},
+        {"close chain points",
+         [this]
+         {
+             const int f = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+             Test_CallBuiltin("physics_fixture_set_chain_shape", {double(f), 0});
+             Test_CallBuiltin("physics_fixture_add_point", {double(f), 0, 0});
+             Test_CallBuiltin("physics_fixture_add_point", {double(f), 0.01, 0});
+             EXPECT_EQ(Bind(f, Add(kObjPlain, 0, 0)), -1);
+         },
+         "a chain needs"},
+        {"density without area",
+         [this]
+         {
+             CInstance* flat = Add(kObjPlain, 0, 0);
+             ASSERT_EQ(Bind(Box(0, 5, 0), flat), 0);
+             Test_CallBuiltinAs("physics_set_density", flat, flat, {0, 1});
+         },
+         "without area"},
+    };
+    for (const SCase& c : cases)
+    {
+        errors.Clear();
+        c.act();
+        EXPECT_TRUE(errors.Contains(c.report)) << c.what << ": " << errors.Text();
+    }
+    m_game.RunFrames(2);
+    EXPECT_TRUE(std::isfinite(ball->m_y));
+    g_bDebugMode = false;
+}
+
+TEST_F(PhysicsTest, BodiesOutliveNoWorldAndRoomsRestartWithTheirWorld)
+{
+    // A body in a world that is not the current room's (a persistent instance that left its room) is no body here,
+    // and the end of its world clears it from the instance.
+    CInstance* traveller = Add(kObjBall, 10, 10);
+    auto* elsewhere = new CPhysicsWorld(60, 0.1f);
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    fixture->SetCircleShape(0.5f);
+    fixture->m_def.density = 1;
+    ASSERT_EQ(elsewhere->CreateBody(fixture, traveller, 0, 0), 0);
+    EXPECT_EQ(Read(traveller, "phy_mass").Kind(), KIND_UNDEFINED);
+    delete elsewhere;
+    EXPECT_EQ(traveller->m_pPhysicsBody, nullptr);
+    // Binding in this room gives it a body here.
+    EXPECT_EQ(Bind(Circle(4, 1), traveller), 0);
+    EXPECT_EQ(Real(traveller, "phy_dynamic"), 1);
+
+    // Restarting the room and the game makes the world again.
+    Test_CallBuiltin("room_restart");
+    m_game.RunFrames(2);
+    ASSERT_NE(World(), nullptr);
+    Test_CallBuiltin("game_restart");
+    m_game.RunFrames(2);
+    ASSERT_NE(World(), nullptr);
+    CInstance* fresh = Add(kObjBall, 10, 10);
+    EXPECT_EQ(Bind(Circle(4, 1), fresh), 0);
+    m_game.RunFrames(1);
+    EXPECT_GT(fresh->m_y, 10);
+}
+
+} // namespace

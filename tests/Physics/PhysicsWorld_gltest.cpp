@@ -1,0 +1,249 @@
+// The physics world stepping a room: free fall and sub-steps, copy back, contacts and their collision events,
+// collision categories and groups.
+#include "tests/Physics/PhysicsFixture.h"
+
+#include "Code/ValueFixture.h"
+
+#include "Files/Code/ErrorStreamConsole.h"
+#include "Files/Physics/PhysicsObject_Class.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
+#include "Files/Support/Console.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+namespace
+{
+// Distance fallen from rest under gravity g after the steps an update of update speed u at room speed r runs, the
+// way the engine integrates (velocity first, then position).
+double Fallen(double g, int u, int r, int updates)
+{
+    double v = 0, y = 0;
+    for (int k = 0; k < updates; ++k)
+    {
+        float d = float(u) / float(r);
+        for (int n = 0; d > 0 && n < PHYSICS_MAX_SUBSTEPS; ++n, d -= 1)
+        {
+            const double h = d > 1 ? 1.0 / u : d * (1.0 / u);
+            v += g * h;
+            y += v * h;
+        }
+    }
+    return y;
+}
+
+TEST_F(PhysicsTest, FreeFallFollowsTheEnginesIntegration)
+{
+    CInstance* ball = Add(kObjBall, 100, 100);
+    ASSERT_EQ(Bind(Circle(5, 1), ball), 0);
+    m_game.RunFrames(60);
+    const double metres = 10.0 * (1.0 / 3600.0) * 60 * 61 / 2; // 5.0833 m
+    EXPECT_NEAR(ball->m_y - 100.0, metres / 0.1, 1e-4 * metres / 0.1);
+    EXPECT_NEAR(Real(ball, "phy_speed_y"), 10.0 * 1.0 / 60 / 0.1, 1e-4);
+    EXPECT_NEAR(Real(ball, "phy_position_yprevious"), ball->m_y - 10.0 * (60.0 / 3600.0) / 0.1, 1e-2);
+    // The body angle comes back as image_angle with the sign turned.
+    ASSERT_TRUE(Write(ball, "phy_rotation", 90));
+    EXPECT_NEAR(Real(ball, "phy_rotation"), 90, 1e-3);
+    m_game.RunFrames(1);
+    EXPECT_NEAR(ball->m_imageAngle, -90, 1e-3);
+}
+
+TEST_F(PhysicsTest, SubStepsByUpdateSpeedAndRoomSpeed)
+{
+    struct SCase
+    {
+        int update, room, updates;
+    };
+    for (const SCase& c :
+         {SCase{60, 30, 10}, SCase{60, 40, 12}, SCase{30, 60, 20}, SCase{60, 60, 1}, SCase{1000000, 60, 2}})
+    {
+        CInstance* ball = Add(kObjBall, 100, 100);
+        ASSERT_EQ(Bind(Circle(5, 1), ball), 0);
+        World()->m_updateSpeed = c.update;
+        for (int i = 0; i < c.updates; ++i)
+            World()->Update(c.room, false);
+        const double expected = Fallen(10, c.update, c.room, c.updates) / 0.1;
+        EXPECT_NEAR(ball->m_y - 100.0, expected, 1e-3 * expected + 1e-6) << c.update << " at " << c.room;
+        delete ball->m_pPhysicsBody;
+        ball->m_pPhysicsBody = nullptr;
+    }
+    // Speed 0 does nothing at all; update speed 0 steps nothing but still copies the body back.
+    CInstance* ball = Add(kObjBall, 100, 100);
+    ASSERT_EQ(Bind(Circle(5, 1), ball), 0);
+    World()->m_updateSpeed = 60;
+    World()->Update(0, false);
+    ball->m_y = 140;
+    World()->Update(0, true);
+    EXPECT_EQ(ball->m_y, 140);
+    World()->m_updateSpeed = 0;
+    World()->Update(60, false);
+    EXPECT_FLOAT_EQ(ball->m_y, 100);
+}
+
+TEST_F(PhysicsTest, PausedWorldMovesNoBodyButPathsAdvance)
+{
+    CInstance* ball = Add(kObjBall, 100, 100);
+    ASSERT_EQ(Bind(Circle(5, 1), ball), 0);
+    // A kinematic body on a path: the path moves the instance and the body follows it, paused or not.
+    CInstance* carried = Add(kObjPlain, 0, 300);
+    const int kinematic = Box(4, 4, 0);
+    Test_CallBuiltin("physics_fixture_set_kinematic", {double(kinematic)});
+    ASSERT_EQ(Bind(kinematic, carried), 0);
+    Test_CallBuiltinAs("path_start", carried, carried, {0, 2, 0, 0});
+    ASSERT_EQ(Test_CallBuiltin("physics_pause_enable", {1}), -999);
+    m_game.RunFrames(10);
+    EXPECT_FLOAT_EQ(ball->m_y, 100);
+    EXPECT_NEAR(carried->m_x, 20, 1e-3);
+    EXPECT_NEAR(Real(carried, "phy_position_x"), 20, 1e-3);
+    Test_CallBuiltin("physics_pause_enable", {0});
+    m_game.RunFrames(1);
+    EXPECT_GT(ball->m_y, 100);
+}
+
+TEST_F(PhysicsTest, TouchingPairGivesOneEntryPerFrameWithAManifoldPerStep)
+{
+    CInstance* ground = Add(kObjGround, 100, 200);
+    CInstance* ball = Add(kObjBall, 100, 180);
+    ASSERT_EQ(Bind(Box(100, 10, 0), ground), 0);
+    ASSERT_EQ(Bind(Circle(10, 1), ball), 0);
+    Test_CallBuiltin("physics_world_update_speed", {120});
+    for (int frame = 0; frame < 120 && s_Hits.empty(); ++frame)
+        m_game.RunFrames(1);
+    ASSERT_FALSE(s_Hits.empty()) << "the ball never reached the ground";
+    s_Hits.clear();
+    m_game.RunFrames(1); // a frame of resting contact: two steps, one entry
+    ASSERT_EQ(s_Hits.size(), 2u);
+    EXPECT_EQ(s_Hits[0].self, s_Hits[1].other);
+    EXPECT_EQ(s_Hits[0].other, s_Hits[1].self);
+    for (const SPhysicsHit& hit : s_Hits)
+    {
+        EXPECT_EQ(hit.points, 2);
+        EXPECT_NEAR(hit.y0, 190, 1.0);
+        EXPECT_NEAR(std::fabs(hit.normalY), 1.0f, 1e-3);
+    }
+    // Outside an event there is no collision data.
+    EXPECT_EQ(Real(ball, "phy_collision_points"), 0);
+}
+
+TEST_F(PhysicsTest, TooManyManifoldsAreDroppedWithAWarning)
+{
+    CInstance* ground = Add(kObjGround, 100, 200);
+    CInstance* ball = Add(kObjBall, 100, 189);
+    ASSERT_EQ(Bind(Box(100, 10, 0), ground), 0);
+    ASSERT_EQ(Bind(Circle(10, 1), ball), 0);
+    TErrStreamConsole console;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &console;
+    Test_CallBuiltin("physics_world_update_speed", {600}); // ten steps a frame
+    m_game.RunFrames(3);
+    DebugConsole = saved;
+    EXPECT_NE(std::string(console.Text()).find("WARNING: Too many manifolds in collision"), std::string::npos);
+    ASSERT_FALSE(s_Hits.empty());
+    EXPECT_LE(s_Hits.back().points, PHYSICS_CONTACT_MANIFOLDS);
+}
+
+TEST_F(PhysicsTest, EntriesRunInReverseOrderOfRecording)
+{
+    std::vector<CInstance*> balls, grounds;
+    for (int i = 0; i < 3; ++i)
+    {
+        balls.push_back(Add(kObjBall, 40.0f * i, 0));
+        grounds.push_back(Add(kObjGround, 40.0f * i, 500));
+        ASSERT_EQ(Bind(Circle(5, 1), balls[i]), 0);
+        ASSERT_EQ(Bind(Box(5, 5, 0), grounds[i]), 0);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        SPhysicsContact* entry = World()->m_contacts.Push();
+        entry->manifoldCount = 0;
+        entry->fixtureA = balls[i]->m_pPhysicsBody->m_pBody->GetFixtureList();
+        entry->fixtureB = grounds[i]->m_pPhysicsBody->m_pBody->GetFixtureList();
+    }
+    // A fixture that went away while its entry was pending is skipped.
+    World()->ForgetFixture(balls[1]->m_pPhysicsBody->m_pBody->GetFixtureList());
+    World()->HandleContacts();
+    ASSERT_EQ(s_Hits.size(), 4u);
+    EXPECT_EQ(s_Hits[0].self, balls[2]->m_id);
+    EXPECT_EQ(s_Hits[1].self, grounds[2]->m_id);
+    EXPECT_EQ(s_Hits[2].self, balls[0]->m_id);
+    EXPECT_EQ(s_Hits[3].points, 0);
+    EXPECT_EQ(World()->m_contacts.m_count, 0);
+}
+
+TEST_F(PhysicsTest, SensorRaisesBothEventsOnceWithoutPoints)
+{
+    CInstance* ground = Add(kObjGround, 100, 200);
+    CInstance* ball = Add(kObjBall, 100, 195);
+    ASSERT_EQ(Bind(Box(100, 10, 0), ground), 0);
+    const int sensor = Circle(10, 1);
+    Test_CallBuiltin("physics_fixture_set_sensor", {double(sensor), 1});
+    ASSERT_EQ(Bind(sensor, ball), 0);
+    m_game.RunFrames(5);
+    ASSERT_EQ(s_Hits.size(), 2u);
+    EXPECT_EQ(s_Hits[0].points, 0);
+    EXPECT_EQ(s_Hits[1].points, 0);
+}
+
+TEST_F(PhysicsTest, ObjectsWithoutCollisionEventsMeetOnlyThroughAPositiveGroup)
+{
+    struct SCase
+    {
+        int group;
+        bool collide;
+    };
+    for (const SCase& c : {SCase{0, false}, SCase{3, true}, SCase{-3, false}})
+    {
+        CInstance* floor = Add(kObjPlain, 100, 200);
+        CInstance* ghost = Add(kObjGhost, 100, 180);
+        const int f = Box(100, 10, 0), g = Circle(5, 1);
+        Test_CallBuiltin("physics_fixture_set_collision_group", {double(f), double(c.group)});
+        Test_CallBuiltin("physics_fixture_set_collision_group", {double(g), double(c.group)});
+        ASSERT_EQ(Bind(f, floor), 0);
+        ASSERT_EQ(Bind(g, ghost), 0);
+        m_game.RunFrames(60);
+        EXPECT_EQ(ghost->m_y < 200, c.collide) << "group " << c.group << " y " << ghost->m_y;
+        Test_CallBuiltin("instance_destroy", {}); // nothing: the test itself is not an instance
+        delete floor->m_pPhysicsBody;
+        floor->m_pPhysicsBody = nullptr;
+        delete ghost->m_pPhysicsBody;
+        ghost->m_pPhysicsBody = nullptr;
+    }
+    EXPECT_TRUE(s_Hits.empty());
+}
+
+TEST_F(PhysicsTest, CategoriesPairObjectsAndRunOutAfterThirtyTwo)
+{
+    CPhysicsWorld* world = World();
+    const int ball = world->AssignCollisionCategory(kObjBall);
+    const int ground = world->AssignCollisionCategory(kObjGround);
+    EXPECT_EQ(world->AssignCollisionCategory(kObjGhost), -1);
+    ASSERT_GE(ball, 0);
+    ASSERT_GE(ground, 0);
+    EXPECT_EQ(world->AssignCollisionCategory(kObjBall), ball);
+    EXPECT_EQ(world->m_categories[ball].maskBits, world->m_categories[ground].categoryBits);
+    EXPECT_EQ(world->m_categories[ground].maskBits, world->m_categories[ball].categoryBits);
+    // With every slot taken by other objects, a new one is reported and collides with nothing outside its group.
+    {
+        ErrorCapture errors;
+        auto* crowded = new CPhysicsWorld(60, 0.1f);
+        for (int i = 0; i < PHYSICS_COLLISION_CATEGORIES; ++i)
+            crowded->m_categories[i] = {1000 + i, 1u << i, 0};
+        EXPECT_EQ(crowded->AssignCollisionCategory(kObjBall), -1);
+        EXPECT_TRUE(errors.Contains("Unable to assign a collision category for object obj_ball."));
+        delete crowded;
+    }
+    // Gravity (0, 0) wakes nothing; a gravity wakes every dynamic body.
+    CInstance* sleeper = Add(kObjGhost, 0, 0);
+    ASSERT_EQ(Bind(Circle(5, 1), sleeper), 0);
+    b2Body* body = sleeper->m_pPhysicsBody->m_pBody;
+    body->SetAwake(false);
+    Test_CallBuiltin("physics_world_gravity", {0, 0});
+    EXPECT_FALSE(body->IsAwake());
+    Test_CallBuiltin("physics_world_gravity", {0, 5});
+    EXPECT_TRUE(body->IsAwake());
+}
+
+} // namespace
