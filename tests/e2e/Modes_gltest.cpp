@@ -39,8 +39,7 @@ protected:
 };
 } // namespace
 
-// Disabled until the survival screen (room 12) and the pause screen are on main (it passes with them).
-TEST_F(ModeRuns, DISABLED_SurvivalArcadeLevelPausedResumedAndQuit)
+TEST_F(ModeRuns, SurvivalArcadeLevelPausedResumedAndQuit)
 {
     const int paused = 370, resumed = 430;
     const SRunResult run = Play("survival_arcade", {160, paused, resumed});
@@ -56,7 +55,7 @@ TEST_F(ModeRuns, DISABLED_SurvivalArcadeLevelPausedResumedAndQuit)
     EXPECT_LT(WhiteShare(resumedShot, row), 0.2);
 }
 
-// Disabled until the custom level screen's items (room 10) are built; its fight is not yet timed.
+// Disabled: the fight is not scripted yet (the player must walk out of the first room to see the soldier).
 TEST_F(ModeRuns, DISABLED_CustomLevelWon)
 {
     const SRunResult run = Play("custom_won", {200, 600});
@@ -70,19 +69,22 @@ TEST_F(ModeRuns, DISABLED_CustomLevelWon)
     EXPECT_EQ(IniValue(slot, "TotalKills", "Custom"), "1");
 }
 
-// Disabled until the custom level screen's items (room 10) are built; its fight is not yet timed.
-TEST_F(ModeRuns, DISABLED_CustomLevelLostToZombies)
+TEST_F(ModeRuns, CustomLevelLostToZombies)
 {
-    const SRunResult run = Play("custom_lost", {500});
+    // At frame 620 the zombies close in on the standing player; at 680 the end screen shows its band.
+    const SRunResult run = Play("custom_lost", {620, 680});
     ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
-    SImage level;
-    ExpectLevelShot(run, 500, "building", level);
+    SImage level, end;
+    ExpectLevelShot(run, 620, "building", level);
+    ExpectSaneShot(run, 680, end);
+    const int row = end.height * 215 / 480;
+    EXPECT_GT(WhiteShare(end, row), 0.9);
+    EXPECT_LT(WhiteShare(level, row), 0.2);
     const SIni slot = ReadSave("Kestrova_Save");
     EXPECT_EQ(IniValue(slot, "Custom", "Map0"), "<none>");
 }
 
-// Disabled until the zombie screen (room 11) and the pause screen are on main (it passes with them).
-TEST_F(ModeRuns, DISABLED_ZombiesProgressiveStartsAtTheStoredLevel)
+TEST_F(ModeRuns, ZombiesProgressiveStartsAtTheStoredLevel)
 {
     const SRunResult run = Play("zombies_progressive", {200, 285, 315});
     ExpectRun(run, {0, 2, 3, 5, 11, 13, 11, 5, 3});
@@ -101,8 +103,7 @@ TEST_F(ModeRuns, DISABLED_ZombiesProgressiveStartsAtTheStoredLevel)
     EXPECT_EQ(IniValue(ReadSave("Kestrova_Save"), "Progressive", "ZSP"), "1");
 }
 
-// Disabled until the survival screen (room 12) and the two-player set-up (room 7) are on main (it passes with them).
-TEST_F(ModeRuns, DISABLED_TwoPlayersRefusedWithoutPads)
+TEST_F(ModeRuns, TwoPlayersRefusedWithoutPads)
 {
     const SRunResult run = Play("two_players", {320});
     ExpectRun(run, {0, 2, 3, 5, 12, 7, 12, 5, 3});
