@@ -7,6 +7,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Result.h"
 #include "Files/Support/Random.h"
+#include "Files/Support/TestSwitches.h"
 #include "Files/Support/Time.h"
 
 #include <algorithm>
@@ -313,6 +314,13 @@ void F_RandomGetSeed(RValue& result, CInstance*, CInstance*, int, RValue*)
 
 void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
+    // The seed test switch replaces the clock, so that a scripted run replays the same way.
+    if (TestSwitches_Get().seedGiven)
+    {
+        Random_SetSeed(TestSwitches_Get().seed);
+        Result_SetReal(result, static_cast<uint32_t>(TestSwitches_Get().seed));
+        return;
+    }
     const uint64_t t = static_cast<uint64_t>(Time_GetBase() + Time_GetMicroseconds());
     const uint32_t low = static_cast<uint32_t>(t);
     const uint32_t rotated = (low << 16) | (low >> 16);

@@ -138,7 +138,13 @@ void IO_Update()
 
     if (IORecord_IsPlayingBack())
     {
-        IORecord_ReadFrame(g_IOFrame, g_IORaw.mouseX, g_IORaw.mouseY);
+        // The recorded mouse position is device 0's position, as the live copy would have made it; without this a
+        // played-back game would read the live pointer (nowhere, offscreen) and never aim where it was recorded.
+        if (IORecord_ReadFrame(g_IOFrame, g_IORaw.mouseX, g_IORaw.mouseY))
+        {
+            g_IOMouseX[0] = g_IORaw.mouseX;
+            g_IOMouseY[0] = g_IORaw.mouseY;
+        }
     }
     else
     {

@@ -9,6 +9,7 @@
 #include "Files/Run/FramePacing.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Run/RunState.h"
+#include "Files/Run/TestShots.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/StartupState.h"
@@ -126,6 +127,7 @@ void Run_Frame()
         DoAStep();
         IO_DrawVirtualKeys();
         End_Frame(RoomChangeCode < 0 && g_bDrawEvents);
+        Run_TestShotAfterStep();
         if (g_StartupState.chainNextGame != nullptr)
         {
             RoomChangeCode = ROOM_CHANGE_QUIT;

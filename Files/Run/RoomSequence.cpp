@@ -20,7 +20,9 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Support/TestSwitches.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Pending/Pending_Debugger.h"
 
@@ -188,6 +190,7 @@ void StartRoom(int index, bool firstRoomOfGame)
     RoomChangeCode = ROOM_CHANGE_NONE;
     if (firstRoomOfGame) IO_Clear();
     if (index < 0) return;
+    if (TestSwitches_Get().roomLog) DebugConsole->Output("room %d\n", index);
     std::vector<CRoom*>& rooms = States().rooms;
     if (rooms.size() <= static_cast<size_t>(index)) rooms.resize(static_cast<size_t>(index) + 1, nullptr);
     g_CurrentRoomIndex = index;

@@ -41,6 +41,7 @@
 #include "Files/Variable/VariableNames.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Support/TestSwitches.h"
 #include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -131,6 +132,7 @@ bool Runner_InitSubsystems()
 {
     EmbeddedResources_Init(g_EmbeddedResourceTable);
     Time_Init();
+    TestSwitches_Read();
     CRC32_BuildTable();
     PlatformStartHook();
     File_InitHelpers();

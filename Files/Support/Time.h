@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // A clock that tests install in place of the system clock, so frame pacing can be checked without waiting.
-// Production code never sets one.
+// Production code never sets one. The runner's other test seams, read from the environment for runs of the real
+// program, are in Files/Support/TestSwitches.h.
 struct STimeTestClock
 {
     int64_t now;        // absolute microseconds

@@ -5,8 +5,10 @@
 #include "Files/Base/RValueOperators.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Support/Random.h"
+#include "Files/Support/TestSwitches.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -214,4 +216,51 @@ TEST_F(MathBuiltins, TypedEntriesMatchTheBuiltins)
     const double irandom = F_IRandom_Direct(100);
     Random_SetSeed(79);
     EXPECT_EQ(Real("irandom", {100}), irandom);
+}
+
+// The seed test switch: `randomize` takes the seed from the environment read at start-up, so that draws repeat;
+// without the variable (or with a malformed one) the clock seeds as before.
+TEST_F(MathBuiltins, RandomizeFollowsTheSeedSwitch)
+{
+    setenv("TK_TEST_RANDOM_SEED", "4242", 1);
+    TestSwitches_Read();
+    EXPECT_EQ(Real("randomize"), 4242);
+    const double first = Real("random", {1000});
+    Real("randomize");
+    EXPECT_EQ(Real("random_get_seed"), 4242);
+    EXPECT_EQ(Real("random", {1000}), first);
+    for (const char* malformed : {"", "12x", "99999999999"})
+    {
+        setenv("TK_TEST_RANDOM_SEED", malformed, 1);
+        TestSwitches_Read();
+        EXPECT_FALSE(TestSwitches_Get().seedGiven) << malformed;
+    }
+    unsetenv("TK_TEST_RANDOM_SEED");
+    TestSwitches_Read();
+    EXPECT_FALSE(TestSwitches_Get().seedGiven);
+}
+
+TEST(TestSwitches, ShotFramesNeedAListAndAFolder)
+{
+    std::vector<int64_t> frames;
+    EXPECT_TRUE(TestSwitches_ParseFrames("300, 12,12 7", frames));
+    EXPECT_EQ(frames, (std::vector<int64_t>{7, 12, 300}));
+    for (const char* refused : {"", "-1", "3,x", ",,"})
+    {
+        EXPECT_FALSE(TestSwitches_ParseFrames(refused, frames)) << refused;
+        EXPECT_TRUE(frames.empty()) << refused;
+    }
+    setenv("TK_TEST_SHOT_FRAMES", "5", 1);
+    unsetenv("TK_TEST_SHOT_FOLDER");
+    TestSwitches_Read();
+    EXPECT_TRUE(TestSwitches_Get().shotFrames.empty());
+    setenv("TK_TEST_SHOT_FOLDER", "/tmp/shots", 1);
+    setenv("TK_TEST_ROOM_LOG", "1", 1);
+    TestSwitches_Read();
+    EXPECT_EQ(TestSwitches_Get().shotFrames, (std::vector<int64_t>{5}));
+    EXPECT_TRUE(TestSwitches_Get().roomLog);
+    for (const char* name : {"TK_TEST_SHOT_FRAMES", "TK_TEST_SHOT_FOLDER", "TK_TEST_ROOM_LOG"})
+        unsetenv(name);
+    TestSwitches_Read();
+    EXPECT_FALSE(TestSwitches_Get().roomLog);
 }

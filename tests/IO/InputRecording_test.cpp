@@ -71,11 +71,15 @@ TEST_F(InputRecordingTest, PlaybackReproducesTheRecordedFrames)
     ASSERT_TRUE(IORecord_IsPlayingBack());
     for (int f = 0; f < kFrames; ++f)
     {
-        IORaw_KeyDown('Z', 'z'); // live input is ignored during playback
+        IORaw_KeyDown('Z', 'z');        // live input is ignored during playback
+        IORaw_SetMousePosition(-5, -5); // the live pointer too
         IO_Update();
         EXPECT_EQ(std::memcmp(&g_IOFrame, &recorded[f], sizeof g_IOFrame), 0) << "frame " << f;
         EXPECT_EQ(g_IORaw.mouseX, mouse[f].first);
         EXPECT_EQ(g_IORaw.mouseY, mouse[f].second);
+        // The recorded position is where the game reads the mouse.
+        EXPECT_EQ(g_IOMouseX[0], mouse[f].first);
+        EXPECT_EQ(g_IOMouseY[0], mouse[f].second);
     }
     // Past the end the state keeps its last values apart from the one-frame flags.
     IO_Update();

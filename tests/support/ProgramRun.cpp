@@ -42,7 +42,7 @@ fs::path ProgramRun_GameBinary()
 }
 
 bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& args, const fs::path& home,
-                        const fs::path& logFile)
+                        const fs::path& logFile, const std::vector<std::string>& extraEnv)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
@@ -57,6 +57,7 @@ bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& 
     env.push_back("SDL_VIDEODRIVER=offscreen");
     env.push_back("SDL_AUDIODRIVER=dummy");
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> all = {binary.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;

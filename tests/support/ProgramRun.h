@@ -26,9 +26,11 @@ struct SProgramRun
     std::filesystem::path log;
 
     // Starts the program with the arguments, offscreen with the dummy audio driver, HOME in home, leak checks off
-    // (the GL driver's blocks left at exit), and its console in the log file; XDG folders fall back to HOME.
+    // (the GL driver's blocks left at exit), and its console in the log file; XDG folders fall back to HOME unless
+    // extraEnv ("NAME=value" entries, added last) names them.
     bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
-               const std::filesystem::path& home, const std::filesystem::path& logFile);
+               const std::filesystem::path& home, const std::filesystem::path& logFile,
+               const std::vector<std::string>& extraEnv = {});
     // Waits up to the timeout for the exit; its wait status, or -1 while it still runs.
     int WaitFor(std::chrono::milliseconds timeout);
     // Kills a program still running and reaps it.

@@ -1,0 +1,111 @@
+// The game's modes played on its own program, each from a save area where the first-run choices were made and
+// slot 1 created (the run first_choices): survival with the pause menu, a custom level won and one lost, the
+// progressive zombie mode, and the two-player set-up refusing to start without pads.
+#include "tests/e2e/GameRun.h"
+
+#include <cstring>
+
+using namespace e2e;
+
+namespace
+{
+constexpr uint8_t kYellow[3] = {255, 255, 0}, kRed[3] = {255, 0, 0};
+
+class ModeRuns : public CGameRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CGameRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        ExpectRun(Play("first_choices"), {0, 1, 2, 3, 5, 3});
+    }
+
+    // A shot of a menu screen: sane and holding the colour of the labels (yellow; red on the zombie screen).
+    void ExpectMenuShot(const SRunResult& run, int frame, const uint8_t (&label)[3] = kYellow)
+    {
+        SImage shot;
+        ExpectSaneShot(run, frame, shot);
+        EXPECT_GT(shot.Count(label[0], label[1], label[2], 8), 200u) << run.name << " frame " << frame;
+    }
+    // A shot of a map room in play: sane and mostly the map's floor.
+    void ExpectLevelShot(const SRunResult& run, int frame, const std::string& map, SImage& shot)
+    {
+        ExpectSaneShot(run, frame, shot);
+        SImage floor;
+        ASSERT_TRUE(LoadFloor(map, floor)) << map;
+        EXPECT_GT(MatchingShare(shot, floor, 40), 0.5) << run.name << " frame " << frame;
+    }
+};
+} // namespace
+
+TEST_F(ModeRuns, SurvivalArcadeLevelPausedResumedAndQuit)
+{
+    const int paused = 370, resumed = 430;
+    const SRunResult run = Play("survival_arcade", {160, paused, resumed});
+    ExpectRun(run, {0, 2, 3, 5, 12, 13, 12, 5, 3});
+    ExpectMenuShot(run, 160);
+    SImage pausedShot, resumedShot;
+    ExpectLevelShot(run, resumed, "building", resumedShot);
+    ExpectSaneShot(run, paused, pausedShot);
+    // The pause menu's white title band lies across the middle of the view (80 of its 480 rows, the title in its
+    // centre); play has none there. The row 25 view pixels above the centre is band but no title.
+    const int row = pausedShot.height * 215 / 480;
+    EXPECT_GT(WhiteShare(pausedShot, row), 0.9);
+    EXPECT_LT(WhiteShare(resumedShot, row), 0.2);
+}
+
+// Disabled: the fight is not scripted yet (the player must walk out of the first room to see the soldier).
+TEST_F(ModeRuns, DISABLED_CustomLevelWon)
+{
+    const SRunResult run = Play("custom_won", {200, 600});
+    ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
+    ExpectMenuShot(run, 200);
+    SImage level;
+    ExpectLevelShot(run, 600, "building", level);
+    const SIni slot = ReadSave("Kestrova_Save");
+    EXPECT_EQ(IniValue(slot, "Custom", "Map0"), "1");
+    EXPECT_EQ(IniValue(slot, "Custom", "Gun3"), "1");
+    EXPECT_EQ(IniValue(slot, "TotalKills", "Custom"), "1");
+}
+
+TEST_F(ModeRuns, CustomLevelLostToZombies)
+{
+    // At frame 620 the zombies close in on the standing player; at 680 the end screen shows its band.
+    const SRunResult run = Play("custom_lost", {620, 680});
+    ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
+    SImage level, end;
+    ExpectLevelShot(run, 620, "building", level);
+    ExpectSaneShot(run, 680, end);
+    const int row = end.height * 215 / 480;
+    EXPECT_GT(WhiteShare(end, row), 0.9);
+    EXPECT_LT(WhiteShare(level, row), 0.2);
+    const SIni slot = ReadSave("Kestrova_Save");
+    EXPECT_EQ(IniValue(slot, "Custom", "Map0"), "<none>");
+}
+
+TEST_F(ModeRuns, ZombiesProgressiveStartsAtTheStoredLevel)
+{
+    const SRunResult run = Play("zombies_progressive", {200, 285, 315});
+    ExpectRun(run, {0, 2, 3, 5, 11, 13, 11, 5, 3});
+    ExpectMenuShot(run, 200, kRed);
+    // The banner has ended: between the two shots the zombies walk towards the player.
+    SImage first, second;
+    ExpectLevelShot(run, 285, "building", first);
+    ExpectLevelShot(run, 315, "building", second);
+    if (first.rgba.size() == second.rgba.size())
+    {
+        size_t moved = 0;
+        for (size_t i = 0; i < first.rgba.size(); i += 4)
+            moved += std::memcmp(&first.rgba[i], &second.rgba[i], 3) != 0;
+        EXPECT_GT(moved, 2000u);
+    }
+    EXPECT_EQ(IniValue(ReadSave("Kestrova_Save"), "Progressive", "ZSP"), "1");
+}
+
+TEST_F(ModeRuns, TwoPlayersRefusedWithoutPads)
+{
+    const SRunResult run = Play("two_players", {320});
+    ExpectRun(run, {0, 2, 3, 5, 12, 7, 12, 5, 3});
+    ExpectMenuShot(run, 320);
+}
