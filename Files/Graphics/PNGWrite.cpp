@@ -93,6 +93,11 @@ bool PNG_WriteSaveAreaFile(const char* fileName, const unsigned char* pixels, in
     return false;
 }
 
+bool PNG_Encode(const unsigned char* pixels, int width, int height, std::vector<uint8_t>* out)
+{
+    return pixels != nullptr && width > 0 && height > 0 && Encode(pixels, width, height, false, out);
+}
+
 bool write_png_file(const char* fileName, const unsigned char* pixels, int width, int height)
 {
     return PNG_WriteSaveAreaFile(fileName, pixels, width, height, false);

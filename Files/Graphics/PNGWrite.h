@@ -2,6 +2,12 @@
 // Writes a block of 32-bit RGBA pixels (rows of width x 4 bytes, first row at the top) to a PNG file in the save
 // area: screen shots, surface, sprite and background saves.
 
+#include <cstdint>
+#include <vector>
+
+// The PNG file of the pixels, in memory (for writers that place the file themselves).
+bool PNG_Encode(const unsigned char* pixels, int width, int height, std::vector<uint8_t>* out);
+
 // The name is mapped into the save area (missing folders are made); a name the save area refuses writes nothing.
 // True only when the whole file was written.
 bool write_png_file(const char* fileName, const unsigned char* pixels, int width, int height);

@@ -9,6 +9,8 @@
 #include "Files/Support/TestSwitches.h"
 
 #include <algorithm>
+#include <fstream>
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -29,8 +31,14 @@ void Run_TestShotAfterStep()
     unsigned char* pixels = GR_Screen_ReadPixels(0, 0, w, h);
     if (pixels == nullptr) return;
     Pixels_SetOpaque(pixels, w, h);
+    // The folder comes from the test's environment, not from the game: the file goes there directly.
     const std::string path = switches.shotFolder + "/frame_" + std::to_string(frame) + ".png";
-    if (write_png_file(path.c_str(), pixels, w, h))
-        DebugConsole->Output("shot %lld %dx%d\n", static_cast<long long>(frame), w, h);
+    std::vector<uint8_t> file;
+    if (PNG_Encode(pixels, w, h, &file))
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        if (out.good()) DebugConsole->Output("shot %lld %dx%d\n", static_cast<long long>(frame), w, h);
+    }
     TK_FREE(pixels);
 }
