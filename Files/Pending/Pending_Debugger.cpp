@@ -19,9 +19,6 @@ int Debug_Break()
 }
 
 void Debug_InitRemoteInterface() {}
-void Profiler_DumpIfRequested() {}
-void Profiler_Shutdown() {}
-
 
 void Debug_Tick() {}
 

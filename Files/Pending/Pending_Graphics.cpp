@@ -21,8 +21,6 @@ int Pending_Graphics_CustomFormatSize(int id)
 }
 void Pending_Graphics_OverlayFrameStart() {}
 void Pending_Graphics_OverlayDraw() {}
-void Pending_Graphics_ProfilerPush(const char*) {}
-void Pending_Graphics_ProfilerPop() {}
 
 uint32_t Pending_Graphics_FrameCounter()
 {

@@ -13,11 +13,9 @@ void GR_SetInitialDisplaySize(int width, int height);
 bool Pending_Graphics_IntelClear();
 // Custom vertex formats: byte size of a custom format id, or -1 when the id is not a format.
 int Pending_Graphics_CustomFormatSize(int id);
-// Performance overlay and profiler.
+// Performance overlay.
 void Pending_Graphics_OverlayFrameStart();
 void Pending_Graphics_OverlayDraw();
-void Pending_Graphics_ProfilerPush(const char* name);
-void Pending_Graphics_ProfilerPop();
 // Called before a modal message or dialog is shown; empty on this platform.
 
 // Start-up and shutdown services of graphics-layer work not built yet (circle tables, texture stages, the camera and

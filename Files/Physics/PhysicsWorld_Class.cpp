@@ -5,7 +5,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Physics/PhysicsBodyState.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -23,15 +23,6 @@
 
 namespace
 {
-constexpr int kProfilerGroupPhysics = 6;
-
-// Closes the profiler section on every way out of the update.
-struct SProfilerSection
-{
-    SProfilerSection() { Pending_Graphics_ProfilerPush("PhysicsWorldUpdate"); }
-    ~SProfilerSection() { Pending_Graphics_ProfilerPop(); }
-};
-
 void Wake(b2Body* body)
 {
     body->SetAwake(true);
@@ -52,7 +43,6 @@ void CRunnerContactListener::PostSolve(b2Contact* contact, const b2ContactImpuls
 CPhysicsWorld::CPhysicsWorld(int updateSpeed, float scale)
     : m_pWorld(new b2World(b2Vec2(0.0f, 10.0f))), m_updateSpeed(updateSpeed), m_scale(scale)
 {
-    (void)kProfilerGroupPhysics;
     m_pListener = new CRunnerContactListener(this);
     m_pWorld->SetContactListener(m_pListener);
 }
@@ -134,7 +124,7 @@ void CPhysicsWorld::CopyBack()
 
 void CPhysicsWorld::Update(int speed, bool pathsPending)
 {
-    SProfilerSection section;
+    CProfileSection section(PROFILE_PHYSICS_WORLD_UPDATE);
     if (speed <= 0) return;
     if (pathsPending) AdvancePaths();
     if (m_paused) return;

@@ -6,7 +6,6 @@
 #include "Files/IO/InputEvents.h"
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/CollisionEvents.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SavedGame.h"
@@ -83,40 +82,26 @@ void DoAStep()
     g_DeltaTime = now - s_previousStepStart;
     s_previousStepStart = now;
 
-    Pending_Graphics_ProfilerPush("Garbage Collector");
     GC_Collect(nullptr);
-    Pending_Graphics_ProfilerPop();
     GR_D3D_ForceApplyStates();
     Run_PerformQueuedLoad();
 
-    Pending_Graphics_ProfilerPush("IO&Tamrik");
     IO_Update();
     Tamrik_Tick();
-    Pending_Graphics_ProfilerPop();
 
-    Pending_Graphics_ProfilerPush("Update");
     const SPreStepResult found = Run_PreStepPass();
     if (g_CurrentRoom != nullptr) Room_UpdateLayers(g_CurrentRoom);
-    if (!RunStages(found))
-    {
-        Pending_Graphics_ProfilerPop();
-        return;
-    }
+    if (!RunStages(found)) return;
     ParticleSystem_UpdateAll();
-    Pending_Graphics_ProfilerPop();
 
-    Pending_Graphics_ProfilerPush("Draw");
     if (g_CurrentRoom != nullptr) g_CurrentRoom->RemoveMarked();
     if (g_bDrawEvents)
     {
         DrawRoom();
         UpdateActiveLists();
     }
-    Pending_Graphics_ProfilerPop();
 
-    Pending_Graphics_ProfilerPush("Scroll");
     if (g_CurrentRoom != nullptr) Room_UpdateBackgrounds(g_CurrentRoom);
     UpdateActiveLists();
     ++g_StepCounter;
-    Pending_Graphics_ProfilerPop();
 }

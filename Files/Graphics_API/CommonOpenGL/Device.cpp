@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Graphics/Surface.h"
@@ -411,7 +412,7 @@ bool GR_D3D_ResetDevice()
 bool Start_Frame()
 {
     if (!s_Device.initialised) return false;
-    Pending_Graphics_ProfilerPush("Start_Frame");
+    CProfileSection profile(PROFILE_START_FRAME);
     if (!s_Device.inFrame)
     {
         s_Device.inFrame = true;
@@ -419,7 +420,6 @@ bool Start_Frame()
         s_Device.presentRequested = false;
         BindDefaultTexture();
     }
-    Pending_Graphics_ProfilerPop();
     return true;
 }
 
@@ -436,7 +436,7 @@ uint32_t GR_D3D_GetFrameNumber()
 bool End_Frame(bool present)
 {
     if (!s_Device.initialised) return false;
-    Pending_Graphics_ProfilerPush("End_Frame");
+    CProfileSection profile(PROFILE_END_FRAME);
     int64_t start = NowMicros();
     if (s_Device.inFrame)
     {
@@ -449,7 +449,6 @@ bool End_Frame(bool present)
     if (present) s_Device.presentRequested = true;
     ++s_FrameNumber;
     s_Device.endFrameMicros = NowMicros() - start;
-    Pending_Graphics_ProfilerPop();
     return true;
 }
 
