@@ -4,7 +4,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Support/MemoryManager.h"
 

@@ -6,6 +6,7 @@
 #include "Files/Code/Code.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/VMFrame.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Runner/CompiledGameInfo.h"
 
@@ -34,6 +35,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
         }
         else if (code->m_pVMInstructions != nullptr && code->m_pVMInstructions->m_size > 0)
         {
+            CProfileSection profile(PROFILE_CODE, code->m_index);
             VM_Execute(&code->m_vmCode, Instance_AsObject(self), Instance_AsObject(other), result, nullptr,
                        argumentFlag ? CurrentArgCount : 0, argumentFlag ? CurrentArgs : nullptr, nullptr);
         }

@@ -8,7 +8,8 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Debug/Profiler.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Bucket.h"
@@ -67,8 +68,11 @@ uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
         args = aligned.data();
     }
     // Instances derive from the script object base without offset: the frame's self is the instance.
+    const bool profiled = g_bProfile;
+    if (profiled) g_Profiler.Push(PROFILE_BUILTIN, id);
     entry->function(result, reinterpret_cast<CInstance*>(frame->self), reinterpret_cast<CInstance*>(frame->other), n,
                     args);
+    if (profiled) g_Profiler.Pop();
     if (!aligned.empty() && n > 0)
         std::memcpy(sp, static_cast<const void*>(aligned.data()), sizeof(RValue) * static_cast<size_t>(n));
     CurrentFunction = savedFunction;

@@ -4,7 +4,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Result.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Extension/Extension_DLL.h"
 
 #include <cstdio>
 #include <utility>
@@ -35,7 +35,7 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int argc, RValue* 
         Error_ReportWithContext("DLL functions can have at most 16 arguments", false);
         return;
     }
-    bool isString[kMaxArgs] = {};
+    int32_t isString[kMaxArgs] = {};
     for (int i = 0; i < n; ++i)
     {
         const int type = TKGI32(args, 5 + i);
@@ -55,7 +55,7 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int argc, RValue* 
 // external_defineN: (library, name, N argument types when N <= 4, result type), call type 0.
 template <int N> void F_ExternalDefineN(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    bool isString[kMaxArgs] = {};
+    int32_t isString[kMaxArgs] = {};
     const int typed = N <= kMaxMixedArgs ? N : 0;
     for (int i = 0; i < typed; ++i)
         isString[i] = TKGI32(args, 2 + i) == kTypeString;

@@ -3,8 +3,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/IO/GestureManager.h"
-#include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Runner/HeaderChunk.h"
 
@@ -105,7 +104,7 @@ void HandleKeyboard()
 
 void HandleMouse()
 {
-    Profiler_Push("HandleMouse");
+    CProfileSection profile(PROFILE_HANDLE_MOUSE);
     if (g_WindowRecord.visible != 0)
     {
         GestureManager_Update();
@@ -113,5 +112,4 @@ void HandleMouse()
         auto roomY = static_cast<float>(GR_View_MouseRoomY(0));
         IO_RunMouseEvents(InputEvents_ObjectTarget(), roomX, roomY, g_bNewFormatData);
     }
-    Profiler_Pop();
 }

@@ -4,6 +4,7 @@
 #include "Files/Instance/Instance.h"
 
 #include "Files/Collision/CollisionBox.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Option/Options.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Sprite/Sprite.h"
@@ -98,6 +99,7 @@ SOrientedBox CInstance::GetOrientedBox() const
 
 void CInstance::ComputeBoundingBox(bool updateIndex)
 {
+    CProfileSection profile(PROFILE_COMPUTE_BOUNDING_BOX);
     const SInstanceBBox old = m_bbox;
     const CSprite* mask = GetMaskSprite();
     if (mask == nullptr)
@@ -176,6 +178,7 @@ bool CInstance::CollisionLine(bool precise, float x1, float y1, float x2, float 
 
 bool CInstance::CollisionInstance(CInstance* other, bool precise)
 {
+    CProfileSection profile(PROFILE_COLLISION_INSTANCE);
     CInstance* a = this;
     CInstance* b = other;
     if (b == nullptr || a == b || a->m_marked || b->m_marked) return false;
@@ -190,6 +193,7 @@ bool CInstance::CollisionInstance(CInstance* other, bool precise)
     const bool overlap = OrientedBox_Overlap(a->GetOrientedBox(), b->GetOrientedBox());
     if (!overlap || !precise) return overlap;
     if (!maskA->m_bPrecise && !maskB->m_bPrecise) return true;
+    CProfileSection precision(PROFILE_PRECISE_COLLISION);
     return maskA->CollisionSprite(FrameOf(a), boxA, PixelPosition(a->m_x), PixelPosition(a->m_y), maskB,
                                   a->m_imageXScale, a->m_imageYScale, a->m_imageAngle, b->m_imageXScale,
                                   b->m_imageYScale, b->m_imageAngle, FrameOf(b), boxB, PixelPosition(b->m_x),

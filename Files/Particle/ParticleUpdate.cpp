@@ -1,8 +1,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
-#include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Support/Random.h"
 
 #include <algorithm>
@@ -125,11 +124,10 @@ void ParticleSystem_Update(int id)
 
 void ParticleSystem_UpdateAll()
 {
-    Profiler_Push("ParticleSystem_UpdateAll");
+    CProfileSection profile(PROFILE_PARTICLE_UPDATE_ALL);
     for (int i = 0; i < ParticleSystem_Count(); ++i)
     {
         const SParticleSystem* s = ParticleSystem_Get(i);
         if (s != nullptr && s->auto_update) ParticleSystem_Update(i);
     }
-    Profiler_Pop();
 }

@@ -23,13 +23,8 @@ extern const char* Debug_ErrorText;
 // Holds the game until the debugger resumes it (0) or steps (1); with no debugger there is nothing to wait for.
 int Debug_Break();
 
-// The debugger link and the profiler at start-up and shutdown: no link is opened, nothing is profiled.
+// The debugger link at start-up: no link is opened.
 void Debug_InitRemoteInterface();
-void Profiler_DumpIfRequested();
-void Profiler_Shutdown();
-// The profiler's timed sections (Start_Frame, End_Frame, DrawRoom, ...): nothing is profiled.
-void Profiler_Push(const char* name);
-void Profiler_Pop();
 // The frame loop's per-frame debugger service: no debugger is connected.
 void Debug_Tick();
 // Records a formatted text under a category in the per-frame tag list sent to the debugger; no debugger ever

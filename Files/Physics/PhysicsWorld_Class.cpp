@@ -5,7 +5,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Physics/PhysicsBodyState.h"
 #include "Files/Physics/PhysicsDebugRender.h"
 #include "Files/Physics/PhysicsJoint_Class.h"
@@ -25,15 +25,6 @@
 
 namespace
 {
-constexpr int kProfilerGroupPhysics = 6;
-
-// Closes the profiler section on every way out of the update.
-struct SProfilerSection
-{
-    SProfilerSection() { Profiler_Push("PhysicsWorldUpdate"); }
-    ~SProfilerSection() { Profiler_Pop(); }
-};
-
 void Wake(b2Body* body)
 {
     body->SetAwake(true);
@@ -54,7 +45,6 @@ void CRunnerContactListener::PostSolve(b2Contact* contact, const b2ContactImpuls
 CPhysicsWorld::CPhysicsWorld(int updateSpeed, float scale)
     : m_pWorld(new b2World(b2Vec2(0.0f, 10.0f))), m_updateSpeed(updateSpeed), m_scale(scale)
 {
-    (void)kProfilerGroupPhysics;
     m_pListener = new CRunnerContactListener(this);
     m_pWorld->SetContactListener(m_pListener);
     m_pDebugRender = new CPhysicsDebugRender(this);
@@ -143,7 +133,7 @@ void CPhysicsWorld::CopyBack()
 
 void CPhysicsWorld::Update(int speed, bool pathsPending)
 {
-    SProfilerSection section;
+    CProfileSection section(PROFILE_PHYSICS_WORLD_UPDATE);
     if (speed <= 0) return;
     if (pathsPending) AdvancePaths();
     if (m_paused) return;

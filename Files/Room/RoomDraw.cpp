@@ -17,8 +17,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Room/RoomViews.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -148,7 +147,7 @@ void DrawRoom()
 {
     CRoom* room = g_CurrentRoom;
     if (room == nullptr) return;
-    Profiler_Push("DrawRoom");
+    CProfileSection profile(PROFILE_DRAW_ROOM);
     GR_AppSurface_Prepare();
     const bool appSurface = GR_AppSurface_IsInUse();
 
@@ -182,7 +181,6 @@ void DrawRoom()
         Error_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
         // The 3D mode switched off for the post-draw pass is restored, so that a 3D game keeps drawing in 3D.
         GR_D3D_Set3DMode(mode3D);
-        Profiler_Pop();
         return;
     }
     GR_View_SetPortScale(sx, sy);
@@ -216,5 +214,4 @@ void DrawRoom()
     GR_D3D_Set3DMode(mode3D);
     GR_D3D_SetPerspective(perspective);
     view_current = 0;
-    Profiler_Pop();
 }

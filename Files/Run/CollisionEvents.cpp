@@ -1,5 +1,6 @@
 #include "Files/Run/CollisionEvents.h"
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
@@ -165,6 +166,7 @@ void Collision_RespondToContact(CInstance* p, CInstance* q)
 
 void HandleCollision()
 {
+    CProfileSection profile(PROFILE_HANDLE_COLLISION);
     if (SpatialIndexEnabled)
         HandleIndexedCollisions();
     else

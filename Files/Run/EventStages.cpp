@@ -1,5 +1,6 @@
 #include "Files/Run/EventStages.h"
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -73,11 +74,13 @@ SPreStepResult Run_PreStepPass()
 
 void HandleStep(int kind)
 {
+    CProfileSection profile(PROFILE_HANDLE_STEP);
     Run_WalkEvent(EVENT_STEP, kind);
 }
 
 void HandleAlarm()
 {
+    CProfileSection profile(PROFILE_HANDLE_ALARM);
     const int64_t stamp = Event_TakePass();
     for (int alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm)
     {
@@ -93,6 +96,7 @@ void HandleAlarm()
 
 bool HandleInstanceMovement(bool anyOnPath)
 {
+    CProfileSection profile(PROFILE_HANDLE_INSTANCE_MOVEMENT);
     if (g_CurrentRoom == nullptr) return false;
     if (g_CurrentRoom->m_pPhysicsWorld != nullptr)
     {

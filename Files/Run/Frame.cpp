@@ -4,7 +4,7 @@
 #include "Files/IO/GamePad.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Debugger.h"
-#include "Files/Graphics/Timing.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/FramePacing.h"
 #include "Files/Run/RoomSequence.h"
@@ -94,7 +94,10 @@ void Run_ResetFrameClock()
     Run_ResetStepClock();
 }
 
-void Run_Frame()
+namespace
+{
+// The profiler's own time in the previous frame is taken out of the measured frame time.
+void RunFrame(int64_t profilerOverhead)
 {
     MemoryManager::MarkFrame();
     const int64_t now = Time_GetMicroseconds();
@@ -103,18 +106,20 @@ void Run_Frame()
     bool paced = true;
     bool waitNothing = false;
     const int rate = StepsPerSecond(&paced, &waitNothing);
-    const int64_t elapsed = now - s_clock.frameStart;
+    const int64_t elapsed = now - s_clock.frameStart - profilerOverhead;
     const SFramePacing pacing = Run_ComputePacing(rate, paced, waitNothing, elapsed, DisplayRefreshRate, g_VSyncFlag,
                                                   g_bSleepOnlyTiming, SwapInterval);
     if (g_bFrameLimiting)
     {
         SwapInterval = pacing.swapInterval;
-        Timing_Begin(TIMING_WAIT, "TimingWait");
+        CProfileSection profile(PROFILE_ROOM_SPEED_SYNC);
         Time_Sleep(pacing.wait);
-        Timing_End();
     }
     CountFrame();
-    SoundTick();
+    {
+        CProfileSection profile(PROFILE_SOUND_TICK);
+        SoundTick();
+    }
 
     if (!g_bPaused)
     {
@@ -124,7 +129,9 @@ void Run_Frame()
             g_bGraphicsResetRequested = false;
         }
         Start_Frame();
+        if (g_bProfile) g_Profiler.FrameStart();
         DoAStep();
+        if (g_bProfile) g_Profiler.FrameEnd();
         IO_DrawVirtualKeys();
         End_Frame(RoomChangeCode < 0 && g_bDrawEvents);
         Run_TestShotAfterStep();
@@ -138,4 +145,11 @@ void Run_Frame()
         if (!g_bRunning) return;
     }
     Debug_Tick();
+}
+} // namespace
+
+void Run_Frame()
+{
+    RunFrame(g_Profiler.BeginFrame());
+    g_Profiler.EndFrame();
 }

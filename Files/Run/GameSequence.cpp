@@ -7,11 +7,13 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Option/Options.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Debug/Profiler.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/FrameLoop.h"
 #include "Files/Run/RunState.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Console.h"
@@ -27,7 +29,7 @@ void Run_StartGame()
     g_CursorSprite = -1;
     g_StepCounter = 0;
     g_TransitionKind = 0;
-    if (!Extension_InitAll()) return;
+    if (!Extension_CallInit()) return;
     GR_Window_SetCursor(g_bOptionShowCursor ? 0 : -1);
     GR_D3D_SetInterpolation((g_GameHeader.flags & kHeaderFlagInterpolate) != 0);
     Run_SizeRoomStates(Room_Count());
@@ -42,7 +44,7 @@ void Run_EndGame()
 {
     EndRoom(true);
     Run_DeleteRoomStates();
-    if (!Extension_FinalAll()) return;
+    if (!Extension_CallFinal()) return;
     GR_Window_SetCursor(0);
     Audio_StopAll(true);
     Draw_ResetState();
@@ -60,6 +62,7 @@ void Run_EnterMainLoop()
     }
     g_bRunning = true;
     g_bPaused = false;
+    g_Profiler.Init(g_pszProfileDumpFile, g_ProfileDumpFrames, !g_bNewFormatData);
     Run_ResetFrameClock();
     TraceConsole->Output("**********************************.\n");
     TraceConsole->Output("Entering main loop.\n");

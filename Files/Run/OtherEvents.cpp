@@ -1,5 +1,6 @@
 #include "Files/Run/EventStages.h"
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/Event.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/Instance/Instance.h"
@@ -203,6 +204,7 @@ bool AtViewBoundary(CInstance* instance, const SViewArea& v)
 
 void HandleOther()
 {
+    CProfileSection profile(PROFILE_HANDLE_OTHER);
     CRoom* room = g_CurrentRoom;
     if (room == nullptr) return;
     WalkOther(EVENT_OTHER_OUTSIDE,

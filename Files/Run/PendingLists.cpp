@@ -1,5 +1,6 @@
 #include "Files/Run/PendingLists.h"
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Instance/InstanceList.h"
 #include "Files/Room/RoomTable.h"
@@ -146,6 +147,7 @@ void Run_ClearActivationList()
 
 void UpdateActiveLists()
 {
+    CProfileSection profile(PROFILE_UPDATE_ACTIVE_LISTS);
     if (!Activation().items.empty())
     {
         if (g_CurrentRoom != nullptr) g_CurrentRoom->UpdateActiveLists();

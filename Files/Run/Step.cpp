@@ -6,7 +6,6 @@
 #include "Files/IO/InputEvents.h"
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Graphics/Timing.h"
 #include "Files/Run/CollisionEvents.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SavedGame.h"
@@ -83,40 +82,26 @@ void DoAStep()
     g_DeltaTime = now - s_previousStepStart;
     s_previousStepStart = now;
 
-    Timing_Begin(TIMING_COLLECTOR, "Garbage Collector");
     GC_Collect(nullptr);
-    Timing_End();
     GR_D3D_ForceApplyStates();
     Run_PerformQueuedLoad();
 
-    Timing_Begin(TIMING_INPUT, "IO&Tamrik");
     IO_Update();
     Tamrik_Tick();
-    Timing_End();
 
-    Timing_Begin(TIMING_UPDATE, "Update");
     const SPreStepResult found = Run_PreStepPass();
     if (g_CurrentRoom != nullptr) Room_UpdateLayers(g_CurrentRoom);
-    if (!RunStages(found))
-    {
-        Timing_End();
-        return;
-    }
+    if (!RunStages(found)) return;
     ParticleSystem_UpdateAll();
-    Timing_End();
 
-    Timing_Begin(TIMING_DRAW, "Draw");
     if (g_CurrentRoom != nullptr) g_CurrentRoom->RemoveMarked();
     if (g_bDrawEvents)
     {
         DrawRoom();
         UpdateActiveLists();
     }
-    Timing_End();
 
-    Timing_Begin(TIMING_SCROLL, "Scroll");
     if (g_CurrentRoom != nullptr) Room_UpdateBackgrounds(g_CurrentRoom);
     UpdateActiveLists();
     ++g_StepCounter;
-    Timing_End();
 }

@@ -3,7 +3,7 @@
 #include "Files/Base/GCGenerations.h"
 #include "Files/Support/Console.h"
 #include "Files/Pending/Pending_ECMAScript.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/ViewRect.h"
@@ -124,7 +124,7 @@ const SDispatch kDispatch[] = {
     {"GENL", ReadOldHeader},
     {"OPTN", Checked<Options_LoadChunk>},
     {"LANG", Resource<LanguageManager_LoadChunk>},
-    {"EXTN", Resource<Extension_Load>},
+    {"EXTN", Checked<Extension_Load>},
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},
     {"AUDO", ReadAudio},

@@ -31,6 +31,7 @@
 #include "Files/Base/GCGenerations.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Mac/LoadSave.h"
@@ -149,7 +150,7 @@ void Runner_CloseDevices()
 {
     IO_Quit();
     SoundHardware_Stop();
-    Profiler_DumpIfRequested();
+    g_Profiler.DumpAtExit();
 }
 
 void Runner_FreeAll()
@@ -195,7 +196,7 @@ void Runner_FreeAll()
     GameFile_Free();
     Sound_FreeAll();
     PlatformUtilities_Free();
-    Profiler_Shutdown();
+    g_Profiler.Shutdown();
     GR_D3D_Shutdown();
     if (Window_RecordExists()) Window_FreeRecord();
     PlatformFreeHook();

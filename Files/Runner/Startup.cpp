@@ -17,7 +17,7 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
 #include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/FrameLoop.h"

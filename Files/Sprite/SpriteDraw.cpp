@@ -1,6 +1,7 @@
 // Sprite drawing back ends: pick the frame, skip sprites outside the view, hand the frame to the graphics core.
 #include "Files/Sprite/Sprite.h"
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 
@@ -39,6 +40,7 @@ float Sprite_WrapValue(float a, float b)
 void CSprite::Draw(int frame, uint32_t colour, float x, float y, float xscale, float yscale, float angle,
                    float alpha) const
 {
+    CProfileSection profile(PROFILE_SPRITE_DRAW);
     const int f = WrapFrame(frame);
     if (f < 0) return;
     if (m_kind != SPRITE_KIND_SKELETON && !GR_D3D_Get3DMode())
@@ -60,6 +62,7 @@ void CSprite::Draw(int frame, uint32_t colour, float x, float y, float xscale, f
 
 void CSprite::DrawSimple(int frame, float x, float y) const
 {
+    CProfileSection profile(PROFILE_SPRITE_DRAW_SIMPLE);
     const int f = WrapFrame(frame);
     if (f < 0) return;
     if (m_kind != SPRITE_KIND_SKELETON && OutsideView(static_cast<float>(m_radius), x, y)) return;

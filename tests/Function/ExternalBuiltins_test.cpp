@@ -1,53 +1,13 @@
 // external_define and external_call into a library built in the tree: argument checks, real and string arguments
 // and results, calls after external_free, and a library placed in the save area refused.
-#include "Function/MathMiscFixture.h"
-
-#include "Files/Runner/CommandLine.h"
-#include "Files/Runner/Paths.h"
-
-#include <filesystem>
-#include <unistd.h>
+#include "Function/ExtlibFixture.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-class ExternalBuiltins : public MathMiscTest
+class ExternalBuiltins : public ExtlibFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        m_root = fs::temp_directory_path() / ("tk_external_" + std::to_string(getpid()));
-        fs::create_directories(m_root / "game");
-        fs::create_directories(m_root / "data");
-        fs::copy_file(TK_TEST_EXTLIB, m_root / "game" / "libtkext.so", fs::copy_options::overwrite_existing);
-        m_gamePath = (m_root / "game" / "game.ios").string();
-        m_savedGamePath = g_pszGamePath;
-        g_pszGamePath = m_gamePath.data();
-        const char* xdg = getenv("XDG_DATA_HOME");
-        m_savedXdg = xdg != nullptr ? xdg : "";
-        m_hadXdg = xdg != nullptr;
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        Runner_ForgetWorkingDirectory();
-    }
-    void TearDown() override
-    {
-        g_pszGamePath = m_savedGamePath;
-        if (m_hadXdg)
-            setenv("XDG_DATA_HOME", m_savedXdg.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        Runner_ForgetWorkingDirectory();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-        MathMiscTest::TearDown();
-    }
-
-    fs::path m_root;
-    std::string m_gamePath;
-    char* m_savedGamePath = nullptr;
-    std::string m_savedXdg;
-    bool m_hadXdg = false;
 };
 } // namespace
 

@@ -11,7 +11,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Graphics/Surface.h"
@@ -414,7 +414,7 @@ bool GR_D3D_ResetDevice()
 bool Start_Frame()
 {
     if (!s_Device.initialised) return false;
-    Profiler_Push("Start_Frame");
+    CProfileSection profile(PROFILE_START_FRAME);
     if (!s_Device.inFrame)
     {
         s_Device.inFrame = true;
@@ -422,7 +422,6 @@ bool Start_Frame()
         s_Device.presentRequested = false;
         BindDefaultTexture();
     }
-    Profiler_Pop();
     return true;
 }
 
@@ -434,7 +433,7 @@ uint32_t GR_D3D_GetFrameNumber()
 bool End_Frame(bool present)
 {
     if (!s_Device.initialised) return false;
-    Profiler_Push("End_Frame");
+    CProfileSection profile(PROFILE_END_FRAME);
     int64_t start = NowMicros();
     if (s_Device.inFrame)
     {
@@ -446,7 +445,6 @@ bool End_Frame(bool present)
     }
     if (present) s_Device.presentRequested = true;
     s_Device.endFrameMicros = NowMicros() - start;
-    Profiler_Pop();
     return true;
 }
 

@@ -85,7 +85,7 @@ struct ALCdevice_capture_coreaudio : ALCdevice_struct
 
     MCAudioInputUnit* m_pUnit = nullptr;
     std::atomic<bool> m_recording{false};
-    struct CAudioRingBuffer* m_pRing = nullptr;
+    class RingBuffer* m_pRing = nullptr;
     float m_ratio = 1.0f;
     int32_t m_framesPerRead = 0;
     uint32_t m_hardwareRate = 0;

@@ -3,49 +3,10 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "MacCompat/MCAudio.h"
-#include "Platform/Mutex.h"
+#include "Platform/RingBuffer.h"
 
+#include <algorithm>
 #include <cstring>
-
-// Recorded bytes between the input callback and the reader; what does not fit is dropped.
-struct CAudioRingBuffer
-{
-    explicit CAudioRingBuffer(int32_t capacity)
-        : data(static_cast<uint8_t*>(TK_ALLOC_CLEAR(size_t(capacity)))), capacity(capacity)
-    {
-    }
-    ~CAudioRingBuffer() { MemoryManager::Free(data); }
-
-    void Write(const uint8_t* bytes, int32_t size)
-    {
-        CMutexHold hold(&lock);
-        const int32_t n = std::min(size, capacity - used);
-        for (int32_t i = 0; i < n; ++i)
-            data[(start + used + i) % capacity] = bytes[i];
-        used += n;
-    }
-    int32_t Read(uint8_t* out, int32_t size)
-    {
-        CMutexHold hold(&lock);
-        const int32_t n = std::min(size, used);
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = data[(start + i) % capacity];
-        start = (start + n) % capacity;
-        used -= n;
-        return n;
-    }
-    int32_t Readable()
-    {
-        CMutexHold hold(&lock);
-        return used;
-    }
-
-    Mutex lock{MUTEX_NAME_RING_BUFFER};
-    uint8_t* data;
-    int32_t capacity;
-    int32_t start = 0;
-    int32_t used = 0;
-};
 
 namespace
 {
@@ -93,8 +54,8 @@ bool ALCdevice_capture_coreaudio::openRecording(uint32_t requested, int32_t fram
     const int32_t size = 2 * hardwareRate; // one second of mono 16-bit sound
     m_conversionBytes = size;
     m_pConversion = static_cast<int16_t*>(TK_ALLOC_CLEAR(size_t(size)));
-    m_pRing = new CAudioRingBuffer(32 * size);
-    if (m_pConversion == nullptr || m_pRing->data == nullptr)
+    m_pRing = new RingBuffer(uint64_t(32) * uint64_t(size));
+    if (m_pConversion == nullptr)
     {
         closeRecording();
         return false;
@@ -132,13 +93,13 @@ void ALCdevice_capture_coreaudio::stopRecording()
 
 void ALCdevice_capture_coreaudio::OnInput(const void* bytes, int32_t size)
 {
-    if (m_recording && m_pRing != nullptr) m_pRing->Write(static_cast<const uint8_t*>(bytes), size);
+    if (m_recording && m_pRing != nullptr) m_pRing->Write(bytes, size);
 }
 
 int32_t ALCdevice_capture_coreaudio::availableSamples()
 {
     if (m_pRing == nullptr) return 0;
-    return static_cast<int32_t>(static_cast<float>(m_pRing->Readable()) / (2.0f * m_ratio));
+    return static_cast<int32_t>(static_cast<float>(m_pRing->GetReadAvailable()) / (2.0f * m_ratio));
 }
 
 void ALCdevice_capture_coreaudio::captureSamples(void* buffer, int32_t count)
@@ -146,7 +107,7 @@ void ALCdevice_capture_coreaudio::captureSamples(void* buffer, int32_t count)
     if (m_pRing == nullptr || buffer == nullptr || count <= 0) return;
     int32_t bytes = static_cast<int32_t>(2.0f * static_cast<float>(count) * m_ratio) & ~1;
     bytes = std::min(bytes, m_conversionBytes);
-    const int32_t got = m_pRing->Read(reinterpret_cast<uint8_t*>(m_pConversion), bytes);
+    const int32_t got = m_pRing->Read(m_pConversion, bytes);
     std::memset(reinterpret_cast<uint8_t*>(m_pConversion) + got, 0, size_t(bytes - got));
     ALC_DownsampleCapture(m_pConversion, bytes / 2, m_ratio, static_cast<int16_t*>(buffer), count);
 }
