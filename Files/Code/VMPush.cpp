@@ -112,11 +112,9 @@ void ReportRead(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell, bool o
 RValue* OwnMember(TKObjectBase* object, int slot)
 {
     if (slot < 0) return nullptr;
-    if (object->m_slots != nullptr)
+    if (object->m_slots != nullptr && object->m_objectKind != OBJECT_KIND_INSTANCE)
         return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
-    if (object->m_pVars == nullptr) return nullptr;
-    RValue** cell = object->m_pVars->Find(slot);
-    return cell != nullptr ? *cell : nullptr;
+    return object->FindOwnVar(slot);
 }
 
 // Target -9: a member of the script object held in the value on top of the stack, looked up in the object and then
