@@ -185,6 +185,19 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         VM_StoreValue(sp + 16, &result);
         return sp + 16;
     }
+    // A whole local holding a plain number is copied straight onto the stack.
+    if ((ref.target == -7 || (ref.target == -8 && ref.id >= 100000)) && ref.index == VM_NO_INDEX &&
+        frame->locals != nullptr && frame->locals->m_slotCount != 0)
+    {
+        const RValue* cell = VM_ObjectSlot(frame->locals, ref.id - 100000);
+        const uint32_t kind = cell != nullptr ? cell->Kind() : KIND_UNSET;
+        if (kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL)
+        {
+            sp -= sizeof(RValue);
+            VM_CopyCellWords(sp, cell);
+            return sp;
+        }
+    }
     RValue result;
     result.v64 = 0;
     result.flags = 0;
