@@ -66,6 +66,9 @@ void Message_SetButtonSprite(CSprite* sprite);
 // Panels of the asynchronous dialogs. The panel becomes visible at once and is shown as a message box after the next
 // presented frame; its buttons answer the pending dialog and hide it.
 void Mac_ShowMessagePanel(const char* caption, const char* label, const char* message);
+// Shows the question panel and runs the event loop until it is answered: 1 yes, 0 no (the window argument is not
+// used here).
+int Mac_AskQuestion(void* window, const char* text);
 void Mac_ShowQuestionPanel(const char* label);
 // The asynchronous message (shown like the error window) and the login panel (user name and password).
 void Mac_ShowDialogMessage(const char* title, const char* text);

@@ -161,3 +161,8 @@ void Mac_DialogSleep()
     Mac_ShowPendingPanels();
     std::this_thread::sleep_for(std::chrono::milliseconds(DIALOG_SLEEP_MS));
 }
+
+int Mac_AskQuestion(void*, const char* text)
+{
+    return InputQuery_AskQuestion(text);
+}

@@ -15,6 +15,11 @@ inline bool Play_IsZombies(const RValue& mode)
 {
     return Unit_Equals(mode, 4) || Unit_Equals(mode, 5);
 }
+// The two-player modes 1, 3 and 5.
+inline bool Play_IsTwoPlayer(const RValue& mode)
+{
+    return Unit_Equals(mode, 1) || Unit_Equals(mode, 3) || Unit_Equals(mode, 5);
+}
 // Survival or zombies as the level flow reads it: `mode` below 2 or above 3.
 inline bool Play_IsLevelMode(const RValue& mode)
 {

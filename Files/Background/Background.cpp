@@ -1,4 +1,5 @@
 #include "Files/Background/Background.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <cstring>
 
@@ -18,7 +19,7 @@ void CBackground::InitFields()
 
 void CBackground::Reset()
 {
-    if (m_pBitmap != nullptr) Pending_Bitmap32Free(m_pBitmap);
+    if (m_pBitmap != nullptr) delete m_pBitmap;
     if (m_bOwnsPageEntry) delete m_pTPE;
     if (m_texture >= 0) GR_Texture_Free(m_texture);
     InitFields();

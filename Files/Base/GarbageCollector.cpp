@@ -5,6 +5,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Graphics/Camera.h"
 #include "Files/Pending/Pending_GCRoots.h"
 #include "Files/Run/CollectorRoots.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -137,7 +138,7 @@ void MarkRoots(uint32_t* bitmap, int capacity)
     GC_MarkObject(g_pGlobalObject, bitmap, capacity);
     GCRoots_MarkRoomInstances(bitmap, capacity);
     GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
-    GC_MarkObject(GCRoots_CameraScriptObject(), bitmap, capacity);
+    GC_MarkObject(Camera_ScriptObject(), bitmap, capacity);
     if (g_DsContainerMarker != nullptr) g_DsContainerMarker(bitmap, capacity);
 }
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
-#include "Files/Pending/Pending_SurfaceWrite.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -29,5 +28,5 @@ void IBuffer::SetSurface(int surface, int offset, int)
     const SSurface* s = GR_Surface_Get(surface);
     if (s == nullptr || s->width < 1 || s->height < 1 || offset < 0) return;
     if (static_cast<int64_t>(offset) + 4 * static_cast<int64_t>(s->width) * s->height > m_Size) return;
-    Pending_Surface_WritePixels(s->texture, m_pData + offset, s->width, s->height);
+    GR_Surface_WritePixels(m_pData + offset, s->texture, 0, 0, s->width, s->height);
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct SGLTexture;
-struct SPendingGLVertexBuffer;
-struct SPendingVertexFormat;
+struct SGLVertexBuffer;
+struct SVertexFormat;
 
 struct SVertexBuffer
 {
@@ -19,8 +19,8 @@ struct SVertexBuffer
     uint8_t m_Frozen;
     int32_t m_BuildingFormat; // format id between vertex_begin and vertex_end, else -1
     int32_t m_Format;         // format of the finished content, -1 before the first vertex_end
-    SPendingVertexFormat* m_pFormatRecord;
-    SPendingGLVertexBuffer* m_pGPU; // GL vertex buffer of a frozen buffer
+    SVertexFormat* m_pFormatRecord;
+    SGLVertexBuffer* m_pGPU; // GL vertex buffer of a frozen buffer
     // Vertex size of the format being built, so that appends never look the format up again.
     int32_t m_BuildingStride;
 };

@@ -8,7 +8,7 @@
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_VertexFormats.h"
+#include "Files/Graphics/VertexFormat.h"
 
 #include <algorithm>
 #include <string>
@@ -36,7 +36,7 @@ IBuffer* SourceAndFormat(const char* name, int argc, int expected, RValue* args,
         Report(name, "specified buffer doesn't exists", true);
         return nullptr;
     }
-    const SPendingVertexFormat* format = Pending_VertexFormat_Get(TKGI32(args, 1));
+    const SVertexFormat* format = VertexFormat_Get(TKGI32(args, 1));
     if (format == nullptr)
     {
         Report(name, "specified vertex format doesn't exist", true);
@@ -84,7 +84,7 @@ SVertexBuffer* ReadableVertices(const char* name, const char* missing, const cha
         Report(name, (std::string("Can't ") + verb + " empty vertex buffer.").c_str(), false);
         return nullptr;
     }
-    const SPendingVertexFormat* format = Pending_VertexFormat_Get(vertices->m_Format);
+    const SVertexFormat* format = VertexFormat_Get(vertices->m_Format);
     *stride = format != nullptr ? format->byteSize : -1;
     return vertices;
 }

@@ -3,7 +3,8 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_VertexFormats.h"
+#include "Files/Graphics/VertexFormat.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBufferGL.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
@@ -34,6 +35,13 @@ void CopyIntoBatch(int primitive, SGLTexture* texture, int format, const uint8_t
 {
     void* out = GR_Batch_AllocVerts(primitive, texture, format, count);
     if (out != nullptr && count > 0) std::memcpy(out, bytes, static_cast<size_t>(count) * static_cast<size_t>(stride));
+}
+
+// Deletes the GL vertex buffer and its record.
+void FreeGPU(SGLVertexBuffer* gpu)
+{
+    VertexBuffer_DeleteGL(gpu);
+    delete gpu;
 }
 } // namespace
 
@@ -69,7 +77,7 @@ bool VertexBuffer_Delete(int id)
     SVertexBuffer* buffer = VertexBuffer_Get(id);
     if (buffer == nullptr) return false;
     TK_FREE(buffer->m_pData);
-    if (buffer->m_pGPU != nullptr) Pending_VertexBuffer_FreeGL(buffer->m_pGPU);
+    if (buffer->m_pGPU != nullptr) FreeGPU(buffer->m_pGPU);
     TK_FREE(buffer);
     s_Table[id] = nullptr;
     return true;
@@ -93,10 +101,10 @@ bool VertexBuffer_Reserve(SVertexBuffer* buffer, int stride)
 
 void VertexBuffer_Freeze(SVertexBuffer* buffer)
 {
-    SPendingGLVertexBuffer* gpu = Pending_VertexBuffer_NewGL();
-    if (!Pending_VertexBuffer_InitGL(gpu, buffer->m_Format, buffer->m_VertexCount, 0))
+    SGLVertexBuffer* gpu = new SGLVertexBuffer{};
+    if (!VertexBuffer_InitGL(gpu, buffer->m_Format, buffer->m_VertexCount, 0))
     {
-        Pending_VertexBuffer_FreeGL(gpu);
+        FreeGPU(gpu);
         if (buffer->m_Frozen != 0)
         {
             // The vertex bytes went with the lost GL buffer: what is left is an empty buffer that draws nothing.
@@ -108,8 +116,8 @@ void VertexBuffer_Freeze(SVertexBuffer* buffer)
         return;
     }
     // A buffer frozen before has no bytes left to upload: its GL buffer is made again without its content.
-    Pending_VertexBuffer_UploadGL(gpu, buffer->m_pData, static_cast<int>(buffer->m_WriteOffset));
-    if (buffer->m_pGPU != nullptr) Pending_VertexBuffer_FreeGL(buffer->m_pGPU);
+    VertexBuffer_UploadGL(gpu, buffer->m_pData, static_cast<int>(buffer->m_WriteOffset));
+    if (buffer->m_pGPU != nullptr) FreeGPU(buffer->m_pGPU);
     buffer->m_pGPU = gpu;
     buffer->m_Frozen = 1;
     TK_FREE(buffer->m_pData);
@@ -123,17 +131,17 @@ void VertexBuffer_SubmitData(int primitive, int id, SGLTexture* texture)
     if (buffer == nullptr) return;
     if (buffer->m_Frozen != 0)
     {
-        if (buffer->m_pGPU == nullptr || !Pending_VertexBuffer_HasGL(buffer->m_pGPU))
+        if (buffer->m_pGPU == nullptr || !VertexBuffer_HasGL(buffer->m_pGPU))
         {
-            if (buffer->m_pGPU != nullptr) Pending_VertexBuffer_FreeGL(buffer->m_pGPU);
+            if (buffer->m_pGPU != nullptr) FreeGPU(buffer->m_pGPU);
             buffer->m_pGPU = nullptr;
             VertexBuffer_Freeze(buffer);
             if (buffer->m_Frozen == 0) return;
         }
-        Pending_VertexBuffer_Submit(primitive, buffer->m_VertexCount, buffer->m_Format, texture, buffer->m_pGPU);
+        VertexBuffer_Submit(primitive, buffer->m_VertexCount, buffer->m_Format, texture, buffer->m_pGPU);
         return;
     }
-    const SPendingVertexFormat* format = Pending_VertexFormat_Get(buffer->m_Format);
+    const SVertexFormat* format = VertexFormat_Get(buffer->m_Format);
     if (format == nullptr)
     {
         Error_ReportWithContext("vertex_submit: vertex format invalid", true);
@@ -167,7 +175,7 @@ void VertexBuffer_ReleaseAllGL()
     for (int id = 0; id < s_Capacity; ++id)
         if (s_Table[id] != nullptr && s_Table[id]->m_pGPU != nullptr)
         {
-            Pending_VertexBuffer_FreeGL(s_Table[id]->m_pGPU);
+            FreeGPU(s_Table[id]->m_pGPU);
             s_Table[id]->m_pGPU = nullptr;
         }
 }

@@ -9,7 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_VertexFormats.h"
+#include "Files/Graphics/VertexFormat.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -39,13 +39,13 @@ SVertexBuffer* Building(int id)
     return buffer != nullptr && buffer->m_BuildingFormat != -1 ? buffer : nullptr;
 }
 
-const SPendingVertexElement* FindElement(const SPendingVertexFormat* format, const SVertexElementData& e, uint32_t mask,
+const SVertexElement* FindElement(const SVertexFormat* format, const SVertexElementData& e, uint32_t mask,
                                          bool* anyMatch)
 {
     *anyMatch = false;
     for (int i = 0; i < format->elementCount; ++i)
     {
-        const SPendingVertexElement& element = format->elements[i];
+        const SVertexElement& element = format->elements[i];
         if (element.type != e.type || (e.usage != kAnyUsage && element.usage != e.usage)) continue;
         *anyMatch = true;
         if ((mask & element.bit) == 0) return &element;
@@ -185,14 +185,14 @@ void VertexBuilder_PackUbyte4(SVertexElementData* e, uint32_t a, uint32_t b, uin
 void VertexBuilder_WriteChecked(SVertexBuffer* buffer, const SVertexElementData& e)
 {
     // The format is looked up again: it may have been deleted since vertex_begin.
-    const SPendingVertexFormat* format = Pending_VertexFormat_Get(buffer->m_BuildingFormat);
+    const SVertexFormat* format = VertexFormat_Get(buffer->m_BuildingFormat);
     if (format == nullptr)
     {
         ReportFatal("VERTEX BUILDER: vertex format invalid\n\n");
         return;
     }
     bool anyMatch = false;
-    const SPendingVertexElement* element = FindElement(format, e, buffer->m_ElementMask, &anyMatch);
+    const SVertexElement* element = FindElement(format, e, buffer->m_ElementMask, &anyMatch);
     if (element == nullptr)
     {
         ReportFatal(anyMatch ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
@@ -245,7 +245,7 @@ bool VertexBuilder_Begin(int id, int formatId)
         VM_Error("Illegal vertex buffer specified");
         return false;
     }
-    SPendingVertexFormat* format = Pending_VertexFormat_Get(formatId);
+    SVertexFormat* format = VertexFormat_Get(formatId);
     if (format == nullptr)
     {
         VM_Error("Illegal vertex format specified");

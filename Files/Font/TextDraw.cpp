@@ -2,6 +2,7 @@
 #include "Files/Font/Text.h"
 
 #include "Files/Font/TextLayout.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <cmath>
@@ -91,21 +92,25 @@ void DrawLinesTransformed(const SPreparedText& p, float x, float y, float xscale
 
 void GR_Text_Draw(const char* text, int separation, int wrapWidth, float x, float y)
 {
+    Timing_Begin(TIMING_TEXT, "Text");
     const SPreparedText p = Prepare(text, separation, wrapWidth);
     const uint32_t colour = GR_Draw_GetColour();
     const float alpha = GR_Draw_GetAlpha();
     DrawLines(p, x, y, [&](const uint16_t* line, float lx, float ly) { p.font->Draw(line, colour, lx, ly, alpha); });
+    Timing_End();
 }
 
 void GR_Text_DrawTransformed(const char* text, int separation, int wrapWidth, float x, float y, float xscale,
                              float yscale, float angle)
 {
+    Timing_Begin(TIMING_TEXT, "Text");
     const SPreparedText p = Prepare(text, separation, wrapWidth);
     const uint32_t colour = GR_Draw_GetColour();
     const float alpha = GR_Draw_GetAlpha();
     DrawLinesTransformed(p, x, y, xscale, yscale, angle,
                          [&](const uint16_t* line, float lx, float ly)
                          { p.font->DrawTransformed(line, colour, lx, ly, xscale, yscale, angle, alpha); });
+    Timing_End();
 }
 
 void GR_Text_DrawColour(const char* text, int separation, int wrapWidth, uint32_t c1, uint32_t c2, uint32_t c3, float x,

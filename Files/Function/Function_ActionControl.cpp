@@ -313,7 +313,7 @@ ACTION_BUILTIN(F_ActionMessage)
 // The question panel, waited for: 1 for yes, 0 for no.
 ACTION_BUILTIN(F_ActionIfQuestion)
 {
-    const int answer = InputQuery_AskQuestion(Action_HashText(&args[0]).c_str());
+    const int answer = Mac_AskQuestion(nullptr, Action_HashText(&args[0]).c_str());
     IO_Clear();
     Game_SetReal(result, answer);
 }

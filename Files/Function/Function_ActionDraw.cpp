@@ -50,7 +50,7 @@ ACTION_BUILTIN(F_ActionDrawSprite)
         return;
     }
     int subimage = TKGI32(args, 3);
-    if (subimage < 0) subimage = self != nullptr ? static_cast<int>(std::trunc(self->m_imageIndex)) : 0;
+    if (subimage < 0) subimage = self != nullptr ? self->ImageFrame(true) : 0;
     sprite->Draw(subimage, kWhite, Action_X(self, TKGF(args, 1)), Action_Y(self, TKGF(args, 2)), 1.0f, 1.0f, 0.0f,
                  1.0f);
 }

@@ -10,7 +10,7 @@
 #include "Files/Function/Function_Result.h"
 #include "Files/Function/Function_Type.h"
 #include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_DebugOverlay.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
@@ -57,8 +57,7 @@ void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
 
 void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    const uint32_t flags = Overlay_GetFlags();
-    Overlay_SetFlags(TKGB(args, 0) ? flags | 2u : flags & ~2u);
+    g_DebugDisplayFlags = TKGB(args, 0) ? g_DebugDisplayFlags | 2u : g_DebugDisplayFlags & ~2u;
 }
 
 struct SDebugCommand

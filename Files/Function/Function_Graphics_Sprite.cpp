@@ -25,7 +25,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 const CSprite* ReadSprite(RValue* args, CInstance* self, int* subimg)
 {
     *subimg = TKGI32(args, 1);
-    if (*subimg < 0 && self != nullptr) *subimg = static_cast<int>(std::floor(self->m_imageIndex));
+    if (*subimg < 0 && self != nullptr) *subimg = self->ImageFrame();
     const CSprite* sprite = Sprite_Data(TKGI32(args, 0));
     if (sprite == nullptr) Error_ReportWithContext("Trying to draw non-existing sprite.", false);
     return sprite;
@@ -397,8 +397,8 @@ void F_DrawSelf_Direct(CInstance* self)
     }
     CInstance* previous = g_pDrawInstance;
     g_pDrawInstance = self;
-    sprite->Draw(static_cast<int>(std::floor(self->m_imageIndex)), static_cast<uint32_t>(self->m_imageBlend), self->m_x,
-                 self->m_y, self->m_imageXScale, self->m_imageYScale, self->m_imageAngle, self->m_imageAlpha);
+    sprite->Draw(self->ImageFrame(), static_cast<uint32_t>(self->m_imageBlend), self->m_x, self->m_y,
+                 self->m_imageXScale, self->m_imageYScale, self->m_imageAngle, self->m_imageAlpha);
     g_pDrawInstance = previous;
 }
 
@@ -407,7 +407,7 @@ namespace
 // The typed entries replace a negative subimage by image_index truncated toward zero.
 int TruncatedSubimage(CInstance* self, int subimg)
 {
-    return subimg < 0 && self != nullptr ? static_cast<int>(self->m_imageIndex) : subimg;
+    return subimg < 0 && self != nullptr ? self->ImageFrame(true) : subimg;
 }
 } // namespace
 

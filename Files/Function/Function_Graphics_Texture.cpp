@@ -52,7 +52,7 @@ void MakeUVs(RValue& result, intptr_t id, int n)
 int SubimageOrInstance(RValue* args, int index, CInstance* self)
 {
     int subimg = TKGI32(args, index);
-    if (subimg < 0 && self != nullptr) subimg = static_cast<int>(std::floor(self->m_imageIndex));
+    if (subimg < 0 && self != nullptr) subimg = self->ImageFrame();
     return subimg;
 }
 

@@ -5,9 +5,14 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
 #include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+#include <memory>
 
 void InitResourceFunctions()
 {
@@ -64,7 +69,18 @@ bool Resource_ForEachArrayIndex(const char* name, const RValue& array, const std
 
 SResourceGrab Resource_GrabScreen(int x, int y, int width, int height)
 {
-    return {GR_Screen_ReadPixels(x, y, width, height), width, height};
+    // The grab is clipped to the view; its pixels are copied out of the bitmap row by row by its stride.
+    const std::unique_ptr<TBitmap> grab(GR_Screen_GrabBitmap(x, y, width, height));
+    if (grab == nullptr) return {nullptr, width, height};
+    const int w = grab->GetWidth(), h = grab->GetHeight();
+    auto* pixels = static_cast<unsigned char*>(TK_ALLOC(static_cast<size_t>(w) * 4 * static_cast<size_t>(h)));
+    int stride = 0;
+    uint8_t* data = grab->Lock(0, nullptr, &stride);
+    for (int row = 0; pixels != nullptr && row < h; ++row)
+        std::memcpy(pixels + static_cast<size_t>(row) * w * 4, data + static_cast<size_t>(row) * stride,
+                    static_cast<size_t>(w) * 4);
+    grab->Unlock(data);
+    return {pixels, w, h};
 }
 
 SResourceGrab Resource_GrabSurface(int surface, int x, int y, int width, int height)

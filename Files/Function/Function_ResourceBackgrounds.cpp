@@ -1,5 +1,6 @@
 // The background and font built-ins of the resource family, with the background texture prefetch and flush.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include "Files/Background/Background.h"
 #include "Files/Background/BackgroundTable.h"
@@ -173,7 +174,7 @@ TK_RES_BUILTIN(F_BackgroundSave)
         return;
     }
     int w = 0, h = 0;
-    const uint32_t* pixels = b->m_pBitmap != nullptr ? Pending_Bitmap32Pixels(b->m_pBitmap, &w, &h) : nullptr;
+    const uint32_t* pixels = b->m_pBitmap != nullptr ? Bitmap32_Pixels(b->m_pBitmap, &w, &h) : nullptr;
     if (pixels == nullptr)
     {
         DebugConsole->Output("background_save() failed - no bitmap data available\n");

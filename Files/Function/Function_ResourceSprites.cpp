@@ -1,6 +1,7 @@
 // The sprite built-ins of the resource family: getters, setters, creation from files, the screen and surfaces,
 // copying, deletion, saving as PNG, and texture prefetch and flush.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Graphics/PNGWrite.h"
@@ -384,7 +385,7 @@ const uint32_t* FramePixels(const CSprite& s, int frame, int* width, int* height
 {
     const int f = s.WrapFrame(frame);
     if (f < 0 || static_cast<size_t>(f) >= s.m_frameBitmaps.size()) return nullptr;
-    return Pending_Bitmap32Pixels(s.m_frameBitmaps[static_cast<size_t>(f)], width, height);
+    return Bitmap32_Pixels(s.m_frameBitmaps[static_cast<size_t>(f)], width, height);
 }
 
 // Saving frames as PNG files in the save area.

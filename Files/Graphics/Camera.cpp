@@ -1,13 +1,17 @@
 #include "Files/Graphics/Camera.h"
 
+#include "Files/Base/RValue.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Code/Event.h"
 #include "Files/Instance/Instance.h"
+#include "Files/Object/ObjectAccess.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Scripts.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Script/Script.h"
+#include "Files/Variable/GlobalObject.h"
 
 #include <cmath>
 #include <cstring>
@@ -221,9 +225,15 @@ void CCamera::Update()
 void CCamera::RunScript(int script)
 {
     if (script == -1) return;
+    // Camera scripts run on the global instance with ECMAScript data, else on the table's placeholder instance.
+    CInstance* self = (g_GameHeader.flags & kHeaderFlagECMAScript) ? Instance_FromObject(g_pGlobalObject)
+                                                                   : g_CameraManager.GetPlaceholderInstance();
+    if (self == nullptr) return;
     int saved = g_CurrentEventObject;
     g_CurrentEventObject = m_id;
-    Pending_Scripts_RunCameraScript(script);
+    RValue result;
+    Script_Execute(script, self, self, 0, &result, nullptr);
+    RValue_Release(&result);
     g_CurrentEventObject = saved;
 }
 
@@ -376,13 +386,14 @@ void CCameraManager::RefreshViewCache()
 
 void CCameraManager::StartRoom()
 {
-    m_placeholder = true;
+    if (m_placeholder == nullptr) m_placeholder = new CInstance(0.0f, 0.0f, 0, -1, false);
     RefreshViewCache();
 }
 
 void CCameraManager::EndRoom()
 {
-    m_placeholder = false;
+    delete m_placeholder;
+    m_placeholder = nullptr;
 }
 
 void CCameraManager::Clear()
@@ -393,9 +404,15 @@ void CCameraManager::Clear()
     m_count = 0;
     m_lastIndex = 0;
     m_active = nullptr;
-    m_placeholder = false;
+    delete m_placeholder;
+    m_placeholder = nullptr;
     for (CCamera*& c : m_viewCache)
         c = nullptr;
+}
+
+TKObjectBase* Camera_ScriptObject()
+{
+    return g_CameraManager.GetPlaceholderInstance();
 }
 
 void Camera_FreeAll()

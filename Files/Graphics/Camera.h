@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+class CInstance;
 class IBuffer;
+class TKObjectBase;
 
 // Cameras: a view rectangle in room coordinates, the view and projection matrices that show it (with their
 // product and inverses) and the rules that move it every frame. All cameras live in one table addressed by ids.
@@ -118,6 +120,8 @@ public:
     void EndRoom();
     void Clear();
     int Count() const { return m_count; }
+    // Self and other of camera scripts while a room runs (none outside a room).
+    CInstance* GetPlaceholderInstance() const { return m_placeholder; }
     // The camera section of a saved game: s32 count, then per camera s32 1 and its record. Reading replaces every
     // camera; false when the section is damaged.
     void WriteState(IBuffer* buffer) const;
@@ -128,7 +132,7 @@ private:
 
     int32_t m_nextId = 0;
     CCamera* m_active = nullptr;
-    bool m_placeholder = false;
+    CInstance* m_placeholder = nullptr;
     CCamera** m_cameras = nullptr;
     CCamera* m_viewCache[9] = {};
     int32_t m_capacity = 1;
@@ -143,6 +147,9 @@ extern int32_t g_DefaultCameraId;
 // One axis of the follow rule: the new view position that keeps the point p (already floored) inside the border,
 // limited to the room and, for a speed of 0 or more, to that many pixels of movement.
 float Camera_FollowAxis(float p, float border, float view, float size, float speed, float roomSize);
+
+// The placeholder instance camera scripts run on, as a root of the collector; null outside a room.
+TKObjectBase* Camera_ScriptObject();
 
 // Destroys every camera (the game data is being processed again).
 void Camera_FreeAll();

@@ -3,7 +3,7 @@
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Timing.h"
 
 #include <cmath>
 
@@ -45,7 +45,7 @@ CCamera* CameraCache_Find(float x, float y, float w, float h, float angle)
         if (Near(c.GetViewX(), x) && Near(c.GetViewY(), y) && Near(c.GetViewWidth(), w) && Near(c.GetViewHeight(), h) &&
             Near(c.GetViewAngle(), angle))
         {
-            c.SetViewTarget(static_cast<int>(Pending_Graphics_FrameCounter()));
+            c.SetViewTarget(static_cast<int>(Timing_FrameCounter()));
             return &c;
         }
     }
@@ -65,7 +65,7 @@ void CameraCache_Store(const CCamera* camera)
             if (cache[i].GetViewTarget() < cache[slot].GetViewTarget()) slot = i;
     }
     cache[slot].CopyFrom(*camera);
-    cache[slot].SetViewTarget(static_cast<int>(Pending_Graphics_FrameCounter()));
+    cache[slot].SetViewTarget(static_cast<int>(Timing_FrameCounter()));
 }
 
 void Room_ApplyViewRect(float x, float y, float w, float h, float angle)

@@ -3,6 +3,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/IO/GestureManager.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -104,7 +105,7 @@ void HandleKeyboard()
 
 void HandleMouse()
 {
-    Pending_Graphics_ProfilerPush("HandleMouse");
+    Profiler_Push("HandleMouse");
     if (g_WindowRecord.visible != 0)
     {
         GestureManager_Update();
@@ -112,5 +113,5 @@ void HandleMouse()
         auto roomY = static_cast<float>(GR_View_MouseRoomY(0));
         IO_RunMouseEvents(InputEvents_ObjectTarget(), roomX, roomY, g_bNewFormatData);
     }
-    Pending_Graphics_ProfilerPop();
+    Profiler_Pop();
 }

@@ -54,6 +54,8 @@ public:
     void SetImageXScale(float value);
     void SetImageYScale(float value);
     void SetImageAngle(float value);
+    // The frame the image index names (rounded down, or toward zero with truncate; Sprite_FrameFromIndex).
+    int ImageFrame(bool truncate = false) const;
     void SetPosition(float x, float y);
     void SetDeactivated(bool flag);
     int GetAlarm(int index) const;

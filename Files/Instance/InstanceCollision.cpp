@@ -58,7 +58,7 @@ tagTKRECT RoundedRect(float x1, float y1, float x2, float y2)
 
 int FrameOf(const CInstance* instance)
 {
-    return static_cast<int>(std::trunc(instance->m_imageIndex));
+    return instance->ImageFrame(true);
 }
 
 // Position of an instance for the mask-against-mask test.

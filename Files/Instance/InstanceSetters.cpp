@@ -8,6 +8,8 @@
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
 
+#include "Files/Sprite/FrameIndex.h"
+
 #include <cmath>
 
 void CInstance::SetSpriteIndex(int index)
@@ -88,4 +90,9 @@ void CInstance::SetPathPosition(float p)
 void CInstance::SetPathPositionPrevious(float p)
 {
     m_pathPositionPrevious = std::fmin(std::fmax(p, 0.0f), 1.0f);
+}
+
+int CInstance::ImageFrame(bool truncate) const
+{
+    return Sprite_FrameFromIndex(m_imageIndex, truncate);
 }

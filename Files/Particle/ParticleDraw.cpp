@@ -6,7 +6,7 @@
 #include "Files/Particle/Effects.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
-#include "Files/Pending/Pending_EmbeddedImages.h"
+#include "Files/Graphics/EmbeddedImages.h"
 #include "Files/Runner/EmbeddedResources.h"
 #include "Files/Sprite/SpriteTable.h"
 
@@ -201,7 +201,10 @@ void Particle_FindShapeImages()
 {
     SShapes& shapes = Shapes();
     for (int i = 0; i < kShapeCount; ++i)
-        shapes.images[i] = EmbeddedImage_FindContaining(kShapeNames[i]);
+    {
+        const SEmbeddedImage* image = EMBI_Find(kShapeNames[i], true);
+        shapes.images[i] = image != nullptr ? image->page : nullptr;
+    }
 }
 
 int Particle_ShapeTexture(int shape)

@@ -1,6 +1,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Support/Random.h"
 
@@ -124,11 +125,11 @@ void ParticleSystem_Update(int id)
 
 void ParticleSystem_UpdateAll()
 {
-    Pending_Graphics_ProfilerPush("ParticleSystem_UpdateAll");
+    Profiler_Push("ParticleSystem_UpdateAll");
     for (int i = 0; i < ParticleSystem_Count(); ++i)
     {
         const SParticleSystem* s = ParticleSystem_Get(i);
         if (s != nullptr && s->auto_update) ParticleSystem_Update(i);
     }
-    Pending_Graphics_ProfilerPop();
+    Profiler_Pop();
 }

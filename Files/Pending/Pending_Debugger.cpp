@@ -21,6 +21,8 @@ int Debug_Break()
 void Debug_InitRemoteInterface() {}
 void Profiler_DumpIfRequested() {}
 void Profiler_Shutdown() {}
+void Profiler_Push(const char*) {}
+void Profiler_Pop() {}
 
 
 void Debug_Tick() {}

@@ -27,6 +27,9 @@ int Debug_Break();
 void Debug_InitRemoteInterface();
 void Profiler_DumpIfRequested();
 void Profiler_Shutdown();
+// The profiler's timed sections (Start_Frame, End_Frame, DrawRoom, ...): nothing is profiled.
+void Profiler_Push(const char* name);
+void Profiler_Pop();
 // The frame loop's per-frame debugger service: no debugger is connected.
 void Debug_Tick();
 // Records a formatted text under a category in the per-frame tag list sent to the debugger; no debugger ever

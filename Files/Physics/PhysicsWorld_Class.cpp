@@ -5,7 +5,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Physics/PhysicsBodyState.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -28,8 +28,8 @@ constexpr int kProfilerGroupPhysics = 6;
 // Closes the profiler section on every way out of the update.
 struct SProfilerSection
 {
-    SProfilerSection() { Pending_Graphics_ProfilerPush("PhysicsWorldUpdate"); }
-    ~SProfilerSection() { Pending_Graphics_ProfilerPop(); }
+    SProfilerSection() { Profiler_Push("PhysicsWorldUpdate"); }
+    ~SProfilerSection() { Profiler_Pop(); }
 };
 
 void Wake(b2Body* body)

@@ -1,4 +1,5 @@
 // Drawing the layers of the current room for one view, from the deepest layer to the shallowest.
+#include "Files/Sprite/FrameIndex.h"
 #include "Files/Room/LayerDraw.h"
 
 #include "Files/Base/RValue.h"
@@ -87,8 +88,8 @@ void DrawSpriteElement(const CLayer* layer, const CLayerSpriteElement* e)
 {
     const CSprite* sprite = Sprite_Data(e->m_sprite);
     if (sprite == nullptr) return;
-    sprite->Draw(static_cast<int>(e->m_imageIndex), e->m_blend, layer->m_x + e->m_x, layer->m_y + e->m_y, e->m_xscale,
-                 e->m_yscale, e->m_angle, e->m_alpha);
+    sprite->Draw(Sprite_FrameFromIndex(e->m_imageIndex, true), e->m_blend, layer->m_x + e->m_x, layer->m_y + e->m_y,
+                 e->m_xscale, e->m_yscale, e->m_angle, e->m_alpha);
 }
 } // namespace
 

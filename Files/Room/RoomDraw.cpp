@@ -17,6 +17,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Run/RunState.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Room/RoomViews.h"
 #include "Files/Room/Room_Class.h"
@@ -147,7 +148,7 @@ void DrawRoom()
 {
     CRoom* room = g_CurrentRoom;
     if (room == nullptr) return;
-    Pending_Graphics_ProfilerPush("DrawRoom");
+    Profiler_Push("DrawRoom");
     GR_AppSurface_Prepare();
     const bool appSurface = GR_AppSurface_IsInUse();
 
@@ -181,7 +182,7 @@ void DrawRoom()
         Error_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
         // The 3D mode switched off for the post-draw pass is restored, so that a 3D game keeps drawing in 3D.
         GR_D3D_Set3DMode(mode3D);
-        Pending_Graphics_ProfilerPop();
+        Profiler_Pop();
         return;
     }
     GR_View_SetPortScale(sx, sy);
@@ -215,5 +216,5 @@ void DrawRoom()
     GR_D3D_Set3DMode(mode3D);
     GR_D3D_SetPerspective(perspective);
     view_current = 0;
-    Pending_Graphics_ProfilerPop();
+    Profiler_Pop();
 }

@@ -139,11 +139,11 @@ void Room_DrawInstance(CInstance* instance)
     {
         if (instance->m_imageXScale == 1.0f && instance->m_imageYScale == 1.0f && instance->m_imageAngle == 0.0f &&
             instance->m_imageBlend == 0xFFFFFF && instance->m_imageAlpha == 1.0f)
-            sprite->DrawSimple(static_cast<int>(std::floor(instance->m_imageIndex)), instance->m_x, instance->m_y);
+            sprite->DrawSimple(instance->ImageFrame(), instance->m_x, instance->m_y);
         else
-            sprite->Draw(static_cast<int>(instance->m_imageIndex), static_cast<uint32_t>(instance->m_imageBlend),
-                         instance->m_x, instance->m_y, instance->m_imageXScale, instance->m_imageYScale,
-                         instance->m_imageAngle, instance->m_imageAlpha);
+            sprite->Draw(instance->ImageFrame(true), static_cast<uint32_t>(instance->m_imageBlend), instance->m_x,
+                         instance->m_y, instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle,
+                         instance->m_imageAlpha);
     }
     g_pDrawInstance = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Run/RunState.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/LayerDraw.h"
@@ -162,7 +163,7 @@ void DrawTheRoom(const SCullRect& cull)
 {
     CRoom* room = g_CurrentRoom;
     if (room == nullptr) return;
-    Pending_Graphics_ProfilerPush("DrawTheRoom");
+    Profiler_Push("DrawTheRoom");
     SetCullRect(cull);
     if (room->m_showColour)
         GR_D3D_Clear(0xFF000000u | (static_cast<uint32_t>(room->m_colour) & 0xFFFFFFu), 0, 7, 1.0f);
@@ -181,5 +182,5 @@ void DrawTheRoom(const SCullRect& cull)
         GR_D3D_SetDepth(-13000);
     }
     Room_PerformDrawEvent(cull, EVENT_DRAW, EVENT_DRAW_END);
-    Pending_Graphics_ProfilerPop();
+    Profiler_Pop();
 }

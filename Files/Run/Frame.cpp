@@ -4,7 +4,7 @@
 #include "Files/IO/GamePad.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/FramePacing.h"
 #include "Files/Run/RoomSequence.h"
@@ -108,9 +108,9 @@ void Run_Frame()
     if (g_bFrameLimiting)
     {
         SwapInterval = pacing.swapInterval;
-        Pending_Graphics_ProfilerPush("TimingWait");
+        Timing_Begin(TIMING_WAIT, "TimingWait");
         Time_Sleep(pacing.wait);
-        Pending_Graphics_ProfilerPop();
+        Timing_End();
     }
     CountFrame();
     SoundTick();

@@ -6,7 +6,7 @@
 #include "Files/IO/InputEvents.h"
 #include "Files/IO/InputState.h"
 #include "Files/Pending/Pending_Extensions.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Run/CollisionEvents.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SavedGame.h"
@@ -83,40 +83,40 @@ void DoAStep()
     g_DeltaTime = now - s_previousStepStart;
     s_previousStepStart = now;
 
-    Pending_Graphics_ProfilerPush("Garbage Collector");
+    Timing_Begin(TIMING_COLLECTOR, "Garbage Collector");
     GC_Collect(nullptr);
-    Pending_Graphics_ProfilerPop();
+    Timing_End();
     GR_D3D_ForceApplyStates();
     Run_PerformQueuedLoad();
 
-    Pending_Graphics_ProfilerPush("IO&Tamrik");
+    Timing_Begin(TIMING_INPUT, "IO&Tamrik");
     IO_Update();
     Tamrik_Tick();
-    Pending_Graphics_ProfilerPop();
+    Timing_End();
 
-    Pending_Graphics_ProfilerPush("Update");
+    Timing_Begin(TIMING_UPDATE, "Update");
     const SPreStepResult found = Run_PreStepPass();
     if (g_CurrentRoom != nullptr) Room_UpdateLayers(g_CurrentRoom);
     if (!RunStages(found))
     {
-        Pending_Graphics_ProfilerPop();
+        Timing_End();
         return;
     }
     ParticleSystem_UpdateAll();
-    Pending_Graphics_ProfilerPop();
+    Timing_End();
 
-    Pending_Graphics_ProfilerPush("Draw");
+    Timing_Begin(TIMING_DRAW, "Draw");
     if (g_CurrentRoom != nullptr) g_CurrentRoom->RemoveMarked();
     if (g_bDrawEvents)
     {
         DrawRoom();
         UpdateActiveLists();
     }
-    Pending_Graphics_ProfilerPop();
+    Timing_End();
 
-    Pending_Graphics_ProfilerPush("Scroll");
+    Timing_Begin(TIMING_SCROLL, "Scroll");
     if (g_CurrentRoom != nullptr) Room_UpdateBackgrounds(g_CurrentRoom);
     UpdateActiveLists();
     ++g_StepCounter;
-    Pending_Graphics_ProfilerPop();
+    Timing_End();
 }

@@ -27,6 +27,7 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Function/Function_Sound.h"
+#include "Files/Function/Function_VertexFormat.h"
 #include "Files/Support/Console.h"
 
 namespace
@@ -56,7 +57,8 @@ const SFamily kFamilies[] = {
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {Buffer_InitBuiltins, VertexBuffer_InitBuiltins}},
     {"Networking..", {InitNetworkingFunctions}},
-    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushNotificationFunctions}},
+    {"Shaders..",
+     {InitShaderFunctions, VertexFormat_RegisterBuiltins, InitSteamFunctions, InitPushNotificationFunctions}},
     {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 } // namespace

@@ -7,7 +7,7 @@
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/ViewRect.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/EmbeddedImages.h"
 #include "Files/Language/LanguageManager.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
@@ -70,7 +70,8 @@ bool ReadGlobalCode(const SChunkHeader& c, const SGameImage&)
 
 bool ReadEmbeddedImages(const SChunkHeader& c, const SGameImage& image)
 {
-    return EmbeddedImage_LoadChunk(c.data, c.size, image.base);
+    // A chunk of another version is ignored; a version-1 chunk that points outside the image fails the load.
+    return EMBI_Load(c.data, c.size, image) || (c.size >= 4 && GameImage_U32(c.data) != 1);
 }
 
 bool ReadTextures(const SChunkHeader& c, const SGameImage& image)

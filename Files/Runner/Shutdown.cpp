@@ -12,7 +12,9 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Font/FontTable.h"
 #include "Files/Graphics/DrawState.h"
+#include "Files/Graphics/EmbeddedImages.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics/VertexFormat.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/GestureManager.h"
 #include "Files/IO/InputRecording.h"
@@ -47,7 +49,6 @@
 #include "Mac_Runner/PlatformLayer.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Scripts.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/TimeLine/TimeLineTable.h"
@@ -176,8 +177,9 @@ void Runner_FreeAll()
     Sprite_FreeAll();
     File_FreeHelpers();
     VertexBuffer_ReleaseAllGL();
+    VertexFormat_FreeAll();
+    EMBI_Clear();
     GR_FreeDefaultShaders();
-    GR_FreeStateStack();
     Background_FreeAll();
     GR_Texture_FreeAll();
     Script_Free();

@@ -1,4 +1,5 @@
 #include "Files/Runner/Startup.h"
+#include "Files/Function/Function_Camera.h"
 #include "Files/Runner/GameFileError.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -21,13 +22,12 @@
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/FrameLoop.h"
 #include "Files/Command/Command.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Primitives.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Pending/Pending_Scripts.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
@@ -134,9 +134,8 @@ bool Runner_InitSubsystems()
     CRC32_BuildTable();
     PlatformStartHook();
     File_InitHelpers();
-    GR_InitCircleTables();
+    GR_Draw_SetCirclePrecision(24);
     Code_Constant_Init();
-    GR_InitTextureStages();
     Particle_ResetAll();
     Run_ResetState();
     SoundHardware_Init();
@@ -144,7 +143,7 @@ bool Runner_InitSubsystems()
     Path_InitTable();
     HighScore_Init();
     Run_ClearPendingLists();
-    InitCameraFunctions();
+    Camera_AddBuiltins();
     Runner_ProcessMessages();
     // The object model's tables outlive every run; the instance-id table is made once per process.
     Instance_InitModule();
@@ -183,7 +182,6 @@ bool Runner_InitGraphics()
     Sprite_InitTextures();
     TraceConsole->Output("Font_InitTextures()\n");
     Font_InitTextures();
-    GR_PrepareGraphicsState();
     return true;
 }
 

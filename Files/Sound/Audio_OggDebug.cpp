@@ -1,4 +1,4 @@
-#include "Files/Pending/Pending_DebugText.h"
+#include "Files/Graphics/DebugText.h"
 #include "Files/Sound/Audio_Ogg.h"
 
 namespace

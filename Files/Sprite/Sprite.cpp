@@ -1,4 +1,5 @@
 #include "Files/Sprite/Sprite.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void CSprite::Clear()
     m_pSkeleton = nullptr;
     FreePageEntries();
     for (CBitmap32* bitmap : m_frameBitmaps)
-        Pending_Bitmap32Free(bitmap);
+        delete bitmap;
     m_frameBitmaps.clear();
     for (int32_t texture : m_ownTextures)
         if (texture >= 0) GR_Texture_Free(texture);
@@ -208,7 +209,7 @@ void CSprite::ComputeBoundingBox()
     for (CBitmap32* bitmap : m_frameBitmaps)
     {
         int w = 0, h = 0;
-        const uint32_t* pixels = Pending_Bitmap32Pixels(bitmap, &w, &h);
+        const uint32_t* pixels = Bitmap32_Pixels(bitmap, &w, &h);
         if (pixels == nullptr) continue;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -258,7 +259,7 @@ tagTKRECT CSprite::GetFrameBox(int n) const
     }
     if (n >= static_cast<int>(m_frameBitmaps.size())) return {};
     int w = 0, h = 0;
-    const uint32_t* pixels = Pending_Bitmap32Pixels(m_frameBitmaps[n], &w, &h);
+    const uint32_t* pixels = Bitmap32_Pixels(m_frameBitmaps[n], &w, &h);
     tagTKRECT box{w, h, -1, -1};
     for (int y = 0; pixels != nullptr && y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -289,7 +290,7 @@ void CSprite::CopyFrom(const CSprite& other)
         std::copy(other.m_ppTPE, other.m_ppTPE + other.m_numFrames, m_ppTPE);
     }
     for (const CBitmap32* bitmap : other.m_frameBitmaps)
-        m_frameBitmaps.push_back(Pending_Bitmap32Copy(bitmap));
+        m_frameBitmaps.push_back(Bitmap32_Copy(bitmap));
     CreateTextures();
     CreatePageEntries();
     CreateMasks();

@@ -2,6 +2,7 @@
 // alpha taken from another sprite, frames read back from texture pages, and the textures and page entries of the
 // sprite's own frame bitmaps.
 #include "Files/Sprite/Sprite.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Graphics/TextureTable.h"
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -30,42 +32,6 @@ bool EndsWithJson(const char* path)
     for (int i = 0; i < 5; ++i)
         if (std::tolower(static_cast<unsigned char>(tail[i])) != json[i]) return false;
     return true;
-}
-
-// The image options of a frame bitmap: unless opaque is false the picture is made opaque, then with transparent
-// every pixel of the bottom-left pixel's colour becomes fully transparent.
-void RemoveBackground(Pixels& px, int width, int height, bool opaque, bool transparent)
-{
-    if (px.empty()) return;
-    if (opaque)
-        for (uint32_t& p : px)
-            p |= 0xFF000000u;
-    if (!transparent) return;
-    const uint32_t key = px[static_cast<size_t>(height - 1) * static_cast<size_t>(width)] & 0xFFFFFFu;
-    for (uint32_t& p : px)
-        if ((p & 0xFFFFFFu) == key) p = key;
-}
-
-// The w x h part at (x, y) of a picture of the given width.
-Pixels Part(const uint32_t* picture, int pictureWidth, int x, int y, int w, int h)
-{
-    Pixels out(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int row = 0; row < h; ++row)
-        std::memcpy(&out[static_cast<size_t>(row) * w],
-                    picture + static_cast<size_t>(y + row) * pictureWidth + static_cast<size_t>(x),
-                    static_cast<size_t>(w) * sizeof(uint32_t));
-    return out;
-}
-
-// Nearest-neighbour copy of a w x h picture at the size tw x th.
-Pixels Stretch(const uint32_t* picture, int w, int h, int tw, int th)
-{
-    Pixels out(static_cast<size_t>(tw) * static_cast<size_t>(th));
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x)
-            out[static_cast<size_t>(y) * tw + x] =
-                picture[static_cast<size_t>(y * h / th) * w + static_cast<size_t>(x * w / tw)];
-    return out;
 }
 } // namespace
 
@@ -169,20 +135,13 @@ void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transpa
     const int frameWidth = width / frames;
     m_width = frameWidth;
     m_height = height;
-    Pixels picture(static_cast<size_t>(width) * static_cast<size_t>(height));
-    std::memcpy(picture.data(), rgba, picture.size() * sizeof(uint32_t));
-    // A picture that keeps its alpha gets no background removal.
-    if (!keepAlpha) RemoveBackground(picture, width, height, true, transparent);
+    // A picture that keeps its alpha gets no background removal and no smoothing.
+    const std::unique_ptr<CBitmap32> picture(Bitmap32_FromPixels(width, height, reinterpret_cast<const uint32_t*>(rgba),
+                                                                 !keepAlpha && transparent, !keepAlpha && smooth,
+                                                                 keepAlpha));
     for (int i = 0; i < frames; ++i)
-    {
-        if (frameWidth < 1)
-        {
-            m_frameBitmaps.push_back(nullptr);
-            continue;
-        }
-        const Pixels frame = Part(picture.data(), width, i * frameWidth, 0, frameWidth, height);
-        m_frameBitmaps.push_back(Pending_Bitmap32Create(frameWidth, height, frame.data()));
-    }
+        m_frameBitmaps.push_back(frameWidth < 1 ? nullptr
+                                                : new CBitmap32(picture.get(), i * frameWidth, 0, frameWidth, height));
 }
 
 void CSprite::CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent,
@@ -204,9 +163,7 @@ void CSprite::CreateFromBitmap(const uint32_t* pixels, int width, int height, bo
     m_bPrecise = precise;
     m_xOrigin = xOrigin;
     m_yOrigin = yOrigin;
-    Pixels frame(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-    RemoveBackground(frame, width, height, !keepAlpha, transparent);
-    m_frameBitmaps.push_back(Pending_Bitmap32Create(width, height, frame.data()));
+    m_frameBitmaps.push_back(Bitmap32_FromPixels(width, height, pixels, transparent, smooth, keepAlpha));
     ComputeRadius();
     CreateTextures();
     CreatePageEntries();
@@ -226,10 +183,9 @@ void CSprite::AddFrameFromBitmap(const uint32_t* pixels, int width, int height, 
     }
     m_bTransparent = transparent;
     m_bSmooth = smooth;
-    Pixels frame(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-    RemoveBackground(frame, width, height, !keepAlpha, transparent);
-    const Pixels stretched = Stretch(frame.data(), width, height, m_width, m_height);
-    m_frameBitmaps.push_back(Pending_Bitmap32Create(m_width, m_height, stretched.data()));
+    CBitmap32* frame = Bitmap32_FromPixels(width, height, pixels, transparent, smooth, keepAlpha);
+    frame->Stretch(m_width, m_height);
+    m_frameBitmaps.push_back(frame);
     ++m_numFrames;
     FreePageEntries();
     CreateTextures();
@@ -247,7 +203,7 @@ void CSprite::CreateTextures()
     for (CBitmap32* bitmap : m_frameBitmaps)
     {
         int w = 0, h = 0;
-        const uint32_t* px = Pending_Bitmap32Pixels(bitmap, &w, &h);
+        const uint32_t* px = Bitmap32_Pixels(bitmap, &w, &h);
         const int texture = px != nullptr ? GR_Texture_CreateFromPixels(w, h, px, w * h * 4) : -1;
         if (texture >= 0 && m_bPreload) GR_Texture_Prefetch(texture);
         m_ownTextures.push_back(texture);
@@ -264,7 +220,7 @@ void CSprite::CreatePageEntries()
     for (int i = 0; i < count; ++i)
     {
         int w = 0, h = 0;
-        Pending_Bitmap32Pixels(m_frameBitmaps[i], &w, &h);
+        Bitmap32_Pixels(m_frameBitmaps[i], &w, &h);
         const auto sw = static_cast<int16_t>(w), sh = static_cast<int16_t>(h);
         const int16_t texture =
             i < static_cast<int>(m_ownTextures.size()) ? static_cast<int16_t>(m_ownTextures[i]) : -1;
@@ -289,16 +245,16 @@ void CSprite::Merge(const CSprite& source)
     if (!destinationOk || !sourceOk) return;
     for (int f = 0; f < source.m_numFrames; ++f)
     {
-        int w = 0, h = 0;
-        const uint32_t* px = Pending_Bitmap32Pixels(source.m_frameBitmaps[f], &w, &h);
-        if (px == nullptr || m_width < 1 || m_height < 1)
+        const CBitmap32* frame = source.m_frameBitmaps[f];
+        if (frame == nullptr || frame->GetData(nullptr) == nullptr || m_width < 1 || m_height < 1)
         {
             m_frameBitmaps.push_back(nullptr);
         }
         else
         {
-            const Pixels stretched = Stretch(px, w, h, m_width, m_height);
-            m_frameBitmaps.push_back(Pending_Bitmap32Create(m_width, m_height, stretched.data()));
+            auto* stretched = new CBitmap32(*frame);
+            stretched->Stretch(m_width, m_height);
+            m_frameBitmaps.push_back(stretched);
         }
         ++m_numFrames;
     }
@@ -327,23 +283,7 @@ void CSprite::SetAlphaFromSprite(const CSprite& source)
     }
     const int sourceCount = static_cast<int>(source.m_frameBitmaps.size());
     for (size_t i = 0; i < m_frameBitmaps.size(); ++i)
-    {
-        int w = 0, h = 0, sw = 0, sh = 0;
-        const uint32_t* px = Pending_Bitmap32Pixels(m_frameBitmaps[i], &w, &h);
-        const uint32_t* spx = Pending_Bitmap32Pixels(source.m_frameBitmaps[i % sourceCount], &sw, &sh);
-        if (px == nullptr || spx == nullptr) continue;
-        Pixels out(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int y = 0; y < std::min(h, sh); ++y)
-            for (int x = 0; x < std::min(w, sw); ++x)
-            {
-                const uint32_t s = spx[static_cast<size_t>(y) * sw + x];
-                const uint32_t grey = ((s & 0xFF) + ((s >> 8) & 0xFF) + ((s >> 16) & 0xFF)) / 3;
-                uint32_t& d = out[static_cast<size_t>(y) * w + x];
-                d = (d & 0xFFFFFFu) | (std::min(d >> 24, grey) << 24);
-            }
-        Pending_Bitmap32Free(m_frameBitmaps[i]);
-        m_frameBitmaps[i] = Pending_Bitmap32Create(w, h, out.data());
-    }
+        if (m_frameBitmaps[i] != nullptr) m_frameBitmaps[i]->SetAlphaFromBitmap(source.m_frameBitmaps[i % sourceCount]);
     CreateTextures();
     CreatePageEntries();
 }
@@ -352,7 +292,7 @@ bool CSprite::CreateBitmapsFromPages()
 {
     if (m_kind != SPRITE_KIND_BITMAP) return false;
     for (CBitmap32* bitmap : m_frameBitmaps)
-        Pending_Bitmap32Free(bitmap);
+        delete bitmap;
     m_frameBitmaps.assign(static_cast<size_t>(std::max(m_numFrames, 0)), nullptr);
     for (int f = 0; f < m_numFrames; ++f)
     {
@@ -374,7 +314,7 @@ bool CSprite::CreateBitmapsFromPages()
                 frame[static_cast<size_t>(oy + y) * fw + static_cast<size_t>(ox + x)] =
                     pagePixels[static_cast<size_t>(e->y + y) * page->width + static_cast<size_t>(e->x + x)];
         if (mustFree) FreePNGPixels();
-        m_frameBitmaps[f] = Pending_Bitmap32Create(fw, fh, frame.data());
+        m_frameBitmaps[f] = Bitmap32_FromPixels(fw, fh, frame.data());
     }
     return true;
 }

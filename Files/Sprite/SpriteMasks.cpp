@@ -1,5 +1,6 @@
 // Collision masks of a sprite: unpacked from the game data, built from frame bitmaps, or built by shape.
 #include "Files/Sprite/Sprite.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ void CSprite::CreateMasks()
     for (int f = 0; f < m_numFrames; ++f)
     {
         int w = 0, h = 0;
-        const uint32_t* pixels = Pending_Bitmap32Pixels(m_frameBitmaps[f], &w, &h);
+        const uint32_t* pixels = Bitmap32_Pixels(m_frameBitmaps[f], &w, &h);
         CMask& mask = masks[f];
         mask.size = m_width * m_height;
         mask.data.assign(mask.size, 0);
@@ -114,7 +115,7 @@ void CSprite::CreateCollisionMask(bool separate, int boxMode, const tagTKRECT& g
     for (int f = 0; f < m_numFrames && f < static_cast<int>(m_frameBitmaps.size()); ++f)
     {
         int w = 0, h = 0;
-        pixels[f] = Pending_Bitmap32Pixels(m_frameBitmaps[f], &w, &h);
+        pixels[f] = Bitmap32_Pixels(m_frameBitmaps[f], &w, &h);
         if (w != m_width || h != m_height)
             pixels[f] = nullptr; // every frame bitmap has the sprite's size; anything else is not scanned
     }

@@ -12,7 +12,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/IO/InputState.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/Timing.h"
 
 namespace
 {
@@ -125,7 +125,7 @@ bool GV_Fps(CInstance*, int, RValue* out)
 
 bool GV_FpsReal(CInstance*, int, RValue* out)
 {
-    Variable_SetReal(out, Pending_Graphics_RealFrameRate());
+    Variable_SetReal(out, Timing_RealFrameRate());
     return true;
 }
 

@@ -2,6 +2,8 @@
 // through the vertex batch (large lists in chunks) and frozen from their GL vertex buffer.
 #include "Buffer/VertexFixture.h"
 
+#include "Graphics/DrawFixture.h"
+
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -19,7 +21,7 @@ namespace
 class VertexEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(m_device.Open(64)); }
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kDrawSize)); }
     void TearDown() override { m_device.Close(); }
     CGLTestDevice m_device;
 };
@@ -121,6 +123,49 @@ TEST_F(VertexDraw, FreezingMovesTheBytesIntoAGLBuffer)
     Call("vertex_freeze", {id});
     EXPECT_EQ(frozen->m_Frozen, 1);
 }
+TEST_F(VertexDraw, AFrozenBufferIsDrawnFromItsGLBuffer)
+{
+    ASSERT_TRUE(GR_D3D_IsInitialised());
+    GR_D3D_InitStates();
+    GR_D3D_ReapplyStates();
+    GR_View_SetWindowMetrics(kDrawSize, kDrawSize, kDrawSize, kDrawSize);
+    GR_D3D_SetViewport(0, 0, kDrawSize, kDrawSize);
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+    float identity[16];
+    Matrix_BuildIdentity(identity);
+    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+    ASSERT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+
+    // A red triangle over the top-left corner.
+    const int id = VertexBuffer();
+    F_VertexBegin_Direct(id, m_format);
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {64.0f, 0.0f}, {0.0f, 64.0f}})
+    {
+        F_VertexPosition_Direct(id, x, y);
+        F_VertexColour_Direct(id, 0x0000FF, 1);
+    }
+    F_VertexEnd_Direct(id);
+    Call("vertex_freeze", {id});
+    ASSERT_EQ(VertexBuffer_Get(id)->m_Frozen, 1);
+    Call("vertex_submit", {id, PR_TRIANGLELIST, -1});
+    EXPECT_EQ(WindowPixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(100, 100), 0xFF000000u);
+    // An unfrozen one goes through the batch: a green triangle over the bottom-right corner.
+    const int loose = VertexBuffer();
+    F_VertexBegin_Direct(loose, m_format);
+    for (auto [x, y] : {std::pair{128.0f, 128.0f}, {64.0f, 128.0f}, {128.0f, 64.0f}})
+    {
+        F_VertexPosition_Direct(loose, x, y);
+        F_VertexColour_Direct(loose, 0x00FF00, 1);
+    }
+    F_VertexEnd_Direct(loose);
+    Call("vertex_submit", {loose, PR_TRIANGLELIST, -1});
+    EXPECT_EQ(WindowPixel(120, 120), 0xFF00FF00u);
+    EXPECT_EQ(WindowPixel(5, 5), 0xFF0000FFu);
+    End_Frame(false);
+}
+
 using BufferSurface = BufferBuiltinTest;
 
 TEST_F(BufferSurface, SurfacePixelsToAndFromBuffers)

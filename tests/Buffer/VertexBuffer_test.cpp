@@ -120,7 +120,7 @@ TEST_F(VertexBuilder, BuilderErrors)
     expect("vertex_get_buffer_size", {MakeReal(99)}, "Vertex Buffer index is out of range");
     // A format deleted while a vertex is being built is reported, not read.
     Call("vertex_begin", {id, format});
-    Pending_VertexFormat_Delete(format);
+    VertexFormat_Delete(format);
     expect("vertex_position", {b, MakeReal(1), MakeReal(2)}, "VERTEX BUILDER: vertex format invalid");
 }
 
@@ -237,7 +237,7 @@ TEST_F(VertexConversions, BuffersFromVertexBuffers)
         EXPECT_FALSE(g_bErrorAbort) << c.name;
     }
     // A format deleted after the content was ended is reported by both forms.
-    Pending_VertexFormat_Delete(format);
+    VertexFormat_Delete(format);
     errors.Clear();
     EXPECT_EQ(Real("buffer_create_from_vertex_buffer", {id, 0, 1}), -1);
     EXPECT_TRUE(errors.Contains("buffer_create_from_vertex_buffer: vertex format is invalid."));

@@ -3,7 +3,7 @@
 
 #include "Buffer/BufferFixture.h"
 
-#include "Files/Pending/Pending_VertexFormats.h"
+#include "Files/Graphics/VertexFormat.h"
 #include "Files/Runner/ReleaseMode.h"
 
 #include <utility>
@@ -22,20 +22,17 @@ protected:
         for (int id : m_buffers)
             VertexBuffer_Delete(id);
         for (int id : m_formats)
-            Pending_VertexFormat_Delete(id);
+            VertexFormat_Delete(id);
         BufferBuiltinTest::TearDown();
     }
 
     // A format of (type, usage) elements.
     int Format(std::vector<std::pair<int, int>> elements)
     {
-        std::vector<int> types, usages;
+        VertexFormat_Begin();
         for (auto [type, usage] : elements)
-        {
-            types.push_back(type);
-            usages.push_back(usage);
-        }
-        const int id = Pending_VertexFormat_Define(types.data(), usages.data(), static_cast<int>(types.size()));
+            VertexFormat_Add(type, usage);
+        const int id = VertexFormat_End();
         m_formats.push_back(id);
         return id;
     }

@@ -3,7 +3,7 @@
 
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/VMVariableRef.h"
-#include "Files/Pending/Pending_DebugOverlay.h"
+#include "Files/Runner/CommandLine.h"
 
 #include <cstdarg>
 #include <string>
@@ -92,12 +92,12 @@ TEST_F(DebugBuiltins, DebugEventRunsItsCommands)
 
 TEST_F(DebugBuiltins, OverlayBitAndStubs)
 {
-    Overlay_SetFlags(0x11);
+    g_DebugDisplayFlags = 0x11;
     Call("show_debug_overlay", {1});
-    EXPECT_EQ(Overlay_GetFlags(), 0x13u);
+    EXPECT_EQ(g_DebugDisplayFlags, 0x13u);
     Call("show_debug_overlay", {0});
-    EXPECT_EQ(Overlay_GetFlags(), 0x11u);
-    Overlay_SetFlags(0);
+    EXPECT_EQ(g_DebugDisplayFlags, 0x11u);
+    g_DebugDisplayFlags = 0;
 
     EXPECT_EQ(Call("clipboard_has_text").Kind(), KIND_UNDEFINED);
     EXPECT_EQ(Call("set_program_priority", {1}).Kind(), KIND_UNDEFINED);

@@ -57,10 +57,10 @@ template <int... N> constexpr BuiltinFunc HookAt(int i, std::integer_sequence<in
     return hooks[i];
 }
 
-class CCallRecorder
+class CBuiltinCallRecorder
 {
 public:
-    CCallRecorder(std::initializer_list<const char*> names)
+    CBuiltinCallRecorder(std::initializer_list<const char*> names)
     {
         g_calls.clear();
         for (const char* name : names)
@@ -77,14 +77,14 @@ public:
             ++m_count;
         }
     }
-    ~CCallRecorder()
+    ~CBuiltinCallRecorder()
     {
         for (int i = 0; i < m_count; ++i)
             Builtin_SetFunction(g_names[i].c_str(), g_originals[i]);
         g_calls.clear();
     }
-    CCallRecorder(const CCallRecorder&) = delete;
-    CCallRecorder& operator=(const CCallRecorder&) = delete;
+    CBuiltinCallRecorder(const CBuiltinCallRecorder&) = delete;
+    CBuiltinCallRecorder& operator=(const CBuiltinCallRecorder&) = delete;
 
     void Clear() { g_calls.clear(); }
     // The recorded calls of one built-in, in order.

@@ -15,7 +15,7 @@
 #include "tests/support/TempSaveArea.h"
 
 using namespace menus;
-using calls::CCallRecorder;
+using calls::CBuiltinCallRecorder;
 using calls::SCall;
 
 namespace
@@ -81,7 +81,7 @@ TEST_F(CreditsTest, TheTextEndsWithTheVersionAndTheSaveFolder)
     for (const auto& c : cases)
     {
         SetGlobal("is_spanish", c.spanish);
-        CCallRecorder rec({"draw_text_ext_transformed"});
+        CBuiltinCallRecorder rec({"draw_text_ext_transformed"});
         EnterRoom(kRoomCredits, 3, 3);
         m_game.RunFrames(1);
         std::string title, body;
@@ -222,7 +222,7 @@ TEST_F(BackupTest, ExportHandsTheSlotToTheExtension)
     Menu_WriteReal(m_driver.First(kObjControl), nullptr, "Options", "Music", CUnitValue(0.6));
     Menu_CloseSave(m_driver.First(kObjControl), nullptr, 1);
     BothItemsOnTheExtensionsPlatform();
-    CCallRecorder rec({"extension_stubfunc_real", "show_message_async"});
+    CBuiltinCallRecorder rec({"extension_stubfunc_real", "show_message_async"});
     PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
     PlatformTest_QueueExtensionAnswer(CUnitValue("noSAF"));
     Menu_UserEvent(m_backup, nullptr, 0);
@@ -270,7 +270,7 @@ TEST_F(BackupTest, ImportResultsCheckAndQuestion)
                 asked += kind == PANEL_QUESTION;
                 return kind == PANEL_QUESTION ? c.answer : 0;
             });
-        CCallRecorder rec({"show_message_async"});
+        CBuiltinCallRecorder rec({"show_message_async"});
         Import(c.result.c_str());
         const std::vector<SCall> shown = rec.Of("show_message_async");
         if (*c.message == '\0')

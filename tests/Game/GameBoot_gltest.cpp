@@ -120,7 +120,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GameBootTest, PendingUnitsRunForTenFrames)
+TEST_F(GameBootTest, UnitsRunForTenFrames)
 {
     EXPECT_EQ(m_game.RunFrames(10), 10);
     EXPECT_TRUE(g_bRunning);

@@ -145,10 +145,10 @@ TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
         for (int sound : {29, 30, 31})
             EXPECT_EQ(Test_CallBuiltin("audio_is_paused", {static_cast<double>(sound)}) > 0.5, sound != music)
                 << "sound " << sound;
-        m_driver.RunFrames(1);
-        EXPECT_EQ(m_driver.Room(), room);
         EXPECT_DOUBLE_EQ(Global("mode"), mode);
         EXPECT_DOUBLE_EQ(Global("level"), 5);
+        m_driver.RunFrames(1);
+        EXPECT_EQ(m_driver.Room(), room);
     }
 }
 
@@ -338,8 +338,17 @@ TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
         m_driver.RunFrames(2);
         EXPECT_EQ(m_driver.Room(), e.nextRoom);
         EXPECT_EQ(Instance_Find(endId), nullptr);
-        EXPECT_DOUBLE_EQ(Global("level"), e.nextLevel);
-        EXPECT_DOUBLE_EQ(Global("mode"), e.mode);
+        if (e.nextRoom >= 13)
+        {
+            EXPECT_DOUBLE_EQ(Global("level"), e.nextLevel);
+            EXPECT_DOUBLE_EQ(Global("mode"), e.mode);
+        }
+        else
+        {
+            // The mode screen starts over at level 1 in its one-player mode.
+            EXPECT_DOUBLE_EQ(Global("level"), 1);
+            EXPECT_DOUBLE_EQ(Global("mode"), e.nextRoom == 12 ? 0 : e.nextRoom == 11 ? 4 : 2);
+        }
         if (saves && e.mode == 2)
         {
             EXPECT_DOUBLE_EQ(SavedReal("Custom", "Map2", 0), 1);

@@ -279,6 +279,7 @@ private:
                         {Slot::touchscreen_is_connected, 0},
                         {Slot::input_mode, 3},
                         {Slot::gp_cur, -1},
+                        {Slot::gamepad_devices, 0},
                         {Slot::spr_gp_buttons_current, 21},
                         {Slot::select_up, 0},
                         {Slot::select_down, 0},

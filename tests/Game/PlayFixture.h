@@ -71,6 +71,7 @@ protected:
         SetGlobal("blood", 1.0);
         SetGlobal("allow_blood", 1.0);
         SetGlobal("is_spanish", 0.0);
+        SetGlobal("play_title", 0.0); // as the main menu leaves it after a mode screen's visit
         for (const auto& [name, value] : extra)
             SetGlobal(name, value);
         if (m_driver.Room() == room)

@@ -11,7 +11,7 @@
 #include <cmath>
 
 using namespace menus;
-using calls::CCallRecorder;
+using calls::CBuiltinCallRecorder;
 using calls::SCall;
 
 namespace
@@ -66,7 +66,7 @@ protected:
         m_game.RunFrames(1);
     }
     // The frame of the last bar drawn beside the item.
-    int BarFrame(const CCallRecorder& rec, int object) const
+    int BarFrame(const CBuiltinCallRecorder& rec, int object) const
     {
         int frame = -1;
         for (const SCall& c : rec.Of("draw_sprite"))
@@ -74,7 +74,7 @@ protected:
         return frame;
     }
     // The value texts drawn beside the item (the shadow copies included).
-    std::vector<std::string> ValueTexts(const CCallRecorder& rec, int object) const
+    std::vector<std::string> ValueTexts(const CBuiltinCallRecorder& rec, int object) const
     {
         std::vector<std::string> out;
         const double x = Unit_Real(m_driver.Variable(Item(object), "x"));
@@ -83,7 +83,7 @@ protected:
         return out;
     }
     // The "Options" keys written, with their texts.
-    std::vector<std::pair<std::string, std::string>> Writes(const CCallRecorder& rec) const
+    std::vector<std::pair<std::string, std::string>> Writes(const CBuiltinCallRecorder& rec) const
     {
         std::vector<std::pair<std::string, std::string>> out;
         for (const SCall& c : rec.Of("ini_write_string"))
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
     };
     const char* keys[] = {"", "Sound", "Voice", "Music"};
     const int globals[] = {0, Slot::vol_sound, Slot::voice, Slot::music};
-    CCallRecorder rec({"draw_sprite", "ini_write_string", "audio_play_sound"});
+    CBuiltinCallRecorder rec({"draw_sprite", "ini_write_string", "audio_play_sound"});
     int n = 0;
     for (const SStep& s : steps)
     {
@@ -213,7 +213,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
 
 TEST_F(SettingsTest, OnOffItemsShowTheirValueAndStoreEachChange)
 {
-    CCallRecorder rec({"draw_text", "ini_write_string"});
+    CBuiltinCallRecorder rec({"draw_text", "ini_write_string"});
     // Blood 2 (an odd stored value) shows no value; one activation sets 1.
     SetGlobal("blood", 2);
     m_game.RunFrames(1);
@@ -257,7 +257,7 @@ TEST_F(SettingsTest, WithATouchscreenTheControlSchemeAndSticksStay)
     EXPECT_DOUBLE_EQ(Y(kFullscreen), 280);
     EXPECT_DOUBLE_EQ(Y(kSound), 160);
     // touch_cons -1 shows no value text; one activation sets it to 1.
-    CCallRecorder rec({"draw_text", "ini_write_string"});
+    CBuiltinCallRecorder rec({"draw_text", "ini_write_string"});
     m_game.RunFrames(1);
     EXPECT_TRUE(ValueTexts(rec, kTouch).empty());
     Highlight(kTouch);
@@ -304,7 +304,7 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
     EXPECT_DOUBLE_EQ(Real("is_fullscreen"), 0);
     EXPECT_FALSE(Unit_True(Call_window_get_fullscreen(nullptr, nullptr)));
     {
-        CCallRecorder rec({"draw_sprite", "draw_text"});
+        CBuiltinCallRecorder rec({"draw_sprite", "draw_text"});
         GoTo(kRoomSettings);
         m_game.RunFrames(1);
         EXPECT_EQ(BarFrame(rec, kMusic), 2);

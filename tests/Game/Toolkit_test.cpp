@@ -4,7 +4,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/StackTrace.h"
-#include "game/PendingUnit.h"
+#include "game/EmptyUnit.h"
 #include "game/Unit.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ CUnitValue Bool(bool b)
     return v;
 }
 // A stand-in script made by the pending-unit macro, independent of which game units are written.
-TK_PENDING_SCRIPT(PendingStandIn)
+TK_EMPTY_SCRIPT(EmptyScript)
 
 CUnitValue Int32(int n)
 {
@@ -127,14 +127,14 @@ TEST(UnitValues, BuiltNames)
 }
 
 // A script releases the caller's result and answers real 0 unless it returns something else.
-TEST(UnitScripts, PendingScriptAnswersRealZero)
+TEST(UnitScripts, EmptyScriptAnswersRealZero)
 {
     RValue result;
     RValue_CreateString(&result, "held");
     CUnitValue keep(result); // a second reference: the script's release must drop exactly one
     ASSERT_EQ(result.pString->m_Refs, 2);
     CValueString* const record = result.pString;
-    RValue& answer = PendingStandIn(nullptr, nullptr, result, 0, nullptr);
+    RValue& answer = EmptyScript(nullptr, nullptr, result, 0, nullptr);
     EXPECT_EQ(&answer, &result);
     EXPECT_EQ(result.Kind(), KIND_REAL);
     EXPECT_EQ(result.val, 0.0);
@@ -167,5 +167,5 @@ TEST(UnitScripts, ScriptsCallEachOtherWithTheirArguments)
     EXPECT_TRUE(Unit_TextEquals(joined, "Kestrova_Save3"));
     // The argument values belong to the caller: its own text keeps one reference.
     EXPECT_EQ(user.pString->m_Refs, 1);
-    EXPECT_TRUE(Unit_Equals(Unit_CallScript(&PendingStandIn, nullptr, nullptr), 0));
+    EXPECT_TRUE(Unit_Equals(Unit_CallScript(&EmptyScript, nullptr, nullptr), 0));
 }

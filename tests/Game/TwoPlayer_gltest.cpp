@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using calls::CCallRecorder;
+using calls::CBuiltinCallRecorder;
 using calls::SCall;
 
 namespace
@@ -60,7 +60,7 @@ protected:
         m_driver.RunFrames(1);
     }
     // The texts drawn by the Start item beside its button (its readiness text).
-    std::string StartText(const CCallRecorder& rec) const
+    std::string StartText(const CBuiltinCallRecorder& rec) const
     {
         CInstance* start = m_driver.First(kObjMpStart);
         const double x = Unit_Real(m_driver.Variable(start, "x"));
@@ -88,7 +88,7 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
     EXPECT_DOUBLE_EQ(Global("p2_device"), -1);
 
-    CCallRecorder rec({"draw_text", "draw_sprite"});
+    CBuiltinCallRecorder rec({"draw_text", "draw_sprite"});
     m_driver.RunFrames(1);
     EXPECT_EQ(StartText(rec), "Players aren't ready.");
 

@@ -10,10 +10,13 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Support/MemoryManager.h"
 #include "support/TempSaveArea.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,18 +102,41 @@ TEST_F(ScreenSave, WritesTheWindowAsAPngInAFolderItMakes)
     EXPECT_EQ(pixels[10 * row + 0], 0);
 }
 
-TEST_F(ScreenSave, OnePixelRoundTripsAndBadNamesWriteNothing)
+TEST_F(ScreenSave, PixelsRoundTripThroughBothWritersInsideTheSaveArea)
 {
+    CTempSaveArea area;
     const unsigned char one[4] = {12, 34, 56, 78};
-    const fs::path file = m_dir / "one.png";
-    ASSERT_TRUE(write_png_file(file.c_str(), one, 1, 1));
+    // A name in a folder that does not exist yet: the folder is made inside the save area.
+    ASSERT_TRUE(write_png_file("shots/new/one.png", one, 1, 1));
     int w = 0, h = 0;
-    const std::vector<uint8_t> pixels = DecodeFile(file, &w, &h);
+    std::vector<uint8_t> pixels = DecodeFile(area.InSave("shots/new/one.png"), &w, &h);
     ASSERT_EQ(pixels.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(one, one + 4), pixels);
 
-    // A path through a file cannot be opened: false and no file.
-    EXPECT_FALSE(write_png_file((file.string() + "/inner.png").c_str(), one, 1, 1));
+    // An odd size through the bitmap writer: the words' bytes go out in memory order.
+    std::vector<uint32_t> words(3 * 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = 0x80000000u | static_cast<uint32_t>(i * 0x010203);
+    std::unique_ptr<CBitmap32> bitmap(Bitmap32_FromPixels(3, 2, words.data()));
+    ASSERT_TRUE(write_png_file(bitmap.get(), "odd.png"));
+    pixels = DecodeFile(area.InSave("odd.png"), &w, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    ASSERT_EQ(pixels.size(), words.size() * 4);
+    EXPECT_EQ(std::memcmp(pixels.data(), words.data(), pixels.size()), 0);
+
+    // Absolute and climbing names outside the save area write nothing anywhere.
+    const std::string outside = area.Root() + "/outside.png";
+    for (const std::string& name : {outside, std::string("../../outside.png")})
+    {
+        EXPECT_FALSE(write_png_file(name.c_str(), one, 1, 1)) << name;
+        EXPECT_FALSE(write_png_file(bitmap.get(), name.c_str())) << name;
+    }
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(area.Root() + "/data/outside.png"));
+
+    // A path through a file cannot be written: false.
+    EXPECT_FALSE(write_png_file("odd.png/inner.png", one, 1, 1));
 
     // An empty name is reported (not fatal) and nothing is read or written.
     ErrorCapture errors;

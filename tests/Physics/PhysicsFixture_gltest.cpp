@@ -9,6 +9,7 @@
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
+#include "gamedata/PathWriter.h"
 #include "gamedata/RoomWriter.h"
 
 std::vector<SPhysicsHit> PhysicsTest::s_Hits;
@@ -55,6 +56,10 @@ std::vector<uint8_t> MakeGame()
     objects[kObjBall].events = {{EVENT_COLLISION, kObjGround, 0}};
     objects[kObjGround].events = {{EVENT_COLLISION, kObjBall, 0}};
     GD_WriteObjt(writer, {objects.begin(), objects.end()}, header.version);
+    SGDPath line;
+    line.name = "path_line";
+    line.points = {{0, 0, 100}, {1000, 0, 100}};
+    GD_WritePaths(writer, {line});
     SGDRoom room;
     room.name = "room_physics";
     room.speed = 60;

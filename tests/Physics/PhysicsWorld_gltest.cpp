@@ -2,6 +2,8 @@
 // collision categories and groups.
 #include "tests/Physics/PhysicsFixture.h"
 
+#include "Code/ValueFixture.h"
+
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -85,9 +87,17 @@ TEST_F(PhysicsTest, PausedWorldMovesNoBodyButPathsAdvance)
 {
     CInstance* ball = Add(kObjBall, 100, 100);
     ASSERT_EQ(Bind(Circle(5, 1), ball), 0);
+    // A kinematic body on a path: the path moves the instance and the body follows it, paused or not.
+    CInstance* carried = Add(kObjPlain, 0, 300);
+    const int kinematic = Box(4, 4, 0);
+    Test_CallBuiltin("physics_fixture_set_kinematic", {double(kinematic)});
+    ASSERT_EQ(Bind(kinematic, carried), 0);
+    Test_CallBuiltinAs("path_start", carried, carried, {0, 2, 0, 0});
     ASSERT_EQ(Test_CallBuiltin("physics_pause_enable", {1}), -999);
     m_game.RunFrames(10);
     EXPECT_FLOAT_EQ(ball->m_y, 100);
+    EXPECT_NEAR(carried->m_x, 20, 1e-3);
+    EXPECT_NEAR(Real(carried, "phy_position_x"), 20, 1e-3);
     Test_CallBuiltin("physics_pause_enable", {0});
     m_game.RunFrames(1);
     EXPECT_GT(ball->m_y, 100);
@@ -215,6 +225,16 @@ TEST_F(PhysicsTest, CategoriesPairObjectsAndRunOutAfterThirtyTwo)
     EXPECT_EQ(world->AssignCollisionCategory(kObjBall), ball);
     EXPECT_EQ(world->m_categories[ball].maskBits, world->m_categories[ground].categoryBits);
     EXPECT_EQ(world->m_categories[ground].maskBits, world->m_categories[ball].categoryBits);
+    // With every slot taken by other objects, a new one is reported and collides with nothing outside its group.
+    {
+        ErrorCapture errors;
+        auto* crowded = new CPhysicsWorld(60, 0.1f);
+        for (int i = 0; i < PHYSICS_COLLISION_CATEGORIES; ++i)
+            crowded->m_categories[i] = {1000 + i, 1u << i, 0};
+        EXPECT_EQ(crowded->AssignCollisionCategory(kObjBall), -1);
+        EXPECT_TRUE(errors.Contains("Unable to assign a collision category for object obj_ball."));
+        delete crowded;
+    }
     // Gravity (0, 0) wakes nothing; a gravity wakes every dynamic body.
     CInstance* sleeper = Add(kObjGhost, 0, 0);
     ASSERT_EQ(Bind(Circle(5, 1), sleeper), 0);

@@ -386,3 +386,25 @@ TEST_F(TilemapDrawGL, TurnedTilesThatAreNotSquare)
     EXPECT_EQ(Pixel(33, 47), kGreen);
     EXPECT_EQ(Pixel(37, 41), kBlack);
 }
+
+// A whole map with every orientation draws the same picture on both roads: the untrimmed tile set quad by quad, the
+// trimmed one tile by tile through the background's general drawing.
+TEST_F(TilemapDrawGL, WholeMapInEveryOrientationOnBothRoads)
+{
+    std::vector<uint32_t> cells;
+    for (const SOrientation& o : kOrientations)
+        cells.push_back(1 | o.bits);
+    ASSERT_NE(m_game.Load(TileRoom(cells, 8)), nullptr);
+    const double map = Test_CallBuiltin("layer_tilemap_get_id", {1});
+    DirectView();
+    Test_CallBuiltin("draw_tilemap", {map, 0, 0});
+    Test_CallBuiltin("tilemap_tileset", {map, 1});
+    Test_CallBuiltin("draw_tilemap", {map, 0, 16});
+    for (int k = 0; k < 8; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Corners(8 * k, 0), kOrientations[k].corners);
+        EXPECT_EQ(Corners(8 * k, 16), kOrientations[k].corners);
+    }
+    EXPECT_EQ(Pixel(4, 12), kBlack);
+}

@@ -5,6 +5,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/Event.h"
 #include "Files/Command/Command.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
@@ -12,6 +13,7 @@
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Run/RunState.h"
+#include "Files/Variable/BuiltinVariables.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
@@ -418,4 +420,19 @@ TEST_F(FrameLoopTest, DestroyRunsItsEventsOnceAndChangeToTheSameObjectNothing)
     Command_InstanceChange(other, kObjLogger, true);
     EXPECT_EQ(LogFrom(changed), (std::vector<std::string>{"0.0:0"}));
     EXPECT_EQ(Command_InstanceCreate(99, 0.0f, 0.0f), nullptr);
+}
+
+// The frame timing of the overlay runs in every frame: fps_real reads its real frame rate.
+TEST_F(FrameLoopTest, FpsRealIsMeasuredEveryFrame)
+{
+    ASSERT_TRUE(Boot());
+    const int32_t frames = Timing_FrameCounter();
+    EXPECT_EQ(m_game.RunFrames(3), 3);
+    EXPECT_EQ(Timing_FrameCounter(), frames + 3);
+    const int variable = Variable_BuiltIn_Find("fps_real");
+    ASSERT_GE(variable, 0);
+    RValue fps;
+    Variable_BuiltIn_Get(variable, &fps);
+    EXPECT_GT(fps.val, 0.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(fps.val), Timing_RealFrameRate());
 }

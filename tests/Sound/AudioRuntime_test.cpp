@@ -7,6 +7,11 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Sound.h"
+#include "Files/Code/ErrorStreamConsole.h"
 #include "Code/ValueFixture.h"
 
 #include <chrono>
@@ -170,6 +175,37 @@ TEST_F(AudioRuntime, QueueAndStreamRefusals)
     EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1);
     EXPECT_EQ(Audio_PlayInSyncGroup(group, 77), -1);
     EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    Audio_DestroySyncGroup(group);
+}
+
+TEST_F(AudioRuntime, SyncGroupRefusalsPrintTheirTexts)
+{
+    TErrStreamConsole console;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &console;
+    const int group = Audio_CreateSyncGroup(false);
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 9999), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1); // a decoded WAVE sound
+    // A compressed sound of a group that is not loaded.
+    CAudioSound* sound = Audio_GetSound(1);
+    ASSERT_NE(sound, nullptr);
+    sound->m_compressed = true;
+    sound->m_group = 1;
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 1), -1);
+    sound->m_compressed = false;
+    sound->m_group = 0;
+    DebugConsole = saved;
+    const std::string text = console.Text();
+    EXPECT_NE(text.find("Error: no sound exists for soundid 9999\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error: cannot play uncompressed sounds in a sync group\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("snd_b: Audio Group 1 is not loaded\n"), std::string::npos) << text;
+    // Nothing plays yet; with the engine switched off the query answers false without asking the engine.
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    g_bNoAudio = true;
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, 9999), -1);
+    EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+    g_bNoAudio = false;
     Audio_DestroySyncGroup(group);
 }
 

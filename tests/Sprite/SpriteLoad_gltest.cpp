@@ -1,6 +1,7 @@
 // Run-time sprites from image files: PNG, GIF and JPEG decoded by their first bytes and cut as strips, drawn from
 // their own textures; merging, alpha from another sprite and frames read back from texture pages.
 #include "Code/ValueFixture.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Graphics/DrawFixture.h"
 #include "support/DrawGame.h"
 #include "support/TempSaveArea.h"
@@ -188,7 +189,7 @@ TEST_F(SpriteLoad, MergeAlphaFromSpriteAndFramesFromPages)
     ASSERT_TRUE(paged->CreateBitmapsFromPages());
     ASSERT_EQ(paged->m_frameBitmaps.size(), 2u);
     int w = 0, h = 0;
-    const uint32_t* px = Pending_Bitmap32Pixels(paged->m_frameBitmaps[1], &w, &h);
+    const uint32_t* px = Bitmap32_Pixels(paged->m_frameBitmaps[1], &w, &h);
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(px[9], kYellow);
@@ -206,17 +207,24 @@ TEST_F(SpriteLoad, CapturedPicturesMakeAndAddFrames)
     EXPECT_EQ(sprite.m_numFrames, 1);
     EXPECT_EQ(sprite.m_width, 4);
     int w = 0, h = 0;
-    const uint32_t* px = Pending_Bitmap32Pixels(sprite.m_frameBitmaps[0], &w, &h);
+    const uint32_t* px = Bitmap32_Pixels(sprite.m_frameBitmaps[0], &w, &h);
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(px[0], 0xFF0000FFu); // opaque red
     EXPECT_EQ(px[2] >> 24, 0u);    // the background is transparent
     EXPECT_EQ(sprite.m_bbox.right, 2);
+    EXPECT_EQ(px[2], 0x000000FFu); // the background takes its opaque left neighbour's colour
+    // With smooth, the red pixel at (1, 0) touches two background pixels and loses 32 of alpha for each.
+    CSprite smooth;
+    smooth.CreateFromBitmap(picture.data(), 4, 2, true, true, true, true, 0, 0, false);
+    const uint32_t* smoothed = Bitmap32_Pixels(smooth.m_frameBitmaps[0], &w, &h);
+    ASSERT_NE(smoothed, nullptr);
+    EXPECT_EQ(smoothed[1] >> 24, 191u);
 
     // A 2 x 1 capture added as a frame is stretched to 4 x 2.
     const std::vector<uint32_t> small = {0xFF00FF00u, 0xFF0000FFu};
     sprite.AddFrameFromBitmap(small.data(), 2, 1, false, false, true);
     EXPECT_EQ(sprite.m_numFrames, 2);
-    px = Pending_Bitmap32Pixels(sprite.m_frameBitmaps[1], &w, &h);
+    px = Bitmap32_Pixels(sprite.m_frameBitmaps[1], &w, &h);
     ASSERT_EQ(w, 4);
     ASSERT_EQ(h, 2);
     EXPECT_EQ(px[1], 0xFF00FF00u);

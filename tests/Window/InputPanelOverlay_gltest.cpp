@@ -1,5 +1,6 @@
 // get_string_async on a real window: the input panel is drawn on the message overlay, the keyboard edits its field
 // and Return answers the waiting request.
+#include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
@@ -9,15 +10,22 @@
 #include "Files/IO/RawInput.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
+#include "MacCompat/MCApplication.h"
+#include "MacCompat/MCEventInjection.h"
 #include "MacCompat/MCWindow.h"
+#include "Mac_Runner/MessageOverlay.h"
+#include "Files/IO/WindowRecord.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
 #include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -105,4 +113,63 @@ TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
     EXPECT_EQ(AnswerOf(id), ""); // an empty user name; the password follows the terminator
 }
 
+} // namespace
+
+namespace
+{
+// show_message_ext runs the overlay's own loop until a button is clicked: held over the button in one pass and
+// released over it in a later one. The clicks come from another thread while the loop runs; a watchdog ends the run
+// (which also ends the loop) should the click never land.
+TEST_F(InputPanelOverlayTest, MessageLoopEndsWhenAButtonIsClicked)
+{
+    MCApplication::Shared().AddWindow(m_window.get());
+    m_delegate->performMessageStep(); // one frame, so that the view knows its render size
+    SWindowMessage layout;
+    layout.button[0].text = "Yes";
+    layout.button[1].text = "No";
+    MCSize render = m_view->renderSize();
+    if (render.width <= 0 || render.height <= 0) render = {g_WindowRecord.pixelWidth, g_WindowRecord.pixelHeight};
+    const SMessageRect window =
+        Message_GetWindowRect(layout, static_cast<float>(render.width), static_cast<float>(render.height));
+    SMessageRect rects[MESSAGE_BUTTON_COUNT];
+    int slot[MESSAGE_BUTTON_COUNT];
+    ASSERT_EQ(Message_LayoutButtons(layout, window, 0, 0, rects, slot), 2);
+    const float toWindowX = g_WindowRecord.pixelWidth > 0 ? float(g_WindowRecord.pixelWidth) / render.width : 1;
+    const float toWindowY = g_WindowRecord.pixelHeight > 0 ? float(g_WindowRecord.pixelHeight) / render.height : 1;
+    const int x = static_cast<int>((rects[1].x + rects[1].width / 2) * toWindowX);
+    const int y = static_cast<int>((rects[1].y + rects[1].height / 2) * toWindowY);
+    const uint32_t id = m_window->WindowID();
+    std::atomic<bool> done{false};
+    std::thread clicker(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            MCInject_MouseMotion(id, x, y, 0);
+            MCInject_MouseButton(id, 1, true, x, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            MCInject_MouseButton(id, 1, false, x, y);
+            for (int i = 0; i < 500 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done) g_bRunning = false; // the watchdog
+        });
+    RValue result;
+    Mac_ShowMessageExt(&result, "Carry on?", "Yes", "No", "");
+    done = true;
+    clicker.join();
+    EXPECT_TRUE(g_bRunning) << "the loop only ended by the watchdog";
+    EXPECT_FALSE(m_delegate->windowMessage.bIsInMessageMode);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(result.Kind(), KIND_REAL);
+    MCApplication::Shared().RemoveWindow(m_window.get());
+}
+
+// While the game quits, messages are not shown and the result is left undefined.
+TEST_F(InputPanelOverlayTest, MessageLoopIsSkippedWhileQuitting)
+{
+    g_bRunning = false;
+    RValue result;
+    Mac_ShowMessageExt(&result, "Bye", "OK", "", "");
+    EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+    EXPECT_FALSE(m_delegate->windowMessage.bIsInMessageMode);
+}
 } // namespace

@@ -11,9 +11,11 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Pending/Pending_Debugger.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Graphics/Surface.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Graphics/Views.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -167,6 +169,7 @@ bool GR_D3D_Init(void*, int width, int height, uint32_t options)
             s_Device.white = GR_Texture_GetGLTexture(index);
         }
     }
+    Timing_Init();
     return true;
 }
 
@@ -411,45 +414,39 @@ bool GR_D3D_ResetDevice()
 bool Start_Frame()
 {
     if (!s_Device.initialised) return false;
-    Pending_Graphics_ProfilerPush("Start_Frame");
+    Profiler_Push("Start_Frame");
     if (!s_Device.inFrame)
     {
         s_Device.inFrame = true;
-        Pending_Graphics_OverlayFrameStart();
+        Timing_FrameBegin();
         s_Device.presentRequested = false;
         BindDefaultTexture();
     }
-    Pending_Graphics_ProfilerPop();
+    Profiler_Pop();
     return true;
 }
 
-namespace
-{
-uint32_t s_FrameNumber = 0;
-} // namespace
-
 uint32_t GR_D3D_GetFrameNumber()
 {
-    return s_FrameNumber;
+    return static_cast<uint32_t>(Timing_FrameCounter());
 }
 
 bool End_Frame(bool present)
 {
     if (!s_Device.initialised) return false;
-    Pending_Graphics_ProfilerPush("End_Frame");
+    Profiler_Push("End_Frame");
     int64_t start = NowMicros();
     if (s_Device.inFrame)
     {
-        Pending_Graphics_OverlayDraw();
+        Timing_FrameEnd();
         GR_Batch_Flush();
         GR_Batch_Reset();
         ClearCurrentStageRecord();
         s_Device.inFrame = false;
     }
     if (present) s_Device.presentRequested = true;
-    ++s_FrameNumber;
     s_Device.endFrameMicros = NowMicros() - start;
-    Pending_Graphics_ProfilerPop();
+    Profiler_Pop();
     return true;
 }
 

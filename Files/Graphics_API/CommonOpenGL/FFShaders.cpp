@@ -6,6 +6,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics/Lights.h"
+#include "Files/Graphics/VertexFormat.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -24,8 +25,11 @@ int s_Lit[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}
 int s_Untextured[4] = {-1, -1, -1, -1};
 int* const kFamilies[4] = {s_Textured, s_TexturedNormals, s_Lit, s_Untextured};
 
-int s_Enabled[SA_COUNT];
-int s_EnabledLocation[SA_COUNT];
+// Enabled attribute arrays: the built-in slot (or -1) and, for custom formats, the element bound to the location.
+constexpr int kMaxEnabled = 64;
+int s_Enabled[kMaxEnabled];
+int s_EnabledLocation[kMaxEnabled];
+int s_EnabledElement[kMaxEnabled];
 int s_EnabledCount = 0;
 
 constexpr int kFlagPosition = 1, kFlagColour = 2, kFlagTexCoord = 4, kFlagNormal = 8;
@@ -36,7 +40,22 @@ int AttributeFlags(int format)
 {
     if (format == 16) return kFlagPosition | kFlagColour;
     if (format == 24) return kFlagPosition | kFlagColour | kFlagTexCoord;
-    if (format & CUSTOM_FORMAT_BIT) return 0; // custom formats bind nothing until vertex formats exist
+    if (format & CUSTOM_FORMAT_BIT)
+    {
+        const SVertexFormat* f = VertexFormat_Get(format);
+        if (f == nullptr) return 0;
+        int flags = 0;
+        for (int i = 0; i < f->elementCount; ++i)
+        {
+            const int usage = f->elements[i].usage;
+            flags |= usage == VU_POSITION   ? kFlagPosition
+                     : usage == VU_COLOUR   ? kFlagColour
+                     : usage == VU_NORMAL   ? kFlagNormal
+                     : usage == VU_TEXCOORD ? kFlagTexCoord
+                                            : 0;
+        }
+        return flags;
+    }
     return kFlagPosition | kFlagColour | kFlagTexCoord | kFlagNormal;
 }
 
@@ -59,7 +78,50 @@ void Enable(const SShaderProgram* p, int slot)
     if (p->attribs[slot] == -1) return;
     glEnableVertexAttribArray(static_cast<GLuint>(p->attribs[slot]));
     s_EnabledLocation[s_EnabledCount] = p->attribs[slot];
+    s_EnabledElement[s_EnabledCount] = -1;
     s_Enabled[s_EnabledCount++] = slot;
+}
+
+void EnableElement(int location, int element)
+{
+    if (location == -1 || s_EnabledCount >= kMaxEnabled) return;
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+    s_EnabledLocation[s_EnabledCount] = location;
+    s_EnabledElement[s_EnabledCount] = element;
+    s_Enabled[s_EnabledCount++] = -1;
+}
+
+// Binds a custom format's elements: by usage to the built-in attributes when the program has no attribute list;
+// each listed attribute to the first element of the same usage and usage index when the list knows usages; else
+// element i to listed attribute i.
+void EnableCustom(const SShaderProgram* p, const SVertexFormat* f)
+{
+    if (p->attribCount <= 0 || p->attribLocations == nullptr)
+    {
+        static const int kSlotOfUsage[5] = {-1, SA_Position, SA_Colour, SA_Normal, SA_TextureCoord};
+        for (int e = 0; e < f->elementCount; ++e)
+        {
+            const int usage = f->elements[e].usage;
+            if (usage >= 1 && usage <= 4) EnableElement(p->attribs[kSlotOfUsage[usage]], e);
+        }
+        return;
+    }
+    if (p->attribUsages != nullptr && p->attribUsageIndices != nullptr)
+    {
+        for (int a = 0; a < p->attribCount; ++a)
+        {
+            if (p->attribLocations[a] == -1) continue;
+            for (int e = 0; e < f->elementCount; ++e)
+                if (f->elements[e].usage == p->attribUsages[a] && f->attribs[e].usageIndex == p->attribUsageIndices[a])
+                {
+                    EnableElement(p->attribLocations[a], e);
+                    break;
+                }
+        }
+        return;
+    }
+    for (int i = 0; i < p->attribCount && i < f->elementCount; ++i)
+        EnableElement(p->attribLocations[i], i);
 }
 
 } // namespace
@@ -115,6 +177,10 @@ int Shader_EnabledLocation(int i)
 {
     return s_EnabledLocation[i];
 }
+int Shader_EnabledElement(int i)
+{
+    return s_EnabledElement[i];
+}
 
 SShaderProgram* GR_Batch_SelectProgram(int format)
 {
@@ -163,6 +229,11 @@ SShaderProgram* GR_Batch_SelectProgram(int format)
         if (program->uniforms[SU_AlphaRefValue] != -1) glUniform1f(program->uniforms[SU_AlphaRefValue], side.alphaRef);
     }
     if (lightCount > 0) Shader_UploadLights(program, lightCount);
+    if (format & CUSTOM_FORMAT_BIT)
+    {
+        EnableCustom(program, VertexFormat_Get(format));
+        return program;
+    }
     if (flags & kFlagPosition) Enable(program, SA_Position);
     if (flags & kFlagNormal) Enable(program, SA_Normal);
     if (flags & kFlagColour) Enable(program, SA_Colour);

@@ -24,3 +24,5 @@ void Shader_UploadLights(SShaderProgram* program, int count);
 int Shader_EnabledAttribCount();
 int Shader_EnabledAttrib(int i);
 int Shader_EnabledLocation(int i);
+// The custom-format element bound to enabled array i, or -1 for a built-in layout's attribute.
+int Shader_EnabledElement(int i);

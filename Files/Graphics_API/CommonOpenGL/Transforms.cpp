@@ -2,11 +2,12 @@
 
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Runner/CommandLine.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -110,7 +111,7 @@ void GR_D3D_SetMatrices(const float* world, const float* view, const float* proj
 void GR_D3D_Clear(uint32_t colour, int stencil, int flags, float depth)
 {
     if (flags == 0 || !GR_D3D_IsInitialised()) return;
-    if (Pending_Graphics_IntelClear())
+    if (g_bIntelClear)
     {
         GR_Batch_Flush();
         ClearWithQuad(colour, flags, depth);
@@ -137,6 +138,7 @@ void GR_D3D_Clear(uint32_t colour, int stencil, int flags, float depth)
         mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     GR_D3D_ApplyDirtyStates();
+    Timing_Begin(TIMING_CLEAR, "Clear");
     int vx, vy, vw, vh, fw, fh;
     GR_D3D_GetAppliedViewport(&vx, &vy, &vw, &vh);
     GetCurrentTargetSize(&fw, &fh);
@@ -144,5 +146,6 @@ void GR_D3D_Clear(uint32_t colour, int stencil, int flags, float depth)
     if (whole) glDisable(GL_SCISSOR_TEST);
     if (mask) glClear(mask);
     if (whole) glEnable(GL_SCISSOR_TEST);
+    Timing_End();
     GR_D3D_PopState();
 }

@@ -6,7 +6,7 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics/Shader.h"
-#include "Files/Pending/Pending_Graphics.h"
+#include "Files/Graphics/VertexFormat.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -41,7 +41,7 @@ GLenum GLMode(int kind)
 int StrideOf(int format)
 {
     if (!(format & CUSTOM_FORMAT_BIT)) return format;
-    int size = Pending_Graphics_CustomFormatSize(format);
+    int size = VertexFormat_GetSize(format);
     if (size < 0)
     {
         DebugConsole->Output("Invalid vertex format: 0x%x\n", format);
@@ -164,6 +164,21 @@ void GR_Batch_DrawArrays(int kind, int n, const void* data, int format)
     SShaderProgram* p = GR_Batch_SelectProgram(format);
     if (!p) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (format & CUSTOM_FORMAT_BIT)
+    {
+        const SVertexFormat* f = VertexFormat_Get(format);
+        for (int i = 0; f != nullptr && i < Shader_EnabledAttribCount(); ++i)
+        {
+            const int e = Shader_EnabledElement(i);
+            const SVertexAttribGL& a = f->attribs[e];
+            glVertexAttribPointer(static_cast<GLuint>(Shader_EnabledLocation(i)), a.components,
+                                  static_cast<GLenum>(a.glType), a.normalised ? GL_TRUE : GL_FALSE, f->byteSize,
+                                  bytes + f->elements[e].offset);
+        }
+        glDrawArrays(GLMode(kind), 0, n);
+        GR_Batch_DisableAttribs();
+        return;
+    }
     for (int i = 0; i < Shader_EnabledAttribCount(); ++i)
     {
         int slot = Shader_EnabledAttrib(i);

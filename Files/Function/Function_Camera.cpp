@@ -1,0 +1,291 @@
+// The camera built-ins: creating, destroying and applying cameras, their matrices, view rectangle, follow settings
+// and scripts; and the view_get_* / view_set_* forms of the view variables.
+#include "Files/Function/Function_Camera.h"
+
+#include "Files/Base/ValueArray.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Camera.h"
+#include "Files/Variable/BuiltinVariables.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+using TCameraGetter = double (*)(const CCamera&);
+using TCameraSetter = void (*)(CCamera&, RValue* args);
+
+// Presets the result to -1 and checks the count; false (after reporting) when it is wrong.
+bool CheckCount(RValue& result, const char* name, int argc, int wanted)
+{
+    Graphics_SetReal(result, -1);
+    if (argc == wanted) return true;
+    Error_Show((std::string(name) + "() - wrong number of arguments").c_str(), false);
+    return false;
+}
+
+// The camera of argument 0 after the count check; null (silently) when no camera has the id.
+CCamera* CheckedCamera(RValue& result, const char* name, int argc, int wanted, RValue* args)
+{
+    return CheckCount(result, name, argc, wanted) ? g_CameraManager.GetCamera(TKGI32(args, 0)) : nullptr;
+}
+
+void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    Graphics_SetReal(result, -1);
+    if (argc != 0)
+    {
+        Error_Show("camera_create() - doesn't take any arguments", false);
+        return;
+    }
+    Graphics_SetReal(result, g_CameraManager.CreateCamera()->GetID());
+}
+
+void F_CameraCreateView(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    Graphics_SetReal(result, -1);
+    if (argc < 4)
+    {
+        Error_Show("camera_create_view() - must have at least 4 arguments", false);
+        return;
+    }
+    const float x = TKGF(args, 0), y = TKGF(args, 1), w = TKGF(args, 2), h = TKGF(args, 3);
+    CCamera* c = g_CameraManager.CreateCamera();
+    c->SetViewX(x);
+    c->SetViewY(y);
+    c->SetViewWidth(w);
+    c->SetViewHeight(h);
+    c->SetViewAngle(argc > 4 ? TKGF(args, 4) : 0.0f);
+    c->SetViewTarget(argc > 5 ? TKGI32(args, 5) : -1);
+    c->SetViewSpeedX(argc > 6 ? TKGF(args, 6) : -1.0f);
+    c->SetViewSpeedY(argc > 7 ? TKGF(args, 7) : -1.0f);
+    c->SetViewBorderX(argc > 8 ? TKGF(args, 8) : 0.0f);
+    c->SetViewBorderY(argc > 9 ? TKGF(args, 9) : 0.0f);
+    c->BuildOrthoView(x + w * 0.5f, y + h * 0.5f);
+    Graphics_SetReal(result, c->GetID());
+}
+
+void F_CameraDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    CCamera* c = CheckedCamera(result, "camera_destroy", argc, 1, args);
+    if (c == nullptr) return;
+    if (g_CameraManager.GetActiveCamera() == c) g_CameraManager.SetActiveCamera(-1);
+    g_CameraManager.DestroyCamera(c->GetID());
+}
+
+void F_CameraApply(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (CCamera* c = CheckedCamera(result, "camera_apply", argc, 1, args)) c->Apply();
+}
+
+void F_CameraGetActive(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    const CCamera* c = g_CameraManager.GetActiveCamera();
+    Graphics_SetReal(result, c != nullptr ? c->GetID() : -1);
+}
+
+void F_CameraGetDefault(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Graphics_SetReal(result, g_CameraManager.GetCamera(g_DefaultCameraId) != nullptr ? g_DefaultCameraId : -1);
+}
+
+void F_CameraSetDefault(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    const int id = TKGI32(args, 0);
+    if (g_CameraManager.GetCamera(id) != nullptr) g_DefaultCameraId = id;
+}
+
+// The 16 entries of the matrix argument's first row; false after reporting when it is not such an array.
+bool ReadMatrixArgument(const char* name, RValue* value, float* out)
+{
+    const CValueArray* array = (value->Kind() == KIND_ARRAY) ? value->pArray : nullptr;
+    if (array == nullptr || array->m_RowCount < 1 || array->m_pRows == nullptr)
+    {
+        Error_ReportWithContext((std::string(name) + "() - array invalid (has it been created properly?)").c_str(),
+                                false);
+        return false;
+    }
+    const SValueArrayRow& row = array->m_pRows[0];
+    if (row.m_Length != 16 || row.m_pCells == nullptr)
+    {
+        Error_ReportWithContext((std::string(name) + "() - must be 16 entries in array").c_str(), false);
+        return false;
+    }
+    for (int k = 0; k < 16; ++k)
+        out[k] = TKGF(row.m_pCells, k);
+    return true;
+}
+
+void F_CameraSetViewMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    float m[16];
+    CCamera* c = CheckedCamera(result, "camera_set_view_mat", argc, 2, args);
+    if (c != nullptr && ReadMatrixArgument("camera_set_view_mat", &args[1], m)) c->SetViewMat(m);
+}
+
+void F_CameraSetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    float m[16];
+    CCamera* c = CheckedCamera(result, "camera_set_proj_mat", argc, 2, args);
+    if (c != nullptr && ReadMatrixArgument("camera_set_proj_mat", &args[1], m)) c->SetProjMat(m);
+}
+
+void ReturnMatrix(RValue& result, const float* m)
+{
+    double values[16];
+    for (int k = 0; k < 16; ++k)
+        values[k] = m[k];
+    RValue_MakeRealArray(result, 16, values);
+}
+
+void F_CameraGetViewMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    float m[16];
+    if (const CCamera* c = CheckedCamera(result, "camera_get_view_mat", argc, 1, args))
+    {
+        c->GetViewMat(m);
+        ReturnMatrix(result, m);
+    }
+}
+
+void F_CameraGetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    float m[16];
+    if (const CCamera* c = CheckedCamera(result, "camera_get_proj_mat", argc, 1, args))
+    {
+        c->GetProjMat(m);
+        ReturnMatrix(result, m);
+    }
+}
+
+// Setters and getters of one field or pair, each a row of the table below.
+struct SCameraField
+{
+    const char* name;
+    int argc;
+    TCameraSetter set;
+    TCameraGetter get;
+};
+
+template <int Row> void F_CameraField(RValue& result, CInstance*, CInstance*, int argc, RValue* args);
+
+// clang-format off
+const SCameraField kFields[] = {
+    {"camera_set_update_script", 2, [](CCamera& c, RValue* a) { c.SetUpdateScript(TKGI32(a, 1)); }, nullptr},
+    {"camera_set_begin_script", 2, [](CCamera& c, RValue* a) { c.SetBeginScript(TKGI32(a, 1)); }, nullptr},
+    {"camera_set_end_script", 2, [](CCamera& c, RValue* a) { c.SetEndScript(TKGI32(a, 1)); }, nullptr},
+    {"camera_set_view_pos", 3, [](CCamera& c, RValue* a) { c.SetViewX(TKGF(a, 1)); c.SetViewY(TKGF(a, 2)); c.SetDirty(true); }, nullptr},
+    {"camera_set_view_size", 3, [](CCamera& c, RValue* a) { c.SetViewWidth(TKGF(a, 1)); c.SetViewHeight(TKGF(a, 2)); c.SetDirty(true); }, nullptr},
+    {"camera_set_view_speed", 3, [](CCamera& c, RValue* a) { c.SetViewSpeedX(TKGF(a, 1)); c.SetViewSpeedY(TKGF(a, 2)); }, nullptr},
+    {"camera_set_view_border", 3, [](CCamera& c, RValue* a) { c.SetViewBorderX(TKGF(a, 1)); c.SetViewBorderY(TKGF(a, 2)); }, nullptr},
+    {"camera_set_view_angle", 2, [](CCamera& c, RValue* a) { c.SetViewAngle(TKGF(a, 1)); c.SetDirty(true); }, nullptr},
+    {"camera_set_view_target", 2, [](CCamera& c, RValue* a) { c.SetViewTarget(TKGI32(a, 1)); }, nullptr},
+    {"camera_get_update_script", 1, nullptr, [](const CCamera& c) -> double { return c.GetUpdateScript(); }},
+    {"camera_get_begin_script", 1, nullptr, [](const CCamera& c) -> double { return c.GetBeginScript(); }},
+    {"camera_get_end_script", 1, nullptr, [](const CCamera& c) -> double { return c.GetEndScript(); }},
+    {"camera_get_view_x", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewX(); }},
+    {"camera_get_view_y", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewY(); }},
+    {"camera_get_view_width", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewWidth(); }},
+    {"camera_get_view_height", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewHeight(); }},
+    {"camera_get_view_speed_x", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewSpeedX(); }},
+    {"camera_get_view_speed_y", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewSpeedY(); }},
+    {"camera_get_view_border_x", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewBorderX(); }},
+    {"camera_get_view_border_y", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewBorderY(); }},
+    {"camera_get_view_angle", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewAngle(); }},
+    {"camera_get_view_target", 1, nullptr, [](const CCamera& c) -> double { return c.GetViewTarget(); }},
+};
+// clang-format on
+
+template <int Row> void F_CameraField(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const SCameraField& f = kFields[Row];
+    CCamera* c = CheckedCamera(result, f.name, argc, f.argc, args);
+    if (c == nullptr) return;
+    if (f.set != nullptr)
+        f.set(*c, args);
+    else
+        Graphics_SetReal(result, f.get(*c));
+}
+
+template <int... Rows> void RegisterFields(std::integer_sequence<int, Rows...>, int first, int last)
+{
+    ((Rows >= first && Rows < last ? Builtin_Register(kFields[Rows].name, F_CameraField<Rows>, kFields[Rows].argc, true)
+                                   : void()),
+     ...);
+}
+
+constexpr int kFieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
+
+// View built-ins: the view variable of the same name read or written at the view number.
+struct SViewField
+{
+    const char* getter;
+    const char* setter;
+    const char* variable;
+};
+
+const SViewField kViewFields[] = {
+    {"view_get_camera", "view_set_camera", "view_camera"},
+    {"view_get_visible", "view_set_visible", "view_visible"},
+    {"view_get_xport", "view_set_xport", "view_xport"},
+    {"view_get_yport", "view_set_yport", "view_yport"},
+    {"view_get_wport", "view_set_wport", "view_wport"},
+    {"view_get_hport", "view_set_hport", "view_hport"},
+    {"view_get_surface_id", "view_set_surface_id", "view_surface_id"},
+};
+
+int ViewSlot(RValue* args)
+{
+    const int v = TKGI32(args, 0);
+    return v >= 0 && v < 8 ? v : 0;
+}
+
+template <int Row> void F_ViewGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    const int variable = Variable_BuiltIn_Find(kViewFields[Row].variable);
+    Graphics_SetReal(result, 0);
+    if (variable >= 0) BuiltinVariables[variable].getter(nullptr, ViewSlot(args), &result);
+}
+
+template <int Row> void F_ViewSet(RValue&, CInstance*, CInstance*, int, RValue* args)
+{
+    const int variable = Variable_BuiltIn_Find(kViewFields[Row].variable);
+    RValue value;
+    value.kind = KIND_REAL;
+    value.val = std::nearbyint(TKGR(args, 1));
+    if (variable >= 0 && BuiltinVariables[variable].setter != nullptr)
+        BuiltinVariables[variable].setter(nullptr, ViewSlot(args), &value);
+}
+
+template <int... Rows> void RegisterViews(std::integer_sequence<int, Rows...>, bool setters)
+{
+    if (setters)
+        (Builtin_Register(kViewFields[Rows].setter, F_ViewSet<Rows>, 2, true), ...);
+    else
+        (Builtin_Register(kViewFields[Rows].getter, F_ViewGet<Rows>, 1, true), ...);
+}
+} // namespace
+
+void Camera_AddBuiltins()
+{
+    Builtin_Register("camera_create", F_CameraCreate, 0, true);
+    Builtin_Register("camera_create_view", F_CameraCreateView, 4, true);
+    Builtin_Register("camera_destroy", F_CameraDestroy, 1, true);
+    Builtin_Register("camera_apply", F_CameraApply, 1, true);
+    Builtin_Register("camera_get_active", F_CameraGetActive, 0, true);
+    Builtin_Register("camera_get_default", F_CameraGetDefault, 0, true);
+    Builtin_Register("camera_set_default", F_CameraSetDefault, 1, true);
+    Builtin_Register("camera_set_view_mat", F_CameraSetViewMat, 2, true);
+    Builtin_Register("camera_set_proj_mat", F_CameraSetProjMat, 2, true);
+    // The script and view setters (rows 0 to 8), then the matrix getters, then the field getters.
+    RegisterFields(std::make_integer_sequence<int, kFieldCount>(), 0, 9);
+    Builtin_Register("camera_get_view_mat", F_CameraGetViewMat, 1, true);
+    Builtin_Register("camera_get_proj_mat", F_CameraGetProjMat, 1, true);
+    RegisterFields(std::make_integer_sequence<int, kFieldCount>(), 9, kFieldCount);
+    constexpr int views = static_cast<int>(sizeof kViewFields / sizeof kViewFields[0]);
+    RegisterViews(std::make_integer_sequence<int, views>(), false);
+    RegisterViews(std::make_integer_sequence<int, views>(), true);
+}

@@ -1,0 +1,281 @@
+// The custom level screen in the game's own data: the value rings of the setting items, the counters of maps and
+// guns passed, the start for one or two players, the music and announcement, the highlight ring and the labels.
+#include "Game/ScreenDrawRecorder.h"
+#include "Game/ModeScreenFixture.h"
+
+using namespace menus;
+using namespace modescreens;
+
+namespace
+{
+class CustomScreen : public CModeScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        CModeScreenTest::SetUp();
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
+                 {"location", 0}, {"weapon", 0}, {"enemy_count", 2}, {"players", 1}})
+            SetGlobal(name, value);
+        SetGlobal("hp_custom", "Normal");
+        SetGlobal("speed_custom", "Normal");
+        SetGlobal("zombies_custom", "Off");
+    }
+    CInstance* Item(int object) const { return m_driver.First(object); }
+    std::string GlobalText(const char* name) const { return Unit_TextOf(Global(name)); }
+};
+
+using Unit = void (*)(CInstance*, CInstance*);
+} // namespace
+
+TEST_F(CustomScreen, ValueRings)
+{
+    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    struct SCase
+    {
+        int item;
+        const char* global;
+        CUnitValue before;
+        Unit unit;
+        CUnitValue after;
+        const char* shown; // the value text drawn afterwards; nullptr: none
+    };
+    const SCase cases[] = {
+        {kObjLocation, "location", 9, ovl_Object_obj_location_Other_10, 0, "(1/10) Building"},
+        {kObjLocation, "location", 0, ovl_Object_obj_location_Other_11, 9, "(10/10) Cave"},
+        {kObjLocation, "location", 3, ovl_Object_obj_location_Other_10, 4, "(5/10) Desert"},
+        {kObjLocation, "location", 0, ovl_Object_obj_location_Mouse_5, 1, "(2/10) Lab"},
+        {kObjWeapon, "weapon", 9, ovl_Object_obj_weapon_Other_10, 0, "(1/10) Pistol"},
+        {kObjWeapon, "weapon", 0, ovl_Object_obj_weapon_Other_11, 9, "(10/10) Flamethrower"},
+        {kObjWeapon, "weapon", 7, ovl_Object_obj_weapon_Mouse_4, 8, "(9/10) Three shot burst"},
+        {kObjEnemyCount, "enemy_count", 5, ovl_Object_obj_enemy_count_Other_10, 1, "1"},
+        {kObjEnemyCount, "enemy_count", 1, ovl_Object_obj_enemy_count_Other_11, 5, "5"},
+        {kObjEnemyCount, "enemy_count", 2, ovl_Object_obj_enemy_count_Other_10, 3, "3"},
+        {kObjPlayers, "players", 1, ovl_Object_obj_players_Other_10, 2, "2"},
+        {kObjPlayers, "players", 2, ovl_Object_obj_players_Mouse_4, 1, "1"},
+        {kObjHpCustom, "hp_custom", "Normal", ovl_Object_obj_hp_custom_Other_10, "High", "High"},
+        {kObjHpCustom, "hp_custom", "Very High", ovl_Object_obj_hp_custom_Other_10, "Low", "Low"},
+        {kObjHpCustom, "hp_custom", "Low", ovl_Object_obj_hp_custom_Other_11, "Very High", "Very High"},
+        {kObjHpCustom, "hp_custom", "High", ovl_Object_obj_hp_custom_Other_11, "Normal", "Normal"},
+        {kObjHpCustom, "hp_custom", "normal", ovl_Object_obj_hp_custom_Other_10, "normal", nullptr},
+        {kObjEnemySpeed, "speed_custom", "Low", ovl_Object_obj_enemy_speed_Other_10, "Normal", "Normal"},
+        {kObjEnemySpeed, "speed_custom", "Normal", ovl_Object_obj_enemy_speed_Other_11, "Low", "Low"},
+        {kObjEnemySpeed, "speed_custom", "High", ovl_Object_obj_enemy_speed_Mouse_4, "Very High", "Very High"},
+        {kObjZombiesCustom, "zombies_custom", "Off", ovl_Object_obj_zombies_custom_Mouse_4, "On", "On"},
+        {kObjZombiesCustom, "zombies_custom", "On", ovl_Object_obj_zombies_custom_Mouse_5, "Off", "Off"},
+        {kObjZombiesCustom, "zombies_custom", "maybe", ovl_Object_obj_zombies_custom_Mouse_4, "Off", "Off"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.global << " " << Unit_Real(c.before) << Unit_TextOf(c.before));
+        m_driver.SetGlobal(c.global, c.before);
+        c.unit(Item(c.item), nullptr);
+        EXPECT_EQ(Unit_Compare(Global(c.global), c.after), 0);
+        // Drawn beside the label at x + 92; the map's preview follows the location.
+        CDrawRecorder recorder({"draw_text", "draw_sprite"});
+        m_game.RunFrames(1);
+        if (c.shown != nullptr) EXPECT_TRUE(recorder.Drew(c.shown));
+        const double valueX = Unit_Real(m_driver.Variable(Item(c.item), "x")) + 92;
+        const double valueY = Unit_Real(m_driver.Variable(Item(c.item), "y")) - 1;
+        bool value = false;
+        for (const SRecordedDraw& d : recorder.Of("draw_text"))
+            value = value || (d.numbers[0] == valueX && d.numbers[1] == valueY);
+        EXPECT_EQ(value, c.shown != nullptr);
+        if (c.item == kObjLocation)
+        {
+            bool preview = false;
+            for (const SRecordedDraw& d : recorder.Of("draw_sprite"))
+                preview = preview || (d.numbers[0] == 30 && d.numbers[1] == Unit_Real(c.after));
+            EXPECT_TRUE(preview);
+        }
+    }
+    // The players item keeps the mode in step with the number of players every step.
+    SetGlobal("players", 2);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("mode"), 3);
+    SetGlobal("players", 1);
+    m_game.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real("mode"), 2);
+}
+
+TEST_F(CustomScreen, KeysChangeTheHighlightedSetting)
+{
+    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    EXPECT_EQ(HighlightedObject(), kObjCustomStart);
+    // Up from Start is Zombies, down from Zombies is Start.
+    Press("select_up");
+    m_game.RunFrames(1);
+    EXPECT_EQ(HighlightedObject(), kObjZombiesCustom);
+    Press("select_left");
+    EXPECT_EQ(GlobalText("zombies_custom"), "On");
+    Press("select_down");
+    m_game.RunFrames(1);
+    EXPECT_EQ(HighlightedObject(), kObjCustomStart);
+    // Down to Location: right steps forward, left back, confirm forward.
+    Press("select_down");
+    m_game.RunFrames(1);
+    EXPECT_EQ(HighlightedObject(), kObjLocation);
+    Press("select_left");
+    EXPECT_DOUBLE_EQ(Real("location"), 9);
+    Press("select_right");
+    Press("button_pressed");
+    EXPECT_DOUBLE_EQ(Real("location"), 1);
+    // Players toggle on left as well.
+    for (int k = 0; k < 3; ++k)
+    {
+        Press("select_down");
+        m_game.RunFrames(1);
+    }
+    EXPECT_EQ(HighlightedObject(), kObjPlayers);
+    Press("select_left");
+    EXPECT_DOUBLE_EQ(Real("players"), 2);
+    // A click on a setting that is not highlighted changes it and leaves the highlight.
+    ovl_Object_obj_weapon_Mouse_4(Item(kObjWeapon), nullptr);
+    EXPECT_DOUBLE_EQ(Real("weapon"), 1);
+    EXPECT_EQ(HighlightedObject(), kObjPlayers);
+}
+
+TEST_F(CustomScreen, CountersOfMapsAndGunsPassed)
+{
+    struct SCase
+    {
+        std::vector<std::tuple<const char*, const char*, double>> stored;
+        const char *kills, *maps, *guns;
+    };
+    const SCase cases[] = {
+        {{}, "Total Kills#0", "Maps Passed#0/10", "Guns Passed#0/10"},
+        {{{"TotalKills", "Custom", 7},
+          {"Custom", "Map0", 1},
+          {"Custom", "Map3", 2},
+          {"Custom", "Map9", -4},
+          {"Custom", "Gun9", 1.4},
+          {"Custom", "Gun2", 0.6}},
+         "Total Kills#7",
+         "Maps Passed#3/10",
+         "Guns Passed#2/10"},
+    };
+    for (const SCase& c : cases)
+    {
+        Store(c.stored);
+        EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+        EXPECT_EQ(Text(kObjCustomLevel, "str_total_kills"), c.kills);
+        EXPECT_EQ(Text(kObjCustomLevel, "str_maps_passed"), c.maps);
+        EXPECT_EQ(Text(kObjCustomLevel, "str_guns_passed"), c.guns);
+    }
+}
+
+TEST_F(CustomScreen, StartForOneOrTwoPlayers)
+{
+    struct SCase
+    {
+        double players, location;
+        bool byKey;
+        int room;
+        double mode;
+    };
+    const SCase cases[] = {{1, 4, false, 17, 2}, {1, 0, true, 13, 2}, {2, 9, false, kRoomSetup, 3}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "players " << c.players << " location " << c.location);
+        SetGlobal("players", c.players);
+        SetGlobal("location", c.location);
+        SetGlobal("progressive", 1); // as a progressive game left it
+        EnterRoom(kRoomCustom, kRoomMainMenu, c.byKey ? 0 : 3);
+        m_game.RunFrames(1); // the players item puts the mode in step
+        SetGlobal("no_touch_gui", 0);
+        if (c.byKey)
+            Confirm(kObjCustomStart);
+        else
+            Click(ovl_Object_obj_custom_start_Mouse_4, kObjCustomStart);
+        EXPECT_EQ(m_driver.Room(), c.room);
+        EXPECT_DOUBLE_EQ(Real("mode"), c.mode);
+        EXPECT_DOUBLE_EQ(Real("progressive"), 0);
+        EXPECT_DOUBLE_EQ(Real("no_touch_gui"), c.byKey ? 1 : 0);
+    }
+}
+
+TEST_F(CustomScreen, ALossAfterAProgressiveGameReturnsToTheScreen)
+{
+    // A progressive zombie game was played before: `progressive` is still 1.
+    SetGlobal("progressive", 1);
+    SetGlobal("mode", 4);
+    EnterRoom(kRoomCustom, kRoomMainMenu, 3);
+    Click(ovl_Object_obj_custom_start_Mouse_4, kObjCustomStart);
+    ASSERT_EQ(m_driver.Room(), 13);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(0) == 1; }, 80));
+    m_driver.SetVariable(m_driver.First(0), "hp", CUnitValue(0.0));
+    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != 13; }, 400));
+    EXPECT_EQ(m_driver.Room(), kRoomCustom);
+}
+
+TEST_F(CustomScreen, MusicAndTitleAnnouncement)
+{
+    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    EXPECT_FALSE(Playing(28));
+    EXPECT_TRUE(Playing(31));
+    EXPECT_TRUE(Playing(14));
+    EXPECT_DOUBLE_EQ(Real("play_title"), 0);
+    const double position = Test_CallBuiltin("audio_sound_get_track_position", {31});
+    Test_CallBuiltin("audio_stop_sound", {14});
+    GoTo(kRoomSetup);
+    GoTo(kRoomCustom);
+    EXPECT_TRUE(Playing(31));
+    EXPECT_FALSE(Playing(14));
+    // Not restarted.
+    EXPECT_GE(Test_CallBuiltin("audio_sound_get_track_position", {31}), position);
+}
+
+TEST_F(CustomScreen, TitleScaleByViewWidthAndLanguage)
+{
+    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    CInstance* controller = m_driver.First(kObjCustomLevel);
+    struct SCase
+    {
+        double width, spanish, scale;
+    };
+    const SCase cases[] = {{739, 0, 0.85}, {740, 0, 1}, {840, 0, 1}, {739, 1, 0.5}, {740, 1, 0.58}, {900, 1, 0.7}};
+    for (const SCase& c : cases)
+    {
+        SetGlobal("is_spanish", c.spanish);
+        Unit_Set(controller, BuiltinVar::view_wview, CUnitValue(c.width), 0);
+        CDrawRecorder recorder({"draw_text_ext_transformed"});
+        ovl_Object_obj_custom_level_Draw_0(controller, nullptr);
+        const std::vector<SRecordedDraw> calls = recorder.Of("draw_text_ext_transformed");
+        ASSERT_FALSE(calls.empty());
+        // The fifth draw is the title itself (after its four shadows).
+        ASSERT_GE(calls.size(), 5u);
+        EXPECT_NEAR(calls[4].numbers[5], c.scale, 1e-9) << c.width << " " << c.spanish;
+    }
+}
+
+TEST_F(CustomScreen, SpanishLabels)
+{
+    SetGlobal("is_spanish", 1.0);
+    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    struct SCase
+    {
+        int object;
+        const char *variable, *text;
+    };
+    const SCase cases[] = {
+        {kObjCustomLevel, "str_title", "Nivel personalizado"},
+        {kObjCustomLevel, "str_maps_passed", "Mapas completados#0/10"},
+        {kObjCustomLevel, "str_guns_passed", "Armas completadas#0/10"},
+        {kObjCustomStart, "str_label", "Empezar"},
+        {kObjLocation, "str_label", "Ubicación"},
+        {kObjWeapon, "str_label", "Arma"},
+        {kObjEnemyCount, "str_label", "Enemigos"},
+        {kObjPlayers, "str_label", "Jugadores"},
+        {kObjHpCustom, "str_label", "Salud"},
+        {kObjHpCustom, "str_very_high", "Muy alto"},
+        {kObjEnemySpeed, "str_label", "Velocidad de#los enemigos"},
+        {kObjZombiesCustom, "str_label", "Zombis"},
+        {kObjZombiesCustom, "str_off", "Apagado"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(Text(c.object, c.variable), c.text) << c.object << " " << c.variable;
+    CDrawRecorder recorder({"draw_text"});
+    m_game.RunFrames(1);
+    EXPECT_TRUE(recorder.Drew("(1/10) Edificio"));
+    EXPECT_TRUE(recorder.Drew("(1/10) Pistola"));
+}

@@ -1,0 +1,149 @@
+// The control hints in the game's own map rooms: which levels show them, the keyboard and pad texts chosen every
+// frame by the controls in use, the touch discs, and their life until the room ends.
+#include "Game/ScreenDrawRecorder.h"
+#include "Game/PauseFixture.h"
+
+#include "tests/support/VirtualGamepad.h"
+
+using namespace pause_test;
+
+namespace
+{
+constexpr const char* kActions = "Shoot:#Walk:#Pause:";
+constexpr const char* kKeyboard = "Mouse#WASD or Arrow keys#Escape or Backspace";
+constexpr const char* kPad = "Right Joystick#Left Joystick or d-pad#Start or Select";
+constexpr const char* kActionsEs = "Disparar:#Caminar:#Pausar:";
+constexpr const char* kKeyboardEs = "Ratón#WASD o flechas#Escape o retroceso";
+
+class TutorialTest : public CMapTest
+{
+protected:
+    // The hint texts drawn in one frame.
+    std::vector<std::string> FrameTexts()
+    {
+        CDrawRecorder recorder({"draw_text_ext"});
+        m_game.RunFrames(1);
+        const std::string known[] = {kActions, kKeyboard, kPad, kActionsEs, kKeyboardEs};
+        std::vector<std::string> hints;
+        for (const std::string& text : recorder.Texts())
+            if (std::find(std::begin(known), std::end(known), text) != std::end(known)) hints.push_back(text);
+        return hints;
+    }
+    static bool Has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+} // namespace
+
+TEST_F(TutorialTest, WhichLevelsAndControlsShowWhichHints)
+{
+    struct SCase
+    {
+        double mode, level, inputMode, noTouchGui, spanish;
+        bool created;
+        const char *actions, *inputs; // nullptr: no hints drawn
+    };
+    const SCase cases[] = {
+        {0, 1, 0, 0, 0, true, kActions, kKeyboard},
+        {0, 1, 3, 0, 0, true, kActions, kKeyboard},
+        {0, 1, 1, 1, 0, true, kActions, kPad},
+        {0, 1, 1, 0, 0, true, nullptr, nullptr},    // pad hints only with the touch controls hidden
+        {2, 7, 0, 0, 0, true, kActions, kKeyboard}, // every custom level
+        {4, 1, 0, 0, 1, true, kActionsEs, kKeyboardEs},
+        {1, 1, 0, 0, 0, true, nullptr, nullptr}, // two players on keys: none
+        {0, 2, 0, 0, 0, false, nullptr, nullptr},
+        {4, 12, 0, 0, 0, false, nullptr, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " input " << c.inputMode);
+        SetGlobal("is_spanish", c.spanish);
+        Enter(13, c.mode, c.level);
+        PastBanner();
+        EXPECT_EQ(m_driver.Count(kObjTutorial), c.created ? 1 : 0);
+        SetGlobal("input_mode", c.inputMode);
+        SetGlobal("no_touch_gui", c.noTouchGui);
+        const std::vector<std::string> texts = FrameTexts();
+        if (c.actions == nullptr)
+        {
+            EXPECT_TRUE(texts.empty()) << texts.front();
+            continue;
+        }
+        // Each text is drawn five times: four shadows, then in its colour.
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.actions)), 5);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.inputs)), 5);
+    }
+}
+
+TEST_F(TutorialTest, APadTakesOverInTheNextFrameAndTheHintsStayUntilTheRoomEnds)
+{
+    Enter(13, 0, 1);
+    PastBanner();
+    SetGlobal("no_touch_gui", 1);
+    EXPECT_TRUE(Has(FrameTexts(), kKeyboard));
+    CVirtualGamepad pad;
+    m_game.RunFrames(2);
+    pad.SetButton(MC_VBUTTON_A, true);
+    const std::vector<std::string> texts = FrameTexts();
+    pad.SetButton(MC_VBUTTON_A, false);
+    EXPECT_DOUBLE_EQ(Real("input_mode"), 1);
+    EXPECT_TRUE(Has(texts, kPad));
+    EXPECT_FALSE(Has(texts, kKeyboard));
+
+    m_game.RunFrames(300);
+    EXPECT_EQ(m_driver.Count(kObjTutorial), 1);
+    Enter(14, 0, 2);
+    EXPECT_EQ(m_driver.Count(kObjTutorial), 0);
+}
+
+TEST_F(TutorialTest, FloatingTouchSticksGetDiscs)
+{
+    Enter(13, 0, 1);
+    PastBanner();
+    CInstance* hints = m_driver.First(kObjTutorial);
+    ASSERT_NE(hints, nullptr);
+    SetGlobal("touchscreen_is_connected", 1);
+    SetGlobal("touch_cons", 1);
+    SetGlobal("no_touch_gui", 0);
+    struct SCase
+    {
+        double mode, floating;
+        std::vector<std::vector<double>> discs; // x, y
+        std::vector<std::string> labels;
+    };
+    const SCase cases[] = {
+        {0, 1, {{70, 410}, {570, 410}}, {"Walk#Joystick", "Shoot#Joystick"}},
+        {3,
+         1,
+         {{70, 410}, {70, 70}, {570, 410}, {570, 70}},
+         {"P1 - Shoot#Joystick", "P1 - Walk#Joystick", "P2 - Shoot#Joystick", "P2 - Walk#Joystick"}},
+        {0, 0, {}, {}}, // fixed sticks: nothing
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " floating " << c.floating);
+        SetGlobal("mode", c.mode);
+        SetGlobal("option_floating_joys", c.floating);
+        CDrawRecorder recorder(
+            {"draw_circle_colour", "draw_text_colour", "draw_text_transformed_colour", "draw_text_ext"});
+        ovl_Object_obj_tutorial_Draw_73(hints, nullptr);
+        std::vector<std::vector<double>> discs;
+        for (const SRecordedDraw& d : recorder.Of("draw_circle_colour"))
+        {
+            EXPECT_EQ(d.numbers[2], 64);
+            discs.push_back({d.numbers[0], d.numbers[1]});
+        }
+        EXPECT_EQ(discs, c.discs);
+        EXPECT_EQ(recorder.Texts(), c.labels);
+    }
+    // A view lower than 480 leaves the touch case; the touch scheme then asks for the pad conditions.
+    SetGlobal("option_floating_joys", 1);
+    SetGlobal("mode", 0);
+    SetGlobal("input_mode", 0);
+    Unit_Set(hints, BuiltinVar::view_hview, CUnitValue(479.0), 0);
+    CDrawRecorder recorder({"draw_circle_colour", "draw_text_ext"});
+    ovl_Object_obj_tutorial_Draw_73(hints, nullptr);
+    EXPECT_TRUE(recorder.Calls().empty());
+    Unit_Set(hints, BuiltinVar::view_hview, CUnitValue(480.0), 0);
+}

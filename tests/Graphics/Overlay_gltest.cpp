@@ -1,0 +1,198 @@
+#include "DrawFixture.h"
+
+#include "Files/Graphics/DebugText.h"
+#include "Files/Graphics/Overlay.h"
+#include "Files/Graphics/Timing.h"
+#include "Files/IO/InputState.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Time.h"
+
+#include <climits>
+
+namespace
+{
+class Overlay : public DrawGL
+{
+protected:
+    void TearDown() override
+    {
+        DrawGL::TearDown();
+        g_DebugDisplayFlags = 0;
+        Overlay_SetTapProgress(0);
+    }
+};
+
+// Moves the overlay pointer to the middle of a cell of the 10 x 10 window grid.
+void PointAtCell(int column, int row)
+{
+    Overlay_SetPointer(column * kDrawSize / 10 + kDrawSize / 20, row * kDrawSize / 10 + kDrawSize / 20);
+}
+} // namespace
+
+TEST_F(Overlay, FrameRatesFromTotalAndPresentTime)
+{
+    EXPECT_EQ(Timing_ShownRate(16000, 667), 59);
+
+    End_Frame(false); // the fixture's frame
+    STimeTestClock clock{1000000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    ASSERT_TRUE(Start_Frame());
+    clock.now += 16000;
+    End_Frame(false);
+    EXPECT_FLOAT_EQ(Timing_RealFrameRate(), 62.5f);
+    Time_SetTestClock(nullptr);
+    Start_Frame();
+}
+
+TEST_F(Overlay, SampleTableRefusesThe1025thAndItsEndClosesTheEnclosingSample)
+{
+    End_Frame(false);
+    STimeTestClock clock{5000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    Timing_FrameBegin(); // "Total" is sample 0
+    Timing_Begin(0xFF0000FF, "outer");
+    for (int i = 2; i < TIMING_MAX_SAMPLES; ++i)
+        Timing_Begin(0xFF00FF00, "inner");
+    for (int i = 2; i < TIMING_MAX_SAMPLES; ++i)
+        Timing_End();
+    ASSERT_EQ(Timing_SampleCount(), TIMING_MAX_SAMPLES);
+    clock.now = 6000;
+    Timing_Begin(0xFFFFFFFF, "refused");
+    EXPECT_EQ(Timing_SampleCount(), TIMING_MAX_SAMPLES);
+    Timing_End(); // closes "outer"
+    EXPECT_EQ(Timing_Samples()[1].end, 6000);
+    EXPECT_EQ(Timing_Samples()[0].end, 5000); // "Total" still open
+    Timing_End();
+    EXPECT_EQ(Timing_Samples()[0].end, 6000);
+    Timing_End(); // empty stack: nothing
+    Timing_FrameEnd();
+    Time_SetTestClock(nullptr);
+    Start_Frame();
+}
+
+TEST_F(Overlay, FrameCounterCountsEndedFrames)
+{
+    const int32_t before = Timing_FrameCounter();
+    End_Frame(false);
+    Start_Frame();
+    EXPECT_EQ(Timing_FrameCounter(), before + 1);
+    EXPECT_EQ(GR_D3D_GetFrameNumber(), static_cast<uint32_t>(before + 1));
+}
+
+TEST_F(Overlay, TabStopsAndWidths)
+{
+    // Tabs move the pen to the next multiple of 64; a string of tabs alone draws nothing.
+    struct Case
+    {
+        float x;
+        int width;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 63}, Case{64, 0}})
+        EXPECT_EQ(DebugText_DrawString(0xFFFFFFFF, "\t", 1, c.x, 0, 1, 1), c.width) << c.x;
+    const float a = DebugText_GetWidth("A", 1);
+    EXPECT_EQ(a, 11.0f);
+    EXPECT_EQ(DebugText_GetWidth("AAA", 2), 2 * a);
+    EXPECT_EQ(DebugText_GetWidth("AAA", 0), 0.0f);
+    EXPECT_EQ(DebugText_DrawString(0xFFFFFFFF,
+                                   "A\x01"
+                                   "A",
+                                   10, 0, 0, 2, 1),
+              static_cast<int>(4 * a));
+    EXPECT_EQ(DebugText_LineHeight(), 15.0f);
+}
+
+TEST_F(Overlay, TapSequenceProgressAndGrid)
+{
+    int length = 0;
+    const uint32_t* banner = Overlay_BannerSequence(&length);
+    ASSERT_EQ(length, 7);
+    PointAtCell(banner[0] & 0xFF, (banner[0] >> 8) & 0xFF);
+    EXPECT_FALSE(Overlay_MatchTapSequence(banner, length));
+    EXPECT_EQ(Overlay_TapProgress(), 1);
+    Overlay_SetPointer(kDrawSize, 5); // column 10: outside the grid keeps the progress
+    EXPECT_FALSE(Overlay_MatchTapSequence(banner, length));
+    EXPECT_EQ(Overlay_TapProgress(), 1);
+    PointAtCell(5, 5); // inside the grid but far from the next target: reset
+    EXPECT_FALSE(Overlay_MatchTapSequence(banner, length));
+    EXPECT_EQ(Overlay_TapProgress(), 0);
+
+    bool complete = false;
+    for (int i = 0; i < length; ++i)
+    {
+        PointAtCell(banner[i] & 0xFF, (banner[i] >> 8) & 0xFF);
+        complete = Overlay_MatchTapSequence(banner, length);
+    }
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(Overlay_TapProgress(), 0);
+}
+
+TEST_F(Overlay, BannerAndBarsDrawWithoutGLError)
+{
+    glGetError();
+    g_DebugDisplayFlags = OVERLAY_FLAG_BANNER | OVERLAY_FLAG_BARS | OVERLAY_FLAG_MENU;
+    Timing_Begin(TIMING_DRAW, "Draw");
+    Timing_End();
+    End_Frame(false);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The banner darkens the top 100 rows; the timing bars are light on rows 10 to 20 from x 0.
+    const uint32_t below = WindowPixel(64, 110), banner = WindowPixel(64, 95);
+    EXPECT_EQ(below, 0xFF000000u);
+    EXPECT_EQ(banner & 0xFFFFFF, 0u);
+    bool text = false;
+    for (int x = 0; x < kDrawSize && !text; ++x)
+        for (int y = 0; y < 30 && !text; ++y)
+            text = (WindowPixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_TRUE(text);
+    Start_Frame();
+}
+
+TEST_F(Overlay, CloseAndMenuRegionsOfTheBanner)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    const int w = GR_Window_GetWidth();
+    // A release of the first button of device 0 at a window position.
+    auto releaseAt = [](int x, int y)
+    {
+        g_IOMouseX[0] = x;
+        g_IOMouseY[0] = y;
+        g_IOFrame.buttonsReleased[0][0] = 1;
+        Overlay_HandleInput();
+        g_IOFrame.buttonsReleased[0][0] = 0;
+    };
+    g_DebugDisplayFlags = OVERLAY_FLAG_BANNER | OVERLAY_FLAG_MENU;
+    releaseAt(20, 15); // "FPS"
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BARS, OVERLAY_FLAG_BARS);
+    releaseAt(20, 35); // "AUDIO"
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_AUDIO, OVERLAY_FLAG_AUDIO);
+    releaseAt(w - 16, 85); // the right edge is not on CLOSE
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BANNER, OVERLAY_FLAG_BANNER);
+    releaseAt(w - 79, 81);
+    EXPECT_EQ(g_DebugDisplayFlags & (OVERLAY_FLAG_BANNER | OVERLAY_FLAG_MENU), 0u);
+    g_IOMouseX[0] = g_IOMouseY[0] = 0;
+}
+
+TEST_F(Overlay, StatisticsIgnoreTheFirst101Frames)
+{
+    End_Frame(false);
+    Timing_Reset();
+    STimeTestClock clock{1000000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    int32_t minimum = 0, maximum = 0, average = 0;
+    for (int i = 0; i < 102; ++i)
+    {
+        Timing_GetStats(&minimum, &maximum, &average);
+        EXPECT_EQ(minimum, INT_MAX) << i;
+        EXPECT_EQ(average, 30) << i;
+        Start_Frame();
+        clock.now += 10000; // about 100 frames a second, less the present time
+        End_Frame(false);
+    }
+    Timing_GetStats(&minimum, &maximum, &average);
+    EXPECT_LE(minimum, 100);
+    EXPECT_GT(minimum, 50);
+    EXPECT_EQ(maximum, minimum);
+    EXPECT_EQ(average, (30 + minimum) / 2);
+    Time_SetTestClock(nullptr);
+    Start_Frame();
+}

@@ -1,0 +1,112 @@
+#include "DrawFixture.h"
+
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
+#include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Platform/TBitmap.h"
+#include "Files/Support/MemoryManager.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlue = 0xFFFF0000, kBlack = 0xFF000000;
+
+class Readback : public DrawGL
+{
+protected:
+    void SetUp() override
+    {
+        DrawGL::SetUp();
+        Window_SetPixelSize(kDrawSize, kDrawSize);
+    }
+    void TearDown() override
+    {
+        DrawGL::TearDown();
+        GR_Surface_FreeAll();
+    }
+};
+
+std::vector<uint32_t> Words(unsigned char* block, int n)
+{
+    std::vector<uint32_t> out(static_cast<size_t>(n));
+    if (block != nullptr) std::memcpy(out.data(), block, out.size() * 4);
+    TK_FREE(block);
+    return out;
+}
+
+void Row(int y, uint32_t colour)
+{
+    GR_Draw_SetColour(colour & 0xFFFFFF);
+    GR_Draw_Rectangle(false, 0, static_cast<float>(y), kDrawSize - 1, static_cast<float>(y));
+}
+} // namespace
+
+TEST_F(Readback, ScreenRowsComeTopFirstAndTheGrabClipsOnlyItsStart)
+{
+    Row(10, kRed);
+    Row(11, kGreen);
+    Row(12, kBlue);
+    EXPECT_EQ(Words(GR_Screen_ReadPixels(5, 10, 1, 3), 3), (std::vector<uint32_t>{kRed, kGreen, kBlue}));
+    EXPECT_EQ(GR_Screen_GetPixel(5, 11), kGreen);
+
+    // x = -10 reads from x = 0 and keeps w = 50.
+    std::unique_ptr<TBitmap> grab(GR_Screen_GrabBitmap(-10, 11, 50, 2));
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->GetWidth(), 50);
+    EXPECT_EQ(grab->GetHeight(), 2);
+    uint32_t words[50];
+    uint8_t* row = nullptr;
+    grab->Lock(0, &row, nullptr);
+    std::memcpy(words, row, sizeof words);
+    EXPECT_EQ(words[0], kGreen);
+    EXPECT_EQ(words[49], kGreen);
+    // A block reaching past the view is cut to it; one outside it gives nothing.
+    grab.reset(GR_Screen_GrabBitmap(100, 0, 50, 5));
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->GetWidth(), kDrawSize - 100);
+    EXPECT_EQ(GR_Screen_GrabBitmap(kDrawSize, 0, 5, 5), nullptr);
+}
+
+TEST_F(Readback, SurfaceWriteClipsAndCopyUsesTheWholeSource)
+{
+    const int s = GR_Surface_Create(10, 2, -1);
+    ASSERT_GE(s, 0);
+    const int texture = GR_Surface_GetTexture(s);
+    const std::vector<uint32_t> zero(20, 0);
+    GR_Surface_WritePixels(reinterpret_cast<const unsigned char*>(zero.data()), texture, 0, 0, 10, 2);
+    // A 4-wide block at (-2, 0): 2 pixels a row at x 0, from the third pixel of each source row.
+    const uint32_t block[8] = {1, 2, kRed, kGreen, 5, 6, kBlue, kBlack};
+    GR_Surface_WritePixels(reinterpret_cast<const unsigned char*>(block), texture, -2, 0, 4, 2);
+    std::vector<uint32_t> got = Words(GR_Surface_ReadPixels(texture, 0, 0, 3, 2), 6);
+    EXPECT_EQ(got, (std::vector<uint32_t>{kRed, kGreen, 0, kBlue, kBlack, 0}));
+
+    // Copying the whole source at (0, 0) gives the destination the same pixels.
+    const int d = GR_Surface_Create(10, 2, -1);
+    GR_Surface_SetTarget(0, d);
+    GR_D3D_Clear(0, 0, 1, 1.0f);
+    GR_D3D_PushState();
+    GR_D3D_SetRenderState(RS_AlphaBlendEnable, 0);
+    GR_Surface_Copy(GR_Surface_GetTexture(d), 0, 0, texture, 0, 0, 10, 2);
+    GR_D3D_PopState();
+    GR_Surface_ResetTarget();
+    EXPECT_EQ(Words(GR_Surface_ReadPixels(GR_Surface_GetTexture(d), 0, 0, 10, 2), 20),
+              Words(GR_Surface_ReadPixels(texture, 0, 0, 10, 2), 20));
+    EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 1, 1, 1, 1), 1)[0], kBlack);
+    EXPECT_EQ(GR_Surface_ReadPixels(texture, 8, 0, 3, 1), nullptr); // past the edge
+}
+
+TEST_F(Readback, TextureReadGivesTheStoredPixels)
+{
+    const uint32_t pixels[4] = {kRed, kGreen, kBlue, kBlack};
+    const int texture = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 0, 1, 2, 1), 2), (std::vector<uint32_t>{kBlue, kBlack}));
+    EXPECT_EQ(GR_Texture_ReadPixels(texture, 1, 1, 2, 1), nullptr);
+    GR_Texture_Free(texture);
+}

@@ -1,0 +1,66 @@
+#include "DrawFixture.h"
+
+#include "Files/Graphics/VertexFormat.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBufferGL.h"
+
+namespace
+{
+class FrozenVertexBuffers : public DrawGL
+{
+};
+
+struct SVertex
+{
+    float x, y, z;
+    uint32_t colour;
+};
+} // namespace
+
+TEST_F(FrozenVertexBuffers, CustomFormatBufferDrawsThroughTheFixedFunctionProgram)
+{
+    VertexFormat_Begin();
+    VertexFormat_Add(VE_FLOAT3, VU_POSITION);
+    VertexFormat_Add(VE_COLOUR, VU_COLOUR);
+    const int format = VertexFormat_End();
+    // Two triangles covering (10, 10) to (50, 40) in green.
+    const uint32_t green = 0xFF00FF00;
+    const SVertex quad[6] = {{10, 10, 0, green}, {50, 10, 0, green}, {50, 40, 0, green},
+                             {50, 40, 0, green}, {10, 40, 0, green}, {10, 10, 0, green}};
+    SGLVertexBuffer buffer{};
+    ASSERT_TRUE(VertexBuffer_InitGL(&buffer, format, 6, 0));
+    EXPECT_EQ(buffer.stride, 16);
+    VertexBuffer_UploadGL(&buffer, quad, sizeof quad);
+    ASSERT_TRUE(VertexBuffer_HasGL(&buffer));
+    VertexBuffer_Submit(PR_TRIANGLELIST, 0, format, nullptr, &buffer); // no vertices: nothing
+    EXPECT_EQ(WindowPixel(30, 25), 0xFF000000u);
+    VertexBuffer_Submit(PR_TRIANGLELIST, 6, format, nullptr, &buffer);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(WindowPixel(30, 25), green);
+    EXPECT_EQ(WindowPixel(60, 25), 0xFF000000u);
+    VertexBuffer_DeleteGL(&buffer);
+    EXPECT_FALSE(VertexBuffer_HasGL(&buffer));
+
+    // An unknown format id: stride 1 and nothing drawn.
+    SGLVertexBuffer unknown{};
+    VertexBuffer_InitGL(&unknown, VERTEX_FORMAT_ID_BIT | 0xFFFF, 3, 0);
+    EXPECT_EQ(unknown.stride, 1);
+    VertexBuffer_DeleteGL(&unknown);
+    VertexFormat_Delete(format);
+}
+
+TEST_F(FrozenVertexBuffers, BatchTakesCustomFormatVertices)
+{
+    VertexFormat_Begin();
+    VertexFormat_Add(VE_FLOAT3, VU_POSITION);
+    VertexFormat_Add(VE_COLOUR, VU_COLOUR);
+    const int format = VertexFormat_End();
+    const uint32_t red = 0xFF0000FF;
+    auto* v = static_cast<SVertex*>(GR_Batch_AllocVerts(PR_TRIANGLESTRIP, GR_D3D_GetWhiteTexture(), format, 4));
+    ASSERT_NE(v, nullptr);
+    v[0] = {60, 60, 0, red};
+    v[1] = {90, 60, 0, red};
+    v[2] = {60, 90, 0, red};
+    v[3] = {90, 90, 0, red};
+    EXPECT_EQ(WindowPixel(75, 75), red);
+    VertexFormat_Delete(format);
+}

@@ -1,0 +1,134 @@
+#include "Code/ValueFixture.h"
+#include "support/BuiltinCall.h"
+
+#include "Files/Function/Function_VertexFormat.h"
+#include "Files/Graphics/VertexFormat.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class VertexFormats : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (Test_CallBuiltin("vertex_format_end") == -999) VertexFormat_RegisterBuiltins();
+        // A format left half-built by an earlier test is ended so each test starts with none being built.
+        if (VertexFormat_IsBuilding()) VertexFormat_Delete(VertexFormat_End());
+    }
+};
+
+int Call(const char* name, std::initializer_list<double> args = {})
+{
+    return static_cast<int>(Test_CallBuiltin(name, args));
+}
+} // namespace
+
+TEST_F(VertexFormats, LayoutAttributesAndIds)
+{
+    EXPECT_EQ(Call("vertex_format_begin"), -1);
+    Call("vertex_format_add_position_3d");
+    Call("vertex_format_add_colour");
+    Call("vertex_format_add_textcoord");
+    Call("vertex_format_add_texcoord");
+    const int id = Call("vertex_format_end");
+    EXPECT_NE(id & VERTEX_FORMAT_ID_BIT, 0);
+    const SVertexFormat* f = VertexFormat_Get(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->elementCount, 4);
+    EXPECT_EQ(f->byteSize, 32);
+    const int offsets[4] = {0, 12, 16, 24}, usageIndices[4] = {0, 0, 0, 1};
+    const int types[4] = {GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT}, components[4] = {3, 4, 2, 2};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(f->elements[i].offset, offsets[i]) << i;
+        EXPECT_EQ(f->elements[i].bit, 1u << i) << i;
+        EXPECT_EQ(f->attribs[i].usageIndex, usageIndices[i]) << i;
+        EXPECT_EQ(f->attribs[i].glType, types[i]) << i;
+        EXPECT_EQ(f->attribs[i].components, components[i]) << i;
+        EXPECT_EQ(f->attribs[i].normalised, i == 1 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(f->usageMask, (1u << 1) | (1u << 2) | (1u << 4));
+    EXPECT_EQ(VertexFormat_GetSize(id), 32);
+
+    // An empty format; ids count up and are never reused after a delete.
+    Call("vertex_format_begin");
+    const int empty = Call("vertex_format_end");
+    EXPECT_EQ(empty, id + 1);
+    EXPECT_EQ(VertexFormat_GetSize(empty), 0);
+    Call("vertex_format_delete", {double(id)});
+    EXPECT_EQ(VertexFormat_Get(id), nullptr);
+    Call("vertex_format_delete", {double(id)}); // a second delete does nothing
+    Call("vertex_format_begin");
+    EXPECT_EQ(Call("vertex_format_end"), id + 2);
+    Call("vertex_format_delete", {double(empty)});
+    Call("vertex_format_delete", {double(id + 2)});
+}
+
+TEST_F(VertexFormats, ErrorsChangeNothing)
+{
+    ErrorCapture errors;
+    EXPECT_EQ(Call("vertex_format_end"), -1);
+    EXPECT_TRUE(errors.Contains("vertex_format_end(): Can't end format, you haven't started one yet."));
+    Call("vertex_format_add_normal");
+    EXPECT_TRUE(errors.Contains("vertex_format_add_normal(): haven't started a new format."));
+    Call("vertex_format_add_custom", {1, 2});
+    EXPECT_TRUE(errors.Contains("vertex_format_add_custom(): haven't started a new format."));
+    EXPECT_FALSE(VertexFormat_IsBuilding());
+
+    Call("vertex_format_begin");
+    Call("vertex_format_begin", {1});
+    EXPECT_TRUE(errors.Contains("vertex_format_begin(): Illegal argument count"));
+    Call("vertex_format_begin");
+    EXPECT_TRUE(errors.Contains("vertex_format_begin(): Can't start a new format, still creating another one."));
+    Call("vertex_format_add_custom", {7, 1});
+    EXPECT_TRUE(errors.Contains("vertex_format_add_custom(): illegal types"));
+    Call("vertex_format_add_custom", {1, 15});
+    EXPECT_TRUE(errors.Contains("vertex_format_add_custom(): illegal usage"));
+    for (int i = 0; i < 32; ++i)
+        Call("vertex_format_add_position");
+    EXPECT_FALSE(errors.Contains("Too many elements"));
+    Call("vertex_format_add_color");
+    EXPECT_TRUE(errors.Contains("vertex_format_add_colour(): Too many elements"));
+    Call("vertex_format_add_custom", {5, 2}); // custom elements go on, with bit 0
+    const SVertexFormat* f = VertexFormat_Get(Call("vertex_format_end"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->elementCount, 33);
+    EXPECT_EQ(f->elements[32].bit, 0u);
+    EXPECT_EQ(f->byteSize, 32 * 8 + 4);
+    VertexFormat_Delete(f->id);
+}
+
+TEST_F(VertexFormats, SwapEndianPlainCutAndWrapped)
+{
+    VertexFormat_Begin();
+    VertexFormat_Add(VE_FLOAT1, VU_POSITION);
+    VertexFormat_Add(VE_COLOUR, VU_COLOUR);
+    const SVertexFormat* f = VertexFormat_Get(VertexFormat_End()); // 8 bytes a vertex
+    std::vector<uint8_t> data(20);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i);
+
+    // Two vertices from offset 4 of 20 bytes: bytes 4-19 reversed word by word.
+    std::vector<uint8_t> plain = data;
+    VertexFormat_SwapEndian(f, plain.data(), 5, 4, 20, false); // cut to (20 - 4) / 8 = 2
+    EXPECT_EQ(plain, (std::vector<uint8_t>{0, 1, 2, 3, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 19, 18, 17, 16}));
+
+    // Wrapped: 2 vertices from offset 12 of 20 bytes walk 12-19, then 0-7.
+    std::vector<uint8_t> wrapped = data;
+    VertexFormat_SwapEndian(f, wrapped.data(), 2, 12, 20, true);
+    EXPECT_EQ(wrapped, (std::vector<uint8_t>{3, 2, 1, 0, 7, 6, 5, 4, 8, 9, 10, 11, 15, 14, 13, 12, 19, 18, 17, 16}));
+    // A word that straddles the end wraps byte by byte.
+    std::vector<uint8_t> straddle = data;
+    VertexFormat_SwapEndian(f, straddle.data(), 1, 18, 20, true);
+    EXPECT_EQ(straddle[18], 1);
+    EXPECT_EQ(straddle[19], 0);
+    EXPECT_EQ(straddle[0], 19);
+    EXPECT_EQ(straddle[1], 18);
+    VertexFormat_Delete(f->id);
+}
