@@ -198,6 +198,18 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
             return sp;
         }
     }
+    // So is an argument of the running script holding a plain number (an argument read takes no index).
+    if (ref.target == -13 && ((ref.id >> 8) & 0xFF) == 0 && (ref.id & 0xFF) < CurrentArgCount)
+    {
+        const RValue* argument = CurrentArgs + (ref.id & 0xFF);
+        const uint32_t kind = argument->Kind();
+        if (kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL)
+        {
+            sp -= sizeof(RValue);
+            VM_CopyCellWords(sp, argument);
+            return sp;
+        }
+    }
     RValue result;
     result.v64 = 0;
     result.flags = 0;
