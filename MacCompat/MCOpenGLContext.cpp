@@ -4,6 +4,17 @@
 
 #include <cstdio>
 
+namespace
+{
+uint64_t s_lastSerial = 0;
+uint64_t s_currentSerial = 0;
+} // namespace
+
+uint64_t MCOpenGL_CurrentContextSerial()
+{
+    return s_currentSerial;
+}
+
 void MCOpenGL_SetPixelFormatAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -29,18 +40,23 @@ std::unique_ptr<MCOpenGLContext> MCOpenGLContext::Create(MCWindow& window)
     }
     auto result = std::unique_ptr<MCOpenGLContext>(new MCOpenGLContext(window, context));
     result->m_swapInterval = SDL_GL_GetSwapInterval();
+    result->m_serial = ++s_lastSerial;
+    s_currentSerial = result->m_serial;
     return result;
 }
 
 MCOpenGLContext::~MCOpenGLContext()
 {
     if (SDL_GL_GetCurrentContext() == m_context) SDL_GL_MakeCurrent(m_window.Handle(), nullptr);
+    if (s_currentSerial == m_serial) s_currentSerial = 0;
     SDL_GL_DeleteContext(m_context);
 }
 
 bool MCOpenGLContext::MakeCurrent()
 {
-    return SDL_GL_MakeCurrent(m_window.Handle(), m_context) == 0;
+    if (SDL_GL_MakeCurrent(m_window.Handle(), m_context) != 0) return false;
+    s_currentSerial = m_serial;
+    return true;
 }
 
 void MCOpenGLContext::FlushBuffer()

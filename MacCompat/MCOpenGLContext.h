@@ -10,6 +10,7 @@
 
 #include "MacCompat/MCWindow.h"
 
+#include <cstdint>
 #include <memory>
 
 // Requests the pixel format of every window (called before a window is created).
@@ -38,7 +39,12 @@ private:
     MCWindow& m_window;
     void* m_context;
     int m_swapInterval = 0;
+    uint64_t m_serial = 0;
 };
+
+// A number naming the current context, never reused by a later context in the process; 0 when none is current. GL
+// objects a module keeps across frames belong to the context they were made in.
+uint64_t MCOpenGL_CurrentContextSerial();
 
 struct MCHiddenGLSurface
 {

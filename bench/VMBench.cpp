@@ -1,20 +1,28 @@
-// The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill) and, in the same
-// run, Lua 5.4 on their equivalents. Lua runs as the lua5.4 program; its time is what the script measures itself
-// (os.clock around the work), so process start-up is not counted. Compare each VM_* line with its Lua_* line.
+// The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill) beside Lua 5.4
+// and LuaJIT on their equivalents. Every side is timed warm and the same way: one untimed run, then the best of
+// several timed runs. Lua 5.4 runs inside this process through its library; LuaJIT (when its program is installed)
+// runs as the luajit program, interpreter only (-joff) and with its compiler, timing itself with os.clock inside one
+// process so that its start-up is not counted. Each line prints milliseconds per run and ours / reference.
 // The array fill writes one element at a time; rows grow by doubling, so the fill is linear in the element count.
 #include "VM/VMProgram.h"
 #include "VM/VMSamplePrograms.h"
 
 #include "Files/Base/RValue.h"
 
-#include <benchmark/benchmark.h>
+#include <lua5.4/lauxlib.h>
+#include <lua5.4/lua.h>
+#include <lua5.4/lualib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace
 {
+constexpr int kRuns = 5;
 
 std::string ArrayFillProgram(int count)
 {
@@ -43,100 +51,135 @@ done:
 )";
 }
 
-void RunProgram(benchmark::State& state, const std::string& text)
+// Seconds of the best timed run after one untimed run.
+double Best(const std::function<void()>& work)
+{
+    work();
+    double best = 1e30;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+double Ours(const std::string& text)
 {
     CVMProgram program(text);
     if (!program.Ok())
     {
-        state.SkipWithError(program.Error().c_str());
-        return;
+        std::fprintf(stderr, "%s\n", program.Error().c_str());
+        return -1;
     }
-    for (auto _ : state)
-    {
-        RValue result = program.Run();
-        benchmark::DoNotOptimize(result.v64);
-        RValue_Release(&result);
-    }
-}
-
-// Runs the Lua chunk once inside lua5.4 and takes the seconds it reports for itself.
-void RunLua(benchmark::State& state, const char* work)
-{
-    const std::string script = std::string("local t0 = os.clock()\n") + work + "\nio.write(os.clock() - t0)\n";
-    const std::string command = "lua5.4 -e '" + script + "'";
-    for (auto _ : state)
-    {
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
+    return Best(
+        [&program]
         {
-            state.SkipWithError("lua5.4 could not be started");
-            return;
-        }
-        char output[64] = {};
-        const size_t n = std::fread(output, 1, sizeof output - 1, pipe);
-        const int status = pclose(pipe);
-        if (status != 0 || n == 0)
-        {
-            state.SkipWithError("lua5.4 failed");
-            return;
-        }
-        state.SetIterationTime(std::atof(output));
+            RValue result = program.Run();
+            RValue_Release(&result);
+        });
+}
+
+// The work is the body of a Lua function; the function is compiled once and called for every run.
+double Lua54(const char* work)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    const std::string chunk = std::string("return function()\n") + work + "\nend";
+    double seconds = -1;
+    if (luaL_dostring(L, chunk.c_str()) == LUA_OK)
+    {
+        const int function = luaL_ref(L, LUA_REGISTRYINDEX);
+        bool ok = true;
+        seconds = Best(
+            [L, function, &ok]
+            {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+                if (lua_pcall(L, 0, 0, 0) != LUA_OK) ok = false;
+                lua_settop(L, 0);
+            });
+        if (!ok) seconds = -1;
     }
+    if (seconds < 0) std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+    lua_close(L);
+    return seconds;
 }
 
-void VM_Fib25(benchmark::State& state)
+// The same runs inside the luajit program; it prints its best time. Negative when luajit is not there or failed.
+double LuaJit(const char* work, bool compiler)
 {
-    RunProgram(state, VM_FibProgram(25));
-}
-void VM_Loop10M(benchmark::State& state)
-{
-    RunProgram(state, VM_CountingLoopProgram(10000000));
-}
-void VM_StringBuild10k(benchmark::State& state)
-{
-    RunProgram(state, VM_StringBuildProgram(10000));
-}
-void VM_ArrayFill10k(benchmark::State& state)
-{
-    RunProgram(state, ArrayFillProgram(10000));
-}
-void VM_ArrayFill1M(benchmark::State& state)
-{
-    RunProgram(state, ArrayFillProgram(1000000));
+    const std::string script = std::string("local work = function()\n") + work +
+                               "\nend\nwork()\nlocal best = math.huge\nfor r = 1, " + std::to_string(kRuns) +
+                               " do local t0 = os.clock(); work(); best = math.min(best, os.clock() - t0) end\n"
+                               "io.write(best)\n";
+    const std::string path = "/tmp/tk_vm_bench_luajit.lua";
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return -1;
+    std::fputs(script.c_str(), file);
+    std::fclose(file);
+    const std::string command = std::string("luajit ") + (compiler ? "" : "-joff ") + path + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char output[64] = {};
+    const size_t n = std::fread(output, 1, sizeof output - 1, pipe);
+    const int status = pclose(pipe);
+    std::remove(path.c_str());
+    return status == 0 && n > 0 ? std::atof(output) : -1;
 }
 
-void Lua_Fib25(benchmark::State& state)
+struct SCase
 {
-    RunLua(state, "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
-                  "local r = fib(25)");
-}
-void Lua_Loop10M(benchmark::State& state)
-{
-    RunLua(state, "local sum, i = 0, 0\nwhile i < 10000000 do sum = sum + i; i = i + 1 end");
-}
-void Lua_StringBuild10k(benchmark::State& state)
-{
-    RunLua(state, "local text, n = \"\", 0\nwhile n < 10000 do text = text .. \"ab\"; n = n + 1 end");
-}
-void Lua_ArrayFill10k(benchmark::State& state)
-{
-    RunLua(state, "local a, i = {}, 0\nwhile i < 10000 do a[i + 1] = i; i = i + 1 end");
-}
-void Lua_ArrayFill1M(benchmark::State& state)
-{
-    RunLua(state, "local a, i = {}, 0\nwhile i < 1000000 do a[i + 1] = i; i = i + 1 end");
-}
+    const char* name;
+    std::string program;
+    const char* lua;
+};
 } // namespace
 
-BENCHMARK(VM_Fib25)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lua_Fib25)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(VM_Loop10M)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lua_Loop10M)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(VM_StringBuild10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lua_StringBuild10k)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(VM_ArrayFill10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lua_ArrayFill10k)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(VM_ArrayFill1M)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lua_ArrayFill1M)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main()
+{
+    const SCase cases[] = {
+        {"fib(25)", VM_FibProgram(25),
+         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nlocal r = fib(25)"},
+        {"loop 10M", VM_CountingLoopProgram(10000000),
+         "local sum, i = 0, 0\nwhile i < 10000000 do sum = sum + i; i = i + 1 end"},
+        {"string build 10k", VM_StringBuildProgram(10000),
+         "local text, n = \"\", 0\nwhile n < 10000 do text = text .. \"ab\"; n = n + 1 end"},
+        {"array fill 10k", ArrayFillProgram(10000),
+         "local a, i = {}, 0\nwhile i < 10000 do a[i + 1] = i; i = i + 1 end"},
+        {"array fill 1M", ArrayFillProgram(1000000),
+         "local a, i = {}, 0\nwhile i < 1000000 do a[i + 1] = i; i = i + 1 end"},
+    };
+    // The table is printed at the end: the runner's own start-up output would break it up.
+    std::string table;
+    char line[128];
+    std::snprintf(line, sizeof line, "%-18s %10s %10s %7s %11s %7s %10s %7s\n", "ms per run", "ours", "lua5.4", "ratio",
+                  "luajit-joff", "ratio", "luajit", "ratio");
+    table += line;
+    int failures = 0;
+    for (const SCase& c : cases)
+    {
+        const double ours = Ours(c.program);
+        const double lua = Lua54(c.lua);
+        if (ours < 0 || lua <= 0)
+        {
+            ++failures;
+            continue;
+        }
+        std::snprintf(line, sizeof line, "%-18s %10.3f %10.3f %7.2f", c.name, ours * 1e3, lua * 1e3, ours / lua);
+        table += line;
+        for (bool compiler : {false, true})
+        {
+            const double jit = LuaJit(c.lua, compiler);
+            if (jit > 0)
+                std::snprintf(line, sizeof line, " %*.3f %7.2f", compiler ? 10 : 11, jit * 1e3, ours / jit);
+            else
+                std::snprintf(line, sizeof line, " %*s %7s", compiler ? 10 : 11, "-", "-");
+            table += line;
+        }
+        table += "\n";
+    }
+    std::fflush(stdout);
+    std::fputs(table.c_str(), stdout);
+    return failures == 0 ? 0 : 1;
+}

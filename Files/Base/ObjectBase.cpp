@@ -44,11 +44,12 @@ void FreeVariableMap(CVariableMap* vars)
     delete vars;
 }
 
-// Slot arrays hold one cell per variable id; ids outside the array have no cell.
+// Slot arrays hold one cell per variable id; ids outside the array have no cell, except on an instance, which keeps
+// the ids beyond its slot array (names made at run time) in its map.
 RValue* CellOf(TKObjectBase* object, int id)
 {
     if (id < 0) return nullptr;
-    if (object->m_slots == nullptr) return object->FindOrCreateVar(id);
+    if (object->m_slots == nullptr || object->m_objectKind == OBJECT_KIND_INSTANCE) return object->FindOrCreateVar(id);
     return static_cast<uint32_t>(id) < object->m_slotCapacity ? &object->m_slots[id] : nullptr;
 }
 
@@ -97,20 +98,12 @@ TKObjectBase* TKObjectBase::Allocate(int slotCount, int defaultKind, bool alloca
         object->m_pNextFree = nullptr;
         object->m_slotCount = static_cast<uint32_t>(slotCount);
         object->m_defaultKind = defaultKind;
-        if (object->m_slotCapacity < static_cast<uint32_t>(slotCount))
+        if (!allocateSlots || object->m_slotCapacity < static_cast<uint32_t>(slotCount))
         {
-            if (allocateSlots)
-            {
-                MemoryManager::Resize(object->m_slots, sizeof(RValue) * slotCount, __FILE__, __LINE__);
-                object->m_slotCapacity = static_cast<uint32_t>(slotCount);
-            }
-            else
-            {
-                // The kept block is too small for the new count: the object starts without one.
-                MemoryManager::Free(object->m_slots);
-                object->m_slots = nullptr;
-                object->m_slotCapacity = 0;
-            }
+            // A kept block that is too small (or not wanted): the object starts without one.
+            MemoryManager::Free(object->m_slots);
+            object->m_slots = nullptr;
+            object->m_slotCapacity = 0;
         }
         object->m_objectKind = OBJECT_KIND_PLAIN;
         object->m_flags = OBJECT_FLAG_EXTENSIBLE;
@@ -122,11 +115,20 @@ TKObjectBase* TKObjectBase::Allocate(int slotCount, int defaultKind, bool alloca
     }
 
     if (allocateSlots && object->m_slots == nullptr && slotCount > 0)
-        object->m_slots = static_cast<RValue*>(TK_ALLOC_CLEAR(sizeof(RValue) * slotCount));
-    if (defaultKind != KIND_UNDEFINED && object->m_slots != nullptr)
     {
+        object->m_slots = static_cast<RValue*>(TK_ALLOC_CLEAR(sizeof(RValue) * slotCount));
+        object->m_slotCapacity = static_cast<uint32_t>(slotCount);
+    }
+    if (object->m_slots != nullptr)
+    {
+        // A cleared cell reads as a real 0 when the default kind is undefined.
+        const uint32_t kind = defaultKind != KIND_UNDEFINED ? static_cast<uint32_t>(defaultKind) : 0u;
         for (int i = 0; i < slotCount; i++)
-            object->m_slots[i].kind = static_cast<uint32_t>(defaultKind);
+        {
+            object->m_slots[i].v64 = 0;
+            object->m_slots[i].flags = 0;
+            object->m_slots[i].kind = kind;
+        }
     }
     ObjectTable_Register(object);
     object->m_generation = 0;
@@ -148,7 +150,18 @@ void TKObjectBase::Free(TKObjectBase* object)
         CallDispose(object);
     object->m_pClassName = nullptr;
     object->m_pPrototype = nullptr;
+    // The slot array stays with the object for its next use (calls free and take a locals object each time).
+    RValue* slots = object->m_slots;
+    const uint32_t capacity = object->m_slotCapacity;
+    if (slots != nullptr)
+    {
+        for (uint32_t i = 0; i < object->m_slotCount && i < capacity; i++)
+            RValue_Release(&slots[i]);
+        object->m_slots = nullptr;
+    }
     object->ClearContents();
+    object->m_slots = slots;
+    object->m_slotCapacity = capacity;
     object->m_pEnclosingScope = nullptr;
     object->m_pNextFree = g_pFreeList;
     g_pFreeList = object;
@@ -201,7 +214,24 @@ void TKObjectBase::ClearContents()
     m_pPrototype = nullptr;
 }
 
-RValue* TKObjectBase::FindOrCreateVar(int id)
+RValue* TKObjectBase::FindOwnVar(int id)
+{
+    if (m_slots != nullptr && static_cast<uint32_t>(id) < m_slotCapacity) return &m_slots[id];
+    if (m_pVars == nullptr) return nullptr;
+    RValue** found = m_pVars->Find(id);
+    return found != nullptr ? *found : nullptr;
+}
+
+void TKObjectBase::MakeSlots()
+{
+    if (m_slots != nullptr || m_slotCount == 0) return;
+    m_slots = static_cast<RValue*>(TK_ALLOC_CLEAR(sizeof(RValue) * m_slotCount));
+    m_slotCapacity = m_slotCount;
+    for (uint32_t i = 0; i < m_slotCount; i++)
+        m_slots[i].kind = static_cast<uint32_t>(m_defaultKind);
+}
+
+RValue* TKObjectBase::FindOrCreateMapVar(int id)
 {
     if (m_pVars == nullptr) m_pVars = new CVariableMap(kVariableMapCells);
     if (RValue** found = m_pVars->Find(id)) return *found;
@@ -222,11 +252,10 @@ RValue* TKObjectBase::GetVar(const char* name)
 
 bool TKObjectBase::HasOwnVar(const char* name)
 {
-    if (m_pVars == nullptr) return false;
     int id = Code_Variable_FindSlot(this, name);
     if (id < 0) return false;
-    RValue** cell = m_pVars->Find(id);
-    return cell != nullptr && (*cell)->Kind() != KIND_UNSET;
+    RValue* cell = FindOwnVar(id);
+    return cell != nullptr && cell->Kind() != KIND_UNSET;
 }
 
 void TKObjectBase::CopyVars(TKObjectBase* target, TKObjectBase* source)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Files/Base/HashMap.h"
+#include "Files/Base/RValue.h"
 
 #include <cstdint>
 
-struct RValue;
 class TKObjectBase;
 
 // Property hooks of the ECMAScript runtime, stored per object.
@@ -57,7 +57,26 @@ public:
     // Objects waiting on the free list.
     static int FreeListLength();
 
-    RValue* FindOrCreateVar(int id);
+    // The cell of id: the slot array's when the array reaches the id, else the map's (made when absent).
+    RValue* FindOrCreateVar(int id)
+    {
+        if (m_slots != nullptr && static_cast<uint32_t>(id) < m_slotCapacity) return &m_slots[id];
+        return FindOrCreateMapVar(id);
+    }
+    // The cell of id without creating one: the slot array's when it reaches the id, else the map's; null when none.
+    RValue* FindOwnVar(int id);
+    // Calls visit(id, cell) for every slot of the slot array within the slot count, then for every map cell.
+    template <typename TVisit> void ForEachVar(TVisit visit)
+    {
+        if (m_slots != nullptr)
+        {
+            for (uint32_t i = 0; i < m_slotCount && i < m_slotCapacity; i++)
+                visit(static_cast<int>(i), &m_slots[i]);
+        }
+        if (m_pVars != nullptr) m_pVars->ForEach([&visit](int id, RValue* cell) { visit(id, cell); });
+    }
+    // Gives the object a slot array of its slot count, every cell of the default kind (undefined stays undefined).
+    void MakeSlots();
     // The cell of an already registered member name, or null.
     RValue* FindVar(const char* name);
     // The cell of a member name, registering the name when it is new.
@@ -109,6 +128,7 @@ public:
     CVariableMap* m_pVars = nullptr;
 
 private:
+    RValue* FindOrCreateMapVar(int id);
     // Stores into the member's cell after releasing its counted payload.
     RValue* PrepareSet(const char* name);
 };

@@ -201,6 +201,7 @@ constexpr uint32_t kTypesMask = 0xFF0000;
 constexpr uint32_t kRealReal = 0x000000;
 constexpr uint32_t kIntInt = 0x220000;
 constexpr uint32_t kVarVar = 0x550000;
+constexpr uint32_t kIntOverVar = 0x520000; // an int on top of a variable
 
 inline bool BothReal(const uint8_t* sp)
 {
@@ -221,6 +222,13 @@ inline bool BothReal(const uint8_t* sp)
         VM_Write(sp + 16, static_cast<double>(realResult));                                                            \
         VM_Write(sp + 24, uint32_t{0});                                                                                \
         return sp + 16;                                                                                                \
+    }                                                                                                                  \
+    if ((word & kTypesMask) == kIntOverVar && VM_KindAt(sp + 4) == KIND_REAL)                                          \
+    {                                                                                                                  \
+        const double b = VM_Read<int32_t>(sp), a = VM_Read<double>(sp + 4);                                            \
+        VM_Write(sp + 4, static_cast<double>(realResult));                                                             \
+        VM_Write(sp + 12, uint32_t{0});                                                                                \
+        return sp + 4;                                                                                                 \
     }
 
 VM_HANDLER(DoAdd)

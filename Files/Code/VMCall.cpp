@@ -215,7 +215,7 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     }
     else if (locals == nullptr)
     {
-        frame->locals = TKObjectBase::Allocate(script->localCount, KIND_UNSET, false);
+        frame->locals = TKObjectBase::Allocate(script->localCount, KIND_UNSET, true);
         frame->locals->m_pClassName = "Locals";
         frame->localsGiven = 0;
     }

@@ -218,6 +218,18 @@ VM_HANDLER(DoSet)
         VM_Write(sp + 12, static_cast<int32_t>(Decide(VM_Variant(word), a - b, g_MathEpsilon)));
         return sp + 12;
     }
+    if ((word & kTypesMask) == 0x520000 && VM_KindAt(sp + 4) == KIND_REAL) // int on top of a real variable
+    {
+        const double b = VM_Read<int32_t>(sp), a = VM_Read<double>(sp + 4);
+        VM_Write(sp + 16, static_cast<int32_t>(Decide(VM_Variant(word), a - b, g_MathEpsilon)));
+        return sp + 16;
+    }
+    if ((word & kTypesMask) == 0x550000 && VM_KindAt(sp) == KIND_REAL && VM_KindAt(sp + 16) == KIND_REAL)
+    {
+        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 16);
+        VM_Write(sp + 28, static_cast<int32_t>(Decide(VM_Variant(word), a - b, g_MathEpsilon)));
+        return sp + 28;
+    }
     return CompareSlow(word, sp, frame);
 }
 

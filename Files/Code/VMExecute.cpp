@@ -40,8 +40,20 @@ void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
     RValue* copies = reinterpret_cast<RValue*>(top) - argc;
     if (argc > 0) std::memcpy(static_cast<void*>(copies), args, sizeof(RValue) * static_cast<size_t>(argc));
     auto* record = reinterpret_cast<SVMCallRecord*>(reinterpret_cast<uint8_t*>(copies) - sizeof(SVMCallRecord));
-    std::memset(static_cast<void*>(record), 0, sizeof(SVMCallRecord));
+    // Field by field: a block clear of the record costs more than the stores on every run.
+    record->pc = 0;
+    record->argCount = 0;
     record->callerRecordPos = -1;
+    record->self = nullptr;
+    record->other = nullptr;
+    record->buffer = nullptr;
+    record->lines = nullptr;
+    record->source = nullptr;
+    record->name = nullptr;
+    record->tryRecord = nullptr;
+    record->localsGiven = 0;
+    record->locals = nullptr;
+    record->argsPos = 0;
     frame->args = copies;
     frame->argc = argc;
     frame->callRecord = record;
@@ -144,7 +156,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     }
     else
     {
-        frame.locals = TKObjectBase::Allocate(g_CodeVariables.locals, KIND_UNSET, false);
+        frame.locals = TKObjectBase::Allocate(g_CodeVariables.locals, KIND_UNSET, true);
         frame.locals->m_pClassName = "Locals";
         frame.localsGiven = 0;
     }

@@ -34,6 +34,16 @@ inline void VM_StoreValue(uint8_t* at, const RValue* value)
 {
     std::memcpy(at, static_cast<const void*>(value), sizeof(RValue));
 }
+// Copies a 16-byte cell as two 8-byte words: the stack items are written in words, and a 16-byte load of words
+// just stored waits for them to reach the cache.
+inline void VM_CopyCellWords(void* to, const void* from)
+{
+    uint64_t low, high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, static_cast<const uint8_t*>(from) + 8, 8);
+    std::memcpy(to, &low, 8);
+    std::memcpy(static_cast<uint8_t*>(to) + 8, &high, 8);
+}
 inline uint32_t VM_KindAt(const uint8_t* at)
 {
     return VM_Read<uint32_t>(at + 12);

@@ -112,11 +112,9 @@ void ReportRead(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell, bool o
 RValue* OwnMember(TKObjectBase* object, int slot)
 {
     if (slot < 0) return nullptr;
-    if (object->m_slots != nullptr)
+    if (object->m_slots != nullptr && object->m_objectKind != OBJECT_KIND_INSTANCE)
         return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
-    if (object->m_pVars == nullptr) return nullptr;
-    RValue** cell = object->m_pVars->Find(slot);
-    return cell != nullptr ? *cell : nullptr;
+    return object->FindOwnVar(slot);
 }
 
 // Target -9: a member of the script object held in the value on top of the stack, looked up in the object and then
@@ -186,6 +184,31 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         RValue_Release(key);
         VM_StoreValue(sp + 16, &result);
         return sp + 16;
+    }
+    // A whole local holding a plain number is copied straight onto the stack.
+    if ((ref.target == -7 || (ref.target == -8 && ref.id >= 100000)) && ref.index == VM_NO_INDEX &&
+        frame->locals != nullptr && frame->locals->m_slotCount != 0)
+    {
+        const RValue* cell = VM_ObjectSlot(frame->locals, ref.id - 100000);
+        const uint32_t kind = cell != nullptr ? cell->Kind() : KIND_UNSET;
+        if (kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL)
+        {
+            sp -= sizeof(RValue);
+            VM_CopyCellWords(sp, cell);
+            return sp;
+        }
+    }
+    // So is an argument of the running script holding a plain number (an argument read takes no index).
+    if (ref.target == -13 && ((ref.id >> 8) & 0xFF) == 0 && (ref.id & 0xFF) < CurrentArgCount)
+    {
+        const RValue* argument = CurrentArgs + (ref.id & 0xFF);
+        const uint32_t kind = argument->Kind();
+        if (kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL)
+        {
+            sp -= sizeof(RValue);
+            VM_CopyCellWords(sp, argument);
+            return sp;
+        }
     }
     RValue result;
     result.v64 = 0;

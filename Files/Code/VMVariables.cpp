@@ -462,6 +462,20 @@ VM_HANDLER(DoPopLocal)
     }
     if ((w & 0x20000000u) == 0) sp += 4;
     TKObjectBase* locals = frame->locals;
+    if (index == VM_NO_INDEX && locals != nullptr && locals->m_slotCount != 0)
+    {
+        // A plain number stored whole over a cell that holds nothing counted is a copy of the bytes.
+        const uint32_t kind = VM_KindAt(sp) & KIND_MASK;
+        if (kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL)
+        {
+            RValue* cell = VM_ObjectSlot(locals, static_cast<int>(w & 0x0FFFFFFF) - 100000);
+            if (cell != nullptr && !RValue_IsCountedKind(cell->kind))
+            {
+                VM_CopyCellWords(cell, sp);
+                return sp + 16;
+            }
+        }
+    }
     RValue stackValue;
     VM_LoadValue(sp, &stackValue);
     RValue* value = &stackValue;

@@ -53,9 +53,7 @@ RValue* MemberCell(TKObjectBase* object, int id, bool create)
     if (Variable_HasVariables(object)) return Variable_CellOf(object, id);
     const int slot = id - kMemberBase;
     if (create) return object->FindOrCreateVar(slot);
-    if (object->m_pVars == nullptr) return nullptr;
-    RValue** found = object->m_pVars->Find(slot);
-    return found != nullptr ? *found : nullptr;
+    return slot >= 0 ? object->FindOwnVar(slot) : nullptr;
 }
 
 // Reads a variable id of an object: built-ins through their getters, members from their cells.
@@ -187,19 +185,17 @@ void F_VariableInstanceGetNames(RValue& result, CInstance*, CInstance*, int, RVa
     result.flags = 0;
     result.kind = KIND_ARRAY;
     CInstance* instance = InstanceById(TKGI32(args, 0));
-    if (instance == nullptr || instance->m_pVars == nullptr) return;
-    CVariableMap* vars = instance->m_pVars;
+    if (instance == nullptr) return;
     int next = 0;
-    for (int i = 0; i < vars->GetCapacity(); ++i)
-    {
-        if (!vars->IsUsed(i)) continue;
-        const auto& element = vars->GetElement(i);
-        if (element.v == nullptr || element.v->Kind() == KIND_UNSET) continue;
-        RValue name;
-        RValue_SetString(&name, Code_Variable_GetName(nullptr, VARIABLE_KIND_INSTANCE, kMemberBase + element.k));
-        Array_SetElement(&result, &name, next++);
-        RValue_Release(&name);
-    }
+    instance->ForEachVar(
+        [&result, &next](int slot, RValue* cell)
+        {
+            if (!Instance_IsMemberSet(cell)) return;
+            RValue name;
+            RValue_SetString(&name, Code_Variable_GetName(nullptr, VARIABLE_KIND_INSTANCE, kMemberBase + slot));
+            Array_SetElement(&result, &name, next++);
+            RValue_Release(&name);
+        });
 }
 
 void F_AlarmSet(RValue&, CInstance* self, CInstance*, int, RValue* args)

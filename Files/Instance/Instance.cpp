@@ -20,11 +20,12 @@
 
 CHash<CInstance>* InstanceIdHash = nullptr;
 
-// Every instance has the game's instance variables: compiled units address them by slot (the cells live in the
-// variable map, keyed by slot).
+// Every instance has the game's instance variables: compiled units address them by slot, in the slot array (slots
+// made at run time beyond the game's count live in the variable map, keyed by slot).
 CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObjectList)
     : TKObjectBase(Code_GetInstanceVariableCount(), KIND_UNDEFINED)
 {
+    MakeSlots();
     m_movedLink.Reset();
     m_dirtyLink.Reset();
     m_withLink = {&m_withLink, &m_withLink, nullptr};
@@ -164,6 +165,9 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectList)
     for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i)
         m_alarm[i] = source->m_alarm[i];
     if (source->m_pVars != nullptr) TKObjectBase::CopyVars(this, source);
+    for (uint32_t i = 0; m_slots != nullptr && source->m_slots != nullptr && i < m_slotCount && i < source->m_slotCount;
+         ++i)
+        m_slots[i] = source->m_slots[i];
     m_marked = source->m_marked;
     m_deactivated = source->m_deactivated;
     m_pathIndex = source->m_pathIndex;
@@ -205,6 +209,11 @@ void Instance_ShutdownModule()
     Instance_DeleteAll();
     delete InstanceIdHash;
     InstanceIdHash = nullptr;
+}
+
+bool Instance_IsMemberSet(const RValue* cell)
+{
+    return cell != nullptr && cell->Kind() != KIND_UNSET && cell->Kind() != KIND_UNDEFINED;
 }
 
 CInstance* Instance_Find(int id)

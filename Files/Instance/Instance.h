@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CObject;
+struct RValue;
 class CCode;
 class CPhysicsObject;
 class CSkeletonInstance;
@@ -182,6 +183,8 @@ void Instance_ShutdownModule();
 CInstance* Instance_Find(int id);
 // Deletes every instance the id table holds and empties the table.
 void Instance_DeleteAll();
+// True when a member cell holds a value the game gave it (its slot cells start undefined).
+bool Instance_IsMemberSet(const RValue* cell);
 
 // Instance fields the event stages read and write.
 inline bool Instance_IsMarked(CInstance* instance)

@@ -64,15 +64,12 @@ void CInstance::DebugDump(tagIConsole* console)
     console->Output("i_timelinespeed        = %f\n", m_timelineSpeed);
     console->Output("i_timelinerunning\t     = %d\n", m_timelineRunning ? 1 : 0);
     console->Output("i_timelineloop         = %d\n", m_timelineLoop ? 1 : 0);
-    if (m_pVars == nullptr) return;
-    for (int i = 0; i < m_pVars->GetCapacity(); ++i)
-    {
-        if (!m_pVars->IsUsed(i)) continue;
-        const auto& element = m_pVars->GetElement(i);
-        RValue* value = element.v;
-        if (value == nullptr || value->Kind() == KIND_UNSET) continue;
-        console->Output("%s = ", Code_Variable_GetName(nullptr, kInstanceScope, kFirstSlotId + element.k));
-        Variable_PrintValue(console, value);
-        console->Output("\n");
-    }
+    ForEachVar(
+        [console](int slot, RValue* value)
+        {
+            if (!Instance_IsMemberSet(value)) return;
+            console->Output("%s = ", Code_Variable_GetName(nullptr, kInstanceScope, kFirstSlotId + slot));
+            Variable_PrintValue(console, value);
+            console->Output("\n");
+        });
 }

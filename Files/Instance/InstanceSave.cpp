@@ -11,13 +11,12 @@
 
 namespace
 {
-// Member variables of an instance live in its variable map keyed by slot. The record holds every slot of the game
-// (and any slot made at run time beyond them); a slot the instance never set is written unset.
+// Member variables of an instance live in its slot array, and slots made at run time in its map. The record holds
+// every slot of the game (and any slot made at run time beyond them); a slot the instance never set is written unset.
 int32_t SavedSlotCount(CInstance* instance)
 {
     int32_t count = Code_GetInstanceVariableCount();
-    if (instance->m_pVars != nullptr)
-        instance->m_pVars->ForEach([&count](int slot, RValue*) { count = std::max(count, slot + 1); });
+    instance->ForEachVar([&count](int slot, RValue*) { count = std::max(count, slot + 1); });
     return count;
 }
 } // namespace
@@ -65,8 +64,8 @@ bool CInstance::SaveToBuffer(IBuffer* buffer)
     const RValue unset;
     for (int32_t slot = 0; slot < slots; ++slot)
     {
-        RValue** cell = m_pVars != nullptr ? m_pVars->Find(slot) : nullptr;
-        RValue_WriteToBuffer(cell != nullptr && *cell != nullptr ? *cell : &unset, buffer);
+        const RValue* cell = FindOwnVar(slot);
+        RValue_WriteToBuffer(Instance_IsMemberSet(cell) ? cell : &unset, buffer);
     }
     return true;
 }

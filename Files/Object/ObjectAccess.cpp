@@ -36,7 +36,9 @@ TKObjectBase* Instance_AsObject(CInstance* instance)
 
 CInstance* Instance_FromObject(TKObjectBase* object)
 {
-    return dynamic_cast<CInstance*>(object);
+    // Only instances carry the instance kind.
+    return object != nullptr && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object)
+                                                                             : nullptr;
 }
 
 int Instance_GetObjectIndex(CInstance* instance)

@@ -264,7 +264,7 @@ void Script_Clear()
 
 TKObjectBase* VM_CreateLocals(int n)
 {
-    TKObjectBase* locals = TKObjectBase::Allocate(n, KIND_UNSET, false);
+    TKObjectBase* locals = TKObjectBase::Allocate(n, KIND_UNSET, true);
     locals->m_pClassName = "Locals";
     return locals;
 }

@@ -13,6 +13,8 @@ RValue* Variable_CellOf(TKObjectBase* object, int id)
 {
     if (!Variable_HasVariables(object) || id < VARIABLE_ID_BASE) return nullptr;
     const int slot = id - VARIABLE_ID_BASE;
-    if (object->m_slots == nullptr) return object->FindOrCreateVar(slot);
+    // An instance keeps the slots beyond its array (names made at run time) in its map.
+    if (object->m_slots == nullptr || object->m_objectKind == OBJECT_KIND_INSTANCE)
+        return object->FindOrCreateVar(slot);
     return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
 }

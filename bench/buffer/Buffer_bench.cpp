@@ -3,7 +3,7 @@
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Pending/Pending_VertexFormats.h"
+#include "Files/Graphics/VertexFormat.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -85,9 +85,10 @@ void TypeAndKindArgs(benchmark::internal::Benchmark* b)
 void BM_ReleaseVertexBuilder(benchmark::State& state)
 {
     MemoryManager::Init();
-    const int types[2] = {2, 5};
-    const int usages[2] = {1, 2};
-    const int format = Pending_VertexFormat_Define(types, usages, 2);
+    VertexFormat_Begin();
+    VertexFormat_Add(2, 1); // float2 position
+    VertexFormat_Add(5, 2); // colour
+    const int format = VertexFormat_End();
     const int id = VertexBuffer_Create(32768);
     const int vertices = kBytes / 12;
     for (auto _ : state)
@@ -101,7 +102,7 @@ void BM_ReleaseVertexBuilder(benchmark::State& state)
         F_VertexEnd_Direct(id);
     }
     VertexBuffer_Delete(id);
-    Pending_VertexFormat_Delete(format);
+    VertexFormat_Delete(format);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(vertices) * 12);
 }
 } // namespace

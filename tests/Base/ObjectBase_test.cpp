@@ -188,11 +188,28 @@ TEST_F(ObjectTest, FreeingReleasesSlotsAndMapCells)
     mapped->AddValue("mapped_text", &text, 7);
     EXPECT_EQ(text.pString->m_Refs, 3);
 
-    TKObjectBase::Free(slotted);
     TKObjectBase::Free(mapped);
+    TKObjectBase::Free(slotted);
     EXPECT_EQ(text.pString->m_Refs, 1);
-    EXPECT_EQ(slotted->m_slots, nullptr);
     EXPECT_EQ(slotted->m_slotCount, 0u);
     EXPECT_EQ(mapped->m_pVars, nullptr);
     RValue_Release(&text);
+
+    // The released slot array waits with the object: a slotted allocation reuses it with every cell reset, an
+    // allocation without slots drops it.
+    RValue* kept = slotted->m_slots;
+    ASSERT_NE(kept, nullptr);
+    TKObjectBase* reused = TKObjectBase::Allocate(3, KIND_UNSET, true);
+    ASSERT_EQ(reused, slotted);
+    EXPECT_EQ(reused->m_slots, kept);
+    EXPECT_EQ(reused->m_slots[2].Kind(), KIND_UNSET);
+    TKObjectBase* plain = TKObjectBase::Allocate(3, KIND_UNSET, false);
+    ASSERT_EQ(plain, mapped);
+    EXPECT_EQ(plain->m_slots, nullptr);
+    TKObjectBase::Free(plain);
+    TKObjectBase::Free(reused);
+    reused = TKObjectBase::Allocate(2, KIND_UNSET, false);
+    ASSERT_EQ(reused, slotted);
+    EXPECT_EQ(reused->m_slots, nullptr);
+    TKObjectBase::Free(reused);
 }

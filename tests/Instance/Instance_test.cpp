@@ -2,6 +2,8 @@
 
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Base/ValueString.h"
 #include "Files/Code/WithList.h"
 
 #include <cmath>
@@ -263,4 +265,34 @@ TEST_F(Instance, CopyFrom)
     EXPECT_DOUBLE_EQ((*copy->m_pVars->Find(7))->val, 2.5);
     EXPECT_NE(*copy->m_pVars->Find(7), member);
     copy->SetId(100002, false);
+}
+
+// The game's instance variables live in the slot array (undefined until set); a slot made at run time beyond the
+// game's count lives in the map. Copying, listing and the set test see both.
+TEST_F(Instance, MembersInTheSlotArrayAndBeyondIt)
+{
+    std::unique_ptr<CObjectImage> image(MakeParentAndChild());
+    ASSERT_TRUE(image->Load());
+    const int savedCount = g_CodeVariables.instances;
+    g_CodeVariables.instances = 4;
+    CInstance* source = Spawn(1, 100001);
+    ASSERT_NE(source->m_slots, nullptr);
+    EXPECT_EQ(source->FindOrCreateVar(2), &source->m_slots[2]);
+    EXPECT_EQ(source->m_slots[3].Kind(), KIND_UNDEFINED);
+    EXPECT_FALSE(Instance_IsMemberSet(&source->m_slots[3]));
+    source->FindOrCreateVar(2)->val = 1.5;
+    source->FindOrCreateVar(2)->kind = KIND_REAL;
+    RValue_CreateString(source->FindOrCreateVar(6), "beyond");
+    EXPECT_EQ(source->m_pVars->GetCount(), 1);
+
+    CInstance* copy = Spawn(0, 100002);
+    copy->CopyFrom(source, true);
+    EXPECT_DOUBLE_EQ(copy->m_slots[2].val, 1.5);
+    ASSERT_NE(copy->FindOwnVar(6), nullptr);
+    EXPECT_STREQ(copy->FindOwnVar(6)->pString->m_pText, "beyond");
+    int set = 0;
+    copy->ForEachVar([&set](int, RValue* cell) { set += Instance_IsMemberSet(cell) ? 1 : 0; });
+    EXPECT_EQ(set, 2);
+    copy->SetId(100002, false);
+    g_CodeVariables.instances = savedCount;
 }

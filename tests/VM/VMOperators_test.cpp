@@ -97,6 +97,12 @@ const SOpCase kArithmetic[] = {
     {"push.d 1\n" ARRAY_LOCAL "div.v.d", 0, nullptr, "DoDiv :1: illegal array use"},
     {"push.d 1\npush.s \"x\"\nconv.s.v\ndiv.v.d", 0, nullptr,
      "DoDiv :1: Execution Engine - Cannot operate on string type"},
+    // An int on top of a real variable, and plain numbers through locals (a local that held a string included).
+    {"push.d 2.5\nconv.d.v\npush.i 2\nsub.i.v", 0.5, nullptr, nullptr},
+    {"push.d 7\nconv.d.v\npush.i 0\ndiv.i.v", kInf, nullptr, nullptr},
+    {"push.d 1.5\nconv.d.v\npop.v.v local.x\npush.v local.x\npush.v local.x\nadd.v.v", 3, nullptr, nullptr},
+    {"push.s \"ab\"\nconv.s.v\npop.v.v local.x\npush.d 2\nconv.d.v\npop.v.v local.x\npush.v local.x", 2, nullptr,
+     nullptr},
     {"push.s \"x\"\nconv.s.v\npush.d 1\ndiv.d.v", 0, nullptr,
      "DoDiv :: Execution Engine - Cannot operate on string type"},
 };
@@ -162,6 +168,9 @@ const SOpCase kComparison[] = {
     {"push.i 2\npush.l 3\ncmp.l.i gt\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
     {ARRAY_LOCAL "push.v local.arr\ncmp.v.v eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     {"push.d 1\nconv.d.v\npush.d 1\ncmp.d.v eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 2.5\nconv.d.v\npush.i 2\ncmp.i.v gt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 2\nconv.d.v\npush.i 2\ncmp.i.v ne\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncmp.v.v lt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
 } // namespace

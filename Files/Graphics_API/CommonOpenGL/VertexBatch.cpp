@@ -7,6 +7,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/VertexFormat.h"
+#include "MacCompat/MCOpenGLContext.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -74,6 +75,24 @@ void CompleteStripJoin()
     }
 }
 
+// The batch streams through one GL buffer per context, given new storage on every flush (the driver keeps the old
+// storage for draws still in flight). Zero when no context is current: the batch then draws from its store.
+GLuint StreamBuffer()
+{
+    static GLuint s_name = 0;
+    static uint64_t s_serial = 0;
+    const uint64_t serial = MCOpenGL_CurrentContextSerial();
+    if (serial == 0) return 0;
+    if (serial != s_serial || s_name == 0)
+    {
+        // A buffer of an earlier context went with it.
+        s_name = 0;
+        glGenBuffers(1, &s_name);
+        s_serial = serial;
+    }
+    return s_name;
+}
+
 void AttribPointer(const SShaderProgram* p, int slot, GLint size, GLenum type, bool normalised, int stride,
                    const uint8_t* data, int offset)
 {
@@ -129,7 +148,21 @@ void GR_Batch_Flush()
     {
         CompleteStripJoin();
         SetTexture(Shader_GetBaseStage(), b.texture);
-        if (b.count > 0) GR_Batch_DrawArrays(b.kind, b.count, b.store, b.format);
+        if (b.count > 0)
+        {
+            const GLuint stream = StreamBuffer();
+            if (stream != 0)
+            {
+                glBindBuffer(GL_ARRAY_BUFFER, stream);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.count) * b.stride, b.store, GL_STREAM_DRAW);
+                GR_Batch_DrawArrays(b.kind, b.count, nullptr, b.format);
+                glBindBuffer(GL_ARRAY_BUFFER, 0);
+            }
+            else
+            {
+                GR_Batch_DrawArrays(b.kind, b.count, b.store, b.format);
+            }
+        }
         b.kind = -1;
         b.count = 0;
         b.stripAnchor = 0;
