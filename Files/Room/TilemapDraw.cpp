@@ -8,6 +8,7 @@
 #include "Files/Room/Tilemap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -136,6 +137,10 @@ void DrawDirect(const SCullRect& region, const STilesetUVs& uv, const CBackgroun
                 const CLayerTilemapElement* map, uint32_t mask, int32_t frame, float x0, float y0, float z)
 {
     const int32_t tw = tileSet->m_tileWidth, th = tileSet->m_tileHeight;
+    // A map placed beyond any region (or at no number at all) draws nothing; converting such a place would be
+    // undefined.
+    constexpr float kFarAway = 1e15f;
+    if (!(std::fabs(x0) < kFarAway && std::fabs(y0) < kFarAway)) return;
     const int64_t xi = static_cast<int64_t>(x0), yi = static_cast<int64_t>(y0);
     const int64_t c0 = std::max<int64_t>((region.left - xi) / tw, 0);
     const int64_t c1 = std::min<int64_t>((tw - xi + region.right) / tw, map->m_width);
