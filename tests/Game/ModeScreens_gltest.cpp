@@ -204,6 +204,24 @@ TEST_F(ModeScreens, MusicAndTitleAnnouncement)
     EXPECT_DOUBLE_EQ(Real("play_title"), 0);
 }
 
+TEST_F(ModeScreens, ZombieScreenMusicAndTitleAnnouncement)
+{
+    SetGlobal("music", 0.6);
+    // From the main menu: the menu music stops, the zombie music starts at the music volume (the sound wrapper halves
+    // only the survival music) and the title is announced once.
+    EnterRoom(kRoomZombie, kRoomMainMenu, 0);
+    EXPECT_FALSE(Playing(28));
+    EXPECT_TRUE(Playing(30));
+    EXPECT_TRUE(Playing(13));
+    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {30}), 0.6, 1e-6);
+    // Back from a level: the music goes on, no announcement.
+    Test_CallBuiltin("audio_stop_sound", {13});
+    GoTo(13);
+    GoTo(kRoomZombie);
+    EXPECT_TRUE(Playing(30));
+    EXPECT_FALSE(Playing(13));
+}
+
 TEST_F(ModeScreens, HighlightOnArrivalAndTheRing)
 {
     struct SCase
