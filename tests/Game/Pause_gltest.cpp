@@ -121,7 +121,8 @@ TEST_F(PauseTest, APauseHoldsEverythingButTheControllersAndTheSounds)
 {
     Enter(13, 0, 1);
     PastBanner();
-    const double held[] = {19, 29, 32};
+    // Every sound of the pause's table.
+    const double held[] = {17, 18, 19, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
     for (double sound : held)
         Test_CallBuiltin("audio_play_sound", {sound, 1, 1});
     Test_CallBuiltin("audio_play_sound", {16, 1, 1}); // the pistol is not held
