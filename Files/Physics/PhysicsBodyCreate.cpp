@@ -77,13 +77,7 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
 
     const float r = instance->m_imageAngle * -PHYSICS_DEG_TO_RAD;
     float ox = offsetX, oy = offsetY;
-    if (ox != 0.0f || oy != 0.0f)
-    {
-        const float c = std::cos(r), s = std::sin(r);
-        const float rx = ox * c - oy * s;
-        oy = ox * s + oy * c;
-        ox = rx;
-    }
+    Physics_RotateOffset(r, &ox, &oy);
     const float x = (instance->m_x - ox) * m_scale, y = (instance->m_y - oy) * m_scale;
     if (!Physics_Finite("physics_fixture_bind", x, y, r, fixture->m_linearDamping, fixture->m_angularDamping))
         return -1;

@@ -8,6 +8,7 @@
 
 class b2Body;
 class b2Fixture;
+class CInstance;
 class CPhysicsWorld;
 
 class CPhysicsObject
@@ -55,5 +56,4 @@ public:
 };
 
 // The instance that a body carries, or null.
-class CInstance;
 CInstance* PhysicsObject_InstanceOf(const b2Body* body);

@@ -116,13 +116,7 @@ void CPhysicsWorld::CopyBack()
         const CPhysicsObject* object = instance->m_pPhysicsBody;
         const float r = body->GetAngle();
         float ox = object->m_offsetX, oy = object->m_offsetY;
-        if (ox != 0.0f || oy != 0.0f)
-        {
-            const float c = std::cos(r), s = std::sin(r);
-            const float rx = ox * c - oy * s;
-            oy = ox * s + oy * c;
-            ox = rx;
-        }
+        Physics_RotateOffset(r, &ox, &oy);
         instance->m_x = body->GetPosition().x * toPixels + ox;
         instance->m_y = body->GetPosition().y * toPixels + oy;
         instance->SetImageAngle(r * -PHYSICS_RAD_TO_DEG);

@@ -7,6 +7,7 @@
 
 #include <box2d/b2_world_callbacks.h>
 
+#include <cmath>
 #include <cstdint>
 
 class b2Body;
@@ -97,6 +98,16 @@ private:
     // Which manifold holds point index of the current contact; -1 when none.
     int ManifoldOfPoint(const CInstance* instance, int index, int* pointInManifold) const;
 };
+
+// Turns a body's offset (pixels) by the body angle r (radians); a zero offset stays as it is.
+inline void Physics_RotateOffset(float r, float* x, float* y)
+{
+    if (*x == 0.0f && *y == 0.0f) return;
+    const float c = std::cos(r), s = std::sin(r);
+    const float rx = *x * c - *y * s;
+    *y = *x * s + *y * c;
+    *x = rx;
+}
 
 // The world of the current room, or null.
 CPhysicsWorld* Physics_CurrentWorld();
