@@ -247,11 +247,11 @@ void CParticleSystem::UpdateGroupRanges()
 
 void CParticleSystem::RemoveZombies()
 {
+    if (std::none_of(m_flags.begin(), m_flags.end(), [](uint32_t f) { return (f & PARTICLE_ZOMBIE) != 0; })) return;
     std::vector<int32_t> order;
     order.reserve(m_flags.size());
     for (int32_t i = 0; i < GetParticleCount(); ++i)
         if (!(m_flags[i] & PARTICLE_ZOMBIE)) order.push_back(i);
-    if (order.size() == m_flags.size()) return;
     std::vector<CParticleGroup*> lost;
     for (CParticleGroup* group : m_groups)
         if (group->GetParticleCount() > 0) lost.push_back(group);
