@@ -11,7 +11,7 @@
 namespace
 {
 // Strengths of the neighbour work; README.md says what each does.
-constexpr float kPressure = 0.05f;      // diameters of push per unit of excess weight
+constexpr float kPressure = 0.2f;       // diameters of push per unit of excess weight
 constexpr float kViscous = 0.25f;       // share of the relative velocity removed per step, × weight
 constexpr float kSpring = 0.25f;        // share of a spring's length error corrected per step
 constexpr float kElastic = 0.25f;       // share of the way to the group's shape per step
@@ -32,6 +32,8 @@ int32_t Cell(float v)
 struct SProxy
 {
     int32_t cx, cy, index;
+    b2Vec2 position;
+    uint32_t flags;
     bool operator<(const SProxy& o) const
     {
         if (cy != o.cy) return cy < o.cy;
@@ -61,37 +63,55 @@ void CParticleSystem::FindContacts(int32_t first, int32_t last, std::vector<SPar
     std::vector<SProxy> proxies;
     proxies.reserve(static_cast<size_t>(std::max(0, last - first)));
     for (int32_t i = first; i < last; ++i)
-        proxies.push_back({Cell(m_positions[i].x * inv), Cell(m_positions[i].y * inv), i});
+        proxies.push_back({Cell(m_positions[i].x * inv), Cell(m_positions[i].y * inv), i, m_positions[i], m_flags[i]});
     std::sort(proxies.begin(), proxies.end());
     const size_t n = proxies.size();
-    const auto lower = [&](int32_t cx, int32_t cy)
+    const auto test = [&](const SProxy& pa, const SProxy& pb)
     {
-        return static_cast<size_t>(std::lower_bound(proxies.begin(), proxies.end(), SProxy{cx, cy, INT32_MIN}) -
-                                   proxies.begin());
-    };
-    const auto test = [&](int32_t a, int32_t b)
-    {
-        if ((m_flags[a] & m_flags[b] & PARTICLE_WALL) != 0) return;
-        if (a > b) std::swap(a, b);
-        const b2Vec2 delta = m_positions[b] - m_positions[a];
+        if ((pa.flags & pb.flags & PARTICLE_WALL) != 0) return;
+        const b2Vec2 delta = pb.position - pa.position;
         const float dist2 = delta.LengthSquared();
         if (dist2 >= d2) return;
         const float dist = std::sqrt(dist2);
-        const b2Vec2 normal = dist > 1e-12f ? (1.0f / dist) * delta : b2Vec2(1.0f, 0.0f);
+        b2Vec2 normal = dist > 1e-12f ? (1.0f / dist) * delta : b2Vec2(1.0f, 0.0f);
+        int32_t a = pa.index, b = pb.index;
+        if (a > b)
+        {
+            std::swap(a, b);
+            normal = -normal;
+        }
         out->push_back({a, b, 1.0f - dist * inv, normal});
     };
-    for (size_t k = 0; k < n; ++k)
+    // The cells are visited in sorted order, so the first proxy of the row below only moves forward.
+    size_t below = 0;
+    for (size_t k = 0; k < n;)
     {
-        const SProxy& p = proxies[k];
-        for (size_t j = k + 1; j < n && proxies[j].cy == p.cy && proxies[j].cx == p.cx; ++j)
-            test(p.index, proxies[j].index);
-        if (p.cx < 1000000000)
-            for (size_t j = lower(p.cx + 1, p.cy); j < n && proxies[j].cy == p.cy && proxies[j].cx == p.cx + 1; ++j)
-                test(p.index, proxies[j].index);
-        if (p.cy < 1000000000)
-            for (size_t j = lower(p.cx - 1, p.cy + 1); j < n && proxies[j].cy == p.cy + 1 && proxies[j].cx <= p.cx + 1;
-                 ++j)
-                test(p.index, proxies[j].index);
+        const int32_t cx = proxies[k].cx, cy = proxies[k].cy;
+        size_t end = k;
+        while (end < n && proxies[end].cy == cy && proxies[end].cx == cx)
+            ++end;
+        const size_t right = end;
+        size_t rightEnd = right;
+        if (cx < 1000000000)
+            while (rightEnd < n && proxies[rightEnd].cy == cy && proxies[rightEnd].cx == cx + 1)
+                ++rightEnd;
+        const SProxy from{cx - 1, cy + 1, INT32_MIN, b2Vec2(0.0f, 0.0f), 0};
+        while (below < n && proxies[below] < from)
+            ++below;
+        size_t belowEnd = below;
+        if (cy < 1000000000)
+            while (belowEnd < n && proxies[belowEnd].cy == cy + 1 && proxies[belowEnd].cx <= cx + 1)
+                ++belowEnd;
+        for (size_t i = k; i < end; ++i)
+        {
+            for (size_t j = i + 1; j < end; ++j)
+                test(proxies[i], proxies[j]);
+            for (size_t j = right; j < rightEnd; ++j)
+                test(proxies[i], proxies[j]);
+            for (size_t j = below; j < belowEnd && cy < 1000000000; ++j)
+                test(proxies[i], proxies[j]);
+        }
+        k = end;
     }
 }
 
@@ -234,7 +254,9 @@ void CParticleSystem::MoveAndCollide(float dt)
             m_velocities[i].SetZero();
             continue;
         }
-        const b2Vec2 target = m_positions[i] + dt * m_velocities[i] + m_corrections[i];
+        // Corrections move the particle through its velocity, so what holds a pile up also stops its fall.
+        m_velocities[i] += (1.0f / dt) * m_corrections[i];
+        const b2Vec2 target = m_positions[i] + dt * m_velocities[i];
         Collide(&m_positions[i], &m_velocities[i], target);
     }
 }
