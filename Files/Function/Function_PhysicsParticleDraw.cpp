@@ -136,8 +136,8 @@ void F_PhysicsParticleDrawExt(RValue&, CInstance*, CInstance*, int, RValue* args
     SParticleFrame frame{};
     if (world == nullptr || !FrameOf(TKGI32(args, 2), TKGI32(args, 3), &frame)) return;
     const float xs = TKGF(args, 4), ys = TKGF(args, 5), a = TKGF(args, 6) * PHYSICS_DEG_TO_RAD;
-    const float alpha = std::min(std::max(TKGF(args, 8) * 255.0f, 0.0f), 255.0f);
-    const uint32_t colour = (static_cast<uint32_t>(TKGI32(args, 7)) & 0xFFFFFFu) | static_cast<uint32_t>(alpha) << 24;
+    const uint32_t colour = (static_cast<uint32_t>(TKGI32(args, 7)) & 0xFFFFFFu) |
+                            static_cast<uint32_t>(PhysicsParticles_AlphaByte(TKGF(args, 8))) << 24;
     const float left = frame.offsetX * xs, right = (frame.width + frame.offsetX) * xs;
     const float top = frame.offsetY * ys, bottom = (frame.height + frame.offsetY) * ys;
     SQuadShape shape{{left, right, right, left}, {top, top, bottom, bottom}, false, colour};

@@ -27,12 +27,18 @@ CPhysicsWorld* PhysicsParticles_World(const char* prefix)
     return world;
 }
 
+uint8_t PhysicsParticles_AlphaByte(float alpha)
+{
+    const float a = alpha * 255.0f;
+    if (!(a > 0.0f)) return 0;
+    return a >= 255.0f ? 255 : static_cast<uint8_t>(a);
+}
+
 SParticleColour PhysicsParticles_Colour(int32_t colour, float alpha)
 {
-    const float a = std::min(std::max(alpha * 255.0f, 0.0f), 255.0f);
     const uint32_t c = static_cast<uint32_t>(colour);
     return {static_cast<uint8_t>(c & 0xFFu), static_cast<uint8_t>((c >> 8) & 0xFFu),
-            static_cast<uint8_t>((c >> 16) & 0xFFu), static_cast<uint8_t>(a)};
+            static_cast<uint8_t>((c >> 16) & 0xFFu), PhysicsParticles_AlphaByte(alpha)};
 }
 
 namespace

@@ -17,7 +17,9 @@ extern const SPhysicsBuiltin g_PhysicsParticleBuiltins[PHYSICS_PARTICLE_BUILTINS
 // representation".
 CPhysicsWorld* PhysicsParticles_World(const char* prefix);
 
-// Colour bytes from a colour integer (red in the low byte) and an alpha of 0 to 1 (× 255, truncated).
+// An alpha of 0 to 1 as a byte: × 255, truncated, clamped to 0 .. 255 (0 for a value that is not a number).
+uint8_t PhysicsParticles_AlphaByte(float alpha);
+// Colour bytes from a colour integer (red in the low byte) and an alpha.
 struct SParticleColour;
 SParticleColour PhysicsParticles_Colour(int32_t colour, float alpha);
 

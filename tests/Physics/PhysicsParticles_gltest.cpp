@@ -447,6 +447,8 @@ TEST_F(ParticleDraw, ExtScalesRotatesAndUsesOneColour)
         EXPECT_EQ(vertex.colour, 0xFF123456u);
     EXPECT_EQ(Draw("physics_particle_draw_ext", {0, 0, double(m_sprite), 0, 1, 1, 0, 0x123456, -1})[0].colour,
               0x00123456u);
+    EXPECT_EQ(Draw("physics_particle_draw_ext", {0, 0, double(m_sprite), 0, 1, 1, 0, 0x123456, NAN})[0].colour,
+              0x00123456u);
 
     // 90 degrees: (dx, dy) becomes (dy, -dx); the top-left offset (-4, -9) lands at (-9, 4).
     const std::vector<SVertexPCT> turned =
