@@ -125,6 +125,12 @@ void CParticleSystem::QueryFixtures(const b2Vec2& a, const b2Vec2& b, float marg
 void CParticleSystem::Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target)
 {
     const float margin = std::max(1e-4f, 0.02f * m_radius);
+    if (!target.IsValid())
+    {
+        // A move past the range of numbers: the particle stays where it is.
+        velocity->SetZero();
+        return;
+    }
     b2Vec2 p = *position, v = *velocity;
     QueryFixtures(p, target, margin);
     if (m_fixtures.empty())

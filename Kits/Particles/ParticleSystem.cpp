@@ -271,7 +271,8 @@ bool CParticleSystem::SetMaxParticleCount(int32_t count)
 
 bool CParticleSystem::SetRadius(float radius)
 {
-    if (!std::isfinite(radius) || !(radius > 0.0f)) return false;
+    // The step works with the squared diameter, which must stay a number too.
+    if (!(radius > 0.0f) || !std::isfinite(4.0f * radius * radius)) return false;
     m_radius = radius;
     return true;
 }

@@ -186,6 +186,7 @@ TEST_F(ParticleKitTest, SettingsRefuseValuesTheStepCannotTake)
 {
     EXPECT_FALSE(m_system->SetRadius(0.0f));
     EXPECT_FALSE(m_system->SetRadius(NAN));
+    EXPECT_FALSE(m_system->SetRadius(1e20f)); // its squared diameter is past the range of floats
     EXPECT_FALSE(m_system->SetDensity(INFINITY));
     EXPECT_FALSE(m_system->SetDamping(NAN));
     EXPECT_FALSE(m_system->SetGravityScale(-INFINITY));
