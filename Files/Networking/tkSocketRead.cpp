@@ -127,6 +127,7 @@ bool tkSocket::ReadFrames(tkServer* server)
         if (BytesAvailable() <= 0) break;
         const int got = Recv(m_pRecvBuffer + m_Received, wanted - m_Received);
         if (got <= 0) break;
+        readAny = true;
         m_Received += got;
         if (m_ExpectedSize > 0 && m_Received >= m_ExpectedSize)
         {
