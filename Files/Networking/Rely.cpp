@@ -126,7 +126,7 @@ int PendingCount(const SPeerRecord* peer)
     return count;
 }
 
-void SendAck(SPeerRecord* peer)
+void RELY_SendAck(SPeerRecord* peer)
 {
     const int pending = PendingCount(peer);
     if (pending == 0) return;
@@ -208,7 +208,7 @@ bool RELY_RecordReceived(int socketId, const char* host, int port, uint32_t id)
     Append(peer, s_PeerHead, s_PeerTail);
     peer->receivedIds[peer->writePosition] = id;
     peer->writePosition = static_cast<uint8_t>((peer->writePosition + 1) % RELY_RING_SIZE);
-    if (PendingCount(peer) == RELY_RING_SIZE - 1) SendAck(peer);
+    if (PendingCount(peer) == RELY_RING_SIZE - 1) RELY_SendAck(peer);
     return true;
 }
 
@@ -260,7 +260,7 @@ void RELY_Tick()
     for (SPeerRecord* peer = s_PeerHead; peer != nullptr; peer = peer->next)
     {
         const float since = static_cast<float>(static_cast<double>(now - peer->lastAcknowledged) / 1000000.0);
-        if (since > RELY_ACK_PERIOD_S && PendingCount(peer) > 0) SendAck(peer);
+        if (since > RELY_ACK_PERIOD_S && PendingCount(peer) > 0) RELY_SendAck(peer);
     }
     SResendRecord* record = s_ResendHead;
     while (record != nullptr && now - record->sentAt > RELY_RESEND_US)

@@ -41,6 +41,12 @@ tkServer::tkServer(bool raw) : m_bRaw(raw)
 
 tkServer::~tkServer()
 {
+    // Debugger connections belong to their server alone; script connections belong to their table entries.
+    for (uint32_t slot = 0; m_pClientSet != nullptr && slot < m_pClientSet->capacity; ++slot)
+    {
+        tkSocket* client = m_pClientSet->slots[slot];
+        if (client != nullptr && client != m_pListenSocket && client->m_bDebuggerLink) tkSocket::Destroy(client);
+    }
     tkSocket::Destroy(m_pListenSocket);
     TK_FREE(m_pClientSet);
     TK_FREE(m_pReadySet);
@@ -249,7 +255,7 @@ void tkServer::AcceptClient()
         client->m_ServerState = NET_SERVER_LOGIN;
         if (client->Send(NET_GREETING, NET_GREETING_SIZE) != NET_GREETING_SIZE)
         {
-            ForgetClient(client);
+            RemoveClient(client);
             DebugConsole->Output("send error");
         }
     }

@@ -131,6 +131,7 @@ protected:
     {
         g_OnNetEvent = nullptr;
         Network_DestroyAll();
+        Buffer_FreeAll();
         for (int fd : m_fds)
             close(fd);
         Builtin_Free();

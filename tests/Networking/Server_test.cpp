@@ -270,4 +270,34 @@ TEST_F(Server, DatagramServerDeliversWithItsIdAndTheSender)
     EXPECT_EQ(g_NetEvents[1].bytes, "raw datagram");
 }
 
+TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)
+{
+    m_port = FreePort();
+    tkServer server(false);
+    ASSERT_EQ(server.Start(0, m_port, 1, true), 0);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    getsockname(server.m_pListenSocket->m_Socket, reinterpret_cast<sockaddr*>(&bound), &length);
+    EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+
+    const int fd = PeerConnect(m_port);
+    const auto service = [&server](const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (condition()) return true;
+            server.Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_TRUE(service([&server] { return server.m_ClientCount == 1; }));
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    WriteAll(fd, Login());
+    ASSERT_TRUE(service([this, fd] { return ReadPeer(fd, NET_ACCEPT_SIZE, 1) == Accept(); }));
+    WriteAll(fd, Words({NET_DEBUG_MAGIC, NET_DEBUG_HEADER_WORD, 17 * 1024 * 1024}));
+    EXPECT_TRUE(service([&server] { return server.m_ClientCount == 0; }));
+    EXPECT_TRUE(g_NetEvents.empty());
+}
+
 } // namespace

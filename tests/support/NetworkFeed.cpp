@@ -2,11 +2,20 @@
 
 #include "Files/Networking/tkSocket.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace
 {
+
+// A pair whose writing end never blocks: a reader that stopped reading must not hold the feed.
+bool MakePair(int type, int ends[2])
+{
+    if (socketpair(AF_UNIX, type, 0, ends) != 0) return false;
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL, 0) | O_NONBLOCK);
+    return true;
+}
 
 // Cuts the input into pieces of 1 to (step + 1) bytes, each piece's length read from the input itself.
 template <typename TPiece> void ForEachPiece(const uint8_t* data, size_t size, TPiece piece)
@@ -26,7 +35,7 @@ template <typename TPiece> void ForEachPiece(const uint8_t* data, size_t size, T
 void FeedStream(const uint8_t* data, size_t size)
 {
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return;
+    if (!MakePair(SOCK_STREAM, ends)) return;
     auto* reader = new tkSocket(ends[0], 0, true);
     reader->SetNonBlocking();
     ForEachPiece(data, size,
@@ -43,7 +52,7 @@ void FeedStream(const uint8_t* data, size_t size)
 void FeedDatagrams(const uint8_t* data, size_t size)
 {
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_DGRAM, 0, ends) != 0) return;
+    if (!MakePair(SOCK_DGRAM, ends)) return;
     auto* reader = new tkSocket(ends[0], 1, true);
     reader->m_bReliable = true;
     ForEachPiece(data, size,
