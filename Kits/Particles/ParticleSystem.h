@@ -53,7 +53,8 @@ public:
     CParticleGroup* CreateParticleGroup(const SParticleGroupDef& def);
     // Moves b's particles into a (right after a's range) and destroys b.
     void JoinParticleGroups(CParticleGroup* a, CParticleGroup* b);
-    // Marks the group's particles; the emptied group goes away at the next step when it destroys itself.
+    // Marks the group's particles; the emptied group (one without particles too) goes away at the next step when it
+    // destroys itself.
     void DestroyParticlesInGroup(CParticleGroup* group);
     bool ContainsGroup(const CParticleGroup* group) const;
     int32_t GetGroupCount() const { return static_cast<int32_t>(m_groups.size()); }
@@ -104,9 +105,12 @@ private:
     // The step's parts (ParticleSolve.cpp and ParticleCollide.cpp).
     void SolveVelocities(float dt);
     void SolveRigidVelocities();
-    void ComputeCorrections();
+    void ComputeCorrections(float dt);
     void MoveAndCollide(float dt);
     void SolveRigidPositions();
+    // Moves a rigid group's fitted centre until each particle reaches its place from where it is without meeting a
+    // fixture; false when a few passes do not find such a place.
+    bool ClearRigidPlaces(const CParticleGroup* group, const b2Rot& rot, const b2Vec2& restCentre, b2Vec2* centre);
     void SolveColourMixing();
     void Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target);
     // The world's solid fixtures whose bounds meet the box, into m_fixtures.
@@ -130,6 +134,10 @@ private:
     std::vector<SParticleContact> m_contacts;
     std::vector<float> m_weights;
     std::vector<b2Vec2> m_corrections;
+    std::vector<b2Vec2> m_correctionVelocities;
+    std::vector<float> m_stopped; // per contact: approach speed removed by pressure in this step
+    std::vector<float> m_pushes;  // per contact
+    std::vector<float> m_loads;   // per particle
     std::vector<b2Fixture*> m_fixtures;
 
     int32_t m_maxCount = 0;
