@@ -13,6 +13,10 @@ constexpr uint32_t NET_DEBUG_HEADER_WORD = 44;
 constexpr int32_t NET_DEBUG_MIN_PACKET = 16;
 // Largest frame a peer may announce; a larger one ends the connection.
 constexpr int64_t NET_MAX_FRAME_SIZE = 16 * 1024 * 1024;
+// Most bytes a socket keeps waiting for a peer that does not read; a send beyond it fails.
+constexpr int32_t NET_MAX_QUEUE_SIZE = 16 * 1024 * 1024;
+// Most unframed stream bytes held before they are delivered as one chunk.
+constexpr int32_t NET_MAX_UNFRAMED_SIZE = 16 * 1024 * 1024;
 
 // The handshake between a framed server and a client socket. The greeting and the words are protocol markers: they
 // keep other programs' streams from passing as logins and prove nothing more.

@@ -255,8 +255,11 @@ void tkServer::AcceptClient()
         client->m_ServerState = NET_SERVER_LOGIN;
         if (client->Send(NET_GREETING, NET_GREETING_SIZE) != NET_GREETING_SIZE)
         {
-            RemoveClient(client);
+            // A client that cannot even take the greeting (it reset the connection) gives its entry back at once.
             DebugConsole->Output("send error");
+            RemoveClient(client);
+            if (Network_FreeEntryOfSocket(client) < 0) tkSocket::Destroy(client);
+            return;
         }
     }
     if (client->m_bDebuggerLink) client->m_pCommandBuffer = new Buffer_Standard(m_DatagramSize, BUFFER_GROW, 1);
@@ -341,6 +344,9 @@ void tkServer::HandleClientData(tkSocket* client, const uint8_t* bytes, int leng
         Net_WriteWord(accept + 8, NET_ACCEPT_SIZE);
         client->SendStream(accept, NET_ACCEPT_SIZE);
         client->m_ServerState = NET_SERVER_CONNECTED;
+        // A client may send its first frames right behind the login; they were read with it and go back to the
+        // stream for the next frame read.
+        if (length > NET_LOGIN_SIZE) client->Unread(bytes + NET_LOGIN_SIZE, length - NET_LOGIN_SIZE);
         if (client->m_bDebuggerLink)
             Debug_SetConnected(true);
         else

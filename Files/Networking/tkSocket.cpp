@@ -78,6 +78,7 @@ tkSocket::~tkSocket()
     TK_FREE(m_pSendBuffer);
     TK_FREE(m_pDeliveryBuffer);
     TK_FREE(m_pQueue);
+    TK_FREE(m_pUnread);
     delete m_pCommandBuffer;
     CloseDescriptor(m_Socket);
     CloseDescriptor(m_BroadcastSocket);
@@ -106,6 +107,8 @@ int tkSocket::CreateSocket()
 {
     const bool datagram = m_Type == NET_KIND_UDP || m_Type == 4;
     m_Socket = socket(AF_INET, datagram ? SOCK_DGRAM : SOCK_STREAM, datagram ? IPPROTO_UDP : 0);
+    // Time-outs set before the descriptor existed apply from the start.
+    if (m_Socket >= 0) SetTimeouts(m_ReadTimeout, m_WriteTimeout);
     return m_Socket;
 }
 
@@ -207,6 +210,12 @@ bool tkSocket::AppendToQueue(const uint8_t* bytes, int length)
     if (length <= 0) return true;
     const int64_t needed = static_cast<int64_t>(m_QueueUsed) + length;
     if (needed > INT32_MAX) return false;
+    if (m_QueueStart + needed > m_QueueSize && m_QueueStart > 0)
+    {
+        // The bytes already sent leave room at the front: the waiting ones move there once.
+        std::memmove(m_pQueue, m_pQueue + m_QueueStart, static_cast<size_t>(m_QueueUsed));
+        m_QueueStart = 0;
+    }
     if (needed > m_QueueSize)
     {
         const int64_t size =
@@ -214,21 +223,25 @@ bool tkSocket::AppendToQueue(const uint8_t* bytes, int length)
         TK_RESIZE(m_pQueue, static_cast<size_t>(size));
         m_QueueSize = static_cast<int32_t>(size);
     }
-    std::memcpy(m_pQueue + m_QueueUsed, bytes, static_cast<size_t>(length));
+    std::memcpy(m_pQueue + m_QueueStart + m_QueueUsed, bytes, static_cast<size_t>(length));
     m_QueueUsed = static_cast<int32_t>(needed);
     return true;
 }
 
 bool tkSocket::FlushQueue()
 {
+    // Waiting bytes go out as far as the socket takes them now: a peer that does not read never holds the frame
+    // for the write time-out.
     while (m_QueueUsed > 0)
     {
-        const int sent = Send(m_pQueue, m_QueueUsed);
+        const int sent = static_cast<int>(send(m_Socket, m_pQueue + m_QueueStart, static_cast<size_t>(m_QueueUsed),
+                                               m_Flags | MSG_NOSIGNAL | MSG_DONTWAIT));
         if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         if (sent == 0) return true;
-        std::memmove(m_pQueue, m_pQueue + sent, static_cast<size_t>(m_QueueUsed - sent));
+        m_QueueStart += sent;
         m_QueueUsed -= sent;
     }
+    m_QueueStart = 0;
     return true;
 }
 
@@ -236,6 +249,14 @@ int tkSocket::SendStream(const void* bytes, int length)
 {
     const auto* data = static_cast<const uint8_t*>(bytes);
     if (!FlushQueue()) return NET_ERR_SEND;
+    // A peer that stops reading must not make the queue grow without end. The check comes before any byte goes
+    // out, so a send is refused whole; an empty queue still takes the rest of one send, whatever its size.
+    if (m_QueueUsed > 0 && static_cast<int64_t>(m_QueueUsed) + length > NET_MAX_QUEUE_SIZE)
+    {
+        DebugConsole->Output("Socket %d: %d bytes wait for a peer that does not read; send of %d bytes refused\n", m_Id,
+                             m_QueueUsed, length);
+        return NET_ERR_SEND;
+    }
     int sent = 0;
     if (m_QueueUsed == 0)
     {
@@ -455,7 +476,8 @@ int tkSocket::SetTimeouts(int readTimeout, int writeTimeout)
 {
     m_ReadTimeout = readTimeout;
     m_WriteTimeout = writeTimeout;
-    if (m_Socket < 0) return -1;
+    // Kept for the descriptor a connect makes later.
+    if (m_Socket < 0) return 0;
     const timeval readValue = MillisecondsToTimeval(readTimeout);
     const timeval writeValue = MillisecondsToTimeval(writeTimeout);
     setsockopt(m_Socket, SOL_SOCKET, SO_RCVTIMEO, &readValue, sizeof readValue);

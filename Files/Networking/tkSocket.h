@@ -3,6 +3,8 @@
 // operations. Script sockets, a server's listening and accepted sockets and debugger connections are all tkSockets.
 #pragma once
 
+#include "Files/Networking/NetProtocol.h"
+
 #include <cstdint>
 #include <netinet/in.h>
 
@@ -68,7 +70,12 @@ public:
     void ReadDatagrams();
     // Turns one frame, datagram or chunk into a network data event (bytes null: the receive buffer).
     void Deliver(int length, const uint8_t* bytes);
+    // Puts bytes back in front of the stream (what followed a login in the same read): the frame reader takes them
+    // before anything the descriptor holds.
+    void Unread(const uint8_t* bytes, int length);
 
+    // Keeps the read and write time-outs (milliseconds) and applies them to the descriptor, now or when it is made;
+    // the result of the last socket-option call, 0 when there is no descriptor yet.
     int SetTimeouts(int readTimeout, int writeTimeout);
     int DisableLinger();
     void SetPeerAddress();
@@ -114,16 +121,27 @@ public:
 
     // Bytes of a frame header that arrived split, kept until the whole header is there.
     int32_t m_HeaderHave = 0;
-    // Stream bytes the socket did not take yet; they go out before anything sent later.
+    // Stream bytes the socket did not take yet (m_QueueUsed of them from m_QueueStart on); they go out before
+    // anything sent later.
     uint8_t* m_pQueue = nullptr;
+    int32_t m_QueueStart = 0;
     int32_t m_QueueUsed = 0;
     int32_t m_QueueSize = 0;
+    // Stream bytes put back by Unread, read before the descriptor.
+    uint8_t* m_pUnread = nullptr;
+    int32_t m_UnreadUsed = 0;
+    int32_t m_UnreadStart = 0;
+    // Unframed stream bytes held before they are delivered as one chunk.
+    int32_t m_UnframedLimit = NET_MAX_UNFRAMED_SIZE;
 
 private:
     // Reads exactly n bytes into the start of the receive buffer, waiting up to 5 seconds and servicing the
     // program's own servers meanwhile; the count read.
     int ReadExact(int n);
     bool GrowReceiveBuffer(int64_t size);
+    // The stream as the frame reader sees it: bytes put back first, then the descriptor.
+    int StreamAvailable();
+    int ReadStream(uint8_t* bytes, int count);
     void GrowSendBuffer(int size);
     void HandOver(tkServer* server, int length);
     bool AppendToQueue(const uint8_t* bytes, int length);

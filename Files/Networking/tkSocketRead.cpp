@@ -12,6 +12,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -41,6 +42,35 @@ bool tkSocket::GrowReceiveBuffer(int64_t size)
     return true;
 }
 
+int tkSocket::StreamAvailable()
+{
+    return m_UnreadUsed > 0 ? m_UnreadUsed : BytesAvailable();
+}
+
+int tkSocket::ReadStream(uint8_t* bytes, int count)
+{
+    if (m_UnreadUsed == 0) return Recv(bytes, count);
+    const int n = count < m_UnreadUsed ? count : m_UnreadUsed;
+    std::memcpy(bytes, m_pUnread + m_UnreadStart, static_cast<size_t>(n));
+    m_UnreadStart += n;
+    m_UnreadUsed -= n;
+    if (m_UnreadUsed == 0) m_UnreadStart = 0;
+    return n;
+}
+
+void tkSocket::Unread(const uint8_t* bytes, int length)
+{
+    if (length <= 0) return;
+    // Whatever is still put back stays in front of the new bytes.
+    auto* joined = static_cast<uint8_t*>(TK_ALLOC(static_cast<size_t>(length) + static_cast<size_t>(m_UnreadUsed)));
+    std::memcpy(joined, bytes, static_cast<size_t>(length));
+    if (m_UnreadUsed > 0) std::memcpy(joined + length, m_pUnread + m_UnreadStart, static_cast<size_t>(m_UnreadUsed));
+    TK_FREE(m_pUnread);
+    m_pUnread = joined;
+    m_UnreadUsed += length;
+    m_UnreadStart = 0;
+}
+
 void tkSocket::FailHeader(const char* why, int64_t size)
 {
     DebugConsole->Output("Socket %d: %s announces %lld bytes; closing the connection\n", m_Id, why,
@@ -53,10 +83,10 @@ void tkSocket::FailHeader(const char* why, int64_t size)
 
 bool tkSocket::ReadHeader()
 {
-    if (m_bPeerFault || m_Socket < 0 || BytesAvailable() <= 0) return false;
+    if (m_bPeerFault || m_Socket < 0 || StreamAvailable() <= 0) return false;
     if (m_RecvSize < static_cast<int32_t>(NET_FRAME_HEADER_SIZE) && !GrowReceiveBuffer(NET_FRAME_HEADER_SIZE))
         return false;
-    const int got = Recv(m_pRecvBuffer + m_HeaderHave, static_cast<int>(NET_FRAME_HEADER_SIZE) - m_HeaderHave);
+    const int got = ReadStream(m_pRecvBuffer + m_HeaderHave, static_cast<int>(NET_FRAME_HEADER_SIZE) - m_HeaderHave);
     if (got <= 0) return false;
     const int have = m_HeaderHave + got;
     const bool network = CanBegin(m_pRecvBuffer, have, NET_FRAME_MAGIC, NET_FRAME_HEADER_SIZE);
@@ -107,44 +137,45 @@ bool tkSocket::ReadFrames(tkServer* server)
 {
     bool readAny = false;
     Hold();
-    while (!m_bDestroyed && m_Socket >= 0)
+    for (bool again = true; again;)
     {
-        if (m_ExpectedSize == 0)
+        again = false;
+        while (!m_bDestroyed && m_Socket >= 0)
         {
-            if (!ReadHeader()) break;
+            if (m_ExpectedSize == 0)
+            {
+                if (!ReadHeader()) break;
+                readAny = true;
+                if (m_ExpectedSize == 0) break; // a partial header
+            }
+            // Unframed bytes are held up to the limit, then delivered as they are.
+            const int room = m_ExpectedSize > 0 ? m_ExpectedSize : std::min(m_RecvSize, m_UnframedLimit);
+            if (m_ExpectedSize > 0 ? m_Received >= m_ExpectedSize : m_Received >= m_UnframedLimit)
+            {
+                const int length = m_Received;
+                m_ExpectedSize = 0;
+                m_Received = 0;
+                HandOver(server, length);
+                continue;
+            }
+            if (StreamAvailable() <= 0) break;
+            const int got = ReadStream(m_pRecvBuffer + m_Received, room - m_Received);
+            if (got <= 0) break;
             readAny = true;
-            if (m_ExpectedSize == 0) break; // a partial header
+            m_Received += got;
+            if (m_ExpectedSize == -1 && m_Received < m_UnframedLimit && m_Received >= m_RecvSize &&
+                !GrowReceiveBuffer(std::min(2 * static_cast<int64_t>(m_RecvSize), int64_t{m_UnframedLimit})))
+                break;
         }
-        if (m_ExpectedSize > 0 && m_Received >= m_ExpectedSize)
+        if (!m_bDestroyed && m_ExpectedSize == -1 && m_Received > 0)
         {
-            const int length = m_ExpectedSize;
+            const int length = m_Received;
             m_ExpectedSize = 0;
             m_Received = 0;
             HandOver(server, length);
-            continue;
+            // Bytes the handler put back (what followed a login) are read as the stream's next bytes.
+            again = !m_bDestroyed && m_Socket >= 0 && m_UnreadUsed > 0;
         }
-        const int wanted = m_ExpectedSize > 0 ? m_ExpectedSize : m_RecvSize;
-        if (BytesAvailable() <= 0) break;
-        const int got = Recv(m_pRecvBuffer + m_Received, wanted - m_Received);
-        if (got <= 0) break;
-        readAny = true;
-        m_Received += got;
-        if (m_ExpectedSize > 0 && m_Received >= m_ExpectedSize)
-        {
-            const int length = m_ExpectedSize;
-            m_ExpectedSize = 0;
-            m_Received = 0;
-            HandOver(server, length);
-            continue;
-        }
-        if (m_Received >= m_RecvSize && !GrowReceiveBuffer(2 * static_cast<int64_t>(m_RecvSize))) break;
-    }
-    if (!m_bDestroyed && m_ExpectedSize == -1 && m_Received > 0)
-    {
-        const int length = m_Received;
-        m_ExpectedSize = 0;
-        m_Received = 0;
-        HandOver(server, length);
     }
     const bool faulted = m_bPeerFault;
     if (!Drop(this)) return readAny;

@@ -94,6 +94,33 @@ TEST_F(Framing, StreamWithoutKnownHeaderComesAsRawChunks)
     EXPECT_EQ(all, "hello, plain stream");
 }
 
+TEST_F(Framing, UnframedDataIsHeldOnlyUpToTheLimitThenDelivered)
+{
+    const int fd = ConnectClient();
+    tkSocket* connection = Network_Entry(m_connection)->socket;
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->m_UnframedLimit, NET_MAX_UNFRAMED_SIZE);
+    connection->m_UnframedLimit = 4096; // the same rule at a size a test can fill at once
+    std::string bytes(10000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    std::string all;
+    ASSERT_TRUE(PollUntil(
+        [&]
+        {
+            all.clear();
+            for (const SNetEvent& e : Data())
+                all += e.bytes;
+            return all.size() >= bytes.size();
+        }));
+    EXPECT_TRUE(all == bytes);
+    ASSERT_GE(Data().size(), 3u);
+    EXPECT_EQ(Data()[0].size, 4096);
+    for (const SNetEvent& e : Data())
+        EXPECT_LE(e.size, 4096);
+}
+
 TEST_F(Framing, DebuggerPacketOnOrdinarySocketIsDeliveredWhole)
 {
     const int fd = ConnectClient();

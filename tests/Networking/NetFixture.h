@@ -243,6 +243,23 @@ protected:
         return fd;
     }
 
+    // A plain TCP listener whose backlog is full: it takes no further connection, so the next connect stays in
+    // progress. Its port.
+    int FullListener()
+    {
+        int port = 0;
+        PeerListen(&port, 0);
+        for (int i = 0; i < 4; ++i)
+        {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            const sockaddr_in address = Loopback(port);
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            m_fds.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return port;
+    }
+
     // A plain UDP socket bound to a free loopback port.
     int PeerUdp(int* port)
     {

@@ -122,7 +122,10 @@ TEST_F(NetworkBuiltins, ScriptMisuseTexts)
     {
         RValue_Release(&g_LastError);
         EXPECT_EQ(Real(c.name, c.args), c.result) << c.name;
-        if (c.text != nullptr) EXPECT_NE(LastError().find(c.text), std::string::npos) << c.name << ": " << LastError();
+        if (c.text != nullptr)
+        {
+            EXPECT_NE(LastError().find(c.text), std::string::npos) << c.name << ": " << LastError();
+        }
     }
     EXPECT_NE(m_debug.text.find("Error: Can't open main server socket"), std::string::npos);
     // A Bluetooth socket is made without a descriptor after the report.

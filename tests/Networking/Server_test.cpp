@@ -126,17 +126,7 @@ TEST_F(Server, RawNonBlockingConnectReportsSuccess)
 
 TEST_F(Server, ConnectTimeOutZeroFailsAtTheNextPoll)
 {
-    // A listener whose backlog is full takes no further connection, so the next connect stays in progress.
-    int port = 0;
-    PeerListen(&port, 0);
-    for (int i = 0; i < 4; ++i)
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        const sockaddr_in address = Loopback(port);
-        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        m_fds.push_back(fd);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int port = FullListener();
     Real("network_set_config", {0.0, 0.0});
     Real("network_set_config", {1.0, 1.0});
     const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
@@ -180,6 +170,43 @@ TEST_F(Server, FailedLoginPostsNothingAndClosesTheConnection)
     for (int id = 0; id < NET_MAX_ENTRIES; ++id)
         used += Network_Entry(id)->inUse;
     EXPECT_EQ(used, 1);
+}
+
+TEST_F(Server, FramesRightBehindTheLoginAreKeptForTheNextRead)
+{
+    StartServer(false);
+    const int fd = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    const std::string third = Frame("third");
+    WriteAll(fd, Login() + Frame("first") + Frame("second") + third.substr(0, 9));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; })) << m_debug.text;
+    EXPECT_EQ(g_NetEvents[0].type, NET_EVENT_CONNECT);
+    EXPECT_EQ(g_NetEvents[1].bytes, "first");
+    EXPECT_EQ(g_NetEvents[2].bytes, "second");
+    EXPECT_EQ(g_NetEvents[2].id, g_NetEvents[0].socket);
+    WriteAll(fd, third.substr(9));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 3; }));
+    EXPECT_EQ(Last(NET_EVENT_DATA)->bytes, "third");
+}
+
+TEST_F(Server, ClientThatResetsBeforeTheGreetingGivesItsEntryBack)
+{
+    const int server = StartServer(false);
+    // The client resets the connection before the server accepts it, so the greeting cannot be sent.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = Loopback(m_port);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(fd);
+    ASSERT_TRUE(PollUntil([this] { return m_debug.text.find("send error") != std::string::npos; }));
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
+    EXPECT_FALSE(Network_Entry(server + 1)->inUse);
+    EXPECT_TRUE(g_NetEvents.empty());
+    // The next client takes the entry the reset one gave back.
+    LoggedInPeer();
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 1; }));
+    EXPECT_EQ(g_NetEvents[0].socket, server + 1);
 }
 
 TEST_F(Server, ClientBeyondTheMaximumReceivesExactlyTheRefusal)

@@ -24,7 +24,12 @@ int tkSocketM::Connect(tkSocket& socket, const char* host, int port)
     socket.m_Port = port;
     inet_ntop(AF_INET, &address->sin_addr, socket.m_Address, sizeof socket.m_Address);
 
-    if (socket.m_Socket < 0) socket.m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket.m_Socket < 0)
+    {
+        socket.m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        // The time-outs set before the connect apply to its descriptor.
+        if (socket.m_Socket >= 0) socket.SetTimeouts(socket.m_ReadTimeout, socket.m_WriteTimeout);
+    }
     const int oldFlags = socket.m_Socket >= 0 ? fcntl(socket.m_Socket, F_GETFL, 0) : -1;
     if (oldFlags < 0)
     {
