@@ -147,6 +147,7 @@ void CParticleSystem::SolveVelocities(float dt)
     const float damping = std::max(0.0f, m_damping);
     m_stopped.assign(m_contacts.size(), 0.0f);
     for (int iteration = 0; iteration < kContactIterations; ++iteration)
+    {
         for (size_t k = 0; k < m_contacts.size(); ++k)
         {
             const SParticleContact& c = m_contacts[k];
@@ -171,6 +172,13 @@ void CParticleSystem::SolveVelocities(float dt)
                 v[c.b] -= ib * j;
             }
         }
+        // Particles resting on a fixture surface do not move into it; the next pass carries that up the pile.
+        for (size_t i = 0; i < m_surfaces.size(); ++i)
+        {
+            const float vn = b2Dot(v[i], m_surfaces[i]);
+            if (vn < 0.0f) v[i] -= vn * m_surfaces[i];
+        }
+    }
     for (const SParticlePair& pair : m_pairs)
     {
         const float ia = InverseMass(m_flags[pair.a]), ib = InverseMass(m_flags[pair.b]), sum = ia + ib;
@@ -296,7 +304,7 @@ void CParticleSystem::MoveAndCollide(float dt)
         // The correction moves the particle by its full length; the part that became velocity goes with it.
         const b2Vec2 target = m_positions[i] + dt * m_velocities[i] + m_corrections[i];
         m_velocities[i] += m_correctionVelocities[i];
-        Collide(&m_positions[i], &m_velocities[i], target);
+        Collide(&m_positions[i], &m_velocities[i], target, &m_surfaces[i]);
     }
 }
 

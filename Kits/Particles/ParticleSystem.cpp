@@ -51,6 +51,7 @@ int32_t CParticleSystem::AddParticle(const SParticleDef& def, CParticleGroup* gr
     m_userData.push_back(def.userData);
     m_groupOf.push_back(group);
     m_rest.push_back(rest);
+    m_surfaces.push_back(b2Vec2(0.0f, 0.0f));
     return GetParticleCount() - 1;
 }
 
@@ -221,6 +222,7 @@ void CParticleSystem::Reorder(const std::vector<int32_t>& order)
     Gather(m_userData, order);
     Gather(m_groupOf, order);
     Gather(m_rest, order);
+    Gather(m_surfaces, order);
     size_t kept = 0;
     for (const SParticlePair& pair : m_pairs)
     {

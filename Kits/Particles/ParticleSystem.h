@@ -112,7 +112,9 @@ private:
     // fixture; false when a few passes do not find such a place.
     bool ClearRigidPlaces(const CParticleGroup* group, const b2Rot& rot, const b2Vec2& restCentre, b2Vec2* centre);
     void SolveColourMixing();
-    void Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target);
+    // Moves a particle towards the target through the world's fixtures; surface (when given) receives the normal
+    // of the last surface the move met, or zero.
+    void Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target, b2Vec2* surface = nullptr);
     // The world's solid fixtures whose bounds meet the box, into m_fixtures.
     void QueryFixtures(const b2Vec2& a, const b2Vec2& b, float margin);
 
@@ -126,6 +128,9 @@ private:
     std::vector<int32_t> m_userData;
     std::vector<CParticleGroup*> m_groupOf;
     std::vector<b2Vec2> m_rest; // position in the group's own frame when the group was made
+    // Normal of the fixture surface the particle's last move met (zero for none): the next step's velocity work
+    // lets no particle move into it, so a pile feels the floor under it.
+    std::vector<b2Vec2> m_surfaces;
 
     std::vector<CParticleGroup*> m_groups; // in creation order
     std::vector<SParticlePair> m_pairs;
