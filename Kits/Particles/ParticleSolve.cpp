@@ -353,10 +353,11 @@ void CParticleSystem::SolveRigidPositions()
             const float inward = b2Dot(vc, normal);
             if (inward < 0.0f) vc -= inward * normal;
         }
+        const b2Vec2 centre = clear ? pc : c;
         for (int32_t i = first; i < last; ++i)
         {
             if (clear) m_positions[i] = pc + b2Mul(rot, m_rest[i] - rc);
-            m_velocities[i] = vc + b2Cross(omega, m_positions[i] - pc);
+            m_velocities[i] = vc + b2Cross(omega, m_positions[i] - centre);
         }
         if (!clear) continue;
         group->m_angle = angle;
