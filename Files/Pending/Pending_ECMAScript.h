@@ -1,12 +1,12 @@
 #pragma once
-// Placeholder for the parts of the ECMAScript runtime not built yet: the realm set-up, JSON, String objects and
-// Array objects.
+// Placeholder for the parts of the ECMAScript runtime not built yet: the realm set-up, JSON and String objects.
 
 struct RValue;
 class TKObjectBase;
 struct JsonValue;
 
-// Realm set-up (nothing to set up until it is built) and the resource names it publishes.
+// Realm set-up (until it is built: Object.prototype, Function.prototype and the error kinds) and the resource names
+// it publishes.
 void JS_Init();
 void Resource_PublishNames();
 
@@ -21,7 +21,3 @@ JsonValue* JS_ObjectToJson(TKObjectBase* object);
 // A String object for a string value: class "String", String.prototype, "[[PrimitiveValue]]" the string. The String
 // constructor's own object (with its UTF-16 copy and index members) replaces it.
 TKObjectBase* JS_NewStringObject(const RValue* string);
-
-// An Array-shaped object holding copies of count values: class "Array", Array.prototype, its element store in
-// internal slot 1 and "length". The Array constructor's own object (with its length accessor and hooks) replaces it.
-TKObjectBase* JS_NewArrayFromValues(int count, const RValue* values);

@@ -5,7 +5,7 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Script/Script.h"
 
 #include <memory>
@@ -180,9 +180,9 @@ TEST_F(JSCalls, ApplyAndCallChooseThisAndArguments)
     JSCall(F_JS_Function_prototype_apply, function, {JSObj(o), JSKind(KIND_NULL)});
     EXPECT_TRUE(g_SeenArgs.empty());
 
-    TKObjectBase* list = JS_NewArrayFromValues(0, nullptr);
-    JS_SetMemberReal(list, "length", 2, 0);
-    JS_SetMemberReal(list, "0", 7, JS_ATTR_ALL);
+    RValue seven = JSNum(7);
+    TKObjectBase* list = JS_NewArrayFromValues(1, &seven);
+    ASSERT_TRUE(JS_ArraySetLength(list, 2));
     JSCall(F_JS_Function_prototype_apply, function, {JSNum(5), JSObj(list)});
     EXPECT_STREQ(g_SeenThis->m_pClassName, "Number");
     EXPECT_EQ(g_SeenArgs, (std::vector<double>{7, -1}));
