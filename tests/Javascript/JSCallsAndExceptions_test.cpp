@@ -55,7 +55,7 @@ class JSCalls : public JSRuntimeTest
 protected:
     bool DeferRealm() const override { return true; }
     // Assembles and loads a program, then makes the realm.
-    std::unique_ptr<CVMProgram> Load(const char* text)
+    std::unique_ptr<CVMProgram> Load(const std::string& text)
     {
         auto program = std::make_unique<CVMProgram>(text);
         MakeRealm();
@@ -73,6 +73,17 @@ protected:
         EnsureBuiltin("js_test_call_argument", CallArgument);
     }
 };
+
+// The start of a program whose code "main" runs inside a try with a catch block at the label "catch".
+const std::string kMainWithCatch = R"(
+.code main
+    push.i -1
+    conv.i.v
+    push.i @catch
+    conv.i.v
+    call @@try_hook@@ 2
+    popz.v
+)";
 
 // this.k + argument 0 + argument 1, a function of two parameters.
 const char* const kAddProgram = R"(
@@ -202,14 +213,7 @@ TEST_F(JSCalls, ApplyAndCallChooseThisAndArguments)
 
 TEST_F(JSCalls, ThrowReachesTheCatchBlockWithTheValue)
 {
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @catch
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+    auto p = Load(kMainWithCatch + R"(
     push.d 5
     conv.d.v
     call @@throw@@ 1
@@ -280,14 +284,7 @@ TEST_F(JSCalls, ABuiltinsTypeErrorReachesTheNearestTryAcrossActivations)
 {
     // main catches; inner (a separate activation, called through a native routine) has a record of -1/-1, which is
     // passed over, and raises a TypeError inside a built-in.
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @catch
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+    auto p = Load(kMainWithCatch + R"(
     push.v argument.0
     call js_test_call_argument 1
     popz.v
@@ -322,14 +319,7 @@ catch:
 
 TEST_F(JSCalls, AThrowInAnInnerScriptCallUnwindsToTheCallersCatch)
 {
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @catch
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+    auto p = Load(kMainWithCatch + R"(
     call 100001 0
     ret.v
 catch:
