@@ -98,6 +98,9 @@ TKObjectBase* JS_NewArray(uint32_t capacity)
     JS_SetMemberObject(holder, "constructor", array, JS_ATTR_METHOD);
     JS_SetMemberObject(array, JS_InternalSlotName(0), holder, 0);
     TKObjectBase* store = TKObjectBase::Allocate(static_cast<int>(capacity), KIND_UNSET, true);
+    // A store taken from the free list may keep a larger block: every cell of it starts unset.
+    for (uint32_t i = 0; store->m_slots != nullptr && i < store->m_slotCapacity; i++)
+        SetCellKind(&store->m_slots[i], KIND_UNSET);
     store->m_slotCount = 0;
     JS_SetMemberObject(array, JS_InternalSlotName(1), store, 0);
     VM_PopOwner();

@@ -352,3 +352,42 @@ TEST_F(JSCalls, UnhandledExceptionsAreReportedWithTheirCallstack)
     EXPECT_TRUE(m_Errors.Contains("Unable to find a handler for exception 5\nNO CALLSTACK\n")) << m_Errors.Text();
     RValue_Release(&x);
 }
+
+namespace
+{
+double g_StoredThroughSetter = 0;
+TKObjectBase* g_SetterThis = nullptr;
+void RecordingSetter(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    g_SetterThis = reinterpret_cast<TKObjectBase*>(self);
+    g_StoredThroughSetter = argc > 0 ? args[0].val : -1;
+}
+} // namespace
+
+TEST_F(JSCalls, MemberStoresReachAnAccessorsSetter)
+{
+    auto p = Load(R"(
+.code store
+    push.d 5
+    conv.d.v
+    push.v argument.0
+    pop.v.v -9.v
+    push.v argument.0
+    push.v -9.v
+    ret.v
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    // The accessor lives on the prototype: the store calls its setter with the object as this, and adds nothing.
+    TKObjectBase* prototype = JS_NewPlainObject();
+    JS_SetMemberObject(prototype, "v", JS_MakeBuiltinAccessorPair(Recording, RecordingSetter), JS_ATTR_ALL);
+    TKObjectBase* object = JS_NewObjectWithPrototype(prototype, "Object");
+    RValue argument = JSObj(object);
+    g_StoredThroughSetter = 0;
+    RValue r = p->Run(0, 1, &argument);
+    EXPECT_EQ(g_StoredThroughSetter, 5);
+    EXPECT_EQ(g_SetterThis, object);
+    EXPECT_EQ(r.val, 0); // the getter answers its argument count
+    RValue own;
+    JS_GetOwnProperty(object, &own, "v");
+    EXPECT_EQ(own.Kind(), KIND_UNSET);
+}
