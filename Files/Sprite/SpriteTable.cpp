@@ -33,8 +33,9 @@ std::unique_ptr<char[]> CopyName(const char* text)
     return copy;
 }
 
-// Grows the table by one slot holding an empty sprite named "__newsprite%d".
-int AddSlot()
+} // namespace
+
+int Sprite_AddSlot()
 {
     SSpriteTable& t = Table();
     const int index = static_cast<int>(t.sprites.size());
@@ -46,7 +47,39 @@ int AddSlot()
     t.sprites.back()->m_pName = t.names.back().get();
     return index;
 }
-} // namespace
+
+void Sprite_EnterName(int index)
+{
+    SSpriteTable& t = Table();
+    if (index < 0 || index >= Sprite_Count() || t.names[index] == nullptr) return;
+    t.map.Insert(t.names[index].get(), index);
+    if (t.sprites[index] != nullptr)
+    {
+        t.sprites[index]->m_index = index;
+        t.sprites[index]->m_pName = t.names[index].get();
+    }
+}
+
+CSprite* Sprite_MakeInSlot(int index)
+{
+    SSpriteTable& t = Table();
+    if (index < 0 || index >= Sprite_Count()) return nullptr;
+    if (!t.sprites[index])
+    {
+        t.sprites[index] = std::make_unique<CSprite>();
+        t.sprites[index]->m_index = index;
+        t.sprites[index]->m_pName = t.names[index].get();
+    }
+    return t.sprites[index].get();
+}
+
+void Sprite_RemoveLastSlot()
+{
+    SSpriteTable& t = Table();
+    if (t.sprites.empty()) return;
+    t.sprites.pop_back();
+    t.names.pop_back();
+}
 
 void Sprite_Init()
 {
@@ -85,8 +118,13 @@ bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image,
 
 void Sprite_CreateAllTextures()
 {
-    // Sprites of the game data have their frames on texture pages; run-time sprites make their textures when they
-    // are created, so there is nothing to make here yet.
+    // Sprites whose frames live on texture pages make nothing here; run-time sprites remake their own textures.
+    for (auto& sprite : Table().sprites)
+        if (sprite)
+        {
+            sprite->CreateTextures();
+            sprite->CreatePageEntries();
+        }
 }
 
 int Sprite_Count()
@@ -117,7 +155,7 @@ int Sprite_Find(const char* name)
 
 int Sprite_AddEmpty()
 {
-    const int index = AddSlot();
+    const int index = Sprite_AddSlot();
     Table().map.Insert(Table().names[index].get(), index);
     return index;
 }
@@ -129,6 +167,7 @@ int Sprite_Duplicate(int index)
     SSpriteTable& t = Table();
     CSprite* sprite = t.sprites[copy].get();
     sprite->CopyFrom(*t.sprites[index]);
+    if (sprite->m_frameBitmaps.empty()) sprite->CreateOwnFramesFromPages();
     sprite->m_index = copy;
     sprite->m_pName = t.names[copy].get();
     return copy;
@@ -168,13 +207,7 @@ void Sprite_DeleteAll()
 void Sprite_FreeAllTextures()
 {
     for (auto& sprite : Table().sprites)
-        if (sprite)
-            for (int32_t& texture : sprite->m_ownTextures)
-                if (texture >= 0)
-                {
-                    GR_Texture_Free(texture);
-                    texture = -1;
-                }
+        if (sprite) sprite->FreeTextures();
 }
 
 void Sprite_Free()

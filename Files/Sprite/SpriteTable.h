@@ -20,6 +20,14 @@ int Sprite_Find(const char* name);
 
 // Adds an empty named sprite ("__newsprite%d") and returns its index.
 int Sprite_AddEmpty();
+// The same slot without entering its name into the name map (run-time loads enter it once they start or succeed).
+int Sprite_AddSlot();
+// Enters the slot's name into the name map and sets the sprite's index and name fields.
+void Sprite_EnterName(int index);
+// The sprite of the slot, an empty one made when the slot is empty; null for an index out of range.
+CSprite* Sprite_MakeInSlot(int index);
+// Takes the last slot back (a run-time load that failed); a name already entered stays in the map.
+void Sprite_RemoveLastSlot();
 // A copy of the sprite in a new slot (frames on texture pages stay shared); -1 unless the index holds a sprite.
 int Sprite_Duplicate(int index);
 // Copies the source into the destination slot (made when empty); the destination keeps its name.
