@@ -133,8 +133,12 @@ void CBackground::CreateColour(int width, int height, int colour, bool preload)
 void CBackground::CreateGradient(int width, int height, int colour1, int colour2, int kind, bool preload)
 {
     const CBitmap32 gradient(width, height, static_cast<uint32_t>(colour1), static_cast<uint32_t>(colour2), kind);
-    CreateFromBitmap(gradient.GetData(nullptr), gradient.GetWidth(), gradient.GetHeight(), false, false, preload,
-                     false);
+    // The bitmap class keeps its colours with red in bits 16-23; images want red in the lowest byte.
+    const int w = gradient.GetWidth(), h = gradient.GetHeight();
+    std::vector<uint32_t> pixels(gradient.GetData(nullptr), gradient.GetData(nullptr) + static_cast<size_t>(w) * h);
+    for (uint32_t& p : pixels)
+        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    CreateFromBitmap(pixels.data(), w, h, false, false, preload, false);
 }
 
 void CBackground::SetAlphaFromBackground(const CBackground& source)
