@@ -106,10 +106,9 @@ bool CFontOV::LoadFromDescription(const SFontDescription& d)
     m_scaleY = d.scaleY;
 
     m_texture = d.image != nullptr && d.imageLength > 0 ? GR_Texture_CreateFromData(d.image, d.imageLength) : -1;
-    if (m_texture >= 0)
+    if (const STexturePage* page = m_texture >= 0 ? GR_Texture_GetPage(m_texture) : nullptr)
     {
-        const auto w = static_cast<int16_t>(GR_Texture_GetWidth(m_texture));
-        const auto h = static_cast<int16_t>(GR_Texture_GetHeight(m_texture));
+        const int16_t w = page->width, h = page->height;
         m_pTPE = new TKTPageEntry{0, 0, w, h, 0, 0, w, h, w, h, static_cast<int16_t>(m_texture)};
         m_bOwnsPageEntry = true;
         m_mapWidth = w;

@@ -1,5 +1,6 @@
 // Run-time sprites of the table: added and replaced from files found in the save area, from URLs through the request
 // list (the image-loaded event and the sprite filled when the data arrives), from pixels, and duplicated from pages.
+#include "Code/ValueFixture.h"
 #include "Graphics/DrawFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
@@ -7,18 +8,26 @@
 #include "support/RequestPoll.h"
 #include "support/TempSaveArea.h"
 
+#include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Sprite/ResourceImageLoad.h"
+#include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Sprite/SpriteAdd.h"
 #include "Files/Sprite/SpriteTable.h"
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -45,6 +54,36 @@ uint32_t Pixel(const CSprite* sprite, int frame, int x, int y)
     int w = 0, h = 0;
     const uint32_t* px = Bitmap32_Pixels(sprite->m_frameBitmaps.at(frame), &w, &h);
     return px != nullptr && x < w && y < h ? px[y * w + x] : 0xDEADBEEF;
+}
+
+// Calls a registered built-in with the arguments (strings and reals), which it takes over; the real result or -999.
+double CallBuiltin(const char* name, std::vector<RValue> args)
+{
+    RValue result = MakeReal(-999);
+    int id = -1;
+    EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
+    if (id >= 0)
+    {
+        const int mark = ArgReaders_TextMark();
+        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        ArgReaders_ReleaseTexts(mark);
+    }
+    for (RValue& a : args)
+        RValue_Release(&a);
+    const double value = result.Kind() == KIND_REAL ? result.val : -999;
+    RValue_Release(&result);
+    return value;
+}
+
+// The first pixel and the size of a PNG file in the save area; false when it cannot be read.
+bool ReadPNG(const fs::path& path, uint32_t* first, int* w, int* h)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> rgba;
+    if (!Resource_DecodePNG(bytes.data(), static_cast<int>(bytes.size()), &rgba, w, h)) return false;
+    std::memcpy(first, rgba.data(), 4);
+    return true;
 }
 
 class SpriteAdd : public DrawGL
@@ -218,10 +257,86 @@ TEST_F(SpriteAdd, DuplicateOfAGameSpriteOwnsItsFrames)
     sprite->DrawSimple(1, 0, 0);
     EXPECT_EQ(WindowPixel(4, 4), kBlue);
 
+    // Textures freed (graphics shutdown) are made again at the next start.
+    Sprite_FreeAllTextures();
+    EXPECT_EQ(sprite->m_ownTextures[1], -1);
+    Sprite_CreateAllTextures();
+    ASSERT_GE(sprite->m_ownTextures[1], 0);
+    sprite->DrawSimple(1, 20, 0);
+    EXPECT_EQ(WindowPixel(24, 4), kBlue);
+
     // sprite_save's frame bitmap: in range only.
     std::unique_ptr<TBitmap> frame(sprite->GetFrameBitmap32(0));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetWidth(), 8);
     EXPECT_EQ(sprite->GetFrameBitmap32(2), nullptr);
     EXPECT_EQ(Sprite_Data(source)->GetFrameBitmap32(0), nullptr);
+}
+
+// The older registrations read their flags; names go through the save area both ways.
+TEST_F(SpriteAdd, BuiltinsLoadAndSaveThroughTheSaveArea)
+{
+    Write("half.png", GD_EncodePNG(4, 2, HalfRedRGBA()));
+    Builtin_Free();
+    g_GameHeader.formatCode = 700;
+    InitResourceFunctions();
+    Background_FreeAll();
+    CDebugConsoleCapture console;
+
+    const double sprite = CallBuiltin("sprite_add", {MakeString("half.png"), MakeReal(2), MakeReal(0), MakeReal(0),
+                                                     MakeReal(0), MakeReal(1), MakeReal(0), MakeReal(0)});
+    EXPECT_EQ(sprite, 0);
+    EXPECT_EQ(Sprite_Data(0)->m_numFrames, 2);
+    // sprite_replace_alpha answers -1 even when it replaced the sprite.
+    EXPECT_EQ(CallBuiltin("sprite_replace_alpha", {MakeReal(sprite), MakeString("half.png"), MakeReal(1), MakeReal(0),
+                                                   MakeReal(1), MakeReal(0), MakeReal(0)}),
+              -1);
+    EXPECT_EQ(Sprite_Data(0)->m_numFrames, 1);
+
+    const fs::path save(m_area->SaveFolder());
+    CallBuiltin("sprite_save", {MakeReal(sprite), MakeReal(0), MakeString("out/frame.png")});
+    uint32_t first = 0;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPNG(save / "out/frame.png", &first, &w, &h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(first, kRed);
+    CallBuiltin("sprite_save", {MakeReal(sprite), MakeReal(1), MakeString("none.png")});
+    EXPECT_TRUE(console.Contains("sprite_save() failed - no bitmap data available\n"));
+    EXPECT_FALSE(fs::exists(save / "none.png"));
+
+    const double background =
+        CallBuiltin("background_add", {MakeString("half.png"), MakeReal(0), MakeReal(0), MakeReal(1)});
+    ASSERT_EQ(background, 0);
+    CallBuiltin("background_save", {MakeReal(background), MakeString("bg.png")});
+    ASSERT_TRUE(ReadPNG(save / "bg.png", &first, &w, &h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(first, kRed);
+
+    Background_Free();
+    Builtin_Free();
+    g_GameHeader.formatCode = 0;
+}
+
+// A page that holds the frame at half size gives a half-size bitmap whose own entry draws it at the full size.
+TEST_F(SpriteAdd, DuplicateOfAHalfSizeFrameDrawsAtFullSize)
+{
+    CDrawGame game;
+    const int source = game.AddSprite({3});
+    ASSERT_TRUE(game.LoadResources());
+    TKTPageEntry* entry = Sprite_Data(source)->m_ppTPE[0];
+    entry->cropW = entry->cropH = entry->origW = entry->origH = 16; // 8 x 8 on the page for a 16 x 16 frame
+    const int copy = Sprite_Duplicate(source);
+    const CSprite* sprite = Sprite_Data(copy);
+    int w = 0, h = 0;
+    ASSERT_NE(Bitmap32_Pixels(sprite->m_frameBitmaps.at(0), &w, &h), nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    const TKTPageEntry* own = sprite->m_ppTPE[0];
+    EXPECT_EQ(own->w, 8);
+    EXPECT_EQ(own->cropW, 16);
+    EXPECT_EQ(own->origH, 16);
+    sprite->DrawSimple(0, 0, 0);
+    EXPECT_EQ(WindowPixel(15, 15), kYellow);
+    EXPECT_EQ(WindowPixel(16, 16), 0xFF000000u);
 }
