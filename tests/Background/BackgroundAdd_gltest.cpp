@@ -1,62 +1,38 @@
 // Run-time backgrounds: files found in the save area, URLs through the request list, one colour, gradients, the
 // texture-size limit, and copies of game-data backgrounds that own their image or share the page.
-#include "Graphics/DrawFixture.h"
+#include "Sprite/ImageFileFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
 #include "support/LocalHttpServer.h"
 #include "support/RequestPoll.h"
-#include "support/TempSaveArea.h"
 
 #include "Files/Background/BackgroundAdd.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Run/AsyncEvents.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// A 4 x 2 picture: the left half opaque red, the right half fully transparent green.
 std::vector<uint8_t> HalfRedPNG()
 {
-    std::vector<uint8_t> rgba(4 * 2 * 4);
-    for (int i = 0; i < 8; ++i)
-    {
-        const bool left = i % 4 < 2;
-        rgba[i * 4 + 0] = left ? 255 : 0;
-        rgba[i * 4 + 1] = left ? 0 : 255;
-        rgba[i * 4 + 3] = left ? 255 : 0;
-    }
-    return GD_EncodePNG(4, 2, rgba);
+    return GD_EncodePNG(4, 2, HalfRedRGBA());
 }
 
-class BackgroundAdd : public DrawGL
+class BackgroundAdd : public ImageFileTest
 {
 protected:
     void SetUp() override
     {
-        DrawGL::SetUp();
-        m_area = std::make_unique<CTempSaveArea>();
-        fs::create_directories(m_area->SaveFolder());
+        ImageFileTest::SetUp();
         Background_FreeAll();
     }
     void TearDown() override
     {
-        LoadSave_FreeAsyncEvents();
         Background_Free();
-        m_area.reset();
-        DrawGL::TearDown();
+        ImageFileTest::TearDown();
     }
-    void Write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        std::ofstream(fs::path(m_area->SaveFolder()) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::unique_ptr<CTempSaveArea> m_area;
 };
 } // namespace
 

@@ -1,26 +1,21 @@
 // Run-time sprites of the table: added and replaced from files found in the save area, from URLs through the request
 // list (the image-loaded event and the sprite filled when the data arrives), from pixels, and duplicated from pages.
-#include "Code/ValueFixture.h"
-#include "Graphics/DrawFixture.h"
+#include "Resource/ResourceFixture.h"
+#include "Sprite/ImageFileFixture.h"
+#include "support/TempSaveArea.h"
 #include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
 #include "support/LocalHttpServer.h"
 #include "support/RequestPoll.h"
-#include "support/TempSaveArea.h"
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Code/ArgReaders.h"
-#include "Files/Code/Builtins.h"
-#include "Files/Function/Function_Resource.h"
-#include "Files/Runner/HeaderChunk.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Sprite/ResourceImageLoad.h"
-#include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Sprite/SpriteAdd.h"
 #include "Files/Sprite/SpriteTable.h"
 
@@ -35,44 +30,11 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// A 4 x 2 picture: the left half opaque red, the right half fully transparent green.
-std::vector<uint8_t> HalfRedRGBA()
-{
-    std::vector<uint8_t> rgba(4 * 2 * 4);
-    for (int i = 0; i < 8; ++i)
-    {
-        const bool left = i % 4 < 2;
-        rgba[i * 4 + 0] = left ? 255 : 0;
-        rgba[i * 4 + 1] = left ? 0 : 255;
-        rgba[i * 4 + 3] = left ? 255 : 0;
-    }
-    return rgba;
-}
-
 uint32_t Pixel(const CSprite* sprite, int frame, int x, int y)
 {
     int w = 0, h = 0;
     const uint32_t* px = Bitmap32_Pixels(sprite->m_frameBitmaps.at(frame), &w, &h);
     return px != nullptr && x < w && y < h ? px[y * w + x] : 0xDEADBEEF;
-}
-
-// Calls a registered built-in with the arguments (strings and reals), which it takes over; the real result or -999.
-double CallBuiltin(const char* name, std::vector<RValue> args)
-{
-    RValue result = MakeReal(-999);
-    int id = -1;
-    EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-    if (id >= 0)
-    {
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
-    }
-    for (RValue& a : args)
-        RValue_Release(&a);
-    const double value = result.Kind() == KIND_REAL ? result.val : -999;
-    RValue_Release(&result);
-    return value;
 }
 
 // The first pixel and the size of a PNG file in the save area; false when it cannot be read.
@@ -86,29 +48,19 @@ bool ReadPNG(const fs::path& path, uint32_t* first, int* w, int* h)
     return true;
 }
 
-class SpriteAdd : public DrawGL
+class SpriteAdd : public ImageFileTest
 {
 protected:
     void SetUp() override
     {
-        DrawGL::SetUp();
-        m_area = std::make_unique<CTempSaveArea>();
-        fs::create_directories(m_area->SaveFolder());
+        ImageFileTest::SetUp();
         Sprite_Init();
     }
     void TearDown() override
     {
-        LoadSave_FreeAsyncEvents();
         Sprite_Free();
-        m_area.reset();
-        DrawGL::TearDown();
+        ImageFileTest::TearDown();
     }
-    void Write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        std::ofstream(fs::path(m_area->SaveFolder()) / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::unique_ptr<CTempSaveArea> m_area;
 };
 } // namespace
 
@@ -273,49 +225,60 @@ TEST_F(SpriteAdd, DuplicateOfAGameSpriteOwnsItsFrames)
     EXPECT_EQ(Sprite_Data(source)->GetFrameBitmap32(0), nullptr);
 }
 
-// The older registrations read their flags; names go through the save area both ways.
-TEST_F(SpriteAdd, BuiltinsLoadAndSaveThroughTheSaveArea)
+namespace
 {
-    Write("half.png", GD_EncodePNG(4, 2, HalfRedRGBA()));
-    Builtin_Free();
-    g_GameHeader.formatCode = 700;
-    InitResourceFunctions();
-    Background_FreeAll();
+class SpriteBuiltinFiles : public ResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        Register(700, false);
+        std::filesystem::create_directories(m_area.SaveFolder());
+        const std::vector<uint8_t> png = GD_EncodePNG(4, 2, HalfRedRGBA());
+        CTempSaveArea::Write(m_area.InSave("half.png"), std::string(png.begin(), png.end()));
+        Sprite_Init();
+        Background_FreeAll();
+    }
+    void TearDown() override
+    {
+        Background_Free();
+        Sprite_Free();
+        ResourceTest::TearDown();
+    }
+    CTempSaveArea m_area;
+};
+} // namespace
+
+// The older registrations read their flags; names go through the save area both ways.
+TEST_F(SpriteBuiltinFiles, LoadAndSaveThroughTheSaveArea)
+{
     CDebugConsoleCapture console;
 
-    const double sprite = CallBuiltin("sprite_add", {MakeString("half.png"), MakeReal(2), MakeReal(0), MakeReal(0),
-                                                     MakeReal(0), MakeReal(1), MakeReal(0), MakeReal(0)});
+    const double sprite = Real("sprite_add", {S("half.png"), R(2), R(0), R(0), R(0), R(1), R(0), R(0)});
     EXPECT_EQ(sprite, 0);
     EXPECT_EQ(Sprite_Data(0)->m_numFrames, 2);
     // sprite_replace_alpha answers -1 even when it replaced the sprite.
-    EXPECT_EQ(CallBuiltin("sprite_replace_alpha", {MakeReal(sprite), MakeString("half.png"), MakeReal(1), MakeReal(0),
-                                                   MakeReal(1), MakeReal(0), MakeReal(0)}),
-              -1);
+    EXPECT_EQ(Real("sprite_replace_alpha", {R(sprite), S("half.png"), R(1), R(0), R(1), R(0), R(0)}), -1);
     EXPECT_EQ(Sprite_Data(0)->m_numFrames, 1);
 
-    const fs::path save(m_area->SaveFolder());
-    CallBuiltin("sprite_save", {MakeReal(sprite), MakeReal(0), MakeString("out/frame.png")});
+    const fs::path save(m_area.SaveFolder());
+    Real("sprite_save", {R(sprite), R(0), S("out/frame.png")});
     uint32_t first = 0;
     int w = 0, h = 0;
     ASSERT_TRUE(ReadPNG(save / "out/frame.png", &first, &w, &h));
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(first, kRed);
-    CallBuiltin("sprite_save", {MakeReal(sprite), MakeReal(1), MakeString("none.png")});
+    Real("sprite_save", {R(sprite), R(1), S("none.png")});
     EXPECT_TRUE(console.Contains("sprite_save() failed - no bitmap data available\n"));
     EXPECT_FALSE(fs::exists(save / "none.png"));
 
-    const double background =
-        CallBuiltin("background_add", {MakeString("half.png"), MakeReal(0), MakeReal(0), MakeReal(1)});
+    const double background = Real("background_add", {S("half.png"), R(0), R(0), R(1)});
     ASSERT_EQ(background, 0);
-    CallBuiltin("background_save", {MakeReal(background), MakeString("bg.png")});
+    Real("background_save", {R(background), S("bg.png")});
     ASSERT_TRUE(ReadPNG(save / "bg.png", &first, &w, &h));
     EXPECT_EQ(w, 4);
     EXPECT_EQ(first, kRed);
-
-    Background_Free();
-    Builtin_Free();
-    g_GameHeader.formatCode = 0;
 }
 
 // A page that holds the frame at half size gives a half-size bitmap whose own entry draws it at the full size.
