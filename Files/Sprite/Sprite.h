@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class CStream;
 class TBitmap;
 
 struct tagTKRECT
@@ -40,6 +41,9 @@ public:
     // Fills the sprite from a SPRT entry at the given image offset. Never fails: a truncated entry leaves the
     // fields that could not be read at their cleared values.
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
+
+    // The stream form (SpriteStream.cpp), version 542 or 800; false, leaving the sprite cleared, for another version.
+    bool LoadFromStream(CStream* stream);
 
     // Copies a bitmap sprite (sprite_duplicate, sprite_assign): frames on texture pages are shared, not owned.
     void CopyFrom(const CSprite& other);

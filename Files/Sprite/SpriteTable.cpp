@@ -2,8 +2,11 @@
 
 #include "Files/Sprite/SpriteNameMap.h"
 
+#include "Files/Base/Stream.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -125,6 +128,50 @@ void Sprite_CreateAllTextures()
             sprite->CreateTextures();
             sprite->CreatePageEntries();
         }
+}
+
+namespace
+{
+// One slot of the table's stream form: whether it holds a sprite, then its name and the sprite.
+bool ReadSlot(CStream* stream, int index)
+{
+    if (!stream->ReadBoolean()) return true;
+    SSpriteTable& t = Table();
+    char* name = stream->ReadString();
+    t.names[index] = CopyName(name != nullptr ? name : "");
+    TK_FREE(name);
+    t.map.Insert(t.names[index].get(), index);
+    t.sprites[index] = std::make_unique<CSprite>();
+    const bool read = t.sprites[index]->LoadFromStream(stream);
+    t.sprites[index]->m_index = index;
+    t.sprites[index]->m_pName = t.names[index].get();
+    return read;
+}
+} // namespace
+
+bool Sprite_LoadFromStream(CStream* stream)
+{
+    Sprite_Init();
+    if (stream == nullptr) return false;
+    const int32_t version = stream->ReadInteger();
+    if (version != 400 && version != 800) return false;
+    // Every slot takes at least four bytes: a count the stream cannot hold is cut to what it can.
+    const int64_t count =
+        std::clamp<int64_t>(stream->ReadInteger(), 0, std::max<int64_t>(0, stream->m_size - stream->m_position) / 4);
+    SSpriteTable& t = Table();
+    t.sprites.resize(static_cast<size_t>(count));
+    t.names.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        if (version == 400)
+        {
+            if (!ReadSlot(stream, i)) return false;
+            continue;
+        }
+        std::unique_ptr<CStream> block(ZDecompressStream(stream));
+        if (block == nullptr || !ReadSlot(block.get(), i)) return false;
+    }
+    return true;
 }
 
 int Sprite_Count()

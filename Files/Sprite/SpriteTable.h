@@ -9,6 +9,8 @@
 void Sprite_Init();
 // Reads the SPRT chunk; offsets are absolute in the image of imageSize bytes.
 bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize);
+// The table's stream form (version 400 or 800): every slot and its sprite; false when a sprite does not read.
+bool Sprite_LoadFromStream(CStream* stream);
 // Textures and page entries of every sprite, once the graphics core is ready.
 void Sprite_CreateAllTextures();
 
