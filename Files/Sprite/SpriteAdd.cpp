@@ -97,10 +97,9 @@ bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool 
         StartLoad(index, name, frames, precise, transparent, smooth, preload, xorig, yorig);
         return false;
     }
-    const std::string path = LoadSave_ExistingPathOf(name);
-    if (path.empty()) return false;
-    const bool loaded = LoadFile(Sprite_MakeInSlot(index), name, path, frames, precise, transparent, smooth, xorig,
-                                 yorig, !transparent);
+    if (LoadSave_ExistingPathOf(name).empty()) return false;
+    const bool loaded =
+        Sprite_MakeInSlot(index)->LoadFromFile(name, frames, precise, transparent, smooth, xorig, yorig, !transparent);
     Sprite_EnterName(index);
     Sprite_MarkInstancesDirty(index);
     return loaded;
@@ -109,8 +108,7 @@ bool Sprite_Replace(int index, const char* name, int frames, bool precise, bool 
 int Sprite_AddAlpha(const char* name, int frames, bool precise, int xorig, int yorig)
 {
     if (name == nullptr) return -1;
-    const std::string path = LoadSave_ExistingPathOf(name);
-    if (path.empty()) return -1;
+    if (LoadSave_ExistingPathOf(name).empty()) return -1;
     const int index = Sprite_AddSlot();
     Sprite_EnterName(index);
     if (!Sprite_Data(index)->LoadFromFile(name, frames, precise, true, false, xorig, yorig, true))
@@ -124,8 +122,7 @@ int Sprite_AddAlpha(const char* name, int frames, bool precise, int xorig, int y
 bool Sprite_ReplaceAlpha(int index, const char* name, int frames, bool precise, int xorig, int yorig)
 {
     if (index < 0 || index >= Sprite_Count() || name == nullptr) return false;
-    const std::string path = LoadSave_ExistingPathOf(name);
-    if (path.empty()) return false;
+    if (LoadSave_ExistingPathOf(name).empty()) return false;
     CSprite* sprite = Sprite_MakeInSlot(index);
     const char* spriteName = sprite->m_pName;
     const bool loaded = sprite->LoadFromFile(name, frames, precise, true, false, xorig, yorig, true);
