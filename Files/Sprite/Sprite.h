@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+class CStream;
+class TBitmap;
+
 struct tagTKRECT
 {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -38,6 +41,9 @@ public:
     // Fills the sprite from a SPRT entry at the given image offset. Never fails: a truncated entry leaves the
     // fields that could not be read at their cleared values.
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
+
+    // The stream form (SpriteStream.cpp), version 542 or 800; false, leaving the sprite cleared, for another version.
+    bool LoadFromStream(CStream* stream);
 
     // Copies a bitmap sprite (sprite_duplicate, sprite_assign): frames on texture pages are shared, not owned.
     void CopyFrom(const CSprite& other);
@@ -121,10 +127,20 @@ public:
     void SetAlphaFromSprite(const CSprite& source);
     // Frame bitmaps read back from the texture pages (sprite_duplicate); false at the first frame that cannot be read.
     bool CreateBitmapsFromPages();
+    // Frames on shared texture pages become the sprite's own bitmaps, textures and page entries, each entry drawing
+    // at the size of the old one (a page that holds a frame at 1/k size gives a bitmap of that size drawn k times
+    // larger). False, with the shared entries kept, when a frame cannot be read back.
+    bool CreateOwnFramesFromPages();
     // One texture per frame bitmap, unless the frames live on page entries the sprite does not own.
     void CreateTextures();
     // One owned page entry per frame bitmap over its own texture.
     void CreatePageEntries();
+    // Frees every own texture and marks it -1.
+    void FreeTextures();
+    // A new platform bitmap (the caller deletes it) with the pixels of frame bitmap n, 32-bit words or 24-bit
+    // colour; null when n is out of range or the sprite holds no bitmap for it.
+    TBitmap* GetFrameBitmap32(int n) const;
+    TBitmap* GetFrameBitmap24(int n) const;
 
     // True when the frames are the sprite's own bitmaps (no page entries, or page entries it owns).
     bool HasOwnFrames() const { return m_ppTPE == nullptr || m_bOwnsPageEntries; }
