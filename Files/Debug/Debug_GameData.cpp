@@ -285,7 +285,7 @@ void Debug_BuildGameStructure(IBuffer* buffer)
     Debug_EndReply(buffer);
 }
 
-void Debug_SendGameStructure(IDebugLink* connection, IBuffer* buffer)
+void Debug_SendGameStructure(IDebugConnection* connection, IBuffer* buffer)
 {
     Debug_BuildGameStructure(buffer);
     DebugConsole->Output("Debug_SendGameStructure: packet size %d\n", buffer->m_Position);
@@ -303,7 +303,7 @@ void Debug_BuildTKDebug(IBuffer* buffer)
     Debug_EndReply(buffer);
 }
 
-void Debug_SendTKDebug(IDebugLink* connection, IBuffer* buffer)
+void Debug_SendTKDebug(IDebugConnection* connection, IBuffer* buffer)
 {
     Debug_BuildTKDebug(buffer);
     DebugConsole->Output("Debug_SendTKDebug: packet size %d\n", buffer->m_Position);

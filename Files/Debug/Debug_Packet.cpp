@@ -102,7 +102,7 @@ void BeginStep(int mode)
 }
 
 // A query or a batch of queries answered in one reply; a request whose arguments run past the packet sends nothing.
-void AnswerQueries(IDebugLink* connection, IBuffer* reply, int command, CDebugReader& in)
+void AnswerQueries(IDebugConnection* connection, IBuffer* reply, int command, CDebugReader& in)
 {
     Debug_BeginReply(reply, static_cast<uint32_t>(command));
     if (command == DEBUG_CMD_BATCH)
@@ -146,7 +146,7 @@ void Debug_EndReply(IBuffer* buffer)
     Debug_PatchU32(buffer, 4, static_cast<uint32_t>(buffer->m_Position));
 }
 
-void Debug_SendReply(IDebugLink* connection, IBuffer* buffer)
+void Debug_SendReply(IDebugConnection* connection, IBuffer* buffer)
 {
     if (connection != nullptr) connection->Send(buffer->m_pData, buffer->m_Position);
 }
@@ -156,7 +156,7 @@ std::string Debug_ReadString(CDebugReader& request)
     return request.String();
 }
 
-void ProcessDebugPacket(IDebugLink* connection, IBuffer* commandBuffer, const uint8_t* packet, int length)
+void ProcessDebugPacket(IDebugConnection* connection, IBuffer* commandBuffer, const uint8_t* packet, int length)
 {
     if (packet == nullptr || length < DEBUG_HEADER_BYTES) return;
     CDebugReader header(packet, length, 0);

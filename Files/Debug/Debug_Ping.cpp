@@ -1,6 +1,6 @@
 #include "Files/Debug/Debug_Ping.h"
 
-#include "Files/Pending/Pending_DebugServer.h"
+#include "Files/Debug/Debug_Server.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Time.h"
 

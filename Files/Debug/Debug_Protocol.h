@@ -5,7 +5,7 @@
 #include <string>
 
 class IBuffer;
-class IDebugLink;
+class IDebugConnection;
 class CDebugReader;
 
 constexpr uint32_t DEBUG_MAGIC = 0xBE11C0DEu;
@@ -37,13 +37,13 @@ enum EDebugCommand : int
 };
 
 // Handles one whole packet that begins with the debugger header; the command buffer is the connection's reply buffer.
-void ProcessDebugPacket(IDebugLink* connection, IBuffer* commandBuffer, const uint8_t* packet, int length);
+void ProcessDebugPacket(IDebugConnection* connection, IBuffer* commandBuffer, const uint8_t* packet, int length);
 
 // Rewinds the buffer and writes the reply header with a placeholder size.
 void Debug_BeginReply(IBuffer* buffer, uint32_t command);
 // Patches the total size at offset 4.
 void Debug_EndReply(IBuffer* buffer);
 // Sends the buffer's bytes up to its position.
-void Debug_SendReply(IDebugLink* connection, IBuffer* buffer);
+void Debug_SendReply(IDebugConnection* connection, IBuffer* buffer);
 // A request's string: a u32 length and that many characters.
 std::string Debug_ReadString(CDebugReader& request);

@@ -4,7 +4,7 @@
 #include "Files/Code/VMDebug.h"
 #include "Files/Debug/Debug_Ping.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Pending/Pending_DebugServer.h"
+#include "Files/Debug/Debug_Server.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Run/RunState.h"
@@ -191,5 +191,6 @@ void Debug_Shutdown()
     DebugServer = nullptr;
     delete g_pHolder;
     g_pHolder = nullptr;
+    g_DebuggerPort = 0;
     DebuggerDestroyIPSocket();
 }

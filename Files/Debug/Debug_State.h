@@ -8,15 +8,24 @@ class IBuffer;
 class CValueArrayRef;
 struct CValueArray;
 
-// The connection the debugger speaks over: the debugger server of the network layer, or a stand-in.
+// Where replies go: the debugger's connection.
+class IDebugConnection
+{
+public:
+    // Sends one reply; false when the send failed.
+    virtual bool Send(const uint8_t* data, int length) = 0;
+
+protected:
+    ~IDebugConnection() = default;
+};
+
+// The debugger server: the framed server of the network layer, or a stand-in.
 class IDebugLink
 {
 public:
     virtual ~IDebugLink() = default;
     // One service step: accepts, logs in and hands every whole debugger packet to ProcessDebugPacket.
     virtual void Process() = 0;
-    // Sends a reply to the connected client; false when there is none or the send failed.
-    virtual bool Send(const uint8_t* data, int length) = 0;
     // Waits up to the given time for data from the client.
     virtual void Wait(int milliseconds) = 0;
 };

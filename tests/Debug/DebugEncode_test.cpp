@@ -18,6 +18,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Debug/DebugBytes.h"
+#include "Debug/DebugLinkFixture.h"
 #include "VM/VMProgram.h"
 
 #include <gtest/gtest.h>
@@ -306,7 +307,7 @@ deeper:
     EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
     EXPECT_EQ(r.Get<double>(), 1.0);
     program.reset();
-    ResetLoaderState(); // nothing may read the freed image later
+    ForgetProgramImage();
 
     Buffer_Standard off(16, BUFFER_GROW, 1);
     VM_DebugWriteCallStack(&off, nullptr, false);

@@ -10,6 +10,7 @@
 #include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Debug_Protocol.h"
 #include "Files/Debug/Debug_State.h"
+#include "Files/Runner/StringChunk.h"
 
 #include "Debug/DebugBytes.h"
 #include "VM/VMProgram.h"
@@ -41,6 +42,13 @@ constexpr const char* kNestedCalls = R"(
     ret.d
 )";
 
+// Forgets the loader's view of a test program's image once the image is gone, so nothing reads it later.
+inline void ForgetProgramImage()
+{
+    ResetLoaderState();
+    g_StringCount = 0;
+}
+
 // A request: magic, 44, total size, command, then the arguments.
 inline Bytes Request(uint32_t command, const Bytes& arguments = {})
 {
@@ -53,7 +61,7 @@ inline Bytes Request(uint32_t command, const Bytes& arguments = {})
     return b;
 }
 
-class CFakeLink final : public IDebugLink
+class CFakeLink final : public IDebugLink, public IDebugConnection
 {
 public:
     CFakeLink() : m_reply(1024, BUFFER_GROW, 1) {}

@@ -133,7 +133,7 @@ protected:
         VM_ClearBreakpoints();
         m_codes.reset();
         m_program.reset();
-        ResetLoaderState(); // nothing may read the freed image later
+        ForgetProgramImage();
     }
 
     // The reply's data after its 12-byte header, checked to carry the command and its own size.

@@ -1,11 +1,9 @@
 // Holding the game at breakpoints and steps, conditions, disconnects, the per-frame service with quit, the game
-// structure and debug-file packets, and opening the server on up to five ports.
+// structure and debug-file packets.
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Debug/Debug_GameData.h"
-#include "Files/Pending/Pending_DebugServer.h"
 #include "Files/Room/RoomTable.h"
-#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/DebugFile.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
@@ -88,7 +86,7 @@ protected:
         VM_ClearBreakpoints();
         m_codes.reset();
         m_program.reset();
-        ResetLoaderState(); // nothing may read the freed image later
+        ForgetProgramImage();
     }
 
     int Which(SVMFrame* frame)
@@ -312,20 +310,4 @@ TEST_F(DebugRunControl, GameStructureAndDebugFilePackets)
     Put<uint32_t>(empty, 12);
     Put<uint32_t>(empty, 0);
     EXPECT_EQ(m_link->Ask(Request(21)), empty);
-}
-
-TEST(DebugServerStart, TriesFivePortsThenRunsWithoutADebugger)
-{
-    CConsoleCapture log(DebugConsole);
-    const bool saved = g_bDebuggerLink;
-    g_bDebuggerLink = true;
-    g_GameHeader.debuggerPort = 0;
-    Debug_InitRemoteInterface(); // no socket layer yet: every port is refused
-    for (int port = 6502; port <= 6506; ++port)
-        EXPECT_EQ(log.Count("Creating Debugger server port:" + std::to_string(port) + "\n"), 1u);
-    EXPECT_EQ(log.Count("Creating Debugger server port:6507"), 0u);
-    EXPECT_EQ(DebugServer, nullptr);
-    Debug_Tick();
-    Debug_Shutdown();
-    g_bDebuggerLink = saved;
 }
