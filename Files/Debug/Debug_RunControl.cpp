@@ -33,17 +33,6 @@ int g_DebuggerPort = 0;
 
 CThread* g_pPollThread = nullptr;
 
-void* PollThread(CThread* thread)
-{
-    for (;;)
-    {
-        if (DebugServer != nullptr) DebugServer->Process();
-        if (thread->StopRequested()) break;
-        Thread_SleepMilliseconds(kServiceWaitMs);
-    }
-    return nullptr;
-}
-
 // Services the server once with the interpreter's break words lifted, so that breakpoint commands see the real code.
 void ServiceOnce()
 {
@@ -51,6 +40,19 @@ void ServiceOnce()
     VM_UninstallBreakpoints();
     DebugServer->Process();
     VM_InstallBreakpoints();
+}
+
+// The link while a modal message box blocks the main thread: the main thread runs no game code meanwhile, so the
+// break words may be lifted around each service step here as the frame loop would.
+void* PollThread(CThread* thread)
+{
+    for (;;)
+    {
+        if (DebugServer != nullptr) ServiceOnce();
+        if (thread->StopRequested()) break;
+        Thread_SleepMilliseconds(kServiceWaitMs);
+    }
+    return nullptr;
 }
 
 void RecordFrameRate()
