@@ -4,7 +4,6 @@
 #include "Files/Code/LineTable.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Debug/Debug_Link.h"
-#include "Files/Debug/Debug_State.h"
 #include "Files/Debug/Debug_Watch.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Support/MemoryManager.h"
@@ -132,7 +131,9 @@ VM_HANDLER(DoBreak)
     // then run the real instruction once with the breakpoints lifted.
     const int32_t at = frame->pc - 4;
     bool stop = true;
-    SVMBreakpoint* entry = VM_FindBreakpoint(reinterpret_cast<uint32_t*>(frame->code + at));
+    // A step stops whatever condition a breakpoint at the same place has.
+    SVMBreakpoint* entry =
+        word == VM_STEP_BREAK_WORD ? nullptr : VM_FindBreakpoint(reinterpret_cast<uint32_t*>(frame->code + at));
     if (entry != nullptr && entry->condition != nullptr)
     {
         // A condition that fails to evaluate counts as a hit.

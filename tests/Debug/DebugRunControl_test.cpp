@@ -191,6 +191,16 @@ TEST_F(DebugRunControl, ConditionsStopAboveOneHalfAndOnErrors)
         m_link->m_incoming.clear();
     }
     EXPECT_FALSE(g_bErrorsSuppressed);
+
+    // A step that arrives at a breakpoint whose condition is not met still stops there.
+    m_stops.clear();
+    VM_UninstallBreakpoints();
+    VM_ClearBreakpoints();
+    SetBreakpoint(LEAF, 0, Condition(m_program->Buffer(C_HALF)), true);
+    SetBreakpoint(SUB, 0);
+    m_link->m_incoming = {Step(0), Request(4)};
+    m_codes->Run(MAIN);
+    EXPECT_EQ(m_stops, (std::vector<std::pair<int, int>>{{SUB, 0}, {LEAF, 0}}));
 }
 
 TEST_F(DebugRunControl, DisconnectWhileHeldResumesAndClearsBreakpoints)
