@@ -155,6 +155,7 @@ TEST_F(NetworkBuiltins, ResolveGivesDottedTextOrEmpty)
     EXPECT_EQ(Call("network_resolve", {std::string("no.such.host.invalid")}).text, "");
 }
 
+// A loopback address of fifteen characters, so no route beyond this machine is needed.
 TEST_F(NetworkBuiltins, PeerAddressOfFifteenCharactersStaysWhole)
 {
     tkSocket socket(0);
@@ -164,12 +165,12 @@ TEST_F(NetworkBuiltins, PeerAddressOfFifteenCharactersStaysWhole)
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(9);
-        a.sin_addr.s_addr = inet_addr("123.234.111.222");
+        a.sin_addr.s_addr = inet_addr("127.234.111.222");
         return a;
     }();
     ASSERT_EQ(connect(socket.m_Socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     socket.SetPeerAddress();
-    EXPECT_STREQ(socket.m_Address, "123.234.111.222");
+    EXPECT_STREQ(socket.m_Address, "127.234.111.222");
     EXPECT_EQ(socket.m_PeerPort, 9);
 }
 
