@@ -6,7 +6,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Font/TextBuiltins.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Pending/Pending_Skeleton.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"

@@ -1,6 +1,6 @@
 #include "Files/Support/Console.h"
 
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Runner/CommandLine.h"
 
 #include <algorithm>
