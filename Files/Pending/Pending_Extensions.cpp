@@ -1,5 +1,13 @@
 #include "Files/Pending/Pending_Extensions.h"
 
-void InitSteamFunctions() {}
-void Steam_Shutdown() {}
-void Steam_Process() {}
+#include "Files/Steam/Steam_Main.h"
+
+void InitSteamFunctions()
+{
+    Steam_Init();
+}
+void Steam_UserStats_Init() {}
+void Steam_UserStats_Shutdown() {}
+void Steam_StoreStatsPump() {}
+void Steam_UGC_Init() {}
+void Steam_UGC_Shutdown() {}

@@ -1,7 +1,10 @@
-// Placeholder for the Steam layer until it is built: Steam is never started.
+// Placeholder for the Steam built-ins and the stats and workshop modules until they are built: registration only
+// starts Steam, and the two modules keep no state.
 #pragma once
 
 void InitSteamFunctions();
-void Steam_Shutdown();
-// The step's Steam callbacks: Steam is never started, so there is nothing to call.
-void Steam_Process();
+void Steam_UserStats_Init();
+void Steam_UserStats_Shutdown();
+void Steam_StoreStatsPump();
+void Steam_UGC_Init();
+void Steam_UGC_Shutdown();
