@@ -132,15 +132,94 @@ protected:
     ~ISteamRemoteStorage() = default;
 };
 
+struct LeaderboardEntry_t;
+struct SteamUGCDetails_t;
+struct SteamParamStringArray_t;
+
+// Leaderboard upload methods: 1 keeps the better score, 2 replaces it. Download request types: 0 global, 1 around
+// the user, 2 friends.
+constexpr int k_ELeaderboardUploadScoreMethodKeepBest = 1;
+constexpr int k_ELeaderboardUploadScoreMethodForceUpdate = 2;
+
+class ISteamUserStats
+{
+public:
+    virtual bool RequestCurrentStats() = 0;
+    virtual bool GetStat(const char* name, int32_t* value) = 0;
+    virtual bool GetStat(const char* name, float* value) = 0;
+    virtual bool SetStat(const char* name, int32_t value) = 0;
+    virtual bool SetStat(const char* name, float value) = 0;
+    virtual bool UpdateAvgRateStat(const char* name, float countThisSession, double sessionLength) = 0;
+    virtual bool GetAchievement(const char* name, bool* achieved) = 0;
+    virtual bool SetAchievement(const char* name) = 0;
+    virtual bool ClearAchievement(const char* name) = 0;
+    virtual bool StoreStats() = 0;
+    virtual bool ResetAllStats(bool achievementsToo) = 0;
+    virtual SteamAPICall_t FindOrCreateLeaderboard(const char* name, int sortMethod, int displayType) = 0;
+    virtual SteamAPICall_t FindLeaderboard(const char* name) = 0;
+    virtual const char* GetLeaderboardName(SteamLeaderboard_t leaderboard) = 0;
+    virtual SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t leaderboard, int requestType, int start,
+                                                      int end) = 0;
+    virtual bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int index, LeaderboardEntry_t* entry,
+                                               int32_t* details, int detailsMax) = 0;
+    virtual SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t leaderboard, int method, int32_t score,
+                                                  const int32_t* details, int detailCount) = 0;
+
+protected:
+    ~ISteamUserStats() = default;
+};
+
+class ISteamUGC
+{
+public:
+    virtual UGCQueryHandle_t CreateQueryUserUGCRequest(uint32_t accountId, int listType, int matchingType,
+                                                       int sortOrder, AppId_t creatorApp, AppId_t consumerApp,
+                                                       uint32_t page) = 0;
+    virtual UGCQueryHandle_t CreateQueryAllUGCRequest(int queryType, int matchingType, AppId_t creatorApp,
+                                                      AppId_t consumerApp, uint32_t page) = 0;
+    virtual SteamAPICall_t SendQueryUGCRequest(UGCQueryHandle_t query) = 0;
+    virtual bool GetQueryUGCResult(UGCQueryHandle_t query, uint32_t index, SteamUGCDetails_t* details) = 0;
+    virtual bool ReleaseQueryUGCRequest(UGCQueryHandle_t query) = 0;
+    virtual bool AddRequiredTag(UGCQueryHandle_t query, const char* tag) = 0;
+    virtual bool AddExcludedTag(UGCQueryHandle_t query, const char* tag) = 0;
+    virtual bool SetReturnLongDescription(UGCQueryHandle_t query, bool value) = 0;
+    virtual bool SetReturnTotalOnly(UGCQueryHandle_t query, bool value) = 0;
+    virtual bool SetAllowCachedResponse(UGCQueryHandle_t query, uint32_t maxAgeSeconds) = 0;
+    virtual bool SetCloudFileNameFilter(UGCQueryHandle_t query, const char* fileName) = 0;
+    virtual bool SetMatchAnyTag(UGCQueryHandle_t query, bool value) = 0;
+    virtual bool SetSearchText(UGCQueryHandle_t query, const char* text) = 0;
+    virtual bool SetRankedByTrendDays(UGCQueryHandle_t query, uint32_t days) = 0;
+    virtual SteamAPICall_t RequestUGCDetails(PublishedFileId_t item, uint32_t maxAgeSeconds) = 0;
+    virtual SteamAPICall_t CreateItem(AppId_t consumerApp, int fileType) = 0;
+    virtual UGCUpdateHandle_t StartItemUpdate(AppId_t consumerApp, PublishedFileId_t item) = 0;
+    virtual bool SetItemTitle(UGCUpdateHandle_t update, const char* title) = 0;
+    virtual bool SetItemDescription(UGCUpdateHandle_t update, const char* description) = 0;
+    virtual bool SetItemVisibility(UGCUpdateHandle_t update, int visibility) = 0;
+    virtual bool SetItemTags(UGCUpdateHandle_t update, const SteamParamStringArray_t* tags) = 0;
+    virtual bool SetItemContent(UGCUpdateHandle_t update, const char* folder) = 0;
+    virtual bool SetItemPreview(UGCUpdateHandle_t update, const char* file) = 0;
+    virtual SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t update, const char* changeNote) = 0;
+    virtual int GetItemUpdateProgress(UGCUpdateHandle_t update, uint64_t* bytesProcessed, uint64_t* bytesTotal) = 0;
+    virtual SteamAPICall_t SubscribeItem(PublishedFileId_t item) = 0;
+    virtual SteamAPICall_t UnsubscribeItem(PublishedFileId_t item) = 0;
+    virtual uint32_t GetNumSubscribedItems() = 0;
+    virtual uint32_t GetSubscribedItems(PublishedFileId_t* items, uint32_t maxEntries) = 0;
+    virtual uint32_t GetItemState(PublishedFileId_t item) = 0;
+    virtual bool GetItemInstallInfo(PublishedFileId_t item, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
+                                    uint32_t* timeStamp) = 0;
+    virtual bool GetItemDownloadInfo(PublishedFileId_t item, uint64_t* bytesDownloaded, uint64_t* bytesTotal) = 0;
+
+protected:
+    ~ISteamUGC() = default;
+};
+
 // Interfaces the runner requests but whose methods it does not call.
-class ISteamUserStats;
 class ISteamMatchmaking;
 class ISteamMatchmakingServers;
 class ISteamNetworking;
 class ISteamHTTP;
 class ISteamUnifiedMessages;
 class ISteamController;
-class ISteamUGC;
 class ISteamAppList;
 class ISteamMusic;
 class ISteamMusicRemote;
@@ -372,6 +451,21 @@ struct SteamUGCQueryCompleted_t
     bool m_bCachedData;
 };
 
+struct LeaderboardEntry_t
+{
+    CSteamID m_steamIDUser;
+    int32_t m_nGlobalRank;
+    int32_t m_nScore;
+    int32_t m_cDetails;
+    UGCHandle_t m_hUGC;
+};
+
+struct SteamParamStringArray_t
+{
+    const char** m_ppStrings;
+    int32_t m_nNumStrings;
+};
+
 struct SteamUGCDetails_t
 {
     PublishedFileId_t m_nPublishedFileId;
@@ -465,3 +559,4 @@ static_assert(sizeof(SteamUGCRequestUGCDetailsResult_t) == 9768);
 static_assert(sizeof(CreateItemResult_t) == 16);
 static_assert(sizeof(SubmitItemUpdateResult_t) == 8);
 static_assert(sizeof(ItemInstalled_t) == 12);
+static_assert(sizeof(LeaderboardEntry_t) == 28);

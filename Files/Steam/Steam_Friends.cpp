@@ -64,7 +64,7 @@ void Steam_Friends_Shutdown()
 void Steam_Screenshots_Init()
 {
     s_pScreenshots = new ScreenshotCallbacks;
-    g_pSteam->screenshots->HookScreenshots(true);
+    if (g_pSteam->screenshots != nullptr) g_pSteam->screenshots->HookScreenshots(true);
 }
 
 void Steam_Screenshots_Shutdown()
@@ -166,12 +166,8 @@ int Steam_IsScreenshotRequested()
 
 int64_t Steam_SendScreenshot(const char* file, int width, int height)
 {
-    char path[kMappedPathSize] = "";
-    if (LoadSave_SaveFileExists(file))
-        LoadSave_MapToSaveArea(path, sizeof path, file);
-    else if (LoadSave_BundleFileExists(file))
-        LoadSave_MapToBundle(path, sizeof path, file);
-    if (path[0] == '\0')
+    char path[kMappedPathSize];
+    if (!Steam_MapLocalFile(file, path, sizeof path))
     {
         DebugConsole->Output("steam_send_screenshot: failed to find file %s\n", file);
         return -1;

@@ -154,3 +154,13 @@ bool Steam_GetInterfaces(SSteamInterfaces* r)
            (r->inventory = client->GetISteamInventory(user, pipe, "STEAMINVENTORY_INTERFACE_V001")) &&
            (r->video = client->GetISteamVideo(user, pipe, "STEAMVIDEO_INTERFACE_V001"));
 }
+
+bool Steam_MapLocalFile(const char* name, char* path, int capacity)
+{
+    path[0] = '\0';
+    if (LoadSave_SaveFileExists(name))
+        LoadSave_MapToSaveArea(path, capacity, name);
+    else if (LoadSave_BundleFileExists(name))
+        LoadSave_MapToBundle(path, capacity, name);
+    return path[0] != '\0';
+}

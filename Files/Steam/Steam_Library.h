@@ -60,5 +60,8 @@ extern const char* g_pSteamFailReason;
 bool LoadSteamLib();
 // Binds every entry point by name; a missing one is logged and left null.
 void Steam_LoadFunctions();
+// The path of a local file handed to Steam: its save-area copy when there is one, else the game folder's; false (path
+// "") when neither exists.
+bool Steam_MapLocalFile(const char* name, char* path, int capacity);
 // Fills the record from SteamClient() in the fixed order; false when the client or any interface is missing.
 bool Steam_GetInterfaces(SSteamInterfaces* record);

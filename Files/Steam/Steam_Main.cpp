@@ -2,12 +2,13 @@
 
 #include "Files/Code/Constants.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/Pending/Pending_Extensions.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_Library.h"
 #include "Files/Steam/Steam_RemoteStorage.h"
+#include "Files/Steam/Steam_UGC.h"
+#include "Files/Steam/Steam_UserStats.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
 

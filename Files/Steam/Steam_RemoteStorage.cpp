@@ -2,6 +2,7 @@
 
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Steam/SteamCallbacks.h"
+#include "Files/Steam/SteamHandlers.h"
 #include "Files/Support/Console.h"
 
 #include <cstdio>
@@ -12,8 +13,6 @@ namespace
 {
 constexpr int kMappedPathSize = 1024;
 constexpr uint32_t kAllPlatforms = 0xffffffffu;
-
-class CFileShareResultHandler;
 
 // One publish at a time: the shares of its file and preview, then the publish call.
 struct SPublishState
@@ -34,15 +33,14 @@ public:
 };
 RemoteStorageCallbacks* s_pCallbacks = nullptr;
 
-// Shares waiting for their result; each handler deletes itself when its result has been handled, and shutdown
-// deletes the rest.
-std::vector<CFileShareResultHandler*> s_Shares;
-
-class CFileShareResultHandler
+class CFileShareResultHandler final : public CSteamPendingHandler
 {
 public:
-    explicit CFileShareResultHandler(bool forPublish) : m_bForPublish(forPublish) { s_Shares.push_back(this); }
-    ~CFileShareResultHandler() { std::erase(s_Shares, this); }
+    explicit CFileShareResultHandler(bool forPublish)
+        : CSteamPendingHandler(forPublish ? STEAM_HANDLERS_PUBLISH_SHARE : STEAM_HANDLERS_FILE_SHARE),
+          m_bForPublish(forPublish)
+    {
+    }
 
     // False when Steam refused the call (no result will come).
     bool Start(const char* file)
@@ -51,7 +49,6 @@ public:
         m_Result.Set(call, this, &CFileShareResultHandler::OnResult);
         return call != k_uAPICallInvalid;
     }
-    bool ForPublish() const { return m_bForPublish; }
 
 private:
     void OnResult(RemoteStorageFileShareResult_t* result, bool ioFailure);
@@ -123,12 +120,6 @@ void RemoteStorageCallbacks::OnPublishResult(RemoteStoragePublishFileResult_t* r
     s_Publish.inProgress = false;
 }
 
-void DeleteShares(bool forPublish)
-{
-    for (size_t i = s_Shares.size(); i-- > 0;)
-        if (s_Shares[i]->ForPublish() == forPublish) delete s_Shares[i];
-}
-
 int WriteCloudFile(const char* name, const void* data, int32_t length)
 {
     ISteamRemoteStorage* storage = g_pSteam->remoteStorage;
@@ -149,8 +140,8 @@ void Steam_RemoteStorage_Shutdown()
 {
     delete s_pCallbacks;
     s_pCallbacks = nullptr;
-    DeleteShares(true);
-    DeleteShares(false);
+    CSteamPendingHandler::DeleteGroup(STEAM_HANDLERS_PUBLISH_SHARE);
+    CSteamPendingHandler::DeleteGroup(STEAM_HANDLERS_FILE_SHARE);
     s_Publish = SPublishState{};
 }
 
@@ -208,12 +199,8 @@ int Steam_FileWrite(const char* name, const char* text, int32_t byteCount)
 
 int Steam_FileWriteFile(const char* cloudName, const char* localName)
 {
-    char path[kMappedPathSize] = "";
-    if (LoadSave_SaveFileExists(localName))
-        LoadSave_MapToSaveArea(path, sizeof path, localName);
-    else if (LoadSave_BundleFileExists(localName))
-        LoadSave_MapToBundle(path, sizeof path, localName);
-    if (path[0] == '\0')
+    char path[kMappedPathSize];
+    if (!Steam_MapLocalFile(localName, path, sizeof path))
     {
         DebugConsole->Output("Failed to find local file %s\n", localName);
         return 0;
@@ -307,7 +294,7 @@ int Steam_PublishWorkshopFile(const char* file, const char* preview, const char*
         if (!handler->Start(names[i]))
         {
             // A refused share never reports: drop the publish (and its other share) instead of waiting forever.
-            DeleteShares(true);
+            CSteamPendingHandler::DeleteGroup(STEAM_HANDLERS_PUBLISH_SHARE);
             DebugConsole->Output("Workshop publish error - the share call was refused\n");
             return 0;
         }

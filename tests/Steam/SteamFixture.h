@@ -43,7 +43,8 @@ protected:
     void TearDown() override
     {
         Steam_Shutdown();
-        Run_ProcessAsyncEvents(); // delivers (to no instance) and frees the posted events
+        Run_ProcessAsyncEvents();   // delivers (to no instance) and frees the posted events
+        LoadSave_FreeAsyncEvents(); // downloads still waiting for Steam
         if (m_fake != nullptr) dlclose(m_fake);
         if (g_SteamLibrary != nullptr) dlclose(g_SteamLibrary);
         g_SteamLibrary = nullptr;
@@ -96,7 +97,8 @@ protected:
         for (size_t start = 0, end; start < log.size(); start = end + 1)
         {
             end = log.find('\n', start);
-            if (log.compare(start, word.size() + 1, word + " ") == 0) lines.push_back(log.substr(start, end - start));
+            const std::string line = log.substr(start, end - start);
+            if (line == word || line.rfind(word + " ", 0) == 0) lines.push_back(line);
         }
         return lines;
     }

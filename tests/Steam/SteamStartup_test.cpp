@@ -207,6 +207,18 @@ TEST_F(SteamTest, InterfacesStopAtTheFirstMissingOne)
     EXPECT_EQ(log.find("GetInterface STEAMUNIFIEDMESSAGES"), std::string::npos) << "no request after the first null";
 }
 
+TEST_F(SteamTest, StartUpWithoutAnyInterfaceStillCompletes)
+{
+    InstallLibrary(m_binFolder);
+    void* early = dlopen(m_libraryPath.c_str(), RTLD_NOW);
+    ASSERT_NE(early, nullptr);
+    Fake<void(int)>("FakeSteam_SetNullInterfaceFrom")(0);
+    MacAppSteamInit("480");
+    dlclose(early);
+    EXPECT_TRUE(Steam_IsInitialised());
+    EXPECT_NE(m_console.m_text.find("SteamUGC is NULL, stopping init\n"), std::string::npos);
+}
+
 TEST_F(SteamTest, InterfacesAreRequestedByVersionInOrder)
 {
     StartSteam();
@@ -250,10 +262,13 @@ TEST_F(SteamTest, ModulesStartAndStopInOrder)
               (std::vector<std::string>{"Steam - Steam_UserStats_Init()", "Steam - Steam_RemoteStorage_Init()",
                                         "Steam - Steam_Screenshots_Init()", "Steam - Steam_Friends_Init()",
                                         "Steam - Steam_UGC_Init()"}));
-    // Screenshots register and hook before friends register.
-    EXPECT_EQ(LinesStarting(FakeLog(), {"RegisterCallback", "HookScreenshots", "SetWarningMessageHook"}),
-              (std::vector<std::string>{"SetWarningMessageHook", "RegisterCallback 2302", "HookScreenshots 1",
-                                        "RegisterCallback 331"}));
+    // Each module registers its callbacks in its own order; screenshots are hooked before friends register.
+    EXPECT_EQ(LinesStarting(FakeLog(),
+                            {"RegisterCallback", "HookScreenshots", "SetWarningMessageHook", "RequestCurrentStats"}),
+              (std::vector<std::string>{"SetWarningMessageHook", "RegisterCallback 1102", "RegisterCallback 1103",
+                                        "RegisterCallback 1101", "RequestCurrentStats", "RegisterCallback 2302",
+                                        "HookScreenshots 1", "RegisterCallback 331", "RegisterCallback 1321",
+                                        "RegisterCallback 1322", "RegisterCallback 3405"}));
     // The warning hook writes Steam's text as it is.
     EXPECT_NE(m_console.m_text.find("%s %n fake warning\n"), std::string::npos);
 
@@ -261,7 +276,9 @@ TEST_F(SteamTest, ModulesStartAndStopInOrder)
     Steam_Shutdown();
     EXPECT_FALSE(Steam_IsInitialised());
     EXPECT_EQ(LinesStarting(FakeLog(), {"Unregister", "SteamAPI_Shutdown"}),
-              (std::vector<std::string>{"UnregisterCallback 2302", "UnregisterCallback 331", "SteamAPI_Shutdown"}));
+              (std::vector<std::string>{"UnregisterCallback 1101", "UnregisterCallback 1103", "UnregisterCallback 1102",
+                                        "UnregisterCallback 2302", "UnregisterCallback 331", "UnregisterCallback 3405",
+                                        "UnregisterCallback 1322", "UnregisterCallback 1321", "SteamAPI_Shutdown"}));
     EXPECT_EQ(Fake<int(int)>("FakeSteam_RegisteredCount")(331), 0);
     EXPECT_NE(g_SteamLibrary, nullptr) << "the library stays loaded";
 }

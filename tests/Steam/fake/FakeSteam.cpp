@@ -4,6 +4,8 @@
 #include "tests/Steam/fake/FakeSteamControl.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,24 @@ struct SState
     std::map<uint64_t, CCallbackBase*> callResults;
     std::deque<SQueued> queue;
     std::string log;
+    // Stats and leaderboards.
+    std::map<std::string, bool> achievements;
+    std::map<std::string, int32_t> intStats;
+    bool storeAnswer = true;
+    std::map<uint64_t, std::string> leaderboardNames;
+    int32_t entryCount = 0;
+    int32_t entryDetails = 0;
+    // Workshop.
+    std::vector<uint64_t> subscribed;
+    struct SItem
+    {
+        uint32_t state;
+        std::string folder;
+        uint64_t size;
+    };
+    std::map<uint64_t, SItem> items;
+    int updateStatus = 0;
+    uint32_t unreadableResult = UINT32_MAX;
 };
 
 SState& S()
@@ -203,6 +223,264 @@ public:
     }
 };
 
+class CUserStats final : public ISteamUserStats
+{
+public:
+    bool RequestCurrentStats() override
+    {
+        Log("RequestCurrentStats");
+        return true;
+    }
+    bool GetStat(const char* name, int32_t* value) override
+    {
+        auto found = S().intStats.find(name);
+        if (found == S().intStats.end()) return false;
+        *value = found->second;
+        return true;
+    }
+    bool GetStat(const char* name, float* value) override
+    {
+        int32_t whole = 0;
+        if (!GetStat(name, &whole)) return false;
+        *value = static_cast<float>(whole) + 0.5f;
+        return true;
+    }
+    bool SetStat(const char* name, int32_t value) override
+    {
+        Log("SetStat %s %d", name, value);
+        S().intStats[name] = value;
+        return true;
+    }
+    bool SetStat(const char* name, float value) override
+    {
+        Log("SetStat %s %g", name, static_cast<double>(value));
+        return true;
+    }
+    bool UpdateAvgRateStat(const char* name, float count, double length) override
+    {
+        Log("UpdateAvgRateStat %s %g %g", name, static_cast<double>(count), length);
+        return true;
+    }
+    bool GetAchievement(const char* name, bool* achieved) override
+    {
+        auto found = S().achievements.find(name);
+        if (found == S().achievements.end()) return false;
+        *achieved = found->second;
+        return true;
+    }
+    bool SetAchievement(const char* name) override
+    {
+        Log("SetAchievement %s", name);
+        if (S().achievements.count(name) == 0) return false;
+        S().achievements[name] = true;
+        return true;
+    }
+    bool ClearAchievement(const char* name) override
+    {
+        Log("ClearAchievement %s", name);
+        if (S().achievements.count(name) == 0) return false;
+        S().achievements[name] = false;
+        return true;
+    }
+    bool StoreStats() override
+    {
+        Log("StoreStats");
+        return S().storeAnswer;
+    }
+    bool ResetAllStats(bool achievementsToo) override
+    {
+        Log("ResetAllStats %d", achievementsToo ? 1 : 0);
+        return true;
+    }
+    SteamAPICall_t FindOrCreateLeaderboard(const char* name, int sort, int display) override
+    {
+        const SteamAPICall_t call = NextCall();
+        Log("FindOrCreateLeaderboard %s %d %d -> %llu", name, sort, display, static_cast<unsigned long long>(call));
+        return call;
+    }
+    SteamAPICall_t FindLeaderboard(const char* name) override
+    {
+        const SteamAPICall_t call = NextCall();
+        Log("FindLeaderboard %s -> %llu", name, static_cast<unsigned long long>(call));
+        return call;
+    }
+    const char* GetLeaderboardName(SteamLeaderboard_t leaderboard) override
+    {
+        auto found = S().leaderboardNames.find(leaderboard);
+        return found != S().leaderboardNames.end() ? found->second.c_str() : "";
+    }
+    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t leaderboard, int type, int start, int end) override
+    {
+        const SteamAPICall_t call = NextCall();
+        Log("DownloadLeaderboardEntries %llu %d %d %d -> %llu", static_cast<unsigned long long>(leaderboard), type,
+            start, end, static_cast<unsigned long long>(call));
+        return call;
+    }
+    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t, int index, LeaderboardEntry_t* entry,
+                                       int32_t* details, int detailsMax) override
+    {
+        if (index < 0 || index >= S().entryCount) return false;
+        entry->m_steamIDUser = 1000 + static_cast<uint64_t>(index);
+        entry->m_nGlobalRank = index + 1;
+        entry->m_nScore = 10 * index;
+        entry->m_cDetails = S().entryDetails;
+        entry->m_hUGC = 0;
+        for (int k = 0; k < std::min(S().entryDetails, detailsMax); ++k)
+            details[k] = index * 100 + k;
+        return true;
+    }
+    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t leaderboard, int method, int32_t score,
+                                          const int32_t* details, int count) override
+    {
+        const SteamAPICall_t call = NextCall();
+        std::string values;
+        for (int i = 0; i < count; ++i)
+            values += " " + std::to_string(details[i]);
+        Log("UploadLeaderboardScore %llu %d %d [%d%s] -> %llu", static_cast<unsigned long long>(leaderboard), method,
+            score, count, values.c_str(), static_cast<unsigned long long>(call));
+        return call;
+    }
+};
+
+class CUGC final : public ISteamUGC
+{
+public:
+    UGCQueryHandle_t CreateQueryUserUGCRequest(uint32_t account, int list, int matching, int sort, AppId_t creator,
+                                               AppId_t consumer, uint32_t page) override
+    {
+        Log("CreateQueryUserUGCRequest %u %d %d %d %u %u %u", account, list, matching, sort, creator, consumer, page);
+        return 500;
+    }
+    UGCQueryHandle_t CreateQueryAllUGCRequest(int type, int matching, AppId_t creator, AppId_t consumer,
+                                              uint32_t page) override
+    {
+        Log("CreateQueryAllUGCRequest %d %d %u %u %u", type, matching, creator, consumer, page);
+        return 501;
+    }
+    SteamAPICall_t SendQueryUGCRequest(UGCQueryHandle_t query) override { return Call("SendQueryUGCRequest", query); }
+    bool GetQueryUGCResult(UGCQueryHandle_t, uint32_t index, SteamUGCDetails_t* details) override
+    {
+        if (index == S().unreadableResult) return false;
+        *details = SteamUGCDetails_t{};
+        details->m_nPublishedFileId = 9000 + index;
+        details->m_eResult = 1;
+        std::snprintf(details->m_rgchTitle, sizeof details->m_rgchTitle, "Item %u", index);
+        details->m_ulSteamIDOwner = 0x0110000100000042ull;
+        return true;
+    }
+    bool ReleaseQueryUGCRequest(UGCQueryHandle_t query) override
+    {
+        Log("ReleaseQueryUGCRequest %llu", static_cast<unsigned long long>(query));
+        return true;
+    }
+    bool AddRequiredTag(UGCQueryHandle_t q, const char* tag) override { return Set("AddRequiredTag", q, tag); }
+    bool AddExcludedTag(UGCQueryHandle_t q, const char* tag) override { return Set("AddExcludedTag", q, tag); }
+    bool SetReturnLongDescription(UGCQueryHandle_t q, bool v) override { return Set("SetReturnLongDescription", q, v); }
+    bool SetReturnTotalOnly(UGCQueryHandle_t q, bool v) override { return Set("SetReturnTotalOnly", q, v); }
+    bool SetAllowCachedResponse(UGCQueryHandle_t q, uint32_t age) override
+    {
+        return Set("SetAllowCachedResponse", q, static_cast<int>(age));
+    }
+    bool SetCloudFileNameFilter(UGCQueryHandle_t q, const char* name) override
+    {
+        return Set("SetCloudFileNameFilter", q, name);
+    }
+    bool SetMatchAnyTag(UGCQueryHandle_t q, bool v) override { return Set("SetMatchAnyTag", q, v); }
+    bool SetSearchText(UGCQueryHandle_t q, const char* text) override { return Set("SetSearchText", q, text); }
+    bool SetRankedByTrendDays(UGCQueryHandle_t q, uint32_t days) override
+    {
+        return Set("SetRankedByTrendDays", q, static_cast<int>(days));
+    }
+    SteamAPICall_t RequestUGCDetails(PublishedFileId_t item, uint32_t) override
+    {
+        return Call("RequestUGCDetails", item);
+    }
+    SteamAPICall_t CreateItem(AppId_t app, int type) override { return Call("CreateItem", app * 10ull + type); }
+    UGCUpdateHandle_t StartItemUpdate(AppId_t app, PublishedFileId_t item) override
+    {
+        Log("StartItemUpdate %u %llu", app, static_cast<unsigned long long>(item));
+        return 777;
+    }
+    bool SetItemTitle(UGCUpdateHandle_t u, const char* title) override { return Set("SetItemTitle", u, title); }
+    bool SetItemDescription(UGCUpdateHandle_t u, const char* text) override
+    {
+        return Set("SetItemDescription", u, text);
+    }
+    bool SetItemVisibility(UGCUpdateHandle_t u, int visibility) override
+    {
+        return Set("SetItemVisibility", u, visibility);
+    }
+    bool SetItemTags(UGCUpdateHandle_t u, const SteamParamStringArray_t* tags) override
+    {
+        std::string joined;
+        for (int i = 0; i < tags->m_nNumStrings; ++i)
+            joined +=
+                std::string(i > 0 ? "," : "") + (tags->m_ppStrings[i] != nullptr ? tags->m_ppStrings[i] : "(null)");
+        return Set("SetItemTags", u, joined.c_str());
+    }
+    bool SetItemContent(UGCUpdateHandle_t u, const char* folder) override { return Set("SetItemContent", u, folder); }
+    bool SetItemPreview(UGCUpdateHandle_t u, const char* file) override { return Set("SetItemPreview", u, file); }
+    SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t update, const char*) override
+    {
+        return Call("SubmitItemUpdate", update);
+    }
+    int GetItemUpdateProgress(UGCUpdateHandle_t, uint64_t* processed, uint64_t* total) override
+    {
+        *processed = 3;
+        *total = 9;
+        return S().updateStatus;
+    }
+    SteamAPICall_t SubscribeItem(PublishedFileId_t item) override { return Call("SubscribeItem", item); }
+    SteamAPICall_t UnsubscribeItem(PublishedFileId_t item) override { return Call("UnsubscribeItem", item); }
+    uint32_t GetNumSubscribedItems() override { return static_cast<uint32_t>(S().subscribed.size()); }
+    uint32_t GetSubscribedItems(PublishedFileId_t* items, uint32_t max) override
+    {
+        const auto count = std::min<uint32_t>(max, static_cast<uint32_t>(S().subscribed.size()));
+        std::copy_n(S().subscribed.begin(), count, items);
+        return count;
+    }
+    uint32_t GetItemState(PublishedFileId_t item) override
+    {
+        auto found = S().items.find(item);
+        return found != S().items.end() ? found->second.state : 0;
+    }
+    bool GetItemInstallInfo(PublishedFileId_t item, uint64_t* size, char* folder, uint32_t folderSize,
+                            uint32_t* stamp) override
+    {
+        auto found = S().items.find(item);
+        if (found == S().items.end()) return false;
+        *size = found->second.size;
+        std::snprintf(folder, folderSize, "%s", found->second.folder.c_str());
+        *stamp = 1;
+        return true;
+    }
+    bool GetItemDownloadInfo(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total) override
+    {
+        if (S().items.count(item) == 0) return false;
+        *downloaded = 5;
+        *total = 10;
+        return true;
+    }
+
+private:
+    static SteamAPICall_t Call(const char* name, uint64_t argument)
+    {
+        const SteamAPICall_t call = NextCall();
+        Log("%s %llu -> %llu", name, static_cast<unsigned long long>(argument), static_cast<unsigned long long>(call));
+        return call;
+    }
+    static bool Set(const char* name, uint64_t handle, const char* text)
+    {
+        Log("%s %llu %s", name, static_cast<unsigned long long>(handle), text);
+        return true;
+    }
+    static bool Set(const char* name, uint64_t handle, int value)
+    {
+        Log("%s %llu %d", name, static_cast<unsigned long long>(handle), value);
+        return true;
+    }
+};
+
 // Interfaces whose methods the runner does not call are answered with a distinct dummy pointer each.
 char s_Opaque[20];
 
@@ -212,6 +490,8 @@ CUtils s_Utils;
 CApps s_Apps;
 CScreenshots s_Screenshots;
 CRemoteStorage s_RemoteStorage;
+CUserStats s_UserStats;
+CUGC s_UGC;
 
 template <typename T> T* Offer(int index, const char* version, T* object)
 {
@@ -239,7 +519,7 @@ public:
     }
     ISteamUserStats* GetISteamUserStats(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Opaque<ISteamUserStats>(5, v);
+        return Offer(5, v, &s_UserStats);
     }
     ISteamApps* GetISteamApps(HSteamUser, HSteamPipe, const char* v) override { return Offer(6, v, &s_Apps); }
     ISteamNetworking* GetISteamNetworking(HSteamUser, HSteamPipe, const char* v) override
@@ -263,7 +543,7 @@ public:
     {
         return Opaque<ISteamController>(12, v);
     }
-    ISteamUGC* GetISteamUGC(HSteamUser, HSteamPipe, const char* v) override { return Opaque<ISteamUGC>(13, v); }
+    ISteamUGC* GetISteamUGC(HSteamUser, HSteamPipe, const char* v) override { return Offer(13, v, &s_UGC); }
     ISteamAppList* GetISteamAppList(HSteamUser, HSteamPipe, const char* v) override
     {
         return Opaque<ISteamAppList>(14, v);
@@ -487,4 +767,45 @@ FAKE_EXPORT int FakeSteam_CallResultSize(uint64_t call)
 {
     auto found = S().callResults.find(call);
     return found != S().callResults.end() ? found->second->GetCallbackSizeBytes() : 0;
+}
+
+FAKE_EXPORT void FakeSteam_SetAchievement(const char* name, int achieved)
+{
+    S().achievements[name] = achieved != 0;
+}
+
+FAKE_EXPORT void FakeSteam_SetStoreAnswer(int answer)
+{
+    S().storeAnswer = answer != 0;
+}
+
+FAKE_EXPORT void FakeSteam_SetLeaderboardName(uint64_t leaderboard, const char* name)
+{
+    S().leaderboardNames[leaderboard] = name;
+}
+
+FAKE_EXPORT void FakeSteam_SetEntries(int32_t count, int32_t details)
+{
+    S().entryCount = count;
+    S().entryDetails = details;
+}
+
+FAKE_EXPORT void FakeSteam_SetSubscribed(const uint64_t* items, int32_t count)
+{
+    S().subscribed.assign(items, items + count);
+}
+
+FAKE_EXPORT void FakeSteam_SetItem(uint64_t item, uint32_t state, const char* folder, uint64_t size)
+{
+    S().items[item] = {state, folder, size};
+}
+
+FAKE_EXPORT void FakeSteam_SetUpdateStatus(int status)
+{
+    S().updateStatus = status;
+}
+
+FAKE_EXPORT void FakeSteam_SetUnreadableResult(uint32_t index)
+{
+    S().unreadableResult = index;
 }

@@ -36,4 +36,17 @@ extern "C"
     int FakeSteam_CallbackSize(int id);
     // The size the object waiting for the call reports (0 when none waits).
     int FakeSteam_CallResultSize(uint64_t call);
+
+    // An achievement Steam knows, achieved or not; the answer of StoreStats.
+    void FakeSteam_SetAchievement(const char* name, int achieved);
+    void FakeSteam_SetStoreAnswer(int answer);
+    void FakeSteam_SetLeaderboardName(uint64_t leaderboard, const char* name);
+    // Downloaded entries: entry i is user 1000 + i with rank i + 1, score 10 * i and details values i * 100 + k.
+    void FakeSteam_SetEntries(int32_t count, int32_t details);
+    // Workshop: the subscribed items, an item's state and install folder, the update status, and the query result
+    // index whose details cannot be read.
+    void FakeSteam_SetSubscribed(const uint64_t* items, int32_t count);
+    void FakeSteam_SetItem(uint64_t item, uint32_t state, const char* folder, uint64_t size);
+    void FakeSteam_SetUpdateStatus(int status);
+    void FakeSteam_SetUnreadableResult(uint32_t index);
 }
