@@ -78,7 +78,8 @@ void Steam_Init()
         DebugConsole->Output("steamfile:%s\n", path);
         g_bSteamWanted = true;
         if (g_SteamAppId < 0)
-            DebugConsole->Output("Steam being initialised with appId %d\n", -g_SteamAppId);
+            DebugConsole->Output("Steam being initialised with appId %d\n",
+                                 static_cast<int32_t>(-static_cast<int64_t>(g_SteamAppId)));
         else
             WriteAppIdFile(path, g_SteamAppId);
     }
