@@ -1,7 +1,10 @@
 #include "SteamFixture.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_File.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_UGC.h"
@@ -80,7 +83,29 @@ protected:
         return events.empty() ? -1 : events.back().map;
     }
 
+    // Calls a file built-in with one text argument; its real answer. A file it opened is closed again.
+    double FileBuiltin(const char* name, const std::string& path)
+    {
+        if (!Builtin_FindByName("file_text_close", &m_close)) InitFileFunctions();
+        Builtin_FindByName("file_text_close", &m_close);
+        int id = -1;
+        EXPECT_TRUE(Builtin_FindByName(name, &id));
+        RValue arg{};
+        RValue_CreateString(&arg, path.c_str());
+        RValue result{};
+        g_pBuiltins[id].function(result, nullptr, nullptr, 1, &arg);
+        RValue_Free(&arg);
+        if (result.val >= 0)
+        {
+            RValue handle = result;
+            RValue ignored{};
+            g_pBuiltins[m_close].function(ignored, nullptr, nullptr, 1, &handle);
+        }
+        return result.val;
+    }
+
     std::string m_install;
+    int m_close = -1;
 };
 
 TEST_F(SteamWorkshopTest, CallResultsPostTheirEvents)
@@ -210,17 +235,13 @@ TEST_F(SteamWorkshopTest, InstallNoticesWhitelistOnceAndPostEveryTime)
     EXPECT_EQ(m_console.m_text,
               "SteamUGC - an item was installed (4d)\n" + added + "SteamUGC - an item was installed (4d)\n");
 
-    // Readable by path, never writable.
+    // The file built-ins read below the folder and never write there.
     const std::string file = m_install + "/level.txt";
-    int32_t length = 0;
-    void* data = LoadSave_ReadBundleFile(file.c_str(), &length);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(std::string(static_cast<char*>(data), static_cast<size_t>(length)), "installed level");
-    TK_FREE(data);
-    char mapped[1024];
-    LoadSave_MapToSaveArea(mapped, sizeof mapped, file.c_str());
-    EXPECT_STREQ(mapped, "");
-    EXPECT_FALSE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_WRITE, file.c_str()));
+    EXPECT_GE(FileBuiltin("file_text_open_read", file), 0);
+    // A write of that name is taken into the save area, never into the install folder.
+    FileBuiltin("file_text_open_write", m_install + "/new.txt");
+    EXPECT_FALSE(std::filesystem::exists(m_install + "/new.txt"));
+    EXPECT_FALSE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_WRITE, (m_install + "/new.txt").c_str()));
 
     // Another app's notices are ignored.
     m_console.m_text.clear();
