@@ -32,7 +32,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RunState.h"
