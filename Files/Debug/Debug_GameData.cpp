@@ -160,7 +160,7 @@ void WriteNameChunk(IBuffer* buffer)
         CDebugCount count(buffer);
         for (int slot = 0; slot < Code_Variable_InstanceNameCount(); ++slot)
         {
-            const char* name = Code_Variable_GetInstanceName(slot);
+            const char* name = Code_Variable_InstanceNameAt(slot);
             if (name == nullptr) continue;
             count.Add();
             Debug_WriteS32(buffer, VARIABLE_ID_BASE + slot);

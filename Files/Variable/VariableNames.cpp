@@ -330,7 +330,7 @@ int Code_Variable_InstanceNameCount()
     return g_InstanceNames.count > g_InstanceNames.capacity ? g_InstanceNames.capacity : g_InstanceNames.count;
 }
 
-const char* Code_Variable_GetInstanceName(int slot)
+const char* Code_Variable_InstanceNameAt(int slot)
 {
     if (slot < 0 || slot >= g_InstanceNames.capacity || g_InstanceNames.items == nullptr) return nullptr;
     return g_InstanceNames.items[slot];

@@ -61,7 +61,7 @@ const char* Code_Variable_GetName(const char* codeName, int kind, int id);
 const char* Code_Variable_GetNameByKind(const char* codeName, int kind, int id);
 // The instance name array (for the debugger's name lists): its length and the name at a slot, or null.
 int Code_Variable_InstanceNameCount();
-const char* Code_Variable_GetInstanceName(int slot);
+const char* Code_Variable_InstanceNameAt(int slot);
 // The locals table: its number of codes, and per code its name and its local names.
 int Code_Variable_LocalsCount();
 const char* Code_Variable_LocalsCodeName(int code);
