@@ -1,7 +1,9 @@
 #include "Files/Sprite/Sprite.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin)
@@ -45,8 +47,9 @@ void CSprite::FreePageEntries()
 
 void CSprite::Clear()
 {
-    // Vector and skeleton data are not built by this module; a sprite of those kinds holds none.
+    // Vector data is not built by this module; a sprite of that kind holds none.
     m_bVectorData = false;
+    delete m_pSkeleton;
     m_pSkeleton = nullptr;
     FreePageEntries();
     for (CBitmap32* bitmap : m_frameBitmaps)
@@ -132,10 +135,25 @@ bool CSprite::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, b
             else
                 readFrames = false; // no frames; the mask count follows directly
         }
+        else if (m_kind == SPRITE_KIND_SKELETON)
+        {
+            m_numFrames = 2147483647;
+            const uint8_t* block = image.At(pos, 24);
+            if (block == nullptr) return true;
+            const int32_t json = Resource_I32(block + 4), atlas = Resource_I32(block + 8);
+            const int32_t png = Resource_I32(block + 12);
+            const int64_t total = static_cast<int64_t>(json) + atlas + png;
+            // Lengths that do not fit the image leave the sprite without skeleton data (it draws nothing).
+            if (json < 0 || atlas < 0 || png < 0 || total > INT32_MAX ||
+                !image.Has(pos + 24, static_cast<size_t>(total)))
+                return true;
+            m_pSkeleton =
+                new CSkeletonSprite(block + 24, json, atlas, png, Resource_I32(block + 16), Resource_I32(block + 20));
+            return true;
+        }
         else
         {
-            // Vector and skeleton sprites are not built here: the sprite keeps its kind and draws nothing.
-            if (m_kind == SPRITE_KIND_SKELETON) m_numFrames = 2147483647;
+            // Vector sprites are not built here: the sprite keeps its kind and draws nothing.
             return true;
         }
     }

@@ -1,11 +1,16 @@
 // One sprite resource: equally sized frames with an origin, a bounding box, a radius and optional collision masks.
 // Frames come from texture pages of the game data (SPRT chunk) or from bitmaps the sprite owns (run-time sprites).
 #pragma once
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/ResourceImage.h"
 
 #include <cstdint>
 #include <vector>
+
+class CSkeletonSprite;
 
 struct tagTKRECT
 {
@@ -149,7 +154,7 @@ public:
     std::vector<CBitmap32*> m_frameBitmaps; // run-time sprites only (owned)
     std::vector<int32_t> m_ownTextures;     // texture index per frame, -1 when none
     TKTPageEntry** m_ppTPE = nullptr;       // one per frame, or none
-    void* m_pSkeleton = nullptr;            // skeleton data of a skeleton sprite (not built here)
+    CSkeletonSprite* m_pSkeleton = nullptr; // skeleton data of a skeleton sprite (owned)
     const char* m_pName = nullptr;          // owned by the sprite table
     int32_t m_index = 0;
     int32_t m_packedMaskCount = 0;

@@ -1,6 +1,7 @@
 // Sprite drawing back ends: pick the frame, skip sprites outside the view, hand the frame to the graphics core.
 #include "Files/Sprite/Sprite.h"
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -48,7 +49,12 @@ void CSprite::Draw(int frame, uint32_t colour, float x, float y, float xscale, f
         const float h = std::max(std::fabs(m_radius * xscale), std::fabs(m_radius * yscale));
         if (OutsideView(h, x, y)) return;
     }
-    // Vector frames and skeletons are not built in this runner: such sprites draw nothing.
+    if (m_kind == SPRITE_KIND_SKELETON)
+    {
+        if (m_pSkeleton != nullptr) m_pSkeleton->Draw(frame, colour, x, y, xscale, yscale, angle, alpha);
+        return;
+    }
+    // Vector frames are not built in this runner: such sprites draw nothing.
     if (m_kind != SPRITE_KIND_BITMAP) return;
     const float rad = angle * kDegToRad;
     const bool drawn = m_ppTPE != nullptr
@@ -66,6 +72,11 @@ void CSprite::DrawSimple(int frame, float x, float y) const
     const int f = WrapFrame(frame);
     if (f < 0) return;
     if (m_kind != SPRITE_KIND_SKELETON && OutsideView(static_cast<float>(m_radius), x, y)) return;
+    if (m_kind == SPRITE_KIND_SKELETON)
+    {
+        if (m_pSkeleton != nullptr) m_pSkeleton->Draw(frame, 0xFFFFFFFFu, x, y, 1, 1, 0, 1);
+        return;
+    }
     if (m_kind != SPRITE_KIND_BITMAP) return;
     const float dx = x - m_xOrigin, dy = y - m_yOrigin;
     const bool drawn =
