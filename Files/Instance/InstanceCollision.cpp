@@ -176,14 +176,14 @@ bool CInstance::CollisionLine(bool precise, float x1, float y1, float x2, float 
     if (!Collision_LineMeetsBox(box, x1, y1, x2, y2, clipped)) return false;
     CSprite* mask = GetMaskSprite();
     if (!HasFrames(mask)) return false;
+    if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this))
+        return !precise || !m_precise || Skeleton_InstanceLine(this, skeleton, x1, y1, x2, y2);
     if (UsesOrientedBox(mask))
     {
         const double segment[2][2] = {{clipped[0], clipped[1]}, {clipped[2], clipped[3]}};
         if (!OrientedBox_OverlapSegment(GetOrientedBox(), segment)) return false;
     }
     if (!precise || !m_precise) return true;
-    if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this))
-        return Skeleton_InstanceLine(this, skeleton, x1, y1, x2, y2);
     return mask->CollisionLine(FrameOf(this), box, Round(m_x), Round(m_y), Round(clipped[0]), Round(clipped[1]),
                                Round(clipped[2]), Round(clipped[3]), m_imageXScale, m_imageYScale, m_imageAngle);
 }
