@@ -1,6 +1,7 @@
 #include "Files/Sprite/Sprite.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Sprite/SpriteVector.h"
 
 #include <algorithm>
 #include <climits>
@@ -47,8 +48,9 @@ void CSprite::FreePageEntries()
 
 void CSprite::Clear()
 {
-    // Vector data is not built by this module; a sprite of that kind holds none.
+    SWF_FreeData(this);
     m_bVectorData = false;
+    m_vectorEntryCount = 0;
     delete m_pSkeleton;
     m_pSkeleton = nullptr;
     FreePageEntries();
@@ -151,11 +153,30 @@ bool CSprite::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, b
                 new CSkeletonSprite(block + 24, json, atlas, png, Resource_I32(block + 16), Resource_I32(block + 20));
             return true;
         }
-        else
+        else if (m_kind == SPRITE_KIND_VECTOR)
         {
-            // Vector sprites are not built here: the sprite keeps its kind and draws nothing.
+            const uint8_t* head = image.At(pos, 4);
+            if (head == nullptr) return true;
+            const uint32_t version = Resource_U32(head);
+            pos += 4;
+            if (version >= 8)
+            {
+                const uint8_t* countWord = image.At(pos, 4);
+                const uint32_t count = countWord != nullptr ? Resource_U32(countWord) : 0;
+                const uint8_t* list = image.At(pos + 4, static_cast<size_t>(count) * 4);
+                if (countWord == nullptr || list == nullptr || count > 0x7fffffff) return true;
+                m_ppTPE = new TKTPageEntry*[count > 0 ? count : 1]();
+                for (uint32_t i = 0; i < count; ++i)
+                    m_ppTPE[i] = const_cast<TKTPageEntry*>(
+                        reinterpret_cast<const TKTPageEntry*>(image.At(Resource_U32(list + 4 * i), 22)));
+                m_vectorEntryCount = static_cast<int32_t>(count);
+                pos += 4 + count * 4;
+            }
+            if (pos < image.size) SWF_ReadData(this, image.base + pos, image.size - pos, m_xOrigin, m_yOrigin, false);
             return true;
         }
+        else
+            return true; // another kind: nothing more is read
     }
 
     if (readFrames && frames > 0)
