@@ -242,6 +242,13 @@ void CSprite::ComputeBoundingBox()
         m_bbox = {};
         return;
     }
+    if (m_kind == SPRITE_KIND_VECTOR && m_pVectorTimeline != nullptr)
+    {
+        const float* b = m_pVectorTimeline->bounds;
+        m_bbox = {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),
+                  static_cast<int32_t>(b[3])};
+        return;
+    }
     // Frames that live only on texture pages have no pixels here to scan: the box stays as loaded.
     if (m_frameBitmaps.empty()) return;
     tagTKRECT box{m_width - 1, m_height - 1, 0, 0};
@@ -291,6 +298,13 @@ intptr_t CSprite::GetTexture(int n) const
 tagTKRECT CSprite::GetFrameBox(int n) const
 {
     if (n < 0 || n >= m_numFrames) return {};
+    if (m_kind == SPRITE_KIND_VECTOR && m_pVectorTimeline != nullptr &&
+        n < static_cast<int>(m_pVectorTimeline->frames.size()))
+    {
+        const float* b = m_pVectorTimeline->frames[n].bounds;
+        return {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),
+                static_cast<int32_t>(b[3])};
+    }
     if (m_ppTPE != nullptr && m_ppTPE[n] != nullptr)
     {
         const TKTPageEntry& e = *m_ppTPE[n];

@@ -224,8 +224,8 @@ void MakeTexture(SWF_Bitmap* bitmap, const void* pixels, int w, int h)
 }
 
 // Decodes a bitmap of version 7 or older into a texture; a failure leaves it without one.
-void DecodeBitmap(SWF_Bitmap* bitmap, int kind, const uint8_t* shared, size_t sharedSize, const uint8_t* a, size_t nA,
-                  const uint8_t* b, size_t nB, const uint8_t* c, size_t nC)
+void SWF_DecodeBitmap(SWF_Bitmap* bitmap, int kind, const uint8_t* shared, size_t sharedSize, const uint8_t* a,
+                      size_t nA, const uint8_t* b, size_t nB, const uint8_t* c, size_t nC)
 {
     const int w = bitmap->width, h = bitmap->height;
     int dw = 0, dh = 0;
@@ -307,7 +307,7 @@ SWF_Bitmap* ReadBitmap(SReader& r, int version, const uint8_t* shared, size_t sh
     const uint8_t* b = r.Bytes(nB);
     const uint8_t* c = r.Bytes(nC);
     r.Bytes(Padded(total) - total);
-    DecodeBitmap(bitmap.get(), kind, shared, sharedSize, a, nA, b, nB, c, nC);
+    SWF_DecodeBitmap(bitmap.get(), kind, shared, sharedSize, a, nA, b, nB, c, nC);
     return bitmap.release();
 }
 
@@ -360,7 +360,7 @@ bool ReadTimeline(SReader& r, SWF_Timeline* t, size_t itemCount, std::vector<std
 }
 
 // Run-length masks: a byte's top bit is the value, its low 7 bits plus 1 the run; runs stop at the mask's end.
-void BuildMasks(CSprite* sprite, const std::vector<std::pair<const uint8_t*, size_t>>& runs)
+void SWF_BuildMasks(CSprite* sprite, const std::vector<std::pair<const uint8_t*, size_t>>& runs)
 {
     sprite->FreeMasks();
     const size_t size = static_cast<size_t>(sprite->m_width) * sprite->m_height;
@@ -511,7 +511,7 @@ bool SWF_ReadData(CSprite* sprite, const uint8_t* data, size_t size, int xOrigin
         sprite->m_bboxMode = 0;
         sprite->m_bPreload = true;
     }
-    if (sprite->m_bPrecise) BuildMasks(sprite, masks);
+    if (sprite->m_bPrecise) SWF_BuildMasks(sprite, masks);
     if (fromFile || sprite->m_bPrecise)
     {
         sprite->m_bbox = {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),

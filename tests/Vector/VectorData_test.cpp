@@ -2,6 +2,7 @@
 // Solid fills only (no textures are made, so no device is needed).
 #include "Sprite/SpriteFixture.h"
 #include "VectorFixture.h"
+#include "support/TempSaveArea.h"
 
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteVector.h"
@@ -171,5 +172,31 @@ TEST_F(VectorData, DamagedBlocksFailTheLoad)
         std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_FALSE(SWF_ReadData(&sprite, part.data(), part.size(), 0, 0, true)) << cut;
     }
+}
+// sprite_add of a ".tks" file: the file holds the vector data alone; the sprite becomes a vector sprite with an
+// automatic box from the timeline bounds.
+TEST_F(VectorData, LoadsVectorFiles)
+{
+    CTempSaveArea area;
+    SGDVectorData d = OneFrame({SquareShape(1, 10, 10, 30, 30, SolidFill(0xFFFFFFFF))}, 40, 30);
+    d.frames.push_back(d.frames[0]);
+    const std::vector<uint8_t> bytes = GD_EncodeVectorData(d);
+    CTempSaveArea::Write(area.InSave("art/shape.tks"), std::string(bytes.begin(), bytes.end()));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.LoadVectorFile("art/shape.tks", 20, 15));
+    EXPECT_EQ(sprite.m_kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(sprite.m_numFrames, 2);
+    EXPECT_EQ(sprite.m_xOrigin, 20);
+    EXPECT_EQ(sprite.m_bbox.right, 40);
+    EXPECT_EQ(sprite.m_bbox.bottom, 30);
+    EXPECT_EQ(sprite.m_radius, 25); // to the corners 20 and 15 away
+    EXPECT_EQ(sprite.GetTexture(0), -1);
+    EXPECT_EQ(sprite.GetFrameBox(1).right, 0); // the frames carry no bounds of their own here
+
+    CTempSaveArea::Write(area.InSave("art/broken.tks"), std::string(bytes.begin(), bytes.begin() + 40));
+    CSprite broken;
+    EXPECT_FALSE(broken.LoadVectorFile("art/broken.tks", 0, 0));
+    EXPECT_FALSE(broken.LoadVectorFile("art/missing.tks", 0, 0));
+    EXPECT_EQ(broken.m_kind, SPRITE_KIND_BITMAP);
 }
 } // namespace

@@ -186,6 +186,24 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
     EXPECT_TRUE(PixelIs(27, 70, kBlack));
 }
 
+// Tiled copies: one row at y when only horizontal tiling is asked, columns a frame width apart over the area.
+TEST_F(VectorGL, TiledFramesCoverTheArea)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFF0000FF))}, 20, 20)));
+    sprite.DrawTiled(0, true, false, 0xFFFFFF, 5, 40, 1, 1, 0, 0, 128, 128, 1);
+    for (int x : {5, 25, 45, 105, 125})
+        EXPECT_TRUE(PixelIs(x + 2, 42, kRed)) << x;
+    EXPECT_TRUE(PixelIs(2 + 20, 42, kBlack));
+    EXPECT_TRUE(PixelIs(7, 62, kBlack));
+    EXPECT_TRUE(PixelIs(7, 22, kBlack));
+    // Stretched: the frame's top left on (x, y), scaled to the size.
+    sprite.DrawStretched(0, 0xFFFFFF, 60, 80, 40, 40, 1);
+    EXPECT_TRUE(PixelIs(61, 81, kRed));
+    EXPECT_TRUE(PixelIs(79, 99, kRed));
+    EXPECT_TRUE(PixelIs(81, 99, kBlack));
+}
+
 // The gradient colour ramp: stops interpolated on 256ths, clamped outside; radial centre at pixel 31.
 TEST(VectorGradient, ColoursBetweenStops)
 {
