@@ -139,6 +139,20 @@ public:
     void StartAnimation(const char* name);
 };
 
+// Keeps skeleton instances alive while a pose, a draw or a collision query runs: the animation events it fires may
+// make their game instance drop its skeleton (a new sprite_index); one released meanwhile is freed when the
+// outermost use ends.
+class CSkeletonUse
+{
+public:
+    CSkeletonUse();
+    ~CSkeletonUse();
+    CSkeletonUse(const CSkeletonUse&) = delete;
+    CSkeletonUse& operator=(const CSkeletonUse&) = delete;
+};
+// Frees the skeleton instance now, or when the outermost use ends; null is ignored.
+void SkeletonInstance_Release(CSkeletonInstance* instance);
+
 // The frame rate of skeleton frame numbers: the game speed in new-format data, else the room speed (30 without a
 // room).
 int Skeleton_FrameRate();

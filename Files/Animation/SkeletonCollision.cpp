@@ -8,7 +8,8 @@
 
 namespace
 {
-// Puts the instance in the instance-being-drawn slot while a skeleton query runs (animation events find it there).
+// Puts the instance in the instance-being-drawn slot while a skeleton query runs (animation events find it there),
+// and keeps the skeleton alive until the query ends.
 class CDrawSlot
 {
 public:
@@ -19,6 +20,7 @@ public:
 
 private:
     CInstance* m_previous;
+    CSkeletonUse m_use;
 };
 
 int FrameOf(const CInstance* instance)

@@ -24,12 +24,38 @@ constexpr int kAnimationUpdate = 58;
 constexpr int kAnimationEvent = 59;
 constexpr int kUserEvent = 3;
 
+int s_UseDepth = 0;
+std::vector<CSkeletonInstance*> s_Released;
+
 // Remainder with the sign of the dividend.
 int Remainder(int a, int m)
 {
     return a % m;
 }
 } // namespace
+
+CSkeletonUse::CSkeletonUse()
+{
+    ++s_UseDepth;
+}
+
+CSkeletonUse::~CSkeletonUse()
+{
+    if (--s_UseDepth > 0) return;
+    std::vector<CSkeletonInstance*> released;
+    released.swap(s_Released);
+    for (CSkeletonInstance* instance : released)
+        delete instance;
+}
+
+void SkeletonInstance_Release(CSkeletonInstance* instance)
+{
+    if (instance == nullptr) return;
+    if (s_UseDepth > 0)
+        s_Released.push_back(instance);
+    else
+        delete instance;
+}
 
 int Skeleton_FrameRate()
 {
@@ -134,6 +160,7 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance* other)
 void CSkeletonInstance::Pose(int frame, CInstance* instance, float x, float y, float xscale, float yscale, float angle)
 {
     if (m_pSkeleton == nullptr) return;
+    CSkeletonUse use;
     SkBone* root = m_pSkeleton->RootBone();
     const float sx = std::fabs(m_baseScaleX * xscale), sy = std::fabs(m_baseScaleY * yscale);
     const bool changed = m_dirty || frame != m_lastFrame || x != m_pSkeleton->x || y != m_pSkeleton->y ||

@@ -149,6 +149,7 @@ void CSkeletonSprite::Draw(int frame, uint32_t colour, float x, float y, float x
                            float alpha) const
 {
     Sk_SetYDown(true);
+    CSkeletonUse use;
     CInstance* instance = g_pDrawInstance;
     CSkeletonInstance* own = instance != nullptr ? instance->GetSkeletonInstance() : nullptr;
     if (own == nullptr)

@@ -54,7 +54,7 @@ CInstance::~CInstance()
     Run_RemoveInstanceFromLists(this);
     delete m_pPhysicsBody;
     m_pPhysicsBody = nullptr;
-    delete m_pSkeleton;
+    SkeletonInstance_Release(m_pSkeleton);
     m_pSkeleton = nullptr;
     if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
     // An instance destroyed in the step it changed object is still listed by its old object; the relinking at the
@@ -133,7 +133,7 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectList)
     m_skipRoomStartCreation = false;
     m_id = source->m_id;
     m_spriteIndex = source->m_spriteIndex;
-    delete m_pSkeleton;
+    SkeletonInstance_Release(m_pSkeleton);
     m_pSkeleton = nullptr;
     if (source->m_pSkeleton != nullptr)
     {

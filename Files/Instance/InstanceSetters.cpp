@@ -20,7 +20,7 @@ void CInstance::SetSpriteIndex(int index)
     if (const CSprite* sprite = Sprite_Data(index))
     {
         frames = sprite->m_numFrames;
-        delete m_pSkeleton;
+        SkeletonInstance_Release(m_pSkeleton);
         m_pSkeleton = nullptr;
         if (sprite->m_kind == SPRITE_KIND_SKELETON && sprite->m_pSkeleton != nullptr)
             m_pSkeleton = new CSkeletonInstance(sprite->m_pSkeleton);

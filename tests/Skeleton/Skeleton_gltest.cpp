@@ -124,6 +124,12 @@ void OnAnimationEvent(CInstance*, CInstance*)
                                 MapText(EventDataMap, "string"));
 }
 
+// An animation event handler that gives its instance the plain sprite (and so drops its skeleton mid-draw).
+void SwitchToPlainSprite(CInstance* self, CInstance*)
+{
+    self->SetSpriteIndex(1);
+}
+
 // A game with the skeleton sprite (0), a plain sprite (1), an object of each and one instance of each.
 struct SSkeletonGame
 {
@@ -131,11 +137,11 @@ struct SSkeletonGame
     CInstance* skeleton = nullptr;
     CInstance* plain = nullptr;
 
-    SSkeletonGame()
+    explicit SSkeletonGame(void (*onEvent)(CInstance*, CInstance*) = OnAnimationEvent)
     {
         game.m_sprites.push_back(SkeletonSpriteEntry(true));
         game.AddSprite({0});
-        const int update = game.AddUnit(OnAnimationUpdate), event = game.AddUnit(OnAnimationEvent);
+        const int update = game.AddUnit(OnAnimationUpdate), event = game.AddUnit(onEvent);
         const int skeletonObject = game.AddObject(0, 0, {{7, 58, update}, {7, 59, event}});
         const int plainObject = game.AddObject(1, 0);
         SGDRoom room;
@@ -196,6 +202,22 @@ TEST_F(SkeletonGL, DrawingFiresUpdateEventsAndAnimationEventsWithTheirMaps)
          {0.0, std::string("walk"), std::string(""), 0.5, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
     EXPECT_EQ(g_UpdateEvents, 18);
     EXPECT_EQ(g_AnimationEvents.size(), 2u);
+}
+
+// The skeleton being drawn outlives an event that replaces it: it is freed when the draw ends.
+TEST_F(SkeletonGL, AnEventMayDropTheSkeletonBeingDrawn)
+{
+    SSkeletonGame g(SwitchToPlainSprite);
+    ASSERT_NE(g.skeleton, nullptr);
+    const CSkeletonInstance* before = g.skeleton->GetSkeletonInstance();
+    ASSERT_NE(before, nullptr);
+    for (int frame = 0; frame <= 16 && g.skeleton->m_spriteIndex == 0; ++frame)
+    {
+        g.skeleton->m_imageIndex = static_cast<float>(frame);
+        F_DrawSelf_Direct(g.skeleton);
+    }
+    EXPECT_EQ(g.skeleton->m_spriteIndex, 1);
+    EXPECT_EQ(g.skeleton->GetSkeletonInstance(), nullptr);
 }
 
 TEST_F(SkeletonGL, InstancesCollideByTheirBoundingPolygon)
