@@ -17,6 +17,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/IO/EventData.h"
 #include "Files/Sprite/Sprite.h"
+#include "Kits/Skeleton/SkAtlas.h"
 
 #include <string>
 #include <variant>
@@ -320,6 +321,42 @@ TEST_F(SkeletonGL, InstanceBuiltinsDriveTheSkeleton)
     EXPECT_EQ(DS_ListSize(list), 4);
     EXPECT_STREQ(DS_ListGet(list, 1)->pString->m_pText, "idle");
     EXPECT_STREQ(DS_ListGet(list, 3)->pString->m_pText, "other");
+}
+
+// draw_skeleton by an instance of a skeleton sprite uses and changes that instance's own skeleton.
+TEST_F(SkeletonGL, DrawSkeletonChangesTheCallersOwnSkeleton)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    Call("draw_skeleton", g.skeleton,
+         {0.0, std::string("idle"), std::string("other"), 3.0, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(Text("skeleton_animation_get", g.skeleton), "idle");
+    EXPECT_EQ(Text("skeleton_skin_get", g.skeleton), "other");
+    EXPECT_EQ(g_UpdateEvents, 0);
+    // Another instance draws with a temporary skeleton: its own state is untouched.
+    Call("draw_skeleton", g.plain,
+         {0.0, std::string("walk"), std::string(""), 3.0, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(Text("skeleton_animation_get", g.skeleton), "idle");
+}
+
+// The page texture belongs to the skeleton sprite; the page of a custom attachment to its own sprite.
+TEST_F(SkeletonGL, PageTexturesAreFreedWithTheirOwnersOnly)
+{
+    int skeletonPage = -1, attachmentPage = -1;
+    {
+        SSkeletonGame g;
+        ASSERT_NE(g.skeleton, nullptr);
+        const SkSkeletonData* data = Sprite_Data(0)->m_pSkeleton->Data();
+        skeletonPage = data->defaultSkin->GetAttachment(0, "body")->region->page->rendererObject;
+        EXPECT_TRUE(GR_Texture_Exists(skeletonPage));
+        Call("skeleton_attachment_set", g.skeleton, {std::string("body"), 1.0});
+        attachmentPage = Sprite_Data(1)->GetPageEntry(0)->tex;
+        Instance_DeleteAll(); // frees the custom attachment and its private atlas
+        EXPECT_TRUE(GR_Texture_Exists(attachmentPage));
+        EXPECT_TRUE(GR_Texture_Exists(skeletonPage));
+        Sprite_Free();
+        EXPECT_FALSE(GR_Texture_Exists(skeletonPage));
+    }
 }
 
 // The sprite of a custom attachment draws its frame from the sprite's texture page.
