@@ -1,5 +1,6 @@
 // The skeleton kit on its own: atlas text, skeleton JSON, world transforms, animation state and bounds.
 #include "SkeletonFixture.h"
+#include "support/TempSaveArea.h"
 
 #include "Kits/Skeleton/SkAnimationState.h"
 #include "Kits/Skeleton/SkAtlas.h"
@@ -12,8 +13,10 @@
 
 namespace
 {
+// The page hook looks for page images in a scratch save area (none is there: pages get no texture).
 struct SKit
 {
+    CTempSaveArea area;
     SkAtlas* atlas = nullptr;
     SkJsonReader* reader = nullptr;
     SkSkeletonData* data = nullptr;
@@ -35,6 +38,7 @@ struct SKit
 
 TEST(SkeletonKit, AtlasReadsPagesAndRegionsWithTextureCoordinates)
 {
+    CTempSaveArea area;
     const char* text = "a.png\nsize: 64, 32\nleft\n  xy: 0, 0\n  size: 16, 32\n  orig: 20, 40\n  offset: 2, 3\n"
                        "turned\n  xy: 16, 0\n  size: 8, 16\n  rotate: true\n\n"
                        "b.png\nsize: 8, 8\nsmall\n  xy: 4, 4\n  size: 4, 4\n";
