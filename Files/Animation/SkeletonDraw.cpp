@@ -8,6 +8,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Kits/Skeleton/SkAtlas.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -60,16 +61,21 @@ void CSkeletonInstance::DrawSkeleton(uint32_t colour, float alpha) const
             }
             continue;
         }
-        const int count = static_cast<int>(a->triangles.size());
-        if (count == 0 || count > GR_Batch_MaxVerts()) continue;
         world.assign(a->vertices.size(), 0.0f);
         SkVertexAttachment_ComputeWorldVertices(a, slot->bone, world.data());
-        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, sizeof(SVertexPCT), count));
-        if (v == nullptr) continue;
-        for (int k = 0; k < count; ++k)
+        // Whole triangles in the largest chunks the batch takes.
+        const size_t count = a->triangles.size() - a->triangles.size() % 3;
+        const size_t chunk = static_cast<size_t>(GR_Batch_MaxVerts() / 3 * 3);
+        for (size_t first = 0; first < count && chunk > 0; first += chunk)
         {
-            const size_t i = a->triangles[k];
-            PutVertex(v[k], world[2 * i], world[2 * i + 1], z, c, a->meshUVs[2 * i], a->meshUVs[2 * i + 1]);
+            const int n = static_cast<int>(std::min(chunk, count - first));
+            auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, sizeof(SVertexPCT), n));
+            if (v == nullptr) break;
+            for (int k = 0; k < n; ++k)
+            {
+                const size_t i = a->triangles[first + k];
+                PutVertex(v[k], world[2 * i], world[2 * i + 1], z, c, a->meshUVs[2 * i], a->meshUVs[2 * i + 1]);
+            }
         }
     }
 }

@@ -104,7 +104,7 @@ std::vector<float> ReadFloats(const SkJson* array)
     std::vector<float> out;
     if (array == nullptr || array->type != SkJson::Array) return out;
     for (const SkJson& item : array->items)
-        out.push_back(static_cast<float>(item.number));
+        out.push_back(SkJson_ToFloat(item.number));
     return out;
 }
 

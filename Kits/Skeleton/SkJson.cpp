@@ -1,5 +1,7 @@
 #include "Kits/Skeleton/SkJson.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
@@ -195,6 +197,12 @@ struct SParser
 };
 } // namespace
 
+float SkJson_ToFloat(double number)
+{
+    if (!(number == number)) return 0;
+    return static_cast<float>(std::clamp(number, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
 const SkJson* SkJson::Get(const char* name) const
 {
     for (const auto& field : fields)
@@ -205,13 +213,17 @@ const SkJson* SkJson::Get(const char* name) const
 float SkJson::Float(const char* name, float fallback) const
 {
     const SkJson* v = Get(name);
-    return v != nullptr && v->type == Number ? static_cast<float>(v->number) : fallback;
+    return v != nullptr && v->type == Number ? SkJson_ToFloat(v->number) : fallback;
 }
 
 int SkJson::Int(const char* name, int fallback) const
 {
     const SkJson* v = Get(name);
-    return v != nullptr && v->type == Number ? static_cast<int>(v->number) : fallback;
+    if (v == nullptr || v->type != Number || !(v->number == v->number)) return fallback;
+    // Out-of-range numbers are held at the ends of the int range rather than converted.
+    if (v->number >= 2147483647.0) return 2147483647;
+    if (v->number <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v->number);
 }
 
 bool SkJson::Flag(const char* name, bool fallback) const

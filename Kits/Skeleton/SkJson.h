@@ -34,6 +34,9 @@ struct SkJson
     const char* Text(const char* name, const char* fallback) const;
 };
 
+// A JSON number as a float, held within the float range (NaN gives 0).
+float SkJson_ToFloat(double number);
+
 // Parses the whole text; false with an error message (position and reason) when it is not valid JSON or nests
 // deeper than 64 levels.
 bool SkJson_Parse(const char* text, size_t length, SkJson* out, std::string* error);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -110,6 +111,18 @@ TEST(SkeletonKit, RefusesBrokenSkeletonTexts)
         EXPECT_EQ(kit.data, nullptr) << c.json;
         EXPECT_NE(kit.reader->error.find(c.reason), std::string::npos) << kit.reader->error;
     }
+}
+
+// Numbers beyond the float and int ranges are held at their ends.
+TEST(SkeletonKit, OutOfRangeNumbersAreHeld)
+{
+    SKit kit("{\"bones\": [{\"name\": \"a\", \"x\": 1e300, \"y\": -1e300}],"
+             " \"events\": {\"e\": {\"int\": 1e20, \"float\": 1e50}}}");
+    ASSERT_NE(kit.data, nullptr) << kit.reader->error;
+    EXPECT_EQ(kit.data->bones[0]->x, FLT_MAX);
+    EXPECT_EQ(kit.data->bones[0]->y, -FLT_MAX);
+    EXPECT_EQ(kit.data->events[0]->intValue, 2147483647);
+    EXPECT_EQ(kit.data->events[0]->floatValue, FLT_MAX);
 }
 
 TEST(SkeletonKit, WorldTransformFollowsRotationFlipsAndYDown)
