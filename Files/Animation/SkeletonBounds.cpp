@@ -11,6 +11,12 @@
 namespace
 {
 constexpr float kDegRad = 3.14159265358979f / 180.0f;
+
+// Truncated toward zero, held within +-1e9 (NaN gives 0): bounds of any skeleton convert to integers.
+int32_t ToInt(float v)
+{
+    return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, -1e9f, 1e9f)) : 0;
+}
 } // namespace
 
 bool CSkeletonInstance::GetBoundingBox(int32_t* box, int frame, float x, float y, float xscale, float yscale,
@@ -19,10 +25,10 @@ bool CSkeletonInstance::GetBoundingBox(int32_t* box, int frame, float x, float y
     if (m_pSkeleton == nullptr) return false;
     Pose(frame, nullptr, x, y, xscale, yscale, angle);
     if (m_pBounds->polygons.empty()) return false;
-    box[0] = static_cast<int32_t>(m_pBounds->minX + 0.5f);
-    box[1] = static_cast<int32_t>(m_pBounds->minY + 0.5f);
-    box[2] = static_cast<int32_t>(m_pBounds->maxX + 0.5f);
-    box[3] = static_cast<int32_t>(m_pBounds->maxY + 0.5f);
+    box[0] = ToInt(m_pBounds->minX + 0.5f);
+    box[1] = ToInt(m_pBounds->minY + 0.5f);
+    box[2] = ToInt(m_pBounds->maxX + 0.5f);
+    box[3] = ToInt(m_pBounds->maxY + 0.5f);
     return true;
 }
 
@@ -112,24 +118,25 @@ bool CSkeletonInstance::CollideSprite(int frame, float x, float y, float xscale,
                                       float oxscale, float oyscale, float oangle)
 {
     CSprite* sprite = Sprite_Data(spriteIndex);
-    if (m_pSkeleton == nullptr || sprite == nullptr || sprite->m_numFrames <= 0) return false;
+    if (m_pSkeleton == nullptr || sprite == nullptr || sprite->m_numFrames <= 0 || oxscale == 0 || oyscale == 0)
+        return false;
     Pose(frame, nullptr, x, y, xscale, yscale, angle);
     if (m_pBounds->polygons.empty()) return false;
     sprite->UnpackMasks();
     const int f = sprite->WrapFrame(imageIndex);
     const CMask* mask = sprite->m_masks.empty() ? nullptr : &sprite->m_masks[f % sprite->m_masks.size()];
-    const int left = std::max(otherBox[0], static_cast<int>(m_pBounds->minX));
-    const int top = std::max(otherBox[1], static_cast<int>(m_pBounds->minY));
-    const int right = std::min(otherBox[2], static_cast<int>(m_pBounds->maxX));
-    const int bottom = std::min(otherBox[3], static_cast<int>(m_pBounds->maxY));
+    const int left = std::max(otherBox[0], ToInt(m_pBounds->minX));
+    const int top = std::max(otherBox[1], ToInt(m_pBounds->minY));
+    const int right = std::min(otherBox[2], ToInt(m_pBounds->maxX));
+    const int bottom = std::min(otherBox[3], ToInt(m_pBounds->maxY));
     const float c = std::cos(-oangle * kDegRad), s = std::sin(-oangle * kDegRad);
     for (int i = left; i <= right; ++i)
         for (int j = top; j <= bottom; ++j)
         {
             const float dx = i - ox, dy = j - oy;
             const float rx = dx * c + dy * s, ry = -dx * s + dy * c;
-            const int mx = static_cast<int>(std::floor(rx / oxscale + sprite->m_xOrigin));
-            const int my = static_cast<int>(std::floor(ry / oyscale + sprite->m_yOrigin));
+            const int mx = ToInt(std::floor(rx / oxscale + sprite->m_xOrigin));
+            const int my = ToInt(std::floor(ry / oyscale + sprite->m_yOrigin));
             if (mx < 0 || my < 0 || mx >= sprite->m_width || my >= sprite->m_height) continue;
             if (sprite->m_bPrecise)
             {
@@ -147,15 +154,15 @@ bool CSkeletonInstance::CollideEllipse(int frame, float x, float y, float xscale
     if (m_pSkeleton == nullptr) return false;
     Pose(frame, nullptr, x, y, xscale, yscale, angle);
     if (m_pBounds->polygons.empty()) return false;
-    const int l = static_cast<int>(left), t = static_cast<int>(top);
-    const int r = static_cast<int>(right), b = static_cast<int>(bottom);
+    const int l = ToInt(left), t = ToInt(top);
+    const int r = ToInt(right), b = ToInt(bottom);
     const int cx = (l + r) / 2, rx = (r - l) / 2, cy = (t + b) / 2, ry = (b - t) / 2;
     if (rx == 0 || ry == 0) return false;
     const SkBounds& box = *m_pBounds;
     const bool plain = xscale == 1 && yscale == 1 && std::fabs(angle) < 0.0001f;
     const float c = std::cos(-angle * kDegRad), s = std::sin(-angle * kDegRad);
-    const int x0 = std::max(l, static_cast<int>(box.minX)), x1 = std::min(r, static_cast<int>(box.maxX));
-    const int y0 = std::max(t, static_cast<int>(box.minY)), y1 = std::min(b, static_cast<int>(box.maxY));
+    const int x0 = std::max(l, ToInt(box.minX)), x1 = std::min(r, ToInt(box.maxX));
+    const int y0 = std::max(t, ToInt(box.minY)), y1 = std::min(b, ToInt(box.maxY));
     for (int i = x0; i <= x1; ++i)
         for (int j = y0; j <= y1; ++j)
         {

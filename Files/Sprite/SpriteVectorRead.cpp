@@ -65,6 +65,13 @@ struct SReader
     }
 };
 
+// Twips to pixels, held within +-1e9 (NaN gives 0) so that boxes and sizes made from them convert to integers.
+float Pixels(float twips)
+{
+    const float v = twips * 0.05f;
+    return std::isfinite(v) ? std::clamp(v, -1e9f, 1e9f) : 0.0f;
+}
+
 size_t Padded(size_t n)
 {
     return (n + 3) & ~size_t(3);
@@ -317,7 +324,7 @@ bool ReadTimeline(SReader& r, SWF_Timeline* t, size_t itemCount, std::vector<std
     t->w0 = r.I32();
     const uint32_t frames = r.Count(20);
     for (float& b : t->bounds)
-        b = r.F32() * 0.05f;
+        b = Pixels(r.F32());
     const uint32_t maskCount = r.Count(4);
     *maskW = r.I32();
     *maskH = r.I32();
@@ -326,7 +333,7 @@ bool ReadTimeline(SReader& r, SWF_Timeline* t, size_t itemCount, std::vector<std
     {
         const uint32_t objects = r.Count(100);
         for (float& b : frame.bounds)
-            b = r.F32() * 0.05f;
+            b = Pixels(r.F32());
         frame.objects.resize(objects);
         for (SWF_Object& o : frame.objects)
         {
@@ -343,7 +350,7 @@ bool ReadTimeline(SReader& r, SWF_Timeline* t, size_t itemCount, std::vector<std
             o.fringeAddTerms[2] = o.addTerms[2];
             o.fringeAddTerms[3] = o.addTerms[3];
             for (float& b : o.bounds)
-                b = r.F32() * 0.05f;
+                b = Pixels(r.F32());
             ReadMatrix(r, o.matrix);
             r.Bytes(12);
             if (!r.ok || o.dictionaryIndex < 0 || static_cast<size_t>(o.dictionaryIndex) >= itemCount) return false;
@@ -524,9 +531,9 @@ bool SWF_ReadData(CSprite* sprite, const uint8_t* data, size_t size, int xOrigin
     float radius = 0;
     for (int x : {box.left, box.right})
         for (int y : {box.top, box.bottom})
-            radius = std::max(radius, std::hypot(static_cast<float>(x - sprite->m_xOrigin),
-                                                 static_cast<float>(y - sprite->m_yOrigin)));
-    sprite->m_radius = static_cast<int32_t>(radius);
+            radius = std::max(radius, std::hypot(static_cast<float>(x) - static_cast<float>(sprite->m_xOrigin),
+                                                 static_cast<float>(y) - static_cast<float>(sprite->m_yOrigin)));
+    sprite->m_radius = static_cast<int32_t>(std::min(radius, 2e9f));
     sprite->m_bVectorData = true;
     return true;
 }

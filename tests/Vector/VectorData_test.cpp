@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 class VectorData : public ::testing::Test
@@ -136,6 +138,22 @@ TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
     ASSERT_EQ(sprite->m_masks.size(), 1u);
     EXPECT_EQ(sprite->m_masks[0].data, mask);
     EXPECT_TRUE(sprite->m_bMaskPerFrame);
+}
+
+// Bounds of any size give sizes and boxes within the integer range.
+TEST_F(VectorData, HugeBoundsAreHeld)
+{
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFFFFFFFF))}, 10, 10);
+    d.bounds[0] = -3e38f;
+    d.bounds[1] = 3e38f;
+    d.bounds[3] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<uint8_t> bytes = GD_EncodeVectorData(d);
+    CSprite sprite;
+    ASSERT_TRUE(SWF_ReadData(&sprite, bytes.data(), bytes.size(), 0, 0, true));
+    EXPECT_EQ(sprite.m_width, 1000000000);
+    EXPECT_EQ(sprite.m_height, 0);
+    EXPECT_EQ(sprite.m_bbox.left, -1000000000);
+    EXPECT_GT(sprite.m_radius, 0);
 }
 
 TEST_F(VectorData, DamagedBlocksFailTheLoad)
