@@ -5,6 +5,7 @@
 #include "VectorFixture.h"
 #include "support/DrawGame.h"
 #include "support/GLTestDevice.h"
+#include "support/ImageEncoders.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Graphics.h"
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+
+#include <zlib.h>
 
 namespace
 {
@@ -202,6 +205,67 @@ TEST_F(VectorGL, TiledFramesCoverTheArea)
     EXPECT_TRUE(PixelIs(61, 81, kRed));
     EXPECT_TRUE(PixelIs(79, 99, kRed));
     EXPECT_TRUE(PixelIs(81, 99, kBlack));
+}
+
+// Encoded bitmaps (version 7 and older): a PNG, and a JPEG whose alpha comes from a zlib block; and a radial
+// gradient, red at its centre and blue at its rim.
+TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
+{
+    auto bitmapItem = [](int id, int kind, std::vector<uint8_t> a, std::vector<uint8_t> b)
+    {
+        SGDVectorItem item;
+        item.type = 2;
+        item.id = id;
+        item.bitmapKind = kind;
+        item.width = item.height = 2;
+        item.blockA = std::move(a);
+        item.blockB = std::move(b);
+        return item;
+    };
+    auto bitmapFill = [](int id, float left, float top)
+    {
+        SGDVectorFill fill;
+        fill.kind = 3;
+        fill.bitmapKind = 1;
+        fill.bitmapId = id;
+        fill.matrix[0] = fill.matrix[4] = 2.0f / 400; // a 20-pixel square onto the 2 x 2 bitmap
+        fill.matrix[2] = -left * 20 * 2.0f / 400;
+        fill.matrix[5] = -top * 20 * 2.0f / 400;
+        return fill;
+    };
+    std::vector<uint8_t> rgba;
+    for (uint32_t c : {kRed, kGreen, kBlue, kYellow})
+        for (int i = 0; i < 4; ++i)
+            rgba.push_back(static_cast<uint8_t>(c >> (8 * i)));
+    // Alpha 255, 0, 255, 0 for the JPEG's four pixels.
+    const uint8_t alpha[4] = {255, 0, 255, 0};
+    std::vector<uint8_t> packed(64);
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress(packed.data(), &packedSize, alpha, 4), Z_OK);
+    packed.resize(packedSize);
+
+    SGDVectorFill radial;
+    radial.kind = 2;
+    radial.gradientKind = 1;
+    radial.stops = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    radial.matrix[0] = radial.matrix[4] = 32768.0f / 800; // 40 pixels = 800 twips across the circle
+    radial.matrix[2] = radial.matrix[5] = -16384 - 1200 * 32768.0f / 800;
+
+    CSprite sprite;
+    ASSERT_TRUE(Read(
+        &sprite,
+        OneFrame({bitmapItem(60, 3, GD_EncodePNG(2, 2, rgba), {}), bitmapItem(61, 2, EncodeGreyJPEG(2, 2, 200), packed),
+                  SquareShape(1, 0, 0, 20, 20, bitmapFill(60, 0, 0)),
+                  SquareShape(2, 30, 0, 50, 20, bitmapFill(61, 30, 0)), SquareShape(3, 60, 60, 100, 100, radial)},
+                 128, 128)));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(2, 2, kRed));
+    EXPECT_TRUE(PixelIs(17, 17, kYellow));
+    EXPECT_GT(Red(WindowPixel(32, 2)), 150); // opaque grey
+    EXPECT_TRUE(PixelIs(47, 2, kBlack));     // alpha 0
+    EXPECT_GT(Red(WindowPixel(80, 80)), 200);
+    EXPECT_LT(Blue(WindowPixel(80, 80)), 40);
+    EXPECT_GT(Blue(WindowPixel(61, 80)), 200);
 }
 
 // The gradient colour ramp: stops interpolated on 256ths, clamped outside; radial centre at pixel 31.
