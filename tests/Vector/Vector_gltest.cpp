@@ -305,6 +305,23 @@ TEST_F(VectorGL, ClipLayersLimitLaterObjectsUpToTheirDepth)
     EXPECT_TRUE(PixelIs(50, 120, kYellow));
 }
 
+// Two clip layers in force at once: content shows only where both cover.
+TEST_F(VectorGL, NestedClipLayersIntersect)
+{
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 30, 30, SolidFill(0xFFFFFFFFu)),
+                                SquareShape(2, 20, 20, 50, 50, SolidFill(0xFFFFFFFFu)),
+                                SquareShape(3, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                               64, 64);
+    d.frames[0] = {PlaceItem(0, 1, 10), PlaceItem(1, 2, 10), PlaceItem(2, 5)};
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, d));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(25, 25, kGreen));
+    EXPECT_TRUE(PixelIs(10, 10, kBlack));
+    EXPECT_TRUE(PixelIs(40, 40, kBlack));
+    EXPECT_TRUE(PixelIs(55, 55, kBlack));
+}
+
 TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
 {
     for (size_t count : {size_t(65536), size_t(65537)})
