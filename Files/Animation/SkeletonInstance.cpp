@@ -161,6 +161,8 @@ void CSkeletonInstance::Pose(int frame, CInstance* instance, float x, float y, f
 {
     if (m_pSkeleton == nullptr) return;
     CSkeletonUse use;
+    // Room coordinates grow downwards: collisions and bone queries before any draw see the pose drawing shows.
+    Sk_SetYDown(true);
     SkBone* root = m_pSkeleton->RootBone();
     const float sx = std::fabs(m_baseScaleX * xscale), sy = std::fabs(m_baseScaleY * yscale);
     const bool changed = m_dirty || frame != m_lastFrame || x != m_pSkeleton->x || y != m_pSkeleton->y ||

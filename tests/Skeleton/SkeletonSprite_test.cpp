@@ -218,6 +218,7 @@ TEST_F(SkeletonSprite, BonesThroughMaps)
     a.Pose(1, nullptr, 100, 0, 1, 1, 0);
     EXPECT_TRUE(a.GetBoneState("arm", map));
     EXPECT_FLOAT_EQ(DS_MapFind(map, "worldX")->val, 110); // the state keeps x 10 until the next setup pose
+    EXPECT_FLOAT_EQ(DS_MapFind(map, "worldY")->val, -5);  // y-up data posed in room coordinates
     EXPECT_EQ(DS_MapFind(map, "worldScaleX")->val, 1);
     EXPECT_NE(DS_MapFind(map, "appliedAngle"), nullptr);
     DS_MapDestroy(map);
