@@ -185,6 +185,10 @@ TEST_F(SkeletonSprite, CopiesKeepAnimationSkinAttachmentsAndPose)
     EXPECT_FLOAT_EQ(
         copy.m_pStateData->GetMix(Skeleton()->Data()->FindAnimation("idle"), Skeleton()->Data()->FindAnimation("walk")),
         0.2f);
+    // A source at the origin, never moved: the copy is still posed.
+    CSkeletonInstance still(Skeleton()), stillCopy(nullptr);
+    stillCopy.CopyFrom(&still);
+    EXPECT_FLOAT_EQ(stillCopy.m_pSkeleton->FindBone("arm")->worldX, 10);
 }
 
 TEST_F(SkeletonSprite, BonesThroughMaps)
