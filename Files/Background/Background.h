@@ -1,7 +1,10 @@
 // One background resource: a single image on a texture page (game data) or an image of its own (run time),
 // optionally with the tile-set fields of the new data format.
 #pragma once
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/ResourceImage.h"
 
 #include <cstdint>

@@ -1,7 +1,10 @@
 // A font: turns 16-bit character strings into textured quads. Game-data fonts read their glyph records in place
 // from the file image; sprite fonts and copies own theirs.
 #pragma once
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/ResourceImage.h"
 
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Font/TextBuiltins.h"
 #include "Files/Debug/Debug_Link.h"
-#include "Files/Pending/Pending_Skeleton.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -31,7 +30,7 @@ void InitGraphicFunctions()
     GraphicsTile_RegisterBuiltins();
     GraphicsSurface_RegisterBuiltins();
     Text_RegisterBuiltins();
-    Skeleton_RegisterBuiltins();
+    GraphicsSkeleton_RegisterBuiltins();
 }
 
 float Graphics_RoomWidth()

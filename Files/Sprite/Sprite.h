@@ -1,7 +1,10 @@
 // One sprite resource: equally sized frames with an origin, a bounding box, a radius and optional collision masks.
 // Frames come from texture pages of the game data (SPRT chunk) or from bitmaps the sprite owns (run-time sprites).
 #pragma once
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/ResourceImage.h"
 
 #include <cstdint>
@@ -9,6 +12,9 @@
 
 class CStream;
 class TBitmap;
+class CSkeletonSprite;
+struct SWF_DictionaryItem;
+struct SWF_Timeline;
 
 struct tagTKRECT
 {
@@ -99,6 +105,20 @@ public:
     void DrawTiled(int frame, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale, float yscale,
                    float areaLeft, float areaTop, float areaWidth, float areaHeight, float alpha) const;
 
+    // Vector frames (SpriteVectorDraw.cpp): one timeline frame with its clip layers, tiled copies of it, and the
+    // draw_shape and collision_shape back ends. Angles in degrees.
+    void DrawVectorFrame(int frame, uint32_t colour, float xOrigin, float yOrigin, float x, float y, float xscale,
+                         float yscale, float angle, float alpha) const;
+    void DrawVectorTiled(int frame, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale,
+                         float yscale, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                         float alpha) const;
+    void DrawShape(int id, int depth, int clipDepth, float x, float y, float xscale, float yscale, float angle,
+                   uint32_t colour, uint32_t addColour, float alpha) const;
+    bool ShapeCollision(int id, float x, float y, float angle, float xscale, float yscale, float px, float py) const;
+    // sprite_add of a ".tks" file (SpriteVectorRead.cpp): the sprite becomes a vector sprite; false when the file
+    // is missing or its data is damaged.
+    bool LoadVectorFile(const char* path, int xOrigin, int yOrigin);
+
     // Run-time images (SpriteLoad.cpp). Options: transparent removes the bottom-left pixel's colour, smooth
     // smooths the edges of transparent areas, keep alpha keeps the picture's own alpha (else it is made opaque
     // first). Pixels are RGBA bytes, rows top to bottom.
@@ -165,7 +185,7 @@ public:
     std::vector<CBitmap32*> m_frameBitmaps; // run-time sprites only (owned)
     std::vector<int32_t> m_ownTextures;     // texture index per frame, -1 when none
     TKTPageEntry** m_ppTPE = nullptr;       // one per frame, or none
-    void* m_pSkeleton = nullptr;            // skeleton data of a skeleton sprite (not built here)
+    CSkeletonSprite* m_pSkeleton = nullptr; // skeleton data of a skeleton sprite (owned)
     const char* m_pName = nullptr;          // owned by the sprite table
     int32_t m_index = 0;
     int32_t m_packedMaskCount = 0;
@@ -174,6 +194,9 @@ public:
     int32_t m_speedType = 0;
     int32_t m_kind = SPRITE_KIND_BITMAP;
     bool m_bVectorData = false;
+    std::vector<SWF_DictionaryItem*> m_vectorDictionary; // owned
+    SWF_Timeline* m_pVectorTimeline = nullptr;           // owned
+    int32_t m_vectorEntryCount = 0;                      // page entries of a vector sprite (version 8 and later)
 
 private:
     void FreePageEntries();

@@ -3,7 +3,6 @@
 #include "Files/Instance/Instance.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_VectorFile.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Run/SpatialIndex.h"
@@ -48,7 +47,7 @@ void StartLoad(int index, const char* url, int frames, bool precise, bool transp
 bool LoadFile(CSprite* sprite, const char* name, const std::string& path, int frames, bool precise, bool transparent,
               bool smooth, int xorig, int yorig, bool keepAlpha)
 {
-    if (HasVectorExtension(path)) return Pending_Sprite_LoadVectorFile(sprite, path.c_str(), xorig, yorig);
+    if (HasVectorExtension(path)) return sprite->LoadVectorFile(name, xorig, yorig);
     return sprite->LoadFromFile(name, frames, precise, transparent, smooth, xorig, yorig, keepAlpha);
 }
 } // namespace

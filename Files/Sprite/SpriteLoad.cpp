@@ -9,7 +9,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Support/FileBytes.h"
-#include "Files/Pending/Pending_Skeleton.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Sprite/PageEntryBitmap.h"
 #include "Files/Sprite/ResourceImageLoad.h"
 #include "Files/Support/Console.h"
@@ -40,11 +40,18 @@ bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool tran
                            int yOrigin, bool keepAlpha)
 {
     if (path == nullptr) return false;
-    if (EndsWithJson(path) && Pending_Skeleton_LoadFromFile(this, path))
+    if (EndsWithJson(path))
     {
-        m_kind = SPRITE_KIND_SKELETON;
-        m_numFrames = 2147483647;
-        return true;
+        auto* skeleton = new CSkeletonSprite;
+        if (skeleton->LoadFromFile(path) && skeleton->IsValid())
+        {
+            delete m_pSkeleton;
+            m_pSkeleton = skeleton;
+            m_kind = SPRITE_KIND_SKELETON;
+            m_numFrames = 2147483647;
+            return true;
+        }
+        delete skeleton;
     }
     std::vector<uint8_t> bytes;
     if (!File_ReadSaveOrBundle(path, &bytes) || bytes.empty()) return false;
