@@ -228,6 +228,7 @@ public:
     void OnInstalled(ItemInstalled_t* notice)
     {
         if (!ForThisApp(notice->m_unAppID)) return;
+        // Item ids are 64-bit: the whole id is written in hexadecimal.
         DebugConsole->Output("SteamUGC - an item was installed (%lx)\n",
                              static_cast<unsigned long>(notice->m_nPublishedFileId));
         Steam_UGC_WhitelistItem(notice->m_nPublishedFileId);
