@@ -28,6 +28,8 @@ struct SLeaderboardSlot
     char name[STEAM_LEADERBOARD_NAME_SIZE];
     uint8_t found;
     uint8_t createRequested;
+    // Finds of this name still waiting for Steam: the slot stays while any is under way.
+    uint8_t findsInFlight;
 };
 
 struct SLeaderboardRequest
@@ -55,15 +57,24 @@ std::vector<SLeaderboardSlot> s_Slots;
 SLeaderboardRequest* s_pQueue = nullptr;
 int32_t s_PostId = 1;
 
+// Reads at most 127 bytes of the name: texts from the library need not end within the field.
 void CopyName(char* out, const char* name)
 {
-    std::snprintf(out, STEAM_LEADERBOARD_NAME_SIZE, "%s", name != nullptr ? name : "");
+    const size_t length = name != nullptr ? strnlen(name, STEAM_LEADERBOARD_NAME_SIZE - 1) : 0;
+    if (length > 0) std::memcpy(out, name, length);
+    out[length] = '\0';
+}
+
+// Names are kept as their first 127 bytes, so a longer name given again finds what it made.
+bool SameName(const char* kept, const char* name)
+{
+    return std::strncmp(kept, name, STEAM_LEADERBOARD_NAME_SIZE - 1) == 0;
 }
 
 SLeaderboardSlot* FindSlot(const char* name)
 {
     for (SLeaderboardSlot& slot : s_Slots)
-        if (std::strncmp(slot.name, name, STEAM_LEADERBOARD_NAME_SIZE) == 0) return &slot;
+        if (SameName(slot.name, name)) return &slot;
     return nullptr;
 }
 
@@ -71,7 +82,7 @@ void RemoveSlot(const char* name)
 {
     for (size_t i = 0; i < s_Slots.size(); ++i)
     {
-        if (std::strncmp(s_Slots[i].name, name, STEAM_LEADERBOARD_NAME_SIZE) != 0) continue;
+        if (!SameName(s_Slots[i].name, name)) continue;
         s_Slots[i] = s_Slots.back();
         s_Slots.pop_back();
         return;
@@ -231,7 +242,7 @@ void Steam_DropLeaderboardRequests(const char* name)
     for (SLeaderboardRequest** link = &s_pQueue; *link != nullptr;)
     {
         SLeaderboardRequest* request = *link;
-        if (std::strncmp(request->name, name, STEAM_LEADERBOARD_NAME_SIZE) != 0)
+        if (!SameName(request->name, name))
         {
             link = &request->next;
             continue;
@@ -278,9 +289,14 @@ void Steam_FlushLeaderboardQueue()
     }
 }
 
-// The leaderboard does not exist (or cannot be found): its waiting requests end and its slot goes.
-void NotFound(const char* name)
+// One find of the name ended without a leaderboard. Its waiting requests end and its slot goes, unless the
+// leaderboard is known already or another find for it (a plain find and a find-or-create) is still under way.
+void FindFailed(const char* name, bool create)
 {
+    SLeaderboardSlot* slot = FindSlot(name);
+    --slot->findsInFlight;
+    if (create) slot->createRequested = 0;
+    if (slot->found != 0 || slot->findsInFlight > 0) return;
     Steam_DropLeaderboardRequests(name);
     RemoveSlot(name);
 }
@@ -328,11 +344,12 @@ void CLeaderboardFindHandler::OnResult(LeaderboardFindResult_t* result, bool ioF
         DebugConsole->Output("IO Error finding leaderboard \"%s\" - retrying\n", m_name);
         ++m_retries;
         if (Issue()) return;
-        NotFound(m_name);
+        FindFailed(m_name, m_bCreate);
     }
     else if (!ioFailure && result->m_bLeaderboardFound != 0)
     {
         DebugConsole->Output("found leaderboard: %s\n", m_name);
+        --slot->findsInFlight;
         slot->handle = result->m_hSteamLeaderboard;
         slot->found = 1;
         Steam_FlushLeaderboardQueue();
@@ -340,19 +357,21 @@ void CLeaderboardFindHandler::OnResult(LeaderboardFindResult_t* result, bool ioF
     else
     {
         DebugConsole->Output("Failed to find leaderboard \"%s\"\n", m_name);
-        NotFound(m_name);
+        FindFailed(m_name, m_bCreate);
     }
     delete this;
 }
 
-// Starts a find for a slot just made or marked; a refused one removes the slot at once.
+// Starts a find for a slot just made or marked. A refused one counts as not found at once: the slot goes unless
+// another find for it is still under way.
 EFind StartFind(const char* name, bool create, int sortMethod, int displayType)
 {
+    ++FindSlot(name)->findsInFlight;
     auto* handler = new CLeaderboardFindHandler(name, create, sortMethod, displayType);
     if (handler->Issue()) return EFind::Pending;
     delete handler;
-    RemoveSlot(name);
-    return EFind::Refused;
+    FindFailed(name, create);
+    return FindSlot(name) != nullptr ? EFind::Pending : EFind::Refused;
 }
 
 EFind Steam_FindLeaderboard(const char* name, SteamLeaderboard_t* handle)
@@ -500,8 +519,7 @@ int Steam_CreateLeaderboard(const char* name, int sortMethod, int displayType)
 {
     if (!LoggedOn("Create leaderboard failed: must be logged on\n")) return 0;
     SteamLeaderboard_t handle = 0;
-    if (Steam_FindOrCreateLeaderboard(name, &handle, sortMethod, displayType) == EFind::Refused)
-        Steam_DropLeaderboardRequests(name);
+    Steam_FindOrCreateLeaderboard(name, &handle, sortMethod, displayType);
     return 1;
 }
 

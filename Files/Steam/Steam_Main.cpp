@@ -150,7 +150,8 @@ void Steam_Shutdown()
     g_bSteamInitialised = false;
 }
 
+// The library's text is written as text, never as a format, and read only up to the bound of library texts.
 void Steam_WarningHook(int, const char* text)
 {
-    DebugConsole->Output("%s", text != nullptr ? text : "");
+    DebugConsole->Output("%s", Steam_CopyText(text).c_str());
 }

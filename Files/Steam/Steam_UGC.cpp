@@ -6,6 +6,7 @@
 #include "Files/Steam/SteamCallbacks.h"
 #include "Files/Steam/SteamHandlers.h"
 #include "Files/Steam/Steam_Friends.h"
+#include "Files/Steam/Steam_UGCEvents.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
@@ -31,11 +32,6 @@ constexpr uint32_t kItemStateDownloadPending = 32;
 const char* const kUpdateStatusNames[] = {"Invalid",          "PreparingConfig",      "PreparingContent",
                                           "UploadingContent", "UploadingPreviewFile", "CommittingChanges"};
 
-template <size_t N> std::string Field(const char (&text)[N])
-{
-    return std::string(text, strnlen(text, N));
-}
-
 double Flag(uint32_t state, uint32_t bit)
 {
     return (state & bit) != 0 ? 1.0 : 0.0;
@@ -46,102 +42,44 @@ bool ForThisApp(AppId_t app)
     return app == g_pSteam->utils->GetAppID();
 }
 
-// The map of one item's details, its keys in a fixed order.
-void Steam_UGC_AddDetails(int32_t map, const SteamUGCDetails_t& d)
+void Post(const CSteamEventFields& fields)
 {
-    DS_MapAddInt64(map, "published_file_id", static_cast<int64_t>(d.m_nPublishedFileId));
-    DS_MapAddReal(map, "result", d.m_eResult);
-    DS_MapAddReal(map, "file_type", d.m_eFileType);
-    DS_MapAddReal(map, "creator_app_id", d.m_nCreatorAppID);
-    DS_MapAddReal(map, "consumer_app_id", d.m_nConsumerAppID);
-    DS_MapAddString(map, "title", Field(d.m_rgchTitle).c_str());
-    DS_MapAddString(map, "description", Field(d.m_rgchDescription).c_str());
-    DS_MapAddInt64(map, "steam_id_owner", static_cast<int64_t>(d.m_ulSteamIDOwner));
-    DS_MapAddReal(map, "time_created", d.m_rtimeCreated);
-    DS_MapAddReal(map, "time_updated", d.m_rtimeUpdated);
-    DS_MapAddReal(map, "time_added_to_user_list", d.m_rtimeAddedToUserList);
-    DS_MapAddReal(map, "visibility", d.m_eVisibility);
-    DS_MapAddReal(map, "banned", d.m_bBanned ? 1 : 0);
-    DS_MapAddReal(map, "accepted_for_use", d.m_bAcceptedForUse ? 1 : 0);
-    DS_MapAddReal(map, "tags_truncated", d.m_bTagsTruncated ? 1 : 0);
-    DS_MapAddString(map, "tags", Field(d.m_rgchTags).c_str());
-    DS_MapAddInt64(map, "handle_file", static_cast<int64_t>(d.m_hFile));
-    DS_MapAddInt64(map, "handle_preview_file", static_cast<int64_t>(d.m_hPreviewFile));
-    DS_MapAddString(map, "filename", Field(d.m_pchFileName).c_str());
-    DS_MapAddReal(map, "file_size", d.m_nFileSize);
-    DS_MapAddReal(map, "preview_file_size", d.m_nPreviewFileSize);
-    DS_MapAddString(map, "url", Field(d.m_rgchURL).c_str());
-    DS_MapAddReal(map, "votes_up", d.m_unVotesUp);
-    DS_MapAddReal(map, "votes_down", d.m_unVotesDown);
-    DS_MapAddReal(map, "score", d.m_flScore);
-    DS_MapAddReal(map, "num_children", d.m_unNumChildren);
-    DS_MapAddReal(map, "account_id_owner", static_cast<uint32_t>(d.m_ulSteamIDOwner));
-}
-
-// A map starting with the request id, the event type and the result (0 after an I/O failure).
-int32_t EventMap(int32_t id, const char* type, bool ioFailure, int32_t result)
-{
-    return DS_MapCreateFromPairs(3, "id", static_cast<double>(id), nullptr, "event_type", 0.0, type, "result",
-                                 ioFailure ? 0.0 : static_cast<double>(result), nullptr);
+    LoadSave_PostAsyncEvent(fields.MakeMap(), STEAM_ASYNC_EVENT);
 }
 
 void PostDownload(int32_t id, const RemoteStorageDownloadUGCResult_t& r, bool io, const std::string& destination)
 {
-    const int32_t map = EventMap(id, "ugc_download", io, r.m_eResult);
-    DS_MapAddString(map, "original_filename", Field(r.m_pchFileName).c_str());
-    DS_MapAddString(map, "dest_filename", destination.c_str());
-    DS_MapAddInt64(map, "ugc_handle", static_cast<int64_t>(r.m_hFile));
-    LoadSave_PostAsyncEvent(map, STEAM_ASYNC_EVENT);
+    Post(Steam_UGC_DownloadFields(id, r, io, destination));
 }
 
 void PostCreateItem(int32_t id, const CreateItemResult_t& r, bool io, const std::string&)
 {
-    const int32_t map = EventMap(id, "ugc_create_item", io, r.m_eResult);
-    DS_MapAddReal(map, "legal_agreement_required", r.m_bUserNeedsToAcceptWorkshopLegalAgreement ? 1 : 0);
-    DS_MapAddInt64(map, "published_file_id", static_cast<int64_t>(r.m_nPublishedFileId));
-    LoadSave_PostAsyncEvent(map, STEAM_ASYNC_EVENT);
+    Post(Steam_UGC_CreateItemFields(id, r, io));
 }
 
 void PostUpdateItem(int32_t id, const SubmitItemUpdateResult_t& r, bool io, const std::string&)
 {
-    const int32_t map = EventMap(id, "ugc_update_item", io, r.m_eResult);
-    DS_MapAddReal(map, "legal_agreement_required", r.m_bUserNeedsToAcceptWorkshopLegalAgreement ? 1 : 0);
-    LoadSave_PostAsyncEvent(map, STEAM_ASYNC_EVENT);
-}
-
-template <typename T> void PostSubscription(int32_t id, const T& r, bool io, const char* type)
-{
-    const int32_t map = EventMap(id, type, io, r.m_eResult);
-    DS_MapAddInt64(map, "published_file_id", static_cast<int64_t>(r.m_nPublishedFileId));
-    LoadSave_PostAsyncEvent(map, STEAM_ASYNC_EVENT);
+    Post(Steam_UGC_UpdateItemFields(id, r, io));
 }
 
 void PostSubscribe(int32_t id, const RemoteStorageSubscribePublishedFileResult_t& r, bool io, const std::string&)
 {
-    PostSubscription(id, r, io, "ugc_subscribe_item");
+    Post(Steam_UGC_SubscribeFields(id, r, io));
 }
 
 void PostUnsubscribe(int32_t id, const RemoteStorageUnsubscribePublishedFileResult_t& r, bool io, const std::string&)
 {
-    PostSubscription(id, r, io, "ugc_unsubscribe_item");
+    Post(Steam_UGC_UnsubscribeFields(id, r, io));
 }
 
 void PostItemDetails(int32_t id, const SteamUGCRequestUGCDetailsResult_t& r, bool io, const std::string&)
 {
-    const int32_t result = io ? 0 : r.m_details.m_eResult;
-    const int32_t map = EventMap(id, "ugc_item_details", io, result);
-    DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
-    if (result == k_EResultOK) Steam_UGC_AddDetails(map, r.m_details);
-    LoadSave_PostAsyncEvent(map, STEAM_ASYNC_EVENT);
+    Post(Steam_UGC_ItemDetailsFields(id, r, io));
 }
 
 void Steam_UGC_OnQueryCompleted(int32_t id, const SteamUGCQueryCompleted_t& r, bool io, const std::string&)
 {
-    const int32_t map = EventMap(id, "ugc_query", io, r.m_eResult);
-    DS_MapAddReal(map, "num_results", r.m_unNumResultsReturned);
-    DS_MapAddReal(map, "total_matching", r.m_unTotalMatchingResults);
-    DS_MapAddInt64(map, "ugc_query_handle", static_cast<int64_t>(r.m_handle));
-    DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
+    const int32_t map = Steam_UGC_QueryFields(id, r, io).MakeMap();
     ISteamUGC* ugc = g_pSteam->ugc;
     if (!io && r.m_eResult == k_EResultOK && r.m_unNumResultsReturned > 0)
     {
@@ -152,11 +90,7 @@ void Steam_UGC_OnQueryCompleted(int32_t id, const SteamUGCQueryCompleted_t& r, b
             // The details record is large: kept off the stack.
             auto* details = static_cast<SteamUGCDetails_t*>(TK_ALLOC_CLEAR(sizeof(SteamUGCDetails_t)));
             if (ugc->GetQueryUGCResult(r.m_handle, i, details))
-            {
-                const int32_t item = DS_MapCreate();
-                Steam_UGC_AddDetails(item, *details);
-                DS_ListAddMap(list, item);
-            }
+                DS_ListAddMap(list, Steam_UGC_DetailsFields(*details).MakeMap());
             TK_FREE(details);
         }
     }
@@ -203,9 +137,7 @@ using CQueryUGCResultHandler = CUGCResultHandler<SteamUGCQueryCompleted_t, Steam
 
 void PostNotice(const char* type, PublishedFileId_t item)
 {
-    const int32_t map = DS_MapCreateFromPairs(1, "event_type", 0.0, type);
-    DS_MapAddInt64(map, "published_file_id", static_cast<int64_t>(item));
-    LoadSave_PostAsyncEvent(map, STEAM_ASYNC_EVENT);
+    Post(Steam_UGC_NoticeFields(type, item));
 }
 
 class CUGCCallbacks
@@ -228,6 +160,7 @@ public:
     void OnInstalled(ItemInstalled_t* notice)
     {
         if (!ForThisApp(notice->m_unAppID)) return;
+        // Item ids are 64-bit: the whole id is written in hexadecimal.
         DebugConsole->Output("SteamUGC - an item was installed (%lx)\n",
                              static_cast<unsigned long>(notice->m_nPublishedFileId));
         Steam_UGC_WhitelistItem(notice->m_nPublishedFileId);

@@ -5,9 +5,11 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_Functions.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 
@@ -314,4 +316,41 @@ TEST_F(SteamBuiltinTest, AsynchronousAnswersAreTheirEventsIds)
     Steam_Process();
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(DS_MapFind(Events()[0].map, "id")->val, download);
+    Run_ProcessAsyncEvents();
+
+    const double update = Call("steam_ugc_submit_item_update", {Real(777), Text("note")}).val;
+    Complete(LastCall(), SubmitItemUpdateResult_t{1, false});
+    Steam_Process();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(DS_MapFind(Events()[0].map, "id")->val, update);
+    Run_ProcessAsyncEvents();
+
+    // Leaderboard downloads, once the board is found.
+    Fake<void(uint64_t, const char*)>("FakeSteam_SetLeaderboardName")(55, "board");
+    Call("steam_upload_score", {Text("board"), Real(1)});
+    Complete(LastCall(), LeaderboardFindResult_t{55, 1});
+    Steam_Process();
+    const std::pair<const char*, std::function<RValue()>> downloads[] = {
+        {"steam_download_scores",
+         [this] {
+             return Call("steam_download_scores", {Text("board"), Real(1), Real(5)});
+         }},
+        {"steam_download_scores_around_user",
+         [this] {
+             return Call("steam_download_scores_around_user", {Text("board"), Real(-2), Real(2)});
+         }},
+        {"steam_download_friends_scores", [this] { return Call("steam_download_friends_scores", {Text("board")}); }},
+    };
+    for (const auto& [name, call] : downloads)
+    {
+        const double answer = call().val;
+        Complete(LastCall(), LeaderboardScoresDownloaded_t{55, 66, 0});
+        Steam_Process();
+        const std::vector<SSteamEvent> events = Events();
+        ASSERT_EQ(events.size(), 1u) << name;
+        EXPECT_EQ(events[0].subType, STEAM_ASYNC_EVENT);
+        EXPECT_EQ(DS_MapFind(events[0].map, "status")->val, 0) << name;
+        EXPECT_EQ(DS_MapFind(events[0].map, "id")->val, answer) << name;
+        Run_ProcessAsyncEvents();
+    }
 }

@@ -125,7 +125,9 @@ TEST_F(SteamLeaderboardTest, AttachedDataComesFromTheBufferUpToItsPosition)
         const std::string upload = LinesOf("UploadLeaderboardScore").back();
         const std::string count = "[" + std::to_string(c.values) + (c.values > 0 ? " " : "]");
         EXPECT_EQ(upload.rfind("UploadLeaderboardScore 55 1 7 " + count, 0), 0u) << c.position << ": " << upload;
-        EXPECT_EQ(m_console.m_text.find("truncated to max of 256 bytes") != std::string::npos, c.truncated);
+        EXPECT_EQ(m_console.m_text, c.truncated ? "steam_upload_score_buffer: requested upload of 300 bytes was "
+                                                  "truncated to max of 256 bytes\n"
+                                                : "");
     }
     // Five bytes 0..4 make two little-endian words, the second completed with zeros.
     steam_upload_score_buffer("board", Buffer(5), false, 8);
@@ -265,4 +267,137 @@ TEST_F(SteamLeaderboardTest, LongNamesKeep127Characters)
     const std::string name(200, 'n');
     steam_upload_score_buffer(name.c_str(), -1, false, 1);
     EXPECT_EQ(LinesOf("FindLeaderboard")[0].substr(0, 16 + 127 + 1), "FindLeaderboard " + std::string(127, 'n') + " ");
+    steam_upload_score_buffer(name.c_str(), -1, false, 2);
+    EXPECT_EQ(LinesOf("FindLeaderboard").size(), 1u) << "the same name waits for the same find";
+}
+
+TEST_F(SteamLeaderboardTest, LibraryNameWithoutZeroIsReadWithinItsField)
+{
+    const std::string bytes(200, 'n'); // no terminator at all: reading on runs past the library's block
+    Fake<void(uint64_t, const char*, int32_t)>("FakeSteam_SetLeaderboardNameBytes")(55, bytes.data(), 200);
+    const std::string kept(127, 'n');
+    const int32_t post = steam_upload_score_buffer("board", -1, false, 4);
+    const int32_t id = Steam_DownloadScores("board", 1, 2);
+    FindResult(true);
+    EXPECT_NE(m_console.m_text.find("Sending queued LB post: " + kept + ", 4 \n"), std::string::npos);
+
+    // Both were sent by the flush; their handles are in the library's log.
+    const auto callOf = [](const std::string& line) { return std::stoull(line.substr(line.find("-> ") + 3)); };
+    const std::vector<std::string> gets = LinesOf("DownloadLeaderboardEntries");
+    const std::vector<std::string> uploads = LinesOf("UploadLeaderboardScore");
+    ASSERT_EQ(gets.size(), 1u);
+    ASSERT_EQ(uploads.size(), 1u);
+    LeaderboardScoresDownloaded_t downloaded{55, 66, 0};
+    Complete(callOf(gets[0]), downloaded);
+    Steam_Process();
+    EXPECT_NE(m_console.m_text.find("got scores for lb:" + kept + " 0 entries\n"), std::string::npos);
+    std::vector<int32_t> maps = DoneEventMaps();
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(Real(maps[0], "id"), id);
+    EXPECT_EQ(Text(maps[0], "lb_name"), kept);
+    Run_ProcessAsyncEvents();
+
+    Complete(callOf(uploads[0]), LeaderboardScoreUploaded_t{1, 55, 4, 1, 1, 1});
+    Steam_Process();
+    const std::vector<SSteamEvent> events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(Real(events[0].map, "post_id"), post);
+    EXPECT_EQ(Text(events[0].map, "lb_name"), kept);
+}
+
+TEST_F(SteamLeaderboardTest, SlotStaysWhileAnyFindForItIsUnderWay)
+{
+    // A plain find under way, then a find-or-create Steam refuses: the first find's answer still counts.
+    steam_upload_score_buffer("board", -1, false, 5);
+    const uint64_t plain = LastCall();
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
+    EXPECT_EQ(Steam_CreateLeaderboard("board", 1, 2), 1);
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
+    Complete(plain, LeaderboardFindResult_t{55, 1});
+    Steam_Process();
+    EXPECT_EQ(m_console.m_text.find("ERROR: failed to find entry"), std::string::npos) << m_console.m_text;
+    EXPECT_NE(m_console.m_text.find("found leaderboard: board\n"), std::string::npos);
+    EXPECT_EQ(LinesOf("UploadLeaderboardScore").size(), 1u) << "the queued upload is sent";
+
+    // Both finds under way: the plain one failing leaves the slot and its download to the find-or-create.
+    Fake<void(uint64_t, const char*)>("FakeSteam_SetLeaderboardName")(56, "made");
+    const int32_t id = Steam_DownloadScores("made", 0, 5);
+    const uint64_t first = LastCall();
+    EXPECT_EQ(Steam_CreateLeaderboard("made", 1, 2), 1);
+    const uint64_t create = LastCall();
+    ASSERT_NE(first, create);
+    Complete(first, LeaderboardFindResult_t{56, 0});
+    Steam_Process();
+    EXPECT_TRUE(DoneEventMaps().empty()) << "the download still waits";
+    Complete(create, LeaderboardFindResult_t{56, 1});
+    Steam_Process();
+    const std::vector<std::string> gets = LinesOf("DownloadLeaderboardEntries");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].rfind("DownloadLeaderboardEntries 56 0 0 5", 0), 0u);
+    EXPECT_NE(m_console.m_text.find("Sending queued LB get: made, " + std::to_string(id)), std::string::npos);
+
+    // With no other find under way a refused find-or-create ends at once: a later one asks Steam again.
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
+    EXPECT_EQ(Steam_CreateLeaderboard("fresh", 1, 2), 1);
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
+    EXPECT_EQ(Steam_CreateLeaderboard("fresh", 1, 2), 1);
+    EXPECT_EQ(LinesOf("FindOrCreateLeaderboard fresh").size(), 2u);
+}
+
+TEST_F(SteamLeaderboardTest, UploadResultLines)
+{
+    steam_upload_score_buffer("board", -1, false, 1);
+    FindResult(true);
+    Run_ProcessAsyncEvents();
+    const struct
+    {
+        bool ioFailure;
+        uint8_t success, changed;
+        const char* line;
+        double successKey, updatedKey;
+    } cases[] = {
+        {true, 1, 1, "IO Error uploading score 7 to \"board\"\n", 0, 0},
+        {false, 0, 1, "Failed to upload score 7 to \"board\"\n", 0, 0},
+        {false, 1, 0, "uploaded score 7 to lb board - score was not updated\n", 1, 0},
+        {false, 1, 1, "uploaded score 7 to lb board - score was updated\n", 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t post = steam_upload_score_buffer("board", -1, false, 7);
+        m_console.m_text.clear();
+        Complete(LastCall(), LeaderboardScoreUploaded_t{c.success, 55, 7, c.changed, 1, 1}, c.ioFailure);
+        Steam_Process();
+        EXPECT_EQ(m_console.m_text, c.line);
+        const std::vector<SSteamEvent> events = Events();
+        ASSERT_EQ(events.size(), 1u) << c.line;
+        EXPECT_EQ(Real(events[0].map, "post_id"), post);
+        EXPECT_EQ(Real(events[0].map, "success"), c.successKey) << c.line;
+        EXPECT_EQ(Real(events[0].map, "updated"), c.updatedKey) << c.line;
+        Run_ProcessAsyncEvents();
+    }
+}
+
+TEST_F(SteamLeaderboardTest, DownloadFailureLines)
+{
+    steam_upload_score_buffer("board", -1, false, 1);
+    FindResult(true);
+    const int32_t id = Steam_DownloadScores("board", 1, 10);
+    m_console.m_text.clear();
+    Complete(LastCall(), LeaderboardScoresDownloaded_t{55, 66, 3}, true);
+    Steam_Process();
+    EXPECT_EQ(m_console.m_text, "Download leaderboard scores: IO Failure\n");
+    std::vector<int32_t> maps = DoneEventMaps();
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(Real(maps[0], "id"), id);
+    EXPECT_EQ(Real(maps[0], "status"), -1);
+    Run_ProcessAsyncEvents();
+
+    // The record went away before Steam answered.
+    Steam_DownloadScores("board", 1, 10);
+    LoadSave_FreeAsyncEvents();
+    m_console.m_text.clear();
+    Complete(LastCall(), LeaderboardScoresDownloaded_t{55, 66, 3});
+    Steam_Process();
+    EXPECT_EQ(m_console.m_text, "ERROR: failed to identify context for leaderboard download result\n");
+    EXPECT_EQ(AsyncEventQueue, nullptr);
 }

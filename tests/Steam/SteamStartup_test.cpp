@@ -2,6 +2,11 @@
 
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Steam/SteamCallbacks.h"
+#include "Files/Steam/Steam_Leaderboards.h"
+#include "Files/Steam/Steam_RemoteStorage.h"
+#include "Files/Steam/Steam_UGC.h"
+
+#include <functional>
 
 namespace
 {
@@ -123,6 +128,23 @@ TEST_F(SteamTest, MissingLibraryFailsForGoodAndLeavesProcessAndShutdownIdle)
     Steam_Process();
     Steam_Shutdown();
     EXPECT_EQ(m_console.m_text, "Steam already initialised\n");
+}
+
+TEST_F(SteamTest, LibraryMissingBesideTheExecutableAndInTheGameFolder)
+{
+    MacAppSteamInit("480");
+    const std::vector<std::string> lines =
+        LinesStarting(m_console.m_text, {"Error", "dlerror:", "Failed", "SteamInit"});
+    ASSERT_EQ(lines.size(), 5u) << m_console.m_text;
+    EXPECT_EQ(lines[0], "Error: Failed to load libsteam_api.so from  " + m_binFolder + "libsteam_api.so");
+    EXPECT_EQ(lines[1].rfind("dlerror:", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Error: Failed to load libsteam_api.so: ", 0), 0u);
+    EXPECT_NE(lines[2].find(m_area.GameFolder() + "libsteam_api.so"), std::string::npos) << "dlerror's text names it";
+    EXPECT_EQ(lines[3], "Failed LoadSteamLib() call: Error loading libsteam_api.so");
+    EXPECT_EQ(lines[4], "SteamInit failed: Error loading libsteam_api.so");
+    EXPECT_EQ(m_console.m_text.find("GameName not set"), std::string::npos);
+    EXPECT_TRUE(g_bSteamInitFailed);
+    EXPECT_FALSE(Steam_IsInitialised());
 }
 
 TEST_F(SteamTest, LibraryInGameFolderIsUsedUnlessTheRunnerCanWriteThere)
@@ -342,4 +364,58 @@ TEST_F(SteamTest, RegisteredCallbacksReportTheirSizes)
     EXPECT_EQ(Fake<int(int)>("FakeSteam_RegisteredCount")(331), 1);
     EXPECT_EQ(Fake<int(int)>("FakeSteam_CallbackSize")(331), 1);
     EXPECT_EQ(Fake<int(int)>("FakeSteam_CallbackSize")(2302), 1);
+}
+
+TEST_F(SteamTest, CallbackObjectsReportTheirParameterSizes)
+{
+    StartSteam();
+    const std::pair<int, int> callbacks[] = {{331, 1},    {2302, 1},  {1101, 20}, {1102, 12},
+                                             {1103, 148}, {1321, 12}, {1322, 12}, {3405, 12}};
+    for (const auto& [id, size] : callbacks)
+    {
+        EXPECT_EQ(Fake<int(int)>("FakeSteam_RegisteredCount")(id), 1) << id;
+        EXPECT_EQ(Fake<int(int)>("FakeSteam_CallbackSize")(id), size) << id;
+    }
+
+    const std::string item = "item.bin";
+    Fake<decltype(FakeSteam_SetFile)>("FakeSteam_SetFile")(item.c_str(), "data", 4);
+    // Each step leaves the call result it started waiting for the last call.
+    const struct
+    {
+        int id;
+        std::function<void()> start;
+        int size;
+    } results[] = {
+        {1104, [] { steam_upload_score_buffer("lb", -1, false, 1); }, 12},
+        {1106,
+         [this] {
+             Complete(LastCall(), LeaderboardFindResult_t{55, 1}), Steam_Process();
+         },
+         28},
+        {1105, [] { Steam_DownloadScores("lb", 0, 1); }, 20},
+        {1307, [&item] { Steam_PublishWorkshopFile(item.c_str(), "", "Title", ""); }, 272},
+        {1309,
+         [this]
+         {
+             RemoteStorageFileShareResult_t shared{};
+             shared.m_eResult = 1;
+             Complete(LastCall(), shared);
+             Steam_Process();
+         },
+         16},
+        {1313, [] { Steam_UGC_SubscribeItem(5); }, 12},
+        {1315, [] { Steam_UGC_UnsubscribeItem(5); }, 12},
+        {1317, [] { Steam_UGC_Download(3, "d.dat"); }, 288},
+        {3401, [] { Steam_UGC_SendQuery(500); }, 24},
+        {3402, [] { Steam_UGC_RequestItemDetails(5, 0); }, 9768},
+        {3403, [] { Steam_UGC_CreateItem(480, 0); }, 16},
+        {3404, [] { Steam_UGC_SubmitItemUpdate(777, "note"); }, 8},
+    };
+    for (const auto& r : results)
+    {
+        const uint64_t before = LastCall();
+        r.start();
+        ASSERT_NE(LastCall(), before) << r.id << " made no call";
+        EXPECT_EQ(Fake<int(uint64_t)>("FakeSteam_CallResultSize")(LastCall()), r.size) << r.id;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "Files/Steam/Steam_UserStats.h"
 
+#include <functional>
+
 class SteamStatsTest : public SteamTest
 {
 protected:
@@ -41,6 +43,40 @@ TEST_F(SteamStatsTest, ReadyOnlyAfterThisGamesSuccessfulStats)
     EXPECT_NE(m_console.m_text.find("Received stats and achievements from Steam\n"), std::string::npos);
     EXPECT_EQ(Steam_StatsReady(), 1);
     EXPECT_EQ(Steam_GetAchievement("WIN"), 1);
+}
+
+TEST_F(SteamStatsTest, EveryBackEndAnswersZeroUntilStatsAreReady)
+{
+    // Steam knows the stat and achievement; a restart makes the layer wait for its stats again.
+    Receive(480, 1);
+    ASSERT_EQ(Steam_SetStatInt("kills", 12), 1);
+    Fake<void(const char*, int)>("FakeSteam_SetAchievement")("WIN", 1);
+    Steam_Shutdown();
+    Steam_Init();
+    ASSERT_TRUE(Steam_IsInitialised());
+    Fake<void()>("FakeSteam_ClearLog")();
+
+    const std::pair<const char*, std::function<double()>> backEnds[] = {
+        {"steam_stats_ready", [] { return Steam_StatsReady(); }},
+        {"steam_get_achievement", [] { return Steam_GetAchievement("WIN"); }},
+        {"steam_set_achievement", [] { return Steam_SetAchievement("WIN"); }},
+        {"steam_clear_achievement", [] { return Steam_ClearAchievement("WIN"); }},
+        {"steam_set_stat_int", [] { return Steam_SetStatInt("kills", 3); }},
+        {"steam_set_stat_float", [] { return Steam_SetStatFloat("kills", 1.5); }},
+        {"steam_set_stat_avg_rate", [] { return Steam_SetStatAvgRate("kills", 2, 60); }},
+        {"steam_get_stat_int", [] { return Steam_GetStatInt("kills"); }},
+        {"steam_get_stat_float", [] { return Steam_GetStatFloat("kills"); }},
+        {"steam_get_stat_avg_rate", [] { return Steam_GetStatAvgRate("kills"); }},
+    };
+    for (const auto& [name, call] : backEnds)
+        EXPECT_EQ(call(), 0) << name;
+    EXPECT_EQ(FakeLog(), "") << "nothing asked of Steam";
+    Steam_Process();
+    EXPECT_TRUE(LinesOf("StoreStats").empty());
+
+    Receive(480, 1);
+    for (const auto& [name, call] : backEnds)
+        EXPECT_NE(call(), 0) << name << " once ready";
 }
 
 TEST_F(SteamStatsTest, AchievementsAndStatsOnceReady)

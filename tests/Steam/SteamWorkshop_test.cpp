@@ -8,6 +8,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_UGC.h"
+#include "Files/Steam/Steam_UGCEvents.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -131,6 +132,7 @@ TEST_F(SteamWorkshopTest, CallResultsPostTheirEvents)
 
     const int32_t subscribe = Steam_UGC_SubscribeItem(5);
     map = Result(RemoteStorageSubscribePublishedFileResult_t{1, 5});
+    EXPECT_EQ(Keys(map), (std::set<std::string>{"id", "event_type", "result", "published_file_id"}));
     EXPECT_EQ(Real(map, "id"), subscribe);
     EXPECT_EQ(Text(map, "event_type"), "ugc_subscribe_item");
     EXPECT_EQ(Int64(map, "published_file_id"), 5);
@@ -138,6 +140,7 @@ TEST_F(SteamWorkshopTest, CallResultsPostTheirEvents)
 
     const int32_t unsubscribe = Steam_UGC_UnsubscribeItem(6);
     map = Result(RemoteStorageUnsubscribePublishedFileResult_t{1, 6});
+    EXPECT_EQ(Keys(map), (std::set<std::string>{"id", "event_type", "result", "published_file_id"}));
     EXPECT_EQ(Real(map, "id"), unsubscribe);
     EXPECT_EQ(Text(map, "event_type"), "ugc_unsubscribe_item");
     EXPECT_EQ(Int64(map, "published_file_id"), 6);
@@ -201,6 +204,8 @@ TEST_F(SteamWorkshopTest, DetailsAndQueryResults)
     Fake<void(uint32_t)>("FakeSteam_SetUnreadableResult")(1);
     const int32_t sent = Steam_UGC_SendQuery(query);
     map = Result(SteamUGCQueryCompleted_t{query, 1, 3, 40, false});
+    EXPECT_EQ(Keys(map), (std::set<std::string>{"id", "event_type", "result", "num_results", "total_matching",
+                                                "ugc_query_handle", "cached_data", "results_list"}));
     EXPECT_EQ(Real(map, "id"), sent);
     EXPECT_EQ(Real(map, "num_results"), 3);
     EXPECT_EQ(Real(map, "total_matching"), 40);
@@ -218,7 +223,9 @@ TEST_F(SteamWorkshopTest, DetailsAndQueryResults)
     EXPECT_EQ(LinesOf("CreateQueryUserUGCRequest"),
               std::vector<std::string>{"CreateQueryUserUGCRequest 4660 1 2 3 0 480 4"});
     map = Result(SteamUGCQueryCompleted_t{500, 1, 0, 0, false});
-    EXPECT_EQ(DS_MapFind(map, "results_list"), nullptr) << "no list without results";
+    EXPECT_EQ(Keys(map), (std::set<std::string>{"id", "event_type", "result", "num_results", "total_matching",
+                                                "ugc_query_handle", "cached_data"}))
+        << "no list without results";
 }
 
 TEST_F(SteamWorkshopTest, InstallNoticesWhitelistOnceAndPostEveryTime)
@@ -340,4 +347,109 @@ TEST_F(SteamWorkshopTest, ContentPreviewAndSetters)
     EXPECT_EQ(Steam_UGC_StartItemUpdate(480, 5), 777u);
     EXPECT_EQ(Steam_UGC_QuerySetMatchAnyTag(501, 2), 1);
     EXPECT_EQ(LinesOf("SetMatchAnyTag"), std::vector<std::string>{"SetMatchAnyTag 501 1"});
+}
+
+TEST(SteamWorkshopEvents, KeysAreWrittenInTheirFixedOrder)
+{
+    using Keys = std::vector<std::string>;
+    const auto keys = [](const CSteamEventFields& fields)
+    {
+        Keys order;
+        for (const SSteamEventField& field : fields.Fields())
+            order.push_back(field.key);
+        return order;
+    };
+    const Keys details = {"published_file_id",
+                          "result",
+                          "file_type",
+                          "creator_app_id",
+                          "consumer_app_id",
+                          "title",
+                          "description",
+                          "steam_id_owner",
+                          "time_created",
+                          "time_updated",
+                          "time_added_to_user_list",
+                          "visibility",
+                          "banned",
+                          "accepted_for_use",
+                          "tags_truncated",
+                          "tags",
+                          "handle_file",
+                          "handle_preview_file",
+                          "filename",
+                          "file_size",
+                          "preview_file_size",
+                          "url",
+                          "votes_up",
+                          "votes_down",
+                          "score",
+                          "num_children",
+                          "account_id_owner"};
+    const Keys head = {"id", "event_type", "result"};
+    const auto with = [&head](std::initializer_list<const char*> more)
+    {
+        Keys all = head;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    auto* found = new SteamUGCRequestUGCDetailsResult_t{};
+    found->m_details.m_eResult = 1;
+    Keys detailsEvent = with({"cached_data"});
+    detailsEvent.insert(detailsEvent.end(), details.begin(), details.end());
+
+    const struct
+    {
+        const char* name;
+        CSteamEventFields fields;
+        Keys order;
+    } cases[] = {
+        {"details", Steam_UGC_DetailsFields(SteamUGCDetails_t{}), details},
+        {"ugc_download", Steam_UGC_DownloadFields(1, RemoteStorageDownloadUGCResult_t{}, false, "d"),
+         with({"original_filename", "dest_filename", "ugc_handle"})},
+        {"ugc_create_item", Steam_UGC_CreateItemFields(1, CreateItemResult_t{}, false),
+         with({"legal_agreement_required", "published_file_id"})},
+        {"ugc_update_item", Steam_UGC_UpdateItemFields(1, SubmitItemUpdateResult_t{}, false),
+         with({"legal_agreement_required"})},
+        {"ugc_subscribe_item", Steam_UGC_SubscribeFields(1, RemoteStorageSubscribePublishedFileResult_t{}, false),
+         with({"published_file_id"})},
+        {"ugc_unsubscribe_item", Steam_UGC_UnsubscribeFields(1, RemoteStorageUnsubscribePublishedFileResult_t{}, false),
+         with({"published_file_id"})},
+        {"ugc_item_details", Steam_UGC_ItemDetailsFields(1, *found, false), detailsEvent},
+        {"ugc_item_details failed", Steam_UGC_ItemDetailsFields(1, *found, true), with({"cached_data"})},
+        {"ugc_query", Steam_UGC_QueryFields(1, SteamUGCQueryCompleted_t{}, false),
+         with({"num_results", "total_matching", "ugc_query_handle", "cached_data"})},
+        {"notice", Steam_UGC_NoticeFields("ugc_item_installed", 1), Keys{"event_type", "published_file_id"}},
+    };
+    delete found;
+    for (const auto& c : cases)
+        EXPECT_EQ(keys(c.fields), c.order) << c.name;
+}
+
+TEST_F(SteamWorkshopTest, InstallAndUnsubscribeNoticesPostTheirEvents)
+{
+    // A legacy item's folder field names its file: the notice whitelists the file's directory.
+    const uint64_t item = 0x100000004dull; // beyond 32 bits: the whole id is written
+    SetItem(item, 2 | 4, m_install + "/level.txt");
+    Post(ItemInstalled_t{480, item});
+    Steam_Process();
+    EXPECT_EQ(m_console.m_text,
+              "SteamUGC - an item was installed (100000004d)\nAdding Workshop Item to whitelist: " + m_install + "\n");
+    EXPECT_TRUE(LoadSave_WhitelistHasPrefix(LOADSAVE_WHITELIST_READ, (m_install + "/other.txt").c_str()));
+    int32_t map = Events().back().map;
+    EXPECT_EQ(Keys(map), (std::set<std::string>{"event_type", "published_file_id"}));
+    EXPECT_EQ(Text(map, "event_type"), "ugc_item_installed");
+    EXPECT_EQ(Int64(map, "published_file_id"), static_cast<int64_t>(item));
+    Run_ProcessAsyncEvents();
+
+    m_console.m_text.clear();
+    Post(RemoteStoragePublishedFileUnsubscribed_t{item, 480});
+    Steam_Process();
+    EXPECT_EQ(m_console.m_text, "Steam UGC - an item was unsubscribed (" + std::to_string(item) + ")\n");
+    map = Events().back().map;
+    EXPECT_EQ(Keys(map), (std::set<std::string>{"event_type", "published_file_id"}));
+    EXPECT_EQ(Text(map, "event_type"), "ugc_item_unsubscribed");
+    EXPECT_EQ(Int64(map, "published_file_id"), static_cast<int64_t>(item));
+    EXPECT_TRUE(LoadSave_WhitelistHasPrefix(LOADSAVE_WHITELIST_READ, (m_install + "/other.txt").c_str()))
+        << "unsubscribing removes nothing";
 }

@@ -57,7 +57,8 @@ struct SState
     std::map<std::string, bool> achievements;
     std::map<std::string, int32_t> intStats;
     bool storeAnswer = true;
-    std::map<uint64_t, std::string> leaderboardNames;
+    // The name's bytes exactly as set: a name set as bytes may have no terminating zero.
+    std::map<uint64_t, std::vector<char>> leaderboardNames;
     int32_t entryCount = 0;
     int32_t entryDetails = 0;
     // Workshop.
@@ -307,7 +308,7 @@ public:
     const char* GetLeaderboardName(SteamLeaderboard_t leaderboard) override
     {
         auto found = S().leaderboardNames.find(leaderboard);
-        return found != S().leaderboardNames.end() ? found->second.c_str() : "";
+        return found != S().leaderboardNames.end() ? found->second.data() : "";
     }
     SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t leaderboard, int type, int start, int end) override
     {
@@ -781,7 +782,12 @@ FAKE_EXPORT void FakeSteam_SetStoreAnswer(int answer)
 
 FAKE_EXPORT void FakeSteam_SetLeaderboardName(uint64_t leaderboard, const char* name)
 {
-    S().leaderboardNames[leaderboard] = name;
+    S().leaderboardNames[leaderboard].assign(name, name + std::strlen(name) + 1);
+}
+
+FAKE_EXPORT void FakeSteam_SetLeaderboardNameBytes(uint64_t leaderboard, const char* bytes, int32_t size)
+{
+    S().leaderboardNames[leaderboard].assign(bytes, bytes + size);
 }
 
 FAKE_EXPORT void FakeSteam_SetEntries(int32_t count, int32_t details)

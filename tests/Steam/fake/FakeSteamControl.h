@@ -41,6 +41,8 @@ extern "C"
     void FakeSteam_SetAchievement(const char* name, int achieved);
     void FakeSteam_SetStoreAnswer(int answer);
     void FakeSteam_SetLeaderboardName(uint64_t leaderboard, const char* name);
+    // A name of exactly these bytes, with no terminating zero added.
+    void FakeSteam_SetLeaderboardNameBytes(uint64_t leaderboard, const char* bytes, int32_t size);
     // Downloaded entries: entry i is user 1000 + i with rank i + 1, score 10 * i and details values i * 100 + k.
     void FakeSteam_SetEntries(int32_t count, int32_t details);
     // Workshop: the subscribed items, an item's state and install folder, the update status, and the query result
