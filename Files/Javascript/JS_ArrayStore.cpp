@@ -59,6 +59,13 @@ TKObjectBase* CallbackArgument(int argc, RValue* args, const std::string& failur
     return nullptr;
 }
 
+// A callback call that answers "not applicable" raises the method's TypeError; true when the call did not succeed.
+bool CallFailed(int code, const std::string& failure)
+{
+    if (code == JS_NOT_APPLICABLE) JS_ThrowTypeError(failure.c_str());
+    return code != JS_OK;
+}
+
 // ---- sort ----
 struct SSortContext
 {
@@ -89,6 +96,7 @@ int Compare(SSortContext* context, const RValue* a, const RValue* b)
         const int code = JS_CallFunction(nullptr, &answer, context->comparison, 2, pair);
         RValue_Release(&pair[0]);
         RValue_Release(&pair[1]);
+        CallFailed(code, "Could not convert array entry to string in call to Array.prototype.sort.");
         double number = 0;
         if (code == JS_OK)
         {
@@ -158,6 +166,10 @@ void Iterate(RValue& result, CInstance* self, int argc, RValue* args, EIteration
         CallbackArgument(argc, args, std::string("Could not call comparison function from Array.prototype.") + name);
     if (callback == nullptr) return;
     TKObjectBase* thisArg = argc > 1 && args[1].Kind() == KIND_OBJECT ? args[1].pObj : nullptr;
+    // every and some hold their starting answer from here on, so a callback that throws leaves it as the result.
+    if (kind == ITERATE_EVERY) SetBool(result, false);
+    if (kind == ITERATE_SOME) SetBool(result, true);
+    const std::string callFailure = std::string("Type error occurred in function called by Array.prototype.") + name;
     const uint32_t len = store->m_slotCount;
     TKObjectBase* made =
         kind == ITERATE_MAP || kind == ITERATE_FILTER ? JS_NewArray(kind == ITERATE_MAP ? len : 8) : nullptr;
@@ -178,7 +190,7 @@ void Iterate(RValue& result, CInstance* self, int argc, RValue* args, EIteration
         RValue answer;
         answer.kind = KIND_UNDEFINED;
         const int code = JS_CallFunction(thisArg, &answer, callback, 3, call);
-        bool stop = code != JS_OK;
+        bool stop = CallFailed(code, callFailure);
         if (!stop)
         {
             const bool truth = kind != ITERATE_MAP && kind != ITERATE_FOR_EACH && JS_ToBoolean(&answer);
@@ -244,7 +256,7 @@ void Reduce(RValue& result, CInstance* self, int argc, RValue* args, bool downwa
         RValue_Release(&accumulator);
         accumulator = answer;
         RValue_Release(&answer);
-        if (code != JS_OK) break;
+        if (CallFailed(code, std::string("Type error occurred in function called by Array.prototype.") + name)) break;
     }
     if (accumulator.Kind() == KIND_UNSET) accumulator.kind = KIND_UNDEFINED;
     RValue_Release(&result);

@@ -143,6 +143,8 @@ void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     if (!JS_ExceptionThrown) return;
     JS_FindExceptionHandler();
-    // While unwinding the result is dropped with the rest of the abandoned stack, so it takes no reference then.
+    // With a handler found the interpreter drops this call's result with the rest of the abandoned stack without
+    // releasing it, so a counted copy of a thrown string would never be freed: the result takes the value only when
+    // the exception went unhandled and the block runs on.
     if (!JS_ExceptionPending) result = JS_ThrownValue;
 }

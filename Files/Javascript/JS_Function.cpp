@@ -17,6 +17,7 @@
 #include "Files/Script/Script.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,10 +38,14 @@ CCode* CodeOf(const CScriptRef* function)
     return function->m_pScript != nullptr ? function->m_pScript->GetCode() : nullptr;
 }
 
+// The member id of "length", found by name at the first call and kept until the runtime shuts down.
+int g_LengthId = -1;
+
 // The "length" of a function as a count (0 when it is not a number).
 int LengthOf(TKObjectBase* function)
 {
-    RValue* cell = function->FindVar("length");
+    if (g_LengthId < 0) g_LengthId = Code_Variable_FindOrAddSlot(function, "length");
+    RValue* cell = function->FindOwnVar(g_LengthId);
     if (cell == nullptr) return 0;
     switch (cell->Kind())
     {
@@ -155,6 +160,11 @@ bool JS_RunScriptFunction(CScriptRef* function, TKObjectBase* self, RValue* out,
     return true;
 }
 
+void JS_ForgetFunctionIds()
+{
+    g_LengthId = -1;
+}
+
 int JS_CallFunction(TKObjectBase* self, RValue* out, TKObjectBase* functionObject, int argc, RValue* args)
 {
     if (!JS_IsMethod(functionObject)) return JS_PendingResult();
@@ -196,7 +206,11 @@ void JS_Construct(RValue& result, CInstance* self, CInstance*, int argc, RValue*
 {
     TKObjectBase* constructor = reinterpret_cast<TKObjectBase*>(self);
     TKObjectBase* object = JS_NewPlainObject();
-    if (JS_IsMethod(constructor)) object->m_pPrototype = JS_InternalSlotObject(constructor, 0);
+    if (JS_IsMethod(constructor))
+    {
+        object->m_pPrototype = JS_InternalSlotObject(constructor, 0);
+        if (object->m_pPrototype != nullptr) GC_WriteBarrier(object, object->m_pPrototype);
+    }
     JS_SetObjectValue(&result, object);
     if (!JS_IsMethod(constructor) || static_cast<CScriptRef*>(constructor)->m_pScript == nullptr) return;
     RValue ignored;

@@ -13,6 +13,8 @@ class TKObjectBase;
 // Calls function with self as this (a function's bound this wins): JS_OK, or JS_EXCEPTION when an exception is
 // pending afterwards. A compiled function receives its argument list filled up to its "length".
 int JS_CallFunction(TKObjectBase* self, RValue* out, TKObjectBase* function, int argc, RValue* args);
+// Forgets the member ids the calls keep (the registry is rebuilt when the next game loads).
+void JS_ForgetFunctionIds();
 // As JS_CallFunction for a value; JS_NOT_APPLICABLE when the value is not a function object. out may be null.
 int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc, RValue* args);
 // Runs a compiled script function for a getter or setter: this as self and other, argc values without filling up,

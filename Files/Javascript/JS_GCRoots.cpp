@@ -2,6 +2,7 @@
 
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Prototypes.h"
 
 void GCRoots_MarkRuntime(uint32_t* bitmap, int capacity)
@@ -25,4 +26,5 @@ void GCRoots_ClearRuntimeReferences()
 {
     g_JSPrototypes = SJSPrototypes{};
     JS_ClearExceptionState();
+    JS_ForgetFunctionIds();
 }

@@ -237,6 +237,8 @@ void JS_ArgumentsGetOwnProperty(TKObjectBase* object, RValue* out, const char* n
         const long index = std::atol(name);
         if (store != nullptr && index >= 0 && static_cast<uint32_t>(index) < store->m_slotCount)
         {
+            // A view like every other get hook's answer: the readers take their own counted copy (JS_GetPropertyValue)
+            // or only inspect it, and none releases what a hook gives.
             std::memcpy(static_cast<void*>(out), store->FindOrCreateVar(static_cast<int>(index)), sizeof(RValue));
             return;
         }

@@ -126,6 +126,38 @@ TEST_F(JSBooleanErrorNumber, BooleanAndNumberCalled)
     EXPECT_EQ(JSText(JS_ThrownValue), "TypeError: Boolean.valueOf : object is not a Boolean");
 }
 
+TEST_F(JSBooleanErrorNumber, EveryErrorKindMakesItsObjectAndText)
+{
+    const struct
+    {
+        JSBuiltin constructor;
+        int kind;
+        const char* name;
+    } kinds[] = {
+        {F_JS_Error, JS_ERROR_ERROR, "Error"},
+        {F_JS_EvalError, JS_ERROR_EVAL, "EvalError"},
+        {F_JS_RangeError, JS_ERROR_RANGE, "RangeError"},
+        {F_JS_ReferenceError, JS_ERROR_REFERENCE, "ReferenceError"},
+        {F_JS_SyntaxError, JS_ERROR_SYNTAX, "SyntaxError"},
+        {F_JS_TypeError, JS_ERROR_TYPE, "TypeError"},
+        {F_JS_URIError, JS_ERROR_URI, "URIError"},
+    };
+    for (const auto& k : kinds)
+    {
+        RValue error = JSCall(k.constructor, nullptr, {JSStr("m")});
+        ASSERT_EQ(error.Kind(), KIND_OBJECT) << k.name;
+        EXPECT_STREQ(error.pObj->m_pClassName, "Error");
+        EXPECT_EQ(error.pObj->m_pPrototype, g_JSPrototypes.error[k.kind]) << k.name;
+        EXPECT_EQ(JSText(error), std::string(k.name) + ": m");
+        // No message, and an undefined one, print the name alone (the message is empty, as in ES5).
+        EXPECT_EQ(JSText(JSCall(k.constructor, nullptr)), k.name);
+        RValue undefinedMessage = JSCall(k.constructor, nullptr, {JSKind(KIND_UNDEFINED)});
+        EXPECT_EQ(JSText(*undefinedMessage.pObj->FindVar("message")), "");
+        EXPECT_EQ(JSText(undefinedMessage), k.name);
+    }
+    EXPECT_EQ(m_Errors.Text(), "");
+}
+
 TEST_F(JSBooleanErrorNumber, ErrorObjectsAndTheirText)
 {
     RValue x = JSStr("x");

@@ -6,9 +6,14 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
 #include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_ArrayMethods.h"
+#include "Files/Javascript/JS_ObjectLiterals.h"
+#include "Files/Javascript/JS_Operators.h"
 #include "Files/Script/Script.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -50,6 +55,27 @@ void CallArgument(RValue& result, CInstance* self, CInstance*, int, RValue* args
     g_CallCode = JS_CallFunction(reinterpret_cast<TKObjectBase*>(self), &result, args[0].pObj, 0, nullptr);
 }
 
+// Runs an Array.prototype iteration method on [1, 2] with a callback that throws a TypeError; the method's result is
+// kept for the test.
+JSBuiltin g_IterationMethod = nullptr;
+RValue g_IterationResult;
+void ThrowingCallback(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    JS_ThrowTypeError("stop");
+}
+void RunIteration(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    RValue elements[2] = {JSNum(1), JSNum(2)};
+    RValue array;
+    array.kind = KIND_UNDEFINED;
+    F_JS_NewArray(array, nullptr, nullptr, 2, elements);
+    RValue callback = JSObj(JS_NewBuiltinFunction(ThrowingCallback, 1));
+    g_IterationResult.kind = KIND_UNSET;
+    auto* self = reinterpret_cast<CInstance*>(array.pObj);
+    g_IterationMethod(g_IterationResult, self, self, 1, &callback);
+    result = JSNum(1);
+}
+
 class JSCalls : public JSRuntimeTest
 {
 protected:
@@ -71,6 +97,9 @@ protected:
         EnsureBuiltin("@@finish_finally@@", F_JS_FinishFinally);
         EnsureBuiltin("@@new@@", F_JS_New);
         EnsureBuiltin("js_test_call_argument", CallArgument);
+        EnsureBuiltin("js_test_run_iteration", RunIteration);
+        EnsureBuiltin("@@Null@@", F_JS_Null);
+        EnsureBuiltin("@@typeof@@", F_JS_TypeOf);
     }
 };
 
@@ -177,6 +206,18 @@ TEST_F(JSCalls, ConstructionAndItsErrors)
     EXPECT_EQ(JSCall(F_JS_Function, nullptr, {JSNum(1)}).Kind(), KIND_UNDEFINED);
 }
 
+TEST_F(JSCalls, FunctionPrototypeIsCallableAndAnswersUndefined)
+{
+    MakeRealm();
+    CScriptRef* prototype = JS_NewBuiltinFunction(F_JS_FunctionPrototype, 0);
+    RValue args[2] = {JSNum(1), JSNum(2)};
+    RValue result = JSNum(5);
+    EXPECT_EQ(JS_CallFunction(nullptr, &result, prototype, 2, args), JS_OK);
+    EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+    RValue value = JSObj(prototype);
+    EXPECT_TRUE(JS_IsCallable(&value));
+}
+
 TEST_F(JSCalls, ApplyAndCallChooseThisAndArguments)
 {
     MakeRealm();
@@ -239,16 +280,8 @@ catch:
     EXPECT_EQ(m_Errors.Text(), "");
 }
 
-TEST_F(JSCalls, AFinallyThrowsOnwardToTheOuterCatch)
-{
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @outer
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+// Throws "x" inside a try with only a finally block; the block ends with the result of @@finish_finally@@ on the stack.
+const std::string kThrowInTryFinally = R"(
     push.i @finally
     conv.i.v
     push.i -1
@@ -264,6 +297,20 @@ finally:
     call @@try_unhook@@ 0
     popz.v
     call @@finish_finally@@ 0
+)";
+
+TEST_F(JSCalls, AFinallyThrowsOnwardToTheOuterCatch)
+{
+    auto p = Load(R"(
+.code main
+    push.i -1
+    conv.i.v
+    push.i @outer
+    conv.i.v
+    call @@try_hook@@ 2
+    popz.v
+)" + kThrowInTryFinally +
+                  R"(
     popz.v
     push.d 1
     conv.d.v
@@ -278,6 +325,19 @@ outer:
     EXPECT_EQ(JSText(r), "x");
     RValue_Release(&r);
     EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// With no handler left the exception is reported and the finally block runs on with the thrown value as the result
+// of @@finish_finally@@ (with a handler that result is dropped with the abandoned stack: see the test above, whose
+// thrown string must not leak).
+TEST_F(JSCalls, AFinallyWithNoOuterHandlerGetsTheThrownValue)
+{
+    auto p = Load(".code main\n" + kThrowInTryFinally + "    ret.v\n");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    RValue r = p->Run();
+    EXPECT_EQ(JSText(r), "x");
+    RValue_Release(&r);
+    EXPECT_TRUE(m_Errors.Contains("Unable to find a handler for exception x")) << m_Errors.Text();
 }
 
 TEST_F(JSCalls, ABuiltinsTypeErrorReachesTheNearestTryAcrossActivations)
@@ -315,6 +375,85 @@ catch:
     EXPECT_EQ(g_CallCode, JS_EXCEPTION);
     EXPECT_EQ(JSText(r), "TypeError: Trying to construct something which isn't an object");
     EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// A callback's exception reaching a catch block stops every and some, which answer what they started with.
+TEST_F(JSCalls, EveryAndSomeKeepTheirStartingAnswerWhenACallbackThrows)
+{
+    auto p = Load(kMainWithCatch + R"(
+    call js_test_run_iteration 0
+    ret.v
+catch:
+    call @@finish_catch@@ 0
+    popz.v
+    ret.v
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    const struct
+    {
+        JSBuiltin method;
+        double answer;
+    } cases[] = {{F_JS_Array_prototype_every, 0}, {F_JS_Array_prototype_some, 1}};
+    for (const auto& c : cases)
+    {
+        g_IterationMethod = c.method;
+        RValue r = p->Run();
+        EXPECT_EQ(JSText(r), "TypeError: stop");
+        ASSERT_EQ(g_IterationResult.Kind(), KIND_BOOL);
+        EXPECT_EQ(g_IterationResult.val, c.answer);
+    }
+    EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// null (from @@Null@@) against undefined, typeof through @@typeof@@, and ToNumber skipping Unicode spaces, each run by
+// the interpreter's ECMAScript instructions.
+TEST_F(JSCalls, NullTypeofAndUnicodeSpacesThroughTheInterpreter)
+{
+    const struct
+    {
+        std::string body;
+        const char* text; // the expected string, or null for a bool or real
+        double number;
+    } cases[] = {
+        {"call @@Null@@ 0\npush.v argument.0\ncmp.v.v ne bits=0x800\nconv.b.v", nullptr, 1}, // null == undefined
+        {"call @@Null@@ 0\npush.v argument.0\ncmp.v.v gt bits=0x800\nconv.b.v", nullptr, 0}, // null === undefined
+        {"call @@Null@@ 0\ncall @@Null@@ 0\ncmp.v.v gt bits=0x800\nconv.b.v", nullptr, 1},   // null === null
+        {"call @@Null@@ 0\npush.d 0\ncmp.d.v ne bits=0x800\nconv.b.v", nullptr, 0},          // null == 0
+        {"call @@Null@@ 0\ncall @@typeof@@ 1", "object", 0},
+        {"push.v argument.0\ncall @@typeof@@ 1", "undefined", 0},
+        {"push.d 1\nconv.d.v\ncall @@typeof@@ 1", "number", 0},
+        {"push.s \"12\"\nconv.s.v\ncall @@typeof@@ 1", "string", 0},
+        // No-break spaces (U+00A0), and a line separator and an ideographic space, around the digits.
+        {"push.s \"\xC2\xA0"
+         "12\xC2\xA0\"\nconv.s.d bits=0x200",
+         nullptr, 12},
+        {"push.s \"\xE2\x80\xA8"
+         "7\xE3\x80\x80\"\nconv.s.d bits=0x200",
+         nullptr, 7},
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); i++)
+        text += ".code op" + std::to_string(i) + "\n" + cases[i].body + "\nret.v\n";
+    auto p = Load(text);
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    for (size_t i = 0; i < std::size(cases); i++)
+    {
+        const auto& c = cases[i];
+        RValue undefined = JSKind(KIND_UNDEFINED);
+        RValue r = p->Run(static_cast<int>(i), 1, &undefined);
+        EXPECT_EQ(m_Errors.Text(), "") << c.body;
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(r.Kind(), KIND_STRING) << c.body;
+            EXPECT_EQ(JSText(r), c.text);
+        }
+        else
+        {
+            EXPECT_TRUE(r.Kind() == KIND_BOOL || r.Kind() == KIND_REAL) << c.body;
+            EXPECT_EQ(r.val, c.number) << c.body;
+        }
+        RValue_Release(&r);
+    }
 }
 
 TEST_F(JSCalls, AThrowInAnInnerScriptCallUnwindsToTheCallersCatch)

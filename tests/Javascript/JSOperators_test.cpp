@@ -189,4 +189,19 @@ TEST_F(JSOperators, ArgumentsObject)
     EXPECT_TRUE(JS_DeleteProperty(arguments, "0", false));
     JS_GetProperty(arguments, &value, "0");
     EXPECT_EQ(value.Kind(), KIND_UNDEFINED);
+
+    // A string element read and released again and again keeps its reference count: the readers' own copies are
+    // the only references reads make.
+    RValue text = JSStr("s");
+    EXPECT_EQ(JS_ArgumentsElementWrite(arguments, "1", &text), 1);
+    const int refs = text.pString->m_Refs;
+    for (int i = 0; i < 3; i++)
+    {
+        RValue read;
+        JS_GetPropertyValue(arguments, &read, "1");
+        EXPECT_EQ(JSText(read), "s");
+        RValue_Release(&read);
+    }
+    EXPECT_EQ(text.pString->m_Refs, refs);
+    RValue_Release(&text);
 }

@@ -1,5 +1,6 @@
 // Property descriptors and access, the Object functions, instanceof, object literals and for-in.
 #include "Javascript/JSFixture.h"
+#include "support/ConsoleCapture.h"
 
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ForIn.h"
@@ -232,8 +233,12 @@ TEST_F(JSProperties, ObjectFunctions)
     JSCall(F_JS_Object_defineProperties, nullptr, {JSObj(target), mixed});
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
     EXPECT_EQ(Own(target, "a").Kind(), KIND_UNSET);
-    JSCall(F_JS_Object_defineProperties, nullptr, {JSObj(target), JSNum(5)});
-    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    {
+        CDebugConsoleCapture console;
+        JSCall(F_JS_Object_defineProperties, nullptr, {JSObj(target), JSNum(5)});
+        EXPECT_EQ(console.m_Text, "should be converting this to a Boolean or Number but they don't exist yet\n");
+        EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    }
 
     // Seal and freeze, also of an object with an accessor property.
     m_Errors.Clear();
@@ -244,6 +249,15 @@ TEST_F(JSProperties, ObjectFunctions)
     JSCall(F_JS_Object_seal, nullptr, {JSObj(sealed)});
     EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(sealed)}).val, 1);
     EXPECT_EQ(Own(sealed, "hidden").flags, 0u);
+    // isSealed looks at enumerable properties only: a non-extensible object whose only configurable property is not
+    // enumerable counts as sealed here (ES5 says false), and seal clears that property's bit all the same.
+    TKObjectBase* hiddenOnly = JS_NewPlainObject();
+    JS_SetMemberReal(hiddenOnly, "a", 1, JS_ENUMERABLE | JS_WRITABLE);
+    JS_SetMemberReal(hiddenOnly, "hidden", 1, JS_CONFIGURABLE);
+    hiddenOnly->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(hiddenOnly)}).val, 1);
+    JSCall(F_JS_Object_seal, nullptr, {JSObj(hiddenOnly)});
+    EXPECT_EQ(Own(hiddenOnly, "hidden").flags, 0u);
     TKObjectBase* withGetter = JS_NewPlainObject();
     JS_SetMemberObject(withGetter, "g", JS_MakeBuiltinAccessorPair(Getter, Setter), JS_ATTR_ALL);
     JSCall(F_JS_Object_freeze, nullptr, {JSObj(withGetter)});
