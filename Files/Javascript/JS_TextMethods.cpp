@@ -188,3 +188,17 @@ std::string JS_Text_ToUpperCase(const char* text)
 {
     return MapCodePoints(text, JS_Text_UpperCodePoint);
 }
+
+int32_t JS_Text_CharacterIndex(const char* name)
+{
+    if (name == nullptr || name[0] < '0' || name[0] > '9') return -1;
+    if (name[0] == '0' && name[1] != 0) return -1;
+    int64_t value = 0;
+    for (const char* p = name; *p != 0; p++)
+    {
+        if (*p < '0' || *p > '9') return -1;
+        value = value * 10 + (*p - '0');
+        if (value > INT32_MAX) return -1;
+    }
+    return static_cast<int32_t>(value);
+}

@@ -39,3 +39,7 @@ std::string JS_Text_ToUpperCase(const char* text);
 // Simple case map of one code point (itself when it has none); defined with the generated tables.
 uint32_t JS_Text_LowerCodePoint(uint32_t codePoint);
 uint32_t JS_Text_UpperCodePoint(uint32_t codePoint);
+
+// The index a property name stands for on a String object: the name must be the decimal text of a non-negative
+// 32-bit integer without leading zeros ("01", "-1", "1.5" and " 1" are not indices). -1 otherwise.
+int32_t JS_Text_CharacterIndex(const char* name);

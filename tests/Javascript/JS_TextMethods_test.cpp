@@ -128,3 +128,12 @@ TEST(TextMethods, FromCharCodes)
     for (const SCase& c : cases)
         EXPECT_EQ(JS_Text_FromCharCodes(c.codes.data(), static_cast<int>(c.codes.size())), c.text);
 }
+
+TEST(TextMethods, CharacterIndicesAreCanonicalDecimalTexts)
+{
+    EXPECT_EQ(JS_Text_CharacterIndex("0"), 0);
+    EXPECT_EQ(JS_Text_CharacterIndex("17"), 17);
+    EXPECT_EQ(JS_Text_CharacterIndex("2147483647"), INT32_MAX);
+    for (const char* name : {"01", "-1", "1.5", " 1", "1e0", "", "length", "2147483648", "0x1"})
+        EXPECT_EQ(JS_Text_CharacterIndex(name), -1) << name;
+}
