@@ -8,6 +8,7 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Pending/Pending_Debugger.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CommandLine.h"
@@ -16,6 +17,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
+#include <new>
 
 SVMFrame* CurrentFrame = nullptr;
 
@@ -64,7 +66,7 @@ bool CatchPending(uint8_t** sp)
 {
     if (CurrentFrame != JS_CatchFrame) return false;
     *sp = JS_CatchStack - sizeof(RValue);
-    std::memcpy(*sp, &JS_ThrownValue, sizeof(RValue));
+    new (*sp) RValue(JS_ThrownValue);
     JS_ExceptionPending = false;
     return true;
 }
