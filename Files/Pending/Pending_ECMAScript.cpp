@@ -15,13 +15,6 @@ JsonValue* JS_ObjectToJson(TKObjectBase*)
     return nullptr;
 }
 
-TKObjectBase* JS_NewStringObject(const RValue* string)
-{
-    TKObjectBase* object = JS_NewObjectWithPrototype(g_JSPrototypes.string, "String");
-    JS_SetMember(object, "[[PrimitiveValue]]", string, 0);
-    return object;
-}
-
 TKObjectBase* JS_NewArrayFromValues(int count, const RValue* values)
 {
     TKObjectBase* array = JS_NewObjectWithPrototype(g_JSPrototypes.array, "Array");
