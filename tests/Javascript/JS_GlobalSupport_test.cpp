@@ -6,7 +6,10 @@
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_GlobalSupport.h"
+#include "Files/Javascript/JS_GlobalVariables.h"
 #include "Javascript/JSRecordingConsole.h"
+
+#include <set>
 
 using SupportBuiltins = JSBuiltinsTest;
 
@@ -118,4 +121,16 @@ TEST_F(SupportBuiltins, NewArrayHasRoomForAtLeastEightElements)
     EXPECT_EQ(store->m_slotCapacity, 10u);
     EXPECT_EQ(store->m_slots[9].flags, JS_ATTR_ALL);
     EXPECT_EQ(Elements(ten).back(), "nine");
+}
+
+TEST(GlobalBuiltinVariables, TheListOfGameWideVariables)
+{
+    std::set<std::string> distinct(g_JSGlobalBuiltinVariables,
+                                   g_JSGlobalBuiltinVariables + JS_GLOBAL_BUILTIN_VARIABLE_COUNT);
+    EXPECT_EQ(distinct.size(), 126u);
+    for (const char* name : {"application_surface", "argument15", "room", "view_camera", "view_yview", "undefined"})
+        EXPECT_TRUE(JS_IsGlobalBuiltinVariable(name)) << name;
+    for (const char* name : {"x", "y", "speed", "image_index", "Room", "room ", "", "view"})
+        EXPECT_FALSE(JS_IsGlobalBuiltinVariable(name)) << name;
+    EXPECT_FALSE(JS_IsGlobalBuiltinVariable(nullptr));
 }
