@@ -76,6 +76,14 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals)
 {
     if (result != nullptr && sp < reinterpret_cast<uint8_t*>(frame->callRecord))
         std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+    // Try handlers still recorded when the run ends (a return inside a try, or an exception passing through).
+    for (uint8_t* at = reinterpret_cast<uint8_t*>(frame->callRecord); at != nullptr;)
+    {
+        auto* record = reinterpret_cast<SVMCallRecord*>(at);
+        JS_FreeHandlers(record->tryRecord);
+        record->tryRecord = nullptr;
+        at = record->callerRecordPos < 0 ? nullptr : frame->stackBlock + frame->stackSize - record->callerRecordPos;
+    }
     VM_ReleaseStackBlock(frame->stackBlock);
     frame->stackBlock = nullptr;
     if (freeLocals && frame->localsGiven == 0 && frame->locals != nullptr)

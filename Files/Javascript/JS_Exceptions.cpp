@@ -95,6 +95,16 @@ void JS_ClearExceptionState()
     JS_CatchStack = nullptr;
 }
 
+void JS_FreeHandlers(void* tryRecord)
+{
+    for (auto* record = static_cast<SJSTryRecord*>(tryRecord); record != nullptr;)
+    {
+        SJSTryRecord* next = record->next;
+        MemoryManager::Free(record);
+        record = next;
+    }
+}
+
 void F_JS_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     SVMFrame* frame = CurrentFrame;
@@ -133,5 +143,6 @@ void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     if (!JS_ExceptionThrown) return;
     JS_FindExceptionHandler();
-    result = JS_ThrownValue;
+    // While unwinding the result is dropped with the rest of the abandoned stack, so it takes no reference then.
+    if (!JS_ExceptionPending) result = JS_ThrownValue;
 }

@@ -31,6 +31,9 @@ void JS_ThrowRangeError(const char* message);
 // Forgets the pending exception and every mark (shutdown, tests).
 void JS_ClearExceptionState();
 
+// Frees the handler records a call record still holds when its call level ends.
+void JS_FreeHandlers(void* tryRecord);
+
 // Support built-ins of compiled code.
 void F_JS_TryHook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JS_TryUnhook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

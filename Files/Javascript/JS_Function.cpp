@@ -207,11 +207,8 @@ void JS_Construct(RValue& result, CInstance* self, CInstance*, int argc, RValue*
     RValue_Release(&ignored);
 }
 
-void F_JS_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+CScriptRef* JS_NewScriptFunction(CScript* script)
 {
-    if (argc < 1) return;
-    CScript* script = Script_Data(TKGI32(args, 0) - 100000);
-    if (script == nullptr) return;
     CScriptRef* function = JS_NewBuiltinFunction(nullptr, 0);
     JS_SetConstruct(function, JS_Construct);
     if (CurrentFrame != nullptr && CurrentFrame->locals != nullptr)
@@ -223,10 +220,19 @@ void F_JS_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     function->m_pScript = script;
     CCode* code = script->GetCode();
     JS_SetMemberReal(function, "length", code != nullptr ? code->m_args : 0, 0);
+    VM_PushOwner(function);
     TKObjectBase* prototype = JS_NewObjectWithPrototype(g_JSPrototypes.object, "FunctionPrototype");
     JS_SetMemberObject(prototype, "constructor", function, JS_ATTR_METHOD);
-    JS_SetObjectValue(&result, function);
     JS_SetMemberObject(function, JS_InternalSlotName(0), prototype, JS_ATTR_METHOD);
+    VM_PopOwner();
+    return function;
+}
+
+void F_JS_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc < 1) return;
+    CScript* script = Script_Data(TKGI32(args, 0) - 100000);
+    if (script != nullptr) JS_SetObjectValue(&result, JS_NewScriptFunction(script));
 }
 
 void F_JS_New(RValue& result, CInstance*, CInstance* other, int argc, RValue* args)

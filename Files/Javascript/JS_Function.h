@@ -6,6 +6,7 @@
 #include "Files/Base/RValue.h"
 
 class CInstance;
+class CScript;
 class CScriptRef;
 class TKObjectBase;
 
@@ -19,6 +20,11 @@ int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc,
 bool JS_RunScriptFunction(CScriptRef* function, TKObjectBase* self, RValue* out, int argc, RValue* args, bool fillUp);
 // The construct operation of compiled script functions (self is the function object).
 void JS_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// A function object for a compiled script: className "Function", the construct operation above, "length" the
+// code's argument count, a prototype object in internal slot 0 and, inside a running activation, its locals as the
+// scope (the activation then keeps them alive).
+CScriptRef* JS_NewScriptFunction(CScript* script);
 
 // Support built-ins.
 void F_JS_ScriptRef(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -7,11 +7,11 @@
 
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
+#include "Files/Base/ScriptRef.h"
 
 #include <cstdint>
 
 class CInstance;
-class CScriptRef;
 
 constexpr int JS_OK = 0;
 constexpr int JS_NOT_APPLICABLE = 1;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 inline RValue JSNum(double number)
@@ -74,10 +76,11 @@ inline std::string JSText(const RValue& value)
 // Calls a built-in routine with this and the arguments; the result is returned.
 inline RValue JSCall(JSBuiltin routine, TKObjectBase* self, std::initializer_list<RValue> args = {})
 {
+    // The list's elements are counted copies already: they move into the argument array bitwise.
     RValue list[8];
     int n = 0;
     for (const RValue& a : args)
-        list[n++] = a;
+        std::memcpy(static_cast<void*>(&list[n++]), &a, sizeof(RValue));
     RValue result;
     result.kind = KIND_UNDEFINED;
     auto* instance = reinterpret_cast<CInstance*>(self);
@@ -87,6 +90,15 @@ inline RValue JSCall(JSBuiltin routine, TKObjectBase* self, std::initializer_lis
     return result;
 }
 
+// The text of a built-in routine's result.
+inline std::string JSCallText(JSBuiltin routine, TKObjectBase* self, std::initializer_list<RValue> args = {})
+{
+    RValue result = JSCall(routine, self, args);
+    std::string text = JSText(result);
+    RValue_Release(&result);
+    return text;
+}
+
 // The test realm with Boolean and Number prototypes carrying their methods; errors are captured and the exception
 // state is cleared at the end.
 class JSRuntimeTest : public testing::Test
@@ -94,6 +106,15 @@ class JSRuntimeTest : public testing::Test
 protected:
     void SetUp() override
     {
+        if (!DeferRealm()) MakeRealm();
+    }
+    void TearDown() override { JS_ClearExceptionState(); }
+
+    // Tests that load a program make the realm afterwards: loading rebuilds the member-name registry.
+    virtual bool DeferRealm() const { return false; }
+    void MakeRealm()
+    {
+        m_pRealm = std::make_unique<CJSTestRealm>();
         g_JSPrototypes.boolean = JS_NewObjectWithPrototype(g_JSPrototypes.object, "Boolean");
         g_JSPrototypes.number = JS_NewObjectWithPrototype(g_JSPrototypes.object, "Number");
         Method(g_JSPrototypes.boolean, "toString", F_JS_Boolean_prototype_toString);
@@ -103,8 +124,8 @@ protected:
         Method(g_JSPrototypes.function, "call", F_JS_Function_prototype_call);
         Method(g_JSPrototypes.function, "apply", F_JS_Function_prototype_apply);
         Method(g_JSPrototypes.function, "bind", F_JS_Function_prototype_bind);
+        m_Errors.Clear();
     }
-    void TearDown() override { JS_ClearExceptionState(); }
 
     static void Method(TKObjectBase* object, const char* name, JSBuiltin routine)
     {
@@ -115,5 +136,5 @@ protected:
     static std::string ThrownText() { return JSText(JS_ThrownValue); }
 
     ErrorCapture m_Errors;
-    CJSTestRealm m_Realm;
+    std::unique_ptr<CJSTestRealm> m_pRealm;
 };
