@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+// The largest magnitude of a time value (TimeClip's bound).
+static constexpr double kTimeRange = 8.64e15;
+
 static const int kMonthStarts[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 double JS_Date_Day(double t)
@@ -38,8 +41,10 @@ double JS_Date_TimeFromYear(double y)
 double JS_Date_YearFromTime(double t)
 {
     if (!std::isfinite(t)) return NAN;
-    // An estimate from the mean year, then a step either way to the largest year starting at or before t.
+    // An estimate from the mean year, then a step either way to the largest year starting at or before t. Far beyond
+    // the range of time values years are no longer whole doubles apart, so the estimate stands.
     double y = std::floor(t / (JS_MS_PER_DAY * 365.2425)) + 1970;
+    if (std::fabs(t) > kTimeRange * 1000) return y;
     while (JS_Date_TimeFromYear(y) > t)
         y--;
     while (JS_Date_TimeFromYear(y + 1) <= t)
@@ -138,7 +143,7 @@ double JS_Date_MakeDate(double day, double time)
 
 double JS_Date_TimeClip(double t)
 {
-    if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return NAN;
+    if (!std::isfinite(t) || std::fabs(t) > kTimeRange) return NAN;
     return std::floor(t);
 }
 
@@ -229,7 +234,8 @@ double JS_Date_Parse(const char* text)
 
 bool JS_Date_ToISOString(double t, std::string* text)
 {
-    if (!std::isfinite(t)) return false;
+    // A Date made from one number keeps it unclipped; beyond the range of time values there are no fields to show.
+    if (!std::isfinite(t) || std::fabs(t) > kTimeRange) return false;
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
                   static_cast<int>(JS_Date_YearFromTime(t)), static_cast<int>(JS_Date_MonthFromTime(t)) + 1,

@@ -37,7 +37,8 @@ double JS_Date_FromFields(const double* fields, int count);
 // the four year digits the result is 0. The offset is the local time's distance from UTC, so it is taken away.
 double JS_Date_Parse(const char* text);
 
-// The text YYYY-MM-DDTHH:MM:SS.mmmZ of a time value; false for NaN and the infinities.
+// The text YYYY-MM-DDTHH:MM:SS.mmmZ of a time value; false for NaN, the infinities and values beyond ±8.64e15 (a
+// Date made from one number keeps it unclipped).
 bool JS_Date_ToISOString(double t, std::string* text);
 
 // The current time from the runner's clock, in whole seconds, as milliseconds.

@@ -71,6 +71,12 @@ TEST(Date, ISOStringOfNoTimeFails)
     std::string text;
     EXPECT_FALSE(JS_Date_ToISOString(NAN, &text));
     EXPECT_FALSE(JS_Date_ToISOString(INFINITY, &text));
+    EXPECT_FALSE(JS_Date_ToISOString(8.64e15 + 1, &text));
+    EXPECT_FALSE(JS_Date_ToISOString(-1e300, &text));
+    EXPECT_TRUE(JS_Date_ToISOString(-8.64e15, &text));
+    EXPECT_EQ(text, "-271821-04-20T00:00:00.000Z");
+    // Far outside the range the year is an estimate, and asking for it returns.
+    EXPECT_GT(JS_Date_YearFromTime(1e300), 1e280);
 }
 
 TEST(Date, ParseReadsUpToTheLastCompleteField)
