@@ -73,6 +73,9 @@ void JS_StringGetOwnProperty(TKObjectBase* object, RValue* out, const char* name
     if (cell != nullptr && cell->Kind() != KIND_UNSET && cell->Kind() != KIND_UNDEFINED)
     {
         std::memcpy(static_cast<void*>(out), cell, sizeof(RValue)); // a view: no reference taken
+        // Readers copy what they are shown; a copy of the UTF-16 copy must not own it, or releasing the copy would
+        // delete what the object still holds.
+        if (out->Kind() == KIND_PTR) out->flags &= ~RVALUE_FLAG_OWNS_POINTER;
         return;
     }
     int32_t index = JS_Text_CharacterIndex(name);

@@ -27,6 +27,14 @@ TEST_F(StringObjects, ConstructedStringHasLengthIndexMembersAndItsUTF16Copy)
     EXPECT_EQ(units->Kind(), KIND_PTR);
     EXPECT_EQ(units->flags, RVALUE_FLAG_OWNS_POINTER);
     EXPECT_EQ(static_cast<C_UTF16String*>(static_cast<CValuePointee*>(units->ptr))->unitCount, 2);
+    // A script that reads the internal member gets a value that does not own the copy (the sanitizer sees any
+    // second delete when the object is freed).
+    RValue read;
+    JS_GetPropertyValue(s, &read, "[[PrimitiveValue_UTF16]]");
+    EXPECT_EQ(read.flags & RVALUE_FLAG_OWNS_POINTER, 0u);
+    RValue_Release(&read);
+    EXPECT_EQ(static_cast<C_UTF16String*>(static_cast<CValuePointee*>(units->ptr))->UnitAt(1), 'b');
+    TKObjectBase::Free(s);
 }
 
 TEST_F(StringObjects, CalledAndConstructedWithoutText)
