@@ -37,6 +37,15 @@ TEST_F(StringObjects, ConstructedStringHasLengthIndexMembersAndItsUTF16Copy)
     TKObjectBase::Free(s);
 }
 
+TEST_F(StringObjects, ACharacterAboveTheBasicPlaneCountsTwoUnits)
+{
+    TKObjectBase* s = StringObject("\xF0\x9F\x98\x80");
+    EXPECT_EQ(Get(s, "length").val, 2);
+    EXPECT_EQ(TextOf(Get(s, "0")), "\xED\xA0\xBD"); // the high surrogate alone
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_slice, "\xF0\x9F\x98\x80", {JSNum(0), JSNum(2)})),
+              "\xF0\x9F\x98\x80");
+}
+
 TEST_F(StringObjects, CalledAndConstructedWithoutText)
 {
     EXPECT_EQ(TextOf(Call(F_JS_String, nullptr)), "");
