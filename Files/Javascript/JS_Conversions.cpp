@@ -138,10 +138,11 @@ int TryMethod(TKObjectBase* object, RValue* out, const char* name, bool last)
 
 TKObjectBase* NewWrapper(TKObjectBase* prototype, const char* className, const RValue* primitive)
 {
-    TKObjectBase* object = JS_NewPlainObject();
-    object->m_pClassName = className;
-    object->m_pPrototype = prototype;
+    TKObjectBase* object = JS_NewObjectWithPrototype(prototype, className);
     JS_SetMember(object, "[[PrimitiveValue]]", primitive, 0);
+    TKObjectBase* holder = JS_NewPlainObject();
+    JS_SetMemberObject(holder, "constructor", object, JS_ATTR_METHOD);
+    JS_SetMemberObject(object, JS_InternalSlotName(0), holder, JS_ATTR_METHOD);
     return object;
 }
 } // namespace

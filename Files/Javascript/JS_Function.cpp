@@ -7,6 +7,7 @@
 #include "Files/Code/Code.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Javascript/JS_Object.h"
@@ -15,7 +16,6 @@
 #include "Files/Runner/CodeLink.h"
 #include "Files/Script/Script.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdio>

@@ -7,9 +7,9 @@
 void GCRoots_MarkRuntime(uint32_t* bitmap, int capacity)
 {
     TKObjectBase* const singles[] = {
-        g_JSPrototypes.object,           g_JSPrototypes.function,    g_JSPrototypes.array, g_JSPrototypes.string,
-        g_JSPrototypes.boolean,          g_JSPrototypes.number,      g_JSPrototypes.date,  g_JSPrototypes.regexp,
-        g_JSPrototypes.arrayConstructor, g_JSPrototypes.globalObject};
+        g_JSPrototypes.object,           g_JSPrototypes.function,    g_JSPrototypes.array,       g_JSPrototypes.string,
+        g_JSPrototypes.boolean,          g_JSPrototypes.number,      g_JSPrototypes.date,        g_JSPrototypes.regexp,
+        g_JSPrototypes.arrayConstructor, g_JSPrototypes.arrayLength, g_JSPrototypes.globalObject};
     for (TKObjectBase* object : singles)
         if (object != nullptr) GC_MarkObject(object, bitmap, capacity);
     for (int kind = 0; kind < JS_ERROR_KIND_COUNT; kind++)

@@ -1,23 +1,18 @@
 #include "Files/Javascript/JS_GlobalSupport.h"
 
 #include "Files/Base/ArrayOps.h"
-#include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_Function.h"
-#include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Javascript/JS_Operators.h"
-#include "Files/Pending/Pending_ECMAScript.h"
-#include "Files/Pending/Pending_JSSupport.h"
 #include "Files/Support/Console.h"
-#include "Files/Support/MemoryManager.h"
-
-// The smallest element store an array literal gets.
-static constexpr int kLiteralCapacity = 8;
 
 void F_JS_Print(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
@@ -49,29 +44,6 @@ void F_JS_NewOVLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     VM_PopOwner();
 }
 
-// Gives the element store room for capacity cells; the new cells are unset.
-static void ReserveStore(TKObjectBase* store, int capacity)
-{
-    uint32_t old = store->m_slots != nullptr ? store->m_slotCapacity : 0;
-    if (old >= static_cast<uint32_t>(capacity)) return;
-    TK_RESIZE(store->m_slots, sizeof(RValue) * static_cast<size_t>(capacity));
-    for (uint32_t i = old; i < static_cast<uint32_t>(capacity); i++)
-    {
-        store->m_slots[i].kind = KIND_UNSET;
-        store->m_slots[i].flags = 0;
-        store->m_slots[i].v64 = 0;
-    }
-    store->m_slotCapacity = static_cast<uint32_t>(capacity);
-}
-
-void F_JS_NewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    TKObjectBase* array = JS_NewArrayFromValues(argc, args);
-    TKObjectBase* store = JS_InternalSlotObject(array, 1);
-    if (store != nullptr) ReserveStore(store, argc > kLiteralCapacity ? argc : kLiteralCapacity);
-    JS_SetObjectValue(&result, array);
-}
-
 const SJSSupportBuiltin g_JSSupportBuiltins[JS_SUPPORT_BUILTIN_COUNT] = {
     {"$PRINT", F_JS_Print, 1},
     {"$FAIL", F_JS_Fail, 1},
@@ -87,18 +59,18 @@ const SJSSupportBuiltin g_JSSupportBuiltins[JS_SUPPORT_BUILTIN_COUNT] = {
     {"@@finish_catch@@", F_JS_FinishCatch, 0},
     {"@@finish_finally@@", F_JS_FinishFinally, 0},
     {"@@script_ref@@", F_JS_ScriptRef, 0},
-    {"@@instanceof@@", F_JS_Pending_InstanceOf, 2},
-    {"@@This@@", F_JS_Pending_This, 0},
-    {"@@Null@@", F_JS_Pending_Null, 0},
-    {"@@Other@@", F_JS_Pending_Other, 0},
-    {"@@GlobalScope@@", F_JS_Pending_GlobalScope, 0},
+    {"@@instanceof@@", F_JS_InstanceOf, 2},
+    {"@@This@@", F_JS_This, 0},
+    {"@@Null@@", F_JS_Null, 0},
+    {"@@Other@@", F_JS_Other, 0},
+    {"@@GlobalScope@@", F_JS_GlobalScope, 0},
     {"@@NewOVLArray@@", F_JS_NewOVLArray, 0},
     {"@@NewArray@@", F_JS_NewArray, 0},
-    {"@@NewObject@@", F_JS_Pending_NewObject, 0},
-    {"@@NewProperty@@", F_JS_Pending_NewProperty, 0},
-    {"@@ForInIterator@@", F_JS_Pending_ForInIterator, 0},
-    {"@@ForInIteratorGetNext@@", F_JS_Pending_ForInIteratorGetNext, 0},
-    {"@@ForInIteratorDelete@@", F_JS_Pending_ForInIteratorDelete, 0},
+    {"@@NewObject@@", F_JS_NewObject, 0},
+    {"@@NewProperty@@", F_JS_NewProperty, 0},
+    {"@@ForInIterator@@", F_JS_ForInIterator, 0},
+    {"@@ForInIteratorGetNext@@", F_JS_ForInIteratorGetNext, 0},
+    {"@@ForInIteratorDelete@@", F_JS_ForInIteratorDelete, 0},
 };
 
 void InitJSSupportFunctions()

@@ -14,9 +14,6 @@ void F_JS_Fail(RValue& result, CInstance* self, CInstance* other, int argc, RVal
 void F_JS_Delete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // @@NewOVLArray@@: a script-language array (not an Array object) of the arguments, made under no owner.
 void F_JS_NewOVLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-// @@NewArray@@: an array literal: an Array object whose store has room for at least 8 elements, holding the
-// arguments with attributes 7.
-void F_JS_NewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // One registration: name, routine and registered argument count.
 struct SJSSupportBuiltin

@@ -61,6 +61,8 @@ TKObjectBase* JS_NewObjectWithPrototype(TKObjectBase* prototype, const char* cla
     RValue cell;
     RValue_NewObject(&cell);
     TKObjectBase* object = cell.pObj;
+    // Plain objects declare at least two members (the internal slots), which enumeration relies on.
+    if (object->m_slotCount < 2) object->m_slotCount = 2;
     JS_SetStandardHooks(object);
     object->m_pClassName = className;
     object->m_pPrototype = prototype;
@@ -115,6 +117,7 @@ CScriptRef* NewFunctionShell()
     RValue cell;
     RValue_NewScriptRef(&cell);
     auto* function = static_cast<CScriptRef*>(cell.pObj);
+    if (function->m_slotCount < 2) function->m_slotCount = 2;
     function->m_pRuntimeHook = reinterpret_cast<void*>(&JS_StandardHasInstance);
     return function;
 }

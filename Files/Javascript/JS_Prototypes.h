@@ -30,6 +30,7 @@ struct SJSPrototypes
     TKObjectBase* error[JS_ERROR_KIND_COUNT] = {};
     TKObjectBase* errorConstructor[JS_ERROR_KIND_COUNT] = {};
     TKObjectBase* arrayConstructor = nullptr;
+    TKObjectBase* arrayLength = nullptr;  // the "length" accessor pair every Array object shares
     TKObjectBase* globalObject = nullptr; // the realm's global object; null: the game's global object
 };
 

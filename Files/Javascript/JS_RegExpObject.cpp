@@ -4,7 +4,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Javascript/JS_Object.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Array.h"
 
 #include <vector>
 

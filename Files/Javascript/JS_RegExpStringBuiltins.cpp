@@ -13,7 +13,7 @@
 #include "Files/Javascript/JS_RegExpReplace.h"
 #include "Files/Javascript/JS_RegExpSplit.h"
 #include "Files/Javascript/JS_TextConvert.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Array.h"
 
 #include <cmath>
 #include <vector>

@@ -1,11 +1,12 @@
 #pragma once
-// Placeholder for the parts of the ECMAScript runtime not built yet: the realm set-up, JSON and Array objects.
+// Placeholder for the parts of the ECMAScript runtime not built yet: the realm set-up and JSON.
 
 struct RValue;
 class TKObjectBase;
 struct JsonValue;
 
-// Realm set-up (nothing to set up until it is built) and the resource names it publishes.
+// Realm set-up (until it is built: Object.prototype, Function.prototype and the error kinds) and the resource names
+// it publishes.
 void JS_Init();
 void Resource_PublishNames();
 
@@ -16,7 +17,3 @@ extern TKObjectBase* JS_GlobalEnvironment;
 // The object runtime's JSON form of an object (a new reference), or null for no value; no object has a JSON form
 // until JSON is built.
 JsonValue* JS_ObjectToJson(TKObjectBase* object);
-
-// An Array-shaped object holding copies of count values: class "Array", Array.prototype, its element store in
-// internal slot 1 and "length". The Array constructor's own object (with its length accessor and hooks) replaces it.
-TKObjectBase* JS_NewArrayFromValues(int count, const RValue* values);

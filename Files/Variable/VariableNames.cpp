@@ -311,14 +311,17 @@ const char* Code_Variable_GetNameByKind(const char* codeName, int kind, int id)
     }
     if (kind == VARIABLE_KIND_INSTANCE || kind == VARIABLE_KIND_STACK_OBJECT || kind == VARIABLE_KIND_SCOPE_CHAIN ||
         kind > VARIABLE_ID_BASE)
-    {
-        const SNameArray& instances = Instances();
-        if (slot < instances.count) return slot < instances.capacity ? instances.items[slot] : nullptr;
-        CHashMap<const char*, int>& map = InstanceMap();
-        for (int i = 0; i < map.GetCapacity(); ++i)
-            if (map.IsUsed(i) && map.GetElement(i).v == slot) return map.GetElement(i).k;
-        return VARIABLE_UNKNOWN_NAME;
-    }
+        return Code_Variable_GetInstanceName(slot);
+    return VARIABLE_UNKNOWN_NAME;
+}
+
+const char* Code_Variable_GetInstanceName(int slot)
+{
+    const SNameArray& instances = Instances();
+    if (slot < instances.count) return slot < instances.capacity ? instances.items[slot] : nullptr;
+    CHashMap<const char*, int>& map = InstanceMap();
+    for (int i = 0; i < map.GetCapacity(); ++i)
+        if (map.IsUsed(i) && map.GetElement(i).v == slot) return map.GetElement(i).k;
     return VARIABLE_UNKNOWN_NAME;
 }
 

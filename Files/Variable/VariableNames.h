@@ -52,6 +52,8 @@ int Code_Variable_GlobalNameCount();
 // object the instance names.
 int Code_Variable_FindSlot(TKObjectBase* object, const char* name);
 int Code_Variable_FindOrAddSlot(TKObjectBase* object, const char* name);
+// The member name of an instance-name slot (script objects' members), in either code format.
+const char* Code_Variable_GetInstanceName(int slot);
 // The id of a name in a scope (0 global, 1 instance, 2 locals of the running frame, 3 any), or -1.
 int Code_Variable_Lookup(const char* name, int scope);
 // The name of an id: built-in names below 100000, else by kind (Code_Variable_GetNameByKind).

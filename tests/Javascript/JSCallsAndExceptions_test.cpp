@@ -5,7 +5,7 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Script/Script.h"
 
 #include <memory>
@@ -55,7 +55,7 @@ class JSCalls : public JSRuntimeTest
 protected:
     bool DeferRealm() const override { return true; }
     // Assembles and loads a program, then makes the realm.
-    std::unique_ptr<CVMProgram> Load(const char* text)
+    std::unique_ptr<CVMProgram> Load(const std::string& text)
     {
         auto program = std::make_unique<CVMProgram>(text);
         MakeRealm();
@@ -73,6 +73,17 @@ protected:
         EnsureBuiltin("js_test_call_argument", CallArgument);
     }
 };
+
+// The start of a program whose code "main" runs inside a try with a catch block at the label "catch".
+const std::string kMainWithCatch = R"(
+.code main
+    push.i -1
+    conv.i.v
+    push.i @catch
+    conv.i.v
+    call @@try_hook@@ 2
+    popz.v
+)";
 
 // this.k + argument 0 + argument 1, a function of two parameters.
 const char* const kAddProgram = R"(
@@ -180,9 +191,9 @@ TEST_F(JSCalls, ApplyAndCallChooseThisAndArguments)
     JSCall(F_JS_Function_prototype_apply, function, {JSObj(o), JSKind(KIND_NULL)});
     EXPECT_TRUE(g_SeenArgs.empty());
 
-    TKObjectBase* list = JS_NewArrayFromValues(0, nullptr);
-    JS_SetMemberReal(list, "length", 2, 0);
-    JS_SetMemberReal(list, "0", 7, JS_ATTR_ALL);
+    RValue seven = JSNum(7);
+    TKObjectBase* list = JS_NewArrayFromValues(1, &seven);
+    ASSERT_TRUE(JS_ArraySetLength(list, 2));
     JSCall(F_JS_Function_prototype_apply, function, {JSNum(5), JSObj(list)});
     EXPECT_STREQ(g_SeenThis->m_pClassName, "Number");
     EXPECT_EQ(g_SeenArgs, (std::vector<double>{7, -1}));
@@ -202,14 +213,7 @@ TEST_F(JSCalls, ApplyAndCallChooseThisAndArguments)
 
 TEST_F(JSCalls, ThrowReachesTheCatchBlockWithTheValue)
 {
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @catch
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+    auto p = Load(kMainWithCatch + R"(
     push.d 5
     conv.d.v
     call @@throw@@ 1
@@ -280,14 +284,7 @@ TEST_F(JSCalls, ABuiltinsTypeErrorReachesTheNearestTryAcrossActivations)
 {
     // main catches; inner (a separate activation, called through a native routine) has a record of -1/-1, which is
     // passed over, and raises a TypeError inside a built-in.
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @catch
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+    auto p = Load(kMainWithCatch + R"(
     push.v argument.0
     call js_test_call_argument 1
     popz.v
@@ -322,14 +319,7 @@ catch:
 
 TEST_F(JSCalls, AThrowInAnInnerScriptCallUnwindsToTheCallersCatch)
 {
-    auto p = Load(R"(
-.code main
-    push.i -1
-    conv.i.v
-    push.i @catch
-    conv.i.v
-    call @@try_hook@@ 2
-    popz.v
+    auto p = Load(kMainWithCatch + R"(
     call 100001 0
     ret.v
 catch:
@@ -361,4 +351,43 @@ TEST_F(JSCalls, UnhandledExceptionsAreReportedWithTheirCallstack)
     JS_Throw(&five);
     EXPECT_TRUE(m_Errors.Contains("Unable to find a handler for exception 5\nNO CALLSTACK\n")) << m_Errors.Text();
     RValue_Release(&x);
+}
+
+namespace
+{
+double g_StoredThroughSetter = 0;
+TKObjectBase* g_SetterThis = nullptr;
+void RecordingSetter(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    g_SetterThis = reinterpret_cast<TKObjectBase*>(self);
+    g_StoredThroughSetter = argc > 0 ? args[0].val : -1;
+}
+} // namespace
+
+TEST_F(JSCalls, MemberStoresReachAnAccessorsSetter)
+{
+    auto p = Load(R"(
+.code store
+    push.d 5
+    conv.d.v
+    push.v argument.0
+    pop.v.v -9.v
+    push.v argument.0
+    push.v -9.v
+    ret.v
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    // The accessor lives on the prototype: the store calls its setter with the object as this, and adds nothing.
+    TKObjectBase* prototype = JS_NewPlainObject();
+    JS_SetMemberObject(prototype, "v", JS_MakeBuiltinAccessorPair(Recording, RecordingSetter), JS_ATTR_ALL);
+    TKObjectBase* object = JS_NewObjectWithPrototype(prototype, "Object");
+    RValue argument = JSObj(object);
+    g_StoredThroughSetter = 0;
+    RValue r = p->Run(0, 1, &argument);
+    EXPECT_EQ(g_StoredThroughSetter, 5);
+    EXPECT_EQ(g_SetterThis, object);
+    EXPECT_EQ(r.val, 0); // the getter answers its argument count
+    RValue own;
+    JS_GetOwnProperty(object, &own, "v");
+    EXPECT_EQ(own.Kind(), KIND_UNSET);
 }

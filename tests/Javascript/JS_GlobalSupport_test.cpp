@@ -5,6 +5,7 @@
 #include "Code/ValueFixture.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_GlobalSupport.h"
 #include "Files/Javascript/JS_GlobalVariables.h"
 #include "Javascript/JSRecordingConsole.h"

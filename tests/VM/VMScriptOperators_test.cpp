@@ -139,6 +139,31 @@ const SScriptCase kComparison[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMScriptOperatorTable, testing::ValuesIn(kComparison));
 
+// The runtime's conversions and operators through the instructions, each answer as ES5 gives it (1 === true and the
+// integer equalities are this runtime's own).
+const SScriptCase kES5[] = {
+    {"push.d 0.2\npush.d 0.1\nadd.d.d bits=0x100\npush.s \"\"\nadd.s.v bits=0x100", 0, "0.30000000000000004", nullptr},
+    {"push.d 5e-324\npush.s \"\"\nadd.s.d bits=0x100", 0, "5e-324", nullptr},
+    {"push.d 9007199254740992\npush.s \"\"\nadd.s.d bits=0x100", 0, "9007199254740992", nullptr},
+    {"push.d 123e-20\npush.s \"\"\nadd.s.d bits=0x100", 0, "1.23e-18", nullptr},
+    {"push.d 0\npush.d 2147483648\nor.d.d bits=0x100", -2147483648.0, nullptr, nullptr},
+    {"push.d 0\npush.d 4294967301\nor.d.d bits=0x100", 5, nullptr, nullptr},
+    {"push.d 0\npush.d -2147483649\nor.d.d bits=0x100", 2147483647, nullptr, nullptr},
+    {"push.s \"0xFFFFFFFF\"\nconv.s.d bits=0x200", 4294967295.0, nullptr, nullptr},
+    {"push.s \"infinity\"\nconv.s.d bits=0x200", kNaN, nullptr, nullptr},
+    {"push.s \"-Infinity\"\nconv.s.d bits=0x200", -std::numeric_limits<double>::infinity(), nullptr, nullptr},
+    {"push.s \".5\"\nconv.s.d bits=0x200", 0.5, nullptr, nullptr},
+    {"push.s \"1e3\"\nconv.s.d bits=0x200", 1000, nullptr, nullptr},
+    {"push.s \"\"\nconv.s.d bits=0x200", 0, nullptr, nullptr},
+    {"push.s \"B\"\npush.s \"a\"\ncmp.s.s lt bits=0x600\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"ab\"\npush.s \"a\"\ncmp.s.s lt bits=0x600\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"a\"\npush.s \"ab\"\ncmp.s.s lt bits=0x600\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.i 5\npush.i 5\ncmp.i.i gt bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.i 5\npush.i 5\ncmp.i.i ne bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\npush.s \"1\"\ncmp.s.d ne bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+};
+INSTANTIATE_TEST_SUITE_P(ES5, VMScriptOperatorTable, testing::ValuesIn(kES5));
+
 // The runtime's conversions of primitive values.
 TEST(ScriptConversions, PrimitivesToTextNumbersAndTruth)
 {
