@@ -1,5 +1,6 @@
 // The world and fixture built-ins, and the registration of the physics family.
 #include "Files/Function/Function_Physics.h"
+#include "Files/Function/Function_PhysicsParticles.h"
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
@@ -216,7 +217,7 @@ void F_FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
     PhysicsFixture_Delete(TKGI32(args, 0));
 }
 
-// In registration order; the joint built-ins follow, then the particle built-ins take their places when they exist.
+// In registration order; the joint built-ins follow, then the particle built-ins.
 const SPhysicsBuiltin kPhysicsBuiltins[] = {
     {"physics_world_create", F_WorldCreate, 1, true},
     {"physics_world_gravity", F_WorldGravity, 2, true},
@@ -267,5 +268,7 @@ void Physics_RegisterBuiltins()
     for (const SPhysicsBuiltin& entry : kPhysicsBuiltins)
         Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
     for (const SPhysicsBuiltin& entry : g_PhysicsJointBuiltins)
+        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+    for (const SPhysicsBuiltin& entry : g_PhysicsParticleBuiltins)
         Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
 }

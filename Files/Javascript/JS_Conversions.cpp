@@ -2,6 +2,7 @@
 #include "Files/Javascript/JS_Conversions.h"
 
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_NumberToText.h"
 #include "Files/Javascript/JS_Object.h"
@@ -106,10 +107,15 @@ int HexDigit(char c)
 }
 
 // One method step of [[DefaultValue]]: 0 a primitive is in out, 1 try on (or give up), 2 an exception is pending.
-int TryMethod(TKObjectBase* object, RValue* out, const char* name, bool last)
+int TryMethod(TKObjectBase* object, RValue* out, const char* name)
 {
     RValue method;
     JS_GetPropertyValue(object, &method, name);
+    if (JS_ExceptionPending) // raised by a getter
+    {
+        RValue_Release(&method);
+        return 2;
+    }
     if (!JS_IsFunctionValue(&method))
     {
         if (IsForeignKind(method.Kind())) VM_Error("unhandled type for JS_IsCallable %d", method.Kind());
@@ -130,7 +136,6 @@ int TryMethod(TKObjectBase* object, RValue* out, const char* name, bool last)
         RValue_Release(&result);
         return 1;
     }
-    (void)last;
     RValue_Release(out);
     std::memcpy(static_cast<void*>(out), &result, sizeof(RValue));
     return 0;
@@ -465,7 +470,7 @@ int JS_Object_DefaultValue(TKObjectBase* object, RValue* out, int hint)
     const bool stringFirst = hint == JS_HINT_STRING;
     const char* first = stringFirst ? "toString" : "valueOf";
     const char* second = stringFirst ? "valueOf" : "toString";
-    const int code = TryMethod(object, out, first, false);
+    const int code = TryMethod(object, out, first);
     if (code != 1) return code;
-    return TryMethod(object, out, second, true);
+    return TryMethod(object, out, second);
 }

@@ -2,7 +2,7 @@
 
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/Primitives.h"
-#include "Files/Pending/Pending_PhysicsParticles.h"
+#include "Files/Physics/PhysicsParticles.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 
@@ -172,9 +172,12 @@ void CPhysicsWorld::DrawDebug(uint32_t flags)
     m_pWorld->DebugDraw();
     if (flags & 1)
     {
-        SPhysicsParticleDrawData particles{};
-        if (Pending_PhysicsParticles_DrawData(this, &particles))
-            m_pDebugRender->DrawParticles(particles.centres, particles.radius, particles.colours, particles.count);
+        const CParticleSystem& particles = m_pParticles->m_system;
+        static_assert(sizeof(SParticleColour) == 4, "particle colours are four bytes, red first");
+        if (particles.GetParticleCount() > 0)
+            m_pDebugRender->DrawParticles(particles.GetPositionBuffer(), particles.GetRadius(),
+                                          reinterpret_cast<const uint8_t*>(particles.GetColourBuffer()),
+                                          particles.GetParticleCount());
     }
     m_pDebugRender->SetFlags(0);
 }

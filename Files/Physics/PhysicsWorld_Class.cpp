@@ -10,6 +10,7 @@
 #include "Files/Physics/PhysicsDebugRender.h"
 #include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
+#include "Files/Physics/PhysicsParticles.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/EventStages.h"
 #include "Files/Run/RunState.h"
@@ -49,6 +50,7 @@ CPhysicsWorld::CPhysicsWorld(int updateSpeed, float scale)
     m_pWorld->SetContactListener(m_pListener);
     m_pDebugRender = new CPhysicsDebugRender(this);
     m_pWorld->SetDebugDraw(m_pDebugRender);
+    m_pParticles = new CPhysicsParticles(m_pWorld);
 }
 
 CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld* other) : CPhysicsWorld(other->m_updateSpeed, other->m_scale)
@@ -59,6 +61,8 @@ CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld* other) : CPhysicsWorld(other->
 
 CPhysicsWorld::~CPhysicsWorld()
 {
+    delete m_pParticles;
+    m_pParticles = nullptr;
     m_pWorld->SetContactListener(nullptr);
     delete m_pListener;
     m_pListener = nullptr;
@@ -143,7 +147,11 @@ void CPhysicsWorld::Update(int speed, bool pathsPending)
         const float step = 1.0f / static_cast<float>(m_updateSpeed);
         float d = static_cast<float>(m_updateSpeed) / static_cast<float>(speed);
         for (int n = 0; d > 0.0f && n < PHYSICS_MAX_SUBSTEPS; ++n, d -= 1.0f)
-            m_pWorld->Step(d > 1.0f ? step : d * step, m_iterations, m_iterations);
+        {
+            const float dt = d > 1.0f ? step : d * step;
+            m_pWorld->Step(dt, m_iterations, m_iterations);
+            m_pParticles->m_system.Solve(dt);
+        }
     }
     m_pWorld->ClearForces();
     CopyBack();

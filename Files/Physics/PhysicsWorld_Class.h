@@ -16,6 +16,7 @@ class CInstance;
 class CPhysicsFixture;
 class CPhysicsObject;
 class CPhysicsDebugRender;
+class CPhysicsParticles;
 class CPhysicsWorld;
 class CRoom;
 
@@ -86,6 +87,8 @@ public:
     b2World* m_pWorld = nullptr;
     CRunnerContactListener* m_pListener = nullptr;
     CPhysicsDebugRender* m_pDebugRender = nullptr;
+    // The particles, the pending particle group definition and the particle group table.
+    CPhysicsParticles* m_pParticles = nullptr;
     int32_t m_updateSpeed = 60;
     int32_t m_iterations = 10;
     float m_scale = 0.1f;

@@ -10,7 +10,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SavedGame.h"
 #include "Files/TimeLine/TimeLineStage.h"
-#include "Files/Pending/Pending_Networking.h"
+#include "Files/Networking/Network.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Room/LayerDraw.h"
 #include "Files/Room/RoomDraw.h"

@@ -21,7 +21,7 @@
 #include "Files/Pending/Pending_Extensions.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Networking.h"
+#include "Files/Networking/Network.h"
 #include "Files/Function/Function_Particle.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Function/Function_Layer.h"

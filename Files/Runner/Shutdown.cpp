@@ -42,7 +42,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Networking.h"
+#include "Files/Networking/Network.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Motion/Motion_Grid.h"
@@ -161,7 +161,7 @@ void Runner_FreeAll()
     GC_FreeGenerations();
     DS_FreeAll();
     Tamrik_Shutdown();
-    Socket_FreeAll();
+    Network_DestroyAll();
     Steam_Shutdown();
     HighScore_Free();
     Code_Constant_Free();

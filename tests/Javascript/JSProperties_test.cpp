@@ -337,7 +337,11 @@ TEST_F(JSProperties, ForInLevelsAndShadowing)
     const auto names = ForIn(JSObj(child));
     EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()), (std::multiset<std::string>{"p", "q", "r"}));
 
-    // An array of capacity 8 with elements of flags 7: own named members, then 0, 1, 2.
+    // An array of capacity 8 with elements of flags 7: own named members, then 0, 1, 2, and nothing from the
+    // prototypes, whose built-in methods have attributes 6.
+    g_JSPrototypes.array = JS_NewObjectWithPrototype(g_JSPrototypes.object, "[[Array]]");
+    JS_SetMemberObject(g_JSPrototypes.array, "join", JS_NewBuiltinFunction(Getter, 1), JS_ATTR_METHOD);
+    JS_SetMemberObject(g_JSPrototypes.object, "hasOwnProperty", JS_NewBuiltinFunction(Getter, 1), JS_ATTR_METHOD);
     RValue array = JSCall(F_JS_NewArray, nullptr, {JSNum(1), JSNum(2), JSNum(3)});
     JS_SetMemberReal(array.pObj, "extra", 1, JS_ATTR_ALL);
     EXPECT_EQ(ForIn(array), (std::vector<std::string>{"extra", "0", "1", "2"}));

@@ -16,7 +16,7 @@ struct SRow
     int flag;
 };
 
-// The whole family in registration order; the particle rows (55 on) are checked once they are registered.
+// The whole family in registration order.
 const SRow kRows[98] = {
     {"physics_world_create", 1, 1},
     {"physics_world_gravity", 2, 1},
@@ -117,7 +117,6 @@ const SRow kRows[98] = {
     {"physics_particle_set_damping", 1, 0},
     {"physics_particle_set_gravity_scale", 1, 0},
 };
-constexpr int kParticleRowsFrom = 54;
 
 int IndexOf(const char* name)
 {
@@ -134,12 +133,8 @@ TEST_F(PhysicsTest, RegistryHoldsTheFamilyInOrder)
     for (int row = 0; row < 98; ++row)
     {
         const int index = IndexOf(kRows[row].name);
-        if (index < 0 && row >= kParticleRowsFrom) continue;
         ASSERT_GE(index, 0) << kRows[row].name;
-        if (row < kParticleRowsFrom)
-        {
-            EXPECT_EQ(index, first + row) << kRows[row].name;
-        }
+        EXPECT_EQ(index, first + row) << kRows[row].name;
         EXPECT_GT(index, previous) << kRows[row].name;
         previous = index;
         EXPECT_EQ(g_pBuiltins[index].argCount, kRows[row].argCount) << kRows[row].name;
