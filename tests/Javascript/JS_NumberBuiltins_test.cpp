@@ -92,3 +92,32 @@ TEST_F(NumberBuiltins, DateErrors)
     Call(F_JS_Date, nullptr, {JSNum(0)});
     ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
 }
+
+TEST_F(NumberBuiltins, DateAndRegExpSetUp)
+{
+    const struct
+    {
+        const char* global;
+        double length;
+        uint32_t slotFlags;
+    } kConstructors[] = {{"Date", 7, JS_ATTR_METHOD}, {"RegExp", 2, JS_ATTR_METHOD}, {"String", 1, 0}};
+    for (const auto& c : kConstructors)
+    {
+        RValue* cell = JS_GlobalObject()->FindVar(c.global);
+        ASSERT_NE(cell, nullptr) << c.global;
+        EXPECT_EQ(cell->flags, 0u) << c.global;
+        TKObjectBase* constructor = cell->pObj;
+        EXPECT_EQ(Get(constructor, "length").val, c.length) << c.global;
+        EXPECT_NE(JS_GetConstruct(constructor), nullptr) << c.global;
+        RValue* slot = constructor->FindVar(JS_InternalSlotName(0));
+        ASSERT_NE(slot, nullptr) << c.global;
+        EXPECT_EQ(slot->flags, c.slotFlags) << c.global;
+        EXPECT_EQ(Get(slot->pObj, "constructor").pObj, constructor) << c.global;
+    }
+    TKObjectBase* date = JS_GlobalObject()->FindVar("Date")->pObj;
+    EXPECT_EQ(Get(Get(date, "UTC").pObj, "length").val, 7);
+    EXPECT_EQ(Get(Get(date, "parse").pObj, "length").val, 0);
+    EXPECT_EQ(date->FindVar("now")->flags, 0u);
+    EXPECT_EQ(g_JSPrototypes.date->FindVar("toISOString")->flags, JS_ATTR_METHOD);
+    EXPECT_EQ(Get(Get(g_JSPrototypes.regexp, "exec").pObj, "length").val, 1);
+}
