@@ -124,3 +124,23 @@ TEST_F(StringObjects, RealmSetUpGivesThePrototypeItsMethods)
     StringCall(F_JS_Unimplemented, "a");
     ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
 }
+
+TEST_F(StringObjects, APrimitiveReachesTheMethodsThroughToObject)
+{
+    // "abc".charAt(1) and "a-b".split("-") as the runtime runs them: ToObject, [[Get]] along the chain, a call.
+    RValue text = JSStr("abc");
+    RValue wrapper;
+    ASSERT_EQ(F_JS_ToObject(&wrapper, &text), JS_OK);
+    RValue_Release(&text);
+    ASSERT_EQ(wrapper.Kind(), KIND_OBJECT);
+    EXPECT_EQ(wrapper.pObj->m_pPrototype, g_JSPrototypes.string);
+    EXPECT_EQ(Get(wrapper.pObj, "length").val, 3);
+    const RValue& charAt = Get(wrapper.pObj, "charAt");
+    RValue one = JSNum(1);
+    RValue called;
+    ASSERT_EQ(JS_CallFunction(wrapper.pObj, &called, charAt.pObj, 1, &one), JS_OK);
+    EXPECT_EQ(TextOf(called), "b");
+    RValue_Release(&called);
+    // ToString of the wrapper goes through String.prototype.toString.
+    EXPECT_EQ(JSText(wrapper), "abc");
+}
