@@ -7,7 +7,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/StackTrace.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Runner/CodeLink.h"

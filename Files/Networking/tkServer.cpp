@@ -4,7 +4,7 @@
 #include "Files/Networking/NetProtocol.h"
 #include "Files/Networking/Network.h"
 #include "Files/Networking/tkSocket.h"
-#include "Files/Pending/Pending_DebuggerLink.h"
+#include "Files/Debug/Debug_Server.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 

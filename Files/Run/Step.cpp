@@ -5,7 +5,7 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/IO/InputEvents.h"
 #include "Files/IO/InputState.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Run/CollisionEvents.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/SavedGame.h"

@@ -30,9 +30,9 @@
 #include "Files/Script/Script.h"
 #include "Files/Base/GCGenerations.h"
 #include "Files/Function/Function_Data_Structures.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RunState.h"
@@ -161,6 +161,7 @@ void Runner_FreeAll()
     GC_FreeGenerations();
     DS_FreeAll();
     Tamrik_Shutdown();
+    Debug_Shutdown();
     Network_DestroyAll();
     Steam_Shutdown();
     HighScore_Free();

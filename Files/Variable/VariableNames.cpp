@@ -325,6 +325,38 @@ const char* Code_Variable_GetInstanceName(int slot)
     return VARIABLE_UNKNOWN_NAME;
 }
 
+int Code_Variable_InstanceNameCount()
+{
+    return g_InstanceNames.count > g_InstanceNames.capacity ? g_InstanceNames.capacity : g_InstanceNames.count;
+}
+
+const char* Code_Variable_InstanceNameAt(int slot)
+{
+    if (slot < 0 || slot >= g_InstanceNames.capacity || g_InstanceNames.items == nullptr) return nullptr;
+    return g_InstanceNames.items[slot];
+}
+
+int Code_Variable_LocalsCount()
+{
+    return g_Locals != nullptr ? g_LocalsCount : 0;
+}
+
+const char* Code_Variable_LocalsCodeName(int code)
+{
+    return code >= 0 && code < Code_Variable_LocalsCount() ? g_Locals[code].codeName : nullptr;
+}
+
+int Code_Variable_LocalsNameCount(int code)
+{
+    return code >= 0 && code < Code_Variable_LocalsCount() ? g_Locals[code].count : 0;
+}
+
+const char* Code_Variable_LocalName(int code, int local)
+{
+    if (local < 0 || local >= Code_Variable_LocalsNameCount(code)) return nullptr;
+    return g_Locals[code].names[local];
+}
+
 void Code_Variable_LoadLocals(const uint8_t* table, const uint8_t* imageBase)
 {
     auto u32 = [](const uint8_t* p)

@@ -55,8 +55,7 @@ TEST_F(ModeRuns, SurvivalArcadeLevelPausedResumedAndQuit)
     EXPECT_LT(WhiteShare(resumedShot, row), 0.2);
 }
 
-// Disabled: the fight is not scripted yet (the player must walk out of the first room to see the soldier).
-TEST_F(ModeRuns, DISABLED_CustomLevelWon)
+TEST_F(ModeRuns, CustomLevelWon)
 {
     const SRunResult run = Play("custom_won", {200, 600});
     ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
