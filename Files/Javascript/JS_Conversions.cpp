@@ -6,6 +6,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_NumberToText.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_TextObject.h"
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_UnicodeTables.h"
 #include "Files/Javascript/JS_Runtime.h"

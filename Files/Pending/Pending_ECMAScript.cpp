@@ -22,10 +22,3 @@ JsonValue* JS_ObjectToJson(TKObjectBase*)
 {
     return nullptr;
 }
-
-TKObjectBase* JS_NewStringObject(const RValue* string)
-{
-    TKObjectBase* object = JS_NewObjectWithPrototype(g_JSPrototypes.string, "String");
-    JS_SetMember(object, "[[PrimitiveValue]]", string, 0);
-    return object;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Placeholder for the parts of the ECMAScript runtime not built yet: the realm set-up, JSON and String objects.
+// Placeholder for the parts of the ECMAScript runtime not built yet: the realm set-up and JSON.
 
 struct RValue;
 class TKObjectBase;
@@ -17,7 +17,3 @@ extern TKObjectBase* JS_GlobalEnvironment;
 // The object runtime's JSON form of an object (a new reference), or null for no value; no object has a JSON form
 // until JSON is built.
 JsonValue* JS_ObjectToJson(TKObjectBase* object);
-
-// A String object for a string value: class "String", String.prototype, "[[PrimitiveValue]]" the string. The String
-// constructor's own object (with its UTF-16 copy and index members) replaces it.
-TKObjectBase* JS_NewStringObject(const RValue* string);
