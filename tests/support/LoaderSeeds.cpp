@@ -14,6 +14,9 @@
 #include "gamedata/TexturePageWriter.h"
 #include "gamedata/TimeLineWriter.h"
 
+#include "Skeleton/SkeletonFixture.h"
+#include "Vector/VectorFixture.h"
+
 namespace
 {
 // Object 0's create, step and draw events, a script and a time-line moment, in bytecode.
@@ -47,7 +50,8 @@ std::vector<uint8_t> SeedPNG(int width, int height)
     return GD_EncodePNG(width, height, rgba);
 }
 
-std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers)
+// withDrawnKinds adds a vector sprite and a skeleton sprite, each with an object placed in the first room.
+std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers, bool withDrawnKinds = false)
 {
     const bool newFormat = major > 1;
     CGameDataWriter writer;
@@ -87,7 +91,14 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers)
         mask[static_cast<size_t>(i * 16 + i)] = 1;
     sprite.masks = {mask, mask};
     sprite.extended = newFormat;
-    GD_WriteSprt(writer, {sprite, std::nullopt}, newFormat);
+    std::vector<std::optional<SGDSprite>> sprites = {sprite, std::nullopt};
+    if (withDrawnKinds)
+    {
+        sprites.push_back(VectorSpriteEntry(
+            OneFrame({SquareShape(1, 2, 2, 14, 14, SolidFill(0xFF00FF00))}, 16, 16, 8), true));
+        sprites.push_back(SkeletonSpriteEntry(true));
+    }
+    GD_WriteSprt(writer, sprites, newFormat);
 
     SGDBackground background;
     background.name = "bg_seed";
@@ -139,7 +150,16 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers)
     object.parent = 1;
     object.mask = 0;
     object.events = {{0, 0, 0}, {3, 0, 1}, {8, 0, 2}, {4, 1, 2}};
-    GD_WriteObjt(writer, {object, parent}, header.version);
+    std::vector<std::optional<SGDObject>> objects = {object, parent};
+    if (withDrawnKinds)
+        for (int kind = 2; kind <= 3; ++kind)
+        {
+            SGDObject drawn;
+            drawn.name = kind == 2 ? "obj_vector" : "obj_skeleton";
+            drawn.sprite = kind;
+            objects.push_back(drawn);
+        }
+    GD_WriteObjt(writer, objects, header.version);
 
     SGDRoom first;
     first.name = "rm_first";
@@ -157,6 +177,7 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers)
     view.object = 0;
     first.views = {view};
     first.instances = {{8, 8, 0, 100001}, {24, 8, 1, 100002}, {40, 30, 0, 100003}};
+    if (withDrawnKinds) first.instances.insert(first.instances.end(), {{16, 24, 2, 100004}, {32, 24, 3, 100005}});
     first.tiles = {{0, 0, 0, 0, 0, 16, 16, 10, 10000001}};
     if (withLayers)
     {
@@ -207,5 +228,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> LoaderSeeds_All()
     seeds.push_back({"old-format", MakeSeed(15, 1, false)});
     seeds.push_back({"new-format", MakeSeed(15, 2, false)});
     seeds.push_back({"new-format-layers", MakeSeed(15, 2, true)});
+    seeds.push_back({"new-format-vector-skeleton", MakeSeed(15, 2, false, true)});
     return seeds;
 }
