@@ -6,7 +6,6 @@
 #include "support/TempSaveArea.h"
 
 #include "Files/Background/BackgroundTable.h"
-#include "Files/Base/ArrayOps.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Event.h"
@@ -35,26 +34,6 @@ namespace
 {
 using ResourceBuiltins = ResourceTest;
 
-// Argument cells taken over from the list (moved bitwise, so each string is released once, by the call).
-std::vector<RValue> Cells(std::initializer_list<RValue> list)
-{
-    std::vector<RValue> cells(list.size());
-    if (list.size() != 0) std::memcpy(static_cast<void*>(cells.data()), list.begin(), list.size() * sizeof(RValue));
-    return cells;
-}
-
-// A script array holding the cells (taken over) on the given row, the rows before it empty.
-RValue ArrayOf(std::initializer_list<RValue> list, int row = 0)
-{
-    RValue array = MakeKind(KIND_UNDEFINED);
-    int column = 0;
-    for (RValue& cell : Cells(list))
-    {
-        Array_SetValue(&array, &cell, row * ARRAY_ROW_STRIDE + column++);
-        RValue_Release(&cell);
-    }
-    return array;
-}
 } // namespace
 
 TEST_F(ResourceBuiltins, MissingResourceResults)
