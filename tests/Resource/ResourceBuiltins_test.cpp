@@ -636,5 +636,19 @@ TEST_F(ResourceBuiltins, FontsFromFilesAndSprites)
     }
     EXPECT_EQ(Font_Count(), 1);
     EXPECT_EQ(Real("font_get_size", {R(font)}), 18); // the refused replacements left the font alone
+
+    // A sprite's frames stand for the characters of the map, in order.
+    m_errors.Clear();
+    const int sprite = Sprite_AddEmpty();
+    Sprite_Data(sprite)->m_numFrames = 2;
+    const double mapped = Real("font_add_sprite_ext", {R(sprite), S("ab"), R(1), R(1)});
+    ASSERT_EQ(mapped, 1);
+    EXPECT_NE(Font_Data(1)->GetGlyph('b'), nullptr);
+    EXPECT_EQ(Font_Data(1)->GetGlyph('c'), nullptr);
+    EXPECT_EQ(Real("font_replace_sprite_ext", {R(mapped), R(sprite), S("cd"), R(0), R(0)}), 1);
+    EXPECT_NE(Font_Data(1)->GetGlyph('d'), nullptr);
+    EXPECT_EQ(Font_Data(1)->GetGlyph('a'), nullptr);
+    EXPECT_EQ(m_errors.Text(), "");
     Font_FreeAll();
+    Sprite_Init();
 }
