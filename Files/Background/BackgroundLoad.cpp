@@ -113,6 +113,8 @@ bool CBackground::LoadFromData(const char* name, const uint8_t* bytes, int lengt
     return decoded;
 }
 
+// The old image, texture and page entry stay until a decoded picture replaces them, so a failed load leaves the
+// background drawable (its page entry never points at a freed texture slot).
 bool CBackground::LoadFromFile(const char* path, bool transparent, bool smooth, bool preload, bool keepAlpha)
 {
     std::vector<uint8_t> bytes;

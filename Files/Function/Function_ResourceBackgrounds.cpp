@@ -171,7 +171,7 @@ TK_RES_BUILTIN(F_BackgroundSave)
 {
     const CBackground* b = Background_Data(I(a, 0));
     const char* file = TKGS(a, 1);
-    if (b == nullptr || file == nullptr)
+    if (b == nullptr || file == nullptr || *file == '\0')
     {
         Resource_Report("Trying to save non-existing background bitmap.");
         return;

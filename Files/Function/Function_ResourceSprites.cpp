@@ -169,6 +169,7 @@ TK_RES_BUILTIN(F_SpriteCollisionMask)
     tagTKRECT box;
     box.left = I(a, 3), box.top = I(a, 4), box.right = I(a, 5), box.bottom = I(a, 6);
     s->CreateCollisionMask(Flag(a, 1), I(a, 2), box, I(a, 7), I(a, 8));
+    Sprite_MarkInstancesDirty(I(a, 0));
 }
 
 // Creation from files.

@@ -8,6 +8,9 @@
 
 #include "Files/Background/BackgroundAdd.h"
 #include "Files/Background/BackgroundTable.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Sprite/ResourceImageLoad.h"
 #include "Files/Run/AsyncEvents.h"
 
 #include <memory>
@@ -156,4 +159,140 @@ TEST_F(BackgroundAdd, UrlLoadsFillTheBackgroundWhenTheDataArrives)
     EXPECT_EQ(Background_Data(good)->GetWidth(), 4);
     EXPECT_EQ(Background_Data(junk)->GetWidth(), 0);
     EXPECT_TRUE(console.Contains("Failed to decode data in Sprite_Add " + server.Url("/junk")));
+}
+
+// A file that does not decode leaves the background as it was: its texture, the page entry over that texture and
+// what it draws stay.
+TEST_F(BackgroundAdd, AFailedLoadLeavesTheBackgroundDrawable)
+{
+    Write("half.png", HalfRedPNG());
+    Write("junk.png", {'n', 'o', 'p', 'e'});
+    const int index = Background_Add("half.png", false, false, true);
+    ASSERT_EQ(index, 0);
+    const CBackground* background = Background_Data(index);
+    const int texture = background->m_texture;
+    ASSERT_GE(texture, 0);
+    EXPECT_FALSE(Background_Replace(index, "junk.png", true, false, true));
+    EXPECT_FALSE(Background_ReplaceAlpha(index, "junk.png", true));
+    EXPECT_EQ(background->m_texture, texture);
+    ASSERT_NE(background->m_pTPE, nullptr);
+    EXPECT_EQ(background->m_pTPE->tex, texture);
+    EXPECT_FALSE(background->GetTransparent());
+    background->Draw(0, 0);
+    EXPECT_EQ(WindowPixel(1, 1), kRed);
+    EXPECT_EQ(WindowPixel(3, 1), 0xFF000000u);
+}
+
+// Graphics shutdown frees the run-time backgrounds' textures; the next start makes them again with their entries,
+// while a game background keeps its page.
+TEST_F(BackgroundAdd, TexturesFreedAndMadeAgain)
+{
+    CDrawGame game;
+    const int onPage = game.AddBackground(1);
+    ASSERT_TRUE(game.LoadResources());
+    const int colour = Background_AddEmpty();
+    Background_Data(colour)->CreateColour(4, 4, 0xFF0000, true); // blue
+    const int copy = Background_Duplicate(onPage);
+    const TKTPageEntry* page = Background_Data(onPage)->m_pTPE;
+
+    Background_FreeAllTextures();
+    EXPECT_EQ(Background_Data(colour)->m_texture, -1);
+    EXPECT_EQ(Background_Data(copy)->m_texture, -1);
+    Background_CreateAllTextures();
+    for (int index : {colour, copy})
+    {
+        const CBackground* b = Background_Data(index);
+        ASSERT_GE(b->m_texture, 0) << index;
+        ASSERT_TRUE(b->m_bOwnsPageEntry) << index;
+        EXPECT_EQ(b->m_pTPE->tex, b->m_texture) << index;
+    }
+    EXPECT_EQ(Background_Data(onPage)->m_pTPE, page);
+    Background_Data(colour)->Draw(0, 0);
+    Background_Data(copy)->Draw(10, 0);
+    Background_Data(onPage)->Draw(20, 0);
+    EXPECT_EQ(WindowPixel(3, 3), kBlue);
+    EXPECT_EQ(WindowPixel(17, 7), kGreen);
+    EXPECT_EQ(WindowPixel(27, 7), kGreen);
+}
+
+// The alpha of each pixel becomes the grey level of the source's pixel, and the new alpha is drawn.
+TEST_F(BackgroundAdd, AlphaFromAnotherBackground)
+{
+    const int target = Background_AddEmpty();
+    Background_Data(target)->CreateColour(2, 1, 0x0000FF, true); // red
+    const int source = Background_AddEmpty();
+    const uint32_t whiteBlack[2] = {0xFFFFFFFFu, 0xFF000000u};
+    Background_Data(source)->CreateFromBitmap(whiteBlack, 2, 1, false, false, true, true);
+    Background_Data(target)->SetAlphaFromBackground(*Background_Data(source));
+    int w = 0, h = 0;
+    const uint32_t* px = Bitmap32_Pixels(Background_Data(target)->m_pBitmap, &w, &h);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0] >> 24, 0xFFu);
+    EXPECT_EQ(px[1] >> 24, 0u);
+    EXPECT_EQ(Background_Data(target)->m_pTPE->tex, Background_Data(target)->m_texture);
+    Background_Data(target)->Draw(0, 0);
+    EXPECT_EQ(WindowPixel(0, 0), kRed);
+    EXPECT_EQ(WindowPixel(1, 0), 0xFF000000u);
+}
+
+// A page that holds the image at half size gives a half-size bitmap whose own entry draws it at the full size.
+TEST_F(BackgroundAdd, DuplicateOfAHalfSizePageDrawsAtFullSize)
+{
+    CDrawGame game;
+    const int source = game.AddBackground(3);
+    ASSERT_TRUE(game.LoadResources());
+    TKTPageEntry* entry = Background_Data(source)->m_pTPE;
+    entry->cropW = entry->cropH = entry->origW = entry->origH = 16; // 8 x 8 on the page for a 16 x 16 image
+    const int copy = Background_Duplicate(source);
+    ASSERT_GE(copy, 0);
+    const CBackground* background = Background_Data(copy);
+    int w = 0, h = 0;
+    ASSERT_NE(Bitmap32_Pixels(background->m_pBitmap, &w, &h), nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
+    ASSERT_TRUE(background->m_bOwnsPageEntry);
+    EXPECT_EQ(background->m_pTPE->w, 8);
+    EXPECT_EQ(background->m_pTPE->cropW, 16);
+    EXPECT_EQ(background->m_pTPE->origH, 16);
+    background->Draw(0, 0);
+    EXPECT_EQ(WindowPixel(15, 15), kYellow);
+    EXPECT_EQ(WindowPixel(16, 16), 0xFF000000u);
+}
+
+// The completion's event map and when it touches the background: only a 200 answer with data for a background that
+// still exists.
+TEST_F(BackgroundAdd, CompletionTellsTheGameAndFillsOnlyALiveBackground)
+{
+    const std::vector<uint8_t> png = HalfRedPNG();
+    struct SCase
+    {
+        int httpStatus;
+        bool withData;
+        bool deleted;
+        double status;
+        int width; // of the background afterwards; -1: it no longer exists
+    };
+    for (const SCase& c : {SCase{200, true, false, 0, 4}, SCase{404, true, false, 0, 0},
+                           SCase{200, false, false, -1, 0}, SCase{200, true, true, 0, -1}})
+    {
+        const int index = Background_AddEmpty();
+        if (c.deleted) Background_Delete(index);
+        auto* record = new HTTP_REQ_CONTEXT("http://host/bg.png", 0, nullptr, nullptr, nullptr, false);
+        LoadSave_HttpComplete(c.withData ? png.data() : nullptr, c.httpStatus, "", record->m_id,
+                              c.withData ? static_cast<int32_t>(png.size()) : 0, nullptr);
+        SImageLoadRequest request;
+        request.index = index;
+        request.flags = 4; // preload
+        int32_t map = -1;
+        EXPECT_EQ(Background_AddAsyncCallback(record, &request, &map), ASYNC_EVENT_IMAGE_LOADED);
+        const RValue* filename = DS_MapFind(map, "filename");
+        ASSERT_NE(filename, nullptr);
+        EXPECT_STREQ(filename->pString->m_pText, "http://host/bg.png");
+        EXPECT_EQ(DS_MapFind(map, "id")->val, index);
+        EXPECT_EQ(DS_MapFind(map, "http_status")->val, c.httpStatus);
+        EXPECT_EQ(DS_MapFind(map, "status")->val, c.status) << c.httpStatus << c.withData;
+        EXPECT_EQ(Background_Exists(index) ? Background_Data(index)->GetWidth() : -1, c.width) << c.httpStatus;
+        DS_MapDestroy(map);
+        Run_ProcessAsyncEvents(); // removes the record
+    }
 }

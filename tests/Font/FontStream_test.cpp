@@ -108,3 +108,24 @@ TEST(FontTable, ReplaceKeepsTheNameAndRefusesIndicesOutside)
     EXPECT_EQ(Font_Count(), count + 1);
     Font_FreeAll();
 }
+
+// A font file that cannot be read still takes its slot (an empty font); a deleted slot can be filled again.
+TEST(FontTable, FailedFileFontsTakeTheirSlotAndDeletedSlotsTakeReplacements)
+{
+    Font_Init();
+    const int failed = Font_AddFile("no_such_font.ttf", 14, false, false, 32, 127);
+    EXPECT_EQ(failed, 0);
+    ASSERT_TRUE(Font_Exists(failed));
+    EXPECT_TRUE(Font_Data(failed)->m_fontFile.empty());
+    EXPECT_EQ(Font_GetName(failed), std::string("__newfont0"));
+    EXPECT_EQ(Font_AddFile("no_such_font.ttf", 14, false, false, 32, 127), 1);
+
+    ASSERT_TRUE(Font_Delete(failed));
+    EXPECT_FALSE(Font_Exists(failed));
+    ASSERT_TRUE(Font_Replace(failed, "no_such_font.ttf", 22, false, true, 32, 127));
+    ASSERT_TRUE(Font_Exists(failed));
+    EXPECT_EQ(Font_Data(failed)->GetSize(), 22);
+    EXPECT_TRUE(Font_Data(failed)->GetItalic());
+    EXPECT_EQ(Font_Count(), 2);
+    Font_FreeAll();
+}

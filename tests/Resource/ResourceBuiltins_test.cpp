@@ -1,12 +1,16 @@
 // The resource built-ins: their missing-resource results and messages, the registration variants, and the path,
 // time-line, object, script and room-definition operations.
+#include "Font/FontFixture.h"
 #include "Resource/ResourceFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/TempSaveArea.h"
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Event.h"
 #include "Files/Code/VMFrame.h"
+#include "Files/Font/FontTable.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Path/Path.h"
@@ -22,10 +26,14 @@
 #include "gamedata/ScriptWriter.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 namespace
 {
 using ResourceBuiltins = ResourceTest;
+
 } // namespace
 
 TEST_F(ResourceBuiltins, MissingResourceResults)
@@ -461,4 +469,186 @@ TEST_F(ResourceBuiltins, CreationGivesOneNewResource)
     Real("font_set_dynamic_texture_size", {R(1024)});
     Sprite_Init();
     Background_FreeAll();
+}
+
+// What the prefetch and flush calls, the playback speed of layered data and the unsupported calls print on the debug
+// console, and their results.
+TEST_F(ResourceBuiltins, ConsoleTextsAndResults)
+{
+    Register(800, true);
+    Sprite_Init();
+    Background_FreeAll();
+    const int vector = Sprite_AddEmpty();
+    Sprite_Data(vector)->m_kind = SPRITE_KIND_VECTOR;
+    const double plain = Sprite_AddEmpty();
+    const double background = Background_AddEmpty();
+    struct SCase
+    {
+        const char* name;
+        std::function<std::vector<RValue>()> args;
+        double expected; // -999: the result is left untouched
+        const char* console;
+    };
+    const SCase cases[] = {
+        {"sprite_prefetch", [] { return Cells({R(99)}); }, 0, "sprite_prefetch: Sprite id 99 not found\n"},
+        {"sprite_flush", [] { return Cells({R(99)}); }, 0, "sprite_flush: Sprite id 99 not found\n"},
+        {"sprite_flush", [] { return Cells({R(0)}); }, -1,
+         "sprite_flush: not supported for vector sprites (sprite id 0)\n"},
+        {"sprite_prefetch", [&] { return Cells({R(plain)}); }, 0, ""},
+        {"background_prefetch", [] { return Cells({R(9)}); }, 0, "background_prefetch: Background id 9 not found\n"},
+        {"background_flush", [] { return Cells({R(9)}); }, 0, "background_flush: Background id 9 not found\n"},
+        {"background_flush", [&] { return Cells({R(background)}); }, 0, ""},
+        {"sprite_prefetch_multi", [] { return Cells({R(5)}); }, -1,
+         "sprite_prefetch_multi: parameter should be array of sprite indices\n"},
+        {"sprite_flush_multi", [] { return Cells({ArrayOf({R(1)}, 1)}); }, -1,
+         "sprite_flush_multi: array parameter invalid\n"},
+        // A wrong element and a missing sprite are reported and the walk goes on.
+        {"sprite_prefetch_multi",
+         [&] {
+             return Cells({ArrayOf({S("x"), R(99), R(plain)})});
+         },
+         0, "sprite_prefetch_multi: array entry 0 has wrong type\nsprite_prefetch_multi: Sprite id 99 not found\n"},
+        // A vector sprite ends the walk: 98 is never reached.
+        {"sprite_flush_multi",
+         [] {
+             return Cells({ArrayOf({R(99), R(0), R(98)})});
+         },
+         -1,
+         "sprite_flush_multi: Sprite id 99 not found\n"
+         "sprite_flush_multi: not supported for vector sprites (sprite id 0)\n"},
+        {"background_prefetch_multi", [] { return Cells({S("x")}); }, -1,
+         "background_prefetch_multi: parameter should be array of sprite indices\n"},
+        {"background_prefetch_multi", [] { return Cells({ArrayOf({R(0)}, 2)}); }, -1,
+         "background_prefetch_multi: array parameter invalid\n"},
+        {"background_flush_multi",
+         [&] {
+             return Cells({ArrayOf({R(background), S("x"), R(7)})});
+         },
+         0,
+         "background_flush_multi: array entry 1 has wrong type\nbackground_flush_multi: Background id 7 not found\n"},
+        {"sprite_set_speed",
+         [] {
+             return Cells({R(99), R(2), R(1)});
+         },
+         -999, "Sprite id 99 not found\n"},
+        {"sprite_get_speed", [] { return Cells({R(99)}); }, -1, "Sprite id 99 not found\n"},
+        {"sprite_get_speed_type", [] { return Cells({R(99)}); }, -1, "Sprite id 99 not found\n"},
+        {"sprite_add_sprite", [] { return Cells({R(0)}); }, -1, "unsupported function"},
+        {"sprite_replace_sprite",
+         [] {
+             return Cells({R(0), R(1)});
+         },
+         -1, "unsupported function"},
+        {"background_add_background", [] { return Cells({R(0)}); }, -1, "unsupported function"},
+        {"background_replace_background",
+         [] {
+             return Cells({R(0), R(1)});
+         },
+         -1, "unsupported function"},
+    };
+    for (const SCase& c : cases)
+    {
+        CDebugConsoleCapture console;
+        std::vector<RValue> args = c.args();
+        RValue result = CallWith(c.name, args);
+        EXPECT_EQ(Value(result), c.expected) << c.name << " " << c.console;
+        EXPECT_EQ(console.m_Text, c.console) << c.name;
+    }
+    EXPECT_EQ(m_errors.Text(), "");
+
+    Real("sprite_set_speed", {R(plain), R(15), R(1)});
+    EXPECT_EQ(Real("sprite_get_speed", {R(plain)}), 15);
+    EXPECT_EQ(Real("sprite_get_speed_type", {R(plain)}), 1);
+    Sprite_Init();
+    Background_FreeAll();
+}
+
+// background_save refuses a missing background and a missing or empty file name; one without a bitmap prints.
+TEST_F(ResourceBuiltins, BackgroundSaveChecks)
+{
+    Background_FreeAll();
+    const int empty = Background_AddEmpty();
+    Real("background_save", {R(empty), S("")});
+    EXPECT_TRUE(m_errors.Contains("Trying to save non-existing background bitmap."));
+    m_errors.Clear();
+    Real("background_save", {R(5), S("bg.png")});
+    EXPECT_TRUE(m_errors.Contains("Trying to save non-existing background bitmap."));
+    m_errors.Clear();
+    CDebugConsoleCapture console;
+    Real("background_save", {R(empty), S("bg.png")});
+    EXPECT_EQ(m_errors.Text(), "");
+    EXPECT_EQ(console.m_Text, "background_save() failed - no bitmap data available\n");
+    Background_FreeAll();
+}
+
+// font_add makes a font from a font file; the sprite forms check the sprite, replacing checks the font first.
+TEST_F(ResourceBuiltins, FontsFromFilesAndSprites)
+{
+    CTempSaveArea area;
+    std::filesystem::create_directories(area.SaveFolder());
+    CTempSaveArea::Write(area.InSave("sans.ttf"), CTempSaveArea::Read(kDejaVuSans));
+    Font_Init();
+    Sprite_Init();
+    const double font = Real("font_add", {S("sans.ttf"), R(18), R(1), R(0), R(32), R(127)});
+    EXPECT_EQ(font, 0);
+    EXPECT_EQ(Real("font_get_size", {R(font)}), 18);
+    EXPECT_EQ(Real("font_get_bold", {R(font)}), 1);
+    EXPECT_EQ(Real("font_get_last", {R(font)}), 127);
+    EXPECT_FALSE(Font_Data(0)->m_fontFile.empty()); // the face was read
+    EXPECT_EQ(Text("font_get_name", {R(font)}), "__newfont0");
+
+    struct SCase
+    {
+        const char* name;
+        std::function<std::vector<RValue>()> args;
+        double expected;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"font_add_sprite_ext",
+         [] {
+             return Cells({R(4), S("abc"), R(1), R(0)});
+         },
+         -1, "Trying to create font from non-existing sprite."},
+        {"font_replace_sprite",
+         [] {
+             return Cells({R(0), R(4), R(32), R(1), R(0)});
+         },
+         0, "Trying to replace font from non-existing sprite."},
+        {"font_replace_sprite_ext",
+         [] {
+             return Cells({R(0), R(4), S("abc"), R(1), R(0)});
+         },
+         0, "Trying to replace font from non-existing sprite."},
+        {"font_replace_sprite_ext",
+         [] {
+             return Cells({R(3), R(4), S("abc"), R(1), R(0)});
+         },
+         0, "Trying to replace non-existing font."},
+    };
+    for (const SCase& c : cases)
+    {
+        m_errors.Clear();
+        std::vector<RValue> args = c.args();
+        RValue result = CallWith(c.name, args);
+        EXPECT_EQ(Value(result), c.expected) << c.name;
+        EXPECT_TRUE(m_errors.Contains(c.message)) << c.name << ": " << m_errors.Text();
+    }
+    EXPECT_EQ(Font_Count(), 1);
+    EXPECT_EQ(Real("font_get_size", {R(font)}), 18); // the refused replacements left the font alone
+
+    // A sprite's frames stand for the characters of the map, in order.
+    m_errors.Clear();
+    const int sprite = Sprite_AddEmpty();
+    Sprite_Data(sprite)->m_numFrames = 2;
+    const double mapped = Real("font_add_sprite_ext", {R(sprite), S("ab"), R(1), R(1)});
+    ASSERT_EQ(mapped, 1);
+    EXPECT_NE(Font_Data(1)->GetGlyph('b'), nullptr);
+    EXPECT_EQ(Font_Data(1)->GetGlyph('c'), nullptr);
+    EXPECT_EQ(Real("font_replace_sprite_ext", {R(mapped), R(sprite), S("cd"), R(0), R(0)}), 1);
+    EXPECT_NE(Font_Data(1)->GetGlyph('d'), nullptr);
+    EXPECT_EQ(Font_Data(1)->GetGlyph('a'), nullptr);
+    EXPECT_EQ(m_errors.Text(), "");
+    Font_FreeAll();
+    Sprite_Init();
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include "Code/ValueFixture.h"
 
+#include "Files/Base/ArrayOps.h"
+#include "Files/Base/ValueArray.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Resource.h"
@@ -94,4 +96,24 @@ inline RValue R(double v)
 inline RValue S(const char* text)
 {
     return MakeString(text);
+}
+// Argument cells taken over from the list (moved bitwise, so each string is released once, by the call).
+inline std::vector<RValue> Cells(std::initializer_list<RValue> list)
+{
+    std::vector<RValue> cells(list.size());
+    if (list.size() != 0) std::memcpy(static_cast<void*>(cells.data()), list.begin(), list.size() * sizeof(RValue));
+    return cells;
+}
+
+// A script array holding the cells (taken over) on the given row, the rows before it empty.
+inline RValue ArrayOf(std::initializer_list<RValue> list, int row = 0)
+{
+    RValue array = MakeKind(KIND_UNDEFINED);
+    int column = 0;
+    for (RValue& cell : Cells(list))
+    {
+        Array_SetValue(&array, &cell, row * ARRAY_ROW_STRIDE + column++);
+        RValue_Release(&cell);
+    }
+    return array;
 }

@@ -62,7 +62,8 @@ TEST_F(SpriteBuiltins, SettersMarkTheInstancesOfTheSprite)
         std::initializer_list<double> args;
     };
     const double s = m_sprite;
-    for (const SCase& c : {SCase{"sprite_set_offset", {s, 5, 6}}, SCase{"sprite_set_bbox_mode", {s, 2}},
+    for (const SCase& c : {SCase{"sprite_collision_mask", {s, 0, 0, 0, 0, 15, 7, 0, 0}},
+                           SCase{"sprite_set_offset", {s, 5, 6}}, SCase{"sprite_set_bbox_mode", {s, 2}},
                            SCase{"sprite_set_bbox", {s, 1, 1, 4, 4}}, SCase{"sprite_set_precise", {s, 0}}})
     {
         user->m_bboxDirty = sleeper->m_bboxDirty = stranger->m_bboxDirty = false;
@@ -77,6 +78,18 @@ TEST_F(SpriteBuiltins, SettersMarkTheInstancesOfTheSprite)
     EXPECT_EQ(sprite->m_bbox.right, 4);
     EXPECT_FALSE(sprite->m_bPrecise);
     EXPECT_EQ(m_errors.Text(), "");
+
+    // A vector sprite that has collision masks may be made precise, and its instances are marked.
+    CSprite* vector = Sprite_Data(m_sprite);
+    vector->m_kind = SPRITE_KIND_VECTOR;
+    vector->m_masks.assign(1, CMask{16 * 8, std::vector<uint8_t>(16 * 8, 1)});
+    user->m_bboxDirty = sleeper->m_bboxDirty = false;
+    Call("sprite_set_precise", {s, 1});
+    EXPECT_TRUE(vector->m_bPrecise);
+    EXPECT_TRUE(user->m_bboxDirty);
+    EXPECT_TRUE(sleeper->m_bboxDirty);
+    EXPECT_EQ(m_errors.Text(), "");
+    vector->m_kind = SPRITE_KIND_BITMAP;
 }
 
 TEST_F(SpriteBuiltins, VectorAndSkeletonSprites)
