@@ -54,11 +54,21 @@ std::unique_ptr<CSkeletonInstance> Temporary(const CSkeletonSprite* sprite)
     return std::make_unique<CSkeletonInstance>(sprite);
 }
 
+// The skin of a draw: by name (or the default), and the slots back to setup pose even when the data lacks the
+// name (the skin then stays as it was).
+void SetDrawSkin(CSkeletonInstance* s, const char* skin)
+{
+    if (skin != nullptr && s->m_pSkeleton != nullptr && s->m_pData->FindSkin(skin) == nullptr)
+        SkSkeleton_SetSlotsToSetupPose(s->m_pSkeleton);
+    else
+        s->SetSkin(skin);
+}
+
 // Animation (by name, or the first) and skin (by name, or the default) set unconditionally.
 void ChooseAnimationAndSkin(CSkeletonInstance* s, const char* animation, const char* skin)
 {
     s->StartAnimation(animation);
-    s->SetSkin(skin);
+    SetDrawSkin(s, skin);
 }
 
 void AppendText(int32_t list, const std::string& text)
@@ -179,7 +189,7 @@ void CSkeletonSprite::DrawWithState(const char* animation, const char* skin, int
         s->StartAnimation(nullptr);
     else if (std::string(animation) != s->GetAnimationName(0) && m_pData->FindAnimation(animation) != nullptr)
         s->StartAnimation(animation);
-    if (skin == nullptr || std::string(skin) != s->GetSkinName()) s->SetSkin(skin);
+    if (skin == nullptr || std::string(skin) != s->GetSkinName()) SetDrawSkin(s, skin);
     s->Pose(frame, nullptr, x, y, xscale, yscale, angle);
     s->DrawSkeleton(colour, alpha);
 }

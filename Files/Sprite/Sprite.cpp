@@ -7,6 +7,16 @@
 #include <climits>
 #include <cmath>
 
+namespace
+{
+// The page entry at an offset of the image; offset 0 means none.
+TKTPageEntry* PageEntryAt(const SResourceImage& image, uint32_t offset)
+{
+    if (offset == 0) return nullptr;
+    return const_cast<TKTPageEntry*>(reinterpret_cast<const TKTPageEntry*>(image.At(offset, 22)));
+}
+} // namespace
+
 int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin)
 {
     auto dist = [](int32_t dx, int32_t dy)
@@ -167,8 +177,7 @@ bool CSprite::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, b
                 if (countWord == nullptr || list == nullptr || count > 0x7fffffff) return true;
                 m_ppTPE = new TKTPageEntry*[count > 0 ? count : 1]();
                 for (uint32_t i = 0; i < count; ++i)
-                    m_ppTPE[i] = const_cast<TKTPageEntry*>(
-                        reinterpret_cast<const TKTPageEntry*>(image.At(Resource_U32(list + 4 * i), 22)));
+                    m_ppTPE[i] = PageEntryAt(image, Resource_U32(list + 4 * i));
                 m_vectorEntryCount = static_cast<int32_t>(count);
                 pos += 4 + count * 4;
             }
@@ -188,8 +197,7 @@ bool CSprite::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, b
         m_ppTPE = new TKTPageEntry*[m_numFrames];
         for (int32_t i = 0; i < m_numFrames; ++i)
         {
-            const uint32_t off = Resource_U32(list + 4 * i);
-            m_ppTPE[i] = const_cast<TKTPageEntry*>(reinterpret_cast<const TKTPageEntry*>(image.At(off, 22)));
+            m_ppTPE[i] = PageEntryAt(image, Resource_U32(list + 4 * i));
         }
         pos += static_cast<uint32_t>(frames) * 4;
     }
@@ -281,8 +289,15 @@ int CSprite::WrapFrame(int n) const
 TKTPageEntry* CSprite::GetPageEntry(int n) const
 {
     const int f = WrapFrame(n);
-    if (f < 0 || m_ppTPE == nullptr) return nullptr;
+    if (f < 0 || f >= PageEntryCount()) return nullptr;
     return m_ppTPE[f];
+}
+
+int CSprite::PageEntryCount() const
+{
+    if (m_ppTPE == nullptr) return 0;
+    // A vector sprite's entry list has its own length, unrelated to its frame count.
+    return m_kind == SPRITE_KIND_VECTOR ? m_vectorEntryCount : m_numFrames;
 }
 
 intptr_t CSprite::GetTexture(int n) const
@@ -305,7 +320,7 @@ tagTKRECT CSprite::GetFrameBox(int n) const
         return {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),
                 static_cast<int32_t>(b[3])};
     }
-    if (m_ppTPE != nullptr && m_ppTPE[n] != nullptr)
+    if (n < PageEntryCount() && m_ppTPE[n] != nullptr)
     {
         const TKTPageEntry& e = *m_ppTPE[n];
         return {e.xoff, e.yoff, e.xoff + e.w, e.yoff + e.h};

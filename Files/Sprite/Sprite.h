@@ -68,6 +68,8 @@ public:
     tagTKRECT GetFrameBox(int n) const;
     // Page entry of frame n after wrapping, null when there is none.
     TKTPageEntry* GetPageEntry(int n) const;
+    // Length of the page-entry list: the frame count, or a vector sprite's own entry count.
+    int PageEntryCount() const;
 
     // Collision masks (SpriteMasks.cpp).
     void UnpackMasks();

@@ -4,7 +4,6 @@
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteVector.h"
 
-#include "Files/Base/Stream.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Support/Console.h"
@@ -12,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include <zlib.h>
 
 namespace
 {
@@ -230,6 +232,27 @@ void MakeTexture(SWF_Bitmap* bitmap, const void* pixels, int w, int h)
     bitmap->height = h;
 }
 
+// Inflates the zlib block of a JPEG with separate alpha into the alpha of its pixels, in order. At most one byte
+// per pixel is inflated, so a small block that would expand far beyond the image costs nothing more.
+void ApplyAlpha(uint8_t* pixels, size_t count, const uint8_t* block, size_t size)
+{
+    if (count == 0 || size == 0 || size > UINT32_MAX || count > UINT32_MAX) return;
+    std::vector<uint8_t> alpha(count);
+    z_stream z = {};
+    if (inflateInit(&z) != Z_OK) return;
+    z.next_in = const_cast<uint8_t*>(block);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = alpha.data();
+    z.avail_out = static_cast<uInt>(count);
+    const int status = inflate(&z, Z_FINISH);
+    const size_t produced = count - z.avail_out;
+    inflateEnd(&z);
+    // A damaged stream leaves the alpha as decoded; a full buffer or the stream's end is a result.
+    if (status != Z_STREAM_END && status != Z_BUF_ERROR && status != Z_OK) return;
+    for (size_t k = 0; k < produced; ++k)
+        pixels[4 * k + 3] = alpha[k];
+}
+
 // Decodes a bitmap of version 7 or older into a texture; a failure leaves it without one.
 void SWF_DecodeBitmap(SWF_Bitmap* bitmap, int kind, const uint8_t* shared, size_t sharedSize, const uint8_t* a,
                       size_t nA, const uint8_t* b, size_t nB, const uint8_t* c, size_t nC)
@@ -249,18 +272,7 @@ void SWF_DecodeBitmap(SWF_Bitmap* bitmap, int kind, const uint8_t* shared, size_
         case 1:
         case 2:
             pixels = ReadJPEG(a, static_cast<int>(nA), &dw, &dh);
-            if (pixels != nullptr && kind == 2)
-            {
-                CStream source, alpha;
-                source.Attach(const_cast<uint8_t*>(b), static_cast<int64_t>(nB));
-                if (CStream::Inflate(&source, &alpha) == 0)
-                {
-                    const size_t n = std::min<size_t>(alpha.GetSize(), static_cast<size_t>(dw) * dh);
-                    for (size_t k = 0; k < n; ++k)
-                        pixels[4 * k + 3] = alpha.GetMemory()[k];
-                }
-                source.Attach(nullptr, 0);
-            }
+            if (pixels != nullptr && kind == 2) ApplyAlpha(pixels, static_cast<size_t>(dw) * dh, b, nB);
             break;
         case 3:
         {
@@ -518,7 +530,7 @@ bool SWF_ReadData(CSprite* sprite, const uint8_t* data, size_t size, int xOrigin
         sprite->m_bboxMode = 0;
         sprite->m_bPreload = true;
     }
-    if (sprite->m_bPrecise) SWF_BuildMasks(sprite, masks);
+    if (sprite->m_bPrecise && !masks.empty()) SWF_BuildMasks(sprite, masks);
     if (fromFile || sprite->m_bPrecise)
     {
         sprite->m_bbox = {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),

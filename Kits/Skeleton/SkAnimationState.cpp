@@ -180,7 +180,7 @@ void SkAnimationState_Dispose(SkAnimationState* state)
 SkTrackEntry* SkAnimationState_SetAnimation(SkAnimationState* state, int trackIndex, const SkAnimation* animation,
                                             bool loop)
 {
-    if (trackIndex < 0 || animation == nullptr) return nullptr;
+    if (trackIndex < 0 || trackIndex >= SK_MAX_TRACKS || animation == nullptr) return nullptr;
     if (static_cast<size_t>(trackIndex) >= state->tracks.size()) state->tracks.resize(trackIndex + 1);
     auto entry = std::make_unique<SkTrackEntry>();
     entry->animation = animation;

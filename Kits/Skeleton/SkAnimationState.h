@@ -50,6 +50,9 @@ struct SkTrackEntry
     std::unique_ptr<SkTrackEntry> previous; // the animation being faded out
 };
 
+// Tracks are numbered 0 up to this limit; the track list grows to the highest number used.
+constexpr int SK_MAX_TRACKS = 1024;
+
 struct SkAnimationState;
 using SkAnimationStateListener = void (*)(SkAnimationState* state, int trackIndex, SkEventType type,
                                           const SkEvent* event, int loopCount);
@@ -65,7 +68,8 @@ struct SkAnimationState
 };
 SkAnimationState* SkAnimationState_Create(SkAnimationStateData* data);
 void SkAnimationState_Dispose(SkAnimationState* state);
-// Puts the animation on the track, fading from the one playing there over their mix duration.
+// Puts the animation on the track, fading from the one playing there over their mix duration; null for a track
+// outside 0..SK_MAX_TRACKS - 1.
 SkTrackEntry* SkAnimationState_SetAnimation(SkAnimationState* state, int trackIndex, const SkAnimation* animation,
                                             bool loop);
 SkTrackEntry* SkAnimationState_SetAnimationByName(SkAnimationState* state, int trackIndex, const char* name, bool loop);

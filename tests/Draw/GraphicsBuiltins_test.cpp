@@ -96,7 +96,8 @@ TEST(GraphicsGroup, RegistersEveryNameOnceWithItsCountAndFlag)
         {"make_color", 3, false},
         {"draw_healthbar", 11, false},
         {"tile_set_blend", 2, true},
-        {"skeleton_get_bounds", 1, false},
+        {"skeleton_get_bounds", 1, true},
+        {"draw_skeleton_instance", 11, true},
         {"draw_sprite_general", 16, true},
     };
     for (const auto& e : expected)
@@ -105,6 +106,15 @@ TEST(GraphicsGroup, RegistersEveryNameOnceWithItsCountAndFlag)
         EXPECT_EQ(byName[e.name].argc, e.argc) << e.name;
         EXPECT_EQ(byName[e.name].flag, e.flag) << e.name;
     }
+    // The skeleton rows all carry the flag.
+    int skeletonRows = 0;
+    for (const SRow& r : rows)
+        if (r.name.find("skeleton") != std::string::npos)
+        {
+            ++skeletonRows;
+            EXPECT_TRUE(r.flag) << r.name;
+        }
+    EXPECT_EQ(skeletonRows, 30);
 }
 
 TEST(GraphicsColour, NumbersAndConversions)

@@ -239,6 +239,13 @@ TEST(SkeletonKit, AnimationStateFiresUserEventsOncePerPassAndMixes)
     SkAnimationState_ClearTrack(state, 0);
     EXPECT_EQ(state->GetCurrent(0), nullptr);
     EXPECT_EQ(heard.events.back().first, SK_EVENT_END);
+
+    // Track numbers past the limit are refused without growing the track list.
+    const SkAnimation* walk = kit.data->FindAnimation("walk");
+    EXPECT_NE(SkAnimationState_SetAnimation(state, SK_MAX_TRACKS - 1, walk, true), nullptr);
+    for (int track : {SK_MAX_TRACKS, 1 << 30, -1})
+        EXPECT_EQ(SkAnimationState_SetAnimation(state, track, walk, true), nullptr) << track;
+    EXPECT_EQ(state->tracks.size(), static_cast<size_t>(SK_MAX_TRACKS));
     s_Heard = nullptr;
     SkAnimationState_Dispose(state);
     SkAnimationStateData_Dispose(stateData);

@@ -125,6 +125,34 @@ TEST_F(SkeletonSprite, PosingStepsForwardAcrossTheLoopOnly)
     EXPECT_FLOAT_EQ(s.m_pSkeleton->RootBone()->rotation, 45);
 }
 
+// An animation one frame long: every changed pose advances by its whole duration, whatever the frame.
+TEST_F(SkeletonSprite, OneFrameAnimationsAdvanceByTheirDurationPerChangedPose)
+{
+    std::string json = kSkeletonJson;
+    const std::string idleEnd = "{\"time\": 0.5, \"x\": 0, \"y\": 10}";
+    ASSERT_NE(json.find(idleEnd), std::string::npos);
+    json.replace(json.find(idleEnd), idleEnd.size(), "{\"time\": 0.03333, \"x\": 0, \"y\": 10}");
+    m_image = BuildSpriteImage({SkeletonSpriteEntry(false, json.c_str())}, false);
+    m_image.Load();
+    g_CurrentRoom = nullptr;
+    CSkeletonInstance s(Skeleton());
+    s.SetAnimation("idle");
+    ASSERT_EQ(s.GetFrameCount(0), 1);
+    const SkTrackEntry* entry = s.m_pState->GetCurrent(0);
+    const float d = 0.03333f;
+    const struct
+    {
+        int frame;
+        float x;
+        float time;
+    } cases[] = {{0, 1, d}, {0, 2, 2 * d}, {0, 2, 2 * d}, {3, 2, 3 * d}, {1, 2, 4 * d}};
+    for (const auto& c : cases)
+    {
+        s.Pose(c.frame, nullptr, c.x, 0, 1, 1, 0);
+        EXPECT_NEAR(entry->time, c.time, 1e-4) << c.frame << " at " << c.x;
+    }
+}
+
 TEST_F(SkeletonSprite, TracksSkinsAndAttachmentsByName)
 {
     CSkeletonInstance s(Skeleton());

@@ -3,6 +3,9 @@
 // built-ins with and without a skeleton.
 #include "Graphics/DrawFixture.h"
 #include "SkeletonFixture.h"
+#include "Vector/VectorFixture.h"
+#include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
 #include "support/GLTestDevice.h"
 #include "support/TempSaveArea.h"
@@ -15,10 +18,12 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/IO/EventData.h"
 #include "Files/Sprite/Sprite.h"
 #include "Kits/Skeleton/SkAtlas.h"
 
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -131,17 +136,30 @@ void SwitchToPlainSprite(CInstance* self, CInstance*)
     self->SetSpriteIndex(1);
 }
 
-// A game with the skeleton sprite (0), a plain sprite (1), an object of each and one instance of each.
+// A vector sprite of three frames naming only the red block as its page entry.
+SGDSprite VectorSpriteOfThreeFrames(const CDrawGame& game)
+{
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 8, 8, SolidFill(~0u))}, 8, 8, 8);
+    d.frames.resize(3, d.frames[0]);
+    SGDSprite entry = VectorSpriteEntry(d);
+    entry.vectorEntries = {game.m_blocks[0]};
+    return entry;
+}
+
+// A game with the skeleton sprite (0), a plain sprite (1), an object of each and one instance of each; on request
+// a vector sprite (2) as well.
 struct SSkeletonGame
 {
     CDrawGame game;
     CInstance* skeleton = nullptr;
     CInstance* plain = nullptr;
 
-    explicit SSkeletonGame(void (*onEvent)(CInstance*, CInstance*) = OnAnimationEvent)
+    explicit SSkeletonGame(void (*onEvent)(CInstance*, CInstance*) = OnAnimationEvent, const char* json = kSkeletonJson,
+                           bool withVector = false)
     {
-        game.m_sprites.push_back(SkeletonSpriteEntry(true));
+        game.m_sprites.push_back(SkeletonSpriteEntry(true, json));
         game.AddSprite({0});
+        if (withVector) game.m_sprites.push_back(VectorSpriteOfThreeFrames(game));
         const int update = game.AddUnit(OnAnimationUpdate), event = game.AddUnit(onEvent);
         const int skeletonObject = game.AddObject(0, 0, {{7, 58, update}, {7, 59, event}});
         const int plainObject = game.AddObject(1, 0);
@@ -203,6 +221,25 @@ TEST_F(SkeletonGL, DrawingFiresUpdateEventsAndAnimationEventsWithTheirMaps)
          {0.0, std::string("walk"), std::string(""), 0.5, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
     EXPECT_EQ(g_UpdateEvents, 18);
     EXPECT_EQ(g_AnimationEvents.size(), 2u);
+}
+
+// An animation event without its own string gives the event data's default string.
+TEST_F(SkeletonGL, EventsWithoutAStringFallBackToTheDefault)
+{
+    std::string json = kSkeletonJson;
+    const size_t own = json.find("\"string\": \"boom\"");
+    ASSERT_NE(own, std::string::npos);
+    const size_t comma = json.rfind(',', own);
+    json.erase(comma, own + std::strlen("\"string\": \"boom\"") - comma);
+    SSkeletonGame g(OnAnimationEvent, json.c_str());
+    ASSERT_NE(g.skeleton, nullptr);
+    for (int frame = 0; frame <= 16; ++frame)
+    {
+        g.skeleton->m_imageIndex = static_cast<float>(frame);
+        F_DrawSelf_Direct(g.skeleton);
+    }
+    ASSERT_EQ(g_AnimationEvents.size(), 2u);
+    EXPECT_EQ(g_AnimationEvents[1], "hit 0.00 7.00 2.50 default");
 }
 
 // The skeleton being drawn outlives an event that replaces it: it is freed when the draw ends.
@@ -321,6 +358,52 @@ TEST_F(SkeletonGL, InstanceBuiltinsDriveTheSkeleton)
     EXPECT_EQ(DS_ListSize(list), 4);
     EXPECT_STREQ(DS_ListGet(list, 1)->pString->m_pText, "idle");
     EXPECT_STREQ(DS_ListGet(list, 3)->pString->m_pText, "other");
+}
+
+// Track numbers beyond the limit are refused like a call without a skeleton.
+TEST_F(SkeletonGL, AnimationTracksAreBounded)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    EXPECT_EQ(Real("skeleton_animation_set_ext", g.skeleton, {std::string("idle"), 1023.0}), 1);
+    EXPECT_EQ(Text("skeleton_animation_get_ext", g.skeleton, {1023.0}), "idle");
+    for (double track : {1024.0, 2e9, -1.0})
+        EXPECT_EQ(Real("skeleton_animation_set_ext", g.skeleton, {std::string("idle"), track}), -1) << track;
+    EXPECT_EQ(g.skeleton->GetSkeletonInstance()->TrackCount(), 1024);
+}
+
+// A skin name the data lacks changes no skin, but draw_skeleton still puts the slots back to setup pose.
+TEST_F(SkeletonGL, DrawSkeletonWithAnUnknownSkinResetsTheSlots)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    Call("skeleton_attachment_set", g.skeleton, {std::string("hand"), -1.0});
+    ASSERT_EQ(Text("skeleton_attachment_get", g.skeleton, {std::string("hand"), 0.0}), "");
+    Call("draw_skeleton", g.skeleton,
+         {0.0, std::string("walk"), std::string("nosuch"), 0.0, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(Text("skeleton_skin_get", g.skeleton), "default");
+    EXPECT_EQ(Text("skeleton_attachment_get", g.skeleton, {std::string("hand"), 0.0}), "hand");
+}
+
+// Frames of a vector sprite past its page entries have none: no attachment is made of them, and nothing reads
+// past the entry list.
+TEST_F(SkeletonGL, VectorFramesWithoutPageEntriesMakeNoAttachment)
+{
+    SSkeletonGame g(OnAnimationEvent, kSkeletonJson, true);
+    ASSERT_NE(g.skeleton, nullptr);
+    ASSERT_EQ(Sprite_Data(2)->m_numFrames, 3);
+    int id = -1;
+    if (!Builtin_FindByName("sprite_prefetch", &id)) Resource_RegisterSpriteFunctions();
+    EXPECT_EQ(Test_CallBuiltin("sprite_prefetch", {2}), -1);
+    EXPECT_EQ(Test_CallBuiltin("sprite_flush", {2}), -1);
+    CDebugConsoleCapture errors(ErrorConsole);
+    for (double frame : {2.0, 1.0})
+        EXPECT_EQ(
+            Real("skeleton_attachment_create", g.skeleton, {std::string("v"), 2.0, frame, 0.0, 0.0, 1.0, 1.0, 0.0}), 1);
+    EXPECT_EQ(g.skeleton->GetSkeletonInstance()->m_customCount, 0);
+    EXPECT_NE(errors.m_Text.find("not valid for use as an attachment"), std::string::npos);
+    Call("skeleton_attachment_create", g.skeleton, {std::string("v"), 2.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0});
+    EXPECT_EQ(g.skeleton->GetSkeletonInstance()->m_customCount, 1);
 }
 
 // draw_skeleton by an instance of a skeleton sprite uses and changes that instance's own skeleton.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -140,6 +141,49 @@ TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
     ASSERT_EQ(sprite->m_masks.size(), 1u);
     EXPECT_EQ(sprite->m_masks[0].data, mask);
     EXPECT_TRUE(sprite->m_bMaskPerFrame);
+}
+
+// A precise entry without masks builds none: its collisions fall back to the box.
+TEST_F(VectorData, PreciseEntriesWithoutMasksCollideByTheirBox)
+{
+    CSprite* sprite = const_cast<CSprite*>(
+        Load(VectorSpriteEntry(OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(~0u))}, 10, 10), true)));
+    ASSERT_TRUE(sprite->m_bVectorData);
+    EXPECT_TRUE(sprite->m_bPrecise);
+    EXPECT_FALSE(sprite->m_bMasksBuilt);
+    EXPECT_TRUE(sprite->m_masks.empty());
+    EXPECT_TRUE(sprite->CollisionPoint(0, sprite->m_bbox, 0, 0, 5, 5, 1, 1, 0));
+}
+
+// Version 8 entries: fewer page entries than frames, one of them written as offset 0 (none).
+TEST_F(VectorData, PageEntriesFewerThanFrames)
+{
+    CGameDataWriter writer;
+    CGDChunk& tpag = writer.AddChunk("TPAG");
+    const SGDTarget block = WriteTestPageEntry(writer, tpag, 0, 0, 8, 6, 0);
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(~0u))}, 10, 10, 8);
+    d.frames.resize(3, d.frames[0]);
+    SGDSprite entry = VectorSpriteEntry(d);
+    entry.vectorEntries = {block, SGDTarget::Null()};
+    GD_WriteSprt(writer, {entry}, false);
+    m_image.image = writer.Build();
+    m_image.sprtOffset = writer.ChunkDataOffset("SPRT");
+    std::memcpy(&m_image.sprtSize, m_image.image.data() + m_image.sprtOffset - 4, 4);
+    m_image.Load();
+
+    const CSprite* sprite = Sprite_Data(0);
+    ASSERT_TRUE(sprite->m_bVectorData);
+    EXPECT_EQ(sprite->m_numFrames, 3);
+    EXPECT_EQ(sprite->m_vectorEntryCount, 2);
+    ASSERT_NE(sprite->GetPageEntry(0), nullptr);
+    EXPECT_EQ(sprite->GetPageEntry(0)->h, 6);
+    const struct
+    {
+        int frame;
+        bool entry;
+    } cases[] = {{1, false}, {2, false}, {-1, false}, {3, true}, {-3, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sprite->GetPageEntry(c.frame) != nullptr, c.entry) << c.frame;
 }
 
 // Bounds of any size give sizes and boxes within the integer range.

@@ -9,6 +9,8 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteVector.h"
 #include "Files/Support/Console.h"
@@ -18,6 +20,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <GL/gl.h>
 
 #include <zlib.h>
 
@@ -176,17 +182,22 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
         Read(&sprite, OneFrame({bitmap, palette, SquareShape(1, 10, 10, 30, 30, gradient),
                                 SquareShape(2, 60, 60, 80, 80, fill), SquareShape(3, 10, 60, 30, 80, paletteFill)},
                                100, 100)));
-    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
-    EXPECT_GT(Red(WindowPixel(10, 20)), 200);
-    EXPECT_LT(Blue(WindowPixel(10, 20)), 50);
-    EXPECT_GT(Blue(WindowPixel(29, 20)), 200);
-    EXPECT_LT(Red(WindowPixel(29, 20)), 50);
-    EXPECT_TRUE(PixelIs(62, 62, kRed));
-    EXPECT_TRUE(PixelIs(77, 62, kGreen));
-    EXPECT_TRUE(PixelIs(62, 77, kBlue));
-    EXPECT_TRUE(PixelIs(77, 77, kYellow));
-    EXPECT_TRUE(PixelIs(12, 70, kGreen));
-    EXPECT_TRUE(PixelIs(27, 70, kBlack));
+    for (bool aa : {false, true})
+    {
+        SetAntiAlias(aa, 1);
+        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        EXPECT_GT(Red(WindowPixel(10, 20)), 200) << aa;
+        EXPECT_LT(Blue(WindowPixel(10, 20)), 50) << aa;
+        EXPECT_GT(Blue(WindowPixel(29, 20)), 200) << aa;
+        EXPECT_LT(Red(WindowPixel(29, 20)), 50) << aa;
+        EXPECT_TRUE(PixelIs(62, 62, kRed)) << aa;
+        EXPECT_TRUE(PixelIs(77, 62, kGreen)) << aa;
+        EXPECT_TRUE(PixelIs(62, 77, kBlue)) << aa;
+        EXPECT_TRUE(PixelIs(77, 77, kYellow)) << aa;
+        EXPECT_TRUE(PixelIs(12, 70, kGreen)) << aa;
+        EXPECT_TRUE(PixelIs(27, 70, kBlack)) << aa;
+    }
 }
 
 // Tiled copies: one row at y when only horizontal tiling is asked, columns a frame width apart over the area.
@@ -243,6 +254,16 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
     uLongf packedSize = packed.size();
     ASSERT_EQ(compress(packed.data(), &packedSize, alpha, 4), Z_OK);
     packed.resize(packedSize);
+    // The same alpha followed by 16 MiB of zeros, with a damaged end: only the image's four bytes are inflated,
+    // so neither the size nor the damage past them matters.
+    std::vector<uint8_t> expanding(4 + (16u << 20), 0);
+    std::copy(alpha, alpha + 4, expanding.begin());
+    std::vector<uint8_t> huge(compressBound(expanding.size()));
+    uLongf hugeSize = huge.size();
+    ASSERT_EQ(compress2(huge.data(), &hugeSize, expanding.data(), expanding.size(), Z_BEST_COMPRESSION), Z_OK);
+    ASSERT_LT(hugeSize, 64u << 10);
+    huge.resize(hugeSize);
+    huge.back() ^= 0xFF; // the stream's checksum
 
     SGDVectorFill radial;
     radial.kind = 2;
@@ -256,19 +277,54 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
         &sprite,
         OneFrame({bitmapItem(60, 3, GD_EncodePNG(2, 2, rgba), {}), bitmapItem(61, 2, EncodeGreyJPEG(2, 2, 200), packed),
                   SquareShape(1, 0, 0, 20, 20, bitmapFill(60, 0, 0)),
-                  SquareShape(2, 30, 0, 50, 20, bitmapFill(61, 30, 0)), SquareShape(3, 60, 60, 100, 100, radial)},
+                  SquareShape(2, 30, 0, 50, 20, bitmapFill(61, 30, 0)), SquareShape(3, 60, 60, 100, 100, radial),
+                  bitmapItem(62, 2, EncodeGreyJPEG(2, 2, 200), huge),
+                  SquareShape(4, 0, 30, 20, 50, bitmapFill(62, 0, 30))},
                  128, 128)));
-    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
-    EXPECT_TRUE(PixelIs(2, 2, kRed));
-    EXPECT_TRUE(PixelIs(17, 17, kYellow));
-    EXPECT_GT(Red(WindowPixel(32, 2)), 150); // opaque grey
-    EXPECT_TRUE(PixelIs(47, 2, kBlack));     // alpha 0
-    EXPECT_GT(Red(WindowPixel(80, 80)), 200);
-    EXPECT_LT(Blue(WindowPixel(80, 80)), 40);
-    EXPECT_GT(Blue(WindowPixel(61, 80)), 200);
+    for (bool aa : {false, true})
+    {
+        SetAntiAlias(aa, 1);
+        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        EXPECT_TRUE(PixelIs(2, 2, kRed)) << aa;
+        EXPECT_TRUE(PixelIs(17, 17, kYellow)) << aa;
+        EXPECT_GT(Red(WindowPixel(32, 2)), 150) << aa; // opaque grey
+        EXPECT_TRUE(PixelIs(47, 2, kBlack)) << aa;     // alpha 0
+        EXPECT_GT(Red(WindowPixel(2, 32)), 150) << aa;
+        EXPECT_TRUE(PixelIs(17, 32, kBlack)) << aa;
+        EXPECT_GT(Red(WindowPixel(80, 80)), 200) << aa;
+        EXPECT_LT(Blue(WindowPixel(80, 80)), 40) << aa;
+        EXPECT_GT(Blue(WindowPixel(61, 80)), 200) << aa;
+    }
 }
 
-// The gradient colour ramp: stops interpolated on 256ths, clamped outside; radial centre at pixel 31.
+// The radial gradient's texture: centre at pixel 31 (the first stop), distance 31 reaching the last stop.
+TEST_F(VectorGL, RadialGradientCentreIsPixel31)
+{
+    SGDVectorFill radial;
+    radial.kind = 2;
+    radial.gradientKind = 1;
+    radial.stops = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 10, 10, radial)}, 10, 10)));
+    const auto* fill = static_cast<const SWF_GradientFill*>(
+        static_cast<const SWF_Shape*>(sprite.m_vectorDictionary[0])->groups[0].fills[0]);
+    const SGLTexture* texture = GR_Texture_GetGLTexture(fill->textureIndex);
+    ASSERT_NE(texture, nullptr);
+    std::vector<uint32_t> pixels(64 * 64);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->glName));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    BindDefaultTexture();
+    auto at = [&](int column, int row) { return pixels[static_cast<size_t>(row) * 64 + column]; };
+    EXPECT_EQ(at(31, 31), 0xFF0000FFu);
+    for (auto [column, row] : {std::pair{0, 31}, {62, 31}, {31, 0}, {31, 62}, {63, 63}})
+        EXPECT_EQ(at(column, row), 0xFFFF0000u) << column << "," << row;
+    EXPECT_EQ(at(30, 31), at(32, 31));
+    EXPECT_NE(at(31, 31), at(32, 31));
+}
+
+// The gradient colour ramp: stops interpolated on 256ths, clamped outside.
 TEST(VectorGradient, ColoursBetweenStops)
 {
     SWF_GradientFill fill;
@@ -366,6 +422,41 @@ TEST_F(VectorGL, PageEntryBitmapsOfAnEntry)
     EXPECT_TRUE(PixelIs(11, 11, kGreen));
     EXPECT_TRUE(PixelIs(28, 28, kGreen));
     EXPECT_TRUE(PixelIs(31, 20, kBlack));
+}
+
+// collision_shape through its built-in: sprite, shape id, placement and point in; a bool out.
+TEST_F(VectorGL, CollisionShapeBuiltinAnswersABool)
+{
+    CDrawGame game;
+    game.m_sprites.push_back(VectorSpriteEntry(OneFrame({SquareShape(1, 10, 10, 30, 30, SolidFill(~0u))}, 40, 40)));
+    ASSERT_TRUE(game.LoadResources());
+    int id = -1;
+    if (!Builtin_FindByName("collision_shape", &id)) GraphicsSprite_RegisterBuiltins();
+    ASSERT_TRUE(Builtin_FindByName("collision_shape", &id));
+    const struct
+    {
+        double x, angle, scale, px, py;
+        bool hit;
+    } cases[] = {{0, 0, 1, 20, 20, true},
+                 {0, 0, 1, 35, 20, false},
+                 {20, 0, 1, 45, 20, true},
+                 {0, 0, 2, 55, 55, true},
+                 {0, 90, 1, 20, 20, false}};
+    for (const auto& c : cases)
+    {
+        RValue args[9] = {};
+        const double values[9] = {0, 1, c.x, 0, c.angle, c.scale, c.scale, c.px, c.py};
+        for (int i = 0; i < 9; ++i)
+        {
+            args[i].kind = KIND_REAL;
+            args[i].val = values[i];
+        }
+        RValue result = {};
+        result.kind = KIND_REAL;
+        g_pBuiltins[id].function(result, nullptr, nullptr, 9, args);
+        EXPECT_EQ(result.Kind(), KIND_BOOL) << c.px << "," << c.py;
+        EXPECT_EQ(result.val != 0, c.hit) << c.px << "," << c.py;
+    }
 }
 
 TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)

@@ -1,4 +1,4 @@
-// Collects what is printed on the debug console while the object lives.
+// Collects what is printed on a console (the debug console unless another slot is given) while the object lives.
 #pragma once
 
 #include "Files/Support/Console.h"
@@ -10,8 +10,8 @@
 class CDebugConsoleCapture : public tagIConsole
 {
 public:
-    CDebugConsoleCapture() : m_pSaved(DebugConsole) { DebugConsole = this; }
-    ~CDebugConsoleCapture() override { DebugConsole = m_pSaved; }
+    explicit CDebugConsoleCapture(tagIConsole*& slot = DebugConsole) : m_slot(slot), m_pSaved(slot) { slot = this; }
+    ~CDebugConsoleCapture() override { m_slot = m_pSaved; }
     CDebugConsoleCapture(const CDebugConsoleCapture&) = delete;
     CDebugConsoleCapture& operator=(const CDebugConsoleCapture&) = delete;
     bool Check() override { return true; }
@@ -28,5 +28,6 @@ public:
     std::string m_Text;
 
 private:
+    tagIConsole*& m_slot;
     tagIConsole* m_pSaved;
 };
