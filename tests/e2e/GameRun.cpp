@@ -177,6 +177,10 @@ SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& s
     const std::vector<std::string> env = {"XDG_DATA_HOME=" + (m_dir / m_area).string(),
                                           "XDG_CONFIG_HOME=" + (m_dir / "config").string(),
                                           "TK_TEST_RANDOM_SEED=20260",
+                                          // The leak check runs at exit; driver modules stay loaded so that what
+                                          // they hold is not reported as the program's.
+                                          "LD_PRELOAD=" TK_KEEP_MODULES_LIB,
+                                          "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0",
                                           "TK_TEST_ROOM_LOG=1",
                                           "TK_TEST_SHOT_FRAMES=" + frames,
                                           "TK_TEST_SHOT_FOLDER=" + shots.string()};

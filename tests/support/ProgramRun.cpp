@@ -56,7 +56,11 @@ bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& 
     env.push_back("HOME=" + home.string());
     env.push_back("SDL_VIDEODRIVER=offscreen");
     env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // Leak checking stays off unless the caller asks for its own sanitizer options.
+    bool ownOptions = false;
+    for (const std::string& e : extraEnv)
+        ownOptions = ownOptions || e.rfind("ASAN_OPTIONS=", 0) == 0;
+    if (!ownOptions) env.push_back("ASAN_OPTIONS=detect_leaks=0");
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> all = {binary.string()};
     all.insert(all.end(), args.begin(), args.end());
