@@ -203,6 +203,13 @@ float SkJson_ToFloat(double number)
     return static_cast<float>(std::clamp(number, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
+SkJson::SkJson() = default;
+SkJson::SkJson(const SkJson&) = default;
+SkJson::SkJson(SkJson&&) noexcept = default;
+SkJson& SkJson::operator=(const SkJson&) = default;
+SkJson& SkJson::operator=(SkJson&&) noexcept = default;
+SkJson::~SkJson() = default;
+
 const SkJson* SkJson::Get(const char* name) const
 {
     for (const auto& field : fields)

@@ -25,6 +25,14 @@ struct SkJson
     std::vector<SkJson> items;                          // array elements
     std::vector<std::pair<std::string, SkJson>> fields; // object members in written order
 
+    // Defined where SkJson is complete, so the member vectors of pairs holding it are too.
+    SkJson();
+    SkJson(const SkJson&);
+    SkJson(SkJson&&) noexcept;
+    SkJson& operator=(const SkJson&);
+    SkJson& operator=(SkJson&&) noexcept;
+    ~SkJson();
+
     // The member of that name, or null.
     const SkJson* Get(const char* name) const;
     float Float(const char* name, float fallback) const;

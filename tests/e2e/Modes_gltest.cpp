@@ -3,7 +3,8 @@
 // progressive zombie mode, and the two-player set-up refusing to start without pads.
 #include "tests/e2e/GameRun.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 
 using namespace e2e;
 
@@ -88,17 +89,26 @@ TEST_F(ModeRuns, ZombiesProgressiveStartsAtTheStoredLevel)
     const SRunResult run = Play("zombies_progressive", {200, 285, 315});
     ExpectRun(run, {0, 2, 3, 5, 11, 13, 11, 5, 3});
     ExpectMenuShot(run, 200, kRed);
-    // The banner has ended: between the two shots the zombies walk towards the player.
+    // The banner has ended: between the two shots the zombies walk towards the player, who stands where the level
+    // placed it (the top left room). The nearest zombie green is measured from the player's place in view units.
     SImage first, second;
     ExpectLevelShot(run, 285, "building", first);
     ExpectLevelShot(run, 315, "building", second);
-    if (first.rgba.size() == second.rgba.size())
+    const auto nearestZombie = [](const SImage& shot)
     {
-        size_t moved = 0;
-        for (size_t i = 0; i < first.rgba.size(); i += 4)
-            moved += std::memcmp(&first.rgba[i], &second.rgba[i], 3) != 0;
-        EXPECT_GT(moved, 2000u);
-    }
+        double best = 1e9;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+            {
+                const uint8_t* p = shot.At(x, y);
+                if (p[1] > 120 && p[1] > p[0] + 30 && p[1] > p[2] + 30)
+                    best = std::min(best, std::hypot((x * 1024.0 / shot.width) - 178, (y * 768.0 / shot.height) - 128));
+            }
+        return best;
+    };
+    const double before = nearestZombie(first), after = nearestZombie(second);
+    EXPECT_LT(before, 1e9) << "no zombie in view";
+    EXPECT_LT(after, before - 30) << "nearest zombie " << before << " then " << after;
     EXPECT_EQ(IniValue(ReadSave("Kestrova_Save"), "Progressive", "ZSP"), "1");
 }
 

@@ -94,8 +94,8 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers, b
     std::vector<std::optional<SGDSprite>> sprites = {sprite, std::nullopt};
     if (withDrawnKinds)
     {
-        sprites.push_back(VectorSpriteEntry(
-            OneFrame({SquareShape(1, 2, 2, 14, 14, SolidFill(0xFF00FF00))}, 16, 16, 8), true));
+        sprites.push_back(
+            VectorSpriteEntry(OneFrame({SquareShape(1, 2, 2, 14, 14, SolidFill(0xFF00FF00))}, 16, 16, 8), true));
         sprites.push_back(SkeletonSpriteEntry(true));
     }
     GD_WriteSprt(writer, sprites, newFormat);
