@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -85,21 +86,69 @@ bool CountHit(SItem*, void* context)
     return true;
 }
 
-struct SHitCounter
+// The runner's tree over the workload's boxes.
+class COurs
 {
-    const b2DynamicTree* tree;
-    b2AABB query;
-    long hits = 0;
-    // The reference's boxes are slightly enlarged; only those whose own box meets the query count.
-    const std::vector<TRect>* boxes;
+public:
+    explicit COurs(const SWorkload& w) : m_w(w), m_items(w.boxes.size())
+    {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_items[i].id = static_cast<int>(i);
+    }
+    void Reset() { m_tree = std::make_unique<TTree>(); }
+    void Insert(size_t i) { m_tree->Insert(m_w.boxes[i], &m_items[i]); }
+    void Move(size_t i)
+    {
+        m_tree->Remove(m_w.boxes[i], &m_items[i]);
+        m_tree->Insert(m_w.moved[i], &m_items[i]);
+    }
+    void Query(const TRect& q, long* hits) const { m_tree->Search(q, nullptr, &CountHit, hits); }
+
+private:
+    const SWorkload& m_w;
+    std::vector<SItem> m_items;
+    std::unique_ptr<TTree> m_tree;
+};
+
+// The reference tree over the same boxes. Its boxes are slightly enlarged, so a query counts only the proxies whose
+// own box meets it.
+class CReference
+{
+public:
+    explicit CReference(const SWorkload& w) : m_w(w), m_proxies(w.boxes.size()) {}
+    void Reset() { m_tree = std::make_unique<b2DynamicTree>(); }
+    void Insert(size_t i)
+    {
+        m_proxies[i] = m_tree->CreateProxy(ToAABB(m_w.boxes[i]), reinterpret_cast<void*>(static_cast<uintptr_t>(i)));
+    }
+    void Move(size_t i)
+    {
+        const TRect& from = m_w.boxes[i];
+        const TRect& to = m_w.moved[i];
+        const b2Vec2 displacement(static_cast<float>(to.minX - from.minX), static_cast<float>(to.minY - from.minY));
+        m_tree->MoveProxy(m_proxies[i], ToAABB(to), displacement);
+    }
+    void Query(const TRect& q, long* hits)
+    {
+        m_query = q;
+        m_hits = hits;
+        m_tree->Query(this, ToAABB(q));
+    }
     bool QueryCallback(int32 proxy)
     {
-        const TRect& r = (*boxes)[static_cast<size_t>(reinterpret_cast<uintptr_t>(tree->GetUserData(proxy)))];
-        if (r.minX <= query.upperBound.x && query.lowerBound.x <= r.maxX && r.minY <= query.upperBound.y &&
-            query.lowerBound.y <= r.maxY)
-            ++hits;
+        const auto index = reinterpret_cast<uintptr_t>(m_tree->GetUserData(proxy));
+        const TRect& r = m_w.moved[index];
+        if (r.minX <= m_query.maxX && m_query.minX <= r.maxX && r.minY <= m_query.maxY && m_query.minY <= r.maxY)
+            ++*m_hits;
         return true;
     }
+
+private:
+    const SWorkload& m_w;
+    std::vector<int32> m_proxies;
+    std::unique_ptr<b2DynamicTree> m_tree;
+    TRect m_query{};
+    long* m_hits = nullptr;
 };
 
 struct SFigures
@@ -108,99 +157,37 @@ struct SFigures
     long hits;
 };
 
-SFigures Ours(const SWorkload& w)
+// Insertion into an empty tree, one move of every box in a full tree, then the queries over the moved boxes.
+template <typename TIndex> SFigures Measure(const SWorkload& w)
 {
+    TIndex index(w);
     const size_t n = w.boxes.size();
-    std::vector<SItem> items(n);
-    for (size_t i = 0; i < n; ++i)
-        items[i].id = static_cast<int>(i);
-    TTree* tree = nullptr;
-    auto fresh = [&]
-    {
-        delete tree;
-        tree = new TTree();
-    };
     auto fill = [&]
     {
         for (size_t i = 0; i < n; ++i)
-            tree->Insert(w.boxes[i], &items[i]);
+            index.Insert(i);
     };
     SFigures f{};
-    f.insert = Best(fresh, fill) / static_cast<double>(n);
+    f.insert = Best([&] { index.Reset(); }, fill) / static_cast<double>(n);
     f.move = Best(
                  [&]
                  {
-                     fresh();
+                     index.Reset();
                      fill();
                  },
                  [&]
                  {
                      for (size_t i = 0; i < n; ++i)
-                     {
-                         tree->Remove(w.boxes[i], &items[i]);
-                         tree->Insert(w.moved[i], &items[i]);
-                     }
+                         index.Move(i);
                  }) /
              static_cast<double>(n);
     f.query = Best([&] { f.hits = 0; },
                    [&]
                    {
                        for (const TRect& q : w.queries)
-                           tree->Search(q, nullptr, &CountHit, &f.hits);
+                           index.Query(q, &f.hits);
                    }) /
               kQueries;
-    delete tree;
-    return f;
-}
-
-SFigures Reference(const SWorkload& w)
-{
-    const size_t n = w.boxes.size();
-    std::vector<int32> proxies(n);
-    b2DynamicTree* tree = nullptr;
-    auto fresh = [&]
-    {
-        delete tree;
-        tree = new b2DynamicTree();
-    };
-    auto fill = [&]
-    {
-        for (size_t i = 0; i < n; ++i)
-            proxies[i] = tree->CreateProxy(ToAABB(w.boxes[i]), reinterpret_cast<void*>(static_cast<uintptr_t>(i)));
-    };
-    SFigures f{};
-    f.insert = Best(fresh, fill) / static_cast<double>(n);
-    f.move = Best(
-                 [&]
-                 {
-                     fresh();
-                     fill();
-                 },
-                 [&]
-                 {
-                     for (size_t i = 0; i < n; ++i)
-                     {
-                         const TRect& from = w.boxes[i];
-                         const TRect& to = w.moved[i];
-                         const b2Vec2 displacement(static_cast<float>(to.minX - from.minX),
-                                                   static_cast<float>(to.minY - from.minY));
-                         tree->MoveProxy(proxies[i], ToAABB(to), displacement);
-                     }
-                 }) /
-             static_cast<double>(n);
-    SHitCounter counter{tree, {}, 0, &w.moved};
-    f.query = Best([&] { counter.hits = 0; },
-                   [&]
-                   {
-                       for (const TRect& q : w.queries)
-                       {
-                           counter.query = ToAABB(q);
-                           tree->Query(&counter, counter.query);
-                       }
-                   }) /
-              kQueries;
-    f.hits = counter.hits;
-    delete tree;
     return f;
 }
 } // namespace
@@ -211,8 +198,8 @@ int main()
     for (const int count : {1000, 10000})
     {
         const SWorkload w = MakeWorkload(count);
-        const SFigures ours = Ours(w);
-        const SFigures ref = Reference(w);
+        const SFigures ours = Measure<COurs>(w);
+        const SFigures ref = Measure<CReference>(w);
         if (ours.hits != ref.hits)
         {
             std::fprintf(stderr, "the queries disagree: %ld hits against %ld\n", ours.hits, ref.hits);
