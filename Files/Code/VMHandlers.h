@@ -117,6 +117,12 @@ uint8_t* VM_ScriptUnary(int op, uint32_t word, uint8_t* sp);
 // Handlers of the table, by concern.
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
 VM_HANDLER(DoPush);
+// Forms of the push for one instruction shape each (chosen when the code is decoded): a whole local named by the
+// instruction, an argument of the running script, a 4-byte and an 8-byte constant.
+VM_HANDLER(DoPushLocalSlot);
+VM_HANDLER(DoPushArgument);
+VM_HANDLER(DoPushWord4);
+VM_HANDLER(DoPushWord8);
 VM_HANDLER(DoPushLocal);
 VM_HANDLER(DoPushGlobal);
 VM_HANDLER(DoPushBuiltin);
