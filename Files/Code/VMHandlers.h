@@ -48,9 +48,17 @@ inline uint32_t VM_KindAt(const uint8_t* at)
 {
     return VM_Read<uint32_t>(at + 12);
 }
-// Releases the stack value at at (counted kinds) and leaves it undefined.
+// Releases the stack value at at (counted kinds) and leaves it undefined. A value that holds nothing counted is
+// overwritten in words: a whole-cell copy of words just stored would wait for them.
 inline void VM_ReleaseAt(uint8_t* at)
 {
+    if (!RValue_IsCountedKind(VM_KindAt(at)))
+    {
+        VM_Write<uint64_t>(at, 0);
+        VM_Write<uint32_t>(at + 8, 0);
+        VM_Write<uint32_t>(at + 12, KIND_UNDEFINED);
+        return;
+    }
     RValue v;
     VM_LoadValue(at, &v);
     RValue_Release(&v);
