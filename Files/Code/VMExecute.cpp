@@ -1,6 +1,7 @@
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"
+#include "Files/Base/RValueOperators.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/LineTable.h"
 #include "Files/Code/VMDebug.h"
@@ -229,6 +230,18 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
                 break;
             case VMI_POP_LOCAL:
                 ran = VM_PopLocalFast(frame, at + 4, &sp);
+                break;
+            case VMI_ADD:
+                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; });
+                break;
+            case VMI_SUB:
+                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a - b; });
+                break;
+            case VMI_MUL:
+                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a * b; });
+                break;
+            case VMI_COMPARE:
+                ran = VM_CompareFast(word, &sp, g_MathEpsilon);
                 break;
             case VMI_BRANCH_TRUE:
             case VMI_BRANCH_FALSE:

@@ -75,8 +75,13 @@ VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
 }
 
 // The form the dispatch loop runs in place for an instruction given its handler.
-uint8_t InlineOp(VMHandler handler, const uint8_t* operand)
+uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
 {
+    const int variant = VM_Variant(word);
+    if (handler == DoAdd && variant == 0) return VMI_ADD;
+    if (handler == DoSub && variant == 0) return VMI_SUB;
+    if (handler == DoMul && variant == 0) return VMI_MUL;
+    if (handler == DoSet && variant >= 1 && variant <= 6) return VMI_COMPARE;
     if (handler == DoPushLocalSlot) return VMI_PUSH_LOCAL;
     if (handler == DoPushArgument) return VMI_PUSH_ARGUMENT;
     if (handler == DoPushWord4) return VMI_PUSH4;
@@ -145,7 +150,7 @@ void VMBuffer::Predecode()
         // An instruction whose operand would run past the end reads none: it is the last one anyway.
         const bool operandInside = at + VM_InstructionSize(word) <= m_size;
         m_pHandlers[index] = operandInside ? SpecialisedHandler(word, m_pCode + at + 4) : g_VMHandlers[VM_Op(word)];
-        if (operandInside) m_pInlineOps[index] = InlineOp(m_pHandlers[index], m_pCode + at + 4);
+        if (operandInside) m_pInlineOps[index] = InlineOp(m_pHandlers[index], word, m_pCode + at + 4);
         at += VM_InstructionSize(word);
     }
     m_pPcs[count] = at;

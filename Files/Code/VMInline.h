@@ -17,6 +17,10 @@ enum EVMInlineOp : uint8_t
     VMI_BRANCH,
     VMI_BRANCH_TRUE,
     VMI_BRANCH_FALSE,
+    VMI_ADD, // the game language's arithmetic (variant 0)
+    VMI_SUB,
+    VMI_MUL,
+    VMI_COMPARE, // the game language's comparisons (variants 1 to 6)
 };
 
 inline bool VM_IsPlainNumber(uint32_t kindWord)
@@ -60,5 +64,95 @@ inline bool VM_PopLocalFast(const SVMFrame* frame, const uint8_t* operand, uint8
     if (cell == nullptr || RValue_IsCountedKind(cell->kind)) return false;
     VM_CopyCellWords(cell, *sp);
     *sp += sizeof(RValue);
+    return true;
+}
+
+// Real arithmetic in place on the operand forms met most (two reals, two variables holding reals, an int on top of a
+// variable holding a real); false for any other form, which the handler works out.
+template <typename TOp> inline bool VM_RealArithFast(uint32_t word, uint8_t** spInOut, TOp op)
+{
+    uint8_t* sp = *spInOut;
+    switch (word & 0xFF0000)
+    {
+        case 0x000000: // real with real
+            VM_Write(sp + 8, static_cast<double>(op(VM_Read<double>(sp + 8), VM_Read<double>(sp))));
+            *spInOut = sp + 8;
+            return true;
+        case 0x550000: // variable with variable
+            if (VM_KindAt(sp) != KIND_REAL || VM_KindAt(sp + 16) != KIND_REAL) return false;
+            VM_Write(sp + 16, static_cast<double>(op(VM_Read<double>(sp + 16), VM_Read<double>(sp))));
+            VM_Write(sp + 24, uint32_t{0});
+            *spInOut = sp + 16;
+            return true;
+        case 0x520000: // int on top of a variable
+            if (VM_KindAt(sp + 4) != KIND_REAL) return false;
+            VM_Write(sp + 4, static_cast<double>(op(VM_Read<double>(sp + 4), VM_Read<int32_t>(sp))));
+            VM_Write(sp + 12, uint32_t{0});
+            *spInOut = sp + 4;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the difference d of the operands meets comparison 1 to 6 (less, less or equal, equal, not equal, greater or
+// equal, greater) within the tolerance e.
+inline bool VM_Decide(int comparison, double d, double e)
+{
+    switch (comparison)
+    {
+        case 1:
+            return d < -e;
+        case 2:
+            return d <= e;
+        case 3:
+            return d >= -e && d <= e;
+        case 4:
+            return d > e || d < -e;
+        case 5:
+            return d >= -e;
+        case 6:
+            return d > e;
+        default:
+            return false;
+    }
+}
+
+// A comparison in place on the operand forms met most (two ints, two reals, an int on top of a variable holding a
+// real, two variables holding reals), giving a 4-byte truth item; false for any other form.
+inline bool VM_CompareFast(uint32_t word, uint8_t** spInOut, double epsilon)
+{
+    uint8_t* sp = *spInOut;
+    const int comparison = VM_Variant(word);
+    int32_t truth;
+    switch (word & 0xFF0000)
+    {
+        case 0x220000: // int with int
+        {
+            const int32_t b = VM_Read<int32_t>(sp), a = VM_Read<int32_t>(sp + 4);
+            truth = VM_Decide(comparison, static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)),
+                              epsilon);
+            sp += 4;
+            break;
+        }
+        case 0x000000: // real with real
+            truth = VM_Decide(comparison, VM_Read<double>(sp + 8) - VM_Read<double>(sp), epsilon);
+            sp += 12;
+            break;
+        case 0x520000: // int on top of a variable
+            if (VM_KindAt(sp + 4) != KIND_REAL) return false;
+            truth = VM_Decide(comparison, VM_Read<double>(sp + 4) - VM_Read<int32_t>(sp), epsilon);
+            sp += 16;
+            break;
+        case 0x550000: // variable with variable
+            if (VM_KindAt(sp) != KIND_REAL || VM_KindAt(sp + 16) != KIND_REAL) return false;
+            truth = VM_Decide(comparison, VM_Read<double>(sp + 16) - VM_Read<double>(sp), epsilon);
+            sp += 28;
+            break;
+        default:
+            return false;
+    }
+    VM_Write(sp, truth);
+    *spInOut = sp;
     return true;
 }
