@@ -178,11 +178,11 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
 
 namespace
 {
-// The branch target of the instruction at pc when it is a valid one (inside the code or its end, on an instruction);
-// -1 otherwise (the handler then reports it).
-int32_t BranchTarget(const SVMFrame* frame, int32_t pc, uint32_t word)
+// The branch target of the instruction that ends at next when it is a valid one (inside the code or its end, on an
+// instruction); -1 otherwise (the handler then reports it).
+int32_t BranchTarget(const SVMFrame* frame, int32_t next, uint32_t word)
 {
-    const int32_t target = pc + VM_BranchOffset(word);
+    const int32_t target = next - 4 + VM_BranchOffset(word);
     if (target < 0 || target > frame->codeSize || (target & 3) != 0 || frame->offsetMap[target >> 2] < 0) return -1;
     return target;
 }
@@ -243,6 +243,9 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
             case VMI_COMPARE:
                 ran = VM_CompareFast(word, &sp, g_MathEpsilon);
                 break;
+            case VMI_CONV_TO_INT:
+                ran = VM_ConvToIntFast(&sp);
+                break;
             case VMI_BRANCH_TRUE:
             case VMI_BRANCH_FALSE:
                 if ((VM_Read<int32_t>(sp) != 0) != (form == VMI_BRANCH_TRUE))
@@ -251,11 +254,11 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
                     ran = true;
                     break;
                 }
-                target = BranchTarget(frame, pc, word);
+                target = BranchTarget(frame, next, word);
                 if (target >= 0) sp += 4;
                 break;
             case VMI_BRANCH:
-                target = BranchTarget(frame, pc, word);
+                target = BranchTarget(frame, next, word);
                 break;
             default:
                 break;

@@ -82,6 +82,9 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
     if (handler == DoSub && variant == 0) return VMI_SUB;
     if (handler == DoMul && variant == 0) return VMI_MUL;
     if (handler == DoSet && variant >= 1 && variant <= 6) return VMI_COMPARE;
+    if (handler == DoConv && (variant & 1) == 0 && (variant & 3) != 2 && VM_Type1(word) == VMT_VAR &&
+        VM_Type2(word) == VMT_INT)
+        return VMI_CONV_TO_INT;
     if (handler == DoPushLocalSlot) return VMI_PUSH_LOCAL;
     if (handler == DoPushArgument) return VMI_PUSH_ARGUMENT;
     if (handler == DoPushWord4) return VMI_PUSH4;

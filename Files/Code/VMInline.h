@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Code/VMHandlers.h"
 
 enum EVMInlineOp : uint8_t
@@ -20,7 +21,8 @@ enum EVMInlineOp : uint8_t
     VMI_ADD, // the game language's arithmetic (variant 0)
     VMI_SUB,
     VMI_MUL,
-    VMI_COMPARE, // the game language's comparisons (variants 1 to 6)
+    VMI_COMPARE,     // the game language's comparisons (variants 1 to 6)
+    VMI_CONV_TO_INT, // conv.v.i of the game language
 };
 
 inline bool VM_IsPlainNumber(uint32_t kindWord)
@@ -154,5 +156,18 @@ inline bool VM_CompareFast(uint32_t word, uint8_t** spInOut, double epsilon)
     }
     VM_Write(sp, truth);
     *spInOut = sp;
+    return true;
+}
+
+// conv.v.i of a variable holding a real or a bool: the low 32 bits of its 64-bit truncation; false for any other
+// value.
+inline bool VM_ConvToIntFast(uint8_t** spInOut)
+{
+    uint8_t* sp = *spInOut;
+    const uint32_t kind = VM_KindAt(sp) & KIND_MASK;
+    if (kind != KIND_REAL && kind != KIND_BOOL) return false;
+    const int64_t truncated = Real_ToInt64(VM_Read<double>(sp));
+    VM_Write(sp + 12, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(truncated))));
+    *spInOut = sp + 12;
     return true;
 }
