@@ -5,11 +5,13 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Console.h"
 #include "Mac_Runner/DisplayLinkSync.h"
 #include "Mac_Runner/ProgramInfo.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "MacCompat/MCBundle.h"
 #include "MacCompat/MCScreen.h"
 
 #include <GL/gl.h>
@@ -81,6 +83,8 @@ void TKGLView::initOpenGL()
 void TKGLView::prepareGL()
 {
     if (!g_bCommandLineParsed) Runner_ParseLaunchArguments(g_Argc, g_Argv, true);
+    if (std::optional<std::string> steamId = MCBundle::Main().InfoValue("TKMacSteamId"))
+        MacAppSteamInit(steamId->c_str());
     m_context = MCOpenGLContext::Create(m_window);
     if (!m_context) return;
     m_context->MakeCurrent();

@@ -17,11 +17,19 @@ void CBackground::InitFields()
     m_pTileIds = nullptr;
 }
 
+void CBackground::Release()
+{
+    delete m_pBitmap;
+    m_pBitmap = nullptr;
+    if (m_bOwnsPageEntry) delete m_pTPE;
+    m_pTPE = nullptr;
+    m_bOwnsPageEntry = false;
+    FreeTexture();
+}
+
 void CBackground::Reset()
 {
-    if (m_pBitmap != nullptr) delete m_pBitmap;
-    if (m_bOwnsPageEntry) delete m_pTPE;
-    if (m_texture >= 0) GR_Texture_Free(m_texture);
+    Release();
     InitFields();
 }
 

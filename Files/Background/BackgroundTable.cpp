@@ -53,7 +53,13 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* im
 
 void Background_CreateAllTextures()
 {
-    // Backgrounds of the game data live on texture pages; run-time backgrounds make their textures when created.
+    // Backgrounds of the game data keep their texture pages; run-time backgrounds remake their own textures.
+    for (auto& background : Table().backgrounds)
+        if (background)
+        {
+            background->CreateTexture();
+            background->CreatePageEntry();
+        }
 }
 
 int Background_Count()
@@ -96,6 +102,20 @@ int Background_AddEmpty()
     return index;
 }
 
+CBackground* Background_MakeInSlot(int index)
+{
+    if (index < 0 || index >= Background_Count()) return nullptr;
+    if (!Table().backgrounds[index]) Table().backgrounds[index] = std::make_unique<CBackground>();
+    return Table().backgrounds[index].get();
+}
+
+void Background_RemoveLastSlot()
+{
+    if (Table().backgrounds.empty()) return;
+    Table().backgrounds.pop_back();
+    Table().names.pop_back();
+}
+
 bool Background_Delete(int index)
 {
     if (!Background_Exists(index)) return false;
@@ -113,11 +133,7 @@ void Background_DeleteAll()
 void Background_FreeAllTextures()
 {
     for (auto& background : Table().backgrounds)
-        if (background && background->m_texture >= 0)
-        {
-            GR_Texture_Free(background->m_texture);
-            background->m_texture = -1;
-        }
+        if (background) background->FreeTexture();
 }
 
 void Background_Free()

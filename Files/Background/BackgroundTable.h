@@ -19,6 +19,10 @@ int Background_Find(const char* name);
 
 // Adds an empty background named "__newbackground%d" and returns its index.
 int Background_AddEmpty();
+// The background of the slot, an empty one made when the slot is empty; null for an index out of range.
+CBackground* Background_MakeInSlot(int index);
+// Takes the last slot back (a run-time load that failed).
+void Background_RemoveLastSlot();
 bool Background_Delete(int index);
 void Background_DeleteAll();
 void Background_FreeAllTextures();

@@ -4,7 +4,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Support/Console.h"
 #include "Files/Function/Function_Data_Structures.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Encode.h"
 #include "Platform/Mutex.h"
 
 #include <cstdint>

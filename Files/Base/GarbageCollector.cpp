@@ -6,7 +6,7 @@
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Graphics/Camera.h"
-#include "Files/Pending/Pending_GCRoots.h"
+#include "Files/Javascript/JS_GCRoots.h"
 #include "Files/Run/CollectorRoots.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
@@ -139,6 +139,7 @@ void MarkRoots(uint32_t* bitmap, int capacity)
     GCRoots_MarkRoomInstances(bitmap, capacity);
     GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
     GC_MarkObject(Camera_ScriptObject(), bitmap, capacity);
+    GCRoots_MarkRuntime(bitmap, capacity);
     if (g_DsContainerMarker != nullptr) g_DsContainerMarker(bitmap, capacity);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Runner/CodeLink.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Bucket.h"
 #include "Files/Support/MemoryManager.h"

@@ -7,10 +7,11 @@
 
 class TKObjectBase;
 
-// Property hooks of the ECMAScript runtime, stored per object.
+// Property hooks of the ECMAScript runtime, stored per object. The define hook answers 1 (stored), 0 (rejected) or
+// 2 (rejected while the caller asked for a throw).
 using JSGetOwnPropertyHook = void (*)(TKObjectBase* object, RValue* out, const char* name);
 using JSDeletePropertyHook = bool (*)(TKObjectBase* object, RValue* out, const char* name, bool strict);
-using JSDefineOwnPropertyHook = bool (*)(TKObjectBase* object, const char* name, RValue* descriptor, bool throwFlag);
+using JSDefineOwnPropertyHook = int (*)(TKObjectBase* object, const char* name, RValue* descriptor, bool throwFlag);
 
 enum EObjectKind : int32_t
 {

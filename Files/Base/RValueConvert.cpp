@@ -4,6 +4,7 @@
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Crc32.h"
 #include "Files/Support/MemoryManager.h"

@@ -33,3 +33,6 @@ void Code_Constant_Free();
 
 // The standard set alone (Code_Constant_Init's first step).
 void Code_Constant_AddStandard();
+
+// Steam support is switched on: header flag, -steam or a chained game.
+bool SteamSupport();

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <initializer_list>
 
+bool SteamSupport()
+{
+    return g_bSteam || g_GameHeader.steam;
+}
+
 namespace
 {
 struct SConstant
@@ -38,11 +43,6 @@ void Numbered(const char* prefix, int firstNumber, int lastNumber, double firstV
         std::snprintf(name, sizeof(name), "%s%d", prefix, n);
         Code_Constant_AddReal(name, firstValue + (n - firstNumber));
     }
-}
-
-bool SteamSupport()
-{
-    return g_bSteam || g_GameHeader.steam;
 }
 
 void AddSpecialValues()

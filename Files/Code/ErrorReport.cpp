@@ -3,7 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Files/Code/VMFrame.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Code/Event.h"
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"

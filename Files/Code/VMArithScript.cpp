@@ -2,6 +2,7 @@
 // the result is always a 16-byte real value; unset operands and failed conversions throw.
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMOperands.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // or booleans) through the runtime's conversions; unset operands and failed conversions throw.
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMOperands.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cmath>

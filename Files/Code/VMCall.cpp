@@ -10,6 +10,7 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
+#include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Bucket.h"
@@ -122,6 +123,8 @@ void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
 uint8_t* RestoreCaller(SVMFrame* frame)
 {
     SVMCallRecord* record = frame->callRecord;
+    JS_FreeHandlers(record->tryRecord);
+    record->tryRecord = nullptr;
     uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(CurrentArgs);
     uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
     --frame->callDepth;

@@ -3,6 +3,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cstdint>
@@ -57,8 +58,8 @@ uint8_t* VM_ScriptCompare(uint32_t word, uint8_t* sp)
     {
         // 7 and 10 test left < right, 8 and 9 right < left; 9 and 10 are the negations. Undefined is false for all.
         const bool leftFirst = comparison == 7 || comparison == 10;
-        const int code = leftFirst ? JS_AbstractRelationalComparison(&outcome, &left, &right, true)
-                                   : JS_AbstractRelationalComparison(&outcome, &right, &left, false);
+        const int code = leftFirst ? JS_RelationalCompare(&outcome, &left, &right, true)
+                                   : JS_RelationalCompare(&outcome, &right, &left, false);
         if (code != 0) return finish();
         if (outcome.Kind() != KIND_UNDEFINED)
         {
@@ -82,7 +83,7 @@ uint8_t* VM_ScriptCompare(uint32_t word, uint8_t* sp)
     }
     else if (comparison <= 13)
     {
-        if (JS_AbstractEquals(&outcome, &left, &right) != 0) return finish();
+        if (JS_LooseEquals(&outcome, &left, &right) != 0) return finish();
         result = (outcome.val != 0.0) == (comparison == 12);
     }
     else

@@ -3,7 +3,9 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/LineTable.h"
 #include "Files/Code/VMHandlers.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
+#include "Files/Debug/Debug_Watch.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -12,7 +14,7 @@ SVMBreakpoint g_VMBreakpoints[VM_BREAKPOINT_ENTRIES];
 
 int DebugStepMode = -1;
 int DebugStepLine = -1;
-const char* DebugStepSource = nullptr;
+const VMBuffer* DebugStepCode = nullptr;
 int DebugStepDepth = 0;
 bool DebugBreakRequest = false;
 
@@ -85,17 +87,23 @@ int VM_DebugDepth(SVMFrame* frame)
     return depth;
 }
 
+int VM_DebugLine(SVMFrame* frame, int32_t offset)
+{
+    if (frame->lines == nullptr) return -1;
+    return VM_GetLineNumber(VM_FindLineEntry(frame->lines, offset), frame->source, nullptr);
+}
+
 bool VM_DebugStepDue(SVMFrame* frame, int32_t offset)
 {
-    if (DebugStepMode >= 0 && frame->source != nullptr)
+    if (DebugStepMode >= 0 && frame->buffer != nullptr)
     {
-        const int line = VM_GetLineNumber(VM_FindLineEntry(frame->lines, offset), frame->source, nullptr);
+        const int line = VM_DebugLine(frame, offset);
         const int depth = VM_DebugDepth(CurrentFrame);
-        const bool otherSource = DebugStepSource == nullptr || std::strcmp(frame->source, DebugStepSource) != 0;
-        if (otherSource || line != DebugStepLine)
+        const bool otherCode = frame->buffer != DebugStepCode;
+        if (otherCode || line != DebugStepLine)
         {
             if (DebugStepMode == 0 || (DebugStepMode == 1 && depth <= DebugStepDepth) ||
-                (DebugStepMode == 2 && otherSource && depth <= DebugStepDepth))
+                (DebugStepMode == 2 && otherCode && depth <= DebugStepDepth))
                 DebugBreakRequest = true;
         }
     }
@@ -122,9 +130,24 @@ VM_HANDLER(DoBreak)
     // The break instruction stands in the place of the saved one: step back to it, let the debugger hold the game,
     // then run the real instruction once with the breakpoints lifted.
     const int32_t at = frame->pc - 4;
+    bool stop = true;
+    // A step stops whatever condition a breakpoint at the same place has.
+    SVMBreakpoint* entry =
+        word == VM_STEP_BREAK_WORD ? nullptr : VM_FindBreakpoint(reinterpret_cast<uint32_t*>(frame->code + at));
+    if (entry != nullptr && entry->condition != nullptr)
+    {
+        // A condition that fails to evaluate counts as a hit.
+        bool failed = false;
+        const double result = Debug_EvaluateCondition(entry->condition, entry->conditionLength, &failed);
+        stop = failed || result > 0.5;
+    }
     frame->pc = at;
     VM_UninstallBreakpoints();
-    if (Debug_IsConnected()) Debug_Break();
+    if (stop && DebugServer != nullptr)
+    {
+        g_Profiler.SetPaused(true);
+        Debug_Break();
+    }
     uint32_t real;
     std::memcpy(&real, frame->code + at, 4);
     if (real >= VM_BREAK_WORD_MIN)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct SVMFrame;
+class VMBuffer;
 
 constexpr uint32_t VM_BREAK_WORD = 0xFFFF0000u;
 constexpr uint32_t VM_STEP_BREAK_WORD = 0xFF0F0000u;
@@ -31,11 +32,13 @@ void VM_UninstallBreakpoints();
 // Step state, set by the debugger's step commands.
 extern int DebugStepMode; // -1 none, 0 into, 1 over, 2 out
 extern int DebugStepLine;
-extern const char* DebugStepSource;
+extern const VMBuffer* DebugStepCode; // the code object where the step began
 extern int DebugStepDepth;
 extern bool DebugBreakRequest;
 
 // True when the instruction at offset must stop for a step (clears the request and the step mode).
 bool VM_DebugStepDue(SVMFrame* frame, int32_t offset);
+// The source line of a code offset of the frame, -1 without a line table.
+int VM_DebugLine(SVMFrame* frame, int32_t offset);
 // Sum of (callDepth + 1) over the frame and its callers.
 int VM_DebugDepth(SVMFrame* frame);

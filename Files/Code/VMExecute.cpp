@@ -9,7 +9,8 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
 #include "Files/Code/StackTrace.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CommandLine.h"
@@ -18,6 +19,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
+#include <new>
 
 SVMFrame* CurrentFrame = nullptr;
 
@@ -66,7 +68,7 @@ bool CatchPending(uint8_t** sp)
 {
     if (CurrentFrame != JS_CatchFrame) return false;
     *sp = JS_CatchStack - sizeof(RValue);
-    std::memcpy(*sp, &JS_ThrownValue, sizeof(RValue));
+    new (*sp) RValue(JS_ThrownValue);
     JS_ExceptionPending = false;
     return true;
 }
@@ -76,6 +78,14 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals)
 {
     if (result != nullptr && sp < reinterpret_cast<uint8_t*>(frame->callRecord))
         std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+    // Try handlers still recorded when the run ends (a return inside a try, or an exception passing through).
+    for (uint8_t* at = reinterpret_cast<uint8_t*>(frame->callRecord); at != nullptr;)
+    {
+        auto* record = reinterpret_cast<SVMCallRecord*>(at);
+        JS_FreeHandlers(record->tryRecord);
+        record->tryRecord = nullptr;
+        at = record->callerRecordPos < 0 ? nullptr : frame->stackBlock + frame->stackSize - record->callerRecordPos;
+    }
     VM_ReleaseStackBlock(frame->stackBlock);
     frame->stackBlock = nullptr;
     if (freeLocals && frame->localsGiven == 0 && frame->locals != nullptr)

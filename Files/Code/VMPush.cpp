@@ -13,6 +13,7 @@
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
 #include "Files/Variable/VariableScope.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Runner/StringChunk.h"
@@ -20,6 +21,7 @@
 #include <new>
 
 const char* const* g_VMExpressionStrings = nullptr;
+uint32_t g_VMExpressionStringCount = 0;
 
 namespace
 {
@@ -245,8 +247,10 @@ VM_HANDLER(DoPush)
             return VM_PushItem(sp, new CValueString(String_GetByIndex(VM_Read<uint32_t>(operand))));
         case VMT_EXPRSTRING:
         {
-            const char* text =
-                g_VMExpressionStrings != nullptr ? g_VMExpressionStrings[VM_Read<uint32_t>(operand)] : nullptr;
+            const uint32_t index = VM_Read<uint32_t>(operand);
+            const char* text = g_VMExpressionStrings != nullptr && index < g_VMExpressionStringCount
+                                   ? g_VMExpressionStrings[index]
+                                   : nullptr;
             return VM_PushItem(sp, text != nullptr ? new CValueString(text) : static_cast<CValueString*>(nullptr));
         }
         case VMT_SPECIAL:

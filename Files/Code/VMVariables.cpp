@@ -6,6 +6,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/DeclaredGlobals.h"
@@ -147,6 +148,18 @@ bool BadReferenceSwitch = false;
 
 namespace
 {
+// The first cell of member id along an object's chain, when it holds an accessor pair; null otherwise.
+const RValue* FindAccessorMember(TKObjectBase* object, int id)
+{
+    for (; object != nullptr; object = object->m_pPrototype)
+    {
+        const RValue* cell = object->FindOwnVar(id);
+        if (cell == nullptr || cell->Kind() == KIND_UNSET) continue;
+        return JS_IsAccessorPair(cell) ? cell : nullptr;
+    }
+    return nullptr;
+}
+
 // Second type of a store into target -12 that resets a local to undefined.
 constexpr int kResetLocal = 9;
 // The value a store pops, by the second type; false for a type without a value.
@@ -331,9 +344,20 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
             else if (container->pObj != nullptr && !isDelete)
             {
                 TKObjectBase* target = container->pObj;
-                VM_PushOwner(target);
-                Array_SetValue(target->FindOrCreateVar(ref.id - 100000), value, ref.index);
-                VM_PopOwner();
+                // A member held as an accessor pair by the object or its prototypes is written through its setter.
+                const RValue* accessor = FindAccessorMember(target, ref.id - 100000);
+                if (accessor != nullptr)
+                {
+                    RValue pair = *accessor;
+                    JS_CallSetter(target, value, &pair);
+                    RValue_Release(&pair);
+                }
+                else
+                {
+                    VM_PushOwner(target);
+                    Array_SetValue(target->FindOrCreateVar(ref.id - 100000), value, ref.index);
+                    VM_PopOwner();
+                }
             }
             RValue_Release(container);
             return true;

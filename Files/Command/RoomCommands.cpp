@@ -1,12 +1,12 @@
 #include "Files/Command/Command.h"
 
 #include "Files/Code/ErrorReport.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/GlobalVariables.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Runner/HeaderChunk.h"
 
 #include <string>

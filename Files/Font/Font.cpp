@@ -18,6 +18,7 @@ void CFontOV::FreeGlyphs()
 {
     m_glyphs.clear();
     m_ownedGlyphs.clear();
+    m_glyphBlock.clear();
 }
 
 void CFontOV::Clear()
@@ -137,7 +138,10 @@ void CFontOV::FreeTexture()
 void CFontOV::RebuildTexture()
 {
     FreeTexture();
-    // Only stream fonts hold an alpha map, and none is made by this runner; game-data fonts draw from their page.
+    // Only stream fonts and their copies hold a coverage map; game-data fonts draw from their page.
+    const size_t area = static_cast<size_t>(std::max(m_mapWidth, 0)) * static_cast<size_t>(std::max(m_mapHeight, 0));
+    if (m_sprite < 0 && !m_faceName.empty() && area > 0 && m_alphaMap.size() >= area)
+        m_texture = GR_Texture_CreateFromAlpha(m_mapWidth, m_mapHeight, m_alphaMap.data());
 }
 
 void CFontOV::Assign(const CFontOV& other)

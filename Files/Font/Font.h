@@ -1,7 +1,10 @@
 // A font: turns 16-bit character strings into textured quads. Game-data fonts read their glyph records in place
 // from the file image; sprite fonts and copies own theirs.
 #pragma once
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/ResourceImage.h"
 
 #include <cstdint>
@@ -24,6 +27,32 @@ struct SFontGlyph
 static_assert(sizeof(SFontGlyph) == 16);
 
 struct SGlyphCache;
+class CStream;
+
+// One glyph of a font description: the glyph record's fields and its kerning pairs ({other character, amount}, as
+// many as the record's kerning count).
+struct SFontGlyphDescription
+{
+    SFontGlyph glyph;
+    const int16_t* kerning = nullptr;
+};
+
+// A font held in memory by whoever made it: its face and range, its glyphs and an encoded page image (PNG, "RAW " or
+// PVR data).
+struct SFontDescription
+{
+    const char* faceName = nullptr;
+    int32_t size = 0;
+    int32_t bold = 0, italic = 0;
+    uint32_t range = 0;
+    int32_t last = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    int32_t glyphCount = 0;
+    const SFontGlyphDescription* glyphs = nullptr;
+    int32_t kerningTotal = 0;
+    int32_t imageLength = 0;
+    const uint8_t* image = nullptr;
+};
 
 // The character drawn for characters a font lacks, when it has it.
 constexpr uint16_t FONT_FALLBACK_CHAR = 0x25AF;
@@ -40,6 +69,11 @@ public:
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset);
     // A sprite font: one glyph per character (UTF-8) for the sprite's frames; a space is appended when missing.
     bool LoadFromSprite(int sprite, const char* characters, bool proportional, int separation);
+    // A stream font (version 800 or 540): 256 glyph records and an 8-bit coverage map the texture is made from;
+    // false, leaving the font empty, for another version.
+    bool LoadFromStream(CStream* stream);
+    // A description font: the image becomes a texture with a page entry over all of it; glyphs and kerning copied.
+    bool LoadFromDescription(const SFontDescription& description);
     // The default font: glyph rectangles from a table of (x, y, w, h) bytes per character first..last.
     void LoadDebugFont(const uint8_t* table, int first, int last, int texture);
     // A copy of another font; glyph records are copied, so deleting the source leaves this font whole.
@@ -109,8 +143,13 @@ public:
 
 private:
     void FreeGlyphs();
+    // Takes glyph records laid out one after another in a block, each followed by its kerning pairs, and points the
+    // glyph list at them in character order.
+    void AdoptGlyphBlock(std::vector<uint8_t> block);
     // Glyph records this font owns (sprite fonts, copies, the default font).
     std::vector<std::unique_ptr<SFontGlyph>> m_ownedGlyphs;
+    // Glyph records with their kerning pairs (stream and description fonts).
+    std::vector<uint8_t> m_glyphBlock;
 };
 
 // Length of a zero-terminated 16-bit string.

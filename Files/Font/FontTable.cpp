@@ -148,11 +148,20 @@ int Font_Find(const char* name)
     return -1;
 }
 
-int Font_Add(const char* name, int size, bool bold, bool italic, int first, int last)
+int Font_AddFile(const char* name, int size, bool bold, bool italic, int first, int last)
 {
     auto font = std::make_unique<CFontOV>();
     font->LoadFromFile(name, size, bold, italic, first, last);
     return Append(std::move(font));
+}
+
+bool Font_Replace(int index, const char* name, int size, bool bold, bool italic, int first, int last)
+{
+    if (index < 0 || index >= Font_Count()) return false;
+    auto font = std::make_unique<CFontOV>();
+    font->LoadFromFile(name, size, bold, italic, first, last);
+    Table().fonts[index] = std::move(font);
+    return true;
 }
 
 int Font_AddSprite(int sprite, int first, bool proportional, int separation)

@@ -22,7 +22,9 @@ int Font_Find(const char* name);
 
 // A font made from a font file (found in the save area, else the bundle) at a size for the characters first..last,
 // named "__newfont<index>"; anti-aliased as font_add_enable_aa last set.
-int Font_Add(const char* name, int size, bool bold, bool italic, int first, int last);
+int Font_AddFile(const char* name, int size, bool bold, bool italic, int first, int last);
+// Puts a new font-file font into the slot (its name stays); false for an index outside the table.
+bool Font_Replace(int index, const char* name, int size, bool bold, bool italic, int first, int last);
 int Font_AddSprite(int sprite, int first, bool proportional, int separation);
 int Font_AddSpriteExt(int sprite, const char* characters, bool proportional, int separation);
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation);

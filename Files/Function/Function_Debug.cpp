@@ -9,7 +9,7 @@
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Function/Function_Result.h"
 #include "Files/Function/Function_Type.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"

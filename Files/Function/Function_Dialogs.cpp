@@ -6,6 +6,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Font/Text.h"
 #include "Files/Function/BuiltinResult.h"
@@ -13,6 +14,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/Run/HighScore.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
@@ -72,7 +74,15 @@ void Deprecated(const char* name, const char* replacement)
 
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
+    // The modal box blocks the main thread: a connected debugger is serviced from a thread meanwhile.
+    const bool debugger = Debug_IsConnected();
+    if (debugger)
+    {
+        if (g_bNewFormatData) Debug_AddTag(1, "Show modal dialog");
+        Debug_StartPollThread();
+    }
     ShowMessageM(ValueText(&args[0]).c_str());
+    if (debugger) Debug_StopPollThread();
     IO_Clear();
 }
 

@@ -14,6 +14,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Csv.h"
 #include "Files/Support/MemoryManager.h"

@@ -6,8 +6,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Font/TextBuiltins.h"
-#include "Files/Pending/Pending_Debugger.h"
-#include "Files/Pending/Pending_Skeleton.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -31,7 +30,7 @@ void InitGraphicFunctions()
     GraphicsTile_RegisterBuiltins();
     GraphicsSurface_RegisterBuiltins();
     Text_RegisterBuiltins();
-    Skeleton_RegisterBuiltins();
+    GraphicsSkeleton_RegisterBuiltins();
 }
 
 float Graphics_RoomWidth()

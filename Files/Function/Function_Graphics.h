@@ -17,6 +17,7 @@ void GraphicsTexture_RegisterBuiltins();
 void GraphicsSprite_RegisterBuiltins();
 void GraphicsTile_RegisterBuiltins();
 void GraphicsSurface_RegisterBuiltins();
+void GraphicsSkeleton_RegisterBuiltins();
 
 // One row of a registration table.
 struct SGraphicsBuiltinRow

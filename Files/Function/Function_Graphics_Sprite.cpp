@@ -7,7 +7,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Instance/Instance.h"
-#include "Files/Pending/Pending_Skeleton.h"
+#include "Files/Sprite/Sprite.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
@@ -313,7 +313,7 @@ void F_CollisionShape(RValue& result, CInstance*, CInstance*, int, RValue* args)
     float v[7];
     for (int i = 0; i < 7; ++i)
         v[i] = TKGF(args, 2 + i);
-    const bool hit = Pending_Vector_ShapeCollision(sprite, id, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    const bool hit = sprite->ShapeCollision(id, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
     RValue_Release(&result);
     result.kind = KIND_BOOL;
     result.flags = 0;
@@ -332,8 +332,8 @@ void F_DrawShape(RValue&, CInstance*, CInstance*, int, RValue* args)
     for (int i = 0; i < 5; ++i)
         v[i] = TKGF(args, 4 + i);
     const int colour = TKGI32(args, 9), addColour = TKGI32(args, 10);
-    Pending_Vector_DrawShape(sprite, id, depth, clipDepth, v[0], v[1], v[2], v[3], v[4], colour, addColour,
-                             TKGF(args, 11));
+    sprite->DrawShape(id, depth, clipDepth, v[0], v[1], v[2], v[3], v[4], static_cast<uint32_t>(colour),
+                      static_cast<uint32_t>(addColour), TKGF(args, 11));
 }
 // Reads its arguments and draws nothing: text in vector shapes is not drawn by this runner.
 void F_DrawShapeString(RValue&, CInstance*, CInstance*, int, RValue* args)

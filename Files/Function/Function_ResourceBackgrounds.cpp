@@ -3,6 +3,7 @@
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include "Files/Background/Background.h"
+#include "Files/Background/BackgroundAdd.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Font/Font.h"
@@ -13,8 +14,10 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_ResourceLoaders.h"
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
@@ -56,21 +59,20 @@ TK_RES_BUILTIN(F_BackgroundSetAlphaFromBackground)
 {
     CBackground* target = Background_Data(I(a, 0));
     const CBackground* source = Background_Data(I(a, 1));
-    if (target != nullptr && source != nullptr) Background_SetAlphaFromBackground(target, source);
+    if (target != nullptr && source != nullptr) target->SetAlphaFromBackground(*source);
 }
 
 // Creation into a new empty background, which is the result.
 TK_RES_BUILTIN(F_BackgroundCreateColour)
 {
     const int index = Background_AddEmpty();
-    Background_CreateColour(Background_Data(index), I(a, 0), I(a, 1), I(a, 2), argc > 3 ? B(a, 3) : true);
+    Background_Data(index)->CreateColour(I(a, 0), I(a, 1), I(a, 2), argc > 3 ? B(a, 3) : true);
     Game_SetReal(result, index);
 }
 TK_RES_BUILTIN(F_BackgroundCreateGradient)
 {
     const int index = Background_AddEmpty();
-    Background_CreateGradient(Background_Data(index), I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4),
-                              argc > 5 ? B(a, 5) : true);
+    Background_Data(index)->CreateGradient(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), argc > 5 ? B(a, 5) : true);
     Game_SetReal(result, index);
 }
 void FromBitmap(RValue& result, SResourceGrab grab, bool transparent, bool smooth, bool preload, bool keepAlpha)
@@ -78,8 +80,8 @@ void FromBitmap(RValue& result, SResourceGrab grab, bool transparent, bool smoot
     const int index = Background_AddEmpty();
     if (grab.pixels != nullptr)
     {
-        Background_CreateFromPixels(Background_Data(index), reinterpret_cast<const uint32_t*>(grab.pixels), grab.width,
-                                    grab.height, transparent, smooth, preload, keepAlpha);
+        Background_Data(index)->CreateFromBitmap(reinterpret_cast<const uint32_t*>(grab.pixels), grab.width,
+                                                 grab.height, transparent, smooth, preload, keepAlpha);
         TK_FREE(grab.pixels);
     }
     Game_SetReal(result, index);
@@ -115,6 +117,7 @@ TK_RES_BUILTIN(F_BackgroundAdd)
 }
 TK_RES_BUILTIN(F_BackgroundAddAlpha)
 {
+    // The flag is handed on as the back end's preload: the alpha load itself never smooths.
     Game_SetReal(result, Background_AddAlpha(TKGS(a, 0), B(a, 1)));
 }
 bool CheckReplace(RValue& result, int index)
@@ -282,7 +285,7 @@ TK_RES_BUILTIN(F_FontAddGetEnableAA)
 }
 TK_RES_BUILTIN(F_FontAdd)
 {
-    Game_SetReal(result, Font_Add(TKGS(a, 0), I(a, 1), B(a, 2), B(a, 3), I(a, 4), I(a, 5)));
+    Game_SetReal(result, Font_AddFile(TKGS(a, 0), I(a, 1), B(a, 2), B(a, 3), I(a, 4), I(a, 5)));
 }
 bool FontSpriteExists(RValue& result, int sprite, const char* message, double missing)
 {

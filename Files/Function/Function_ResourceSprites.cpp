@@ -8,18 +8,22 @@
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Instance/Instance.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Pending/Pending_ResourceLoaders.h"
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Run/SpatialIndex.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Sprite/SpriteAdd.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,20 +35,6 @@ using Args = RValue*;
 bool IsVector(const CSprite* s)
 {
     return s->m_kind != SPRITE_KIND_BITMAP;
-}
-
-// Every instance of the current room drawing the sprite gets its bounding box recomputed and its place in the
-// spatial index refreshed.
-void Sprite_MarkInstancesDirty(int sprite)
-{
-    if (g_CurrentRoom == nullptr) return;
-    for (SInstanceList* list : {&g_CurrentRoom->m_Active, &g_CurrentRoom->m_Deactivated})
-        for (CInstance* i = list->m_pFirst; i != nullptr; i = i->m_pNext)
-            if (i->m_spriteIndex == sprite)
-            {
-                i->m_bboxDirty = true;
-                SpatialIndex_MarkDirty(i);
-            }
 }
 
 TK_RES_BUILTIN(F_SpriteExists)
@@ -216,12 +206,12 @@ TK_RES_BUILTIN(F_SpriteReplaceOlder)
 }
 TK_RES_BUILTIN(F_SpriteAddAlpha)
 {
-    Game_SetReal(result, Sprite_AddAlpha(TKGS(a, 0), I(a, 1), Flag(a, 2), TKGB(a, 3), I(a, 4), I(a, 5)));
+    // The alpha loads take no preload flag (argument 3): their frames are always preloaded.
+    Game_SetReal(result, Sprite_AddAlpha(TKGS(a, 0), I(a, 1), Flag(a, 2), I(a, 4), I(a, 5)));
 }
 TK_RES_BUILTIN(F_SpriteReplaceAlpha)
 {
-    if (Sprite_Exists(I(a, 0)))
-        Sprite_ReplaceAlpha(I(a, 0), TKGS(a, 1), I(a, 2), Flag(a, 3), TKGB(a, 4), I(a, 5), I(a, 6));
+    if (Sprite_Exists(I(a, 0))) Sprite_ReplaceAlpha(I(a, 0), TKGS(a, 1), I(a, 2), Flag(a, 3), I(a, 5), I(a, 6));
     Game_SetReal(result, -1);
 }
 
@@ -406,12 +396,13 @@ TK_RES_BUILTIN(F_SpriteSave)
         Resource_Report("sprite_save: not supported for vector sprites");
         return;
     }
-    int w = 0, h = 0;
-    const uint32_t* pixels = FramePixels(*s, I(a, 1), &w, &h);
+    const std::unique_ptr<TBitmap> frame(s->GetFrameBitmap32(I(a, 1)));
+    uint8_t* pixels = nullptr;
+    if (frame != nullptr) frame->Lock(0, &pixels, nullptr);
     if (pixels == nullptr)
         DebugConsole->Output("sprite_save() failed - no bitmap data available\n");
     else
-        WriteBitmap(file, pixels, w, h);
+        WriteBitmap(file, reinterpret_cast<const uint32_t*>(pixels), frame->GetWidth(), frame->GetHeight());
 }
 TK_RES_BUILTIN(F_SpriteSaveStrip)
 {

@@ -16,6 +16,7 @@
 #include "Files/IO/PlatformSystem.h"
 #include "Files/IO/ScriptCallbacks.h"
 #include "Files/IO/VirtualKeys.h"
+#include "Files/Javascript/JS_GlobalSupport.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -427,6 +428,7 @@ void InitTamrikFunctions()
     InitTamrikDigestFunctions();
     RegisterAll(kRunnerControl);
     InitOtherPlatformFunctions();
+    InitJSSupportFunctions();
 }
 
 void Tamrik_Tick()

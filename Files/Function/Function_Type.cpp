@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Result.h"
 #include "Files/Object/InstanceIterator.h"
 #include "Files/Object/ObjectAccess.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Support_DSValues.h"
 #include "Files/Script/Script.h"

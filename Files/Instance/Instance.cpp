@@ -1,4 +1,5 @@
 #include "Files/Instance/Instance.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
@@ -53,6 +54,8 @@ CInstance::~CInstance()
     Run_RemoveInstanceFromLists(this);
     delete m_pPhysicsBody;
     m_pPhysicsBody = nullptr;
+    SkeletonInstance_Release(m_pSkeleton);
+    m_pSkeleton = nullptr;
     if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
     // An instance destroyed in the step it changed object is still listed by its old object; the relinking at the
     // end of the step will not run for it, so it leaves those lists here.
@@ -130,6 +133,13 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectList)
     m_skipRoomStartCreation = false;
     m_id = source->m_id;
     m_spriteIndex = source->m_spriteIndex;
+    SkeletonInstance_Release(m_pSkeleton);
+    m_pSkeleton = nullptr;
+    if (source->m_pSkeleton != nullptr)
+    {
+        m_pSkeleton = new CSkeletonInstance(nullptr);
+        m_pSkeleton->CopyFrom(source->m_pSkeleton);
+    }
     m_imageIndex = source->m_imageIndex;
     m_imageSpeed = source->m_imageSpeed;
     m_imageXScale = source->m_imageXScale;

@@ -3,6 +3,7 @@
 // only then, when the caller wants precision, on the sprite's pixel masks.
 #include "Files/Instance/Instance.h"
 
+#include "Files/Animation/SkeletonCollision.h"
 #include "Files/Collision/CollisionBox.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Option/Options.h"
@@ -108,6 +109,9 @@ void CInstance::ComputeBoundingBox(bool updateIndex)
         m_bbox.top = m_bbox.bottom = static_cast<int32_t>(m_y);
         m_precise = false;
     }
+    else if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this);
+             skeleton != nullptr && Skeleton_InstanceBox(this, skeleton, &m_bbox.left))
+        m_precise = mask->m_bPrecise;
     else
     {
         const tagTKRECT box = Collision_ComputeBox(mask->m_bbox, mask->m_xOrigin, mask->m_yOrigin, m_x, m_y,
@@ -127,6 +131,8 @@ bool CInstance::CollisionPoint(bool precise, float x, float y)
     CSprite* mask = GetMaskSprite();
     if (!HasFrames(mask)) return false;
     if (!precise || !mask->m_bPrecise) return true;
+    if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this))
+        return Skeleton_InstancePoint(this, skeleton, x, y);
     return mask->CollisionPoint(FrameOf(this), box, Round(m_x), Round(m_y), Round(x), Round(y), m_imageXScale,
                                 m_imageYScale, m_imageAngle);
 }
@@ -139,6 +145,8 @@ bool CInstance::CollisionRectangle(bool precise, float x1, float y1, float x2, f
     if (!precise || !m_precise) return true;
     CSprite* mask = GetMaskSprite();
     if (!HasFrames(mask)) return false;
+    if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this))
+        return Skeleton_InstanceRectangle(this, skeleton, x1, y1, x2, y2);
     return mask->CollisionRectangle(FrameOf(this), box, Round(m_x), Round(m_y), RoundedRect(x1, y1, x2, y2),
                                     m_imageXScale, m_imageYScale, m_imageAngle);
 }
@@ -153,6 +161,8 @@ bool CInstance::CollisionEllipse(bool precise, float x1, float y1, float x2, flo
     if (!precise || !m_precise) return true;
     CSprite* mask = GetMaskSprite();
     if (!HasFrames(mask)) return false;
+    if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this))
+        return Skeleton_InstanceEllipse(this, skeleton, x1, y1, x2, y2);
     return mask->CollisionEllipse(FrameOf(this), box, Round(m_x), Round(m_y), RoundedRect(x1, y1, x2, y2),
                                   m_imageXScale, m_imageYScale, m_imageAngle);
 }
@@ -166,6 +176,8 @@ bool CInstance::CollisionLine(bool precise, float x1, float y1, float x2, float 
     if (!Collision_LineMeetsBox(box, x1, y1, x2, y2, clipped)) return false;
     CSprite* mask = GetMaskSprite();
     if (!HasFrames(mask)) return false;
+    if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this))
+        return !precise || !m_precise || Skeleton_InstanceLine(this, skeleton, x1, y1, x2, y2);
     if (UsesOrientedBox(mask))
     {
         const double segment[2][2] = {{clipped[0], clipped[1]}, {clipped[2], clipped[3]}};
@@ -189,6 +201,14 @@ bool CInstance::CollisionInstance(CInstance* other, bool precise)
     CSprite* maskA = a->GetMaskSprite();
     CSprite* maskB = b->GetMaskSprite();
     if (!HasFrames(maskA) || !HasFrames(maskB)) return false;
+    CSkeletonInstance* skeletonA = Skeleton_CollisionSkeleton(a);
+    CSkeletonInstance* skeletonB = Skeleton_CollisionSkeleton(b);
+    if (skeletonA != nullptr || skeletonB != nullptr)
+    {
+        if (!precise) return true;
+        return skeletonA != nullptr ? Skeleton_InstanceInstance(a, skeletonA, b)
+                                    : Skeleton_InstanceInstance(b, skeletonB, a);
+    }
     if (!UsesOrientedBox(maskA) && !UsesOrientedBox(maskB)) return true;
     const bool overlap = OrientedBox_Overlap(a->GetOrientedBox(), b->GetOrientedBox());
     if (!overlap || !precise) return overlap;

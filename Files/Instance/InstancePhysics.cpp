@@ -7,7 +7,7 @@
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -117,7 +117,7 @@ void CInstance::RebuildPhysicsBody(CRoom* room)
 CSkeletonInstance* CInstance::GetSkeletonInstance()
 {
     CSprite* sprite = Sprite_Data(m_spriteIndex);
-    if (sprite == nullptr || sprite->m_pSkeleton == nullptr) return nullptr;
-    if (m_pSkeleton == nullptr) m_pSkeleton = SkeletonInstance_Create(sprite->m_pSkeleton);
+    if (sprite == nullptr || sprite->m_kind != SPRITE_KIND_SKELETON || sprite->m_pSkeleton == nullptr) return nullptr;
+    if (m_pSkeleton == nullptr) m_pSkeleton = new CSkeletonInstance(sprite->m_pSkeleton);
     return m_pSkeleton;
 }

@@ -1,4 +1,5 @@
 #include "Files/Instance/Instance.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Room/Layer.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -16,7 +17,14 @@ void CInstance::SetSpriteIndex(int index)
 {
     m_spriteIndex = index;
     int frames = 0;
-    if (const CSprite* sprite = Sprite_Data(index)) frames = sprite->m_numFrames;
+    if (const CSprite* sprite = Sprite_Data(index))
+    {
+        frames = sprite->m_numFrames;
+        SkeletonInstance_Release(m_pSkeleton);
+        m_pSkeleton = nullptr;
+        if (sprite->m_kind == SPRITE_KIND_SKELETON && sprite->m_pSkeleton != nullptr)
+            m_pSkeleton = new CSkeletonInstance(sprite->m_pSkeleton);
+    }
     if (std::trunc(m_imageIndex) >= static_cast<float>(frames)) m_imageIndex = 0.0f;
     MarkDirty();
 }
@@ -79,7 +87,14 @@ void CInstance::SetAlarm(int index, int value)
 int CInstance::GetImageNumber() const
 {
     const CSprite* sprite = Sprite_Data(m_spriteIndex);
-    return sprite != nullptr ? sprite->m_numFrames : 0;
+    if (sprite == nullptr) return 0;
+    if (sprite->m_kind == SPRITE_KIND_SKELETON)
+    {
+        // The skeleton instance is made on first use, also by this query.
+        const CSkeletonInstance* skeleton = const_cast<CInstance*>(this)->GetSkeletonInstance();
+        return skeleton != nullptr ? skeleton->GetFrameCount(0) : 0;
+    }
+    return sprite->m_numFrames;
 }
 
 void CInstance::SetPathPosition(float p)

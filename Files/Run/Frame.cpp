@@ -3,7 +3,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/GamePad.h"
 #include "Files/IO/VirtualKeys.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/FramePacing.h"

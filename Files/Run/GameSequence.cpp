@@ -7,6 +7,7 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Option/Options.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Run/SpatialIndex.h"
@@ -35,8 +36,12 @@ void Run_StartGame()
     Run_SizeRoomStates(Room_Count());
     const int first = Room_First();
     RoomChangeCode = first;
-    StartRoom(first, true);
-    if (RoomChangeCode >= 0) SwitchRoom(RoomChangeCode);
+    // A game waiting for its debugger starts its first room when the debugger lets it run.
+    if (!Debug_DeferFirstRoom())
+    {
+        StartRoom(first, true);
+        if (RoomChangeCode >= 0) SwitchRoom(RoomChangeCode);
+    }
     MemoryManager::DumpMemory();
 }
 
@@ -61,7 +66,7 @@ void Run_EnterMainLoop()
         Run_StartGame();
     }
     g_bRunning = true;
-    g_bPaused = false;
+    g_bPaused = g_DebugRun.paused; // held only while the first room waits for the debugger
     g_Profiler.Init(g_pszProfileDumpFile, g_ProfileDumpFrames, !g_bNewFormatData);
     Run_ResetFrameClock();
     TraceConsole->Output("**********************************.\n");

@@ -24,7 +24,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/TestSwitches.h"
 #include "Files/Variable/GlobalObject.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 
 #include <cstdlib>
 #include <vector>

@@ -23,7 +23,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/GlobalsSave.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 
 #include <cstring>
 

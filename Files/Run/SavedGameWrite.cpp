@@ -15,7 +15,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/GlobalsSave.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 
 namespace
 {

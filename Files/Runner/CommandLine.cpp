@@ -22,6 +22,7 @@ bool g_bOutputFile = false;
 char* g_pszDebugOutputFile = nullptr;
 bool g_bDebugOutputFile = false;
 char* g_pszProfileDumpFile = nullptr;
+char* g_pszDebuggerPing = nullptr;
 int g_ProfileDumpFrames = 0;
 char* g_pszLaunchArgs = nullptr;
 int g_SleepMargin = 10;
@@ -42,6 +43,8 @@ bool g_bShowErrors = true;
 bool g_bSteam = false;
 bool g_bIntelClear = false;
 bool g_bNetworkDebug = false;
+bool g_bDebuggerLink = false;
+bool g_bDebuggerWait = false;
 bool g_bPhysicsAssertFatal = false;
 bool g_bHeadlessNoDefaultGame = false;
 bool g_bConsoleQuiet = false;
@@ -206,6 +209,15 @@ void Runner_ParseCommandLine(const char* text)
             g_DebugDisplayFlags |= DEBUG_DISPLAY_AUDIO;
         else if (is("-networkdebug"))
             g_bNetworkDebug = true;
+        else if (is("-debugger"))
+            g_bDebuggerLink = true;
+        else if (is("-debuggerwait"))
+            g_bDebuggerLink = g_bDebuggerWait = true;
+        else if (is("-debuggerping"))
+        {
+            readArgument();
+            Runner_SetStringOption(&g_pszDebuggerPing, g_TokenBuffer);
+        }
         else if (is("-vanillaGFX"))
         {
         }
@@ -320,7 +332,8 @@ void Runner_ParseLaunchArguments(int argc, char** argv, bool quoteEach)
 void Runner_FreeCommandLine()
 {
     CommandLine_ClearParameters();
-    for (char** option : {&g_pszGamePath, &g_pszExitGamePath, &g_pszDirectory, &g_pszIOFileName, &g_pszOutputFile,
-                          &g_pszDebugOutputFile, &g_pszProfileDumpFile, &g_pszLaunchArgs, &g_pszCommandLine})
+    for (char** option :
+         {&g_pszGamePath, &g_pszExitGamePath, &g_pszDirectory, &g_pszIOFileName, &g_pszOutputFile,
+          &g_pszDebugOutputFile, &g_pszProfileDumpFile, &g_pszLaunchArgs, &g_pszCommandLine, &g_pszDebuggerPing})
         Runner_SetStringOption(option, nullptr);
 }

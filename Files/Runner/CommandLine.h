@@ -29,6 +29,7 @@ extern bool g_bOutputFile;
 extern char* g_pszDebugOutputFile; // -debugoutput
 extern bool g_bDebugOutputFile;
 extern char* g_pszProfileDumpFile; // -profiledump file
+extern char* g_pszDebuggerPing;    // -debuggerping host:port: where the runner announces itself to a debugger
 extern int g_ProfileDumpFrames;    // -profiledump frames
 extern char* g_pszLaunchArgs;      // from an "ovplayer:" token
 extern int g_SleepMargin;          // -sleepmargin, milliseconds
@@ -55,6 +56,8 @@ extern bool g_bShowErrors;            // cleared by -noerrors
 extern bool g_bSteam;                 // -steam
 extern bool g_bIntelClear;            // -intel: screen clears draw a rectangle
 extern bool g_bNetworkDebug;          // -networkdebug
+extern bool g_bDebuggerLink;          // -debugger: open the debugger server on 127.0.0.1
+extern bool g_bDebuggerWait;          // -debuggerwait: the same, and the game waits for the debugger
 extern bool g_bPhysicsAssertFatal;    // -debug: physics assertion failures are fatal errors
 extern bool g_bHeadlessNoDefaultGame; // -headless: the loader does not look for a default game file
 extern bool g_bConsoleQuiet;          // -headless: consoles do not write to standard output

@@ -1,7 +1,6 @@
 #include "Files/Runner/DebugFile.h"
 
 #include "Files/Support/Console.h"
-#include "Files/Pending/Pending_Debugger.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/ChunkWalk.h"
 #include "Files/Runner/GameImage.h"
@@ -51,7 +50,6 @@ void DebugFile_Load(const char* gameFileName)
         g_DebugFile.lineTables = g_DebugFile.instances = g_DebugFile.sources = nullptr;
         g_DebugFile.instanceCount = 0;
     }
-    Debug_SetDebugFile(image, g_DebugFile.size);
 }
 
 void DebugFile_Free()

@@ -3,6 +3,7 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"

@@ -74,6 +74,11 @@ const char* GetExecutablePath()
     return g_ExecutablePath;
 }
 
+void Runner_SetExecutablePath(const char* path)
+{
+    CopyWhole(g_ExecutablePath, path != nullptr ? path : "");
+}
+
 const char* GetWorkingDirectory()
 {
     if (g_WorkingDirectoryKnown) return g_WorkingDirectory;

@@ -16,6 +16,9 @@ void Runner_ForgetWorkingDirectory();
 std::string GetSaveAreaPath();
 // The running executable's path (the main bundle's executable), cached.
 const char* GetExecutablePath();
+// Replaces the cached executable path (a null or empty path takes the bundle's again); tests run the runner as if it
+// lay in another folder.
+void Runner_SetExecutablePath(const char* path);
 // The directory part of the game path with a trailing '/', or "/".
 const char* GetWorkingDirectory();
 // The save area's path with a trailing '/'.

@@ -2,6 +2,7 @@
 
 #include "Files/Base/GCGenerations.h"
 #include "Files/Support/Console.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Camera.h"

@@ -30,9 +30,9 @@
 #include "Files/Script/Script.h"
 #include "Files/Base/GCGenerations.h"
 #include "Files/Function/Function_Data_Structures.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Pending/Pending_Extensions.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/RunState.h"
@@ -42,7 +42,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Run/HighScore.h"
-#include "Files/Pending/Pending_Networking.h"
+#include "Files/Networking/Network.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Motion/Motion_Grid.h"
@@ -161,7 +161,8 @@ void Runner_FreeAll()
     GC_FreeGenerations();
     DS_FreeAll();
     Tamrik_Shutdown();
-    Socket_FreeAll();
+    Debug_Shutdown();
+    Network_DestroyAll();
     Steam_Shutdown();
     HighScore_Free();
     Code_Constant_Free();

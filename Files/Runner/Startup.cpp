@@ -16,7 +16,7 @@
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/PendingLists.h"
@@ -195,6 +195,7 @@ bool Runner_LoadAndRun()
         DebugConsole->Output("Failed to load the game\n");
         return false;
     }
+    Debug_WaitForDebugger();
     TraceConsole->Output("PrepareGame()\n");
     if (!PrepareGame()) return false;
     TraceConsole->Output("Run_Start\n");

@@ -33,3 +33,8 @@ const char* String_GetByIndex(uint32_t index)
     const uint64_t offset = GameImage_U32(s_offsets + 4 * index) + 4ull;
     return offset <= UINT32_MAX ? GameImage_String(s_image, static_cast<uint32_t>(offset)) : nullptr;
 }
+
+const uint8_t* String_TableAddress()
+{
+    return s_offsets;
+}

@@ -1,7 +1,10 @@
 #include "Files/Sprite/Sprite.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Sprite/SpriteVector.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin)
@@ -45,8 +48,10 @@ void CSprite::FreePageEntries()
 
 void CSprite::Clear()
 {
-    // Vector and skeleton data are not built by this module; a sprite of those kinds holds none.
+    SWF_FreeData(this);
     m_bVectorData = false;
+    m_vectorEntryCount = 0;
+    delete m_pSkeleton;
     m_pSkeleton = nullptr;
     FreePageEntries();
     for (CBitmap32* bitmap : m_frameBitmaps)
@@ -132,12 +137,46 @@ bool CSprite::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, b
             else
                 readFrames = false; // no frames; the mask count follows directly
         }
-        else
+        else if (m_kind == SPRITE_KIND_SKELETON)
         {
-            // Vector and skeleton sprites are not built here: the sprite keeps its kind and draws nothing.
-            if (m_kind == SPRITE_KIND_SKELETON) m_numFrames = 2147483647;
+            m_numFrames = 2147483647;
+            const uint8_t* block = image.At(pos, 24);
+            if (block == nullptr) return true;
+            const int32_t json = Resource_I32(block + 4), atlas = Resource_I32(block + 8);
+            const int32_t png = Resource_I32(block + 12);
+            const int64_t total = static_cast<int64_t>(json) + atlas + png;
+            // Lengths that do not fit the image leave the sprite without skeleton data (it draws nothing).
+            if (json < 0 || atlas < 0 || png < 0 || total > INT32_MAX ||
+                !image.Has(pos + 24, static_cast<size_t>(total)))
+                return true;
+            m_pSkeleton =
+                new CSkeletonSprite(block + 24, json, atlas, png, Resource_I32(block + 16), Resource_I32(block + 20));
             return true;
         }
+        else if (m_kind == SPRITE_KIND_VECTOR)
+        {
+            const uint8_t* head = image.At(pos, 4);
+            if (head == nullptr) return true;
+            const uint32_t version = Resource_U32(head);
+            pos += 4;
+            if (version >= 8)
+            {
+                const uint8_t* countWord = image.At(pos, 4);
+                const uint32_t count = countWord != nullptr ? Resource_U32(countWord) : 0;
+                const uint8_t* list = image.At(pos + 4, static_cast<size_t>(count) * 4);
+                if (countWord == nullptr || list == nullptr || count > 0x7fffffff) return true;
+                m_ppTPE = new TKTPageEntry*[count > 0 ? count : 1]();
+                for (uint32_t i = 0; i < count; ++i)
+                    m_ppTPE[i] = const_cast<TKTPageEntry*>(
+                        reinterpret_cast<const TKTPageEntry*>(image.At(Resource_U32(list + 4 * i), 22)));
+                m_vectorEntryCount = static_cast<int32_t>(count);
+                pos += 4 + count * 4;
+            }
+            if (pos < image.size) SWF_ReadData(this, image.base + pos, image.size - pos, m_xOrigin, m_yOrigin, false);
+            return true;
+        }
+        else
+            return true; // another kind: nothing more is read
     }
 
     if (readFrames && frames > 0)
@@ -203,6 +242,13 @@ void CSprite::ComputeBoundingBox()
         m_bbox = {};
         return;
     }
+    if (m_kind == SPRITE_KIND_VECTOR && m_pVectorTimeline != nullptr)
+    {
+        const float* b = m_pVectorTimeline->bounds;
+        m_bbox = {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),
+                  static_cast<int32_t>(b[3])};
+        return;
+    }
     // Frames that live only on texture pages have no pixels here to scan: the box stays as loaded.
     if (m_frameBitmaps.empty()) return;
     tagTKRECT box{m_width - 1, m_height - 1, 0, 0};
@@ -252,6 +298,13 @@ intptr_t CSprite::GetTexture(int n) const
 tagTKRECT CSprite::GetFrameBox(int n) const
 {
     if (n < 0 || n >= m_numFrames) return {};
+    if (m_kind == SPRITE_KIND_VECTOR && m_pVectorTimeline != nullptr &&
+        n < static_cast<int>(m_pVectorTimeline->frames.size()))
+    {
+        const float* b = m_pVectorTimeline->frames[n].bounds;
+        return {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),
+                static_cast<int32_t>(b[3])};
+    }
     if (m_ppTPE != nullptr && m_ppTPE[n] != nullptr)
     {
         const TKTPageEntry& e = *m_ppTPE[n];

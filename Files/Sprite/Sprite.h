@@ -1,11 +1,20 @@
 // One sprite resource: equally sized frames with an origin, a bounding box, a radius and optional collision masks.
 // Frames come from texture pages of the game data (SPRT chunk) or from bitmaps the sprite owns (run-time sprites).
 #pragma once
-#include "Files/Pending/Pending_Sprites.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/TextureDraw.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/ResourceImage.h"
 
 #include <cstdint>
 #include <vector>
+
+class CStream;
+class TBitmap;
+class CSkeletonSprite;
+struct SWF_DictionaryItem;
+struct SWF_Timeline;
 
 struct tagTKRECT
 {
@@ -38,6 +47,9 @@ public:
     // Fills the sprite from a SPRT entry at the given image offset. Never fails: a truncated entry leaves the
     // fields that could not be read at their cleared values.
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
+
+    // The stream form (SpriteStream.cpp), version 542 or 800; false, leaving the sprite cleared, for another version.
+    bool LoadFromStream(CStream* stream);
 
     // Copies a bitmap sprite (sprite_duplicate, sprite_assign): frames on texture pages are shared, not owned.
     void CopyFrom(const CSprite& other);
@@ -93,6 +105,20 @@ public:
     void DrawTiled(int frame, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale, float yscale,
                    float areaLeft, float areaTop, float areaWidth, float areaHeight, float alpha) const;
 
+    // Vector frames (SpriteVectorDraw.cpp): one timeline frame with its clip layers, tiled copies of it, and the
+    // draw_shape and collision_shape back ends. Angles in degrees.
+    void DrawVectorFrame(int frame, uint32_t colour, float xOrigin, float yOrigin, float x, float y, float xscale,
+                         float yscale, float angle, float alpha) const;
+    void DrawVectorTiled(int frame, bool htiled, bool vtiled, uint32_t colour, float x, float y, float xscale,
+                         float yscale, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                         float alpha) const;
+    void DrawShape(int id, int depth, int clipDepth, float x, float y, float xscale, float yscale, float angle,
+                   uint32_t colour, uint32_t addColour, float alpha) const;
+    bool ShapeCollision(int id, float x, float y, float angle, float xscale, float yscale, float px, float py) const;
+    // sprite_add of a ".tks" file (SpriteVectorRead.cpp): the sprite becomes a vector sprite; false when the file
+    // is missing or its data is damaged.
+    bool LoadVectorFile(const char* path, int xOrigin, int yOrigin);
+
     // Run-time images (SpriteLoad.cpp). Options: transparent removes the bottom-left pixel's colour, smooth
     // smooths the edges of transparent areas, keep alpha keeps the picture's own alpha (else it is made opaque
     // first). Pixels are RGBA bytes, rows top to bottom.
@@ -121,10 +147,20 @@ public:
     void SetAlphaFromSprite(const CSprite& source);
     // Frame bitmaps read back from the texture pages (sprite_duplicate); false at the first frame that cannot be read.
     bool CreateBitmapsFromPages();
+    // Frames on shared texture pages become the sprite's own bitmaps, textures and page entries, each entry drawing
+    // at the size of the old one (a page that holds a frame at 1/k size gives a bitmap of that size drawn k times
+    // larger). False, with the shared entries kept, when a frame cannot be read back.
+    bool CreateOwnFramesFromPages();
     // One texture per frame bitmap, unless the frames live on page entries the sprite does not own.
     void CreateTextures();
     // One owned page entry per frame bitmap over its own texture.
     void CreatePageEntries();
+    // Frees every own texture and marks it -1.
+    void FreeTextures();
+    // A new platform bitmap (the caller deletes it) with the pixels of frame bitmap n, 32-bit words or 24-bit
+    // colour; null when n is out of range or the sprite holds no bitmap for it.
+    TBitmap* GetFrameBitmap32(int n) const;
+    TBitmap* GetFrameBitmap24(int n) const;
 
     // True when the frames are the sprite's own bitmaps (no page entries, or page entries it owns).
     bool HasOwnFrames() const { return m_ppTPE == nullptr || m_bOwnsPageEntries; }
@@ -149,7 +185,7 @@ public:
     std::vector<CBitmap32*> m_frameBitmaps; // run-time sprites only (owned)
     std::vector<int32_t> m_ownTextures;     // texture index per frame, -1 when none
     TKTPageEntry** m_ppTPE = nullptr;       // one per frame, or none
-    void* m_pSkeleton = nullptr;            // skeleton data of a skeleton sprite (not built here)
+    CSkeletonSprite* m_pSkeleton = nullptr; // skeleton data of a skeleton sprite (owned)
     const char* m_pName = nullptr;          // owned by the sprite table
     int32_t m_index = 0;
     int32_t m_packedMaskCount = 0;
@@ -158,6 +194,9 @@ public:
     int32_t m_speedType = 0;
     int32_t m_kind = SPRITE_KIND_BITMAP;
     bool m_bVectorData = false;
+    std::vector<SWF_DictionaryItem*> m_vectorDictionary; // owned
+    SWF_Timeline* m_pVectorTimeline = nullptr;           // owned
+    int32_t m_vectorEntryCount = 0;                      // page entries of a vector sprite (version 8 and later)
 
 private:
     void FreePageEntries();

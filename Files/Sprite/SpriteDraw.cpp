@@ -1,6 +1,7 @@
 // Sprite drawing back ends: pick the frame, skip sprites outside the view, hand the frame to the graphics core.
 #include "Files/Sprite/Sprite.h"
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -48,7 +49,17 @@ void CSprite::Draw(int frame, uint32_t colour, float x, float y, float xscale, f
         const float h = std::max(std::fabs(m_radius * xscale), std::fabs(m_radius * yscale));
         if (OutsideView(h, x, y)) return;
     }
-    // Vector frames and skeletons are not built in this runner: such sprites draw nothing.
+    if (m_kind == SPRITE_KIND_SKELETON)
+    {
+        if (m_pSkeleton != nullptr) m_pSkeleton->Draw(frame, colour, x, y, xscale, yscale, angle, alpha);
+        return;
+    }
+    if (m_kind == SPRITE_KIND_VECTOR)
+    {
+        DrawVectorFrame(frame, colour, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x, y, xscale,
+                        yscale, angle, alpha);
+        return;
+    }
     if (m_kind != SPRITE_KIND_BITMAP) return;
     const float rad = angle * kDegToRad;
     const bool drawn = m_ppTPE != nullptr
@@ -66,6 +77,17 @@ void CSprite::DrawSimple(int frame, float x, float y) const
     const int f = WrapFrame(frame);
     if (f < 0) return;
     if (m_kind != SPRITE_KIND_SKELETON && OutsideView(static_cast<float>(m_radius), x, y)) return;
+    if (m_kind == SPRITE_KIND_SKELETON)
+    {
+        if (m_pSkeleton != nullptr) m_pSkeleton->Draw(frame, 0xFFFFFFFFu, x, y, 1, 1, 0, 1);
+        return;
+    }
+    if (m_kind == SPRITE_KIND_VECTOR)
+    {
+        DrawVectorFrame(frame, 0xFFFFFFFFu, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x, y, 1, 1, 0,
+                        1);
+        return;
+    }
     if (m_kind != SPRITE_KIND_BITMAP) return;
     const float dx = x - m_xOrigin, dy = y - m_yOrigin;
     const bool drawn =
@@ -86,8 +108,10 @@ void CSprite::DrawPos(int frame, uint32_t colour, float x1, float y1, float x2, 
 void CSprite::DrawStretched(int frame, uint32_t colour, float x, float y, float width, float height, float alpha) const
 {
     const int f = WrapFrame(frame);
-    if (width <= 0 || height <= 0 || f < 0 || m_width <= 0 || m_height <= 0 || m_kind != SPRITE_KIND_BITMAP) return;
+    if (width <= 0 || height <= 0 || f < 0 || m_width <= 0 || m_height <= 0) return;
     const float sx = width / m_width, sy = height / m_height;
+    if (m_kind == SPRITE_KIND_VECTOR) return DrawVectorFrame(frame, colour, 0, 0, x, y, sx, sy, 0, alpha);
+    if (m_kind != SPRITE_KIND_BITMAP) return;
     const bool drawn = m_ppTPE != nullptr
                            ? GR_TPage_DrawExt(m_ppTPE[f], colour, 0, 0, x, y, sx, sy, 0, alpha)
                            : GR_Texture_DrawExt(f < static_cast<int>(m_ownTextures.size()) ? m_ownTextures[f] : -1,
@@ -135,6 +159,9 @@ void CSprite::DrawTiled(int frame, bool htiled, bool vtiled, uint32_t colour, fl
                         float alpha) const
 {
     const int f = WrapFrame(frame);
+    if (f >= 0 && m_kind == SPRITE_KIND_VECTOR)
+        return DrawVectorTiled(frame, htiled, vtiled, colour, x, y, xscale, yscale, areaLeft, areaTop, areaWidth,
+                               areaHeight, alpha);
     if (f < 0 || m_kind != SPRITE_KIND_BITMAP) return;
     const float xo = static_cast<float>(m_xOrigin), yo = static_cast<float>(m_yOrigin);
     const bool drawn = m_ppTPE != nullptr

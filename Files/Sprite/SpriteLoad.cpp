@@ -9,7 +9,9 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Support/FileBytes.h"
-#include "Files/Pending/Pending_Skeleton.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Sprite/PageEntryBitmap.h"
+#include "Files/Sprite/ResourceImageLoad.h"
 #include "Files/Support/Console.h"
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 
 namespace
 {
-using Pixels = std::vector<uint32_t>;
 
 bool EndsWithJson(const char* path)
 {
@@ -39,11 +40,18 @@ bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool tran
                            int yOrigin, bool keepAlpha)
 {
     if (path == nullptr) return false;
-    if (EndsWithJson(path) && Pending_Skeleton_LoadFromFile(this, path))
+    if (EndsWithJson(path))
     {
-        m_kind = SPRITE_KIND_SKELETON;
-        m_numFrames = 2147483647;
-        return true;
+        auto* skeleton = new CSkeletonSprite;
+        if (skeleton->LoadFromFile(path) && skeleton->IsValid())
+        {
+            delete m_pSkeleton;
+            m_pSkeleton = skeleton;
+            m_kind = SPRITE_KIND_SKELETON;
+            m_numFrames = 2147483647;
+            return true;
+        }
+        delete skeleton;
     }
     std::vector<uint8_t> bytes;
     if (!File_ReadSaveOrBundle(path, &bytes) || bytes.empty()) return false;
@@ -84,15 +92,8 @@ bool CSprite::LoadFromPNG(const void* bytes, int length, int frames, bool precis
                           int xOrigin, int yOrigin, bool keepAlpha)
 {
     int w = 0, h = 0;
-    const uint8_t* px = GetPNGPixels(bytes, length, &w, &h, false);
-    if (px == nullptr)
-    {
-        FreePNGPixels();
-        return false;
-    }
-    // The decoder holds one image: copy it before anything else can decode.
-    std::vector<uint8_t> copy(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    FreePNGPixels();
+    std::vector<uint8_t> copy;
+    if (!Resource_DecodePNG(bytes, length, &copy, &w, &h)) return false;
     return LoadFromPixels(copy.data(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
 }
 
@@ -296,25 +297,47 @@ bool CSprite::CreateBitmapsFromPages()
     m_frameBitmaps.assign(static_cast<size_t>(std::max(m_numFrames, 0)), nullptr);
     for (int f = 0; f < m_numFrames; ++f)
     {
-        const TKTPageEntry* e = m_ppTPE != nullptr ? m_ppTPE[f] : nullptr;
-        SGLTexture* page = e != nullptr ? GR_Texture_GetGLTexture(e->tex) : nullptr;
-        bool mustFree = false;
-        const uint32_t* pagePixels = page != nullptr ? GetTexturePixels(page, &mustFree) : nullptr;
-        if (pagePixels == nullptr || e->w < 1 || e->h < 1 || e->x + e->w > page->width || e->y + e->h > page->height)
-        {
-            if (mustFree) FreePNGPixels();
-            return false;
-        }
-        const int k = std::max(1, e->cropW / e->w);
-        const int fw = e->origW / k, fh = e->origH / k;
-        Pixels frame(static_cast<size_t>(std::max(fw, 0)) * static_cast<size_t>(std::max(fh, 0)), 0u);
-        const int ox = e->xoff / k, oy = e->yoff / k;
-        for (int y = std::max(0, -oy); y < e->h && oy + y < fh; ++y)
-            for (int x = std::max(0, -ox); x < e->w && ox + x < fw; ++x)
-                frame[static_cast<size_t>(oy + y) * fw + static_cast<size_t>(ox + x)] =
-                    pagePixels[static_cast<size_t>(e->y + y) * page->width + static_cast<size_t>(e->x + x)];
-        if (mustFree) FreePNGPixels();
-        m_frameBitmaps[f] = Bitmap32_FromPixels(fw, fh, frame.data());
+        m_frameBitmaps[f] = PageEntry_ReadBitmap(m_ppTPE != nullptr ? m_ppTPE[f] : nullptr);
+        if (m_frameBitmaps[f] == nullptr) return false;
     }
     return true;
+}
+
+bool CSprite::CreateOwnFramesFromPages()
+{
+    if (m_ppTPE == nullptr || m_bOwnsPageEntries) return false;
+    if (!CreateBitmapsFromPages()) return false;
+    // The scale of each old entry: a page may hold a frame at 1/k of its size.
+    std::vector<int> scale(static_cast<size_t>(std::max(m_numFrames, 0)), 1);
+    for (int f = 0; f < m_numFrames; ++f)
+        scale[f] = PageEntry_Scale(m_ppTPE[f]);
+    FreePageEntries(); // the shared entries were never ours: only the array goes
+    CreateTextures();
+    CreatePageEntries();
+    for (int f = 0; m_ppTPE != nullptr && f < m_ownedPageEntryCount && f < m_numFrames; ++f)
+        PageEntry_ApplyScale(m_ppTPE[f], scale[f]);
+    return true;
+}
+
+void CSprite::FreeTextures()
+{
+    for (int32_t& texture : m_ownTextures)
+    {
+        if (texture >= 0) GR_Texture_Free(texture);
+        texture = -1;
+    }
+}
+
+TBitmap* CSprite::GetFrameBitmap32(int n) const
+{
+    if (m_kind != SPRITE_KIND_BITMAP || n < 0 || n >= m_numFrames || n >= static_cast<int>(m_frameBitmaps.size()))
+        return nullptr;
+    return m_frameBitmaps[n] != nullptr ? m_frameBitmaps[n]->CreateBitmap32() : nullptr;
+}
+
+TBitmap* CSprite::GetFrameBitmap24(int n) const
+{
+    if (m_kind != SPRITE_KIND_BITMAP || n < 0 || n >= m_numFrames || n >= static_cast<int>(m_frameBitmaps.size()))
+        return nullptr;
+    return m_frameBitmaps[n] != nullptr ? m_frameBitmaps[n]->CreateBitmap24() : nullptr;
 }

@@ -2,8 +2,11 @@
 
 #include "Files/Sprite/SpriteNameMap.h"
 
+#include "Files/Base/Stream.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,8 +36,9 @@ std::unique_ptr<char[]> CopyName(const char* text)
     return copy;
 }
 
-// Grows the table by one slot holding an empty sprite named "__newsprite%d".
-int AddSlot()
+} // namespace
+
+int Sprite_AddSlot()
 {
     SSpriteTable& t = Table();
     const int index = static_cast<int>(t.sprites.size());
@@ -46,7 +50,39 @@ int AddSlot()
     t.sprites.back()->m_pName = t.names.back().get();
     return index;
 }
-} // namespace
+
+void Sprite_EnterName(int index)
+{
+    SSpriteTable& t = Table();
+    if (index < 0 || index >= Sprite_Count() || t.names[index] == nullptr) return;
+    t.map.Insert(t.names[index].get(), index);
+    if (t.sprites[index] != nullptr)
+    {
+        t.sprites[index]->m_index = index;
+        t.sprites[index]->m_pName = t.names[index].get();
+    }
+}
+
+CSprite* Sprite_MakeInSlot(int index)
+{
+    SSpriteTable& t = Table();
+    if (index < 0 || index >= Sprite_Count()) return nullptr;
+    if (!t.sprites[index])
+    {
+        t.sprites[index] = std::make_unique<CSprite>();
+        t.sprites[index]->m_index = index;
+        t.sprites[index]->m_pName = t.names[index].get();
+    }
+    return t.sprites[index].get();
+}
+
+void Sprite_RemoveLastSlot()
+{
+    SSpriteTable& t = Table();
+    if (t.sprites.empty()) return;
+    t.sprites.pop_back();
+    t.names.pop_back();
+}
 
 void Sprite_Init()
 {
@@ -85,8 +121,57 @@ bool Sprite_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image,
 
 void Sprite_CreateAllTextures()
 {
-    // Sprites of the game data have their frames on texture pages; run-time sprites make their textures when they
-    // are created, so there is nothing to make here yet.
+    // Sprites whose frames live on texture pages make nothing here; run-time sprites remake their own textures.
+    for (auto& sprite : Table().sprites)
+        if (sprite)
+        {
+            sprite->CreateTextures();
+            sprite->CreatePageEntries();
+        }
+}
+
+namespace
+{
+// One slot of the table's stream form: whether it holds a sprite, then its name and the sprite.
+bool ReadSlot(CStream* stream, int index)
+{
+    if (!stream->ReadBoolean()) return true;
+    SSpriteTable& t = Table();
+    char* name = stream->ReadString();
+    t.names[index] = CopyName(name != nullptr ? name : "");
+    TK_FREE(name);
+    t.map.Insert(t.names[index].get(), index);
+    t.sprites[index] = std::make_unique<CSprite>();
+    const bool read = t.sprites[index]->LoadFromStream(stream);
+    t.sprites[index]->m_index = index;
+    t.sprites[index]->m_pName = t.names[index].get();
+    return read;
+}
+} // namespace
+
+bool Sprite_LoadFromStream(CStream* stream)
+{
+    Sprite_Init();
+    if (stream == nullptr) return false;
+    const int32_t version = stream->ReadInteger();
+    if (version != 400 && version != 800) return false;
+    // Every slot takes at least four bytes: a count the stream cannot hold is cut to what it can.
+    const int64_t count =
+        std::clamp<int64_t>(stream->ReadInteger(), 0, std::max<int64_t>(0, stream->m_size - stream->m_position) / 4);
+    SSpriteTable& t = Table();
+    t.sprites.resize(static_cast<size_t>(count));
+    t.names.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        if (version == 400)
+        {
+            if (!ReadSlot(stream, i)) return false;
+            continue;
+        }
+        std::unique_ptr<CStream> block(ZDecompressStream(stream));
+        if (block == nullptr || !ReadSlot(block.get(), i)) return false;
+    }
+    return true;
 }
 
 int Sprite_Count()
@@ -117,7 +202,7 @@ int Sprite_Find(const char* name)
 
 int Sprite_AddEmpty()
 {
-    const int index = AddSlot();
+    const int index = Sprite_AddSlot();
     Table().map.Insert(Table().names[index].get(), index);
     return index;
 }
@@ -129,6 +214,7 @@ int Sprite_Duplicate(int index)
     SSpriteTable& t = Table();
     CSprite* sprite = t.sprites[copy].get();
     sprite->CopyFrom(*t.sprites[index]);
+    if (sprite->m_frameBitmaps.empty()) sprite->CreateOwnFramesFromPages();
     sprite->m_index = copy;
     sprite->m_pName = t.names[copy].get();
     return copy;
@@ -168,13 +254,7 @@ void Sprite_DeleteAll()
 void Sprite_FreeAllTextures()
 {
     for (auto& sprite : Table().sprites)
-        if (sprite)
-            for (int32_t& texture : sprite->m_ownTextures)
-                if (texture >= 0)
-                {
-                    GR_Texture_Free(texture);
-                    texture = -1;
-                }
+        if (sprite) sprite->FreeTextures();
 }
 
 void Sprite_Free()

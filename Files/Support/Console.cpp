@@ -1,6 +1,6 @@
 #include "Files/Support/Console.h"
 
-#include "Files/Pending/Pending_Debugger.h"
+#include "Files/Debug/Debug_Link.h"
 #include "Files/Runner/CommandLine.h"
 
 #include <algorithm>
@@ -50,9 +50,9 @@ void TConsole::Output(const char* format, ...)
         Console_AppendToFile(g_pszOutputFile, text);
 }
 
-void Console_SpineError(const char* text)
+void Console_SkeletonError(const char* text)
 {
-    DebugConsole->Output("Spine Error:%s\n", text);
+    DebugConsole->Output("Skeleton Error:%s\n", text);
 }
 
 char* String_IntToBase(int value, char* buffer, int base)

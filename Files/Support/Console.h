@@ -38,7 +38,7 @@ extern tagIConsole* DebugConsole; // general debug output of every subsystem
 extern tagIConsole* ErrorConsole; // error lines
 
 // Reports an error of the skeleton-animation runtime.
-void Console_SpineError(const char* text);
+void Console_SkeletonError(const char* text);
 
 // Writes the signed value in the given base (2..36) into buffer and returns buffer; any other base gives "".
 // The buffer must hold 34 bytes (sign, 32 binary digits, terminator).

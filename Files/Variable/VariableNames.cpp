@@ -311,15 +311,50 @@ const char* Code_Variable_GetNameByKind(const char* codeName, int kind, int id)
     }
     if (kind == VARIABLE_KIND_INSTANCE || kind == VARIABLE_KIND_STACK_OBJECT || kind == VARIABLE_KIND_SCOPE_CHAIN ||
         kind > VARIABLE_ID_BASE)
-    {
-        const SNameArray& instances = Instances();
-        if (slot < instances.count) return slot < instances.capacity ? instances.items[slot] : nullptr;
-        CHashMap<const char*, int>& map = InstanceMap();
-        for (int i = 0; i < map.GetCapacity(); ++i)
-            if (map.IsUsed(i) && map.GetElement(i).v == slot) return map.GetElement(i).k;
-        return VARIABLE_UNKNOWN_NAME;
-    }
+        return Code_Variable_GetInstanceName(slot);
     return VARIABLE_UNKNOWN_NAME;
+}
+
+const char* Code_Variable_GetInstanceName(int slot)
+{
+    const SNameArray& instances = Instances();
+    if (slot < instances.count) return slot < instances.capacity ? instances.items[slot] : nullptr;
+    CHashMap<const char*, int>& map = InstanceMap();
+    for (int i = 0; i < map.GetCapacity(); ++i)
+        if (map.IsUsed(i) && map.GetElement(i).v == slot) return map.GetElement(i).k;
+    return VARIABLE_UNKNOWN_NAME;
+}
+
+int Code_Variable_InstanceNameCount()
+{
+    return g_InstanceNames.count > g_InstanceNames.capacity ? g_InstanceNames.capacity : g_InstanceNames.count;
+}
+
+const char* Code_Variable_InstanceNameAt(int slot)
+{
+    if (slot < 0 || slot >= g_InstanceNames.capacity || g_InstanceNames.items == nullptr) return nullptr;
+    return g_InstanceNames.items[slot];
+}
+
+int Code_Variable_LocalsCount()
+{
+    return g_Locals != nullptr ? g_LocalsCount : 0;
+}
+
+const char* Code_Variable_LocalsCodeName(int code)
+{
+    return code >= 0 && code < Code_Variable_LocalsCount() ? g_Locals[code].codeName : nullptr;
+}
+
+int Code_Variable_LocalsNameCount(int code)
+{
+    return code >= 0 && code < Code_Variable_LocalsCount() ? g_Locals[code].count : 0;
+}
+
+const char* Code_Variable_LocalName(int code, int local)
+{
+    if (local < 0 || local >= Code_Variable_LocalsNameCount(code)) return nullptr;
+    return g_Locals[code].names[local];
 }
 
 void Code_Variable_LoadLocals(const uint8_t* table, const uint8_t* imageBase)

@@ -52,10 +52,20 @@ int Code_Variable_GlobalNameCount();
 // object the instance names.
 int Code_Variable_FindSlot(TKObjectBase* object, const char* name);
 int Code_Variable_FindOrAddSlot(TKObjectBase* object, const char* name);
+// The member name of an instance-name slot (script objects' members), in either code format.
+const char* Code_Variable_GetInstanceName(int slot);
 // The id of a name in a scope (0 global, 1 instance, 2 locals of the running frame, 3 any), or -1.
 int Code_Variable_Lookup(const char* name, int scope);
 // The name of an id: built-in names below 100000, else by kind (Code_Variable_GetNameByKind).
 const char* Code_Variable_GetName(const char* codeName, int kind, int id);
 const char* Code_Variable_GetNameByKind(const char* codeName, int kind, int id);
+// The instance name array (for the debugger's name lists): its length and the name at a slot, or null.
+int Code_Variable_InstanceNameCount();
+const char* Code_Variable_InstanceNameAt(int slot);
+// The locals table: its number of codes, and per code its name and its local names.
+int Code_Variable_LocalsCount();
+const char* Code_Variable_LocalsCodeName(int code);
+int Code_Variable_LocalsNameCount(int code);
+const char* Code_Variable_LocalName(int code, int local);
 // Builds the locals table from the function chunk's code-locals table; names are file offsets from imageBase.
 void Code_Variable_LoadLocals(const uint8_t* table, const uint8_t* imageBase);

@@ -94,8 +94,9 @@ void RemoveInward(b2Vec2* v, const b2Vec2& normal)
     const float vn = b2Dot(*v, normal);
     if (vn < 0.0f) *v -= vn * normal;
 }
-// Moves p out of every listed fixture that holds it, by the nearest side; true when it moved.
-bool LeaveFixtures(const std::vector<b2Fixture*>& fixtures, b2Vec2* p, b2Vec2* v, float margin)
+// Moves p out of every listed fixture that holds it, by the nearest side, keeping the side's normal in met; true
+// when it moved.
+bool LeaveFixtures(const std::vector<b2Fixture*>& fixtures, b2Vec2* p, b2Vec2* v, float margin, b2Vec2* met)
 {
     bool moved = false;
     for (const b2Fixture* fixture : fixtures)
@@ -105,6 +106,7 @@ bool LeaveFixtures(const std::vector<b2Fixture*>& fixtures, b2Vec2* p, b2Vec2* v
         {
             *p = surface + margin * normal;
             RemoveInward(v, normal);
+            *met = normal;
             moved = true;
         }
     }
@@ -122,9 +124,11 @@ void CParticleSystem::QueryFixtures(const b2Vec2& a, const b2Vec2& b, float marg
     m_pWorld->QueryAABB(&query, box);
 }
 
-void CParticleSystem::Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target)
+void CParticleSystem::Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target, b2Vec2* surface)
 {
     const float margin = std::max(1e-4f, 0.02f * m_radius);
+    b2Vec2 met(0.0f, 0.0f);
+    if (surface != nullptr) *surface = met;
     if (!target.IsValid())
     {
         // A move past the range of numbers: the particle stays where it is.
@@ -140,7 +144,7 @@ void CParticleSystem::Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target)
     }
 
     const b2Vec2 start = p;
-    if (LeaveFixtures(m_fixtures, &p, &v, margin))
+    if (LeaveFixtures(m_fixtures, &p, &v, margin, &met))
     {
         target += p - start;
         QueryFixtures(p, target, margin);
@@ -173,13 +177,15 @@ void CParticleSystem::Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target)
         const float approach = -b2Dot(move, first.normal) / length;
         const float travel = approach > 1e-3f ? std::max(0.0f, first.fraction * length - margin / approach) : 0.0f;
         p += (travel / length) * move;
+        met = first.normal;
         b2Vec2 rest = target - p;
         RemoveInward(&rest, first.normal);
         RemoveInward(&v, first.normal);
         target = p + rest;
     }
     // A move that keeps meeting surfaces ends at the last safe point; a point left on a surface goes out.
-    LeaveFixtures(m_fixtures, &p, &v, margin);
+    LeaveFixtures(m_fixtures, &p, &v, margin, &met);
     *position = p;
     *velocity = v;
+    if (surface != nullptr) *surface = met;
 }

@@ -41,6 +41,8 @@ private:
     uint32_t m_groupFlags = 0;
     float m_strength = 1.0f;
     bool m_destroyAutomatically = true;
+    // Set by DestroyParticlesInGroup: the next step's removal counts the group as emptied even if it had no particles.
+    bool m_bEmptied = false;
     int32_t m_userData = 0;
     b2Vec2 m_position{0.0f, 0.0f};
     float m_angle = 0.0f;

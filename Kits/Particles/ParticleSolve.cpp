@@ -11,16 +11,18 @@
 namespace
 {
 // Strengths of the neighbour work; README.md says what each does.
-constexpr float kPressure = 0.2f;       // diameters of push per unit of excess weight
-constexpr float kViscous = 0.25f;       // share of the relative velocity removed per step, × weight
-constexpr float kSpring = 0.25f;        // share of a spring's length error corrected per step
-constexpr float kElastic = 0.25f;       // share of the way to the group's shape per step
-constexpr float kPowder = 0.5f;         // diameters of push per unit of weight above the lattice's
-constexpr float kTensile = 0.2f;        // diameters of pull per unit of weight below the lattice's
-constexpr float kColourMixing = 0.25f;  // share of the colour difference exchanged, × weight
-constexpr float kLatticeWeight = 0.25f; // a neighbour at the lattice spacing (0.75 diameters)
-constexpr float kMaxCorrection = 0.25f; // diameters a particle may be pushed in one step
-constexpr int kContactIterations = 3;   // passes over the neighbour pairs that must not close in
+constexpr float kPressure = 0.2f;        // diameters of push per unit of excess weight
+constexpr float kViscous = 0.25f;        // share of the relative velocity removed per step, × weight
+constexpr float kSpring = 0.25f;         // share of a spring's length error corrected per step
+constexpr float kElastic = 0.25f;        // share of the way to the group's shape per step
+constexpr float kPowder = 0.5f;          // diameters of push per unit of weight above the lattice's
+constexpr float kTensile = 0.2f;         // diameters of pull per unit of weight below the lattice's
+constexpr float kColourMixing = 0.25f;   // share of the colour difference exchanged, × weight
+constexpr float kLatticeWeight = 0.25f;  // a neighbour at the lattice spacing (0.75 diameters)
+constexpr float kMaxCorrection = 0.25f;  // diameters a particle may be pushed in one step
+constexpr int kContactIterations = 3;    // passes over the neighbour pairs that must not close in
+constexpr int kRigidPasses = 4;          // tries to move a rigid shape clear of the fixtures its particles met
+constexpr float kRigidTolerance = 1e-4f; // radii a rigid particle may stop short of its place
 
 int32_t Cell(float v)
 {
@@ -133,7 +135,7 @@ void CParticleSystem::Solve(float dt)
     }
     SolveVelocities(dt);
     SolveRigidVelocities();
-    ComputeCorrections();
+    ComputeCorrections(dt);
     MoveAndCollide(dt);
     SolveRigidPositions();
     SolveColourMixing();
@@ -143,9 +145,12 @@ void CParticleSystem::SolveVelocities(float dt)
 {
     b2Vec2* v = m_velocities.data();
     const float damping = std::max(0.0f, m_damping);
+    m_stopped.assign(m_contacts.size(), 0.0f);
     for (int iteration = 0; iteration < kContactIterations; ++iteration)
-        for (const SParticleContact& c : m_contacts)
+    {
+        for (size_t k = 0; k < m_contacts.size(); ++k)
         {
+            const SParticleContact& c = m_contacts[k];
             const float ia = InverseMass(m_flags[c.a]), ib = InverseMass(m_flags[c.b]), sum = ia + ib;
             // Neighbours closer than the lattice spacing, or in a compressed neighbourhood, stop closing in (the
             // velocity side of pressure); elsewhere damping takes its share of the approach, once per step.
@@ -155,6 +160,7 @@ void CParticleSystem::SolveVelocities(float dt)
             if (vn < 0.0f)
             {
                 const float share = pressed ? 1.0f : std::min(1.0f, damping * c.weight);
+                if (pressed) m_stopped[k] -= vn;
                 const b2Vec2 j = (-share * vn / sum) * c.normal;
                 v[c.a] -= ia * j;
                 v[c.b] += ib * j;
@@ -166,6 +172,13 @@ void CParticleSystem::SolveVelocities(float dt)
                 v[c.b] -= ib * j;
             }
         }
+        // Particles resting on a fixture surface do not move into it; the next pass carries that up the pile.
+        for (size_t i = 0; i < m_surfaces.size(); ++i)
+        {
+            const float vn = b2Dot(v[i], m_surfaces[i]);
+            if (vn < 0.0f) v[i] -= vn * m_surfaces[i];
+        }
+    }
     for (const SParticlePair& pair : m_pairs)
     {
         const float ia = InverseMass(m_flags[pair.a]), ib = InverseMass(m_flags[pair.b]), sum = ia + ib;
@@ -199,14 +212,20 @@ void CParticleSystem::SolveRigidVelocities()
     }
 }
 
-void CParticleSystem::ComputeCorrections()
+void CParticleSystem::ComputeCorrections(float dt)
 {
     const int32_t count = GetParticleCount();
-    const float diameter = 2.0f * m_radius;
+    const float diameter = 2.0f * m_radius, limit = kMaxCorrection * diameter;
     m_corrections.assign(static_cast<size_t>(count), b2Vec2(0.0f, 0.0f));
+    m_correctionVelocities.assign(static_cast<size_t>(count), b2Vec2(0.0f, 0.0f));
     b2Vec2* dx = m_corrections.data();
-    for (const SParticleContact& c : m_contacts)
+    b2Vec2* dv = m_correctionVelocities.data();
+    // Each pair's push first, and the length of the push every particle would take from all its pairs.
+    m_pushes.assign(m_contacts.size(), 0.0f);
+    m_loads.assign(static_cast<size_t>(count), 0.0f);
+    for (size_t k = 0; k < m_contacts.size(); ++k)
     {
+        const SParticleContact& c = m_contacts[k];
         const float ia = InverseMass(m_flags[c.a]), ib = InverseMass(m_flags[c.b]), sum = ia + ib;
         const uint32_t flags = m_flags[c.a] | m_flags[c.b];
         const float pressure = std::max(0.0f, m_weights[c.a] - 1.0f) + std::max(0.0f, m_weights[c.b] - 1.0f);
@@ -215,10 +234,38 @@ void CParticleSystem::ComputeCorrections()
         if ((flags & (PARTICLE_POWDER | PARTICLE_WALL)) && c.weight > kLatticeWeight)
             push += kPowder * (c.weight - kLatticeWeight);
         if ((flags & PARTICLE_TENSILE) && c.weight < kLatticeWeight) push -= kTensile * (kLatticeWeight - c.weight);
-        if (push == 0.0f) continue;
+        if (push == 0.0f || sum == 0.0f) continue;
+        m_pushes[k] = push;
         const b2Vec2 j = (push * diameter / sum) * c.normal;
         dx[c.a] -= ia * j;
         dx[c.b] += ib * j;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_loads[i] = dx[i].Length();
+        dx[i].SetZero();
+    }
+    // A particle pushed past the limit has its pairs scaled down; a pair takes the tighter scale of its two
+    // particles and both sides keep equal and opposite shares, so the pushes never move the common centre.
+    for (size_t k = 0; k < m_contacts.size(); ++k)
+    {
+        if (m_pushes[k] == 0.0f) continue;
+        const SParticleContact& c = m_contacts[k];
+        const float ia = InverseMass(m_flags[c.a]), ib = InverseMass(m_flags[c.b]), sum = ia + ib;
+        float scale = 1.0f;
+        if (ia > 0.0f && m_loads[c.a] > limit) scale = std::min(scale, limit / m_loads[c.a]);
+        if (ib > 0.0f && m_loads[c.b] > limit) scale = std::min(scale, limit / m_loads[c.b]);
+        const float push = scale * m_pushes[k] * diameter;
+        const b2Vec2 j = (push / sum) * c.normal;
+        dx[c.a] -= ia * j;
+        dx[c.b] += ib * j;
+        // The push also becomes the pair's parting speed, but never more than the approach the pair lost to
+        // pressure in this step: the pair at most bounces back, so pressure adds no kinetic energy.
+        const float parting = std::min(push / dt, m_stopped[k]);
+        if (parting <= 0.0f) continue;
+        const b2Vec2 jv = (parting / sum) * c.normal;
+        dv[c.a] -= ia * jv;
+        dv[c.b] += ib * jv;
     }
     for (CParticleGroup* group : m_groups)
     {
@@ -233,15 +280,15 @@ void CParticleSystem::ComputeCorrections()
         group->FitFrame(&angle, &rc, &pc);
         const b2Rot rot(angle);
         const float share = std::min(1.0f, kElastic * std::max(0.0f, group->m_strength));
+        // The pulls towards the fitted shape sum to nothing over the group; one scale for all keeps it so.
+        float longest = 0.0f;
         for (int32_t i = first; i < last; ++i)
             if ((m_flags[i] & PARTICLE_ELASTIC) && !(m_flags[i] & PARTICLE_WALL))
-                dx[i] += share * (pc + b2Mul(rot, m_rest[i] - rc) - m_positions[i]);
-    }
-    const float limit = kMaxCorrection * diameter;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const float length = dx[i].Length();
-        if (length > limit) dx[i] *= limit / length;
+                longest = std::max(longest, share * (pc + b2Mul(rot, m_rest[i] - rc) - m_positions[i]).Length());
+        const float scale = longest > limit ? share * limit / longest : share;
+        for (int32_t i = first; i < last; ++i)
+            if ((m_flags[i] & PARTICLE_ELASTIC) && !(m_flags[i] & PARTICLE_WALL))
+                dx[i] += scale * (pc + b2Mul(rot, m_rest[i] - rc) - m_positions[i]);
     }
 }
 
@@ -254,11 +301,32 @@ void CParticleSystem::MoveAndCollide(float dt)
             m_velocities[i].SetZero();
             continue;
         }
-        // Corrections move the particle through its velocity, so what holds a pile up also stops its fall.
-        m_velocities[i] += (1.0f / dt) * m_corrections[i];
-        const b2Vec2 target = m_positions[i] + dt * m_velocities[i];
-        Collide(&m_positions[i], &m_velocities[i], target);
+        // The correction moves the particle by its full length; the part that became velocity goes with it.
+        const b2Vec2 target = m_positions[i] + dt * m_velocities[i] + m_corrections[i];
+        m_velocities[i] += m_correctionVelocities[i];
+        Collide(&m_positions[i], &m_velocities[i], target, &m_surfaces[i]);
     }
+}
+
+bool CParticleSystem::ClearRigidPlaces(const CParticleGroup* group, const b2Rot& rot, const b2Vec2& restCentre,
+                                       b2Vec2* centre)
+{
+    for (int pass = 0; pass < kRigidPasses; ++pass)
+    {
+        // The largest step back any particle takes on its way from where it is to its place in the fitted shape.
+        b2Vec2 worst(0.0f, 0.0f);
+        for (int32_t i = group->m_firstIndex; i < group->m_lastIndex; ++i)
+        {
+            const b2Vec2 place = *centre + b2Mul(rot, m_rest[i] - restCentre);
+            b2Vec2 reached = m_positions[i], velocity(0.0f, 0.0f);
+            Collide(&reached, &velocity, place);
+            const b2Vec2 back = reached - place;
+            if (back.LengthSquared() > worst.LengthSquared()) worst = back;
+        }
+        if (worst.LengthSquared() <= kRigidTolerance * kRigidTolerance * m_radius * m_radius) return true;
+        *centre += worst;
+    }
+    return false;
 }
 
 void CParticleSystem::SolveRigidPositions()
@@ -274,11 +342,24 @@ void CParticleSystem::SolveRigidPositions()
         b2Vec2 rc, pc;
         group->FitFrame(&angle, &rc, &pc);
         const b2Rot rot(angle);
+        // The fitted shape is moved out of the fixtures its particles met; when no clear place is found the
+        // particles stay where their own moves took them (outside every fixture) for this step.
+        const b2Vec2 fitted = pc;
+        const bool clear = ClearRigidPlaces(group, rot, rc, &pc);
+        const b2Vec2 shift = pc - fitted;
+        if (clear && shift.LengthSquared() > 0.0f)
+        {
+            const b2Vec2 normal = (1.0f / shift.Length()) * shift;
+            const float inward = b2Dot(vc, normal);
+            if (inward < 0.0f) vc -= inward * normal;
+        }
+        const b2Vec2 centre = clear ? pc : c;
         for (int32_t i = first; i < last; ++i)
         {
-            m_positions[i] = pc + b2Mul(rot, m_rest[i] - rc);
-            m_velocities[i] = vc + b2Cross(omega, m_positions[i] - pc);
+            if (clear) m_positions[i] = pc + b2Mul(rot, m_rest[i] - rc);
+            m_velocities[i] = vc + b2Cross(omega, m_positions[i] - centre);
         }
+        if (!clear) continue;
         group->m_angle = angle;
         group->m_position = pc - b2Mul(rot, rc);
     }

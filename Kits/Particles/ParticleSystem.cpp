@@ -51,6 +51,7 @@ int32_t CParticleSystem::AddParticle(const SParticleDef& def, CParticleGroup* gr
     m_userData.push_back(def.userData);
     m_groupOf.push_back(group);
     m_rest.push_back(rest);
+    m_surfaces.push_back(b2Vec2(0.0f, 0.0f));
     return GetParticleCount() - 1;
 }
 
@@ -196,6 +197,8 @@ void CParticleSystem::DestroyParticlesInGroup(CParticleGroup* group)
     if (!ContainsGroup(group)) return;
     for (int32_t i = group->m_firstIndex; i < group->m_lastIndex; ++i)
         m_flags[i] |= PARTICLE_ZOMBIE;
+    // A group that has no particles is emptied by this call all the same.
+    group->m_bEmptied = true;
 }
 
 void CParticleSystem::DestroyGroup(CParticleGroup* group, bool tell)
@@ -219,6 +222,7 @@ void CParticleSystem::Reorder(const std::vector<int32_t>& order)
     Gather(m_userData, order);
     Gather(m_groupOf, order);
     Gather(m_rest, order);
+    Gather(m_surfaces, order);
     size_t kept = 0;
     for (const SParticlePair& pair : m_pairs)
     {
@@ -247,19 +251,25 @@ void CParticleSystem::UpdateGroupRanges()
 
 void CParticleSystem::RemoveZombies()
 {
-    if (std::none_of(m_flags.begin(), m_flags.end(), [](uint32_t f) { return (f & PARTICLE_ZOMBIE) != 0; })) return;
-    std::vector<int32_t> order;
-    order.reserve(m_flags.size());
-    for (int32_t i = 0; i < GetParticleCount(); ++i)
-        if (!(m_flags[i] & PARTICLE_ZOMBIE)) order.push_back(i);
+    // Groups that lose their last particles here, or were emptied by DestroyParticlesInGroup, destroy themselves
+    // when they are meant to.
     std::vector<CParticleGroup*> lost;
     for (CParticleGroup* group : m_groups)
-        if (group->GetParticleCount() > 0) lost.push_back(group);
-    Reorder(order);
-    UpdateGroupRanges();
-    // Groups that lost their last particles in this removal destroy themselves when they are meant to.
+        if (group->GetParticleCount() > 0 || group->m_bEmptied) lost.push_back(group);
+    if (std::any_of(m_flags.begin(), m_flags.end(), [](uint32_t f) { return (f & PARTICLE_ZOMBIE) != 0; }))
+    {
+        std::vector<int32_t> order;
+        order.reserve(m_flags.size());
+        for (int32_t i = 0; i < GetParticleCount(); ++i)
+            if (!(m_flags[i] & PARTICLE_ZOMBIE)) order.push_back(i);
+        Reorder(order);
+        UpdateGroupRanges();
+    }
     for (CParticleGroup* group : lost)
+    {
+        group->m_bEmptied = false;
         if (group->GetParticleCount() == 0 && group->m_destroyAutomatically) DestroyGroup(group, true);
+    }
 }
 
 bool CParticleSystem::SetMaxParticleCount(int32_t count)

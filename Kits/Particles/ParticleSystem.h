@@ -53,7 +53,8 @@ public:
     CParticleGroup* CreateParticleGroup(const SParticleGroupDef& def);
     // Moves b's particles into a (right after a's range) and destroys b.
     void JoinParticleGroups(CParticleGroup* a, CParticleGroup* b);
-    // Marks the group's particles; the emptied group goes away at the next step when it destroys itself.
+    // Marks the group's particles; the emptied group (one without particles too) goes away at the next step when it
+    // destroys itself.
     void DestroyParticlesInGroup(CParticleGroup* group);
     bool ContainsGroup(const CParticleGroup* group) const;
     int32_t GetGroupCount() const { return static_cast<int32_t>(m_groups.size()); }
@@ -104,11 +105,16 @@ private:
     // The step's parts (ParticleSolve.cpp and ParticleCollide.cpp).
     void SolveVelocities(float dt);
     void SolveRigidVelocities();
-    void ComputeCorrections();
+    void ComputeCorrections(float dt);
     void MoveAndCollide(float dt);
     void SolveRigidPositions();
+    // Moves a rigid group's fitted centre until each particle reaches its place from where it is without meeting a
+    // fixture; false when a few passes do not find such a place.
+    bool ClearRigidPlaces(const CParticleGroup* group, const b2Rot& rot, const b2Vec2& restCentre, b2Vec2* centre);
     void SolveColourMixing();
-    void Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target);
+    // Moves a particle towards the target through the world's fixtures; surface (when given) receives the normal
+    // of the last surface the move met, or zero.
+    void Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target, b2Vec2* surface = nullptr);
     // The world's solid fixtures whose bounds meet the box, into m_fixtures.
     void QueryFixtures(const b2Vec2& a, const b2Vec2& b, float margin);
 
@@ -122,6 +128,9 @@ private:
     std::vector<int32_t> m_userData;
     std::vector<CParticleGroup*> m_groupOf;
     std::vector<b2Vec2> m_rest; // position in the group's own frame when the group was made
+    // Normal of the fixture surface the particle's last move met (zero for none): the next step's velocity work
+    // lets no particle move into it, so a pile feels the floor under it.
+    std::vector<b2Vec2> m_surfaces;
 
     std::vector<CParticleGroup*> m_groups; // in creation order
     std::vector<SParticlePair> m_pairs;
@@ -130,6 +139,10 @@ private:
     std::vector<SParticleContact> m_contacts;
     std::vector<float> m_weights;
     std::vector<b2Vec2> m_corrections;
+    std::vector<b2Vec2> m_correctionVelocities;
+    std::vector<float> m_stopped; // per contact: approach speed removed by pressure in this step
+    std::vector<float> m_pushes;  // per contact
+    std::vector<float> m_loads;   // per particle
     std::vector<b2Fixture*> m_fixtures;
 
     int32_t m_maxCount = 0;

@@ -83,7 +83,8 @@ TEST_F(ArgReadersTest, EveryKindAgainstEveryReader)
         {"TKGR",
          "Number (TKGR)",
          [](RValue* a) { return Format(TKGR(a, 2)); },
-         {"-3.9", "1", "-7", "1.09951163e+12", "16", "ERR", "ERR", "ERR", "ERR", "nan"},
+         // The object sample holds no object: it has no primitive value, so its conversion fails and reads 0.
+         {"-3.9", "1", "-7", "1.09951163e+12", "16", "ERR", "ERR", "ERR", "ERR", "0"},
          "0"},
         {"TKGF",
          "Number (TKGF)",
@@ -103,7 +104,7 @@ TEST_F(ArgReadersTest, EveryKindAgainstEveryReader)
         {"TKGI64",
          "Number",
          [](RValue* a) { return std::to_string(TKGI64(a, 2)); },
-         {"-3", "1", "-7", "1099511627781", "16", "ERR", "ERR", "ERR", "ERR", "-9223372036854775808"},
+         {"-3", "1", "-7", "1099511627781", "16", "ERR", "ERR", "ERR", "ERR", "0"},
          "0"},
         {"TKGB",
          "Number (TKGB)",

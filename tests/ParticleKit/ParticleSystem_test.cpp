@@ -249,8 +249,14 @@ TEST_F(ParticleKitTest, EmptiedGroupDestroysItselfAndTellsTheOwner)
     ASSERT_EQ(m_listener.destroyed.size(), 1u);
     EXPECT_EQ(m_listener.destroyed[0], g);
     EXPECT_FALSE(m_system->ContainsGroup(g));
-    // A group made without particles stays until it is given some.
+    // A group made without particles stays until it is given some, or until its (no) particles are destroyed.
     EXPECT_TRUE(m_system->ContainsGroup(shapeless));
+    m_system->DestroyParticlesInGroup(shapeless);
+    EXPECT_TRUE(m_system->ContainsGroup(shapeless)); // not before the step
+    Step();
+    ASSERT_EQ(m_listener.destroyed.size(), 2u);
+    EXPECT_EQ(m_listener.destroyed[1], shapeless);
+    EXPECT_EQ(m_system->GetGroupCount(), 0);
 }
 
 TEST_F(ParticleKitTest, JoinMovesTheSecondRangeAfterTheFirst)
@@ -285,40 +291,72 @@ TEST_F(ParticleKitTest, DestroyInShapeMarksOnlyParticlesInsideThePlacedShape)
 
 TEST_F(ParticleKitTest, WaterKeepsItsMomentumWithoutDampingAndLosesEnergyWithIt)
 {
-    m_world->SetGravity(b2Vec2(0, 0));
-    m_system->SetRadius(0.1f);
-    const SParticleShape box = ParticleShape_Box(0.6f, 0.6f);
-    for (float damping : {0.0f, 0.5f})
+    // Without gravity: a block with random velocities; a block thrown onto a static floor; two blocks colliding head
+    // on, the second one heavier in particles. Momentum is checked where no fixture takes any.
+    enum ESetup
     {
-        SetUp();
-        m_world->SetGravity(b2Vec2(0, 0));
-        m_system->SetRadius(0.1f);
-        m_system->SetDamping(damping);
-        CParticleGroup* g = Group(box, b2Vec2(0, 0));
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> speed(-2.0f, 2.0f);
-        for (int32_t i = g->GetBufferIndex(); i < g->GetBufferIndex() + g->GetParticleCount(); ++i)
-            m_system->GetVelocityBuffer()[i] = b2Vec2(speed(random), speed(random));
-        const b2Vec2 start = Momentum();
-        double energy = KineticEnergy();
-        for (int s = 0; s < 500; ++s)
+        RANDOM_BLOCK,
+        BLOCK_ONTO_FLOOR,
+        TWO_BLOCKS,
+    };
+    for (ESetup setup : {RANDOM_BLOCK, BLOCK_ONTO_FLOOR, TWO_BLOCKS})
+        for (float damping : {0.0f, 0.5f})
         {
-            Step();
-            const double now = KineticEnergy();
-            if (damping > 0)
+            SCOPED_TRACE(testing::Message() << "setup " << setup << " damping " << damping);
+            SetUp();
+            m_world->SetGravity(b2Vec2(0, 0));
+            m_system->SetRadius(0.1f);
+            m_system->SetDamping(damping);
+            const SParticleShape box = ParticleShape_Box(0.6f, 0.6f);
+            const SParticleShape wide = ParticleShape_Box(0.6f, 0.9f);
+            SParticleGroupDef def;
+            def.shape = &box;
+            if (setup == RANDOM_BLOCK)
             {
-                ASSERT_LE(now, energy * (1 + 1e-6) + 1e-9) << "step " << s;
+                CParticleGroup* g = m_system->CreateParticleGroup(def);
+                std::mt19937 random(7);
+                std::uniform_real_distribution<float> speed(-2.0f, 2.0f);
+                for (int32_t i = g->GetBufferIndex(); i < g->GetBufferIndex() + g->GetParticleCount(); ++i)
+                    m_system->GetVelocityBuffer()[i] = b2Vec2(speed(random), speed(random));
             }
-            energy = now;
+            else if (setup == BLOCK_ONTO_FLOOR)
+            {
+                StaticBox(b2Vec2(0, 2), 3, 0.5f);
+                def.linearVelocity = b2Vec2(0.2f, 6.0f);
+                m_system->CreateParticleGroup(def);
+            }
+            else
+            {
+                def.position = b2Vec2(-1.5f, 0.1f);
+                def.linearVelocity = b2Vec2(5.0f, 0.0f);
+                m_system->CreateParticleGroup(def);
+                def.shape = &wide;
+                def.position = b2Vec2(1.5f, -0.1f);
+                def.linearVelocity = b2Vec2(-4.0f, 0.5f);
+                m_system->CreateParticleGroup(def);
+            }
+            const b2Vec2 start = Momentum();
+            double energy = KineticEnergy();
+            for (int s = 0; s < 500; ++s)
+            {
+                Step();
+                const double now = KineticEnergy();
+                if (damping > 0)
+                {
+                    ASSERT_LE(now, energy * (1 + 1e-6) + 1e-9) << "step " << s;
+                }
+                energy = now;
+            }
+            if (damping == 0.0f && setup != BLOCK_ONTO_FLOOR)
+            {
+                const b2Vec2 end = Momentum();
+                const float scale = std::max(1.0f, start.Length());
+                EXPECT_NEAR(end.x, start.x, 1e-4 * scale);
+                EXPECT_NEAR(end.y, start.y, 1e-4 * scale);
+            }
+            for (int32_t i = 0; i < m_system->GetParticleCount(); ++i)
+                ASSERT_FALSE(InsideAnyFixture(m_system->GetPositionBuffer()[i]));
         }
-        if (damping == 0.0f)
-        {
-            const b2Vec2 end = Momentum();
-            const float scale = std::max(1.0f, start.Length());
-            EXPECT_NEAR(end.x, start.x, 1e-4 * scale);
-            EXPECT_NEAR(end.y, start.y, 1e-4 * scale);
-        }
-    }
 }
 
 TEST_F(ParticleKitTest, FreeFallMatchesABodyAndGravityScaleZeroHolds)
@@ -334,6 +372,31 @@ TEST_F(ParticleKitTest, FreeFallMatchesABodyAndGravityScaleZeroHolds)
     Step(60);
     EXPECT_NEAR(m_system->GetPositionBuffer()[p].y, body->GetPosition().y, 1e-4);
     EXPECT_NEAR(m_system->GetVelocityBuffer()[p].y, 10.0f, 1e-3);
+
+    // A second particle falls the analytic distance of semi-implicit steps, g dt² n (n + 1) / 2, until it meets a
+    // floor, then rests on its surface.
+    StaticBox(b2Vec2(80, 3.5f), 1, 0.5f); // top at y = 3
+    const int32_t q = Particle(b2Vec2(80, 0));
+    bool landed = false;
+    for (int s = 0; s < 120; ++s)
+    {
+        Step();
+        const float y = m_system->GetPositionBuffer()[q].y;
+        const float fallen = 10.0f * kStep * kStep * static_cast<float>((s + 1) * (s + 2)) / 2.0f;
+        ASSERT_LT(y, 3.0f) << "step " << s;
+        if (fallen < 3.0f - 0.25f)
+        {
+            ASSERT_NEAR(y, fallen, 1e-3) << "step " << s;
+        }
+        else if (fallen > 3.25f)
+        {
+            ASSERT_GT(y, 3.0f - 0.025f) << "step " << s; // it stops 2 % of its radius (1 m) short
+            // Inside the margin gravity gathers a few steps' speed before the surface takes it again.
+            ASSERT_LT(std::fabs(m_system->GetVelocityBuffer()[q].y), 1.0f) << "step " << s;
+            landed = true;
+        }
+    }
+    EXPECT_TRUE(landed);
 
     m_system->SetGravityScale(0.0f);
     const b2Vec2 before = m_system->GetPositionBuffer()[p];
@@ -447,11 +510,48 @@ TEST_F(ParticleKitTest, RigidGroupKeepsItsShapeWhileFallingAndLanding)
         Step();
         size_t k = 0;
         for (int32_t i = 0; i < n; ++i)
+        {
+            ASSERT_FALSE(InsideAnyFixture(p[first + i])) << "step " << s;
             for (int32_t j = i + 1; j < n; ++j)
                 ASSERT_NEAR(b2Distance(p[first + i], p[first + j]), distances[k++], 1e-3) << "step " << s;
+        }
     }
     EXPECT_GT(g->GetCenter().y, 3.5f); // it reached the floor
     EXPECT_LT(g->GetCenter().y, 4.5f);
+}
+
+TEST_F(ParticleKitTest, RigidGroupLandsOnAStaticBoxWithNoParticleInside)
+{
+    // A spinning rigid block thrown down onto a small static box, and onto its corner: it lands and rests on top or
+    // tips off, but no particle centre ever ends a step inside the box.
+    m_system->SetRadius(0.1f);
+    const SParticleShape shape = ParticleShape_Box(0.6f, 0.3f);
+    for (float x : {0.0f, 1.2f})
+    {
+        SetUp();
+        m_system->SetRadius(0.1f);
+        StaticBox(b2Vec2(0, 4), 1.0f, 0.5f);
+        SParticleGroupDef def;
+        def.shape = &shape;
+        def.position = b2Vec2(x, 1.5f);
+        def.angle = 0.3f;
+        def.linearVelocity = b2Vec2(0, 8);
+        def.angularVelocity = -2.0f;
+        def.groupFlags = PARTICLE_GROUP_RIGID;
+        CParticleGroup* g = m_system->CreateParticleGroup(def);
+        bool touched = false;
+        for (int s = 0; s < 150; ++s)
+        {
+            Step();
+            for (int32_t i = g->GetBufferIndex(); i < g->GetBufferIndex() + g->GetParticleCount(); ++i)
+            {
+                const b2Vec2 at = m_system->GetPositionBuffer()[i];
+                ASSERT_FALSE(InsideAnyFixture(at)) << "x " << x << " step " << s << " at " << at.x << "," << at.y;
+                touched = touched || (at.y > 3.4f && std::fabs(at.x) < 1.0f);
+            }
+        }
+        EXPECT_TRUE(touched) << x;
+    }
 }
 
 TEST_F(ParticleKitTest, EqualInputsGiveEqualOutputs)

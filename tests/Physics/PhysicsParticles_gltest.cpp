@@ -200,6 +200,47 @@ TEST_F(PhysicsParticles, DataExportWritesEachFieldInFlagOrderAndRestoresThePosit
     EXPECT_TRUE(errors.Contains("Illegal Buffer Index"));
 }
 
+TEST_F(PhysicsParticles, GroupDataCoversOnlyTheGroupsRange)
+{
+    Particles()->m_system.SetGravityScale(0.0f);
+    Particle(500, 500, 0, 0xFFFFFF, 1, 9); // index 0, before the groups
+    const double a = BoxGroup(100, 100, 5, 5), b = BoxGroup(300, 100, 5, 5);
+    const CParticleGroup* group = Particles()->Group(static_cast<int32_t>(b));
+    ASSERT_EQ(group->GetParticleCount(), 1);
+    ASSERT_EQ(group->GetBufferIndex(), 2);
+    Call("physics_particle_set_flags", {2, 1 << 5});
+    const double id = Call("buffer_create", {64, 1, 1});
+    IBuffer* buffer = Buffer_Get(static_cast<int>(id));
+    Call("buffer_seek", {id, 0, 4});
+    Call("physics_particle_group_get_data", {b, id, 3});
+    EXPECT_EQ(buffer->m_Position, 4);
+    EXPECT_EQ(At<uint32_t>(buffer, 4), 1u << 5);
+    EXPECT_NEAR(At<float>(buffer, 8), 300, 1e-3);
+    EXPECT_NEAR(At<float>(buffer, 12), 100, 1e-3);
+    EXPECT_EQ(At<uint32_t>(buffer, 16), 0u); // one particle only
+
+    // An unknown or deleted group writes nothing; a bad buffer is reported.
+    Call("physics_particle_group_delete", {a});
+    Call("physics_particle_group_get_data", {a, id, 1});
+    Call("physics_particle_group_get_data", {77, id, 1});
+    EXPECT_EQ(At<uint32_t>(buffer, 4), 1u << 5);
+    ErrorCapture errors;
+    Call("physics_particle_group_get_data", {b, 999, 1});
+    EXPECT_TRUE(errors.Contains("Illegal Buffer Index"));
+}
+
+TEST_F(PhysicsParticles, DeletingAnEmptyGroupDestroysIt)
+{
+    Call("physics_particle_group_begin", {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    const double empty = Call("physics_particle_group_end"); // no shape: no particles
+    ASSERT_EQ(Call("physics_particle_group_count", {empty}), 0);
+    ASSERT_EQ(Particles()->m_system.GetGroupCount(), 1);
+    Call("physics_particle_group_delete", {empty});
+    EXPECT_EQ(Particles()->Group(static_cast<int32_t>(empty)), nullptr);
+    m_game.RunFrames(1);
+    EXPECT_EQ(Particles()->m_system.GetGroupCount(), 0);
+}
+
 TEST_F(PhysicsParticles, CategoryFlagsAndSingleFlags)
 {
     Particle(0, 0, 0, 0, 1, 1);

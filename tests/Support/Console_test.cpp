@@ -94,10 +94,10 @@ TEST_F(ConsoleTest, OutputFileReceivesTheLogAndHeadlessSilencesStandardOutput)
 
     ::testing::internal::CaptureStdout();
     DebugConsole->Output("value %d\n", 7);
-    Console_SpineError("bone");
+    Console_SkeletonError("bone");
     DebugConsole->Output(nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(Read(outFile), "value 7\nSpine Error:bone\n");
+    EXPECT_EQ(Read(outFile), "value 7\nSkeleton Error:bone\n");
 
     g_bConsoleQuiet = false;
     ::testing::internal::CaptureStdout();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Code/ValueFixture.h"
+#include "support/JSTestRealm.h"
+#include "Files/Javascript/JS_Runtime.h"
 #include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cmath>
@@ -39,6 +41,7 @@ TEST_P(VMScriptOperatorTable, GivesTheResultOrThrows)
     ASSERT_TRUE(p.Ok()) << p.Error();
     // Only the run's errors: loading the program starts subsystems that report to the error console.
     ErrorCapture errors;
+    CJSTestRealm realm; // the error kinds give thrown errors their text
     RValue undefined;
     undefined.kind = KIND_UNDEFINED;
     RValue r = p.Run(0, 1, &undefined);
@@ -129,11 +132,37 @@ const SScriptCase kComparison[] = {
     {"push.v argument.0\npush.v argument.0\ncmp.v.v ge bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
     {"push.d 1\npush.s \"1\"\ncmp.s.d gt bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
     {"push.d 1\npush.s \"1\"\ncmp.s.d lt bits=0xE00\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
-    {"push.d 1\npush.b 1\ncmp.b.d gt bits=0x800\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    // 1 === true holds in this runtime: bool counts with the numbers for strict equality (ES5 says false).
+    {"push.d 1\npush.b 1\ncmp.b.d gt bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     {"push.d 1\ncmp.e.d ne bits=0x800", 0, nullptr, "could not find variable after comparison"},
     {"push.s \"x\"\npush.d 1\ncmp.d.s lt bits=0xA00", 0, nullptr, "right-hand side of in operator must be an object"},
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMScriptOperatorTable, testing::ValuesIn(kComparison));
+
+// The runtime's conversions and operators through the instructions, each answer as ES5 gives it (1 === true and the
+// integer equalities are this runtime's own).
+const SScriptCase kES5[] = {
+    {"push.d 0.2\npush.d 0.1\nadd.d.d bits=0x100\npush.s \"\"\nadd.s.v bits=0x100", 0, "0.30000000000000004", nullptr},
+    {"push.d 5e-324\npush.s \"\"\nadd.s.d bits=0x100", 0, "5e-324", nullptr},
+    {"push.d 9007199254740992\npush.s \"\"\nadd.s.d bits=0x100", 0, "9007199254740992", nullptr},
+    {"push.d 123e-20\npush.s \"\"\nadd.s.d bits=0x100", 0, "1.23e-18", nullptr},
+    {"push.d 0\npush.d 2147483648\nor.d.d bits=0x100", -2147483648.0, nullptr, nullptr},
+    {"push.d 0\npush.d 4294967301\nor.d.d bits=0x100", 5, nullptr, nullptr},
+    {"push.d 0\npush.d -2147483649\nor.d.d bits=0x100", 2147483647, nullptr, nullptr},
+    {"push.s \"0xFFFFFFFF\"\nconv.s.d bits=0x200", 4294967295.0, nullptr, nullptr},
+    {"push.s \"infinity\"\nconv.s.d bits=0x200", kNaN, nullptr, nullptr},
+    {"push.s \"-Infinity\"\nconv.s.d bits=0x200", -std::numeric_limits<double>::infinity(), nullptr, nullptr},
+    {"push.s \".5\"\nconv.s.d bits=0x200", 0.5, nullptr, nullptr},
+    {"push.s \"1e3\"\nconv.s.d bits=0x200", 1000, nullptr, nullptr},
+    {"push.s \"\"\nconv.s.d bits=0x200", 0, nullptr, nullptr},
+    {"push.s \"B\"\npush.s \"a\"\ncmp.s.s lt bits=0x600\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"ab\"\npush.s \"a\"\ncmp.s.s lt bits=0x600\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.s \"a\"\npush.s \"ab\"\ncmp.s.s lt bits=0x600\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.i 5\npush.i 5\ncmp.i.i gt bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.i 5\npush.i 5\ncmp.i.i ne bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\npush.s \"1\"\ncmp.s.d ne bits=0x800\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+};
+INSTANTIATE_TEST_SUITE_P(ES5, VMScriptOperatorTable, testing::ValuesIn(kES5));
 
 // The runtime's conversions of primitive values.
 TEST(ScriptConversions, PrimitivesToTextNumbersAndTruth)

@@ -55,8 +55,7 @@ TEST_F(ModeRuns, SurvivalArcadeLevelPausedResumedAndQuit)
     EXPECT_LT(WhiteShare(resumedShot, row), 0.2);
 }
 
-// Disabled: the fight is not scripted yet (the player must walk out of the first room to see the soldier).
-TEST_F(ModeRuns, DISABLED_CustomLevelWon)
+TEST_F(ModeRuns, CustomLevelWon)
 {
     const SRunResult run = Play("custom_won", {200, 600});
     ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});
@@ -108,4 +107,15 @@ TEST_F(ModeRuns, TwoPlayersRefusedWithoutPads)
     const SRunResult run = Play("two_players", {320});
     ExpectRun(run, {0, 2, 3, 5, 12, 7, 12, 5, 3});
     ExpectMenuShot(run, 320);
+    // "Players aren't ready." in the label orange on Start's row, right of the button: a line of about 350 of the
+    // view's 1024 columns, where a bare "Ready." would end before the band's right half.
+    SImage shot;
+    ExpectSaneShot(run, 320, shot);
+    const auto band = [&](int left, int right)
+    {
+        return shot.Count(255, 128, 0, 24, shot.width * left / 1024, shot.height * 625 / 768, shot.width * right / 1024,
+                          shot.height * 655 / 768);
+    };
+    EXPECT_GT(band(270, 630), 900u);
+    EXPECT_GT(band(450, 630), 300u);
 }

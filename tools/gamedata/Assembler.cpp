@@ -308,8 +308,18 @@ private:
                 }
                 default:
                 {
-                    if (!Number(args[0], &n)) return Fail("bad number");
-                    const int32_t v = static_cast<int32_t>(n);
+                    int32_t v = 0;
+                    if (args[0].size() > 1 && args[0][0] == '@')
+                    {
+                        // The code offset of a label (try handlers take positions as numbers).
+                        if (!Label(args[0].substr(1), &v)) return Fail(m_error);
+                        v += static_cast<int32_t>(Pos());
+                    }
+                    else
+                    {
+                        if (!Number(args[0], &n)) return Fail("bad number");
+                        v = static_cast<int32_t>(n);
+                    }
                     Emit(word, &v, 4);
                     return true;
                 }

@@ -11,6 +11,7 @@
 //   .code NAME [locals=N] [args=N]    starts a code entry
 //   LABEL:                            names the position of the next instruction
 //   push.d 2.5 | push.f 1.5 | push.i 7 | push.l 9 | push.b 1 | push.s "text" | push.e N
+//   push.i @LABEL                     the code offset of a label, as an int
 //   push.v VAR                        variable read (DoPush); VAR below
 //   pushloc VAR | pushglb VAR | pushbltn INDEX | pushi N
 //   pop.T1.T2 VAR                     store (T1: i value first, v value after the reference)

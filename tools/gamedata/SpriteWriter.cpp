@@ -1,5 +1,7 @@
 #include "gamedata/SpriteWriter.h"
 
+#include "Files/Animation/SkeletonScramble.h"
+
 std::vector<uint8_t> GD_PackMask(const std::vector<uint8_t>& mask, int32_t width, int32_t height)
 {
     const int32_t rowBytes = (width + 7) / 8;
@@ -40,6 +42,41 @@ void WriteMasks(CGDChunk& chunk, const SGDSprite& sprite)
     }
     chunk.Align(4);
 }
+
+void WriteScrambled(CGDChunk& chunk, const std::string& text)
+{
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    Skeleton_Scramble(bytes.data(), bytes.size());
+    chunk.Bytes(bytes.data(), bytes.size());
+}
+
+// The kind block of a vector or skeleton entry.
+void WriteKindBlock(CGDChunk& chunk, const SGDSprite& s)
+{
+    if (s.kind == 1)
+    {
+        chunk.U32(s.vectorVersion);
+        if (s.vectorVersion >= 8)
+        {
+            chunk.U32(static_cast<uint32_t>(s.vectorEntries.size()));
+            for (const SGDTarget& entry : s.vectorEntries)
+                chunk.Ptr(entry);
+        }
+        chunk.Bytes(s.vectorData.data(), s.vectorData.size());
+        chunk.Align(4);
+        return;
+    }
+    chunk.U32(0); // not read
+    chunk.I32(static_cast<int32_t>(s.skeletonJson.size()));
+    chunk.I32(static_cast<int32_t>(s.skeletonAtlas.size()));
+    chunk.I32(static_cast<int32_t>(s.skeletonPng.size()));
+    chunk.I32(s.pageWidth);
+    chunk.I32(s.pageHeight);
+    WriteScrambled(chunk, s.skeletonJson);
+    WriteScrambled(chunk, s.skeletonAtlas);
+    chunk.Bytes(s.skeletonPng.data(), s.skeletonPng.size());
+    chunk.Align(4);
+}
 } // namespace
 
 CGDChunk& GD_WriteSprt(CGameDataWriter& writer, const std::vector<std::optional<SGDSprite>>& sprites, bool newFormat)
@@ -72,6 +109,19 @@ CGDChunk& GD_WriteSprt(CGameDataWriter& writer, const std::vector<std::optional<
         chunk.I32(s.xOrigin);
         chunk.I32(s.yOrigin);
         const uint32_t frames = static_cast<uint32_t>(s.frames.size());
+        if (s.kind == 1 || s.kind == 2)
+        {
+            chunk.I32(-1);
+            chunk.U32(0); // not read
+            chunk.I32(s.kind);
+            if (newFormat)
+            {
+                chunk.F32(s.speed);
+                chunk.I32(s.speedType);
+            }
+            WriteKindBlock(chunk, s);
+            continue;
+        }
         if (s.extended)
         {
             chunk.I32(-1);

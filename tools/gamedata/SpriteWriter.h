@@ -22,6 +22,17 @@ struct SGDSprite
     bool extended = false;                   // write an extended entry of kind 0
     float speed = 30.0f;                     // extended entries in the new format
     int32_t speedType = 0;
+    // Kind 1 (vector) and kind 2 (skeleton) are written as extended entries without frames or masks.
+    int32_t kind = 0;
+    // Kind 1: the version word, the page entries named by version 8 and later, and the vector data
+    // (GD_EncodeVectorData).
+    uint32_t vectorVersion = 0;
+    std::vector<SGDTarget> vectorEntries;
+    std::vector<uint8_t> vectorData;
+    // Kind 2: the skeleton JSON and atlas texts (stored scrambled) and the PNG of the atlas page with its size.
+    std::string skeletonJson, skeletonAtlas;
+    std::vector<uint8_t> skeletonPng;
+    int32_t pageWidth = 0, pageHeight = 0;
 };
 
 // Packs a byte mask into rows of ceil(width / 8) bytes, the first pixel in the highest bit.

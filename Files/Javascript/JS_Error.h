@@ -1,0 +1,29 @@
+// Error objects: JS_CreateError (every error the runtime raises comes from it), the set-up of the seven error kinds
+// with their prototypes and constructors, and Error.prototype.toString.
+#pragma once
+
+#include "Files/Base/RValue.h"
+
+class CInstance;
+class CScriptRef;
+class TKObjectBase;
+
+// result becomes a new error object of the kind (class "Error", the kind's prototype) whose message is the text of
+// argument 0 (empty without one, or when it is undefined).
+void JS_CreateError(const char* kindName, TKObjectBase* kindPrototype, RValue* result, int argc, RValue* args);
+// Makes a kind's prototype (into *outPrototype, its prototype parentPrototype) and constructor; returns the
+// constructor.
+CScriptRef* JS_SetUpErrorKind(const char* kindName, void (*constructor)(RValue&, CInstance*, CInstance*, int, RValue*),
+                              TKObjectBase** outPrototype, TKObjectBase* parentPrototype);
+// Sets up the seven kinds in table order into g_JSPrototypes (Error's prototype under Object.prototype).
+void JS_SetUpErrorKinds();
+
+// The constructors of the seven kinds (called or constructed alike).
+void F_JS_Error(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_EvalError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_RangeError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_ReferenceError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_SyntaxError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_TypeError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_URIError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_Error_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

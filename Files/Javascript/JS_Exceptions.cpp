@@ -1,0 +1,150 @@
+#include "Files/Javascript/JS_Exceptions.h"
+
+#include "Files/Base/OwnerStack.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMFrame.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Javascript/JS_Conversions.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Support/MemoryManager.h"
+
+bool JS_ExceptionPending = false;
+SVMFrame* JS_CatchFrame = nullptr;
+uint8_t* JS_CatchStack = nullptr;
+RValue JS_ThrownValue;
+bool JS_ExceptionThrown = false;
+
+namespace
+{
+// A try handler record of a call level; the list is kept in the call record, most recent first.
+struct SJSTryRecord
+{
+    int32_t catchOffset;   // -1: no catch block
+    int32_t finallyOffset; // -1: no finally block
+    SJSTryRecord* next;
+};
+
+SJSTryRecord* HandlersOf(const SVMFrame* frame)
+{
+    return frame->callRecord != nullptr ? static_cast<SJSTryRecord*>(frame->callRecord->tryRecord) : nullptr;
+}
+
+void ReportUnhandled()
+{
+    RValue text;
+    if (F_JS_ToString(&text, &JS_ThrownValue) != JS_OK || text.Kind() != KIND_STRING)
+    {
+        RValue_Release(&text);
+        return;
+    }
+    const char* callstack = "NO CALLSTACK";
+    if (JS_ThrownValue.Kind() == KIND_OBJECT && JS_ThrownValue.pObj != nullptr)
+    {
+        RValue* cell = JS_ThrownValue.pObj->FindVar("callstack");
+        if (cell != nullptr && cell->Kind() == KIND_STRING) callstack = JS_StringText(cell);
+    }
+    VM_Error("Unable to find a handler for exception %s\n%s\n", JS_StringText(&text), callstack);
+    RValue_Release(&text);
+}
+} // namespace
+
+int JS_PendingResult()
+{
+    return JS_ExceptionPending ? JS_EXCEPTION : JS_OK;
+}
+
+void JS_Throw(const RValue* value)
+{
+    VM_PushOwner(nullptr);
+    JS_ThrownValue = *value;
+    VM_PopOwner();
+    JS_ExceptionThrown = true;
+    JS_FindExceptionHandler();
+}
+
+void JS_FindExceptionHandler()
+{
+    for (SVMFrame* frame = CurrentFrame; frame != nullptr; frame = frame->caller)
+    {
+        uint8_t* position = reinterpret_cast<uint8_t*>(frame->callRecord);
+        while (frame->callDepth > 0 && HandlersOf(frame) == nullptr)
+            position = VM_ReturnFromScript(frame);
+        JS_CatchStack = position;
+        JS_ExceptionPending = true;
+        const SJSTryRecord* handler = HandlersOf(frame);
+        if (handler == nullptr) continue;
+        const int32_t target = handler->catchOffset != -1 ? handler->catchOffset : handler->finallyOffset;
+        if (target == -1) continue;
+        VM_JumpTo(frame, target);
+        JS_CatchFrame = frame;
+        return;
+    }
+    JS_ExceptionPending = false;
+    JS_CatchFrame = nullptr;
+    ReportUnhandled();
+}
+
+void JS_ClearExceptionState()
+{
+    RValue_Release(&JS_ThrownValue);
+    JS_ThrownValue.kind = KIND_UNSET;
+    JS_ExceptionPending = false;
+    JS_ExceptionThrown = false;
+    JS_CatchFrame = nullptr;
+    JS_CatchStack = nullptr;
+}
+
+void JS_FreeHandlers(void* tryRecord)
+{
+    for (auto* record = static_cast<SJSTryRecord*>(tryRecord); record != nullptr;)
+    {
+        SJSTryRecord* next = record->next;
+        MemoryManager::Free(record);
+        record = next;
+    }
+}
+
+void F_JS_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    SVMFrame* frame = CurrentFrame;
+    if (frame == nullptr || frame->callRecord == nullptr) return;
+    auto* record = static_cast<SJSTryRecord*>(TK_ALLOC(sizeof(SJSTryRecord)));
+    record->catchOffset = argc > 0 ? TKGI32(args, 0) : -1;
+    record->finallyOffset = argc > 1 ? TKGI32(args, 1) : -1;
+    record->next = HandlersOf(frame);
+    frame->callRecord->tryRecord = record;
+}
+
+void F_JS_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    SVMFrame* frame = CurrentFrame;
+    if (frame == nullptr) return;
+    SJSTryRecord* first = HandlersOf(frame);
+    if (first == nullptr) return;
+    frame->callRecord->tryRecord = first->next;
+    MemoryManager::Free(first);
+}
+
+void F_JS_ThrowValue(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue undefined;
+    undefined.kind = KIND_UNDEFINED;
+    JS_Throw(argc > 0 ? &args[0] : &undefined);
+}
+
+void F_JS_FinishCatch(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    JS_ExceptionThrown = false;
+    JS_CatchFrame = nullptr;
+}
+
+void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    if (!JS_ExceptionThrown) return;
+    JS_FindExceptionHandler();
+    // With a handler found the interpreter drops this call's result with the rest of the abandoned stack without
+    // releasing it, so a counted copy of a thrown string would never be freed: the result takes the value only when
+    // the exception went unhandled and the block runs on.
+    if (!JS_ExceptionPending) result = JS_ThrownValue;
+}

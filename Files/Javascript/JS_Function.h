@@ -1,0 +1,41 @@
+// Function objects, calls and construction: calling any function object (built-in, compiled script, bound, raw
+// routine wrapper), the construct operation of compiled functions, the @@script_ref@@ and @@new@@ support built-ins,
+// and the Function constructor and Function.prototype methods.
+#pragma once
+
+#include "Files/Base/RValue.h"
+
+class CInstance;
+class CScript;
+class CScriptRef;
+class TKObjectBase;
+
+// Calls function with self as this (a function's bound this wins): JS_OK, or JS_EXCEPTION when an exception is
+// pending afterwards. A compiled function receives its argument list filled up to its "length".
+int JS_CallFunction(TKObjectBase* self, RValue* out, TKObjectBase* function, int argc, RValue* args);
+// Forgets the member ids the calls keep (the registry is rebuilt when the next game loads).
+void JS_ForgetFunctionIds();
+// As JS_CallFunction for a value; JS_NOT_APPLICABLE when the value is not a function object. out may be null.
+int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc, RValue* args);
+// Runs a compiled script function for a getter or setter: this as self and other, argc values without filling up,
+// the bound this ignored. Answers false when the function has no compiled code.
+bool JS_RunScriptFunction(CScriptRef* function, TKObjectBase* self, RValue* out, int argc, RValue* args, bool fillUp);
+// The construct operation of compiled script functions (self is the function object).
+void JS_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// A function object for a compiled script: className "Function", the construct operation above, "length" the
+// code's argument count, a prototype object in internal slot 0 and, inside a running activation, its locals as the
+// scope (the activation then keeps them alive).
+CScriptRef* JS_NewScriptFunction(CScript* script);
+
+// Support built-ins.
+void F_JS_ScriptRef(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_New(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// The Function constructor (called or constructed: nothing) and Function.prototype itself (undefined).
+void F_JS_Function(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_FunctionPrototype(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_Function_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_Function_prototype_apply(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_Function_prototype_call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_Function_prototype_bind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,0 +1,29 @@
+// The support built-ins through which compiled code reaches the object runtime (typeof, new, delete, try/catch, throw,
+// instanceof, literals, for-in, the scope values and test output), and their registration.
+#pragma once
+
+#include "Files/Base/RValue.h"
+
+class CInstance;
+
+// $PRINT: writes the argument's text to the debug console as it stands (never as a format).
+void F_JS_Print(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// $FAIL, $ERROR, ERROR and testFailed: a fatal run-time error whose message is the argument's text.
+void F_JS_Fail(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// @@delete@@: releases the argument (its counted payload loses one reference) and makes it undefined.
+void F_JS_Delete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// @@NewOVLArray@@: a script-language array (not an Array object) of the arguments, made under no owner.
+void F_JS_NewOVLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// One registration: name, routine and registered argument count.
+struct SJSSupportBuiltin
+{
+    const char* name;
+    void (*routine)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+    int argCount;
+};
+constexpr int JS_SUPPORT_BUILTIN_COUNT = 26;
+extern const SJSSupportBuiltin g_JSSupportBuiltins[JS_SUPPORT_BUILTIN_COUNT];
+
+// Registers the 26 support built-ins in their order, each with flag 1.
+void InitJSSupportFunctions();

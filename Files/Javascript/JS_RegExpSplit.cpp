@@ -1,0 +1,96 @@
+#include "Files/Javascript/JS_RegExpSplit.h"
+
+#include <cmath>
+#include <cstring>
+
+uint32_t JS_Split_Limit(double number)
+{
+    if (!std::isfinite(number) || number == 0) return 0;
+    double low = std::fmod(std::trunc(number), 4294967296.0);
+    if (low < 0) low += 4294967296.0;
+    return static_cast<uint32_t>(low);
+}
+
+// The first occurrence of separator at or after from whose end differs from pieceStart; -1 when there is none. An
+// occurrence starts inside the subject.
+static int FindSeparator(const char* subject, int length, const char* separator, int separatorLength, int from,
+                         int pieceStart)
+{
+    for (int e = from; e < length && e + separatorLength <= length; e++)
+    {
+        if (e + separatorLength == pieceStart) continue;
+        if (std::memcmp(subject + e, separator, static_cast<size_t>(separatorLength)) == 0) return e;
+    }
+    return -1;
+}
+
+std::vector<std::string> JS_Split_Text(const char* subject, int length, const char* separator, uint32_t limit)
+{
+    std::vector<std::string> pieces;
+    if (limit == 0) return pieces;
+    int separatorLength = static_cast<int>(std::strlen(separator));
+    if (length == 0)
+    {
+        if (separatorLength > 0) pieces.emplace_back();
+        return pieces;
+    }
+    int p = 0;
+    for (;;)
+    {
+        int e = FindSeparator(subject, length, separator, separatorLength, p, p);
+        if (e < 0)
+        {
+            pieces.emplace_back(subject + p, static_cast<size_t>(length - p));
+            return pieces;
+        }
+        pieces.emplace_back(subject + p, static_cast<size_t>(e - p));
+        if (pieces.size() >= limit) return pieces;
+        p = e + separatorLength;
+        if (p == length)
+        {
+            pieces.emplace_back();
+            return pieces;
+        }
+    }
+}
+
+std::vector<std::string> JS_Split_RegExp(const SJSPattern& pattern, const char* subject, int length, uint32_t limit)
+{
+    std::vector<std::string> pieces;
+    if (limit == 0) return pieces;
+    SJSMatchRecord match;
+    if (length == 0)
+    {
+        if (!JS_RegExp_MatchRecord(pattern, subject, 0, 0, &match)) pieces.emplace_back();
+        return pieces;
+    }
+    int p = 0;
+    int i = 0;
+    for (;;)
+    {
+        if (i >= length || !JS_RegExp_MatchRecord(pattern, subject, length, i, &match) || match.start[0] >= length)
+        {
+            pieces.emplace_back(subject + p, static_cast<size_t>(length - p));
+            return pieces;
+        }
+        if (match.end[0] == p)
+        {
+            i++; // an empty match where the piece begins separates nothing
+            continue;
+        }
+        pieces.emplace_back(subject + p, static_cast<size_t>(match.start[0] - p));
+        if (pieces.size() >= limit) return pieces;
+        for (int group = 1; group < match.pairCount; group++)
+        {
+            pieces.push_back(match.PairText(subject, group));
+            if (pieces.size() >= limit) return pieces;
+        }
+        p = match.end[0];
+        i = p;
+        if (p == length)
+        {
+            pieces.emplace_back();
+            return pieces;
+        }
+    }
+}

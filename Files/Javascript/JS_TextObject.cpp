@@ -1,0 +1,186 @@
+#include "Files/Javascript/JS_TextObject.h"
+
+#include "Files/Base/ScriptRef.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Javascript/JS_Conversions.h"
+#include "Files/Javascript/JS_GlobalBuiltins.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Javascript/JS_RegExpBuiltins.h"
+#include "Files/Javascript/JS_TextBuiltins.h"
+#include "Files/Javascript/JS_TextConvert.h"
+#include "Files/Javascript/JS_TextMethods.h"
+#include "Files/Javascript/JS_UTF16String.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kPrimitiveValue = "[[PrimitiveValue]]";
+const char* const kPrimitiveUTF16 = "[[PrimitiveValue_UTF16]]";
+
+// A String object without members yet: the standard hooks but the String get hook.
+TKObjectBase* NewBareStringObject()
+{
+    TKObjectBase* object = JS_NewObjectWithPrototype(g_JSPrototypes.string, "String");
+    object->m_getOwnProperty = JS_StringGetOwnProperty;
+    return object;
+}
+
+// The members of a String object of text: the primitive value, its UTF-16 copy, one enumerable member per code unit
+// (answered by the get hook) and the length.
+void FillStringObject(TKObjectBase* object, const char* text)
+{
+    JS_SetMemberString(object, kPrimitiveValue, text, 0);
+    C_UTF16String* units = new C_UTF16String(text);
+    object->AddPtr(kPrimitiveUTF16, units, RVALUE_FLAG_OWNS_POINTER);
+    RValue undefinedValue;
+    undefinedValue.kind = KIND_UNDEFINED;
+    char name[16];
+    for (int32_t i = 0; i < units->unitCount; i++)
+    {
+        std::snprintf(name, sizeof name, "%d", i);
+        JS_SetMember(object, name, &undefinedValue, JS_ATTR_ALL);
+    }
+    JS_SetMemberReal(object, "length", units->unitCount, 0);
+}
+
+const C_UTF16String* UnitsOf(TKObjectBase* object)
+{
+    RValue* cell = object->FindVar(kPrimitiveUTF16);
+    if (cell == nullptr || cell->Kind() != KIND_PTR) return nullptr;
+    return static_cast<const C_UTF16String*>(static_cast<CValuePointee*>(cell->ptr));
+}
+} // namespace
+
+TKObjectBase* JS_NewStringObject(const RValue* value)
+{
+    TKObjectBase* object = NewBareStringObject();
+    FillStringObject(object, JS_StringText(value));
+    return object;
+}
+
+void JS_StringGetOwnProperty(TKObjectBase* object, RValue* out, const char* name)
+{
+    out->kind = KIND_UNSET;
+    out->flags = 0;
+    out->v64 = 0;
+    RValue* cell = object->FindVar(name);
+    if (cell != nullptr && cell->Kind() != KIND_UNSET && cell->Kind() != KIND_UNDEFINED)
+    {
+        std::memcpy(static_cast<void*>(out), cell, sizeof(RValue)); // a view: no reference taken
+        // Readers copy what they are shown; a copy of the UTF-16 copy must not own it, or releasing the copy would
+        // delete what the object still holds.
+        if (out->Kind() == KIND_PTR) out->flags &= ~RVALUE_FLAG_OWNS_POINTER;
+        return;
+    }
+    int32_t index = JS_Text_CharacterIndex(name);
+    if (index < 0) return;
+    const C_UTF16String* units = UnitsOf(object);
+    if (units == nullptr || index >= units->unitCount)
+    {
+        out->kind = KIND_UNDEFINED;
+        return;
+    }
+    // The character is kept in its index member, so the object owns the text the view shows.
+    std::string character;
+    uint16_t unit = units->UnitAt(index);
+    JS_UTF16_AppendAsUTF8(character, &unit, 1);
+    RValue* member = object->GetVar(name);
+    RValue_SetString(member, character.c_str());
+    member->flags = RVALUE_FLAG_ENUMERABLE;
+    std::memcpy(static_cast<void*>(out), member, sizeof(RValue));
+}
+
+void F_JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc < 1 || args[0].Kind() == KIND_UNSET)
+    {
+        RValue_SetString(&result, "");
+        return;
+    }
+    RValue_Release(&result);
+    int code = F_JS_ToString(&result, &args[0]);
+    if (code == JS_NOT_APPLICABLE) JS_ThrowTypeError("NoMessage");
+}
+
+void F_JS_String_construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    TKObjectBase* object = NewBareStringObject();
+    JS_SetObjectValue(&result, object);
+    if (argc < 1)
+    {
+        FillStringObject(object, "");
+        return;
+    }
+    SJSText text;
+    if (JS_Text_ToText(&args[0], &text, "Could not convert argument to a string in new String") != JS_OK) return;
+    FillStringObject(object, text.Text());
+}
+
+void F_JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    std::vector<double> codes(static_cast<size_t>(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; i++)
+    {
+        if (JS_Text_ToNumber(&args[i], &codes[static_cast<size_t>(i)]) != JS_OK) return;
+    }
+    RValue_SetString(&result, JS_Text_FromCharCodes(codes.data(), argc).c_str());
+}
+
+void F_JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    TKObjectBase* object = JS_Text_ThisObject(self);
+    if (object == nullptr || object->m_pClassName == nullptr || std::strcmp(object->m_pClassName, "String") != 0)
+    {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    RValue* cell = object->FindVar(kPrimitiveValue);
+    RValue_SetString(&result, cell != nullptr ? TKGS(cell, 0) : "");
+}
+
+void JS_InitString()
+{
+    static const struct
+    {
+        const char* name;
+        JSBuiltin routine;
+        int length;
+    } kMethods[] = {
+        {"toString", F_JS_String_prototype_toString, 0},
+        {"valueOf", F_JS_String_prototype_toString, 0},
+        {"charAt", F_JS_String_prototype_charAt, 1},
+        {"charCodeAt", F_JS_String_prototype_charCodeAt, 1},
+        {"concat", F_JS_String_prototype_concat, 1},
+        {"indexOf", F_JS_String_prototype_indexOf, 1},
+        {"lastIndexOf", F_JS_String_prototype_lastIndexOf, 1},
+        {"localeCompare", F_JS_String_prototype_localeCompare, 1},
+        {"match", F_JS_String_prototype_match, 1},
+        {"replace", F_JS_String_prototype_replace, 2},
+        {"search", F_JS_String_prototype_search, 1},
+        {"slice", F_JS_String_prototype_slice, 2},
+        {"split", F_JS_String_prototype_split, 2},
+        {"substring", F_JS_String_prototype_substring, 2},
+        {"toLowerCase", F_JS_String_prototype_toLowerCase, 0},
+        {"toLocaleLowerCase", F_JS_Unimplemented, 0},
+        {"toUpperCase", F_JS_String_prototype_toUpperCase, 0},
+        {"toLocaleUpperCase", F_JS_Unimplemented, 0},
+        {"trim", F_JS_String_prototype_trim, 0},
+    };
+    TKObjectBase* prototype = JS_NewObjectWithPrototype(g_JSPrototypes.object, "[[String]]");
+    g_JSPrototypes.string = prototype;
+    for (const auto& method : kMethods)
+        JS_SetMemberObject(prototype, method.name, JS_NewBuiltinFunction(method.routine, method.length),
+                           JS_ATTR_METHOD);
+    JS_SetMemberReal(prototype, "length", 0, 0);
+    JS_SetMemberString(prototype, kPrimitiveValue, "", 0);
+    CScriptRef* constructor = JS_NewBuiltinFunction(F_JS_String, 1);
+    JS_SetConstruct(constructor, F_JS_String_construct);
+    JS_SetMemberObject(constructor, "fromCharCode", JS_NewBuiltinFunction(F_JS_String_fromCharCode, 1), 0);
+    JS_Text_LinkConstructor(constructor, prototype, 0, "String");
+}

@@ -1,0 +1,25 @@
+// String objects: the String function (called and constructed), String.fromCharCode, toString/valueOf, the get hook
+// that answers character indices, and the set-up of String and String.prototype.
+#pragma once
+
+#include "Files/Base/RValue.h"
+
+class CInstance;
+class TKObjectBase;
+
+// A new String object of the text of a string value (ToObject of a string).
+TKObjectBase* JS_NewStringObject(const RValue* value);
+// The String get hook: a member holding a value answers it; otherwise a character index below the length answers the
+// character (kept in the index member from then on, enumerable and read-only), a larger index undefined, any other
+// name nothing.
+void JS_StringGetOwnProperty(TKObjectBase* object, RValue* out, const char* name);
+
+void F_JS_String(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_String_construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JS_String_fromCharCode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// toString and valueOf.
+void F_JS_String_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// Makes String.prototype with its methods (those of the pattern methods included) and the String constructor, and
+// adds "String" to the global object.
+void JS_InitString();

@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_GCRoots.h"
-
-void GCRoots_ClearRuntimeReferences() {}

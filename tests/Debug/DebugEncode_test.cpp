@@ -1,0 +1,315 @@
+// The debugger's encodings written into a real buffer and compared byte for byte: values of every kind, variable
+// maps, instance variables, globals with their names sent once, the instance record, the call stack of nested script
+// calls and the container views through the real writer.
+#include "Files/Base/DSDebugView.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/VMFrame.h"
+#include "Files/Debug/Debug_Encode.h"
+#include "Files/Debug/Debug_State.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableNames.h"
+
+#include "Code/ValueFixture.h"
+#include "Debug/DebugBytes.h"
+#include "Debug/DebugLinkFixture.h"
+#include "VM/VMProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+Bytes Encode(RValue& value)
+{
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteValue(&value, &buffer);
+    return Written(buffer);
+}
+
+// A plain object whose variables live in its map.
+TKObjectBase* MapObject()
+{
+    return TKObjectBase::Allocate(0, KIND_UNSET, false);
+}
+} // namespace
+
+TEST(DebugEncode, ValueOfEveryKind)
+{
+    int marker = 0;
+    const auto address = static_cast<int64_t>(reinterpret_cast<uintptr_t>(&marker));
+    struct SCase
+    {
+        const char* name;
+        RValue value;
+        Bytes expected;
+    };
+    std::vector<SCase> cases;
+    auto add = [&](const char* name, RValue value, auto fill)
+    {
+        Bytes expected;
+        Put<uint32_t>(expected, value.kind);
+        fill(expected);
+        cases.push_back({name, value, expected});
+    };
+    add("real", MakeReal(2.5), [](Bytes& b) { Put<double>(b, 2.5); });
+    add("bool", MakeBool(true), [](Bytes& b) { Put<double>(b, 1.0); });
+    add("int32", MakeInt32(-7), [](Bytes& b) { Put<int32_t>(b, -7); });
+    add("int64", MakeInt64(1ll << 40), [](Bytes& b) { Put<int64_t>(b, 1ll << 40); });
+    add("pointer", MakeKind(KIND_PTR, address), [&](Bytes& b) { Put<int64_t>(b, address); });
+    add("object", MakeKind(KIND_OBJECT, address), [&](Bytes& b) { Put<int64_t>(b, address); });
+    add("undefined", MakeKind(KIND_UNDEFINED), [](Bytes&) {});
+    add("null", MakeKind(KIND_NULL), [](Bytes&) {});
+    add("vec3", MakeKind(KIND_VEC3), [](Bytes&) {});
+    add("unset", RValue(), [](Bytes&) {});
+    add("iterator (above bool)", MakeKind(KIND_ITERATOR, 5), [](Bytes&) {});
+    for (SCase& c : cases)
+        EXPECT_EQ(Encode(c.value), c.expected) << c.name;
+
+    RValue text = MakeString("hey");
+    Bytes expected;
+    Put<uint32_t>(expected, KIND_STRING);
+    PutString(expected, "hey");
+    EXPECT_EQ(Encode(text), expected);
+    RValue_Release(&text);
+
+    RValue empty = MakeKind(KIND_STRING, 0); // a string value without a record
+    expected.clear();
+    Put<uint32_t>(expected, KIND_STRING);
+    PutString(expected, "<null>");
+    EXPECT_EQ(Encode(empty), expected);
+}
+
+TEST(DebugEncode, VariableMapsAndInstanceVariables)
+{
+    TKObjectBase* object = MapObject();
+    *object->FindOrCreateVar(3) = MakeReal(1.5);
+    object->FindOrCreateVar(9); // made but never given a value: unset
+    *object->FindOrCreateVar(4) = MakeInt32(8);
+
+    // Entries come in the map's own order; find it from the object.
+    std::vector<int> order;
+    object->ForEachVar([&](int id, RValue*) { order.push_back(id); });
+    ASSERT_EQ(order.size(), 3u);
+
+    Buffer_Standard all(16, BUFFER_GROW, 1);
+    VM_DebugWriteVariableMap(&all, object, true);
+    Bytes expected;
+    Put<uint32_t>(expected, 3);
+    for (int id : order)
+    {
+        Put<int32_t>(expected, id);
+        RValue* cell = object->FindOwnVar(id);
+        Put<uint32_t>(expected, cell->kind);
+        if (id == 3) Put<double>(expected, 1.5);
+        if (id == 4) Put<int32_t>(expected, 8);
+    }
+    EXPECT_EQ(Written(all), expected);
+
+    Buffer_Standard set(16, BUFFER_GROW, 1);
+    VM_DebugWriteInstanceVariables(&set, object, true, 100000);
+    CByteReader r(Written(set));
+    ASSERT_EQ(r.Get<uint32_t>(), 2u); // the unset cell is left out
+    for (int i = 0; i < 2; ++i)
+    {
+        const int32_t id = r.Get<int32_t>();
+        EXPECT_TRUE(id == 100003 || id == 100004) << id;
+        r.Skip(id == 100003 ? 4 + 8 : 4 + 4);
+    }
+    EXPECT_TRUE(r.AtEnd());
+
+    for (auto write : {+[](IBuffer*b, TKObjectBase*o) { VM_DebugWriteVariableMap(b, o, false); },
+                       +[](IBuffer*b, TKObjectBase*) { VM_DebugWriteVariableMap(b, nullptr, true); },
+                       +[](IBuffer*b, TKObjectBase*o) { VM_DebugWriteInstanceVariables(b, o, false, 0); }})
+    {
+        Buffer_Standard none(16, BUFFER_GROW, 1);
+        write(&none, object);
+        EXPECT_EQ(Written(none), (Bytes{0, 0, 0, 0}));
+    }
+    TKObjectBase::Free(object);
+}
+
+TEST(DebugEncode, GlobalNamesAreSentOnceInNewFormatData)
+{
+    Code_Variable_Init(4, 4);
+    Code_Variable_Add("score", VARIABLE_KIND_GLOBAL, 0);
+    Variable_CreateGlobalObject(4);
+    *g_pGlobalObject->FindOrCreateVar(0) = MakeReal(10);
+    *g_pGlobalObject->FindOrCreateVar(2) = MakeReal(20); // a slot without a name
+    const bool savedFormat = g_bNewFormatData;
+    g_bNewFormatData = true;
+    Debug_ResetGlobalsSent(true);
+
+    auto snapshot = []
+    {
+        Buffer_Standard buffer(16, BUFFER_GROW, 1);
+        VM_DebugWriteGlobals(&buffer, true);
+        return Written(buffer);
+    };
+    auto expect = [](bool names)
+    {
+        Bytes b;
+        Put<uint32_t>(b, 2);
+        Put<int32_t>(b, 0);
+        if (names)
+            PutString(b, "score");
+        else
+            Put<uint32_t>(b, 0);
+        Put<uint32_t>(b, KIND_REAL);
+        Put<double>(b, 10);
+        Put<int32_t>(b, 2);
+        if (names)
+            PutString(b, "<null>");
+        else
+            Put<uint32_t>(b, 0);
+        Put<uint32_t>(b, KIND_REAL);
+        Put<double>(b, 20);
+        return b;
+    };
+    {
+        CConsoleCapture log(DebugConsole);
+        EXPECT_EQ(snapshot(), expect(true));
+        EXPECT_EQ(log.Count("Sending global name: varind:0 name:score"), 1u);
+    }
+    EXPECT_EQ(snapshot(), expect(false));
+
+    // Older data carries no names at all; slots above 99999 always count as new.
+    g_bNewFormatData = false;
+    Bytes old = snapshot();
+    EXPECT_EQ(old.size(), 4u + 2 * (4 + 4 + 8));
+    EXPECT_TRUE(Debug_MarkGlobalSent(100000));
+    EXPECT_TRUE(Debug_MarkGlobalSent(100000));
+
+    g_bNewFormatData = savedFormat;
+    Debug_ResetGlobalsSent(false);
+    Variable_CreateGlobalObject(0);
+}
+
+TEST(DebugEncode, InstanceRecordWithoutSpriteOrBody)
+{
+    Instance_InitModule();
+    const bool savedFormat = g_bNewFormatData;
+    g_bNewFormatData = false;
+    auto* instance = new CInstance(12.0f, 34.0f, 100123, -1, false);
+    instance->m_imageBlend = 0x00FF00;
+    instance->SetAlarm(3, 7);
+    *instance->FindOrCreateVar(5) = MakeReal(4);
+
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteInstance(&buffer, instance);
+    const Bytes bytes = Written(buffer);
+    CByteReader r(bytes);
+    EXPECT_EQ(r.Get<uint32_t>(), 100123u);
+    r.Get<uint32_t>(); // object index
+    EXPECT_EQ(r.Get<float>(), 12.0f);
+    EXPECT_EQ(r.Get<float>(), 34.0f);
+    r.Skip(9 * 4);
+    EXPECT_EQ(r.Get<int32_t>(), -1); // sprite_index
+    r.Skip(2 * 4);
+    EXPECT_EQ(r.Get<uint32_t>(), 0x00FF00u);
+    r.Skip(5 * 4);
+    r.Skip(3 * 4);
+    EXPECT_EQ(r.Get<uint32_t>(), 7u); // alarm[3]
+    // Rest of the alarms, paths, flags, box, the zero sprite size, the zero physics block and the time line: the
+    // record has a fixed length before its variables.
+    r.Skip(8 * 4 + 36 + 20 + 16);
+    for (int i = 0; i < 4 + 18; ++i)
+        EXPECT_EQ(r.Get<uint32_t>(), 0u) << "sprite size or physics item " << i;
+    r.Skip(20);
+    EXPECT_EQ(r.At(), 316u);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.Get<int32_t>(), 100005);
+    r.Skip(4 + 8);
+    EXPECT_TRUE(r.AtEnd());
+    delete instance;
+    g_bNewFormatData = savedFormat;
+}
+
+TEST(DebugEncode, ContainerViewsWriteThroughTheRealWriter)
+{
+    const int32_t list = DS_ListCreate();
+    DS_ListAddReal(list, 1.0);
+    DS_ListAddString(list, "b");
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    GetDSList(&buffer, list, -1);
+    GetDSList(&buffer, list + 1000, -1);
+    Bytes expected;
+    Put<uint32_t>(expected, 2);
+    Put<uint32_t>(expected, 2);
+    Put<uint32_t>(expected, KIND_REAL);
+    Put<double>(expected, 1.0);
+    Put<uint32_t>(expected, KIND_STRING);
+    PutString(expected, "b");
+    Put<uint32_t>(expected, 0xFFFFFFFFu);
+    EXPECT_EQ(Written(buffer), expected);
+    DS_ListDestroy(list);
+}
+
+namespace
+{
+Bytes g_CallStack;
+void CaptureCallStack(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    VM_DebugWriteCallStack(&buffer, CurrentFrame, true);
+    g_CallStack = Written(buffer);
+    result = MakeReal(0);
+}
+} // namespace
+
+TEST(DebugEncode, CallStackOfNestedScriptCallsStopsAt100RecordsAFrame)
+{
+    int id = -1;
+    if (!Builtin_FindByName("debug_test_capture_stack", &id))
+        Builtin_Register("debug_test_capture_stack", CaptureCallStack, 0, false);
+    // Script 0 calls script 1 with the depth; script 1 recurses until the depth reaches 0, then captures.
+    auto program = std::make_unique<CVMProgram>(R"(
+.code outer
+    push.d 120
+    conv.d.v
+    call 100001 1
+    ret.v
+.code inner args=1
+    push.v argument.0
+    push.d 0
+    cmp.d.v le
+    bf deeper
+    call debug_test_capture_stack 0
+    ret.v
+deeper:
+    push.v argument.0
+    push.d 1
+    sub.d.v
+    call 100001 1
+    ret.v
+)");
+    CVMProgram& p = *program;
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    p.Run(0);
+    ASSERT_FALSE(g_CallStack.empty());
+    CByteReader r(g_CallStack);
+    // The innermost script was called with argument 0.
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
+    EXPECT_EQ(r.Get<double>(), 0.0);
+    EXPECT_EQ(r.Get<uint32_t>(), 100u); // 121 calls in one run: the newest 100 records
+    const uint64_t inner = reinterpret_cast<uintptr_t>(p.Buffer(1).m_pCode);
+    EXPECT_EQ(r.Get<uint64_t>(), inner); // the newest record: the caller was inner itself
+    r.Get<uint32_t>();                   // its pc
+    EXPECT_EQ(r.Get<uint32_t>(), 0u);    // self and other: none
+    EXPECT_EQ(r.Get<uint32_t>(), 0u);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u); // the caller's own argument (1)
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
+    EXPECT_EQ(r.Get<double>(), 1.0);
+    program.reset();
+    ForgetProgramImage();
+
+    Buffer_Standard off(16, BUFFER_GROW, 1);
+    VM_DebugWriteCallStack(&off, nullptr, false);
+    EXPECT_EQ(Written(off), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+}

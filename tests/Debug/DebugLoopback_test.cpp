@@ -1,0 +1,151 @@
+// A debugger client over loopback against the runner's debugger server: the handshake, ping, game structure and
+// debug-file packets, a breakpoint holding the game while the client asks for status and resumes, the poll thread
+// answering while the main thread is blocked, and the port search.
+#include "Files/Debug/Debug_Server.h"
+#include "Files/Networking/NetProtocol.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Runner/HeaderChunk.h"
+
+#include "Debug/DebugClient.h"
+#include "Debug/DebugLinkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+class DebugLoopback : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_StringCount = 0; // no program image in these tests
+        m_port = FreeRun();
+        ASSERT_GT(m_port, 0);
+        m_savedLink = g_bDebuggerLink;
+        g_bDebuggerLink = true;
+        g_GameHeader.debuggerPort = static_cast<uint32_t>(m_port);
+    }
+    void TearDown() override
+    {
+        Debug_Shutdown();
+        g_DebugRun = SDebugRunState();
+        g_bDebuggerLink = m_savedLink;
+        g_GameHeader.debuggerPort = 0;
+    }
+
+    int m_port = 0;
+    bool m_savedLink = false;
+};
+} // namespace
+
+TEST_F(DebugLoopback, PortSearchStopsAfterFivePorts)
+{
+    std::vector<int> held;
+    for (int i = 0; i < 5; ++i)
+        held.push_back(HoldPort(m_port + i));
+    Debug_InitRemoteInterface();
+    EXPECT_EQ(DebugServer, nullptr);
+    Debug_Shutdown();
+
+    close(held[0]);
+    close(held[1]);
+    held.erase(held.begin(), held.begin() + 2);
+    Debug_InitRemoteInterface(); // the first port is free again: taken at once
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    EXPECT_TRUE(client.Connected());
+    for (int fd : held)
+        close(fd);
+}
+
+TEST_F(DebugLoopback, HandshakePingStructureAndDepartureOverTheWire)
+{
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+    EXPECT_TRUE(Debug_IsConnected());
+
+    client.Write(Request(15));
+    const Bytes ping = client.Reply(true);
+    ASSERT_EQ(ping.size(), 16u);
+    EXPECT_EQ(CByteReader(ping, 12).Get<uint32_t>(), 0xFFFFFFFFu);
+
+    client.Write(Request(2));
+    const Bytes structure = client.Reply(true);
+    ASSERT_GT(structure.size(), 24u);
+    EXPECT_EQ(std::string(structure.begin() + 12, structure.begin() + 16), "_REV");
+
+    client.Write(Request(21));
+    EXPECT_EQ(client.Reply(true).size(), 12u);
+
+    client.Close();
+    for (int i = 0; i < 2000 && Debug_IsConnected(); ++i)
+    {
+        Debug_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_NE(DebugServer, nullptr); // the server listens for the next debugger
+}
+
+TEST_F(DebugLoopback, BreakpointHoldsTheGameWhileTheClientAsksAndResumes)
+{
+    CVMProgram program(kNestedCalls);
+    ASSERT_TRUE(program.Ok()) << program.Error();
+    CProgramCodes codes(3);
+    g_GameHeader.debuggerPort = static_cast<uint32_t>(m_port); // loading the program reset the header
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+
+    Bytes breakpoint;
+    Put<uint32_t>(breakpoint, 1);
+    Put<uint64_t>(breakpoint, codes.Address(1, 0));
+    Put<uint32_t>(breakpoint, 1);
+    client.Write(Request(9, breakpoint));
+    for (int i = 0; i < 2000 && !g_DebugRun.breakpointsReceived; ++i)
+    {
+        Debug_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(g_DebugRun.breakpointsReceived);
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(codes.Address(1, 0)), VM_BREAK_WORD);
+
+    // The client runs on its own thread: the main thread is held inside the game's code and serves it there.
+    std::atomic<uint32_t> pausedAnswer{99};
+    std::thread debugger(
+        [&client, &pausedAnswer]
+        {
+            client.Write(Request(1, Bytes(8, 0)));
+            const Bytes status = client.Reply(false);
+            if (status.size() >= 16) pausedAnswer = CByteReader(status, 12).Get<uint32_t>();
+            client.Write(Request(4));
+        });
+    RValue result = codes.Run(0);
+    debugger.join();
+    EXPECT_EQ(result.val, 0.0);
+    EXPECT_EQ(pausedAnswer.load(), 1u);
+    EXPECT_FALSE(g_DebugRun.paused);
+    VM_UninstallBreakpoints();
+    VM_ClearBreakpoints();
+    ForgetProgramImage();
+}
+
+TEST_F(DebugLoopback, PollThreadAnswersWhileTheMainThreadIsBlocked)
+{
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+    Debug_StartPollThread();
+    client.Write(Request(15));
+    const Bytes ping = client.Reply(false); // nothing on this thread services the link
+    Debug_StopPollThread();
+    EXPECT_EQ(ping.size(), 16u);
+}

@@ -1,0 +1,323 @@
+// Holding the game at breakpoints and steps, conditions, disconnects, the per-frame service with quit, the game
+// structure and debug-file packets.
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorRaise.h"
+#include "Files/Debug/Debug_GameData.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Runner/DebugFile.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Support/Console.h"
+
+#include "Code/ValueFixture.h"
+#include "Debug/DebugLinkFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void ConditionFails(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    VM_Error("condition failure");
+    result = MakeReal(1);
+}
+
+const std::string kProgram = std::string(kNestedCalls) + R"(
+.code c_half
+    push.d 0.5
+    ret.d
+.code c_more
+    push.d 0.51
+    ret.d
+.code c_fail
+    call debug_test_condition_fails 0
+    ret.v
+)";
+enum
+{
+    MAIN,
+    SUB,
+    LEAF,
+    C_HALF,
+    C_MORE,
+    C_FAIL,
+    CODE_COUNT
+};
+
+// A condition as command 9 carries it: an expression without its id and without patches.
+Bytes Condition(const VMBuffer& code)
+{
+    Bytes b;
+    PutString(b, "condition");
+    Put<uint32_t>(b, static_cast<uint32_t>(code.m_size));
+    b.insert(b.end(), code.m_pCode, code.m_pCode + code.m_size);
+    for (int i = 0; i < 4; ++i)
+        Put<uint32_t>(b, 0);
+    return b;
+}
+
+class DebugRunControl : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        int id;
+        if (!Builtin_FindByName("debug_test_condition_fails", &id))
+            Builtin_Register("debug_test_condition_fails", ConditionFails, 0, false);
+        m_program = std::make_unique<CVMProgram>(kProgram);
+        ASSERT_TRUE(m_program->Ok()) << m_program->Error();
+        m_codes = std::make_unique<CProgramCodes>(CODE_COUNT);
+        VM_ClearBreakpoints();
+        m_link = new CFakeLink();
+        DebugServer = m_link;
+        Debug_SetConnected(true);
+        // Every hold of the game records where it stands (once for the packets of one hold).
+        m_link->m_onPacket = [this]
+        {
+            if (CurrentFrame == nullptr || !g_DebugRun.paused) return;
+            const std::pair<int, int> at = {Which(CurrentFrame), CurrentFrame->pc};
+            if (m_stops.empty() || m_stops.back() != at) m_stops.push_back(at);
+        };
+        m_link->m_onIdle = [] { Debug_SetPaused(false); };
+    }
+    void TearDown() override
+    {
+        Debug_Shutdown();
+        g_DebugRun = SDebugRunState();
+        VM_ClearBreakpoints();
+        m_codes.reset();
+        m_program.reset();
+        ForgetProgramImage();
+    }
+
+    int Which(SVMFrame* frame)
+    {
+        for (int i = 0; i < CODE_COUNT; ++i)
+            if ((*m_codes)[i].m_pVMInstructions == frame->buffer) return i;
+        return -1;
+    }
+    // Breakpoints are set as Debug_Tick does: with the words lifted, then planted.
+    void SetBreakpoint(int code, int offset, const Bytes& condition = {}, bool newFormat = false)
+    {
+        const bool savedFormat = g_bNewFormatData;
+        g_bNewFormatData = newFormat;
+        Bytes args;
+        Put<uint32_t>(args, 1);
+        Put<uint64_t>(args, m_codes->Address(code, offset));
+        Put<uint32_t>(args, 1);
+        if (newFormat)
+        {
+            Put<uint32_t>(args, static_cast<uint32_t>(condition.size()));
+            args.insert(args.end(), condition.begin(), condition.end());
+        }
+        VM_UninstallBreakpoints();
+        m_link->Ask(Request(9, args));
+        VM_InstallBreakpoints();
+        g_bNewFormatData = savedFormat;
+    }
+    static Bytes Step(int mode)
+    {
+        Bytes args;
+        Put<int32_t>(args, mode);
+        return Request(6, args);
+    }
+
+    std::unique_ptr<CVMProgram> m_program;
+    std::unique_ptr<CProgramCodes> m_codes;
+    CFakeLink* m_link = nullptr;
+    std::vector<std::pair<int, int>> m_stops;
+};
+} // namespace
+
+TEST_F(DebugRunControl, BreakpointHoldsTheGameAndStepModesStopWhereTheyShould)
+{
+    struct SCase
+    {
+        const char* name;
+        int breakCode, breakOffset, mode;
+        std::vector<std::pair<int, int>> stops;
+    };
+    const SCase cases[] = {
+        {"into: the next code entered", SUB, 0, 0, {{SUB, 0}, {LEAF, 0}}},
+        {"over: not inside the deeper call", SUB, 0, 1, {{SUB, 0}, {MAIN, 24}}},
+        {"out: a different code at an outer level", SUB, 0, 2, {{SUB, 0}, {MAIN, 24}}},
+        {"over from main runs to the end", MAIN, 16, 1, {{MAIN, 16}}},
+        {"into from main enters the script", MAIN, 16, 0, {{MAIN, 16}, {SUB, 0}}},
+    };
+    for (const SCase& c : cases)
+    {
+        m_stops.clear();
+        VM_UninstallBreakpoints();
+        VM_ClearBreakpoints();
+        SetBreakpoint(c.breakCode, c.breakOffset);
+        m_link->m_incoming = {Request(1, Bytes(8, 0)), Step(c.mode), Request(4)};
+        m_link->m_sent.clear();
+        m_link->m_waits.clear();
+        RValue result = m_codes->Run(MAIN);
+        EXPECT_EQ(result.val, 0.0) << c.name;
+        EXPECT_EQ(m_stops, c.stops) << c.name;
+        // The status asked while held says paused; every round of the hold waited 16 ms on the link.
+        ASSERT_FALSE(m_link->m_sent.empty()) << c.name;
+        CByteReader status(m_link->m_sent[0], 12);
+        EXPECT_EQ(status.Get<uint32_t>(), 1u) << c.name;
+        for (int wait : m_link->m_waits)
+            EXPECT_EQ(wait, 16);
+        EXPECT_FALSE(g_DebugRun.paused);
+        // A step that found no place to stop before the code ended is still pending.
+        EXPECT_EQ(DebugStepMode, c.stops.size() == 1 ? c.mode : -1) << c.name;
+        DebugStepMode = -1;
+    }
+    // The breakpoint word is back in place after each hit.
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(m_codes->Address(MAIN, 16)), VM_BREAK_WORD);
+}
+
+TEST_F(DebugRunControl, ConditionsStopAboveOneHalfAndOnErrors)
+{
+    struct SCase
+    {
+        int condition;
+        bool stops;
+    };
+    for (const SCase c : {SCase{C_HALF, false}, SCase{C_MORE, true}, SCase{C_FAIL, true}})
+    {
+        m_stops.clear();
+        VM_UninstallBreakpoints();
+        VM_ClearBreakpoints();
+        SetBreakpoint(LEAF, 0, Condition(m_program->Buffer(c.condition)), true);
+        m_link->m_incoming = {Request(1, Bytes(8, 0)), Request(4)};
+        RValue result = m_codes->Run(MAIN);
+        EXPECT_EQ(result.val, 0.0);
+        EXPECT_EQ(!m_stops.empty(), c.stops) << "condition " << c.condition;
+        EXPECT_EQ(m_link->m_incoming.size(), c.stops ? 0u : 2u);
+        m_link->m_incoming.clear();
+    }
+    EXPECT_FALSE(g_bErrorsSuppressed);
+
+    // A step that arrives at a breakpoint whose condition is not met still stops there.
+    m_stops.clear();
+    VM_UninstallBreakpoints();
+    VM_ClearBreakpoints();
+    SetBreakpoint(LEAF, 0, Condition(m_program->Buffer(C_HALF)), true);
+    SetBreakpoint(SUB, 0);
+    m_link->m_incoming = {Step(0), Request(4)};
+    m_codes->Run(MAIN);
+    EXPECT_EQ(m_stops, (std::vector<std::pair<int, int>>{{SUB, 0}, {LEAF, 0}}));
+}
+
+TEST_F(DebugRunControl, DisconnectWhileHeldResumesAndClearsBreakpoints)
+{
+    SetBreakpoint(SUB, 0);
+    m_link->m_onIdle = [] { Debug_SetConnected(false); };
+    RValue result = m_codes->Run(MAIN);
+    EXPECT_EQ(result.val, 0.0);
+    EXPECT_FALSE(g_DebugRun.paused);
+    EXPECT_FALSE(Debug_IsConnected());
+    for (const SVMBreakpoint& entry : g_VMBreakpoints)
+        EXPECT_EQ(entry.address, nullptr);
+    EXPECT_NE(*reinterpret_cast<uint32_t*>(m_codes->Address(SUB, 0)), VM_BREAK_WORD);
+}
+
+TEST_F(DebugRunControl, QuitKeepsTheServerUntilTheDebuggerLeaves)
+{
+    CConsoleCapture log(DebugConsole);
+    m_link->m_incoming = {Request(20)};
+    Debug_Tick();
+    EXPECT_EQ(log.Count("Got Debugger quit command\n"), 1u);
+    EXPECT_EQ(DebugServer, m_link);
+    Debug_Tick();
+    EXPECT_EQ(DebugServer, m_link);
+    Debug_SetConnected(false);
+    Debug_Tick();
+    EXPECT_EQ(log.Count("Killing debug server\n"), 1u);
+    EXPECT_EQ(DebugServer, nullptr);
+    Debug_Tick(); // nothing to service
+}
+
+TEST_F(DebugRunControl, FrameRatesAreSampledWhileRunning)
+{
+    m_link->m_onIdle = nullptr;
+    const bool savedFormat = g_bNewFormatData;
+    g_bNewFormatData = true;
+    for (int i = 0; i < 130; ++i)
+        Debug_Tick();
+    EXPECT_EQ(g_DebugRun.fpsSamples.size(), 128u);
+    g_bNewFormatData = false;
+    Debug_SetPaused(true);
+    Debug_Tick();
+    EXPECT_EQ(g_DebugRun.fpsCount, 0);
+    Debug_SetPaused(false);
+    Debug_Tick();
+    EXPECT_EQ(g_DebugRun.fpsCount, 1);
+    g_bNewFormatData = savedFormat;
+}
+
+TEST_F(DebugRunControl, GameStructureAndDebugFilePackets)
+{
+    // A code entry of 5 bytes is followed by 3 zero bytes.
+    uint8_t five[5] = {1, 2, 3, 4, 5};
+    CCode odd(CODE_COUNT, 0);
+    delete odd.m_pVMInstructions;
+    odd.m_pVMInstructions = new VMBuffer(five, 5, 0, 0);
+    odd.m_pName = "odd";
+    const int room = Room_Add();
+
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    Debug_BuildGameStructure(&buffer);
+    const Bytes packet = Written(buffer);
+    CByteReader r(packet);
+    EXPECT_EQ(r.Get<uint32_t>(), DEBUG_MAGIC);
+    EXPECT_EQ(r.Get<uint32_t>(), packet.size());
+    EXPECT_EQ(r.Get<uint32_t>(), 2u);
+    EXPECT_EQ(std::string(packet.begin() + 12, packet.begin() + 16), "_REV");
+    r.Skip(4);
+    EXPECT_EQ(r.Get<uint32_t>(), 9u);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(std::string(packet.begin() + 24, packet.begin() + 28), "EDOC");
+    r.Skip(4);
+    const uint32_t codes = r.Get<uint32_t>();
+    EXPECT_EQ(codes, static_cast<uint32_t>(g_TotalCodeBlocks));
+    // The newest code object comes first.
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(CODE_COUNT));
+    EXPECT_EQ(r.String(), "odd");
+    EXPECT_EQ(r.Get<uint32_t>(), 5u);
+    for (uint8_t expected : {1, 2, 3, 4, 5, 0, 0, 0})
+        EXPECT_EQ(r.Get<uint8_t>(), expected);
+    for (uint32_t i = 1; i < codes; ++i)
+    {
+        r.Get<uint32_t>();
+        r.String();
+        r.Skip((r.Get<uint32_t>() + 3) / 4 * 4);
+    }
+    for (const char* tag : {"_JBO", "TRCS", "CNUF", "DOCC", "NLMT"})
+    {
+        const size_t at = r.At();
+        EXPECT_EQ(std::string(packet.begin() + static_cast<long>(at), packet.begin() + static_cast<long>(at) + 4), tag);
+        r.Skip(4);
+        if (std::string(tag) == "_JBO" || std::string(tag) == "TRCS")
+        {
+            EXPECT_EQ(r.Get<uint32_t>(), 0u); // no objects or scripts in this game
+            continue;
+        }
+        if (std::string(tag) == "CNUF")
+        {
+            r.Skip(static_cast<size_t>(packet.size()));
+            break;
+        }
+    }
+    // The room without creation code: its name, then 0xFFFFFFFF and no address, then no instance codes.
+    Bytes roomBytes;
+    PutString(roomBytes, Room_GetName(room));
+    Put<uint32_t>(roomBytes, 0xFFFFFFFFu);
+    Put<uint32_t>(roomBytes, 0);
+    EXPECT_NE(std::search(packet.begin(), packet.end(), roomBytes.begin(), roomBytes.end()), packet.end());
+    Bytes tail;
+    Put<uint32_t>(tail, 0x544D4C4Eu);
+    Put<uint32_t>(tail, 0);
+    EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), packet.rbegin()));
+    Room_FreeAll();
+
+    Bytes empty;
+    Put<uint32_t>(empty, DEBUG_MAGIC);
+    Put<uint32_t>(empty, 12);
+    Put<uint32_t>(empty, 0);
+    EXPECT_EQ(m_link->Ask(Request(21)), empty);
+}

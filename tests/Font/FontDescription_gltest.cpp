@@ -1,0 +1,57 @@
+// A font made from a description in memory: its image becomes a texture with a page entry over all of it, and its
+// glyphs are copied with their kerning pairs.
+#include "gamedata/TexturePageWriter.h"
+
+#include "Files/Font/Font.h"
+#include "Files/Graphics/TextureTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(FontDescription, ImageBecomesAPageAndGlyphsAreCopied)
+{
+    const std::vector<uint8_t> image = GD_EncodePNG(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255));
+    const int16_t kerning[4] = {'B', -1, 'C', -2};
+    SFontGlyphDescription glyphs[2];
+    glyphs[0].glyph = {'B', 4, 0, 4, 3, 5, 0, 0};
+    glyphs[1].glyph = {'A', 0, 0, 4, 4, 5, 1, 2};
+    glyphs[1].kerning = kerning;
+    SFontDescription d;
+    d.faceName = "Described";
+    d.size = 9;
+    d.italic = 1;
+    d.range = 65;
+    d.last = 66;
+    d.scaleX = 2.0f;
+    d.glyphCount = 2;
+    d.glyphs = glyphs;
+    d.kerningTotal = 2;
+    d.imageLength = static_cast<int32_t>(image.size());
+    d.image = image.data();
+
+    CFontOV font;
+    ASSERT_TRUE(font.LoadFromDescription(d));
+    EXPECT_STREQ(font.GetFaceName(), "Described");
+    EXPECT_TRUE(font.GetItalic());
+    EXPECT_EQ(font.GetFirst(), 65);
+    EXPECT_EQ(font.m_scaleX, 2.0f);
+    ASSERT_GE(font.m_texture, 0);
+    ASSERT_NE(font.m_pTPE, nullptr);
+    EXPECT_TRUE(font.m_bOwnsPageEntry);
+    EXPECT_EQ(font.m_pTPE->w, 8);
+    EXPECT_EQ(font.m_pTPE->origH, 4);
+    EXPECT_EQ(font.m_pTPE->tex, font.m_texture);
+    EXPECT_EQ(font.GetTexture(), reinterpret_cast<intptr_t>(font.m_pTPE));
+    EXPECT_EQ(font.GetLineHeight(), 4);
+
+    const SFontGlyph* a = font.GetGlyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->offset, 1);
+    ASSERT_EQ(a->kerningCount, 2);
+    int16_t pairs[4];
+    std::memcpy(pairs, a + 1, sizeof pairs);
+    EXPECT_EQ(pairs[3], -2);
+    EXPECT_EQ(font.GetShift('B'), 5);
+    EXPECT_EQ(font.GetGlyph('Z'), nullptr);
+}

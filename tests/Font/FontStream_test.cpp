@@ -1,0 +1,110 @@
+// Fonts read from the stream form (both versions, and a refused one) and fonts replaced in the table.
+#include "Font/FontFixture.h"
+
+#include "Files/Base/Stream.h"
+#include "Files/Font/Font.h"
+#include "Files/Font/FontTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// A stream font: "Mono" at 14, bold, first 32 with anti-aliasing 2, last 127; only 'A' has a glyph image; the coverage
+// map is 4 x 2 with bytes 10, 20, ... 80, nested (version 800) or compressed (540).
+std::unique_ptr<CStream> StreamFont(int version)
+{
+    auto stream = std::make_unique<CStream>(0);
+    stream->WriteInteger(version);
+    stream->WriteString("Mono");
+    stream->WriteInteger(14);
+    stream->WriteBoolean(true);
+    stream->WriteBoolean(false);
+    stream->WriteInteger(32 | (3 << 24));
+    stream->WriteInteger(127);
+    const int glyphA[6] = {1, 2, 3, 9, 4, -1}, none[6] = {};
+    for (int c = 0; c < 256; ++c)
+        for (int v : c == 'A' ? glyphA : none)
+            stream->WriteInteger(v);
+    stream->WriteInteger(4);
+    stream->WriteInteger(2);
+    CStream map(0);
+    for (uint8_t b = 10; b <= 80; b += 10)
+        map.Write(&b, 1);
+    if (version == 800)
+    {
+        stream->WriteInteger(map.GetSize());
+        stream->Write(map.GetMemory(), map.GetSize());
+    }
+    else
+    {
+        map.SetPosition(0);
+        stream->WriteCompressed(&map);
+    }
+    stream->SetPosition(0);
+    return stream;
+}
+} // namespace
+
+TEST(FontStream, BothVersionsReadTheSameFont)
+{
+    for (int version : {800, 540})
+    {
+        CFontOV font;
+        ASSERT_TRUE(font.LoadFromStream(StreamFont(version).get())) << version;
+        EXPECT_STREQ(font.GetFaceName(), "Mono");
+        EXPECT_EQ(font.GetSize(), 14);
+        EXPECT_TRUE(font.GetBold());
+        EXPECT_FALSE(font.GetItalic());
+        EXPECT_EQ(font.GetFirst(), 32);
+        EXPECT_EQ(font.m_antialias, 2);
+        EXPECT_EQ(font.GetLast(), 127);
+        const SFontGlyph* a = font.GetGlyph('A');
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->ch, 'A');
+        EXPECT_EQ(a->x, 1);
+        EXPECT_EQ(a->h, 9);
+        EXPECT_EQ(a->offset, -1);
+        EXPECT_EQ(font.GetShift('A'), 4);
+        EXPECT_EQ(font.GetLineHeight(), 9);
+        EXPECT_EQ(font.m_alphaMap, (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 70, 80})) << version;
+    }
+}
+
+TEST(FontStream, AnotherVersionLeavesTheFontEmpty)
+{
+    CFontOV font;
+    ASSERT_TRUE(font.LoadFromStream(StreamFont(800).get()));
+    auto stream = StreamFont(800);
+    stream->WriteInteger(801); // overwrite the version
+    stream->SetPosition(0);
+    EXPECT_FALSE(font.LoadFromStream(stream.get()));
+    EXPECT_STREQ(font.GetFaceName(), "");
+    EXPECT_EQ(font.GetGlyph('A'), nullptr);
+    EXPECT_TRUE(font.m_alphaMap.empty());
+}
+
+TEST(FontTable, ReplaceKeepsTheNameAndRefusesIndicesOutside)
+{
+    SFontImage image = BuildFontImage(12);
+    image.Load();
+    const int main = Font_Find("fnt_main");
+    ASSERT_GE(main, 0);
+    const int count = Font_Count();
+    const int added = Font_AddFile(kDejaVuSans, 20, false, false, 32, 127);
+    EXPECT_EQ(added, count);
+    EXPECT_EQ(Font_GetName(added), "__newfont" + std::to_string(count));
+    EXPECT_EQ(Font_Data(added)->GetSize(), 20);
+
+    ASSERT_TRUE(Font_Replace(main, kDejaVuSans, 30, true, false, 32, 127));
+    EXPECT_STREQ(Font_GetName(main), "fnt_main");
+    EXPECT_EQ(Font_Data(main)->GetSize(), 30);
+    EXPECT_TRUE(Font_Data(main)->GetBold());
+
+    EXPECT_FALSE(Font_Replace(-1, kDejaVuSans, 30, true, false, 32, 127));
+    EXPECT_FALSE(Font_Replace(Font_Count(), kDejaVuSans, 30, true, false, 32, 127));
+    EXPECT_EQ(Font_Count(), count + 1);
+    Font_FreeAll();
+}

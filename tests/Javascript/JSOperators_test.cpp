@@ -1,0 +1,207 @@
+// typeof, the relational comparison, strict and loose equality, and the arguments object.
+#include "Javascript/JSFixture.h"
+
+#include "Files/Javascript/JS_Operators.h"
+
+#include <cmath>
+
+namespace
+{
+int g_ValueOfCalls = 0, g_ToStringCalls = 0;
+void ValueOfObject(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    g_ValueOfCalls++;
+    JS_SetObjectValue(&result, JS_NewPlainObject());
+}
+void ToStringObject(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    g_ToStringCalls++;
+    JS_SetObjectValue(&result, JS_NewPlainObject());
+}
+void ValueOfThree(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    RValue_Release(&result);
+    result.kind = KIND_REAL;
+    result.val = 3;
+}
+
+bool Loose(const RValue& x, const RValue& y, int* code = nullptr)
+{
+    RValue out;
+    const int result = JS_LooseEquals(&out, &x, &y);
+    if (code != nullptr) *code = result;
+    return result == JS_OK && out.val != 0.0;
+}
+
+// The comparison's answer: 1, 0, or -1 for undefined.
+int Less(const RValue& x, const RValue& y)
+{
+    RValue out;
+    EXPECT_EQ(JS_RelationalCompare(&out, &x, &y, true), JS_OK);
+    if (out.Kind() == KIND_UNDEFINED) return -1;
+    EXPECT_EQ(out.Kind(), KIND_REAL);
+    return out.val != 0.0 ? 1 : 0;
+}
+} // namespace
+
+using JSOperators = JSRuntimeTest;
+
+TEST_F(JSOperators, TypeOfTexts)
+{
+    RValue array = JSKind(KIND_ARRAY);
+    array.pArray = nullptr;
+    const struct
+    {
+        RValue value;
+        const char* text;
+    } cases[] = {
+        {JSKind(KIND_NULL), "object"},
+        {JSObj(JS_NewBuiltinFunction(ValueOfThree, 0)), "function"},
+        {JSObj(JS_NewPlainObject()), "object"},
+        {JSInt32(1), "number"},
+        {JSBool(false), "boolean"},
+        {JSKind(KIND_UNSET), "undefined"},
+        {array, "[[unknown]]"},
+    };
+    for (const auto& c : cases)
+    {
+        RValue result = JSCall(F_JS_TypeOf, nullptr, {c.value});
+        EXPECT_EQ(JSText(result), c.text);
+        RValue_Release(&result);
+    }
+}
+
+TEST_F(JSOperators, StrictAndLooseEquality)
+{
+    RValue one = JSStr("1"), a = JSStr("a"), a2 = JSStr("a");
+    TKObjectBase* object = JS_NewPlainObject();
+    struct
+    {
+        RValue x, y;
+        bool strict, loose;
+    } cases[] = {
+        {JSKind(KIND_NULL), JSKind(KIND_UNDEFINED), false, true},
+        {one, JSNum(1), false, true},
+        {JSBool(true), one, false, true},
+        {JSNum(NAN), JSNum(NAN), false, false},
+        {JSInt32(5), JSInt32(5), true, true}, // integers from compiled code equal themselves
+        {JSInt32(5), JSNum(5), true, true},
+        {JSNum(5), JSInt32(5), true, true},
+        {JSInt32(5), one, false, false},
+        {JSNum(1), JSBool(true), true, true}, // bool counts with the numbers for === here (ES5: false)
+        {JSNum(0), JSNum(-0.0), true, true},
+        {a, a2, true, true},
+        {JSObj(object), JSObj(object), true, true},
+        {JSObj(object), JSObj(JS_NewPlainObject()), false, false},
+        {JSKind(KIND_UNDEFINED), JSNum(0), false, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(JS_StrictEquals(&c.x, &c.y), c.strict) << JSText(c.x) << " === " << JSText(c.y);
+        EXPECT_EQ(Loose(c.x, c.y), c.loose) << JSText(c.x) << " == " << JSText(c.y);
+    }
+    for (auto& c : cases) // the table holds counted copies
+    {
+        RValue_Release(&c.x);
+        RValue_Release(&c.y);
+    }
+    RValue_Release(&one);
+    RValue_Release(&a);
+    RValue_Release(&a2);
+}
+
+TEST_F(JSOperators, LooseEqualityConvertsObjects)
+{
+    TKObjectBase* three = JS_NewPlainObject();
+    JS_SetMemberObject(three, "valueOf", JS_NewBuiltinFunction(ValueOfThree, 0), JS_ATTR_METHOD);
+    EXPECT_TRUE(Loose(JSObj(three), JSNum(3)));
+    EXPECT_TRUE(Loose(JSNum(3), JSObj(three)));
+
+    // valueOf and toString both give objects: tried twice on the left, once on the right.
+    TKObjectBase* stubborn = JS_NewPlainObject();
+    JS_SetMemberObject(stubborn, "valueOf", JS_NewBuiltinFunction(ValueOfObject, 0), JS_ATTR_METHOD);
+    JS_SetMemberObject(stubborn, "toString", JS_NewBuiltinFunction(ToStringObject, 0), JS_ATTR_METHOD);
+    int code = 0;
+    g_ValueOfCalls = g_ToStringCalls = 0;
+    EXPECT_FALSE(Loose(JSObj(stubborn), JSNum(1), &code));
+    EXPECT_EQ(code, JS_NOT_APPLICABLE);
+    EXPECT_EQ(g_ValueOfCalls, 2);
+    EXPECT_EQ(g_ToStringCalls, 2);
+    EXPECT_TRUE(m_Errors.Contains("Failed to convert left-hand-side of == to a primitive."));
+    m_Errors.Clear();
+    g_ValueOfCalls = g_ToStringCalls = 0;
+    EXPECT_FALSE(Loose(JSNum(1), JSObj(stubborn), &code));
+    EXPECT_EQ(g_ValueOfCalls, 1);
+    EXPECT_EQ(g_ToStringCalls, 1);
+    EXPECT_TRUE(m_Errors.Contains("Failed to convert right-hand-side of == to a primitive."));
+}
+
+TEST_F(JSOperators, RelationalComparison)
+{
+    RValue a = JSStr("a"), b = JSStr("b"), ab = JSStr("ab"), B = JSStr("B"), e1 = JSStr("\xC3\xA9"),
+           e2 = JSStr("\xE2\x82\xAC");
+    EXPECT_EQ(Less(a, b), 1);
+    EXPECT_EQ(Less(ab, a), 0);
+    EXPECT_EQ(Less(a, ab), 1);
+    EXPECT_EQ(Less(a, a), 0);
+    EXPECT_EQ(Less(B, a), 1);
+    EXPECT_EQ(Less(e1, e2), 1); // by code point: U+00E9 < U+20AC
+    EXPECT_EQ(Less(JSNum(NAN), JSNum(1)), -1);
+    EXPECT_EQ(Less(JSNum(-0.0), JSNum(0)), 0);
+    EXPECT_EQ(Less(JSInt32(2), a), -1); // "a" reads as NaN
+    for (RValue* v : {&a, &b, &ab, &B, &e1, &e2})
+        RValue_Release(v);
+}
+
+TEST_F(JSOperators, ArgumentsObject)
+{
+    CScriptRef* function = JS_NewBuiltinFunction(ValueOfThree, 3);
+    RValue args[1] = {JSNum(7)};
+    RValue out;
+    JS_CreateArgumentsObject(&out, function, 1, args, false);
+    ASSERT_EQ(out.Kind(), KIND_OBJECT);
+    TKObjectBase* arguments = out.pObj;
+    EXPECT_STREQ(arguments->m_pClassName, "Arguments");
+    RValue value;
+    JS_GetProperty(arguments, &value, "length");
+    EXPECT_EQ(value.val, 1);
+    EXPECT_EQ(value.flags, JS_ATTR_METHOD);
+    JS_GetProperty(arguments, &value, "0");
+    EXPECT_EQ(value.val, 7);
+    EXPECT_EQ(value.flags, JS_ATTR_ALL);
+    JS_GetProperty(arguments, &value, "2"); // the store reaches the function's length
+    EXPECT_EQ(value.Kind(), KIND_UNDEFINED);
+    JS_GetProperty(arguments, &value, "3");
+    EXPECT_EQ(value.Kind(), KIND_UNSET);
+    JS_GetProperty(arguments, &value, "callee");
+    EXPECT_EQ(value.pObj, function);
+
+    // Element writes by index; other names become own properties with flags 0.
+    RValue nine = JSNum(9);
+    EXPECT_EQ(JS_ArgumentsElementWrite(arguments, "1", &nine), 1);
+    JS_GetProperty(arguments, &value, "1");
+    EXPECT_EQ(value.val, 9);
+    EXPECT_EQ(JS_ArgumentsElementWrite(arguments, "x", &nine), 1);
+    JS_GetProperty(arguments, &value, "x");
+    EXPECT_EQ(value.val, 9);
+    EXPECT_EQ(value.flags, 0u);
+    // Deleting an element leaves undefined in place.
+    EXPECT_TRUE(JS_DeleteProperty(arguments, "0", false));
+    JS_GetProperty(arguments, &value, "0");
+    EXPECT_EQ(value.Kind(), KIND_UNDEFINED);
+
+    // A string element read and released again and again keeps its reference count: the readers' own copies are
+    // the only references reads make.
+    RValue text = JSStr("s");
+    EXPECT_EQ(JS_ArgumentsElementWrite(arguments, "1", &text), 1);
+    const int refs = text.pString->m_Refs;
+    for (int i = 0; i < 3; i++)
+    {
+        RValue read;
+        JS_GetPropertyValue(arguments, &read, "1");
+        EXPECT_EQ(JSText(read), "s");
+        RValue_Release(&read);
+    }
+    EXPECT_EQ(text.pString->m_Refs, refs);
+    RValue_Release(&text);
+}

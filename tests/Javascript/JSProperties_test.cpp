@@ -1,0 +1,379 @@
+// Property descriptors and access, the Object functions, instanceof, object literals and for-in.
+#include "Javascript/JSFixture.h"
+#include "support/ConsoleCapture.h"
+
+#include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_ForIn.h"
+#include "Files/Javascript/JS_ObjectFunctions.h"
+#include "Files/Javascript/JS_ObjectLiterals.h"
+#include "Files/Javascript/JS_PropertyAccess.h"
+
+#include <set>
+#include <vector>
+
+namespace
+{
+// An object literal of (name, value) pairs through @@NewObject@@.
+TKObjectBase* Literal(std::initializer_list<std::pair<const char*, RValue>> pairs)
+{
+    RValue args[16];
+    int n = 0;
+    for (const auto& pair : pairs)
+    {
+        RValue name = JSStr(pair.first); // moved in: the array's release is its only one
+        std::memcpy(static_cast<void*>(&args[n++]), &name, sizeof name);
+        args[n++] = pair.second;
+    }
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    F_JS_NewObject(result, nullptr, nullptr, n, args);
+    for (int i = 0; i < n; i++)
+        RValue_Release(&args[i]);
+    return result.pObj;
+}
+
+void Getter(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    result = JSNum(8);
+}
+double g_SetterSaw = 0;
+void Setter(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    g_SetterSaw = argc > 0 ? args[0].val : -1;
+}
+
+RValue Own(TKObjectBase* object, const char* name)
+{
+    RValue out;
+    JS_GetOwnProperty(object, &out, name);
+    return out;
+}
+
+RValue Value(TKObjectBase* object, const char* name)
+{
+    RValue out;
+    JS_GetPropertyValue(object, &out, name);
+    return out;
+}
+
+// The names an array of strings holds, in order.
+std::vector<std::string> Names(const RValue& array)
+{
+    std::vector<std::string> names;
+    TKObjectBase* store = JS_ElementStore(array.pObj);
+    for (uint32_t i = 0; store != nullptr && i < store->m_slotCount; i++)
+        names.push_back(JSText(store->m_slots[i]));
+    return names;
+}
+
+// Every name a for-in loop over value yields.
+std::vector<std::string> ForIn(const RValue& value)
+{
+    std::vector<std::string> names;
+    RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {value});
+    if (iterator.Kind() != KIND_ITERATOR) return names;
+    for (;;)
+    {
+        RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
+        if (name.Kind() != KIND_STRING) break;
+        names.push_back(JS_StringText(&name));
+        RValue_Release(&name);
+    }
+    JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
+    return names;
+}
+
+std::string Thrown()
+{
+    std::string text = JSText(JS_ThrownValue);
+    JS_ClearExceptionState();
+    return text;
+}
+} // namespace
+
+using JSProperties = JSRuntimeTest;
+
+TEST_F(JSProperties, KeysNamesAndDescriptors)
+{
+    TKObjectBase* o = Literal({{"a", JSNum(1)}});
+    RValue descriptor = JSObj(Literal({{"value", JSNum(2)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("b"), descriptor});
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(Own(o, "b").flags, 0u); // absent attributes are clear bits
+    EXPECT_EQ(Names(JSCall(F_JS_Object_keys, nullptr, {JSObj(o)})), (std::vector<std::string>{"a"}));
+    const auto all = Names(JSCall(F_JS_Object_getOwnPropertyNames, nullptr, {JSObj(o)}));
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), (std::set<std::string>{"a", "b"}));
+
+    // Round trips of a data and an accessor descriptor.
+    RValue data = JSCall(F_JS_Object_getOwnPropertyDescriptor, nullptr, {JSObj(o), JSStr("a")});
+    EXPECT_EQ(Value(data.pObj, "value").val, 1);
+    for (const char* field : {"writable", "enumerable", "configurable"})
+    {
+        RValue truth = Value(data.pObj, field);
+        EXPECT_EQ(truth.Kind(), KIND_BOOL);
+        EXPECT_EQ(truth.val, 1) << field;
+    }
+    TKObjectBase* getter = JS_NewBuiltinFunction(Getter, 0);
+    RValue accessor = JSObj(Literal({{"get", JSObj(getter)}, {"enumerable", JSBool(true)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("g"), accessor});
+    EXPECT_EQ(Value(o, "g").val, 8);
+    RValue back = JSCall(F_JS_Object_getOwnPropertyDescriptor, nullptr, {JSObj(o), JSStr("g")});
+    EXPECT_EQ(Value(back.pObj, "get").pObj, getter);
+    EXPECT_EQ(Value(back.pObj, "set").Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Value(back.pObj, "enumerable").val, 1);
+    EXPECT_EQ(Value(back.pObj, "configurable").val, 0);
+    EXPECT_EQ(JSCall(F_JS_Object_getOwnPropertyDescriptor, nullptr, {JSObj(o), JSStr("none")}).Kind(), KIND_UNDEFINED);
+
+    // get with value, or with writable (even false), is refused.
+    RValue mixed = JSObj(Literal({{"get", JSObj(getter)}, {"value", JSNum(1)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("x"), mixed});
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    RValue writable = JSObj(Literal({{"get", JSObj(getter)}, {"writable", JSBool(false)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("x"), writable});
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    EXPECT_EQ(Own(o, "x").Kind(), KIND_UNSET);
+}
+
+TEST_F(JSProperties, DescriptorFieldsAndRedefinition)
+{
+    // Inherited "value" and "get" fields count as present.
+    TKObjectBase* base = Literal({{"value", JSNum(5)}});
+    TKObjectBase* attributes = JS_NewObjectWithPrototype(base, "Object");
+    RValue descriptor;
+    RValue notAnObject = JSNum(1);
+    ASSERT_EQ(JS_ToPropertyDescriptor(&descriptor, &notAnObject), 1);
+    RValue attributesValue = JSObj(attributes);
+    ASSERT_EQ(JS_ToPropertyDescriptor(&descriptor, &attributesValue), 0);
+    EXPECT_EQ(descriptor.val, 5);
+    TKObjectBase* getterBase = Literal({{"get", JSObj(JS_NewBuiltinFunction(Getter, 0))}});
+    RValue inheritsGet = JSObj(JS_NewObjectWithPrototype(getterBase, "Object"));
+    ASSERT_EQ(JS_ToPropertyDescriptor(&descriptor, &inheritsGet), 0);
+    EXPECT_TRUE(JS_IsAccessorPair(&descriptor));
+
+    // {get: undefined}: reads undefined and reports get undefined.
+    TKObjectBase* o = JS_NewPlainObject();
+    RValue undefinedGet = JSObj(Literal({{"get", JSKind(KIND_UNDEFINED)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("u"), undefinedGet});
+    EXPECT_EQ(Value(o, "u").Kind(), KIND_UNDEFINED);
+    RValue back = JSCall(F_JS_Object_getOwnPropertyDescriptor, nullptr, {JSObj(o), JSStr("u")});
+    EXPECT_EQ(Value(back.pObj, "get").Kind(), KIND_UNDEFINED);
+
+    // A non-configurable enumerable property redefined without "enumerable" loses it.
+    JS_SetMemberReal(o, "e", 1, JS_ENUMERABLE | JS_WRITABLE);
+    RValue plain = JSObj(Literal({{"value", JSNum(2)}, {"writable", JSBool(true)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("e"), plain});
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(Own(o, "e").flags, JS_WRITABLE);
+}
+
+TEST_F(JSProperties, PutAndCanPut)
+{
+    TKObjectBase* proto = JS_NewPlainObject();
+    JS_SetMemberObject(proto, "s", JS_MakeBuiltinAccessorPair(Getter, Setter), JS_ATTR_ALL);
+    JS_SetMemberReal(proto, "w", 1, JS_ATTR_ALL);
+    TKObjectBase* o = JS_NewObjectWithPrototype(proto, "Object");
+    // An inherited setter is called with o as this; no own property appears.
+    RValue three = JSNum(3);
+    EXPECT_EQ(JS_PutProperty(o, &three, "s", true), 1);
+    EXPECT_EQ(g_SetterSaw, 3);
+    EXPECT_EQ(Own(o, "s").Kind(), KIND_UNSET);
+    // A new property gets 7; an existing one keeps its attributes.
+    EXPECT_EQ(JS_PutProperty(o, &three, "n", true), 1);
+    EXPECT_EQ(Own(o, "n").flags, JS_ATTR_ALL);
+    JS_SetMemberReal(o, "k", 1, JS_WRITABLE);
+    EXPECT_EQ(JS_PutProperty(o, &three, "k", true), 1);
+    EXPECT_EQ(Own(o, "k").val, 3);
+    EXPECT_EQ(Own(o, "k").flags, JS_WRITABLE);
+    // Not writable: refused, with a TypeError only when asked.
+    JS_SetMemberReal(o, "r", 1, 0);
+    EXPECT_EQ(JS_PutProperty(o, &three, "r", false), 0);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(JS_PutProperty(o, &three, "r", true), 0);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    // Not extensible, with a writable inherited property: CanPut says yes, the define refuses, no throw.
+    o->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    EXPECT_TRUE(JS_CanPut(o, "w"));
+    EXPECT_EQ(JS_PutProperty(o, &three, "w", true), 2);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(Own(o, "w").Kind(), KIND_UNSET);
+    // With an inherited accessor the answer is the extensible bit.
+    EXPECT_FALSE(JS_CanPut(o, "s"));
+}
+
+TEST_F(JSProperties, ObjectFunctions)
+{
+    RValue number = JSCall(F_JS_Object, nullptr, {JSNum(5)});
+    EXPECT_STREQ(number.pObj->m_pClassName, "Number");
+    RValue constructed = JSCall(F_JS_Object_construct, nullptr, {JSNum(5)});
+    EXPECT_STREQ(constructed.pObj->m_pClassName, "Number");
+    RValue fresh = JSCall(F_JS_Object, nullptr, {JSKind(KIND_NULL)});
+    EXPECT_STREQ(fresh.pObj->m_pClassName, "Object");
+    EXPECT_NE(JSCall(F_JS_Object_construct, nullptr, {JSKind(KIND_NULL)}).pObj, nullptr);
+    TKObjectBase* o = JS_NewPlainObject();
+    EXPECT_EQ(JSCall(F_JS_Object, nullptr, {JSObj(o)}).pObj, o);
+    EXPECT_EQ(JSCall(F_JS_Object_construct, nullptr, {JSObj(o)}).pObj, o);
+    EXPECT_STREQ(JSCall(F_JS_Object_construct, nullptr, {JSStr("x")}).pObj->m_pClassName, "String");
+
+    // create: the prototype, null, and properties that leave the prototype alone.
+    EXPECT_EQ(JSCall(F_JS_Object_create, nullptr, {JSObj(o)}).pObj->m_pPrototype, o);
+    EXPECT_EQ(JSCall(F_JS_Object_create, nullptr, {JSKind(KIND_NULL)}).pObj->m_pPrototype, nullptr);
+    RValue properties = JSObj(Literal({{"a", JSObj(Literal({{"value", JSNum(1)}}))}}));
+    RValue made = JSCall(F_JS_Object_create, nullptr, {JSObj(o), properties});
+    EXPECT_EQ(Own(made.pObj, "a").val, 1);
+    EXPECT_EQ(Own(o, "a").Kind(), KIND_UNSET);
+    JSCall(F_JS_Object_create, nullptr, {JSNum(5)});
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    RValue none =
+        JSCall(F_JS_Object_getPrototypeOf, nullptr, {JSCall(F_JS_Object_create, nullptr, {JSKind(KIND_NULL)})});
+    EXPECT_EQ(none.Kind(), KIND_NULL);
+
+    // defineProperties converts everything first: one bad descriptor defines none.
+    TKObjectBase* target = JS_NewPlainObject();
+    RValue mixed = JSObj(Literal({{"a", JSObj(Literal({{"value", JSNum(1)}}))}, {"b", JSNum(5)}}));
+    JSCall(F_JS_Object_defineProperties, nullptr, {JSObj(target), mixed});
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    EXPECT_EQ(Own(target, "a").Kind(), KIND_UNSET);
+    {
+        CDebugConsoleCapture console;
+        JSCall(F_JS_Object_defineProperties, nullptr, {JSObj(target), JSNum(5)});
+        EXPECT_EQ(console.m_Text, "should be converting this to a Boolean or Number but they don't exist yet\n");
+        EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    }
+
+    // Seal and freeze, also of an object with an accessor property.
+    m_Errors.Clear();
+    TKObjectBase* sealed = Literal({{"a", JSNum(1)}});
+    JS_SetMemberReal(sealed, "hidden", 1, JS_CONFIGURABLE);
+    sealed->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(sealed)}).val, 0);
+    JSCall(F_JS_Object_seal, nullptr, {JSObj(sealed)});
+    EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(sealed)}).val, 1);
+    EXPECT_EQ(Own(sealed, "hidden").flags, 0u);
+    // isSealed looks at enumerable properties only: a non-extensible object whose only configurable property is not
+    // enumerable counts as sealed here (ES5 says false), and seal clears that property's bit all the same.
+    TKObjectBase* hiddenOnly = JS_NewPlainObject();
+    JS_SetMemberReal(hiddenOnly, "a", 1, JS_ENUMERABLE | JS_WRITABLE);
+    JS_SetMemberReal(hiddenOnly, "hidden", 1, JS_CONFIGURABLE);
+    hiddenOnly->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(hiddenOnly)}).val, 1);
+    JSCall(F_JS_Object_seal, nullptr, {JSObj(hiddenOnly)});
+    EXPECT_EQ(Own(hiddenOnly, "hidden").flags, 0u);
+    TKObjectBase* withGetter = JS_NewPlainObject();
+    JS_SetMemberObject(withGetter, "g", JS_MakeBuiltinAccessorPair(Getter, Setter), JS_ATTR_ALL);
+    JSCall(F_JS_Object_freeze, nullptr, {JSObj(withGetter)});
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(JSCall(F_JS_Object_isFrozen, nullptr, {JSObj(withGetter)}).val, 1);
+    EXPECT_EQ(JSCall(F_JS_Object_isExtensible, nullptr, {JSObj(withGetter)}).val, 0);
+    EXPECT_EQ(Value(withGetter, "g").val, 8);
+    EXPECT_EQ(m_Errors.Text(), "");
+}
+
+TEST_F(JSProperties, ObjectPrototypeMethods)
+{
+    TKObjectBase* array = JS_NewArray(8);
+    EXPECT_EQ(JSCallText(F_JS_Object_prototype_toString, array), "[object Array]");
+    RValue arguments;
+    JS_CreateArgumentsObject(&arguments, nullptr, 0, nullptr, true);
+    EXPECT_EQ(JSCallText(F_JS_Object_prototype_toString, arguments.pObj), "[object Arguments]");
+    TKObjectBase* o = Literal({{"a", JSNum(1)}, {"u", JSKind(KIND_UNDEFINED)}});
+    const RValue enumerable = JSCall(F_JS_Object_prototype_propertyIsEnumerable, o, {JSStr("a")});
+    EXPECT_EQ(enumerable.Kind(), KIND_REAL);
+    EXPECT_EQ(enumerable.val, 1);
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_propertyIsEnumerable, o, {JSStr("u")}).val, 0);
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_propertyIsEnumerable, o, {JSStr("zz")}).val, 0);
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_hasOwnProperty, o, {JSStr("u")}).val, 1);
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_hasOwnProperty, o, {JSStr("zz")}).val, 0);
+    TKObjectBase* child = JS_NewObjectWithPrototype(o, "Object");
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_isPrototypeOf, o, {JSObj(child)}).val, 1);
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_isPrototypeOf, o, {JSNum(5)}).val, 0);
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_valueOf, o).pObj, o);
+}
+
+TEST_F(JSProperties, InstanceOf)
+{
+    CScriptRef* constructor = JS_NewBuiltinFunction(Getter, 0);
+    TKObjectBase* prototype = JS_NewPlainObject();
+    JS_SetMemberObject(constructor, JS_InternalSlotName(0), prototype, JS_ATTR_METHOD);
+    RValue instance = JSObj(JS_NewObjectWithPrototype(prototype, "Object"));
+    EXPECT_EQ(JSCall(F_JS_InstanceOf, nullptr, {JSObj(constructor), instance}).val, 1);
+    EXPECT_EQ(JSCall(F_JS_InstanceOf, nullptr, {JSObj(constructor), JSKind(KIND_NULL)}).val, 0);
+    const struct
+    {
+        RValue constructor, value;
+        const char* error;
+    } cases[] = {
+        {JSObj(constructor), JSKind(KIND_UNSET), "ReferenceError: lhs of instanceof does not exist"},
+        {JSKind(KIND_UNSET), instance, "ReferenceError: rhs of instanceof does not exist"},
+        {JSNum(1), instance, "TypeError: Trying to look for instances of something which isn't an object"},
+        {JSObj(JS_NewPlainObject()), instance,
+         "TypeError: Trying to find instances of something which isn't a function (2)"},
+    };
+    for (const auto& c : cases)
+    {
+        JSCall(F_JS_InstanceOf, nullptr, {c.constructor, c.value});
+        EXPECT_EQ(Thrown(), c.error);
+    }
+    static_cast<CScriptRef*>(constructor)->m_pRuntimeHook = nullptr;
+    JSCall(F_JS_InstanceOf, nullptr, {JSObj(constructor), instance});
+    EXPECT_EQ(Thrown(), "TypeError: Trying to find instances of something which isn't a function (1)");
+    CScriptRef* numberSlot = JS_NewBuiltinFunction(Getter, 0);
+    JS_SetMemberReal(numberSlot, JS_InternalSlotName(0), 3, JS_ATTR_METHOD);
+    JSCall(F_JS_InstanceOf, nullptr, {JSObj(numberSlot), instance});
+    EXPECT_EQ(Thrown(), "TypeError: Left-hand side of instanceof is not an object");
+}
+
+TEST_F(JSProperties, ObjectLiteralsAndAccessorProperties)
+{
+    TKObjectBase* o = Literal({{"a", JSNum(1)}, {"a", JSNum(2)}});
+    EXPECT_EQ(Own(o, "a").val, 2);
+    EXPECT_EQ(Own(o, "a").flags, JS_ATTR_ALL);
+    TKObjectBase* getter = JS_NewBuiltinFunction(Getter, 0);
+    RValue pair = JSCall(F_JS_NewProperty, nullptr, {JSKind(KIND_UNDEFINED), JSObj(getter)});
+    ASSERT_TRUE(JS_IsAccessorPair(&pair));
+    EXPECT_EQ(JS_FindInternalSlot(pair.pObj, 0)->pObj, getter);
+    EXPECT_EQ(JS_FindInternalSlot(pair.pObj, 1)->Kind(), KIND_ACCESSOR);
+    EXPECT_EQ(JS_FindInternalSlot(pair.pObj, 1)->pObj, nullptr);
+    EXPECT_EQ(JSCall(F_JS_Null, nullptr).Kind(), KIND_NULL);
+    EXPECT_EQ(JSCall(F_JS_This, o).pObj, o);
+    EXPECT_EQ(JSCall(F_JS_GlobalScope, nullptr).pObj, JS_GlobalObject());
+}
+
+TEST_F(JSProperties, ForInLevelsAndShadowing)
+{
+    EXPECT_TRUE(ForIn(JSKind(KIND_UNDEFINED)).empty());
+    EXPECT_TRUE(ForIn(JSKind(KIND_NULL)).empty());
+    EXPECT_TRUE(ForIn(JSNum(5)).empty()); // "[[PrimitiveValue]]" is internal
+    TKObjectBase* base = Literal({{"p", JSNum(1)}, {"q", JSNum(2)}, {"r", JSNum(3)}});
+    JS_SetMemberReal(base, "hidden", 1, JS_ATTR_METHOD);
+    TKObjectBase* child = JS_NewObjectWithPrototype(base, "Object");
+    JS_SetMemberReal(child, "p", 9, JS_ATTR_ALL); // a different value
+    JS_SetMemberReal(child, "q", 2, JS_ATTR_ALL); // the same value: still yielded once
+    const auto names = ForIn(JSObj(child));
+    EXPECT_EQ(std::multiset<std::string>(names.begin(), names.end()), (std::multiset<std::string>{"p", "q", "r"}));
+
+    // An array of capacity 8 with elements of flags 7: own named members, then 0, 1, 2, and nothing from the
+    // prototypes, whose built-in methods have attributes 6.
+    g_JSPrototypes.array = JS_NewObjectWithPrototype(g_JSPrototypes.object, "[[Array]]");
+    JS_SetMemberObject(g_JSPrototypes.array, "join", JS_NewBuiltinFunction(Getter, 1), JS_ATTR_METHOD);
+    JS_SetMemberObject(g_JSPrototypes.object, "hasOwnProperty", JS_NewBuiltinFunction(Getter, 1), JS_ATTR_METHOD);
+    RValue array = JSCall(F_JS_NewArray, nullptr, {JSNum(1), JSNum(2), JSNum(3)});
+    JS_SetMemberReal(array.pObj, "extra", 1, JS_ATTR_ALL);
+    EXPECT_EQ(ForIn(array), (std::vector<std::string>{"extra", "0", "1", "2"}));
+
+    // The debugger's in-place form with mask 0 lists internal names too.
+    SJSForInIterator iterator;
+    JS_ForInStart(&iterator, JS_NewNumberObject(1), 0, false, true);
+    RValue name;
+    std::set<std::string> all;
+    while (JS_ForInNext(&iterator, &name))
+        all.insert(JS_StringText(&name));
+    RValue_Release(&name);
+    JS_ForInRelease(&iterator);
+    EXPECT_TRUE(all.count("[[PrimitiveValue]]"));
+
+    // Deleting undefined does nothing; a non-iterator is the fatal stack error.
+    JSCall(F_JS_ForInIteratorDelete, nullptr, {JSKind(KIND_UNDEFINED)});
+    EXPECT_EQ(m_Errors.Text(), "");
+    JSCall(F_JS_ForInIteratorGetNext, nullptr, {JSNum(1)});
+    EXPECT_TRUE(m_Errors.Contains("For-in loop stack inbalance - expecting the iterator to be on top of the stack"));
+}

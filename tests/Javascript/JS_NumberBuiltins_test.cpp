@@ -1,0 +1,123 @@
+// The global functions, Math and Date through their built-in functions and the realm's objects.
+#include "Javascript/JSBuiltinsFixture.h"
+
+#include "Files/Javascript/JS_GlobalBuiltins.h"
+#include "Files/Support/Time.h"
+
+using NumberBuiltins = JSBuiltinsTest;
+
+TEST_F(NumberBuiltins, GlobalFunctions)
+{
+    EXPECT_EQ(Call(F_JS_isNaN, nullptr, {JSKind(KIND_UNDEFINED)}).val, 1);
+    EXPECT_EQ(Call(F_JS_isNaN, nullptr).val, 1);
+    EXPECT_EQ(Call(F_JS_isFinite, nullptr, {JSStr("12")}).val, 1);
+    EXPECT_EQ(Call(F_JS_parseInt, nullptr, {JSStr("  -0x1A")}).val, -26);
+    EXPECT_EQ(Call(F_JS_parseInt, nullptr, {JSStr("11"), JSNum(2)}).val, 3);
+    EXPECT_TRUE(std::isnan(Call(F_JS_parseInt, nullptr).val));
+    EXPECT_TRUE(std::isnan(Call(F_JS_parseInt, nullptr, {JSStr("1"), JSNum(37)}).val));
+    EXPECT_EQ(Call(F_JS_parseFloat, nullptr, {JSStr("3.14abc")}).val, 3.14);
+    EXPECT_EQ(Call(F_JS_parseFloat, nullptr, {JSNum(0.5)}).val, 0.5);
+    Call(F_JS_parseInt, nullptr, {JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))});
+    ExpectThrown(JS_ERROR_TYPE, "parseInt expects a string as the first argument");
+    Call(F_JS_parseFloat, nullptr, {JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))});
+    ExpectThrown(JS_ERROR_TYPE, "parseFloat expects a string as the first argument");
+    Call(F_JS_Unimplemented, nullptr);
+    ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
+}
+
+TEST_F(NumberBuiltins, MathObject)
+{
+    RValue* mathCell = JS_GlobalObject()->FindVar("Math");
+    ASSERT_NE(mathCell, nullptr);
+    EXPECT_EQ(mathCell->flags, 0u);
+    TKObjectBase* math = mathCell->pObj;
+    EXPECT_STREQ(math->m_pClassName, "Math");
+    EXPECT_EQ(Get(math, "PI").val, 3.141592653589793);
+    EXPECT_EQ(math->FindVar("abs")->flags, 0u); // deleting Math.abs is refused
+    EXPECT_FALSE(JS_DeleteProperty(math, "abs", false));
+
+    auto call = [&](const char* name, std::initializer_list<RValue> args)
+    { return Call(JS_Math_Find(name), nullptr, args).val; };
+    EXPECT_EQ(call("max", {}), -INFINITY);
+    EXPECT_EQ(call("min", {}), INFINITY);
+    EXPECT_TRUE(std::isnan(call("min", {JSNum(NAN), JSNum(1)})));
+    EXPECT_TRUE(std::isnan(call("abs", {})));
+    EXPECT_EQ(call("abs", {JSStr("-3")}), 3);
+    EXPECT_EQ(call("pow", {JSNum(NAN), JSNum(0)}), 1);
+    EXPECT_TRUE(std::isnan(call("pow", {JSNum(-8), JSNum(1.0 / 3)})));
+    EXPECT_EQ(call("round", {JSNum(2.5)}), 2); // this runtime's answer (ES5: 3)
+    EXPECT_EQ(call("atan2", {JSNum(1), JSNum(1)}), std::atan2(1.0, 1.0));
+    double r = call("random", {});
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 1);
+}
+
+TEST_F(NumberBuiltins, DateConstructorAndFunctions)
+{
+    const RValue& y2k = Call(F_JS_Date_construct, nullptr, {JSNum(2000), JSNum(0)});
+    ASSERT_EQ(y2k.Kind(), KIND_OBJECT);
+    EXPECT_EQ(Get(y2k.pObj, "[[PrimitiveValue]]").val, 946684800000.0);
+    EXPECT_EQ(TextOf(Call(F_JS_Date_prototype_toISOString, y2k.pObj)), "2000-01-01T00:00:00.000Z");
+    EXPECT_EQ(Call(F_JS_Date_UTC, nullptr, {JSNum(2000), JSNum(0)}).val, 946684800000.0);
+    EXPECT_EQ(Call(F_JS_Date_parse, nullptr, {JSStr("2012-03-05T10:20")}).val, 1330942800000.0);
+    const RValue& parsed = Call(F_JS_Date_construct, nullptr, {JSStr("2012-03-05T10:20")});
+    EXPECT_EQ(Get(parsed.pObj, "[[PrimitiveValue]]").val, 1330942800000.0);
+    const RValue& unclipped = Call(F_JS_Date_construct, nullptr, {JSNum(8.64e15 + 2)});
+    EXPECT_EQ(Get(unclipped.pObj, "[[PrimitiveValue]]").val, 8.64e15 + 2);
+    EXPECT_TRUE(std::isnan(Call(F_JS_Date_UTC, nullptr, {JSNum(300000), JSNum(0)}).val));
+
+    STimeTestClock clock{};
+    clock.now = 1700000000987654;
+    Time_SetTestClock(&clock);
+    EXPECT_EQ(Call(F_JS_Date_now, nullptr).val, 1700000000000.0);
+    const RValue& now = Call(F_JS_Date_construct, nullptr);
+    Time_SetTestClock(nullptr);
+    EXPECT_EQ(Get(now.pObj, "[[PrimitiveValue]]").val, 1700000000000.0);
+}
+
+TEST_F(NumberBuiltins, DateErrors)
+{
+    const RValue& invalid = Call(F_JS_Date_construct, nullptr, {JSNum(NAN)});
+    Call(F_JS_Date_prototype_toISOString, invalid.pObj);
+    ExpectThrown(JS_ERROR_RANGE, "NoMessage");
+    Call(F_JS_Date_prototype_toISOString, JS_NewPlainObject());
+    ExpectThrown(JS_ERROR_RANGE, "NoMessage");
+    RValue* getTime = g_JSPrototypes.date->FindVar("getTime");
+    ASSERT_NE(getTime, nullptr);
+    RValue out;
+    JS_CallValue(invalid.pObj, &out, getTime, 0, nullptr);
+    RValue_Release(&out);
+    ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
+    // Called as a function, Date's text comes from the Date.prototype.toString stub.
+    Call(F_JS_Date, nullptr, {JSNum(0)});
+    ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
+}
+
+TEST_F(NumberBuiltins, DateAndRegExpSetUp)
+{
+    const struct
+    {
+        const char* global;
+        double length;
+        uint32_t slotFlags;
+    } kConstructors[] = {{"Date", 7, JS_ATTR_METHOD}, {"RegExp", 2, JS_ATTR_METHOD}, {"String", 1, 0}};
+    for (const auto& c : kConstructors)
+    {
+        RValue* cell = JS_GlobalObject()->FindVar(c.global);
+        ASSERT_NE(cell, nullptr) << c.global;
+        EXPECT_EQ(cell->flags, 0u) << c.global;
+        TKObjectBase* constructor = cell->pObj;
+        EXPECT_EQ(Get(constructor, "length").val, c.length) << c.global;
+        EXPECT_NE(JS_GetConstruct(constructor), nullptr) << c.global;
+        RValue* slot = constructor->FindVar(JS_InternalSlotName(0));
+        ASSERT_NE(slot, nullptr) << c.global;
+        EXPECT_EQ(slot->flags, c.slotFlags) << c.global;
+        EXPECT_EQ(Get(slot->pObj, "constructor").pObj, constructor) << c.global;
+    }
+    TKObjectBase* date = JS_GlobalObject()->FindVar("Date")->pObj;
+    EXPECT_EQ(Get(Get(date, "UTC").pObj, "length").val, 7);
+    EXPECT_EQ(Get(Get(date, "parse").pObj, "length").val, 0);
+    EXPECT_EQ(date->FindVar("now")->flags, 0u);
+    EXPECT_EQ(g_JSPrototypes.date->FindVar("toISOString")->flags, JS_ATTR_METHOD);
+    EXPECT_EQ(Get(Get(g_JSPrototypes.regexp, "exec").pObj, "length").val, 1);
+}

@@ -1,0 +1,146 @@
+// String objects and the String methods reached through their built-in functions.
+#include "Javascript/JSBuiltinsFixture.h"
+
+#include "Files/Javascript/JS_GlobalBuiltins.h"
+#include "Files/Javascript/JS_TextBuiltins.h"
+#include "Files/Javascript/JS_UTF16String.h"
+
+using StringObjects = JSBuiltinsTest;
+
+TEST_F(StringObjects, ConstructedStringHasLengthIndexMembersAndItsUTF16Copy)
+{
+    const RValue& made = Call(F_JS_String_construct, nullptr, {JSStr("ab")});
+    ASSERT_EQ(made.Kind(), KIND_OBJECT);
+    TKObjectBase* s = made.pObj;
+    EXPECT_STREQ(s->m_pClassName, "String");
+    EXPECT_EQ(s->m_pPrototype, g_JSPrototypes.string);
+    EXPECT_EQ(Get(s, "length").val, 2);
+    RValue* index1 = s->FindVar("1");
+    ASSERT_NE(index1, nullptr);
+    EXPECT_EQ(index1->flags, JS_ATTR_ALL); // enumerable members, answered by the get hook
+    EXPECT_EQ(TextOf(Get(s, "1")), "b");
+    EXPECT_EQ(Get(s, "2").Kind(), KIND_UNDEFINED);
+    for (const char* notIndex : {"01", "-1", "1.5"})
+        EXPECT_EQ(Get(s, notIndex).Kind(), KIND_UNSET) << notIndex;
+    RValue* units = s->FindVar("[[PrimitiveValue_UTF16]]");
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->Kind(), KIND_PTR);
+    EXPECT_EQ(units->flags, RVALUE_FLAG_OWNS_POINTER);
+    EXPECT_EQ(static_cast<C_UTF16String*>(static_cast<CValuePointee*>(units->ptr))->unitCount, 2);
+    // A script that reads the internal member gets a value that does not own the copy (the sanitizer sees any
+    // second delete when the object is freed).
+    RValue read;
+    JS_GetPropertyValue(s, &read, "[[PrimitiveValue_UTF16]]");
+    EXPECT_EQ(read.flags & RVALUE_FLAG_OWNS_POINTER, 0u);
+    RValue_Release(&read);
+    EXPECT_EQ(static_cast<C_UTF16String*>(static_cast<CValuePointee*>(units->ptr))->UnitAt(1), 'b');
+    TKObjectBase::Free(s);
+}
+
+TEST_F(StringObjects, ACharacterAboveTheBasicPlaneCountsTwoUnits)
+{
+    TKObjectBase* s = StringObject("\xF0\x9F\x98\x80");
+    EXPECT_EQ(Get(s, "length").val, 2);
+    EXPECT_EQ(TextOf(Get(s, "0")), "\xED\xA0\xBD"); // the high surrogate alone
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_slice, "\xF0\x9F\x98\x80", {JSNum(0), JSNum(2)})),
+              "\xF0\x9F\x98\x80");
+}
+
+TEST_F(StringObjects, CalledAndConstructedWithoutText)
+{
+    EXPECT_EQ(TextOf(Call(F_JS_String, nullptr)), "");
+    EXPECT_EQ(TextOf(Call(F_JS_String, nullptr, {JSKind(KIND_UNDEFINED)})), "undefined");
+    EXPECT_EQ(TextOf(Call(F_JS_String, nullptr, {JSNum(1.5)})), "1.5");
+    const RValue& empty = Call(F_JS_String_construct, nullptr);
+    EXPECT_EQ(Get(empty.pObj, "length").val, 0);
+}
+
+TEST_F(StringObjects, ToStringNeedsAStringObject)
+{
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_toString, "abc")), "abc");
+    Call(F_JS_String_prototype_toString, JS_NewPlainObject());
+    ExpectThrown(JS_ERROR_TYPE, "NoMessage");
+}
+
+TEST_F(StringObjects, MethodsWorkOnThisText)
+{
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_charAt, "abc", {JSNum(5)})), "");
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_charAt, "abc", {})), "a");
+    EXPECT_EQ(StringCall(F_JS_String_prototype_charCodeAt, "\xF0\x9F\x98\x80", {JSNum(1)}).val, 0xDE00);
+    EXPECT_EQ(StringCall(F_JS_String_prototype_indexOf, "abcbc", {JSStr("bc"), JSNum(2)}).val, 3);
+    EXPECT_EQ(StringCall(F_JS_String_prototype_indexOf, "abc", {JSStr(""), JSNum(10)}).val, 3);
+    EXPECT_EQ(StringCall(F_JS_String_prototype_lastIndexOf, "abcb", {JSStr("b"), JSNum(2)}).val, 1);
+    EXPECT_EQ(StringCall(F_JS_String_prototype_lastIndexOf, "abcb", {JSStr("b")}).val, 3);
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_slice, "hello", {JSNum(-2)})), "lo");
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_slice, "hello", {JSNum(1), JSKind(KIND_UNDEFINED)})), "ello");
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_substring, "hello", {JSNum(3), JSNum(1)})), "el");
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_toLowerCase, "\xC3\x80"
+                                                                   "B")),
+              "\xC3\xA0"
+              "b");
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_toUpperCase, "stra\xC3\x9F"
+                                                                   "e")),
+              "STRA\xC3\x9F"
+              "E");
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_trim, "\v a \n")), "\v a");
+    EXPECT_EQ(StringCall(F_JS_String_prototype_localeCompare, "a", {JSStr("c")}).val, -2);
+    EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_concat, "a", {JSNum(1), JSStr("b"), JSKind(KIND_UNDEFINED)})),
+              "a1bundefined");
+    EXPECT_EQ(TextOf(Call(F_JS_String_fromCharCode, nullptr, {JSNum(72), JSNum(105)})), "Hi");
+    EXPECT_EQ(TextOf(Call(F_JS_String_fromCharCode, nullptr, {JSNum(0xD83D), JSNum(0xDE00)})), "\xF0\x9F\x98\x80");
+}
+
+TEST_F(StringObjects, AnUnconvertibleArgumentRaisesTypeError)
+{
+    // An object whose toString and valueOf give no primitive cannot become a text.
+    TKObjectBase* opaque = JS_NewObjectWithPrototype(nullptr, "Object");
+    StringCall(F_JS_String_prototype_indexOf, "abc", {JSObj(opaque)});
+    ExpectThrown(JS_ERROR_TYPE, "NoMessage");
+    Call(F_JS_String_construct, nullptr, {JSObj(opaque)});
+    ExpectThrown(JS_ERROR_TYPE, "Could not convert argument to a string in new String");
+}
+
+TEST_F(StringObjects, RealmSetUpGivesThePrototypeItsMethods)
+{
+    TKObjectBase* prototype = g_JSPrototypes.string;
+    EXPECT_STREQ(prototype->m_pClassName, "[[String]]");
+    EXPECT_EQ(prototype->m_pPrototype, g_JSPrototypes.object);
+    const struct
+    {
+        const char* name;
+        double length;
+    } kMethods[] = {{"charAt", 1}, {"replace", 2}, {"split", 2}, {"trim", 0}, {"toLocaleUpperCase", 0}};
+    for (const auto& method : kMethods)
+    {
+        RValue* cell = prototype->FindVar(method.name);
+        ASSERT_NE(cell, nullptr) << method.name;
+        EXPECT_EQ(cell->flags, JS_ATTR_METHOD);
+        EXPECT_EQ(Get(cell->pObj, "length").val, method.length) << method.name;
+    }
+    RValue* constructor = JS_GlobalObject()->FindVar("String");
+    ASSERT_NE(constructor, nullptr);
+    EXPECT_EQ(Get(constructor->pObj, "length").val, 1);
+    EXPECT_EQ(Get(prototype, "constructor").pObj, constructor->pObj);
+    StringCall(F_JS_Unimplemented, "a");
+    ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
+}
+
+TEST_F(StringObjects, APrimitiveReachesTheMethodsThroughToObject)
+{
+    // "abc".charAt(1) and "a-b".split("-") as the runtime runs them: ToObject, [[Get]] along the chain, a call.
+    RValue text = JSStr("abc");
+    RValue wrapper;
+    ASSERT_EQ(F_JS_ToObject(&wrapper, &text), JS_OK);
+    RValue_Release(&text);
+    ASSERT_EQ(wrapper.Kind(), KIND_OBJECT);
+    EXPECT_EQ(wrapper.pObj->m_pPrototype, g_JSPrototypes.string);
+    EXPECT_EQ(Get(wrapper.pObj, "length").val, 3);
+    const RValue& charAt = Get(wrapper.pObj, "charAt");
+    RValue one = JSNum(1);
+    RValue called;
+    ASSERT_EQ(JS_CallFunction(wrapper.pObj, &called, charAt.pObj, 1, &one), JS_OK);
+    EXPECT_EQ(TextOf(called), "b");
+    RValue_Release(&called);
+    // ToString of the wrapper goes through String.prototype.toString.
+    EXPECT_EQ(JSText(wrapper), "abc");
+}

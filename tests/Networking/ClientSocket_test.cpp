@@ -1,0 +1,145 @@
+// Script client sockets: time-outs kept until the connect makes the descriptor, blocking connects that fail, datagram
+// sockets of kind 4, and stream sends that the socket takes only in part.
+#include "Networking/NetFixture.h"
+
+#include <sys/time.h>
+
+namespace
+{
+
+class ClientSocket : public NetTest
+{
+};
+
+TEST_F(ClientSocket, TimeOutsSetBeforeTheConnectReachItsDescriptor)
+{
+    int port = 0;
+    PeerListen(&port);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_LT(Network_SocketOf(socket)->m_Socket, 0);
+    EXPECT_EQ(Real("network_set_timeout", {double(socket), 250.0, 1500.0}), 0);
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    const int descriptor = Network_SocketOf(socket)->m_Socket;
+    timeval read{}, write{};
+    socklen_t length = sizeof read;
+    ASSERT_EQ(getsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &read, &length), 0);
+    ASSERT_EQ(getsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &write, &length), 0);
+    // The kernel keeps time-outs in its own ticks.
+    EXPECT_NEAR(read.tv_sec * 1000.0 + read.tv_usec / 1000.0, 250.0, 10.0);
+    EXPECT_NEAR(write.tv_sec * 1000.0 + write.tv_usec / 1000.0, 1500.0, 10.0);
+}
+
+TEST_F(ClientSocket, BlockingConnectFailures)
+{
+    const int refused = FreePort(), silent = FullListener();
+    struct SCase
+    {
+        int port;
+        double result;
+        const char* line;
+    } cases[] = {{refused, NET_ERR_NO_SOCKET, nullptr}, {silent, NET_ERR_TIMEOUT, "Socket timeout connecting"}};
+    g_NetConnectTimeout = 200;
+    for (const SCase& c : cases)
+        for (const char* connect : {"network_connect", "network_connect_raw"})
+        {
+            m_debug.text.clear();
+            const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+            EXPECT_EQ(Real(connect, {double(socket), std::string("127.0.0.1"), double(c.port)}), c.result)
+                << connect << " " << c.port;
+            EXPECT_LT(Network_SocketOf(socket)->m_Socket, 0) << connect;
+            if (c.line != nullptr)
+            {
+                EXPECT_NE(m_debug.text.find(c.line), std::string::npos) << connect;
+            }
+            EXPECT_TRUE(g_NetEvents.empty());
+        }
+}
+
+TEST_F(ClientSocket, KindFourSocketsAreReadAsDatagrams)
+{
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    const int udpPort = FreePort(SOCK_DGRAM);
+    const int bound = static_cast<int>(Real("network_create_socket_ext", {4.0, double(udpPort)}));
+    ASSERT_GE(bound, 0);
+    SendDatagram(peer, udpPort, "first");
+    SendDatagram(peer, udpPort, Frame("second"));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; }));
+    EXPECT_EQ(g_NetEvents[0].bytes, "first");
+    EXPECT_EQ(g_NetEvents[1].bytes, "second");
+    EXPECT_EQ(g_NetEvents[1].id, bound);
+    EXPECT_EQ(g_NetEvents[1].port, peerPort);
+
+    // A kind 4 socket of network_create_socket sends from a port of its own and reads the answer as a datagram.
+    const int plain = static_cast<int>(Real("network_create_socket", {4.0}));
+    EXPECT_EQ(Real("network_send_udp_raw",
+                   {double(plain), std::string("127.0.0.1"), double(peerPort), double(MakeBuffer("ping")), 4.0}),
+              4);
+    char got[16];
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    ASSERT_EQ(recvfrom(peer, got, sizeof got, 0, reinterpret_cast<sockaddr*>(&from), &length), 4);
+    SendDatagram(peer, ntohs(from.sin_port), "pong");
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 3; }));
+    EXPECT_EQ(g_NetEvents[2].bytes, "pong");
+    EXPECT_EQ(g_NetEvents[2].id, plain);
+}
+
+TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
+{
+    int port = 0;
+    const int listener = PeerListen(&port);
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    const int peer = accept(listener, nullptr, nullptr);
+    m_fds.push_back(peer);
+    tkSocket* client = Network_SocketOf(socket);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+
+    // The peer does not read: the first frame goes out only in part, the rest and later frames wait whole.
+    const auto payload = [](size_t size, char first)
+    {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(first + i % 23);
+        return bytes;
+    };
+    std::string expected;
+    const std::string head = payload(256 * 1024, 'a');
+    EXPECT_EQ(Real("network_send_packet", {double(socket), double(MakeBuffer(head)), double(head.size())}),
+              head.size() + 12);
+    EXPECT_TRUE(client->HasQueuedBytes());
+    expected += Frame(head);
+    // A peer that never reads cannot make the queue grow past its limit: a send beyond it fails and is not queued.
+    double result = 0;
+    int accepted = 0;
+    for (int i = 0; i < 40 && result >= 0; ++i)
+    {
+        const std::string body = payload(1024 * 1024, static_cast<char>('A' + i % 20));
+        result = Real("network_send_packet", {double(socket), double(MakeBuffer(body)), double(body.size())});
+        if (result < 0) break;
+        EXPECT_EQ(result, body.size() + 12);
+        expected += Frame(body);
+        ++accepted;
+    }
+    EXPECT_EQ(result, NET_ERR_SEND);
+    EXPECT_GE(accepted, 14);
+    EXPECT_LE(client->m_QueueUsed, NET_MAX_QUEUE_SIZE);
+    EXPECT_NE(m_debug.text.find("does not read"), std::string::npos);
+
+    // Once the peer reads (with room to read quickly), later polls flush the queue: every accepted frame arrives
+    // whole and in order.
+    const int large = 1 << 20;
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    const std::string got = ReadPeer(peer, expected.size(), 30000);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    EXPECT_FALSE(client->HasQueuedBytes());
+    EXPECT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer("more")), 4.0}), 4);
+    EXPECT_EQ(ReadPeer(peer, 4), "more");
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The reliable datagram layer: damaged, short and unknown datagrams dropped with one line each, duplicates dropped,
+// resends on the test clock (one per frame, given up after ten), acknowledgements acknowledged, and the peer list
+// bounded against spoofed senders.
+#include "Networking/NetFixture.h"
+
+#include "Files/Support/Crc32.h"
+#include "Files/Support/Time.h"
+
+namespace
+{
+
+class Rely : public NetTest
+{
+protected:
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        RELY_FreeAll();
+        m_clock.now = 1000000000;
+        Time_SetTestClock(&m_clock);
+    }
+    void TearDown() override
+    {
+        Time_SetTestClock(nullptr);
+        NetTest::TearDown();
+    }
+    // A datagram of the type with its id and body; crcDelta spoils the checksum.
+    static std::string Datagram(uint32_t type, uint32_t id, const std::string& body, uint32_t crcDelta = 0)
+    {
+        std::string bytes = Words({0, type, id}) + body;
+        const uint32_t crc = CRC32_Buffer(bytes.data() + 4, static_cast<int32_t>(bytes.size() - 4)) + crcDelta;
+        return Words({crc}) + bytes.substr(4);
+    }
+    static std::string Checked(const std::string& withoutCrc)
+    {
+        const std::string bytes = Words({0}) + withoutCrc;
+        return Words({CRC32_Buffer(bytes.data() + 4, static_cast<int32_t>(bytes.size() - 4))}) + withoutCrc;
+    }
+    // A reliable UDP socket of the table bound to a free port.
+    int ReliableSocket(int* port)
+    {
+        *port = FreePort(SOCK_DGRAM);
+        const int id = static_cast<int>(Real("network_create_socket_ext", {1.0, double(*port)}));
+        Real("network_set_config", {2.0, double(id)});
+        return id;
+    }
+    void Advance(int64_t us) { m_clock.now += us; }
+    int Lines(const char* text) const
+    {
+        int n = 0;
+        for (size_t at = m_debug.text.find(text); at != std::string::npos; at = m_debug.text.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    static int Pending(int fd)
+    {
+        int n = 0;
+        char bytes[2048];
+        while (recv(fd, bytes, sizeof bytes, MSG_DONTWAIT) >= 0)
+            ++n;
+        return n;
+    }
+
+    STimeTestClock m_clock{};
+};
+
+TEST_F(Rely, MalformedDatagramsGiveNoEventAndOneLineEach)
+{
+    int port = 0;
+    ReliableSocket(&port);
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    struct SCase
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<SCase> cases = {
+        {"3 bytes", "\x01\x02\x03"},
+        {"11 bytes", Checked(Words({RELY_DATA}) + "abc")},
+        {"bad crc", Datagram(RELY_DATA, 5, "x", 1)},
+        {"type 7", Datagram(7, 6, "")},
+        {"ack of 14 bytes", Datagram(RELY_ACK, 7, "zz")},
+    };
+    for (const SCase& c : cases)
+    {
+        m_debug.text.clear();
+        SendDatagram(peer, port, c.bytes);
+        PollFor(30);
+        EXPECT_EQ(Lines("RELY:"), 1) << c.what << ": " << m_debug.text;
+        EXPECT_TRUE(g_NetEvents.empty()) << c.what;
+    }
+    EXPECT_EQ(RELY_PeerCount(), 0);
+}
+
+TEST_F(Rely, DuplicateIsDeliveredOnceAndPlainDatagramsSkipTheirHeader)
+{
+    int port = 0;
+    ReliableSocket(&port);
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    SendDatagram(peer, port, Datagram(RELY_DATA, 42, "once"));
+    SendDatagram(peer, port, Datagram(RELY_DATA, 42, "once"));
+    SendDatagram(peer, port, Checked(Words({RELY_PLAIN}) + "plain"));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; }));
+    PollFor(20);
+    ASSERT_EQ(CountEvents(NET_EVENT_DATA), 2);
+    EXPECT_EQ(g_NetEvents[0].bytes, "once");
+    EXPECT_EQ(g_NetEvents[1].bytes, "plain");
+    EXPECT_EQ(g_NetEvents[0].port, peerPort);
+    EXPECT_EQ(Lines("Already received packet 42 from 127.0.0.1"), 1);
+}
+
+TEST_F(Rely, UnacknowledgedDatagramsAreResentOnePerFrameThenGivenUp)
+{
+    int port = 0;
+    const int sender = ReliableSocket(&port);
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    const int buffer = MakeBuffer("data");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(
+            Real("network_send_udp", {double(sender), std::string("127.0.0.1"), double(peerPort), double(buffer), 4.0}),
+            4);
+    EXPECT_EQ(Pending(peer), 2);
+    Network_Poll();
+    EXPECT_EQ(Pending(peer), 0);
+    for (int round = 1; round <= RELY_MAX_RESENDS; ++round)
+    {
+        Advance(RELY_RESEND_US + 1);
+        Network_Poll();
+        EXPECT_EQ(Pending(peer), 1) << round;
+        Network_Poll();
+        EXPECT_EQ(Pending(peer), 1) << round;
+        Network_Poll();
+        EXPECT_EQ(Pending(peer), 0) << round;
+    }
+    EXPECT_EQ(RELY_ResendCount(), 2);
+    Advance(RELY_RESEND_US + 1);
+    Network_Poll();
+    EXPECT_EQ(Pending(peer), 0);
+    EXPECT_EQ(RELY_ResendCount(), 0);
+    EXPECT_EQ(Lines("giving up"), 2);
+}
+
+TEST_F(Rely, AcknowledgementsAreThemselvesAcknowledged)
+{
+    int portA = 0, portB = 0;
+    const int a = ReliableSocket(&portA);
+    const int b = ReliableSocket(&portB);
+    EXPECT_EQ(
+        Real("network_send_udp", {double(a), std::string("127.0.0.1"), double(portB), double(MakeBuffer("hi")), 2.0}),
+        2);
+    EXPECT_EQ(RELY_ResendCount(), 1);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 1; }));
+    EXPECT_EQ(g_NetEvents[0].id, b);
+    EXPECT_EQ(g_NetEvents[0].bytes, "hi");
+    // Within the second nothing is acknowledged; after it B acknowledges, and A's data record goes.
+    Network_Poll();
+    EXPECT_EQ(RELY_ResendCount(), 1);
+    Advance(1100000);
+    Network_Poll();
+    EXPECT_EQ(RELY_ResendCount(), 2);
+    ASSERT_TRUE(PollUntil([] { return RELY_ResendCount() == 1; }));
+    // A acknowledges the acknowledgement a second later, and B's record of it goes.
+    Advance(1100000);
+    Network_Poll();
+    EXPECT_EQ(RELY_ResendCount(), 2);
+    ASSERT_TRUE(PollUntil([] { return RELY_ResendCount() == 1; }));
+    EXPECT_EQ(CountEvents(NET_EVENT_DATA), 1);
+    EXPECT_EQ(RELY_PeerCount(), 2);
+}
+
+TEST_F(Rely, SpoofedSendersLeaveAtMost256PeersForgettingTheOldest)
+{
+    char host[32];
+    for (int i = 0; i < 300; ++i)
+    {
+        std::snprintf(host, sizeof host, "10.0.%d.%d", i / 256, i % 256);
+        EXPECT_TRUE(RELY_RecordReceived(0, host, 4000, 1));
+    }
+    EXPECT_EQ(RELY_PeerCount(), RELY_MAX_PEERS);
+    EXPECT_TRUE(RELY_RecordReceived(0, "10.0.0.0", 4000, 1));
+    EXPECT_FALSE(RELY_RecordReceived(0, "10.0.1.43", 4000, 1));
+}
+
+TEST_F(Rely, FullRingIsAcknowledgedAtOnce)
+{
+    for (uint32_t id = 1; id < RELY_RING_SIZE - 1; ++id)
+        RELY_RecordReceived(0, "127.0.0.1", 4000, id);
+    EXPECT_EQ(RELY_ResendCount(), 0);
+    RELY_RecordReceived(0, "127.0.0.1", 4000, 999);
+    EXPECT_EQ(RELY_ResendCount(), 1);
+}
+
+} // namespace

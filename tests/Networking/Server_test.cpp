@@ -1,0 +1,330 @@
+// Servers and the connection handshake: a client of this very program connecting to its own framed server, the
+// non-blocking handshake's outcomes, logins, refusals at the maximum, departures before and after login, and
+// servers or sockets destroyed while their events run.
+#include "Networking/NetFixture.h"
+
+namespace
+{
+
+class Server : public NetTest
+{
+protected:
+    int StartServer(bool raw, int maxClients = 4, int kind = 0)
+    {
+        m_port = FreePort(kind == 1 ? SOCK_DGRAM : SOCK_STREAM);
+        return static_cast<int>(Real(raw ? "network_create_server_raw" : "network_create_server",
+                                     {double(kind), double(m_port), double(maxClients)}));
+    }
+    static std::string Login() { return Words({NET_LOGIN_WORD_A, NET_LOGIN_WORD_B, NET_LOGIN_SIZE, 0}); }
+    static std::string Accept() { return Words({NET_ACCEPT_WORD_A, NET_ACCEPT_WORD_B, NET_ACCEPT_SIZE}); }
+    static std::string Greeting() { return std::string(NET_GREETING, NET_GREETING_SIZE); }
+    // A plain client that has read the greeting and logged in.
+    int LoggedInPeer()
+    {
+        const int fd = PeerConnect(m_port);
+        EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+        WriteAll(fd, Login());
+        EXPECT_EQ(ReadPeer(fd, NET_ACCEPT_SIZE), Accept());
+        return fd;
+    }
+    // Starts a non-blocking connect of a new script socket to a plain listener; the listener's side of it.
+    int NonBlockingConnect(int* socket)
+    {
+        int port = 0;
+        const int listener = PeerListen(&port);
+        Real("network_set_config", {1.0, 1.0});
+        *socket = static_cast<int>(Real("network_create_socket", {0.0}));
+        EXPECT_EQ(Real("network_connect", {double(*socket), std::string("127.0.0.1"), double(port)}), 0);
+        const int peer = accept(listener, nullptr, nullptr);
+        m_fds.push_back(peer);
+        return peer;
+    }
+    const SNetEvent* Last(int type) const
+    {
+        for (auto e = g_NetEvents.rbegin(); e != g_NetEvents.rend(); ++e)
+            if (e->type == type) return &*e;
+        return nullptr;
+    }
+
+    int m_port = 0;
+};
+
+TEST_F(Server, BlockingConnectReachesFramedServerOfThisProgram)
+{
+    const int server = StartServer(false);
+    ASSERT_GE(server, 0);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect", {double(socket), std::string("127.0.0.1"), double(m_port)}), 0);
+    ASSERT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+    const SNetEvent connected = g_NetEvents[0];
+    EXPECT_EQ(connected.id, server);
+    EXPECT_EQ(connected.port, m_port);
+    EXPECT_EQ(connected.ip, "127.0.0.1");
+    EXPECT_GT(connected.otherPort, 0);
+    EXPECT_NE(m_debug.text.find("Socket Connected."), std::string::npos);
+
+    EXPECT_EQ(Real("network_send_packet", {double(socket), double(MakeBuffer("hello")), 5.0}), 17);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 1; }));
+    EXPECT_EQ(Last(NET_EVENT_DATA)->id, connected.socket);
+    EXPECT_EQ(Last(NET_EVENT_DATA)->bytes, "hello");
+
+    EXPECT_EQ(Real("network_send_packet", {double(connected.socket), double(MakeBuffer("back")), 4.0}), 16);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; }));
+    EXPECT_EQ(Last(NET_EVENT_DATA)->id, socket);
+    EXPECT_EQ(Last(NET_EVENT_DATA)->bytes, "back");
+    EXPECT_EQ(Last(NET_EVENT_DATA)->port, m_port);
+}
+
+TEST_F(Server, NonBlockingHandshakeFailsOnWrongGreetingOrSize)
+{
+    const std::string wrong = Greeting();
+    for (const std::string& sent : {std::string("TKG-NET-HELLO-00X") + '\0', wrong + "!"})
+    {
+        g_NetEvents.clear();
+        int socket = -1;
+        const int peer = NonBlockingConnect(&socket);
+        WriteAll(peer, sent);
+        ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; })) << sent.size();
+        EXPECT_EQ(g_NetEvents[0].succeeded, 0);
+        EXPECT_EQ(g_NetEvents[0].socket, socket);
+        EXPECT_EQ(g_NetEvents[0].id, socket);
+        Real("network_destroy", {double(socket)});
+    }
+}
+
+TEST_F(Server, FiveBytesOfTheAcceptPacketKeepTheHandshakeWaiting)
+{
+    int socket = -1;
+    const int peer = NonBlockingConnect(&socket);
+    WriteAll(peer, Greeting());
+    EXPECT_EQ(ReadPeer(peer, NET_LOGIN_SIZE), Login());
+    WriteAll(peer, Accept().substr(0, 5));
+    PollFor(50);
+    EXPECT_EQ(CountEvents(NET_EVENT_CONNECT_RESULT), 0);
+    WriteAll(peer, Accept().substr(5));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; }));
+    EXPECT_EQ(g_NetEvents[0].succeeded, 1);
+    EXPECT_EQ(g_NetEvents[0].ip, "127.0.0.1");
+    // Connected sockets are read again by the poll.
+    WriteAll(peer, Frame("after"));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 1; }));
+    EXPECT_EQ(g_NetEvents.back().bytes, "after");
+}
+
+TEST_F(Server, RawNonBlockingConnectReportsSuccess)
+{
+    int port = 0;
+    PeerListen(&port);
+    Real("network_set_config", {1.0, 1.0});
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    EXPECT_EQ(Real("network_connect_raw", {double(socket), std::string("localhost"), double(port)}), 0);
+    EXPECT_EQ(Real("network_connect_raw", {double(socket), std::string("localhost"), double(port)}), -1);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; }));
+    EXPECT_EQ(g_NetEvents[0].succeeded, 1);
+    EXPECT_EQ(g_NetEvents[0].port, port);
+}
+
+TEST_F(Server, ConnectTimeOutZeroFailsAtTheNextPoll)
+{
+    const int port = FullListener();
+    Real("network_set_config", {0.0, 0.0});
+    Real("network_set_config", {1.0, 1.0});
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    Network_Poll();
+    ASSERT_EQ(CountEvents(NET_EVENT_CONNECT_RESULT), 1);
+    EXPECT_EQ(g_NetEvents[0].succeeded, 0);
+}
+
+TEST_F(Server, RawServerAnnouncesAtAcceptFramedOnlyAfterLogin)
+{
+    const int raw = StartServer(true);
+    const int rawPort = m_port;
+    PeerConnect(rawPort);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 1; }));
+    EXPECT_EQ(g_NetEvents[0].id, raw);
+
+    const int framed = StartServer(false);
+    const int fd = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    PollFor(20);
+    EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+    WriteAll(fd, Login());
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 2; }));
+    EXPECT_EQ(g_NetEvents.back().id, framed);
+    EXPECT_EQ(ReadPeer(fd, NET_ACCEPT_SIZE), Accept());
+}
+
+TEST_F(Server, FailedLoginPostsNothingAndClosesTheConnection)
+{
+    const int server = StartServer(false);
+    const int fd = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    WriteAll(fd, Words({NET_LOGIN_WORD_A, 0x12345678u, NET_LOGIN_SIZE, 0}));
+    EXPECT_TRUE(PeerClosed(fd));
+    EXPECT_TRUE(g_NetEvents.empty());
+    EXPECT_NE(m_debug.text.find("ERROR: login failed"), std::string::npos);
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
+    // Only the server's entry is in use.
+    int used = 0;
+    for (int id = 0; id < NET_MAX_ENTRIES; ++id)
+        used += Network_Entry(id)->inUse;
+    EXPECT_EQ(used, 1);
+}
+
+TEST_F(Server, FramesRightBehindTheLoginAreKeptForTheNextRead)
+{
+    StartServer(false);
+    const int fd = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    const std::string third = Frame("third");
+    WriteAll(fd, Login() + Frame("first") + Frame("second") + third.substr(0, 9));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; })) << m_debug.text;
+    EXPECT_EQ(g_NetEvents[0].type, NET_EVENT_CONNECT);
+    EXPECT_EQ(g_NetEvents[1].bytes, "first");
+    EXPECT_EQ(g_NetEvents[2].bytes, "second");
+    EXPECT_EQ(g_NetEvents[2].id, g_NetEvents[0].socket);
+    WriteAll(fd, third.substr(9));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 3; }));
+    EXPECT_EQ(Last(NET_EVENT_DATA)->bytes, "third");
+}
+
+TEST_F(Server, ClientThatResetsBeforeTheGreetingGivesItsEntryBack)
+{
+    const int server = StartServer(false);
+    // The client resets the connection before the server accepts it, so the greeting cannot be sent.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = Loopback(m_port);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(fd);
+    ASSERT_TRUE(PollUntil([this] { return m_debug.text.find("send error") != std::string::npos; }));
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
+    EXPECT_FALSE(Network_Entry(server + 1)->inUse);
+    EXPECT_TRUE(g_NetEvents.empty());
+    // The next client takes the entry the reset one gave back.
+    LoggedInPeer();
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 1; }));
+    EXPECT_EQ(g_NetEvents[0].socket, server + 1);
+}
+
+TEST_F(Server, ClientBeyondTheMaximumReceivesExactlyTheRefusal)
+{
+    const int server = StartServer(false, 1);
+    LoggedInPeer();
+    const int second = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(second, 64), "OV:BYE");
+    EXPECT_TRUE(PeerClosed(second));
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 1);
+    EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+}
+
+TEST_F(Server, LeavingBeforeLoginIsSilentAfterLoginPostsItsFormerId)
+{
+    const int server = StartServer(false);
+    const int early = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(early, NET_GREETING_SIZE), Greeting());
+    close(early);
+    m_fds.erase(std::find(m_fds.begin(), m_fds.end(), early));
+    PollFor(50);
+    EXPECT_TRUE(g_NetEvents.empty());
+
+    const int fd = LoggedInPeer();
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 1; }));
+    const int id = g_NetEvents[0].socket;
+    close(fd);
+    m_fds.erase(std::find(m_fds.begin(), m_fds.end(), fd));
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DISCONNECT) == 1; }));
+    EXPECT_EQ(Last(NET_EVENT_DISCONNECT)->socket, id);
+    EXPECT_EQ(Last(NET_EVENT_DISCONNECT)->id, server);
+    EXPECT_EQ(Last(NET_EVENT_DISCONNECT)->port, m_port);
+    EXPECT_FALSE(Network_Entry(id)->inUse);
+}
+
+TEST_F(Server, DestroyedServerLeavesItsConnectionsWorkingUnderTheirIds)
+{
+    const int server = StartServer(false);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect", {double(socket), std::string("127.0.0.1"), double(m_port)}), 0);
+    const int connection = g_NetEvents.at(0).socket;
+    Real("network_destroy", {double(server)});
+    EXPECT_FALSE(Network_Entry(server)->inUse);
+    Real("network_send_packet", {double(socket), double(MakeBuffer("still here")), 10.0});
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 1; }));
+    EXPECT_EQ(Last(NET_EVENT_DATA)->id, connection);
+    EXPECT_EQ(Last(NET_EVENT_DATA)->bytes, "still here");
+}
+
+TEST_F(Server, HandlersMayDestroyTheEntryTheirEventCameFrom)
+{
+    const int server = StartServer(true);
+    const int fd = PeerConnect(m_port);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 1; }));
+    g_OnNetEvent = []
+    {
+        if (NetReal("type") == NET_EVENT_DATA) Real("network_destroy", {double(NetReal("id"))});
+    };
+    WriteAll(fd, Frame("one") + Frame("two"));
+    EXPECT_TRUE(PeerClosed(fd));
+    EXPECT_EQ(CountEvents(NET_EVENT_DATA), 1);
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
+
+    // A server destroyed inside its own connect event.
+    g_OnNetEvent = []
+    {
+        if (NetReal("type") == NET_EVENT_CONNECT) Real("network_destroy", {double(NetReal("id"))});
+    };
+    PeerConnect(m_port);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT) == 2; }));
+    EXPECT_FALSE(Network_Entry(server)->inUse);
+    PollFor(20);
+}
+
+TEST_F(Server, DatagramServerDeliversWithItsIdAndTheSender)
+{
+    const int server = StartServer(false, 4, 1);
+    ASSERT_GE(server, 0);
+    int port = 0;
+    const int peer = PeerUdp(&port);
+    SendDatagram(peer, m_port, Frame("udp framed"));
+    SendDatagram(peer, m_port, "raw datagram");
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; }));
+    EXPECT_EQ(g_NetEvents[0].id, server);
+    EXPECT_EQ(g_NetEvents[0].bytes, "udp framed");
+    EXPECT_EQ(g_NetEvents[0].port, port);
+    EXPECT_EQ(g_NetEvents[0].ip, "127.0.0.1");
+    EXPECT_EQ(g_NetEvents[1].bytes, "raw datagram");
+}
+
+TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)
+{
+    m_port = FreePort();
+    tkServer server(false);
+    ASSERT_EQ(server.Start(0, m_port, 1, true), 0);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    getsockname(server.m_pListenSocket->m_Socket, reinterpret_cast<sockaddr*>(&bound), &length);
+    EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+
+    const int fd = PeerConnect(m_port);
+    const auto service = [&server](const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (condition()) return true;
+            server.Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_TRUE(service([&server] { return server.m_ClientCount == 1; }));
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    WriteAll(fd, Login());
+    ASSERT_TRUE(service([this, fd] { return ReadPeer(fd, NET_ACCEPT_SIZE, 1) == Accept(); }));
+    WriteAll(fd, Words({NET_DEBUG_MAGIC, NET_DEBUG_HEADER_WORD, 17 * 1024 * 1024}));
+    EXPECT_TRUE(service([&server] { return server.m_ClientCount == 0; }));
+    EXPECT_TRUE(g_NetEvents.empty());
+}
+
+} // namespace

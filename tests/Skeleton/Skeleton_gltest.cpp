@@ -1,0 +1,403 @@
+// Skeleton sprites in a writer-made game on a real OpenGL device: attachments drawn from the atlas page, Other
+// events 58 and 59 of the instance being drawn, instance collisions by the bounding polygon, and the skeleton
+// built-ins with and without a skeleton.
+#include "Graphics/DrawFixture.h"
+#include "SkeletonFixture.h"
+#include "support/DrawGame.h"
+#include "support/GLTestDevice.h"
+#include "support/TempSaveArea.h"
+
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/IO/EventData.h"
+#include "Files/Sprite/Sprite.h"
+#include "Kits/Skeleton/SkAtlas.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace
+{
+class SkeletonEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kDrawSize)); }
+    void TearDown() override { m_device.Close(); }
+    CGLTestDevice m_device;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new SkeletonEnvironment);
+
+using SkeletonGL = DrawGL;
+using Arg = std::variant<double, std::string>;
+
+// The built-in's result cell (the caller releases it).
+RValue Call(const char* name, CInstance* self, std::vector<Arg> arguments = {})
+{
+    int id = -1;
+    if (!Builtin_FindByName(name, &id)) GraphicsSkeleton_RegisterBuiltins();
+    EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
+    std::vector<RValue> args(arguments.size());
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (const double* real = std::get_if<double>(&arguments[i]))
+        {
+            args[i].kind = KIND_REAL;
+            args[i].val = *real;
+        }
+        else
+            RValue_SetString(&args[i], std::get<std::string>(arguments[i]).c_str());
+    }
+    RValue result;
+    result.kind = KIND_REAL;
+    result.val = -999;
+    const int mark = ArgReaders_TextMark();
+    g_pBuiltins[id].function(result, self, self, static_cast<int>(args.size()), args.data());
+    ArgReaders_ReleaseTexts(mark);
+    for (RValue& a : args)
+        RValue_Release(&a);
+    return result;
+}
+
+double Real(const char* name, CInstance* self, std::vector<Arg> arguments = {})
+{
+    RValue r = Call(name, self, std::move(arguments));
+    const double v = r.Kind() == KIND_REAL ? r.val : -999;
+    RValue_Release(&r);
+    return v;
+}
+
+std::string Text(const char* name, CInstance* self, std::vector<Arg> arguments = {})
+{
+    RValue r = Call(name, self, std::move(arguments));
+    std::string out = r.Kind() == KIND_STRING && r.pString->m_pText != nullptr ? r.pString->m_pText : "<not text>";
+    RValue_Release(&r);
+    return out;
+}
+
+// An array result as text: reals and strings joined by blanks.
+std::string Cells(const char* name, CInstance* self, std::vector<Arg> arguments = {})
+{
+    RValue r = Call(name, self, std::move(arguments));
+    std::string out;
+    if (r.Kind() == KIND_ARRAY)
+        for (int i = 0; i < r.pArray->m_pRows[0].m_Length; ++i)
+        {
+            const RValue& c = r.pArray->m_pRows[0].m_pCells[i];
+            out += (c.Kind() == KIND_STRING ? std::string(c.pString->m_pText ? c.pString->m_pText : "")
+                                            : std::to_string(static_cast<int>(c.val))) +
+                   " ";
+        }
+    RValue_Release(&r);
+    return out;
+}
+
+// What the instance's Other events saw.
+int g_UpdateEvents = 0;
+std::vector<std::string> g_AnimationEvents;
+int32_t g_SeenMap = -1;
+
+std::string MapText(int32_t map, const char* key)
+{
+    const RValue* v = DS_MapFind(map, key);
+    if (v == nullptr) return "?";
+    if (v->Kind() == KIND_STRING) return v->pString->m_pText != nullptr ? v->pString->m_pText : "";
+    return std::to_string(v->val).substr(0, 4);
+}
+
+void OnAnimationUpdate(CInstance*, CInstance*)
+{
+    ++g_UpdateEvents;
+}
+
+void OnAnimationEvent(CInstance*, CInstance*)
+{
+    g_SeenMap = EventDataMap;
+    g_AnimationEvents.push_back(MapText(EventDataMap, "name") + " " + MapText(EventDataMap, "track") + " " +
+                                MapText(EventDataMap, "integer") + " " + MapText(EventDataMap, "float") + " " +
+                                MapText(EventDataMap, "string"));
+}
+
+// An animation event handler that gives its instance the plain sprite (and so drops its skeleton mid-draw).
+void SwitchToPlainSprite(CInstance* self, CInstance*)
+{
+    self->SetSpriteIndex(1);
+}
+
+// A game with the skeleton sprite (0), a plain sprite (1), an object of each and one instance of each.
+struct SSkeletonGame
+{
+    CDrawGame game;
+    CInstance* skeleton = nullptr;
+    CInstance* plain = nullptr;
+
+    explicit SSkeletonGame(void (*onEvent)(CInstance*, CInstance*) = OnAnimationEvent)
+    {
+        game.m_sprites.push_back(SkeletonSpriteEntry(true));
+        game.AddSprite({0});
+        const int update = game.AddUnit(OnAnimationUpdate), event = game.AddUnit(onEvent);
+        const int skeletonObject = game.AddObject(0, 0, {{7, 58, update}, {7, 59, event}});
+        const int plainObject = game.AddObject(1, 0);
+        SGDRoom room;
+        room.name = "rm_skeleton";
+        room.width = room.height = 128;
+        room.instances = {{64, 64, skeletonObject, 100001}, {10, 10, plainObject, 100002}};
+        game.m_rooms = {room};
+        if (game.Load() == nullptr) return;
+        skeleton = Instance_Find(100001);
+        plain = Instance_Find(100002);
+        g_UpdateEvents = 0;
+        g_AnimationEvents.clear();
+    }
+};
+
+TEST_F(SkeletonGL, DrawsRegionsAndTheMeshFromThePage)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    F_DrawSelf_Direct(g.skeleton);
+    EXPECT_EQ(WindowPixel(64, 64), kRed); // body, 16 x 16 around the root
+    EXPECT_EQ(WindowPixel(57, 57), kRed);
+    EXPECT_EQ(WindowPixel(54, 64), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(78, 64), kGreen); // hand, 14 along the arm
+    EXPECT_EQ(WindowPixel(39, 64), kBlue);  // the mesh square, 20..30 left of the root
+    EXPECT_EQ(WindowPixel(46, 64), 0xFF000000u);
+
+    // Tinted by the draw colour and mirrored by a negative scale.
+    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    g.skeleton->m_imageXScale = -1;
+    g.skeleton->m_imageBlend = 0x0000FF; // red only
+    F_DrawSelf_Direct(g.skeleton);
+    EXPECT_EQ(WindowPixel(50, 64), 0xFF000000u); // the hand is mirrored to 46..54, and green is tinted away
+    EXPECT_EQ(WindowPixel(64, 64), kRed);
+    EXPECT_EQ(WindowPixel(89, 64), 0xFF000000u); // the blue mesh is tinted away too
+}
+
+TEST_F(SkeletonGL, DrawingFiresUpdateEventsAndAnimationEventsWithTheirMaps)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    for (int frame = 0; frame <= 16; ++frame)
+    {
+        g.skeleton->m_imageIndex = static_cast<float>(frame);
+        F_DrawSelf_Direct(g.skeleton);
+    }
+    EXPECT_EQ(g_UpdateEvents, 17);
+    ASSERT_EQ(g_AnimationEvents.size(), 2u);
+    EXPECT_EQ(g_AnimationEvents[0], "step 0.00 0.00 0.00 "); // no string anywhere: empty
+    EXPECT_EQ(g_AnimationEvents[1], "hit 0.00 7.00 2.50 boom");
+    EXPECT_EQ(EventDataMap, -1);
+    EXPECT_FALSE(DS_MapExists(g_SeenMap)); // the map lives only for its event
+
+    // Unchanged poses still fire 58; temporary skeletons never do.
+    F_DrawSelf_Direct(g.skeleton);
+    EXPECT_EQ(g_UpdateEvents, 18);
+    Call("draw_skeleton_time", g.plain,
+         {0.0, std::string("walk"), std::string(""), 0.5, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(g_UpdateEvents, 18);
+    EXPECT_EQ(g_AnimationEvents.size(), 2u);
+}
+
+// The skeleton being drawn outlives an event that replaces it: it is freed when the draw ends.
+TEST_F(SkeletonGL, AnEventMayDropTheSkeletonBeingDrawn)
+{
+    SSkeletonGame g(SwitchToPlainSprite);
+    ASSERT_NE(g.skeleton, nullptr);
+    const CSkeletonInstance* before = g.skeleton->GetSkeletonInstance();
+    ASSERT_NE(before, nullptr);
+    for (int frame = 0; frame <= 16 && g.skeleton->m_spriteIndex == 0; ++frame)
+    {
+        g.skeleton->m_imageIndex = static_cast<float>(frame);
+        F_DrawSelf_Direct(g.skeleton);
+    }
+    EXPECT_EQ(g.skeleton->m_spriteIndex, 1);
+    EXPECT_EQ(g.skeleton->GetSkeletonInstance(), nullptr);
+}
+
+TEST_F(SkeletonGL, InstancesCollideByTheirBoundingPolygon)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    g.skeleton->ComputeBoundingBox(false);
+    EXPECT_EQ(g.skeleton->m_bbox.left, 54);
+    EXPECT_EQ(g.skeleton->m_bbox.bottom, 74);
+    EXPECT_TRUE(g.skeleton->CollisionPoint(true, 60, 70));
+    EXPECT_FALSE(g.skeleton->CollisionPoint(true, 76, 64));
+    EXPECT_TRUE(g.skeleton->CollisionRectangle(true, 70, 60, 90, 68));
+    EXPECT_FALSE(g.skeleton->CollisionRectangle(true, 58, 58, 70, 70)); // wholly inside
+    EXPECT_TRUE(g.skeleton->CollisionLine(true, 40, 64, 60, 64));
+
+    // A plain 8 x 8 sprite instance overlapping the polygon's corner, then moved away.
+    g.plain->SetPosition(70, 70);
+    g.plain->ComputeBoundingBox(false);
+    EXPECT_TRUE(g.skeleton->CollisionInstance(g.plain, true));
+    g.plain->SetPosition(75, 75);
+    g.plain->ComputeBoundingBox(false);
+    EXPECT_FALSE(g.skeleton->CollisionInstance(g.plain, true));
+}
+
+TEST_F(SkeletonGL, InstanceBuiltinsWithoutASkeletonGiveTheirFixedValues)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.plain, nullptr);
+    const struct
+    {
+        const char* name;
+        std::vector<Arg> args;
+        double result;
+    } reals[] = {
+        {"skeleton_animation_set", {std::string("walk")}, 0},
+        {"skeleton_animation_set_ext", {std::string("walk"), 0.0}, -1},
+        {"skeleton_animation_mix", {std::string("walk"), std::string("idle"), 1.0}, -1},
+        {"skeleton_animation_clear", {0.0}, 0},
+        {"skeleton_animation_get_duration", {std::string("walk")}, 0},
+        {"skeleton_animation_get_frames", {std::string("walk")}, 0},
+        {"skeleton_animation_get_frame", {0.0}, -1},
+        {"skeleton_animation_set_frame", {0.0, 3.0}, 0},
+        {"skeleton_skin_set", {std::string("other"), 0.0}, -1},
+        {"skeleton_attachment_set", {std::string("hand"), std::string("hand")}, -1},
+        {"skeleton_attachment_create", {std::string("a"), 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0}, -1},
+        {"skeleton_collision_draw_set", {1.0}, -1},
+        {"skeleton_bone_data_get", {std::string("arm"), 0.0}, -1},
+        {"skeleton_bone_data_set", {std::string("arm"), 0.0}, -1},
+        {"skeleton_bone_state_get", {std::string("arm"), 0.0}, -1},
+        {"skeleton_bone_state_set", {std::string("arm"), 0.0}, -1},
+        {"skeleton_get_num_bounds", {}, 0},
+    };
+    for (const auto& c : reals)
+        EXPECT_EQ(Real(c.name, g.plain, c.args), c.result) << c.name;
+    for (const char* name : {"skeleton_animation_get", "skeleton_skin_get"})
+        EXPECT_EQ(Text(name, g.plain), "") << name;
+    EXPECT_EQ(Text("skeleton_animation_get_ext", g.plain, {0.0}), "");
+    EXPECT_EQ(Text("skeleton_attachment_get", g.plain, {std::string("hand"), 0.0}), "");
+    EXPECT_EQ(Cells("skeleton_get_minmax", g.plain), "0 0 0 0 ");
+    EXPECT_EQ(Cells("skeleton_get_bounds", g.plain, {0.0}), "0  ");
+}
+
+TEST_F(SkeletonGL, InstanceBuiltinsDriveTheSkeleton)
+{
+    SSkeletonGame g;
+    CInstance* s = g.skeleton;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetImageNumber(), 30);
+    s->m_imageIndex = 5;
+    EXPECT_EQ(Real("skeleton_animation_set", s, {std::string("none")}), 1);
+    EXPECT_EQ(s->m_imageIndex, 0);
+    EXPECT_EQ(Text("skeleton_animation_get", s), "walk");
+    EXPECT_EQ(Real("skeleton_animation_set_ext", s, {std::string("idle"), 0.0}), 1);
+    EXPECT_EQ(Text("skeleton_animation_get_ext", s, {0.0}), "idle");
+    EXPECT_EQ(s->GetImageNumber(), 15);
+    EXPECT_EQ(Real("skeleton_animation_get_frames", s, {std::string("walk")}), 30);
+    EXPECT_EQ(Real("skeleton_animation_get_duration", s, {std::string("idle")}), 0.5);
+    EXPECT_EQ(Real("skeleton_animation_set_frame", s, {0.0, 20.0}), 0);
+    EXPECT_EQ(Real("skeleton_animation_get_frame", s, {0.0}), 5);
+    EXPECT_EQ(Real("skeleton_animation_get_frame", s, {3.0}), 0);
+    EXPECT_EQ(Real("skeleton_skin_set", s, {std::string("other"), 0.0}), 1);
+    EXPECT_EQ(Text("skeleton_skin_get", s), "other");
+    EXPECT_EQ(Text("skeleton_attachment_get", s, {std::string("hand"), 0.0}), "hand");
+
+    // A sprite as attachment: made once, under the sprite's name.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Real("skeleton_attachment_set", s, {std::string("body"), 1.0}), 1);
+    EXPECT_EQ(Text("skeleton_attachment_get", s, {std::string("body"), 0.0}), "spr_1");
+    EXPECT_EQ(s->GetSkeletonInstance()->m_customCount, 1);
+    EXPECT_EQ(Real("skeleton_attachment_create", s, {std::string("x"), 1.0, -1.0, 0.0, 0.0, 1.0, 1.0, 0.0}), -1);
+    EXPECT_EQ(Real("skeleton_attachment_set", s, {std::string("body"), -5.0}), 1);
+    EXPECT_EQ(Text("skeleton_attachment_get", s, {std::string("body"), 0.0}), "");
+
+    EXPECT_EQ(Real("skeleton_get_num_bounds", s), 1);
+    EXPECT_EQ(Cells("skeleton_get_bounds", s, {0.0}).substr(0, 9), "4 hitbox ");
+    EXPECT_EQ(Cells("skeleton_get_bounds", s, {1.0}), "0  ");
+    const int32_t list = DS_ListCreate();
+    Call("skeleton_animation_list", nullptr, {0.0, static_cast<double>(list)});
+    Call("skeleton_skin_list", nullptr, {0.0, static_cast<double>(list)});
+    EXPECT_EQ(DS_ListSize(list), 4);
+    EXPECT_STREQ(DS_ListGet(list, 1)->pString->m_pText, "idle");
+    EXPECT_STREQ(DS_ListGet(list, 3)->pString->m_pText, "other");
+}
+
+// draw_skeleton by an instance of a skeleton sprite uses and changes that instance's own skeleton.
+TEST_F(SkeletonGL, DrawSkeletonChangesTheCallersOwnSkeleton)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    Call("draw_skeleton", g.skeleton,
+         {0.0, std::string("idle"), std::string("other"), 3.0, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(Text("skeleton_animation_get", g.skeleton), "idle");
+    EXPECT_EQ(Text("skeleton_skin_get", g.skeleton), "other");
+    EXPECT_EQ(g_UpdateEvents, 0);
+    // Another instance draws with a temporary skeleton: its own state is untouched.
+    Call("draw_skeleton", g.plain,
+         {0.0, std::string("walk"), std::string(""), 3.0, 20.0, 20.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(Text("skeleton_animation_get", g.skeleton), "idle");
+}
+
+// The page texture belongs to the skeleton sprite; the page of a custom attachment to its own sprite.
+TEST_F(SkeletonGL, PageTexturesAreFreedWithTheirOwnersOnly)
+{
+    int skeletonPage = -1, attachmentPage = -1;
+    {
+        SSkeletonGame g;
+        ASSERT_NE(g.skeleton, nullptr);
+        const SkSkeletonData* data = Sprite_Data(0)->m_pSkeleton->Data();
+        skeletonPage = data->defaultSkin->GetAttachment(0, "body")->region->page->rendererObject;
+        EXPECT_TRUE(GR_Texture_Exists(skeletonPage));
+        Call("skeleton_attachment_set", g.skeleton, {std::string("body"), 1.0});
+        attachmentPage = Sprite_Data(1)->GetPageEntry(0)->tex;
+        Instance_DeleteAll(); // frees the custom attachment and its private atlas
+        EXPECT_TRUE(GR_Texture_Exists(attachmentPage));
+        EXPECT_TRUE(GR_Texture_Exists(skeletonPage));
+        Sprite_Free();
+        EXPECT_FALSE(GR_Texture_Exists(skeletonPage));
+    }
+}
+
+// The sprite of a custom attachment draws its frame from the sprite's texture page.
+TEST_F(SkeletonGL, SpriteFramesBecomeAttachments)
+{
+    SSkeletonGame g;
+    CInstance* s = g.skeleton;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Real("skeleton_attachment_create", s, {std::string("patch"), 1.0, 0.0, 4.0, 4.0, 2.0, 2.0, 0.0}), 1);
+    Call("skeleton_attachment_set", s, {std::string("body"), std::string("patch")});
+    Call("skeleton_attachment_set", s, {std::string("patch"), -1.0});
+    Call("skeleton_attachment_set", s, {std::string("hand"), -1.0});
+    F_DrawSelf_Direct(s);
+    // The 8 x 8 red block of sprite 1 at twice its size, centred on the placement (4, 4) above right of the root.
+    EXPECT_EQ(WindowPixel(61, 53), kRed);
+    EXPECT_EQ(WindowPixel(75, 67), kRed);
+    EXPECT_EQ(WindowPixel(58, 60), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(68, 70), 0xFF000000u);
+}
+// sprite_add of a ".json" file: its atlas beside it, the page image by the atlas's page name.
+TEST_F(SkeletonGL, LoadsFromJsonAndAtlasFiles)
+{
+    CTempSaveArea area;
+    CTempSaveArea::Write(area.InSave("skel/hero.json"), kSkeletonJson);
+    CTempSaveArea::Write(area.InSave("skel/hero.atlas"), kSkeletonAtlas);
+    const std::vector<uint8_t> png = SkeletonPagePNG();
+    CTempSaveArea::Write(area.InSave("page.png"), std::string(png.begin(), png.end()));
+    {
+        CSprite sprite;
+        ASSERT_TRUE(sprite.LoadFromFile("skel/hero.json", 1, false, false, false, 0, 0, true));
+        EXPECT_EQ(sprite.m_kind, SPRITE_KIND_SKELETON);
+        EXPECT_EQ(sprite.m_numFrames, 2147483647);
+        sprite.DrawSimple(0, 64, 64);
+        EXPECT_EQ(WindowPixel(64, 64), kRed);
+        EXPECT_EQ(WindowPixel(78, 64), kGreen);
+    }
+    // Without its atlas, or without the JSON, the file is tried as an image, which it is not.
+    std::filesystem::remove(area.InSave("skel/hero.atlas"));
+    CSprite missing;
+    EXPECT_FALSE(missing.LoadFromFile("skel/hero.json", 1, false, false, false, 0, 0, true));
+    EXPECT_FALSE(missing.LoadFromFile("skel/none.json", 1, false, false, false, 0, 0, true));
+    EXPECT_EQ(missing.m_pSkeleton, nullptr);
+}
+} // namespace

@@ -1,0 +1,154 @@
+#include "SteamFixture.h"
+
+#include "Files/Steam/Steam_UserStats.h"
+
+#include <functional>
+
+class SteamStatsTest : public SteamTest
+{
+protected:
+    void SetUp() override
+    {
+        SteamTest::SetUp();
+        StartSteam();
+    }
+    void Receive(uint64_t game, int result)
+    {
+        UserStatsReceived_t received{};
+        received.m_nGameID = game;
+        received.m_eResult = result;
+        Post(received);
+        Steam_Process();
+    }
+    int StoreCalls() { return static_cast<int>(LinesOf("StoreStats").size()); }
+};
+
+TEST_F(SteamStatsTest, ReadyOnlyAfterThisGamesSuccessfulStats)
+{
+    Fake<void(const char*, int)>("FakeSteam_SetAchievement")("WIN", 1);
+    EXPECT_EQ(Steam_StatsReady(), 0);
+    EXPECT_EQ(Steam_SetAchievement("WIN"), 0);
+    EXPECT_EQ(Steam_GetAchievement("WIN"), 0);
+    EXPECT_EQ(Steam_SetStatInt("kills", 3), 0);
+    EXPECT_EQ(Steam_GetStatInt("kills"), 0);
+    EXPECT_EQ(Steam_ResetAllStats(), 0);
+    EXPECT_TRUE(LinesOf("SetAchievement").empty() && LinesOf("SetStat").empty() && LinesOf("ResetAllStats").empty());
+
+    Receive(999, 1); // another game's stats
+    EXPECT_EQ(Steam_StatsReady(), 0);
+    Receive(480, 2);
+    EXPECT_EQ(m_console.m_text, "RequestStats - failed: 2\n");
+    EXPECT_EQ(Steam_StatsReady(), 0);
+    Receive(480, 1);
+    EXPECT_NE(m_console.m_text.find("Received stats and achievements from Steam\n"), std::string::npos);
+    EXPECT_EQ(Steam_StatsReady(), 1);
+    EXPECT_EQ(Steam_GetAchievement("WIN"), 1);
+}
+
+TEST_F(SteamStatsTest, EveryBackEndAnswersZeroUntilStatsAreReady)
+{
+    // Steam knows the stat and achievement; a restart makes the layer wait for its stats again.
+    Receive(480, 1);
+    ASSERT_EQ(Steam_SetStatInt("kills", 12), 1);
+    Fake<void(const char*, int)>("FakeSteam_SetAchievement")("WIN", 1);
+    Steam_Shutdown();
+    Steam_Init();
+    ASSERT_TRUE(Steam_IsInitialised());
+    Fake<void()>("FakeSteam_ClearLog")();
+
+    const std::pair<const char*, std::function<double()>> backEnds[] = {
+        {"steam_stats_ready", [] { return Steam_StatsReady(); }},
+        {"steam_get_achievement", [] { return Steam_GetAchievement("WIN"); }},
+        {"steam_set_achievement", [] { return Steam_SetAchievement("WIN"); }},
+        {"steam_clear_achievement", [] { return Steam_ClearAchievement("WIN"); }},
+        {"steam_set_stat_int", [] { return Steam_SetStatInt("kills", 3); }},
+        {"steam_set_stat_float", [] { return Steam_SetStatFloat("kills", 1.5); }},
+        {"steam_set_stat_avg_rate", [] { return Steam_SetStatAvgRate("kills", 2, 60); }},
+        {"steam_get_stat_int", [] { return Steam_GetStatInt("kills"); }},
+        {"steam_get_stat_float", [] { return Steam_GetStatFloat("kills"); }},
+        {"steam_get_stat_avg_rate", [] { return Steam_GetStatAvgRate("kills"); }},
+    };
+    for (const auto& [name, call] : backEnds)
+        EXPECT_EQ(call(), 0) << name;
+    EXPECT_EQ(FakeLog(), "") << "nothing asked of Steam";
+    Steam_Process();
+    EXPECT_TRUE(LinesOf("StoreStats").empty());
+
+    Receive(480, 1);
+    for (const auto& [name, call] : backEnds)
+        EXPECT_NE(call(), 0) << name << " once ready";
+}
+
+TEST_F(SteamStatsTest, AchievementsAndStatsOnceReady)
+{
+    Receive(480, 1);
+    Fake<void(const char*, int)>("FakeSteam_SetAchievement")("LOCKED", 0);
+    EXPECT_EQ(Steam_GetAchievement("LOCKED"), 0);
+    EXPECT_EQ(Steam_GetAchievement("NO_SUCH"), 0);
+    EXPECT_EQ(Steam_SetAchievement("NO_SUCH"), 0);
+    EXPECT_EQ(Steam_SetAchievement("LOCKED"), 1);
+    EXPECT_EQ(Steam_GetAchievement("LOCKED"), 1);
+    EXPECT_EQ(Steam_ClearAchievement("LOCKED"), 1);
+    EXPECT_EQ(Steam_GetAchievement("LOCKED"), 0);
+    EXPECT_EQ(Steam_SetStatInt("kills", 12), 1);
+    EXPECT_EQ(Steam_GetStatInt("kills"), 12);
+    EXPECT_EQ(Steam_GetStatFloat("kills"), 12.5);
+    EXPECT_EQ(Steam_GetStatAvgRate("missing"), 0);
+    EXPECT_EQ(Steam_SetStatFloat("speed", 1.25), 1);
+    EXPECT_EQ(Steam_SetStatAvgRate("rate", 2, 60), 1);
+    EXPECT_EQ(LinesOf("UpdateAvgRateStat"), std::vector<std::string>{"UpdateAvgRateStat rate 2 60"});
+}
+
+TEST_F(SteamStatsTest, ChangesOfAFrameCostOneStoreAndARefusedStoreIsRetried)
+{
+    Receive(480, 1);
+    Steam_Process();
+    EXPECT_EQ(StoreCalls(), 0) << "nothing changed";
+    Steam_SetStatInt("a", 1);
+    Steam_SetStatInt("b", 2);
+    Steam_SetStatFloat("c", 3);
+    EXPECT_EQ(StoreCalls(), 0);
+    Fake<void(int)>("FakeSteam_SetStoreAnswer")(0);
+    Steam_Process();
+    EXPECT_EQ(StoreCalls(), 1);
+    Fake<void(int)>("FakeSteam_SetStoreAnswer")(1);
+    Steam_Process();
+    EXPECT_EQ(StoreCalls(), 2) << "the refused store is tried again";
+    Steam_Process();
+    EXPECT_EQ(StoreCalls(), 2);
+    EXPECT_NE(m_console.m_text.find("StoreStats called\n"), std::string::npos);
+
+    EXPECT_EQ(Steam_ResetAllStatsAchievements(), 1);
+    EXPECT_EQ(LinesOf("ResetAllStats"), std::vector<std::string>{"ResetAllStats 1"});
+    Steam_Process();
+    EXPECT_EQ(StoreCalls(), 3) << "a reset is stored too";
+}
+
+TEST_F(SteamStatsTest, StoreResultLines)
+{
+    const struct
+    {
+        uint64_t game;
+        int result;
+        const char* line;
+    } cases[] = {{480, 1, "StoreStats - success\n"},
+                 {480, 8, "StoreStats - some failed to validate\n"},
+                 {480, 2, "Error storing stats\n"},
+                 {12, 1, ""}};
+    for (const auto& c : cases)
+    {
+        m_console.m_text.clear();
+        UserStatsStored_t stored{};
+        stored.m_nGameID = c.game;
+        stored.m_eResult = c.result;
+        Post(stored);
+        Steam_Process();
+        EXPECT_EQ(m_console.m_text, c.line) << c.result;
+    }
+    UserAchievementStored_t achievement{};
+    achievement.m_nGameID = 480;
+    m_console.m_text.clear();
+    Post(achievement);
+    Steam_Process();
+    EXPECT_EQ(m_console.m_text, "achievement store SUCCESS\n");
+}

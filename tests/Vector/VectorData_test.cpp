@@ -1,0 +1,239 @@
+// Reading vector data from writer-made sprite entries: versions, styles, the timeline, masks and damaged blocks.
+// Solid fills only (no textures are made, so no device is needed).
+#include "Sprite/SpriteFixture.h"
+#include "VectorFixture.h"
+#include "support/TempSaveArea.h"
+
+#include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteAdd.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Sprite/SpriteVector.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+class VectorData : public ::testing::Test
+{
+protected:
+    void TearDown() override { Sprite_Free(); }
+
+    const CSprite* Load(const SGDSprite& entry)
+    {
+        m_image = BuildSpriteImage({entry}, false);
+        m_image.Load();
+        return Sprite_Data(0);
+    }
+
+    SSpriteImage m_image;
+};
+
+const SWF_Subshape& FirstSubshape(const CSprite* sprite, size_t item = 0)
+{
+    return static_cast<const SWF_Shape*>(sprite->m_vectorDictionary[item])->groups[0].subshapes[0];
+}
+
+TEST_F(VectorData, EntryRoundTripsShapesTimelineAndColourTransform)
+{
+    SGDVectorData d = OneFrame({SquareShape(7, 10, 10, 30, 30, SolidFill(0xFF0000FF))}, 40.5f, 30.9f);
+    d.items[0].groups[0].lineColours = {0xFF00FF00u};
+    SGDVectorSubshape& s = d.items[0].groups[0].subshapes[0];
+    s.lineStyle = 0;
+    s.linePoints = {0, 0, 20, 0, 20, 20};
+    s.lineTriangles = {0, 1, 2};
+    SGDVectorItem other;
+    other.type = 9;
+    other.id = 3;
+    d.items.push_back(other);
+    d.frames[0][0].addTerms[0] = 10;
+    d.frames[0][0].addTerms[1] = 20;
+    d.frames[0][0].matrix[2] = 100; // m30
+    d.bounds[0] = -15;
+    d.bounds[2] = -25;
+    const CSprite* sprite = Load(VectorSpriteEntry(d));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->m_kind, SPRITE_KIND_VECTOR);
+    ASSERT_TRUE(sprite->m_bVectorData);
+    ASSERT_EQ(sprite->m_vectorDictionary.size(), 2u);
+    EXPECT_EQ(sprite->m_vectorDictionary[0]->id, 7);
+    EXPECT_EQ(sprite->m_vectorDictionary[1]->type, 9);
+    const SWF_Subshape& sub = FirstSubshape(sprite);
+    EXPECT_EQ(sub.fillPoints.size(), 4u);
+    EXPECT_EQ(sub.fillPoints[2].x, 600);
+    EXPECT_EQ(sub.fillTriangles.size(), 6u);
+    EXPECT_EQ(sub.fillAAEdges.size(), 8u);
+    EXPECT_EQ(sub.fillAAOffsets[0].x, -1);
+    EXPECT_EQ(sub.lineTriangles.size(), 3u);
+    EXPECT_EQ(sub.lineStyle, 0);
+    const auto* fill = static_cast<const SWF_SolidFill*>(
+        static_cast<const SWF_Shape*>(sprite->m_vectorDictionary[0])->groups[0].fills[0]);
+    EXPECT_EQ(fill->colour, 0xFF0000FFu);
+
+    const SWF_Object& o = sprite->m_pVectorTimeline->frames[0].objects[0];
+    EXPECT_EQ(o.fringeAddTerms[0], 0); // red never takes the add term
+    EXPECT_EQ(o.fringeAddTerms[1], 20);
+    EXPECT_EQ(o.matrix[12], 100);
+    EXPECT_EQ(o.matrix[0], 1);
+    // Without masks the size and box come from the timeline bounds (pixels), truncated toward zero.
+    EXPECT_EQ(sprite->m_numFrames, 1);
+    EXPECT_EQ(sprite->m_width, 40);
+    EXPECT_EQ(sprite->m_height, 30);
+    // A sprite from a file takes its box from the bounds too: (trunc(-0.75), trunc(-1.25), 40, 30).
+    CSprite file;
+    ASSERT_TRUE(SWF_ReadData(&file, VectorSpriteEntry(d).vectorData.data(), VectorSpriteEntry(d).vectorData.size(), 5,
+                             6, true));
+    EXPECT_EQ(file.m_bbox.left, 0);
+    EXPECT_EQ(file.m_bbox.top, -1);
+    EXPECT_EQ(file.m_bbox.right, 40);
+    EXPECT_EQ(file.m_xOrigin, 5);
+    EXPECT_FALSE(file.m_bPrecise);
+}
+
+TEST_F(VectorData, OlderVersionsCarryFewerCounts)
+{
+    for (int version : {4, 5, 6})
+    {
+        SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFFFFFFFF))}, 10, 10, version);
+        d.items[0].groups[0].subshapes[0].lineOffsets = {1, 1};
+        d.items[0].groups[0].subshapes[0].lineEdges = {0, 0};
+        d.items[0].groups[0].subshapes[0].linePoints = {0, 0};
+        const CSprite* sprite = Load(VectorSpriteEntry(d));
+        ASSERT_TRUE(sprite->m_bVectorData) << version;
+        const SWF_Subshape& s = FirstSubshape(sprite);
+        EXPECT_EQ(s.fillAAEdges.size(), version >= 5 ? 8u : 0u) << version;
+        EXPECT_EQ(s.fillAAOffsets.size(), version >= 5 ? 4u : 0u) << version;
+        EXPECT_EQ(s.lineAAOffsets.size(), version >= 6 ? 1u : 0u) << version;
+        Sprite_Free();
+    }
+}
+
+TEST_F(VectorData, EmptyFillStylesTakeOneWordAndKeepTheirPlace)
+{
+    SGDVectorItem item = SquareShape(1, 0, 0, 10, 10, SolidFill(0xFF0000FF));
+    SGDVectorFill empty;
+    empty.kind = 0;
+    item.groups[0].fills = {empty, SolidFill(0xFF00FF00)};
+    item.groups[0].subshapes[0].fillStyle = 1;
+    const CSprite* sprite = Load(VectorSpriteEntry(OneFrame({item}, 10, 10)));
+    ASSERT_TRUE(sprite->m_bVectorData);
+    const SWF_StyleGroup& group = static_cast<const SWF_Shape*>(sprite->m_vectorDictionary[0])->groups[0];
+    ASSERT_EQ(group.fills.size(), 2u);
+    EXPECT_EQ(group.fills[0], nullptr);
+    EXPECT_EQ(static_cast<const SWF_SolidFill*>(group.fills[1])->colour, 0xFF00FF00u);
+}
+
+TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
+{
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFFFFFFFF))}, 10, 10);
+    d.maskWidth = 200; // long runs split at 128
+    d.maskHeight = 2;
+    std::vector<uint8_t> mask(400, 0);
+    for (int i = 50; i < 350; ++i)
+        mask[i] = 1;
+    d.masks = {mask};
+    const CSprite* sprite = Load(VectorSpriteEntry(d, true));
+    ASSERT_TRUE(sprite->m_bVectorData);
+    EXPECT_EQ(sprite->m_width, 200);
+    EXPECT_EQ(sprite->m_height, 2);
+    ASSERT_EQ(sprite->m_masks.size(), 1u);
+    EXPECT_EQ(sprite->m_masks[0].data, mask);
+    EXPECT_TRUE(sprite->m_bMaskPerFrame);
+}
+
+// Bounds of any size give sizes and boxes within the integer range.
+TEST_F(VectorData, HugeBoundsAreHeld)
+{
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFFFFFFFF))}, 10, 10);
+    d.bounds[0] = -3e38f;
+    d.bounds[1] = 3e38f;
+    d.bounds[3] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<uint8_t> bytes = GD_EncodeVectorData(d);
+    CSprite sprite;
+    ASSERT_TRUE(SWF_ReadData(&sprite, bytes.data(), bytes.size(), 0, 0, true));
+    EXPECT_EQ(sprite.m_width, 1000000000);
+    EXPECT_EQ(sprite.m_height, 0);
+    EXPECT_EQ(sprite.m_bbox.left, -1000000000);
+    EXPECT_GT(sprite.m_radius, 0);
+}
+
+TEST_F(VectorData, DamagedBlocksFailTheLoad)
+{
+    const SGDVectorData good = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFFFFFFFF))}, 10, 10);
+    const struct
+    {
+        const char* what;
+        void (*damage)(SGDVectorData&);
+    } cases[] = {
+        {"triangle index past the points",
+         [](SGDVectorData& d) { d.items[0].groups[0].subshapes[0].fillTriangles[4] = 4; }},
+        {"edge index past the points", [](SGDVectorData& d) { d.items[0].groups[0].subshapes[0].fillEdges[1] = 9; }},
+        {"object naming no item", [](SGDVectorData& d) { d.frames[0][0].dictionaryIndex = 1; }},
+        {"shared block past the end", [](SGDVectorData& d) { d.shared.assign(8, 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SGDVectorData d = good;
+        c.damage(d);
+        SGDSprite entry = VectorSpriteEntry(d);
+        if (std::string(c.what) == "shared block past the end") entry.vectorData[0] = 0xF0; // length far past
+        const CSprite* sprite = Load(entry);
+        EXPECT_FALSE(sprite->m_bVectorData) << c.what;
+        EXPECT_TRUE(sprite->m_vectorDictionary.empty()) << c.what;
+        EXPECT_EQ(sprite->m_pVectorTimeline, nullptr) << c.what;
+        Sprite_Free();
+    }
+    // Counts larger than the block: every truncation of a good block is refused without reading past it.
+    const std::vector<uint8_t> bytes = GD_EncodeVectorData(good);
+    for (size_t cut = 0; cut < bytes.size(); cut += 4)
+    {
+        CSprite sprite;
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(SWF_ReadData(&sprite, part.data(), part.size(), 0, 0, true)) << cut;
+    }
+}
+// sprite_add of a ".tks" file: the file holds the vector data alone; the sprite becomes a vector sprite with an
+// automatic box from the timeline bounds.
+TEST_F(VectorData, LoadsVectorFiles)
+{
+    CTempSaveArea area;
+    SGDVectorData d = OneFrame({SquareShape(1, 10, 10, 30, 30, SolidFill(0xFFFFFFFF))}, 40, 30);
+    d.frames.push_back(d.frames[0]);
+    const std::vector<uint8_t> bytes = GD_EncodeVectorData(d);
+    CTempSaveArea::Write(area.InSave("art/shape.tks"), std::string(bytes.begin(), bytes.end()));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.LoadVectorFile("art/shape.tks", 20, 15));
+    EXPECT_EQ(sprite.m_kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(sprite.m_numFrames, 2);
+    EXPECT_EQ(sprite.m_xOrigin, 20);
+    EXPECT_EQ(sprite.m_bbox.right, 40);
+    EXPECT_EQ(sprite.m_bbox.bottom, 30);
+    EXPECT_EQ(sprite.m_radius, 25); // to the corners 20 and 15 away
+    EXPECT_EQ(sprite.GetTexture(0), -1);
+    EXPECT_EQ(sprite.GetFrameBox(1).right, 0); // the frames carry no bounds of their own here
+
+    CTempSaveArea::Write(area.InSave("art/broken.tks"), std::string(bytes.begin(), bytes.begin() + 40));
+    CSprite broken;
+    EXPECT_FALSE(broken.LoadVectorFile("art/broken.tks", 0, 0));
+    EXPECT_FALSE(broken.LoadVectorFile("art/missing.tks", 0, 0));
+    EXPECT_EQ(broken.m_kind, SPRITE_KIND_BITMAP);
+}
+
+// sprite_add's back end takes a ".tks" name to the vector reader; a damaged one adds nothing.
+TEST_F(VectorData, SpriteAddOfAVectorFile)
+{
+    CTempSaveArea area;
+    Sprite_Init();
+    const std::vector<uint8_t> bytes =
+        GD_EncodeVectorData(OneFrame({SquareShape(1, 10, 10, 30, 30, SolidFill(0xFFFFFFFF))}, 40, 30));
+    CTempSaveArea::Write(area.InSave("shape.tks"), std::string(bytes.begin(), bytes.end()));
+    CTempSaveArea::Write(area.InSave("broken.tks"), std::string(bytes.begin(), bytes.begin() + 40));
+    const int index = Sprite_Add("shape.tks", 1, false, false, false, false, 5, 6);
+    ASSERT_GE(index, 0);
+    ASSERT_NE(Sprite_Data(index), nullptr);
+    EXPECT_EQ(Sprite_Data(index)->m_kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(Sprite_Data(index)->m_xOrigin, 5);
+    EXPECT_EQ(Sprite_Add("broken.tks", 1, false, false, false, false, 0, 0), -1);
+}
+} // namespace

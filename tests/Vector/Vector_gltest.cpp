@@ -1,0 +1,406 @@
+// Vector sprites drawn on a real OpenGL device: solid, gradient and bitmap fills, anti-aliasing fringes, clip
+// masks in the stencil buffer, the point limit of a subshape, page-entry bitmaps of version 8 data, draw_shape with
+// its own masks, and collision_shape.
+#include "Graphics/DrawFixture.h"
+#include "VectorFixture.h"
+#include "support/DrawGame.h"
+#include "support/GLTestDevice.h"
+#include "support/ImageEncoders.h"
+
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteVector.h"
+#include "Files/Support/Console.h"
+#include "support/BuiltinCall.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+#include <zlib.h>
+
+namespace
+{
+class VectorEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(m_device.Open(kDrawSize)); }
+    void TearDown() override { m_device.Close(); }
+    CGLTestDevice m_device;
+};
+
+const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new VectorEnvironment);
+
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// Collects debug console text for the duration of a test.
+struct SCapture : tagIConsole
+{
+    std::string text;
+    tagIConsole* previous = DebugConsole;
+    SCapture() { DebugConsole = this; }
+    ~SCapture() override { DebugConsole = previous; }
+    bool Check() override { return true; }
+    void Output(const char* format, ...) override
+    {
+        char buffer[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        text += buffer;
+    }
+};
+
+void SetAntiAlias(bool on, double level)
+{
+    int id = -1;
+    if (!Builtin_FindByName("draw_enable_swf_aa", &id)) GraphicsWindow_RegisterBuiltins();
+    Test_CallBuiltin("draw_enable_swf_aa", {on ? 1.0 : 0.0});
+    Test_CallBuiltin("draw_set_swf_aa_level", {level});
+}
+
+class VectorGL : public DrawGL
+{
+protected:
+    void TearDown() override
+    {
+        SetAntiAlias(false, 1);
+        DrawGL::TearDown();
+    }
+
+    // A vector sprite read from the data as a file would be (origin 0, 0).
+    bool Read(CSprite* sprite, const SGDVectorData& data)
+    {
+        const std::vector<uint8_t> bytes = GD_EncodeVectorData(data);
+        if (!SWF_ReadData(sprite, bytes.data(), bytes.size(), 0, 0, true)) return false;
+        sprite->m_kind = SPRITE_KIND_VECTOR;
+        return true;
+    }
+};
+
+// Fills reach 254 of 255 per channel (the colour transform works in 256ths): channels within 3 count as equal.
+::testing::AssertionResult PixelIs(int x, int y, uint32_t expected)
+{
+    const uint32_t got = WindowPixel(x, y);
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((expected >> shift) & 255)) > 3)
+            return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got;
+    return ::testing::AssertionSuccess();
+}
+
+int Red(uint32_t pixel)
+{
+    return static_cast<int>(pixel & 255);
+}
+
+int Blue(uint32_t pixel)
+{
+    return static_cast<int>((pixel >> 16) & 255);
+}
+
+TEST_F(VectorGL, SolidSquareWithAndWithoutAntiAliasing)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF))}, 40, 40)));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(10, 10, kRed));
+    EXPECT_TRUE(PixelIs(29, 29, kRed));
+    EXPECT_TRUE(PixelIs(30, 20, kBlack));
+    EXPECT_TRUE(PixelIs(9, 20, kBlack));
+    // Moved, doubled about the origin and tinted by the draw colour's channels.
+    sprite.Draw(0, 0x0000FF, 60, 60, 2, 2, 0, 1);
+    EXPECT_TRUE(PixelIs(80, 80, kRed));
+    EXPECT_TRUE(PixelIs(119, 119, kRed));
+    EXPECT_TRUE(PixelIs(121, 100, kBlack));
+
+    // A fringe one screen pixel wide fades from the fill to transparent outside the edge.
+    GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+    SetAntiAlias(true, 1);
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(20, 20, kRed));
+    EXPECT_GT(Red(WindowPixel(30, 20)), 40);
+    EXPECT_LT(Red(WindowPixel(30, 20)), 220);
+    EXPECT_TRUE(PixelIs(32, 20, kBlack));
+    // Level 0: the fringe has no width.
+    GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+    SetAntiAlias(true, 0);
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(30, 20, kBlack));
+    EXPECT_TRUE(PixelIs(29, 20, kRed));
+}
+
+TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
+{
+    // Linear gradient red -> blue across the square: twips 200..600 map to gradient space -16384..16384.
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    gradient.stops = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    gradient.matrix[0] = 32768.0f / 400;
+    gradient.matrix[2] = -16384 - 200 * 32768.0f / 400;
+    // A 2 x 2 bitmap of raw pixels (red, green / blue, yellow) stretched over a square: twips 1200..1600 -> 0..2.
+    SGDVectorItem bitmap;
+    bitmap.type = 2;
+    bitmap.id = 50;
+    bitmap.bitmapKind = 6;
+    bitmap.width = bitmap.height = 2;
+    for (uint32_t c : {kRed, kGreen, kBlue, kYellow})
+        for (int i = 0; i < 4; ++i)
+            bitmap.blockA.push_back(static_cast<uint8_t>(c >> (8 * i)));
+    SGDVectorFill fill;
+    fill.kind = 3;
+    fill.bitmapKind = 1;
+    fill.bitmapId = 50;
+    fill.matrix[0] = fill.matrix[4] = 2.0f / 400;
+    fill.matrix[2] = fill.matrix[5] = -1200 * 2.0f / 400;
+    // A palette bitmap whose second pixel's index is past its one-colour table: that pixel is transparent.
+    SGDVectorItem palette;
+    palette.type = 2;
+    palette.id = 51;
+    palette.bitmapKind = 5;
+    palette.width = 2;
+    palette.height = 1;
+    palette.blockA = {0, 7, 0, 0};
+    palette.blockC = {0, 255, 0, 255};
+    SGDVectorFill paletteFill = fill;
+    paletteFill.bitmapId = 51;
+    paletteFill.matrix[0] = 2.0f / 400;
+    paletteFill.matrix[4] = 1.0f / 400;
+    paletteFill.matrix[2] = -200 * 2.0f / 400;
+    paletteFill.matrix[5] = -1200 * 1.0f / 400;
+
+    CSprite sprite;
+    ASSERT_TRUE(
+        Read(&sprite, OneFrame({bitmap, palette, SquareShape(1, 10, 10, 30, 30, gradient),
+                                SquareShape(2, 60, 60, 80, 80, fill), SquareShape(3, 10, 60, 30, 80, paletteFill)},
+                               100, 100)));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_GT(Red(WindowPixel(10, 20)), 200);
+    EXPECT_LT(Blue(WindowPixel(10, 20)), 50);
+    EXPECT_GT(Blue(WindowPixel(29, 20)), 200);
+    EXPECT_LT(Red(WindowPixel(29, 20)), 50);
+    EXPECT_TRUE(PixelIs(62, 62, kRed));
+    EXPECT_TRUE(PixelIs(77, 62, kGreen));
+    EXPECT_TRUE(PixelIs(62, 77, kBlue));
+    EXPECT_TRUE(PixelIs(77, 77, kYellow));
+    EXPECT_TRUE(PixelIs(12, 70, kGreen));
+    EXPECT_TRUE(PixelIs(27, 70, kBlack));
+}
+
+// Tiled copies: one row at y when only horizontal tiling is asked, columns a frame width apart over the area.
+TEST_F(VectorGL, TiledFramesCoverTheArea)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFF0000FF))}, 20, 20)));
+    sprite.DrawTiled(0, true, false, 0xFFFFFF, 5, 40, 1, 1, 0, 0, 128, 128, 1);
+    for (int x : {5, 25, 45, 105, 125})
+        EXPECT_TRUE(PixelIs(x + 2, 42, kRed)) << x;
+    EXPECT_TRUE(PixelIs(2 + 20, 42, kBlack));
+    EXPECT_TRUE(PixelIs(7, 62, kBlack));
+    EXPECT_TRUE(PixelIs(7, 22, kBlack));
+    // Stretched: the frame's top left on (x, y), scaled to the size.
+    sprite.DrawStretched(0, 0xFFFFFF, 60, 80, 40, 40, 1);
+    EXPECT_TRUE(PixelIs(61, 81, kRed));
+    EXPECT_TRUE(PixelIs(79, 99, kRed));
+    EXPECT_TRUE(PixelIs(81, 99, kBlack));
+}
+
+// Encoded bitmaps (version 7 and older): a PNG, and a JPEG whose alpha comes from a zlib block; and a radial
+// gradient, red at its centre and blue at its rim.
+TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
+{
+    auto bitmapItem = [](int id, int kind, std::vector<uint8_t> a, std::vector<uint8_t> b)
+    {
+        SGDVectorItem item;
+        item.type = 2;
+        item.id = id;
+        item.bitmapKind = kind;
+        item.width = item.height = 2;
+        item.blockA = std::move(a);
+        item.blockB = std::move(b);
+        return item;
+    };
+    auto bitmapFill = [](int id, float left, float top)
+    {
+        SGDVectorFill fill;
+        fill.kind = 3;
+        fill.bitmapKind = 1;
+        fill.bitmapId = id;
+        fill.matrix[0] = fill.matrix[4] = 2.0f / 400; // a 20-pixel square onto the 2 x 2 bitmap
+        fill.matrix[2] = -left * 20 * 2.0f / 400;
+        fill.matrix[5] = -top * 20 * 2.0f / 400;
+        return fill;
+    };
+    std::vector<uint8_t> rgba;
+    for (uint32_t c : {kRed, kGreen, kBlue, kYellow})
+        for (int i = 0; i < 4; ++i)
+            rgba.push_back(static_cast<uint8_t>(c >> (8 * i)));
+    // Alpha 255, 0, 255, 0 for the JPEG's four pixels.
+    const uint8_t alpha[4] = {255, 0, 255, 0};
+    std::vector<uint8_t> packed(64);
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress(packed.data(), &packedSize, alpha, 4), Z_OK);
+    packed.resize(packedSize);
+
+    SGDVectorFill radial;
+    radial.kind = 2;
+    radial.gradientKind = 1;
+    radial.stops = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    radial.matrix[0] = radial.matrix[4] = 32768.0f / 800; // 40 pixels = 800 twips across the circle
+    radial.matrix[2] = radial.matrix[5] = -16384 - 1200 * 32768.0f / 800;
+
+    CSprite sprite;
+    ASSERT_TRUE(Read(
+        &sprite,
+        OneFrame({bitmapItem(60, 3, GD_EncodePNG(2, 2, rgba), {}), bitmapItem(61, 2, EncodeGreyJPEG(2, 2, 200), packed),
+                  SquareShape(1, 0, 0, 20, 20, bitmapFill(60, 0, 0)),
+                  SquareShape(2, 30, 0, 50, 20, bitmapFill(61, 30, 0)), SquareShape(3, 60, 60, 100, 100, radial)},
+                 128, 128)));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(2, 2, kRed));
+    EXPECT_TRUE(PixelIs(17, 17, kYellow));
+    EXPECT_GT(Red(WindowPixel(32, 2)), 150); // opaque grey
+    EXPECT_TRUE(PixelIs(47, 2, kBlack));     // alpha 0
+    EXPECT_GT(Red(WindowPixel(80, 80)), 200);
+    EXPECT_LT(Blue(WindowPixel(80, 80)), 40);
+    EXPECT_GT(Blue(WindowPixel(61, 80)), 200);
+}
+
+// The gradient colour ramp: stops interpolated on 256ths, clamped outside; radial centre at pixel 31.
+TEST(VectorGradient, ColoursBetweenStops)
+{
+    SWF_GradientFill fill;
+    EXPECT_EQ(SWF_GradientColour(&fill, 10), 0u);
+    fill.stops = {{64, 0xFF000000u}, {192, 0xFFFFFFFFu}};
+    EXPECT_EQ(SWF_GradientColour(&fill, 0), 0xFF000000u);
+    EXPECT_EQ(SWF_GradientColour(&fill, 300), 0xFFFFFFFFu);
+    // (t x c1 >> 8) + (c0 x (256 - t) >> 8) with t = 128: half of 255 rounded down.
+    EXPECT_EQ(SWF_GradientColour(&fill, 128) & 255, 127u);
+    EXPECT_EQ(SWF_GradientColour(&fill, 192), 0xFFFFFFFFu);
+}
+
+TEST_F(VectorGL, ClipLayersLimitLaterObjectsUpToTheirDepth)
+{
+    // Mask (10..30) of clip depth 5, then a big green square at depth 3, a blue one at depth 5 over its left half,
+    // and a yellow one at depth 6: the first two only inside the mask, the last unclipped.
+    SGDVectorData d = OneFrame(
+        {SquareShape(1, 10, 10, 30, 30, SolidFill(0xFFFFFFFFu)), SquareShape(2, 0, 0, 60, 60, SolidFill(0xFF00FF00u)),
+         SquareShape(3, 0, 0, 20, 60, SolidFill(0xFFFF0000u)), SquareShape(4, 40, 0, 60, 60, SolidFill(0xFF00FFFFu))},
+        64, 64);
+    d.frames[0] = {PlaceItem(0, 1, 5), PlaceItem(1, 3), PlaceItem(2, 5), PlaceItem(3, 6)};
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, d));
+    SetAntiAlias(true, 1); // masks are drawn without fringes all the same
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(5, 5, kBlack));
+    EXPECT_TRUE(PixelIs(15, 20, kBlue));
+    EXPECT_TRUE(PixelIs(25, 20, kGreen));
+    EXPECT_TRUE(PixelIs(35, 20, kBlack));
+    EXPECT_TRUE(PixelIs(50, 50, kYellow));
+    // The layer was drawn away: the stencil test is off again and the next drawing is not clipped.
+    EXPECT_EQ(GR_D3D_GetRenderState(RS_StencilEnable), 0);
+    sprite.Draw(0, 0xFFFFFF, 0, 70, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(50, 120, kYellow));
+}
+
+// Two clip layers in force at once: content shows only where both cover.
+TEST_F(VectorGL, NestedClipLayersIntersect)
+{
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 30, 30, SolidFill(0xFFFFFFFFu)),
+                                SquareShape(2, 20, 20, 50, 50, SolidFill(0xFFFFFFFFu)),
+                                SquareShape(3, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                               64, 64);
+    d.frames[0] = {PlaceItem(0, 1, 10), PlaceItem(1, 2, 10), PlaceItem(2, 5)};
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, d));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(25, 25, kGreen));
+    EXPECT_TRUE(PixelIs(10, 10, kBlack));
+    EXPECT_TRUE(PixelIs(40, 40, kBlack));
+    EXPECT_TRUE(PixelIs(55, 55, kBlack));
+}
+
+TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
+{
+    for (size_t count : {size_t(65536), size_t(65537)})
+    {
+        SGDVectorItem item = SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF));
+        item.groups[0].subshapes[0].fillPoints.resize(count * 2, 0.0f);
+        CSprite sprite;
+        ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
+        SCapture capture;
+        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        const bool drawn = count <= 65536;
+        EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;
+        EXPECT_EQ(capture.text.find("SWF subshape has too many verts!!") != std::string::npos, !drawn) << count;
+    }
+}
+
+// Version 8 data in a sprite entry: bitmaps and the solid texel come from the sprite's page entries.
+TEST_F(VectorGL, PageEntryBitmapsOfAnEntry)
+{
+    CDrawGame game;
+    SGDVectorItem bitmap;
+    bitmap.type = 2;
+    bitmap.id = 9;
+    bitmap.width = bitmap.height = 8;
+    bitmap.entryIndex = 1;
+    SGDVectorFill fill;
+    fill.kind = 3;
+    fill.bitmapKind = 1;
+    fill.bitmapId = 9;
+    fill.matrix[0] = fill.matrix[4] = 8.0f / 400; // twips 200..600 -> the block's 8 pixels
+    fill.matrix[2] = fill.matrix[5] = -200 * 8.0f / 400;
+    SGDVectorData d = OneFrame({bitmap, SquareShape(1, 10, 10, 30, 30, fill)}, 40, 40, 8);
+    SGDSprite entry = VectorSpriteEntry(d);
+    entry.vectorEntries = {game.m_blocks[0], game.m_blocks[1]};
+    game.m_sprites.push_back(entry);
+    ASSERT_TRUE(game.LoadResources());
+    const CSprite* sprite = Sprite_Data(0);
+    ASSERT_TRUE(sprite->m_bVectorData);
+    EXPECT_EQ(sprite->m_vectorEntryCount, 2);
+    sprite->Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(11, 11, kGreen));
+    EXPECT_TRUE(PixelIs(28, 28, kGreen));
+    EXPECT_TRUE(PixelIs(31, 20, kBlack));
+}
+
+TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 20, 20, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(2, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                       64, 64)));
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(1, 1, 5, 10, 10, 1, 1, 0, 0xFFFFFF, 0, 1); // mask over 10..30
+    sprite.DrawShape(2, 3, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);   // clipped by it
+    EXPECT_TRUE(PixelIs(5, 5, kBlack));
+    EXPECT_TRUE(PixelIs(20, 20, kGreen));
+    // Depth 6 passes the mask's clip depth: the mask is drawn away first.
+    sprite.DrawShape(2, 6, 0, 0, 60, 0.5f, 0.5f, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(5, 65, kGreen));
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_EQ(GR_D3D_GetRenderState(RS_StencilEnable), 0);
+    // An unknown id draws nothing; the add colour tints.
+    sprite.DrawShape(99, 1, 0, 90, 90, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(1, 1, 0, 100, 0, 1, 1, 0, 0x000000, 0x0000FF, 1);
+    EXPECT_TRUE(PixelIs(105, 5, kRed));
+
+    // collision_shape: barycentric tests against the fill triangles at the same placement.
+    const struct
+    {
+        float x, y, px, py, angle, scale;
+        bool hit;
+    } cases[] = {
+        {10, 10, 20, 20, 0, 1, true}, {10, 10, 31, 20, 0, 1, false}, {10, 10, 29.9f, 29.9f, 0, 1, true},
+        {10, 10, 45, 45, 0, 2, true}, {10, 10, 20, 0, 90, 1, true},  {10, 10, 20, 20, 90, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sprite.ShapeCollision(1, c.x, c.y, c.angle, c.scale, c.scale, c.px, c.py), c.hit)
+            << c.px << "," << c.py << " angle " << c.angle;
+    EXPECT_FALSE(sprite.ShapeCollision(99, 10, 10, 0, 1, 1, 20, 20));
+}
+} // namespace
