@@ -1,8 +1,8 @@
 // The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill) beside Lua 5.4
-// and LuaJIT on their equivalents. Every side is timed warm and the same way: one untimed run, then the best of
-// several timed runs. Lua 5.4 runs inside this process through its library; LuaJIT (when its program is installed)
-// runs as the luajit program, interpreter only (-joff) and with its compiler, timing itself with os.clock inside one
-// process so that its start-up is not counted. Each line prints milliseconds per run and ours / reference.
+// and LuaJIT on their equivalents. Every side is timed warm and the same way, in CPU time: one untimed run, then the
+// best of several timed runs. Lua 5.4 runs inside this process through its library; LuaJIT (when its program is
+// installed) runs as the luajit program, interpreter only (-joff) and with its compiler, timing itself with os.clock
+// inside one process so that its start-up is not counted. Each line prints milliseconds per run and ours / reference.
 // The array fill writes one element at a time; rows grow by doubling, so the fill is linear in the element count.
 #include "VM/VMProgram.h"
 #include "VM/VMSamplePrograms.h"
@@ -14,7 +14,7 @@
 #include <lua5.4/lualib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 
 std::string ArrayFillProgram(int count)
 {
@@ -51,16 +51,25 @@ done:
 )";
 }
 
-// Seconds of the best timed run after one untimed run.
+// The process's CPU seconds: what the luajit program's os.clock reads, and on a shared machine steadier than the
+// wall clock (time spent waiting for a core is not counted).
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of the best timed run after one untimed run.
 double Best(const std::function<void()>& work)
 {
     work();
     double best = 1e30;
     for (int run = 0; run < kRuns; ++run)
     {
-        auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, CpuSeconds() - start);
     }
     return best;
 }

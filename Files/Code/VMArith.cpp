@@ -2,6 +2,7 @@
 // string forms and the refusals to the typed slow path; the ECMAScript variants go to their own routines.
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Code/VMOperands.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -198,44 +199,15 @@ uint8_t* ArithTyped(EVMOperator oper, uint32_t word, uint8_t* sp, SVMFrame* fram
 
 // Both operands plain reals or plain ints: the common case, done in place.
 constexpr uint32_t kTypesMask = 0xFF0000;
-constexpr uint32_t kRealReal = 0x000000;
 constexpr uint32_t kIntInt = 0x220000;
-constexpr uint32_t kVarVar = 0x550000;
-constexpr uint32_t kIntOverVar = 0x520000; // an int on top of a variable
 
-inline bool BothReal(const uint8_t* sp)
-{
-    return VM_KindAt(sp) == KIND_REAL && VM_KindAt(sp + 16) == KIND_REAL;
-}
 } // namespace
-
-#define VM_ARITH_FAST(expr, realResult)                                                                                \
-    if ((word & kTypesMask) == kRealReal)                                                                              \
-    {                                                                                                                  \
-        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 8);                                             \
-        VM_Write(sp + 8, static_cast<double>(expr));                                                                   \
-        return sp + 8;                                                                                                 \
-    }                                                                                                                  \
-    if ((word & kTypesMask) == kVarVar && BothReal(sp))                                                                \
-    {                                                                                                                  \
-        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 16);                                            \
-        VM_Write(sp + 16, static_cast<double>(realResult));                                                            \
-        VM_Write(sp + 24, uint32_t{0});                                                                                \
-        return sp + 16;                                                                                                \
-    }                                                                                                                  \
-    if ((word & kTypesMask) == kIntOverVar && VM_KindAt(sp + 4) == KIND_REAL)                                          \
-    {                                                                                                                  \
-        const double b = VM_Read<int32_t>(sp), a = VM_Read<double>(sp + 4);                                            \
-        VM_Write(sp + 4, static_cast<double>(realResult));                                                             \
-        VM_Write(sp + 12, uint32_t{0});                                                                                \
-        return sp + 4;                                                                                                 \
-    }
 
 VM_HANDLER(DoAdd)
 {
     if (VM_Variant(word) == 2) return VM_ScriptArith(VMO_ADD, word, sp);
     if (VM_Variant(word) == 1) return VM_ScriptAdd(word, sp);
-    VM_ARITH_FAST(a + b, a + b)
+    if (VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; })) return sp;
     if ((word & kTypesMask) == kIntInt)
     {
         const uint32_t b = VM_Read<uint32_t>(sp), a = VM_Read<uint32_t>(sp + 4);
@@ -249,7 +221,7 @@ VM_HANDLER(DoAdd)
 VM_HANDLER(DoSub)
 {
     if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_SUB, word, sp);
-    VM_ARITH_FAST(a - b, a - b)
+    if (VM_RealArithFast(word, &sp, [](double a, double b) { return a - b; })) return sp;
     if ((word & kTypesMask) == kIntInt)
     {
         const uint32_t b = VM_Read<uint32_t>(sp), a = VM_Read<uint32_t>(sp + 4);
@@ -263,7 +235,7 @@ VM_HANDLER(DoSub)
 VM_HANDLER(DoMul)
 {
     if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_MUL, word, sp);
-    VM_ARITH_FAST(a * b, a * b)
+    if (VM_RealArithFast(word, &sp, [](double a, double b) { return a * b; })) return sp;
     (void)operand;
     return ArithTyped(VMO_MUL, word, sp, frame);
 }
@@ -271,7 +243,7 @@ VM_HANDLER(DoMul)
 VM_HANDLER(DoDiv)
 {
     if (VM_Variant(word) == 1) return VM_ScriptArith(VMO_DIV, word, sp);
-    VM_ARITH_FAST(a / b, a / b)
+    if (VM_RealArithFast(word, &sp, [](double a, double b) { return a / b; })) return sp;
     (void)operand;
     return ArithTyped(VMO_DIV, word, sp, frame);
 }

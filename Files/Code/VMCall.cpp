@@ -107,7 +107,7 @@ uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp)
 // Switches the frame to the code of a buffer at an offset.
 void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
 {
-    buffer->Predecode();
+    if (buffer->m_pHandlers == nullptr) buffer->Predecode();
     frame->buffer = buffer;
     frame->code = buffer->m_pCode;
     frame->codeSize = buffer->m_size;
@@ -315,6 +315,10 @@ VM_HANDLER(DoRet)
             value.flags = 0;
             value.kind = KIND_INT64;
             break;
+        case VMT_VAR:
+            // Copied in words: the value was most likely just stored in words.
+            VM_CopyCellWords(&value, sp);
+            break;
         default:
             VM_StackItemToValue(type, sp, &value);
             break;
@@ -323,7 +327,7 @@ VM_HANDLER(DoRet)
     uint8_t* above = RestoreCaller(frame);
     if (baseRecord) return above;
     uint8_t* slot = above - 16;
-    std::memcpy(slot, &value, sizeof value);
+    VM_CopyCellWords(slot, &value);
     return slot;
 }
 

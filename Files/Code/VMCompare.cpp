@@ -3,6 +3,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 
 #include <cstring>
 
@@ -111,27 +112,6 @@ int CompareTexts(CValueString* a, CValueString* b)
     return std::strcmp(ta, tb);
 }
 
-bool Decide(int comparison, double d, double e)
-{
-    switch (comparison)
-    {
-        case 1:
-            return d < -e;
-        case 2:
-            return d <= e;
-        case 3:
-            return d >= -e && d <= e;
-        case 4:
-            return d > e || d < -e;
-        case 5:
-            return d >= -e;
-        case 6:
-            return d > e;
-        default:
-            return false;
-    }
-}
-
 // The difference of the pair, false when the pair has no entry.
 bool Difference(const SCompared& a, const SCompared& b, double* d)
 {
@@ -185,9 +165,9 @@ uint8_t* CompareSlow(uint32_t word, uint8_t* sp, SVMFrame* frame)
     bool result;
     double d = 0.0;
     if (left.type == C_STRING && right.type == C_STRING)
-        result = Decide(comparison, static_cast<double>(CompareTexts(left.s, right.s)), 0.0);
+        result = VM_Decide(comparison, static_cast<double>(CompareTexts(left.s, right.s)), 0.0);
     else if (Difference(left, right, &d))
-        result = Decide(comparison, d, g_MathEpsilon);
+        result = VM_Decide(comparison, d, g_MathEpsilon);
     else
         result = comparison == 4;
     // Popped strings and counted values are released.
@@ -204,32 +184,7 @@ VM_HANDLER(DoSet)
 {
     (void)operand;
     if (VM_Variant(word) >= 7) return VM_ScriptCompare(word, sp);
-    constexpr uint32_t kTypesMask = 0xFF0000;
-    if ((word & kTypesMask) == 0x220000) // int with int
-    {
-        const int32_t b = VM_Read<int32_t>(sp), a = VM_Read<int32_t>(sp + 4);
-        const double d = static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-        VM_Write(sp + 4, static_cast<int32_t>(Decide(VM_Variant(word), d, g_MathEpsilon)));
-        return sp + 4;
-    }
-    if ((word & kTypesMask) == 0x000000) // real with real
-    {
-        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 8);
-        VM_Write(sp + 12, static_cast<int32_t>(Decide(VM_Variant(word), a - b, g_MathEpsilon)));
-        return sp + 12;
-    }
-    if ((word & kTypesMask) == 0x520000 && VM_KindAt(sp + 4) == KIND_REAL) // int on top of a real variable
-    {
-        const double b = VM_Read<int32_t>(sp), a = VM_Read<double>(sp + 4);
-        VM_Write(sp + 16, static_cast<int32_t>(Decide(VM_Variant(word), a - b, g_MathEpsilon)));
-        return sp + 16;
-    }
-    if ((word & kTypesMask) == 0x550000 && VM_KindAt(sp) == KIND_REAL && VM_KindAt(sp + 16) == KIND_REAL)
-    {
-        const double b = VM_Read<double>(sp), a = VM_Read<double>(sp + 16);
-        VM_Write(sp + 28, static_cast<int32_t>(Decide(VM_Variant(word), a - b, g_MathEpsilon)));
-        return sp + 28;
-    }
+    if (VM_CompareFast(word, &sp, g_MathEpsilon)) return sp;
     return CompareSlow(word, sp, frame);
 }
 

@@ -3,6 +3,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Code/VMOperands.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -95,6 +96,7 @@ VM_HANDLER(DoConv)
     (void)operand;
     if ((VM_Variant(word) & 1) != 0 || (VM_Variant(word) & 3) == 2) return VM_ScriptConv(word, sp);
     const int src = VM_Type1(word), dst = VM_Type2(word);
+    if (src == VMT_VAR && dst == VMT_INT && VM_ConvToIntFast(&sp)) return sp;
     uint8_t* item = sp;
     uint8_t* end = sp + VM_StackItemSizeInline(src);
     SSource s;

@@ -1,11 +1,13 @@
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"
+#include "Files/Base/RValueOperators.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/LineTable.h"
 #include "Files/Code/VMDebug.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Debug/Debug_Link.h"
 #include "Files/Javascript/JS_Runtime.h"
@@ -184,6 +186,127 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     if (frame.localsGiven == 0 && frame.locals != nullptr) TKObjectBase::Free(frame.locals);
 }
 
+namespace
+{
+// The branch target of the instruction that ends at next when it is a valid one (inside the code or its end, on an
+// instruction); -1 otherwise (the handler then reports it).
+int32_t BranchTarget(const SVMFrame* frame, int32_t next, uint32_t word)
+{
+    const int32_t target = next - 4 + VM_BranchOffset(word);
+    if (target < 0 || target > frame->codeSize || (target & 3) != 0 || frame->offsetMap[target >> 2] < 0) return -1;
+    return target;
+}
+
+// Runs instructions of the frame's current code until its end, or until an exception no frame here catches. The
+// forms marked when the code was decoded run in place; every other instruction, and any in-place form that needs
+// more than its fast path, goes to its handler with the frame's position after the instruction.
+void RunCode(SVMFrame* frame, uint8_t** spInOut)
+{
+    uint8_t* sp = *spInOut;
+    int32_t pc = frame->pc;
+    int32_t index = frame->offsetMap[pc >> 2];
+    const uint8_t* code = frame->code;
+    const uint8_t* inlineOps = frame->buffer->m_pInlineOps;
+    const int32_t* pcs = frame->buffer->m_pPcs;
+    int32_t codeSize = frame->codeSize;
+    while (pc < codeSize)
+    {
+        const uint8_t* at = code + pc;
+        uint32_t word;
+        std::memcpy(&word, at, 4);
+        // The next position comes from the decoded table, so that it does not wait for this word.
+        const int32_t next = pcs[index + 1];
+        const uint8_t form = inlineOps[index];
+        // An in-place form that ran falls through to the next instruction (ran) or has moved to a branch target.
+        bool ran = false;
+        int32_t target = -1;
+        switch (form)
+        {
+            case VMI_PUSH_LOCAL:
+                ran = VM_PushLocalFast(frame, at + 4, &sp);
+                break;
+            case VMI_PUSH_ARGUMENT:
+                ran = VM_PushArgumentFast(at + 4, &sp);
+                break;
+            case VMI_PUSH4:
+                sp -= 4;
+                std::memcpy(sp, at + 4, 4);
+                ran = true;
+                break;
+            case VMI_PUSH8:
+                sp -= 8;
+                std::memcpy(sp, at + 4, 8);
+                ran = true;
+                break;
+            case VMI_POP_LOCAL:
+                ran = VM_PopLocalFast(frame, at + 4, &sp);
+                break;
+            case VMI_ADD:
+                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; });
+                break;
+            case VMI_SUB:
+                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a - b; });
+                break;
+            case VMI_MUL:
+                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a * b; });
+                break;
+            case VMI_COMPARE:
+                ran = VM_CompareFast(word, &sp, g_MathEpsilon);
+                break;
+            case VMI_CONV_TO_INT:
+                ran = VM_ConvToIntFast(&sp);
+                break;
+            case VMI_BRANCH_TRUE:
+            case VMI_BRANCH_FALSE:
+                if ((VM_Read<int32_t>(sp) != 0) != (form == VMI_BRANCH_TRUE))
+                {
+                    sp += 4;
+                    ran = true;
+                    break;
+                }
+                target = BranchTarget(frame, next, word);
+                if (target >= 0) sp += 4;
+                break;
+            case VMI_BRANCH:
+                target = BranchTarget(frame, next, word);
+                break;
+            default:
+                break;
+        }
+        if (ran)
+        {
+            pc = next;
+            ++index;
+            continue;
+        }
+        if (target >= 0)
+        {
+            pc = target;
+            index = frame->offsetMap[target >> 2];
+            continue;
+        }
+        frame->pc = next;
+        frame->nextIndex = index + 1;
+        sp = frame->handlers[index](word, sp, at + 4, frame);
+        if (JS_ExceptionPending && !CatchPending(&sp))
+        {
+            *spInOut = sp;
+            return;
+        }
+        // The handler may have moved the position or entered other code.
+        pc = frame->pc;
+        index = frame->nextIndex;
+        code = frame->code;
+        inlineOps = frame->buffer->m_pInlineOps;
+        pcs = frame->buffer->m_pPcs;
+        codeSize = frame->codeSize;
+    }
+    frame->pc = pc;
+    frame->nextIndex = index;
+    *spInOut = sp;
+}
+} // namespace
+
 void VM_RunFast(SVMFrame* frame, RValue* result)
 {
     CurrentFrame = frame;
@@ -191,19 +314,7 @@ void VM_RunFast(SVMFrame* frame, RValue* result)
     uint8_t* sp = reinterpret_cast<uint8_t*>(frame->callRecord);
     for (;;)
     {
-        int index = frame->offsetMap[frame->pc >> 2];
-        VMHandler handler = frame->handlers[index];
-        frame->nextIndex = index + 1;
-        while (frame->pc < frame->codeSize)
-        {
-            const uint8_t* at = frame->code + frame->pc;
-            uint32_t word;
-            std::memcpy(&word, at, 4);
-            frame->pc += VM_InstructionSize(word);
-            sp = handler(word, sp, at + 4, frame);
-            handler = frame->handlers[frame->nextIndex++];
-            if (JS_ExceptionPending && !CatchPending(&sp)) break;
-        }
+        RunCode(frame, &sp);
         if (frame->callDepth <= 0 || frame->pc < frame->codeSize) break;
         sp = VM_PushRealZero(VM_ReturnFromScript(frame));
     }

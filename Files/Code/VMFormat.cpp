@@ -1,7 +1,7 @@
 #include "Files/Code/VMFormat.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -26,9 +26,40 @@ bool InGameImage(const uint8_t* p)
     return g_GameFile.image != nullptr && p >= g_GameFile.image && p < g_GameFile.image + g_GameFile.size;
 }
 
+// The push form for an instruction that names its variable whole (no index, the target in the instruction).
+VMHandler PushVariableForm(uint32_t word, const uint8_t* operand)
+{
+    uint32_t w;
+    std::memcpy(&w, operand, 4);
+    constexpr uint32_t kNoIndex = 0x80000000u, kTargetInWord = 0x20000000u, kAddBase = 0x40000000u;
+    if ((w & (kNoIndex | kTargetInWord | kAddBase)) != (kNoIndex | kTargetInWord)) return DoPush;
+    const int target = static_cast<int16_t>(word & 0xFFFF);
+    const uint32_t id = w & 0x0FFFFFFF;
+    if (target == -7 || (target == -8 && id >= 100000)) return DoPushLocalSlot;
+    if (target == -13 && (id >> 8) == 0) return DoPushArgument;
+    return DoPush;
+}
+
 VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
 {
     const int op = VM_Op(word);
+    if (op == VMOP_PUSH && (word & VM_OPERAND_BIT) != 0)
+    {
+        switch (VM_Type1(word))
+        {
+            case VMT_REAL:
+            case VMT_LONG:
+                return DoPushWord8;
+            case VMT_FLOAT:
+            case VMT_INT:
+            case VMT_BOOL:
+                return DoPushWord4;
+            case VMT_VAR:
+                return PushVariableForm(word, operand);
+            default:
+                return DoPush;
+        }
+    }
     if (op == VMOP_POP && (word & VM_OPERAND_BIT) != 0 && (word & 0xFFFFFF) == kPopLocalPattern) return DoPopLocal;
     if (op == VMOP_CONV && (word & kConvIntToVarMask) == kConvIntToVarPattern) return DoConvIntToVariable;
     if (op == VMOP_CALL && VM_Type1(word) == VMT_INT && (word & VM_OPERAND_BIT) != 0)
@@ -41,6 +72,34 @@ VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
         return DoCall;
     }
     return g_VMHandlers[op];
+}
+
+// The form the dispatch loop runs in place for an instruction given its handler.
+uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
+{
+    const int variant = VM_Variant(word);
+    if (handler == DoAdd && variant == 0) return VMI_ADD;
+    if (handler == DoSub && variant == 0) return VMI_SUB;
+    if (handler == DoMul && variant == 0) return VMI_MUL;
+    if (handler == DoSet && variant >= 1 && variant <= 6) return VMI_COMPARE;
+    if (handler == DoConv && (variant & 1) == 0 && (variant & 3) != 2 && VM_Type1(word) == VMT_VAR &&
+        VM_Type2(word) == VMT_INT)
+        return VMI_CONV_TO_INT;
+    if (handler == DoPushLocalSlot) return VMI_PUSH_LOCAL;
+    if (handler == DoPushArgument) return VMI_PUSH_ARGUMENT;
+    if (handler == DoPushWord4) return VMI_PUSH4;
+    if (handler == DoPushWord8) return VMI_PUSH8;
+    if (handler == DoBranch) return VMI_BRANCH;
+    if (handler == DoBranchTrue) return VMI_BRANCH_TRUE;
+    if (handler == DoBranchFalse) return VMI_BRANCH_FALSE;
+    if (handler == DoPopLocal)
+    {
+        // Only a store that pops neither an index nor a target.
+        uint32_t w;
+        std::memcpy(&w, operand, 4);
+        if ((w & 0xA0000000u) == 0xA0000000u) return VMI_POP_LOCAL;
+    }
+    return VMI_HANDLER;
 }
 } // namespace
 
@@ -57,6 +116,8 @@ VMBuffer::VMBuffer(uint8_t* code, int32_t size, uint16_t locals, uint32_t argume
 VMBuffer::~VMBuffer()
 {
     TK_FREE(m_pHandlers);
+    TK_FREE(m_pInlineOps);
+    TK_FREE(m_pPcs);
     TK_FREE(m_pOffsetMap);
     if (m_ownsCode && !InGameImage(m_pCode)) delete[] m_pCode;
 }
@@ -73,6 +134,8 @@ void VMBuffer::Predecode()
         ++count;
     }
     m_pHandlers = static_cast<VMHandler*>(TK_ALLOC_CLEAR(sizeof(VMHandler) * static_cast<size_t>(count + 1)));
+    m_pInlineOps = static_cast<uint8_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(count + 1)));
+    m_pPcs = static_cast<int32_t*>(TK_ALLOC(sizeof(int32_t) * static_cast<size_t>(count + 1)));
     // Offsets inside an instruction map to -1: no branch may land there. The end of the code maps past the last one.
     const size_t words = static_cast<size_t>(m_size / 4 + 1);
     m_pOffsetMap = static_cast<int32_t*>(TK_ALLOC(sizeof(int32_t) * words));
@@ -80,16 +143,20 @@ void VMBuffer::Predecode()
         m_pOffsetMap[i] = -1;
     m_pOffsetMap[words - 1] = count;
     int index = 0;
-    for (int32_t at = 0; at < m_size; ++index)
+    int32_t at = 0;
+    for (; at < m_size; ++index)
     {
         uint32_t word;
         std::memcpy(&word, m_pCode + at, 4);
         m_pOffsetMap[at / 4] = index;
+        m_pPcs[index] = at;
         // An instruction whose operand would run past the end reads none: it is the last one anyway.
         const bool operandInside = at + VM_InstructionSize(word) <= m_size;
         m_pHandlers[index] = operandInside ? SpecialisedHandler(word, m_pCode + at + 4) : g_VMHandlers[VM_Op(word)];
+        if (operandInside) m_pInlineOps[index] = InlineOp(m_pHandlers[index], word, m_pCode + at + 4);
         at += VM_InstructionSize(word);
     }
+    m_pPcs[count] = at;
 }
 
 VMWriteBuffer::VMWriteBuffer(int32_t capacity)

@@ -119,8 +119,8 @@ public:
     VMBuffer(const VMBuffer&) = delete;
     VMBuffer& operator=(const VMBuffer&) = delete;
 
-    // Builds the handler array (one entry per instruction and a null entry after the last) and the offset map
-    // (code offset / 4 -> instruction index) once; later calls do nothing.
+    // Builds the handler array (one entry per instruction and a null entry after the last), the in-place forms and
+    // the offset map (code offset / 4 -> instruction index) once; later calls do nothing.
     void Predecode();
 
     int32_t m_size = 0;
@@ -129,6 +129,8 @@ public:
     uint8_t* m_pCode = nullptr;
     VMHandler* m_pHandlers = nullptr;
     int32_t* m_pOffsetMap = nullptr;
+    uint8_t* m_pInlineOps = nullptr; // per instruction: the form the dispatch loop runs in place (EVMInlineOp)
+    int32_t* m_pPcs = nullptr;       // per instruction: its code offset; after the last, where the last one ends
 
 protected:
     bool m_ownsCode = false;

@@ -48,9 +48,17 @@ inline uint32_t VM_KindAt(const uint8_t* at)
 {
     return VM_Read<uint32_t>(at + 12);
 }
-// Releases the stack value at at (counted kinds) and leaves it undefined.
+// Releases the stack value at at (counted kinds) and leaves it undefined. A value that holds nothing counted is
+// overwritten in words: a whole-cell copy of words just stored would wait for them.
 inline void VM_ReleaseAt(uint8_t* at)
 {
+    if (!RValue_IsCountedKind(VM_KindAt(at)))
+    {
+        VM_Write<uint64_t>(at, 0);
+        VM_Write<uint32_t>(at + 8, 0);
+        VM_Write<uint32_t>(at + 12, KIND_UNDEFINED);
+        return;
+    }
     RValue v;
     VM_LoadValue(at, &v);
     RValue_Release(&v);
@@ -117,6 +125,12 @@ uint8_t* VM_ScriptUnary(int op, uint32_t word, uint8_t* sp);
 // Handlers of the table, by concern.
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
 VM_HANDLER(DoPush);
+// Forms of the push for one instruction shape each (chosen when the code is decoded): a whole local named by the
+// instruction, an argument of the running script, a 4-byte and an 8-byte constant.
+VM_HANDLER(DoPushLocalSlot);
+VM_HANDLER(DoPushArgument);
+VM_HANDLER(DoPushWord4);
+VM_HANDLER(DoPushWord8);
 VM_HANDLER(DoPushLocal);
 VM_HANDLER(DoPushGlobal);
 VM_HANDLER(DoPushBuiltin);

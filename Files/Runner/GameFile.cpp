@@ -7,6 +7,7 @@
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Base/IniFile.h"
 #include "Files/IO/Mac/LoadSave.h"
+#include "Files/IO/Mac/MappedFile.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Sound/SoundHardware.h"
@@ -117,15 +118,23 @@ void RunnerLoadGame()
     }
     else
     {
-        MemoryManager::PushTag("WAD file");
+        const std::string path = asGiven      ? name
+                                 : fromBundle ? LoadSave_BundleReadPathOf(name.c_str())
+                                              : LoadSave_SavePathOf(name.c_str());
         int32_t length = 0;
-        if (asGiven)
-            g_GameFile.image = static_cast<uint8_t*>(LoadSave_ReadFile(name.c_str(), &length));
+        // Mapped, the file is read page by page as the loader touches it, with no copy of what it never reads.
+        if (MappedFile_Open(path.c_str(), &g_GameFile.mapping))
+        {
+            g_GameFile.image = g_GameFile.mapping.data;
+            length = static_cast<int32_t>(g_GameFile.mapping.length);
+        }
         else
-            g_GameFile.image = fromBundle ? static_cast<uint8_t*>(LoadSave_ReadBundleFile(name.c_str(), &length))
-                                          : static_cast<uint8_t*>(LoadSave_ReadSaveFile(name.c_str(), &length));
+        {
+            MemoryManager::PushTag("WAD file");
+            g_GameFile.image = static_cast<uint8_t*>(LoadSave_ReadFile(path.c_str(), &length));
+            MemoryManager::PopTag();
+        }
         g_GameFile.size = g_GameFile.image != nullptr ? static_cast<uint32_t>(length) : 0;
-        MemoryManager::PopTag();
         if (g_GameFile.image != nullptr)
             TraceConsole->Output("Loaded File %s(%d)\n", name.c_str(), length);
         else
@@ -147,7 +156,10 @@ void RunnerLoadGame()
 void GameFile_Free()
 {
     const bool embedded = g_GameFile.compiled != nullptr && g_GameFile.image == g_GameFile.compiled->data;
-    if (!embedded) MemoryManager::Free(g_GameFile.image);
+    if (g_GameFile.mapping.length > 0)
+        MappedFile_Close(&g_GameFile.mapping);
+    else if (!embedded)
+        MemoryManager::Free(g_GameFile.image);
     CompiledGameInfo_Free(g_GameFile.compiled);
     g_GameFile.compiled = nullptr;
     g_GameFile.image = nullptr;

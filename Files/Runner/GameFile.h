@@ -1,6 +1,7 @@
 #pragma once
 // The game data file: finding and reading it, the header pre-pass of the first start-up phase and the main pass
 // that hands every chunk to its reader in the second phase.
+#include "Files/IO/Mac/MappedFile.h"
 #include "Files/Runner/GameImage.h"
 
 #include <string>
@@ -11,6 +12,7 @@ struct SCompiledGameInfo;
 struct SGameFile
 {
     uint8_t* image = nullptr; // the whole file, kept for the life of the process
+    SMappedFile mapping;      // the file's mapping when the image is mapped rather than read
     uint32_t size = 0;
     uint32_t memoryDisplaySize = 0; // size + 128, shown by the debug overlay
     SGameImage view;                // base and end used to resolve offsets (set by the pre-pass)

@@ -1,7 +1,8 @@
 // The load of a 50 MB game file beside a raw read of it. The writer makes the file: 48 one-megabyte PCM sounds, 200
-// objects, a room of 5,000 instances and their names. Ours is reading the file and the runner's whole start-up on
-// it (every chunk, the first room with its instances, one frame, the end of the run); the reference is reading
-// the file into memory. Both run warm: one untimed run first, then the best of several.
+// objects, a room of 5,000 instances and their names. Ours is the runner's whole start-up on the file at its path, as
+// the program starts a game (finding and reading the file, every chunk, the first room with its instances, one frame,
+// the end of the run); the reference is reading the file into memory. Both run warm: one untimed run first, then the
+// best of several.
 #include "support/LoaderRun.h"
 
 #include "Sound/WaveImage.h"
@@ -115,7 +116,7 @@ int main()
     }
     std::vector<uint8_t> bytes;
     const double raw = Best([&] { return ReadFile(path, &bytes); });
-    const double ours = Best([&] { return ReadFile(path, &bytes) && LoaderRun_Once(bytes.data(), bytes.size()); });
+    const double ours = Best([&] { return LoaderRun_File(path.c_str()); });
     const double megabytes = static_cast<double>(fs::file_size(path)) / (1 << 20);
     fs::remove(path);
     std::fflush(stdout);

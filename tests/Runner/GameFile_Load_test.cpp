@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -61,16 +63,23 @@ void StartWithGame(const std::string& path)
     ResetLoaderState();
     Runner_SetStringOption(&g_pszGamePath, path.c_str());
 }
+
+// Writes the small game as "game.ios" in the folder and lets the runner find and read it; its bytes.
+std::vector<uint8_t> LoadSmallGame(const CTempDir& dir)
+{
+    const auto bytes = SmallGame();
+    EXPECT_TRUE(GD_SaveImage(dir.File("game.ios"), bytes));
+    StartWithGame(dir.File("game.ios"));
+    RunnerLoadGame();
+    return bytes;
+}
 } // namespace
 
 // A file made by the writer loads through the start-up path: read, header pre-pass, main pass.
 TEST(GameFileLoad, WriterImageLoadsThroughBothPasses)
 {
     CTempDir dir;
-    const auto bytes = SmallGame();
-    ASSERT_TRUE(GD_SaveImage(dir.File("game.ios"), bytes));
-    StartWithGame(dir.File("game.ios"));
-    RunnerLoadGame();
+    const auto bytes = LoadSmallGame(dir);
     ASSERT_NE(g_GameFile.image, nullptr);
     EXPECT_EQ(g_GameFile.size, bytes.size());
     EXPECT_EQ(g_GameFile.memoryDisplaySize, bytes.size() + 128);
@@ -87,6 +96,29 @@ TEST(GameFileLoad, WriterImageLoadsThroughBothPasses)
     EXPECT_EQ(String_GetByIndex(g_StringCount), nullptr);
     EXPECT_TRUE(LoadGameData());
     EXPECT_EQ(g_GameFile.globCount, 1u);
+    GameFile_Free();
+    EXPECT_EQ(g_GameFile.image, nullptr);
+}
+
+// The loader writes ids into the image: writes to the image stay in memory and never reach the game file. An empty file
+// still gives an image (of length 0) that the start-up refuses as a game.
+TEST(GameFileLoad, ImageWritesStayOutOfTheFile)
+{
+    CTempDir dir;
+    const auto bytes = LoadSmallGame(dir);
+    ASSERT_EQ(g_GameFile.size, bytes.size());
+    std::memset(g_GameFile.image, 0xEE, g_GameFile.size);
+    GameFile_Free();
+    std::ifstream in(dir.File("game.ios"), std::ios::binary);
+    const std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, bytes);
+
+    ASSERT_TRUE(std::ofstream(dir.File("empty.ios")).good());
+    StartWithGame(dir.File("empty.ios"));
+    RunnerLoadGame();
+    EXPECT_NE(g_GameFile.image, nullptr);
+    EXPECT_EQ(g_GameFile.size, 0u);
+    EXPECT_NE(GameFile_UnusableReason(g_GameFile.image, g_GameFile.size), nullptr);
     GameFile_Free();
     EXPECT_EQ(g_GameFile.image, nullptr);
 }

@@ -65,6 +65,41 @@ TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
     RValue_Release(&r);
 }
 
+// A local that turns from a number into a string, a string copied between locals, a bool converted to an int and two
+// ints compared: each instruction goes its general way where its value is not a plain number.
+TEST(VMPrograms, LocalsChangingKindTakeTheGeneralPath)
+{
+    CVMProgram p(R"(
+.code mixed
+    push.d 2.5
+    pop.v.d local.x
+    push.v local.x
+    push.s "a"
+    pop.v.s local.x
+    push.v local.x
+    pop.v.v local.y
+    push.b 1
+    pop.v.b local.f
+    push.v local.f
+    conv.v.i
+    push.i 1
+    cmp.i.i eq
+    bf wrong
+    popz.v
+    push.v local.y
+    ret.v
+wrong:
+    push.d -1
+    ret.d
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue r = p.Run();
+    ASSERT_EQ(r.Kind(), KIND_STRING);
+    EXPECT_EQ(TextOf(r), "a");
+    EXPECT_EQ(r.pString->m_Refs, 1);
+    RValue_Release(&r);
+}
+
 TEST(VMPrograms, ArraysOneAndTwoDimensionalWithCopyOnWrite)
 {
     // a[i] = i * 2 for i < 4; grid[1][2] = 7 (index 1 * 32000 + 2); b = a; b[0] = 99 leaves a[0] alone.

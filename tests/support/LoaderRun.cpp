@@ -34,17 +34,13 @@ bool LoaderRun_Surface()
 }
 } // namespace
 
-bool LoaderRun_Once(const uint8_t* data, size_t size)
+namespace
 {
-    if (!LoaderRun_Surface()) return false;
-    // An exactly sized copy, so a read past the image is a sanitizer report (the loader also writes ids into it).
-    std::vector<uint8_t> image(data, data + size);
-    if (image.empty()) image.reserve(1);
-    s_image = &image;
+// The start-up, the first frame and the end of the run on whatever game the caller has set up.
+bool LoaderRun_Run()
+{
     STimeTestClock clock = {1000LL * 1000000LL, 1, 0, 0, 0};
     Time_SetTestClock(&clock);
-    CompiledGameInfo_SetFill(&LoaderRun_Fill);
-
     g_StartupState.firstPhasePending = true;
     g_StartupState.runEnded = false;
     g_bRestartPending = false;
@@ -60,8 +56,30 @@ bool LoaderRun_Once(const uint8_t* data, size_t size)
     Runner_EndGame();
 
     g_bErrorAbort = false;
-    CompiledGameInfo_SetFill(nullptr);
     Time_SetTestClock(nullptr);
+    return ran;
+}
+} // namespace
+
+bool LoaderRun_Once(const uint8_t* data, size_t size)
+{
+    if (!LoaderRun_Surface()) return false;
+    // An exactly sized copy, so a read past the image is a sanitizer report (the loader also writes ids into it).
+    std::vector<uint8_t> image(data, data + size);
+    if (image.empty()) image.reserve(1);
+    s_image = &image;
+    CompiledGameInfo_SetFill(&LoaderRun_Fill);
+    const bool ran = LoaderRun_Run();
+    CompiledGameInfo_SetFill(nullptr);
     s_image = nullptr;
+    return ran;
+}
+
+bool LoaderRun_File(const char* path)
+{
+    if (!LoaderRun_Surface()) return false;
+    Runner_SetStringOption(&g_pszGamePath, path);
+    const bool ran = LoaderRun_Run();
+    Runner_SetStringOption(&g_pszGamePath, nullptr);
     return ran;
 }

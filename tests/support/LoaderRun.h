@@ -10,3 +10,5 @@
 
 // Runs the image; true when the game entered its main loop.
 bool LoaderRun_Once(const uint8_t* data, size_t size);
+// The same with the game file at a path, found and read by the runner itself as the program reads its game.
+bool LoaderRun_File(const char* path);

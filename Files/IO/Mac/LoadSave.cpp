@@ -239,7 +239,7 @@ void* LoadSave_ReadSaveFile(const char* name, int32_t* length)
     return LoadSave_ReadFile(SaveAreaPath(name).c_str(), length);
 }
 
-void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
+std::string LoadSave_BundleReadPathOf(const char* name)
 {
     if (name != nullptr && (name[0] == '/' || name[0] == '\\'))
     {
@@ -250,9 +250,14 @@ void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
             (InFolder(absolute, SaveFolder()) >= 0 ||
              (WorkingFolder() != "/" && InFolder(absolute, WorkingFolder()) >= 0) ||
              MatchList(LOADSAVE_WHITELIST_READ, absolute, false)))
-            return LoadSave_ReadFile(absolute.c_str(), length);
+            return absolute;
     }
-    return LoadSave_ReadFile(BundlePath(name).c_str(), length);
+    return BundlePath(name);
+}
+
+void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
+{
+    return LoadSave_ReadFile(LoadSave_BundleReadPathOf(name).c_str(), length);
 }
 
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length)

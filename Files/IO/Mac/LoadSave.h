@@ -35,6 +35,8 @@ void* LoadSave_ReadSaveFile(const char* name, int32_t* length);
 // As above from the game folder; an absolute name that already lies inside the save area, the game folder or the read
 // whitelist is read as given (its case kept).
 void* LoadSave_ReadBundleFile(const char* name, int32_t* length);
+// The path LoadSave_ReadBundleFile reads a name from.
+std::string LoadSave_BundleReadPathOf(const char* name);
 // Writes the whole block into the save area, creating the missing folders; false when it cannot be written.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
 

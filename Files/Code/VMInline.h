@@ -1,0 +1,173 @@
+// The instruction forms the dispatch loop runs in place (chosen once per instruction when the code is decoded), and
+// their fast paths, shared with the handlers of the same forms. A fast path answers false when the instruction needs
+// the general handler: an unset or counted value, a cell outside the slot array.
+#pragma once
+
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/RValueConvert.h"
+#include "Files/Code/VMHandlers.h"
+
+enum EVMInlineOp : uint8_t
+{
+    VMI_HANDLER = 0,   // call the instruction's handler
+    VMI_PUSH_LOCAL,    // push.v of a whole local named by the instruction
+    VMI_PUSH_ARGUMENT, // push.v of an argument of the running script
+    VMI_PUSH4,         // push of a 4-byte constant
+    VMI_PUSH8,         // push of an 8-byte constant
+    VMI_POP_LOCAL,     // pop.v.v into a whole local named by the instruction
+    VMI_BRANCH,
+    VMI_BRANCH_TRUE,
+    VMI_BRANCH_FALSE,
+    VMI_ADD, // the game language's arithmetic (variant 0)
+    VMI_SUB,
+    VMI_MUL,
+    VMI_COMPARE,     // the game language's comparisons (variants 1 to 6)
+    VMI_CONV_TO_INT, // conv.v.i of the game language
+};
+
+inline bool VM_IsPlainNumber(uint32_t kindWord)
+{
+    const uint32_t kind = kindWord & KIND_MASK;
+    return kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL;
+}
+
+// The slot-array cell of the local named by a push or store operand, or null.
+inline RValue* VM_LocalSlotCell(const SVMFrame* frame, const uint8_t* operand)
+{
+    const TKObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr) return nullptr;
+    const uint32_t slot = (VM_Read<uint32_t>(operand) & 0x0FFFFFFF) - 100000u;
+    return slot < locals->m_slotCount ? &locals->m_slots[slot] : nullptr;
+}
+
+inline bool VM_PushLocalFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
+{
+    const RValue* cell = VM_LocalSlotCell(frame, operand);
+    if (cell == nullptr || !VM_IsPlainNumber(cell->kind)) return false;
+    *sp -= sizeof(RValue);
+    VM_CopyCellWords(*sp, cell);
+    return true;
+}
+
+inline bool VM_PushArgumentFast(const uint8_t* operand, uint8_t** sp)
+{
+    const uint32_t id = VM_Read<uint32_t>(operand) & 0x0FFFFFFF;
+    if (id >= static_cast<uint32_t>(CurrentArgCount) || !VM_IsPlainNumber(CurrentArgs[id].kind)) return false;
+    *sp -= sizeof(RValue);
+    VM_CopyCellWords(*sp, CurrentArgs + id);
+    return true;
+}
+
+// A plain number stored whole over a local's cell that holds nothing counted is a copy of the bytes.
+inline bool VM_PopLocalFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
+{
+    if (!VM_IsPlainNumber(VM_KindAt(*sp))) return false;
+    RValue* cell = VM_LocalSlotCell(frame, operand);
+    if (cell == nullptr || RValue_IsCountedKind(cell->kind)) return false;
+    VM_CopyCellWords(cell, *sp);
+    *sp += sizeof(RValue);
+    return true;
+}
+
+// Real arithmetic in place on the operand forms met most (two reals, two variables holding reals, an int on top of a
+// variable holding a real); false for any other form, which the handler works out.
+template <typename TOp> inline bool VM_RealArithFast(uint32_t word, uint8_t** spInOut, TOp op)
+{
+    uint8_t* sp = *spInOut;
+    switch (word & 0xFF0000)
+    {
+        case 0x000000: // real with real
+            VM_Write(sp + 8, static_cast<double>(op(VM_Read<double>(sp + 8), VM_Read<double>(sp))));
+            *spInOut = sp + 8;
+            return true;
+        case 0x550000: // variable with variable
+            if (VM_KindAt(sp) != KIND_REAL || VM_KindAt(sp + 16) != KIND_REAL) return false;
+            VM_Write(sp + 16, static_cast<double>(op(VM_Read<double>(sp + 16), VM_Read<double>(sp))));
+            VM_Write(sp + 24, uint32_t{0});
+            *spInOut = sp + 16;
+            return true;
+        case 0x520000: // int on top of a variable
+            if (VM_KindAt(sp + 4) != KIND_REAL) return false;
+            VM_Write(sp + 4, static_cast<double>(op(VM_Read<double>(sp + 4), VM_Read<int32_t>(sp))));
+            VM_Write(sp + 12, uint32_t{0});
+            *spInOut = sp + 4;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the difference d of the operands meets comparison 1 to 6 (less, less or equal, equal, not equal, greater or
+// equal, greater) within the tolerance e.
+inline bool VM_Decide(int comparison, double d, double e)
+{
+    switch (comparison)
+    {
+        case 1:
+            return d < -e;
+        case 2:
+            return d <= e;
+        case 3:
+            return d >= -e && d <= e;
+        case 4:
+            return d > e || d < -e;
+        case 5:
+            return d >= -e;
+        case 6:
+            return d > e;
+        default:
+            return false;
+    }
+}
+
+// A comparison in place on the operand forms met most (two ints, two reals, an int on top of a variable holding a
+// real, two variables holding reals), giving a 4-byte truth item; false for any other form.
+inline bool VM_CompareFast(uint32_t word, uint8_t** spInOut, double epsilon)
+{
+    uint8_t* sp = *spInOut;
+    const int comparison = VM_Variant(word);
+    int32_t truth;
+    switch (word & 0xFF0000)
+    {
+        case 0x220000: // int with int
+        {
+            const int32_t b = VM_Read<int32_t>(sp), a = VM_Read<int32_t>(sp + 4);
+            truth = VM_Decide(comparison, static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)),
+                              epsilon);
+            sp += 4;
+            break;
+        }
+        case 0x000000: // real with real
+            truth = VM_Decide(comparison, VM_Read<double>(sp + 8) - VM_Read<double>(sp), epsilon);
+            sp += 12;
+            break;
+        case 0x520000: // int on top of a variable
+            if (VM_KindAt(sp + 4) != KIND_REAL) return false;
+            truth = VM_Decide(comparison, VM_Read<double>(sp + 4) - VM_Read<int32_t>(sp), epsilon);
+            sp += 16;
+            break;
+        case 0x550000: // variable with variable
+            if (VM_KindAt(sp) != KIND_REAL || VM_KindAt(sp + 16) != KIND_REAL) return false;
+            truth = VM_Decide(comparison, VM_Read<double>(sp + 16) - VM_Read<double>(sp), epsilon);
+            sp += 28;
+            break;
+        default:
+            return false;
+    }
+    VM_Write(sp, truth);
+    *spInOut = sp;
+    return true;
+}
+
+// conv.v.i of a variable holding a real or a bool: the low 32 bits of its 64-bit truncation; false for any other
+// value.
+inline bool VM_ConvToIntFast(uint8_t** spInOut)
+{
+    uint8_t* sp = *spInOut;
+    const uint32_t kind = VM_KindAt(sp) & KIND_MASK;
+    if (kind != KIND_REAL && kind != KIND_BOOL) return false;
+    const int64_t truncated = Real_ToInt64(VM_Read<double>(sp));
+    VM_Write(sp + 12, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(truncated))));
+    *spInOut = sp + 12;
+    return true;
+}
