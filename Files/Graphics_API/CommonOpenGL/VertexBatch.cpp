@@ -10,6 +10,7 @@
 #include "MacCompat/MCOpenGLContext.h"
 
 #include <GL/gl.h>
+#include <cstdint>
 #include <GL/glext.h>
 
 #include <cstring>
@@ -96,8 +97,11 @@ GLuint StreamBuffer()
 void AttribPointer(const SShaderProgram* p, int slot, GLint size, GLenum type, bool normalised, int stride,
                    const uint8_t* data, int offset)
 {
+    // With a GL buffer bound, data is null and the "pointer" is an offset into the buffer: formed as an integer,
+    // since adding to a null pointer is undefined.
+    const void* at = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(offset));
     glVertexAttribPointer(static_cast<GLuint>(p->attribs[slot]), size, type, normalised ? GL_TRUE : GL_FALSE, stride,
-                          data + offset);
+                          at);
 }
 } // namespace
 
