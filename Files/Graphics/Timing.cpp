@@ -11,6 +11,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/Time.h"
 
+#include <algorithm>
 #include <climits>
 
 // The overlay only watches the clock: its readings never move a test clock on, so timing a frame cannot change what
@@ -87,7 +88,9 @@ void Timing_End()
 
 int Timing_ShownRate(int64_t totalMicros, int64_t presentMicros)
 {
-    const float period = static_cast<float>(totalMicros + presentMicros);
+    // A frame measured at no time at all (a clock that did not move) counts as one microsecond, so the rate stays
+    // a number an int holds.
+    const float period = std::max(1.0f, static_cast<float>(totalMicros + presentMicros));
     return static_cast<int>(1000000.0f / period);
 }
 

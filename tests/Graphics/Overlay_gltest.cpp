@@ -33,6 +33,7 @@ void PointAtCell(int column, int row)
 TEST_F(Overlay, FrameRatesFromTotalAndPresentTime)
 {
     EXPECT_EQ(Timing_ShownRate(16000, 667), 59);
+    EXPECT_EQ(Timing_ShownRate(0, 0), 1000000); // a clock that did not move
 
     End_Frame(false); // the fixture's frame
     STimeTestClock clock{1000000, 0, 0, 0, 0};
