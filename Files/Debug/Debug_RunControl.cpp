@@ -5,6 +5,7 @@
 #include "Files/Debug/Debug_Ping.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Debug/Debug_Server.h"
+#include "Files/Debug/Debug_Watch.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Run/RunState.h"
@@ -195,4 +196,5 @@ void Debug_Shutdown()
     g_pHolder = nullptr;
     g_DebuggerPort = 0;
     DebuggerDestroyIPSocket();
+    Debug_FreeWatchInstance();
 }
