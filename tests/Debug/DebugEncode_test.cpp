@@ -12,6 +12,8 @@
 #include "Files/Debug/Debug_State.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Instance/Instance.h"
+#include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableNames.h"
@@ -22,6 +24,8 @@
 #include "VM/VMProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -132,6 +136,64 @@ TEST(DebugEncode, VariableMapsAndInstanceVariables)
         EXPECT_EQ(Written(none), (Bytes{0, 0, 0, 0}));
     }
     TKObjectBase::Free(object);
+}
+
+// Members are what a for-in loop over the object finds: own members, then elements, then the prototype's members,
+// each with the value read through the object (a prototype's member where the chain holds it).
+TEST(DebugEncode, ObjectMembersOfAnArrayAndOfAnObjectWithAPrototype)
+{
+    TKObjectBase* prototype = JS_NewObjectWithPrototype(nullptr, "Object");
+    JS_SetMemberReal(prototype, "shared", 5, JS_ATTR_ALL);
+    TKObjectBase* object = JS_NewObjectWithPrototype(prototype, "Object");
+    JS_SetMemberReal(object, "hp", 3, JS_ATTR_ALL);
+    JS_SetMemberString(object, "tag", "boss", JS_ATTR_ALL);
+    const RValue values[2] = {MakeReal(7), MakeReal(8)};
+    TKObjectBase* array = JS_NewArrayFromValues(2, values);
+
+    auto members = [](TKObjectBase* of)
+    {
+        Buffer_Standard buffer(16, BUFFER_GROW, 1);
+        VM_DebugWriteObjectMembers(&buffer, of, true);
+        return Written(buffer);
+    };
+    auto real = [](Bytes& b, const char* name, double value)
+    {
+        PutString(b, name);
+        Put<uint32_t>(b, KIND_REAL);
+        Put<double>(b, value);
+    };
+    Bytes expected;
+    Put<uint32_t>(expected, 3);
+    real(expected, "hp", 3);
+    PutString(expected, "tag");
+    Put<uint32_t>(expected, KIND_STRING);
+    PutString(expected, "boss");
+    real(expected, "shared", 5);
+    EXPECT_EQ(members(object), expected);
+
+    // An array lists its own members (its length and internal slots among them) before its elements, which end the
+    // listing with their values.
+    const Bytes listed = members(array);
+    CByteReader r(listed);
+    const uint32_t count = r.Get<uint32_t>();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i + 2 < count; ++i)
+    {
+        names.push_back(r.String());
+        const uint32_t kind = r.Get<uint32_t>() & 0x0FFFFFFFu;
+        r.Skip(kind == KIND_REAL ? 8 : kind == KIND_OBJECT ? 8 : 0);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "length"), names.end());
+    expected.clear();
+    real(expected, "0", 7);
+    real(expected, "1", 8);
+    EXPECT_EQ(Bytes(listed.begin() + static_cast<long>(r.At()), listed.end()), expected);
+
+    Buffer_Standard none(16, BUFFER_GROW, 1);
+    VM_DebugWriteObjectMembers(&none, object, false);
+    EXPECT_EQ(Written(none), (Bytes{0, 0, 0, 0}));
+    for (TKObjectBase* made : {array, object, prototype})
+        TKObjectBase::Free(made);
 }
 
 TEST(DebugEncode, GlobalNamesAreSentOnceInNewFormatData)

@@ -10,6 +10,7 @@
 #include "Files/Debug/Debug_Watch.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Instance/Instance.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 #include "Files/Variable/BuiltinVariables.h"
@@ -319,9 +320,8 @@ TEST_F(DebugProtocol, ArraysAreReadOnlyByHandlesSentSinceTheLastStatus)
 
 TEST_F(DebugProtocol, ObjectHandlesMustNameLiveObjects)
 {
-    TKObjectBase* object = TKObjectBase::Allocate(0, KIND_UNSET, false);
-    const int id = Code_Variable_FindOrAddSlot(object, "hp");
-    *object->FindOrCreateVar(id) = MakeReal(3);
+    TKObjectBase* object = JS_NewObjectWithPrototype(nullptr, "Object");
+    JS_SetMemberReal(object, "hp", 3, JS_ATTR_ALL);
     Bytes args;
     Put<uint32_t>(args, 3);
     for (uint64_t handle : {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)), uint64_t{0},
