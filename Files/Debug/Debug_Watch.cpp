@@ -11,7 +11,6 @@
 #include "Files/Debug/Debug_Reader.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Base/ObjectTable.h"
-#include "Files/Script/Script.h"
 #include "Files/Variable/VariableNames.h"
 
 #include <string>
@@ -74,12 +73,11 @@ bool CodeIsWhole(const std::vector<uint8_t>& code)
     return true;
 }
 
+// The callable id of a name: a script, an extension function or a built-in (the ids compiled code calls by).
 int FunctionId(const std::string& name)
 {
     int id = -1;
-    if (Builtin_FindByName(name.c_str(), &id)) return id;
-    const int script = Script_Find(name.c_str());
-    return script >= 0 ? CALLABLE_SCRIPT_BASE + script : -1;
+    return Builtin_FindByName(name.c_str(), &id) ? id : -1;
 }
 
 // Reads and patches an expression; false when any count, length or offset falls outside the packet or the code, or a
