@@ -6,6 +6,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
+#include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
@@ -48,6 +49,73 @@ std::vector<uint8_t> MakeGame(int port)
     room.instances = {instance};
     GD_WriteRoom(writer, {room});
     return writer.Build();
+}
+
+// The same game with its step event in bytecode, so that the debugger can set breakpoints in it.
+std::vector<uint8_t> MakeBytecodeGame(int port, std::string* error)
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = 15;
+    header.roomOrder = {0};
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.lastInstanceId = 100100;
+    header.debuggerPort = static_cast<uint32_t>(port);
+    GD_WriteHeader(writer, header);
+    SGDAssembly assembly;
+    if (!GD_Assemble(writer, R"(
+.code gml_Object_obj_mover_Step_0
+    push.d 1
+    popz.d
+    exit
+)",
+                     &assembly, error))
+        return {};
+    GD_WriteAssembly(writer, assembly);
+    SGDObject mover;
+    mover.name = "obj_mover";
+    mover.events = {{3, 0, 0}};
+    GD_WriteObjt(writer, {mover}, header.version);
+    SGDRoom room;
+    room.name = "room_only";
+    SGDRoomInstance instance;
+    instance.objectIndex = 0;
+    instance.id = 100001;
+    room.instances = {instance};
+    GD_WriteRoom(writer, {room});
+    return writer.Build();
+}
+
+// The bytecode address of the step event of object 0, read from a game-structure packet; 0 when absent.
+uint64_t StepEventAddress(const Bytes& structure)
+{
+    CByteReader r(structure, 28);
+    const uint32_t codes = r.Get<uint32_t>();
+    for (uint32_t i = 0; i < codes; ++i)
+    {
+        r.Get<uint32_t>();
+        r.String();
+        r.Skip((r.Get<uint32_t>() + 3) / 4 * 4);
+    }
+    r.Skip(4); // "OBJ_"
+    if (r.Get<uint32_t>() == 0) return 0;
+    r.Skip(6 * 4);
+    r.String();
+    uint64_t address = 0;
+    for (int type = 0; type < 15; ++type)
+    {
+        const uint32_t defined = r.Get<uint32_t>();
+        for (uint32_t k = 0; k < defined; ++k)
+        {
+            r.Get<uint32_t>();
+            r.Get<uint32_t>();
+            const uint64_t at = r.Get<uint64_t>();
+            r.String();
+            if (type == 3) address = at;
+        }
+    }
+    return address;
 }
 
 class DebugHarness : public testing::Test
@@ -171,5 +239,92 @@ TEST_F(DebugHarness, FirstRoomWaitsForTheDebuggerToLetTheGameRun)
     EXPECT_FALSE(g_DebugRun.waitForDebugger);
     done = true;
     debugger.join();
+    game.Shutdown();
+}
+
+TEST_F(DebugHarness, BreakpointFromTheStructureHoldsTheGameAndMalformedPacketsAreDropped)
+{
+    std::string error;
+    std::vector<uint8_t> image = MakeBytecodeGame(m_port, &error);
+    ASSERT_FALSE(image.empty()) << error;
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(image, {}));
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port, [&game] { game.RunFrames(1); });
+    ASSERT_TRUE(client.Handshake());
+
+    client.Write(Request(2));
+    const uint64_t address = StepEventAddress(client.Reply(true));
+    ASSERT_NE(address, 0u);
+
+    // A packet with the wrong magic and breakpoints at addresses that are not instructions are dropped; the game runs
+    // on and the link still answers.
+    Bytes wrongMagic = Request(15);
+    wrongMagic[0] ^= 0xFF;
+    client.Write(wrongMagic);
+    for (uint64_t wrong : {address + 2, uint64_t{0x1000}})
+    {
+        Bytes args;
+        Put<uint32_t>(args, 1);
+        Put<uint64_t>(args, wrong);
+        Put<uint32_t>(args, 1);
+        if (g_bNewFormatData) Put<uint32_t>(args, 0);
+        client.Write(Request(9, args));
+    }
+    EXPECT_EQ(game.RunFrames(5), 5);
+    client.Write(Request(15));
+    const Bytes ping = client.Reply(true);
+    ASSERT_EQ(ping.size(), 16u);
+    EXPECT_EQ(CByteReader(ping, 12).Get<uint32_t>(), 0xFFFFFFFFu);
+    EXPECT_FALSE(g_DebugRun.paused);
+    for (const SVMBreakpoint& entry : g_VMBreakpoints)
+        EXPECT_EQ(entry.address, nullptr);
+
+    // A packet announcing fewer bytes than a header ends the connection; the game runs on and a debugger may connect
+    // again.
+    Bytes tooShort = Request(15);
+    tooShort[8] = 12;
+    client.Write(tooShort);
+    for (int i = 0; i < 2000 && Debug_IsConnected(); ++i)
+    {
+        game.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_EQ(game.RunFrames(3), 3);
+    client.Close();
+    CClient again(m_port, [&game] { game.RunFrames(1); });
+    ASSERT_TRUE(again.Handshake());
+
+    // A breakpoint on the step event holds the next frame inside the event until the debugger resumes it; the
+    // debugger asks for the status while the game is held, from its own thread.
+    Bytes args;
+    Put<uint32_t>(args, 1);
+    Put<uint64_t>(args, address);
+    Put<uint32_t>(args, 1);
+    if (g_bNewFormatData) Put<uint32_t>(args, 0);
+    again.Write(Request(9, args));
+    for (int i = 0; i < 2000 && g_VMBreakpoints[0].address == nullptr; ++i)
+    {
+        Debug_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(g_VMBreakpoints[0].address), address);
+    std::atomic<uint32_t> pausedWord{99};
+    std::thread debugger(
+        [&]
+        {
+            for (int i = 0; i < 2000 && !g_DebugRun.paused; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            again.Write(Request(1, Bytes(8, 0)));
+            const Bytes status = again.Reply(false);
+            if (status.size() >= 16) pausedWord = CByteReader(status, 12).Get<uint32_t>();
+            again.Write(Request(4));
+        });
+    EXPECT_EQ(game.RunFrames(1), 1);
+    debugger.join();
+    EXPECT_EQ(pausedWord.load(), 1u);
+    EXPECT_FALSE(g_DebugRun.paused);
+    again.Close();
     game.Shutdown();
 }
