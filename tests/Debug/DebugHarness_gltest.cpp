@@ -327,4 +327,5 @@ TEST_F(DebugHarness, BreakpointFromTheStructureHoldsTheGameAndMalformedPacketsAr
     EXPECT_FALSE(g_DebugRun.paused);
     again.Close();
     game.Shutdown();
+    ForgetProgramImage(); // the harness's image with its code chunk is gone
 }
