@@ -1,6 +1,7 @@
 // A debugger client over loopback against the runner's debugger server: the handshake, ping, game structure and
 // debug-file packets, a breakpoint holding the game while the client asks for status and resumes, the poll thread
 // answering while the main thread is blocked, and the port search.
+#include "Files/Debug/Debug_Queries.h"
 #include "Files/Debug/Debug_Server.h"
 #include "Files/Networking/NetProtocol.h"
 #include "Files/Runner/CommandLine.h"
@@ -148,4 +149,32 @@ TEST_F(DebugLoopback, PollThreadAnswersWhileTheMainThreadIsBlocked)
     const Bytes ping = client.Reply(false); // nothing on this thread services the link
     Debug_StopPollThread();
     EXPECT_EQ(ping.size(), 16u);
+}
+
+TEST_F(DebugLoopback, FirstPortTakenOpensOnTheNext)
+{
+    const int held = HoldPort(m_port);
+    ASSERT_GE(held, 0);
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port + 1);
+    EXPECT_TRUE(client.Connected());
+    EXPECT_TRUE(client.Handshake());
+    close(held);
+}
+
+// The memory figure of the status is the game's: the server's receive buffer and the console text's block are the
+// debugger's own and left out.
+TEST_F(DebugLoopback, MemoryInUseLeavesOutTheDebuggersOwnBuffers)
+{
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+    Debug_FreeConsoleOutput();
+    EXPECT_EQ(Debug_OwnBytes(), 65536); // the server's receive buffer
+    const uint32_t before = Debug_MemoryInUse(nullptr);
+    Debug_AddConsoleOutput("collected\n"); // makes the console text's block
+    EXPECT_EQ(Debug_OwnBytes(), 65536 + DEBUG_OUTPUT_BYTES);
+    EXPECT_EQ(Debug_MemoryInUse(nullptr), before);
 }

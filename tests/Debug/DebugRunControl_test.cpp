@@ -6,6 +6,8 @@
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Dialogs.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Run/RunState.h"
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Room/RoomTable.h"
@@ -390,4 +392,52 @@ TEST_F(DebugRunControl, PauseAndRestartCommands)
     EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_RESTART);
     RoomChangeCode = saved;
     Debug_SetPaused(false);
+}
+
+// show_message with a debugger connected keeps the link serviced from the poll thread while the box is open and
+// tags the dialog; show_error holds the game at the error and tags it too. The next status carries both tags.
+TEST_F(DebugRunControl, DialogsWithADebuggerConnectedAreTagged)
+{
+    int id = -1;
+    if (!Builtin_FindByName("show_message", &id)) InitDialogFunctions();
+    auto call = [](const char* name, RValue* args, int argc)
+    {
+        int found = -1;
+        ASSERT_TRUE(Builtin_FindByName(name, &found));
+        RValue result = MakeReal(0);
+        Builtin_GetEntryChecked(found)->function(result, nullptr, nullptr, argc, args);
+        for (int i = 0; i < argc; ++i)
+            RValue_Release(&args[i]);
+        RValue_Release(&result);
+    };
+    const bool savedFormat = g_bNewFormatData;
+    const bool savedDebugOff = g_GameHeader.debugOff;
+    const bool savedShowErrors = g_bShowErrors;
+    g_bNewFormatData = true;
+    g_GameHeader.debugOff = false;
+    g_bShowErrors = true;
+    Debug_ClearCollected();
+
+    const int servicedBefore = m_link->m_processed;
+    RValue message[1] = {MakeString("hello")};
+    call("show_message", message, 1);
+    EXPECT_GT(m_link->m_processed, servicedBefore); // the poll thread serviced the link at least once
+    RValue error[2] = {MakeString("bad"), MakeBool(false)};
+    call("show_error", error, 2);
+
+    CByteReader r(m_link->Ask(Request(1, Bytes(8, 0))), 12);
+    r.Skip(8);
+    r.Skip(4 * r.Get<uint32_t>() + 4); // frame-rate samples and fps
+    r.Skip(4 + 8);                     // memory, u64 0
+    std::vector<std::pair<uint16_t, std::string>> tags;
+    for (uint16_t n = r.Get<uint16_t>(); n > 0; --n)
+    {
+        const uint16_t category = r.Get<uint16_t>();
+        tags.emplace_back(category, r.String());
+    }
+    EXPECT_EQ(tags, (std::vector<std::pair<uint16_t, std::string>>{{1, "Show modal dialog"}, {1, "Show error"}}));
+
+    g_bShowErrors = savedShowErrors;
+    g_GameHeader.debugOff = savedDebugOff;
+    g_bNewFormatData = savedFormat;
 }
