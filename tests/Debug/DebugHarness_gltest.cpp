@@ -2,6 +2,10 @@
 // handshake, the structure of the real game read back, quitting while connected, and the first room held until the
 // debugger lets the game run.
 #include "Files/Debug/Debug_Link.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
@@ -328,4 +332,71 @@ TEST_F(DebugHarness, BreakpointFromTheStructureHoldsTheGameAndMalformedPacketsAr
     again.Close();
     game.Shutdown();
     ForgetProgramImage(); // the harness's image with its code chunk is gone
+}
+
+// The running game's state (query 11 while running) and, paused, the current state with the graphics block and the
+// graphics summary (texture slots, application surface, surfaces) at its end.
+TEST_F(DebugHarness, GameStateAndGraphicsSummaryOfTheRunningGame)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(MakeGame(m_port), {{"step", &StepUnit}}));
+    CClient client(m_port, [&game] { game.RunFrames(1); });
+    ASSERT_TRUE(client.Handshake());
+    Bytes dsCounts;
+    for (int count : {DS_ListPool().count, DS_StackPool().count, DS_MapPool().count, DS_QueuePool().count,
+                      DS_PriorityPool().count, DS_GridPool().count})
+        Put<uint32_t>(dsCounts, static_cast<uint32_t>(count));
+
+    Bytes instancesOnly;
+    Put<int32_t>(instancesOnly, 1);
+    client.Write(Request(11, instancesOnly));
+    const Bytes running = client.Reply(true);
+    Bytes expected;
+    Put<uint32_t>(expected, 0); // running
+    Put<uint32_t>(expected, 0); // globals left out
+    expected.insert(expected.end(), dsCounts.begin(), dsCounts.end());
+    Put<uint32_t>(expected, 1); // the room's one instance
+    Put<uint32_t>(expected, 100001);
+    Put<uint32_t>(expected, 0);
+    ASSERT_GE(running.size(), 12u);
+    EXPECT_EQ(Bytes(running.begin() + 12, running.end()), expected);
+
+    const int surface = GR_Surface_Create(16, 16, -1);
+    ASSERT_GE(surface, 0);
+    client.Write(Request(3));
+    game.RunFrames(2);
+    ASSERT_TRUE(g_DebugRun.paused);
+    Bytes graphics;
+    Put<int32_t>(graphics, 2);
+    client.Write(Request(11, graphics));
+    const Bytes paused = client.Reply(true);
+    CByteReader r(paused, 12);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u);
+    r.Skip(4 + 8);
+    EXPECT_EQ(r.Get<uint64_t>(), 0xFFFFFFFFFFFFFFFFull); // between frames no code runs
+    EXPECT_EQ(r.Get<uint32_t>(), 0u);                    // globals left out
+    r.String();                                          // console text
+    r.Skip(dsCounts.size());
+    EXPECT_EQ(r.Get<uint32_t>(), 0u);  // instance list left out
+    EXPECT_EQ(r.Get<uint32_t>(), 38u); // the graphics block
+    r.Skip(35 * 4);
+    EXPECT_EQ(r.Get<uint32_t>(), GR_Draw_GetColour());
+    Bytes summary;
+    Put<int32_t>(summary, GR_Texture_Count());
+    Put<int32_t>(summary, GR_AppSurface_GetId());
+    const std::vector<int> surfaces = GR_Surface_Ids();
+    EXPECT_NE(std::find(surfaces.begin(), surfaces.end(), surface), surfaces.end());
+    Put<uint32_t>(summary, static_cast<uint32_t>(surfaces.size()));
+    for (int id : surfaces)
+        Put<uint32_t>(summary, static_cast<uint32_t>(id));
+    ASSERT_GT(GR_Texture_Count(), 0);
+    ASSERT_GE(paused.size(), summary.size());
+    EXPECT_EQ(Bytes(paused.end() - static_cast<long>(summary.size()), paused.end()), summary);
+
+    client.Write(Request(4));
+    game.RunFrames(2);
+    EXPECT_FALSE(g_DebugRun.paused);
+    GR_Surface_Free(surface, true);
+    client.Close();
+    game.Shutdown();
 }
