@@ -1,6 +1,7 @@
 // The debugger's encodings written into a real buffer and compared byte for byte: values of every kind, variable
 // maps, instance variables, globals with their names sent once, the instance record, the call stack of nested script
 // calls and the container views through the real writer.
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/DSDebugView.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
@@ -81,6 +82,17 @@ TEST(DebugEncode, ValueOfEveryKind)
     PutString(expected, "hey");
     EXPECT_EQ(Encode(text), expected);
     RValue_Release(&text);
+
+    // An array is written as its handle.
+    RValue array = MakeReal(0);
+    const RValue element = MakeReal(1);
+    Array_SetValue(&array, &element, 0);
+    ASSERT_EQ(array.Kind(), KIND_ARRAY);
+    expected.clear();
+    Put<uint32_t>(expected, array.kind);
+    Put<uint64_t>(expected, reinterpret_cast<uintptr_t>(array.pArray));
+    EXPECT_EQ(Encode(array), expected);
+    RValue_Release(&array);
 
     RValue empty = MakeKind(KIND_STRING, 0); // a string value without a record
     expected.clear();
