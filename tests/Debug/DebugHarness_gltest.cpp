@@ -15,6 +15,8 @@
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "gamedata/ScriptWriter.h"
+#include "gamedata/TimeLineWriter.h"
 #include "tests/support/GameHarness.h"
 
 #include "Debug/DebugClient.h"
@@ -86,6 +88,55 @@ std::vector<uint8_t> MakeBytecodeGame(int port, std::string* error)
     SGDRoomInstance instance;
     instance.objectIndex = 0;
     instance.id = 100001;
+    room.instances = {instance};
+    GD_WriteRoom(writer, {room});
+    return writer.Build();
+}
+
+// A bytecode game with a script, room and instance creation code and a time line.
+std::vector<uint8_t> MakeStructuredGame(int port, std::string* error)
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = 15;
+    header.roomOrder = {0};
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.lastInstanceId = 100100;
+    header.debuggerPort = static_cast<uint32_t>(port);
+    GD_WriteHeader(writer, header);
+    SGDAssembly assembly;
+    if (!GD_Assemble(writer, R"(
+.code gml_Object_obj_mover_Step_0
+    push.d 1
+    popz.d
+    exit
+.code gml_Script_scr_add
+    push.d 2
+    ret.d
+.code gml_RoomCC_room_only_Create
+    exit
+.code gml_RoomCC_instance_Create
+    exit
+.code gml_Timeline_tl_one_moment_5
+    exit
+)",
+                     &assembly, error))
+        return {};
+    GD_WriteAssembly(writer, assembly);
+    GD_WriteScripts(writer, {SGDScript{"scr_add", 1}});
+    GD_WriteTimeLines(writer, {SGDTimeLine{true, "tl_one", {{5, 4}}}});
+    SGDObject mover;
+    mover.name = "obj_mover";
+    mover.events = {{3, 0, 0}};
+    GD_WriteObjt(writer, {mover}, header.version);
+    SGDRoom room;
+    room.name = "room_only";
+    room.creationCode = 2;
+    SGDRoomInstance instance;
+    instance.objectIndex = 0;
+    instance.id = 100001;
+    instance.creationCode = 3;
     room.instances = {instance};
     GD_WriteRoom(writer, {room});
     return writer.Build();
@@ -399,4 +450,99 @@ TEST_F(DebugHarness, GameStateAndGraphicsSummaryOfTheRunningGame)
     GR_Surface_Free(surface, true);
     client.Close();
     game.Shutdown();
+}
+
+// The game structure read back chunk by chunk: scripts with their addresses, the names, room and instance creation
+// codes and time lines, ending with the packet.
+TEST_F(DebugHarness, StructureCarriesScriptsNamesCreationCodesAndTimeLines)
+{
+    std::string error;
+    std::vector<uint8_t> image = MakeStructuredGame(m_port, &error);
+    ASSERT_FALSE(image.empty()) << error;
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(image, {}));
+    CClient client(m_port, [&game] { game.RunFrames(1); });
+    ASSERT_TRUE(client.Handshake());
+    client.Write(Request(2));
+    const Bytes structure = client.Reply(true);
+    CByteReader r(structure, 28);
+    const uint32_t codes = r.Get<uint32_t>();
+    EXPECT_EQ(codes, 5u);
+    for (uint32_t i = 0; i < codes; ++i)
+    {
+        r.Get<uint32_t>();
+        r.String();
+        r.Skip((r.Get<uint32_t>() + 3) / 4 * 4);
+    }
+    r.Skip(4);
+    ASSERT_EQ(r.Get<uint32_t>(), 1u); // one object
+    r.Skip(6 * 4);
+    r.String();
+    for (int type = 0; type < 15; ++type)
+        for (uint32_t k = r.Get<uint32_t>(); k > 0; --k)
+        {
+            r.Skip(4 + 4 + 8);
+            r.String();
+        }
+
+    EXPECT_EQ(r.Get<uint32_t>(), 0x53435254u); // "SCRT"
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u); // code index
+    const uint64_t script = r.Get<uint64_t>();
+    EXPECT_NE(script, 0u);
+    EXPECT_EQ(r.Get<uint64_t>(), script); // entry at the start of its bytecode
+    EXPECT_EQ(r.String(), "scr_add");
+
+    EXPECT_EQ(r.Get<uint32_t>(), 0x46554E43u); // "FUNC"
+    std::vector<std::string> builtins;
+    for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+        builtins.push_back(r.String());
+    EXPECT_NE(std::find(builtins.begin(), builtins.end(), "show_message"), builtins.end());
+    if (!g_bNewFormatData)
+        for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+            r.String();
+    for (int list = 0; list < 2; ++list) // globals, then instance variables
+        for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+        {
+            r.Get<int32_t>();
+            r.String();
+        }
+    for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+    {
+        r.String();
+        for (uint32_t locals = r.Get<uint32_t>(); locals > 0; --locals)
+        {
+            EXPECT_GE(r.Get<int32_t>(), 200000);
+            r.String();
+        }
+    }
+    if (!g_bNewFormatData)
+    {
+        r.Get<uint64_t>();
+        for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+            r.String();
+    }
+
+    EXPECT_EQ(r.Get<uint32_t>(), 0x43434F44u); // "CCOD"
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.String(), "room_only");
+    EXPECT_EQ(r.Get<uint32_t>(), 2u);
+    EXPECT_NE(r.Get<uint64_t>(), 0u);
+    ASSERT_EQ(r.Get<uint32_t>(), 1u); // one instance with creation code
+    EXPECT_EQ(r.Get<uint32_t>(), 3u);
+    EXPECT_NE(r.Get<uint64_t>(), 0u);
+    EXPECT_EQ(r.String(), "<null>");  // no debug file names it
+    EXPECT_EQ(r.Get<uint32_t>(), 0u); // its object
+
+    EXPECT_EQ(r.Get<uint32_t>(), 0x544D4C4Eu); // "TMLN"
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.String(), "tl_one");
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.Get<uint32_t>(), 5u);
+    EXPECT_EQ(r.Get<uint32_t>(), 4u);
+    EXPECT_NE(r.Get<uint64_t>(), 0u);
+    EXPECT_TRUE(r.AtEnd());
+    client.Close();
+    game.Shutdown();
+    ForgetProgramImage();
 }
