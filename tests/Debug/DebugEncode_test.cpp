@@ -23,6 +23,7 @@
 #include "Debug/DebugBytes.h"
 #include "Debug/DebugLinkFixture.h"
 #include "VM/VMProgram.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,65 @@ void CaptureCallStack(RValue& result, CInstance*, CInstance*, int, RValue*)
     result = MakeReal(0);
 }
 } // namespace
+
+TEST(DebugEncode, StackQueuePriorityMapAndGridViewsByteForByte)
+{
+    int registered = -1;
+    if (!Builtin_FindByName("ds_stack_create", &registered)) InitDSFunctions();
+    auto ds = [](const char* name, std::initializer_list<double> args) { return Test_CallBuiltin(name, args); };
+    const double stack = ds("ds_stack_create", {});
+    ds("ds_stack_push", {stack, 1});
+    ds("ds_stack_push", {stack, 2});
+    const double queue = ds("ds_queue_create", {});
+    ds("ds_queue_enqueue", {queue, 6});
+    const double priority = ds("ds_priority_create", {});
+    ds("ds_priority_add", {priority, 8, 2.5});
+    const double map = ds("ds_map_create", {});
+    ds("ds_map_add", {map, 1, 5});
+    const double grid = ds("ds_grid_create", {2, 1});
+    ds("ds_grid_set", {grid, 0, 0, 3});
+    ds("ds_grid_set", {grid, 1, 0, 4});
+
+    auto real = [](Bytes& b, double value)
+    {
+        Put<uint32_t>(b, KIND_REAL);
+        Put<double>(b, value);
+    };
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    GetDSStack(&buffer, static_cast<int>(stack), -1);
+    GetDSQueue(&buffer, static_cast<int>(queue), -1);
+    GetDSPriority(&buffer, static_cast<int>(priority), -1);
+    GetDSMap(&buffer, static_cast<int>(map), -1);
+    GetDSGrid(&buffer, static_cast<int>(grid), -1);
+    Bytes expected;
+    Put<uint32_t>(expected, 2); // stack: the top first
+    Put<uint32_t>(expected, 2);
+    real(expected, 2);
+    real(expected, 1);
+    Put<uint32_t>(expected, 1); // queue
+    Put<uint32_t>(expected, 1);
+    real(expected, 6);
+    Put<uint32_t>(expected, 1); // priority: the value, then its priority
+    Put<uint32_t>(expected, 1);
+    real(expected, 8);
+    Put<double>(expected, 2.5);
+    Put<uint32_t>(expected, 1); // map: key, then value
+    Put<uint32_t>(expected, 1);
+    real(expected, 1);
+    real(expected, 5);
+    Put<uint32_t>(expected, 2); // grid: width, height, columns, then cells column by column
+    Put<uint32_t>(expected, 1);
+    Put<uint32_t>(expected, 2);
+    real(expected, 3);
+    real(expected, 4);
+    EXPECT_EQ(Written(buffer), expected);
+
+    ds("ds_stack_destroy", {stack});
+    ds("ds_queue_destroy", {queue});
+    ds("ds_priority_destroy", {priority});
+    ds("ds_map_destroy", {map});
+    ds("ds_grid_destroy", {grid});
+}
 
 TEST(DebugEncode, CallStackOfNestedScriptCallsStopsAt100RecordsAFrame)
 {
