@@ -16,6 +16,9 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableNames.h"
 
@@ -303,6 +306,39 @@ TEST(DebugEncode, InstanceRecordWithoutSpriteOrBody)
     EXPECT_TRUE(r.AtEnd());
     delete instance;
     g_bNewFormatData = savedFormat;
+}
+
+// The sprite's size and origin come scaled by the instance's scales.
+TEST(DebugEncode, InstanceRecordWithASprite)
+{
+    Instance_InitModule();
+    Variable_BuiltIn_Init();
+    const int sprite = Sprite_AddEmpty();
+    CSprite* data = Sprite_Data(sprite);
+    data->m_width = 16;
+    data->m_height = 8;
+    data->m_xOrigin = 4;
+    data->m_yOrigin = 2;
+    data->m_numFrames = 3;
+    auto* instance = new CInstance(12.0f, 34.0f, 100124, -1, false);
+    instance->SetSpriteIndex(sprite);
+    instance->m_imageXScale = 2.0f;
+    instance->m_imageYScale = 3.0f;
+
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteInstance(&buffer, instance);
+    const Bytes bytes = Written(buffer);
+    CByteReader r(bytes, 52);
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(sprite));
+    r.Skip(4 * 4);
+    EXPECT_EQ(r.Get<uint32_t>(), 3u); // image_number
+    Bytes expected;
+    for (float f : {32.0f, 24.0f, 8.0f, 6.0f})
+        Put<float>(expected, f);
+    ASSERT_GE(bytes.size(), 224u);
+    EXPECT_EQ(Bytes(bytes.begin() + 208, bytes.begin() + 224), expected);
+    delete instance;
+    Sprite_Delete(sprite);
 }
 
 TEST(DebugEncode, ContainerViewsWriteThroughTheRealWriter)
