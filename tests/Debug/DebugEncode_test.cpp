@@ -12,6 +12,8 @@
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Debug_State.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/GPUState.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Object.h"
@@ -339,6 +341,29 @@ TEST(DebugEncode, InstanceRecordWithASprite)
     EXPECT_EQ(Bytes(bytes.begin() + 208, bytes.begin() + 224), expected);
     delete instance;
     Sprite_Delete(sprite);
+}
+
+TEST(DebugEncode, GraphicsBlockCarriesTheDrawColourAndAlpha)
+{
+    const uint32_t savedColour = GR_Draw_GetColour() & 0xFFFFFFu;
+    const float savedAlpha = GR_Draw_GetAlpha();
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_SetAlpha(0.5);
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteGraphicsState(&buffer, true);
+    VM_DebugWriteGraphicsState(&buffer, false);
+    Bytes expected;
+    Put<uint32_t>(expected, 38);
+    uint8_t states[35 * 4];
+    ASSERT_EQ(GR_D3D_WriteRenderStates(states), 35);
+    expected.insert(expected.end(), states, states + sizeof states);
+    Put<uint32_t>(expected, 0x7F0000FFu); // red with the alpha byte on top
+    Put<uint32_t>(expected, 127);         // the alpha as a byte
+    Put<uint32_t>(expected, 0);           // 2D
+    Put<uint32_t>(expected, 0);           // the block left out
+    EXPECT_EQ(Written(buffer), expected);
+    GR_Draw_SetColour(savedColour);
+    GR_Draw_SetAlpha(savedAlpha);
 }
 
 TEST(DebugEncode, ContainerViewsWriteThroughTheRealWriter)

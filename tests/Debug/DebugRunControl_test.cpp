@@ -441,3 +441,46 @@ TEST_F(DebugRunControl, DialogsWithADebuggerConnectedAreTagged)
     g_GameHeader.debugOff = savedDebugOff;
     g_bNewFormatData = savedFormat;
 }
+
+// Held inside code, the current state starts with where the code stands.
+TEST_F(DebugRunControl, CurrentStateHeldInsideCodeByteForByte)
+{
+    SetBreakpoint(SUB, 0);
+    Bytes noFlags;
+    Put<int32_t>(noFlags, 0);
+    m_link->m_incoming = {Request(11, noFlags)};
+    m_link->m_sent.clear();
+    ASSERT_EQ(g_Profiler.FrameCount(), 0);
+    m_codes->Run(MAIN);
+    ASSERT_EQ(m_link->m_sent.size(), 1u);
+    const Bytes& reply = m_link->m_sent[0];
+    CByteReader r(reply, 12);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u); // paused
+    r.Skip(4 + 8);                    // memory, u64 0
+    Bytes expected;
+    Put<uint64_t>(expected, m_codes->Address(SUB, 0)); // the held code's bytes
+    Put<uint32_t>(expected, 0);                        // its pc
+    Put<uint32_t>(expected, 0);                        // self: no instance
+    Put<uint32_t>(expected, 0);                        // other: no instance
+    Put<uint32_t>(expected, 0);                        // locals left out
+    Put<uint32_t>(expected, 0);                        // self's record left out
+    Put<uint32_t>(expected, 0xFFFFFFFFu);              // call stack left out
+    Put<uint32_t>(expected, 0);                        // globals left out
+    ASSERT_GE(reply.size(), r.At() + expected.size());
+    EXPECT_EQ(
+        Bytes(reply.begin() + static_cast<long>(r.At()), reply.begin() + static_cast<long>(r.At() + expected.size())),
+        expected);
+    r.Skip(expected.size());
+    r.String(); // console text
+    expected.clear();
+    for (int count : {DS_ListPool().count, DS_StackPool().count, DS_MapPool().count, DS_QueuePool().count,
+                      DS_PriorityPool().count, DS_GridPool().count})
+        Put<uint32_t>(expected, static_cast<uint32_t>(count));
+    Put<uint32_t>(expected, 0);
+    Put<uint32_t>(expected, 0);
+    Put<uint16_t>(expected, 0);
+    PutString(expected, "");
+    Put<uint32_t>(expected, 0);
+    Put<uint32_t>(expected, 0);
+    EXPECT_EQ(Bytes(reply.begin() + static_cast<long>(r.At()), reply.end()), expected);
+}
