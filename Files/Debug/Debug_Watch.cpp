@@ -34,7 +34,7 @@ CInstance* WatchInstance()
 {
     if (g_pWatchInstance == nullptr)
     {
-        g_pWatchInstance = new CInstance(0.0f, 0.0f, 0, 0, false);
+        g_pWatchInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
         ObjectTable_Unregister(g_pWatchInstance);
     }
     return g_pWatchInstance;
