@@ -191,9 +191,7 @@ bool Error_ShowMessageBox(const char* text, bool abortChoice)
 
     if (Debug_IsConnected())
     {
-        Debug_ErrorText = formatted;
-        Debug_Break();
-        Debug_ErrorText = nullptr;
+        Debug_BreakAtError(formatted);
         return false;
     }
     ShowMessageM(formatted);

@@ -7,12 +7,17 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Debug/Debug_State.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Instance/InstanceList.h"
+#include "Files/Javascript/JS_ForIn.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
@@ -250,18 +255,29 @@ void VM_DebugWriteInstanceVariables(IBuffer* buffer, TKObjectBase* object, bool 
 
 void VM_DebugWriteObjectMembers(IBuffer* buffer, TKObjectBase* object, bool include)
 {
-    // Members are the object's named variables; a name the registry does not know is not listed.
-    WriteVariables(buffer, object, include,
-                   [buffer](int id, RValue* cell)
-                   {
-                       if (cell->Kind() == KIND_UNSET) return false;
-                       const char* name =
-                           Code_Variable_GetNameByKind(nullptr, VARIABLE_KIND_INSTANCE, id + VARIABLE_ID_BASE);
-                       if (name == nullptr || std::strcmp(name, VARIABLE_UNKNOWN_NAME) == 0) return false;
-                       Debug_WriteString(buffer, name);
-                       VM_DebugWriteValue(cell, buffer);
-                       return true;
-                   });
+    // Every name the for-in iterator yields (every set member, internal names too, elements, then the prototype
+    // levels), with the value the object's get hook gives; a member found only on a prototype has no own value, so
+    // its value is read where it is found along the chain.
+    CDebugCount count(buffer);
+    if (!include || object == nullptr) return;
+    SJSForInIterator iterator;
+    JS_ForInStart(&iterator, object, 0, true, true);
+    RValue name;
+    name.kind = KIND_UNDEFINED;
+    while (JS_ForInNext(&iterator, &name))
+    {
+        const char* text = JS_StringText(&name);
+        RValue value;
+        JS_GetOwnProperty(object, &value, text);
+        if (value.Kind() == KIND_UNSET) JS_GetProperty(object, &value, text);
+        Debug_WriteString(buffer, text);
+        VM_DebugWriteValue(&value, buffer);
+        count.Add();
+        RValue_Release(&name);
+        name.kind = KIND_UNDEFINED;
+    }
+    RValue_Release(&name);
+    JS_ForInRelease(&iterator);
 }
 
 bool Debug_MarkGlobalSent(int slot)
@@ -464,6 +480,29 @@ void VM_DebugWriteGraphicsState(IBuffer* buffer, bool include)
     Debug_WriteU32(buffer, GR_D3D_Get3DMode() ? 1 : 0);
 }
 
+void Debug_WriteGraphicsSummary(IBuffer* buffer, bool include)
+{
+    const int slots = include ? GR_Texture_Count() : 0;
+    if (slots <= 0)
+    {
+        Debug_WriteU32(buffer, 0);
+        return;
+    }
+    Debug_WriteS32(buffer, slots);
+    Debug_WriteS32(buffer, GR_AppSurface_GetId());
+    const std::vector<int> surfaces = GR_Surface_Ids();
+    Debug_WriteU32(buffer, static_cast<uint32_t>(surfaces.size()));
+    for (int id : surfaces)
+        Debug_WriteU32(buffer, static_cast<uint32_t>(id));
+}
+
+void Debug_WriteProfilerData(IBuffer* buffer)
+{
+    std::vector<uint8_t> profile;
+    g_Profiler.WriteToDebugger(profile);
+    buffer->WriteData(profile.data(), 1, static_cast<int>(profile.size()));
+}
+
 void VM_DebugWriteCurrentState(IBuffer* buffer, int flags)
 {
     SVMFrame* frame = CurrentFrame;
@@ -510,6 +549,8 @@ void VM_DebugWriteCurrentState(IBuffer* buffer, int flags)
     VM_DebugWriteGraphicsState(buffer, (flags & 2) != 0);
     Debug_WriteTags(buffer, (flags & 4) != 0);
     Debug_WritePendingMessage(buffer);
+    Debug_WriteProfilerData(buffer);
+    Debug_WriteGraphicsSummary(buffer, (flags & 2) != 0);
 }
 
 void VM_DebugWriteGameState(IBuffer* buffer, int flags)

@@ -61,6 +61,10 @@ void VM_DebugWriteInstanceList(IBuffer* buffer, bool include);
 void VM_DebugWriteCallStack(IBuffer* buffer, SVMFrame* frame, bool include);
 // u32 38, the render states, the draw colour, the draw alpha and the 3D flag; u32 0 with include off.
 void VM_DebugWriteGraphicsState(IBuffer* buffer, bool include);
+// With include and texture slots: s32 slot count, s32 application surface id, u32 n and n surface ids; else u32 0.
+void Debug_WriteGraphicsSummary(IBuffer* buffer, bool include);
+// The profiler's stream for the debugger (its tree and totals are reset).
+void Debug_WriteProfilerData(IBuffer* buffer);
 // The interpreter's state while the game is stopped (flags bit 0 instances, 1 graphics, 2 tags, 3 globals, 4 locals,
 // 5 self, 6 call stack).
 void VM_DebugWriteCurrentState(IBuffer* buffer, int flags);

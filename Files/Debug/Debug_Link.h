@@ -18,6 +18,9 @@ void Debug_WaitForDebugger();
 bool Debug_DeferFirstRoom();
 // Holds the game and services the server until the debugger resumes (0) or steps (1).
 int Debug_Break();
+// Holds the game at a run-time error: the debugger sees the error text until it is sent once; the break words are
+// planted again when the debugger lets the game go on.
+void Debug_BreakAtError(const char* text);
 // Keep the link serviced from a thread while the main thread is blocked in a modal message box.
 void Debug_StartPollThread();
 void Debug_StopPollThread();

@@ -63,9 +63,7 @@ void Status(CDebugReader& in, IBuffer* reply)
     Debug_WriteU64(reply, 0);
     if (g_bNewFormatData) Debug_WriteTags(reply, true);
     Debug_WriteConsoleOutput(reply);
-    std::vector<uint8_t> profile;
-    g_Profiler.WriteToDebugger(profile);
-    reply->WriteData(profile.data(), 1, static_cast<int>(profile.size()));
+    Debug_WriteProfilerData(reply);
 
     if ((flags & 1) != 0) g_Profiler.SetEnabled(true);
     g_bFrameLimiting = (flags & 2) == 0;

@@ -5,6 +5,7 @@
 #include "Files/Debug/Debug_Ping.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Debug/Debug_Server.h"
+#include "Files/Debug/Debug_Watch.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Run/RunState.h"
@@ -13,6 +14,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/Time.h"
 #include "Files/Variable/GlobalVariables.h"
+#include "MacCompat/MCApplication.h"
 #include "Platform/Mutex.h"
 #include "Platform/Thread.h"
 
@@ -152,14 +154,33 @@ int Debug_Break()
     VM_UninstallBreakpoints();
     Debug_SetPaused(true);
     DebugStepMode = -1;
+    const bool wasRunning = g_bRunning;
     for (;;)
     {
         g_DebugRun.lastServiceTime = Time_GetMicroseconds();
+        // The window keeps receiving its events while the game is held; closing it or quitting ends the hold so
+        // that the frame can finish and the run end.
+        MCApplication::Shared().DispatchPendingEvents();
+        if (wasRunning && !g_bRunning)
+        {
+            Debug_SetPaused(false);
+            return 0;
+        }
         DebugServer->Wait(kServiceWaitMs);
         DebugServer->Process();
         if (DebugStepMode >= 0) return 1;
         if (!g_DebugRun.paused || DebugServer == nullptr) return 0;
     }
+}
+
+void Debug_BreakAtError(const char* text)
+{
+    Debug_ErrorText = text;
+    Debug_Break();
+    Debug_ErrorText = nullptr;
+    // No instruction of the interpreter's puts the break words back after an error: plant them again as the frame
+    // loop's service does.
+    VM_InstallBreakpoints();
 }
 
 void Debug_StartPollThread()
@@ -195,4 +216,6 @@ void Debug_Shutdown()
     g_pHolder = nullptr;
     g_DebuggerPort = 0;
     DebuggerDestroyIPSocket();
+    Debug_FreeWatchInstance();
+    Debug_FreeConsoleOutput();
 }

@@ -24,6 +24,10 @@ public:
     CDebugServerLink& operator=(const CDebugServerLink&) = delete;
 
     void Process() override { m_pServer->Process(); }
+    int64_t ReceiveBufferBytes() const override
+    {
+        return m_pServer->m_pRecvBuffer != nullptr ? m_pServer->m_RecvSize : 0;
+    }
 
     void Wait(int milliseconds) override
     {

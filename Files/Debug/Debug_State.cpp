@@ -8,6 +8,8 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Run/RunState.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
+#include "Platform/Mutex.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -30,7 +32,17 @@ struct STag
     std::string text;
 };
 
-std::string g_Output;
+// The console text for the next status: a block of DEBUG_OUTPUT_BYTES made on first use, counted by the memory
+// manager. Console lines may come from other threads (the audio threads' messages), so it is used under its lock.
+char* g_pOutput = nullptr;
+size_t g_OutputLength = 0;
+
+Mutex* OutputMutex()
+{
+    static Mutex* mutex = new Mutex("DebugOutputMutex");
+    return mutex;
+}
+
 std::vector<STag> g_Tags;
 bool g_TagsOverflowLogged = false;
 std::vector<RValue*> g_SentArrays;
@@ -70,15 +82,24 @@ void Debug_SetConnected(bool connected)
     Debug_ResetGlobalsSent(false);
     Debug_ReleaseSentArrays();
     Debug_ClearCollected();
+    Debug_FreeConsoleOutput();
 }
 
 void Debug_AddConsoleOutput(const char* text)
 {
     if (!g_DebugRun.connected || text == nullptr) return;
-    if (g_Output.capacity() == 0) g_Output.reserve(DEBUG_OUTPUT_BYTES);
     const size_t length = std::strlen(text);
-    if (g_Output.size() + length > kOutputLimit) return;
-    g_Output.append(text, length);
+    CMutexHold hold(OutputMutex());
+    if (g_pOutput == nullptr)
+    {
+        g_pOutput = static_cast<char*>(TK_ALLOC(DEBUG_OUTPUT_BYTES));
+        if (g_pOutput == nullptr) return;
+        g_pOutput[0] = '\0';
+        g_OutputLength = 0;
+    }
+    if (g_OutputLength + length > kOutputLimit) return;
+    std::memcpy(g_pOutput + g_OutputLength, text, length + 1);
+    g_OutputLength += length;
 }
 
 void Debug_AddTag(int category, const char* format, ...)
@@ -104,7 +125,8 @@ void Debug_AddTag(int category, const char* format, ...)
 
 void Debug_WriteConsoleOutput(IBuffer* buffer)
 {
-    Debug_WriteString(buffer, g_Output.c_str());
+    CMutexHold hold(OutputMutex());
+    Debug_WriteString(buffer, g_pOutput != nullptr ? g_pOutput : "");
 }
 
 void Debug_WriteTags(IBuffer* buffer, bool include)
@@ -125,19 +147,35 @@ void Debug_WriteTags(IBuffer* buffer, bool include)
 void Debug_WritePendingMessage(IBuffer* buffer)
 {
     Debug_WriteString(buffer, Debug_ErrorText != nullptr ? Debug_ErrorText : "");
+    Debug_ErrorText = nullptr;
 }
 
 void Debug_ClearCollected()
 {
-    g_Output.clear();
+    {
+        CMutexHold hold(OutputMutex());
+        if (g_pOutput != nullptr) g_pOutput[0] = '\0';
+        g_OutputLength = 0;
+    }
     g_Tags.clear();
     g_Tags.shrink_to_fit();
     g_TagsOverflowLogged = false;
 }
 
+void Debug_FreeConsoleOutput()
+{
+    CMutexHold hold(OutputMutex());
+    TK_FREE(g_pOutput);
+    g_pOutput = nullptr;
+    g_OutputLength = 0;
+}
+
 int64_t Debug_OwnBytes()
 {
-    return static_cast<int64_t>(g_Output.capacity());
+    CMutexHold hold(OutputMutex());
+    int64_t bytes = g_pOutput != nullptr ? DEBUG_OUTPUT_BYTES : 0;
+    if (DebugServer != nullptr) bytes += DebugServer->ReceiveBufferBytes();
+    return bytes;
 }
 
 void Debug_NoteArraySent(CValueArray* array)

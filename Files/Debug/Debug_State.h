@@ -28,6 +28,8 @@ public:
     virtual void Process() = 0;
     // Waits up to the given time for data from the client.
     virtual void Wait(int milliseconds) = 0;
+    // The bytes of the server's receive buffer (counted by the memory manager, not the game's).
+    virtual int64_t ReceiveBufferBytes() const { return 0; }
 };
 
 // The debugger server; null when there is no debugger link.
@@ -70,11 +72,14 @@ extern const char* Debug_ErrorText;
 void Debug_WriteConsoleOutput(IBuffer* buffer);
 // With include: u16 count, then {u16 category; string} per tag; without: u16 0.
 void Debug_WriteTags(IBuffer* buffer, bool include);
-// The error text the game is held at, or an empty string.
+// The error text the game is held at, or an empty string; it is sent once.
 void Debug_WritePendingMessage(IBuffer* buffer);
 // Forgets the console text and tags sent with a status.
 void Debug_ClearCollected();
-// The bytes counted as the debugger's own: the collected console text.
+// Frees the console text's block (disconnect, shutdown).
+void Debug_FreeConsoleOutput();
+// The bytes the memory manager counts that are the debugger's own: the console text's block and the server's receive
+// buffer.
 int64_t Debug_OwnBytes();
 
 // Array handles sent to the debugger since the last status: each is held by one reference until then.

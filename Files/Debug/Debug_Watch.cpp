@@ -9,7 +9,8 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Debug_Reader.h"
-#include "Files/Script/Script.h"
+#include "Files/Instance/Instance.h"
+#include "Files/Base/ObjectTable.h"
 #include "Files/Variable/VariableNames.h"
 
 #include <string>
@@ -23,6 +24,21 @@ namespace
 constexpr uint32_t kEndMarkerWord = 0xC0070000u;
 constexpr uint32_t kIdBits = 0x0FFFFFFFu;
 const char kUnable[] = "Unable to evaluate";
+
+// Stands for self and other when a watch runs with no code running (between frames, or while paused outside code).
+// It leaves the object table at once, so that no collection or end-of-game sweep frees it; Debug_FreeWatchInstance
+// does.
+CInstance* g_pWatchInstance = nullptr;
+
+CInstance* WatchInstance()
+{
+    if (g_pWatchInstance == nullptr)
+    {
+        g_pWatchInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+        ObjectTable_Unregister(g_pWatchInstance);
+    }
+    return g_pWatchInstance;
+}
 
 // An expression read from a request and patched with the runner's ids, ready to run.
 struct SExpression
@@ -57,12 +73,11 @@ bool CodeIsWhole(const std::vector<uint8_t>& code)
     return true;
 }
 
+// The callable id of a name: a script, an extension function or a built-in (the ids compiled code calls by).
 int FunctionId(const std::string& name)
 {
     int id = -1;
-    if (Builtin_FindByName(name.c_str(), &id)) return id;
-    const int script = Script_Find(name.c_str());
-    return script >= 0 ? CALLABLE_SCRIPT_BASE + script : -1;
+    return Builtin_FindByName(name.c_str(), &id) ? id : -1;
 }
 
 // Reads and patches an expression; false when any count, length or offset falls outside the packet or the code, or a
@@ -131,8 +146,9 @@ bool ReadExpression(CDebugReader& in, SExpression* out)
     return ok && !in.Overrun() && CodeIsWhole(out->code);
 }
 
-// Runs the expression in a frame named "watch" for the current frame's self, other and locals, with stepping
-// suspended and errors quiet; false when the run raised an error.
+// Runs the expression in a frame named "watch" for the current frame's self, other and locals (the placeholder
+// instance and new locals without a frame), with stepping suspended and errors quiet; false when the run raised an
+// error.
 bool RunExpression(SExpression& expression, RValue* result)
 {
     std::vector<const char*> table;
@@ -154,9 +170,10 @@ bool RunExpression(SExpression& expression, RValue* result)
     code.buffer = &buffer;
     code.name = "watch";
     SVMFrame* current = CurrentFrame;
+    TKObjectBase* self = current != nullptr ? current->self : WatchInstance();
+    TKObjectBase* other = current != nullptr ? current->other : self;
     RValue value;
-    VM_Execute(&code, current != nullptr ? current->self : nullptr, current != nullptr ? current->other : nullptr,
-               &value, current != nullptr ? current->locals : nullptr, 0, nullptr, nullptr);
+    VM_Execute(&code, self, other, &value, current != nullptr ? current->locals : nullptr, 0, nullptr, nullptr);
     const bool failed = g_bVMErrorFlag;
 
     g_bVMErrorFlag = savedErrorFlag;
@@ -191,4 +208,10 @@ double Debug_EvaluateCondition(const uint8_t* bytes, uint32_t length, bool* fail
     const double number = Debug_RealOf(&result);
     RValue_Release(&result);
     return number;
+}
+
+void Debug_FreeWatchInstance()
+{
+    delete g_pWatchInstance;
+    g_pWatchInstance = nullptr;
 }

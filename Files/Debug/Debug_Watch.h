@@ -12,3 +12,5 @@ class CDebugReader;
 bool Debug_EvaluateExpression(CDebugReader& request, RValue* result);
 // Evaluates breakpoint condition bytes (an expression without its id); failed is set when it could not be evaluated.
 double Debug_EvaluateCondition(const uint8_t* bytes, uint32_t length, bool* failed);
+// Frees the instance that stands for self and other in watches run outside code.
+void Debug_FreeWatchInstance();

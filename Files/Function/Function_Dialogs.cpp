@@ -78,7 +78,7 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
     const bool debugger = Debug_IsConnected();
     if (debugger)
     {
-        if (g_bNewFormatData) Debug_AddTag(1, "Show modal dialog");
+        if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(1, "Show modal dialog");
         Debug_StartPollThread();
     }
     ShowMessageM(ValueText(&args[0]).c_str());
@@ -106,6 +106,7 @@ void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int, RValue* ar
 void F_ShowError(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     Error_ReportWithContext(TKGS(args, 0), TKGB(args, 1));
+    if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(1, "Show error");
 }
 
 void F_ShowInfo(RValue&, CInstance*, CInstance*, int, RValue*)

@@ -274,6 +274,15 @@ void GR_Surface_FreeAll()
     s_AppId = SURFACE_NO_APPLICATION;
 }
 
+std::vector<int> GR_Surface_Ids()
+{
+    std::vector<int> ids;
+    for (const auto& bucket : s_Buckets)
+        for (const SSurface* s : bucket)
+            ids.push_back(s->id);
+    return ids;
+}
+
 void GR_Surface_Draw(int id, float x, float y)
 {
     if (SSurface* s = GR_Surface_Get(id)) GR_Texture_Draw(s->texture, x, y);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Surfaces: off-screen drawing targets addressed by small ids, each a texture of the texture table that owns a
 // framebuffer; four render-target slots and the stack that restores the previous target, viewport and view.
@@ -32,6 +33,8 @@ void GR_Surface_Free(int id, bool force);
 bool GR_Surface_ReleaseTexture(int id);
 bool GR_Surface_Resize(int id, int width, int height);
 void GR_Surface_FreeAll();
+// The ids of every surface, in table order.
+std::vector<int> GR_Surface_Ids();
 
 void GR_Surface_Draw(int id, float x, float y);
 void GR_Surface_DrawExt(int id, float x, float y, float xscale, float yscale, float rotation, uint32_t colour,

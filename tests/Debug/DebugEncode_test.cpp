@@ -1,6 +1,7 @@
 // The debugger's encodings written into a real buffer and compared byte for byte: values of every kind, variable
 // maps, instance variables, globals with their names sent once, the instance record, the call stack of nested script
 // calls and the container views through the real writer.
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/DSDebugView.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
@@ -11,8 +12,15 @@
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Debug_State.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/GPUState.h"
 #include "Files/Instance/Instance.h"
+#include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteTable.h"
+#include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableNames.h"
 
@@ -20,8 +28,11 @@
 #include "Debug/DebugBytes.h"
 #include "Debug/DebugLinkFixture.h"
 #include "VM/VMProgram.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -78,6 +89,17 @@ TEST(DebugEncode, ValueOfEveryKind)
     EXPECT_EQ(Encode(text), expected);
     RValue_Release(&text);
 
+    // An array is written as its handle.
+    RValue array = MakeReal(0);
+    const RValue element = MakeReal(1);
+    Array_SetValue(&array, &element, 0);
+    ASSERT_EQ(array.Kind(), KIND_ARRAY);
+    expected.clear();
+    Put<uint32_t>(expected, array.kind);
+    Put<uint64_t>(expected, reinterpret_cast<uintptr_t>(array.pArray));
+    EXPECT_EQ(Encode(array), expected);
+    RValue_Release(&array);
+
     RValue empty = MakeKind(KIND_STRING, 0); // a string value without a record
     expected.clear();
     Put<uint32_t>(expected, KIND_STRING);
@@ -132,6 +154,64 @@ TEST(DebugEncode, VariableMapsAndInstanceVariables)
         EXPECT_EQ(Written(none), (Bytes{0, 0, 0, 0}));
     }
     TKObjectBase::Free(object);
+}
+
+// Members are what a for-in loop over the object finds: own members, then elements, then the prototype's members,
+// each with the value read through the object (a prototype's member where the chain holds it).
+TEST(DebugEncode, ObjectMembersOfAnArrayAndOfAnObjectWithAPrototype)
+{
+    TKObjectBase* prototype = JS_NewObjectWithPrototype(nullptr, "Object");
+    JS_SetMemberReal(prototype, "shared", 5, JS_ATTR_ALL);
+    TKObjectBase* object = JS_NewObjectWithPrototype(prototype, "Object");
+    JS_SetMemberReal(object, "hp", 3, JS_ATTR_ALL);
+    JS_SetMemberString(object, "tag", "boss", JS_ATTR_ALL);
+    const RValue values[2] = {MakeReal(7), MakeReal(8)};
+    TKObjectBase* array = JS_NewArrayFromValues(2, values);
+
+    auto members = [](TKObjectBase* of)
+    {
+        Buffer_Standard buffer(16, BUFFER_GROW, 1);
+        VM_DebugWriteObjectMembers(&buffer, of, true);
+        return Written(buffer);
+    };
+    auto real = [](Bytes& b, const char* name, double value)
+    {
+        PutString(b, name);
+        Put<uint32_t>(b, KIND_REAL);
+        Put<double>(b, value);
+    };
+    Bytes expected;
+    Put<uint32_t>(expected, 3);
+    real(expected, "hp", 3);
+    PutString(expected, "tag");
+    Put<uint32_t>(expected, KIND_STRING);
+    PutString(expected, "boss");
+    real(expected, "shared", 5);
+    EXPECT_EQ(members(object), expected);
+
+    // An array lists its own members (its length and internal slots among them) before its elements, which end the
+    // listing with their values.
+    const Bytes listed = members(array);
+    CByteReader r(listed);
+    const uint32_t count = r.Get<uint32_t>();
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i + 2 < count; ++i)
+    {
+        names.push_back(r.String());
+        const uint32_t kind = r.Get<uint32_t>() & 0x0FFFFFFFu;
+        r.Skip(kind == KIND_REAL ? 8 : kind == KIND_OBJECT ? 8 : 0);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "length"), names.end());
+    expected.clear();
+    real(expected, "0", 7);
+    real(expected, "1", 8);
+    EXPECT_EQ(Bytes(listed.begin() + static_cast<long>(r.At()), listed.end()), expected);
+
+    Buffer_Standard none(16, BUFFER_GROW, 1);
+    VM_DebugWriteObjectMembers(&none, object, false);
+    EXPECT_EQ(Written(none), (Bytes{0, 0, 0, 0}));
+    for (TKObjectBase* made : {array, object, prototype})
+        TKObjectBase::Free(made);
 }
 
 TEST(DebugEncode, GlobalNamesAreSentOnceInNewFormatData)
@@ -230,6 +310,62 @@ TEST(DebugEncode, InstanceRecordWithoutSpriteOrBody)
     g_bNewFormatData = savedFormat;
 }
 
+// The sprite's size and origin come scaled by the instance's scales.
+TEST(DebugEncode, InstanceRecordWithASprite)
+{
+    Instance_InitModule();
+    Variable_BuiltIn_Init();
+    const int sprite = Sprite_AddEmpty();
+    CSprite* data = Sprite_Data(sprite);
+    data->m_width = 16;
+    data->m_height = 8;
+    data->m_xOrigin = 4;
+    data->m_yOrigin = 2;
+    data->m_numFrames = 3;
+    auto* instance = new CInstance(12.0f, 34.0f, 100124, -1, false);
+    instance->SetSpriteIndex(sprite);
+    instance->m_imageXScale = 2.0f;
+    instance->m_imageYScale = 3.0f;
+
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteInstance(&buffer, instance);
+    const Bytes bytes = Written(buffer);
+    CByteReader r(bytes, 52);
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(sprite));
+    r.Skip(4 * 4);
+    EXPECT_EQ(r.Get<uint32_t>(), 3u); // image_number
+    Bytes expected;
+    for (float f : {32.0f, 24.0f, 8.0f, 6.0f})
+        Put<float>(expected, f);
+    ASSERT_GE(bytes.size(), 224u);
+    EXPECT_EQ(Bytes(bytes.begin() + 208, bytes.begin() + 224), expected);
+    delete instance;
+    Sprite_Delete(sprite);
+}
+
+TEST(DebugEncode, GraphicsBlockCarriesTheDrawColourAndAlpha)
+{
+    const uint32_t savedColour = GR_Draw_GetColour() & 0xFFFFFFu;
+    const float savedAlpha = GR_Draw_GetAlpha();
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_SetAlpha(0.5);
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteGraphicsState(&buffer, true);
+    VM_DebugWriteGraphicsState(&buffer, false);
+    Bytes expected;
+    Put<uint32_t>(expected, 38);
+    uint8_t states[35 * 4];
+    ASSERT_EQ(GR_D3D_WriteRenderStates(states), 35);
+    expected.insert(expected.end(), states, states + sizeof states);
+    Put<uint32_t>(expected, 0x7F0000FFu); // red with the alpha byte on top
+    Put<uint32_t>(expected, 127);         // the alpha as a byte
+    Put<uint32_t>(expected, 0);           // 2D
+    Put<uint32_t>(expected, 0);           // the block left out
+    EXPECT_EQ(Written(buffer), expected);
+    GR_Draw_SetColour(savedColour);
+    GR_Draw_SetAlpha(savedAlpha);
+}
+
 TEST(DebugEncode, ContainerViewsWriteThroughTheRealWriter)
 {
     const int32_t list = DS_ListCreate();
@@ -261,6 +397,65 @@ void CaptureCallStack(RValue& result, CInstance*, CInstance*, int, RValue*)
     result = MakeReal(0);
 }
 } // namespace
+
+TEST(DebugEncode, StackQueuePriorityMapAndGridViewsByteForByte)
+{
+    int registered = -1;
+    if (!Builtin_FindByName("ds_stack_create", &registered)) InitDSFunctions();
+    auto ds = [](const char* name, std::initializer_list<double> args) { return Test_CallBuiltin(name, args); };
+    const double stack = ds("ds_stack_create", {});
+    ds("ds_stack_push", {stack, 1});
+    ds("ds_stack_push", {stack, 2});
+    const double queue = ds("ds_queue_create", {});
+    ds("ds_queue_enqueue", {queue, 6});
+    const double priority = ds("ds_priority_create", {});
+    ds("ds_priority_add", {priority, 8, 2.5});
+    const double map = ds("ds_map_create", {});
+    ds("ds_map_add", {map, 1, 5});
+    const double grid = ds("ds_grid_create", {2, 1});
+    ds("ds_grid_set", {grid, 0, 0, 3});
+    ds("ds_grid_set", {grid, 1, 0, 4});
+
+    auto real = [](Bytes& b, double value)
+    {
+        Put<uint32_t>(b, KIND_REAL);
+        Put<double>(b, value);
+    };
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    GetDSStack(&buffer, static_cast<int>(stack), -1);
+    GetDSQueue(&buffer, static_cast<int>(queue), -1);
+    GetDSPriority(&buffer, static_cast<int>(priority), -1);
+    GetDSMap(&buffer, static_cast<int>(map), -1);
+    GetDSGrid(&buffer, static_cast<int>(grid), -1);
+    Bytes expected;
+    Put<uint32_t>(expected, 2); // stack: the top first
+    Put<uint32_t>(expected, 2);
+    real(expected, 2);
+    real(expected, 1);
+    Put<uint32_t>(expected, 1); // queue
+    Put<uint32_t>(expected, 1);
+    real(expected, 6);
+    Put<uint32_t>(expected, 1); // priority: the value, then its priority
+    Put<uint32_t>(expected, 1);
+    real(expected, 8);
+    Put<double>(expected, 2.5);
+    Put<uint32_t>(expected, 1); // map: key, then value
+    Put<uint32_t>(expected, 1);
+    real(expected, 1);
+    real(expected, 5);
+    Put<uint32_t>(expected, 2); // grid: width, height, columns, then cells column by column
+    Put<uint32_t>(expected, 1);
+    Put<uint32_t>(expected, 2);
+    real(expected, 3);
+    real(expected, 4);
+    EXPECT_EQ(Written(buffer), expected);
+
+    ds("ds_stack_destroy", {stack});
+    ds("ds_queue_destroy", {queue});
+    ds("ds_priority_destroy", {priority});
+    ds("ds_map_destroy", {map});
+    ds("ds_grid_destroy", {grid});
+}
 
 TEST(DebugEncode, CallStackOfNestedScriptCallsStopsAt100RecordsAFrame)
 {

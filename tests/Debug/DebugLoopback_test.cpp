@@ -1,8 +1,13 @@
 // A debugger client over loopback against the runner's debugger server: the handshake, ping, game structure and
 // debug-file packets, a breakpoint holding the game while the client asks for status and resumes, the poll thread
 // answering while the main thread is blocked, and the port search.
+#include "Files/Debug/Debug_Ping.h"
+#include "Files/Debug/Debug_Queries.h"
 #include "Files/Debug/Debug_Server.h"
 #include "Files/Networking/NetProtocol.h"
+#include "Files/Networking/Network.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Support/Console.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 
@@ -148,4 +153,68 @@ TEST_F(DebugLoopback, PollThreadAnswersWhileTheMainThreadIsBlocked)
     const Bytes ping = client.Reply(false); // nothing on this thread services the link
     Debug_StopPollThread();
     EXPECT_EQ(ping.size(), 16u);
+}
+
+TEST_F(DebugLoopback, FirstPortTakenOpensOnTheNext)
+{
+    const int held = HoldPort(m_port);
+    ASSERT_GE(held, 0);
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port + 1);
+    EXPECT_TRUE(client.Connected());
+    EXPECT_TRUE(client.Handshake());
+    close(held);
+}
+
+// The memory figure of the status is the game's: the server's receive buffer and the console text's block are the
+// debugger's own and left out.
+TEST_F(DebugLoopback, MemoryInUseLeavesOutTheDebuggersOwnBuffers)
+{
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+    Debug_FreeConsoleOutput();
+    EXPECT_EQ(Debug_OwnBytes(), 65536); // the server's receive buffer
+    const uint32_t before = Debug_MemoryInUse(nullptr);
+    Debug_AddConsoleOutput("collected\n"); // makes the console text's block
+    EXPECT_EQ(Debug_OwnBytes(), 65536 + DEBUG_OUTPUT_BYTES);
+    EXPECT_EQ(Debug_MemoryInUse(nullptr), before);
+}
+
+// With a ping address the runner announces itself with "OVS:Ping" datagrams until a debugger logs in.
+TEST_F(DebugLoopback, PingAnnouncesTheRunnerUntilADebuggerLogsIn)
+{
+    int id = -1;
+    if (!Builtin_FindByName("network_create_socket", &id)) InitNetworkingFunctions();
+    const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = Loopback(0);
+    ASSERT_EQ(bind(receiver, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    Runner_SetStringOption(&g_pszDebuggerPing, target.c_str());
+
+    CConsoleCapture log(DebugConsole);
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    EXPECT_EQ(log.Count("DebuggerCreateIPSocket\n"), 1u);
+    Debug_Tick();
+    pollfd check{receiver, POLLIN, 0};
+    ASSERT_EQ(poll(&check, 1, 2000), 1);
+    uint8_t datagram[64];
+    const ssize_t got = recv(receiver, datagram, sizeof datagram, 0);
+    ASSERT_GE(got, 8);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(datagram) + got - 8, 8), "OVS:Ping");
+
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+    EXPECT_EQ(log.Count("DebuggerDestroyIPSocket"), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(550)); // past the half-second between pings
+    Debug_Tick();
+    EXPECT_EQ(poll(&check, 1, 50), 0); // no more pings once a debugger is in
+    close(receiver);
+    Runner_SetStringOption(&g_pszDebuggerPing, nullptr);
+    Debug_SetPingAddress(nullptr);
 }

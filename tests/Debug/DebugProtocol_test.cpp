@@ -7,10 +7,13 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Debug/Debug_Encode.h"
+#include "Files/Debug/Debug_Watch.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Instance/Instance.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
+#include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableNames.h"
 
@@ -44,7 +47,7 @@ void RegisterTestBuiltins()
 // Code entries used as watch expressions, breakpoint conditions and a program with nested calls.
 const std::string kProgram = std::string(kNestedCalls) + R"(
 .code w_global
-    push.v global.score
+    push.v global.tally
     ret.v
 .code w_builtin
     push.d 9
@@ -61,7 +64,10 @@ const std::string kProgram = std::string(kNestedCalls) + R"(
     call debug_test_fail 0
     ret.v
 .code w_missing
-    push.v self.nothere
+    push.v global.nothere
+    ret.v
+.code w_self_x
+    push.v self.x
     ret.v
 )";
 enum
@@ -75,6 +81,7 @@ enum
     W_MORE,
     W_FAIL,
     W_MISSING,
+    W_SELF_X,
     CODE_COUNT
 };
 
@@ -121,6 +128,7 @@ protected:
     void SetUp() override
     {
         RegisterTestBuiltins();
+        Variable_BuiltIn_Init();
         m_program = std::make_unique<CVMProgram>(kProgram);
         ASSERT_TRUE(m_program->Ok()) << m_program->Error();
         m_codes = std::make_unique<CProgramCodes>(CODE_COUNT);
@@ -131,6 +139,7 @@ protected:
     {
         VM_UninstallBreakpoints();
         VM_ClearBreakpoints();
+        Debug_FreeWatchInstance();
         m_codes.reset();
         m_program.reset();
         ForgetProgramImage();
@@ -252,7 +261,7 @@ TEST_F(DebugProtocol, BufferBlocksClampToTheLastKilobyte)
 TEST_F(DebugProtocol, ArraysAreReadOnlyByHandlesSentSinceTheLastStatus)
 {
     CConnected debugger;
-    const int slot = Code_Variable_FindGlobal("score");
+    const int slot = Code_Variable_FindGlobal("tally");
     ASSERT_GE(slot, 0);
     RValue* cell = g_pGlobalObject->FindOrCreateVar(slot);
     for (int row = 0; row < 12; ++row)
@@ -311,9 +320,8 @@ TEST_F(DebugProtocol, ArraysAreReadOnlyByHandlesSentSinceTheLastStatus)
 
 TEST_F(DebugProtocol, ObjectHandlesMustNameLiveObjects)
 {
-    TKObjectBase* object = TKObjectBase::Allocate(0, KIND_UNSET, false);
-    const int id = Code_Variable_FindOrAddSlot(object, "hp");
-    *object->FindOrCreateVar(id) = MakeReal(3);
+    TKObjectBase* object = JS_NewObjectWithPrototype(nullptr, "Object");
+    JS_SetMemberReal(object, "hp", 3, JS_ATTR_ALL);
     Bytes args;
     Put<uint32_t>(args, 3);
     for (uint64_t handle : {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)), uint64_t{0},
@@ -403,7 +411,7 @@ TEST_F(DebugProtocol, DataStructuresOfEveryKindAndSettingAnElement)
 
 TEST_F(DebugProtocol, WatchesOfAGlobalABuiltinCallAndAnUndefinedVariable)
 {
-    const int slot = Code_Variable_FindGlobal("score");
+    const int slot = Code_Variable_FindGlobal("tally");
     *g_pGlobalObject->FindOrCreateVar(slot) = MakeReal(42);
     // The patched words get the runner's ids whatever the debugger left in them.
     uint32_t* variableWord = reinterpret_cast<uint32_t*>(m_program->Buffer(W_GLOBAL).m_pCode + 4);
@@ -417,10 +425,10 @@ TEST_F(DebugProtocol, WatchesOfAGlobalABuiltinCallAndAnUndefinedVariable)
         Put<uint32_t>(args, id);
         args.insert(args.end(), expression.begin(), expression.end());
     };
-    watch(1, Expression(m_program->Buffer(W_GLOBAL), {{"score", 0, 0}}, {}));
+    watch(1, Expression(m_program->Buffer(W_GLOBAL), {{"tally", 0, 0}}, {}));
     watch(2, Expression(m_program->Buffer(W_BUILTIN), {}, {{"debug_test_double", 0, 16}}));
-    watch(3, Expression(m_program->Buffer(W_MISSING), {{"nothere", 1, 0}}, {}));
-    watch(4, Expression(m_program->Buffer(W_GLOBAL), {{"score", 0, 12}}, {})); // patch past the code
+    watch(3, Expression(m_program->Buffer(W_MISSING), {{"nothere", 0, 0}}, {}));
+    watch(4, Expression(m_program->Buffer(W_GLOBAL), {{"tally", 0, 12}}, {})); // patch past the code
     watch(5, Expression(m_program->Buffer(W_GLOBAL), {}, {}, {2}));            // end marker inside the first word
     const int32_t roomChange = RoomChangeCode;
     CByteReader r(ReplyData(m_link.Ask(Request(10, args)), 10));
@@ -443,6 +451,30 @@ TEST_F(DebugProtocol, WatchesOfAGlobalABuiltinCallAndAnUndefinedVariable)
     EXPECT_FALSE(g_bErrorAbort);
     EXPECT_EQ(RoomChangeCode, roomChange);
     EXPECT_EQ(g_pGlobalObject->FindOrCreateVar(slot)->val, 42.0);
+}
+
+// Between frames no code runs: a placeholder instance stands for self and other.
+TEST_F(DebugProtocol, WatchOfABuiltInInstanceVariableWithNoCodeRunning)
+{
+    ASSERT_EQ(CurrentFrame, nullptr);
+    Bytes args;
+    Put<uint32_t>(args, 2);
+    for (uint32_t id : {7u, 8u})
+    {
+        Put<uint32_t>(args, id);
+        const Bytes expression = Expression(m_program->Buffer(W_SELF_X), {{"x", 1, 0}}, {});
+        args.insert(args.end(), expression.begin(), expression.end());
+    }
+    CByteReader r(ReplyData(m_link.Ask(Request(10, args)), 10));
+    EXPECT_EQ(r.Get<uint32_t>(), 2u);
+    for (uint32_t id : {7u, 8u})
+    {
+        EXPECT_EQ(r.Get<uint32_t>(), id);
+        const uint32_t kind = r.Get<uint32_t>();
+        ASSERT_EQ(kind, static_cast<uint32_t>(KIND_REAL)) << (kind == KIND_STRING ? r.String() : "");
+        EXPECT_EQ(r.Get<double>(), 0.0);
+    }
+    EXPECT_TRUE(r.AtEnd());
 }
 
 TEST_F(DebugProtocol, StatusCarriesConsoleTextAndTagsOnce)

@@ -2,11 +2,19 @@
 // structure and debug-file packets.
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Debug/Debug_Encode.h"
+#include "Files/Debug/Profiler.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Dialogs.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Run/RunState.h"
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/DebugFile.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 
 #include "Code/ValueFixture.h"
 #include "Debug/DebugLinkFixture.h"
@@ -320,4 +328,159 @@ TEST_F(DebugRunControl, GameStructureAndDebugFilePackets)
     Put<uint32_t>(empty, 12);
     Put<uint32_t>(empty, 0);
     EXPECT_EQ(m_link->Ask(Request(21)), empty);
+}
+
+// A run-time error while a debugger is connected holds the game; the held state (query 11 while paused, no code
+// running) carries the error text once, and the break words are back in place when the debugger lets the game go on.
+TEST_F(DebugRunControl, ErrorWhileConnectedIsSentOnceAndBreakpointsArePlantedAgain)
+{
+    SetBreakpoint(SUB, 0);
+    Bytes noFlags;
+    Put<int32_t>(noFlags, 0);
+    m_link->m_incoming = {Request(11, noFlags), Request(11, noFlags), Request(4)};
+    m_link->m_sent.clear();
+    ASSERT_EQ(g_Profiler.FrameCount(), 0);
+
+    EXPECT_FALSE(Error_ShowMessageBox("boom", true));
+    EXPECT_FALSE(g_DebugRun.paused);
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(m_codes->Address(SUB, 0)), VM_BREAK_WORD);
+    EXPECT_EQ(Debug_ErrorText, nullptr);
+
+    ASSERT_EQ(m_link->m_sent.size(), 2u);
+    char* shown = Error_FormatForWindow("boom"); // the text as the error window would show it
+    const std::string boom = shown;
+    TK_FREE(shown);
+    for (const std::string& error : {boom, std::string()})
+    {
+        const Bytes& reply = m_link->m_sent[error.empty() ? 1 : 0];
+        CByteReader r(reply, 12);
+        EXPECT_EQ(r.Get<uint32_t>(), 1u); // paused
+        r.Get<uint32_t>();                // memory in use
+        EXPECT_EQ(r.Get<uint64_t>(), 0u);
+        EXPECT_EQ(r.Get<uint64_t>(), 0xFFFFFFFFFFFFFFFFull); // no code running
+        EXPECT_EQ(r.Get<uint32_t>(), 0u);                    // globals left out
+        r.String();                                          // console text
+        Bytes expected;
+        for (int count : {DS_ListPool().count, DS_StackPool().count, DS_MapPool().count, DS_QueuePool().count,
+                          DS_PriorityPool().count, DS_GridPool().count})
+            Put<uint32_t>(expected, static_cast<uint32_t>(count));
+        Put<uint32_t>(expected, 0); // instance list left out
+        Put<uint32_t>(expected, 0); // graphics block left out
+        Put<uint16_t>(expected, 0); // tags left out
+        PutString(expected, error);
+        Put<uint32_t>(expected, 0); // profiler: no frames
+        Put<uint32_t>(expected, 0); // graphics summary left out
+        EXPECT_EQ(Bytes(reply.begin() + static_cast<long>(r.At()), reply.end()), expected) << error;
+    }
+}
+
+TEST_F(DebugRunControl, PauseAndRestartCommands)
+{
+    g_DebugRun.paused = false;
+    DebugStepMode = 1;
+    DebugStepLine = 7;
+    m_link->Ask(Request(3));
+    EXPECT_TRUE(g_DebugRun.paused);
+    EXPECT_TRUE(g_bPaused);
+    EXPECT_EQ(DebugStepMode, -1);
+    EXPECT_EQ(DebugStepLine, -1);
+    EXPECT_EQ(DebugStepCode, nullptr);
+
+    const int saved = RoomChangeCode;
+    RoomChangeCode = 0;
+    EXPECT_TRUE(m_link->Ask(Request(14)).empty());
+    EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_RESTART);
+    RoomChangeCode = saved;
+    Debug_SetPaused(false);
+}
+
+// show_message with a debugger connected keeps the link serviced from the poll thread while the box is open and
+// tags the dialog; show_error holds the game at the error and tags it too. The next status carries both tags.
+TEST_F(DebugRunControl, DialogsWithADebuggerConnectedAreTagged)
+{
+    int id = -1;
+    if (!Builtin_FindByName("show_message", &id)) InitDialogFunctions();
+    auto call = [](const char* name, RValue* args, int argc)
+    {
+        int found = -1;
+        ASSERT_TRUE(Builtin_FindByName(name, &found));
+        RValue result = MakeReal(0);
+        Builtin_GetEntryChecked(found)->function(result, nullptr, nullptr, argc, args);
+        for (int i = 0; i < argc; ++i)
+            RValue_Release(&args[i]);
+        RValue_Release(&result);
+    };
+    const bool savedFormat = g_bNewFormatData;
+    const bool savedDebugOff = g_GameHeader.debugOff;
+    const bool savedShowErrors = g_bShowErrors;
+    g_bNewFormatData = true;
+    g_GameHeader.debugOff = false;
+    g_bShowErrors = true;
+    Debug_ClearCollected();
+
+    const int servicedBefore = m_link->m_processed;
+    RValue message[1] = {MakeString("hello")};
+    call("show_message", message, 1);
+    EXPECT_GT(m_link->m_processed, servicedBefore); // the poll thread serviced the link at least once
+    RValue error[2] = {MakeString("bad"), MakeBool(false)};
+    call("show_error", error, 2);
+
+    CByteReader r(m_link->Ask(Request(1, Bytes(8, 0))), 12);
+    r.Skip(8);
+    r.Skip(4 * r.Get<uint32_t>() + 4); // frame-rate samples and fps
+    r.Skip(4 + 8);                     // memory, u64 0
+    std::vector<std::pair<uint16_t, std::string>> tags;
+    for (uint16_t n = r.Get<uint16_t>(); n > 0; --n)
+    {
+        const uint16_t category = r.Get<uint16_t>();
+        tags.emplace_back(category, r.String());
+    }
+    EXPECT_EQ(tags, (std::vector<std::pair<uint16_t, std::string>>{{1, "Show modal dialog"}, {1, "Show error"}}));
+
+    g_bShowErrors = savedShowErrors;
+    g_GameHeader.debugOff = savedDebugOff;
+    g_bNewFormatData = savedFormat;
+}
+
+// Held inside code, the current state starts with where the code stands.
+TEST_F(DebugRunControl, CurrentStateHeldInsideCodeByteForByte)
+{
+    SetBreakpoint(SUB, 0);
+    Bytes noFlags;
+    Put<int32_t>(noFlags, 0);
+    m_link->m_incoming = {Request(11, noFlags)};
+    m_link->m_sent.clear();
+    ASSERT_EQ(g_Profiler.FrameCount(), 0);
+    m_codes->Run(MAIN);
+    ASSERT_EQ(m_link->m_sent.size(), 1u);
+    const Bytes& reply = m_link->m_sent[0];
+    CByteReader r(reply, 12);
+    EXPECT_EQ(r.Get<uint32_t>(), 1u); // paused
+    r.Skip(4 + 8);                    // memory, u64 0
+    Bytes expected;
+    Put<uint64_t>(expected, m_codes->Address(SUB, 0)); // the held code's bytes
+    Put<uint32_t>(expected, 0);                        // its pc
+    Put<uint32_t>(expected, 0);                        // self: no instance
+    Put<uint32_t>(expected, 0);                        // other: no instance
+    Put<uint32_t>(expected, 0);                        // locals left out
+    Put<uint32_t>(expected, 0);                        // self's record left out
+    Put<uint32_t>(expected, 0xFFFFFFFFu);              // call stack left out
+    Put<uint32_t>(expected, 0);                        // globals left out
+    ASSERT_GE(reply.size(), r.At() + expected.size());
+    EXPECT_EQ(
+        Bytes(reply.begin() + static_cast<long>(r.At()), reply.begin() + static_cast<long>(r.At() + expected.size())),
+        expected);
+    r.Skip(expected.size());
+    r.String(); // console text
+    expected.clear();
+    for (int count : {DS_ListPool().count, DS_StackPool().count, DS_MapPool().count, DS_QueuePool().count,
+                      DS_PriorityPool().count, DS_GridPool().count})
+        Put<uint32_t>(expected, static_cast<uint32_t>(count));
+    Put<uint32_t>(expected, 0);
+    Put<uint32_t>(expected, 0);
+    Put<uint16_t>(expected, 0);
+    PutString(expected, "");
+    Put<uint32_t>(expected, 0);
+    Put<uint32_t>(expected, 0);
+    EXPECT_EQ(Bytes(reply.begin() + static_cast<long>(r.At()), reply.end()), expected);
 }

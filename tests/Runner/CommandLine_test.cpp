@@ -25,6 +25,7 @@ protected:
         g_SleepMargin = 10;
         g_ProfileDumpFrames = 0;
         g_bTrace = g_bVMTrace = g_bSteam = g_bIntelClear = g_bNetworkDebug = g_bPhysicsAssertFatal = false;
+        g_bDebuggerLink = g_bDebuggerWait = false;
         g_bShowErrors = true;
         g_bHeadlessNoDefaultGame = g_bConsoleQuiet = g_bErrorsNoMessageBox = g_bHeadlessRoomExit = g_bHeadlessNoSplash =
             false;
@@ -151,6 +152,10 @@ TEST_F(CommandLineTest, EveryOptionSetsWhatItNames)
         {"-profiledump prof.txt 25",
          [] { return std::string(g_pszProfileDumpFile) == "prof.txt" && g_ProfileDumpFrames == 25; }},
         {"-sleepmargin 4", [] { return g_SleepMargin == 4 && g_bSleepMarginGiven; }},
+        {"-debugger", [] { return g_bDebuggerLink && !g_bDebuggerWait; }},
+        {"-debuggerwait", [] { return g_bDebuggerLink && g_bDebuggerWait; }},
+        {"-debuggerping 127.0.0.1:6510",
+         [] { return !g_bDebuggerLink && std::string(g_pszDebuggerPing) == "127.0.0.1:6510"; }},
         {"-DEBUG -Game x", [] { return !g_bDebugMode && g_pszGamePath == nullptr; }},
     };
     for (const OptionCase& c : cases)
