@@ -77,8 +77,9 @@ bool CFontOV::LoadFromChunk(const SResourceImage& image, uint32_t entryOffset)
     for (uint32_t i = 0; i < count; ++i)
     {
         // Game-data glyphs are read as far as their first seven fields.
+        // Glyphs are read in place as records of 16-bit fields, so one at an odd offset is skipped.
         const uint8_t* g = image.At(Resource_U32(list + 4 * i), 14);
-        if (g == nullptr) continue;
+        if (g == nullptr || reinterpret_cast<uintptr_t>(g) % alignof(SFontGlyph) != 0) continue;
         const SFontGlyph* glyph = reinterpret_cast<const SFontGlyph*>(g);
         m_glyphs.push_back(glyph);
         m_lineHeight = std::max<int32_t>(m_lineHeight, glyph->h);

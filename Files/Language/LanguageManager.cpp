@@ -27,10 +27,13 @@ int32_t ReadI32(const uint8_t* at)
     return value;
 }
 
-const char* TextAt(const uint8_t* base, const uint8_t* at)
+// The zero-terminated text at a file offset, or null when the offset is 0 or the text does not end inside the image.
+const char* TextAt(const uint8_t* base, size_t imageSize, const uint8_t* at)
 {
     const uint32_t offset = static_cast<uint32_t>(ReadI32(at));
-    return offset != 0 ? reinterpret_cast<const char*>(base + offset) : nullptr;
+    if (offset == 0 || offset >= imageSize) return nullptr;
+    const void* end = std::memchr(base + offset, 0, imageSize - offset);
+    return end != nullptr ? reinterpret_cast<const char*>(base + offset) : nullptr;
 }
 
 void FreeTables()
@@ -49,11 +52,14 @@ bool Equal(const char* a, const char* b)
 }
 } // namespace
 
-void LanguageManager_Load(const uint8_t* data, const uint8_t* base)
+void LanguageManager_Load(const uint8_t* data, uint32_t size, const uint8_t* base, size_t imageSize)
 {
     FreeTables();
-    const int32_t languages = ReadI32(data + 4), entries = ReadI32(data + 8);
-    if (languages <= 0 || entries <= 0)
+    const int32_t languages = size >= 12 ? ReadI32(data + 4) : 0, entries = size >= 12 ? ReadI32(data + 8) : 0;
+    // The keys and every language's record must lie inside the chunk.
+    const uint64_t needed = 12 + 4 * uint64_t(entries > 0 ? entries : 0) +
+                            uint64_t(languages > 0 ? languages : 0) * (8 + 4 * uint64_t(entries > 0 ? entries : 0));
+    if (languages <= 0 || entries <= 0 || needed > size)
     {
         s_LanguageCount = s_EntryCount = 0;
         s_Current = -1;
@@ -64,24 +70,24 @@ void LanguageManager_Load(const uint8_t* data, const uint8_t* base)
     s_pKeys = static_cast<const char**>(TK_ALLOC(sizeof(char*) * size_t(entries)));
     s_pLanguages = static_cast<SLanguage*>(TK_ALLOC(sizeof(SLanguage) * size_t(languages)));
     for (int i = 0; i < entries; ++i)
-        s_pKeys[i] = TextAt(base, data + 12 + 4 * i);
+        s_pKeys[i] = TextAt(base, imageSize, data + 12 + 4 * i);
     const size_t recordSize = 8 + 4 * size_t(entries);
     for (int j = 0; j < languages; ++j)
     {
         const uint8_t* record = data + 12 + 4 * size_t(entries) + size_t(j) * recordSize;
         SLanguage& language = s_pLanguages[j];
-        language.name = TextAt(base, record);
-        language.region = TextAt(base, record + 4);
+        language.name = TextAt(base, imageSize, record);
+        language.region = TextAt(base, imageSize, record + 4);
         language.texts = static_cast<const char**>(TK_ALLOC(sizeof(char*) * size_t(entries)));
         for (int i = 0; i < entries; ++i)
-            language.texts[i] = TextAt(base, record + 8 + 4 * i);
+            language.texts[i] = TextAt(base, imageSize, record + 8 + 4 * i);
     }
     s_Current = 0;
 }
 
-bool LanguageManager_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base)
+bool LanguageManager_LoadChunk(const uint8_t* data, uint32_t size, const uint8_t* base, size_t imageSize)
 {
-    if (size >= 12) LanguageManager_Load(data, base);
+    LanguageManager_Load(data, size, base, imageSize);
     return true;
 }
 

@@ -2,12 +2,15 @@
 // entry. The tables point into the game data image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// Builds the tables from the chunk's data; text offsets count from base (the start of the game data image).
-void LanguageManager_Load(const uint8_t* data, const uint8_t* base);
+// Builds the tables from the chunk's data (size bytes); text offsets count from base (the start of the game data
+// image, imageSize bytes). Counts whose records do not fit the chunk give no languages; a text that does not end
+// inside the image is missing.
+void LanguageManager_Load(const uint8_t* data, uint32_t size, const uint8_t* base, size_t imageSize);
 // The chunk reader of ProcessChunks.
-bool LanguageManager_LoadChunk(uint8_t* data, uint32_t size, uint8_t* base);
+bool LanguageManager_LoadChunk(const uint8_t* data, uint32_t size, const uint8_t* base, size_t imageSize);
 // Chooses the language of that name and region; else one of that name (the last with an empty region, or the first);
 // else language 0.
 void LanguageManager_Select(const char* name, const char* region);

@@ -124,7 +124,7 @@ const SDispatch kDispatch[] = {
     {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader},
     {"OPTN", Checked<Options_LoadChunk>},
-    {"LANG", Resource<LanguageManager_LoadChunk>},
+    {"LANG", Checked<LanguageManager_LoadChunk>},
     {"EXTN", Checked<Extension_Load>},
     {"SOND", ReadSounds},
     {"AGRP", ReadAudioGroups},

@@ -19,12 +19,13 @@ TKTPageEntry* PageEntryAt(const SResourceImage& image, uint32_t offset)
 
 int32_t Sprite_ComputeRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin)
 {
-    auto dist = [](int32_t dx, int32_t dy)
+    // Differences in 64 bits and the distance held within the int range: sizes and origins come from the file.
+    auto dist = [](int64_t dx, int64_t dy)
     {
-        const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-        return static_cast<int32_t>(std::ceil(std::sqrt(fx * fx + fy * fy)));
+        const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+        return static_cast<int32_t>(std::min(std::ceil(std::sqrt(fx * fx + fy * fy)), 2147483647.0));
     };
-    const int32_t w = width, h = height, xo = xOrigin, yo = yOrigin;
+    const int64_t w = width, h = height, xo = xOrigin, yo = yOrigin;
     return std::max({dist(xo, yo), dist(w - xo, yo), dist(xo, h - yo), dist(w - xo, h - yo)});
 }
 

@@ -153,8 +153,34 @@ std::vector<uint8_t> LoadLanguages(const std::vector<std::pair<std::string, std:
         records.push_back({name, region, {"hello " + name}});
     GD_WriteLanguages(writer, {"greeting"}, records);
     std::vector<uint8_t> image = writer.Build();
-    LanguageManager_Load(image.data() + writer.ChunkDataOffset("LANG"), image.data());
+    const uint32_t at = writer.ChunkDataOffset("LANG");
+    uint32_t size = 0;
+    std::memcpy(&size, image.data() + at - 4, 4);
+    LanguageManager_Load(image.data() + at, size, image.data(), image.size());
     return image;
+}
+
+// Counts whose records run past the chunk give no languages; a text offset past the image is a missing text.
+TEST(LanguageManager, DamagedTablesAreRefused)
+{
+    CGameDataWriter writer;
+    GD_WriteLanguages(writer, {"greeting"}, {{"en", "US", {"hello"}}});
+    std::vector<uint8_t> image = writer.Build();
+    const uint32_t at = writer.ChunkDataOffset("LANG");
+    uint32_t size = 0;
+    std::memcpy(&size, image.data() + at - 4, 4);
+    std::vector<uint8_t> many = image;
+    const int32_t languages = 1000;
+    std::memcpy(many.data() + at + 4, &languages, 4);
+    LanguageManager_Load(many.data() + at, size, many.data(), many.size());
+    EXPECT_EQ(LanguageManager_LanguageCount(), 0);
+    std::vector<uint8_t> far = image;
+    const uint32_t past = static_cast<uint32_t>(far.size()) + 100;
+    std::memcpy(far.data() + at + 12, &past, 4); // the key's text offset
+    LanguageManager_Load(far.data() + at, size, far.data(), far.size());
+    EXPECT_EQ(LanguageManager_LanguageCount(), 1);
+    EXPECT_EQ(LanguageManager_Key(0), nullptr);
+    EXPECT_STREQ(LanguageManager_Text(0, 0), "hello");
 }
 
 TEST(LanguageManager, SelectionByLanguageAndRegion)

@@ -133,6 +133,8 @@ TEST(SpriteGeometry, RadiusAndBoundingBoxModes)
     EXPECT_EQ(Sprite_ComputeRadius(16, 12, 8, 6), 10);
     // Origin outside the frame: the farthest corner still counts.
     EXPECT_EQ(Sprite_ComputeRadius(10, 10, -10, 0), 23); // ceil(sqrt(400 + 100)) = 23
+    // Sizes and origins from a damaged file: the differences do not overflow and the radius stays an int.
+    EXPECT_EQ(Sprite_ComputeRadius(2147483647, 5, -2147483647 - 1, 0), 2147483647);
 
     CSprite s;
     s.m_width = 20;
