@@ -17,6 +17,7 @@
 #include "Files/Javascript/JS_RegExpBuiltins.h"
 #include "Files/Javascript/JS_TextConvert.h"
 #include "Files/Javascript/JS_TextObject.h"
+#include "Files/Variable/GlobalObject.h"
 
 #include <cmath>
 #include <limits>
@@ -230,6 +231,8 @@ void JS_InitJSON()
 
 void JS_Init()
 {
+    // The chunk processing makes the global object first; a game image without compiled-code data has none yet.
+    if (JS_GlobalObject() == nullptr) Variable_CreateGlobalObject(0);
     JS_InitFunction();
     JS_InitGlobal();
     JS_InitObject();
