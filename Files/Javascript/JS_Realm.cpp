@@ -69,7 +69,6 @@ void JS_InitFunction()
 void JS_InitGlobal()
 {
     TKObjectBase* global = JS_GlobalObject();
-    g_JSPrototypes.globalObject = global;
     RValue undefinedValue;
     undefinedValue.kind = KIND_UNDEFINED;
     JS_SetMember(global, "undefined", &undefinedValue, 0);
@@ -231,8 +230,9 @@ void JS_InitJSON()
 
 void JS_Init()
 {
-    // The chunk processing makes the global object first; a game image without compiled-code data has none yet.
-    if (JS_GlobalObject() == nullptr) Variable_CreateGlobalObject(0);
+    // The realm lives on the game's global object, which the chunk processing makes first (a game image without
+    // compiled-code data has none yet); a realm left from an earlier game is not reused.
+    g_JSPrototypes.globalObject = g_pGlobalObject != nullptr ? g_pGlobalObject : Variable_CreateGlobalObject(0);
     JS_InitFunction();
     JS_InitGlobal();
     JS_InitObject();

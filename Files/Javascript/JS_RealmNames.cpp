@@ -23,6 +23,9 @@
 TKObjectBase* JS_MakeOvObject()
 {
     TKObjectBase* ov = JS_NewObjectWithPrototype(nullptr, "Object");
+    // ov is the last object of the global scope chain, whose lookups pass over objects without a slot count; its
+    // members live in its map.
+    ov->m_slotCount = 1;
     for (int index = 0; index < g_BuiltinCount; index++)
     {
         const SBuiltinFunction& entry = g_pBuiltins[index];

@@ -11,6 +11,8 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_Realm.h"
 #include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/VariableNames.h"
 #include "Javascript/JSFixture.h"
 
@@ -37,7 +39,11 @@ protected:
         Code_Variable_AddGlobalName("global");
         m_global = JS_NewObjectWithPrototype(nullptr, "global object");
         JS_SetMemberReal(m_global, "hp", 5, 7);
-        g_JSPrototypes.globalObject = m_global;
+        m_savedGlobal = g_pGlobalObject;
+        g_pGlobalObject = m_global;
+        // A game with the realm: its global object names members like any other object.
+        m_savedECMAScript = g_GameHeader.ecmaScript;
+        g_GameHeader.ecmaScript = true;
         JS_Init();
     }
     void TearDown() override
@@ -45,6 +51,8 @@ protected:
         JS_ClearExceptionState();
         GCRoots_ClearRuntimeReferences();
         Code_Variable_Init(0, 0);
+        g_pGlobalObject = m_savedGlobal;
+        g_GameHeader.ecmaScript = m_savedECMAScript;
         g_bErrorsSuppressed = m_savedSuppressed;
     }
 
@@ -64,6 +72,8 @@ protected:
     }
 
     TKObjectBase* m_global = nullptr;
+    TKObjectBase* m_savedGlobal = nullptr;
+    bool m_savedECMAScript = false;
     bool m_savedSuppressed = false;
 };
 
@@ -300,7 +310,7 @@ TEST_F(JSRealmTest, ShutdownClearsTheRealmSoTheNextBuildIsFresh)
     EXPECT_EQ(g_JSPrototypes.globalObject, nullptr);
     EXPECT_EQ(JS_GlobalEnvironment, nullptr);
     TKObjectBase* second = JS_NewObjectWithPrototype(nullptr, "global object");
-    g_JSPrototypes.globalObject = second;
+    g_pGlobalObject = second;
     JS_Init();
     EXPECT_NE(g_JSPrototypes.object, firstObjectPrototype);
     EXPECT_EQ(JS_GlobalEnvironment, second);
