@@ -7,7 +7,6 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Bucket.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableNames.h"

@@ -3,7 +3,6 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMOperands.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cmath>
 #include <cstdint>

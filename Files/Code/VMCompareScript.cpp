@@ -4,7 +4,6 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cstdint>
 

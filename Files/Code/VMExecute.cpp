@@ -11,7 +11,6 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Debug/Debug_Link.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Bucket.h"

@@ -14,7 +14,6 @@
 #include "Files/Variable/VariableNames.h"
 #include "Files/Variable/VariableScope.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Runner/StringChunk.h"
 

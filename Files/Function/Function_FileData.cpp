@@ -15,7 +15,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_JSON.h"
 #include "Files/Support/Csv.h"
 #include "Files/Support/MemoryManager.h"
 #include "Platform/Mutex.h"
@@ -251,7 +251,7 @@ JsonValue* JSON_FromRValueAt(const RValue* value, int depth)
         case KIND_UNDEFINED:
             return JsonValue_NewNull();
         case KIND_OBJECT:
-            return JS_ObjectToJson(value->pObj);
+            return JS_ObjectToJson(value->pObj, depth);
         case KIND_INT32:
             return JsonValue_NewInt(value->v32);
         case KIND_INT64:

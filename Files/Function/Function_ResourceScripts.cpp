@@ -10,7 +10,6 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Room/RoomTable.h"

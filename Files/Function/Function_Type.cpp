@@ -12,7 +12,6 @@
 #include "Files/Object/InstanceIterator.h"
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 #include "Files/Support/Support_DSValues.h"
 #include "Files/Script/Script.h"
 #include "Files/Support/MemoryManager.h"

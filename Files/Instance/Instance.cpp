@@ -4,6 +4,7 @@
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
 #include "Files/Instance/InstanceList.h"
+#include "Files/Javascript/JS_Realm.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Physics/PhysicsObject_Class.h"
@@ -47,6 +48,8 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
     m_ystart = m_yprevious = y;
     ObjectTable_Register(this);
     m_objectKind = OBJECT_KIND_INSTANCE;
+    // With the ECMAScript realm on, the per-instance built-in variables are also accessor properties.
+    JS_AddInstanceAccessors(this);
 }
 
 CInstance::~CInstance()

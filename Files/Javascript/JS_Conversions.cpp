@@ -10,7 +10,6 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_UnicodeTables.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -32,6 +32,8 @@ struct SJSPrototypes
     TKObjectBase* arrayConstructor = nullptr;
     TKObjectBase* arrayLength = nullptr;  // the "length" accessor pair every Array object shares
     TKObjectBase* globalObject = nullptr; // the realm's global object; null: the game's global object
+    TKObjectBase* objectConstructor = nullptr;
+    TKObjectBase* ov = nullptr; // the object holding the game's built-ins, globals and global built-in variables
 };
 
 extern SJSPrototypes g_JSPrototypes;

@@ -4,7 +4,7 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Realm.h"
 #include "Files/Run/RunState.h"
 #include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/Startup.h"

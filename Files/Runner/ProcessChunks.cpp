@@ -3,7 +3,7 @@
 #include "Files/Base/GCGenerations.h"
 #include "Files/Support/Console.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Realm.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Shader.h"
@@ -226,7 +226,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     }
     // The embedded images may come in any chunk order: the particle shapes are looked up once all are read.
     Particle_FindShapeImages();
-    if (g_GameHeader.ecmaScript) Resource_PublishNames();
+    if (g_GameHeader.ecmaScript) JS_InitResources();
     CompiledGameInfo_ResolveNames(g_GameFile.compiled);
     return state.ok;
 }

@@ -4,7 +4,7 @@
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Realm.h"
 #include "Files/Variable/VariableCell.h"
 
 #include <gtest/gtest.h>

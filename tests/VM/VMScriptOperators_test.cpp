@@ -7,7 +7,7 @@
 #include "Code/ValueFixture.h"
 #include "support/JSTestRealm.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Realm.h"
 
 #include <cmath>
 #include <limits>

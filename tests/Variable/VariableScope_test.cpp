@@ -5,7 +5,7 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Javascript/JS_Runtime.h"
-#include "Files/Pending/Pending_ECMAScript.h"
+#include "Files/Javascript/JS_Realm.h"
 #include "Files/Variable/VariableCell.h"
 #include "Files/Variable/VariableScope.h"
 

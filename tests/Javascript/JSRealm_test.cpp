@@ -1,0 +1,320 @@
+// The realm set-up on a fresh global object: its properties and their attributes, the prototype links, the `ov` object,
+// the constructors and their prototypes, and a rebuild after the collector's shutdown.
+#include "Files/Base/ObjectBase.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
+#include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Javascript/JS_ForIn.h"
+#include "Files/Javascript/JS_GCRoots.h"
+#include "Files/Javascript/JS_GlobalVariables.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Javascript/JS_Realm.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalObject.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Variable/VariableNames.h"
+#include "Javascript/JSFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+class JSRealmTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedSuppressed = g_bErrorsSuppressed;
+        g_bErrorsSuppressed = true;
+        if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+        Code_Variable_Init(4, 4);
+        Code_Variable_AddGlobalName("hp");
+        Code_Variable_AddGlobalName("global");
+        m_global = JS_NewObjectWithPrototype(nullptr, "global object");
+        JS_SetMemberReal(m_global, "hp", 5, 7);
+        m_savedGlobal = g_pGlobalObject;
+        g_pGlobalObject = m_global;
+        // A game with the realm: its global object names members like any other object.
+        m_savedECMAScript = g_GameHeader.ecmaScript;
+        g_GameHeader.ecmaScript = true;
+        JS_Init();
+    }
+    void TearDown() override
+    {
+        JS_ClearExceptionState();
+        GCRoots_ClearRuntimeReferences();
+        Code_Variable_Init(0, 0);
+        g_pGlobalObject = m_savedGlobal;
+        g_GameHeader.ecmaScript = m_savedECMAScript;
+        g_bErrorsSuppressed = m_savedSuppressed;
+    }
+
+    // The own cell of name (null when absent).
+    static RValue* Own(TKObjectBase* object, const char* name) { return object->FindVar(name); }
+    static TKObjectBase* OwnObject(TKObjectBase* object, const char* name)
+    {
+        RValue* cell = Own(object, name);
+        return cell != nullptr && cell->Kind() == KIND_OBJECT ? cell->pObj : nullptr;
+    }
+    // Every own property name (enumerable or not) in enumeration order.
+    static std::vector<std::string> OwnNames(TKObjectBase* object)
+    {
+        std::vector<std::string> names;
+        JS_ForEachOwnProperty(object, false, [&names](const RValue& name) { names.push_back(JS_StringText(&name)); });
+        return names;
+    }
+
+    TKObjectBase* m_global = nullptr;
+    TKObjectBase* m_savedGlobal = nullptr;
+    bool m_savedECMAScript = false;
+    bool m_savedSuppressed = false;
+};
+
+TEST_F(JSRealmTest, GlobalObjectPropertiesWithTheirAttributes)
+{
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"Function", 0},
+        {"undefined", 0},
+        {"NaN", 0},
+        {"Infinity", 0},
+        {"isNaN", 6},
+        {"isFinite", 6},
+        {"parseInt", 6},
+        {"parseFloat", 6},
+        {"decodeURI", 6},
+        {"decodeURIComponent", 6},
+        {"encodeURI", 6},
+        {"encodeURIComponent", 6},
+        {"ov", 1},
+        {"global", 1},
+        {"Object", 0},
+        {"Array", 0},
+        {"String", 0},
+        {"Math", 0},
+        {"Boolean", 0},
+        {"Error", 0},
+        {"EvalError", 0},
+        {"RangeError", 0},
+        {"ReferenceError", 0},
+        {"SyntaxError", 0},
+        {"TypeError", 0},
+        {"URIError", 0},
+        {"Number", 0},
+        {"Date", 0},
+        {"RegExp", 0},
+        {"JSON", 0},
+    };
+    std::vector<std::string> names = OwnNames(m_global);
+    names.erase(std::remove(names.begin(), names.end(), "hp"), names.end());
+    std::vector<std::string> expectedNames;
+    for (const auto& entry : expected)
+        expectedNames.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(names, expectedNames);
+    for (size_t i = 0; i < expected.size(); i++)
+    {
+        RValue* cell = Own(m_global, expected[i].first.c_str());
+        ASSERT_NE(cell, nullptr) << expected[i].first;
+        EXPECT_EQ(cell->flags & 7u, expected[i].second) << expected[i].first;
+    }
+    EXPECT_TRUE(std::isnan(Own(m_global, "NaN")->val));
+    EXPECT_TRUE(std::isinf(Own(m_global, "Infinity")->val));
+    EXPECT_EQ(Own(m_global, "undefined")->Kind(), KIND_UNDEFINED);
+}
+
+TEST_F(JSRealmTest, PrototypeLinksAndScopeChain)
+{
+    EXPECT_EQ(g_JSPrototypes.function->m_pPrototype, g_JSPrototypes.object);
+    EXPECT_EQ(g_JSPrototypes.object->m_pPrototype, nullptr);
+    EXPECT_EQ(m_global->m_pPrototype, nullptr);
+    TKObjectBase* ov = OwnObject(m_global, "ov");
+    ASSERT_NE(ov, nullptr);
+    EXPECT_EQ(ov, g_JSPrototypes.ov);
+    EXPECT_EQ(ov->m_pPrototype, nullptr);
+    EXPECT_STREQ(m_global->m_pClassName, "Object");
+    EXPECT_STREQ(g_JSPrototypes.function->m_pClassName, "[[Function]]");
+    // toString is found neither on the global object nor on ov: neither inherits.
+    RValue found;
+    JS_GetProperty(m_global, &found, "toString");
+    EXPECT_EQ(found.Kind(), KIND_UNSET);
+    JS_GetProperty(ov, &found, "toString");
+    EXPECT_EQ(found.Kind(), KIND_UNSET);
+    EXPECT_EQ(OwnObject(m_global, "global"), m_global);
+    EXPECT_EQ(m_global->m_pEnclosingScope, ov);
+    EXPECT_EQ(ov->m_pEnclosingScope, nullptr);
+    EXPECT_EQ(JS_GlobalEnvironment, m_global);
+    // Every function object inherits Function.prototype, which inherits Object.prototype.
+    TKObjectBase* parseIntFunction = OwnObject(m_global, "parseInt");
+    ASSERT_NE(parseIntFunction, nullptr);
+    EXPECT_EQ(parseIntFunction->m_pPrototype, g_JSPrototypes.function);
+    JS_GetProperty(parseIntFunction, &found, "hasOwnProperty");
+    EXPECT_EQ(found.Kind(), KIND_OBJECT);
+}
+
+TEST_F(JSRealmTest, OvHoldsBuiltinsGlobalsAndGlobalBuiltinVariables)
+{
+    TKObjectBase* ov = g_JSPrototypes.ov;
+    // Every registered built-in (a name registered twice keeps its first entry, the one calls by name reach).
+    std::set<std::string> seen;
+    for (int i = 0; i < g_BuiltinCount; i++)
+    {
+        if (!seen.insert(g_pBuiltins[i].name).second) continue;
+        RValue* cell = Own(ov, g_pBuiltins[i].name);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->flags & 7u, JS_ENUMERABLE);
+        RValue* length = Own(cell->pObj, "length");
+        ASSERT_NE(length, nullptr);
+        EXPECT_EQ(length->val, g_pBuiltins[i].argCount) << g_pBuiltins[i].name;
+        EXPECT_EQ(length->flags & 7u, 0u);
+        EXPECT_EQ(JS_GetConstruct(cell->pObj), nullptr);
+        EXPECT_EQ(static_cast<CScriptRef*>(cell->pObj)->m_pNativeFunc, g_pBuiltins[i].function);
+    }
+    // The game's globals as copies, "global" left out.
+    ASSERT_NE(Own(ov, "hp"), nullptr);
+    EXPECT_EQ(Own(ov, "hp")->val, 5);
+    EXPECT_FALSE(ov->HasOwnVar("global"));
+    EXPECT_TRUE(m_global->HasOwnVar("global"));
+    // Global built-in variables as accessor pairs; per-instance ones are not on ov.
+    int pairs = 0;
+    for (int i = 0; i < BuiltinVariableCount; i++)
+    {
+        RValue* cell = Own(ov, BuiltinVariables[i].name);
+        if (JS_IsGlobalBuiltinVariable(BuiltinVariables[i].name))
+        {
+            ASSERT_NE(cell, nullptr) << BuiltinVariables[i].name;
+            EXPECT_TRUE(JS_IsAccessorPair(cell)) << BuiltinVariables[i].name;
+            pairs++;
+        }
+    }
+    EXPECT_GT(pairs, 50);
+    EXPECT_FALSE(ov->HasOwnVar("x"));
+}
+
+TEST_F(JSRealmTest, ConstructorsLinkTheirPrototypes)
+{
+    const struct
+    {
+        const char* name;
+        TKObjectBase* prototype;
+        uint32_t slotFlags;
+        double length;
+    } kCases[] = {
+        {"Function", g_JSPrototypes.function, 6, 0},
+        {"Object", g_JSPrototypes.object, 6, 1},
+        {"Array", g_JSPrototypes.array, 0, 0},
+        {"String", g_JSPrototypes.string, 0, 1},
+        {"Boolean", g_JSPrototypes.boolean, 6, 0},
+        {"Number", g_JSPrototypes.number, 6, 0},
+        {"Date", g_JSPrototypes.date, 6, 7},
+        {"RegExp", g_JSPrototypes.regexp, 6, 2},
+        {"TypeError", g_JSPrototypes.error[JS_ERROR_TYPE], 6, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        TKObjectBase* constructor = OwnObject(m_global, c.name);
+        ASSERT_NE(constructor, nullptr);
+        ASSERT_NE(c.prototype, nullptr);
+        EXPECT_EQ(JS_InternalSlotObject(constructor, 0), c.prototype);
+        EXPECT_EQ(JS_FindInternalSlot(constructor, 0)->flags & 7u, c.slotFlags);
+        EXPECT_EQ(OwnObject(c.prototype, "constructor"), constructor);
+        EXPECT_NE(JS_GetConstruct(constructor), nullptr);
+        EXPECT_EQ(Own(constructor, "length")->val, c.length);
+        EXPECT_EQ(constructor->m_pPrototype, g_JSPrototypes.function);
+    }
+    EXPECT_EQ(Own(g_JSPrototypes.object, "constructor")->flags & 7u, 6u);
+    EXPECT_EQ(Own(g_JSPrototypes.array, "constructor")->flags & 7u, 0u);
+    EXPECT_EQ(g_JSPrototypes.objectConstructor, OwnObject(m_global, "Object"));
+    EXPECT_EQ(g_JSPrototypes.arrayConstructor, OwnObject(m_global, "Array"));
+    EXPECT_EQ(g_JSPrototypes.error[JS_ERROR_TYPE]->m_pPrototype, g_JSPrototypes.error[JS_ERROR_ERROR]);
+    EXPECT_EQ(g_JSPrototypes.error[JS_ERROR_ERROR]->m_pPrototype, g_JSPrototypes.object);
+}
+
+TEST_F(JSRealmTest, MethodsAndConstantsCarryTheirLengthsAndAttributes)
+{
+    const struct
+    {
+        const char* holder;
+        bool onPrototype;
+        const char* name;
+        double length;
+        uint32_t flags;
+    } kCases[] = {
+        {"Function", true, "apply", 1, 6},        {"Object", false, "defineProperty", 3, 6},
+        {"Object", true, "hasOwnProperty", 0, 6}, {"Array", true, "splice", 2, 6},
+        {"Array", false, "isArray", 0, 0},        {"String", true, "replace", 2, 6},
+        {"Boolean", true, "valueOf", 0, 0},       {"Number", true, "toFixed", 1, 6},
+        {"Date", true, "toISOString", 0, 6},      {"Date", false, "UTC", 7, 0},
+        {"RegExp", true, "exec", 1, 6},           {"JSON", false, "stringify", 0, 6},
+        {"Math", false, "atan2", 0, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.holder) + "." + c.name);
+        TKObjectBase* holder = OwnObject(m_global, c.holder);
+        ASSERT_NE(holder, nullptr);
+        if (c.onPrototype) holder = JS_InternalSlotObject(holder, 0);
+        ASSERT_NE(holder, nullptr);
+        RValue* cell = Own(holder, c.name);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->flags & 7u, c.flags);
+        RValue* length = Own(cell->pObj, "length");
+        ASSERT_NE(length, nullptr);
+        EXPECT_EQ(length->val, c.length);
+        EXPECT_EQ(length->flags & 7u, 0u);
+    }
+    TKObjectBase* math = OwnObject(m_global, "Math");
+    EXPECT_FALSE(JS_DeleteProperty(math, "abs", false));
+    EXPECT_NE(Own(math, "abs"), nullptr);
+    EXPECT_DOUBLE_EQ(Own(math, "PI")->val, 3.141592653589793);
+    TKObjectBase* number = OwnObject(m_global, "Number");
+    EXPECT_EQ(Own(number, "MAX_VALUE")->val, 1.7976931348623157e308);
+    EXPECT_EQ(Own(number, "MIN_VALUE")->val, 5e-324);
+    EXPECT_EQ(Own(number, "NEGATIVE_INFINITY")->val, -INFINITY);
+    EXPECT_EQ(Own(number, "NEGATIVE_INFINITY")->flags & 7u, 0u);
+    EXPECT_EQ(Own(g_JSPrototypes.number, "[[PrimitiveValue]]")->val, 0);
+    EXPECT_EQ(Own(g_JSPrototypes.boolean, "[[PrimitiveValue]]")->Kind(), KIND_BOOL);
+}
+
+TEST_F(JSRealmTest, DateStubsRaiseUnimplementedFunction)
+{
+    RValue getTime;
+    JS_GetPropertyValue(g_JSPrototypes.date, &getTime, "getTime");
+    ASSERT_TRUE(JS_IsFunctionValue(&getTime));
+    RValue out;
+    out.kind = KIND_UNDEFINED;
+    JS_CallValue(g_JSPrototypes.date, &out, &getTime, 0, nullptr);
+    ASSERT_TRUE(JS_ExceptionThrown);
+    ASSERT_EQ(JS_ThrownValue.Kind(), KIND_OBJECT);
+    EXPECT_EQ(JS_ThrownValue.pObj->m_pPrototype, g_JSPrototypes.error[JS_ERROR_REFERENCE]);
+    EXPECT_EQ(JSText(*JS_ThrownValue.pObj->FindVar("message")), "unimplemented function");
+    RValue_Release(&out);
+    RValue_Release(&getTime);
+}
+
+TEST_F(JSRealmTest, ShutdownClearsTheRealmSoTheNextBuildIsFresh)
+{
+    TKObjectBase* firstObjectPrototype = g_JSPrototypes.object;
+    GCRoots_ClearRuntimeReferences();
+    EXPECT_EQ(g_JSPrototypes.object, nullptr);
+    EXPECT_EQ(g_JSPrototypes.ov, nullptr);
+    EXPECT_EQ(g_JSPrototypes.objectConstructor, nullptr);
+    EXPECT_EQ(g_JSPrototypes.globalObject, nullptr);
+    EXPECT_EQ(JS_GlobalEnvironment, nullptr);
+    TKObjectBase* second = JS_NewObjectWithPrototype(nullptr, "global object");
+    g_pGlobalObject = second;
+    JS_Init();
+    EXPECT_NE(g_JSPrototypes.object, firstObjectPrototype);
+    EXPECT_EQ(JS_GlobalEnvironment, second);
+    EXPECT_EQ(OwnObject(second, "Object"), g_JSPrototypes.objectConstructor);
+    EXPECT_TRUE(second->HasOwnVar("JSON"));
+}
+} // namespace
