@@ -78,12 +78,17 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals)
     if (result != nullptr && sp < reinterpret_cast<uint8_t*>(frame->callRecord))
         std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
     // Try handlers still recorded when the run ends (a return inside a try, or an exception passing through).
-    for (uint8_t* at = reinterpret_cast<uint8_t*>(frame->callRecord); at != nullptr;)
+    // The records sit on the stack the bytecode writes, so the walk stops at a link that leaves the stack block.
+    const uint8_t* const low = frame->stackBlock;
+    const uint8_t* const high = frame->stackBlock + frame->stackSize - sizeof(SVMCallRecord);
+    for (uint8_t* at = reinterpret_cast<uint8_t*>(frame->callRecord); at != nullptr && at >= low && at <= high;)
     {
         auto* record = reinterpret_cast<SVMCallRecord*>(at);
         JS_FreeHandlers(record->tryRecord);
         record->tryRecord = nullptr;
-        at = record->callerRecordPos < 0 ? nullptr : frame->stackBlock + frame->stackSize - record->callerRecordPos;
+        at = record->callerRecordPos <= 0 || record->callerRecordPos > frame->stackSize
+                 ? nullptr
+                 : frame->stackBlock + frame->stackSize - record->callerRecordPos;
     }
     VM_ReleaseStackBlock(frame->stackBlock);
     frame->stackBlock = nullptr;

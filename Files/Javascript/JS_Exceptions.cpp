@@ -9,6 +9,8 @@
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <unordered_set>
+
 bool JS_ExceptionPending = false;
 SVMFrame* JS_CatchFrame = nullptr;
 uint8_t* JS_CatchStack = nullptr;
@@ -25,9 +27,22 @@ struct SJSTryRecord
     SJSTryRecord* next;
 };
 
+// The try records made by @@try_hook@@ and not yet freed. A call record lives on the interpreter's stack, which the
+// game's bytecode can overwrite, so a record pointer is trusted only when it is one of these.
+std::unordered_set<const void*>& LiveRecords()
+{
+    static std::unordered_set<const void*> live;
+    return live;
+}
+
+SJSTryRecord* Live(void* record)
+{
+    return record != nullptr && LiveRecords().count(record) != 0 ? static_cast<SJSTryRecord*>(record) : nullptr;
+}
+
 SJSTryRecord* HandlersOf(const SVMFrame* frame)
 {
-    return frame->callRecord != nullptr ? static_cast<SJSTryRecord*>(frame->callRecord->tryRecord) : nullptr;
+    return frame->callRecord != nullptr ? Live(frame->callRecord->tryRecord) : nullptr;
 }
 
 void ReportUnhandled()
@@ -97,9 +112,10 @@ void JS_ClearExceptionState()
 
 void JS_FreeHandlers(void* tryRecord)
 {
-    for (auto* record = static_cast<SJSTryRecord*>(tryRecord); record != nullptr;)
+    for (SJSTryRecord* record = Live(tryRecord); record != nullptr;)
     {
-        SJSTryRecord* next = record->next;
+        SJSTryRecord* next = Live(record->next);
+        LiveRecords().erase(record);
         MemoryManager::Free(record);
         record = next;
     }
@@ -113,6 +129,7 @@ void F_JS_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     record->catchOffset = argc > 0 ? TKGI32(args, 0) : -1;
     record->finallyOffset = argc > 1 ? TKGI32(args, 1) : -1;
     record->next = HandlersOf(frame);
+    LiveRecords().insert(record);
     frame->callRecord->tryRecord = record;
 }
 
@@ -122,7 +139,8 @@ void F_JS_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*)
     if (frame == nullptr) return;
     SJSTryRecord* first = HandlersOf(frame);
     if (first == nullptr) return;
-    frame->callRecord->tryRecord = first->next;
+    frame->callRecord->tryRecord = Live(first->next);
+    LiveRecords().erase(first);
     MemoryManager::Free(first);
 }
 

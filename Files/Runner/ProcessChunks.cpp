@@ -48,7 +48,7 @@ bool ReadOldHeader(const SChunkHeader& c, const SGameImage& image)
 
 bool ReadSounds(const SChunkHeader& c, const SGameImage& image)
 {
-    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base) : Sound_Init(c.data, c.size, image.base);
+    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base) : Sound_Init(c.data, c.size, image.base, image.size);
 }
 
 bool ReadAudioGroups(const SChunkHeader& c, const SGameImage& image)

@@ -26,9 +26,13 @@ uint32_t ReadU32(const uint8_t* p)
     return v;
 }
 
-char* TextAt(const uint8_t* base, uint32_t offset)
+// A copy of the zero-terminated text at a file offset; null when the offset is 0 or the text does not end inside the
+// image.
+char* TextAt(const uint8_t* base, size_t imageSize, uint32_t offset)
 {
-    return offset != 0 ? String_Dup(reinterpret_cast<const char*>(base + offset)) : nullptr;
+    if (offset == 0 || offset >= imageSize || std::memchr(base + offset, 0, imageSize - offset) == nullptr)
+        return nullptr;
+    return String_Dup(reinterpret_cast<const char*>(base + offset));
 }
 
 void FreeEntry(SSoundEntry& e)
@@ -62,12 +66,12 @@ void CSound::Reset()
     m_slot = -1;
 }
 
-void CSound::InitFromGameFile(const uint8_t* entry, const uint8_t* base)
+void CSound::InitFromGameFile(const uint8_t* entry, const uint8_t* base, size_t imageSize)
 {
     Reset();
     m_kind = static_cast<int32_t>(ReadU32(entry + 4));
-    m_pExtension = TextAt(base, ReadU32(entry + 8));
-    m_pFileName = TextAt(base, ReadU32(entry + 12));
+    m_pExtension = TextAt(base, imageSize, ReadU32(entry + 8));
+    m_pFileName = TextAt(base, imageSize, ReadU32(entry + 12));
     m_effects = static_cast<int32_t>(ReadU32(entry + 16));
     float volume, pan;
     std::memcpy(&volume, entry + 20, 4);
@@ -117,7 +121,7 @@ int CSound::GetSoundId()
     return m_slot;
 }
 
-bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base)
+bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
 {
     DebugConsole->Output("Sound_Init()\n");
     Sound_Clear();
@@ -127,11 +131,12 @@ bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base)
     MemoryManager::PushTag("Files/Sound/Sound_Main");
     for (uint32_t i = 0; i < count; ++i)
     {
+        // An entry is nine words; one that does not lie whole inside the image is no sound.
         const uint32_t offset = ReadU32(data + 4 + 4 * i);
-        if (offset == 0) continue;
+        if (offset == 0 || uint64_t(offset) + 36 > imageSize) continue;
         s_Sounds[i].sound = new CSound();
-        s_Sounds[i].sound->InitFromGameFile(base + offset, base);
-        s_Sounds[i].name = TextAt(base, ReadU32(base + offset));
+        s_Sounds[i].sound->InitFromGameFile(base + offset, base, imageSize);
+        s_Sounds[i].name = TextAt(base, imageSize, ReadU32(base + offset));
     }
     MemoryManager::PopTag();
     return true;

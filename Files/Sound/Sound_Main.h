@@ -2,6 +2,7 @@
 // each loaded into a slot of the sound hardware (SoundHardware.h) on first use or at preparation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CStream;
@@ -17,7 +18,7 @@ public:
     // Frees the texts and the stream (its slot's sources are stopped and its buffer deleted first), kind -1.
     void Reset();
     // Fills from a SOND entry (offsets from the game file's start).
-    void InitFromGameFile(const uint8_t* entry, const uint8_t* base);
+    void InitFromGameFile(const uint8_t* entry, const uint8_t* base, size_t imageSize);
     // Fills from a sound file; false when the file does not exist.
     bool LoadFromFile(const char* path, int kind, bool preload);
     // Makes the hardware slot of the sound from its wave data or stream.
@@ -41,7 +42,7 @@ public:
 };
 
 // Chunk readers of the game file (content, content size, start of the game file image).
-bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base);
+bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize);
 bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base);
 // Loads every preloaded sound (the runner's game preparation).
 bool Sound_Prepare();

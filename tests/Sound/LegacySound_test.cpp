@@ -20,18 +20,21 @@ public:
         GD_WriteWaves(writer, waves);
         m_image = writer.Build();
         Sound_ResetTable();
-        Load(writer, "SOND", Sound_Init);
-        Load(writer, "AUDO", Wave_Init);
+        Load(writer, "SOND",
+             [](uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
+             { return Sound_Init(data, size, base, imageSize); });
+        Load(writer, "AUDO",
+             [](uint8_t* data, uint32_t size, uint8_t* base, size_t) { return Wave_Init(data, size, base); });
     }
     ~CLegacySounds() { Sound_FreeAll(); }
 
 private:
-    void Load(CGameDataWriter& writer, const char* tag, bool (*reader)(uint8_t*, uint32_t, uint8_t*))
+    void Load(CGameDataWriter& writer, const char* tag, bool (*reader)(uint8_t*, uint32_t, uint8_t*, size_t))
     {
         const uint32_t at = writer.ChunkDataOffset(tag);
         uint32_t size;
         std::memcpy(&size, m_image.data() + at - 4, 4);
-        EXPECT_TRUE(reader(m_image.data() + at, size, m_image.data()));
+        EXPECT_TRUE(reader(m_image.data() + at, size, m_image.data(), m_image.size()));
     }
     std::vector<uint8_t> m_image;
 };
