@@ -14,7 +14,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_RunnerCore.h"
+#include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "Files/Support/Console.h"
@@ -140,7 +140,7 @@ void Error_Show(const char* text, bool fatal)
     {
         g_bErrorAbort = true;
         RoomChangeCode = -400;
-        Runner_GameEndHook();
+        Runner_OnGameEnd();
     }
 }
 

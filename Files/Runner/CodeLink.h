@@ -23,6 +23,8 @@ struct SCodeVariables
     int32_t locals = 0;
     const uint8_t* chunk = nullptr;
     uint32_t words = 0;
+    // This image's variable chunk registered its names (new format): the registry is kept for the realm's members.
+    bool namesRegistered = false;
 };
 extern SCodeVariables g_CodeVariables;
 // The instance-variable count (the compiled code's, once it has been prepared): the slot count of plain objects.

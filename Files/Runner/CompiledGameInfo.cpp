@@ -50,10 +50,10 @@ void CompiledGameInfo_PrepareVariables(SCompiledGameInfo* info)
     if (g_pGlobalObject == nullptr && info->globalCount > 0) vars.globals = static_cast<int32_t>(info->globalCount);
     if (info->instanceCount > 0) vars.instances = static_cast<int32_t>(info->instanceCount);
     // The counts may exceed the table; names beyond its end are not registered. A bytecode game's names were
-    // registered from its variable chunk by the pre-pass: they stay, so names added later (the ECMAScript realm's
-    // members) find the slots its code was linked to.
+    // registered from this image's variable chunk by the pre-pass: they stay, so names added later (the ECMAScript
+    // realm's members) find the slots its code was linked to.
     const int64_t names = NameCount(info->variableNames);
-    if (names > 0 || vars.instances == 0) Code_Variable_Init(vars.globals, vars.instances);
+    if (names > 0 || !vars.namesRegistered) Code_Variable_Init(vars.globals, vars.instances);
     for (int32_t i = 0; i < vars.instances && i < names; ++i)
         Code_Variable_Add(info->variableNames[i]->name, -1, i);
     for (int32_t i = 0; i < vars.globals && i < names; ++i)

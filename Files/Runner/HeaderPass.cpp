@@ -6,6 +6,7 @@
 #include "Files/Runner/GameFileError.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/StringChunk.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,6 +68,10 @@ const char* GameFile_UnusableReason(uint8_t* image, uint32_t size)
 bool ReadHeaderChunks(uint8_t* image, uint32_t size)
 {
     g_GameFile.view = {image, size};
+    // Nothing of the last image's variable chunk holds for this one: its counts go, and so do the registered names,
+    // which pointed into that image.
+    g_CodeVariables = SCodeVariables{};
+    Code_Variable_Init(0, 0);
     std::vector<SChunkHeader> chunks;
     if (ChunkWalk_Run(image, size, Collect, &chunks) == EChunkWalk::Truncated)
     {

@@ -48,7 +48,8 @@ bool ReadOldHeader(const SChunkHeader& c, const SGameImage& image)
 
 bool ReadSounds(const SChunkHeader& c, const SGameImage& image)
 {
-    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base) : Sound_Init(c.data, c.size, image.base, image.size);
+    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base)
+                                 : Sound_Init(c.data, c.size, image.base, image.size);
 }
 
 bool ReadAudioGroups(const SChunkHeader& c, const SGameImage& image)
@@ -207,6 +208,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     TimeLine_Init();
     Object_InitTable();
     Room_ResetTable();
+    Shader_FreeAll();
     Options_SetDefaults();
     if (g_bNewFormatData)
     {

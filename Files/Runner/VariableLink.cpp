@@ -33,6 +33,7 @@ bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
     if (vars.instances == 0) vars.instances = 2;
     vars.locals = static_cast<int32_t>(GameImage_U32(data + 8));
     Code_Variable_Init(vars.globals, vars.instances);
+    vars.namesRegistered = true;
     TraceConsole->Output("got %d global variables\n", vars.globals);
     TraceConsole->Output("got %d instance variables\n", vars.instances);
     TraceConsole->Output("got %d local variables\n", vars.locals);

@@ -1,3 +1,0 @@
-#include "Files/Pending/Pending_RunnerCore.h"
-
-void Runner_GameEndHook() {}
