@@ -6,7 +6,6 @@
 #include "Files/Runner/GameFileError.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/StringChunk.h"
-#include "Files/Variable/VariableNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,10 +67,8 @@ const char* GameFile_UnusableReason(uint8_t* image, uint32_t size)
 bool ReadHeaderChunks(uint8_t* image, uint32_t size)
 {
     g_GameFile.view = {image, size};
-    // Nothing of the last image's variable chunk holds for this one: its counts go, and so do the registered names,
-    // which pointed into that image.
-    g_CodeVariables = SCodeVariables{};
-    Code_Variable_Init(0, 0);
+    // Whether this image's own variable chunk registered its names is decided afresh for every image.
+    g_CodeVariables.namesRegistered = false;
     std::vector<SChunkHeader> chunks;
     if (ChunkWalk_Run(image, size, Collect, &chunks) == EChunkWalk::Truncated)
     {
