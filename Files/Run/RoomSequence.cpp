@@ -168,7 +168,8 @@ int Run_RoomStateCount()
 
 void Run_SetRoomState(int index, CRoom* room)
 {
-    if (index < 0) return;
+    // Only rooms of the game (or added by it) have a state; an index from a damaged file names none.
+    if (index < 0 || index >= Room_Count()) return;
     if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
     States().rooms[static_cast<size_t>(index)] = room;
 }
@@ -189,7 +190,8 @@ void StartRoom(int index, bool firstRoomOfGame)
     Effect_Clear();
     RoomChangeCode = ROOM_CHANGE_NONE;
     if (firstRoomOfGame) IO_Clear();
-    if (index < 0) return;
+    // A room order of a damaged file can name a room the game does not have: it starts no room, as an empty order.
+    if (index < 0 || !Room_Exists(index)) return;
     if (TestSwitches_Get().roomLog) DebugConsole->Output("room %d\n", index);
     std::vector<CRoom*>& rooms = States().rooms;
     if (rooms.size() <= static_cast<size_t>(index)) rooms.resize(static_cast<size_t>(index) + 1, nullptr);
