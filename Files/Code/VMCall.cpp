@@ -8,6 +8,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMVerify.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Javascript/JS_Exceptions.h"
@@ -173,7 +174,16 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
                        TKObjectBase* locals, TKObjectBase* argumentsObject)
 {
     if (script == nullptr) VM_ErrorWithFrame(frame, "call to non-existent script\n");
-    if (script == nullptr || script->buffer == nullptr) return VM_PushRealZero(sp);
+    // Bytecode the verifier refuses never runs: the call gives real 0 as for a script without code.
+    if (script == nullptr || script->buffer == nullptr || !VM_VerifyCode(script))
+    {
+        // The result takes the arguments' place, as after a call, so the caller's stack keeps its shape.
+        RValue zero;
+        zero.val = 0.0;
+        zero.flags = 0;
+        zero.kind = KIND_REAL;
+        return ReplaceArguments(reinterpret_cast<uint8_t*>(args), argc, &zero);
+    }
     if (g_bTrace) DebugConsole->Output("script call = %s\n", script->name);
 
     if (sp - frame->stackBlock < VM_STACK_GROW_MARGIN)
@@ -259,10 +269,17 @@ VM_HANDLER(DoCall)
     if (VM_Type1(word) != VMT_INT)
     {
         VM_ErrorWithFrame(frame, "DoCall :: Execution Engine type error");
+        VM_StopFrame(frame); // the arguments stay where the code expects the result
         return sp;
     }
     const int id = VM_Read<int32_t>(operand);
     if (id >= 0 && id < CALLABLE_SCRIPT_BASE) return CallBuiltin(id, n, sp, frame);
+    if (id == CALLABLE_SCRIPT_EXECUTE && n == 0)
+    {
+        // No argument names the script: nothing is called and the call leaves its result as any call does.
+        VM_ErrorWithFrame(frame, "call to non-existent script\n");
+        return VM_PushRealZero(sp);
+    }
     if (id == CALLABLE_SCRIPT_EXECUTE)
     {
         // Argument 0 names the script; the others are its arguments.

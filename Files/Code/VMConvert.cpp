@@ -156,14 +156,14 @@ VM_HANDLER(DoConv)
                     s.l = v->v64;
                     break;
                 default:
+                    // After the error the instruction still leaves an item of its destination type, so the code
+                    // that follows (when the error lets it run on) reads what it expects.
                     if (v->kind == KIND_UNSET)
-                    {
                         VM_ErrorWithFrame(frame, "DoConv :1: Could not find variable");
-                        return sp;
-                    }
-                    VM_ErrorWithFrame(frame, v->Kind() == KIND_ARRAY ? "DoConv :1: illegal array use"
-                                             : v->Kind() == KIND_PTR ? "DoConv :1: illegal pointer use"
-                                                                     : "DoConv :1: Malformed variable");
+                    else
+                        VM_ErrorWithFrame(frame, v->Kind() == KIND_ARRAY ? "DoConv :1: illegal array use"
+                                                 : v->Kind() == KIND_PTR ? "DoConv :1: illegal pointer use"
+                                                                         : "DoConv :1: Malformed variable");
                     s.var = v;
                     break;
             }
@@ -193,6 +193,7 @@ VM_HANDLER(DoConv)
             return nsp;
         }
         VM_ErrorWithFrame(frame, "DoConv :: Execution Error");
+        VM_StopFrame(frame); // the stack holds no item of the destination type
         return sp;
     }
 

@@ -8,6 +8,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
+#include "Files/Code/VMVerify.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Debug/Debug_Link.h"
 #include "Files/Javascript/JS_Runtime.h"
@@ -136,6 +137,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
                 int argc, RValue* args, TKObjectBase* argumentsObject)
 {
     if (g_bTrace) DebugConsole->Output("script = %s\n", code->name);
+    if (!VM_VerifyCode(code)) return;
 
     SVMFrame frame;
     frame.stackBlock = TakeStackBlock();

@@ -165,4 +165,6 @@ struct SVMCode
     int32_t entryOffset = 0; // where the code starts inside the buffer
     int32_t localCount = 0;  // slots of the locals object a script call makes
     uint32_t codeFlags = 0;  // bit 2: no locals object
+    // The bytecode verifier's verdict (Files/Code/VMVerify.h): 0 not yet asked, 1 passed, -1 refused.
+    mutable int8_t verified = 0;
 };

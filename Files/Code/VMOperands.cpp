@@ -154,6 +154,9 @@ void VM_ClassifyOperand(const uint8_t* item, int type, EVMOperator oper, bool ac
 void VM_RaiseNoPair(EVMOperator oper, SVMFrame* frame)
 {
     VM_ErrorWithFrame(frame, "%s", kMessages[oper].noPair);
+    // The result item of a pair without an entry is not meaningful: no later instruction may read it, also when
+    // the error ends a chained game instead of the process.
+    VM_StopFrame(frame);
 }
 
 uint8_t* VM_WriteResult(uint8_t* end, bool withValue, int cls, double r, int64_t l, CValueString* s)

@@ -36,7 +36,8 @@ inline uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, const uint8_t* 
         ref->index = VM_Read<int32_t>(sp);
         sp += 4;
     }
-    if ((w & 0x20000000u) == 0)
+    const bool fromStack = (w & 0x20000000u) == 0;
+    if (fromStack)
     {
         ref->target = VM_Read<int32_t>(sp);
         sp += 4;
@@ -45,6 +46,9 @@ inline uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, const uint8_t* 
     {
         ref->target = static_cast<int16_t>(word & 0xFFFF);
     }
-    if ((w & 0x40000000u) != 0) ref->target += 100000;
+    if ((w & 0x40000000u) != 0) ref->target = static_cast<int32_t>(static_cast<uint32_t>(ref->target) + 100000u);
+    // The container targets take their containers from the stack, which only the instruction itself may ask for: a
+    // computed target naming one addresses no instance.
+    if (fromStack && (ref->target == -9 || ref->target == -10)) ref->target = -4;
     return sp;
 }

@@ -396,6 +396,7 @@ VM_HANDLER(DoPop)
     if (t1 != VMT_INT && t1 != VMT_VAR)
     {
         VM_ErrorWithFrame(frame, "Pop :: Execution Error - Instruction malformed");
+        VM_StopFrame(frame); // the value stays where the code expects it gone
         return sp;
     }
     const int t2 = VM_Type2(word);
@@ -414,6 +415,7 @@ VM_HANDLER(DoPop)
         else if (!PopValue(t2, &sp, &value))
         {
             VM_ErrorWithFrame(frame, "Pop :: Execution Engine");
+            VM_StopFrame(frame); // the value stays where the code expects it gone
             return sp;
         }
         haveValue = true;
@@ -451,6 +453,7 @@ VM_HANDLER(DoPop)
         else if (!PopValue(t2, &sp, &value))
         {
             VM_ErrorWithFrame(frame, "Pop :: Execution Engine");
+            VM_StopFrame(frame); // the value stays where the code expects it gone
             return sp;
         }
     }
@@ -462,7 +465,10 @@ VM_HANDLER(DoPop)
         sp = place;
     }
     g_bArrayError = false;
+    uint8_t* const containersEnd = sp + (ref.target == -10 ? 32 : ref.target == -9 ? 16 : 0);
     const bool ok = Store(ref, &value, &sp, isDelete, frame);
+    // A delete always leaves one result, whatever its target did, so the code after it finds the item it expects.
+    if (isDelete && sp == containersEnd) sp = VM_PushValue(sp, KIND_BOOL, 0.0);
     if (g_bArrayError)
         VM_ErrorWithFrame(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                           g_ArrayErrorRow, g_ArrayErrorColumn, g_ArrayErrorRowCount, g_ArrayErrorRowLength, ref.target,

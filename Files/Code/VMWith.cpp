@@ -83,26 +83,32 @@ VM_HANDLER(DoPushEnv)
     {
         RValue value;
         VM_LoadValue(sp, &value);
-        if (value.Kind() != KIND_OBJECT)
+        const bool object = value.Kind() == KIND_OBJECT;
+        if (!object)
         {
             VM_ErrorWithFrame(frame, "FOo");
             RValue_Release(&value);
-            return sp + 16;
         }
-        TKObjectBase* object = value.pObj;
         VM_Write(sp, reinterpret_cast<int64_t>(frame->other));
         VM_Write(sp + 8, reinterpret_cast<int64_t>(frame->self));
         sp = VM_PushItem(sp, int64_t{0});
+        // After a refused value (when the error lets the code run on) the block is skipped with its frame in place,
+        // as for a with over no instance, so its DoPopEnv finds the frame it expects.
+        if (!object)
+        {
+            VM_JumpTo(frame, jump);
+            return sp;
+        }
         frame->other = frame->self;
-        frame->self = object;
+        frame->self = value.pObj;
         return sp;
     }
-    const int32_t target = VM_Read<int32_t>(sp);
+    int32_t target = VM_Read<int32_t>(sp);
     if (target == -7 || target == -5)
     {
         VM_ErrorWithFrame(frame,
                           target == -7 ? "Cannot use local in with statement" : "Cannot use global in with statement");
-        return sp + 4;
+        target = -4; // the block is skipped with its frame in place
     }
     // The with-frame: saved self where the target was, then saved other.
     sp += 4;

@@ -5,6 +5,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMVerify.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Support/MemoryManager.h"
@@ -90,13 +91,18 @@ void JS_FindExceptionHandler()
         const SJSTryRecord* handler = HandlersOf(frame);
         if (handler == nullptr) continue;
         const int32_t target = handler->catchOffset != -1 ? handler->catchOffset : handler->finallyOffset;
-        if (target == -1) continue;
+        // The offset comes from the code: a block that would not run safely with the thrown value catches nothing.
+        if (target == -1 || !VM_VerifyCatchTarget(frame->buffer, target)) continue;
         VM_JumpTo(frame, target);
         JS_CatchFrame = frame;
         return;
     }
     JS_ExceptionPending = false;
     JS_CatchFrame = nullptr;
+    // The search returned from every script level it passed, and the throwing handler left no result: no frame of
+    // the chain can go on with the stack it has.
+    for (SVMFrame* frame = CurrentFrame; frame != nullptr; frame = frame->caller)
+        VM_StopFrame(frame);
     ReportUnhandled();
 }
 

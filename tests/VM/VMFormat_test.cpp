@@ -35,13 +35,16 @@ TEST(VMFormat, PredecodePicksTheSpecialisedHandlers)
     call 500001 0
     call 5 0
     pop.v.v local.x
+    pushi 1
     conv.i.v
+    pushi 2
     conv.i.d
     pushloc local.x
 )");
     ASSERT_TRUE(p.Ok()) << p.Error();
-    const std::vector<VMHandler> expected = {DoCallScript,        DoCall, DoCall,     DoCallBuiltin, DoPopLocal,
-                                             DoConvIntToVariable, DoConv, DoPushLocal};
+    const std::vector<VMHandler> expected = {
+        DoCallScript,        DoCall,          DoCall, DoCallBuiltin, DoPopLocal, DoPushImmediate,
+        DoConvIntToVariable, DoPushImmediate, DoConv, DoPushLocal};
     EXPECT_EQ(Predecoded(p), expected);
     // Offsets: every call and the store take 8 bytes, the conversions 4; operand words map to -1 (no branch lands
     // there) and the end of the code past the last instruction.

@@ -212,22 +212,22 @@ TEST(VMPrograms, WithOverSelfAndOtherRunsOnceAndRestores)
 body_other:
     call vm_test_record 0
     popz.v
-    popenv body_other
 end_other:
+    popenv body_other
     push.i -1
     pushenv end_self
 body_self:
     call vm_test_record 0
     popz.v
-    popenv body_self
 end_self:
+    popenv body_self
     push.i -4
     pushenv end_noone
 body_noone:
     call vm_test_record 0
     popz.v
-    popenv body_noone
 end_noone:
+    popenv body_noone
     call vm_test_record 0
     ret.v
 )");

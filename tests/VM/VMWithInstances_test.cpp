@@ -48,8 +48,8 @@ const char* const kWithPrograms = R"(
 body:
     call vm_test_with_record 0
     popz.v
-    popenv body
 done:
+    popenv body
     push.d 0
     ret.d
 .code with_spawn
@@ -61,8 +61,8 @@ body:
     popz.v
     call vm_test_with_spawn 0
     popz.v
-    popenv body
 done:
+    popenv body
     push.d 0
     ret.d
 .code early
@@ -73,8 +73,8 @@ body:
     popz.v
     popenv.break
     b after
-    popenv body
 done:
+    popenv body
 after:
     call vm_test_with_record 0
     ret.v

@@ -1,0 +1,54 @@
+// The bytecode verifier: before a code from the game file may run, an abstract run over its instructions gives every
+// stack slot the type of the item that was pushed there (from the type nibbles and each handler's stack effect) and
+// follows every branch. Code that would read an item as another type than it was pushed, pop more than its level
+// pushed, reach one instruction with two different stacks, or use forms the handlers cannot run safely is refused,
+// so the handlers may trust the type nibbles of any code that passed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class VMBuffer;
+struct SVMCode;
+
+// Where and why a code was refused.
+struct SVMVerifyFault
+{
+    int32_t offset = -1; // byte offset of the refused instruction (or branch target)
+    const char* reason = "";
+};
+
+// Deepest stack (bytes) one call level may use: a script call leaves at least this much below its call record.
+constexpr int32_t VM_VERIFY_MAX_LEVEL_BYTES = 896;
+
+// Checks the code that runs from entry on. code holds size bytes of instruction words. One verifier may check many
+// entries; entries over the same words share the instruction map, so nested functions cost one decode.
+class CVMVerifier
+{
+public:
+    // linked: the code is about to run, so its call operands hold built-in ids and a break word the debugger planted
+    // stands for the instruction it replaced.
+    explicit CVMVerifier(bool linked = false) : m_linked(linked) {}
+
+    // values: whole values already on the stack at the entry (1 where a catch block starts with the thrown value).
+    bool Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVerifyFault* fault, int values = 0);
+
+private:
+    // Instruction starts and branch targets of the words last decoded (per 4-byte word).
+    void Decode(const uint8_t* code, int32_t size);
+    uint32_t WordAt(const uint8_t* code, int32_t at) const;
+
+    bool m_linked = false;
+    int32_t m_throwId = -1; // the built-in id of the ECMAScript throw, when the code is linked
+    const uint8_t* m_code = nullptr;
+    int32_t m_size = -1;
+    std::vector<uint8_t> m_words; // bit 0: an instruction starts here; bit 1: a branch lands here
+};
+
+// A catch or finally block of ECMAScript code is entered by the exception unwinder at an offset the code computed,
+// with the thrown value alone on its level's stack: true when the code runs safely from there.
+bool VM_VerifyCatchTarget(const VMBuffer* buffer, int32_t offset);
+
+// The check the interpreter makes before a code object first runs (VM_Execute, a script call): the verdict is kept
+// with the code object. A refused code never runs; the run-time error names it and says why.
+bool VM_VerifyCode(const SVMCode* code);
