@@ -306,19 +306,21 @@ VM_HANDLER(DoCall)
 VM_HANDLER(DoRet)
 {
     (void)operand;
-    if (frame->callDepth == 0)
-    {
-        frame->pc = frame->codeSize;
-        frame->nextIndex = frame->offsetMap != nullptr ? frame->offsetMap[frame->codeSize >> 2] : 0;
-        return sp;
-    }
+    const bool ended = frame->callDepth == 0;
     int type = VM_Type1(word);
     if (type == VMT_SPECIAL)
     {
         sp = VM_PushValue(sp, KIND_UNDEFINED, 0.0);
         type = VMT_VAR;
     }
-    // A typed return value becomes a whole value in the caller's slot, so the caller never reads a stale kind.
+    if (ended)
+    {
+        frame->pc = frame->codeSize;
+        frame->nextIndex = frame->offsetMap != nullptr ? frame->offsetMap[frame->codeSize >> 2] : 0;
+        if (type == VMT_VAR) return sp;
+    }
+    // A typed return value becomes a whole value in the caller's slot (or, when the code ends, on top for the
+    // result), so the caller never reads a stale kind.
     RValue value;
     switch (type)
     {
@@ -339,6 +341,12 @@ VM_HANDLER(DoRet)
         default:
             VM_StackItemToValue(type, sp, &value);
             break;
+    }
+    if (ended)
+    {
+        uint8_t* slot = sp + VM_StackItemSizeInline(type) - 16;
+        VM_CopyCellWords(slot, &value);
+        return slot;
     }
     const bool baseRecord = frame->callRecord->buffer == nullptr;
     uint8_t* above = RestoreCaller(frame);

@@ -180,10 +180,13 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     }
     if (VM_ObjectModelOn()) VM_StoreArgumentsObject(frame.locals, argumentsObject);
 
+    // The value left on top becomes the result only when the code ends on whole values: the verifier marks code
+    // that may end (exit, or running off its end) with another item on top, whose bytes are no value.
+    RValue* out = code->verified == VM_VERIFIED_TYPED_END ? nullptr : result;
     if (Debug_IsConnected())
-        VM_RunDebug(&frame, result, false);
+        VM_RunDebug(&frame, out, false);
     else
-        VM_RunFast(&frame, result);
+        VM_RunFast(&frame, out);
 
     if (frame.caller != nullptr) frame.caller->child = nullptr;
     CurrentFrame = frame.caller;

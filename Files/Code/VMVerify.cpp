@@ -561,6 +561,12 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
     if (size < 0 || entry < 0 || entry > size || entry % 4 != 0) return refuse(entry, "starts outside its code");
     // Linked code carries built-in ids; the file's own words (before linking) never name one for sure.
     m_throwId = -1;
+    m_typedEnd = false;
+    // An end of the code leaves its top item for the result of a run.
+    auto noteEnd = [this](const CPath& path)
+    {
+        if (!path.m_stack.empty() && path.m_stack.back() != VMT_VAR) m_typedEnd = true;
+    };
     if (m_linked && !Builtin_FindByName("@@throw@@", &m_throwId)) m_throwId = -1;
     Decode(code, size);
     if (entry < size && (m_words[static_cast<size_t>(entry / 4)] & kStart) == 0)
@@ -577,7 +583,11 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
         work.pop_back();
         for (;;)
         {
-            if (at == size) break; // runs off the end: the code ends
+            if (at == size)
+            {
+                noteEnd(path); // runs off the end: the code ends
+                break;
+            }
             if (at < 0 || at > size || at % 4 != 0 || (m_words[static_cast<size_t>(at / 4)] & kStart) == 0)
                 return refuse(at, "branches outside the code's instructions");
             if ((m_words[static_cast<size_t>(at / 4)] & kTarget) != 0 || at == entry)
@@ -604,7 +614,11 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
                 if (step.branchWithoutTop) taken.push_back(A_ENV);
                 work.emplace_back(static_cast<int32_t>(target), std::move(taken));
             }
-            if (!step.fallThrough) break;
+            if (!step.fallThrough)
+            {
+                if (VM_Op(word) == VMOP_EXIT && !path.stopped) noteEnd(path);
+                break;
+            }
             if (!operandInside) return refuse(at, "runs past the end of its code");
             at += length;
         }
@@ -627,7 +641,7 @@ bool VM_VerifyCode(const SVMCode* code)
     const VMBuffer* buffer = code->buffer;
     const bool ok = buffer != nullptr && buffer->m_pCode != nullptr &&
                     verifier.Verify(buffer->m_pCode, buffer->m_size, code->entryOffset, &fault);
-    code->verified = ok ? 1 : -1;
+    code->verified = !ok ? -1 : verifier.TypedEnd() ? VM_VERIFIED_TYPED_END : 1;
     if (!ok)
         VM_Error("Bytecode of %s refused: it %s (at %d)", code->name != nullptr ? code->name : "", fault.reason,
                  static_cast<int>(fault.offset));

@@ -32,6 +32,8 @@ public:
 
     // values: whole values already on the stack at the entry (1 where a catch block starts with the thrown value).
     bool Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVerifyFault* fault, int values = 0);
+    // After a Verify that passed: some end of the code has an item other than a whole value on top.
+    bool TypedEnd() const { return m_typedEnd; }
 
 private:
     // Instruction starts and branch targets of the words last decoded (per 4-byte word).
@@ -39,7 +41,8 @@ private:
     uint32_t WordAt(const uint8_t* code, int32_t at) const;
 
     bool m_linked = false;
-    int32_t m_throwId = -1; // the built-in id of the ECMAScript throw, when the code is linked
+    int32_t m_throwId = -1;
+    bool m_typedEnd = false; // the built-in id of the ECMAScript throw, when the code is linked
     const uint8_t* m_code = nullptr;
     int32_t m_size = -1;
     std::vector<uint8_t> m_words; // bit 0: an instruction starts here; bit 1: a branch lands here
@@ -52,3 +55,6 @@ bool VM_VerifyCatchTarget(const VMBuffer* buffer, int32_t offset);
 // The check the interpreter makes before a code object first runs (VM_Execute, a script call): the verdict is kept
 // with the code object. A refused code never runs; the run-time error names it and says why.
 bool VM_VerifyCode(const SVMCode* code);
+// The verdict of code that passed but may end (exit, or running off its end) with an item other than a whole value
+// on top: its run gives no result.
+constexpr int8_t VM_VERIFIED_TYPED_END = 2;

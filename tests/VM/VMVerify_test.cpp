@@ -298,3 +298,27 @@ TEST_P(VMHandlerShapes, LeaveTheStackTheVerifierAssumes)
 }
 
 INSTANTIATE_TEST_SUITE_P(VMVerify, VMHandlerShapes, testing::ValuesIn(kShapes));
+
+TEST(VMVerify, ARunGivesOnlyWholeValuesAsItsResult)
+{
+    // Four ints whose bytes would read as a string value holding a made-up pointer.
+    CVMProgram p(R"(
+.code ints
+    push.i 1
+    push.i 0
+    push.i 4096
+    push.i 16
+    exit
+.code real
+    push.d 2.5
+    ret.d
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue r = p.Run(0);
+    EXPECT_EQ(r.kind, KIND_UNSET);
+    EXPECT_EQ(p.Code(0).verified, VM_VERIFIED_TYPED_END);
+    // A typed return becomes a whole value.
+    r = p.Run(1);
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 2.5);
+}
