@@ -1,0 +1,42 @@
+// Pieces of the small one-room games that harness tests boot, made by the data-file writer.
+#pragma once
+
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/ObjectWriter.h"
+#include "gamedata/RoomWriter.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The header of a one-room game: room 0 first, a 64 x 48 window and instance ids up to lastInstanceId.
+inline SGDHeader Test_SmallHeader(int32_t lastInstanceId = 100100)
+{
+    SGDHeader header;
+    header.roomOrder = {0};
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.lastInstanceId = lastInstanceId;
+    return header;
+}
+
+// An object with no sprite and its events {type, sub-type, code index}.
+inline SGDObject Test_Object(std::string name, std::vector<SGDObjectEvent> events = {})
+{
+    SGDObject object;
+    object.name = std::move(name);
+    object.events = std::move(events);
+    return object;
+}
+
+// A room holding one instance (id 100001) of object 0 at (0, 0).
+inline SGDRoom Test_LoneInstanceRoom(std::string name)
+{
+    SGDRoom room;
+    room.name = std::move(name);
+    SGDRoomInstance instance;
+    instance.objectIndex = 0;
+    instance.id = 100001;
+    room.instances = {instance};
+    return room;
+}
