@@ -2,7 +2,6 @@
 // 100001.
 #pragma once
 
-#include "gamedata/GameDataWriter.h"
 #include "support/SmallGame.h"
 
 #include <cstdint>
@@ -17,11 +16,16 @@ inline SGDHeader Test_MoverHeader(uint8_t version, int debuggerPort)
     return header;
 }
 
+inline SGDObject Test_Mover()
+{
+    return Test_Object("obj_mover", {{3, 0, 0}});
+}
+
 // Writes obj_mover, then room_only with its instance; the room and the instance may have creation code.
 inline void Test_WriteMoverRoom(CGameDataWriter& writer, uint8_t version, int32_t roomCode = -1,
                                 int32_t instanceCode = -1)
 {
-    GD_WriteObjt(writer, {Test_Object("obj_mover", {{3, 0, 0}})}, version);
+    GD_WriteObjt(writer, {Test_Mover()}, version);
     SGDRoom room = Test_LoneInstanceRoom("room_only");
     room.creationCode = roomCode;
     room.instances[0].creationCode = instanceCode;
@@ -31,9 +35,5 @@ inline void Test_WriteMoverRoom(CGameDataWriter& writer, uint8_t version, int32_
 // The game with its step event a compiled unit, in the writer's default format.
 inline std::vector<uint8_t> Test_MoverGame(int debuggerPort = 0)
 {
-    CGameDataWriter writer;
-    const SGDHeader header = Test_MoverHeader(SGDHeader().version, debuggerPort);
-    GD_WriteHeader(writer, header);
-    Test_WriteMoverRoom(writer, header.version);
-    return writer.Build();
+    return Test_LoneObjectGame(Test_MoverHeader(SGDHeader().version, debuggerPort), Test_Mover(), "room_only");
 }

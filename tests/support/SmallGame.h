@@ -1,6 +1,7 @@
 // Pieces of the small one-room games that harness tests boot, made by the data-file writer.
 #pragma once
 
+#include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
@@ -39,4 +40,14 @@ inline SGDRoom Test_LoneInstanceRoom(std::string name)
     instance.id = 100001;
     room.instances = {instance};
     return room;
+}
+
+// A game of its header, one object and a room of the given name holding one instance of it.
+inline std::vector<uint8_t> Test_LoneObjectGame(const SGDHeader& header, const SGDObject& object, std::string roomName)
+{
+    CGameDataWriter writer;
+    GD_WriteHeader(writer, header);
+    GD_WriteObjt(writer, {object}, header.version);
+    GD_WriteRoom(writer, {Test_LoneInstanceRoom(std::move(roomName))});
+    return writer.Build();
 }
