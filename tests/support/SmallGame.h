@@ -30,6 +30,17 @@ inline SGDObject Test_Object(std::string name, std::vector<SGDObjectEvent> event
     return object;
 }
 
+// An instance of a room, with its id and object, at (x, y).
+inline SGDRoomInstance Test_InstanceAt(int32_t id, int32_t object, int32_t x, int32_t y)
+{
+    SGDRoomInstance instance;
+    instance.id = id;
+    instance.objectIndex = object;
+    instance.x = x;
+    instance.y = y;
+    return instance;
+}
+
 // A room holding one instance (id 100001) of object 0 at (0, 0).
 inline SGDRoom Test_LoneInstanceRoom(std::string name)
 {
