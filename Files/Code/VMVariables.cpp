@@ -500,6 +500,15 @@ VM_HANDLER(DoPopLocal)
             }
         }
     }
+    else if (locals != nullptr && locals->m_slots != nullptr)
+    {
+        // The same for an element of an array the local holds, when the element can be written in place.
+        const uint32_t kind = VM_KindAt(sp) & KIND_MASK;
+        const uint32_t slot = (w & 0x0FFFFFFF) - 100000u;
+        if ((kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL) && slot < locals->m_slotCount &&
+            Array_SetPlainFast(&locals->m_slots[slot], sp, index))
+            return sp + 16;
+    }
     RValue stackValue;
     VM_LoadValue(sp, &stackValue);
     RValue* value = &stackValue;
