@@ -288,6 +288,30 @@ catch3:
     call @@finish_catch@@ 0
     popz.v
 after3:
+; try { fail(); } catch (e) { r_caught_call = e.message; }   (the throw leaves the called function's level)
+    push.i -1
+    conv.i.v
+    push.i @catch4
+    conv.i.v
+    call @@try_hook@@ 2
+    popz.v
+    call @@This@@ 0
+    push.i 100005
+    conv.i.v
+    call @@script_ref@@ 1
+    callv 0
+    popz.v
+    call @@try_unhook@@ 0
+    popz.v
+    b after4
+catch4:
+    push.v -9.message
+    pop.v.v self.r_caught_call
+    call @@try_unhook@@ 0
+    popz.v
+    call @@finish_catch@@ 0
+    popz.v
+after4:
 ; bound = add.bind({ k: 100 }, 1); r_bound = bound.call-less call with o as this: bound(2)
     push.d 1
     conv.d.v
@@ -511,6 +535,8 @@ TEST(ECMAScriptProgram, CompiledCodeUsesTheRealmThroughTheSupportBuiltins)
     EXPECT_EQ(RealOf(self, "r_finally"), 1);
     EXPECT_EQ(RealOf(self, "r_caught_number"), 42);
     EXPECT_EQ(TextOf(self, "r_not_callable"), "Invalid callv target #2");
+    // An exception thrown inside a called function reaches the caller's catch; the caller's self is back.
+    EXPECT_EQ(TextOf(self, "r_caught_call"), "boom");
     // The bound this and the bound argument win over the call's this: 100 + 1 + 2.
     EXPECT_EQ(RealOf(self, "r_bound"), 103);
     EXPECT_EQ(TextOf(self, "r_upper"), "ABC");
