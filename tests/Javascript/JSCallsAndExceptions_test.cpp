@@ -562,6 +562,9 @@ const char* const kCallValueProgram = R"(
 .code third args=3
     push.v argument.2
     ret.v
+.code wide args=2000
+    push.v argument.1
+    ret.v
 )";
 } // namespace
 
@@ -570,7 +573,7 @@ TEST_F(JSCalls, CallsOfFunctionValuesFromBytecode)
     auto p = Load(kCallValueProgram);
     ASSERT_TRUE(p->Ok()) << p->Error();
     SECMAScriptGameBit ecmaScript;
-    SScriptHolder add(1, "scr_add"), third(2, "scr_third");
+    SScriptHolder add(1, "scr_add"), third(2, "scr_third"), wide(3, "scr_wide");
     TKObjectBase* receiver = JS_NewPlainObject();
     JS_SetMemberReal(receiver, "k", 1, JS_ATTR_ALL);
     auto run = [&](RValue function, RValue thisValue)
@@ -582,6 +585,8 @@ TEST_F(JSCalls, CallsOfFunctionValuesFromBytecode)
     // A compiled function runs with the this value as self; one declaring more parameters gets undefined for them.
     EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&add.script)), JSObj(receiver)).val, 6);
     EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&third.script)), JSObj(receiver)).Kind(), KIND_UNDEFINED);
+    // Filling up 2000 parameters takes a larger stack block; the given arguments move with it.
+    EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&wide.script)), JSObj(receiver)).val, 3);
     // A built-in gets this and the arguments; a primitive this arrives as its object.
     RValue builtin = JSObj(JS_NewBuiltinFunction(Recording, 0));
     EXPECT_EQ(run(builtin, JSObj(receiver)).val, 2);
