@@ -592,11 +592,9 @@ TEST_F(JSCalls, CallsOfFunctionValuesFromBytecode)
     EXPECT_EQ(run(builtin, JSObj(receiver)).val, 2);
     EXPECT_EQ(g_SeenThis, receiver);
     EXPECT_EQ(g_SeenArgs, (std::vector<double>{2, 3}));
-    RValue text = JSStr("s");
-    run(builtin, text);
+    run(builtin, JSNum(7));
     ASSERT_NE(g_SeenThis, nullptr);
-    EXPECT_STREQ(g_SeenThis->m_pClassName, "String");
-    RValue_Release(&text);
+    EXPECT_STREQ(g_SeenThis->m_pClassName, "Number");
     EXPECT_EQ(m_Errors.Text(), "");
 
     // What is not a function raises; with no handler that is the fatal report.
