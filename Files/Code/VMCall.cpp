@@ -236,6 +236,16 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     return reinterpret_cast<uint8_t*>(record);
 }
 
+uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp)
+{
+    return GrowStack(frame, sp);
+}
+
+uint8_t* VM_ReplaceArguments(uint8_t* sp, int n, RValue* result)
+{
+    return ReplaceArguments(sp, n, result);
+}
+
 uint8_t* VM_ReturnFromScript(SVMFrame* frame)
 {
     return RestoreCaller(frame);
@@ -260,6 +270,7 @@ VM_HANDLER(DoCallScript)
 VM_HANDLER(DoCall)
 {
     const int n = static_cast<int>(word & 0xFFFF);
+    if (VM_Type1(word) == VMT_VAR) return VM_CallValue(n, sp, frame);
     if (VM_Type1(word) != VMT_INT)
     {
         VM_ErrorWithFrame(frame, "DoCall :: Execution Engine type error");
