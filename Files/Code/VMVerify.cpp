@@ -460,6 +460,14 @@ SStep Step(uint32_t word, const uint8_t* operand, bool operandInside, int32_t th
             step.branch = path.Pop(VMT_INT); // any 4-byte plain item
             break;
         case VMOP_CALL:
+            if (t1 == VMT_VAR)
+            {
+                // A call of a function value: the value, the this value, then the arguments make way for the result.
+                for (uint32_t n = (word & 0xFFFF) + 2; n > 0 && path.fault == nullptr; --n)
+                    path.Pop(VMT_VAR);
+                path.Push(VMT_VAR);
+                break;
+            }
             if (t1 != VMT_INT)
             {
                 path.Stops(); // refused by the handler

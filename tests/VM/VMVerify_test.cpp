@@ -54,6 +54,7 @@ const SRefused kRefused[] = {
     {"return of nothing", "ret.v", "pops more than the code pushed"},
     {"call with more arguments than pushed", "push.i 1\nconv.i.v\ncall 5 2\npopz.v\nexit",
      "pops more than the code pushed"},
+    {"value call without its this value", "push.v self.f\ncallv 0\npopz.v\nexit", "pops more than the code pushed"},
     {"store of a string as a variable", "push.s \"a\"\npop.v.v self.x\nexit",
      "reads an item as another type than it was pushed"},
     {"string duplicated as plain bytes", "push.s \"a\"\ndup.i 1\nexit", "duplicates a counted item as plain bytes"},
@@ -191,6 +192,7 @@ push.v self.o
 push.v -9.m
 ret.v)"},
     {"delete leaves its result", "pop.v.del local.x\npopz.v\nexit"},
+    {"call of a function value", "push.i 1\nconv.i.v\npush.v self.o\npush.v self.f\ncallv 1\npopz.v\nexit"},
 };
 
 TEST(VMVerify, PassesEveryShapeTheCompilerEmits)
