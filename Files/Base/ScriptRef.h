@@ -3,7 +3,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
 
-struct CScript;
+class CScript;
 class CInstance;
 using ScriptRefNativeFunc = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 

@@ -48,18 +48,19 @@ bool ReadOldHeader(const SChunkHeader& c, const SGameImage& image)
 
 bool ReadSounds(const SChunkHeader& c, const SGameImage& image)
 {
-    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base)
+    return Options_UseNewAudio() ? Audio_Load(c.data, c.size, image.base, image.size)
                                  : Sound_Init(c.data, c.size, image.base, image.size);
 }
 
 bool ReadAudioGroups(const SChunkHeader& c, const SGameImage& image)
 {
-    return Options_UseNewAudio() ? AudioGroup_Load(c.data, c.size, image.base) : true;
+    return Options_UseNewAudio() ? AudioGroup_Load(c.data, c.size, image.base, image.size) : true;
 }
 
 bool ReadAudio(const SChunkHeader& c, const SGameImage& image)
 {
-    return Options_UseNewAudio() ? Audio_WAVs(c.data, c.size, image.base, 0) : Wave_Init(c.data, c.size, image.base);
+    return Options_UseNewAudio() ? Audio_WAVs(c.data, c.size, image.base, 0, image.size)
+                                 : Wave_Init(c.data, c.size, image.base, image.size);
 }
 
 bool ReadGlobalCode(const SChunkHeader& c, const SGameImage&)

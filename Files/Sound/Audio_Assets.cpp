@@ -7,6 +7,7 @@
 #include "Files/Sound/ALBufferFromWave.h"
 #include "Files/Sound/Audio_Engine.h"
 #include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/SoundImage.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/FrameTimer.h"
 #include "Files/Support/MemoryManager.h"
@@ -17,6 +18,9 @@
 
 namespace
 {
+// A sound entry's fields run to its wave index at offset 32.
+constexpr uint64_t kSoundEntrySize = 36;
+
 uint32_t ReadU32(const uint8_t* p)
 {
     uint32_t v;
@@ -29,11 +33,6 @@ float ReadF32(const uint8_t* p)
     float v;
     std::memcpy(&v, p, 4);
     return v;
-}
-
-char* TextAt(const uint8_t* base, uint32_t offset)
-{
-    return offset != 0 ? String_Dup(reinterpret_cast<const char*>(base + offset)) : nullptr;
 }
 
 void SetKind(CAudioSound* s, int32_t kind)
@@ -99,7 +98,7 @@ CAudioSound* Audio_Asset(int index)
     return index >= 0 && index < Audio_AssetCount() ? Audio_State().assets[index] : nullptr;
 }
 
-bool Audio_Load(uint8_t* data, uint32_t size, uint8_t* base)
+bool Audio_Load(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
 {
     TraceConsole->Output("Audio_Load()\n");
     if (size < 4) return true;
@@ -113,22 +112,23 @@ bool Audio_Load(uint8_t* data, uint32_t size, uint8_t* base)
     {
         const uint32_t offset = ReadU32(data + 4 + 4 * i);
         FreeAsset(static_cast<int>(i));
-        if (offset == 0) continue;
+        // An entry that does not lie inside the image is no sound.
+        if (offset == 0 || !SoundImage_Fits(imageSize, offset, kSoundEntrySize)) continue;
         const uint8_t* entry = base + offset;
         CAudioSound* s = new CAudioSound();
-        s->m_pFileName = TextAt(base, ReadU32(entry + 12));
+        s->m_pFileName = SoundImage_Text(base, imageSize, ReadU32(entry + 12));
         s->m_gain = ReadF32(entry + 20);
         s->m_waveIndex = static_cast<int32_t>(ReadU32(entry + 32));
         s->m_group = static_cast<int32_t>(ReadU32(entry + 28));
         SetKind(s, static_cast<int32_t>(ReadU32(entry + 4)));
-        e.names[i] = TextAt(base, ReadU32(entry));
+        e.names[i] = SoundImage_Text(base, imageSize, ReadU32(entry));
         s->m_pName = e.names[i];
         e.assets[i] = s;
     }
     return true;
 }
 
-bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int key)
+bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int key, size_t imageSize)
 {
     TraceConsole->Output("Audio_WAVs()\n");
     const bool noGroups = Audio_Groups().Count() == 0;
@@ -141,12 +141,12 @@ bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int key)
         // An index beyond the chunk's table has no data.
         const uint32_t index = static_cast<uint32_t>(s->m_waveIndex);
         const uint32_t offset = index < count ? ReadU32(data + 4 + 4 * index) : 0;
-        s->m_pWaveData = offset != 0 ? base + offset : nullptr;
+        s->m_pWaveData = SoundImage_Wave(base, imageSize, offset);
     }
     return true;
 }
 
-bool AudioGroup_Load(uint8_t* data, uint32_t size, uint8_t* base)
+bool AudioGroup_Load(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
 {
     TraceConsole->Output("AudioGroup_Load()\n");
     if (size < 4) return true;
@@ -157,8 +157,9 @@ bool AudioGroup_Load(uint8_t* data, uint32_t size, uint8_t* base)
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t entry = ReadU32(data + 4 + 4 * i);
-        const uint32_t name = entry != 0 ? ReadU32(base + entry) : 0;
-        groups.SetName(static_cast<int>(i), name != 0 ? reinterpret_cast<const char*>(base + name) : nullptr);
+        const uint32_t name = entry != 0 && SoundImage_Fits(imageSize, entry, 4) ? ReadU32(base + entry) : 0;
+        const bool named = name != 0 && name < imageSize && std::memchr(base + name, 0, imageSize - name) != nullptr;
+        groups.SetName(static_cast<int>(i), named ? reinterpret_cast<const char*>(base + name) : nullptr);
     }
     return true;
 }

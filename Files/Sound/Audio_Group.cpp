@@ -144,7 +144,7 @@ bool CAudioGroupManager::Load(int group)
     SetState(g, AUDIOGROUP_LOADING);
     g->loadedCount = 0;
     g->progress = 0;
-    Audio_WAVs(image + 16, contentSize, image, group);
+    Audio_WAVs(image + 16, contentSize, image, group, length);
     if (g->thread == nullptr) g->thread = new CThread();
     if (!Thread_Start(g->thread, LoadThreadProc, g, 0))
     {

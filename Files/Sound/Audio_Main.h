@@ -5,6 +5,7 @@
 
 #include "Files/Sound/Audio_Sound.h"
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int AUDIO_BUFFER_SOUND_BASE = 100000;
@@ -84,9 +85,9 @@ int Audio_FalloffModel();
 void Audio_StoreFalloffModel(int model);
 
 // Sound assets and the chunks of the game file.
-bool Audio_Load(uint8_t* data, uint32_t size, uint8_t* base);
-bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int key);
-bool AudioGroup_Load(uint8_t* data, uint32_t size, uint8_t* base);
+bool Audio_Load(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize);
+bool Audio_WAVs(uint8_t* data, uint32_t size, uint8_t* base, int key, size_t imageSize);
+bool AudioGroup_Load(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize);
 void Audio_PrepareSounds();
 void Audio_PrepareSound(CAudioSound* sound, int key);
 // Drops a sound's OpenAL buffer and the pointers into the file image its data came from.

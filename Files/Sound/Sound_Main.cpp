@@ -3,6 +3,7 @@
 #include "Files/Base/Stream.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/SoundImage.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
@@ -24,15 +25,6 @@ uint32_t ReadU32(const uint8_t* p)
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
-}
-
-// A copy of the zero-terminated text at a file offset; null when the offset is 0 or the text does not end inside the
-// image.
-char* TextAt(const uint8_t* base, size_t imageSize, uint32_t offset)
-{
-    if (offset == 0 || offset >= imageSize || std::memchr(base + offset, 0, imageSize - offset) == nullptr)
-        return nullptr;
-    return String_Dup(reinterpret_cast<const char*>(base + offset));
 }
 
 void FreeEntry(SSoundEntry& e)
@@ -70,8 +62,8 @@ void CSound::InitFromGameFile(const uint8_t* entry, const uint8_t* base, size_t 
 {
     Reset();
     m_kind = static_cast<int32_t>(ReadU32(entry + 4));
-    m_pExtension = TextAt(base, imageSize, ReadU32(entry + 8));
-    m_pFileName = TextAt(base, imageSize, ReadU32(entry + 12));
+    m_pExtension = SoundImage_Text(base, imageSize, ReadU32(entry + 8));
+    m_pFileName = SoundImage_Text(base, imageSize, ReadU32(entry + 12));
     m_effects = static_cast<int32_t>(ReadU32(entry + 16));
     float volume, pan;
     std::memcpy(&volume, entry + 20, 4);
@@ -136,13 +128,13 @@ bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
         if (offset == 0 || uint64_t(offset) + 36 > imageSize) continue;
         s_Sounds[i].sound = new CSound();
         s_Sounds[i].sound->InitFromGameFile(base + offset, base, imageSize);
-        s_Sounds[i].name = TextAt(base, imageSize, ReadU32(base + offset));
+        s_Sounds[i].name = SoundImage_Text(base, imageSize, ReadU32(base + offset));
     }
     MemoryManager::PopTag();
     return true;
 }
 
-bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base)
+bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
 {
     DebugConsole->Output("Wave_Init()\n");
     const uint32_t count = size >= 4 ? std::min<uint32_t>(ReadU32(data), (size - 4) / 4) : 0;
@@ -151,7 +143,7 @@ bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base)
         if (e.sound == nullptr) continue;
         const int32_t index = e.sound->m_waveIndex;
         const uint32_t offset = (index >= 0 && uint32_t(index) < count) ? ReadU32(data + 4 + 4 * index) : 0;
-        e.sound->m_pWaveData = offset != 0 ? base + offset : nullptr;
+        e.sound->m_pWaveData = SoundImage_Wave(base, imageSize, offset);
     }
     return true;
 }

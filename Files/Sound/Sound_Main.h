@@ -43,7 +43,7 @@ public:
 
 // Chunk readers of the game file (content, content size, start of the game file image).
 bool Sound_Init(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize);
-bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base);
+bool Wave_Init(uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize);
 // Loads every preloaded sound (the runner's game preparation).
 bool Sound_Prepare();
 

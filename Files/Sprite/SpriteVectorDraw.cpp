@@ -27,9 +27,9 @@ constexpr int32_t kFuncAlways = 8, kFuncEqual = 3, kOpKeep = 1, kOpIncrement = 7
 // Transformed points of the subshape being drawn (module state, overwritten by every subshape).
 SWF_Point s_FillBase[kMaxPoints], s_FillFringe[kMaxPoints], s_LineBase[kMaxPoints], s_LineFringe[kMaxPoints];
 
-int32_t Clamp255(int32_t v)
+int32_t Clamp255(int64_t v)
 {
-    return std::clamp(v, 0, 255);
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 255));
 }
 
 uint32_t Pack(const int32_t* c)
@@ -44,7 +44,8 @@ uint32_t Transformed(uint32_t colour, const int32_t* blend, const int32_t* mul, 
     int32_t out[4];
     for (int k = 0; k < 4; ++k)
     {
-        const int32_t c = static_cast<int32_t>((colour >> (8 * k)) & 255);
+        // The colour sets come from the file: taken in 64 bits, which hold any of their products.
+        const int64_t c = static_cast<int64_t>((colour >> (8 * k)) & 255);
         out[k] = Clamp255((((c * blend[k]) >> 8) * mul[k] >> 8) + add[k]);
     }
     return Pack(out);
@@ -55,7 +56,7 @@ uint32_t TexturedTint(const int32_t* blend, const int32_t* mul, const int32_t* a
 {
     int32_t out[4];
     for (int k = 0; k < 4; ++k)
-        out[k] = Clamp255(mul[k] * blend[k] / 256 + add[k]);
+        out[k] = Clamp255(static_cast<int64_t>(mul[k]) * blend[k] / 256 + add[k]);
     return Pack(out);
 }
 

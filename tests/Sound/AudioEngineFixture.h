@@ -90,7 +90,7 @@ protected:
         Read(writer, "SOND", Audio_Load);
         if (!groups.empty()) Read(writer, "AGRP", AudioGroup_Load);
         const uint32_t at = writer.ChunkDataOffset("AUDO");
-        EXPECT_TRUE(Audio_WAVs(m_image.data() + at, ChunkSize(at), m_image.data(), 0));
+        EXPECT_TRUE(Audio_WAVs(m_image.data() + at, ChunkSize(at), m_image.data(), 0, m_image.size()));
         Audio_Init();
         Audio_PrepareSounds();
         m_started = true;
@@ -119,10 +119,10 @@ private:
         std::memcpy(&size, m_image.data() + at - 4, 4);
         return size;
     }
-    void Read(CGameDataWriter& writer, const char* tag, bool (*reader)(uint8_t*, uint32_t, uint8_t*))
+    void Read(CGameDataWriter& writer, const char* tag, bool (*reader)(uint8_t*, uint32_t, uint8_t*, size_t))
     {
         const uint32_t at = writer.ChunkDataOffset(tag);
-        EXPECT_TRUE(reader(m_image.data() + at, ChunkSize(at), m_image.data()));
+        EXPECT_TRUE(reader(m_image.data() + at, ChunkSize(at), m_image.data(), m_image.size()));
     }
 };
 

@@ -23,8 +23,7 @@ public:
         Load(writer, "SOND",
              [](uint8_t* data, uint32_t size, uint8_t* base, size_t imageSize)
              { return Sound_Init(data, size, base, imageSize); });
-        Load(writer, "AUDO",
-             [](uint8_t* data, uint32_t size, uint8_t* base, size_t) { return Wave_Init(data, size, base); });
+        Load(writer, "AUDO", Wave_Init);
     }
     ~CLegacySounds() { Sound_FreeAll(); }
 
