@@ -4,6 +4,7 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_JSON.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <string>
 #include <vector>
@@ -44,8 +45,11 @@ TEST_F(JSONBuiltins, ParseBuildsObjectsAndArrays)
     EXPECT_EQ(TextOf(Get(object.pObj, "s")), "h\xC3\xA9");
     EXPECT_EQ(Get(object.pObj, "n").val, -2.5);
 
-    const RValue& ordered = Call(F_JS_JSON_parse, nullptr, {JSStr(R"({"jsonOrderB":1,"jsonOrderA":2})")});
-    EXPECT_EQ(EnumeratedNames(ordered.pObj), (std::vector<std::string>{"jsonOrderB", "jsonOrderA"}));
+    // Members enumerate in the text's order, whatever order their names were registered in.
+    Code_Variable_FindOrAddSlot(nullptr, "a");
+    Code_Variable_FindOrAddSlot(nullptr, "b");
+    const RValue& ordered = Call(F_JS_JSON_parse, nullptr, {JSStr(R"({"b":1,"a":2})")});
+    EXPECT_EQ(EnumeratedNames(ordered.pObj), (std::vector<std::string>{"b", "a"}));
 
     const RValue& scalar = Call(F_JS_JSON_parse, nullptr, {JSStr(" 42 ")});
     EXPECT_EQ(scalar.val, 42);

@@ -7,8 +7,10 @@
 #include "Files/Javascript/JS_ObjectFunctions.h"
 #include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -376,4 +378,45 @@ TEST_F(JSProperties, ForInLevelsAndShadowing)
     EXPECT_EQ(m_Errors.Text(), "");
     JSCall(F_JS_ForInIteratorGetNext, nullptr, {JSNum(1)});
     EXPECT_TRUE(m_Errors.Contains("For-in loop stack inbalance - expecting the iterator to be on top of the stack"));
+}
+
+TEST_F(JSProperties, ForInFollowsTheOrderMembersWereAdded)
+{
+    // Registered in the opposite order first, so the member ids disagree with the order of addition.
+    for (const char* name : {"forInX", "forInY", "forInZ"})
+        Code_Variable_FindOrAddSlot(nullptr, name);
+    TKObjectBase* literal = Literal({{"forInZ", JSNum(1)}, {"forInY", JSNum(2)}, {"forInX", JSNum(3)}});
+    EXPECT_EQ(ForIn(JSObj(literal)), (std::vector<std::string>{"forInZ", "forInY", "forInX"}));
+
+    // Plain puts append; a deleted member set again goes last.
+    const RValue one = JSNum(1);
+    TKObjectBase* object = JS_NewPlainObject();
+    for (const char* name : {"forInZ", "forInX", "forInY"})
+        ASSERT_EQ(JS_PutProperty(object, &one, name, false), 1);
+    ASSERT_TRUE(JS_DeleteProperty(object, "forInZ", false));
+    EXPECT_EQ(ForIn(JSObj(object)), (std::vector<std::string>{"forInX", "forInY"}));
+    ASSERT_EQ(JS_PutProperty(object, &one, "forInZ", false), 1);
+    EXPECT_EQ(ForIn(JSObj(object)), (std::vector<std::string>{"forInX", "forInY", "forInZ"}));
+
+    // A loop deleting each member as it reaches it still visits every one, in order.
+    TKObjectBase* many = JS_NewPlainObject();
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; i++)
+    {
+        names.push_back("forIn" + std::to_string(i));
+        ASSERT_EQ(JS_PutProperty(many, &one, names.back().c_str(), false), 1);
+    }
+    std::vector<std::string> seen;
+    RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {JSObj(many)});
+    for (;;)
+    {
+        RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
+        if (name.Kind() != KIND_STRING) break;
+        seen.push_back(JS_StringText(&name));
+        EXPECT_TRUE(JS_DeleteProperty(many, JS_StringText(&name), false));
+        RValue_Release(&name);
+    }
+    JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
+    EXPECT_EQ(seen, names);
+    EXPECT_TRUE(ForIn(JSObj(many)).empty());
 }

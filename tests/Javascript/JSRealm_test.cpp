@@ -116,8 +116,6 @@ TEST_F(JSRealmTest, GlobalObjectPropertiesWithTheirAttributes)
     std::vector<std::string> expectedNames;
     for (const auto& entry : expected)
         expectedNames.push_back(entry.first);
-    std::sort(names.begin(), names.end());
-    std::sort(expectedNames.begin(), expectedNames.end());
     EXPECT_EQ(names, expectedNames);
     for (size_t i = 0; i < expected.size(); i++)
     {
