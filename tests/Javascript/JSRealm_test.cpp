@@ -162,9 +162,11 @@ TEST_F(JSRealmTest, OvHoldsBuiltinsGlobalsAndGlobalBuiltinVariables)
     TKObjectBase* ov = g_JSPrototypes.ov;
     // Every registered built-in (a name registered twice keeps its first entry, the one calls by name reach).
     std::set<std::string> seen;
+    std::vector<std::string> registryOrder;
     for (int i = 0; i < g_BuiltinCount; i++)
     {
         if (!seen.insert(g_pBuiltins[i].name).second) continue;
+        registryOrder.push_back(g_pBuiltins[i].name);
         RValue* cell = Own(ov, g_pBuiltins[i].name);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->flags & 7u, JS_ENUMERABLE);
@@ -175,6 +177,11 @@ TEST_F(JSRealmTest, OvHoldsBuiltinsGlobalsAndGlobalBuiltinVariables)
         EXPECT_EQ(JS_GetConstruct(cell->pObj), nullptr);
         EXPECT_EQ(static_cast<CScriptRef*>(cell->pObj)->m_pNativeFunc, g_pBuiltins[i].function);
     }
+    // ... and enumerated in registry order.
+    std::vector<std::string> listed;
+    for (const std::string& name : OwnNames(ov))
+        if (seen.count(name) != 0) listed.push_back(name);
+    EXPECT_EQ(listed, registryOrder);
     // The game's globals as copies, "global" left out.
     ASSERT_NE(Own(ov, "hp"), nullptr);
     EXPECT_EQ(Own(ov, "hp")->val, 5);
