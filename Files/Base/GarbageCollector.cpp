@@ -214,6 +214,9 @@ void GC_FreeAll()
         // A count left over from a registration that found no free position has no entry to free.
         if (freed == 0) break;
     }
+    // The global object went with the rest: a later load makes its own instead of freeing this one a second time
+    // (which would hand the object out twice from the free list).
+    g_pGlobalObject = nullptr;
     GCRoots_ClearRuntimeReferences();
     ObjectBase_SetDisposeEnabled(true);
 }
