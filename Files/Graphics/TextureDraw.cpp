@@ -1,5 +1,7 @@
 #include "Files/Graphics/TextureDraw.h"
 
+#include "Files/Base/RValueConvert.h"
+
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/TextureTable.h"
@@ -366,7 +368,7 @@ bool GR_Texture_DrawTiled(int texture, bool htiled, bool vtiled, uint32_t colour
 {
     STexturePage* p = Slot(texture);
     if (!p) return false;
-    long tw = static_cast<long>(p->width * xscale), th = static_cast<long>(p->height * yscale);
+    long tw = Real_ToInt64(p->width * xscale), th = Real_ToInt64(p->height * yscale);
     if (tw < 1 || th < 1) return false;
     uint32_t c = Colour(colour, AlphaRound(alpha));
     long sx = htiled ? TileStart(std::lrint(x), tw, areaLeft) : std::lrint(x);
@@ -416,7 +418,8 @@ bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colo
         vspan = std::trunc((sy - 1 + (B - T)) / sy + 2) * sy;
         y0 = (T - sy) + std::fmod(y - T, sy);
     }
-    long columns = static_cast<long>(hspan / sx), rows = static_cast<long>(vspan / sy);
+    // NaN and huge spans (zero or huge scales from the game) count as no columns or rows.
+    long columns = Real_ToInt64(hspan / sx), rows = Real_ToInt64(vspan / sy);
     if (columns <= 0 || rows <= 0) return true;
     FixCrop(e);
     SQuad q;

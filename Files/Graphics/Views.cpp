@@ -1,5 +1,7 @@
 #include "Files/Graphics/Views.h"
 
+#include "Files/Base/RValueConvert.h"
+
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -146,8 +148,8 @@ void GR_View_WindowToRoom(int n, int wx, int wy, int* rx, int* ry)
     const SViewTransform& v = s_Views[n];
     int X, Y;
     ToPortSpace(wx, wy, Letterbox(), &X, &Y);
-    X -= static_cast<int>(v.portX);
-    Y -= static_cast<int>(v.portY);
+    X -= Real_ToInt32(v.portX);
+    Y -= Real_ToInt32(v.portY);
     *rx = X, *ry = Y;
     if (g_bNewFormatData)
     {
@@ -155,8 +157,9 @@ void GR_View_WindowToRoom(int n, int wx, int wy, int* rx, int* ry)
         if (!camera) return;
         float nx = X / v.portW * 2 - 1, ny = Y / v.portH * 2 - 1;
         const float* m = camera->InvViewProj();
-        *rx = static_cast<int>(nx * m[0] + ny * m[4] + m[12]);
-        *ry = static_cast<int>(nx * m[1] + ny * m[5] + m[13]);
+        // Views and cameras far outside the int range map to the machine's out-of-range integer, never undefined.
+        *rx = Real_ToInt32(nx * m[0] + ny * m[4] + m[12]);
+        *ry = Real_ToInt32(nx * m[1] + ny * m[5] + m[13]);
         return;
     }
     float px = X * v.viewW / v.portW, py = Y * v.viewH / v.portH;
@@ -184,8 +187,8 @@ void GR_View_RoomToWindow(int n, int* wx, int* wy, float rx, float ry)
         if (!camera) return;
         const float* m = camera->ViewProj();
         float x = rx * m[0] + ry * m[4] + m[12], y = rx * m[1] + ry * m[5] + m[13], w = rx * m[3] + ry * m[7] + m[15];
-        *wx = static_cast<int>((x * 0.5f / w + 0.5f) * v.portW + v.portX);
-        *wy = static_cast<int>((y * 0.5f / w + 0.5f) * v.portH + v.portY);
+        *wx = Real_ToInt32((x * 0.5f / w + 0.5f) * v.portW + v.portX);
+        *wy = Real_ToInt32((y * 0.5f / w + 0.5f) * v.portH + v.portY);
         return;
     }
     float px = (rx - v.viewX) * v.portW / v.viewW, py = (ry - v.viewY) * v.portH / v.viewH;

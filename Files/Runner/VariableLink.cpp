@@ -20,6 +20,7 @@ namespace
 {
 constexpr int kArgumentsIndex = 10000000;
 constexpr int32_t kLargestIndex = 0x0FFFFFFF - 100000;
+constexpr uint32_t kLargestLocals = 0xFFFF;
 
 bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
 {
@@ -27,6 +28,9 @@ bool LinkNewFormat(uint8_t* data, uint32_t size, const SGameImage& image)
     // chunk holds is damage (and would size the registry from a number the file made up).
     const uint32_t entryCapacity = (size - 12) / 20;
     if (GameImage_U32(data) > entryCapacity || GameImage_U32(data + 4) > entryCapacity) return false;
+    // Every call allocates the game's largest locals count, and a code entry holds its count in 16 bits: more is
+    // damage.
+    if (GameImage_U32(data + 8) > kLargestLocals) return false;
     SCodeVariables& vars = g_CodeVariables;
     vars.globals = static_cast<int32_t>(GameImage_U32(data));
     vars.instances = static_cast<int32_t>(GameImage_U32(data + 4));
