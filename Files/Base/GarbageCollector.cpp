@@ -92,7 +92,12 @@ void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
     int index = object->m_objectTableIndex;
     if (index >= 0 && index < capacity) bitmap[index >> 5] |= 1u << (index & 31);
     PushObject(object->m_pPrototype);
-    if (object->m_pVars != nullptr) object->m_pVars->ForEach([](int, RValue* cell) { PushValue(cell); });
+    if (object->m_pVars != nullptr)
+    {
+        // Collections run between frames, when no for-in walk holds a position in the map.
+        object->m_pVars->SqueezeGaps();
+        object->m_pVars->ForEach([](int, RValue* cell) { PushValue(cell); });
+    }
     if (object->m_slots != nullptr)
     {
         for (uint32_t i = 0; i < object->m_slotCount; i++)

@@ -46,21 +46,26 @@ RValue* CVariableMap::Remove(int id)
     return cell;
 }
 
+void CVariableMap::SqueezeGaps()
+{
+    if (m_gaps == 0) return;
+    int kept = 0;
+    for (int i = 0; i < m_entryCount; i++)
+    {
+        if (m_entries[i].v == nullptr) continue;
+        m_entries[kept] = m_entries[i];
+        m_index.Find(m_entries[kept].k)->position = kept;
+        kept++;
+    }
+    m_entryCount = kept;
+    m_gaps = 0;
+}
+
 void CVariableMap::MakeRoom()
 {
-    // Squeeze the gaps out when they are at least a quarter of the array; otherwise double it.
-    if (m_gaps * 4 >= m_entryCapacity)
+    if (m_gaps * 4 >= m_entryCapacity * 3)
     {
-        int kept = 0;
-        for (int i = 0; i < m_entryCount; i++)
-        {
-            if (m_entries[i].v == nullptr) continue;
-            m_entries[kept] = m_entries[i];
-            m_index.Find(m_entries[kept].k)->position = kept;
-            kept++;
-        }
-        m_entryCount = kept;
-        m_gaps = 0;
+        SqueezeGaps();
         return;
     }
     auto* grown = static_cast<Element*>(HashMap_AllocCells(sizeof(Element) * m_entryCapacity * 2));

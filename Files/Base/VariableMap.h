@@ -6,8 +6,9 @@ struct RValue;
 
 // Variable map of an object: variable id -> cell from the variable-cell pool, walked in the order the ids were added.
 // The cells sit in a dense entry array in that order; a hash index keyed by id holds each cell and its entry's
-// position, so a lookup is one probe of the index. Removing an id leaves a gap in the array (positions being walked
-// stay valid); the gaps are squeezed out when an append finds the array full.
+// position, so a lookup is one probe of the index. Removing an id leaves a gap in the array, so positions being walked
+// stay valid. The collector squeezes the gaps out between frames (no walk is under way then); an append squeezes them
+// only when they fill three quarters of a full array, and otherwise grows it.
 class CVariableMap
 {
 public:
@@ -49,6 +50,8 @@ public:
     void Insert(int id, RValue* cell);
     // Takes id out of the map and answers its cell (null when absent); the caller owns the cell.
     RValue* Remove(int id);
+    // Moves the entries over the gaps, keeping their order.
+    void SqueezeGaps();
 
 private:
     struct Slot

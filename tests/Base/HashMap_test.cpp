@@ -189,7 +189,8 @@ TEST(VariableMap, WalksInInsertionOrderThroughGrowthRemovalAndSqueezing)
     EXPECT_EQ(WalkOrder(map), kept);
     EXPECT_EQ(map.GetCount(), 10);
 
-    // Appending until the entry array is full squeezes the gaps out without changing the order.
+    // With few gaps a full entry array grows; a squeeze (the collector's, between frames) closes them. Neither changes
+    // the order.
     map.Insert(again, &cells[again]);
     kept.push_back(again);
     for (int id = 41; id < 60; id++)
@@ -198,5 +199,21 @@ TEST(VariableMap, WalksInInsertionOrderThroughGrowthRemovalAndSqueezing)
         kept.push_back(id);
     }
     EXPECT_EQ(WalkOrder(map), kept);
-    EXPECT_EQ(map.GetCapacity(), map.GetCount()); // no gaps left
+    EXPECT_GT(map.GetCapacity(), map.GetCount());
+    map.SqueezeGaps();
+    EXPECT_EQ(map.GetCapacity(), map.GetCount());
+    EXPECT_EQ(WalkOrder(map), kept);
+}
+
+TEST(VariableMap, AnAppendSqueezesOnlyWhenGapsFillThreeQuartersOfTheArray)
+{
+    static RValue cells[16];
+    CVariableMap map(16); // room for 8 entries
+    for (int id = 0; id < 8; id++)
+        map.Insert(id, &cells[id]);
+    for (int id = 0; id < 6; id++)
+        map.Remove(id);
+    map.Insert(8, &cells[8]);
+    EXPECT_EQ(map.GetCapacity(), 3);
+    EXPECT_EQ(WalkOrder(map), (std::vector<int>{6, 7, 8}));
 }

@@ -420,3 +420,38 @@ TEST_F(JSProperties, ForInFollowsTheOrderMembersWereAdded)
     EXPECT_EQ(seen, names);
     EXPECT_TRUE(ForIn(JSObj(many)).empty());
 }
+
+TEST_F(JSProperties, ForInVisitsTheMembersItStartedWithWhileTheLoopAddsAndDeletes)
+{
+    const RValue one = JSNum(1);
+    // Each step adds a member (and, on a second object, deletes the one it reached): the loop visits the members
+    // it started with, once each in order, and ends.
+    for (const bool renames : {false, true})
+    {
+        SCOPED_TRACE(renames ? "renaming" : "adding");
+        TKObjectBase* object = JS_NewPlainObject();
+        std::vector<std::string> names;
+        for (int i = 0; i < 20; i++)
+        {
+            names.push_back("walk" + std::to_string(i));
+            ASSERT_EQ(JS_PutProperty(object, &one, names.back().c_str(), false), 1);
+        }
+        std::vector<std::string> seen;
+        RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {JSObj(object)});
+        for (int step = 0; step < 100; step++)
+        {
+            RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
+            if (name.Kind() != KIND_STRING) break;
+            const std::string text = JS_StringText(&name);
+            RValue_Release(&name);
+            seen.push_back(text);
+            ASSERT_EQ(JS_PutProperty(object, &one, (text + "x").c_str(), false), 1);
+            if (renames)
+            {
+                ASSERT_TRUE(JS_DeleteProperty(object, text.c_str(), false));
+            }
+        }
+        JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
+        EXPECT_EQ(seen, names);
+    }
+}

@@ -150,14 +150,14 @@ TEST_F(JSRealmTest, PrototypeLinksAndScopeChain)
     EXPECT_EQ(OwnObject(m_global, "global"), m_global);
     EXPECT_EQ(m_global->m_pEnclosingScope, ov);
     EXPECT_EQ(ov->m_pEnclosingScope, nullptr);
-    // A global scope lookup walks on to ov: a built-in held only there is found.
-    const char* builtin = g_pBuiltins[0].name;
-    ASSERT_FALSE(m_global->HasOwnVar(builtin));
+    // A global scope lookup walks on to ov: a member held only there is found.
+    JS_SetMemberReal(ov, "onlyOnOv", 4, JS_ENUMERABLE);
+    ASSERT_FALSE(m_global->HasOwnVar("onlyOnOv"));
     RValue read;
     read.kind = KIND_UNSET;
-    ASSERT_TRUE(Variable_Scope_GetValue(VARIABLE_ID_BASE + Code_Variable_FindSlot(ov, builtin), ARRAY_NO_INDEX, &read));
-    EXPECT_EQ(read.pObj, OwnObject(ov, builtin));
-    RValue_Release(&read);
+    ASSERT_TRUE(
+        Variable_Scope_GetValue(VARIABLE_ID_BASE + Code_Variable_FindSlot(ov, "onlyOnOv"), ARRAY_NO_INDEX, &read));
+    EXPECT_EQ(read.val, 4);
     EXPECT_EQ(JS_GlobalEnvironment, m_global);
     // Every function object inherits Function.prototype, which inherits Object.prototype.
     TKObjectBase* parseIntFunction = OwnObject(m_global, "parseInt");
