@@ -9,6 +9,7 @@
 #include "Files/Javascript/JS_PropertyAccess.h"
 #include "Files/Variable/VariableNames.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,18 +69,19 @@ std::vector<std::string> Names(const RValue& array)
     return names;
 }
 
-// Every name a for-in loop over value yields.
-std::vector<std::string> ForIn(const RValue& value)
+// Every name a for-in loop over value yields, the loop body (when given) run on each; at most 1,000 steps.
+std::vector<std::string> ForIn(const RValue& value, const std::function<void(const std::string&)>& body = {})
 {
     std::vector<std::string> names;
     RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {value});
     if (iterator.Kind() != KIND_ITERATOR) return names;
-    for (;;)
+    while (names.size() < 1000)
     {
         RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
         if (name.Kind() != KIND_STRING) break;
         names.push_back(JS_StringText(&name));
         RValue_Release(&name);
+        if (body) body(names.back());
     }
     JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
     return names;
@@ -397,61 +399,41 @@ TEST_F(JSProperties, ForInFollowsTheOrderMembersWereAdded)
     EXPECT_EQ(ForIn(JSObj(object)), (std::vector<std::string>{"forInX", "forInY"}));
     ASSERT_EQ(JS_PutProperty(object, &one, "forInZ", false), 1);
     EXPECT_EQ(ForIn(JSObj(object)), (std::vector<std::string>{"forInX", "forInY", "forInZ"}));
-
-    // A loop deleting each member as it reaches it still visits every one, in order.
-    TKObjectBase* many = JS_NewPlainObject();
-    std::vector<std::string> names;
-    for (int i = 0; i < 30; i++)
-    {
-        names.push_back("forIn" + std::to_string(i));
-        ASSERT_EQ(JS_PutProperty(many, &one, names.back().c_str(), false), 1);
-    }
-    std::vector<std::string> seen;
-    RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {JSObj(many)});
-    for (;;)
-    {
-        RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
-        if (name.Kind() != KIND_STRING) break;
-        seen.push_back(JS_StringText(&name));
-        EXPECT_TRUE(JS_DeleteProperty(many, JS_StringText(&name), false));
-        RValue_Release(&name);
-    }
-    JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
-    EXPECT_EQ(seen, names);
-    EXPECT_TRUE(ForIn(JSObj(many)).empty());
 }
 
 TEST_F(JSProperties, ForInVisitsTheMembersItStartedWithWhileTheLoopAddsAndDeletes)
 {
     const RValue one = JSNum(1);
-    // Each step adds a member (and, on a second object, deletes the one it reached): the loop visits the members
-    // it started with, once each in order, and ends.
-    for (const bool renames : {false, true})
+    // Each step deletes the member it reached, adds one, or both: the loop visits the members it started with, once
+    // each and in order, and ends.
+    const struct
     {
-        SCOPED_TRACE(renames ? "renaming" : "adding");
+        const char* body;
+        bool adds;
+        bool deletes;
+    } cases[] = {{"deleting", false, true}, {"adding", true, false}, {"renaming", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
         TKObjectBase* object = JS_NewPlainObject();
         std::vector<std::string> names;
-        for (int i = 0; i < 20; i++)
+        for (int i = 0; i < 30; i++)
         {
             names.push_back("walk" + std::to_string(i));
             ASSERT_EQ(JS_PutProperty(object, &one, names.back().c_str(), false), 1);
         }
-        std::vector<std::string> seen;
-        RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {JSObj(object)});
-        for (int step = 0; step < 100; step++)
+        const auto body = [&](const std::string& name)
         {
-            RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
-            if (name.Kind() != KIND_STRING) break;
-            const std::string text = JS_StringText(&name);
-            RValue_Release(&name);
-            seen.push_back(text);
-            ASSERT_EQ(JS_PutProperty(object, &one, (text + "x").c_str(), false), 1);
-            if (renames)
+            if (c.adds)
             {
-                ASSERT_TRUE(JS_DeleteProperty(object, text.c_str(), false));
+                EXPECT_EQ(JS_PutProperty(object, &one, (name + "x").c_str(), false), 1);
             }
-        }
-        JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
-        EXPECT_EQ(seen, names);
+            if (c.deletes)
+            {
+                EXPECT_TRUE(JS_DeleteProperty(object, name.c_str(), false));
+            }
+        };
+        EXPECT_EQ(ForIn(JSObj(object), body), names);
+        EXPECT_EQ(ForIn(JSObj(object)).size(), c.adds ? (c.deletes ? 30u : 60u) : 0u);
     }
 }
