@@ -3,7 +3,6 @@
 #include "Files/Graphics/Views.h"
 #include "Files/Run/RunState.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Console.h"

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Base/ValueArray.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Index meaning "the whole variable, not an element".
 constexpr int ARRAY_NO_INDEX = INT32_MIN;
@@ -31,3 +33,28 @@ RValue* Array_GetElement(RValue* value, int index);
 // The element cell for writing, creating the array, a private copy, rows and cells as needed; null for a negative row
 // or column.
 RValue* Array_GetElementForWrite(RValue* value, int index);
+
+// Array_SetValue of a 16-byte real, 64-bit integer or bool value into element index of a variable that holds an array
+// it may write in place, done inline when the element's row exists and the element does and holds nothing counted, or
+// is the next one of the row within the row's block; false, with nothing done, in every other case.
+inline bool Array_SetPlainFast(RValue* variable, const void* value, int index)
+{
+    if (index < 0 || variable->Kind() != KIND_ARRAY || variable->pArray == nullptr) return false;
+    CValueArray* array = variable->pArray;
+    if (array->m_pOwner != variable && array->m_Refs != 1) return false;
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    if (row >= array->m_RowCount) return false;
+    SValueArrayRow& cells = array->m_pRows[row];
+    if (cells.m_pCells == nullptr) return false;
+    if (column < cells.m_Length)
+    {
+        if (RValue_IsCountedKind(cells.m_pCells[column].kind)) return false;
+    }
+    else if (column != cells.m_Length || column >= cells.m_Capacity)
+        return false;
+    else
+        cells.m_Length = column + 1;
+    std::memcpy(static_cast<void*>(&cells.m_pCells[column]), value, sizeof(RValue));
+    return true;
+}

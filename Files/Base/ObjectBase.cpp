@@ -2,6 +2,7 @@
 
 #include "Files/Code/CallStack.h"
 #include "Files/Base/GarbageCollector.h"
+#include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
@@ -18,7 +19,6 @@ namespace
 {
 constexpr int kVariableMapCells = 8;
 
-TKObjectBase* g_pFreeList = nullptr;
 bool g_DisposeEnabled = true;
 bool g_TraceEnabled = false;
 
@@ -93,13 +93,11 @@ TKObjectBase::~TKObjectBase()
 
 TKObjectBase* TKObjectBase::Allocate(int slotCount, int defaultKind, bool allocateSlots)
 {
-    TKObjectBase* object = g_pFreeList;
+    TKObjectBase* object = s_pFreeList;
     if (object != nullptr)
     {
-        g_pFreeList = object->m_pNextFree;
+        s_pFreeList = object->m_pNextFree;
         object->m_pNextFree = nullptr;
-        object->m_slotCount = static_cast<uint32_t>(slotCount);
-        object->m_defaultKind = defaultKind;
         if (!allocateSlots || object->m_slotCapacity < static_cast<uint32_t>(slotCount))
         {
             // A kept block that is too small (or not wanted): the object starts without one.
@@ -107,35 +105,19 @@ TKObjectBase* TKObjectBase::Allocate(int slotCount, int defaultKind, bool alloca
             object->m_slots = nullptr;
             object->m_slotCapacity = 0;
         }
-        object->m_objectKind = OBJECT_KIND_PLAIN;
-        object->m_flags = OBJECT_FLAG_EXTENSIBLE;
-        object->m_getOwnProperty = nullptr;
     }
     else
     {
         object = new TKObjectBase(slotCount, defaultKind);
     }
-
-    if (allocateSlots && object->m_slots == nullptr && slotCount > 0)
-    {
-        object->m_slots = static_cast<RValue*>(TK_ALLOC_CLEAR(sizeof(RValue) * slotCount));
-        object->m_slotCapacity = static_cast<uint32_t>(slotCount);
-    }
-    if (object->m_slots != nullptr)
-    {
-        // A cleared cell reads as a real 0 when the default kind is undefined.
-        const uint32_t kind = defaultKind != KIND_UNDEFINED ? static_cast<uint32_t>(defaultKind) : 0u;
-        for (int i = 0; i < slotCount; i++)
-        {
-            object->m_slots[i].v64 = 0;
-            object->m_slots[i].flags = 0;
-            object->m_slots[i].kind = kind;
-        }
-    }
-    ObjectTable_Register(object);
-    object->m_generation = 0;
-    object->m_creationStamp = g_GCMarkStamp;
+    ObjectBase_Ready(object, slotCount, defaultKind, allocateSlots);
     return object;
+}
+
+void TKObjectBase::MakeSlotArray(int slotCount)
+{
+    m_slots = static_cast<RValue*>(TK_ALLOC_CLEAR(sizeof(RValue) * static_cast<size_t>(slotCount)));
+    m_slotCapacity = static_cast<uint32_t>(slotCount);
 }
 
 void TKObjectBase::Free(TKObjectBase* object)
@@ -148,41 +130,40 @@ void TKObjectBase::Free(TKObjectBase* object)
     }
     object->m_objectTableIndex = -1;
     object->m_generation = 0;
-    if (object->m_objectKind == OBJECT_KIND_PLAIN && object->m_slots == nullptr && g_DisposeEnabled)
+    // Without a property hook on the object or a prototype, "dispose" cannot be found: no lookup.
+    if (object->m_objectKind == OBJECT_KIND_PLAIN && object->m_slots == nullptr && g_DisposeEnabled &&
+        (object->m_getOwnProperty != nullptr || object->m_pPrototype != nullptr))
         CallDispose(object);
     object->m_pClassName = nullptr;
     object->m_pPrototype = nullptr;
-    // The slot array stays with the object for its next use (calls free and take a locals object each time).
-    RValue* slots = object->m_slots;
-    const uint32_t capacity = object->m_slotCapacity;
-    if (slots != nullptr)
+    ObjectBase_ReleaseSlots(object);
+    if (object->m_pVars != nullptr || object->m_pPattern != nullptr || object->m_pPatternStudy != nullptr)
     {
-        for (uint32_t i = 0; i < object->m_slotCount && i < capacity; i++)
-            RValue_Release(&slots[i]);
+        // Everything but the slot array, which stays with the object.
+        RValue* slots = object->m_slots;
+        const uint32_t capacity = object->m_slotCapacity;
         object->m_slots = nullptr;
+        object->ClearContents();
+        object->m_slots = slots;
+        object->m_slotCapacity = capacity;
     }
-    object->ClearContents();
-    object->m_slots = slots;
-    object->m_slotCapacity = capacity;
-    object->m_pEnclosingScope = nullptr;
-    object->m_pNextFree = g_pFreeList;
-    g_pFreeList = object;
+    ObjectBase_PushFree(object);
 }
 
 void TKObjectBase::PurgeFreeList()
 {
-    while (g_pFreeList != nullptr)
+    while (s_pFreeList != nullptr)
     {
-        TKObjectBase* next = g_pFreeList->m_pNextFree;
-        delete g_pFreeList;
-        g_pFreeList = next;
+        TKObjectBase* next = s_pFreeList->m_pNextFree;
+        delete s_pFreeList;
+        s_pFreeList = next;
     }
 }
 
 int TKObjectBase::FreeListLength()
 {
     int length = 0;
-    for (TKObjectBase* object = g_pFreeList; object != nullptr; object = object->m_pNextFree)
+    for (TKObjectBase* object = s_pFreeList; object != nullptr; object = object->m_pNextFree)
         length++;
     return length;
 }

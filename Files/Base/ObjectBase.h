@@ -78,6 +78,8 @@ public:
     }
     // Gives the object a slot array of its slot count, every cell of the default kind (undefined stays undefined).
     void MakeSlots();
+    // Gives the object a new cleared slot array of slotCount cells (the object has none).
+    void MakeSlotArray(int slotCount);
     // The cell of an already registered member name, or null.
     RValue* FindVar(const char* name);
     // The cell of a member name, registering the name when it is new.
@@ -127,6 +129,9 @@ public:
     int32_t m_defaultKind = 0;
     uint32_t m_reserved2 = 0;
     CVariableMap* m_pVars = nullptr;
+
+    // Freed plain objects waiting for reuse, linked through m_pNextFree (Files/Base/ObjectRecycle.h).
+    static inline TKObjectBase* s_pFreeList = nullptr;
 
 private:
     RValue* FindOrCreateMapVar(int id);

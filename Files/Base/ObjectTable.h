@@ -17,5 +17,28 @@ extern SObjectTable g_ObjectTable;
 void ObjectTable_Register(TKObjectBase* object);
 // Clears the object's position and lowers the hint to it.
 void ObjectTable_Unregister(TKObjectBase* object);
+
+// Registers the object at the hint's position when that is free and the table has room (what a call's locals object
+// meets: the last one freed lowered the hint to its position) and returns the position; else -1, and the caller
+// registers through ObjectTable_Register.
+inline int ObjectTable_TakeHint(TKObjectBase* object)
+{
+    const int hint = g_ObjectTable.m_firstFreeHint;
+    if (g_ObjectTable.m_count >= g_ObjectTable.m_capacity || hint >= g_ObjectTable.m_capacity ||
+        g_ObjectTable.m_pObjects[hint] != nullptr)
+        return -1;
+    g_ObjectTable.m_pObjects[hint] = object;
+    g_ObjectTable.m_count++;
+    // The search would start past the taken position anyway.
+    g_ObjectTable.m_firstFreeHint = hint + 1;
+    return hint;
+}
+// ObjectTable_Unregister for an object whose recorded position holds it, which is every registered object.
+inline void ObjectTable_ReleasePosition(int index)
+{
+    g_ObjectTable.m_pObjects[index] = nullptr;
+    if (index < g_ObjectTable.m_firstFreeHint) g_ObjectTable.m_firstFreeHint = index;
+    g_ObjectTable.m_count--;
+}
 // The object at a position, or null.
 TKObjectBase* ObjectTable_Get(int index);

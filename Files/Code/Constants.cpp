@@ -10,7 +10,6 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
 #include "Files/Graphics/Shader.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Object/ObjectEventLists.h"

@@ -3,6 +3,7 @@
 #include "Files/Code/VMCall.h"
 
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
@@ -105,7 +106,7 @@ uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp)
 }
 
 // Switches the frame to the code of a buffer at an offset.
-void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
+inline void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
 {
     if (buffer->m_pHandlers == nullptr) buffer->Predecode();
     frame->buffer = buffer;
@@ -123,8 +124,11 @@ void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
 uint8_t* RestoreCaller(SVMFrame* frame)
 {
     SVMCallRecord* record = frame->callRecord;
-    JS_FreeHandlers(record->tryRecord);
-    record->tryRecord = nullptr;
+    if (record->tryRecord != nullptr)
+    {
+        JS_FreeHandlers(record->tryRecord);
+        record->tryRecord = nullptr;
+    }
     uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(CurrentArgs);
     uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
     --frame->callDepth;
@@ -134,7 +138,7 @@ uint8_t* RestoreCaller(SVMFrame* frame)
     frame->lines = record->lines;
     frame->source = record->source;
     frame->name = record->name;
-    if (frame->localsGiven == 0 && frame->locals != nullptr) TKObjectBase::Free(frame->locals);
+    if (frame->localsGiven == 0 && frame->locals != nullptr) ObjectBase_FreeFast(frame->locals);
     frame->locals = record->locals;
     frame->localsGiven = record->localsGiven;
     EnterCode(frame, record->buffer, record->pc);
@@ -218,7 +222,7 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     }
     else if (locals == nullptr)
     {
-        frame->locals = TKObjectBase::Allocate(script->localCount, KIND_UNSET, true);
+        frame->locals = ObjectBase_AllocateFast(script->localCount, KIND_UNSET);
         frame->locals->m_pClassName = "Locals";
         frame->localsGiven = 0;
     }
@@ -230,6 +234,16 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     }
     ++frame->callDepth;
     return reinterpret_cast<uint8_t*>(record);
+}
+
+uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp)
+{
+    return GrowStack(frame, sp);
+}
+
+uint8_t* VM_ReplaceArguments(uint8_t* sp, int n, RValue* result)
+{
+    return ReplaceArguments(sp, n, result);
 }
 
 uint8_t* VM_ReturnFromScript(SVMFrame* frame)
@@ -256,6 +270,7 @@ VM_HANDLER(DoCallScript)
 VM_HANDLER(DoCall)
 {
     const int n = static_cast<int>(word & 0xFFFF);
+    if (VM_Type1(word) == VMT_VAR) return VM_CallValue(n, sp, frame);
     if (VM_Type1(word) != VMT_INT)
     {
         VM_ErrorWithFrame(frame, "DoCall :: Execution Engine type error");

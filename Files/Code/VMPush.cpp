@@ -17,6 +17,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Runner/StringChunk.h"
 
+#include <cstdio>
 #include <new>
 
 const char* const* g_VMExpressionStrings = nullptr;
@@ -118,8 +119,26 @@ RValue* OwnMember(TKObjectBase* object, int slot)
     return object->FindOwnVar(slot);
 }
 
-// Target -9: a member of the script object held in the value on top of the stack, looked up in the object and then
-// along its prototype chain; the container's place receives the result.
+// A member of object looked up in the object and then along its prototype chain; an accessor's getter runs with the
+// object as this. Undefined when no object on the chain has it.
+void ReadMember(TKObjectBase* object, const SVMVariableRef& ref, RValue* result)
+{
+    result->kind = KIND_UNSET;
+    for (TKObjectBase* at = object; at != nullptr && result->Kind() == KIND_UNSET; at = at->m_pPrototype)
+    {
+        if (RValue* cell = OwnMember(at, ref.id - 100000)) Array_GetValue(result, cell, ref.index);
+    }
+    if (result->Kind() == KIND_OBJECT && result->pObj != nullptr && result->pObj->m_objectKind == OBJECT_KIND_ACCESSOR)
+    {
+        RValue accessor = *result;
+        JS_CallGetter(object, result, &accessor);
+        RValue_Release(&accessor);
+    }
+    if (result->Kind() == KIND_UNSET) result->kind = KIND_UNDEFINED;
+}
+
+// Target -9: a member of the script object held in the value on top of the stack (a primitive value is read through
+// its object form); the container's place receives the result.
 uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
 {
     RValue container;
@@ -128,29 +147,33 @@ uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
     result.kind = KIND_UNDEFINED;
     const uint32_t kind = container.Kind();
     if ((kind == KIND_OBJECT || kind == KIND_PTR) && container.pObj != nullptr)
+        ReadMember(container.pObj, ref, &result);
+    else if (kind == KIND_UNDEFINED || kind == KIND_UNSET || !VM_ObjectModelOn())
     {
-        result.kind = KIND_UNSET;
-        for (TKObjectBase* object = container.pObj; object != nullptr && result.Kind() == KIND_UNSET;
-             object = object->m_pPrototype)
+        // A tolerated bad reference reads as undefined; otherwise the read throws (an error report without the
+        // ECMAScript runtime).
+        if (!BadReferenceSwitch)
         {
-            if (RValue* cell = OwnMember(object, ref.id - 100000)) Array_GetValue(&result, cell, ref.index);
+            char text[2048];
+            std::snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
+                          Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+            if (!VM_ObjectModelOn())
+                VM_ErrorWithFrame(frame, "%s", text);
+            else if (kind == KIND_UNDEFINED)
+                JS_ThrowTypeError(text);
+            else
+                JS_ThrowReferenceError(text);
         }
-        if (result.Kind() == KIND_OBJECT && result.pObj != nullptr && result.pObj->m_objectKind == OBJECT_KIND_ACCESSOR)
-        {
-            RValue accessor = result;
-            JS_CallGetter(container.pObj, &result, &accessor);
-            RValue_Release(&accessor);
-        }
-        if (result.Kind() == KIND_UNSET) result.kind = KIND_UNDEFINED;
-    }
-    else if (BadReferenceSwitch && (kind == KIND_UNDEFINED || kind == KIND_UNSET))
-    {
-        // A tolerated bad reference reads as undefined.
     }
     else if (kind != KIND_OBJECT && kind != KIND_PTR)
     {
-        VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
-                          Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+        RValue object;
+        object.kind = KIND_UNDEFINED;
+        if (F_JS_ToObject(&object, &container) == JS_OK && object.Kind() == KIND_OBJECT)
+            ReadMember(object.pObj, ref, &result);
+        else
+            JS_ThrowTypeError("unable to convert to object");
+        RValue_Release(&object);
     }
     RValue_Release(&container);
     VM_StoreValue(sp, &result);
@@ -175,6 +198,19 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         {
             const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
             if (!Array_GetValue(&result, container, index)) result.kind = KIND_UNDEFINED;
+        }
+        else if (container->Kind() == KIND_OBJECT && container->pObj != nullptr)
+        {
+            // A property by key (an Array's own hook reads the elements).
+            result.kind = KIND_UNDEFINED;
+            RValue text;
+            text.kind = KIND_UNDEFINED;
+            if (F_JS_ToString(&text, key) == JS_OK && text.Kind() == KIND_STRING)
+                JS_GetPropertyValue(container->pObj, &result, JS_StringText(&text));
+            else if (!JS_ExceptionPending)
+                JS_ThrowTypeError("could not convert array-style access key to a string");
+            RValue_Release(&text);
+            if (result.Kind() == KIND_UNSET) result.kind = KIND_UNDEFINED;
         }
         else
         {

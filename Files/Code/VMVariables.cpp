@@ -160,6 +160,34 @@ const RValue* FindAccessorMember(TKObjectBase* object, int id)
     return nullptr;
 }
 
+// The store into a member of an object held on the stack. A property of an ECMAScript object keeps its attributes
+// (a new one is enumerable, configurable and writable) and a read-only one its value; a new member of an object that
+// is not extensible becomes undefined.
+void StoreMember(TKObjectBase* target, const SVMVariableRef& ref, RValue* value)
+{
+    RValue* cell = target->FindOrCreateVar(ref.id - 100000);
+    const bool runtimeObject = target->m_defineOwnProperty != nullptr;
+    const bool isNew = cell->Kind() == KIND_UNSET;
+    if (runtimeObject && !isNew && (cell->flags & RVALUE_FLAG_WRITABLE) == 0) return;
+    const uint32_t flags = isNew ? JS_ATTR_ALL : cell->flags;
+    RValue undefined;
+    undefined.kind = KIND_UNDEFINED;
+    VM_PushOwner(target);
+    Array_SetValue(cell, isNew && !target->IsExtensible() ? &undefined : value, ref.index);
+    VM_PopOwner();
+    if (runtimeObject) cell->flags = flags;
+}
+
+// The key of an element or property store or read as text (a new string value); false after the TypeError.
+bool KeyText(const RValue* key, RValue* text)
+{
+    text->kind = KIND_UNDEFINED;
+    if (F_JS_ToString(text, key) == JS_OK && text->Kind() == KIND_STRING) return true;
+    RValue_Release(text);
+    if (!JS_ExceptionPending) JS_ThrowTypeError("could not convert array-style access key to a string");
+    return false;
+}
+
 // Second type of a store into target -12 that resets a local to undefined.
 constexpr int kResetLocal = 9;
 // The value a store pops, by the second type; false for a type without a value.
@@ -353,11 +381,7 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
                     RValue_Release(&pair);
                 }
                 else
-                {
-                    VM_PushOwner(target);
-                    Array_SetValue(target->FindOrCreateVar(ref.id - 100000), value, ref.index);
-                    VM_PopOwner();
-                }
+                    StoreMember(target, ref, value);
             }
             RValue_Release(container);
             return true;
@@ -375,6 +399,18 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
             {
                 const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
                 Array_SetValue(container, value, index);
+            }
+            else if (container->Kind() == KIND_OBJECT && container->pObj != nullptr && !isDelete)
+            {
+                // A property by key: through its setter when it is an accessor, else [[Put]].
+                RValue text;
+                if (KeyText(key, &text))
+                {
+                    VM_PushOwner(container->pObj);
+                    JS_PutProperty(container->pObj, value, JS_StringText(&text), false);
+                    VM_PopOwner();
+                    RValue_Release(&text);
+                }
             }
             RValue_Release(container);
             RValue_Release(key);
@@ -499,6 +535,15 @@ VM_HANDLER(DoPopLocal)
                 return sp + 16;
             }
         }
+    }
+    else if (locals != nullptr && locals->m_slots != nullptr)
+    {
+        // The same for an element of an array the local holds, when the element can be written in place.
+        const uint32_t kind = VM_KindAt(sp) & KIND_MASK;
+        const uint32_t slot = (w & 0x0FFFFFFF) - 100000u;
+        if ((kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL) && slot < locals->m_slotCount &&
+            Array_SetPlainFast(&locals->m_slots[slot], sp, index))
+            return sp + 16;
     }
     RValue stackValue;
     VM_LoadValue(sp, &stackValue);

@@ -2,24 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 constexpr float DEG_TO_RAD = 0.017453292f;
 
+// Coordinates outside the int range (and NaN) give the lowest value that one more step down still holds.
+constexpr int32_t kLowestCoordinate = INT32_MIN + 1;
+
 int32_t Convert(float v, bool truncate)
 {
-    const double d = v;
-    return truncate ? static_cast<int32_t>(d) : static_cast<int32_t>(std::lrint(d));
+    const double d = truncate ? std::trunc(static_cast<double>(v)) : std::nearbyint(static_cast<double>(v));
+    if (!(d >= kLowestCoordinate && d <= INT32_MAX)) return kLowestCoordinate;
+    return static_cast<int32_t>(d);
+}
+
+// Differences of mask edges and origins from the file can leave the int range: taken in 64 bits.
+float Span(int32_t a, int32_t b)
+{
+    return static_cast<float>(static_cast<int64_t>(a) - b);
 }
 
 // Extents of the mask around its origin, scaled: left, right, top, bottom (before rotation).
 void Extents(const tagTKRECT& m, int32_t ox, int32_t oy, float xscale, float yscale, float e[4])
 {
-    e[0] = static_cast<float>(std::min(m.left, m.right) - ox) * xscale;
-    e[1] = static_cast<float>(std::max(m.left, m.right) - ox + 1) * xscale;
-    e[2] = static_cast<float>(std::min(m.top, m.bottom) - oy) * yscale;
-    e[3] = static_cast<float>(std::max(m.top, m.bottom) - oy + 1) * yscale;
+    e[0] = Span(std::min(m.left, m.right), ox) * xscale;
+    e[1] = (Span(std::max(m.left, m.right), ox) + 1) * xscale;
+    e[2] = Span(std::min(m.top, m.bottom), oy) * yscale;
+    e[3] = (Span(std::max(m.top, m.bottom), oy) + 1) * yscale;
 }
 
 // Projection range of n points on the axis; a NaN axis leaves NaN bounds, which separate.
@@ -59,11 +70,11 @@ tagTKRECT Collision_ComputeBox(const tagTKRECT& m, int32_t ox, int32_t oy, float
     tagTKRECT box;
     if (angle == 0.0f || std::isnan(angle))
     {
-        box.left = Convert(static_cast<float>(m.left - ox) * xscale + x, truncate);
-        box.right = Convert(static_cast<float>(box.left) + xscale * static_cast<float>(m.right - m.left + 1), truncate);
+        box.left = Convert(Span(m.left, ox) * xscale + x, truncate);
+        box.right = Convert(static_cast<float>(box.left) + xscale * (Span(m.right, m.left) + 1), truncate);
         if (box.left > box.right) std::swap(box.left, box.right);
-        box.top = Convert(static_cast<float>(m.top - oy) * yscale + y, truncate);
-        box.bottom = Convert(static_cast<float>(box.top) + yscale * static_cast<float>(m.bottom - m.top + 1), truncate);
+        box.top = Convert(Span(m.top, oy) * yscale + y, truncate);
+        box.bottom = Convert(static_cast<float>(box.top) + yscale * (Span(m.bottom, m.top) + 1), truncate);
         if (box.top > box.bottom) std::swap(box.top, box.bottom);
         box.right -= 1;
         box.bottom -= 1;

@@ -3,7 +3,6 @@
 
 #include "Files/Support/Console.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/GameFile.h"
 
 #include <algorithm>

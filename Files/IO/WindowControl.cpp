@@ -4,7 +4,6 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Mac_Runner/WindowOptions.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"

@@ -1,7 +1,6 @@
 #include "Files/Graphics/Views.h"
 #include "Files/IO/WindowRecord.h"
 
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Support/MemoryManager.h"
 
 SWindowRecord g_WindowRecord;

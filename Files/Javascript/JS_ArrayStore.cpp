@@ -112,8 +112,9 @@ int Compare(SSortContext* context, const RValue* a, const RValue* b)
             context->failed = true;
             return 0;
         }
-        const double truncated = std::trunc(number);
-        return truncated < 0 ? -1 : truncated > 0 ? 1 : 0;
+        // The sign decides, so comparisons of fractions such as a - b order them (a truncated answer made every
+        // difference below 1 count as equal).
+        return number < 0 ? -1 : number > 0 ? 1 : 0;
     }
     if (a->Kind() == KIND_UNDEFINED) return 1;
     if (b->Kind() == KIND_UNDEFINED) return -1;

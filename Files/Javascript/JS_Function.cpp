@@ -160,6 +160,16 @@ bool JS_RunScriptFunction(CScriptRef* function, TKObjectBase* self, RValue* out,
     return true;
 }
 
+int JS_FunctionLength(TKObjectBase* function)
+{
+    return LengthOf(function);
+}
+
+TKObjectBase* JS_BoundTargetOf(TKObjectBase* function)
+{
+    return BoundTarget(function);
+}
+
 void JS_ForgetFunctionIds()
 {
     g_LengthId = -1;

@@ -13,6 +13,10 @@ class TKObjectBase;
 // Calls function with self as this (a function's bound this wins): JS_OK, or JS_EXCEPTION when an exception is
 // pending afterwards. A compiled function receives its argument list filled up to its "length".
 int JS_CallFunction(TKObjectBase* self, RValue* out, TKObjectBase* function, int argc, RValue* args);
+// The "length" of a function object as a parameter count (0 when it is not a positive number).
+int JS_FunctionLength(TKObjectBase* function);
+// The function a bound function calls, or null when function is not bound.
+TKObjectBase* JS_BoundTargetOf(TKObjectBase* function);
 // Forgets the member ids the calls keep (the registry is rebuilt when the next game loads).
 void JS_ForgetFunctionIds();
 // As JS_CallFunction for a value; JS_NOT_APPLICABLE when the value is not a function object. out may be null.

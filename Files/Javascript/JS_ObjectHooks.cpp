@@ -99,7 +99,7 @@ int RedefineAccessor(TKObjectBase* object, const char* name, const RValue* curre
 
 const char* JS_InternalSlotName(int slot)
 {
-    return slot == 0 ? "[[Slot0]]" : "[[Slot1]]";
+    return slot == 0 ? "prototype" : "[[Slot1]]";
 }
 
 int JS_InternalSlotId(int slot)

@@ -2,7 +2,6 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Graphics/Views.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Runner/HeaderChunk.h"

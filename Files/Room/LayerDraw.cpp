@@ -3,6 +3,7 @@
 #include "Files/Room/LayerDraw.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Code/Event.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/DrawMode.h"
@@ -131,10 +132,9 @@ void Layer_DrawBackgroundElement(const SCullRect& cull, CLayer* layer, CLayerEle
     }
     const int32_t xo = sprite->m_xOrigin, yo = sprite->m_yOrigin;
     sprite->m_xOrigin = sprite->m_yOrigin = 0;
-    sprite->DrawTiled(static_cast<int>(b->imageIndex), b->htiled, b->vtiled, static_cast<uint32_t>(b->blend),
-                      layer->m_x, layer->m_y, xscale, yscale, static_cast<float>(cull.left),
-                      static_cast<float>(cull.top), static_cast<float>(cull.right - cull.left),
-                      static_cast<float>(cull.bottom - cull.top), b->alpha);
+    sprite->DrawTiled(Real_ToInt32(b->imageIndex), b->htiled, b->vtiled, static_cast<uint32_t>(b->blend), layer->m_x,
+                      layer->m_y, xscale, yscale, static_cast<float>(cull.left), static_cast<float>(cull.top),
+                      static_cast<float>(cull.right - cull.left), static_cast<float>(cull.bottom - cull.top), b->alpha);
     sprite->m_xOrigin = xo;
     sprite->m_yOrigin = yo;
 }

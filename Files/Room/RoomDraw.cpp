@@ -2,6 +2,7 @@
 // surface onto the window, the GUI pass and the cursor sprite.
 #include "Files/Room/RoomDraw.h"
 
+#include "Files/Base/RValueConvert.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/Camera.h"
@@ -66,8 +67,8 @@ void DrawView(const SRoomView* view)
         GR_D3D_SetViewport(0, 0, GR_Surface_GetWidth(view->surface), GR_Surface_GetHeight(view->surface));
     }
     else
-        GR_D3D_SetViewport(static_cast<int>(view->xport * sx), static_cast<int>(view->yport * sy),
-                           static_cast<int>(view->wport * sx), static_cast<int>(view->hport * sy));
+        GR_D3D_SetViewport(Real_ToInt32(view->xport * sx), Real_ToInt32(view->yport * sy),
+                           Real_ToInt32(view->wport * sx), Real_ToInt32(view->hport * sy));
     if (g_bNewFormatData)
     {
         g_CameraManager.SetActiveCamera(view->camera);

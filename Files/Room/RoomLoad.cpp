@@ -1,6 +1,7 @@
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 
+#include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/Code/CodeList.h"
@@ -83,8 +84,8 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
     if (version >= 6)
     {
         m_physicsWorld = GameImage_U32(entry + kRoomEntryPhysics) != 0;
-        m_physicsGravityX = static_cast<int32_t>(RoomEntry_Read<float>(entry + kRoomEntryGravityX));
-        m_physicsGravityY = static_cast<int32_t>(RoomEntry_Read<float>(entry + kRoomEntryGravityY));
+        m_physicsGravityX = Real_ToInt32(RoomEntry_Read<float>(entry + kRoomEntryGravityX));
+        m_physicsGravityY = Real_ToInt32(RoomEntry_Read<float>(entry + kRoomEntryGravityY));
         m_physicsPixToMeters = RoomEntry_Read<float>(entry + kRoomEntryPixToMeters);
         if (m_physicsWorld && m_pPhysicsWorld == nullptr) m_pPhysicsWorld = Physics_CreateRoomWorld(this);
     }

@@ -16,6 +16,9 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Time.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 constexpr int64_t kSecond = 1000000;
@@ -37,7 +40,9 @@ int StepsPerSecond(bool* paced, bool* waitNothing)
     if (g_bNewFormatData)
     {
         FrameTimer_Update(&g_GameSpeedTimer);
-        if (g_GameSpeedTimer.targetFPS > 0) return static_cast<int>(FrameTimer_GetFPS(&g_GameSpeedTimer));
+        // A speed above the int range (from a damaged game) runs as fast as the int range counts.
+        if (g_GameSpeedTimer.targetFPS > 0)
+            return static_cast<int>(std::min(FrameTimer_GetFPS(&g_GameSpeedTimer), static_cast<double>(INT32_MAX)));
         *paced = false;
         *waitNothing = true;
         return kUnpacedRate;

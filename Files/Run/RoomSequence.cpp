@@ -168,8 +168,7 @@ int Run_RoomStateCount()
 
 void Run_SetRoomState(int index, CRoom* room)
 {
-    // Only rooms of the game (or added by it) have a state; an index from a damaged file names none.
-    if (index < 0 || index >= Room_Count()) return;
+    if (index < 0) return;
     if (index >= Run_RoomStateCount()) States().rooms.resize(static_cast<size_t>(index) + 1, nullptr);
     States().rooms[static_cast<size_t>(index)] = room;
 }

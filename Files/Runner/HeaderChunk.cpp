@@ -6,8 +6,8 @@
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Javascript/JS_Realm.h"
 #include "Files/Run/RunState.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/Startup.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
 
 #include <cstring>
 

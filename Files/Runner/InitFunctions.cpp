@@ -19,7 +19,6 @@
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Steam/Steam_Functions.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Networking/Network.h"
 #include "Files/Function/Function_Particle.h"

@@ -2,6 +2,8 @@
 
 #include "Files/Support/Time.h"
 
+#include <algorithm>
+
 void FrameTimer_Reset(SFrameTimer* timer)
 {
     timer->elapsed = 0;
@@ -18,9 +20,11 @@ void FrameTimer_SetFPS(SFrameTimer* timer, double rate)
 
 void FrameTimer_Update(SFrameTimer* timer)
 {
-    // With a target rate the timer advances by exactly one period per call, whatever the wall clock did.
-    int64_t stamp = timer->targetFPS > 0 ? timer->lastStamp + static_cast<int64_t>(1000000.0 / timer->targetFPS)
-                                         : Time_GetMicroseconds();
+    // With a target rate the timer advances by exactly one period per call, whatever the wall clock did. A rate so
+    // small that its period leaves the clock's range (a damaged game speed) steps by the longest period counted.
+    constexpr double kLongestPeriod = 1e15;
+    const double period = timer->targetFPS > 0 ? std::min(1000000.0 / timer->targetFPS, kLongestPeriod) : 0.0;
+    int64_t stamp = timer->targetFPS > 0 ? timer->lastStamp + static_cast<int64_t>(period) : Time_GetMicroseconds();
     timer->lastStep = stamp - timer->lastStamp;
     if (!timer->paused) timer->elapsed += timer->lastStep;
     timer->lastStamp = stamp;

@@ -19,12 +19,14 @@ namespace
 constexpr int kNameArrayStep = 8;
 constexpr int kInstanceMapCells = 128;
 
-// A growable array of owned name copies; entries past the count and empty places are null.
+// A growable array of owned name copies; entries past the count and empty places are null. Every place below
+// firstFree holds a name (places are never emptied but by a reset), so a search for an empty place starts there.
 struct SNameArray
 {
     int capacity = 0;
     int count = 0;
     int step = kNameArrayStep;
+    int firstFree = 0;
     char** items = nullptr;
 };
 
@@ -53,6 +55,7 @@ void NameArray_Reset(SNameArray& array, int capacity)
     TK_FREE(array.items);
     array.capacity = capacity > 0 ? capacity : 0;
     array.count = 0;
+    array.firstFree = 0;
     array.items = array.capacity > 0 ? static_cast<char**>(TK_ALLOC_CLEAR(sizeof(char*) * array.capacity)) : nullptr;
 }
 
@@ -88,7 +91,7 @@ void NameArray_Set(SNameArray& array, int index, const char* name)
 // The first empty place (growing by the step when full) receives a copy; its index.
 int NameArray_AddFirstFree(SNameArray& array, const char* name)
 {
-    int index = 0;
+    int index = array.firstFree;
     while (index < array.capacity && array.items[index] != nullptr)
         ++index;
     if (index >= array.capacity)
@@ -100,6 +103,7 @@ int NameArray_AddFirstFree(SNameArray& array, const char* name)
         array.capacity = capacity;
     }
     array.items[index] = String_Dup(name);
+    array.firstFree = index + 1;
     if (array.count < index + 1) array.count = index + 1;
     return index;
 }

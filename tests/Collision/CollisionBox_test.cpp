@@ -28,6 +28,17 @@ TEST(CollisionBox, UnrotatedBoxRoundsOrTruncates)
     ExpectBox(Collision_ComputeBox(kMask32, 16, 16, 100, 100, 1, 1, NAN, false), 84, 84, 115, 115);
 }
 
+TEST(CollisionBox, MasksAndPositionsOutsideTheIntRangeStayInRange)
+{
+    // Mask edges and origins come from the game file; NaN and far positions come from scripts.
+    const tagTKRECT wide{INT32_MIN, 0, INT32_MAX, 31};
+    const tagTKRECT far = Collision_ComputeBox(wide, 335544321, 0, 0, 0, 1, 1, 0, true);
+    // Out-of-range edges take the lowest coordinate; the right and bottom edges then step one below it.
+    ExpectBox(far, INT32_MIN + 1, 0, INT32_MIN, 31);
+    ExpectBox(Collision_ComputeBox(kMask32, 0, 0, NAN, 1e30f, 1, 1, 0, false), INT32_MIN + 1, INT32_MIN + 1, INT32_MIN,
+              INT32_MIN);
+}
+
 TEST(CollisionBox, NegativeScaleMirrorsTheBox)
 {
     ExpectBox(Collision_ComputeBox(kMask32, 0, 0, 10, 10, -1, 1, 0, false), -22, 10, 9, 41);

@@ -18,6 +18,7 @@
 #include "gamedata/PathWriter.h"
 #include "gamedata/RoomWriter.h"
 #include "support/BuiltinCall.h"
+#include "support/SmallGame.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,8 @@ enum : int32_t
 std::vector<uint8_t> MakeGame()
 {
     CGameDataWriter writer;
-    SGDHeader header;
+    SGDHeader header = Test_SmallHeader();
     header.roomOrder = {0, 1};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
     GD_WriteHeader(writer, header);
 
     std::vector<SGDObjectEvent> lifeEvents;

@@ -11,6 +11,7 @@
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
 #include "gamedata/SpriteWriter.h"
+#include "support/SmallGame.h"
 #include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,7 @@ void UnitStep(CInstance* self, CInstance*)
 std::vector<uint8_t> MakeGame()
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
+    const SGDHeader header = Test_SmallHeader();
     GD_WriteHeader(writer, header);
 
     SGDSprite block;

@@ -12,15 +12,13 @@
 #include "Files/Support/Console.h"
 #include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/ObjectWriter.h"
-#include "gamedata/RoomWriter.h"
 #include "gamedata/ScriptWriter.h"
 #include "gamedata/TimeLineWriter.h"
 #include "tests/support/GameHarness.h"
 
 #include "Debug/DebugClient.h"
 #include "Debug/DebugLinkFixture.h"
+#include "Debug/MoverGame.h"
 
 #include <gtest/gtest.h>
 
@@ -33,63 +31,32 @@ namespace
 {
 void StepUnit(CInstance*, CInstance*) {}
 
-std::vector<uint8_t> MakeGame(int port)
+constexpr uint8_t kBytecodeVersion = 15;
+
+// Starts a game whose events are bytecode, so that the debugger can set breakpoints in them: the header and the code
+// assembled from text.
+bool WriteBytecode(CGameDataWriter& writer, int port, const char* code, std::string* error)
 {
-    CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
-    header.debuggerPort = static_cast<uint32_t>(port);
-    GD_WriteHeader(writer, header);
-    SGDObject mover;
-    mover.name = "obj_mover";
-    mover.events = {{3, 0, 0}};
-    GD_WriteObjt(writer, {mover}, header.version);
-    SGDRoom room;
-    room.name = "room_only";
-    SGDRoomInstance instance;
-    instance.objectIndex = 0;
-    instance.id = 100001;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
+    GD_WriteHeader(writer, Test_MoverHeader(kBytecodeVersion, port));
+    SGDAssembly assembly;
+    if (!GD_Assemble(writer, code, &assembly, error)) return false;
+    GD_WriteAssembly(writer, assembly);
+    return true;
 }
 
-// The same game with its step event in bytecode, so that the debugger can set breakpoints in it.
+// The mover game with its step event in bytecode.
 std::vector<uint8_t> MakeBytecodeGame(int port, std::string* error)
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.version = 15;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
-    header.debuggerPort = static_cast<uint32_t>(port);
-    GD_WriteHeader(writer, header);
-    SGDAssembly assembly;
-    if (!GD_Assemble(writer, R"(
+    if (!WriteBytecode(writer, port, R"(
 .code gml_Object_obj_mover_Step_0
     push.d 1
     popz.d
     exit
 )",
-                     &assembly, error))
+                       error))
         return {};
-    GD_WriteAssembly(writer, assembly);
-    SGDObject mover;
-    mover.name = "obj_mover";
-    mover.events = {{3, 0, 0}};
-    GD_WriteObjt(writer, {mover}, header.version);
-    SGDRoom room;
-    room.name = "room_only";
-    SGDRoomInstance instance;
-    instance.objectIndex = 0;
-    instance.id = 100001;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
+    Test_WriteMoverRoom(writer, kBytecodeVersion);
     return writer.Build();
 }
 
@@ -97,16 +64,7 @@ std::vector<uint8_t> MakeBytecodeGame(int port, std::string* error)
 std::vector<uint8_t> MakeStructuredGame(int port, std::string* error)
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.version = 15;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
-    header.debuggerPort = static_cast<uint32_t>(port);
-    GD_WriteHeader(writer, header);
-    SGDAssembly assembly;
-    if (!GD_Assemble(writer, R"(
+    if (!WriteBytecode(writer, port, R"(
 .code gml_Object_obj_mover_Step_0
     push.d 1
     popz.d
@@ -121,24 +79,11 @@ std::vector<uint8_t> MakeStructuredGame(int port, std::string* error)
 .code gml_Timeline_tl_one_moment_5
     exit
 )",
-                     &assembly, error))
+                       error))
         return {};
-    GD_WriteAssembly(writer, assembly);
     GD_WriteScripts(writer, {SGDScript{"scr_add", 1}});
     GD_WriteTimeLines(writer, {SGDTimeLine{true, "tl_one", {{5, 4}}}});
-    SGDObject mover;
-    mover.name = "obj_mover";
-    mover.events = {{3, 0, 0}};
-    GD_WriteObjt(writer, {mover}, header.version);
-    SGDRoom room;
-    room.name = "room_only";
-    room.creationCode = 2;
-    SGDRoomInstance instance;
-    instance.objectIndex = 0;
-    instance.id = 100001;
-    instance.creationCode = 3;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
+    Test_WriteMoverRoom(writer, kBytecodeVersion, 2, 3);
     return writer.Build();
 }
 
@@ -194,7 +139,7 @@ protected:
 TEST_F(DebugHarness, StructureOfTheGameAndQuitWhileConnected)
 {
     CGameHarness game;
-    ASSERT_TRUE(game.Boot(MakeGame(m_port), {{"step", &StepUnit}}));
+    ASSERT_TRUE(game.Boot(Test_MoverGame(m_port), {{"step", &StepUnit}}));
     ASSERT_NE(DebugServer, nullptr);
     CClient client(m_port, [&game] { game.RunFrames(1); });
     ASSERT_TRUE(client.Handshake());
@@ -277,7 +222,7 @@ TEST_F(DebugHarness, FirstRoomWaitsForTheDebuggerToLetTheGameRun)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
     CGameHarness game;
-    const bool booted = game.Boot(MakeGame(m_port), {{"step", &StepUnit}});
+    const bool booted = game.Boot(Test_MoverGame(m_port), {{"step", &StepUnit}});
     EXPECT_TRUE(booted);
     EXPECT_TRUE(loggedIn.load());
     game.RunFrames(3);
@@ -390,7 +335,7 @@ TEST_F(DebugHarness, BreakpointFromTheStructureHoldsTheGameAndMalformedPacketsAr
 TEST_F(DebugHarness, GameStateAndGraphicsSummaryOfTheRunningGame)
 {
     CGameHarness game;
-    ASSERT_TRUE(game.Boot(MakeGame(m_port), {{"step", &StepUnit}}));
+    ASSERT_TRUE(game.Boot(Test_MoverGame(m_port), {{"step", &StepUnit}}));
     CClient client(m_port, [&game] { game.RunFrames(1); });
     ASSERT_TRUE(client.Handshake());
     Bytes dsCounts;

@@ -3,11 +3,9 @@
 
 #include "Files/Debug/Profiler.h"
 #include "Files/Runner/CommandLine.h"
-#include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/ObjectWriter.h"
-#include "gamedata/RoomWriter.h"
 #include "support/TempSaveArea.h"
+
+#include "Debug/MoverGame.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +15,6 @@
 namespace
 {
 void StepUnit(CInstance*, CInstance*) {}
-
-std::vector<uint8_t> MakeGame()
-{
-    CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
-    GD_WriteHeader(writer, header);
-    SGDObject mover;
-    mover.name = "obj_mover";
-    mover.events = {{3, 0, 0}};
-    GD_WriteObjt(writer, {mover}, header.version);
-    SGDRoom room;
-    room.name = "room_only";
-    SGDRoomInstance instance;
-    instance.objectIndex = 0;
-    instance.id = 100001;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
-}
 } // namespace
 
 TEST(ProfiledFrames, StagesOfRealFramesAreDumpedAtExit)
@@ -50,7 +25,7 @@ TEST(ProfiledFrames, StagesOfRealFramesAreDumpedAtExit)
     g_ProfileDumpFrames = 0;
     {
         CGameHarness game;
-        ASSERT_TRUE(game.Boot(MakeGame(), {{"step", &StepUnit}}));
+        ASSERT_TRUE(game.Boot(Test_MoverGame(), {{"step", &StepUnit}}));
         EXPECT_EQ(game.RunFrames(3), 3);
         game.Shutdown();
     }

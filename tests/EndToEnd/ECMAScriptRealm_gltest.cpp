@@ -6,11 +6,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Javascript/JS_Object.h"
-#include "gamedata/Assembler.h"
-#include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/ObjectWriter.h"
-#include "gamedata/RoomWriter.h"
+#include "tests/EndToEnd/ECMAScriptGame.h"
 
 #include <gtest/gtest.h>
 
@@ -47,32 +43,7 @@ constexpr const char* kCode = R"(
 
 std::vector<uint8_t> RealmGame(std::string* error)
 {
-    CGameDataWriter writer;
-    SGDHeader header;
-    header.version = 15;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.flags |= 0x8000;
-    GD_WriteHeader(writer, header);
-    SGDAssembly assembly;
-    if (!GD_Assemble(writer, kCode, &assembly, error)) return {};
-    GD_WriteAssembly(writer, assembly);
-    SGDObject object;
-    object.name = "obj_js";
-    object.events = {{0, 0, 0}};
-    GD_WriteObjt(writer, {object}, header.version);
-    SGDRoom room;
-    room.name = "rm_js";
-    room.width = 64;
-    room.height = 48;
-    room.speed = 30;
-    SGDRoomInstance instance;
-    instance.id = 100001;
-    instance.objectIndex = 0;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
+    return ECMAScriptGame_Build({kCode, {}}, error);
 }
 
 double RealOf(CInstance* instance, const char* name)

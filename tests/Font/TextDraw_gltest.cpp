@@ -9,7 +9,6 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"

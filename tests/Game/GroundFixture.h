@@ -13,6 +13,7 @@
 #include "gamedata/OptionWriter.h"
 #include "gamedata/RoomWriter.h"
 #include "gamedata/SoundWriter.h"
+#include "tests/Sound/SoundGameData.h"
 #include "tests/Sound/WaveImage.h"
 #include "tests/support/GameDriver.h"
 
@@ -38,24 +39,8 @@ inline std::vector<uint8_t> MakeMenuImage()
     header.lastInstanceId = 100100;
     GD_WriteHeader(writer, header);
     // The audio engine on, and the game's forty sounds as short WAVE sounds.
-    SGDOptions options;
-    options.flags = 0x10 | kOptionFlagNewAudio;
-    GD_WriteOptions(writer, options);
-    std::vector<SGDSound> sounds;
-    std::vector<std::vector<uint8_t>> waves;
-    for (int i = 0; i < 40; ++i)
-    {
-        SGDSound s;
-        s.name = "snd_" + std::to_string(i);
-        s.kind = 101;
-        s.fileName = s.name + ".wav";
-        s.groupOrPreload = 0;
-        s.waveIndex = static_cast<uint32_t>(i);
-        sounds.push_back(s);
-        waves.push_back(PcmWave(1, 48000, 16, std::string(9600, '\x11')));
-    }
-    GD_WriteSounds(writer, sounds);
-    GD_WriteWaves(writer, waves);
+    Test_WriteEngineSounds(writer,
+                           std::vector<std::vector<uint8_t>>(40, PcmWave(1, 48000, 16, std::string(9600, '\x11'))));
 
     std::vector<std::optional<SGDObject>> objects(kObjInputMode + 1);
     auto plain = [&](int index, const char* name)

@@ -1,6 +1,7 @@
 // Pads and gestures in a running game: connection events reach the game's Other 75 handler (and are announced again
 // when the game restarts), and device-0 presses reach gesture handlers with their event_data map.
 #include "tests/support/GameHarness.h"
+#include "support/SmallGame.h"
 #include "tests/support/VirtualGamepad.h"
 
 #include "Files/Base/RValue.h"
@@ -12,10 +13,6 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Function/Function_Data_Structures.h"
-#include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/ObjectWriter.h"
-#include "gamedata/RoomWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,26 +45,9 @@ void UnitEvent(CInstance*, CInstance*)
 
 std::vector<uint8_t> MakeGame(int32_t majorVersion)
 {
-    CGameDataWriter writer;
-    SGDHeader header;
+    SGDHeader header = Test_SmallHeader();
     header.majorVersion = majorVersion;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
-    GD_WriteHeader(writer, header);
-    SGDObject watcher;
-    watcher.name = "obj_watcher";
-    watcher.events = {{7, 75, 0}, {13, 64, 0}, {13, 65, 0}};
-    GD_WriteObjt(writer, {watcher}, header.version);
-    SGDRoom room;
-    room.name = "room_pads";
-    SGDRoomInstance instance;
-    instance.objectIndex = 0;
-    instance.id = 100001;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
+    return Test_LoneObjectGame(header, Test_Object("obj_watcher", {{7, 75, 0}, {13, 64, 0}, {13, 65, 0}}), "room_pads");
 }
 
 class GamepadGameTest : public ::testing::Test

@@ -177,13 +177,18 @@ TEST_F(JSArray, SortOrders)
     EXPECT_EQ(store->m_slots[2].Kind(), KIND_UNDEFINED);
     for (RValue* v : {&b, &a, &list[0], &list[2]})
         RValue_Release(v);
-    // A comparison answering 0.5 truncates to equal: only the pivot swaps move cells.
+    // A comparison answering 0.5 for every pair never finds a cell less than the pivot: only the pivot swaps move
+    // cells.
     TKObjectBase* half = Literal({3, 1, 2});
     JSCall(F_JS_Array_prototype_sort, half, {JSObj(JS_NewBuiltinFunction(Half, 2))});
     EXPECT_EQ(Join(half), "1,3,2");
     TKObjectBase* down = Literal({1, 3, 2});
     JSCall(F_JS_Array_prototype_sort, down, {JSObj(JS_NewBuiltinFunction(Descending, 2))});
     EXPECT_EQ(Join(down), "3,2,1");
+    // Differences below 1 still order the cells.
+    TKObjectBase* fractions = Literal({0.25, 0.75, 0.5});
+    JSCall(F_JS_Array_prototype_sort, fractions, {JSObj(JS_NewBuiltinFunction(Descending, 2))});
+    EXPECT_EQ(Join(fractions), "0.75,0.5,0.25");
     JSCall(F_JS_Array_prototype_sort, down, {JSNum(1)});
     EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.sort");
 }

@@ -9,6 +9,7 @@
 #include "Files/Javascript/JS_ArrayMethods.h"
 #include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Javascript/JS_Operators.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
 
 #include <iterator>
@@ -529,4 +530,150 @@ TEST_F(JSCalls, MemberStoresReachAnAccessorsSetter)
     RValue own;
     JS_GetOwnProperty(object, &own, "v");
     EXPECT_EQ(own.Kind(), KIND_UNSET);
+}
+
+namespace
+{
+// The game's ECMAScript bit, set while a test runs bytecode as compiled ECMAScript (unset values are pushed as they
+// are, primitives have object forms).
+struct SECMAScriptGameBit
+{
+    SECMAScriptGameBit() { g_GameHeader.ecmaScript = true; }
+    ~SECMAScriptGameBit() { g_GameHeader.ecmaScript = m_saved; }
+    bool m_saved = g_GameHeader.ecmaScript;
+};
+
+// main calls argument 0 as a function value with argument 1 as this and arguments 2 and 3.
+const char* const kCallValueProgram = R"(
+.code main
+    push.v argument.3
+    push.v argument.2
+    push.v argument.1
+    push.v argument.0
+    callv 2
+    ret.v
+.code add args=2
+    push.v self.k
+    push.v argument.0
+    add.v.v
+    push.v argument.1
+    add.v.v
+    ret.v
+.code third args=3
+    push.v argument.2
+    ret.v
+.code wide args=2000
+    push.v argument.1
+    ret.v
+)";
+} // namespace
+
+TEST_F(JSCalls, CallsOfFunctionValuesFromBytecode)
+{
+    auto p = Load(kCallValueProgram);
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    SECMAScriptGameBit ecmaScript;
+    SScriptHolder add(1, "scr_add"), third(2, "scr_third"), wide(3, "scr_wide");
+    TKObjectBase* receiver = JS_NewPlainObject();
+    JS_SetMemberReal(receiver, "k", 1, JS_ATTR_ALL);
+    auto run = [&](RValue function, RValue thisValue)
+    {
+        RValue args[4] = {function, thisValue, JSNum(2), JSNum(3)};
+        return p->Run(0, 4, args);
+    };
+
+    // A compiled function runs with the this value as self; one declaring more parameters gets undefined for them.
+    EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&add.script)), JSObj(receiver)).val, 6);
+    EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&third.script)), JSObj(receiver)).Kind(), KIND_UNDEFINED);
+    // Filling up 2000 parameters takes a larger stack block; the given arguments move with it.
+    EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&wide.script)), JSObj(receiver)).val, 3);
+    // A built-in gets this and the arguments; a primitive this arrives as its object.
+    RValue builtin = JSObj(JS_NewBuiltinFunction(Recording, 0));
+    EXPECT_EQ(run(builtin, JSObj(receiver)).val, 2);
+    EXPECT_EQ(g_SeenThis, receiver);
+    EXPECT_EQ(g_SeenArgs, (std::vector<double>{2, 3}));
+    run(builtin, JSNum(7));
+    ASSERT_NE(g_SeenThis, nullptr);
+    EXPECT_STREQ(g_SeenThis->m_pClassName, "Number");
+    EXPECT_EQ(m_Errors.Text(), "");
+
+    // What is not a function raises; with no handler that is the fatal report.
+    const struct
+    {
+        RValue function;
+        const char* report;
+    } cases[] = {
+        {JSKind(KIND_UNSET), "exception ReferenceError: Invalid callv target\n"},
+        {JSNum(5), "exception TypeError: Invalid callv target #2\n"},
+        {JSObj(JS_NewPlainObject()), "exception TypeError: Invalid callv target #2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Errors.Clear();
+        RValue r = run(c.function, JSObj(receiver));
+        EXPECT_TRUE(m_Errors.Contains(c.report)) << m_Errors.Text();
+        RValue_Release(&r);
+    }
+}
+
+TEST_F(JSCalls, MemberStoresKeepAttributesAndKeysReachProperties)
+{
+    auto p = Load(R"(
+.code store_member
+    push.d 5
+    conv.d.v
+    push.v argument.0
+    pop.v.v -9.v
+    push.s "v"
+    conv.s.v
+    push.v argument.0
+    push.v -10.key
+    ret.v
+.code store_key
+    push.d 8
+    conv.d.v
+    push.s "w"
+    conv.s.v
+    push.v argument.0
+    pop.v.v -10.key
+    push.v argument.0
+    push.v -9.w
+    ret.v
+.code read_key
+    push.d 1
+    conv.d.v
+    push.v argument.0
+    push.v -10.key
+    ret.v
+.code read_primitive
+    push.s "abc"
+    conv.s.v
+    push.v -9.length
+    ret.v
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    SECMAScriptGameBit ecmaScript;
+    // A new member is enumerable, configurable and writable; a read-only one keeps its value.
+    TKObjectBase* object = JS_NewPlainObject();
+    RValue argument = JSObj(object);
+    EXPECT_EQ(p->Run(0, 1, &argument).val, 5);
+    RValue own;
+    JS_GetOwnProperty(object, &own, "v");
+    EXPECT_EQ(own.flags, JS_ATTR_ALL);
+    TKObjectBase* frozen = JS_NewPlainObject();
+    JS_SetMemberReal(frozen, "v", 1, 0);
+    argument = JSObj(frozen);
+    EXPECT_EQ(p->Run(0, 1, &argument).val, 1);
+
+    // A store by key; an Array's element by a number key.
+    argument = JSObj(object);
+    EXPECT_EQ(p->Run(1, 1, &argument).val, 8);
+    RValue elements[2] = {JSNum(10), JSNum(20)};
+    RValue array;
+    array.kind = KIND_UNDEFINED;
+    F_JS_NewArray(array, nullptr, nullptr, 2, elements);
+    EXPECT_EQ(p->Run(2, 1, &array).val, 20);
+    // A primitive's member is read through its object form.
+    EXPECT_EQ(p->Run(3).val, 3);
+    EXPECT_EQ(m_Errors.Text(), "");
 }

@@ -2,6 +2,8 @@
 // blending, the interleaving with instances in a room without layers (a system at -5e8 included) and systems as
 // layer elements in a room with layers.
 #include "support/DrawGame.h"
+#include "support/RoomDrawState.h"
+#include "support/SmallGame.h"
 #include "support/BuiltinCall.h"
 #include "support/GLTestDevice.h"
 
@@ -66,22 +68,7 @@ protected:
         ASSERT_GE(Particle_ShapeTexture(kShapeSquare), 0);
         ParticleSystem_DestroyAll();
         ParticleType_DestroyAll();
-        GR_D3D_InitStates();
-        GR_D3D_ReapplyStates();
-        GR_D3D_SetInterpolation(false);
-        GR_View_SetWindowMetrics(kSize, kSize, kSize, kSize);
-        GR_D3D_SetViewport(0, 0, kSize, kSize);
-        float identity[16];
-        Matrix_BuildIdentity(identity);
-        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
-        GR_Window_SetColour(0);
-        GR_AppSurface_ResetState();
-        GR_AppSurface_SetEnabled(true);
-        GR_AppSurface_SetInUse(true);
-        GR_AppSurface_SetSize(kSize, kSize);
-        GUI_ResetSettings();
-        g_CameraManager.Clear();
-        Room_CreateWorkCamera();
+        Test_ResetRoomDrawState(kSize);
         ASSERT_TRUE(Start_Frame());
     }
     void TearDown() override
@@ -116,15 +103,6 @@ protected:
     }
 };
 
-SGDRoomInstance At(int id, int object, int x, int y)
-{
-    SGDRoomInstance i;
-    i.id = id;
-    i.objectIndex = object;
-    i.x = x;
-    i.y = y;
-    return i;
-}
 } // namespace
 
 // The square shape fills texels 3..60 of its 64 x 64 texture: at size 1 it covers 35..92 around (64, 64), at size
@@ -235,7 +213,7 @@ TEST_F(ParticleDrawGL, InterleavedByDepthWithInstances)
     const int green = game.AddSprite({1});
     const int object = game.AddObject(green, 0);
     SGDRoom room = Room(0);
-    room.instances = {At(100001, object, 40, 40)};
+    room.instances = {Test_InstanceAt(100001, object, 40, 40)};
     game.m_rooms = {room};
     ASSERT_NE(game.Load(), nullptr);
     SquareSystem(10, 0x0000FF, 1.0f, 64, 64);

@@ -1,5 +1,6 @@
 // Debug drawing: the engine's callbacks and one body's fixtures and joints, recorded through a fake of the
 // primitives.
+#include "tests/Physics/DrawRecorder.h"
 #include "tests/Physics/PhysicsFixture.h"
 
 #include "Code/ValueFixture.h"
@@ -11,42 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace
 {
-struct SDrawCall
-{
-    char kind; // c colour, l line, t triangle, e ellipse
-    std::vector<float> at;
-    uint32_t colour;
-    bool outline;
-};
-std::vector<SDrawCall> s_Calls;
-
-const SPhysicsDrawPrimitives kRecorder = {
-    [](uint32_t c) {
-        s_Calls.push_back({'c', {}, c, false});
-    },
-    [](float x1, float y1, float x2, float y2) {
-        s_Calls.push_back({'l', {x1, y1, x2, y2}, 0, false});
-    },
-    [](float x1, float y1, float x2, float y2, float x3, float y3, bool outline) {
-        s_Calls.push_back({'t', {x1, y1, x2, y2, x3, y3}, 0, outline});
-    },
-    [](float x1, float y1, float x2, float y2, bool outline) {
-        s_Calls.push_back({'e', {x1, y1, x2, y2}, 0, outline});
-    },
-};
-
-std::vector<SDrawCall> Of(char kind)
-{
-    std::vector<SDrawCall> out;
-    for (const SDrawCall& c : s_Calls)
-        if (c.kind == kind) out.push_back(c);
-    return out;
-}
-
 void ExpectAt(const SDrawCall& call, std::vector<float> at)
 {
     ASSERT_EQ(call.at.size(), at.size());
@@ -65,14 +35,14 @@ protected:
     void SetUp() override
     {
         PhysicsTest::SetUp();
-        s_Calls.clear();
-        PhysicsDebugRender_SetPrimitives(&kRecorder);
+        m_recording.emplace();
     }
     void TearDown() override
     {
-        PhysicsDebugRender_SetPrimitives(nullptr);
+        m_recording.reset();
         PhysicsTest::TearDown();
     }
+    std::optional<CDrawRecording> m_recording;
 };
 
 TEST_F(PhysicsDrawTest, FlagsSelectWhatTheWorldDraws)
@@ -84,41 +54,42 @@ TEST_F(PhysicsDrawTest, FlagsSelectWhatTheWorldDraws)
     Test_CallBuiltin("physics_joint_distance_create", {Id(ground), Id(ball), 50, 50, 100, 50, 0});
 
     Test_CallBuiltin("physics_world_draw_debug", {16 | 32});
-    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(s_DrawCalls.empty());
 
     // Shapes: the box as two filled triangles in the static colour, the ball as a filled circle.
     Test_CallBuiltin("physics_world_draw_debug", {1});
-    const auto triangles = Of('t');
+    const auto triangles = DrawCallsOf('t');
     ASSERT_EQ(triangles.size(), 2u);
     ExpectAt(triangles[0], {45, 45, 55, 45, 55, 55});
     EXPECT_FALSE(triangles[0].outline);
-    const auto first = std::find_if(s_Calls.begin(), s_Calls.end(), [](const SDrawCall& c) { return c.kind == 't'; });
-    ASSERT_NE(first, s_Calls.begin());
+    const auto first =
+        std::find_if(s_DrawCalls.begin(), s_DrawCalls.end(), [](const SDrawCall& c) { return c.kind == 't'; });
+    ASSERT_NE(first, s_DrawCalls.begin());
     EXPECT_EQ(first[-1].colour, 0x80E680u); // the static colour (0.5, 0.9, 0.5)
-    const auto ellipses = Of('e');
+    const auto ellipses = DrawCallsOf('e');
     ASSERT_EQ(ellipses.size(), 1u);
     ExpectAt(ellipses[0], {96, 46, 104, 54});
     EXPECT_FALSE(ellipses[0].outline);
-    EXPECT_TRUE(Of('l').empty());
+    EXPECT_TRUE(DrawCallsOf('l').empty());
     EXPECT_EQ(World()->m_pDebugRender->GetFlags(), 0u);
 
     // Joints only; then centres of mass: a red then a blue axis line from each body's position.
-    s_Calls.clear();
+    s_DrawCalls.clear();
     Test_CallBuiltin("physics_world_draw_debug", {2});
-    EXPECT_FALSE(Of('l').empty());
-    EXPECT_TRUE(Of('t').empty() && Of('e').empty());
-    s_Calls.clear();
+    EXPECT_FALSE(DrawCallsOf('l').empty());
+    EXPECT_TRUE(DrawCallsOf('t').empty() && DrawCallsOf('e').empty());
+    s_DrawCalls.clear();
     Test_CallBuiltin("physics_world_draw_debug", {4});
-    const auto axes = Of('l');
+    const auto axes = DrawCallsOf('l');
     ASSERT_EQ(axes.size(), 4u);
     ExpectAt(axes[0], {100, 50, 104, 50});
     ExpectAt(axes[1], {100, 50, 100, 54});
-    EXPECT_EQ(Of('c')[0].colour, 0x0000FFu);
-    EXPECT_EQ(Of('c')[1].colour, 0xFF0000u);
+    EXPECT_EQ(DrawCallsOf('c')[0].colour, 0x0000FFu);
+    EXPECT_EQ(DrawCallsOf('c')[1].colour, 0xFF0000u);
     // Bounding boxes: four lines per fixture.
-    s_Calls.clear();
+    s_DrawCalls.clear();
     Test_CallBuiltin("physics_world_draw_debug", {8});
-    EXPECT_EQ(Of('l').size(), 8u);
+    EXPECT_EQ(DrawCallsOf('l').size(), 8u);
 }
 
 TEST_F(PhysicsDrawTest, RendererColoursAndParticles)
@@ -129,19 +100,19 @@ TEST_F(PhysicsDrawTest, RendererColoursAndParticles)
     const b2Vec2 centres[2] = {{1, 1}, {2, 3}};
     const uint8_t colours[8] = {255, 0, 0, 255, 0, 16, 32, 255};
     render.DrawParticles(centres, 0.5f, colours, 2);
-    ASSERT_EQ(s_Calls.size(), 4u);
-    EXPECT_EQ(s_Calls[0].colour, 0x0000FFu);
-    EXPECT_EQ(s_Calls[2].colour, 0x201000u);
-    ExpectAt(s_Calls[3], {15, 25, 25, 35});
-    EXPECT_TRUE(s_Calls[3].outline);
-    s_Calls.clear();
+    ASSERT_EQ(s_DrawCalls.size(), 4u);
+    EXPECT_EQ(s_DrawCalls[0].colour, 0x0000FFu);
+    EXPECT_EQ(s_DrawCalls[2].colour, 0x201000u);
+    ExpectAt(s_DrawCalls[3], {15, 25, 25, 35});
+    EXPECT_TRUE(s_DrawCalls[3].outline);
+    s_DrawCalls.clear();
     render.DrawParticles(centres, 0.5f, nullptr, 2); // no colours: the current colour
-    EXPECT_EQ(Of('c').size(), 0u);
-    EXPECT_EQ(Of('e').size(), 2u);
+    EXPECT_EQ(DrawCallsOf('c').size(), 0u);
+    EXPECT_EQ(DrawCallsOf('e').size(), 2u);
     // Polygons with fewer than three vertices fill nothing.
-    s_Calls.clear();
+    s_DrawCalls.clear();
     render.DrawSolidPolygon(centres, 2, b2Color(1, 1, 1));
-    EXPECT_TRUE(Of('t').empty());
+    EXPECT_TRUE(DrawCallsOf('t').empty());
 }
 
 TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)
@@ -149,7 +120,7 @@ TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)
     ErrorCapture errors;
     CInstance* bare = Add(kObjPlain, 10, 10);
     Test_CallBuiltinAs("physics_draw_debug", bare, bare);
-    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(s_DrawCalls.empty());
     EXPECT_EQ(errors.Text(), "");
 
     // A turned box: each edge from vertex i - 1 to vertex i.
@@ -157,12 +128,12 @@ TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)
     box->SetImageAngle(90);
     Bind(Box(10, 5, 0), box);
     Test_CallBuiltinAs("physics_draw_debug", box, box);
-    const auto edges = Of('l');
+    const auto edges = DrawCallsOf('l');
     ASSERT_EQ(edges.size(), 4u);
     ExpectAt(edges[0], {295, 310, 295, 290});
     ExpectAt(edges[1], {295, 290, 305, 290});
     ExpectAt(edges[3], {305, 310, 295, 310});
-    EXPECT_TRUE(Of('c').empty()); // the current colour
+    EXPECT_TRUE(DrawCallsOf('c').empty()); // the current colour
 
     // A circle offset from its body is drawn around the body origin; then the joints.
     CInstance* s = Add(kObjPlain, 100, 100);
@@ -177,14 +148,14 @@ TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)
     Test_CallBuiltin("physics_joint_distance_create", {Id(a), Id(b), 150, 100, 200, 100, 0});
     Test_CallBuiltin("physics_joint_pulley_create", {Id(a), Id(b), 150, 50, 200, 50, 0, 0, 0, 0, 1, 0});
     Test_CallBuiltin("physics_joint_weld_create", {Id(s), Id(a), 150, 100, 0, 0, 0, 0});
-    s_Calls.clear();
+    s_DrawCalls.clear();
     Test_CallBuiltinAs("physics_draw_debug", a, a);
-    const auto circles = Of('e');
+    const auto circles = DrawCallsOf('e');
     ASSERT_EQ(circles.size(), 1u);
     ExpectAt(circles[0], {146, 96, 154, 104});
     EXPECT_TRUE(circles[0].outline);
     std::vector<std::array<float, 4>> lines;
-    for (const SDrawCall& c : Of('l'))
+    for (const SDrawCall& c : DrawCallsOf('l'))
         lines.push_back({std::round(c.at[0]), std::round(c.at[1]), std::round(c.at[2]), std::round(c.at[3])});
     std::vector<std::array<float, 4>> expected = {
         {148, 98, 152, 102},  {148, 102, 152, 98}, // revolute cross at anchor A
@@ -196,10 +167,10 @@ TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
     // From the other side the pulley line starts at anchor B.
-    s_Calls.clear();
+    s_DrawCalls.clear();
     Test_CallBuiltinAs("physics_draw_debug", b, b);
     bool fromB = false;
-    for (const SDrawCall& c : Of('l'))
+    for (const SDrawCall& c : DrawCallsOf('l'))
         fromB = fromB || (std::round(c.at[0]) == 200 && std::round(c.at[1]) == 100 && std::round(c.at[3]) == 50);
     EXPECT_TRUE(fromB);
 }

@@ -11,6 +11,7 @@
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/PathWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "support/SmallGame.h"
 
 std::vector<SPhysicsHit> PhysicsTest::s_Hits;
 std::function<void(CInstance*, CInstance*)> PhysicsTest::s_OnHit;
@@ -43,11 +44,7 @@ void UnitHit(CInstance* self, CInstance* other)
 std::vector<uint8_t> MakeGame()
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
+    const SGDHeader header = Test_SmallHeader();
     GD_WriteHeader(writer, header);
     std::vector<SGDObject> objects(4);
     const char* names[] = {"obj_ball", "obj_ground", "obj_ghost", "obj_plain"};

@@ -1,5 +1,6 @@
 // The particle built-ins in a room's world (scale 0.1 m per pixel, gravity (0, 10), 60 steps a second): single
 // particles, groups and their table, settings, data export into buffers and drawing with a sprite frame.
+#include "tests/Physics/DrawRecorder.h"
 #include "tests/Physics/PhysicsFixture.h"
 #include "tests/Physics/ParticleSprite.h"
 
@@ -17,7 +18,6 @@
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -508,33 +508,21 @@ TEST_F(ParticleDraw, ManyParticlesGoThroughTheBatchInChunks)
     EXPECT_EQ(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}).size(), 60u);
 }
 
-std::vector<std::array<float, 4>> s_Ellipses;
-std::vector<uint32_t> s_Colours;
-const SPhysicsDrawPrimitives kParticleRecorder = {
-    [](uint32_t c) { s_Colours.push_back(c); },
-    [](float, float, float, float) {},
-    [](float, float, float, float, float, float, bool) {},
-    [](float x1, float y1, float x2, float y2, bool) {
-        s_Ellipses.push_back({x1, y1, x2, y2});
-    },
-};
-
 TEST_F(PhysicsParticles, WorldDebugDrawingOutlinesEachParticleInItsColour)
 {
     Particle(100, 50, 0, 0x0000FF, 1, 0);
     Particle(200, 50, 0, 0x00FF00, 1, 0);
-    s_Ellipses.clear();
-    s_Colours.clear();
-    PhysicsDebugRender_SetPrimitives(&kParticleRecorder);
+    CDrawRecording recording;
     Call("physics_world_draw_debug", {2}); // no shapes bit: no particles
-    EXPECT_TRUE(s_Ellipses.empty());
+    EXPECT_TRUE(DrawCallsOf('e').empty());
     Call("physics_world_draw_debug", {1});
-    PhysicsDebugRender_SetPrimitives(nullptr);
-    ASSERT_EQ(s_Ellipses.size(), 2u);
-    EXPECT_NEAR(s_Ellipses[1][0], 190, 1e-3); // radius 1 m = 10 pixels
-    EXPECT_NEAR(s_Ellipses[1][3], 60, 1e-3);
-    ASSERT_EQ(s_Colours.size(), 2u);
-    EXPECT_EQ(s_Colours[0], 0x0000FFu);
-    EXPECT_EQ(s_Colours[1], 0x00FF00u);
+    const std::vector<SDrawCall> ellipses = DrawCallsOf('e');
+    ASSERT_EQ(ellipses.size(), 2u);
+    EXPECT_NEAR(ellipses[1].at[0], 190, 1e-3); // radius 1 m = 10 pixels
+    EXPECT_NEAR(ellipses[1].at[3], 60, 1e-3);
+    const std::vector<SDrawCall> colours = DrawCallsOf('c');
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0].colour, 0x0000FFu);
+    EXPECT_EQ(colours[1].colour, 0x00FF00u);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // applies when the room is next entered, and the effects of one room are cleared when the next starts.
 #include "tests/support/GameHarness.h"
 
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Particle/Effects.h"
 #include "Files/Particle/ParticleSystem.h"
 #include "Files/Room/Room_Class.h"
@@ -55,5 +56,26 @@ TEST(RoomChanges, SizeAppliesOnEntryAndEffectsAreCleared)
     EXPECT_EQ(g_CurrentRoom->m_height, 240);
     EXPECT_TRUE(ParticleSystem_Exists(above));
     EXPECT_EQ(ParticleSystem_ParticleCount(above), 0);
+    game.Shutdown();
+}
+
+// With no screen recorded by a view the header's window is the display: rooms larger than it are capped to it.
+TEST(RoomChanges, BackBufferIsCappedAtTheHeaderWindow)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(MakeGame(), {}));
+    Test_CallBuiltin("room_set_width", {1, 40});
+    int w = 0, h = 0;
+    GR_D3D_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 64); // the first room is 640 x 480
+    EXPECT_EQ(h, 48);
+
+    // The second room, 40 x 100: its width fits, its height does not.
+    Test_CallBuiltin("room_goto_next");
+    EXPECT_EQ(game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 1);
+    GR_D3D_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 48);
     game.Shutdown();
 }

@@ -15,6 +15,7 @@
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "support/SmallGame.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ constexpr int kSkeletonInstance = 100001;
 std::vector<uint8_t> MakeGame()
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
+    const SGDHeader header = Test_SmallHeader();
     GD_WriteHeader(writer, header);
     GD_WriteSprt(writer,
                  {SkeletonSpriteEntry(true),

@@ -1,6 +1,8 @@
 // The draw stage on a real OpenGL device: writer-made rooms entered and drawn with DrawRoom, checked by the window's
 // pixels read back.
 #include "support/DrawGame.h"
+#include "support/RoomDrawState.h"
+#include "support/SmallGame.h"
 #include "support/GLTestDevice.h"
 
 #include "Files/Graphics/AppSurface.h"
@@ -83,22 +85,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(GR_D3D_IsInitialised());
-        GR_D3D_InitStates();
-        GR_D3D_ReapplyStates();
-        GR_D3D_SetInterpolation(false);
-        GR_View_SetWindowMetrics(kSize, kSize, kSize, kSize);
-        GR_D3D_SetViewport(0, 0, kSize, kSize);
-        float identity[16];
-        Matrix_BuildIdentity(identity);
-        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
-        GR_Window_SetColour(0);
-        GR_AppSurface_ResetState();
-        GR_AppSurface_SetEnabled(true);
-        GR_AppSurface_SetInUse(true);
-        GR_AppSurface_SetSize(kSize, kSize);
-        GUI_ResetSettings();
-        g_CameraManager.Clear();
-        Room_CreateWorkCamera();
+        Test_ResetRoomDrawState(kSize);
         ASSERT_TRUE(Start_Frame());
     }
     void TearDown() override
@@ -118,16 +105,6 @@ SGDRoomView View(int xview, int yview, int wview, int hview, int xport, int ypor
     return v;
 }
 
-SGDRoomInstance At(int id, int object, int x, int y)
-{
-    SGDRoomInstance i;
-    i.id = id;
-    i.objectIndex = object;
-    i.x = x;
-    i.y = y;
-    return i;
-}
-
 // Two views side by side on the application surface, the second at twice the scale: the draw event's square, the
 // sprite of a default-drawn instance and the room colour show in each port; the GUI square lies over both.
 TEST_F(RoomDrawGL, ViewsPortsAndGuiLayer)
@@ -145,7 +122,8 @@ TEST_F(RoomDrawGL, ViewsPortsAndGuiLayer)
     room.colour = 0x400000;
     room.viewsEnabled = true;
     room.views = {View(0, 0, 64, 128, 0, 0, 64, 128), View(0, 0, 32, 64, 64, 0, 64, 128)};
-    room.instances = {At(100001, squareObject, 8, 8), At(100002, redObject, 40, 8), At(100003, guiObject, 0, 0)};
+    room.instances = {Test_InstanceAt(100001, squareObject, 8, 8), Test_InstanceAt(100002, redObject, 40, 8),
+                      Test_InstanceAt(100003, guiObject, 0, 0)};
     game.m_rooms = {room};
     ASSERT_NE(game.Load(), nullptr);
 
@@ -198,7 +176,8 @@ TEST_F(RoomDrawGL, LegacyContentByDepthAndScrollingBackgrounds)
     background.y = 64;
     background.hspeed = 8;
     room.backgrounds = {background};
-    room.instances = {At(100001, deepRed, 10, 10), At(100002, shallowGreen, 20, 10), At(100003, deepYellow, 14, 10)};
+    room.instances = {Test_InstanceAt(100001, deepRed, 10, 10), Test_InstanceAt(100002, shallowGreen, 20, 10),
+                      Test_InstanceAt(100003, deepYellow, 14, 10)};
     SGDRoomTile t;
     t.background = tile;
     t.width = t.height = 8;
@@ -252,7 +231,7 @@ TEST_F(RoomDrawGL, LayersInDepthOrder)
     room.width = room.height = 128;
     room.colour = 0;
     room.formatLevel = 2;
-    room.instances = {At(100001, yellowObject, 20, 16)};
+    room.instances = {Test_InstanceAt(100001, yellowObject, 20, 16)};
     SGDLayer back = Layer(1, 1, 300);
     back.sprite = blue;
     back.htiled = back.vtiled = true;
@@ -307,7 +286,8 @@ TEST_F(RoomDrawGL, DrawEventsFollowTheLayers)
     room.width = room.height = 128;
     room.colour = 0;
     room.formatLevel = 2;
-    room.instances = {At(100001, squareObject, 8, 8), At(100002, squareObject, 40, 8), At(100003, guiObject, 0, 0)};
+    room.instances = {Test_InstanceAt(100001, squareObject, 8, 8), Test_InstanceAt(100002, squareObject, 40, 8),
+                      Test_InstanceAt(100003, guiObject, 0, 0)};
     SGDLayer shown = Layer(1, 2, 0), hidden = Layer(2, 2, 10);
     shown.instanceIds = {100001, 100003};
     hidden.instanceIds = {100002};
@@ -422,7 +402,7 @@ TEST_F(RoomDrawGL, UnbalancedSurfaceStackSkipsTheGui)
     SGDRoom room;
     room.name = "rm_leak";
     room.width = room.height = 128;
-    room.instances = {At(100001, leaker, 0, 0), At(100002, guiObject, 0, 0)};
+    room.instances = {Test_InstanceAt(100001, leaker, 0, 0), Test_InstanceAt(100002, guiObject, 0, 0)};
     game.m_rooms = {room};
     ASSERT_NE(game.Load(), nullptr);
     g_Surface = GR_Surface_Create(16, 16, -1);

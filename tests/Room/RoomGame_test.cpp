@@ -5,6 +5,7 @@
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Room/RoomEntry.h"
+#include "support/SmallGame.h"
 
 namespace
 {
@@ -14,16 +15,6 @@ SGDRoom GameRoom(const char* name, std::vector<SGDRoomInstance> instances)
     r.name = name;
     r.instances = std::move(instances);
     return r;
-}
-
-SGDRoomInstance Instance(int id, int object, int x, int y)
-{
-    SGDRoomInstance i;
-    i.id = id;
-    i.objectIndex = object;
-    i.x = x;
-    i.y = y;
-    return i;
 }
 
 class RoomGameTest : public RoomTest
@@ -40,8 +31,8 @@ protected:
         CGameDataWriter writer;
         GD_WriteHeader(writer, header);
         SGDRoom title = GameRoom("rm_title", {});
-        SGDRoom level = GameRoom(
-            "rm_level", {Instance(100001, 3, 10, 20), Instance(100002, -1, 0, 0), Instance(100003, 4, 30, 40)});
+        SGDRoom level = GameRoom("rm_level", {Test_InstanceAt(100001, 3, 10, 20), Test_InstanceAt(100002, -1, 0, 0),
+                                              Test_InstanceAt(100003, 4, 30, 40)});
         level.instances[0].colour = 0x80FFFFFFu;
         level.instances[0].xscale = 2.0f;
         SGDRoomTile tile;
@@ -50,7 +41,7 @@ protected:
         tile.colour = 0x400000FFu;
         level.tiles = {tile};
         level.caption = "Level";
-        SGDRoom hub = GameRoom("rm_hub", {Instance(100004, 5, 0, 0)});
+        SGDRoom hub = GameRoom("rm_hub", {Test_InstanceAt(100004, 5, 0, 0)});
         hub.persistent = true;
         if (newFormat)
         {

@@ -3,6 +3,7 @@
 // entry (through the background's general drawer).
 #include "support/BuiltinCall.h"
 #include "support/DrawGame.h"
+#include "support/RoomDrawState.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Layer.h"
@@ -181,22 +182,7 @@ protected:
         ASSERT_TRUE(GR_D3D_IsInitialised());
         int id;
         if (!Builtin_FindByName("draw_tile", &id)) InitLayerFunctions();
-        GR_D3D_InitStates();
-        GR_D3D_ReapplyStates();
-        GR_D3D_SetInterpolation(false);
-        GR_View_SetWindowMetrics(kSize, kSize, kSize, kSize);
-        GR_D3D_SetViewport(0, 0, kSize, kSize);
-        float identity[16];
-        Matrix_BuildIdentity(identity);
-        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
-        GR_Window_SetColour(0);
-        GR_AppSurface_ResetState();
-        GR_AppSurface_SetEnabled(true);
-        GR_AppSurface_SetInUse(true);
-        GR_AppSurface_SetSize(kSize, kSize);
-        GUI_ResetSettings();
-        g_CameraManager.Clear();
-        Room_CreateWorkCamera();
+        Test_ResetRoomDrawState(kSize);
         ASSERT_TRUE(Start_Frame());
     }
     void TearDown() override

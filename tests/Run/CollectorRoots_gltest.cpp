@@ -16,6 +16,7 @@
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "support/SmallGame.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +70,7 @@ void UnitRoomCode(CInstance* self, CInstance*)
 std::vector<uint8_t> MakeGame(bool objectModel)
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
+    SGDHeader header = Test_SmallHeader();
     if (objectModel) header.flags |= 0x8000;
     GD_WriteHeader(writer, header);
 

@@ -8,11 +8,8 @@
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/PauseEvent.h"
 #include "Mac_Runner/MessageOverlay.h"
-#include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/ObjectWriter.h"
-#include "gamedata/RoomWriter.h"
 #include "support/BuiltinCall.h"
+#include "support/SmallGame.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +40,8 @@ void UnitEvent(CInstance*, CInstance*)
 
 std::vector<uint8_t> MakeGame()
 {
-    CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.lastInstanceId = 100100;
-    GD_WriteHeader(writer, header);
-    SGDObject listener;
-    listener.name = "obj_listener";
-    listener.events = {{3, 0, 0}, {7, kAsyncDialogEvent, 0}};
-    GD_WriteObjt(writer, {listener}, header.version);
-    SGDRoom room;
-    room.name = "room_only";
-    SGDRoomInstance instance;
-    instance.id = 100001;
-    room.instances = {instance};
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
+    return Test_LoneObjectGame(Test_SmallHeader(), Test_Object("obj_listener", {{3, 0, 0}, {7, kAsyncDialogEvent, 0}}),
+                               "room_only");
 }
 
 class PlatformFrameTest : public ::testing::Test

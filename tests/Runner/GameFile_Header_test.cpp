@@ -2,6 +2,7 @@
 #include "Runner/GameFileFixture.h"
 #include "Files/Run/RunState.h"
 
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/CommandLine.h"
 
@@ -130,4 +131,33 @@ TEST(GameFileHeader, InAWindowClearsFullScreenAndOldTagsSetFormatCode700)
     g_bInAWindow = false;
     EXPECT_EQ(g_GameHeader.flags, 0xE2u);
     EXPECT_EQ(g_GameHeader.formatCode, 700);
+}
+
+// The header's window size is the display size until the OpenGL view records the screen's; that record stands.
+TEST(GameFileHeader, WindowSizeIsTheDisplaySizeUntilTheViewRecordsOne)
+{
+    auto load = [](uint8_t version, int32_t width, int32_t height)
+    {
+        ResetLoaderState();
+        SGDHeader header = SampleHeader(version);
+        header.windowWidth = width;
+        header.windowHeight = height;
+        CGameDataWriter writer;
+        GD_WriteHeader(writer, header);
+        CTestImage image(writer.Build());
+        return LoadBothPasses(image);
+    };
+    ASSERT_TRUE(load(14, 320, 200));
+    EXPECT_EQ(GR_D3D_GetDisplayWidth(), 320);
+    EXPECT_EQ(GR_D3D_GetDisplayHeight(), 200);
+    // Before version 8 the header has no window size and the display keeps its own.
+    ASSERT_TRUE(load(7, 640, 400));
+    EXPECT_EQ(GR_D3D_GetDisplayWidth(), 320);
+    EXPECT_EQ(GR_D3D_GetDisplayHeight(), 200);
+
+    GR_D3D_SetDisplaySize(1920, 1080);
+    ASSERT_TRUE(load(14, 800, 600));
+    EXPECT_EQ(g_GameHeader.windowWidth, 800);
+    EXPECT_EQ(GR_D3D_GetDisplayWidth(), 1920);
+    EXPECT_EQ(GR_D3D_GetDisplayHeight(), 1080);
 }

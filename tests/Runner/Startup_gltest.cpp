@@ -1,5 +1,13 @@
 #include "tests/Runner/StartupFixture.h"
 
+#include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/Primitives.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
+#include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Run/RunState.h"
@@ -11,6 +19,8 @@
 #include "Files/Instance/Instance.h"
 #include "MacCompat/MCOpenGLContext.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -167,5 +177,49 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
     EXPECT_NE(Object_Data(1)->FindEvent(EV_STEP, 0), nullptr);
     ExpectInOrder({"Get Resolution\n", "Fini\n", "Init Graphics\n", "Finished PrepareGame() \n", "Run_Start\n"},
                   second);
+    ShellEnd();
+}
+
+// The end of a run frees the built-in programs; the next start in the same context builds them again in the same
+// entries of the program table and draws with them.
+TEST_F(RunnerStartup, BuiltInProgramsAreFreedAtTheEndAndBuiltAgain)
+{
+    constexpr int kFamilySlots[4] = {4, 4, 16, 4};
+    Runner_Main();
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    const int count = ShaderManager_ProgramCount();
+    const int untextured = Shader_GetFFProgram(FF_FAMILY_UNTEXTURED, 0);
+    ASSERT_NE(Shader_GetProgram(untextured), nullptr);
+    const GLuint first = static_cast<GLuint>(Shader_GetProgram(untextured)->program);
+    g_bRestartPending = true;
+    ShellEnd();
+    for (int family = 0; family < 4; ++family)
+        for (int v = 0; v < kFamilySlots[family]; ++v)
+            EXPECT_EQ(Shader_GetFFProgram(family, v), -1) << family << " " << v;
+    EXPECT_EQ(Shader_GetProgram(untextured), nullptr);
+    EXPECT_FALSE(glIsProgram(first));
+
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    EXPECT_EQ(ShaderManager_ProgramCount(), count);
+    EXPECT_EQ(Shader_GetFFProgram(FF_FAMILY_UNTEXTURED, 0), untextured);
+    ASSERT_TRUE(Start_Frame());
+    GR_D3D_SetViewport(0, 0, 64, 48);
+    GR_D3D_SetView2D(0, 0, 64, 48, 0);
+    float identity[16];
+    Matrix_BuildIdentity(identity);
+    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_Draw_SetAlpha(1.0);
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, 0, 0, 64, 48);
+    GR_Batch_Flush();
+    uint8_t px[4] = {};
+    glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0xFF);
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[2], 0);
+    End_Frame(false);
     ShellEnd();
 }

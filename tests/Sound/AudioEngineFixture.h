@@ -16,6 +16,7 @@
 #include "gamedata/AudioGroupWriter.h"
 #include "gamedata/SoundWriter.h"
 #include "tests/Sound/ALTestContext.h"
+#include "tests/Sound/SoundGameData.h"
 #include "tests/Sound/WaveImage.h"
 
 #include <cmath>
@@ -30,18 +31,6 @@ inline std::vector<uint8_t> ConstantWave(int frames, int16_t value)
     for (int i = 0; i < frames; ++i)
         samples += std::string{char(value & 0xFF), char((value >> 8) & 0xFF)};
     return PcmWave(1, 48000, 16, samples);
-}
-
-inline SGDSound WaveSound(const std::string& name, uint32_t waveIndex, uint32_t group = 0, uint32_t kind = 101)
-{
-    SGDSound s;
-    s.name = name;
-    s.kind = kind;
-    s.fileName = name + ".wav";
-    s.volume = 1.0f;
-    s.groupOrPreload = group;
-    s.waveIndex = waveIndex;
-    return s;
 }
 
 // Asynchronous events posted so far, with their maps' values (the maps are destroyed and the list emptied).

@@ -5,12 +5,8 @@
 #include "Files/Command/Command.h"
 #include "Files/Option/Options.h"
 #include "Files/Sound/Audio_Main.h"
-#include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/OptionWriter.h"
-#include "gamedata/RoomWriter.h"
-#include "gamedata/SoundWriter.h"
 #include "support/BuiltinCall.h"
+#include "tests/Sound/SoundGameData.h"
 #include "tests/Sound/WaveImage.h"
 
 #include <atomic>
@@ -38,34 +34,10 @@ std::vector<uint8_t> Samples(int frames)
 // OPTN with the engine's flag before the sound chunks; three WAVE sounds: 0.2 s, 0.1 s (looped), 0.1 s.
 std::vector<uint8_t> MakeGame()
 {
-    CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    GD_WriteHeader(writer, header);
-    SGDOptions options;
-    options.flags = 0x10 | kOptionFlagNewAudio;
-    GD_WriteOptions(writer, options);
-    std::vector<SGDSound> sounds;
-    for (int i = 0; i < 3; ++i)
-    {
-        SGDSound s;
-        s.name = "snd_" + std::to_string(i);
-        s.kind = 101;
-        s.fileName = s.name + ".wav";
-        s.groupOrPreload = 0;
-        s.waveIndex = static_cast<uint32_t>(i);
-        sounds.push_back(s);
-    }
-    GD_WriteSounds(writer, sounds);
-    GD_WriteWaves(writer, {Samples(9600), Samples(4800), Samples(4800)});
-    SGDRoom room;
-    room.name = "room_sound";
-    room.speed = 30;
-    room.creationCode = 0;
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
+    return Test_SoundRoomGame(
+        [](CGameDataWriter& writer) {
+            Test_WriteEngineSounds(writer, {Samples(9600), Samples(4800), Samples(4800)});
+        });
 }
 
 class AudioInGame : public ::testing::Test

@@ -5,10 +5,8 @@
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sound/VUZoviVA/ALCdevice.h"
-#include "gamedata/GameDataWriter.h"
-#include "gamedata/HeaderWriter.h"
-#include "gamedata/RoomWriter.h"
 #include "gamedata/SoundWriter.h"
+#include "tests/Sound/SoundGameData.h"
 #include "tests/Sound/WaveImage.h"
 
 #include <atomic>
@@ -30,24 +28,16 @@ void UnitRoomCode(CInstance*, CInstance*)
 // One room whose creation code plays sound 0: half a second of sound at 48000 Hz.
 std::vector<uint8_t> MakeGame()
 {
-    CGameDataWriter writer;
-    SGDHeader header;
-    header.roomOrder = {0};
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    GD_WriteHeader(writer, header);
-    SGDSound beep;
-    beep.name = "snd_beep";
-    beep.fileName = "beep.wav";
-    beep.groupOrPreload = 1;
-    GD_WriteSounds(writer, {beep});
-    GD_WriteWaves(writer, {PcmWave(1, 48000, 16, std::string(48000, '\x11'))});
-    SGDRoom room;
-    room.name = "room_sound";
-    room.speed = 30;
-    room.creationCode = 0;
-    GD_WriteRoom(writer, {room});
-    return writer.Build();
+    return Test_SoundRoomGame(
+        [](CGameDataWriter& writer)
+        {
+            SGDSound beep;
+            beep.name = "snd_beep";
+            beep.fileName = "beep.wav";
+            beep.groupOrPreload = 1;
+            GD_WriteSounds(writer, {beep});
+            GD_WriteWaves(writer, {PcmWave(1, 48000, 16, std::string(48000, '\x11'))});
+        });
 }
 
 TEST(SoundInGame, FramesOnTheTestClockPlayASoundToItsEnd)

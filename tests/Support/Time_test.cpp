@@ -84,6 +84,16 @@ TEST_F(TimeTest, ClockGoingBackEndsTheSpin)
     EXPECT_EQ(m_clock.reads, 3); // Time_Init, the start, one reading that went back
 }
 
+TEST_F(TimeTest, FrameTimerWithATinyRateStepsByTheLongestPeriod)
+{
+    SFrameTimer timer{};
+    FrameTimer_SetFPS(&timer, 1e-49);
+    const int64_t stamp = timer.lastStamp;
+    FrameTimer_Update(&timer);
+    EXPECT_EQ(timer.lastStep, 1'000'000'000'000'000);
+    EXPECT_EQ(timer.lastStamp, stamp + 1'000'000'000'000'000);
+}
+
 TEST_F(TimeTest, FrameTimerWithTargetAdvancesOnePeriodPerUpdate)
 {
     SFrameTimer timer{};

@@ -1,6 +1,6 @@
 // Programs for interpreter tests and benchmarks: readable assembly built into a data image by the writer, loaded and
 // linked by the runner's loader, each code entry wrapped as interpreter code and registered as the script of the same
-// index.
+// index. Header flags may be given (bit 15 makes the loader build the ECMAScript realm).
 #pragma once
 
 #include "Files/Base/RValue.h"
@@ -17,10 +17,11 @@
 class CVMProgram
 {
 public:
-    explicit CVMProgram(const std::string& text)
+    explicit CVMProgram(const std::string& text, uint32_t headerFlags = 0)
     {
         SGDHeader header;
         header.version = 15;
+        header.flags |= headerFlags;
         GD_WriteHeader(m_writer, header);
         m_ok = GD_Assemble(m_writer, text, &m_assembly, &m_error);
         if (!m_ok) return;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -84,6 +85,23 @@ TEST_F(VariableNamesTest, MemberSlotsOfObjectsAndTheGlobalObject)
     // The global array is full now and grows by its step.
     EXPECT_EQ(Code_Variable_FindOrAddSlot(global, "extra"), 2);
     EXPECT_EQ(Code_Variable_FindGlobal("extra"), 2);
+}
+
+TEST_F(VariableNamesTest, NewMemberNamesFillTheEmptyPlacesFirst)
+{
+    TKObjectBase plain(0, KIND_UNSET);
+    Code_Variable_Add("hp", VARIABLE_KIND_INSTANCE, 1); // places 0 and 2 of the three stay empty
+    EXPECT_EQ(Code_Variable_FindOrAddSlot(&plain, "a"), 0);
+    EXPECT_EQ(Code_Variable_FindOrAddSlot(&plain, "b"), 2);
+    EXPECT_EQ(Code_Variable_FindOrAddSlot(&plain, "c"), 3);
+    // Many names (as a long text's index members make) each get the next place and are found again.
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(Code_Variable_FindOrAddSlot(&plain, std::to_string(i).c_str()), 4 + i);
+    EXPECT_EQ(Code_Variable_FindSlot(&plain, "hp"), 1);
+    EXPECT_EQ(Code_Variable_FindSlot(&plain, "999"), 1003);
+    // A reset forgets the places: the first new name takes place 0 again.
+    Code_Variable_Init(2, 3);
+    EXPECT_EQ(Code_Variable_FindOrAddSlot(&plain, "z"), 0);
 }
 
 TEST_F(VariableNamesTest, PlainNameListOfTheOlderFormat)

@@ -234,6 +234,17 @@ private:
             if (t.size() < 2) return Fail(".code needs a name");
             ++m_codeIndex;
             m_pos = 0;
+            if (m_pass == 2)
+            {
+                // entry=LABEL: the code starts at a label of its own (a function body that the top level skips).
+                for (size_t i = 2; i < t.size(); ++i)
+                {
+                    if (t[i].rfind("entry=", 0) != 0) continue;
+                    auto it = m_labels.find(std::to_string(m_codeIndex) + ":" + t[i].substr(6));
+                    if (it == m_labels.end()) return Fail("unknown label " + t[i].substr(6));
+                    m_out->codes[static_cast<size_t>(m_codeIndex)].entryOffset = static_cast<uint32_t>(it->second);
+                }
+            }
             if (m_pass == 1)
             {
                 SGDCode code;
@@ -433,6 +444,13 @@ private:
                 if (m_pass == 2) Code().CallFunc(word, args[0]);
                 m_pos += 8;
             }
+            return true;
+        }
+        if (mnemonic == "callv")
+        {
+            // A call of a function value: the value on top, the this value below it, then the arguments.
+            if (args.empty() || !Number(args[0], &n)) return Fail("callv needs an argument count");
+            Emit(Word(25, 5, 0, static_cast<uint16_t>(n)));
             return true;
         }
         if (mnemonic == "exit")

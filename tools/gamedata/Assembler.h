@@ -8,7 +8,8 @@
 // stack item (the right operand, the value or the conversion source) and the second the item below (the left
 // operand, the destination).
 //
-//   .code NAME [locals=N] [args=N]    starts a code entry
+//   .code NAME [locals=N] [args=N] [entry=LABEL]
+//                                     starts a code entry; entry= makes it start at a label of its own
 //   LABEL:                            names the position of the next instruction
 //   push.d 2.5 | push.f 1.5 | push.i 7 | push.l 9 | push.b 1 | push.s "text" | push.e N
 //   push.i @LABEL                     the code offset of a label, as an int
@@ -24,6 +25,8 @@
 //   cmp.T1.T2 lt|le|eq|ne|ge|gt
 //   b LABEL | bt LABEL | bf LABEL
 //   call NAME ARGC | call ID ARGC     a name is chained for the linker; a number is written as it is
+//   callv ARGC                        calls the function value on top of the stack with the this value below it and
+//                                     ARGC arguments below that (the last argument pushed first)
 //   pushenv LABEL | popenv LABEL | popenv.break
 //   ret.T | exit
 // Any instruction may end with "bits=N", ORed into the word's low 16 bits (for example bits=0x8000 on shr).

@@ -82,7 +82,7 @@ SGDCodeRefs GD_WriteCode(CGameDataWriter& writer, const std::vector<SGDCode>& co
             chunk.U16(code.locals);
             chunk.U16(code.arguments);
             chunk.I32(8); // from this field to the bytecode right after the entry
-            chunk.U32(code.parentOffset);
+            chunk.U32(code.parentOffset != 0 ? code.parentOffset : code.entryOffset);
         }
         const size_t start = chunk.Pos();
         chunk.Bytes(code.code.Bytes().data(), code.code.Bytes().size());

@@ -43,6 +43,7 @@ struct SGDCode
     uint16_t locals = 0;       // new format: read by the code objects
     uint16_t arguments = 0;    // new format: 13 bits count, 3 bits flags
     uint32_t parentOffset = 0; // new format: not 0 for a function inside another entry's bytecode (not linked)
+    uint32_t entryOffset = 0;  // new format, without a parent: where the code starts in its own bytecode (linked)
 };
 
 // The reference chain of one name: how many references and where the first instruction is.

@@ -12,7 +12,6 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Pending/Pending_Graphics.h"
 #include "Mac_Runner/ErrorWindow.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Timing.h"
@@ -37,6 +36,7 @@ struct SDeviceState
     bool initialised = false;
     int backWidth = 0, backHeight = 0;
     int displayWidth = 1024, displayHeight = 768;
+    bool displayRecorded = false; // the OpenGL view has recorded the display size
     int port[4] = {};
     int applied[4] = {};
     float view[5] = {};
@@ -459,6 +459,14 @@ int64_t GR_D3D_LastEndFrameMicros()
 
 void GR_D3D_SetDisplaySize(int w, int h)
 {
+    s_Device.displayWidth = w;
+    s_Device.displayHeight = h;
+    s_Device.displayRecorded = true;
+}
+
+void GR_SetInitialDisplaySize(int w, int h)
+{
+    if (s_Device.displayRecorded) return;
     s_Device.displayWidth = w;
     s_Device.displayHeight = h;
 }

@@ -45,7 +45,10 @@ bool End_Frame(bool present);
 uint32_t GR_D3D_GetFrameNumber();
 bool GR_D3D_PresentRequested();
 int64_t GR_D3D_LastEndFrameMicros();
+// The display size the OpenGL view records (the screen's size); it stands from then on.
 void GR_D3D_SetDisplaySize(int w, int h);
+// The game header's window size, which serves as the display size until the view records one.
+void GR_SetInitialDisplaySize(int w, int h);
 int GR_D3D_GetDisplayWidth();
 int GR_D3D_GetDisplayHeight();
 int GR_D3D_GetDisplayFrequency();

@@ -159,6 +159,22 @@ void Shader_ResetFFPrograms()
             kFamilies[f][v] = -1;
 }
 
+void GR_FreeDefaultShaders()
+{
+    bool unbound = false;
+    for (int f = 0; f < 4; ++f)
+        for (int v = 0; v < kFamilySlots[f]; ++v)
+        {
+            int& slot = kFamilies[f][v];
+            if (slot == -1) continue;
+            // A program still in use is only deleted once it is unbound.
+            if (!unbound) glUseProgram(0);
+            unbound = true;
+            ShaderManager_FreeProgram(slot);
+            slot = -1;
+        }
+}
+
 int Shader_GetFFProgram(int family, int variant)
 {
     if (family < 0 || family > 3 || variant < 0 || variant >= kFamilySlots[family]) return -1;

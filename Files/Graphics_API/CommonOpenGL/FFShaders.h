@@ -14,6 +14,9 @@ struct SShaderProgram;
 char* Shader_BuildFFSource(int variant, const char* preamble, const char* common, const char* body, bool withLights);
 void Shader_BuildFFPrograms();
 void Shader_ResetFFPrograms();
+// Game end: deletes the built-in programs (GL objects and records) and empties their slots, so that the next device
+// start-up builds them again.
+void GR_FreeDefaultShaders();
 // Shader-manager program index of a slot of a family (-1 when empty or out of range).
 int Shader_GetFFProgram(int family, int variant);
 // Chooses and binds the program for a format and uploads its uniforms; null when nothing can be drawn.

@@ -4,7 +4,6 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Pending/Pending_Graphics.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -346,6 +346,13 @@ int ShaderManager_AddProgram(const char* vertexSource, const char* fragmentSourc
     SShaderProgram* p =
         ShaderManager_NewProgram(vertexSource, fragmentSource, error, fragmentFailed, attribCount, attribNames);
     if (!p) return -1;
+    // A freed entry is used again, so programs freed and built again (a restart) do not grow the table.
+    for (int i = 0; i < s_ProgramCount; ++i)
+        if (!s_Programs[i])
+        {
+            s_Programs[i] = p;
+            return i;
+        }
     auto** grown = static_cast<SShaderProgram**>(
         std::realloc(s_Programs, sizeof(SShaderProgram*) * static_cast<size_t>(s_ProgramCount + 1)));
     if (!grown)
@@ -362,6 +369,20 @@ SShaderProgram* Shader_GetProgram(int index)
 {
     if (index < 0 || index >= s_ProgramCount) return nullptr;
     return s_Programs[index];
+}
+
+void ShaderManager_FreeProgram(int index)
+{
+    SShaderProgram* p = Shader_GetProgram(index);
+    if (!p) return;
+    if (index == s_CurrentProgram) s_CurrentProgram = -1;
+    if (index == s_PendingProgram)
+    {
+        s_PendingProgram = -1;
+        s_ProgramDirty = s_CurrentProgram != -1;
+    }
+    ShaderManager_DestroyProgram(p);
+    s_Programs[index] = nullptr;
 }
 
 int ShaderManager_ProgramCount()
@@ -407,6 +428,7 @@ void ShaderManager_ReleaseGLObjects()
     for (int i = 0; i < s_ProgramCount; ++i)
     {
         SShaderProgram* p = s_Programs[i];
+        if (!p) continue;
         if (p->program > 0) glDeleteProgram(static_cast<GLuint>(p->program));
         if (p->vertexShader > 0) glDeleteShader(static_cast<GLuint>(p->vertexShader));
         if (p->fragmentShader > 0) glDeleteShader(static_cast<GLuint>(p->fragmentShader));
@@ -434,7 +456,7 @@ void ShaderManager_RestorePrograms()
 {
     // Only programs whose GL objects are gone are made again.
     for (int i = 0; i < s_ProgramCount; ++i)
-        if (s_Programs[i]->program <= 0) ShaderManager_RecompileProgram(i);
+        if (s_Programs[i] && s_Programs[i]->program <= 0) ShaderManager_RecompileProgram(i);
     if (SShaderProgram* p = Shader_GetProgram(s_CurrentProgram)) glUseProgram(static_cast<GLuint>(p->program));
 }
 

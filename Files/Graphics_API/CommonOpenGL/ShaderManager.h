@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-// The GLSL program manager: pairs of source texts become linked GL programs in one append-only table, with the
-// locations of the fixed attributes and built-in uniforms, a sampler table, a uniform table and an attribute
-// table. Program switches are deferred to the batch flush.
+// The GLSL program manager: pairs of source texts become linked GL programs in one table (a program keeps its index
+// until it is freed), with the locations of the fixed attributes and built-in uniforms, a sampler table, a uniform
+// table and an attribute table. Program switches are deferred to the batch flush.
 
 struct SShaderSampler
 {
@@ -86,6 +86,8 @@ int32_t ShaderManager_CompileShader(uint32_t kind, const char* source, char** er
 void ShaderManager_BuildUniformTables(SShaderProgram* program);
 void ShaderManager_BuildAttributeTable(SShaderProgram* program, int count, const char* const* names);
 void ShaderManager_DestroyProgram(SShaderProgram* program);
+// Deletes a program's GL objects and its record; its entry is empty (null) until a new program takes it.
+void ShaderManager_FreeProgram(int index);
 SShaderProgram* Shader_GetProgram(int index);
 int ShaderManager_ProgramCount();
 

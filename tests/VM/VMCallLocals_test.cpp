@@ -1,0 +1,130 @@
+// The locals objects of script calls (registered while their call runs, released at its return, taken again from the
+// free list) and element stores into arrays held by locals.
+#include "VM/VMProgram.h"
+
+#include <gtest/gtest.h>
+
+#include "Code/ValueFixture.h"
+#include "Files/Base/ObjectBase.h"
+#include "Files/Base/ObjectTable.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Code/Builtins.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SProbe
+{
+    TKObjectBase* locals;
+    bool registered;
+    const char* className;
+    int tableCount;
+};
+std::vector<SProbe> g_Probes;
+
+void ProbeLocals(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    TKObjectBase* locals = CurrentFrame->locals;
+    g_Probes.push_back({locals, locals != nullptr && ObjectTable_Get(locals->m_objectTableIndex) == locals,
+                        locals != nullptr ? locals->m_pClassName : nullptr, g_ObjectTable.m_count});
+    result.val = 0.0;
+    result.kind = KIND_REAL;
+}
+} // namespace
+
+TEST(VMCallLocals, EachCallHasItsOwnRegisteredLocalsUntilItReturns)
+{
+    int id = -1;
+    if (!Builtin_FindByName("vm_test_probe_locals", &id))
+        Builtin_Register("vm_test_probe_locals", ProbeLocals, -1, false);
+    g_Probes.clear();
+    // Each level keeps a string in a local, calls the next level and then probes its own locals.
+    CVMProgram p(R"(
+.code main
+    push.i 6
+    conv.i.v
+    call 100001 1
+    ret.v
+.code level
+    push.s "kept"
+    pop.v.s local.text
+    push.v argument.0
+    push.i 0
+    cmp.i.v le
+    bt probe
+    push.v argument.0
+    push.i 1
+    sub.i.v
+    call 100001 1
+    popz.v
+probe:
+    call vm_test_probe_locals 0
+    popz.v
+    push.v local.text
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    for (int run = 0; run < 2; ++run)
+    {
+        g_Probes.clear();
+        const int before = g_ObjectTable.m_count;
+        RValue r = p.Run();
+        ASSERT_EQ(r.Kind(), KIND_STRING);
+        EXPECT_EQ(TextOf(r), "kept");
+        RValue_Release(&r);
+        EXPECT_EQ(g_ObjectTable.m_count, before);
+        // Seven levels of the script below the run's own locals, probed deepest first.
+        ASSERT_EQ(g_Probes.size(), 7u);
+        for (size_t i = 0; i < g_Probes.size(); ++i)
+        {
+            EXPECT_TRUE(g_Probes[i].registered) << i;
+            EXPECT_STREQ(g_Probes[i].className, "Locals") << i;
+            EXPECT_EQ(g_Probes[i].tableCount, before + 8 - static_cast<int>(i)) << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(g_Probes[i].locals, g_Probes[j].locals) << i << " " << j;
+        }
+    }
+}
+
+TEST(VMCallLocals, ElementStoresIntoALocalArrayKeepTheArrayRules)
+{
+    // In order: a[0..3] appended, a[1] overwritten, a[2] a string then a number, a[6] past the end (a[4], a[5] real
+    // 0), a[5] overwritten, b = a, b[0] = 99 (b takes a private copy), a[3] = 40 in a's own record.
+    struct SStore
+    {
+        const char* value; // instructions that push the value
+        const char* target;
+        int index;
+    };
+    const SStore stores[] = {
+        {"push.d 1\nconv.d.v", "a", 0},  {"push.d 2\nconv.d.v", "a", 1},  {"push.d 3\nconv.d.v", "a", 2},
+        {"push.d 4\nconv.d.v", "a", 3},  {"push.d 20\nconv.d.v", "a", 1}, {"push.s \"text\"\nconv.s.v", "a", 2},
+        {"push.d 30\nconv.d.v", "a", 2}, {"push.d 7\nconv.d.v", "a", 6},  {"push.d 50\nconv.d.v", "a", 5},
+        {"push.v local.a", "b", -1},     {"push.d 99\nconv.d.v", "b", 0}, {"push.d 40\nconv.d.v", "a", 3},
+    };
+    std::string text = ".code arrays\n";
+    for (const SStore& store : stores)
+    {
+        text += std::string(store.value) + "\n";
+        if (store.index >= 0) text += "push.i " + std::to_string(store.index) + "\n";
+        text += std::string("pop.v.v local.") + store.target + (store.index >= 0 ? "[]\n" : "\n");
+    }
+    text += "push.v local.a\nret.v\n";
+    CVMProgram p(text);
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue r = p.Run();
+    ASSERT_EQ(r.Kind(), KIND_ARRAY);
+    ASSERT_EQ(r.pArray->m_RowCount, 1);
+    const SValueArrayRow& row = r.pArray->m_pRows[0];
+    const double expected[] = {1, 20, 30, 40, 0, 50, 7};
+    ASSERT_EQ(row.m_Length, 7);
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(row.m_pCells[i].Kind(), KIND_REAL) << i;
+        EXPECT_DOUBLE_EQ(row.m_pCells[i].val, expected[i]) << i;
+    }
+    RValue_Release(&r);
+}

@@ -1,0 +1,64 @@
+// Pieces of the small one-room games that harness tests boot, made by the data-file writer.
+#pragma once
+
+#include "gamedata/GameDataWriter.h"
+#include "gamedata/HeaderWriter.h"
+#include "gamedata/ObjectWriter.h"
+#include "gamedata/RoomWriter.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The header of a one-room game: room 0 first, a 64 x 48 window and instance ids up to lastInstanceId.
+inline SGDHeader Test_SmallHeader(int32_t lastInstanceId = 100100)
+{
+    SGDHeader header;
+    header.roomOrder = {0};
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.lastInstanceId = lastInstanceId;
+    return header;
+}
+
+// An object with no sprite and its events {type, sub-type, code index}.
+inline SGDObject Test_Object(std::string name, std::vector<SGDObjectEvent> events = {})
+{
+    SGDObject object;
+    object.name = std::move(name);
+    object.events = std::move(events);
+    return object;
+}
+
+// An instance of a room, with its id and object, at (x, y).
+inline SGDRoomInstance Test_InstanceAt(int32_t id, int32_t object, int32_t x, int32_t y)
+{
+    SGDRoomInstance instance;
+    instance.id = id;
+    instance.objectIndex = object;
+    instance.x = x;
+    instance.y = y;
+    return instance;
+}
+
+// A room holding one instance (id 100001) of object 0 at (0, 0).
+inline SGDRoom Test_LoneInstanceRoom(std::string name)
+{
+    SGDRoom room;
+    room.name = std::move(name);
+    SGDRoomInstance instance;
+    instance.objectIndex = 0;
+    instance.id = 100001;
+    room.instances = {instance};
+    return room;
+}
+
+// A game of its header, one object and a room of the given name holding one instance of it.
+inline std::vector<uint8_t> Test_LoneObjectGame(const SGDHeader& header, const SGDObject& object, std::string roomName)
+{
+    CGameDataWriter writer;
+    GD_WriteHeader(writer, header);
+    GD_WriteObjt(writer, {object}, header.version);
+    GD_WriteRoom(writer, {Test_LoneInstanceRoom(std::move(roomName))});
+    return writer.Build();
+}
