@@ -92,7 +92,12 @@ void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
     int index = object->m_objectTableIndex;
     if (index >= 0 && index < capacity) bitmap[index >> 5] |= 1u << (index & 31);
     PushObject(object->m_pPrototype);
-    if (object->m_pVars != nullptr) object->m_pVars->ForEach([](int, RValue* cell) { PushValue(cell); });
+    if (object->m_pVars != nullptr)
+    {
+        // Collections run between frames, when no for-in walk holds a position in the map.
+        object->m_pVars->SqueezeGaps();
+        object->m_pVars->ForEach([](int, RValue* cell) { PushValue(cell); });
+    }
     if (object->m_slots != nullptr)
     {
         for (uint32_t i = 0; i < object->m_slotCount; i++)
@@ -214,6 +219,9 @@ void GC_FreeAll()
         // A count left over from a registration that found no free position has no entry to free.
         if (freed == 0) break;
     }
+    // The global object went with the rest: a later load makes its own instead of freeing this one a second time
+    // (which would hand the object out twice from the free list).
+    g_pGlobalObject = nullptr;
     GCRoots_ClearRuntimeReferences();
     ObjectBase_SetDisposeEnabled(true);
 }

@@ -32,15 +32,17 @@ RValue* NewVariableCell(int kind)
     return cell;
 }
 
+// Releases a map cell's value and returns the cell to its pool.
+void FreeVariableCell(RValue* cell)
+{
+    RValue_Release(cell);
+    if (g_VariableCellPool.Contains(cell)) g_VariableCellPool.Free(cell);
+}
+
 // Releases every cell of a variable map, returns the cells to their pool and deletes the map.
 void FreeVariableMap(CVariableMap* vars)
 {
-    vars->ForEach(
-        [](int, RValue* cell)
-        {
-            RValue_Release(cell);
-            if (g_VariableCellPool.Contains(cell)) g_VariableCellPool.Free(cell);
-        });
+    vars->ForEach([](int, RValue* cell) { FreeVariableCell(cell); });
     delete vars;
 }
 
@@ -201,6 +203,21 @@ RValue* TKObjectBase::FindOwnVar(int id)
     if (m_pVars == nullptr) return nullptr;
     RValue** found = m_pVars->Find(id);
     return found != nullptr ? *found : nullptr;
+}
+
+void TKObjectBase::RemoveVar(int id)
+{
+    if (id < 0) return;
+    if (m_slots != nullptr && static_cast<uint32_t>(id) < m_slotCapacity)
+    {
+        RValue_Release(&m_slots[id]);
+        m_slots[id].v64 = 0;
+        m_slots[id].flags = 0;
+        m_slots[id].kind = KIND_UNSET;
+        return;
+    }
+    if (m_pVars == nullptr) return;
+    if (RValue* cell = m_pVars->Remove(id)) FreeVariableCell(cell);
 }
 
 void TKObjectBase::MakeSlots()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Files/Base/HashMap.h"
 #include "Files/Base/RValue.h"
+#include "Files/Base/VariableMap.h"
 
 #include <cstdint>
 
@@ -23,9 +23,6 @@ enum EObjectKind : int32_t
 
 constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 1u << 0;
 constexpr uint32_t OBJECT_FLAG_FINALISED = 1u << 1; // its "dispose" has run since it was last marked
-
-// Variable map of an object: variable id -> cell from the variable-cell pool.
-using CVariableMap = CHashMap<int, RValue*>;
 
 // The base of game instances and script objects; it has no fields of its own.
 class CInstanceBase
@@ -66,6 +63,9 @@ public:
     }
     // The cell of id without creating one: the slot array's when it reaches the id, else the map's; null when none.
     RValue* FindOwnVar(int id);
+    // Releases the value of id: a slot array cell becomes unset, a map cell leaves the map (so the id, set again,
+    // is walked last) and returns to its pool.
+    void RemoveVar(int id);
     // Calls visit(id, cell) for every slot of the slot array within the slot count, then for every map cell.
     template <typename TVisit> void ForEachVar(TVisit visit)
     {

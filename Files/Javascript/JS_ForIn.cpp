@@ -7,6 +7,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +59,7 @@ void JS_ForInStart(SJSForInIterator* iterator, TKObjectBase* object, int32_t mas
     iterator->object = object;
     iterator->phase = LevelIsEmpty(object) ? 2 : 0;
     iterator->position = 0;
+    iterator->end = object->m_pVars != nullptr ? object->m_pVars->GetCapacity() : 0;
     iterator->attributeMask = mask;
     iterator->walkPrototypes = walkPrototypes;
     iterator->includeInternal = includeInternal;
@@ -79,7 +81,7 @@ bool JS_ForInEnumerateLevel(SJSForInIterator* it, RValue* name, RValue* cell)
     if (it->phase == 0)
     {
         CVariableMap* vars = object->m_pVars;
-        const int capacity = vars != nullptr ? vars->GetCapacity() : 0;
+        const int capacity = vars != nullptr ? std::min(vars->GetCapacity(), it->end) : 0;
         while (it->position < capacity && !vars->IsUsed(it->position))
             it->position++;
         if (it->position < capacity)

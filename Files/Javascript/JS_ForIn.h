@@ -14,6 +14,7 @@ struct SJSForInIterator
     TKObjectBase* object;
     int32_t phase;    // 0 named members, 1 array elements, 2 this level exhausted
     int32_t position; // within the current phase (phase 0: the member map's next cell)
+    int32_t end;      // phase 0: the member map's entries when the level started; members added later are not walked
     int32_t attributeMask;
     bool walkPrototypes;
     bool includeInternal;

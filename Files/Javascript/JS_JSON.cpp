@@ -138,7 +138,9 @@ void F_JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     const char* source = JS_StringText(&text);
     const int length = static_cast<int>(std::strlen(source));
     JsonTokener* tokener = JsonTokener_New();
-    JsonValue* json = JsonTokener_ParseEx(tokener, source, length);
+    // The terminator is handed to the reader too: it ends a number or literal at the end of the text (without it
+    // the reader waits for more text after "42" or "null").
+    JsonValue* json = JsonTokener_ParseEx(tokener, source, length + 1);
     const int stopped = tokener->charOffset;
     const EJsonTokenerError error = tokener->err;
     RValue_Release(&text);

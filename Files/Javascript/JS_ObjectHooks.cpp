@@ -170,7 +170,8 @@ bool JS_DefaultDeleteProperty(TKObjectBase* object, RValue* out, const char* nam
         }
         return true;
     }
-    RValue* cell = OwnCell(object, Code_Variable_FindSlot(object, name));
+    const int id = Code_Variable_FindSlot(object, name);
+    RValue* cell = OwnCell(object, id);
     if (cell == nullptr || cell->Kind() == KIND_UNSET)
     {
         out->val = 1.0;
@@ -181,10 +182,7 @@ bool JS_DefaultDeleteProperty(TKObjectBase* object, RValue* out, const char* nam
         if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
         return true;
     }
-    RValue_Free(cell);
-    cell->v64 = 0;
-    cell->flags = 0;
-    cell->kind = KIND_UNSET;
+    object->RemoveVar(id);
     out->val = 1.0;
     return true;
 }

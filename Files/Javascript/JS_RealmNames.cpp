@@ -22,10 +22,9 @@
 
 TKObjectBase* JS_MakeOvObject()
 {
+    // ov is the last object of the global scope chain. Like every plain object it declares at least two members, so
+    // the chain's lookups (which pass over objects declaring none) reach its map.
     TKObjectBase* ov = JS_NewObjectWithPrototype(nullptr, "Object");
-    // ov is the last object of the global scope chain, whose lookups pass over objects without a slot count; its
-    // members live in its map.
-    ov->m_slotCount = 1;
     for (int index = 0; index < g_BuiltinCount; index++)
     {
         const SBuiltinFunction& entry = g_pBuiltins[index];

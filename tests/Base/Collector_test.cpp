@@ -4,6 +4,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/GarbageCollector.h"
+#include "Files/Variable/GlobalObject.h"
 
 #include <vector>
 
@@ -178,4 +179,16 @@ TEST_F(CollectorTest, FreeAllEmptiesTheTable)
     for (int i = 0; i < g_ObjectTable.m_capacity; i++)
         ASSERT_EQ(g_ObjectTable.m_pObjects[i], nullptr);
     EXPECT_EQ(TKObjectBase::FreeListLength(), 300);
+}
+
+TEST_F(CollectorTest, FreeAllForgetsTheGlobalObjectSoTheNextGameMakesItsOwn)
+{
+    Variable_CreateGlobalObject(4);
+    GC_FreeAll();
+    EXPECT_EQ(g_pGlobalObject, nullptr);
+    // Making the next game's global object frees nothing twice: it and the next object are two objects.
+    TKObjectBase* global = Variable_CreateGlobalObject(4);
+    TKObjectBase* other = NewObject();
+    EXPECT_NE(global, other);
+    EXPECT_EQ(global->m_slotCapacity, 4u);
 }

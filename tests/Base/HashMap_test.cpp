@@ -1,5 +1,7 @@
 #include "Files/Base/HashMap.h"
 #include "Files/Base/MurmurHash.h"
+#include "Files/Base/RValue.h"
+#include "Files/Base/VariableMap.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +139,81 @@ TEST(HashMap, MatchesAReferenceMapUnderRandomOperations)
         else
             ASSERT_TRUE(found != nullptr && *found == it->second) << key;
     }
+}
+
+namespace
+{
+// The ids of a variable map in walk order, checking each one's cell through the index on the way.
+std::vector<int> WalkOrder(CVariableMap& map)
+{
+    std::vector<int> ids;
+    map.ForEach(
+        [&](int id, RValue* cell)
+        {
+            EXPECT_EQ(map.Find(id) != nullptr ? *map.Find(id) : nullptr, cell) << id;
+            ids.push_back(id);
+        });
+    return ids;
+}
+} // namespace
+
+TEST(VariableMap, WalksInInsertionOrderThroughGrowthRemovalAndSqueezing)
+{
+    // Cells are never read: distinct addresses stand in for them.
+    static RValue cells[64];
+    CVariableMap map(8);
+    std::vector<int> expected;
+    // Ids in an order unlike their hashes, past the first growth of both the index and the entries.
+    for (int i = 0; i < 20; i++)
+    {
+        const int id = (i * 37) % 41;
+        map.Insert(id, &cells[id]);
+        expected.push_back(id);
+    }
+    EXPECT_EQ(WalkOrder(map), expected);
+
+    // Replacing a present id keeps its place.
+    map.Insert(expected[3], &cells[63]);
+    EXPECT_EQ(*map.Find(expected[3]), &cells[63]);
+    map.Insert(expected[3], &cells[expected[3]]);
+
+    // Removed ids leave gaps; the walk skips them and the count drops. A removed id set again goes last.
+    const int again = expected[0];
+    for (int i = 0; i < 20; i += 2)
+        EXPECT_EQ(map.Remove(expected[i]), &cells[expected[i]]);
+    EXPECT_EQ(map.Remove(expected[0]), nullptr);
+    EXPECT_EQ(map.Find(expected[2]), nullptr);
+    std::vector<int> kept;
+    for (int i = 1; i < 20; i += 2)
+        kept.push_back(expected[i]);
+    EXPECT_EQ(WalkOrder(map), kept);
+    EXPECT_EQ(map.GetCount(), 10);
+
+    // With few gaps a full entry array grows; a squeeze (the collector's, between frames) closes them. Neither changes
+    // the order.
+    map.Insert(again, &cells[again]);
+    kept.push_back(again);
+    for (int id = 41; id < 60; id++)
+    {
+        map.Insert(id, &cells[id]);
+        kept.push_back(id);
+    }
+    EXPECT_EQ(WalkOrder(map), kept);
+    EXPECT_GT(map.GetCapacity(), map.GetCount());
+    map.SqueezeGaps();
+    EXPECT_EQ(map.GetCapacity(), map.GetCount());
+    EXPECT_EQ(WalkOrder(map), kept);
+}
+
+TEST(VariableMap, AnAppendSqueezesOnlyWhenGapsFillThreeQuartersOfTheArray)
+{
+    static RValue cells[16];
+    CVariableMap map(16); // room for 8 entries
+    for (int id = 0; id < 8; id++)
+        map.Insert(id, &cells[id]);
+    for (int id = 0; id < 6; id++)
+        map.Remove(id);
+    map.Insert(8, &cells[8]);
+    EXPECT_EQ(map.GetCapacity(), 3);
+    EXPECT_EQ(WalkOrder(map), (std::vector<int>{6, 7, 8}));
 }

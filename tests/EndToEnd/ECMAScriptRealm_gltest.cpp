@@ -63,11 +63,9 @@ std::string TextOf(CInstance* instance, const char* name)
     return JS_StringText(cell);
 }
 
-TEST(ECMAScriptRealmGame, BytecodeReachesTheRealmThroughTheGlobalScope)
+// Boots the game, runs its first frame and checks what the creation code read through the realm.
+void BootAndCheck(const std::vector<uint8_t>& image)
 {
-    std::string error;
-    std::vector<uint8_t> image = RealmGame(&error);
-    ASSERT_FALSE(image.empty()) << error;
     CGameHarness game;
     ASSERT_TRUE(game.Boot(image, {}));
     game.RunFrames(1);
@@ -80,5 +78,26 @@ TEST(ECMAScriptRealmGame, BytecodeReachesTheRealmThroughTheGlobalScope)
     EXPECT_EQ(RealOf(instance, "r_length"), 3);
     EXPECT_EQ(TextOf(instance, "r_json_type"), "function");
     game.Shutdown();
+}
+
+TEST(ECMAScriptRealmGame, BytecodeReachesTheRealmThroughTheGlobalScope)
+{
+    std::string error;
+    std::vector<uint8_t> image = RealmGame(&error);
+    ASSERT_FALSE(image.empty()) << error;
+    BootAndCheck(image);
+}
+
+// A second game booted in the same process (as a restart or a chained game does) builds its realm afresh.
+TEST(ECMAScriptRealmGame, SecondBootInOneProcessFindsTheRealmAgain)
+{
+    std::string error;
+    std::vector<uint8_t> image = RealmGame(&error);
+    ASSERT_FALSE(image.empty()) << error;
+    for (int boot = 1; boot <= 2; boot++)
+    {
+        SCOPED_TRACE("boot " + std::to_string(boot));
+        BootAndCheck(image);
+    }
 }
 } // namespace

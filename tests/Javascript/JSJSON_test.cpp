@@ -4,7 +4,9 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_JSON.h"
+#include "Files/Variable/VariableNames.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,90 @@ std::vector<std::string> EnumeratedNames(TKObjectBase* object)
     JS_ForEachOwnProperty(object, true, [&names](const RValue& name) { names.push_back(JS_StringText(&name)); });
     return names;
 }
+
+// What a parse gave, in the notation of the tables below: a thrown SyntaxError with its message, an Array with its
+// length, undefined, or the number.
+std::string Outcome(const RValue& result)
+{
+    if (JS_ExceptionThrown)
+    {
+        const bool syntax = JS_ThrownValue.Kind() == KIND_OBJECT &&
+                            JS_ThrownValue.pObj->m_pPrototype == g_JSPrototypes.error[JS_ERROR_SYNTAX];
+        RValue* message = syntax ? JS_ThrownValue.pObj->FindVar("message") : nullptr;
+        return message != nullptr ? std::string("SyntaxError: ") + JS_StringText(message) : "another throw";
+    }
+    if (result.Kind() == KIND_UNDEFINED) return "undefined";
+    if (result.Kind() == KIND_REAL)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", result.val);
+        return text;
+    }
+    if (result.Kind() == KIND_OBJECT && JS_IsArrayObject(result.pObj))
+        return "Array(" + std::to_string(JS_ArrayLength(result.pObj)) + ")";
+    return "another value";
+}
+
+std::string Nested(int levels)
+{
+    return std::string(levels, '[') + "1" + std::string(levels, ']');
+}
 } // namespace
+
+// This runtime's answers beside ES5's where they differ: the writer's spacing and number format, undefined written as
+// null, JSON null read as undefined, the reader's 32 levels of nesting, and its error messages.
+TEST_F(JSONBuiltins, AnswersBesideES5)
+{
+    struct SParse
+    {
+        std::string text;
+        std::string ours;
+        std::string es5;
+    };
+    const SParse parses[] = {
+        {"[1,2,3]", "Array(3)", "Array(3)"},
+        {" 42 ", "42", "42"},
+        {"42", "42", "42"},
+        {"true", "1", "true"},
+        {"null", "undefined", "null"},
+        {"[null]", "Array(1)", "Array(1)"},
+        {"", "SyntaxError: JSON.parse - error parsing input data", "SyntaxError"},
+        {"[1] x", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 4 of input", "SyntaxError"},
+        {"[1,", "SyntaxError: JSON.parse - error parsing input data", "SyntaxError"},
+        {Nested(31), "Array(1)", "Array(1)"},
+        {Nested(32), "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 32 of input", "Array(1)"},
+        {Nested(1000), "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 32 of input", "Array(1)"},
+    };
+    for (const SParse& row : parses)
+        EXPECT_EQ(Outcome(Call(F_JS_JSON_parse, nullptr, {JSStr(row.text.c_str())})), row.ours)
+            << row.text.substr(0, 40) << " (ES5: " << row.es5 << ")";
+
+    RValue pair[2] = {JSNum(1), JSNum(2)};
+    TKObjectBase* holed = JS_NewArray(3);
+    ASSERT_TRUE(JS_StoreWriteElement(JS_ElementStore(holed), 0, &pair[0], JS_ATTR_ALL));
+    ASSERT_TRUE(JS_StoreWriteElement(JS_ElementStore(holed), 2, &pair[1], JS_ATTR_ALL));
+    ASSERT_TRUE(JS_ArraySetLength(holed, 3));
+    RValue undefined = JSKind(KIND_UNDEFINED);
+    TKObjectBase* object = JS_NewPlainObject();
+    JS_SetMemberReal(object, "a", 1, JS_ATTR_ALL);
+    struct SStringify
+    {
+        const char* value;
+        RValue input;
+        const char* ours;
+        const char* es5;
+    };
+    const SStringify stringifies[] = {
+        {"[1, 2]", JSObj(JS_NewArrayFromValues(2, pair)), "[ 1.000000, 2.000000 ]", "[1,2]"},
+        {"[1, , 2]", JSObj(holed), "[ 1.000000, null, 2.000000 ]", "[1,null,2]"},
+        {"[undefined]", JSObj(JS_NewArrayFromValues(1, &undefined)), "[ null ]", "[null]"},
+        {"{a: 1}", JSObj(object), "{ \"a\": 1.000000 }", "{\"a\":1}"},
+        {"undefined", undefined, "null", "undefined"},
+    };
+    for (const SStringify& row : stringifies)
+        EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {row.input})), row.ours)
+            << row.value << " (ES5: " << row.es5 << ")";
+}
 
 TEST_F(JSONBuiltins, ParseBuildsObjectsAndArrays)
 {
@@ -44,12 +129,14 @@ TEST_F(JSONBuiltins, ParseBuildsObjectsAndArrays)
     EXPECT_EQ(TextOf(Get(object.pObj, "s")), "h\xC3\xA9");
     EXPECT_EQ(Get(object.pObj, "n").val, -2.5);
 
-    const RValue& ordered = Call(F_JS_JSON_parse, nullptr, {JSStr(R"({"jsonOrderB":1,"jsonOrderA":2})")});
-    EXPECT_EQ(EnumeratedNames(ordered.pObj), (std::vector<std::string>{"jsonOrderB", "jsonOrderA"}));
+    // Members enumerate in the text's order, whatever order their names were registered in.
+    Code_Variable_FindOrAddSlot(nullptr, "a");
+    Code_Variable_FindOrAddSlot(nullptr, "b");
+    const RValue& ordered = Call(F_JS_JSON_parse, nullptr, {JSStr(R"({"b":1,"a":2})")});
+    EXPECT_EQ(EnumeratedNames(ordered.pObj), (std::vector<std::string>{"b", "a"}));
 
     const RValue& scalar = Call(F_JS_JSON_parse, nullptr, {JSStr(" 42 ")});
     EXPECT_EQ(scalar.val, 42);
-    EXPECT_EQ(Call(F_JS_JSON_parse, nullptr, {JSStr("null")}).Kind(), KIND_UNDEFINED); // ES5: null
 }
 
 TEST_F(JSONBuiltins, ParseErrorsAreSyntaxErrors)
@@ -71,12 +158,10 @@ TEST_F(JSONBuiltins, ParseErrorsAreSyntaxErrors)
 
 TEST_F(JSONBuiltins, StringifyValuesAndObjects)
 {
-    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSKind(KIND_UNDEFINED)})), "null"); // ES5: undefined
     EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSBool(true)})), "true");
     EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSStr("a\"b")})), "\"a\\\"b\"");
 
-    // Arrays become JSON arrays (holes as null), so a parse of the text is an Array again. Numbers and spacing are
-    // the runner's JSON writer's (ES5 prints [1,2]).
+    // Arrays become JSON arrays (holes as null), so a parse of the text is an Array again.
     RValue values[2] = {JSNum(1), JSNum(2)};
     TKObjectBase* array = JS_NewArrayFromValues(2, values);
     EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSObj(array)})), "[ 1.000000, 2.000000 ]");

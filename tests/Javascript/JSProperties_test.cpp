@@ -7,8 +7,11 @@
 #include "Files/Javascript/JS_ObjectFunctions.h"
 #include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
+#include "Files/Variable/VariableNames.h"
 
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -66,18 +69,19 @@ std::vector<std::string> Names(const RValue& array)
     return names;
 }
 
-// Every name a for-in loop over value yields.
-std::vector<std::string> ForIn(const RValue& value)
+// Every name a for-in loop over value yields, the loop body (when given) run on each; at most 1,000 steps.
+std::vector<std::string> ForIn(const RValue& value, const std::function<void(const std::string&)>& body = {})
 {
     std::vector<std::string> names;
     RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {value});
     if (iterator.Kind() != KIND_ITERATOR) return names;
-    for (;;)
+    while (names.size() < 1000)
     {
         RValue name = JSCall(F_JS_ForInIteratorGetNext, nullptr, {iterator});
         if (name.Kind() != KIND_STRING) break;
         names.push_back(JS_StringText(&name));
         RValue_Release(&name);
+        if (body) body(names.back());
     }
     JSCall(F_JS_ForInIteratorDelete, nullptr, {iterator});
     return names;
@@ -376,4 +380,60 @@ TEST_F(JSProperties, ForInLevelsAndShadowing)
     EXPECT_EQ(m_Errors.Text(), "");
     JSCall(F_JS_ForInIteratorGetNext, nullptr, {JSNum(1)});
     EXPECT_TRUE(m_Errors.Contains("For-in loop stack inbalance - expecting the iterator to be on top of the stack"));
+}
+
+TEST_F(JSProperties, ForInFollowsTheOrderMembersWereAdded)
+{
+    // Registered in the opposite order first, so the member ids disagree with the order of addition.
+    for (const char* name : {"forInX", "forInY", "forInZ"})
+        Code_Variable_FindOrAddSlot(nullptr, name);
+    TKObjectBase* literal = Literal({{"forInZ", JSNum(1)}, {"forInY", JSNum(2)}, {"forInX", JSNum(3)}});
+    EXPECT_EQ(ForIn(JSObj(literal)), (std::vector<std::string>{"forInZ", "forInY", "forInX"}));
+
+    // Plain puts append; a deleted member set again goes last.
+    const RValue one = JSNum(1);
+    TKObjectBase* object = JS_NewPlainObject();
+    for (const char* name : {"forInZ", "forInX", "forInY"})
+        ASSERT_EQ(JS_PutProperty(object, &one, name, false), 1);
+    ASSERT_TRUE(JS_DeleteProperty(object, "forInZ", false));
+    EXPECT_EQ(ForIn(JSObj(object)), (std::vector<std::string>{"forInX", "forInY"}));
+    ASSERT_EQ(JS_PutProperty(object, &one, "forInZ", false), 1);
+    EXPECT_EQ(ForIn(JSObj(object)), (std::vector<std::string>{"forInX", "forInY", "forInZ"}));
+}
+
+TEST_F(JSProperties, ForInVisitsTheMembersItStartedWithWhileTheLoopAddsAndDeletes)
+{
+    const RValue one = JSNum(1);
+    // Each step deletes the member it reached, adds one, or both: the loop visits the members it started with, once
+    // each and in order, and ends.
+    const struct
+    {
+        const char* body;
+        bool adds;
+        bool deletes;
+    } cases[] = {{"deleting", false, true}, {"adding", true, false}, {"renaming", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        TKObjectBase* object = JS_NewPlainObject();
+        std::vector<std::string> names;
+        for (int i = 0; i < 30; i++)
+        {
+            names.push_back("walk" + std::to_string(i));
+            ASSERT_EQ(JS_PutProperty(object, &one, names.back().c_str(), false), 1);
+        }
+        const auto body = [&](const std::string& name)
+        {
+            if (c.adds)
+            {
+                EXPECT_EQ(JS_PutProperty(object, &one, (name + "x").c_str(), false), 1);
+            }
+            if (c.deletes)
+            {
+                EXPECT_TRUE(JS_DeleteProperty(object, name.c_str(), false));
+            }
+        };
+        EXPECT_EQ(ForIn(JSObj(object), body), names);
+        EXPECT_EQ(ForIn(JSObj(object)).size(), c.adds ? (c.deletes ? 30u : 60u) : 0u);
+    }
 }

@@ -14,6 +14,8 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/VariableNames.h"
+#include "Files/Variable/VariableScope.h"
+#include "Files/Base/ArrayOps.h"
 #include "Javascript/JSFixture.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +118,6 @@ TEST_F(JSRealmTest, GlobalObjectPropertiesWithTheirAttributes)
     std::vector<std::string> expectedNames;
     for (const auto& entry : expected)
         expectedNames.push_back(entry.first);
-    std::sort(names.begin(), names.end());
-    std::sort(expectedNames.begin(), expectedNames.end());
     EXPECT_EQ(names, expectedNames);
     for (size_t i = 0; i < expected.size(); i++)
     {
@@ -150,6 +150,14 @@ TEST_F(JSRealmTest, PrototypeLinksAndScopeChain)
     EXPECT_EQ(OwnObject(m_global, "global"), m_global);
     EXPECT_EQ(m_global->m_pEnclosingScope, ov);
     EXPECT_EQ(ov->m_pEnclosingScope, nullptr);
+    // A global scope lookup walks on to ov: a member held only there is found.
+    JS_SetMemberReal(ov, "onlyOnOv", 4, JS_ENUMERABLE);
+    ASSERT_FALSE(m_global->HasOwnVar("onlyOnOv"));
+    RValue read;
+    read.kind = KIND_UNSET;
+    ASSERT_TRUE(
+        Variable_Scope_GetValue(VARIABLE_ID_BASE + Code_Variable_FindSlot(ov, "onlyOnOv"), ARRAY_NO_INDEX, &read));
+    EXPECT_EQ(read.val, 4);
     EXPECT_EQ(JS_GlobalEnvironment, m_global);
     // Every function object inherits Function.prototype, which inherits Object.prototype.
     TKObjectBase* parseIntFunction = OwnObject(m_global, "parseInt");
@@ -164,9 +172,11 @@ TEST_F(JSRealmTest, OvHoldsBuiltinsGlobalsAndGlobalBuiltinVariables)
     TKObjectBase* ov = g_JSPrototypes.ov;
     // Every registered built-in (a name registered twice keeps its first entry, the one calls by name reach).
     std::set<std::string> seen;
+    std::vector<std::string> registryOrder;
     for (int i = 0; i < g_BuiltinCount; i++)
     {
         if (!seen.insert(g_pBuiltins[i].name).second) continue;
+        registryOrder.push_back(g_pBuiltins[i].name);
         RValue* cell = Own(ov, g_pBuiltins[i].name);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->flags & 7u, JS_ENUMERABLE);
@@ -177,6 +187,11 @@ TEST_F(JSRealmTest, OvHoldsBuiltinsGlobalsAndGlobalBuiltinVariables)
         EXPECT_EQ(JS_GetConstruct(cell->pObj), nullptr);
         EXPECT_EQ(static_cast<CScriptRef*>(cell->pObj)->m_pNativeFunc, g_pBuiltins[i].function);
     }
+    // ... and enumerated in registry order.
+    std::vector<std::string> listed;
+    for (const std::string& name : OwnNames(ov))
+        if (seen.count(name) != 0) listed.push_back(name);
+    EXPECT_EQ(listed, registryOrder);
     // The game's globals as copies, "global" left out.
     ASSERT_NE(Own(ov, "hp"), nullptr);
     EXPECT_EQ(Own(ov, "hp")->val, 5);
