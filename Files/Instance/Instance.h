@@ -112,6 +112,12 @@ public:
     bool m_destroyDone = false;
     bool m_skipRoomStartCreation = false; // carried in: the room's creation events skip it once
     bool m_createDone = false;            // the room's creation events have run on it
+    // The list links and depth sit beside the flags and the fields the per-frame walks read, so a walk over many
+    // instances touches few cache lines of each.
+    CInstance* m_pNext = nullptr;
+    CInstance* m_pPrev = nullptr;
+    float m_depth = 0.0f;
+    float m_sortDepth = 0.0f;
     int64_t m_stampAtCreate = 0;
     int32_t m_id = 0;
     int32_t m_objectIndex = 0;
@@ -136,11 +142,14 @@ public:
     float m_gravityDirection = 270.0f;
     float m_gravity = 0.0f;
     float m_hspeed = 0.0f, m_vspeed = 0.0f;
-    SInstanceBBox m_bbox = {0, 0, 0, 0};
-    int32_t m_alarm[INSTANCE_ALARM_COUNT];
+    // Read by the step walks on every instance: kept near the motion fields rather than with the rest of the path and
+    // time line.
     int32_t m_pathIndex = -1;
     float m_pathPosition = 0.0f;
     float m_pathPositionPrevious = 0.0f;
+    bool m_timelineRunning = false;
+    SInstanceBBox m_bbox = {0, 0, 0, 0};
+    int32_t m_alarm[INSTANCE_ALARM_COUNT];
     float m_pathSpeed = 0.0f;
     float m_pathScale = 1.0f;
     float m_pathOrientation = 0.0f;
@@ -150,7 +159,6 @@ public:
     float m_timelinePreviousPosition = 0.0f;
     float m_timelinePosition = 0.0f;
     float m_timelineSpeed = 1.0f;
-    bool m_timelineRunning = false;
     bool m_timelineLoop = false;
     bool m_wasOutsideRoom = false;
     CCode* m_pCreationCode = nullptr;
@@ -158,10 +166,6 @@ public:
     CObject* m_pPreviousObject = nullptr;
     int32_t m_layerId = -1;
     bool m_onLayer = false;
-    CInstance* m_pNext = nullptr;
-    CInstance* m_pPrev = nullptr;
-    float m_depth = 0.0f;
-    float m_sortDepth = 0.0f;
     int32_t m_collisionPassStamp = -1;
     // Mouse-over state: bits 0-1 the last test (1 inside, 2 outside, 0 never), bits 2-3 the bits it changed.
     int32_t m_mouseOver = 0;

@@ -58,8 +58,16 @@ void SetCullRect(const SCullRect&)
     GR_D3D_InvalidateCullRect();
 }
 
+// True when some object defines or inherits the event: with none, a walk over the instances would find nothing to
+// perform (the per-event object lists are rebuilt whenever an object's events or parent change).
+bool AnyObjectDefines(const SDrawPass& pass)
+{
+    return ObjectEventList_Count(pass.type, pass.subType) != 0;
+}
+
 void WalkActiveList(CRoom* room, SDrawPass& pass)
 {
+    if (!AnyObjectDefines(pass)) return;
     for (CInstance* i = room->m_Active.m_pLast; i != nullptr;)
     {
         CInstance* previous = i->m_pPrev;
@@ -75,7 +83,7 @@ void WalkLayers(CRoom* room, SDrawPass& pass)
         if (!layer->m_visible) continue;
         if (layer->m_shader != -1) Shader_Set(layer->m_shader);
         Layer_RunScript(layer->m_id, layer->m_beginScript, pass.type, pass.subType);
-        for (CLayerElementBase* e = layer->m_pFirstElement; e != nullptr;)
+        for (CLayerElementBase* e = AnyObjectDefines(pass) ? layer->m_pFirstElement : nullptr; e != nullptr;)
         {
             CLayerElementBase* next = e->m_pNext;
             if (e->m_type == eLayerElementType_Instance)

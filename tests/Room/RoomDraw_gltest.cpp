@@ -1,5 +1,6 @@
 // The draw stage on a real OpenGL device: writer-made rooms entered and drawn with DrawRoom, checked by the window's
 // pixels read back.
+#include "Code/ValueFixture.h"
 #include "support/DrawGame.h"
 #include "support/RoomDrawState.h"
 #include "support/SmallGame.h"
@@ -16,6 +17,8 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Graphics/Views.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Room/LayerDraw.h"
@@ -306,6 +309,36 @@ TEST_F(RoomDrawGL, DrawEventsFollowTheLayers)
     DrawRoom();
     EXPECT_EQ(Pixel(12, 12), 0xFF000000u);
     EXPECT_EQ(Pixel(110, 110), 0xFF000000u);
+}
+
+// A room without layers skips the draw-begin walk while no object has the event, and walks it again once a parent
+// set while the game runs gives an instance's object the event.
+TEST_F(RoomDrawGL, DrawBeginFromAParentSetWhileRunning)
+{
+    CDrawGame game;
+    const int square = game.AddUnit(DrawGreenSquare);
+    const int child = game.AddObject(-1, 0);
+    const int parent = game.AddObject(-1, 0, {{8, 72, square}});
+    SGDRoom room;
+    room.name = "rm_parent_events";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.instances = {At(100001, child, 8, 8)};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), 0xFF000000u);
+
+    Resource_RegisterObjectRoomFunctions();
+    int id = -1;
+    ASSERT_TRUE(Builtin_FindByName("object_set_parent", &id));
+    RValue result = MakeReal(0);
+    RValue args[2] = {MakeReal(child), MakeReal(parent)};
+    g_pBuiltins[id].function(result, nullptr, nullptr, 2, args);
+    Builtin_Free();
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), kGreen);
 }
 
 // A background element without a sprite fills the view in its colour and alpha whatever the view's transform.
