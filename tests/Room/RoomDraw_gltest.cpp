@@ -323,7 +323,7 @@ TEST_F(RoomDrawGL, DrawBeginFromAParentSetWhileRunning)
     room.name = "rm_parent_events";
     room.width = room.height = 128;
     room.colour = 0;
-    room.instances = {At(100001, child, 8, 8)};
+    room.instances = {Test_InstanceAt(100001, child, 8, 8)};
     game.m_rooms = {room};
     ASSERT_NE(game.Load(), nullptr);
 
