@@ -141,6 +141,8 @@ TEST_F(JSONBuiltins, ParseBuildsObjectsAndArrays)
 
 TEST_F(JSONBuiltins, ParseErrorsAreSyntaxErrors)
 {
+    Call(F_JS_JSON_parse, nullptr, {JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))});
+    ExpectThrown(JS_ERROR_TYPE, "Could not convert JSON.parse argument to string before parsing");
     Call(F_JS_JSON_parse, nullptr, {JSStr("[1] x")});
     ExpectThrown(JS_ERROR_SYNTAX, "JSON.parse - unexpected non-whitespace character at pos 4 of input");
     // A reader error inside the text stops it there; a text that ends too early is an error of the whole.

@@ -6,6 +6,32 @@
 
 using NumberBuiltins = JSBuiltinsTest;
 
+namespace
+{
+std::vector<double> g_ValueOfOrder;
+void ValueOfInfinity(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    result = JSNum(INFINITY);
+}
+void ValueOfTwo(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    g_ValueOfOrder.push_back(2);
+    result = JSNum(2);
+}
+void ValueOfThree(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    g_ValueOfOrder.push_back(3);
+    result = JSNum(3);
+}
+// A plain object whose valueOf is the routine.
+RValue WithValueOf(JSBuiltin routine)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    JS_SetMemberObject(object, "valueOf", JS_NewBuiltinFunction(routine, 0), 6);
+    return JSObj(object);
+}
+} // namespace
+
 TEST_F(NumberBuiltins, GlobalFunctions)
 {
     EXPECT_EQ(Call(F_JS_isNaN, nullptr, {JSKind(KIND_UNDEFINED)}).val, 1);
@@ -23,6 +49,22 @@ TEST_F(NumberBuiltins, GlobalFunctions)
     ExpectThrown(JS_ERROR_TYPE, "parseFloat expects a string as the first argument");
     Call(F_JS_Unimplemented, nullptr);
     ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
+    EXPECT_EQ(Call(F_JS_isFinite, nullptr, {WithValueOf(ValueOfInfinity)}).val, 0);
+    // The URI functions and the locale case methods are the unimplemented routine.
+    TKObjectBase* global = JS_NewPlainObject();
+    JS_Global_AddFunctions(global);
+    TKObjectBase* text = StringObject("abc");
+    for (const auto& [holder, name] : {std::pair{global, "decodeURI"}, std::pair{global, "decodeURIComponent"},
+                                       std::pair{global, "encodeURI"}, std::pair{global, "encodeURIComponent"},
+                                       std::pair{text, "toLocaleLowerCase"}, std::pair{text, "toLocaleUpperCase"}})
+    {
+        const RValue& function = Get(holder, name);
+        ASSERT_EQ(function.Kind(), KIND_OBJECT) << name;
+        RValue out;
+        out.kind = KIND_UNDEFINED;
+        JS_CallFunction(nullptr, &out, function.pObj, 0, nullptr);
+        ExpectThrown(JS_ERROR_REFERENCE, "unimplemented function");
+    }
 }
 
 TEST_F(NumberBuiltins, MathObject)
@@ -47,6 +89,12 @@ TEST_F(NumberBuiltins, MathObject)
     EXPECT_TRUE(std::isnan(call("pow", {JSNum(-8), JSNum(1.0 / 3)})));
     EXPECT_EQ(call("round", {JSNum(2.5)}), 2); // this runtime's answer (ES5: 3)
     EXPECT_EQ(call("atan2", {JSNum(1), JSNum(1)}), std::atan2(1.0, 1.0));
+    // pow converts its second argument first; an argument that converts to nothing raises "NoMessage".
+    g_ValueOfOrder.clear();
+    EXPECT_EQ(call("pow", {WithValueOf(ValueOfTwo), WithValueOf(ValueOfThree)}), 8);
+    EXPECT_EQ(g_ValueOfOrder, (std::vector<double>{3, 2}));
+    call("abs", {JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))});
+    ExpectThrown(JS_ERROR_TYPE, "NoMessage");
     double r = call("random", {});
     EXPECT_GE(r, 0);
     EXPECT_LT(r, 1);
