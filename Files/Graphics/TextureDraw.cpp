@@ -350,15 +350,43 @@ bool GR_TPage_DrawGeneral(TKTPageEntry* e, uint32_t c1, uint32_t c2, uint32_t c3
 
 namespace
 {
-// First tile position at or before the area start: the remainder of the start with the tile's sign rule, then
-// advanced while the tile ends before the area.
+// First tile position at or before the area start: the remainder of the start with the tile's sign rule, then moved
+// by whole tiles to the last position whose tile reaches the area. The move is made at once and in either direction
+// (an area far from the origin would otherwise take millions of steps, and one left of the start was left bare);
+// the loops settle any rounding of the jump.
+constexpr double kTileReach = 1125899906842624.0; // 2^50: positions stay within this, so stepping cannot overflow
+
 long TileStart(long start, long size, float areaStart)
 {
     long s = start % size;
     if (s > 0) s -= size;
-    while (s + size < areaStart)
+    const double area = std::clamp<double>(areaStart, -kTileReach, kTileReach);
+    s += static_cast<long>(std::floor((area - s) / size)) * size;
+    while (s + size < area)
         s += size;
+    while (s >= area)
+        s -= size;
     return s;
+}
+
+// How many tiles along one axis are drawn as one. Tiles smaller than a pixel of the target cannot show as tiles,
+// and a view far larger than its port would ask for millions of them, so such tiles are drawn stretched to about a
+// pixel: the area is still covered, with about one tile per pixel.
+float TileGroup(float tile, double viewSpan, int pixels)
+{
+    if (!(tile > 0) || !(viewSpan > 0) || pixels <= 0) return 1;
+    const double perPixel = viewSpan / pixels;
+    return tile >= perPixel ? 1.0f : static_cast<float>(std::ceil(perPixel / tile));
+}
+
+// Widens the scales of the tiled axes so that no tile is smaller than a pixel of the current view's port.
+void GroupTinyTiles(bool htiled, bool vtiled, float width, float height, float* xscale, float* yscale)
+{
+    int L, T, R, B, px, py, pw, ph;
+    GR_D3D_GetViewRect(&L, &T, &R, &B);
+    GR_D3D_GetViewport(&px, &py, &pw, &ph);
+    if (htiled) *xscale *= TileGroup(width * *xscale, static_cast<double>(R) - L, pw);
+    if (vtiled) *yscale *= TileGroup(height * *yscale, static_cast<double>(B) - T, ph);
 }
 } // namespace
 
@@ -368,18 +396,21 @@ bool GR_Texture_DrawTiled(int texture, bool htiled, bool vtiled, uint32_t colour
 {
     STexturePage* p = Slot(texture);
     if (!p) return false;
+    GroupTinyTiles(htiled, vtiled, static_cast<float>(p->width), static_cast<float>(p->height), &xscale, &yscale);
     long tw = Real_ToInt64(p->width * xscale), th = Real_ToInt64(p->height * yscale);
     if (tw < 1 || th < 1) return false;
     uint32_t c = Colour(colour, AlphaRound(alpha));
     long sx = htiled ? TileStart(std::lrint(x), tw, areaLeft) : std::lrint(x);
-    if (sx >= areaLeft + areaWidth) return true;
+    const double endX = std::min(static_cast<double>(areaLeft) + areaWidth, kTileReach);
+    const double endY = std::min(static_cast<double>(areaTop) + areaHeight, kTileReach);
+    if (sx >= endX) return true;
     float left = xo * xscale, top = yo * yscale, right = (p->width - xo) * xscale, bottom = (p->height - yo) * yscale;
     float uR = p->width * p->texelWidth, vB = p->height * p->texelHeight;
     float z = GR_Draw_GetDepth();
-    for (long cx = sx; htiled ? cx < areaLeft + areaWidth : cx == sx; cx += tw)
+    for (long cx = sx; htiled ? cx < endX : cx == sx; cx += tw)
     {
         long sy = vtiled ? TileStart(std::lrint(y), th, areaTop) : std::lrint(y);
-        for (long cy = sy; cy < areaTop + areaHeight && (vtiled || cy == sy); cy += th)
+        for (long cy = sy; cy < endY && (vtiled || cy == sy); cy += th)
         {
             auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLEFAN, p->texture, 24, 4));
             if (!v) return true;
@@ -404,18 +435,21 @@ bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colo
         if (active && !active->Is2D()) htiled = vtiled = false;
     }
     if (!htiled && !vtiled) return GR_TPage_DrawExt(e, colour, xo, yo, x, y, xscale, yscale, 0, alpha);
+    GroupTinyTiles(htiled, vtiled, e->origW, e->origH, &xscale, &yscale);
     int L, T, R, B;
     GR_D3D_GetViewRect(&L, &T, &R, &B);
+    const float viewW = static_cast<float>(static_cast<double>(R) - L);
+    const float viewH = static_cast<float>(static_cast<double>(B) - T);
     float sx = e->origW * xscale, sy = e->origH * yscale;
     float hspan = sx, x0 = x, vspan = sy, y0 = y;
     if (htiled)
     {
-        hspan = std::trunc((sx - 1 + (R - L)) / sx + 2) * sx;
+        hspan = std::trunc((sx - 1 + viewW) / sx + 2) * sx;
         x0 = (L - sx) + std::fmod(x - L, sx);
     }
     if (vtiled)
     {
-        vspan = std::trunc((sy - 1 + (B - T)) / sy + 2) * sy;
+        vspan = std::trunc((sy - 1 + viewH) / sy + 2) * sy;
         y0 = (T - sy) + std::fmod(y - T, sy);
     }
     // NaN and huge spans (zero or huge scales from the game) count as no columns or rows.

@@ -160,6 +160,44 @@ TEST_F(Primitives, PageTilesCoverTheViewAndBadScalesAreRefused)
     GR_Texture_Free(t);
 }
 
+TEST_F(Primitives, TilesSmallerThanAPixelAreGroupedToAboutOnePerPixel)
+{
+    // A view 800 million units tall on a 128-pixel port makes a 2-unit tile a forty-millionth of a pixel; drawn one
+    // by one that is hundreds of millions of quads. Grouped, the port is covered with about one tile per pixel.
+    int t = MakeQuadrantTexture();
+    TKTPageEntry e{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, static_cast<int16_t>(t)}; // a red 1 x 1 frame
+    GR_Batch_Flush();
+    GR_D3D_SetView2D(0, -805306304, kDrawSize, 805306368, 0);
+    const uint32_t flushes = GR_Batch_FlushCount();
+    ASSERT_TRUE(GR_TPage_DrawTiled(&e, true, true, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1.0f));
+    GR_Batch_Flush();
+    // 130 columns by about 130 rows of 6 vertices fill about 7 batches of 16,380.
+    EXPECT_LE(GR_Batch_FlushCount() - flushes, 10u);
+    for (auto p : {std::pair{0, 0}, {64, 64}, {127, 127}, {5, 120}})
+        EXPECT_EQ(WindowPixel(p.first, p.second), kRed) << p.first << "," << p.second;
+    GR_Texture_Free(t);
+}
+
+TEST_F(Primitives, TexturedTilesStartAtTheAreaOnEitherSideOfTheOrigin)
+{
+    // Tiles of 8 in step with x = 5 (positions -3 + 8n); the first drawn is the last whose tile reaches the area.
+    int t = MakeQuadrantTexture();
+    const std::pair<float, float> cases[] = {{8000003.0f, 7999997.0f}, {-8000003.0f, -8000011.0f}, {0.0f, -3.0f}};
+    for (const auto& [areaLeft, firstX] : cases)
+    {
+        GR_Batch_Flush();
+        const uint32_t flushes = GR_Batch_FlushCount();
+        ASSERT_TRUE(GR_Texture_DrawTiled(t, true, false, 0xFFFFFF, 0, 0, 5, 20, 4, 4, areaLeft, 0, 64, 64, 1.0f));
+        // Each tile is its own fan: 64 wide from just before the area is 9 tiles, the last still in the batch.
+        EXPECT_EQ(GR_Batch_FlushCount() - flushes, 8u) << areaLeft;
+        ASSERT_EQ(g_VertexBatch.count, 4) << areaLeft;
+        const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+        EXPECT_EQ(v[0].x, firstX + 64) << areaLeft;
+    }
+    GR_Batch_Flush();
+    GR_Texture_Free(t);
+}
+
 TEST_F(Primitives, CornerIdsMarkEachCornerOfAPageQuad)
 {
     int t = MakeQuadrantTexture();

@@ -9,6 +9,8 @@
 #include "Files/Support/Time.h"
 #include "MacCompat/MCOpenGLContext.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 namespace
@@ -29,6 +31,9 @@ bool LoaderRun_Surface()
     {
         surface = new MCHiddenGLSurface();
         if (!MCOpenGL_CreateHiddenSurface(64, 48, *surface)) return false;
+        // The game controller subsystem stays up for the life of the process, so each run's start and stop only
+        // count it instead of scanning devices and reading the mapping table again.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     return surface->context != nullptr && surface->context->MakeCurrent();
 }
