@@ -129,6 +129,8 @@ void TKObjectBase::Free(TKObjectBase* object)
         return;
     }
     object->m_objectTableIndex = -1;
+    // An instance belongs to the instance lists, which delete it: here it only leaves the table.
+    if (object->m_objectKind == OBJECT_KIND_INSTANCE) return;
     object->m_generation = 0;
     // Without a property hook on the object or a prototype, "dispose" cannot be found: no lookup.
     if (object->m_objectKind == OBJECT_KIND_PLAIN && object->m_slots == nullptr && g_DisposeEnabled &&

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -70,6 +71,16 @@ void Room_UpdateViews()
                          static_cast<float>(GR_AppSurface_GetHeight()) / (maxY - minY));
 }
 
+namespace
+{
+// The far edge of a port; ports from the file may lie anywhere, so the sum is held within the int range.
+int PortEnd(int position, int size)
+{
+    const int64_t end = static_cast<int64_t>(position) + size;
+    return static_cast<int>(std::clamp<int64_t>(end, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 void Room_FitWindow()
 {
     const CRoom* room = g_CurrentRoom;
@@ -80,8 +91,8 @@ void Room_FitWindow()
         const SRoomView* first = room->m_pViews[0];
         if (first != nullptr && first->visible)
         {
-            w = std::max(first->xport + first->wport, 8);
-            h = std::max(first->yport + first->hport, 8);
+            w = std::max(PortEnd(first->xport, first->wport), 8);
+            h = std::max(PortEnd(first->yport, first->hport), 8);
         }
         else
             w = h = 8;
@@ -89,8 +100,8 @@ void Room_FitWindow()
         {
             const SRoomView* v = room->m_pViews[i];
             if (v == nullptr || !v->visible) continue;
-            w = std::max(w, v->xport + v->wport);
-            h = std::max(h, v->yport + v->hport);
+            w = std::max(w, PortEnd(v->xport, v->wport));
+            h = std::max(h, PortEnd(v->yport, v->hport));
         }
     }
     else

@@ -4,6 +4,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/GarbageCollector.h"
+#include "Files/Instance/Instance.h"
 #include "Files/Variable/GlobalObject.h"
 
 #include <vector>
@@ -179,6 +180,21 @@ TEST_F(CollectorTest, FreeAllEmptiesTheTable)
     for (int i = 0; i < g_ObjectTable.m_capacity; i++)
         ASSERT_EQ(g_ObjectTable.m_pObjects[i], nullptr);
     EXPECT_EQ(TKObjectBase::FreeListLength(), 300);
+}
+
+TEST_F(CollectorTest, FreeAllLeavesAnInstanceToItsOwner)
+{
+    // An instance still alive at the end of a game leaves the table but not for the free list: the instance lists
+    // delete it afterwards, and the next game's objects must not be made from its memory.
+    auto* instance = new CInstance(0.0f, 0.0f, 100001, -1, false);
+    NewObject();
+    GC_FreeAll();
+    EXPECT_EQ(g_ObjectTable.m_count, 0);
+    EXPECT_EQ(instance->m_objectTableIndex, -1);
+    EXPECT_EQ(TKObjectBase::FreeListLength(), 1);
+    delete instance;
+    EXPECT_EQ(TKObjectBase::FreeListLength(), 1);
+    EXPECT_NE(NewObject(), static_cast<TKObjectBase*>(instance));
 }
 
 TEST_F(CollectorTest, FreeAllForgetsTheGlobalObjectSoTheNextGameMakesItsOwn)
