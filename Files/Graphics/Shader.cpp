@@ -142,6 +142,16 @@ bool Shader_Load(SShader* s)
     return true;
 }
 
+void Shader_ReleasePrograms()
+{
+    for (SShader* s : Table())
+    {
+        if (s->program < 0) continue;
+        ShaderManager_FreeProgram(s->program);
+        s->program = -1;
+    }
+}
+
 void Shader_FreeAll()
 {
     for (SShader*& s : Table())

@@ -39,6 +39,9 @@ int Shader_Find(const char* name);
 SShader* Shader_Get(int index);
 bool Shader_Exists(int index);
 int Shader_Count();
+// Deletes the GL programs of the game's shaders while the context that made them is current (the end of a run);
+// the records stay until Shader_FreeAll.
+void Shader_ReleasePrograms();
 void Shader_FreeAll();
 
 void Shader_Set(int index);

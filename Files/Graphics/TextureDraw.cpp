@@ -374,8 +374,9 @@ long TileStart(long start, long size, float areaStart)
 // pixel: the area is still covered, with about one tile per pixel.
 float TileGroup(float tile, double viewSpan, int pixels)
 {
-    if (!(tile > 0) || !(viewSpan > 0) || pixels <= 0) return 1;
-    const double perPixel = viewSpan / pixels;
+    if (!(tile > 0) || !(viewSpan > 0)) return 1;
+    // A port without area shows nothing: it counts as one pixel, so a handful of tiles are drawn.
+    const double perPixel = viewSpan / std::max(pixels, 1);
     return tile >= perPixel ? 1.0f : static_cast<float>(std::ceil(perPixel / tile));
 }
 

@@ -20,6 +20,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -379,7 +380,12 @@ CPhysicsObject* Physics_BodyOf(const CInstance* instance)
 
 int Physics_StepRate(const CRoom* room)
 {
-    if (g_bNewFormatData) return static_cast<int>(FrameTimer_GetFPS(&g_GameSpeedTimer));
+    if (g_bNewFormatData)
+    {
+        // A game speed from the file may be anything: the rate is held within the int range (NaN gives none).
+        const double fps = FrameTimer_GetFPS(&g_GameSpeedTimer);
+        return fps > 0.0 ? static_cast<int>(std::min(fps, 2147483647.0)) : 0;
+    }
     return room != nullptr ? room->m_speed : 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -101,6 +102,13 @@ bool BoxCrossesEdges(const SViewArea& area, const SInstanceBBox& box)
     return false;
 }
 
+// A corner coordinate as a bound: views from the file may lie anywhere, so it is held within the int range.
+int BoundOf(float v)
+{
+    if (!(v > -2147483648.0f)) return INT32_MIN;
+    return v < 2147483648.0f ? static_cast<int>(v) : INT32_MAX;
+}
+
 void SetBoundsFromCorners(SViewArea* area)
 {
     float l = area->corners[0].x, r = l, t = area->corners[0].y, b = t;
@@ -111,10 +119,10 @@ void SetBoundsFromCorners(SViewArea* area)
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     }
-    area->left = static_cast<int>(l);
-    area->top = static_cast<int>(t);
-    area->right = static_cast<int>(r);
-    area->bottom = static_cast<int>(b);
+    area->left = BoundOf(l);
+    area->top = BoundOf(t);
+    area->right = BoundOf(r);
+    area->bottom = BoundOf(b);
     area->rotated = true;
 }
 

@@ -142,7 +142,9 @@ void RunRoomCreationCode(CRoom* room)
     if (room->m_pCreationCode == nullptr) return;
     if ((g_GameHeader.flags & kHeaderFlagECMAScript) != 0 && g_pGlobalObject != nullptr)
     {
-        RunCode(room->m_pCreationCode, static_cast<CInstance*>(g_pGlobalObject));
+        // Code runs on any object through the instance-typed self, as the interpreter's calls do; what reads
+        // instance fields checks the object's kind first.
+        RunCode(room->m_pCreationCode, reinterpret_cast<CInstance*>(g_pGlobalObject));
     }
     else
     {

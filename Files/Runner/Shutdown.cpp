@@ -17,6 +17,7 @@
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics/VertexFormat.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics/Shader.h"
 #include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
 #include "Files/IO/GestureManager.h"
 #include "Files/IO/InputRecording.h"
@@ -183,6 +184,7 @@ void Runner_FreeAll()
     VertexBuffer_ReleaseAllGL();
     VertexFormat_FreeAll();
     EMBI_Clear();
+    Shader_ReleasePrograms();
     GR_FreeDefaultShaders();
     Background_FreeAll();
     GR_Texture_FreeAll();

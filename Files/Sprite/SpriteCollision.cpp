@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -29,25 +31,79 @@ struct SMaskPlacement
 // Inverse mapping of one sprite instance for the sprite-against-sprite test.
 struct SPlacement : SMaskPlacement
 {
-    // Both angles 0, some scale not 1: truncation toward zero, so a value between -1 and 0 counts as column 0.
-    bool SolidScaled(int X, int Y) const
+    // Both angles 0, some scale not 1: truncation toward zero, so a value between -1 and 0 counts as column 0. A
+    // value outside the frame gives -1 below it and the frame size above it, so the mapping stays monotonic.
+    int ScaledColumn(int64_t X) const
     {
         const float dx = static_cast<float>(X - x) + (xscale < 0 ? 1.0f : 0.0f);
+        return FrameIndex(sprite->m_xOrigin + dx * (1.0f / xscale), sprite->m_width);
+    }
+    int ScaledRow(int64_t Y) const
+    {
         const float dy = static_cast<float>(Y - y) + (yscale < 0 ? 1.0f : 0.0f);
-        const int column = static_cast<int>(sprite->m_xOrigin + dx * (1.0f / xscale));
-        const int row = static_cast<int>(sprite->m_yOrigin + dy * (1.0f / yscale));
-        return Solid(column, row);
+        return FrameIndex(sprite->m_yOrigin + dy * (1.0f / yscale), sprite->m_height);
+    }
+    static int FrameIndex(float v, int size)
+    {
+        if (!(v > -1.0f)) return -1;
+        return v < static_cast<float>(size) ? static_cast<int>(v) : size;
     }
     bool SolidRotated(int X, int Y) const
     {
-        const float dx = static_cast<float>(X - x) + (xscale < 0 ? 1.0f : 0.0f);
-        const float dy = static_cast<float>(Y - y) + (yscale < 0 ? 1.0f : 0.0f);
+        const float dx = static_cast<float>(static_cast<int64_t>(X) - x) + (xscale < 0 ? 1.0f : 0.0f);
+        const float dy = static_cast<float>(static_cast<int64_t>(Y) - y) + (yscale < 0 ? 1.0f : 0.0f);
         const float column = sprite->m_xOrigin + (dx * cosA + dy * sinA) / xscale;
         const float row = sprite->m_yOrigin + (dy * cosA - dx * sinA) / yscale;
         if (!(column >= 0 && column < sprite->m_width && row >= 0 && row < sprite->m_height)) return false;
         return Solid(static_cast<int>(column), static_cast<int>(row));
     }
 };
+
+// The first position after `from` (up to `last`) where a monotonic mapping of room positions to frame positions
+// changes, found by doubling steps and halving: a scaled sprite covers long runs of room pixels with one frame pixel.
+template <typename TMap> int64_t NextChange(const TMap& map, int64_t from, int64_t last)
+{
+    const int value = map(from);
+    int64_t same = from, step = 1;
+    int64_t differs = last + 1;
+    while (same < last)
+    {
+        const int64_t probe = std::min(same + step, last);
+        if (map(probe) != value)
+        {
+            differs = probe;
+            break;
+        }
+        same = probe;
+        step *= 2;
+    }
+    while (differs - same > 1)
+    {
+        const int64_t middle = same + (differs - same) / 2;
+        (map(middle) == value ? same : differs) = middle;
+    }
+    return differs;
+}
+
+// A run of room positions over which both sprites map to the same frame column (or row).
+struct SRun
+{
+    int first, second;
+};
+
+// The runs of an axis of the overlap, in order: at most about the two frame sizes together, however large the
+// overlap, so scaled sprites are tested per pair of frame pixels instead of per room pixel.
+template <typename TMap1, typename TMap2>
+std::vector<SRun> AxisRuns(const TMap1& map1, const TMap2& map2, int64_t from, int64_t last)
+{
+    std::vector<SRun> runs;
+    for (int64_t at = from; at <= last;)
+    {
+        runs.push_back({map1(at), map2(at)});
+        at = std::min(NextChange(map1, at, last), NextChange(map2, at, last));
+    }
+    return runs;
+}
 
 // Mapping of the shape tests: a room pixel is sampled at its centre relative to the instance.
 struct SShapeMapping : SMaskPlacement
@@ -100,16 +156,28 @@ bool CSprite::CollisionSprite(int frame1, const tagTKRECT& box1, int x1, int y1,
     {
         if (xscale1 == 1.0f && yscale1 == 1.0f && xscale2 == 1.0f && yscale2 == 1.0f)
         {
-            for (int X = left; X <= right; ++X)
-                for (int Y = top; Y <= bottom; ++Y)
-                    if (p1.Solid(X - x1 + m_xOrigin, Y - y1 + m_yOrigin) &&
-                        p2.Solid(X - x2 + sprite2->m_xOrigin, Y - y2 + sprite2->m_yOrigin))
+            // Only room pixels inside both frames can be solid in both: the boxes may be far larger.
+            const int64_t left1 = static_cast<int64_t>(x1) - m_xOrigin, top1 = static_cast<int64_t>(y1) - m_yOrigin;
+            const int64_t left2 = static_cast<int64_t>(x2) - sprite2->m_xOrigin;
+            const int64_t top2 = static_cast<int64_t>(y2) - sprite2->m_yOrigin;
+            const int64_t fromX = std::max<int64_t>({left, left1, left2});
+            const int64_t toX = std::min<int64_t>({right, left1 + m_width - 1, left2 + sprite2->m_width - 1});
+            const int64_t fromY = std::max<int64_t>({top, top1, top2});
+            const int64_t toY = std::min<int64_t>({bottom, top1 + m_height - 1, top2 + sprite2->m_height - 1});
+            for (int64_t X = fromX; X <= toX; ++X)
+                for (int64_t Y = fromY; Y <= toY; ++Y)
+                    if (p1.Solid(static_cast<int>(X - left1), static_cast<int>(Y - top1)) &&
+                        p2.Solid(static_cast<int>(X - left2), static_cast<int>(Y - top2)))
                         return true;
             return false;
         }
-        for (int X = left; X <= right; ++X)
-            for (int Y = top; Y <= bottom; ++Y)
-                if (p1.SolidScaled(X, Y) && p2.SolidScaled(X, Y)) return true;
+        const std::vector<SRun> columns = AxisRuns([&](int64_t X) { return p1.ScaledColumn(X); },
+                                                   [&](int64_t X) { return p2.ScaledColumn(X); }, left, right);
+        const std::vector<SRun> rows = AxisRuns([&](int64_t Y) { return p1.ScaledRow(Y); },
+                                                [&](int64_t Y) { return p2.ScaledRow(Y); }, top, bottom);
+        for (const SRun& column : columns)
+            for (const SRun& row : rows)
+                if (p1.Solid(column.first, row.first) && p2.Solid(column.second, row.second)) return true;
         return false;
     }
     for (int X = left; X <= right; ++X)

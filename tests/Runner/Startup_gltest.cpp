@@ -1,6 +1,7 @@
 #include "tests/Runner/StartupFixture.h"
 
 #include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/Shader.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -18,6 +19,7 @@
 #include "Files/Runner/Startup.h"
 #include "Files/Instance/Instance.h"
 #include "MacCompat/MCOpenGLContext.h"
+#include "gamedata/ShaderWriter.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -177,6 +179,44 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
     EXPECT_NE(Object_Data(1)->FindEvent(EV_STEP, 0), nullptr);
     ExpectInOrder({"Get Resolution\n", "Fini\n", "Init Graphics\n", "Finished PrepareGame() \n", "Run_Start\n"},
                   second);
+    ShellEnd();
+}
+
+// The game's own shader programs are deleted at the end of a run too, so runs in one context do not pile them up.
+TEST_F(RunnerStartup, GameShaderProgramsAreFreedAtTheEnd)
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = 14;
+    header.windowWidth = 64;
+    header.windowHeight = 48;
+    header.roomOrder = {0};
+    GD_WriteHeader(writer, header);
+    SGDShader white;
+    white.name = "white";
+    white.sources[2] = "attribute vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n";
+    white.sources[3] = "void main() { gl_FragColor = vec4(1.0); }\n";
+    white.attributes = {"in_Position"};
+    GD_WriteShdr(writer, {white});
+    ASSERT_TRUE(GD_SaveImage(m_dir.File("game.ios"), writer.Build()));
+
+    Runner_Main();
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    ASSERT_NE(Shader_Get(0), nullptr);
+    const int entry = Shader_Get(0)->program;
+    ASSERT_NE(Shader_GetProgram(entry), nullptr);
+    const GLuint program = static_cast<GLuint>(Shader_GetProgram(entry)->program);
+    EXPECT_TRUE(glIsProgram(program));
+    const int count = ShaderManager_ProgramCount();
+    g_bRestartPending = true;
+    ShellEnd();
+    EXPECT_FALSE(glIsProgram(program));
+    EXPECT_EQ(Shader_GetProgram(entry), nullptr);
+
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    EXPECT_EQ(ShaderManager_ProgramCount(), count);
     ShellEnd();
 }
 

@@ -124,6 +124,38 @@ TEST(SpriteCollision, SpritePairsAgreeWithBruteForce)
     EXPECT_LT(hits, int(std::size(cases)));
 }
 
+TEST(SpriteCollision, HugeScalesAnswerAsTheSameLayoutAtASmallScale)
+{
+    // Whether two sprites at one scale S overlap, with offsets in whole multiples of S, is the same for every S from
+    // 2 up (the frame pixel of room pixel k * S + r depends only on k and on whether r is 0): the pixel rules at
+    // scale 4, written plainly, decide what scale 2^20 (exact in floats, an overlap of about 10^15 room pixels) must
+    // answer.
+    LoadTwoSprites();
+    CSprite* ring = Sprite_Data(0);
+    CSprite* cross = Sprite_Data(1);
+    constexpr int kSmall = 4, kHuge = 1 << 20;
+    const tagTKRECT huge{-40 * kHuge, -40 * kHuge, 40 * kHuge, 40 * kHuge};
+    int hits = 0, cases = 0;
+    for (int dx = -6; dx <= 3; ++dx)
+        for (int dy = -5; dy <= 3; ++dy)
+        {
+            const SInst a{0, 0, 0, 0, kSmall, kSmall, 0}, b{1, 0, dx * kSmall, dy * kSmall, kSmall, kSmall, 0};
+            bool expected = false;
+            for (int X = -60; X < 60 && !expected; ++X)
+                for (int Y = -60; Y < 60 && !expected; ++Y)
+                    expected = Covers(a, X, Y, false, true) && Covers(b, X, Y, false, true);
+            const bool got = ring->CollisionSprite(0, huge, 0, 0, cross, kHuge, kHuge, 0, kHuge, kHuge, 0, 0, huge,
+                                                   dx * kHuge, dy * kHuge);
+            EXPECT_EQ(got, expected) << dx << "," << dy;
+            hits += got;
+            ++cases;
+        }
+    EXPECT_GT(hits, 5);
+    EXPECT_LT(hits, cases);
+    // A vanishing scale maps every room pixel but the origin's far outside the frame.
+    EXPECT_FALSE(ring->CollisionSprite(0, huge, 0, 0, cross, 1e-30f, 1e-30f, 0, 1, 1, 0, 0, huge, 0, 0));
+}
+
 TEST(SpriteCollision, EdgeRulesOfSpritePairs)
 {
     LoadTwoSprites();
