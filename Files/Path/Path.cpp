@@ -59,7 +59,10 @@ void CPath::Load(int32_t kind, bool closed, int32_t precision, const SPathPoint*
 
 void CPath::AddNode(float x, float y, float speed)
 {
-    if (m_nodes.size() == m_nodes.capacity()) m_nodes.reserve(m_nodes.size() + 1 + kNodeGrowth);
+    // Ten more nodes at a time, and half as many again on long lists: a fixed step alone makes building the
+    // nodes of a long smooth path quadratic.
+    if (m_nodes.size() == m_nodes.capacity())
+        m_nodes.reserve(m_nodes.size() + 1 + std::max(kNodeGrowth, m_nodes.size() / 2));
     m_nodes.push_back({x, y, speed, 0.0f});
 }
 

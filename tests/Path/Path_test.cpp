@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class PathTest : public ::testing::Test
@@ -95,6 +97,19 @@ TEST_F(PathTest, SmoothPathCurvesPastInteriorPoints)
     EXPECT_EQ(path.GetPrecision(), 8);
     path.SetPrecision(-3);
     EXPECT_EQ(path.GetPrecision(), 0);
+}
+
+TEST_F(PathTest, LongSmoothPathsBuildEveryNode)
+{
+    // 1,000 points far apart at precision 8: every piece splits to the full depth, about 250,000 nodes in all (with
+    // a fixed growth step alone, building them copies the list tens of thousands of times).
+    std::vector<SPathPoint> points;
+    for (int i = 0; i < 1000; ++i)
+        points.push_back({static_cast<float>((i % 2) * 10000), static_cast<float>(i * 10000), 100});
+    CPath path;
+    path.Load(1, false, 8, points.data(), static_cast<int>(points.size()));
+    EXPECT_EQ(path.GetNodeCount(), 2 + 998 * 255);
+    EXPECT_FLOAT_EQ(path.GetNode(path.GetNodeCount() - 1).y, 999 * 10000.0f);
 }
 
 TEST_F(PathTest, ChunkRoundTrip)
