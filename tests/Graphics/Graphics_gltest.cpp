@@ -19,6 +19,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cstring>
 
 namespace
@@ -245,4 +247,13 @@ TEST_F(GraphicsGL, MatricesAndViewRectangle)
     EXPECT_EQ(x2, 150);
     EXPECT_EQ(y1, -50);
     EXPECT_EQ(y2, 150);
+    // Views beyond the integer range, and angles beyond it, keep the edges at the ends of the range.
+    GR_D3D_SetViewRect(3e9f, -3e9f, 10, 10, 0);
+    GR_D3D_GetViewRect(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, INT32_MAX);
+    EXPECT_EQ(y1, INT32_MIN);
+    GR_D3D_SetViewRect(0, 0, 4e9f, 10, 1e30f);
+    GR_D3D_GetViewRect(&x1, &y1, &x2, &y2);
+    EXPECT_LE(x1, x2);
+    GR_D3D_SetViewRect(0, 0, 200, 100, 0);
 }

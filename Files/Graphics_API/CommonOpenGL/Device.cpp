@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,12 +93,23 @@ void CreateDevice()
 void SinCosDegrees(double degrees, double* s, double* c)
 {
     double turns = std::floor(degrees / 90.0);
-    int quadrant = static_cast<int>(static_cast<int64_t>(turns) & 3);
+    // The quarter turn from the remainder, so an angle beyond the integer range converts nothing out of range.
+    double quarter = std::fmod(turns, 4.0);
+    if (quarter < 0.0) quarter += 4.0;
+    const int quadrant = quarter >= 0.0 && quarter < 4.0 ? static_cast<int>(quarter) : 0;
     double rest = (degrees - turns * 90.0) * M_PI / 180.0;
     double rs = std::sin(rest), rc = std::cos(rest);
     const double sines[4] = {rs, rc, -rs, -rc}, cosines[4] = {rc, -rs, -rc, rs};
     *s = sines[quadrant];
     *c = cosines[quadrant];
+}
+
+// A view edge as an integer: views may be set anywhere, so the edge is held within the int range (NaN as the
+// lowest).
+int ViewEdge(double v)
+{
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    return v < 2147483647.0 ? static_cast<int>(v) : INT32_MAX;
 }
 
 void ComputeViewRect(float x, float y, float w, float h, float angle)
@@ -110,17 +122,17 @@ void ComputeViewRect(float x, float y, float w, float h, float angle)
         s = std::fabs(s);
         c = std::fabs(c);
         double bw = s * h + c * w, bh = c * h + s * w;
-        r[0] = static_cast<int>((w - bw) * 0.5 + x);
-        r[2] = static_cast<int>((bw + w) * 0.5 + x);
-        r[1] = static_cast<int>((h - bh) * 0.5 + y);
-        r[3] = static_cast<int>((bh + h) * 0.5 + y);
+        r[0] = ViewEdge((w - bw) * 0.5 + x);
+        r[2] = ViewEdge((bw + w) * 0.5 + x);
+        r[1] = ViewEdge((h - bh) * 0.5 + y);
+        r[3] = ViewEdge((bh + h) * 0.5 + y);
     }
     else
     {
-        r[0] = static_cast<int>(x - 0.999f);
-        r[1] = static_cast<int>(y - 0.999f);
-        r[2] = static_cast<int>(x + 0.999f + w);
-        r[3] = static_cast<int>(y + 0.999f + h);
+        r[0] = ViewEdge(x - 0.999f);
+        r[1] = ViewEdge(y - 0.999f);
+        r[2] = ViewEdge(x + 0.999f + w);
+        r[3] = ViewEdge(y + 0.999f + h);
     }
 }
 } // namespace
@@ -377,8 +389,8 @@ void GR_D3D_UpdateCullRect()
     for (int i = 0; i < 4; ++i)
     {
         float x = static_cast<float>(corners[i][0]), y = static_cast<float>(corners[i][1]);
-        int tx = static_cast<int>(inverse[0] * x + inverse[4] * y + inverse[12]);
-        int ty = static_cast<int>(inverse[1] * x + inverse[5] * y + inverse[13]);
+        int tx = ViewEdge(inverse[0] * x + inverse[4] * y + inverse[12]);
+        int ty = ViewEdge(inverse[1] * x + inverse[5] * y + inverse[13]);
         if (i == 0 || tx < minX) minX = tx;
         if (i == 0 || tx > maxX) maxX = tx;
         if (i == 0 || ty < minY) minY = ty;
