@@ -131,7 +131,10 @@ TK_RES_BUILTIN(F_ObjectSetParent)
     if (index == parent || o == nullptr) return;
     if (parent < 0)
     {
+        // The parent reference and the inherited events go with the index.
         o->m_parentIndex = -1;
+        o->m_pParent = nullptr;
+        Object_BuildEventLists();
         return;
     }
     CObject* p = Object_Data(parent);

@@ -268,6 +268,8 @@ TEST_F(ResourceBuiltins, ObjectParentsRefuseCycles)
     EXPECT_TRUE(m_errors.Contains("Setting a non-existing parent."));
     Real("object_set_parent", {R(c), R(-5)});
     EXPECT_EQ(Real("object_get_parent", {R(c)}), -1);
+    EXPECT_EQ(Real("object_is_ancestor", {R(c), R(b)}), 0); // the old parent no longer counts
+    EXPECT_EQ(Object_Data(static_cast<int>(c))->m_pParent, nullptr);
 
     Real("object_set_solid", {R(a), R(1)});
     Real("object_set_collisions", {R(a), R(1)});
