@@ -129,7 +129,8 @@ void CRoom::RemoveMarked()
 void CRoom::DeleteInstance(CInstance* instance)
 {
     Layer_RemoveInstance(this, instance);
-    InstanceIdHash->Delete(instance->m_id);
+    // This instance's own entry: ids read from a file may repeat, and another instance's entry must stay.
+    InstanceIdHash->DeleteValue(instance->m_id, instance);
     if (instance->m_deactivated)
         Unlink(m_Deactivated, instance);
     else
@@ -175,7 +176,7 @@ void CRoom::DeleteActiveInstances()
     {
         CInstance* i = m_Active.m_pFirst;
         Layer_RemoveInstance(this, i);
-        InstanceIdHash->Delete(i->m_id);
+        InstanceIdHash->DeleteValue(i->m_id, i);
         Unlink(m_Active, i);
         Run_RemoveFromPendingLists(i);
         delete i;
@@ -188,7 +189,7 @@ void CRoom::DeleteDeactivatedInstances()
     {
         CInstance* i = m_Deactivated.m_pFirst;
         Layer_RemoveInstance(this, i);
-        InstanceIdHash->Delete(i->m_id);
+        InstanceIdHash->DeleteValue(i->m_id, i);
         Unlink(m_Deactivated, i);
         delete i;
     }

@@ -149,7 +149,11 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
         m_pEntryInstances = RoomEntryList_Create(static_cast<int32_t>(instanceCount));
         for (uint32_t i = 0; i < instanceCount; ++i)
         {
-            uint8_t* record = image.base + GameImage_U32(instances + 4 * i);
+            // Checked again here: the code indices are written back into the image, and a record that overlaps the
+            // list rewrites the offsets after it.
+            const uint32_t offset = GameImage_U32(instances + 4 * i);
+            if (!GameImage_Contains(image, offset, sizeof(SRoomInstanceRecord))) return false;
+            uint8_t* record = image.base + offset;
             m_pEntryInstances->Records()[i] = record;
             // The code indices become slots of the runner's code list, in place; -1 too gets a slot (holding none).
             auto r = RoomEntry_Read<SRoomInstanceRecord>(record);
@@ -163,7 +167,11 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
 
     m_pEntryTiles = RoomEntryList_Create(static_cast<int32_t>(tileCount));
     for (uint32_t i = 0; i < tileCount; ++i)
-        m_pEntryTiles->Records()[i] = image.base + GameImage_U32(tiles + 4 * i);
+    {
+        const uint32_t offset = GameImage_U32(tiles + 4 * i);
+        if (!GameImage_Contains(image, offset, sizeof(SRoomTileRecord))) return false;
+        m_pEntryTiles->Records()[i] = image.base + offset;
+    }
     m_tileCount = static_cast<int>(tileCount);
 
     if (formatLevel >= 2) return Layer_LoadFromChunk(this, image, GameImage_U32(entry + kRoomEntryLayers));

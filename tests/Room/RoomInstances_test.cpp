@@ -91,6 +91,18 @@ TEST_F(RoomInstancesTest, RemovalPassDeletesOnlyFlaggedActiveInstances)
     EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, c->m_id}));
 }
 
+TEST_F(RoomInstancesTest, RemovingAnInstanceLeavesAnotherOfTheSameIdFindable)
+{
+    // Ids read from a game file may repeat: removing one instance takes its own entry, not the first of the id.
+    CInstance* a = At(1);
+    CInstance* b = At(2);
+    b->SetId(a->m_id, true);
+    b->m_marked = true;
+    MarkedInstanceCount = 1;
+    m_room->RemoveMarked();
+    EXPECT_EQ(Instance_Find(a->m_id), a);
+}
+
 TEST_F(RoomInstancesTest, PersistentInstanceMovesToTheNextRoom)
 {
     CInstance* stays = At(0);
