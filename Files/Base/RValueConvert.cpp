@@ -66,6 +66,12 @@ int32_t Real_ToInt32(double value)
     return static_cast<int32_t>(value);
 }
 
+int32_t Real_ClampToInt32(double value)
+{
+    if (!(value > -2147483649.0)) return INT32_MIN;
+    return value < 2147483648.0 ? static_cast<int32_t>(value) : INT32_MAX;
+}
+
 // The text of a string value, or null when it has no record or no text (it then converts like undefined).
 static const char* RValue_StringText(const RValue* value)
 {

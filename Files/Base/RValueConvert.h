@@ -13,6 +13,8 @@ const char* RValue_KindName(const RValue* value);
 // integer of the width.
 int64_t Real_ToInt64(double value);
 int32_t Real_ToInt32(double value);
+// Truncation toward zero held within the int range: values beyond it give its ends, NaN its lowest.
+int32_t Real_ClampToInt32(double value);
 
 // An array converts through its element [0][0], fetched for writing (created as real 0 when missing).
 double RValue_ToReal(RValue* value);

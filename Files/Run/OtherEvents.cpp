@@ -1,5 +1,6 @@
 #include "Files/Run/EventStages.h"
 
+#include "Files/Base/RValueConvert.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Code/Event.h"
 #include "Files/Graphics/Camera.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -102,13 +102,6 @@ bool BoxCrossesEdges(const SViewArea& area, const SInstanceBBox& box)
     return false;
 }
 
-// A corner coordinate as a bound: views from the file may lie anywhere, so it is held within the int range.
-int BoundOf(float v)
-{
-    if (!(v > -2147483648.0f)) return INT32_MIN;
-    return v < 2147483648.0f ? static_cast<int>(v) : INT32_MAX;
-}
-
 void SetBoundsFromCorners(SViewArea* area)
 {
     float l = area->corners[0].x, r = l, t = area->corners[0].y, b = t;
@@ -119,10 +112,11 @@ void SetBoundsFromCorners(SViewArea* area)
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     }
-    area->left = BoundOf(l);
-    area->top = BoundOf(t);
-    area->right = BoundOf(r);
-    area->bottom = BoundOf(b);
+    // Views from the file may lie anywhere: the bounds are held within the int range.
+    area->left = Real_ClampToInt32(l);
+    area->top = Real_ClampToInt32(t);
+    area->right = Real_ClampToInt32(r);
+    area->bottom = Real_ClampToInt32(b);
     area->rotated = true;
 }
 

@@ -43,23 +43,31 @@ private:
     std::string m_path;
 };
 
-// Two objects, the second a child of the first, and a room order naming one room.
-inline std::vector<uint8_t> ParentChildGame()
+// The header of the start-up games: a 64 x 48 window and a room order naming one room.
+constexpr int kStartupVersion = 14;
+
+inline void WriteStartupHeader(CGameDataWriter& writer)
 {
-    CGameDataWriter writer;
     SGDHeader header;
-    header.version = 14;
+    header.version = kStartupVersion;
     header.projectName = "Startup";
     header.windowWidth = 64;
     header.windowHeight = 48;
     header.roomOrder = {0};
     GD_WriteHeader(writer, header);
+}
+
+// Two objects, the second a child of the first, and a room order naming one room.
+inline std::vector<uint8_t> ParentChildGame()
+{
+    CGameDataWriter writer;
+    WriteStartupHeader(writer);
     SGDObject parent;
     parent.name = "obj_parent";
     parent.events = {{3, 0, 0}};
     SGDObject child;
     child.name = "obj_child";
     child.parent = 0;
-    GD_WriteObjt(writer, {parent, child}, header.version);
+    GD_WriteObjt(writer, {parent, child}, kStartupVersion);
     return writer.Build();
 }

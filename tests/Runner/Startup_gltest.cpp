@@ -186,12 +186,7 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
 TEST_F(RunnerStartup, GameShaderProgramsAreFreedAtTheEnd)
 {
     CGameDataWriter writer;
-    SGDHeader header;
-    header.version = 14;
-    header.windowWidth = 64;
-    header.windowHeight = 48;
-    header.roomOrder = {0};
-    GD_WriteHeader(writer, header);
+    WriteStartupHeader(writer);
     SGDShader white;
     white.name = "white";
     white.sources[2] = "attribute vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 1.0); }\n";

@@ -1,4 +1,5 @@
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 
 #include "Files/Graphics/GPUState.h"
@@ -104,14 +105,7 @@ void SinCosDegrees(double degrees, double* s, double* c)
     *c = cosines[quadrant];
 }
 
-// A view edge as an integer: views may be set anywhere, so the edge is held within the int range (NaN as the
-// lowest).
-int ViewEdge(double v)
-{
-    if (!(v > -2147483648.0)) return INT32_MIN;
-    return v < 2147483647.0 ? static_cast<int>(v) : INT32_MAX;
-}
-
+// Views may be set anywhere: the edges are held within the int range.
 void ComputeViewRect(float x, float y, float w, float h, float angle)
 {
     int* r = s_Device.viewRect;
@@ -122,17 +116,17 @@ void ComputeViewRect(float x, float y, float w, float h, float angle)
         s = std::fabs(s);
         c = std::fabs(c);
         double bw = s * h + c * w, bh = c * h + s * w;
-        r[0] = ViewEdge((w - bw) * 0.5 + x);
-        r[2] = ViewEdge((bw + w) * 0.5 + x);
-        r[1] = ViewEdge((h - bh) * 0.5 + y);
-        r[3] = ViewEdge((bh + h) * 0.5 + y);
+        r[0] = Real_ClampToInt32((w - bw) * 0.5 + x);
+        r[2] = Real_ClampToInt32((bw + w) * 0.5 + x);
+        r[1] = Real_ClampToInt32((h - bh) * 0.5 + y);
+        r[3] = Real_ClampToInt32((bh + h) * 0.5 + y);
     }
     else
     {
-        r[0] = ViewEdge(x - 0.999f);
-        r[1] = ViewEdge(y - 0.999f);
-        r[2] = ViewEdge(x + 0.999f + w);
-        r[3] = ViewEdge(y + 0.999f + h);
+        r[0] = Real_ClampToInt32(x - 0.999f);
+        r[1] = Real_ClampToInt32(y - 0.999f);
+        r[2] = Real_ClampToInt32(x + 0.999f + w);
+        r[3] = Real_ClampToInt32(y + 0.999f + h);
     }
 }
 } // namespace
@@ -389,8 +383,8 @@ void GR_D3D_UpdateCullRect()
     for (int i = 0; i < 4; ++i)
     {
         float x = static_cast<float>(corners[i][0]), y = static_cast<float>(corners[i][1]);
-        int tx = ViewEdge(inverse[0] * x + inverse[4] * y + inverse[12]);
-        int ty = ViewEdge(inverse[1] * x + inverse[5] * y + inverse[13]);
+        int tx = Real_ClampToInt32(inverse[0] * x + inverse[4] * y + inverse[12]);
+        int ty = Real_ClampToInt32(inverse[1] * x + inverse[5] * y + inverse[13]);
         if (i == 0 || tx < minX) minX = tx;
         if (i == 0 || tx > maxX) maxX = tx;
         if (i == 0 || ty < minY) minY = ty;
