@@ -148,8 +148,9 @@ void GR_View_WindowToRoom(int n, int wx, int wy, int* rx, int* ry)
     const SViewTransform& v = s_Views[n];
     int X, Y;
     ToPortSpace(wx, wy, Letterbox(), &X, &Y);
-    X -= Real_ToInt32(v.portX);
-    Y -= Real_ToInt32(v.portY);
+    // Ports far outside the int range: the difference is taken wide and held within the range.
+    X = Real_ClampToInt32(static_cast<double>(X) - Real_ToInt32(v.portX));
+    Y = Real_ClampToInt32(static_cast<double>(Y) - Real_ToInt32(v.portY));
     *rx = X, *ry = Y;
     if (g_bNewFormatData)
     {

@@ -48,6 +48,29 @@ struct SPlacement : SMaskPlacement
         if (!(v > -1.0f)) return -1;
         return v < static_cast<float>(size) ? static_cast<int>(v) : size;
     }
+    // Room pixels that can map inside the frame (rotated mapping): the box of the frame's four corners placed in the
+    // room, two pixels wider on every side for the rounding of the mapping. False when the placement has no finite
+    // box.
+    bool RotatedExtent(int64_t* left, int64_t* top, int64_t* right, int64_t* bottom) const
+    {
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const double u = ((corner & 1) ? sprite->m_width : 0) - sprite->m_xOrigin;
+            const double v = ((corner & 2) ? sprite->m_height : 0) - sprite->m_yOrigin;
+            const double su = u * xscale, sv = v * yscale;
+            const double dx = su * cosA - sv * sinA, dy = su * sinA + sv * cosA;
+            minX = std::min(minX, dx), maxX = std::max(maxX, dx);
+            minY = std::min(minY, dy), maxY = std::max(maxY, dy);
+        }
+        constexpr double kReach = 4.0e18;
+        if (!(minX > -kReach && maxX < kReach && minY > -kReach && maxY < kReach)) return false;
+        *left = x + static_cast<int64_t>(std::floor(minX)) - 2;
+        *right = x + static_cast<int64_t>(std::ceil(maxX)) + 2;
+        *top = y + static_cast<int64_t>(std::floor(minY)) - 2;
+        *bottom = y + static_cast<int64_t>(std::ceil(maxY)) + 2;
+        return true;
+    }
     bool SolidRotated(int X, int Y) const
     {
         const float dx = static_cast<float>(static_cast<int64_t>(X) - x) + (xscale < 0 ? 1.0f : 0.0f);
@@ -180,9 +203,20 @@ bool CSprite::CollisionSprite(int frame1, const tagTKRECT& box1, int x1, int y1,
                 if (p1.Solid(column.first, row.first) && p2.Solid(column.second, row.second)) return true;
         return false;
     }
-    for (int X = left; X <= right; ++X)
-        for (int Y = top; Y <= bottom; ++Y)
-            if (p1.SolidRotated(X, Y) && p2.SolidRotated(X, Y)) return true;
+    // Only room pixels that can map inside both frames are tried: the boxes may be far larger.
+    int64_t fromX = left, toX = right, fromY = top, toY = bottom;
+    for (const SPlacement* p : {&p1, &p2})
+    {
+        int64_t l, t, r, b;
+        if (!p->RotatedExtent(&l, &t, &r, &b)) continue;
+        fromX = std::max(fromX, l), toX = std::min(toX, r);
+        fromY = std::max(fromY, t), toY = std::min(toY, b);
+    }
+    for (int64_t X = fromX; X <= toX; ++X)
+        for (int64_t Y = fromY; Y <= toY; ++Y)
+            if (p1.SolidRotated(static_cast<int>(X), static_cast<int>(Y)) &&
+                p2.SolidRotated(static_cast<int>(X), static_cast<int>(Y)))
+                return true;
     return false;
 }
 

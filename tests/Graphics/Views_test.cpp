@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 class Views : public ::testing::Test
@@ -62,6 +64,17 @@ TEST_F(Views, WindowPositionsConvertThroughEachOfTwoViews)
     // Without a room the window position is the room position.
     EXPECT_EQ(GR_View_MouseRoomX(0), 100);
     EXPECT_EQ(GR_View_FindAtWindowPos(100, 200), -1);
+}
+
+TEST_F(Views, PortsBeyondTheIntRangeConvertWithoutOverflow)
+{
+    // A port at 3e9 (from a game file) converts to the machine's out-of-range integer; the window position minus it
+    // is taken wide and held within the range, and the room position beyond the range converts to that integer again.
+    GR_View_SetTransform(0, -1, -1, 3e9f, -3e9f, 320, 240, 0, 0, 320, 240, 0);
+    int rx = -7, ry = -7;
+    GR_View_WindowToRoom(0, 0, 0, &rx, &ry);
+    EXPECT_EQ(rx, INT32_MIN);
+    EXPECT_EQ(ry, INT32_MIN);
 }
 
 TEST_F(Views, RotatedViewConvertsBackToTheSamePosition)

@@ -156,6 +156,30 @@ TEST(SpriteCollision, HugeScalesAnswerAsTheSameLayoutAtASmallScale)
     EXPECT_FALSE(ring->CollisionSprite(0, huge, 0, 0, cross, 1e-30f, 1e-30f, 0, 1, 1, 0, 0, huge, 0, 0));
 }
 
+TEST(SpriteCollision, RotatedPairsWithHugeBoxesAnswerAsWithTightOnes)
+{
+    // Boxes of 10^16 room pixels around rotated sprites: only the pixels their frames can reach are tried, and the
+    // answers are those of the brute-force table's generous boxes.
+    LoadTwoSprites();
+    const tagTKRECT huge{-100000000, -100000000, 100000000, 100000000};
+    const SInst ring{0, 0, 50, 50, 1, 1, 45};
+    int hits = 0;
+    for (const SInst& cross : {SInst{1, 0, 47, 52, 1.5f, 0.5f, 30}, SInst{1, 0, 53, 48, 1, 1, 90},
+                               SInst{1, 0, 60, 60, 1, 1, 10}, SInst{1, 0, 45, 53, 2, 1, -60}})
+    {
+        CSprite* a = Sprite_Data(ring.sprite);
+        CSprite* b = Sprite_Data(cross.sprite);
+        const bool tight = a->CollisionSprite(0, WideBox(ring), ring.x, ring.y, b, ring.xs, ring.ys, ring.angle,
+                                              cross.xs, cross.ys, cross.angle, 0, WideBox(cross), cross.x, cross.y);
+        const bool wide = a->CollisionSprite(0, huge, ring.x, ring.y, b, ring.xs, ring.ys, ring.angle, cross.xs,
+                                             cross.ys, cross.angle, 0, huge, cross.x, cross.y);
+        EXPECT_EQ(wide, tight) << cross.x << "," << cross.y << " angle " << cross.angle;
+        hits += wide;
+    }
+    EXPECT_GT(hits, 0);
+    EXPECT_LT(hits, 4);
+}
+
 TEST(SpriteCollision, EdgeRulesOfSpritePairs)
 {
     LoadTwoSprites();
