@@ -20,6 +20,29 @@ struct SMaskPlacement
     float xscale, yscale;
     float cosA, sinA;
 
+    // Room pixels that can map inside the frame (scaled and rotated as given): the box of the frame's four corners
+    // placed in the room, two pixels wider on every side for the rounding of the mapping. False when the placement has
+    // no finite box.
+    bool Extent(int64_t* left, int64_t* top, int64_t* right, int64_t* bottom) const
+    {
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const double u = ((corner & 1) ? sprite->m_width : 0) - sprite->m_xOrigin;
+            const double v = ((corner & 2) ? sprite->m_height : 0) - sprite->m_yOrigin;
+            const double su = u * xscale, sv = v * yscale;
+            const double dx = su * cosA - sv * sinA, dy = su * sinA + sv * cosA;
+            minX = std::min(minX, dx), maxX = std::max(maxX, dx);
+            minY = std::min(minY, dy), maxY = std::max(maxY, dy);
+        }
+        constexpr double kReach = 4.0e18;
+        if (!(minX > -kReach && maxX < kReach && minY > -kReach && maxY < kReach)) return false;
+        *left = x + static_cast<int64_t>(std::floor(minX)) - 2;
+        *right = x + static_cast<int64_t>(std::ceil(maxX)) + 2;
+        *top = y + static_cast<int64_t>(std::floor(minY)) - 2;
+        *bottom = y + static_cast<int64_t>(std::ceil(maxY)) + 2;
+        return true;
+    }
     // Whether frame pixel (column, row) is solid; without a mask the whole frame is.
     bool Solid(int column, int row) const
     {
@@ -47,29 +70,6 @@ struct SPlacement : SMaskPlacement
     {
         if (!(v > -1.0f)) return -1;
         return v < static_cast<float>(size) ? static_cast<int>(v) : size;
-    }
-    // Room pixels that can map inside the frame (rotated mapping): the box of the frame's four corners placed in the
-    // room, two pixels wider on every side for the rounding of the mapping. False when the placement has no finite
-    // box.
-    bool RotatedExtent(int64_t* left, int64_t* top, int64_t* right, int64_t* bottom) const
-    {
-        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (int corner = 0; corner < 4; ++corner)
-        {
-            const double u = ((corner & 1) ? sprite->m_width : 0) - sprite->m_xOrigin;
-            const double v = ((corner & 2) ? sprite->m_height : 0) - sprite->m_yOrigin;
-            const double su = u * xscale, sv = v * yscale;
-            const double dx = su * cosA - sv * sinA, dy = su * sinA + sv * cosA;
-            minX = std::min(minX, dx), maxX = std::max(maxX, dx);
-            minY = std::min(minY, dy), maxY = std::max(maxY, dy);
-        }
-        constexpr double kReach = 4.0e18;
-        if (!(minX > -kReach && maxX < kReach && minY > -kReach && maxY < kReach)) return false;
-        *left = x + static_cast<int64_t>(std::floor(minX)) - 2;
-        *right = x + static_cast<int64_t>(std::ceil(maxX)) + 2;
-        *top = y + static_cast<int64_t>(std::floor(minY)) - 2;
-        *bottom = y + static_cast<int64_t>(std::ceil(maxY)) + 2;
-        return true;
     }
     bool SolidRotated(int X, int Y) const
     {
@@ -140,6 +140,15 @@ struct SShapeMapping : SMaskPlacement
     }
 };
 
+// The part of [left, right] x [top, bottom] whose pixels can map inside the placement's frame.
+void ClipToFrame(const SMaskPlacement& p, int64_t* left, int64_t* top, int64_t* right, int64_t* bottom)
+{
+    int64_t l, t, r, b;
+    if (!p.Extent(&l, &t, &r, &b)) return;
+    *left = std::max(*left, l), *right = std::min(*right, r);
+    *top = std::max(*top, t), *bottom = std::min(*bottom, b);
+}
+
 // Common start of the shape tests: unpacks, then decides early. Returns 1 (true), 0 (false) or -1 (go on).
 int ShapeTestStart(CSprite& sprite, int frame, float xscale, float yscale, float angle, SShapeMapping& out)
 {
@@ -205,13 +214,8 @@ bool CSprite::CollisionSprite(int frame1, const tagTKRECT& box1, int x1, int y1,
     }
     // Only room pixels that can map inside both frames are tried: the boxes may be far larger.
     int64_t fromX = left, toX = right, fromY = top, toY = bottom;
-    for (const SPlacement* p : {&p1, &p2})
-    {
-        int64_t l, t, r, b;
-        if (!p->RotatedExtent(&l, &t, &r, &b)) continue;
-        fromX = std::max(fromX, l), toX = std::min(toX, r);
-        fromY = std::max(fromY, t), toY = std::min(toY, b);
-    }
+    ClipToFrame(p1, &fromX, &fromY, &toX, &toY);
+    ClipToFrame(p2, &fromX, &fromY, &toX, &toY);
     for (int64_t X = fromX; X <= toX; ++X)
         for (int64_t Y = fromY; Y <= toY; ++Y)
             if (p1.SolidRotated(static_cast<int>(X), static_cast<int>(Y)) &&
@@ -245,11 +249,12 @@ bool CSprite::CollisionRectangle(int frame, const tagTKRECT& box, int x, int y, 
     if (start >= 0) return start == 1;
     m.x = x;
     m.y = y;
-    const int left = std::max(box.left, rect.left), right = std::min(box.right, rect.right);
-    const int top = std::max(box.top, rect.top), bottom = std::min(box.bottom, rect.bottom);
+    int64_t left = std::max(box.left, rect.left), right = std::min(box.right, rect.right);
+    int64_t top = std::max(box.top, rect.top), bottom = std::min(box.bottom, rect.bottom);
+    ClipToFrame(m, &left, &top, &right, &bottom);
     const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
-    for (int i = left; i <= right; ++i)
-        for (int j = top; j <= bottom; ++j)
+    for (int i = static_cast<int>(left); i <= right; ++i)
+        for (int j = static_cast<int>(top); j <= bottom; ++j)
         {
             if (plain)
             {
@@ -274,11 +279,12 @@ bool CSprite::CollisionEllipse(int frame, const tagTKRECT& box, int x, int y, co
     m.y = y;
     const int ecx = (rect.left + rect.right) / 2, ecy = (rect.top + rect.bottom) / 2;
     const int hx = (rect.right - rect.left) / 2, hy = (rect.bottom - rect.top) / 2;
-    const int left = std::max(box.left, rect.left), right = std::min(box.right, rect.right);
-    const int top = std::max(box.top, rect.top), bottom = std::min(box.bottom, rect.bottom);
+    int64_t left = std::max(box.left, rect.left), right = std::min(box.right, rect.right);
+    int64_t top = std::max(box.top, rect.top), bottom = std::min(box.bottom, rect.bottom);
+    ClipToFrame(m, &left, &top, &right, &bottom);
     const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
-    for (int i = left; i <= right; ++i)
-        for (int j = top; j <= bottom; ++j)
+    for (int i = static_cast<int>(left); i <= right; ++i)
+        for (int j = static_cast<int>(top); j <= bottom; ++j)
         {
             // A flat ellipse (half axis 0) has no inside but its centre line; dividing by 0 gives inf or nan.
             const float u = hx != 0 ? static_cast<float>(i - ecx) / hx : (i == ecx ? 0.0f : INFINITY);

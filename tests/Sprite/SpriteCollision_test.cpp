@@ -178,6 +178,12 @@ TEST(SpriteCollision, RotatedPairsWithHugeBoxesAnswerAsWithTightOnes)
     }
     EXPECT_GT(hits, 0);
     EXPECT_LT(hits, 4);
+    // The shape tests likewise: a rectangle and an ellipse far larger than the frame meet the ring, a small rectangle
+    // over its empty centre does not.
+    CSprite* r = Sprite_Data(0);
+    EXPECT_TRUE(r->CollisionRectangle(0, huge, 50, 50, huge, 1, 1, 45));
+    EXPECT_TRUE(r->CollisionEllipse(0, huge, 50, 50, huge, 3, 3, 45));
+    EXPECT_FALSE(r->CollisionRectangle(0, huge, 50, 50, {50, 50, 50, 50}, 1, 1, 45));
 }
 
 TEST(SpriteCollision, EdgeRulesOfSpritePairs)
