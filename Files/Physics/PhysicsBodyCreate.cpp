@@ -10,6 +10,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -85,8 +87,9 @@ int CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, flo
     def.type = type;
     def.position.Set(x, y);
     def.angle = r;
-    def.linearDamping = fixture->m_linearDamping;
-    def.angularDamping = fixture->m_angularDamping;
+    // The engine stops the program on a negative damping (a value from the game file): it counts as none.
+    def.linearDamping = std::max(fixture->m_linearDamping, 0.0f);
+    def.angularDamping = std::max(fixture->m_angularDamping, 0.0f);
     def.allowSleep = true;
     def.awake = fixture->m_bAwake;
     def.fixedRotation = false;

@@ -425,7 +425,9 @@ uint32_t SWF_GradientColour(const SWF_GradientFill* fill, int ratio)
     if (k >= stops.size()) return stops.back().colour;
     const int r0 = stops[k - 1].ratio, r1 = stops[k].ratio;
     const uint32_t c0 = stops[k - 1].colour, c1 = stops[k].colour;
-    const int t = r1 == r0 ? 0 : ((ratio - r0) * 256) / (r1 - r0);
+    // Stop ratios come from the file: the step is taken wide (it lies in 0..256 whatever they are).
+    const int t =
+        r1 == r0 ? 0 : static_cast<int>(((static_cast<int64_t>(ratio) - r0) * 256) / (static_cast<int64_t>(r1) - r0));
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
     {

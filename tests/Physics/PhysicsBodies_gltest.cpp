@@ -276,6 +276,19 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
     g_bDebugMode = false;
 }
 
+TEST_F(PhysicsTest, NegativeDampingMakesABodyWithoutDamping)
+{
+    // The engine stops the program on a negative damping; one from a game file or a fixture counts as none.
+    CInstance* ball = Add(kObjBall, 50, 50);
+    const int f = Circle(4, 1);
+    Test_CallBuiltin("physics_fixture_set_linear_damping", {double(f), -3});
+    Test_CallBuiltin("physics_fixture_set_angular_damping", {double(f), -0.5});
+    ASSERT_EQ(Bind(f, ball), 0);
+    ASSERT_NE(ball->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(ball->m_pPhysicsBody->m_pBody->GetLinearDamping(), 0.0f);
+    EXPECT_EQ(ball->m_pPhysicsBody->m_pBody->GetAngularDamping(), 0.0f);
+}
+
 TEST_F(PhysicsTest, BodiesOutliveNoWorldAndRoomsRestartWithTheirWorld)
 {
     // A body in a world that is not the current room's (a persistent instance that left its room) is no body here,

@@ -335,6 +335,9 @@ TEST(VectorGradient, ColoursBetweenStops)
     // (t x c1 >> 8) + (c0 x (256 - t) >> 8) with t = 128: half of 255 rounded down.
     EXPECT_EQ(SWF_GradientColour(&fill, 128) & 255, 127u);
     EXPECT_EQ(SWF_GradientColour(&fill, 192), 0xFFFFFFFFu);
+    // Stop ratios outside a byte (from a damaged file) interpolate without overflow: 128 lies halfway.
+    fill.stops = {{-733538048, 0xFF000000u}, {733538048, 0xFFFFFFFFu}};
+    EXPECT_EQ(SWF_GradientColour(&fill, 128) & 255, 127u);
 }
 
 TEST_F(VectorGL, ClipLayersLimitLaterObjectsUpToTheirDepth)
