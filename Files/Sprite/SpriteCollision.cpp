@@ -66,10 +66,13 @@ struct SPlacement : SMaskPlacement
         const float dy = static_cast<float>(Y - y) + (yscale < 0 ? 1.0f : 0.0f);
         return FrameIndex(sprite->m_yOrigin + dy * (1.0f / yscale), sprite->m_height);
     }
-    static int FrameIndex(float v, int size)
+    int FrameIndex(float v, int size) const
     {
         if (!(v > -1.0f)) return -1;
-        return v < static_cast<float>(size) ? static_cast<int>(v) : size;
+        if (!(v < static_cast<float>(size))) return size;
+        // Without a mask every pixel of the frame is solid: one index stands for all of them, so a frame claiming
+        // billions of pixels makes one run.
+        return mask == nullptr ? 0 : static_cast<int>(v);
     }
     bool SolidRotated(int X, int Y) const
     {
