@@ -184,8 +184,13 @@ bool Shader_LoadChunk(const uint8_t* data, uint32_t size, const uint8_t* base, s
         int32_t attribs = static_cast<int32_t>(r.U32(at + 40));
         if (!r.ok || attribs < 0 || static_cast<uint64_t>(attribs) * 4 > imageSize) return false;
         std::vector<const char*> names(static_cast<size_t>(attribs));
+        // Attributes are bound by name, so one without a name makes the record unreadable.
         for (int32_t k = 0; k < attribs; ++k)
-            names[static_cast<size_t>(k)] = r.String(r.U32(at + 44 + 4ull * k));
+        {
+            const char* attrib = r.String(r.U32(at + 44 + 4ull * k));
+            if (!attrib) r.ok = false;
+            names[static_cast<size_t>(k)] = attrib;
+        }
         SShaderBlock blocks[6] = {};
         if (type & 0x80000000u)
         {

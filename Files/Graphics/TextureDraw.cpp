@@ -356,7 +356,7 @@ namespace
 // the loops settle any rounding of the jump.
 constexpr double kTileReach = 1125899906842624.0; // 2^50: positions stay within this, so stepping cannot overflow
 
-long TileStart(long start, long size, float areaStart)
+long TileStart(long start, long size, double areaStart)
 {
     long s = start % size;
     if (s > 0) s -= size;
@@ -383,9 +383,13 @@ float TileGroup(float tile, double viewSpan, int pixels)
 // Widens the scales of the tiled axes so that no tile is smaller than a pixel of the current view's port.
 void GroupTinyTiles(bool htiled, bool vtiled, float width, float height, float* xscale, float* yscale)
 {
+    // The viewport as GL holds it: a port wider than GL allows is narrowed, and its pixels show more of the view.
     int L, T, R, B, px, py, pw, ph;
     GR_D3D_GetViewRect(&L, &T, &R, &B);
     GR_D3D_GetViewport(&px, &py, &pw, &ph);
+    int gx, gy, gw, gh;
+    GR_D3D_GetGLViewport(&gx, &gy, &gw, &gh);
+    if (gw > 0 && gh > 0) pw = std::min(pw, gw), ph = std::min(ph, gh);
     if (htiled) *xscale *= TileGroup(width * *xscale, static_cast<double>(R) - L, pw);
     if (vtiled) *yscale *= TileGroup(height * *yscale, static_cast<double>(B) - T, ph);
 }
@@ -401,16 +405,26 @@ bool GR_Texture_DrawTiled(int texture, bool htiled, bool vtiled, uint32_t colour
     long tw = Real_ToInt64(p->width * xscale), th = Real_ToInt64(p->height * yscale);
     if (tw < 1 || th < 1) return false;
     uint32_t c = Colour(colour, AlphaRound(alpha));
-    long sx = htiled ? TileStart(std::lrint(x), tw, areaLeft) : std::lrint(x);
-    const double endX = std::min(static_cast<double>(areaLeft) + areaWidth, kTileReach);
-    const double endY = std::min(static_cast<double>(areaTop) + areaHeight, kTileReach);
+    // The tiled axes cover the area only where the view reaches the target, a tile wider on each side for the
+    // image's origin.
+    int L, T, R, B;
+    if (!GR_D3D_GetVisibleViewRect(&L, &T, &R, &B)) return true;
+    double startX = areaLeft, endX = static_cast<double>(areaLeft) + areaWidth;
+    double startY = areaTop, endY = static_cast<double>(areaTop) + areaHeight;
+    if (htiled)
+        startX = std::max(startX, static_cast<double>(L) - tw), endX = std::min(endX, static_cast<double>(R) + tw);
+    if (vtiled)
+        startY = std::max(startY, static_cast<double>(T) - th), endY = std::min(endY, static_cast<double>(B) + th);
+    endX = std::min(endX, kTileReach);
+    endY = std::min(endY, kTileReach);
+    long sx = htiled ? TileStart(std::lrint(x), tw, startX) : std::lrint(x);
     if (sx >= endX) return true;
     float left = xo * xscale, top = yo * yscale, right = (p->width - xo) * xscale, bottom = (p->height - yo) * yscale;
     float uR = p->width * p->texelWidth, vB = p->height * p->texelHeight;
     float z = GR_Draw_GetDepth();
     for (long cx = sx; htiled ? cx < endX : cx == sx; cx += tw)
     {
-        long sy = vtiled ? TileStart(std::lrint(y), th, areaTop) : std::lrint(y);
+        long sy = vtiled ? TileStart(std::lrint(y), th, startY) : std::lrint(y);
         for (long cy = sy; cy < endY && (vtiled || cy == sy); cy += th)
         {
             auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLEFAN, p->texture, 24, 4));
@@ -437,8 +451,10 @@ bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colo
     }
     if (!htiled && !vtiled) return GR_TPage_DrawExt(e, colour, xo, yo, x, y, xscale, yscale, 0, alpha);
     GroupTinyTiles(htiled, vtiled, e->origW, e->origH, &xscale, &yscale);
+    // Only the part of the view that reaches the target is tiled: a port far larger than it would otherwise ask for
+    // a tile per pixel of the whole port.
     int L, T, R, B;
-    GR_D3D_GetViewRect(&L, &T, &R, &B);
+    if (!GR_D3D_GetVisibleViewRect(&L, &T, &R, &B)) return true;
     const float viewW = static_cast<float>(static_cast<double>(R) - L);
     const float viewH = static_cast<float>(static_cast<double>(B) - T);
     float sx = e->origW * xscale, sy = e->origH * yscale;

@@ -186,6 +186,7 @@ TEST_F(Primitives, TexturedTilesStartAtTheAreaOnEitherSideOfTheOrigin)
     for (const auto& [areaLeft, firstX] : cases)
     {
         GR_Batch_Flush();
+        GR_D3D_SetView2D(areaLeft, 0, 64, 64, 0); // the view shows the area
         const uint32_t flushes = GR_Batch_FlushCount();
         ASSERT_TRUE(GR_Texture_DrawTiled(t, true, false, 0xFFFFFF, 0, 0, 5, 20, 4, 4, areaLeft, 0, 64, 64, 1.0f));
         // Each tile is its own fan: 64 wide from just before the area is 9 tiles, the last still in the batch.
@@ -195,6 +196,7 @@ TEST_F(Primitives, TexturedTilesStartAtTheAreaOnEitherSideOfTheOrigin)
         EXPECT_EQ(v[0].x, firstX + 64) << areaLeft;
     }
     GR_Batch_Flush();
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
     GR_Texture_Free(t);
 }
 
@@ -211,5 +213,40 @@ TEST_F(Primitives, CornerIdsMarkEachCornerOfAPageQuad)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(v[i].colour, expected[i]) << i;
     GR_Batch_Flush();
+    GR_Texture_Free(t);
+}
+
+TEST_F(Primitives, TilesCoverOnlyThePartOfAHugePortOnTheTarget)
+{
+    // A port a million pixels wide on the 128-pixel window (GL narrows it to its largest viewport, still far wider):
+    // tiled over the whole view that is a million columns of page tiles, or 62,500 fans of 16-unit texture tiles. Only
+    // the part of the view that reaches the window is tiled, and the window is still covered.
+    int t = MakeQuadrantTexture();
+    TKTPageEntry e{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, static_cast<int16_t>(t)}; // a red 1 x 1 frame
+    for (bool page : {true, false})
+    {
+        GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+        GR_Batch_Flush();
+        GR_D3D_SetViewport(0, 0, 1000000, kDrawSize);
+        GR_D3D_SetView2D(0, 0, 1000000, 8, 0);
+        const uint32_t flushes = GR_Batch_FlushCount();
+        if (page)
+            ASSERT_TRUE(GR_TPage_DrawTiled(&e, true, true, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1.0f));
+        else
+            ASSERT_TRUE(GR_Texture_DrawTiled(t, true, true, 0xFFFFFF, 0, 0, 0, 0, 8, 8, 0, 0, 1000000, 8, 1.0f));
+        GR_Batch_Flush();
+        // Each texture tile is its own fan; page tiles share batches of 16,380 vertices.
+        EXPECT_LE(GR_Batch_FlushCount() - flushes, page ? 100u : 2000u) << page;
+        for (auto p : {std::pair{0, 0}, {64, 64}, {127, 127}, {5, 120}})
+        {
+            const uint32_t pixel = WindowPixel(p.first, p.second);
+            if (page)
+                EXPECT_EQ(pixel, kRed) << p.first << "," << p.second;
+            else
+                EXPECT_NE(pixel, kBlack) << p.first << "," << p.second;
+        }
+    }
+    GR_D3D_SetViewport(0, 0, kDrawSize, kDrawSize);
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
     GR_Texture_Free(t);
 }

@@ -84,3 +84,24 @@ TEST(ShaderChunk, OffsetsOutsideTheImageFailTheLoad)
     EXPECT_FALSE(Shader_LoadChunk(image.data() + at, 8, image.data(), image.size()));
     Shader_FreeAll();
 }
+
+TEST(ShaderChunk, AnAttributeWithoutANameFailsTheLoad)
+{
+    SGDShader shader;
+    shader.name = "s";
+    shader.sources[2] = "v";
+    shader.sources[3] = "f";
+    shader.attributes = {"in_Position", "in_Colour"};
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(LoadShaderImage({shader}, image));
+    CGameDataWriter writer;
+    GD_WriteShdr(writer, {shader});
+    image = writer.Build();
+    uint32_t at = writer.ChunkDataOffset("SHDR"), size, record;
+    std::memcpy(&size, image.data() + at - 4, 4);
+    std::memcpy(&record, image.data() + at + 4, 4);
+    // The second attribute's name offset becomes 0.
+    std::memset(image.data() + record + 48, 0, 4);
+    EXPECT_FALSE(Shader_LoadChunk(image.data() + at, size, image.data(), image.size()));
+    Shader_FreeAll();
+}

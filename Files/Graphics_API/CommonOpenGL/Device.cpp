@@ -23,6 +23,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -282,6 +283,13 @@ void GR_D3D_GetViewport(int* x, int* y, int* w, int* h)
     *h = s_Device.port[3];
 }
 
+void GR_D3D_GetGLViewport(int* x, int* y, int* w, int* h)
+{
+    GLint port[4] = {};
+    if (s_Device.initialised) glGetIntegerv(GL_VIEWPORT, port);
+    *x = port[0], *y = port[1], *w = port[2], *h = port[3];
+}
+
 void GR_D3D_GetAppliedViewport(int* x, int* y, int* w, int* h)
 {
     *x = s_Device.applied[0];
@@ -355,6 +363,78 @@ void GR_D3D_GetViewRect(int* x1, int* y1, int* x2, int* y2)
     *y1 = s_Device.viewRect[1];
     *x2 = s_Device.viewRect[2];
     *y2 = s_Device.viewRect[3];
+}
+
+namespace
+{
+// The size of what is drawn into: the first target surface (its texture may be larger), else the window.
+void TargetSize(int* w, int* h)
+{
+    const int target = GR_Surface_GetTargetSlot(0);
+    if (SSurface* s = target != -1 ? GR_Surface_Get(target) : nullptr)
+    {
+        *w = s->width, *h = s->height;
+        if (SGLTexture* t = GR_Texture_GetGLTexture(s->texture))
+            *w = std::max(*w, t->width), *h = std::max(*h, t->height);
+        return;
+    }
+    int ww, wh;
+    GR_View_GetWindowSize(&ww, &wh);
+    *w = std::max({ww, GR_Window_GetWidth(), s_Device.backWidth});
+    *h = std::max({wh, GR_Window_GetHeight(), s_Device.backHeight});
+}
+
+// The span of normalised device coordinates [lo, hi] whose pixels land on the target along one axis, a pixel wider
+// on each side for rounding; false when none do.
+bool VisibleSpan(int portStart, int portSize, int targetSize, double* lo, double* hi)
+{
+    const double a = std::clamp((-1.0 - portStart) / portSize, 0.0, 1.0);
+    const double b = std::clamp((targetSize + 1.0 - portStart) / portSize, 0.0, 1.0);
+    *lo = 2 * a - 1;
+    *hi = 2 * b - 1;
+    return b > a;
+}
+} // namespace
+
+bool GR_D3D_GetVisibleViewRect(int* x1, int* y1, int* x2, int* y2)
+{
+    const int* r = s_Device.viewRect;
+    *x1 = r[0], *y1 = r[1], *x2 = r[2], *y2 = r[3];
+    const int* p = s_Device.port;
+    int tw, th;
+    TargetSize(&tw, &th);
+    if (p[2] <= 0 || p[3] <= 0 || tw <= 0 || th <= 0) return true;
+    // A port within the target shows the whole view. Otherwise the viewport as GL holds it (it limits the size).
+    const int64_t gy = g_VerticalFlipSign == 1 ? int64_t{GR_Window_GetHeight()} - p[1] - p[3] : p[1];
+    if (p[0] >= 0 && gy >= 0 && int64_t{p[0]} + p[2] <= tw && gy + p[3] <= th) return true;
+    int port[4];
+    GR_D3D_GetGLViewport(&port[0], &port[1], &port[2], &port[3]);
+    if (port[2] <= 0 || port[3] <= 0) return true;
+    double nx[2], ny[2];
+    if (!VisibleSpan(port[0], port[2], tw, &nx[0], &nx[1]) || !VisibleSpan(port[1], port[3], th, &ny[0], &ny[1]))
+        return false;
+    if (nx[0] <= -1 && ny[0] <= -1 && nx[1] >= 1 && ny[1] >= 1) return true;
+    // The visible box of device space taken back through the transform: the box of its eight corners holds
+    // everything drawn there, whatever the view, camera or world matrix.
+    float inv[16];
+    if (!Matrix_Invert(inv, GR_D3D_GetMatrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION)) return true;
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (double x : nx)
+        for (double y : ny)
+            for (double z : {-1.0, 1.0})
+            {
+                const double w = inv[3] * x + inv[7] * y + inv[11] * z + inv[15];
+                const double rx = (inv[0] * x + inv[4] * y + inv[8] * z + inv[12]) / w;
+                const double ry = (inv[1] * x + inv[5] * y + inv[9] * z + inv[13]) / w;
+                if (!(w > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return true;
+                left = std::min(left, rx), right = std::max(right, rx);
+                top = std::min(top, ry), bottom = std::max(bottom, ry);
+            }
+    *x1 = std::max(r[0], Real_ClampToInt32(std::floor(left) - 1));
+    *y1 = std::max(r[1], Real_ClampToInt32(std::floor(top) - 1));
+    *x2 = std::min(r[2], Real_ClampToInt32(std::ceil(right) + 1));
+    *y2 = std::min(r[3], Real_ClampToInt32(std::ceil(bottom) + 1));
+    return *x1 <= *x2 && *y1 <= *y2;
 }
 
 void GR_D3D_GetView2D(float* x, float* y, float* w, float* h, float* angle)

@@ -29,11 +29,16 @@ void GR_D3D_SetViewport(int x, int y, int w, int h);
 void GR_D3D_ApplyViewport(int x, int y, int w, int h);
 void GR_D3D_GetViewport(int* x, int* y, int* w, int* h);
 void GR_D3D_GetAppliedViewport(int* x, int* y, int* w, int* h);
+// The viewport as GL holds it: rows counted from the bottom, the size within GL's largest viewport.
+void GR_D3D_GetGLViewport(int* x, int* y, int* w, int* h);
 void GR_D3D_SetScreenSize(int w, int h);
 void GR_D3D_GetScreenSize(int* w, int* h);
 void GR_D3D_SetView2D(float x, float y, float w, float h, float angle);
 void GR_D3D_SetViewRect(float x, float y, float w, float h, float angle);
 void GR_D3D_GetViewRect(int* x1, int* y1, int* x2, int* y2);
+// The part of the view rectangle whose port pixels land on the render target (drawing elsewhere is clipped away);
+// false when none do.
+bool GR_D3D_GetVisibleViewRect(int* x1, int* y1, int* x2, int* y2);
 void GR_D3D_GetView2D(float* x, float* y, float* w, float* h, float* angle);
 void GR_D3D_InvalidateCullRect();
 void GR_D3D_UpdateCullRect();
