@@ -223,12 +223,14 @@ TEST_F(Primitives, TilesCoverOnlyThePartOfAHugePortOnTheTarget)
     // the part of the view that reaches the window is tiled, and the window is still covered.
     int t = MakeQuadrantTexture();
     TKTPageEntry e{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, static_cast<int16_t>(t)}; // a red 1 x 1 frame
-    for (bool page : {true, false})
+    // Turned by 30 degrees, the view's box is 866,000 by 500,000 units; the window still sees only a sliver of it.
+    const std::pair<bool, float> cases[] = {{true, 0.0f}, {false, 0.0f}, {true, 30.0f}};
+    for (const auto& [page, angle] : cases)
     {
         GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
         GR_Batch_Flush();
         GR_D3D_SetViewport(0, 0, 1000000, kDrawSize);
-        GR_D3D_SetView2D(0, 0, 1000000, 8, 0);
+        GR_D3D_SetView2D(0, 0, 1000000, 8, angle);
         const uint32_t flushes = GR_Batch_FlushCount();
         if (page)
             ASSERT_TRUE(GR_TPage_DrawTiled(&e, true, true, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1.0f));
@@ -236,12 +238,12 @@ TEST_F(Primitives, TilesCoverOnlyThePartOfAHugePortOnTheTarget)
             ASSERT_TRUE(GR_Texture_DrawTiled(t, true, true, 0xFFFFFF, 0, 0, 0, 0, 8, 8, 0, 0, 1000000, 8, 1.0f));
         GR_Batch_Flush();
         // Each texture tile is its own fan; page tiles share batches of 16,380 vertices.
-        EXPECT_LE(GR_Batch_FlushCount() - flushes, page ? 100u : 2000u) << page;
+        EXPECT_LE(GR_Batch_FlushCount() - flushes, page ? 100u : 2000u) << page << " " << angle;
         for (auto p : {std::pair{0, 0}, {64, 64}, {127, 127}, {5, 120}})
         {
             const uint32_t pixel = WindowPixel(p.first, p.second);
             if (page)
-                EXPECT_EQ(pixel, kRed) << p.first << "," << p.second;
+                EXPECT_EQ(pixel, kRed) << angle << ": " << p.first << "," << p.second;
             else
                 EXPECT_NE(pixel, kBlack) << p.first << "," << p.second;
         }
