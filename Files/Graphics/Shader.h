@@ -39,8 +39,8 @@ int Shader_Find(const char* name);
 SShader* Shader_Get(int index);
 bool Shader_Exists(int index);
 int Shader_Count();
-// Deletes the GL programs of the game's shaders while the context that made them is current (the end of a run);
-// the records stay until Shader_FreeAll.
+// Deletes the GL programs of the game's shaders while the context that made them is current (the end of a run,
+// before Shader_FreeAll frees the records).
 void Shader_ReleasePrograms();
 void Shader_FreeAll();
 

@@ -185,6 +185,7 @@ void Runner_FreeAll()
     VertexFormat_FreeAll();
     EMBI_Clear();
     Shader_ReleasePrograms();
+    Shader_FreeAll();
     GR_FreeDefaultShaders();
     Background_FreeAll();
     GR_Texture_FreeAll();

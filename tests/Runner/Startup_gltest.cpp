@@ -182,7 +182,8 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
     ShellEnd();
 }
 
-// The game's own shader programs are deleted at the end of a run too, so runs in one context do not pile them up.
+// The game's own shader programs are deleted at the end of a run too, so runs in one context do not pile them up, and
+// their records go with the game file their names point into.
 TEST_F(RunnerStartup, GameShaderProgramsAreFreedAtTheEnd)
 {
     CGameDataWriter writer;
@@ -208,6 +209,7 @@ TEST_F(RunnerStartup, GameShaderProgramsAreFreedAtTheEnd)
     ShellEnd();
     EXPECT_FALSE(glIsProgram(program));
     EXPECT_EQ(Shader_GetProgram(entry), nullptr);
+    EXPECT_EQ(Shader_Count(), 0);
 
     ShellStart();
     ASSERT_TRUE(g_bRunning);
