@@ -128,7 +128,9 @@ VM_HANDLER(DoPushBuiltin)
     value.flags = 0;
     value.kind = KIND_REAL;
     const int count = BuiltinVariableCount;
-    if (index < count && BuiltinVariables[index].getter != nullptr)
+    // Read with no instance: only the global built-ins can be; an instance's own variable has nothing to read and
+    // stays 0 (its getter would read through a null instance).
+    if (index >= FirstGlobalBuiltinVariable && index < count && BuiltinVariables[index].getter != nullptr)
         BuiltinVariables[index].getter(nullptr, ARRAY_NO_INDEX, &value);
     sp -= sizeof(RValue);
     VM_StoreValue(sp, &value);

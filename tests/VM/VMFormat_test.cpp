@@ -1,6 +1,8 @@
 // Predecoding of code buffers, the bytecode writer, duplicating and discarding items, breakpoints and the compiled
 // code's with iterator.
 #include "VM/VMProgram.h"
+#include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,27 @@ TEST(VMFormat, ErrorsOfTheVariableInstructions)
         RValue_Release(&r);
         EXPECT_TRUE(errors.Contains(c.message)) << c.body << "\n" << errors.Text();
     }
+}
+
+// The built-in push reads with no instance: a global built-in gives its value, an instance's own variable gives 0
+// (a file's code may name one there).
+TEST(VMFormat, BuiltinPushReadsGlobalsAndGivesZeroForInstanceVariables)
+{
+    Variable_BuiltIn_Init();
+    const int score = Variable_BuiltIn_Find("score"), direction = Variable_BuiltIn_Find("direction");
+    ASSERT_GE(score, FirstGlobalBuiltinVariable);
+    ASSERT_GE(direction, 0);
+    ASSERT_LT(direction, FirstGlobalBuiltinVariable);
+    const int32_t oldScore = g_Score;
+    g_Score = 1234;
+    for (const auto& [index, expected] : {std::pair{score, 1234.0}, {direction, 0.0}})
+    {
+        CVMProgram p(".code builtin\npushbltn " + std::to_string(index) + "\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        EXPECT_DOUBLE_EQ(p.Run().val, expected) << index;
+    }
+    g_Score = oldScore;
+    Variable_BuiltIn_Free();
 }
 
 TEST(VMFormat, ABranchOutsideTheCodeOrIntoAnInstructionStopsTheCode)
