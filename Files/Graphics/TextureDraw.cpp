@@ -458,6 +458,7 @@ bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colo
     const float viewW = static_cast<float>(static_cast<double>(R) - L);
     const float viewH = static_cast<float>(static_cast<double>(B) - T);
     float sx = e->origW * xscale, sy = e->origH * yscale;
+    if (!(sx > 0) || !(sy > 0)) return false; // a page entry without a size has no tiles
     float hspan = sx, x0 = x, vspan = sy, y0 = y;
     if (htiled)
     {

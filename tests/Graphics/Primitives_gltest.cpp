@@ -150,6 +150,13 @@ TEST_F(Primitives, PageTilesCoverTheViewAndBadScalesAreRefused)
     int t = MakeQuadrantTexture();
     TKTPageEntry e{0, 0, 1, 1, 0, 0, 1, 1, 2, 2, static_cast<int16_t>(t)}; // red texel in a 2 x 2 frame
     EXPECT_FALSE(GR_TPage_DrawTiled(&e, true, true, 0xFFFFFF, 0, 0, 0, 0, -1, 1, 0, 0, 0, 0, 1.0f));
+    // A file's entry may claim a negative size: with a view turned inside out it asked for hundreds of millions of
+    // tiles.
+    TKTPageEntry negative = e;
+    negative.origW = -1;
+    GR_D3D_SetView2D(2, 0, -402194432, kDrawSize, 0);
+    EXPECT_FALSE(GR_TPage_DrawTiled(&negative, true, true, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1.0f));
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
     ASSERT_TRUE(GR_TPage_DrawTiled(&e, true, false, 0xFFFFFF, 0, 0, 5, 20, 4, 4, 0, 0, 0, 0, 1.0f));
     // Every 8 pixels a 4-pixel red tile, in step with x = 5, across the whole view (the first from -3).
     for (int x : {0, 5, 13, 61, 117, 125})
