@@ -4,6 +4,7 @@
 #include "Files/Instance/Instance.h"
 
 #include "Files/Animation/SkeletonCollision.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Collision/CollisionBox.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Option/Options.h"
@@ -105,8 +106,9 @@ void CInstance::ComputeBoundingBox(bool updateIndex)
     const CSprite* mask = GetMaskSprite();
     if (mask == nullptr)
     {
-        m_bbox.left = m_bbox.right = static_cast<int32_t>(m_x);
-        m_bbox.top = m_bbox.bottom = static_cast<int32_t>(m_y);
+        // A position beyond the int range (a file's or the game's) is held at its end.
+        m_bbox.left = m_bbox.right = Real_ClampToInt32(m_x);
+        m_bbox.top = m_bbox.bottom = Real_ClampToInt32(m_y);
         m_precise = false;
     }
     else if (CSkeletonInstance* skeleton = Skeleton_CollisionSkeleton(this);
