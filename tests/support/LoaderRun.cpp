@@ -16,9 +16,15 @@
 namespace
 {
 std::vector<uint8_t>* s_image = nullptr;
+LoaderRunFill s_fill = nullptr;
 
 void LoaderRun_Fill(SCompiledGameInfo* info)
 {
+    if (s_fill != nullptr)
+    {
+        s_fill(info, s_image->data(), static_cast<uint32_t>(s_image->size()));
+        return;
+    }
     info->data = s_image->data();
     info->size = static_cast<uint32_t>(s_image->size());
 }
@@ -66,16 +72,18 @@ bool LoaderRun_Run()
 }
 } // namespace
 
-bool LoaderRun_Once(const uint8_t* data, size_t size)
+bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill)
 {
     if (!LoaderRun_Surface()) return false;
     // An exactly sized copy, so a read past the image is a sanitizer report (the loader also writes ids into it).
     std::vector<uint8_t> image(data, data + size);
     if (image.empty()) image.reserve(1);
     s_image = &image;
+    s_fill = fill;
     CompiledGameInfo_SetFill(&LoaderRun_Fill);
     const bool ran = LoaderRun_Run();
     CompiledGameInfo_SetFill(nullptr);
+    s_fill = nullptr;
     s_image = nullptr;
     return ran;
 }

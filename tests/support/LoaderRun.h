@@ -8,7 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// Runs the image; true when the game entered its main loop.
-bool LoaderRun_Once(const uint8_t* data, size_t size);
+struct SCompiledGameInfo;
+
+// Hands the runner the image in place of a data file, with whatever compiled code goes with it.
+using LoaderRunFill = void (*)(SCompiledGameInfo* info, uint8_t* data, uint32_t size);
+
+// Runs the image; true when the game entered its main loop. Without a fill the image runs on its own bytecode; with
+// one (the game's CompiledGame_FillWithData) it runs with that compiled code.
+bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill = nullptr);
 // The same with the game file at a path, found and read by the runner itself as the program reads its game.
 bool LoaderRun_File(const char* path);
