@@ -2,6 +2,7 @@
 // and user events delivered as Other event 59 with their ds_map in event_data.
 #include "Files/Animation/SkeletonAnimation_Class.h"
 
+#include "Files/Base/RValueConvert.h"
 #include "Files/Code/Event.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/IO/EventData.h"
@@ -57,15 +58,16 @@ void SkeletonInstance_Release(CSkeletonInstance* instance)
         delete instance;
 }
 
+// Frame counts are ints: a game speed or a duration beyond the int range (a damaged file) counts to the range's end.
 int Skeleton_FrameRate()
 {
-    if (g_bNewFormatData) return static_cast<int>(FrameTimer_GetFPS(&g_GameSpeedTimer));
+    if (g_bNewFormatData) return Real_ClampToInt32(FrameTimer_GetFPS(&g_GameSpeedTimer));
     return g_CurrentRoom != nullptr ? g_CurrentRoom->m_speed : 30;
 }
 
 int Skeleton_FramesOf(float duration)
 {
-    return static_cast<int>(static_cast<float>(Skeleton_FrameRate()) * duration + 0.5f);
+    return Real_ClampToInt32(static_cast<float>(Skeleton_FrameRate()) * duration + 0.5f);
 }
 
 CSkeletonInstance::CSkeletonInstance(const CSkeletonSprite* sprite)
@@ -298,7 +300,7 @@ int CSkeletonInstance::GetFrame(int track) const
     const int rate = Skeleton_FrameRate();
     if (entry == nullptr || rate <= 0) return 0;
     const float duration = entry->animation != nullptr ? entry->animation->duration : 0.0f;
-    return static_cast<int>(Sprite_WrapValue(entry->time * rate, rate * duration));
+    return Real_ClampToInt32(Sprite_WrapValue(entry->time * rate, rate * duration));
 }
 
 void CSkeletonInstance::SetFrame(int track, int frame)

@@ -1,4 +1,5 @@
 // Sound assets: the SOND, AUDO and AGRP readers, the preparation of each sound's data and the per-sound properties.
+#include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
@@ -74,7 +75,8 @@ int FrameRate()
         rate = FrameTimer_GetFPS(&g_GameSpeedTimer);
     else if (g_CurrentRoom != nullptr)
         rate = g_CurrentRoom->m_speed;
-    const int r = static_cast<int>(rate);
+    // A speed beyond the int range (a damaged file) counts as the range's end.
+    const int r = Real_ClampToInt32(rate);
     return r == 0 ? 1 : r;
 }
 

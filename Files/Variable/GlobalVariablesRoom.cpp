@@ -3,6 +3,7 @@
 #include "Files/Variable/GlobalVariables.h"
 
 #include "Files/Base/RValue.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorReport.h"
@@ -136,7 +137,7 @@ bool SV_RoomSpeed(CInstance*, int, RValue* value)
     if (g_bNewFormatData)
         Run_SetGameSpeedTimer(speed);
     else if (g_CurrentRoom != nullptr)
-        g_CurrentRoom->m_speed = static_cast<int32_t>(speed);
+        g_CurrentRoom->m_speed = Real_ClampToInt32(speed);
     return true;
 }
 

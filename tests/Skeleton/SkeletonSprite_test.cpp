@@ -6,12 +6,14 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Kits/Skeleton/SkAtlas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -151,6 +153,24 @@ TEST_F(SkeletonSprite, OneFrameAnimationsAdvanceByTheirDurationPerChangedPose)
         s.Pose(c.frame, nullptr, c.x, 0, 1, 1, 0);
         EXPECT_NEAR(entry->time, c.time, 1e-4) << c.frame << " at " << c.x;
     }
+}
+
+// A game speed beyond the int range (a damaged file) counts frames to the range's end instead of overflowing them.
+TEST_F(SkeletonSprite, FrameCountsHoldAGameSpeedBeyondTheIntRange)
+{
+    const bool newFormat = g_bNewFormatData;
+    const SFrameTimer timer = g_GameSpeedTimer;
+    g_bNewFormatData = true;
+    Run_SetGameSpeedTimer(2.5e11);
+    CSkeletonInstance s(Skeleton());
+    ASSERT_NE(s.m_pSkeleton, nullptr);
+    EXPECT_EQ(Skeleton_FrameRate(), INT32_MAX);
+    EXPECT_EQ(s.GetFrameCount(0), INT32_MAX);            // one second
+    EXPECT_GT(s.GetAnimationFrames("idle"), 1000000000); // half a second
+    s.SetFrame(0, 45);
+    EXPECT_GE(s.GetFrame(0), 0);
+    g_GameSpeedTimer = timer;
+    g_bNewFormatData = newFormat;
 }
 
 TEST_F(SkeletonSprite, TracksSkinsAndAttachmentsByName)

@@ -63,7 +63,10 @@ TEST_F(AudioAssets, GainFadeCountsTicksAtTheGameSpeed)
     const double savedFPS = g_GameSpeedTimer.targetFPS;
     g_bNewFormatData = true;
     FrameTimer_SetFPS(&g_GameSpeedTimer, 60);
-    EXPECT_EQ(Audio_FadeTicks(1000), 62); // 1000 / (1000 / 60 = 16)
+    EXPECT_EQ(Audio_FadeTicks(1000), 62);         // 1000 / (1000 / 60 = 16)
+    FrameTimer_SetFPS(&g_GameSpeedTimer, 2.5e11); // beyond the int range (a damaged file): a tick a millisecond
+    EXPECT_EQ(Audio_FadeTicks(1000), 1000);
+    FrameTimer_SetFPS(&g_GameSpeedTimer, 60);
     Audio_SoundGain(0, 0.5f, 1000);
     for (int i = 0; i < 61; ++i)
         Audio_Tick();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -294,6 +295,8 @@ TEST_F(GlobalVariablesRegistryTest, RoomSpeedRefusesBelowOneAfterRounding)
     // 0.6 rounds to 1 and passes; the room keeps the number truncated.
     EXPECT_TRUE(Set("room_speed", 0.6));
     EXPECT_EQ(Real("room_speed"), 0);
+    EXPECT_TRUE(Set("room_speed", 1e12)); // beyond the int range: the range's end
+    EXPECT_EQ(Real("room_speed"), INT32_MAX);
     EXPECT_TRUE(Set("room_speed", 45.9));
     EXPECT_EQ(Real("room_speed"), 45);
 
