@@ -134,8 +134,7 @@ void Layer_DrawBackgroundElement(const SCullRect& cull, CLayer* layer, CLayerEle
     sprite->m_xOrigin = sprite->m_yOrigin = 0;
     sprite->DrawTiled(Real_ToInt32(b->imageIndex), b->htiled, b->vtiled, static_cast<uint32_t>(b->blend), layer->m_x,
                       layer->m_y, xscale, yscale, static_cast<float>(cull.left), static_cast<float>(cull.top),
-                      static_cast<float>(static_cast<double>(cull.right) - cull.left),
-                      static_cast<float>(static_cast<double>(cull.bottom) - cull.top), b->alpha);
+                      CullRect_Width(cull), CullRect_Height(cull), b->alpha);
     sprite->m_xOrigin = xo;
     sprite->m_yOrigin = yo;
 }

@@ -24,6 +24,16 @@ struct SCullRect
     int left, top, right, bottom;
 };
 
+// The rectangle's size, taken wide: a view spanning the whole int range has edges at both ends of it.
+inline float CullRect_Width(const SCullRect& cull)
+{
+    return static_cast<float>(static_cast<double>(cull.right) - cull.left);
+}
+inline float CullRect_Height(const SCullRect& cull)
+{
+    return static_cast<float>(static_cast<double>(cull.bottom) - cull.top);
+}
+
 // The view being drawn (0 outside the view loop).
 extern int32_t view_current;
 // The instance being drawn by default or by its draw event, so that draw built-ins can find it; null otherwise.

@@ -131,9 +131,8 @@ void DrawLegacyBackgrounds(const CRoom* room, const SCullRect& cull, bool foregr
         const CBackground* background = Background_Data(b->index);
         if (background == nullptr) continue;
         background->DrawTiled(b->htiled, b->vtiled, static_cast<uint32_t>(b->blend), b->x, b->y, b->xscale, b->yscale,
-                              static_cast<float>(cull.left), static_cast<float>(cull.top),
-                              static_cast<float>(static_cast<double>(cull.right) - cull.left),
-                              static_cast<float>(static_cast<double>(cull.bottom) - cull.top), b->alpha);
+                              static_cast<float>(cull.left), static_cast<float>(cull.top), CullRect_Width(cull),
+                              CullRect_Height(cull), b->alpha);
     }
 }
 } // namespace

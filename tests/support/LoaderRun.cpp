@@ -18,15 +18,16 @@ namespace
 std::vector<uint8_t>* s_image = nullptr;
 LoaderRunFill s_fill = nullptr;
 
+// The image alone: the game runs on its own bytecode.
+void LoaderRun_ImageOnly(SCompiledGameInfo* info, uint8_t* data, uint32_t size)
+{
+    info->data = data;
+    info->size = size;
+}
+
 void LoaderRun_Fill(SCompiledGameInfo* info)
 {
-    if (s_fill != nullptr)
-    {
-        s_fill(info, s_image->data(), static_cast<uint32_t>(s_image->size()));
-        return;
-    }
-    info->data = s_image->data();
-    info->size = static_cast<uint32_t>(s_image->size());
+    s_fill(info, s_image->data(), static_cast<uint32_t>(s_image->size()));
 }
 
 bool LoaderRun_Surface()
@@ -79,7 +80,7 @@ bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill)
     std::vector<uint8_t> image(data, data + size);
     if (image.empty()) image.reserve(1);
     s_image = &image;
-    s_fill = fill;
+    s_fill = fill != nullptr ? fill : &LoaderRun_ImageOnly;
     CompiledGameInfo_SetFill(&LoaderRun_Fill);
     const bool ran = LoaderRun_Run();
     CompiledGameInfo_SetFill(nullptr);
