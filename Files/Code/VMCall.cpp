@@ -9,6 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMUnwind.h"
 #include "Files/Code/VMVerify.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
@@ -142,6 +143,7 @@ uint8_t* RestoreCaller(SVMFrame* frame)
     if (frame->localsGiven == 0 && frame->locals != nullptr) ObjectBase_FreeFast(frame->locals);
     frame->locals = record->locals;
     frame->localsGiven = record->localsGiven;
+    frame->entry = record->entry;
     EnterCode(frame, record->buffer, record->pc);
     for (int i = 0; i < CurrentArgCount; ++i)
         VM_ReleaseAt(calleeArgs + 16 * i);
@@ -216,7 +218,9 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     record->localsGiven = frame->localsGiven;
     record->locals = frame->locals;
     record->argsPos = PositionFromEnd(frame, CurrentArgs);
+    record->entry = frame->entry;
     frame->callRecord = record;
+    frame->entry = script->entryOffset;
     CurrentArgs = args;
 
     frame->lines = script->lines;
@@ -328,10 +332,21 @@ VM_HANDLER(DoRet)
         sp = VM_PushValue(sp, KIND_UNDEFINED, 0.0);
         type = VMT_VAR;
     }
+    // Items the level still holds below its value (a return from inside a with block or a loop) are released, and
+    // the value moves to the bottom of the level.
+    uint8_t* const base = reinterpret_cast<uint8_t*>(frame->callRecord);
+    const int size = VM_StackItemSizeInline(type);
+    if (sp + size < base)
+    {
+        VM_ReleaseLevelItems(frame, VM_LevelInstruction(frame), true);
+        std::memmove(base - size, sp, static_cast<size_t>(size));
+        sp = base - size;
+    }
     if (ended)
     {
         frame->pc = frame->codeSize;
         frame->nextIndex = frame->offsetMap != nullptr ? frame->offsetMap[frame->codeSize >> 2] : 0;
+        frame->endAt = VM_END_RETURN;
         if (type == VMT_VAR) return sp;
     }
     // A typed return value becomes a whole value in the caller's slot (or, when the code ends, on top for the
@@ -359,7 +374,7 @@ VM_HANDLER(DoRet)
     }
     if (ended)
     {
-        uint8_t* slot = sp + VM_StackItemSizeInline(type) - 16;
+        uint8_t* slot = sp + size - 16;
         VM_CopyCellWords(slot, &value);
         return slot;
     }
@@ -375,7 +390,13 @@ VM_HANDLER(DoExit)
 {
     (void)word;
     (void)operand;
-    if (frame->callDepth > 0) return VM_PushRealZero(VM_ReturnFromScript(frame));
+    if (frame->callDepth > 0)
+    {
+        if (sp < reinterpret_cast<uint8_t*>(frame->callRecord))
+            VM_ReleaseLevelItems(frame, VM_LevelInstruction(frame), false);
+        return VM_PushRealZero(VM_ReturnFromScript(frame));
+    }
+    frame->endAt = VM_LevelInstruction(frame);
     frame->pc = frame->codeSize;
     return sp;
 }

@@ -8,6 +8,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
+#include "Files/Code/VMUnwind.h"
 #include "Files/Code/VMVerify.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Debug/Debug_Link.h"
@@ -58,6 +59,7 @@ void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
     record->localsGiven = 0;
     record->locals = nullptr;
     record->argsPos = 0;
+    record->entry = 0;
     frame->args = copies;
     frame->argc = argc;
     frame->callRecord = record;
@@ -73,11 +75,48 @@ bool CatchPending(uint8_t** sp)
     return true;
 }
 
-// End of the stack run: the value on top goes to the result; the block goes back; own locals are freed.
-void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals)
+// The base level ran to its end: the whole value on top goes to the result when one is wanted; every other item it
+// leaves is released.
+void ReleaseEndItems(SVMFrame* frame, RValue* result, uint8_t* sp)
 {
-    if (result != nullptr && sp < reinterpret_cast<uint8_t*>(frame->callRecord))
+    uint8_t* const base = reinterpret_cast<uint8_t*>(frame->callRecord);
+    if (sp >= base) return;
+    const auto bytes = static_cast<int32_t>(base - sp);
+    // One whole value: a return leaves exactly that, and so does any end of code that ends on whole values.
+    if (frame->endAt == VM_END_RETURN || (!frame->typedEnd && bytes == static_cast<int32_t>(sizeof(RValue))))
+    {
+        if (result != nullptr)
+            std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+        else
+            VM_ReleaseAt(sp);
+        return;
+    }
+    // A result is wanted only of code that ends on whole values.
+    int keep = 0;
+    if (result != nullptr)
+    {
         std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+        keep = 1;
+    }
+    VM_ReleaseLevelItems(frame, frame->endAt >= 0 ? frame->endAt : frame->codeSize, false, bytes, keep);
+}
+
+// A script level ran off the end of its code: the items it leaves are released before it returns.
+uint8_t* ReturnOffTheEnd(SVMFrame* frame, uint8_t* sp)
+{
+    uint8_t* const base = reinterpret_cast<uint8_t*>(frame->callRecord);
+    if (sp < base) VM_ReleaseLevelItems(frame, frame->codeSize, false, static_cast<int32_t>(base - sp));
+    return VM_PushRealZero(VM_ReturnFromScript(frame));
+}
+
+// End of the stack run: the items left go to the result or are released; the block goes back; own locals are freed.
+void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals, int savedArgCount)
+{
+    if (frame->stopped || JS_ExceptionPending)
+        VM_ReleaseAbandonedLevels(frame, sp, result);
+    else
+        ReleaseEndItems(frame, result, sp);
+    CurrentArgCount = savedArgCount;
     // Try handlers still recorded when the run ends (a return inside a try, or an exception passing through).
     // The records sit on the stack the bytecode writes, so the walk stops at a link that leaves the stack block.
     const uint8_t* const low = frame->stackBlock;
@@ -115,8 +154,12 @@ void VM_ReleaseStackBlock(uint8_t* block)
 void VM_StopFrame(SVMFrame* frame)
 {
     if (frame == nullptr) return;
+    if (!frame->stopped)
+    {
+        frame->stopped = true;
+        frame->stoppedAt = VM_LevelInstruction(frame);
+    }
     frame->pc = frame->codeSize;
-    frame->callDepth = 0;
 }
 
 void VM_BadJump(SVMFrame* frame, int32_t offset)
@@ -154,6 +197,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     frame.code = buffer->m_pCode;
     frame.codeSize = buffer->m_size;
     frame.name = code->name;
+    frame.entry = code->entryOffset;
     frame.lines = code->lines;
     frame.source = code->source;
     frame.pc = 0;
@@ -182,7 +226,8 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
 
     // The value left on top becomes the result only when the code ends on whole values: the verifier marks code
     // that may end (exit, or running off its end) with another item on top, whose bytes are no value.
-    RValue* out = code->verified == VM_VERIFIED_TYPED_END ? nullptr : result;
+    frame.typedEnd = code->verified == VM_VERIFIED_TYPED_END;
+    RValue* out = frame.typedEnd ? nullptr : result;
     if (Debug_IsConnected())
         VM_RunDebug(&frame, out, false);
     else
@@ -324,11 +369,10 @@ void VM_RunFast(SVMFrame* frame, RValue* result)
     for (;;)
     {
         RunCode(frame, &sp);
-        if (frame->callDepth <= 0 || frame->pc < frame->codeSize) break;
-        sp = VM_PushRealZero(VM_ReturnFromScript(frame));
+        if (frame->stopped || frame->callDepth <= 0 || frame->pc < frame->codeSize) break;
+        sp = ReturnOffTheEnd(frame, sp);
     }
-    CurrentArgCount = savedArgCount;
-    FinishRun(frame, result, sp, true);
+    FinishRun(frame, result, sp, true, savedArgCount);
 }
 
 void VM_RunDebug(SVMFrame* frame, RValue* result, bool freeLocals)
@@ -351,11 +395,10 @@ void VM_RunDebug(SVMFrame* frame, RValue* result, bool freeLocals)
             CurrentFrame = frame;
             if (JS_ExceptionPending && !CatchPending(&sp)) break;
         }
-        if (frame->callDepth <= 0 || frame->pc < frame->codeSize) break;
-        sp = VM_PushRealZero(VM_ReturnFromScript(frame));
+        if (frame->stopped || frame->callDepth <= 0 || frame->pc < frame->codeSize) break;
+        sp = ReturnOffTheEnd(frame, sp);
     }
-    CurrentArgCount = savedArgCount;
-    FinishRun(frame, result, sp, freeLocals);
+    FinishRun(frame, result, sp, freeLocals, savedArgCount);
 }
 
 bool VM_GetCurrentFrameContext(SErrorFrameContext* context)

@@ -27,6 +27,7 @@ struct SVMCallRecord
     int32_t localsGiven;
     TKObjectBase* locals;
     int32_t argsPos;
+    int32_t entry; // the caller level's entry (see SVMFrame::entry)
 };
 
 struct SVMFrame
@@ -53,7 +54,19 @@ struct SVMFrame
     int32_t codeSize = 0;
     VMHandler* handlers = nullptr;
     int32_t* offsetMap = nullptr;
+    // Where the running level's code was entered (bit 0: with the thrown value on its stack, a catch block): the
+    // verifier's run from there types the items the level holds when they must be released by the runner.
+    int32_t entry = 0;
+    // Set by VM_StopFrame: the offset of the instruction the frame stopped at (-1 when the level had not started).
+    bool stopped = false;
+    int32_t stoppedAt = -1;
+    // How the base level ended when its run went to the end: VM_END_RETURN, an exit's offset, or -1 (off the end).
+    int32_t endAt = -1;
+    // The code may end with an item other than a whole value on top.
+    bool typedEnd = false;
 };
+
+constexpr int32_t VM_END_RETURN = -2;
 
 // Value stack bytes a run starts with, and the step a script call grows it by.
 constexpr int32_t VM_STACK_BYTES = 16384;
@@ -76,7 +89,8 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
 // The two dispatch loops.
 void VM_RunFast(SVMFrame* frame, RValue* result);
 void VM_RunDebug(SVMFrame* frame, RValue* result, bool freeLocals);
-// Stops a frame at once: the loop ends after the instruction that raised an error.
+// Stops a frame at once: the loop ends after the instruction that raised an error; the items its levels hold are
+// released when the run ends.
 void VM_StopFrame(SVMFrame* frame);
 // Reports a branch of damaged code that leads outside the code or into an instruction, and stops the frame.
 void VM_BadJump(SVMFrame* frame, int32_t offset);

@@ -491,7 +491,9 @@ VM_HANDLER(DoPop)
         else if (!PopValue(t2, &sp, &value))
         {
             VM_ErrorWithFrame(frame, "Pop :: Execution Engine");
-            VM_StopFrame(frame); // the value stays where the code expects it gone
+            VM_StopFrame(frame); // the value stays where the code expects it gone; the containers were taken
+            for (uint8_t* at = containers; at != nullptr && at < containers + (ref.target == -10 ? 32 : 16); at += 16)
+                VM_ReleaseAt(at);
             return sp;
         }
     }

@@ -7,16 +7,15 @@
 #include "Files/Code/VMHandlers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
 
 namespace
 {
-// Abstract stack items: the typed items 0 to 6 by their type number, and the with-frame of DoPushEnv, whose size
-// depends on how many instances the with visits.
-constexpr uint8_t A_ENV = 7;
-constexpr int32_t kEnvBytes = 40; // the largest with-frame (array form)
+// Abstract stack items: the typed items 0 to 6 by their type number, and the with-frame of DoPushEnv.
+constexpr uint8_t A_ENV = VM_ITEM_WITH_FRAME;
 
 constexpr uint8_t kStart = 1, kTarget = 2;
 constexpr int32_t kFromStack = INT32_MIN; // a variable target popped from the stack
@@ -51,11 +50,6 @@ bool IsScalar(uint8_t item)
 bool ReadsUnset(int type)
 {
     return !IsItem(type) && type != VMT_UNDEFINED;
-}
-
-int32_t ItemBytes(uint8_t item)
-{
-    return item == A_ENV ? kEnvBytes : VM_StackItemSizeInline(item);
 }
 
 uint32_t Operand32(const uint8_t* operand)
@@ -150,15 +144,23 @@ public:
 
     const char* fault = nullptr;
     std::vector<uint8_t> m_stack;
+    // The fewest items the stack held while one instruction ran: the ones below were not its operands.
+    size_t low = SIZE_MAX;
 
     bool Pop(int type)
     {
         if (!IsItem(type)) return true;
         if (m_stack.empty()) return Fail("pops more than the code pushed");
         if (m_stack.back() != ClassOfItem(type)) return Fail("reads an item as another type than it was pushed");
-        m_stack.pop_back();
+        PopTop();
         return true;
     }
+    void PopTop()
+    {
+        m_stack.pop_back();
+        Touched(m_stack.size());
+    }
+    void Touched(size_t below) { low = below < low ? below : low; }
     void Push(int type)
     {
         if (IsItem(type) || type == A_ENV) m_stack.push_back(ClassOfItem(type));
@@ -185,7 +187,7 @@ public:
         {
             const uint8_t item = m_stack[m_stack.size() - 1 - skip - n];
             if (item == A_ENV) return -1;
-            total += ItemBytes(item);
+            total += VM_VerifyItemBytes(item);
             ++n;
         }
         return total == bytes ? static_cast<int>(n) : -1;
@@ -194,7 +196,7 @@ public:
     {
         int32_t total = 0;
         for (uint8_t item : m_stack)
-            total += ItemBytes(item);
+            total += VM_VerifyItemBytes(item);
         return total;
     }
 };
@@ -292,6 +294,7 @@ void StepDup(uint32_t word, CPath& path)
         std::vector<uint8_t>& s = path.m_stack;
         const auto end = s.end();
         std::rotate(end - top - next, end - top, end);
+        path.Touched(s.size() - static_cast<size_t>(top + next));
         return;
     }
     if (!IsItem(type)) return;
@@ -497,7 +500,7 @@ SStep Step(uint32_t word, const uint8_t* operand, bool operandInside, int32_t th
             }
             step.branch = ((word >> 16) & 0xFF) != 0xF0;
             step.branchWithoutTop = step.branch;
-            path.m_stack.pop_back();
+            path.PopTop();
             break;
         case VMOP_RET:
             if (t1 != VMT_SPECIAL) path.Pop(t1);
@@ -594,6 +597,7 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
             if (at == size)
             {
                 noteEnd(path); // runs off the end: the code ends
+                if (m_probeAt == size) Probed(path.m_stack);
                 break;
             }
             if (at < 0 || at > size || at % 4 != 0 || (m_words[static_cast<size_t>(at / 4)] & kStart) == 0)
@@ -611,7 +615,12 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
             const uint32_t word = WordAt(code, at);
             const int32_t length = VM_InstructionSize(word);
             const bool operandInside = static_cast<int64_t>(at) + length <= size;
+            if (at == m_probeAt && !m_probeOperands) Probed(path.m_stack);
+            path.low = path.m_stack.size();
             const SStep step = Step(word, code + at + 4, operandInside, m_throwId, path);
+            if (at == m_probeAt && m_probeOperands && path.fault == nullptr)
+                Probed(std::vector<uint8_t>(path.m_stack.begin(),
+                                            path.m_stack.begin() + static_cast<std::ptrdiff_t>(path.low)));
             if (path.fault != nullptr) return refuse(at, path.fault);
             if (path.Bytes() > VM_VERIFY_MAX_LEVEL_BYTES) return refuse(at, "uses more stack than a call level has");
             if (step.branch)
@@ -631,6 +640,37 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
             at += length;
         }
     }
+    return true;
+}
+
+void CVMVerifier::Probed(const std::vector<uint8_t>& items)
+{
+    if (m_probeBytes >= 0)
+    {
+        int32_t bytes = 0;
+        for (uint8_t item : items)
+            bytes += VM_VerifyItemBytes(item);
+        if (bytes != m_probeBytes) return;
+    }
+    if (m_probeCount++ == 0)
+        m_probeItems = items;
+    else if (m_probeItems != items)
+        m_probeConflict = true;
+}
+
+bool CVMVerifier::ItemsAt(const uint8_t* code, int32_t size, int32_t entry, int values, int32_t at,
+                          bool withoutOperands, int32_t bytes, std::vector<uint8_t>* items)
+{
+    m_probeAt = at;
+    m_probeOperands = withoutOperands;
+    m_probeBytes = bytes;
+    m_probeCount = 0;
+    m_probeConflict = false;
+    m_probeItems.clear();
+    const bool ok = Verify(code, size, entry, nullptr, values);
+    m_probeAt = INT32_MIN;
+    if (!ok || m_probeCount == 0 || m_probeConflict) return false;
+    *items = std::move(m_probeItems);
     return true;
 }
 

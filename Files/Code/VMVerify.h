@@ -5,6 +5,8 @@
 // so the handlers may trust the type nibbles of any code that passed.
 #pragma once
 
+#include "Files/Code/VMFormat.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +36,15 @@ public:
     bool Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVerifyFault* fault, int values = 0);
     // After a Verify that passed: some end of the code has an item other than a whole value on top.
     bool TypedEnd() const { return m_typedEnd; }
+    // The items (bottom first, by VM_VerifyItemBytes class) on the stack of code run from entry when it reaches the
+    // instruction at `at`, or its end when at is the size. withoutOperands leaves out the items that instruction pops
+    // or moves; bytes >= 0 keeps only the ways there whose items fill that many bytes. False when the code is refused,
+    // never gets there, or gets there with different items.
+    bool ItemsAt(const uint8_t* code, int32_t size, int32_t entry, int values, int32_t at, bool withoutOperands,
+                 int32_t bytes, std::vector<uint8_t>* items);
 
 private:
+    void Probed(const std::vector<uint8_t>& items);
     // Instruction starts and branch targets of the words last decoded (per 4-byte word).
     void Decode(const uint8_t* code, int32_t size);
     uint32_t WordAt(const uint8_t* code, int32_t at) const;
@@ -46,7 +55,22 @@ private:
     const uint8_t* m_code = nullptr;
     int32_t m_size = -1;
     std::vector<uint8_t> m_words; // bit 0: an instruction starts here; bit 1: a branch lands here
+    int32_t m_probeAt = INT32_MIN;
+    bool m_probeOperands = false;
+    int32_t m_probeBytes = -1;
+    int m_probeCount = 0;
+    bool m_probeConflict = false;
+    std::vector<uint8_t> m_probeItems;
 };
+
+// Item classes ItemsAt gives: the stack item types, with float and bool counted as int and long as real, and the
+// with-frame.
+constexpr uint8_t VM_ITEM_WITH_FRAME = 7;
+constexpr int32_t VM_WITH_FRAME_BYTES = 40;
+inline int32_t VM_VerifyItemBytes(uint8_t item)
+{
+    return item == VM_ITEM_WITH_FRAME ? VM_WITH_FRAME_BYTES : VM_StackItemSizeInline(item);
+}
 
 // A catch or finally block of ECMAScript code is entered by the exception unwinder at an offset the code computed,
 // with the thrown value alone on its level's stack: true when the code runs safely from there.

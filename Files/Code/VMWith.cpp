@@ -4,6 +4,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMVerify.h"
 #include "Files/Code/WithCollect.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -21,9 +22,18 @@ TKObjectBase** MakeArray(TKObjectBase** found, int count)
     return array;
 }
 
-uint8_t* Push8(uint8_t* sp, const void* p)
+// A with-frame: the visit state (word 0: -1 for the array form, else the instance still to visit or 0; words 1 and
+// 2: the array form's cursor and array), then the saved other and self. Its size is fixed, so that the items below it
+// are found from the bottom of their level. Laid with the state empty, ending at end; returns its top.
+uint8_t* PushFrame(uint8_t* end, TKObjectBase* self, TKObjectBase* other)
 {
-    return VM_PushItem(sp, reinterpret_cast<int64_t>(p));
+    uint8_t* at = end - VM_WITH_FRAME_BYTES;
+    VM_Write(at, int64_t{0});
+    VM_Write(at + 8, int64_t{0});
+    VM_Write(at + 16, int64_t{0});
+    VM_Write(at + 24, reinterpret_cast<int64_t>(other));
+    VM_Write(at + 32, reinterpret_cast<int64_t>(self));
+    return at;
 }
 } // namespace
 
@@ -89,14 +99,12 @@ VM_HANDLER(DoPushEnv)
             VM_ErrorWithFrame(frame, "FOo");
             RValue_Release(&value);
         }
-        VM_Write(sp, reinterpret_cast<int64_t>(frame->other));
-        VM_Write(sp + 8, reinterpret_cast<int64_t>(frame->self));
-        sp = VM_PushItem(sp, int64_t{0});
+        sp = PushFrame(sp + 16, frame->self, frame->other);
         // After a refused value (when the error lets the code run on) the block is skipped with its frame in place,
         // as for a with over no instance, so its DoPopEnv finds the frame it expects.
         if (!object)
         {
-            VM_JumpTo(frame, jump);
+            if (!frame->stopped) VM_JumpTo(frame, jump);
             return sp;
         }
         frame->other = frame->self;
@@ -110,56 +118,49 @@ VM_HANDLER(DoPushEnv)
                           target == -7 ? "Cannot use local in with statement" : "Cannot use global in with statement");
         target = -4; // the block is skipped with its frame in place
     }
-    // The with-frame: saved self where the target was, then saved other.
-    sp += 4;
-    sp = Push8(sp, frame->self);
-    sp = Push8(sp, frame->other);
     TKObjectBase* oldSelf = frame->self;
+    sp = PushFrame(sp + 4, frame->self, frame->other);
     if (target == -4 || target < -7)
     {
-        sp = VM_PushItem(sp, int64_t{0});
-        VM_JumpTo(frame, jump);
+        if (!frame->stopped) VM_JumpTo(frame, jump);
         return sp;
     }
     if (target == -1 || target == -6)
     {
         frame->other = oldSelf;
-        return VM_PushItem(sp, int64_t{0});
+        return sp;
     }
     if (target == -2)
     {
         frame->self = frame->other;
         frame->other = oldSelf;
-        return VM_PushItem(sp, int64_t{0});
+        return sp;
     }
     TKObjectBase** found = nullptr;
     const int count = With_CollectInstances(target, &found);
     if (target == -3 || (target >= 0 && target < 100000)) frame->other = oldSelf;
     if (count == 0)
     {
-        sp = VM_PushItem(sp, int64_t{0});
         VM_JumpTo(frame, jump);
         return sp;
     }
     frame->other = oldSelf;
-    sp = VM_PushItem(sp, int64_t{0});
     if (count == 1)
     {
         frame->self = found[0];
     }
     else if (count == 2)
     {
-        sp = Push8(sp, found[1]);
+        VM_Write(sp, reinterpret_cast<int64_t>(found[1]));
         frame->self = found[0];
     }
     else
     {
         // Three or more: visited from the last to the first through an array.
-        sp += 8; // the array form has no iteration word
         TKObjectBase** array = MakeArray(found, count);
-        sp = Push8(sp, array);
-        sp = Push8(sp, array + count);
-        sp = VM_PushItem(sp, kArrayMarker);
+        VM_Write(sp, kArrayMarker);
+        VM_Write(sp + 8, reinterpret_cast<int64_t>(array + count));
+        VM_Write(sp + 16, reinterpret_cast<int64_t>(array));
         frame->self = found[count - 1];
     }
     TK_FREE(found);
@@ -187,25 +188,27 @@ VM_HANDLER(DoPopEnv)
             }
         }
         TK_FREE(array);
-        sp += 24;
     }
-    else if (top != 0)
+    else if (top != 0 && !breakOut)
     {
-        if (!breakOut)
-        {
-            frame->self = reinterpret_cast<TKObjectBase*>(top);
-            VM_Write(sp, int64_t{0});
-            sp += 8;
-            VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
-            return sp;
-        }
-        sp += 16; // the pending instance and the iteration word
+        frame->self = reinterpret_cast<TKObjectBase*>(top);
+        VM_Write(sp, int64_t{0});
+        VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
+        return sp;
     }
-    else
-    {
-        sp += 8;
-    }
-    frame->other = reinterpret_cast<TKObjectBase*>(VM_Read<int64_t>(sp));
-    frame->self = reinterpret_cast<TKObjectBase*>(VM_Read<int64_t>(sp + 8));
-    return sp + 16;
+    VM_WithFrameEnd(sp, &frame->self, &frame->other);
+    return sp + VM_WITH_FRAME_BYTES;
+}
+
+void VM_WithFrameEnd(uint8_t* at, TKObjectBase** self, TKObjectBase** other)
+{
+    *other = reinterpret_cast<TKObjectBase*>(VM_Read<int64_t>(at + 24));
+    *self = reinterpret_cast<TKObjectBase*>(VM_Read<int64_t>(at + 32));
+}
+
+void VM_WithFrameRelease(uint8_t* at)
+{
+    if (VM_Read<int64_t>(at) != kArrayMarker) return;
+    TK_FREE(reinterpret_cast<TKObjectBase**>(VM_Read<int64_t>(at + 16)));
+    VM_Write(at, int64_t{0});
 }

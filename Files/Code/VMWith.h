@@ -1,6 +1,8 @@
 // With-blocks of compiled code: the iterator that visits every instance a target denotes with self set to it.
 #pragma once
 
+#include <cstdint>
+
 class TKObjectBase;
 
 struct SWithIterator
@@ -18,3 +20,8 @@ int VM_WithBegin(SWithIterator* it, TKObjectBase** self, TKObjectBase** other, i
 bool VM_WithNext(SWithIterator* it, TKObjectBase** self);
 // Frees the array and restores self and other.
 void VM_WithEnd(SWithIterator* it, TKObjectBase** self, TKObjectBase** other);
+
+// The interpreter's with-frame at at (VM_WITH_FRAME_BYTES on the stack): the self and other it saved, and the release
+// of its visiting array when a level ends inside the block.
+void VM_WithFrameEnd(uint8_t* at, TKObjectBase** self, TKObjectBase** other);
+void VM_WithFrameRelease(uint8_t* at);

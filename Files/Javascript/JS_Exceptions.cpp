@@ -5,6 +5,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMUnwind.h"
 #include "Files/Code/VMVerify.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Object.h"
@@ -83,16 +84,22 @@ void JS_FindExceptionHandler()
 {
     for (SVMFrame* frame = CurrentFrame; frame != nullptr; frame = frame->caller)
     {
-        uint8_t* position = reinterpret_cast<uint8_t*>(frame->callRecord);
+        // Each level the exception leaves gives up the items it held; its return releases its arguments and locals.
         while (frame->callDepth > 0 && HandlersOf(frame) == nullptr)
-            position = VM_ReturnFromScript(frame);
-        JS_CatchStack = position;
+        {
+            VM_ReleaseLevelItems(frame, VM_LevelInstruction(frame), true);
+            VM_ReturnFromScript(frame);
+        }
         JS_ExceptionPending = true;
         const SJSTryRecord* handler = HandlersOf(frame);
         if (handler == nullptr) continue;
         const int32_t target = handler->catchOffset != -1 ? handler->catchOffset : handler->finallyOffset;
         // The offset comes from the code: a block that would not run safely with the thrown value catches nothing.
         if (target == -1 || !VM_VerifyCatchTarget(frame->buffer, target)) continue;
+        // The block starts with the thrown value alone on its level's stack, as it was checked.
+        VM_ReleaseLevelItems(frame, VM_LevelInstruction(frame), true);
+        JS_CatchStack = reinterpret_cast<uint8_t*>(frame->callRecord);
+        frame->entry = target | 1;
         VM_JumpTo(frame, target);
         JS_CatchFrame = frame;
         return;
@@ -167,8 +174,8 @@ void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     if (!JS_ExceptionThrown) return;
     JS_FindExceptionHandler();
-    // With a handler found the interpreter drops this call's result with the rest of the abandoned stack without
-    // releasing it, so a counted copy of a thrown string would never be freed: the result takes the value only when
-    // the exception went unhandled and the block runs on.
+    // With a handler found the interpreter drops this call's result without releasing it (the unwinding releases the
+    // items below the call, not what the call leaves), so a counted copy of a thrown string would never be freed: the
+    // result takes the value only when the exception went unhandled and the block runs on.
     if (!JS_ExceptionPending) result = JS_ThrownValue;
 }

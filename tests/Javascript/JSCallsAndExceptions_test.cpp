@@ -478,6 +478,50 @@ catch:
     EXPECT_EQ(m_Errors.Text(), "");
 }
 
+// The items the levels held when the exception left them (a string value and a string item in the thrower, the same
+// below the call in main, a with-frame in main) are released once: the argument is back to its one reference.
+TEST_F(JSCalls, ItemsOfTheLevelsAThrowLeavesAreReleased)
+{
+    auto p = Load(kMainWithCatch + R"(
+    push.v argument.0
+    push.v argument.0
+    conv.v.s
+    push.i -1
+    pushenv done
+body:
+    push.v argument.0
+    call 100001 1
+    popz.v
+done:
+    popenv body
+    popz.s
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+catch:
+    call @@finish_catch@@ 0
+    popz.v
+    ret.v
+.code thrower args=1
+    push.v argument.0
+    push.v argument.0
+    conv.v.s
+    push.d 9
+    conv.d.v
+    call @@throw@@ 1
+    ret.v
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    RValue held = JSStr("held");
+    TKObjectBase* self = JS_NewPlainObject();
+    RValue r = p->Run(0, 1, &held, self, nullptr);
+    EXPECT_EQ(r.val, 9);
+    EXPECT_EQ(held.pString->m_Refs, 1);
+    EXPECT_EQ(m_Errors.Text(), "");
+    RValue_Release(&held);
+}
+
 TEST_F(JSCalls, UnhandledExceptionsAreReportedWithTheirCallstack)
 {
     MakeRealm();

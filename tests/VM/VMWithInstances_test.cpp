@@ -5,6 +5,7 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Code/VMWith.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,21 @@ body:
 done:
     popenv body
 after:
+    call vm_test_with_record 0
+    ret.v
+.code return_inside
+    push.i 2
+    pushenv done
+body:
+    call vm_test_with_record 0
+    ret.v
+done:
+    popenv body
+    push.d 0
+    ret.d
+.code calls_return_inside
+    call 100003 0
+    popz.v
     call vm_test_with_record 0
     ret.v
 )";
@@ -265,6 +281,35 @@ TEST_F(VMWithInstances, BreakOutRestoresSelfAndOther)
     m_program->Run(2, 0, nullptr, self, other);
     EXPECT_EQ(g_Visits, (Visits{c, self}));
     EXPECT_EQ(g_Others, (Visits{self, other}));
+    TKObjectBase::Free(self);
+    TKObjectBase::Free(other);
+}
+
+// A return from inside a three-instance body, at the base of a run and in a called script: the visiting array is
+// freed with the level, and the caller's self and other are its own again.
+TEST_F(VMWithInstances, AReturnFromTheBodyFreesTheArray)
+{
+    LoadObjects();
+    TKObjectBase* self = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* other = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    Spawn(2, 100001);
+    Spawn(2, 100002);
+    CInstance* last = Spawn(2, 100003);
+    for (int code : {3, 4})
+    {
+        // The first run decodes the code once for good.
+        RValue r = m_program->Run(code, 0, nullptr, self, other);
+        RValue_Release(&r);
+        g_Visits.clear();
+        g_Others.clear();
+        const int blocks = MemoryManager::HeapBlockCount();
+        r = m_program->Run(code, 0, nullptr, self, other);
+        RValue_Release(&r);
+        EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks) << code;
+        if (code == 3) EXPECT_EQ(g_Visits, (Visits{last}));
+        if (code == 4) EXPECT_EQ(g_Visits, (Visits{last, self}));
+        if (code == 4) EXPECT_EQ(g_Others, (Visits{self, other}));
+    }
     TKObjectBase::Free(self);
     TKObjectBase::Free(other);
 }

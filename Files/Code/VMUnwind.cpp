@@ -1,0 +1,86 @@
+#include "Files/Code/VMUnwind.h"
+
+#include "Files/Code/VMFrame.h"
+#include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMOperands.h"
+#include "Files/Code/VMVerify.h"
+#include "Files/Code/VMWith.h"
+
+#include <cstring>
+#include <vector>
+
+int32_t VM_LevelInstruction(const SVMFrame* frame)
+{
+    if (frame->buffer == nullptr || frame->buffer->m_pPcs == nullptr || frame->nextIndex <= 0) return -1;
+    return frame->buffer->m_pPcs[frame->nextIndex - 1];
+}
+
+int32_t VM_ReleaseLevelItems(SVMFrame* frame, int32_t at, bool withoutOperands, int32_t bytes, int keepTop)
+{
+    if (at < 0 || frame->code == nullptr || frame->callRecord == nullptr) return -1;
+    std::vector<uint8_t> items;
+    CVMVerifier verifier(true);
+    if (!verifier.ItemsAt(frame->code, frame->codeSize, frame->entry & ~1, frame->entry & 1, at, withoutOperands, bytes,
+                          &items))
+        return -1;
+    int32_t held = 0;
+    for (uint8_t item : items)
+        held += VM_VerifyItemBytes(item);
+    uint8_t* const base = reinterpret_cast<uint8_t*>(frame->callRecord);
+    if (base - frame->stackBlock < held) return -1;
+    const size_t count = items.size() > static_cast<size_t>(keepTop) ? items.size() - static_cast<size_t>(keepTop) : 0;
+    uint8_t* place = base;
+    bool restored = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t item = items[i];
+        place -= VM_VerifyItemBytes(item);
+        if (item == VM_ITEM_WITH_FRAME)
+        {
+            VM_WithFrameRelease(place);
+            // The outermost block's saved instances are the level's own.
+            if (!restored) VM_WithFrameEnd(place, &frame->self, &frame->other);
+            restored = true;
+        }
+        else
+        {
+            VM_ReleaseItem(place, item);
+            if (item == VMT_STRING) VM_Write(place, int64_t{0});
+        }
+    }
+    return held;
+}
+
+namespace
+{
+bool IsCall(const SVMFrame* frame, int32_t at)
+{
+    uint32_t word;
+    std::memcpy(&word, frame->code + at, 4);
+    return word < VM_BREAK_WORD_MIN && VM_Op(word) == VMOP_CALL;
+}
+} // namespace
+
+void VM_ReleaseAbandonedLevels(SVMFrame* frame, uint8_t* sp, RValue* result)
+{
+    int32_t at = frame->stopped ? frame->stoppedAt : VM_LevelInstruction(frame);
+    for (;;)
+    {
+        const int32_t held = VM_ReleaseLevelItems(frame, at, true);
+        // A call that ran to its end in the level where the frame stopped (or that the exception left) put its result
+        // above the items: it is the run's result, as the value on top is at any end.
+        if (sp != nullptr && held >= 0 && IsCall(frame, at) &&
+            reinterpret_cast<uint8_t*>(frame->callRecord) - sp == held + static_cast<int32_t>(sizeof(RValue)))
+        {
+            if (result != nullptr && frame->callDepth <= 0)
+                std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+            else
+                VM_ReleaseAt(sp);
+        }
+        sp = nullptr;
+        if (frame->callDepth <= 0) return;
+        VM_ReturnFromScript(frame);
+        // The caller waits in its call, whose arguments the return released.
+        at = VM_LevelInstruction(frame);
+    }
+}
