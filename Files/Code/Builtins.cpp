@@ -109,8 +109,19 @@ SBuiltinFunction* Builtin_GetEntryChecked(int id)
     return &g_pBuiltins[id];
 }
 
+namespace
+{
+int g_BuiltinTable = 0;
+} // namespace
+
+int Builtin_TableId()
+{
+    return g_BuiltinTable;
+}
+
 void Builtin_Free()
 {
+    ++g_BuiltinTable;
     TK_FREE(g_pBuiltins);
     g_pBuiltins = nullptr;
     g_BuiltinCount = 0;

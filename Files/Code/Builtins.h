@@ -56,6 +56,8 @@ void Builtin_GetByIndex(int index, const char** name, BuiltinFunc* function, int
 SBuiltinFunction* Builtin_GetEntryChecked(int id);
 // Frees the table at shutdown.
 void Builtin_Free();
+// Names the table's filling: it changes when Builtin_Free empties the table.
+int Builtin_TableId();
 
 // Compiled code's call of built-in number index with argc pointers to argument values. The arguments are passed as
 // bitwise copies (no reference changes); the result's old content is released first. An id that names no built-in

@@ -158,6 +158,7 @@ void VM_StopFrame(SVMFrame* frame)
     {
         frame->stopped = true;
         frame->stoppedAt = VM_LevelInstruction(frame);
+        frame->stoppedDepth = frame->callDepth;
     }
     frame->pc = frame->codeSize;
 }

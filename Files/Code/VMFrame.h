@@ -57,9 +57,11 @@ struct SVMFrame
     // Where the running level's code was entered (bit 0: with the thrown value on its stack, a catch block): the
     // verifier's run from there types the items the level holds when they must be released by the runner.
     int32_t entry = 0;
-    // Set by VM_StopFrame: the offset of the instruction the frame stopped at (-1 when the level had not started).
+    // Set by VM_StopFrame: the offset of the instruction the frame stopped at (-1 when the level had not started) and
+    // the call depth of that level.
     bool stopped = false;
     int32_t stoppedAt = -1;
+    int32_t stoppedDepth = 0;
     // How the base level ended when its run went to the end: VM_END_RETURN, an exit's offset, or -1 (off the end).
     int32_t endAt = -1;
     // The code may end with an item other than a whole value on top.

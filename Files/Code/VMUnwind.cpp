@@ -63,7 +63,8 @@ bool IsCall(const SVMFrame* frame, int32_t at)
 
 void VM_ReleaseAbandonedLevels(SVMFrame* frame, uint8_t* sp, RValue* result)
 {
-    int32_t at = frame->stopped ? frame->stoppedAt : VM_LevelInstruction(frame);
+    int32_t at =
+        frame->stopped && frame->stoppedDepth == frame->callDepth ? frame->stoppedAt : VM_LevelInstruction(frame);
     for (;;)
     {
         const int32_t held = VM_ReleaseLevelItems(frame, at, true);

@@ -84,6 +84,8 @@ void JS_FindExceptionHandler()
 {
     for (SVMFrame* frame = CurrentFrame; frame != nullptr; frame = frame->caller)
     {
+        // A frame an error has stopped runs nothing more: the exception passes it, and its end releases its levels.
+        if (frame->stopped) continue;
         // Each level the exception leaves gives up the items it held; its return releases its arguments and locals.
         while (frame->callDepth > 0 && HandlersOf(frame) == nullptr)
         {

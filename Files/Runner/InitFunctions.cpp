@@ -1,6 +1,9 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Runner/Startup.h"
 
+#include "Files/Code/Builtins.h"
+#include "Files/Runner/HeaderChunk.h"
+
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Gamepad.h"
@@ -60,10 +63,17 @@ const SFamily kFamilies[] = {
      {InitShaderFunctions, VertexFormat_RegisterBuiltins, InitSteamFunctions, InitPushNotificationFunctions}},
     {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
+// The table and data format the built-ins were last registered for.
+int g_RegisteredTable = -1;
+bool g_RegisteredNewFormat = false;
 } // namespace
 
 void InitOVLFunctions()
 {
+    // Every load of a game file comes here. A table that already holds this format's built-ins (it is emptied when a
+    // game ends) keeps them: registering again would add every name a second time and, load after load, push the
+    // ids into the scripts' range.
+    if (g_RegisteredTable == Builtin_TableId() && g_RegisteredNewFormat == g_bNewFormatData) return;
     for (const SFamily& family : kFamilies)
     {
         TraceConsole->Output("%s", family.label);
@@ -71,4 +81,6 @@ void InitOVLFunctions()
             if (registrar != nullptr) registrar();
     }
     TraceConsole->Output("Fini\n");
+    g_RegisteredTable = Builtin_TableId();
+    g_RegisteredNewFormat = g_bNewFormatData;
 }

@@ -2,6 +2,8 @@
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Runner/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -163,3 +165,22 @@ TEST_F(BuiltinsTest, ExtensionCallWithoutABoundFunctionGivesRealZero)
 }
 
 } // namespace
+
+// Each load of a game file registers the built-ins: a second load into the same table in the same format adds nothing,
+// so loads in one process never push the ids into the scripts' range; an emptied table is filled again.
+TEST_F(BuiltinsTest, ALoadRegistersTheBuiltInsOncePerTable)
+{
+    const bool saved = g_bNewFormatData;
+    g_bNewFormatData = true;
+    InitOVLFunctions();
+    const int count = g_BuiltinCount;
+    ASSERT_GT(count, 0);
+    InitOVLFunctions();
+    EXPECT_EQ(g_BuiltinCount, count);
+    Builtin_Free();
+    InitOVLFunctions();
+    EXPECT_EQ(g_BuiltinCount, count);
+    int id = -1;
+    EXPECT_TRUE(Builtin_FindByName("draw_flush", &id));
+    g_bNewFormatData = saved;
+}

@@ -1,6 +1,7 @@
 // The whole game load over the fuzz target's regression corpus and the writer-made seeds. Each file of
 // fuzz/corpus/gamefile once crashed or upset a sanitizer; named "refused-*" it must be refused, named "any-*" it
-// only has to load or fail cleanly.
+// only has to load or fail cleanly. None may leave a block behind.
+#include "support/LeakCheck.h"
 #include "support/LoaderRun.h"
 #include "support/LoaderSeeds.h"
 
@@ -34,6 +35,7 @@ TEST(LoaderCorpus, EverySeedLoadsAndRunsAFrame)
         ASSERT_FALSE(image.empty()) << name;
         EXPECT_TRUE(LoaderRun_Once(image.data(), image.size())) << name;
     }
+    EXPECT_TRUE(LeakCheck_Clean());
 }
 
 TEST(LoaderCorpus, NothingOfAnEarlierImageOutlivesIt)
@@ -68,5 +70,6 @@ TEST(LoaderCorpus, EveryRegressionInputFailsCleanly)
         const bool ran = LoaderRun_Once(image.data(), image.size());
         if (file.filename().string().rfind("refused-", 0) == 0) EXPECT_FALSE(ran);
     }
+    EXPECT_TRUE(LeakCheck_Clean());
 }
 } // namespace

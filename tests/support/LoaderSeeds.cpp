@@ -42,6 +42,39 @@ constexpr const char* kSeedCode = R"(
     exit
 )";
 
+// The same codes leaving items on the stack every way a level can: the create event returns above a string item and
+// a string value and calls the script, which exits above both; the step event's subtraction of a string always
+// fails and stops the frame above both; the draw event runs off its end with a string item on top.
+constexpr const char* kLeftItemsCode = R"(
+.code gml_Object_obj_a_Create_0 locals=1
+    push.d 3
+    pop.v.d local.hp
+    push.s "kept"
+    push.s "kept"
+    conv.s.v
+    call 100000 0
+    popz.v
+    push.d 1
+    ret.d
+.code gml_Object_obj_a_Step_0 locals=1
+    push.s "kept"
+    conv.s.v
+    push.s "left"
+    push.s "a"
+    push.d 1
+    sub.d.s
+    exit
+.code gml_Object_obj_a_Draw_0
+    push.s "left"
+.code gml_Script_scr_seed
+    push.s "kept"
+    conv.s.v
+    push.s "left"
+    exit
+.code gml_Timeline_tl_seed_0
+    exit
+)";
+
 std::vector<uint8_t> SeedPNG(int width, int height)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4));
@@ -51,7 +84,8 @@ std::vector<uint8_t> SeedPNG(int width, int height)
 }
 
 // withDrawnKinds adds a vector sprite and a skeleton sprite, each with an object placed in the first room.
-std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers, bool withDrawnKinds = false)
+std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers, bool withDrawnKinds = false,
+                              const char* code = kSeedCode)
 {
     const bool newFormat = major > 1;
     CGameDataWriter writer;
@@ -70,7 +104,7 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers, b
 
     SGDAssembly assembly;
     std::string error;
-    if (!GD_Assemble(writer, kSeedCode, &assembly, &error)) return {};
+    if (!GD_Assemble(writer, code, &assembly, &error)) return {};
     GD_WriteAssembly(writer, assembly);
 
     std::vector<SGDPageEntry> entries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0},
@@ -229,5 +263,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> LoaderSeeds_All()
     seeds.push_back({"new-format", MakeSeed(15, 2, false)});
     seeds.push_back({"new-format-layers", MakeSeed(15, 2, true)});
     seeds.push_back({"new-format-vector-skeleton", MakeSeed(15, 2, false, true)});
+    seeds.push_back({"new-format-code-leaves-items", MakeSeed(15, 2, false, false, kLeftItemsCode)});
     return seeds;
 }
