@@ -25,11 +25,11 @@ constexpr int kEventCreate = 0;
 constexpr int kEventStep = 3;
 
 constexpr const char* kCode = R"(
-.code gml_Object_obj_mover_Create_0
+.code ovl_Object_obj_mover_Create_0
     push.i 0
     pop.v.i self.count
     exit
-.code gml_Object_obj_mover_Step_0
+.code ovl_Object_obj_mover_Step_0
     push.v self.count
     push.i 1
     add.i.v

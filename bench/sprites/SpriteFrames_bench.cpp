@@ -39,7 +39,7 @@ constexpr int kRoomHeight = 480;
 // obj_quitter: its create event turns vertical sync off (the frames are not held to the display's refresh); its
 // key-press event for Q ends the game.
 constexpr const char* kGameCode = R"(
-.code gml_Object_obj_quitter_Create_0
+.code ovl_Object_obj_quitter_Create_0
     push.i 0
     conv.i.v
     push.i 0
@@ -47,7 +47,7 @@ constexpr const char* kGameCode = R"(
     call display_reset 2
     popz.v
     exit
-.code gml_Object_obj_quitter_KeyPress_81
+.code ovl_Object_obj_quitter_KeyPress_81
     call game_end 0
     popz.v
     exit

@@ -49,7 +49,7 @@ std::vector<uint8_t> MakeBytecodeGame(int port, std::string* error)
 {
     CGameDataWriter writer;
     if (!WriteBytecode(writer, port, R"(
-.code gml_Object_obj_mover_Step_0
+.code ovl_Object_obj_mover_Step_0
     push.d 1
     popz.d
     exit
@@ -65,18 +65,18 @@ std::vector<uint8_t> MakeStructuredGame(int port, std::string* error)
 {
     CGameDataWriter writer;
     if (!WriteBytecode(writer, port, R"(
-.code gml_Object_obj_mover_Step_0
+.code ovl_Object_obj_mover_Step_0
     push.d 1
     popz.d
     exit
-.code gml_Script_scr_add
+.code ovl_Script_scr_add
     push.d 2
     ret.d
-.code gml_RoomCC_room_only_Create
+.code ovl_RoomCC_room_only_Create
     exit
-.code gml_RoomCC_instance_Create
+.code ovl_RoomCC_instance_Create
     exit
-.code gml_Timeline_tl_one_moment_5
+.code ovl_Timeline_tl_one_moment_5
     exit
 )",
                        error))

@@ -28,7 +28,7 @@ const std::vector<std::optional<SGDScript>> kScripts = {
 // Each function body starts past its script's top level (a bare exit), which runs once at start-up.
 const std::string kFunctions = R"(
 ; get b() { return this.a + 1; }
-.code gml_Script_scr_get_b entry=body
+.code ovl_Script_scr_get_b entry=body
     exit
 body:
     call @@This@@ 0
@@ -38,7 +38,7 @@ body:
     add.v.v bits=0x100
     ret.v
 ; set b(v) { this.a = v * 10; }
-.code gml_Script_scr_set_b args=1 entry=body
+.code ovl_Script_scr_set_b args=1 entry=body
     exit
 body:
     push.v argument.0
@@ -49,7 +49,7 @@ body:
     pop.v.v -9.a
     exit
 ; function Point(px, py) { this.px = px; this.py = py; }
-.code gml_Script_scr_point args=2 entry=body
+.code ovl_Script_scr_point args=2 entry=body
     exit
 body:
     push.v argument.0
@@ -60,7 +60,7 @@ body:
     pop.v.v -9.py
     exit
 ; Point.prototype.sum = function () { return this.px + this.py; }
-.code gml_Script_scr_sum entry=body
+.code ovl_Script_scr_sum entry=body
     exit
 body:
     call @@This@@ 0
@@ -70,7 +70,7 @@ body:
     add.v.v bits=0x100
     ret.v
 ; function add(a, b) { return this.k + a + b; }
-.code gml_Script_scr_add args=2 entry=body
+.code ovl_Script_scr_add args=2 entry=body
     exit
 body:
     call @@This@@ 0
@@ -81,7 +81,7 @@ body:
     add.v.v bits=0x100
     ret.v
 ; function fail() { throw new Error("boom"); }
-.code gml_Script_scr_fail entry=body
+.code ovl_Script_scr_fail entry=body
     exit
 body:
     push.s "boom"
@@ -95,7 +95,7 @@ body:
 
 // The create event of the checking game.
 const std::string kChecks = R"(
-.code gml_Object_obj_js_Create_0
+.code ovl_Object_obj_js_Create_0
 ; o = { a: 1, get b() {...}, set b(v) {...} }; r_get = o.b; o.b = 5; r_set = o.a; r_get2 = o.b
     push.i 100000
     conv.i.v
@@ -458,7 +458,7 @@ after4:
 
 // The create event of the failing game: a function value that throws, called outside any try.
 const std::string kUnhandled = R"(
-.code gml_Object_obj_js_Create_0
+.code ovl_Object_obj_js_Create_0
     call @@This@@ 0
     push.i 100005
     conv.i.v

@@ -16,7 +16,7 @@
 namespace
 {
 constexpr const char* kCode = R"(
-.code gml_Object_obj_js_Create_0
+.code ovl_Object_obj_js_Create_0
     push.v -11.Math
     push.v -9.PI
     pop.v.v self.r_pi

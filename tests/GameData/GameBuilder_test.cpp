@@ -369,7 +369,7 @@ TEST(ImagePacker, BordersRepeatTheEdgesAndOrderIsFixed)
     EXPECT_NE(error.find("2046 x 1"), std::string::npos);
 }
 
-// The audio group chunk as the audio Parts lay it out (its reader belongs to the audio engine).
+// The audio group chunk: a count, an offset per group and each group's name (its reader belongs to the audio engine).
 TEST(AudioGroupWriter, CountOffsetsAndNames)
 {
     CGameDataWriter writer;

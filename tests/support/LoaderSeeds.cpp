@@ -21,11 +21,11 @@ namespace
 {
 // Object 0's create, step and draw events, a script and a time-line moment, in bytecode.
 constexpr const char* kSeedCode = R"(
-.code gml_Object_obj_a_Create_0 locals=1
+.code ovl_Object_obj_a_Create_0 locals=1
     push.d 3
     pop.v.d local.hp
     exit
-.code gml_Object_obj_a_Step_0 locals=1
+.code ovl_Object_obj_a_Step_0 locals=1
     push.d 2
     pop.v.d local.hp
     push.v local.hp
@@ -33,12 +33,12 @@ constexpr const char* kSeedCode = R"(
     add.d.v
     pop.v.v local.hp
     exit
-.code gml_Object_obj_a_Draw_0
+.code ovl_Object_obj_a_Draw_0
     exit
-.code gml_Script_scr_seed
+.code ovl_Script_scr_seed
     push.d 7
     ret.d
-.code gml_Timeline_tl_seed_0
+.code ovl_Timeline_tl_seed_0
     exit
 )";
 
@@ -46,7 +46,7 @@ constexpr const char* kSeedCode = R"(
 // a string value and calls the script, which exits above both; the step event's subtraction of a string always
 // fails and stops the frame above both; the draw event runs off its end with a string item on top.
 constexpr const char* kLeftItemsCode = R"(
-.code gml_Object_obj_a_Create_0 locals=1
+.code ovl_Object_obj_a_Create_0 locals=1
     push.d 3
     pop.v.d local.hp
     push.s "kept"
@@ -56,7 +56,7 @@ constexpr const char* kLeftItemsCode = R"(
     popz.v
     push.d 1
     ret.d
-.code gml_Object_obj_a_Step_0 locals=1
+.code ovl_Object_obj_a_Step_0 locals=1
     push.s "kept"
     conv.s.v
     push.s "left"
@@ -64,14 +64,14 @@ constexpr const char* kLeftItemsCode = R"(
     push.d 1
     sub.d.s
     exit
-.code gml_Object_obj_a_Draw_0
+.code ovl_Object_obj_a_Draw_0
     push.s "left"
-.code gml_Script_scr_seed
+.code ovl_Script_scr_seed
     push.s "kept"
     conv.s.v
     push.s "left"
     exit
-.code gml_Timeline_tl_seed_0
+.code ovl_Timeline_tl_seed_0
     exit
 )";
 

@@ -12,7 +12,7 @@ constexpr int kEventKeyPress = 9;
 
 // obj_quitter: its key-press event for Q calls game_end.
 constexpr const char* kGameCode = R"(
-.code gml_Object_obj_quitter_KeyPress_81
+.code ovl_Object_obj_quitter_KeyPress_81
     call game_end 0
     popz.v
     exit

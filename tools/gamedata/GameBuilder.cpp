@@ -1,7 +1,7 @@
 #include "gamedata/GameBuilder.h"
 
 #include "gamedata/AudioGroupWriter.h"
-#include "gamedata/GameBuilderParts.h"
+#include "gamedata/ContentBuilders.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/OptionWriter.h"
 #include "gamedata/SoundWriter.h"

@@ -1,5 +1,5 @@
 // The builder's sounds (WAVE files, PCM 16-bit mono, held in memory) and shaders (GLSL sources read from files).
-#include "gamedata/GameBuilderParts.h"
+#include "gamedata/ContentBuilders.h"
 
 #include <cstring>
 #include <fstream>

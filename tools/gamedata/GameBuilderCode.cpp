@@ -1,5 +1,5 @@
 // The builder's code side: the compiled-code table, the objects with their events, the scripts and the time lines.
-#include "gamedata/GameBuilderParts.h"
+#include "gamedata/ContentBuilders.h"
 
 #include <cctype>
 #include <set>

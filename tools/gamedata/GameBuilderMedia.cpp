@@ -1,6 +1,6 @@
 // The builder's pictures: sprite frames with their boxes and masks, backgrounds, and fonts rendered from their font
 // files. The images are collected for the texture pages; page entries are filled in once they are packed.
-#include "gamedata/GameBuilderParts.h"
+#include "gamedata/ContentBuilders.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
 // The builder's rooms: settings and views from the manifest, instances from the instance lines and, for map rooms,
 // from the map text (the player, the soldiers last-numbered first, one wall instance per horizontal run of wall cells).
-#include "gamedata/GameBuilderParts.h"
+#include "gamedata/ContentBuilders.h"
 #include "gamedata/GameMap.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The pieces of the game data builder (GameBuilder.cpp runs them): the code table as the builder sees it, and the
-// builders of each kind of content. Each adds its messages to the context and returns what it made.
+// What the game data builder (GameBuilder.cpp) runs: the build context with the code table as the builder sees it,
+// and the builders of each kind of content. Each adds its messages to the context and returns what it made.
 #include "gamedata/BackgroundWriter.h"
 #include "gamedata/FontWriter.h"
 #include "gamedata/GameBuilder.h"
