@@ -1,5 +1,6 @@
 # make play: install what is missing, build, and run the game.
 # make test: install what is missing, build the sanitizer configuration, and run every test.
+# make bench: build the benchmarks and print the table of ours beside the reference peers (bench/table.list).
 JOBS ?= $(shell nproc)
 GAME := Kestrova
 RELEASE_DIR := build/release
@@ -27,6 +28,7 @@ test: build-debug
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTK_BUILD_TESTS=OFF -DTK_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+	bench/run-table build/bench
 
 clean:
 	rm -rf build
