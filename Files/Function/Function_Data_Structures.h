@@ -142,10 +142,13 @@ const RValue* DS_MapFind(int32_t map, const char* key);
 bool DS_MapExists(int32_t map);
 // The entry count; 0 for a missing map.
 int DS_MapSize(int32_t map);
-// Calls visit with every entry in the map's iteration order (a key that is no string as null); false for a missing
-// map.
+// Calls visit with every entry in the map's iteration order; false for a missing map.
+bool DS_MapForEachEntry(int32_t map, void (*visit)(const RValue& key, const RValue& value, void* context),
+                        void* context);
+// As DS_MapForEachEntry with the key's text (a key that is no string as null).
 bool DS_MapForEach(int32_t map, void (*visit)(const char* key, const RValue& value, void* context), void* context);
-// The index-th entry in iteration order (a key that is no string as null); false outside the map.
+// The index-th entry in iteration order (a key that is no string as null); false outside the map. Rising indices
+// over an unchanged map cost one step each.
 bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value);
 // A number that identifies one map for its whole life (ids are reused, serials never); 0 for a missing map.
 uint32_t DS_MapSerial(int32_t map);

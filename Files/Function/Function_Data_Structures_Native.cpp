@@ -58,25 +58,65 @@ int DS_MapSize(int32_t map)
     return m != nullptr ? m->Size() : 0;
 }
 
-bool DS_MapForEach(int32_t map, void (*visit)(const char* key, const RValue& value, void* context), void* context)
+bool DS_MapForEachEntry(int32_t map, void (*visit)(const RValue& key, const RValue& value, void* context),
+                        void* context)
 {
     CDsMutexLock lock;
     CDS_Map* m = DS_MapPool().Get(map);
     if (m == nullptr) return false;
     for (SDSMapNode* node = m->First(); node != nullptr; node = m->Next(node))
-        visit(KeyText(node->key), node->value, context);
+        visit(node->key, node->value, context);
     return true;
+}
+
+bool DS_MapForEach(int32_t map, void (*visit)(const char* key, const RValue& value, void* context), void* context)
+{
+    struct STextVisit
+    {
+        void (*visit)(const char*, const RValue&, void*);
+        void* context;
+    } text{visit, context};
+    return DS_MapForEachEntry(
+        map,
+        [](const RValue& key, const RValue& value, void* c)
+        {
+            auto* t = static_cast<STextVisit*>(c);
+            t->visit(KeyText(key), value, t->context);
+        },
+        &text);
 }
 
 bool DS_MapEntryAt(int32_t map, int index, const char** key, const RValue** value)
 {
+    // A walk by rising indices resumes from the entry it reached last, while that map is unchanged.
+    struct SCursor
+    {
+        uint32_t serial = 0;
+        uint32_t changes = 0;
+        int index = -1;
+        SDSMapNode* node = nullptr;
+    };
+    thread_local SCursor cursor;
+
     CDsMutexLock lock;
     CDS_Map* m = DS_MapPool().Get(map);
     if (m == nullptr || index < 0) return false;
-    SDSMapNode* node = m->First();
-    for (int i = 0; node != nullptr && i < index; ++i)
+    SDSMapNode* node = nullptr;
+    int at = 0;
+    if (cursor.node != nullptr && cursor.serial == m->m_serial && cursor.changes == m->Changes() &&
+        cursor.index <= index)
+    {
+        node = cursor.node;
+        at = cursor.index;
+    }
+    else
+    {
+        node = m->First();
+    }
+    for (; node != nullptr && at < index; ++at)
         node = m->Next(node);
     if (node == nullptr) return false;
+    cursor = SCursor{m->m_serial, m->Changes(), index, node};
     *key = KeyText(node->key);
     *value = &node->value;
     return true;

@@ -6,6 +6,7 @@
 #include "Files/Base/JsonTokener.h"
 #include "Files/Base/JsonValue.h"
 #include "Files/Base/RValue.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
@@ -50,17 +51,49 @@ JsonValue* FromArray(const CValueArray* values, int depth)
     return array;
 }
 
+// The member name of a map key: a string key's text, a number cut to a 32-bit integer in decimal; false for keys of
+// other kinds, which have no member.
+bool MemberName(const RValue& key, char (&name)[16], const char** text)
+{
+    switch (key.Kind())
+    {
+        case KIND_STRING:
+            *text = key.pString != nullptr && key.pString->m_pText != nullptr ? key.pString->m_pText : "";
+            return true;
+        case KIND_REAL:
+        case KIND_INT32:
+        case KIND_INT64:
+        case KIND_BOOL:
+        {
+            RValue number = key;
+            std::snprintf(name, sizeof name, "%d", RValue_ToInt32(&number));
+            *text = name;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 JsonValue* FromMap(int32_t map, int depth)
 {
-    JsonValue* object = JsonValue_NewObject();
-    const char* key = nullptr;
-    const RValue* value = nullptr;
-    for (int i = 0; DS_MapEntryAt(map, i, &key, &value); ++i)
+    struct SMembers
     {
-        // The map walk gives text keys only; an entry without one has no member name here.
-        if (key != nullptr) JsonValue_ObjectAdd(object, key, JSON_FromRValueAt(value, depth + 1));
-    }
-    return object;
+        JsonValue* object;
+        int depth;
+    } members{JsonValue_NewObject(), depth};
+    DS_MapForEachEntry(
+        map,
+        [](const RValue& key, const RValue& value, void* context)
+        {
+            auto* m = static_cast<SMembers*>(context);
+            char name[16];
+            const char* text = nullptr;
+            if (MemberName(key, name, &text))
+                JsonValue_ObjectAdd(m->object, text, JSON_FromRValueAt(&value, m->depth + 1));
+        },
+        &members);
+    return members.object;
 }
 
 RValue MarkedId(int32_t id, uint32_t mark)

@@ -148,6 +148,7 @@ void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
         bucket.first = node;
     bucket.last = node;
     ++m_count;
+    ++m_changes;
 }
 
 void CDS_Map::Unlink(SDSMapNode* node)
@@ -162,6 +163,7 @@ void CDS_Map::Unlink(SDSMapNode* node)
     else
         bucket.last = node->prev;
     --m_count;
+    ++m_changes;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value)
@@ -236,6 +238,7 @@ void CDS_Map::FreeNodes()
         m_pBuckets[b].last = nullptr;
     }
     m_count = 0;
+    ++m_changes;
 }
 
 void CDS_Map::Copy(const CDS_Map* source)

@@ -36,6 +36,8 @@ public:
     static uint32_t Hash(const RValue* key);
 
     int Size() const { return m_count; }
+    // Counts every entry added or removed: equal counts mean the same nodes in the same order.
+    uint32_t Changes() const { return m_changes; }
     int BucketCount() const { return m_mask + 1; }
     SDSMapNode* Find(const RValue* key) const;
     // False, changing nothing, when the key exists.
@@ -80,4 +82,5 @@ private:
     SDSMapBucket* m_pBuckets;
     int32_t m_mask;
     int32_t m_count = 0;
+    uint32_t m_changes = 0;
 };

@@ -116,6 +116,42 @@ TEST_F(DSNative, TextKeyAccessForNativeWalkers)
     EXPECT_FALSE(Reported());
 }
 
+TEST_F(DSNative, EntriesByIndexFollowTheWalkOrderWhateverHappensBetweenCalls)
+{
+    int32_t m = DS_MapCreate();
+    int32_t other = DS_MapCreate();
+    for (int i = 0; i < 40; ++i)
+    {
+        DS_MapAdd(m, ("k" + std::to_string(i)).c_str(), MakeReal(i));
+        DS_MapAdd(other, ("o" + std::to_string(i)).c_str(), MakeReal(i));
+    }
+    std::vector<std::string> order;
+    DS_MapForEach(
+        m, [](const char* key, const RValue&, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(key); },
+        &order);
+    ASSERT_EQ(order.size(), 40u);
+    const char* key = nullptr;
+    const RValue* value = nullptr;
+    auto at = [&](int32_t map, int index) { return DS_MapEntryAt(map, index, &key, &value) ? std::string(key) : ""; };
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(at(m, i), order[i]);
+    EXPECT_EQ(at(m, 40), "");
+    // Going back, walking another map in between, and changing the map between calls all give the current entry.
+    EXPECT_EQ(at(m, 3), order[3]);
+    EXPECT_EQ(at(other, 5).substr(0, 1), "o");
+    EXPECT_EQ(at(m, 4), order[4]);
+    Call("ds_map_delete", {m, order[5].c_str()});
+    EXPECT_EQ(at(m, 5), order[6]);
+    Call("ds_map_delete", {m, order[0].c_str()});
+    EXPECT_EQ(at(m, 6), order[8]);
+    // A destroyed map whose id is taken again by a new one.
+    DS_MapDestroy(m);
+    EXPECT_EQ(DS_MapCreate(), m);
+    DS_MapAdd(m, "fresh", MakeReal(1));
+    EXPECT_EQ(at(m, 0), "fresh");
+    EXPECT_EQ(at(m, 1), "");
+}
+
 TEST_F(DSNative, ListQueueAndStackEntries)
 {
     int32_t l = DS_ListCreate();

@@ -77,10 +77,14 @@ TEST_F(DSSecure, SavedFileLoadsBack)
 {
     const char* name = "tk_ds_secure_test.dat";
     double m = MakeMap();
+    // A number key comes back as the text of its whole value.
+    Call("ds_map_add", {m, 3, 1});
     EXPECT_EQ(Real("ds_map_secure_save", {m, name}), 0);
     double loaded = Real("ds_map_secure_load", {name});
     ASSERT_GE(loaded, 0);
+    EXPECT_EQ(Real("ds_map_size", {loaded}), 3);
     EXPECT_EQ(Text("ds_map_find_value", {loaded, "name"}), "ann");
+    EXPECT_EQ(Real("ds_map_find_value", {loaded, "3"}), 1);
     std::remove(name);
     EXPECT_EQ(Real("ds_map_secure_load", {"tk_ds_secure_missing.dat"}), -1);
 }

@@ -29,7 +29,7 @@ TEST_F(JsonZipCsv, EncodesMapsWithSixDecimalsAndFollowsOnlyMarkedIds)
     EXPECT_EQ(Text("json_encode", {static_cast<double>(empty)}), "{ }");
 
     const int32_t map = DS_MapCreate();
-    DS_MapAdd(map, "3", MakeReal(1));
+    DS_MapAddRealRealLocked(map, 3, 1);
     EXPECT_EQ(Text("json_encode", {static_cast<double>(map)}), "{ \"3\": 1.000000 }");
 
     const int32_t list = DS_ListCreate();
@@ -48,6 +48,30 @@ TEST_F(JsonZipCsv, EncodesMapsWithSixDecimalsAndFollowsOnlyMarkedIds)
         "{ \"plain\": 0.000000, \"inner\": { \"3\": 1.000000 }, \"marked\": [ 2.000000, \"w\" ], \"gone\": null }");
     EXPECT_EQ(Text("json_encode", {-1.0}), "");
     EXPECT_EQ(Text("json_encode", {500.0}), "");
+}
+
+TEST_F(JsonZipCsv, NumberKeysNameTheirMemberByTheirWholeValue)
+{
+    const int32_t map = DS_MapCreate();
+    DS_MapAddRealRealLocked(map, 2.9, 1);
+    DS_MapAddRealRealLocked(map, -7.5, 2);
+    DS_MapAddRealRealLocked(map, 1e12, 3);
+    RValue wide = MakeInt64(0x100000005LL);
+    RValue four = MakeReal(4);
+    DS_MapAddValueChecked(map, &wide, &four);
+    const std::string text = Text("json_encode", {static_cast<double>(map)});
+    for (const char* member : {"\"2\": 1.000000", "\"-7\": 2.000000", "\"-2147483648\": 3.000000", "\"5\": 4.000000"})
+        EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+
+    // The real 1 and the string "1" name one member: the one that comes later in the map's order stays.
+    const int32_t both = DS_MapCreate();
+    DS_MapAddRealRealLocked(both, 1, 10);
+    DS_MapAdd(both, "1", MakeReal(20));
+    const RValue* first = nullptr;
+    const char* key = nullptr;
+    ASSERT_TRUE(DS_MapEntryAt(both, 1, &key, &first));
+    const std::string last = first->val == 20 ? "20.000000" : "10.000000";
+    EXPECT_EQ(Text("json_encode", {static_cast<double>(both)}), "{ \"1\": " + last + " }");
 }
 
 TEST_F(JsonZipCsv, DecodesObjectsArraysWordsAndNumbersIntoMarkedContainers)
