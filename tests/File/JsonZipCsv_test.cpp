@@ -2,6 +2,9 @@
 // argument check.
 #include "File/FileFixture.h"
 
+#include "Files/Base/ArrayOps.h"
+#include "Files/Base/JsonValue.h"
+#include "Files/Base/ValueArray.h"
 #include "Files/Function/Function_FileData.h"
 
 #include <zip.h>
@@ -72,6 +75,49 @@ TEST_F(JsonZipCsv, NumberKeysNameTheirMemberByTheirWholeValue)
     ASSERT_TRUE(DS_MapEntryAt(both, 1, &key, &first));
     const std::string last = first->val == 20 ? "20.000000" : "10.000000";
     EXPECT_EQ(Text("json_encode", {static_cast<double>(both)}), "{ \"1\": " + last + " }");
+}
+
+TEST_F(JsonZipCsv, ArraysEncodeFlatWithEveryKindInItsOwnForm)
+{
+    RValue array = MakeKind(KIND_UNDEFINED);
+    RValue inner = MakeKind(KIND_UNDEFINED);
+    const RValue innerCells[] = {MakeBool(true), MakeInt64(3000000000LL)};
+    for (int i = 0; i < 2; ++i)
+        Array_SetValue(&inner, &innerCells[i], i);
+    RValue word = MakeString("s");
+    const int32_t nested = DS_MapCreate();
+    DS_MapAdd(nested, "k", MakeReal(1));
+    RValue marked = MakeReal(nested);
+    marked.kind |= JSON_MARK_MAP;
+    // Row 0 holds every kind, row 1 nothing, row 2 a marked map.
+    RValue row0[] = {MakeReal(1.5),
+                           word,
+                           inner,
+                           MakeKind(KIND_UNDEFINED),
+                           MakeKind(KIND_PTR, 0x123456789abcdef0LL),
+                           MakeInt32(-4),
+                           MakeKind(KIND_UNSET)};
+    for (int i = 0; i < 7; ++i)
+        Array_SetValue(&array, &row0[i], i);
+    Array_SetValue(&array, &marked, 2 * ARRAY_ROW_STRIDE);
+    ASSERT_EQ(array.pArray->m_RowCount, 3);
+    ASSERT_EQ(array.pArray->m_pRows[1].m_Length, 0);
+
+    const char* expected = "[ 1.500000, \"s\", [ true, -1294967296 ], null, \"0x123456789abcd\", -4, null, "
+                           "{ \"k\": 1.000000 } ]";
+    JsonValue* json = JSON_FromArrayRows(array.pArray);
+    EXPECT_STREQ(JsonValue_ToJSONString(json), expected);
+    JsonValue_Release(json);
+
+    // The same array held by a map member through json_encode.
+    const int32_t map = DS_MapCreate();
+    DS_MapAdd(map, "a", array);
+    EXPECT_EQ(Text("json_encode", {static_cast<double>(map)}), std::string("{ \"a\": ") + expected + " }");
+    for (RValue& cell : row0)
+        RValue_Release(&cell);
+    RValue_Release(&array);
+    RValue_Release(&inner);
+    RValue_Release(&word);
 }
 
 TEST_F(JsonZipCsv, DecodesObjectsArraysWordsAndNumbersIntoMarkedContainers)
