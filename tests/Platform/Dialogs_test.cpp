@@ -76,6 +76,19 @@ protected:
     int m_questionButton = 0;
 };
 
+TEST_F(DialogsTest, TextInputBuiltinsTakeConsecutiveIdsIntegerFormsFirst)
+{
+    int first = -1;
+    ASSERT_TRUE(Builtin_FindByName("show_menu_pos", &first));
+    const char* order[] = {"get_integer", "get_integer_async", "get_string", "get_string_async", "get_login_async"};
+    for (int i = 0; i < 5; ++i)
+    {
+        int id = -1;
+        EXPECT_TRUE(Builtin_FindByName(order[i], &id));
+        EXPECT_EQ(id, first + 1 + i) << order[i];
+    }
+}
+
 TEST_F(DialogsTest, MessagesAreShownOneAfterAnother)
 {
     const double first = Real("show_message_async", {std::string("one")});
