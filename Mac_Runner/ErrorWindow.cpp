@@ -9,7 +9,7 @@
 void ShowMessageM(const char* text)
 {
     const char* shown = text != nullptr ? text : "";
-    DebugConsole->Output("%s\n", shown);
+    DebugConsole->Output("Orvantis: %s\n", shown);
     if (g_pAppDelegate == nullptr || g_bErrorsNoMessageBox)
     {
         std::fprintf(stderr, "%s\n", shown);

@@ -261,10 +261,10 @@ TEST_F(PlatformServicesTest, MessagesAndNoticesReachTheirConsoles)
         CallWith("show_message", {12.0});
         CallWith("show_message", {std::string("top#bottom")});
         CallWith("push_local_notification", {0.0, 0.0, std::string("t"), std::string("x")});
-        EXPECT_NE(debug.Text().find("12\n"), std::string::npos);
+        EXPECT_NE(debug.Text().find("Orvantis: 12\n"), std::string::npos) << debug.Text();
         // Old-format data: '#' is a line break.
         EXPECT_EQ(debug.Text().find("top#bottom"), std::string::npos);
-        EXPECT_NE(debug.Text().find("top\rbottom"), std::string::npos) << debug.Text();
+        EXPECT_NE(debug.Text().find("Orvantis: top\rbottom\n"), std::string::npos) << debug.Text();
         EXPECT_NE(debug.Text().find("Push notification functionality not supported on this platform\n"),
                   std::string::npos);
     }
