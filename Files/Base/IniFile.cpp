@@ -249,7 +249,7 @@ int32_t IniFile::ReadInt(const char* section, const char* key, int32_t defaultVa
 float IniFile::ReadFloat(const char* section, const char* key, float defaultValue) const
 {
     const IniKey* k = FindKey(section, key);
-    return k != nullptr ? static_cast<float>(std::atof(k->value.c_str())) : defaultValue;
+    return k != nullptr ? static_cast<float>(IniFile_TextToReal(k->value.c_str())) : defaultValue;
 }
 
 bool IniFile::WriteString(const char* section, const char* key, const char* value)
@@ -360,4 +360,15 @@ char* IniFile::GetText()
         m_dirty = false;
     }
     return String_Dup(text.c_str());
+}
+
+double IniFile_TextToReal(const char* text)
+{
+    constexpr size_t kLongest = 63;
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length == 0 || length > kLongest) return 0;
+    char number[kLongest + 1];
+    for (size_t i = 0; i <= length; ++i)
+        number[i] = text[i] == ',' ? '.' : text[i];
+    return std::atof(number);
 }

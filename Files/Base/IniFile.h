@@ -72,5 +72,9 @@ private:
     bool m_dirty = false;
 };
 
+// A number read from ini text: a text of 1 to 63 characters is read with atof after every ',' becomes '.' (a decimal
+// comma reads like a point); any other text gives 0.
+double IniFile_TextToReal(const char* text);
+
 // Values are written in double quotes, or in single quotes when they hold a double quote and no single one.
 char IniFile_QuoteFor(const std::string& value);

@@ -57,6 +57,32 @@ TEST(IniParse, AnUnclosedSectionEndsTheParse)
     EXPECT_FLOAT_EQ(ini.ReadFloat("a", "none", 2.5f), 2.5f);
 }
 
+TEST(IniParse, NumbersTakeADecimalCommaAndOnlyTextsUpTo63Characters)
+{
+    const struct
+    {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1,5", 1.5},
+        {"2.25", 2.25},
+        {"-3,5e1", -35},
+        {"1,2,3", 1.2},
+        {"x", 0},
+        {"", 0},
+        {"7 apples", 7},
+        {std::string(62, '0') + "9", 9},
+        {std::string(63, '0') + "9", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(IniFile_TextToReal(c.text.c_str()), c.value) << c.text;
+    EXPECT_EQ(IniFile_TextToReal(nullptr), 0);
+
+    IniFile ini(nullptr, false);
+    ASSERT_TRUE(ini.OpenText("[a]\nk=0,25\n"));
+    EXPECT_FLOAT_EQ(ini.ReadFloat("a", "k", 9), 0.25f);
+}
+
 TEST(IniWrite, WritesNewestFirstQuotedAndKeepsDoubleQuotesInSingleOnes)
 {
     IniFile ini(nullptr, false);
@@ -112,7 +138,7 @@ TEST_F(IniFiles, TheFlushCommandWritesAtOnceAndShutdownWritesAChangedIni)
 TEST_F(IniFiles, AnIniFromATextIsNeverWrittenAndTheTypedEntriesWork)
 {
     Run("ini_open_from_string", {std::string("[s]\nk=1,5\n")});
-    EXPECT_EQ(F_IniReadReal_Direct("s", "k", 9), 1);
+    EXPECT_EQ(F_IniReadReal_Direct("s", "k", 9), 1.5);
     EXPECT_EQ(F_IniReadReal_Direct("s", "none", 9), 9);
     F_IniWriteReal_Direct("s", "k", 2);
     char* text = F_IniClose_Direct();
