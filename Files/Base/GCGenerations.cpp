@@ -44,6 +44,19 @@ void GC_Reset()
     }
 }
 
+void GC_AddGenerationRoot(SGCGeneration* generation, TKObjectBase* object)
+{
+    if (generation->m_rootCount == generation->m_rootCapacity)
+    {
+        const int grown = generation->m_rootCapacity == 0 ? 1 : generation->m_rootCapacity * 2;
+        void* roots = TK_REALLOC(generation->m_pRoots, sizeof(TKObjectBase*) * grown);
+        if (roots == nullptr) return;
+        generation->m_pRoots = static_cast<TKObjectBase**>(roots);
+        generation->m_rootCapacity = grown;
+    }
+    generation->m_pRoots[generation->m_rootCount++] = object;
+}
+
 void GC_FreeGenerations()
 {
     for (SGCGeneration& generation : g_GCGenerations)

@@ -38,5 +38,7 @@ void GC_NumberGenerations();
 // Current generation and cycle counter 0; every record emptied: set rebuilt empty at its capacity, root list emptied,
 // tracked blocks freed, range reset, counters zeroed.
 void GC_Reset();
+// Appends an object to the generation's root list (its capacity doubles from 1).
+void GC_AddGenerationRoot(SGCGeneration* generation, TKObjectBase* object);
 // Shutdown, after GC_Reset: frees the records' sets and lists.
 void GC_FreeGenerations();

@@ -1,5 +1,6 @@
 #include "Files/Base/GarbageCollector.h"
 
+#include "Files/Base/GCGenerations.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
@@ -11,6 +12,8 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalObject.h"
+
+#include <vector>
 
 uint32_t g_GCMarkStamp = 0;
 int g_GCMarkedCount = 0;
@@ -77,20 +80,27 @@ void PushValue(const RValue* value)
     }
 }
 
-void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
+// Stamps the object and sets its bit; false when it was marked already in this marking.
+bool MarkOne(TKObjectBase* object, uint32_t* bitmap, int capacity)
 {
-    if (object->m_markStamp == g_GCMarkStamp) return;
+    if (object->m_markStamp == g_GCMarkStamp) return false;
     object->m_markStamp = g_GCMarkStamp;
     g_GCMarkedCount++;
     object->m_flags &= ~OBJECT_FLAG_FINALISED;
+    int index = object->m_objectTableIndex;
+    if (index >= 0 && index < capacity) bitmap[index >> 5] |= 1u << (index & 31);
+    return true;
+}
+
+void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    if (!MarkOne(object, bitmap, capacity)) return;
     if (object->m_objectKind == OBJECT_KIND_SCRIPTREF)
     {
         CScriptRef* ref = static_cast<CScriptRef*>(object);
         PushValue(&ref->m_scope);
         PushValue(&ref->m_boundThis);
     }
-    int index = object->m_objectTableIndex;
-    if (index >= 0 && index < capacity) bitmap[index >> 5] |= 1u << (index & 31);
     PushObject(object->m_pPrototype);
     if (object->m_pVars != nullptr)
     {
@@ -136,7 +146,46 @@ void EndMarking()
     g_Mark = SMarkState{};
 }
 
-GCDsContainerMarker g_DsContainerMarker = nullptr;
+// Calls visit with each object a value holds: its own for an object or accessor value, each one among the elements
+// of an array value (nested arrays entered once each, so an array that holds itself ends).
+template <typename Visit> void ForEachObjectHeld(const RValue* value, Visit visit)
+{
+    const RValueKind kind = value->Kind();
+    if (kind == KIND_OBJECT || kind == KIND_ACCESSOR)
+    {
+        if (value->pObj != nullptr) visit(value->pObj);
+        return;
+    }
+    if (kind != KIND_ARRAY || value->pArray == nullptr) return;
+    CHashMap<CValueArray*, int> entered(16);
+    std::vector<CValueArray*> pending{value->pArray};
+    entered.Insert(value->pArray, 1);
+    while (!pending.empty())
+    {
+        CValueArray* array = pending.back();
+        pending.pop_back();
+        for (int r = 0; r < array->m_RowCount; r++)
+        {
+            const SValueArrayRow& row = array->m_pRows[r];
+            for (int c = 0; row.m_pCells != nullptr && c < row.m_Length; c++)
+            {
+                const RValue& cell = row.m_pCells[c];
+                const RValueKind cellKind = cell.Kind();
+                if ((cellKind == KIND_OBJECT || cellKind == KIND_ACCESSOR) && cell.pObj != nullptr)
+                {
+                    visit(cell.pObj);
+                }
+                else if (cellKind == KIND_ARRAY && cell.pArray != nullptr && !entered.Contains(cell.pArray))
+                {
+                    entered.Insert(cell.pArray, 1);
+                    pending.push_back(cell.pArray);
+                }
+            }
+        }
+    }
+}
+
+SGCContainerWalks g_DsContainerWalks{};
 
 void MarkRoots(uint32_t* bitmap, int capacity)
 {
@@ -145,13 +194,23 @@ void MarkRoots(uint32_t* bitmap, int capacity)
     GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
     GC_MarkObject(Camera_ScriptObject(), bitmap, capacity);
     GCRoots_MarkRuntime(bitmap, capacity);
-    if (g_DsContainerMarker != nullptr) g_DsContainerMarker(bitmap, capacity);
+    if (g_DsContainerWalks.mark != nullptr) g_DsContainerWalks.mark(bitmap, capacity);
 }
 } // namespace
 
-void GCRoots_SetDsContainerMarker(GCDsContainerMarker marker)
+void GCRoots_SetDsContainerWalks(const SGCContainerWalks* walks)
 {
-    g_DsContainerMarker = marker;
+    g_DsContainerWalks = walks != nullptr ? *walks : SGCContainerWalks{};
+}
+
+void GC_MarkContainersShallow(uint32_t* bitmap, int capacity)
+{
+    if (g_DsContainerWalks.markShallow != nullptr) g_DsContainerWalks.markShallow(bitmap, capacity);
+}
+
+void GC_CollectContainerObjects(SGCGeneration* generation)
+{
+    if (g_DsContainerWalks.collect != nullptr) g_DsContainerWalks.collect(generation);
 }
 
 bool GC_IsObjectModelOn()
@@ -169,6 +228,22 @@ void GC_MarkValue(const RValue* value, uint32_t* bitmap, int capacity)
 {
     PushValue(value);
     Drain(bitmap, capacity);
+}
+
+void GC_MarkRoot(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    if (object != nullptr) MarkOne(object, bitmap, capacity);
+}
+
+void GC_MarkValueShallow(const RValue* value, uint32_t* bitmap, int capacity)
+{
+    ForEachObjectHeld(value, [&](TKObjectBase* object) { MarkOne(object, bitmap, capacity); });
+}
+
+void GC_CollectValueObject(const RValue* value, SGCGeneration* generation)
+{
+    if (generation == nullptr) return;
+    ForEachObjectHeld(value, [&](TKObjectBase* object) { GC_AddGenerationRoot(generation, object); });
 }
 
 bool GC_Collect(TKObjectBase* query)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct RValue;
+struct SGCGeneration;
 class TKObjectBase;
 
 // The object model switch: the ECMAScript-mode bit 0x8000 of the game header's flags word. While it is off the
@@ -23,13 +24,31 @@ bool GC_Collect(TKObjectBase* query);
 // when the bitmap was made).
 void GC_MarkObject(TKObjectBase* object, uint32_t* bitmap, int capacity);
 // Marks what a value holds: the object of an object or accessor value, and the objects held by the elements of an
-// array value (arrays nested in arrays included). The ds containers call it for every value they hold.
+// array value (arrays nested in arrays included), each with everything it reaches.
 void GC_MarkValue(const RValue* value, uint32_t* bitmap, int capacity);
 
-// The ds containers mark the objects their values hold (GC_MarkValue for each value, under their own lock); their
-// module installs the marker at its start, and a collection calls it after the other roots.
-using GCDsContainerMarker = void (*)(uint32_t* bitmap, int capacity);
-void GCRoots_SetDsContainerMarker(GCDsContainerMarker marker);
+// Marks only the object an object or accessor value holds (its stamp and bit, nothing it reaches); an array value
+// marks so each object among its elements (nested arrays included).
+void GC_MarkValueShallow(const RValue* value, uint32_t* bitmap, int capacity);
+// Marks only the object itself: its stamp and its bit.
+void GC_MarkRoot(TKObjectBase* object, uint32_t* bitmap, int capacity);
+// Appends the object an object or accessor value holds to the generation's root list; an array value appends each
+// object among its elements (nested arrays included).
+void GC_CollectValueObject(const RValue* value, SGCGeneration* generation);
+
+// The three walks the ds containers give the collector over every value they hold (under their own lock): the deep
+// mark (GC_MarkValue), the shallow mark (GC_MarkValueShallow) and the collection of the objects into a generation's
+// root list (GC_CollectValueObject). Their module installs them at its start; a null pointer removes them.
+struct SGCContainerWalks
+{
+    void (*mark)(uint32_t* bitmap, int capacity);
+    void (*markShallow)(uint32_t* bitmap, int capacity);
+    void (*collect)(SGCGeneration* generation);
+};
+void GCRoots_SetDsContainerWalks(const SGCContainerWalks* walks);
+// The containers' part of the roots for the shallow marking and for a generation's root list.
+void GC_MarkContainersShallow(uint32_t* bitmap, int capacity);
+void GC_CollectContainerObjects(SGCGeneration* generation);
 
 // Shutdown: frees every registered object without calling "dispose" methods.
 void GC_FreeAll();

@@ -39,10 +39,56 @@ template <typename T, typename Walk> void ForEachLive(const SDSPool<T>& pool, Wa
         if (pool.items[i] != nullptr) walk(pool.items[i]);
 }
 
-void MarkSlots(const RValue* slots, int n, uint32_t* bitmap, int capacity)
+// The values each container class shows the collector: the live slots of lists and stacks, every queue slot up to
+// the capacity (stale ones included), every map entry's key and value, every grid cell, and every priority queue
+// value and priority slot up to their capacities.
+template <typename Visit> void VisitSlots(const RValue* slots, int n, Visit& visit)
 {
-    for (int i = 0; i < n; ++i)
-        GC_MarkValue(&slots[i], bitmap, capacity);
+    for (int i = 0; slots != nullptr && i < n; ++i)
+        visit(&slots[i]);
+}
+template <typename Visit> void HeldValues(const CDS_Map* m, Visit& visit)
+{
+    for (SDSMapNode* node = m->First(); node != nullptr; node = m->Next(node))
+    {
+        visit(&node->key);
+        visit(&node->value);
+    }
+}
+template <typename Visit> void HeldValues(const CDS_List* l, Visit& visit)
+{
+    VisitSlots(l->m_pSlots, l->m_count, visit);
+}
+template <typename Visit> void HeldValues(const CDS_Stack* s, Visit& visit)
+{
+    VisitSlots(s->m_pSlots, s->m_count, visit);
+}
+template <typename Visit> void HeldValues(const CDS_Queue* q, Visit& visit)
+{
+    VisitSlots(q->m_pSlots, q->m_capacity, visit);
+}
+template <typename Visit> void HeldValues(const CDS_Grid* g, Visit& visit)
+{
+    VisitSlots(g->m_pCells, g->m_width * g->m_height, visit);
+}
+template <typename Visit> void HeldValues(const CDS_Priority* p, Visit& visit)
+{
+    VisitSlots(p->m_pValues, p->m_valueCapacity, visit);
+    VisitSlots(p->m_pPriorities, p->m_priorityCapacity, visit);
+}
+
+// Every value of every live container, holding "DsMutex": maps, lists, stacks, queues, grids, then priority queues,
+// each kind by id.
+template <typename Visit> void ForEachHeldValue(Visit visit)
+{
+    CDsMutexLock lock;
+    auto each = [&](auto* container) { HeldValues(container, visit); };
+    ForEachLive(DS_MapPool(), each);
+    ForEachLive(DS_ListPool(), each);
+    ForEachLive(DS_StackPool(), each);
+    ForEachLive(DS_QueuePool(), each);
+    ForEachLive(DS_GridPool(), each);
+    ForEachLive(DS_PriorityPool(), each);
 }
 
 // The debugger views over the pools.
@@ -293,27 +339,17 @@ bool DS_LegacyArg(int argc, RValue* args)
 
 void DS_MarkContainers(uint32_t* bitmap, int capacity)
 {
-    CDsMutexLock lock;
-    ForEachLive(DS_StackPool(), [&](CDS_Stack* s) { MarkSlots(s->m_pSlots, s->m_count, bitmap, capacity); });
-    ForEachLive(DS_QueuePool(), [&](CDS_Queue* q) { MarkSlots(q->m_pSlots, q->m_capacity, bitmap, capacity); });
-    ForEachLive(DS_ListPool(), [&](CDS_List* l) { MarkSlots(l->m_pSlots, l->m_count, bitmap, capacity); });
-    ForEachLive(DS_MapPool(),
-                [&](CDS_Map* m)
-                {
-                    for (SDSMapNode* node = m->First(); node != nullptr; node = m->Next(node))
-                    {
-                        GC_MarkValue(&node->key, bitmap, capacity);
-                        GC_MarkValue(&node->value, bitmap, capacity);
-                    }
-                });
-    ForEachLive(DS_PriorityPool(),
-                [&](CDS_Priority* p)
-                {
-                    MarkSlots(p->m_pValues, p->m_valueCapacity, bitmap, capacity);
-                    MarkSlots(p->m_pPriorities, p->m_priorityCapacity, bitmap, capacity);
-                });
-    ForEachLive(DS_GridPool(),
-                [&](CDS_Grid* g) { MarkSlots(g->m_pCells, g->m_width * g->m_height, bitmap, capacity); });
+    ForEachHeldValue([&](const RValue* value) { GC_MarkValue(value, bitmap, capacity); });
+}
+
+void DS_MarkContainersShallow(uint32_t* bitmap, int capacity)
+{
+    ForEachHeldValue([&](const RValue* value) { GC_MarkValueShallow(value, bitmap, capacity); });
+}
+
+void DS_CollectContainerObjects(SGCGeneration* generation)
+{
+    ForEachHeldValue([&](const RValue* value) { GC_CollectValueObject(value, generation); });
 }
 
 IDSViewSource* DS_ViewSource()
@@ -329,12 +365,7 @@ void DSGrid_SetCell(CDS_Grid* grid, int x, int y, RValue* value)
 
 namespace
 {
-// The collector's view of the containers, under "DsMutex".
-void MarkContainersHoldingTheLock(uint32_t* bitmap, int capacity)
-{
-    CMutexHold hold(DS_GetMutex());
-    DS_MarkContainers(bitmap, capacity);
-}
+constexpr SGCContainerWalks kContainerWalks{DS_MarkContainers, DS_MarkContainersShallow, DS_CollectContainerObjects};
 } // namespace
 
 void InitDSFunctions()
@@ -347,7 +378,7 @@ void InitDSFunctions()
     DS_RegisterPriorityFunctions();
     DS_RegisterGridFunctions();
     DS_RegisterSecureMapFunctions();
-    GCRoots_SetDsContainerMarker(MarkContainersHoldingTheLock);
+    GCRoots_SetDsContainerWalks(&kContainerWalks);
 }
 
 void DS_FreeAll()

@@ -15,6 +15,7 @@ class CDS_Priority;
 class CDS_Grid;
 class Mutex;
 class IDSViewSource;
+struct SGCGeneration;
 
 // Type numbers of ds_exists.
 enum EDSType
@@ -85,8 +86,11 @@ void DS_FreeAll();
 // Chooses the validating (true) or the release-mode back ends of ds_grid_set and ds_grid_get.
 void DS_SetGridChecks(bool validating);
 bool DS_GridChecksOn();
-// Marks every object the containers hold (the collector's root walk), holding "DsMutex".
+// The collector's walks over every value the containers hold, holding "DsMutex": the deep mark, the shallow mark,
+// and the objects appended to a generation's root list.
 void DS_MarkContainers(uint32_t* bitmap, int capacity);
+void DS_MarkContainersShallow(uint32_t* bitmap, int capacity);
+void DS_CollectContainerObjects(SGCGeneration* generation);
 // The containers as the debugger views see them.
 IDSViewSource* DS_ViewSource();
 

@@ -1,9 +1,11 @@
 #include "ObjectTestSupport.h"
 #include "ValueTestSupport.h"
 
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/GarbageCollector.h"
+#include "Files/Base/GCGenerations.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Variable/GlobalObject.h"
 
@@ -27,14 +29,15 @@ protected:
     {
         ObjectTest::SetUp();
         g_pRootValues = &m_roots;
-        GCRoots_SetDsContainerMarker(MarkRootValues);
+        const SGCContainerWalks walks{MarkRootValues, nullptr, nullptr};
+        GCRoots_SetDsContainerWalks(&walks);
     }
     void TearDown() override
     {
         for (RValue& value : m_roots)
             RValue_Release(&value);
         m_roots.clear();
-        GCRoots_SetDsContainerMarker(nullptr);
+        GCRoots_SetDsContainerWalks(nullptr);
         g_pRootValues = nullptr;
         ObjectTest::TearDown();
     }
@@ -116,6 +119,68 @@ TEST_F(CollectorTest, ObjectsHeldOnlyByArraysSurvive)
     EXPECT_FALSE(IsLive(inArray));
     EXPECT_FALSE(IsLive(inNested));
     EXPECT_FALSE(IsLive(holder));
+}
+
+TEST_F(CollectorTest, ShallowMarksAndRootCollectionTakeOnlyTheObjectsAValueHolds)
+{
+    TKObjectBase* held = NewObject();
+    TKObjectBase* child = NewObject();
+    held->AddObject("child", child, RVALUE_FLAGS_ALL);
+    held->m_flags |= OBJECT_FLAG_FINALISED;
+    TKObjectBase* inArray = NewObject();
+    TKObjectBase* inNested = NewObject();
+    const int blocks = MemoryManager::HeapBlockCount();
+    RValue nested;
+    nested.kind = KIND_UNDEFINED;
+    const RValue nestedObject = ObjectValue(inNested);
+    Array_SetValue(&nested, &nestedObject, 0);
+    RValue array;
+    array.kind = KIND_UNDEFINED;
+    const RValue arrayObject = ObjectValue(inArray);
+    Array_SetValue(&array, &arrayObject, 0);
+    Array_SetValue(&array, &nested, ARRAY_ROW_STRIDE + 1);
+    RValue_Release(&nested);
+    // An array holding itself (uncounted, undone before the release) ends the walk.
+    SetElement(&array, 1, 2, array);
+    RValue values[] = {ObjectValue(held), array, Real(3), ObjectValue(nullptr)};
+
+    g_GCMarkStamp++;
+    const int capacity = g_ObjectTable.m_capacity;
+    std::vector<uint32_t> bitmap(static_cast<size_t>((capacity + 31) / 32), 0u);
+    const int before = g_GCMarkedCount;
+    for (const RValue& value : values)
+        GC_MarkValueShallow(&value, bitmap.data(), capacity);
+    GC_MarkValueShallow(&values[0], bitmap.data(), capacity); // marked once only
+    auto marked = [&](TKObjectBase* o)
+    {
+        const int i = o->m_objectTableIndex;
+        return o->m_markStamp == g_GCMarkStamp && ((bitmap[static_cast<size_t>(i >> 5)] >> (i & 31)) & 1u) != 0;
+    };
+    EXPECT_TRUE(marked(held));
+    EXPECT_EQ(held->m_flags & OBJECT_FLAG_FINALISED, 0u);
+    EXPECT_TRUE(marked(inArray));
+    EXPECT_TRUE(marked(inNested));
+    EXPECT_FALSE(marked(child));
+    EXPECT_EQ(g_GCMarkedCount - before, 3);
+    GC_MarkRoot(child, bitmap.data(), capacity);
+    EXPECT_TRUE(marked(child));
+
+    GC_NumberGenerations();
+    SGCGeneration& generation = g_GCGenerations[1];
+    for (const RValue& value : values)
+        GC_CollectValueObject(&value, &generation);
+    GC_CollectValueObject(&values[0], &generation);
+    ASSERT_EQ(generation.m_rootCount, 4);
+    EXPECT_EQ(generation.m_rootCapacity, 4);
+    const std::vector<TKObjectBase*> roots(generation.m_pRoots, generation.m_pRoots + 4);
+    EXPECT_EQ(roots, (std::vector<TKObjectBase*>{held, inArray, inNested, held}));
+    GC_Reset();
+    GC_FreeGenerations();
+    *Element(array, 1, 2) = Real(0);
+    for (RValue& value : values)
+        RValue_Release(&value);
+    RValue_Release(&array);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 
 TEST_F(CollectorTest, QueryMarksOnly)

@@ -4,9 +4,13 @@
 
 #include "Base/ObjectTestSupport.h"
 #include "Files/Base/DSDebugView.h"
+#include "Files/Base/GCGenerations.h"
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Support/Support_DSList.h"
 #include "Files/Support/Support_DSMap.h"
+#include "Files/Support/Support_DSPriority.h"
+#include "Files/Support/Support_DSStackQueue.h"
+#include "support/BuiltinCall.h"
 
 #include <thread>
 
@@ -231,12 +235,13 @@ protected:
         ObjectTest::SetUp();
         int id = -1;
         if (!Builtin_FindByName("ds_exists", &id)) InitDSFunctions();
-        GCRoots_SetDsContainerMarker(DS_MarkContainers);
+        const SGCContainerWalks walks{DS_MarkContainers, DS_MarkContainersShallow, DS_CollectContainerObjects};
+        GCRoots_SetDsContainerWalks(&walks);
     }
     void TearDown() override
     {
         DS_FreeAll();
-        GCRoots_SetDsContainerMarker(nullptr);
+        GCRoots_SetDsContainerWalks(nullptr);
         ObjectTest::TearDown();
     }
 };
@@ -262,6 +267,57 @@ TEST_F(DSCollector, ObjectsHeldOnlyByContainersSurvive)
     EXPECT_GE(inMap->m_objectTableIndex, 0);
     EXPECT_GE(inGrid->m_objectTableIndex, 0);
     EXPECT_LT(loose->m_objectTableIndex, 0);
+}
+
+TEST_F(DSCollector, ShallowAndRootWalksVisitEveryContainerKindInOrder)
+{
+    auto object = [] { return TKObjectBase::Allocate(0, KIND_UNSET, false); };
+    TKObjectBase* mapKey = object();
+    TKObjectBase* mapValue = object();
+    TKObjectBase* listed = object();
+    TKObjectBase* stacked = object();
+    TKObjectBase* dequeued = object();
+    TKObjectBase* inGrid = object();
+    TKObjectBase* priority = object();
+    TKObjectBase* child = object();
+    listed->AddObject("child", child, RVALUE_FLAGS_ALL);
+
+    RValue v = ObjectValue(priority);
+    RValue one = MakeReal(1);
+    DS_PriorityPool().Get(static_cast<int32_t>(Test_CallBuiltin("ds_priority_create")))->Add(&one, &v);
+    v = ObjectValue(inGrid);
+    F_DsGridSet_Direct(DS_GridCreate(1, 1), 0, 0, &v);
+    // A dequeued slot still holds its value until it is overwritten.
+    CDS_Queue* queue = DS_QueuePool().Get(DS_QueueCreate());
+    v = ObjectValue(dequeued);
+    queue->Enqueue(&v);
+    RValue out = MakeReal(0);
+    queue->Dequeue(&out);
+    v = ObjectValue(stacked);
+    DS_StackPool().Get(static_cast<int32_t>(Test_CallBuiltin("ds_stack_create")))->Push(&v);
+    v = ObjectValue(listed);
+    DS_ListPool().Get(DS_ListCreate())->Add(&v);
+    RValue key = ObjectValue(mapKey);
+    v = ObjectValue(mapValue);
+    DS_GetMap(DS_MapCreate())->Add(&key, &v);
+
+    GC_NumberGenerations();
+    SGCGeneration& generation = g_GCGenerations[0];
+    GC_CollectContainerObjects(&generation);
+    const std::vector<TKObjectBase*> roots(generation.m_pRoots, generation.m_pRoots + generation.m_rootCount);
+    EXPECT_EQ(roots, (std::vector<TKObjectBase*>{mapKey, mapValue, listed, stacked, dequeued, inGrid, priority}));
+    GC_Reset();
+    GC_FreeGenerations();
+
+    g_GCMarkStamp++;
+    const int capacity = g_ObjectTable.m_capacity;
+    std::vector<uint32_t> bitmap(static_cast<size_t>((capacity + 31) / 32), 0u);
+    GC_MarkContainersShallow(bitmap.data(), capacity);
+    for (TKObjectBase* o : roots)
+        EXPECT_EQ(o->m_markStamp, g_GCMarkStamp);
+    EXPECT_NE(child->m_markStamp, g_GCMarkStamp);
+    const int i = stacked->m_objectTableIndex;
+    EXPECT_NE((bitmap[static_cast<size_t>(i >> 5)] >> (i & 31)) & 1u, 0u);
 }
 
 } // namespace
