@@ -15,6 +15,7 @@
 #include "Files/Variable/VariableNames.h"
 #include "Files/Variable/VariableScope.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -280,6 +281,122 @@ bool StoreEnclosingLocal(const SVMVariableRef& ref, RValue* value, uint8_t** sp,
     return isDelete;
 }
 
+// Throws the ECMAScript error of the kind. Without the object model no realm gives a thrown error its text, so the
+// same text is reported as an interpreter error instead.
+void RaiseScriptError(void (*thrower)(const char*), const char* text, SVMFrame* frame)
+{
+    if (VM_ObjectModelOn())
+        thrower(text);
+    else
+        VM_ErrorWithFrame(frame, "%s", text);
+}
+
+// A container of target -9 or -10 that holds no object (or array): the TypeError, or nothing while bad references
+// are tolerated (a delete then leaves real 0).
+void RefuseContainer(const char* format, const SVMVariableRef& ref, uint8_t** sp, bool isDelete, SVMFrame* frame)
+{
+    if (BadReferenceSwitch)
+    {
+        if (isDelete) *sp = VM_PushValue(*sp, KIND_REAL, 0.0);
+        return;
+    }
+    char text[2048];
+    std::snprintf(text, sizeof text, format, Variable_GetTargetObjectName(ref.target),
+                  Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
+    RaiseScriptError(JS_ThrowTypeError, text, frame);
+}
+
+// Deletes a member through the delete hook of the object (or the first one up its chain) and leaves the hook's
+// result on the stack; without a hook, false.
+void DeleteMember(TKObjectBase* object, const char* name, uint8_t** sp)
+{
+    RValue result;
+    result.kind = KIND_BOOL;
+    result.val = 0.0;
+    if (JSDeletePropertyHook hook = JS_FindDeleteHook(object)) hook(object, &result, name, false);
+    *sp -= sizeof(RValue);
+    VM_StoreValue(*sp, &result);
+}
+
+// Target -9: the store into (or delete of) a member of the script object the container holds.
+void StoreThroughObject(const SVMVariableRef& ref, RValue* container, RValue* value, uint8_t** sp, bool isDelete,
+                        SVMFrame* frame)
+{
+    const uint32_t kind = container->Kind();
+    if (isDelete && kind == KIND_UNSET)
+    {
+        RaiseScriptError(JS_ThrowReferenceError, "Cannot find variable to delete", frame);
+        return;
+    }
+    if (kind != KIND_OBJECT && kind != KIND_PTR)
+    {
+        RefuseContainer("Variable %s.%s(%d, %d) cannot be resolved.", ref, sp, isDelete, frame);
+        return;
+    }
+    TKObjectBase* target = container->pObj;
+    if (target == nullptr)
+    {
+        if (isDelete) *sp = VM_PushValue(*sp, KIND_REAL, 0.0);
+        return;
+    }
+    if (isDelete)
+    {
+        DeleteMember(target, Code_Variable_GetName(frame->name, ref.target, ref.id), sp);
+        return;
+    }
+    // A member held as an accessor pair by the object or its prototypes is written through its setter.
+    const RValue* accessor = FindAccessorMember(target, ref.id - 100000);
+    if (accessor != nullptr)
+    {
+        RValue pair = *accessor;
+        JS_CallSetter(target, value, &pair);
+        RValue_Release(&pair);
+    }
+    else
+        StoreMember(target, ref, value);
+}
+
+// Target -10: the store into an element of the array, or into (or delete of) the property named by the key of the
+// object, that the container holds.
+void StoreThroughKey(const SVMVariableRef& ref, RValue* container, RValue* key, RValue* value, uint8_t** sp,
+                     bool isDelete, SVMFrame* frame)
+{
+    const uint32_t kind = container->Kind();
+    if (isDelete && kind == KIND_UNSET)
+    {
+        RaiseScriptError(JS_ThrowReferenceError, "Cannot find variable to delete", frame);
+        return;
+    }
+    if (kind == KIND_ARRAY)
+    {
+        if (!isDelete)
+            Array_SetValue(container, value, static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val));
+        return;
+    }
+    if (kind != KIND_OBJECT)
+    {
+        RefuseContainer("Variable %s[%s](%d, %d) cannot be resolved.", ref, sp, isDelete, frame);
+        return;
+    }
+    if (container->pObj == nullptr)
+    {
+        if (isDelete) *sp = VM_PushValue(*sp, KIND_REAL, 0.0);
+        return;
+    }
+    RValue text;
+    if (!KeyText(key, &text)) return;
+    if (isDelete)
+        DeleteMember(container->pObj, JS_StringText(&text), sp);
+    else
+    {
+        // A property by key: through its setter when it is an accessor, else [[Put]].
+        VM_PushOwner(container->pObj);
+        JS_PutProperty(container->pObj, value, JS_StringText(&text), false);
+        VM_PopOwner();
+    }
+    RValue_Release(&text);
+}
+
 // Stores value by target; false when the store failed.
 bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete, SVMFrame* frame)
 {
@@ -357,65 +474,23 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
         case -9:
         {
             // A member of the script object held in the value on the stack.
-            RValue containerValue;
-            VM_LoadValue(*sp, &containerValue);
-            RValue* container = &containerValue;
+            RValue container;
+            VM_LoadValue(*sp, &container);
             *sp += 16;
-            const bool object = (container->Kind() == KIND_OBJECT || container->Kind() == KIND_PTR);
-            if (!object && BadReferenceSwitch)
-            {
-                if (isDelete) *sp = VM_PushValue(*sp, KIND_REAL, 0.0);
-            }
-            else if (!object)
-            {
-                VM_ErrorWithFrame(frame, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
-                                  Code_Variable_GetName(frame->name, ref.target, ref.id), ref.id, ref.index);
-            }
-            else if (container->pObj != nullptr && !isDelete)
-            {
-                TKObjectBase* target = container->pObj;
-                // A member held as an accessor pair by the object or its prototypes is written through its setter.
-                const RValue* accessor = FindAccessorMember(target, ref.id - 100000);
-                if (accessor != nullptr)
-                {
-                    RValue pair = *accessor;
-                    JS_CallSetter(target, value, &pair);
-                    RValue_Release(&pair);
-                }
-                else
-                    StoreMember(target, ref, value);
-            }
-            RValue_Release(container);
+            StoreThroughObject(ref, &container, value, sp, isDelete, frame);
+            RValue_Release(&container);
             return true;
         }
         case -10:
         {
-            // Element of an array held in a value on the stack: the container, then the key.
-            RValue containerValue, keyValue;
-            VM_LoadValue(*sp, &containerValue);
-            VM_LoadValue(*sp + 16, &keyValue);
-            RValue* container = &containerValue;
-            RValue* key = &keyValue;
+            // Element of an array or property of an object held in a value on the stack: the container, then the key.
+            RValue container, key;
+            VM_LoadValue(*sp, &container);
+            VM_LoadValue(*sp + 16, &key);
             *sp += 32;
-            if (container->Kind() == KIND_ARRAY && !isDelete)
-            {
-                const int index = static_cast<int>(key->Kind() == KIND_INT32 ? key->v32 : key->val);
-                Array_SetValue(container, value, index);
-            }
-            else if (container->Kind() == KIND_OBJECT && container->pObj != nullptr && !isDelete)
-            {
-                // A property by key: through its setter when it is an accessor, else [[Put]].
-                RValue text;
-                if (KeyText(key, &text))
-                {
-                    VM_PushOwner(container->pObj);
-                    JS_PutProperty(container->pObj, value, JS_StringText(&text), false);
-                    VM_PopOwner();
-                    RValue_Release(&text);
-                }
-            }
-            RValue_Release(container);
-            RValue_Release(key);
+            StoreThroughKey(ref, &container, &key, value, sp, isDelete, frame);
+            RValue_Release(&container);
+            RValue_Release(&key);
             return true;
         }
         default:
@@ -424,6 +499,13 @@ bool Store(const SVMVariableRef& ref, RValue* value, uint8_t** sp, bool isDelete
                               Code_Variable_GetName(frame->name, ref.target, ref.id));
             return true;
     }
+}
+
+// Releases the containers a store of target -9 or -10 took from the stack (none: null).
+void ReleaseContainers(uint8_t* containers, int32_t target)
+{
+    for (uint8_t* at = containers; at != nullptr && at < containers + (target == -10 ? 32 : 16); at += 16)
+        VM_ReleaseAt(at);
 }
 } // namespace
 
@@ -492,10 +574,19 @@ VM_HANDLER(DoPop)
         {
             VM_ErrorWithFrame(frame, "Pop :: Execution Engine");
             VM_StopFrame(frame); // the value stays where the code expects it gone; the containers were taken
-            for (uint8_t* at = containers; at != nullptr && at < containers + (ref.target == -10 ? 32 : 16); at += 16)
-                VM_ReleaseAt(at);
+            ReleaseContainers(containers, ref.target);
             return sp;
         }
+    }
+    if (!isDelete && value.Kind() == KIND_UNSET && VM_ObjectModelOn())
+    {
+        // Nothing is stored from a variable that was never set.
+        char text[2048];
+        std::snprintf(text, sizeof text, "Attempting to set variable %s to an invalid value",
+                      Code_Variable_GetName(frame->name, ref.target, ref.id));
+        JS_ThrowReferenceError(text);
+        ReleaseContainers(containers, ref.target);
+        return sp;
     }
     if (containers != nullptr)
     {

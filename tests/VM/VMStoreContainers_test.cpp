@@ -1,0 +1,171 @@
+// Stores and deletes through a container on the stack (targets -9 and -10): a delete is decided by the object's
+// delete hook, a container that holds no object is a TypeError, a delete through an unset one a ReferenceError, and
+// with the object model on an unset value is never stored.
+#include "VM/VMProgram.h"
+
+#include "Code/ValueFixture.h"
+#include "Files/Code/VMVariableRef.h"
+#include "Files/Javascript/JS_Runtime.h"
+#include "Files/Run/RunState.h"
+#include "support/JSTestRealm.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Argument 0 is the container, argument 1 the key, argument 2 the value stored.
+const char* const kProgram = R"(
+.code delete_member
+    push.v argument.0
+    pop.v.del -9.m
+    ret.v
+.code delete_key
+    push.v argument.1
+    push.v argument.0
+    pop.v.del -10.m
+    ret.v
+.code store_member
+    push.v argument.2
+    push.v argument.0
+    pop.v.v -9.m
+    push.d 1
+    conv.d.v
+    ret.v
+.code store_key
+    push.v argument.2
+    push.v argument.1
+    push.v argument.0
+    pop.v.v -10.m
+    push.d 1
+    conv.d.v
+    ret.v
+)";
+enum
+{
+    kDeleteMember,
+    kDeleteKey,
+    kStoreMember,
+    kStoreKey
+};
+
+class VMStoreContainers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedObjectModel = g_GameHeader.ecmaScript;
+        g_GameHeader.ecmaScript = true;
+        ASSERT_TRUE(m_program.Ok()) << m_program.Error();
+        m_object = JS_NewPlainObject();
+        JS_SetMemberReal(m_object, "m", 3, JS_ATTR_ALL);
+        JS_SetMemberReal(m_object, "n", 4, 0); // not configurable
+    }
+    void TearDown() override
+    {
+        BadReferenceSwitch = false;
+        g_GameHeader.ecmaScript = m_savedObjectModel;
+    }
+
+    // Runs a code with the container, the key and the value as its arguments.
+    RValue Run(int code, RValue container, const char* key = "m", RValue value = MakeReal(5))
+    {
+        RValue args[3] = {container, RValue(), value};
+        RValue_SetString(&args[1], key);
+        RValue r = m_program.Run(code, 3, args);
+        RValue_Release(&args[1]);
+        return r;
+    }
+    RValue Object() const
+    {
+        RValue value;
+        value.kind = KIND_OBJECT;
+        value.pObj = m_object;
+        return value;
+    }
+    double Member(const char* name) { return m_object->FindVar(name)->val; }
+
+    ErrorCapture m_errors;
+    CVMProgram m_program{kProgram};
+    CJSTestRealm m_realm;
+    TKObjectBase* m_object = nullptr;
+    bool m_savedObjectModel = false;
+};
+} // namespace
+
+TEST_F(VMStoreContainers, ADeleteGivesTheDeleteHooksAnswer)
+{
+    RValue r = Run(kDeleteMember, Object());
+    EXPECT_EQ(r.Kind(), KIND_BOOL);
+    EXPECT_EQ(r.val, 1);
+    EXPECT_FALSE(m_object->HasOwnVar("m"));
+    // A property that is not configurable stays.
+    r = Run(kDeleteKey, Object(), "n");
+    EXPECT_EQ(r.Kind(), KIND_BOOL);
+    EXPECT_EQ(r.val, 0);
+    EXPECT_EQ(Member("n"), 4);
+    EXPECT_EQ(m_errors.Text(), "");
+    // An object reference that is null deletes nothing.
+    RValue none;
+    none.kind = KIND_OBJECT;
+    none.pObj = nullptr;
+    for (int code : {kDeleteMember, kDeleteKey})
+    {
+        r = Run(code, none);
+        EXPECT_EQ(r.Kind(), KIND_REAL) << code;
+        EXPECT_EQ(r.val, 0) << code;
+    }
+}
+
+TEST_F(VMStoreContainers, AContainerThatHoldsNoObjectIsATypeError)
+{
+    struct SCase
+    {
+        int code;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {kStoreMember, "TypeError: Variable <unknown_object>.m("},
+        {kDeleteMember, "TypeError: Variable <unknown_object>.m("},
+        {kStoreKey, "TypeError: Variable <unknown_object>["},
+        {kDeleteKey, "TypeError: Variable <unknown_object>["},
+    };
+    for (const SCase& c : cases)
+    {
+        m_errors.Clear();
+        Run(c.code, MakeReal(2));
+        EXPECT_TRUE(m_errors.Contains(c.text)) << c.code << ": " << m_errors.Text();
+    }
+    // Tolerated, a store does nothing and a delete gives real 0.
+    BadReferenceSwitch = true;
+    m_errors.Clear();
+    for (const SCase& c : cases)
+    {
+        RValue r = Run(c.code, MakeReal(2));
+        EXPECT_EQ(r.Kind(), KIND_REAL) << c.code;
+        EXPECT_EQ(r.val, c.code == kStoreMember || c.code == kStoreKey ? 1 : 0) << c.code;
+    }
+    EXPECT_EQ(m_errors.Text(), "");
+}
+
+TEST_F(VMStoreContainers, ADeleteThroughAnUnsetContainerIsAReferenceError)
+{
+    for (int code : {kDeleteMember, kDeleteKey})
+    {
+        m_errors.Clear();
+        Run(code, MakeKind(KIND_UNSET));
+        EXPECT_TRUE(m_errors.Contains("ReferenceError: Cannot find variable to delete")) << code << m_errors.Text();
+    }
+}
+
+TEST_F(VMStoreContainers, AnUnsetValueIsNotStored)
+{
+    Run(kStoreMember, Object(), "m", MakeKind(KIND_UNSET));
+    EXPECT_TRUE(m_errors.Contains("ReferenceError: Attempting to set variable m to an invalid value"))
+        << m_errors.Text();
+    EXPECT_EQ(Member("m"), 3);
+    // Without the object model the store goes on.
+    g_GameHeader.ecmaScript = false;
+    m_errors.Clear();
+    Run(kStoreMember, Object(), "m", MakeKind(KIND_UNSET));
+    EXPECT_FALSE(m_errors.Contains("invalid value")) << m_errors.Text();
+}
