@@ -85,13 +85,17 @@ uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
     return ReplaceArguments(sp, n, &result);
 }
 
-// Replaces the stack block by one 16384 bytes larger, keeping the contents at its upper end.
-uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp)
+// Replaces the stack block by one larger by whole steps of 16384 bytes, at least one and enough to leave free bytes
+// below sp, keeping the contents at its upper end.
+uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp, int32_t free)
 {
-    const int32_t newSize = frame->stackSize + VM_STACK_BYTES;
+    const int64_t lacking = static_cast<int64_t>(free) - (sp - frame->stackBlock);
+    const int64_t steps = lacking <= VM_STACK_BYTES ? 1 : (lacking + VM_STACK_BYTES - 1) / VM_STACK_BYTES;
+    const auto growth = static_cast<int32_t>(steps * VM_STACK_BYTES);
+    const int32_t newSize = frame->stackSize + growth;
     auto* block = static_cast<uint8_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(newSize)));
-    std::memcpy(block + VM_STACK_BYTES, frame->stackBlock, static_cast<size_t>(frame->stackSize));
-    const ptrdiff_t shift = (block + VM_STACK_BYTES) - frame->stackBlock;
+    std::memcpy(block + growth, frame->stackBlock, static_cast<size_t>(frame->stackSize));
+    const ptrdiff_t shift = (block + growth) - frame->stackBlock;
     auto moved = [shift](auto* p) { return reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) + shift); };
     sp = moved(sp);
     frame->callRecord = moved(frame->callRecord);
@@ -192,13 +196,15 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     }
     if (g_bTrace) DebugConsole->Output("script call = %s\n", script->name);
 
-    if (sp - frame->stackBlock < VM_STACK_GROW_MARGIN)
+    // The callee's level needs the stack its code was checked to use, below its call record.
+    const int32_t need = script->stackDepth + VM_LEVEL_EXTRA_BYTES;
+    if (sp - frame->stackBlock < need)
     {
         const uint8_t* oldBlock = frame->stackBlock;
         const bool argsOnStack = reinterpret_cast<uint8_t*>(args) >= oldBlock &&
                                  reinterpret_cast<uint8_t*>(args) < oldBlock + frame->stackSize;
         const ptrdiff_t argsAt = reinterpret_cast<uint8_t*>(args) - sp;
-        sp = GrowStack(frame, sp);
+        sp = GrowStack(frame, sp, need);
         if (argsOnStack) args = reinterpret_cast<RValue*>(sp + argsAt);
     }
 
@@ -250,9 +256,9 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     return reinterpret_cast<uint8_t*>(record);
 }
 
-uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp)
+uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp, int32_t free)
 {
-    return GrowStack(frame, sp);
+    return GrowStack(frame, sp, free);
 }
 
 uint8_t* VM_ReplaceArguments(uint8_t* sp, int n, RValue* result)

@@ -79,8 +79,9 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
     // The function and this values are no longer needed once the this object is found (an object or a new wrapper).
     VM_ReleaseAt(sp);
     VM_ReleaseAt(sp + 16);
-    while (sp + 32 - 16 * static_cast<std::ptrdiff_t>(count) - frame->stackBlock < VM_STACK_GROW_MARGIN)
-        sp = VM_GrowStackBlock(frame, sp);
+    const std::ptrdiff_t padding = 16 * static_cast<std::ptrdiff_t>(count) - 32;
+    if (sp - padding - frame->stackBlock < VM_STACK_GROW_MARGIN)
+        sp = VM_GrowStackBlock(frame, sp, static_cast<int32_t>(padding + VM_STACK_GROW_MARGIN));
     uint8_t* end = sp + 32 + 16 * static_cast<std::ptrdiff_t>(n);
     uint8_t* args = end - 16 * static_cast<std::ptrdiff_t>(count);
     std::memmove(args, end - 16 * n, 16 * static_cast<size_t>(n));

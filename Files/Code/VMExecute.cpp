@@ -28,13 +28,20 @@ namespace
 {
 bool g_StackPoolReady = false;
 
-uint8_t* TakeStackBlock()
+// A stack block of at least the given bytes: an element of the pool when that is enough, else a block of whole steps.
+uint8_t* TakeStackBlock(int64_t bytes, int32_t* size)
 {
+    if (bytes > VM_STACK_BYTES)
+    {
+        *size = static_cast<int32_t>((bytes + VM_STACK_BYTES - 1) / VM_STACK_BYTES * VM_STACK_BYTES);
+        return static_cast<uint8_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(*size)));
+    }
     if (!g_StackPoolReady)
     {
         g_VMStackPool.Init();
         g_StackPoolReady = true;
     }
+    *size = VM_STACK_BYTES;
     return static_cast<uint8_t*>(g_VMStackPool.Alloc(false));
 }
 
@@ -68,7 +75,15 @@ void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
 // Pops a pending ECMAScript exception into the frame that catches it; false when the loop must leave.
 bool CatchPending(uint8_t** sp)
 {
-    if (CurrentFrame != JS_CatchFrame) return false;
+    SVMFrame* frame = CurrentFrame;
+    if (frame != JS_CatchFrame) return false;
+    // The catch block runs from the level's base: the stack it was checked to use must fit below.
+    const int32_t need = VM_CatchDepth(frame->buffer, frame->entry & ~1) + VM_LEVEL_EXTRA_BYTES;
+    if (JS_CatchStack - frame->stackBlock < need)
+    {
+        VM_GrowStackBlock(frame, JS_CatchStack, need);
+        JS_CatchStack = reinterpret_cast<uint8_t*>(frame->callRecord);
+    }
     *sp = JS_CatchStack - sizeof(RValue);
     new (*sp) RValue(JS_ThrownValue);
     JS_ExceptionPending = false;
@@ -184,8 +199,9 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     if (!VM_VerifyCode(code)) return;
 
     SVMFrame frame;
-    frame.stackBlock = TakeStackBlock();
-    frame.stackSize = VM_STACK_BYTES;
+    // The arguments, the base record and the depth the code was checked to reach.
+    const int64_t need = 16 + 16 * static_cast<int64_t>(argc > 0 ? argc : 0) + VM_LEVEL_EXTRA_BYTES + code->stackDepth;
+    frame.stackBlock = TakeStackBlock(need, &frame.stackSize);
     RValue* savedArgs = CurrentArgs;
     int savedArgCount = CurrentArgCount;
     LayBaseRecord(&frame, argc, args);

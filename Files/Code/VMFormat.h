@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct SVMFrame;
 
@@ -131,6 +133,8 @@ public:
     int32_t* m_pOffsetMap = nullptr;
     uint8_t* m_pInlineOps = nullptr; // per instruction: the form the dispatch loop runs in place (EVMInlineOp)
     int32_t* m_pPcs = nullptr;       // per instruction: its code offset; after the last, where the last one ends
+    // Catch blocks the verifier has checked: {offset, stack bytes the block uses (-1: refused)}.
+    mutable std::vector<std::pair<int32_t, int32_t>> m_catchChecks;
 
 protected:
     bool m_ownsCode = false;
@@ -167,4 +171,6 @@ struct SVMCode
     uint32_t codeFlags = 0;  // bit 2: no locals object
     // The bytecode verifier's verdict (Files/Code/VMVerify.h): 0 not yet asked, 1 passed, -1 refused.
     mutable int8_t verified = 0;
+    // After a verdict that passed: the most stack bytes the code's level holds.
+    mutable int32_t stackDepth = 0;
 };

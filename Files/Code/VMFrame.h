@@ -70,9 +70,12 @@ struct SVMFrame
 
 constexpr int32_t VM_END_RETURN = -2;
 
-// Value stack bytes a run starts with, and the step a script call grows it by.
+// Value stack bytes a run starts with, and the step the stack grows by.
 constexpr int32_t VM_STACK_BYTES = 16384;
-// A script call grows the stack when fewer bytes than this remain below the stack pointer.
+// Stack bytes a call level needs beyond the depth its code was checked to reach: its call record on an 8-byte
+// boundary, and the whole value a return of undefined pushes before it returns it.
+constexpr int32_t VM_LEVEL_EXTRA_BYTES = static_cast<int32_t>(sizeof(SVMCallRecord)) + 8 + 16;
+// The arguments of a function value call, filled up to its parameter count, keep at least this much below them.
 constexpr int32_t VM_STACK_GROW_MARGIN = 1024;
 
 extern SVMFrame* CurrentFrame;

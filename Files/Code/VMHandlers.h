@@ -172,8 +172,9 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
                        TKObjectBase* locals, TKObjectBase* argumentsObject);
 // Leaves one script level without a value; returns the stack position just above the callee's arguments.
 uint8_t* VM_ReturnFromScript(SVMFrame* frame);
-// Replaces the stack block by a larger one (contents kept at its upper end); returns the moved stack pointer.
-uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp);
+// Replaces the stack block by one larger by whole steps, so that at least free bytes lie below sp (contents kept at
+// its upper end); returns the moved stack pointer.
+uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp, int32_t free);
 // Releases the n stack values at sp and puts result in the deepest one's slot; returns the new stack top.
 uint8_t* VM_ReplaceArguments(uint8_t* sp, int n, RValue* result);
 // The call of a function value: the value on top of the stack, the this value below it, then n arguments.

@@ -234,14 +234,16 @@ bool PopValue(int type, uint8_t** sp, RValue* value)
     }
 }
 
-// The stack swap form of the store (first type 15).
+// The stack swap form of the store (first type 15): the top item (its size from the second type) moves below the
+// next k bytes (k: bits 0-7, a signed count of 4-byte words), which move up to the top; then the stack pointer rises
+// by bits 8-15 (a signed count of words). The verifier admits only forms that move and drop whole items.
 uint8_t* PopSwap(uint32_t word, uint8_t* sp)
 {
     const int size = VM_StackItemSizeInline(VM_Type2(word));
     const int k = static_cast<int8_t>(word & 0xFF) * 4;
     uint8_t item[16];
     std::memcpy(item, sp, static_cast<size_t>(size));
-    if (k > 0) std::memmove(sp, sp + k, static_cast<size_t>(k));
+    if (k > 0) std::memmove(sp, sp + size, static_cast<size_t>(k));
     std::memcpy(sp + k, item, static_cast<size_t>(size));
     return sp + static_cast<int8_t>((word >> 8) & 0xFF) * 4;
 }

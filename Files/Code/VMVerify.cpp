@@ -140,7 +140,11 @@ bool ScriptVariant(int op, int variant)
 class CPath
 {
 public:
-    explicit CPath(std::vector<uint8_t> stack) : m_stack(std::move(stack)) {}
+    explicit CPath(std::vector<uint8_t> stack) : m_stack(std::move(stack))
+    {
+        for (uint8_t item : m_stack)
+            m_bytes += VM_VerifyItemBytes(item);
+    }
 
     const char* fault = nullptr;
     std::vector<uint8_t> m_stack;
@@ -157,13 +161,19 @@ public:
     }
     void PopTop()
     {
+        m_bytes -= VM_VerifyItemBytes(m_stack.back());
         m_stack.pop_back();
         Touched(m_stack.size());
     }
     void Touched(size_t below) { low = below < low ? below : low; }
     void Push(int type)
     {
-        if (IsItem(type) || type == A_ENV) m_stack.push_back(ClassOfItem(type));
+        if (IsItem(type) || type == A_ENV) PushItem(ClassOfItem(type));
+    }
+    void PushItem(uint8_t item)
+    {
+        m_stack.push_back(item);
+        m_bytes += VM_VerifyItemBytes(item);
     }
     // The instruction always ends the code (a refused operand stops the frame, an unset one throws).
     bool Stops()
@@ -192,13 +202,11 @@ public:
         }
         return total == bytes ? static_cast<int>(n) : -1;
     }
-    int32_t Bytes() const
-    {
-        int32_t total = 0;
-        for (uint8_t item : m_stack)
-            total += VM_VerifyItemBytes(item);
-        return total;
-    }
+    // The bytes the items fill, kept as they are pushed and popped.
+    int32_t Bytes() const { return m_bytes; }
+
+private:
+    int32_t m_bytes = 0;
 };
 
 // A variable reference: pops the index and target the reference word asks for; returns the target.
@@ -238,12 +246,65 @@ void StepPush(uint32_t word, const uint8_t* operand, CPath& path)
     path.Push(t1);
 }
 
+// The stack swap form of the store: the top item (of the second type, or none) moves below the next k bytes, then
+// the stack pointer rises by the bytes of bits 8-15, dropping plain items only.
+void StepPopSwap(uint32_t word, CPath& path)
+{
+    const int t2 = VM_Type2(word);
+    const int32_t below = static_cast<int8_t>(word & 0xFF) * 4;
+    const int32_t rise = static_cast<int8_t>((word >> 8) & 0xFF) * 4;
+    if (below < 0 || rise < 0)
+    {
+        path.Fail("moves the stack pointer past its items");
+        return;
+    }
+    std::vector<uint8_t>& s = path.m_stack;
+    int top = 0;
+    if (IsItem(t2))
+    {
+        if (s.empty())
+        {
+            path.Fail("pops more than the code pushed");
+            return;
+        }
+        if (s.back() != ClassOfItem(t2))
+        {
+            path.Fail("reads an item as another type than it was pushed");
+            return;
+        }
+        top = 1;
+    }
+    const int next = path.ItemsInTopBytes(below, static_cast<size_t>(top));
+    if (next < 0)
+    {
+        path.Fail("swaps stack bytes that do not end on item edges");
+        return;
+    }
+    std::rotate(s.end() - top - next, s.end() - top, s.end());
+    path.Touched(s.size() - static_cast<size_t>(top + next));
+    const int dropped = path.ItemsInTopBytes(rise, 0);
+    if (dropped < 0)
+    {
+        path.Fail("drops stack bytes that do not end on item edges");
+        return;
+    }
+    for (int i = 0; i < dropped; ++i)
+    {
+        if (!IsScalar(s.back()))
+        {
+            path.Fail("drops a counted item without releasing it");
+            return;
+        }
+        path.PopTop();
+    }
+}
+
 void StepPop(uint32_t word, const uint8_t* operand, CPath& path)
 {
     const int t1 = VM_Type1(word), t2 = VM_Type2(word);
     if (t1 == VMT_SPECIAL)
     {
-        path.Fail("uses the stack swap form of the store");
+        StepPopSwap(word, path);
         return;
     }
     if (t1 == VMT_INT)
@@ -331,7 +392,8 @@ void StepDup(uint32_t word, CPath& path)
                 return;
             }
     }
-    s.insert(s.end(), s.end() - items, s.end());
+    for (int i = items; i > 0; --i)
+        path.PushItem(s[s.size() - static_cast<size_t>(items)]);
 }
 
 void StepConv(uint32_t word, CPath& path)
@@ -573,6 +635,7 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
     // Linked code carries built-in ids; the file's own words (before linking) never name one for sure.
     m_throwId = -1;
     m_typedEnd = false;
+    m_maxDepth = 0;
     // An end of the code leaves its top item for the result of a run.
     auto noteEnd = [this](const CPath& path)
     {
@@ -587,6 +650,7 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
     std::unordered_map<int32_t, std::vector<uint8_t>> merged;
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> work;
     work.emplace_back(entry, std::vector<uint8_t>(static_cast<size_t>(values > 0 ? values : 0), VMT_VAR));
+    m_maxDepth = CPath(work.back().second).Bytes();
     while (!work.empty())
     {
         int32_t at = work.back().first;
@@ -622,7 +686,9 @@ bool CVMVerifier::Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVe
                 Probed(std::vector<uint8_t>(path.m_stack.begin(),
                                             path.m_stack.begin() + static_cast<std::ptrdiff_t>(path.low)));
             if (path.fault != nullptr) return refuse(at, path.fault);
-            if (path.Bytes() > VM_VERIFY_MAX_LEVEL_BYTES) return refuse(at, "uses more stack than a call level has");
+            const int32_t depth = path.Bytes();
+            if (depth > VM_VERIFY_MAX_LEVEL_BYTES) return refuse(at, "uses more stack than a call level may have");
+            m_maxDepth = depth > m_maxDepth ? depth : m_maxDepth;
             if (step.branch)
             {
                 const int64_t target = BranchTarget(at, word);
@@ -674,11 +740,21 @@ bool CVMVerifier::ItemsAt(const uint8_t* code, int32_t size, int32_t entry, int 
     return true;
 }
 
+int32_t VM_CatchDepth(const VMBuffer* buffer, int32_t offset)
+{
+    if (buffer == nullptr || buffer->m_pCode == nullptr) return -1;
+    for (const auto& [at, depth] : buffer->m_catchChecks)
+        if (at == offset) return depth;
+    CVMVerifier verifier(true);
+    const int32_t depth =
+        verifier.Verify(buffer->m_pCode, buffer->m_size, offset, nullptr, 1) ? verifier.MaxDepth() : -1;
+    buffer->m_catchChecks.emplace_back(offset, depth);
+    return depth;
+}
+
 bool VM_VerifyCatchTarget(const VMBuffer* buffer, int32_t offset)
 {
-    if (buffer == nullptr || buffer->m_pCode == nullptr) return false;
-    CVMVerifier verifier(true);
-    return verifier.Verify(buffer->m_pCode, buffer->m_size, offset, nullptr, 1);
+    return VM_CatchDepth(buffer, offset) >= 0;
 }
 
 bool VM_VerifyCode(const SVMCode* code)
@@ -690,6 +766,7 @@ bool VM_VerifyCode(const SVMCode* code)
     const bool ok = buffer != nullptr && buffer->m_pCode != nullptr &&
                     verifier.Verify(buffer->m_pCode, buffer->m_size, code->entryOffset, &fault);
     code->verified = !ok ? -1 : verifier.TypedEnd() ? VM_VERIFIED_TYPED_END : 1;
+    code->stackDepth = ok ? verifier.MaxDepth() : 0;
     if (!ok)
         VM_Error("Bytecode of %s refused: it %s (at %d)", code->name != nullptr ? code->name : "", fault.reason,
                  static_cast<int>(fault.offset));

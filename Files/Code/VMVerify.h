@@ -20,8 +20,8 @@ struct SVMVerifyFault
     const char* reason = "";
 };
 
-// Deepest stack (bytes) one call level may use: a script call leaves at least this much below its call record.
-constexpr int32_t VM_VERIFY_MAX_LEVEL_BYTES = 896;
+// Deepest stack (bytes) one call level may use; each call level is given the depth its code was checked to reach.
+constexpr int32_t VM_VERIFY_MAX_LEVEL_BYTES = 16 * 1024 * 1024;
 
 // Checks the code that runs from entry on. code holds size bytes of instruction words. One verifier may check many
 // entries; entries over the same words share the instruction map, so nested functions cost one decode.
@@ -36,6 +36,8 @@ public:
     bool Verify(const uint8_t* code, int32_t size, int32_t entry, SVMVerifyFault* fault, int values = 0);
     // After a Verify that passed: some end of the code has an item other than a whole value on top.
     bool TypedEnd() const { return m_typedEnd; }
+    // After a Verify that passed: the most stack bytes the code's level holds on any way through it.
+    int32_t MaxDepth() const { return m_maxDepth; }
     // The items (bottom first, by VM_VerifyItemBytes class) on the stack of code run from entry when it reaches the
     // instruction at `at`, or its end when at is the size. withoutOperands leaves out the items that instruction pops
     // or moves; bytes >= 0 keeps only the ways there whose items fill that many bytes. False when the code is refused,
@@ -52,6 +54,7 @@ private:
     bool m_linked = false;
     int32_t m_throwId = -1;
     bool m_typedEnd = false; // the built-in id of the ECMAScript throw, when the code is linked
+    int32_t m_maxDepth = 0;
     const uint8_t* m_code = nullptr;
     int32_t m_size = -1;
     std::vector<uint8_t> m_words; // bit 0: an instruction starts here; bit 1: a branch lands here
@@ -75,6 +78,8 @@ inline int32_t VM_VerifyItemBytes(uint8_t item)
 // A catch or finally block of ECMAScript code is entered by the exception unwinder at an offset the code computed,
 // with the thrown value alone on its level's stack: true when the code runs safely from there.
 bool VM_VerifyCatchTarget(const VMBuffer* buffer, int32_t offset);
+// The stack bytes the catch block at offset uses (its verdict is kept with the buffer); -1 when it is refused.
+int32_t VM_CatchDepth(const VMBuffer* buffer, int32_t offset);
 
 // The check the interpreter makes before a code object first runs (VM_Execute, a script call): the verdict is kept
 // with the code object. A refused code never runs; the run-time error names it and says why.

@@ -7,6 +7,7 @@
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Javascript/JS_Exceptions.h"
 
 TEST(VMPrograms, CountingLoopSumsInALocal)
 {
@@ -274,4 +275,53 @@ TEST(VMPrograms, CodeThatPushesNothingLeavesTheResultUntouched)
     VM_Execute(&p.Code(0), nullptr, nullptr, &r, nullptr, 0, nullptr, nullptr);
     EXPECT_DOUBLE_EQ(r.val, 77.0);
     EXPECT_EQ(CurrentFrame, nullptr);
+}
+
+// A catch block starts at its level's base, which may lie near the bottom of the stack block while the level's own
+// code uses little; the block is grown to the depth the catch block was checked to use. Here the run's block is just
+// large enough for its own values, the thrower's level starts a few hundred bytes above its bottom, and the catch block
+// adds 200 whole values to the thrown 5.
+TEST(VMPrograms, ACatchBlockGetsTheStackItWasCheckedToUse)
+{
+    EnsureBuiltin("@@try_hook@@", F_JS_TryHook);
+    EnsureBuiltin("@@try_unhook@@", F_JS_TryUnhook);
+    EnsureBuiltin("@@throw@@", F_JS_ThrowValue);
+    EnsureBuiltin("@@finish_catch@@", F_JS_FinishCatch);
+    std::string text = ".code main\n";
+    for (int i = 0; i < 2022; ++i)
+        text += "push.d 1\nconv.d.v\n";
+    text += "call 100001 0\nret.v\n";
+    text += R"(.code thrower
+    push.i -1
+    conv.i.v
+    push.i @catch
+    conv.i.v
+    call @@try_hook@@ 2
+    popz.v
+    push.d 5
+    conv.d.v
+    call @@throw@@ 1
+    popz.v
+    push.d 0
+    conv.d.v
+    ret.v
+catch:
+    call @@try_unhook@@ 0
+    popz.v
+    call @@finish_catch@@ 0
+    popz.v
+)";
+    for (int i = 0; i < 200; ++i)
+        text += "push.d 1000\nconv.d.v\n";
+    for (int i = 0; i < 200; ++i)
+        text += "add.v.v\n";
+    text += "ret.v\n";
+    CVMProgram p(text);
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    ErrorCapture errors;
+    RValue r = p.Run();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 200005);
+    EXPECT_FALSE(JS_ExceptionPending);
+    JS_ClearExceptionState();
 }

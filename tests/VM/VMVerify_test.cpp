@@ -85,8 +85,45 @@ TEST(VMVerify, RefusesMalformedWords)
     // A planted breakpoint (the array index check word is harmless).
     EXPECT_EQ(VerdictOfWords({0xFFFF0000u, kExit}), "holds a breakpoint");
     EXPECT_EQ(VerdictOfWords({kPushInt, 3, 0xFFFFFFFFu, (30u << 24) | (2u << 16), kExit}), "");
-    // The stack swap form of the store moves raw bytes.
-    EXPECT_EQ(VerdictOfWords({(5u << 24) | (0xFu << 16), kExit}), "uses the stack swap form of the store");
+}
+
+// The stack swap form of the store (first type 15): the top item moves below the next k words, then the stack
+// pointer rises by the given words. Only moves of whole items and drops of plain ones pass.
+TEST(VMVerify, StackSwapFormsMoveWholeItems)
+{
+    constexpr uint32_t kPushInt = 0x40020000u, kPushReal = 0x40000000u, kExit = 29u << 24;
+    constexpr uint32_t kPopzInt = (30u << 24) | (2u << 16), kPopzReal = 30u << 24;
+    auto swap = [](int type, int below, int rise)
+    { return (5u << 24) | (static_cast<uint32_t>(type) << 20) | (15u << 16) | ((rise & 0xFF) << 8) | (below & 0xFF); };
+    struct SCase
+    {
+        const char* name;
+        std::vector<uint32_t> words;
+        const char* verdict;
+    };
+    const SCase cases[] = {
+        {"an int moved below a real, which then is on top",
+         {kPushReal, 0, 0, kPushInt, 1, swap(2, 2, 0), kPopzReal, kPopzInt, kExit},
+         ""},
+        {"a real moved below an int, which is dropped",
+         {kPushInt, 1, kPushReal, 0, 0, swap(0, 1, 1), kPopzReal, kExit},
+         ""},
+        {"a real read as an int",
+         {kPushReal, 0, 0, kPushInt, 1, swap(2, 2, 0), kPopzInt, kExit},
+         "reads an item as another type than it was pushed"},
+        {"a move through the middle of a real",
+         {kPushReal, 0, 0, kPushInt, 1, swap(2, 1, 0), kExit},
+         "swaps stack bytes that do not end on item edges"},
+        {"a top item of another type",
+         {kPushReal, 0, 0, swap(2, 0, 0), kExit},
+         "reads an item as another type than it was pushed"},
+        {"a fall of the stack pointer", {kPushInt, 1, swap(2, 0, -1), kExit}, "moves the stack pointer past its items"},
+        {"a drop of a counted item",
+         {0x40060000u, 0, swap(6, 0, 2), kExit},
+         "drops a counted item without releasing it"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(VerdictOfWords(c.words), c.verdict) << c.name;
 }
 
 TEST(VMVerify, ACatchBlockStartsWithTheThrownValue)
@@ -99,12 +136,27 @@ TEST(VMVerify, ACatchBlockStartsWithTheThrownValue)
     EXPECT_FALSE(VM_VerifyCatchTarget(nullptr, 0));
 }
 
-TEST(VMVerify, RefusesALevelDeeperThanACallGuarantees)
+TEST(VMVerify, MeasuresTheDeepestStackOfTheCode)
 {
-    std::string deep;
-    for (int i = 0; i * 16 <= VM_VERIFY_MAX_LEVEL_BYTES; ++i)
-        deep += "push.i 1\nconv.i.v\n";
-    EXPECT_EQ(Verdict(deep + "exit"), "uses more stack than a call level has");
+    // Sixty arguments of a call, then the call's one result.
+    std::string code;
+    for (int i = 0; i < 60; ++i)
+        code += "push.i 1\nconv.i.v\n";
+    CGameDataWriter writer;
+    SGDAssembly assembly;
+    std::string error;
+    ASSERT_TRUE(GD_Assemble(writer, ".code main\n" + code + "call 5 60\nret.v", &assembly, &error)) << error;
+    const std::vector<uint8_t>& bytes = assembly.codes[0].code.Bytes();
+    CVMVerifier verifier;
+    ASSERT_TRUE(verifier.Verify(bytes.data(), static_cast<int32_t>(bytes.size()), 0, nullptr));
+    EXPECT_EQ(verifier.MaxDepth(), 60 * 16);
+    // A level beyond any reasonable size is refused: doubling whole values until the stack passes the bound.
+    std::string doubling = "push.i 1\nconv.i.v\n";
+    for (int n = 1; n < 256; n *= 2)
+        doubling += "dup.v " + std::to_string(n - 1) + "\n";
+    for (int i = 0; i * 256 * 16 <= VM_VERIFY_MAX_LEVEL_BYTES; ++i)
+        doubling += "dup.v 255\n";
+    EXPECT_EQ(Verdict(doubling + "exit"), "uses more stack than a call level may have");
 }
 
 struct SValid
