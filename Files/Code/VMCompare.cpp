@@ -4,98 +4,39 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
+#include "Files/Code/VMOperands.h"
 
 #include <cstring>
 
 namespace
 {
-enum ECompareType
+// An operand reduced to its comparison class: variables by their kind, references (pointers, arrays, objects) as
+// the long of their payload, so that they compare by identity.
+SVMOperand Reduce(uint8_t* item, int type, int side, SVMFrame* frame)
 {
-    C_REAL,
-    C_FLOAT,
-    C_INT,
-    C_LONG,
-    C_BOOL,
-    C_STRING,
-    C_UNDEF,
-    C_BAD
-};
-
-struct SCompared
-{
-    int type = C_BAD;
-    double r = 0.0;
-    int64_t l = 0;
-    CValueString* s = nullptr;
-};
-
-SCompared Reduce(uint8_t* item, int type, int side, SVMFrame* frame)
-{
-    SCompared c;
-    switch (type)
+    SVMOperand c;
+    if (type != VMT_VAR)
     {
-        case VMT_REAL:
-            c.type = C_REAL;
-            c.r = VM_Read<double>(item);
+        VM_ReadTypedItem(item, type, &c);
+        return c;
+    }
+    RValue value;
+    VM_LoadValue(item, &value);
+    if (VM_ReadValueClass(&value, &c)) return c;
+    switch (value.Kind())
+    {
+        case KIND_PTR:
+        case KIND_ARRAY:
+        case KIND_OBJECT:
+            c.cls = VMC_LONG;
+            c.l = value.v64;
             break;
-        case VMT_FLOAT:
-            c.type = C_FLOAT;
+        case KIND_UNDEFINED:
+            c.cls = VMC_UNDEF;
+            c.l = static_cast<int32_t>(value.v64 & 0xFFFFFFFF);
             break;
-        case VMT_INT:
-            c.type = C_INT;
-            c.l = VM_Read<int32_t>(item);
-            break;
-        case VMT_LONG:
-            c.type = C_LONG;
-            c.l = VM_Read<int64_t>(item);
-            break;
-        case VMT_BOOL:
-            c.type = C_BOOL;
-            c.l = VM_Read<int32_t>(item);
-            break;
-        case VMT_STRING:
-            c.type = C_STRING;
-            c.s = VM_Read<CValueString*>(item);
-            break;
-        case VMT_VAR:
-        {
-            RValue value;
-            VM_LoadValue(item, &value);
-            const RValue* v = &value;
-            switch (v->Kind())
-            {
-                case KIND_REAL:
-                case KIND_BOOL:
-                    c.type = C_REAL;
-                    c.r = v->val;
-                    break;
-                case KIND_INT32:
-                    c.type = C_INT;
-                    c.l = v->v32;
-                    break;
-                case KIND_INT64:
-                case KIND_PTR:
-                case KIND_ARRAY:
-                case KIND_OBJECT:
-                    c.type = C_LONG;
-                    c.l = v->v64;
-                    break;
-                case KIND_STRING:
-                    c.type = C_STRING;
-                    c.s = v->pString;
-                    break;
-                case KIND_UNDEFINED:
-                    c.type = C_UNDEF;
-                    c.l = static_cast<int32_t>(v->v64 & 0xFFFFFFFF);
-                    break;
-                default:
-                    VM_ErrorWithFrame(frame,
-                                      side == 1 ? "DoSet :1: Malformed variable" : "DoSet :2: Malformed variable");
-                    break;
-            }
-            break;
-        }
         default:
+            VM_ErrorWithFrame(frame, side == 1 ? "DoSet :1: Malformed variable" : "DoSet :2: Malformed variable");
             break;
     }
     return c;
@@ -113,39 +54,40 @@ int CompareTexts(CValueString* a, CValueString* b)
 }
 
 // The difference of the pair, false when the pair has no entry.
-bool Difference(const SCompared& a, const SCompared& b, double* d)
+bool Difference(const SVMOperand& a, const SVMOperand& b, double* d)
 {
-    const int x = a.type, y = b.type;
-    auto real = [](const SCompared& c) { return c.type == C_REAL ? c.r : static_cast<double>(c.l); };
-    if ((x == C_REAL && (y == C_REAL || y == C_INT || y == C_LONG)) || (y == C_REAL && (x == C_INT || x == C_LONG)))
+    const int x = a.cls, y = b.cls;
+    auto real = [](const SVMOperand& c) { return c.cls == VMC_REAL ? c.r : static_cast<double>(c.l); };
+    if ((x == VMC_REAL && (y == VMC_REAL || y == VMC_INT || y == VMC_LONG)) ||
+        (y == VMC_REAL && (x == VMC_INT || x == VMC_LONG)))
     {
         *d = real(a) - real(b);
         return true;
     }
-    if ((x == C_INT || x == C_BOOL) && (y == C_INT || y == C_BOOL))
+    if ((x == VMC_INT || x == VMC_BOOL) && (y == VMC_INT || y == VMC_BOOL))
     {
         *d = static_cast<int32_t>(static_cast<uint32_t>(a.l) - static_cast<uint32_t>(b.l));
         return true;
     }
-    if ((x == C_INT || x == C_LONG) && (y == C_INT || y == C_LONG))
+    if ((x == VMC_INT || x == VMC_LONG) && (y == VMC_INT || y == VMC_LONG))
     {
         *d = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a.l) - static_cast<uint64_t>(b.l)));
         return true;
     }
-    if ((x == C_REAL && y == C_BOOL) || (x == C_BOOL && y == C_REAL))
+    if ((x == VMC_REAL && y == VMC_BOOL) || (x == VMC_BOOL && y == VMC_REAL))
     {
         const double diff = real(a) - real(b);
         *d = static_cast<int32_t>(diff); // truncated toward zero
         return true;
     }
-    if ((x == C_BOOL && y == C_STRING) || (x == C_STRING && y == C_BOOL))
+    if ((x == VMC_BOOL && y == VMC_STRING) || (x == VMC_STRING && y == VMC_BOOL))
     {
-        const int64_t av = x == C_STRING ? (a.s != nullptr) : a.l;
-        const int64_t bv = y == C_STRING ? (b.s != nullptr) : b.l;
+        const int64_t av = x == VMC_STRING ? (a.s != nullptr) : a.l;
+        const int64_t bv = y == VMC_STRING ? (b.s != nullptr) : b.l;
         *d = static_cast<int32_t>(av - bv);
         return true;
     }
-    if (x == C_UNDEF && y == C_UNDEF)
+    if (x == VMC_UNDEF && y == VMC_UNDEF)
     {
         *d = static_cast<int32_t>(static_cast<uint32_t>(a.l) - static_cast<uint32_t>(b.l));
         return true;
@@ -160,11 +102,11 @@ uint8_t* CompareSlow(uint32_t word, uint8_t* sp, SVMFrame* frame)
     uint8_t* leftItem = sp + VM_StackItemSizeInline(t1);
     uint8_t* end = leftItem + VM_StackItemSizeInline(t2);
     const int comparison = VM_Variant(word);
-    const SCompared right = Reduce(rightItem, t1, 1, frame);
-    const SCompared left = Reduce(leftItem, t2, 2, frame);
+    const SVMOperand right = Reduce(rightItem, t1, 1, frame);
+    const SVMOperand left = Reduce(leftItem, t2, 2, frame);
     bool result;
     double d = 0.0;
-    if (left.type == C_STRING && right.type == C_STRING)
+    if (left.cls == VMC_STRING && right.cls == VMC_STRING)
         result = VM_Decide(comparison, static_cast<double>(CompareTexts(left.s, right.s)), 0.0);
     else if (Difference(left, right, &d))
         result = VM_Decide(comparison, d, g_MathEpsilon);

@@ -24,16 +24,6 @@ CValueString* NewString(const char* text)
     return new CValueString(text);
 }
 
-// A conversion source: its class and reading.
-struct SSource
-{
-    int cls = VMC_NONE;
-    double r = 0.0;
-    int64_t l = 0;
-    CValueString* s = nullptr;
-    RValue* var = nullptr; // a variable source that kept its variable form after a refusal
-};
-
 // Destination item size.
 int DestSize(int type)
 {
@@ -99,88 +89,49 @@ VM_HANDLER(DoConv)
     if (src == VMT_VAR && dst == VMT_INT && VM_ConvToIntFast(&sp)) return sp;
     uint8_t* item = sp;
     uint8_t* end = sp + VM_StackItemSizeInline(src);
-    SSource s;
-    RValue source; // an aligned copy of a variable source
-    switch (src)
+    SVMOperand s;
+    RValue source;             // an aligned copy of a variable source
+    RValue* refused = nullptr; // a variable source of a kind without conversion, kept in its variable form
+    if (src != VMT_VAR)
     {
-        case VMT_REAL:
-            s.cls = VMC_REAL;
-            s.r = VM_Read<double>(item);
-            break;
-        case VMT_FLOAT:
-            s.cls = VMC_FLOAT;
-            s.r = VM_Read<float>(item);
-            break;
-        case VMT_INT:
-            s.cls = VMC_INT;
-            s.l = VM_Read<int32_t>(item);
-            break;
-        case VMT_LONG:
-            s.cls = VMC_LONG;
-            s.l = VM_Read<int64_t>(item);
-            break;
-        case VMT_BOOL:
-            s.cls = VMC_BOOL;
-            s.l = VM_Read<int32_t>(item) != 0 ? 1 : 0;
-            break;
-        case VMT_STRING:
-            s.cls = VMC_STRING;
-            s.s = VM_Read<CValueString*>(item);
-            break;
-        case VMT_VAR:
+        // A bool item converts as 0 or 1.
+        if (VM_ReadTypedItem(item, src, &s) && s.cls == VMC_BOOL) s.l = s.l != 0 ? 1 : 0;
+    }
+    else
+    {
+        VM_LoadValue(item, &source);
+        if (!VM_ReadValueClass(&source, &s))
         {
-            RValue* v = &source;
-            VM_LoadValue(item, v);
-            switch (v->Kind())
+            switch (source.Kind())
             {
-                case KIND_REAL:
-                case KIND_BOOL:
-                    s.cls = VMC_REAL;
-                    s.r = v->val;
-                    break;
-                case KIND_STRING:
-                    s.cls = VMC_STRING;
-                    s.s = v->pString;
-                    break;
                 case KIND_UNDEFINED:
                 case KIND_NULL:
                     s.cls = VMC_BOOL;
-                    s.l = static_cast<int32_t>(v->v64 & 0xFFFFFFFF);
-                    break;
-                case KIND_INT32:
-                    s.cls = VMC_INT;
-                    s.l = v->v32;
-                    break;
-                case KIND_INT64:
-                    s.cls = VMC_LONG;
-                    s.l = v->v64;
+                    s.l = static_cast<int32_t>(source.v64 & 0xFFFFFFFF);
                     break;
                 default:
                     // After the error the instruction still leaves an item of its destination type, so the code
                     // that follows (when the error lets it run on) reads what it expects.
-                    if (v->kind == KIND_UNSET)
+                    if (source.kind == KIND_UNSET)
                         VM_ErrorWithFrame(frame, "DoConv :1: Could not find variable");
                     else
-                        VM_ErrorWithFrame(frame, v->Kind() == KIND_ARRAY ? "DoConv :1: illegal array use"
-                                                 : v->Kind() == KIND_PTR ? "DoConv :1: illegal pointer use"
-                                                                         : "DoConv :1: Malformed variable");
-                    s.var = v;
+                        VM_ErrorWithFrame(frame, source.Kind() == KIND_ARRAY ? "DoConv :1: illegal array use"
+                                                 : source.Kind() == KIND_PTR ? "DoConv :1: illegal pointer use"
+                                                                             : "DoConv :1: Malformed variable");
+                    refused = &source;
                     break;
             }
-            break;
         }
-        default:
-            break;
     }
 
     const int size = DestSize(dst);
     if (size == 0 || (src == VMT_VAR && dst == VMT_VAR) || s.cls == VMC_NONE)
     {
-        if (s.var != nullptr && dst != VMT_VAR && size != 0)
+        if (refused != nullptr && dst != VMT_VAR && size != 0)
         {
             RValue out;
-            ConvertVariable(s.var, dst, &out);
-            RValue_Free(s.var);
+            ConvertVariable(refused, dst, &out);
+            RValue_Free(refused);
             uint8_t* nsp = end - size;
             if (dst == VMT_STRING)
                 VM_Write(nsp, out.pString);

@@ -75,67 +75,28 @@ void Refuse(EVMOperator oper, int side, ERefusal refusal, SVMFrame* frame)
 void VM_ClassifyOperand(const uint8_t* item, int type, EVMOperator oper, bool acceptStrings, int side, SVMOperand* op,
                         SVMFrame* frame)
 {
-    op->cls = VMC_NONE;
-    switch (type)
+    if (type != VMT_VAR)
     {
-        case VMT_REAL:
-            op->cls = VMC_REAL;
-            op->r = VM_Read<double>(item);
-            return;
-        case VMT_FLOAT:
-            op->cls = VMC_FLOAT;
-            op->r = VM_Read<float>(item);
-            return;
-        case VMT_INT:
-            op->cls = VMC_INT;
-            op->l = VM_Read<int32_t>(item);
-            return;
-        case VMT_LONG:
-            op->cls = VMC_LONG;
-            op->l = VM_Read<int64_t>(item);
-            return;
-        case VMT_BOOL:
-            op->cls = VMC_BOOL;
-            op->l = VM_Read<int32_t>(item);
-            return;
-        case VMT_STRING:
-            op->s = VM_Read<CValueString*>(item);
-            if (acceptStrings)
-                op->cls = VMC_STRING;
-            else
-                Refuse(oper, side, R_STRITEM, frame);
-            return;
-        case VMT_VAR:
-            break;
-        default:
-            return;
+        if (VM_ReadTypedItem(item, type, op) && op->cls == VMC_STRING && !acceptStrings)
+        {
+            op->cls = VMC_NONE;
+            Refuse(oper, side, R_STRITEM, frame);
+        }
+        return;
     }
     RValue value;
     VM_LoadValue(item, &value);
-    const RValue* v = &value;
-    switch (v->Kind())
+    if (VM_ReadValueClass(&value, op))
     {
-        case KIND_REAL:
-        case KIND_BOOL:
-            op->cls = VMC_REAL;
-            op->r = v->val;
-            return;
-        case KIND_INT32:
-            op->cls = VMC_INT;
-            op->l = v->v32;
-            return;
-        case KIND_INT64:
-            op->cls = VMC_LONG;
-            op->l = v->v64;
-            return;
-        case KIND_STRING:
-            op->s = v->pString;
-            op->stringValue = true;
-            if (acceptStrings)
-                op->cls = VMC_STRING;
-            else
-                Refuse(oper, side, R_STRVAL, frame);
-            return;
+        if (op->cls == VMC_STRING && !acceptStrings)
+        {
+            op->cls = VMC_NONE;
+            Refuse(oper, side, R_STRVAL, frame);
+        }
+        return;
+    }
+    switch (value.Kind())
+    {
         case KIND_ARRAY:
             Refuse(oper, side, R_ARRAY, frame);
             return;

@@ -122,6 +122,9 @@ const SOpCase kConversion[] = {
     {"push.b 1\nconv.b.s\nconv.s.v", 0, "true", nullptr},
     {"push.l 7\nconv.l.v", 7, nullptr, nullptr, KIND_INT64},
     {"push.b 1\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    // A float converts by its value; a bool item as 0 or 1.
+    {"push.f 2.5\nconv.f.d\nconv.d.v", 2.5, nullptr, nullptr},
+    {"push.b 2\nconv.b.i\nconv.i.v", 1, nullptr, nullptr},
     {"push.v local.never\nconv.v.d\nconv.d.v", 0, nullptr, "not set before reading it."},
     {ARRAY_LOCAL "conv.v.d\nconv.d.v", 0, nullptr, "DoConv :1: illegal array use"},
     {"push.d 1\nconv.d.v\nconv.v.v", 0, nullptr, "DoConv :: Execution Error"},
@@ -171,6 +174,12 @@ const SOpCase kComparison[] = {
     {"push.d 2.5\nconv.d.v\npush.i 2\ncmp.i.v gt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     {"push.d 2\nconv.d.v\npush.i 2\ncmp.i.v ne\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
     {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncmp.v.v lt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    // A pair with a float has no entry: never equal, whatever the values, and only != holds.
+    {"push.f 1.5\npush.f 1.5\ncmp.f.f eq\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.f 1.5\npush.d 1.5\ncmp.d.f ge\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.i 1\npush.f 1\ncmp.f.i ne\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    // A bool item counts its stored number.
+    {"push.b 2\npush.i 2\ncmp.i.b eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
 } // namespace
