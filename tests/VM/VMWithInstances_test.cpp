@@ -306,9 +306,15 @@ TEST_F(VMWithInstances, AReturnFromTheBodyFreesTheArray)
         r = m_program->Run(code, 0, nullptr, self, other);
         RValue_Release(&r);
         EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks) << code;
-        if (code == 3) EXPECT_EQ(g_Visits, (Visits{last}));
-        if (code == 4) EXPECT_EQ(g_Visits, (Visits{last, self}));
-        if (code == 4) EXPECT_EQ(g_Others, (Visits{self, other}));
+        if (code == 3)
+        {
+            EXPECT_EQ(g_Visits, (Visits{last}));
+        }
+        if (code == 4)
+        {
+            EXPECT_EQ(g_Visits, (Visits{last, self}));
+            EXPECT_EQ(g_Others, (Visits{self, other}));
+        }
     }
     TKObjectBase::Free(self);
     TKObjectBase::Free(other);
