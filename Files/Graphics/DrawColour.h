@@ -13,12 +13,6 @@ uint32_t GR_Draw_GetColour();
 float GR_Draw_GetAlpha();
 // The current alpha as its byte (0-255).
 uint32_t GR_Draw_GetAlphaByte();
-// trunc(clamp(alpha, 0, 1) x 255).
-uint32_t GR_AlphaByte(double alpha);
-// colour's low 24 bits with the given alpha byte.
-uint32_t GR_ColourWithAlpha(uint32_t colour, uint32_t alphaByte);
-// Per-channel blend of a and b at t (0 gives a); the alpha byte of the result is 0.
-uint32_t GR_MergeColour(uint32_t a, uint32_t b, double t);
 // The z of 2D vertices (d3d_set_depth).
 void GR_Draw_SetDepth(float depth);
 float GR_Draw_GetDepth();

@@ -1,5 +1,6 @@
 #include "Files/Graphics/Primitive3D.h"
 
+#include "Files/Graphics/ColourWord.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Recorder.h"
@@ -67,7 +68,7 @@ uint32_t DrawColourWord()
 
 uint32_t GivenColourWord(uint32_t colour, float alpha)
 {
-    return GR_ColourWithAlpha(colour, GR_AlphaByte(alpha)) | 1u;
+    return Colour_WithAlpha(colour, Colour_AlphaToByte(alpha)) | 1u;
 }
 
 void SendRun()

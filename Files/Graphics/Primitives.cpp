@@ -1,6 +1,7 @@
 #include "Files/Graphics/Primitives.h"
 
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Graphics/ColourWord.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"
@@ -52,7 +53,7 @@ void EnsureTables()
 
 uint32_t WithAlpha(uint32_t colour)
 {
-    return GR_ColourWithAlpha(colour, GR_Draw_GetAlphaByte());
+    return Colour_WithAlpha(colour, GR_Draw_GetAlphaByte());
 }
 
 SVertexPC* Alloc16(int kind, int n)
@@ -152,7 +153,7 @@ void GR_Draw_Clear(uint32_t colour)
 
 void GR_Draw_ClearAlpha(uint32_t colour, double alpha)
 {
-    GR_Draw_Clear(GR_ColourWithAlpha(colour, GR_AlphaByte(alpha)));
+    GR_Draw_Clear(Colour_WithAlpha(colour, Colour_AlphaToByte(static_cast<float>(alpha))));
 }
 
 void GR_Draw_Point(float x, float y)
@@ -382,7 +383,7 @@ void GR_Draw_Healthbar(uint32_t back, uint32_t low, uint32_t middle, uint32_t hi
             break;
     }
     uint32_t c =
-        amount > 50 ? GR_MergeColour(middle, high, (amount - 50) * 0.02) : GR_MergeColour(low, middle, amount * 0.02);
+        amount > 50 ? Colour_Lerp(middle, high, (amount - 50) * 0.02) : Colour_Lerp(low, middle, amount * 0.02);
     GR_Draw_RectangleColour(x1, y1, x2, y2, c, c, c, c, false);
     if (showBorder) GR_Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
 }
@@ -448,7 +449,7 @@ void GR_Draw_Vertex(float x, float y)
 
 void GR_Draw_VertexColour(float x, float y, uint32_t colour, double alpha)
 {
-    AddUserVertex(x, y, GR_ColourWithAlpha(colour, GR_AlphaByte(alpha)), 0, 0);
+    AddUserVertex(x, y, Colour_WithAlpha(colour, Colour_AlphaToByte(static_cast<float>(alpha))), 0, 0);
 }
 
 void GR_Draw_VertexTexture(float x, float y, float u, float v)
@@ -460,7 +461,7 @@ void GR_Draw_VertexTexture(float x, float y, float u, float v)
 void GR_Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, double alpha)
 {
     PageUV(&u, &v);
-    AddUserVertex(x, y, GR_ColourWithAlpha(colour, GR_AlphaByte(alpha)), u, v);
+    AddUserVertex(x, y, Colour_WithAlpha(colour, Colour_AlphaToByte(static_cast<float>(alpha))), u, v);
 }
 
 void GR_Draw_PrimitiveEnd()

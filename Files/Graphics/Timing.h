@@ -31,6 +31,16 @@ void Timing_FrameBegin();
 void Timing_Begin(uint32_t colour, const char* label);
 // Closes the innermost open sample; nothing when none is open.
 void Timing_End();
+
+// A sample open for the life of the object: the frame loop's stages, which may end early.
+class CTimingSample
+{
+public:
+    CTimingSample(uint32_t colour, const char* label) { Timing_Begin(colour, label); }
+    ~CTimingSample() { Timing_End(); }
+    CTimingSample(const CTimingSample&) = delete;
+    CTimingSample& operator=(const CTimingSample&) = delete;
+};
 // Ends the frame: statistics, overlay input, and whatever the overlay flags switch on is drawn.
 void Timing_FrameEnd();
 void Timing_PrintFPSSummary();

@@ -5,6 +5,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/Event.h"
+#include "Files/Graphics/ColourWord.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Graphics/GPUState.h"
@@ -64,7 +65,7 @@ void FillTarget(uint32_t blend, float alpha)
     GR_D3D_SetMatrices(identity, identity, identity);
     GR_D3D_PushState();
     GR_D3D_SetRenderState(RS_CullMode, 0);
-    const uint32_t colour = (blend & 0xFFFFFFu) | (GR_AlphaByte(alpha) << 24);
+    const uint32_t colour = Colour_WithAlpha(blend, Colour_AlphaToByte(alpha));
     const float xs[4] = {-1, -1, 1, 1}, ys[4] = {-1, 1, -1, 1}, us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
     if (Shader_GetSelected() != nullptr)
     {

@@ -1,5 +1,6 @@
 #include "Files/Run/FrameLoop.h"
 
+#include "Files/Graphics/Timing.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/GamePad.h"
 #include "Files/IO/VirtualKeys.h"
@@ -117,6 +118,7 @@ void RunFrame(int64_t profilerOverhead)
     if (g_bFrameLimiting)
     {
         SwapInterval = pacing.swapInterval;
+        CTimingSample sample(TIMING_WAIT, "TimingWait");
         CProfileSection profile(PROFILE_ROOM_SPEED_SYNC);
         Time_Sleep(pacing.wait);
     }

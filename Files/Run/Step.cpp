@@ -3,6 +3,7 @@
 
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/IO/InputEvents.h"
 #include "Files/IO/InputState.h"
 #include "Files/Steam/Steam_Main.h"
@@ -82,25 +83,38 @@ void DoAStep()
     g_DeltaTime = now - s_previousStepStart;
     s_previousStepStart = now;
 
-    GC_Collect(nullptr);
+    {
+        CTimingSample sample(TIMING_COLLECTOR, "Garbage Collector");
+        GC_Collect(nullptr);
+    }
     GR_D3D_ForceApplyStates();
     Run_PerformQueuedLoad();
 
-    IO_Update();
-    Tamrik_Tick();
-
-    const SPreStepResult found = Run_PreStepPass();
-    if (g_CurrentRoom != nullptr) Room_UpdateLayers(g_CurrentRoom);
-    if (!RunStages(found)) return;
-    ParticleSystem_UpdateAll();
-
-    if (g_CurrentRoom != nullptr) g_CurrentRoom->RemoveMarked();
-    if (g_bDrawEvents)
     {
-        DrawRoom();
-        UpdateActiveLists();
+        CTimingSample sample(TIMING_INPUT, "IO&Tamrik");
+        IO_Update();
+        Tamrik_Tick();
     }
 
+    {
+        CTimingSample sample(TIMING_UPDATE, "Update");
+        const SPreStepResult found = Run_PreStepPass();
+        if (g_CurrentRoom != nullptr) Room_UpdateLayers(g_CurrentRoom);
+        if (!RunStages(found)) return;
+        ParticleSystem_UpdateAll();
+    }
+
+    {
+        CTimingSample sample(TIMING_DRAW, "Draw");
+        if (g_CurrentRoom != nullptr) g_CurrentRoom->RemoveMarked();
+        if (g_bDrawEvents)
+        {
+            DrawRoom();
+            UpdateActiveLists();
+        }
+    }
+
+    CTimingSample sample(TIMING_SCROLL, "Scroll");
     if (g_CurrentRoom != nullptr) Room_UpdateBackgrounds(g_CurrentRoom);
     UpdateActiveLists();
     ++g_StepCounter;

@@ -1,7 +1,10 @@
+#include "Files/Graphics/ColourWord.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/Primitives.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(DrawColour, AlphaIsClampedAndTruncatedIntoTheColourWord)
 {
@@ -27,11 +30,26 @@ TEST(DrawColour, AlphaIsClampedAndTruncatedIntoTheColourWord)
     GR_Draw_SetColourAlpha(0, 0, 0, 1.0);
 }
 
-TEST(DrawColour, MergeRoundsEachChannelAndDropsAlpha)
+TEST(DrawColour, LerpRoundsEachChannelAndDropsAlpha)
 {
-    EXPECT_EQ(GR_MergeColour(0xFF000000, 0x00FF00FF, 0.5), 0x800080u); // 127.5 rounds to even
-    EXPECT_EQ(GR_MergeColour(0x0000FF, 0x00FF00, 0.0), 0x0000FFu);
-    EXPECT_EQ(GR_MergeColour(0x0000FF, 0x00FF00, 1.0), 0x00FF00u);
+    EXPECT_EQ(Colour_Lerp(0xFF000000, 0x00FF00FF, 0.5), 0x800080u); // 127.5 rounds to even
+    EXPECT_EQ(Colour_Lerp(0x000001, 0x000000, 0.5), 0x000000u);     // 0.5 rounds to even
+    EXPECT_EQ(Colour_Lerp(0x0000FF, 0x00FF00, 0.0), 0x0000FFu);
+    EXPECT_EQ(Colour_Lerp(0x0000FF, 0x00FF00, 1.0), 0x00FF00u);
+}
+
+TEST(DrawColour, ColourWordsFromBytesAndAlpha)
+{
+    const struct
+    {
+        float alpha;
+        uint32_t byte;
+    } alphas[] = {{1.7f, 255}, {-0.2f, 0}, {0.5f, 127}, {0.999f, 254}, {std::nanf(""), 0}};
+    for (const auto& c : alphas)
+        EXPECT_EQ(Colour_AlphaToByte(c.alpha), c.byte) << c.alpha;
+    EXPECT_EQ(Colour_WithAlpha(0xAB123456, 0x80), 0x80123456u);
+    // The three channel bytes are masked and land red-high; the alpha is shifted in as it is.
+    EXPECT_EQ(Colour_Pack(0x1AB, 0x2CD, 0x3EF, 0x7F), 0x7FABCDEFu);
 }
 
 TEST(DrawColour, CirclePrecisionIsAMultipleOfFourBetween4And64)

@@ -1,5 +1,6 @@
 #include "DrawFixture.h"
 
+#include "Files/Graphics/ColourWord.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureDraw.h"
 #include "Files/Graphics/TextureTable.h"
@@ -71,7 +72,7 @@ TEST_F(Primitives, HealthbarFillsThreeQuartersInTheMergedColour)
 {
     GR_Draw_Healthbar(0, 0x0000FF, 0x00FF00, 0xFF0000, 0, false, 0, 0, 100, 10, 75, false);
     // Middle (green) and high (blue) merged at 0.5.
-    uint32_t expected = 0xFF000000u | GR_MergeColour(0x00FF00, 0xFF0000, 0.5);
+    uint32_t expected = 0xFF000000u | Colour_Lerp(0x00FF00, 0xFF0000, 0.5);
     EXPECT_EQ(WindowPixel(5, 5), expected);
     EXPECT_EQ(WindowPixel(75, 5), expected);
     EXPECT_EQ(WindowPixel(78, 5), kBlack);

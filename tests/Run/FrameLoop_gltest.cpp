@@ -436,3 +436,41 @@ TEST_F(FrameLoopTest, FpsRealIsMeasuredEveryFrame)
     EXPECT_GT(fps.val, 0.0);
     EXPECT_FLOAT_EQ(static_cast<float>(fps.val), Timing_RealFrameRate());
 }
+
+// Every step opens the overlay's stage samples in order, each in its colour and closed by the end of the frame; the
+// pacing wait opens its own, which a paused frame (no step and no scene of its own) keeps in the table.
+TEST_F(FrameLoopTest, StepStagesAndThePacingWaitAreTimedForTheOverlay)
+{
+    ASSERT_TRUE(Boot());
+    DisplayRefreshRate = 60.0f;
+    g_CurrentRoom->m_speed = 25; // a rate the display does not divide: the loop sleeps
+    EXPECT_EQ(m_game.RunFrames(1), 1);
+    const std::vector<std::pair<std::string, uint32_t>> stages = {{"Garbage Collector", TIMING_COLLECTOR},
+                                                                  {"IO&Tamrik", TIMING_INPUT},
+                                                                  {"Update", TIMING_UPDATE},
+                                                                  {"Draw", TIMING_DRAW},
+                                                                  {"Scroll", TIMING_SCROLL}};
+    const auto timed = []
+    {
+        std::vector<std::pair<std::string, uint32_t>> found;
+        for (int i = 0; i < Timing_SampleCount(); ++i)
+        {
+            const STimingSample& s = Timing_Samples()[i];
+            EXPECT_GE(s.end, s.start) << s.label;
+            found.emplace_back(s.label, s.colour);
+        }
+        return found;
+    };
+    std::vector<std::pair<std::string, uint32_t>> step;
+    for (const auto& sample : timed())
+        if (std::any_of(stages.begin(), stages.end(), [&](const auto& s) { return s.first == sample.first; }))
+            step.push_back(sample);
+    EXPECT_EQ(step, stages);
+
+    g_bPaused = true;
+    m_game.RunFrames(1);
+    g_bPaused = false;
+    const auto paused = timed();
+    ASSERT_EQ(paused.size(), 2u);
+    EXPECT_EQ(paused[1], (std::pair<std::string, uint32_t>{"TimingWait", TIMING_WAIT}));
+}
