@@ -4,7 +4,6 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
-#include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -67,10 +66,12 @@ bool Resource_ForEachArrayIndex(const char* name, const RValue& array, const std
     return true;
 }
 
-SResourceGrab Resource_GrabScreen(int x, int y, int width, int height)
+namespace
 {
-    // The grab is clipped to the view; its pixels are copied out of the bitmap row by row by its stride.
-    const std::unique_ptr<TBitmap> grab(GR_Screen_GrabBitmap(x, y, width, height));
+// The grab's pixels in a block of their own, rows copied out by the bitmap's stride.
+SResourceGrab PixelsOf(TBitmap* bitmap, int width, int height)
+{
+    const std::unique_ptr<TBitmap> grab(bitmap);
     if (grab == nullptr) return {nullptr, width, height};
     const int w = grab->GetWidth(), h = grab->GetHeight();
     auto* pixels = static_cast<unsigned char*>(TK_ALLOC(static_cast<size_t>(w) * 4 * static_cast<size_t>(h)));
@@ -82,9 +83,16 @@ SResourceGrab Resource_GrabScreen(int x, int y, int width, int height)
     grab->Unlock(data);
     return {pixels, w, h};
 }
+} // namespace
+
+SResourceGrab Resource_GrabScreen(int x, int y, int width, int height)
+{
+    // The grab is clipped to the view.
+    return PixelsOf(GR_Screen_GrabBitmap(x, y, width, height), width, height);
+}
 
 SResourceGrab Resource_GrabSurface(int surface, int x, int y, int width, int height)
 {
-    if (!GR_Surface_Exists(surface)) return {nullptr, width, height};
-    return {GR_Surface_ReadPixels(GR_Surface_GetTexture(surface), x, y, width, height), width, height};
+    // Whatever of the rectangle lies outside the surface comes back zero.
+    return PixelsOf(GR_Surface_GrabBitmap(surface, x, y, width, height), width, height);
 }

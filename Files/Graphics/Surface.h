@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class TBitmap;
+
 // Surfaces: off-screen drawing targets addressed by small ids, each a texture of the texture table that owns a
 // framebuffer; four render-target slots and the stack that restores the previous target, viewport and view.
 
@@ -33,6 +35,9 @@ void GR_Surface_Free(int id, bool force);
 bool GR_Surface_ReleaseTexture(int id);
 bool GR_Surface_Resize(int id, int width, int height);
 void GR_Surface_FreeAll();
+// A new 32-bit bitmap of the rectangle; the part outside the surface's texture stays zero (reported on the debug
+// console). Null without a device, a surface or its texture, or for an empty rectangle.
+TBitmap* GR_Surface_GrabBitmap(int id, int x, int y, int width, int height);
 // The ids of every surface, in table order.
 std::vector<int> GR_Surface_Ids();
 

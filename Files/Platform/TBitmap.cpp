@@ -69,6 +69,21 @@ int Bitmap_Stride(uint32_t format, int width)
     }
 }
 
+TBitmap* Bitmap_Create32(const uint8_t* pixels, int width, int height)
+{
+    TBitmap* bitmap = TBitmap::Create();
+    bitmap->SetPixelFormat(BITMAP_32BIT);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    int stride = 0;
+    uint8_t* data = bitmap->Lock(0, nullptr, &stride);
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int i = 0; data != nullptr && pixels != nullptr && i < height; ++i)
+        std::memcpy(data + static_cast<size_t>(i) * static_cast<size_t>(stride), pixels + i * row, row);
+    bitmap->Unlock(data);
+    return bitmap;
+}
+
 uint32_t Bitmap_FormatOfBitCount(int bitCount)
 {
     switch (bitCount)

@@ -86,6 +86,8 @@ private:
 
 // Bytes per row of a format (integer division; rows are not padded).
 int Bitmap_Stride(uint32_t format, int width);
+// A new 32-bit bitmap holding a copy of w x h RGBA pixels (rows top to bottom, w x 4 bytes each).
+TBitmap* Bitmap_Create32(const uint8_t* pixels, int width, int height);
 // The format of a header bit count (32 for any count other than 1, 4, 8, 15, 16, 24).
 uint32_t Bitmap_FormatOfBitCount(int bitCount);
 

@@ -192,6 +192,45 @@ TEST_F(ScreenAndSurface, FramesAddedFromTheScreenAndSurfaces)
     Sprite_Data(onPages)->m_kind = SPRITE_KIND_BITMAP;
 }
 
+// A rectangle reaching past the surface (8 x 2) keeps its size: the part on the surface lands at its place and the
+// rest is transparent black, with one line on the debug console per grab; a rectangle wholly outside is all zero.
+TEST_F(ScreenAndSurface, GrabsPartlyOutsideTheSurfaceAreClippedAndPadded)
+{
+    const double s = m_surface;
+    const std::string line = "Trying to grab data from outside surface bounds: x = -2, y = 0, w = 12, h = 4\n";
+    CDebugConsoleCapture console;
+    const int sprite = static_cast<int>(Call("sprite_create_from_surface", {s, -2, 0, 12, 4, 0, 0, 0, 0}));
+    Call("sprite_add_from_surface", {double(sprite), s, -2, 0, 12, 4, 0, 0});
+    const int background = static_cast<int>(Call("background_create_from_surface", {s, -2, 0, 12, 4, 0, 0}));
+    int lines = 0;
+    for (size_t at = console.m_Text.find(line); at != std::string::npos; at = console.m_Text.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3) << console.m_Text;
+    ASSERT_EQ(Sprite_Data(sprite)->m_width, 12);
+    ASSERT_EQ(Sprite_Data(sprite)->m_height, 4);
+    ASSERT_EQ(Sprite_Data(sprite)->m_numFrames, 2);
+    ASSERT_EQ(Background_Data(background)->GetWidth(), 12);
+    ASSERT_EQ(Background_Data(background)->GetHeight(), 4);
+    const struct
+    {
+        int x, y;
+        uint32_t colour;
+    } pixels[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, kRed}, {3, 1, kRed}, {4, 0, kGreen}, {5, 1, kGreen},
+                  {6, 0, 0}, {9, 1, 0}, {2, 2, 0},    {4, 3, 0},    {11, 3, 0}};
+    for (const auto& p : pixels)
+    {
+        EXPECT_EQ(FramePixel(sprite, 0, p.x, p.y), p.colour) << p.x << "," << p.y;
+        EXPECT_EQ(FramePixel(sprite, 1, p.x, p.y), p.colour) << p.x << "," << p.y;
+        EXPECT_EQ(BackgroundPixel(background, p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+
+    const int outside = static_cast<int>(Call("sprite_create_from_surface", {s, 100, 100, 3, 2, 0, 0, 0, 0}));
+    ASSERT_EQ(Sprite_Data(outside)->m_width, 3);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(FramePixel(outside, 0, i % 3, i / 3), 0u) << i;
+    EXPECT_EQ(m_errors.Text(), "");
+}
+
 namespace
 {
 class SpriteFilesGL : public ScreenAndSurface

@@ -51,18 +51,9 @@ TBitmap* GR_Screen_GrabBitmap(int x, int y, int w, int h)
     if (x + w > viewW) w = viewW - x;
     if (y + h > viewH) h = viewH - y;
     if (w < 1 || h < 1) return nullptr;
-    TBitmap* bitmap = TBitmap::Create();
-    bitmap->SetPixelFormat(BITMAP_32BIT);
-    bitmap->SetWidth(w);
-    bitmap->SetHeight(h);
+    // A read that fails still gives a bitmap of the size, cleared.
     unsigned char* pixels = GR_Screen_ReadPixels(x, y, w, h);
-    if (pixels == nullptr) return bitmap;
-    int stride = 0;
-    uint8_t* data = bitmap->Lock(0, nullptr, &stride);
-    const size_t row = static_cast<size_t>(w) * 4;
-    for (int i = 0; i < h; ++i)
-        std::memcpy(data + static_cast<size_t>(i) * static_cast<size_t>(stride), pixels + i * row, row);
-    bitmap->Unlock(data);
+    TBitmap* bitmap = Bitmap_Create32(pixels, w, h);
     TK_FREE(pixels);
     return bitmap;
 }
