@@ -12,8 +12,9 @@ class CInstance;
 extern int32_t g_LastInstanceId;
 extern int32_t g_LastTileId;
 
-// Empties the room table, the name table and the room order.
-void Room_ResetTable();
+// Empties the room table, the name table and the room order, and puts the port scale and the GUI settings back to
+// their defaults.
+void Room_ResetTables();
 // The ROOM chunk: {count; count entry offsets}, 0 for an empty slot. False when an entry does not fit the image.
 bool Room_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image);
 bool Room_Prepare();

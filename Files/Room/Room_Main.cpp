@@ -1,6 +1,8 @@
 #include "Files/Room/RoomTable.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Graphics/GUITransform.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Run/RunState.h"
 #include "Files/Room/Room_Class.h"
@@ -45,10 +47,13 @@ bool GameData_Contains(const void* pointer)
     return p != nullptr && image.base != nullptr && p >= image.base && p <= image.base + image.size;
 }
 
-// Rooms of an earlier load are deleted rather than dropped, so loading again leaks nothing.
-void Room_ResetTable()
+// Rooms of an earlier load are deleted rather than dropped, so loading again leaks nothing. The view and GUI settings
+// a game changed (port scale, GUI size, maximise) do not carry over into the next game or a restart.
+void Room_ResetTables()
 {
     Room_FreeAll();
+    GR_View_SetPortScale(1.0f, 1.0f);
+    GUI_ResetSettings();
 }
 
 bool Room_LoadChunk(uint8_t* data, uint32_t size, const SGameImage& image)

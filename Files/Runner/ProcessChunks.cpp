@@ -208,7 +208,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     Font_Clear();
     TimeLine_Init();
     Object_InitTable();
-    Room_ResetTable();
+    Room_ResetTables();
     Shader_FreeAll();
     Options_SetDefaults();
     if (g_bNewFormatData)

@@ -1,6 +1,8 @@
 #include "tests/Runner/StartupFixture.h"
 
 #include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/GUITransform.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/Primitives.h"
@@ -179,6 +181,43 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
     EXPECT_NE(Object_Data(1)->FindEvent(EV_STEP, 0), nullptr);
     ExpectInOrder({"Get Resolution\n", "Fini\n", "Init Graphics\n", "Finished PrepareGame() \n", "Run_Start\n"},
                   second);
+    ShellEnd();
+}
+
+// The view and GUI settings a run changed are back to their defaults when the game is read again.
+TEST_F(RunnerStartup, ViewAndGUISettingsDoNotOutliveARun)
+{
+    Runner_Main();
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    GUI_SetSize(320, 200);
+    GUI_SetMaximise(true, 2.0f, 3.0f, 4.0f, 5.0f);
+    GR_View_SetPortScale(0.5f, 0.25f);
+    g_bDrawingGUI = true;
+    g_bRestartPending = true;
+    ShellEnd();
+
+    ShellStart();
+    ASSERT_TRUE(g_bRunning);
+    int w = 0, h = 0;
+    GUI_GetSize(&w, &h);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+    float sx = 0, sy = 0;
+    GR_View_GetPortScale(&sx, &sy);
+    EXPECT_EQ(sx, 1.0f);
+    EXPECT_EQ(sy, 1.0f);
+    EXPECT_FALSE(g_bDrawingGUI);
+    // Maximise is off: the GUI transform is the one of the default settings.
+    float m[16], inverse[16], scale[2], offset[2];
+    GUI_ComputeTransform(m, inverse, &scale[0], &scale[1], &offset[0], &offset[1]);
+    GUI_ResetSettings();
+    float expected[16], expectedScale[2], expectedOffset[2];
+    GUI_ComputeTransform(expected, inverse, &expectedScale[0], &expectedScale[1], &expectedOffset[0],
+                         &expectedOffset[1]);
+    EXPECT_EQ(std::vector<float>(m, m + 16), std::vector<float>(expected, expected + 16));
+    EXPECT_EQ(std::vector<float>(scale, scale + 2), std::vector<float>(expectedScale, expectedScale + 2));
+    EXPECT_EQ(std::vector<float>(offset, offset + 2), std::vector<float>(expectedOffset, expectedOffset + 2));
     ShellEnd();
 }
 
