@@ -8,11 +8,15 @@
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Instance/Instance.h"
+#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/FileBytes.h"
 #include "Files/Base/StringValue.h"
 #include "Kits/Skeleton/SkAtlas.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -71,6 +75,13 @@ void ChooseAnimationAndSkin(CSkeletonInstance* s, const char* animation, const c
     SetDrawSkin(s, skin);
 }
 
+// The path a file name is read from: the save area's when the file is there, else the game folder's.
+std::string ReadPathOf(const std::string& name)
+{
+    return LoadSave_SaveFileExists(name.c_str()) ? LoadSave_SavePathOf(name.c_str())
+                                                 : LoadSave_BundleReadPathOf(name.c_str());
+}
+
 void AppendText(int32_t list, const std::string& text)
 {
     RValue value = {};
@@ -97,6 +108,19 @@ void Skeleton_DisposePageTexture(SkAtlasPage* page)
     if (page->rendererObject >= 0 && s_ReleasePageTextures) GR_Texture_Free(page->rendererObject);
 }
 
+char* Skeleton_ReadFile(const char* path, int* length)
+{
+    int32_t size = 0;
+    void* data = LoadSave_ReadFile(path, &size);
+    if (data == nullptr) return nullptr;
+    const size_t bytes = static_cast<size_t>(size > 0 ? size : 0);
+    auto* block = static_cast<char*>(std::malloc(bytes > 0 ? bytes : 1));
+    if (block != nullptr && bytes > 0) std::memcpy(block, data, bytes);
+    TK_FREE(data);
+    if (length != nullptr) *length = block != nullptr ? static_cast<int>(bytes) : 0;
+    return block;
+}
+
 CSkeletonSprite::CSkeletonSprite(const uint8_t* data, int32_t jsonLength, int32_t atlasLength, int32_t pngLength,
                                  int32_t pageWidth, int32_t pageHeight)
 {
@@ -121,11 +145,10 @@ bool CSkeletonSprite::LoadFromFile(const char* path)
     std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
     if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
     s_PendingPage = {};
-    std::vector<uint8_t> atlasText, jsonText;
-    const bool haveAtlas = File_ReadSaveOrBundle((folder + base + ".atlas").c_str(), &atlasText);
-    if (!File_ReadSaveOrBundle((folder + base + ".json").c_str(), &jsonText)) return false;
-    if (!haveAtlas) return false;
-    m_pAtlas = SkAtlas_Create(reinterpret_cast<const char*>(atlasText.data()), atlasText.size(), "");
+    const std::string atlasPath = ReadPathOf(folder + base + ".atlas"), jsonPath = ReadPathOf(folder + base + ".json");
+    // A missing skeleton file fails before anything is made or printed.
+    if (LoadSave_FileSize(jsonPath.c_str()) < 0) return false;
+    m_pAtlas = SkAtlas_CreateFromFile(atlasPath.c_str(), "");
     if (m_pAtlas == nullptr) return false;
     if (!m_pAtlas->regions.empty())
     {
@@ -135,7 +158,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path)
     const SkAtlasPage& page = *m_pAtlas->pages[0];
     DebugConsole->Output("First page name: %s, size: %d, %d\n", page.name.c_str(), page.width, page.height);
     m_pReader = SkJsonReader_Create(m_pAtlas);
-    m_pData = SkJsonReader_ReadSkeletonData(m_pReader, reinterpret_cast<const char*>(jsonText.data()), jsonText.size());
+    m_pData = SkJsonReader_ReadSkeletonDataFile(m_pReader, jsonPath.c_str());
     if (m_pData == nullptr)
     {
         DebugConsole->Output("Error: %s\n", m_pReader->error.c_str());

@@ -187,10 +187,7 @@ bool CBackground::CreateBitmapFromPage()
 void CBackground::CreateTexture()
 {
     FreeTexture();
-    int w = 0, h = 0;
-    const uint32_t* px = Bitmap32_Pixels(m_pBitmap, &w, &h);
-    if (px == nullptr) return;
-    m_texture = GR_Texture_CreateFromPixels(w, h, px, w * h * 4);
+    m_texture = GR_Texture_CreateFromBitmap(m_pBitmap);
     if (m_texture >= 0 && m_bPreload) GR_Texture_Prefetch(m_texture);
 }
 

@@ -1,6 +1,7 @@
 #include "Files/Font/Font.h"
 
 #include "Files/Font/TextCodec.h"
+#include "Files/Platform/TFont.h"
 #include "Files/Sprite/SpriteTable.h"
 
 #include <algorithm>
@@ -12,6 +13,15 @@ int WideStrLen(const uint16_t* text)
         while (text[n] != 0)
             ++n;
     return n;
+}
+
+TFont* CFontOV::CreateTFont() const
+{
+    auto* font = new TFont();
+    font->SetName(m_faceName.c_str());
+    font->SetSize(m_size);
+    font->SetStyle((m_bBold ? 1 : 0) | (m_bItalic ? 2 : 0));
+    return font;
 }
 
 void CFontOV::FreeGlyphs()

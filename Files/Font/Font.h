@@ -57,6 +57,8 @@ struct SFontDescription
 // The character drawn for characters a font lacks, when it has it.
 constexpr uint16_t FONT_FALLBACK_CHAR = 0x25AF;
 
+class TFont;
+
 class CFontOV
 {
 public:
@@ -104,6 +106,8 @@ public:
     int GetFirst() const { return m_first; }
     int GetLast() const { return m_last; }
     int GetLineHeight() const { return m_lineHeight; }
+    // A new platform description of the font (the caller deletes it): face name, size, style 1 bold | 2 italic.
+    TFont* CreateTFont() const;
 
     // Font-file fonts (FontFile.cpp): glyph records from the file's Unicode map, images rendered by FreeType into a
     // cache texture when a glyph is first looked up. The file is found in the save area, else in the bundle.

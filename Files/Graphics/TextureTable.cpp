@@ -1,4 +1,6 @@
 #include "Files/Graphics/TextureTable.h"
+
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Surface.h"
 
 #include "Files/Support/Console.h"
@@ -119,6 +121,14 @@ int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int s
         t = CreateTextureFromData(pixels, size, &info, 6, false);
     Fill(index, t, width, height, info.width, info.height);
     return index;
+}
+
+int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap)
+{
+    int w = 0, h = 0;
+    const uint32_t* pixels = Bitmap32_Pixels(bitmap, &w, &h);
+    if (pixels == nullptr) return -1;
+    return GR_Texture_CreateFromPixels(w, h, pixels, w * h * 4);
 }
 
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* alpha)

@@ -7,6 +7,7 @@
 // images); texture page entries describe images inside pages and stay in place in the game data image.
 
 struct SGLTexture;
+class CBitmap32;
 
 struct STexturePage
 {
@@ -42,6 +43,8 @@ int GR_Texture_CreateFromTXTR(const uint8_t* data, uint32_t size, int option, bo
 void GR_Texture_SetExtra(int index, uint32_t value);
 int GR_Texture_AddGLTexture(SGLTexture* texture, int width, int height);
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int size);
+// A texture of a bitmap's pixels; -1 for no bitmap or one without pixels.
+int GR_Texture_CreateFromBitmap(const CBitmap32* bitmap);
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* alpha);
 void GR_Texture_Free(int index);
 bool GR_Texture_Exists(int index);

@@ -12,6 +12,7 @@
 
 class CStream;
 class TBitmap;
+class IBitmapLoader;
 class CSkeletonSprite;
 struct SWF_DictionaryItem;
 struct SWF_Timeline;
@@ -44,6 +45,8 @@ public:
     CSprite& operator=(const CSprite&) = delete;
 
     void Clear();
+    // Clear, keeping the table's name and index of the sprite.
+    void ClearKeepingName();
     // Fills the sprite from a SPRT entry at the given image offset. Never fails: a truncated entry leaves the
     // fields that could not be read at their cleared values.
     bool LoadFromChunk(const SResourceImage& image, uint32_t entryOffset, bool newFormat);
@@ -134,9 +137,10 @@ public:
                      int xOrigin, int yOrigin, bool keepAlpha);
     bool LoadFromPixels(const uint8_t* rgba, int width, int height, int frames, bool precise, bool transparent,
                         bool smooth, int xOrigin, int yOrigin, bool keepAlpha);
-    // One picture cut into frames of width / frames pixels.
-    void LoadStrip(const uint8_t* rgba, int width, int height, bool transparent, bool smooth, int frames,
-                   bool keepAlpha);
+    // The loader's first picture cut into frames of width / frames pixels.
+    void LoadStrip(const IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha);
+    // One frame per picture of an animated loader, made opaque with the two options; the size is the first's.
+    void LoadFromLoader(const IBitmapLoader* loader, bool transparent, bool smooth);
     // One frame made from a captured picture of 32-bit words (sprite_create_from_screen / _surface).
     void CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent, bool smooth,
                           bool preload, int xOrigin, int yOrigin, bool keepAlpha);

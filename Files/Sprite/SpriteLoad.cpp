@@ -8,6 +8,7 @@
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/ImageDecode.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Support/FileBytes.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Sprite/PageEntryBitmap.h"
@@ -100,7 +101,12 @@ bool CSprite::LoadFromPNG(const void* bytes, int length, int frames, bool precis
 bool CSprite::LoadFromPixels(const uint8_t* rgba, int width, int height, int frames, bool precise, bool transparent,
                              bool smooth, int xOrigin, int yOrigin, bool keepAlpha)
 {
-    LoadStrip(rgba, width, height, transparent, smooth, frames, keepAlpha);
+    const std::unique_ptr<BitmapLoader> loader(
+        rgba != nullptr && width > 0 && height > 0 ? BitmapLoader::CreateFromData(rgba, width, height) : nullptr);
+    if (loader != nullptr && loader->IsAnimated())
+        LoadFromLoader(loader.get(), transparent, smooth);
+    else
+        LoadStrip(loader.get(), transparent, smooth, frames, keepAlpha);
     m_kind = SPRITE_KIND_BITMAP;
     m_bboxMode = 0;
     m_bPreload = true;
@@ -115,8 +121,7 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int width, int height, int fra
     return true;
 }
 
-void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transparent, bool smooth, int frames,
-                        bool keepAlpha)
+void CSprite::ClearKeepingName()
 {
     // The table's name and index of the sprite stay.
     const char* name = m_pName;
@@ -124,35 +129,55 @@ void CSprite::LoadStrip(const uint8_t* rgba, int width, int height, bool transpa
     Clear();
     m_pName = name;
     m_index = index;
+}
+
+void CSprite::LoadStrip(const IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha)
+{
+    const std::unique_ptr<TBitmap> picture(loader != nullptr ? loader->GetFrame(0) : nullptr);
+    ClearKeepingName();
     m_bTransparent = transparent;
     m_bSmooth = smooth;
-    if (rgba == nullptr || width < 1 || height < 1)
+    if (picture == nullptr || picture->GetWidth() < 1 || picture->GetHeight() < 1)
     {
         DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
         return;
     }
     if (frames < 1) frames = 1;
     m_numFrames = frames;
+    const int width = picture->GetWidth(), height = picture->GetHeight();
     const int frameWidth = width / frames;
     m_width = frameWidth;
     m_height = height;
     // A picture that keeps its alpha gets no background removal and no smoothing.
-    const std::unique_ptr<CBitmap32> picture(Bitmap32_FromPixels(width, height, reinterpret_cast<const uint32_t*>(rgba),
-                                                                 !keepAlpha && transparent, !keepAlpha && smooth,
-                                                                 keepAlpha));
+    const CBitmap32 strip(picture.get(), !keepAlpha && transparent, !keepAlpha && smooth, keepAlpha);
     for (int i = 0; i < frames; ++i)
         m_frameBitmaps.push_back(frameWidth < 1 ? nullptr
-                                                : new CBitmap32(picture.get(), i * frameWidth, 0, frameWidth, height));
+                                                : new CBitmap32(&strip, i * frameWidth, 0, frameWidth, height));
+}
+
+void CSprite::LoadFromLoader(const IBitmapLoader* loader, bool transparent, bool smooth)
+{
+    ClearKeepingName();
+    m_bTransparent = transparent;
+    m_bSmooth = smooth;
+    const int count = loader != nullptr ? std::max(loader->GetFrameCount(), 0) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::unique_ptr<TBitmap> picture(loader->GetFrame(i));
+        if (i == 0 && picture != nullptr)
+        {
+            m_width = picture->GetWidth();
+            m_height = picture->GetHeight();
+        }
+        m_frameBitmaps.push_back(picture != nullptr ? new CBitmap32(picture.get(), transparent, smooth) : nullptr);
+    }
+    m_numFrames = count;
 }
 
 void CSprite::CreateFromBitmap(const uint32_t* pixels, int width, int height, bool precise, bool transparent,
                                bool smooth, bool preload, int xOrigin, int yOrigin, bool keepAlpha)
 {
-    const char* name = m_pName;
-    const int32_t index = m_index;
-    Clear();
-    m_pName = name;
-    m_index = index;
+    ClearKeepingName();
     if (pixels == nullptr || width < 1 || height < 1) return;
     m_numFrames = 1;
     m_width = width;
@@ -203,9 +228,7 @@ void CSprite::CreateTextures()
     if (m_ppTPE != nullptr && !m_bOwnsPageEntries) return;
     for (CBitmap32* bitmap : m_frameBitmaps)
     {
-        int w = 0, h = 0;
-        const uint32_t* px = Bitmap32_Pixels(bitmap, &w, &h);
-        const int texture = px != nullptr ? GR_Texture_CreateFromPixels(w, h, px, w * h * 4) : -1;
+        const int texture = GR_Texture_CreateFromBitmap(bitmap);
         if (texture >= 0 && m_bPreload) GR_Texture_Prefetch(texture);
         m_ownTextures.push_back(texture);
     }

@@ -156,6 +156,22 @@ SkAtlas* SkAtlas_CreateSingle(const char* pageName, int rendererObject, int page
     return atlas;
 }
 
+bool Sk_ReadFile(const char* path, std::string* text)
+{
+    int length = 0;
+    char* block = path != nullptr ? Skeleton_ReadFile(path, &length) : nullptr;
+    if (block == nullptr) return false;
+    text->assign(block, static_cast<size_t>(length > 0 ? length : 0));
+    std::free(block);
+    return true;
+}
+
+SkAtlas* SkAtlas_CreateFromFile(const char* path, const char* folder)
+{
+    std::string text;
+    return Sk_ReadFile(path, &text) ? SkAtlas_Create(text.data(), text.size(), folder) : nullptr;
+}
+
 void SkAtlas_Dispose(SkAtlas* atlas)
 {
     if (atlas == nullptr) return;

@@ -45,13 +45,21 @@ struct SkAtlas
 };
 
 // Host hooks, defined by the program that links the kit. The page-texture hook receives the page (name, size as
-// read) and the page's path (folder prefix + name) and may set the page's size and renderer object.
+// read) and the page's path (folder prefix + name) and may set the page's size and renderer object. The file hook
+// reads the whole file at the path into a new block made with std::malloc (the kit frees it with std::free) and gives
+// its length; null when the file cannot be read.
 void Skeleton_CreatePageTexture(SkAtlasPage* page, const char* path);
 void Skeleton_DisposePageTexture(SkAtlasPage* page);
+char* Skeleton_ReadFile(const char* path, int* length);
+
+// The whole file at the path, read through the host's file hook; false when it cannot be read.
+bool Sk_ReadFile(const char* path, std::string* text);
 
 // Reads an atlas text; the folder prefix is put before page names to make their paths. Null when the text holds no
 // page. Region texture coordinates are computed after every page's hook has run.
 SkAtlas* SkAtlas_Create(const char* text, size_t length, const char* folder);
+// The same from the atlas file at the path; null when it cannot be read or holds no page.
+SkAtlas* SkAtlas_CreateFromFile(const char* path, const char* folder);
 // A hand-made atlas of one page and one region with given texture coordinates (no page hook is called).
 SkAtlas* SkAtlas_CreateSingle(const char* pageName, int rendererObject, int pageWidth, int pageHeight,
                               const char* regionName, int width, int height, float u, float v, float u2, float v2);

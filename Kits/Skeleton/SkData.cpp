@@ -437,6 +437,17 @@ SkSkeletonData* SkJsonReader_ReadSkeletonData(SkJsonReader* reader, const char* 
     return data.release();
 }
 
+SkSkeletonData* SkJsonReader_ReadSkeletonDataFile(SkJsonReader* reader, const char* path)
+{
+    std::string text;
+    if (!Sk_ReadFile(path, &text))
+    {
+        reader->error = std::string("cannot read the skeleton file ") + (path != nullptr ? path : "");
+        return nullptr;
+    }
+    return SkJsonReader_ReadSkeletonData(reader, text.data(), text.size());
+}
+
 void SkSkeletonData_Dispose(SkSkeletonData* data)
 {
     delete data;

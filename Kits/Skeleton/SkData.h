@@ -161,6 +161,9 @@ struct SkJsonReader
 SkJsonReader* SkJsonReader_Create(SkAtlas* atlas);
 void SkJsonReader_Dispose(SkJsonReader* reader);
 SkSkeletonData* SkJsonReader_ReadSkeletonData(SkJsonReader* reader, const char* json, size_t length);
+// The same from the JSON file at the path, read through the host's file hook; null with the reason in error when the
+// file cannot be read.
+SkSkeletonData* SkJsonReader_ReadSkeletonDataFile(SkJsonReader* reader, const char* path);
 void SkSkeletonData_Dispose(SkSkeletonData* data);
 
 // The attachment loader over an atlas, as the reader uses it: a region attachment on the named region, null when

@@ -4,10 +4,12 @@
 
 #include "Files/Font/Font.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Platform/TFont.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 TEST(FontDescription, ImageBecomesAPageAndGlyphsAreCopied)
 {
@@ -54,4 +56,16 @@ TEST(FontDescription, ImageBecomesAPageAndGlyphsAreCopied)
     EXPECT_EQ(pairs[3], -2);
     EXPECT_EQ(font.GetShift('B'), 5);
     EXPECT_EQ(font.GetGlyph('Z'), nullptr);
+
+    // The font describes itself with a platform font of its own: renaming the copy leaves the font as it was.
+    const std::unique_ptr<TFont> described(font.CreateTFont());
+    EXPECT_STREQ(described->GetName(), "Described");
+    EXPECT_EQ(described->GetSize(), 9);
+    EXPECT_EQ(described->GetStyle(), 2);
+    described->SetName("Other");
+    EXPECT_STREQ(font.GetFaceName(), "Described");
+    d.bold = 1;
+    d.italic = 0;
+    ASSERT_TRUE(font.LoadFromDescription(d));
+    EXPECT_EQ(std::unique_ptr<TFont>(font.CreateTFont())->GetStyle(), 1);
 }

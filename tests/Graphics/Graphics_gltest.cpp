@@ -1,5 +1,6 @@
 #include "DrawFixture.h"
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/TextureTable.h"
@@ -184,6 +185,30 @@ TEST_F(GraphicsGL, PNGPageFromWriterUploadsLazilyAndDraws)
         GR_Texture_Free(i);
     g_GameFile.tpag = nullptr;
     g_GameFile.view = {};
+}
+
+// A texture made from a bitmap holds its pixels at its size; no bitmap, or one without pixels, makes none.
+TEST_F(GraphicsGL, TextureFromABitmap)
+{
+    const int before = GR_Texture_Count();
+    EXPECT_EQ(GR_Texture_CreateFromBitmap(nullptr), -1);
+    const CBitmap32 source(2, 2, 0x00FF00);
+    const CBitmap32 empty(&source, 1, 1, 4, 4); // a rectangle outside the source: no pixels
+    EXPECT_EQ(GR_Texture_CreateFromBitmap(&empty), -1);
+    EXPECT_EQ(GR_Texture_Count(), before);
+
+    const CBitmap32 bitmap(3, 2, 0x0000FF);
+    const int index = GR_Texture_CreateFromBitmap(&bitmap);
+    ASSERT_GE(index, 0);
+    SGLTexture* t = GR_Texture_GetGLTexture(index);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(GR_Texture_GetPage(index)->width, 3);
+    EXPECT_EQ(GR_Texture_GetPage(index)->height, 2);
+    bool mustFree = false;
+    const uint32_t* pixels = GetTexturePixels(t, &mustFree);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[t->width + 2], bitmap.GetData(nullptr)[3 + 2]);
+    GR_Texture_Free(index);
 }
 
 TEST_F(GraphicsGL, RenderTargetPushAndPop)

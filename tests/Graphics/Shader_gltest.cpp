@@ -4,8 +4,10 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "support/BuiltinCall.h"
+#include "support/TempSaveArea.h"
 
 #include <vector>
 
@@ -133,4 +135,46 @@ TEST_F(Shaders, BuiltInsSelectQueryAndSetUniforms)
     EXPECT_EQ(Test_CallBuiltin("texture_get_texel_height", {12345678}), 1.0); // names no texture or page entry
     EXPECT_EQ(Test_CallBuiltin("texture_get_texel_width", {double(GR_D3D_GetWhiteTextureIndex())}),
               1.0 / GR_Texture_GetGLTexture(GR_D3D_GetWhiteTextureIndex())->width);
+}
+
+// A program from two files: the save area's copy wins over the game folder's, and each file follows the common part
+// of the built-in programs (the files call its functions and read its uniforms without declaring them). A missing
+// or empty file, or no name, gives -1.
+TEST_F(Shaders, ProgramFromFilesOfTheSaveAreaOrTheGameFolder)
+{
+    CTempSaveArea area;
+    CTempSaveArea::Write(area.InSave("fx.vsh"), R"(attribute vec3 in_Position;
+varying float v_fog;
+void main()
+{
+    vec4 pos = vec4(in_Position, 1.0);
+    gl_Position = ov_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
+    v_fog = CalcFogFactor(pos);
+}
+)");
+    CTempSaveArea::Write(area.InGame("fx.vsh"), "not a shader");
+    CTempSaveArea::Write(area.InGame("fx.fsh"), R"(varying float v_fog;
+void main()
+{
+    gl_FragColor = DoFog(texture2D(ov_BaseTexture, vec2(0.5)), v_fog);
+}
+)");
+    CTempSaveArea::Write(area.InSave("empty.fsh"), "");
+    const int count = ShaderManager_ProgramCount();
+    EXPECT_EQ(ShaderManager_AddProgramFromFiles("fx.vsh", "missing.fsh"), -1);
+    EXPECT_EQ(ShaderManager_AddProgramFromFiles("missing.vsh", "fx.fsh"), -1);
+    EXPECT_EQ(ShaderManager_AddProgramFromFiles("fx.vsh", "empty.fsh"), -1);
+    EXPECT_EQ(ShaderManager_AddProgramFromFiles(nullptr, "fx.fsh"), -1);
+    EXPECT_EQ(ShaderManager_ProgramCount(), count);
+
+    const int index = ShaderManager_AddProgramFromFiles("fx.vsh", "fx.fsh");
+    ASSERT_GE(index, 0);
+    const SShaderProgram* program = Shader_GetProgram(index);
+    ASSERT_NE(program, nullptr);
+    EXPECT_GT(program->program, 0);
+    EXPECT_NE(program->attribs[SA_Position], -1);
+    EXPECT_NE(program->uniforms[SU_Matrices], -1);
+    EXPECT_NE(program->uniforms[SU_BaseTexture], -1);
+    EXPECT_EQ(program->attribCount, 0);
+    ShaderManager_FreeProgram(index);
 }

@@ -9,10 +9,13 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Kits/Skeleton/SkAtlas.h"
+#include "Kits/Skeleton/SkData.h"
+#include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -325,3 +328,40 @@ TEST_F(SkeletonSprite, BoundsAndCollisionsFollowTheBoundingPolygon)
     EXPECT_FALSE(s.CollidePoint(0, 50, 50, 1, 1, 0, 50, 50));
 }
 } // namespace
+
+// The kit reads files through the runner's hook: every byte of a regular file, nothing for a missing file or a
+// folder; the atlas and the skeleton JSON read from files come out as from their texts.
+TEST(SkeletonFiles, TheKitReadsWholeFilesThroughTheHook)
+{
+    CTempSaveArea area;
+    const std::string bytes("a\0b\xff", 4);
+    CTempSaveArea::Write(area.InSave("bytes.bin"), bytes);
+    int length = -1;
+    char* block = Skeleton_ReadFile(area.InSave("bytes.bin").c_str(), &length);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(block, static_cast<size_t>(length)), bytes);
+    std::free(block);
+    EXPECT_EQ(Skeleton_ReadFile(area.InSave("none.bin").c_str(), &length), nullptr);
+    EXPECT_EQ(Skeleton_ReadFile(area.SaveFolder().c_str(), &length), nullptr);
+
+    CTempSaveArea::Write(area.InGame("hero.atlas"), kSkeletonAtlas);
+    CTempSaveArea::Write(area.InGame("hero.json"), kSkeletonJson);
+    SkAtlas* atlas = SkAtlas_CreateFromFile(area.InGame("hero.atlas").c_str(), "");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->pages.at(0)->name, "page.png");
+    EXPECT_EQ(SkAtlas_CreateFromFile(area.InGame("none.atlas").c_str(), ""), nullptr);
+    SkJsonReader* reader = SkJsonReader_Create(atlas);
+    EXPECT_EQ(SkJsonReader_ReadSkeletonDataFile(reader, area.InGame("none.json").c_str()), nullptr);
+    EXPECT_NE(reader->error, "");
+    SkSkeletonData* data = SkJsonReader_ReadSkeletonDataFile(reader, area.InGame("hero.json").c_str());
+    ASSERT_NE(data, nullptr) << reader->error;
+    EXPECT_FALSE(data->bones.empty());
+    SkSkeletonData_Dispose(data);
+    SkJsonReader_Dispose(reader);
+    SkAtlas_Dispose(atlas);
+
+    // A skeleton sprite loads from the game folder when the save area lacks its files.
+    CSkeletonSprite sprite;
+    EXPECT_TRUE(sprite.LoadFromFile("hero.json"));
+    EXPECT_TRUE(sprite.IsValid());
+}

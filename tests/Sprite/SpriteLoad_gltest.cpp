@@ -7,7 +7,9 @@
 #include "support/TempSaveArea.h"
 #include "support/ImageEncoders.h"
 
+#include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite.h"
+#include "support/ConsoleCapture.h"
 
 #include <gif_lib.h>
 
@@ -232,4 +234,64 @@ TEST_F(SpriteLoad, CapturedPicturesMakeAndAddFrames)
     sprite.Draw(1, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
     EXPECT_EQ(WindowPixel(0, 1), kGreen);
     EXPECT_EQ(WindowPixel(3, 1), kRed);
+}
+
+namespace
+{
+// An animated loader over pictures of RGBA bytes (the loaders of decoded data hold one picture and are not animated).
+class CAnimatedLoader : public IBitmapLoader
+{
+public:
+    struct SPicture
+    {
+        int w, h;
+        std::vector<uint32_t> pixels;
+    };
+    explicit CAnimatedLoader(std::vector<SPicture> pictures) : m_pictures(std::move(pictures)) {}
+    bool IsAnimated() const override { return true; }
+    int GetFrameCount() const override { return static_cast<int>(m_pictures.size()); }
+    TBitmap* GetFrame(int n) const override
+    {
+        const SPicture& p = m_pictures.at(static_cast<size_t>(n));
+        const std::unique_ptr<BitmapLoader> one(BitmapLoader::CreateFromData(p.pixels.data(), p.w, p.h));
+        return one->GetFrame(0);
+    }
+
+private:
+    std::vector<SPicture> m_pictures;
+};
+} // namespace
+
+// An animated loader gives one frame per picture, sized by the first, each made opaque and then with the background
+// of its own bottom-left colour removed; the sprite keeps its table name and index.
+TEST_F(SpriteLoad, AnimatedLoaderGivesAFramePerPicture)
+{
+    const uint32_t red = 0x000000FFu, blue = 0x80FF0000u, green = 0x0000FF00u;
+    const CAnimatedLoader loader({{3, 2, {red, red, red, blue, red, red}}, {2, 2, {green, green, red, red}}});
+    CSprite sprite;
+    sprite.m_index = 4;
+    sprite.LoadFromLoader(&loader, true, false);
+    EXPECT_EQ(sprite.m_index, 4);
+    ASSERT_EQ(sprite.m_numFrames, 2);
+    EXPECT_EQ(sprite.m_width, 3);
+    EXPECT_EQ(sprite.m_height, 2);
+    EXPECT_TRUE(sprite.m_bTransparent);
+    int w = 0, h = 0;
+    const uint32_t* first = Bitmap32_Pixels(sprite.m_frameBitmaps.at(0), &w, &h);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(first[0], 0xFF0000FFu); // red, made opaque
+    EXPECT_EQ(first[3] >> 24, 0u);    // the bottom-left colour is the background
+    const uint32_t* second = Bitmap32_Pixels(sprite.m_frameBitmaps.at(1), &w, &h);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(second[0], 0xFF00FF00u); // green stays: this frame's background is red
+    EXPECT_EQ(second[2] >> 24, 0u);
+
+    // Without a picture the strip reports it and the sprite has no frames.
+    CDebugConsoleCapture console;
+    EXPECT_TRUE(sprite.LoadFromPixels(nullptr, 4, 4, 2, false, false, false, 0, 0, false));
+    EXPECT_EQ(console.m_Text, "CSprite::LoadStrip :: Unable to load sprite data\n");
+    EXPECT_EQ(sprite.m_numFrames, 0);
+    EXPECT_EQ(sprite.m_index, 4);
 }

@@ -78,6 +78,10 @@ int ShaderAttributeUsage(const char* name);
 
 int ShaderManager_AddProgram(const char* vertexSource, const char* fragmentSource, char** error, int* fragmentFailed,
                              int attribCount, const char* const* attribNames);
+// A program from two source files, each read from the save area when it is there, else from the game's folder,
+// after the preamble and the vertex or fragment common part of the built-in programs; -1 when a file is missing or
+// empty or the program does not build.
+int ShaderManager_AddProgramFromFiles(const char* vertexFile, const char* fragmentFile);
 SShaderProgram* ShaderManager_NewProgram(const char* vertexSource, const char* fragmentSource, char** error,
                                          int* fragmentFailed, int attribCount, const char* const* attribNames);
 bool ShaderManager_LinkProgram(SShaderProgram* program, char** error, int* fragmentFailed, int attribCount,
