@@ -10,11 +10,13 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
 #include "gamedata/TexturePageWriter.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/GLTestDevice.h"
 
 #include <GL/gl.h>
@@ -23,6 +25,8 @@
 #include <cstdint>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -64,6 +68,20 @@ void TexturedQuad(SGLTexture* t, float x, float y, float w, float h)
     v[1] = {x + w, y, 0, 0xFFFFFFFF, 1, 0};
     v[2] = {x, y + h, 0, 0xFFFFFFFF, 0, 1};
     v[3] = {x + w, y + h, 0, 0xFFFFFFFF, 1, 1};
+}
+
+// Builds the image and loads its TPAG and TXTR chunks through their readers; the image is the game file's view.
+void LoadPageChunks(CGameDataWriter& writer, std::vector<uint8_t>* image)
+{
+    *image = writer.Build();
+    uint8_t* base = image->data();
+    g_GameFile.view = {base, image->size()};
+    const uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
+    uint32_t tpagSize, txtrSize;
+    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
+    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
+    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
+    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
 }
 
 // The shared drawing fixture: states reset, 2D view of the whole window, a frame started on a black window.
@@ -144,15 +162,9 @@ TEST_F(GraphicsGL, PNGPageFromWriterUploadsLazilyAndDraws)
     page.image = GD_EncodePNG(4, 2, rgba);
     SGDTexturePage other = page;
     GD_WriteTxtr(writer, {page, other}, false);
-    std::vector<uint8_t> image = writer.Build();
+    std::vector<uint8_t> image;
+    LoadPageChunks(writer, &image);
     uint8_t* base = image.data();
-    g_GameFile.view = {base, image.size()};
-    uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
-    uint32_t tpagSize, txtrSize;
-    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
-    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
-    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
-    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
 
     int index = Texture_IndexMap()[0];
     auto* pageEntry = reinterpret_cast<TKTPageEntry*>(base + writer.Resolve(labels[0]));
@@ -209,6 +221,60 @@ TEST_F(GraphicsGL, TextureFromABitmap)
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(pixels[t->width + 2], bitmap.GetData(nullptr)[3 + 2]);
     GR_Texture_Free(index);
+}
+
+// A page whose image data is damaged past its header is decoded once: drawn over several frames it reports one
+// error, and stays without a GL texture.
+TEST_F(GraphicsGL, ADamagedPageIsDecodedOnce)
+{
+    std::vector<uint8_t> rgba(8 * 8 * 4, 0xFF);
+    std::vector<uint8_t> png = GD_EncodePNG(8, 8, rgba);
+    const std::string bytes(png.begin(), png.end());
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png[idat + 4 + 2] ^= 0xFF; // inside the image data: the chunk's CRC no longer matches
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.w = entry.cropW = entry.origW = 8;
+    entry.h = entry.cropH = entry.origH = 8;
+    GD_WriteTpag(writer, {entry});
+    SGDTexturePage page;
+    page.image = png;
+    GD_WriteTxtr(writer, {page}, false);
+    std::vector<uint8_t> image;
+    LoadPageChunks(writer, &image);
+    SGLTexture* t = GR_Texture_GetGLTexture(Texture_IndexMap()[0]);
+    ASSERT_NE(t, nullptr);
+
+    CDebugConsoleCapture console;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        TexturedQuad(t, 10, 10, 8, 8);
+        GR_Batch_Flush();
+        SetTexture(0, nullptr);
+        TexturedQuad(t, 30, 10, 8, 8);
+        End_Frame(false);
+        ASSERT_TRUE(Start_Frame());
+    }
+    bool mustFree = false;
+    EXPECT_EQ(GetTexturePixels(t, &mustFree), nullptr);
+    if (mustFree) FreePNGPixels();
+    const auto count = [&](const std::string& line)
+    {
+        int n = 0;
+        for (size_t at = console.m_Text.find(line); at != std::string::npos; at = console.m_Text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("ReadPNG :: a PNG error occured\n"), 1) << console.m_Text;
+    EXPECT_EQ(count("LoadTextureFromPNG :: a PNG error occured\n"), 1) << console.m_Text;
+    EXPECT_EQ(t->glName, -1);
+
+    GR_Batch_Flush();
+    for (int i : Texture_IndexMap())
+        GR_Texture_Free(i);
+    g_GameFile.tpag = nullptr;
+    g_GameFile.view = {};
 }
 
 TEST_F(GraphicsGL, RenderTargetPushAndPop)

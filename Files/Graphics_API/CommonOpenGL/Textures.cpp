@@ -287,7 +287,8 @@ bool SetTexturePixels(SGLTexture* t, int width, int height, const uint32_t* pixe
 
 void LoadTexture(SGLTexture* t, bool resetStage, int mipMode)
 {
-    if (!t) return;
+    // A page whose data failed to decode stays without a GL texture: drawing it must not decode it again each time.
+    if (!t || (t->flags & GLTEX_DECODEFAILED)) return;
     bool hasMips = (t->flags & GLTEX_HASMIPS) != 0;
     bool remake = t->glName == -1 || (mipMode == 0 && hasMips) ||
                   (mipMode == 2 && (t->flags & GLTEX_WANTMIPS) && !hasMips) ||
@@ -314,6 +315,7 @@ void LoadTextureData(SGLTexture* t, bool resetStage, int mipMode)
             LoadPVR(t);
         else
             DebugConsole->Output("FAILED\n");
+        if (t->glName == -1) t->flags |= GLTEX_DECODEFAILED;
     }
     else
     {
@@ -548,9 +550,12 @@ const uint32_t* GetTexturePixels(SGLTexture* t, bool* mustFree)
     if (!t->source) return t->pixels;
     if (IsPNGData(t->source, t->sourceSize))
     {
+        if (t->flags & GLTEX_DECODEFAILED) return nullptr;
         int w, h;
         *mustFree = true;
-        return reinterpret_cast<const uint32_t*>(GetPNGPixels(t->source, t->sourceSize, &w, &h, false));
+        const uint8_t* pixels = GetPNGPixels(t->source, t->sourceSize, &w, &h, false);
+        if (pixels == nullptr) t->flags |= GLTEX_DECODEFAILED;
+        return reinterpret_cast<const uint32_t*>(pixels);
     }
     if (IsRAW(t)) return ReadU32(t->source + 12) == 1 ? nullptr : reinterpret_cast<const uint32_t*>(t->source + 16);
     if (IsPVR(t)) return nullptr;

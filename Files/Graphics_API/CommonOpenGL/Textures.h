@@ -13,6 +13,8 @@ enum EGLTextureFlags
     GLTEX_WANTMIPS = 0x10,
     GLTEX_HASMIPS = 0x20,
     GLTEX_FROMIMAGE = 0x40,
+    // The image data did not decode; it is not tried again (its bytes never change).
+    GLTEX_DECODEFAILED = 0x80,
 };
 
 // Flag of CreateGLTexture asking for a render target.
