@@ -8,6 +8,7 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBufferGL.h"
 
 #include "support/GLTestDevice.h"
 
@@ -122,6 +123,15 @@ TEST_F(VertexDraw, FreezingMovesTheBytesIntoAGLBuffer)
     VertexBuilder_SetMode(false);
     Call("vertex_freeze", {id});
     EXPECT_EQ(frozen->m_Frozen, 1);
+
+    // Deleting the live buffer reports nothing and takes its GL buffer with it.
+    ASSERT_NE(frozen->m_pGPU->glBuffer, nullptr);
+    const GLuint name = *frozen->m_pGPU->glBuffer;
+    ASSERT_TRUE(glIsBuffer(name));
+    EXPECT_EQ(Real("vertex_delete_buffer", {id}), -1);
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_EQ(VertexBuffer_Get(id), nullptr);
+    EXPECT_FALSE(glIsBuffer(name));
 }
 TEST_F(VertexDraw, AFrozenBufferIsDrawnFromItsGLBuffer)
 {

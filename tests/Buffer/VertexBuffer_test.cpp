@@ -129,7 +129,9 @@ TEST_F(VertexBuilder, TheTableAndCapacities)
     EXPECT_EQ(Real("vertex_get_buffer_size", {VertexBuffer(10)}), 256);
     EXPECT_EQ(Real("vertex_get_buffer_size", {VertexBuffer()}), 32768);
     const int id = VertexBuffer(300);
+    ErrorCapture errors;
     EXPECT_EQ(Real("vertex_delete_buffer", {id}), -1);
+    EXPECT_EQ(errors.Text(), ""); // a live buffer is deleted without a report
     EXPECT_EQ(VertexBuffer_Get(id), nullptr);
     EXPECT_EQ(VertexBuffer(), id); // the lowest free slot is reused
     // The typed entry points append as the release-mode writers and ignore ids outside the table.

@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics_API/ImageDecode.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
@@ -315,6 +316,44 @@ TEST_F(GraphicsGL, RenderTargetPushAndPop)
         PopRenderTarget();
     EXPECT_EQ(GetRenderTargetIndex(), depth);
     GR_Texture_Free(index);
+}
+
+// With -intel a clear draws one quad over the viewport: in the colour with flags bit 0, not at all without it; the
+// matrices and render states are as they were afterwards, and a cull mode that would drop the quad does not.
+TEST_F(GraphicsGL, IntelClearDrawsAQuadAndRestoresTheState)
+{
+    g_bIntelClear = true;
+    float world[16], saved[3][16], after[3][16];
+    Matrix_BuildIdentity(world);
+    world[12] = 1000; // a world matrix that would move the quad off the window
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
+    const int matrices[3] = {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION};
+    for (int i = 0; i < 3; ++i)
+        GR_D3D_GetMatrix(matrices[i], saved[i]);
+    const int states[3] = {RS_CullMode, RS_AlphaBlendEnable, RS_ZEnable};
+    const int32_t set[3] = {2, 1, 1};
+    for (int i = 0; i < 3; ++i)
+        GR_D3D_SetRenderState(states[i], set[i]);
+    for (int cull : {2, 3})
+    {
+        GR_D3D_SetRenderState(RS_CullMode, cull);
+        GR_D3D_Clear(0xFF000000, 0, 1, 1.0f);
+        GR_D3D_Clear(0xFF3366CC, 0, 1, 1.0f);
+        EXPECT_EQ(ReadPixel(2, 2), 0xFF3366CCu) << cull;
+        EXPECT_EQ(ReadPixel(kSize - 3, kSize - 3), 0xFF3366CCu) << cull;
+    }
+    GR_D3D_SetRenderState(RS_CullMode, 2);
+    GR_D3D_Clear(0xFF00FF00, 0, 2, 1.0f); // depth only: the colour stays
+    EXPECT_EQ(ReadPixel(64, 64), 0xFF3366CCu);
+    for (int i = 0; i < 3; ++i)
+    {
+        GR_D3D_GetMatrix(matrices[i], after[i]);
+        EXPECT_EQ(std::vector<float>(after[i], after[i] + 16), std::vector<float>(saved[i], saved[i] + 16)) << i;
+        EXPECT_EQ(GR_D3D_GetRenderState(states[i]), set[i]) << i;
+    }
+    g_bIntelClear = false;
+    GR_D3D_InitStates();
+    GR_D3D_ReapplyStates();
 }
 
 TEST_F(GraphicsGL, MatricesAndViewRectangle)
