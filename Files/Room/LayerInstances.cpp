@@ -1,11 +1,10 @@
 #include "Files/Room/Layer.h"
 
+#include "Files/Base/RValueConvert.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
-
-#include <cmath>
 
 namespace
 {
@@ -55,6 +54,13 @@ void MoveElement(CLayerElementBase* element, bool toTail)
     else
         Layer_LinkElementAtHead(layer, element);
 }
+
+// The depth of the layer an instance belongs on: the whole part of its depth, held at the int range's ends (code and
+// saved games can give a depth beyond them).
+int LayerDepthOf(const CInstance* instance)
+{
+    return Real_ClampToInt32(instance->m_depth);
+}
 } // namespace
 
 void Layer_AddInstance(CRoom* room, CInstance* instance)
@@ -69,7 +75,7 @@ void Layer_AddInstance(CRoom* room, CInstance* instance)
             return;
         }
     }
-    const int depth = static_cast<int>(std::trunc(instance->m_depth));
+    const int depth = LayerDepthOf(instance);
     for (CLayer* layer = room->m_pFirstLayer; layer != nullptr && layer->m_depth <= depth; layer = layer->m_pNext)
         if (layer->m_autoCreated && layer->m_depth == depth)
         {
@@ -155,7 +161,7 @@ void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance)
     if (room == nullptr || instance == nullptr || !instance->m_onLayer) return;
     CLayer* layer = Layer_FindById(room, instance->m_layerId);
     if (layer == nullptr) return;
-    if (layer->m_depth == static_cast<int>(std::trunc(instance->m_depth))) return;
+    if (layer->m_depth == LayerDepthOf(instance)) return;
     Layer_RemoveInstanceFromLayer(room, layer, instance);
     instance->m_layerId = -1;
     Layer_AddInstance(room, instance);

@@ -112,7 +112,8 @@ bool ReadSavedGame(IBuffer* buffer)
     const int32_t states = Buffer_ReadS32(buffer);
     const int32_t nextInstanceId = Buffer_ReadS32(buffer);
     const int32_t nextTileId = Buffer_ReadS32(buffer);
-    if (states < 0 || states > Buffer_Remaining(buffer) / 4) return false;
+    // Ids are handed out upwards from positive starts, so a saved world's next ids are positive.
+    if (states < 0 || states > Buffer_Remaining(buffer) / 4 || nextInstanceId <= 0 || nextTileId <= 0) return false;
     DeleteRoomStates(states);
     g_LastInstanceId = nextInstanceId - 1;
     g_LastTileId = nextTileId - 1;

@@ -30,42 +30,6 @@ std::vector<uint8_t> EncodePNG(int w, int h, uint32_t format, const void* pixels
     return out;
 }
 
-int WriteToVector(GifFileType* gif, const GifByteType* data, int length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + length);
-    return length;
-}
-
-// A screen of w x h with one image of iw x ih at (left, top) using indices from raster; transparent index or -1.
-std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, int ih, const std::vector<uint8_t>& raster,
-                               int transparent, bool globalMap = true)
-{
-    std::vector<uint8_t> out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
-    GifColorType colours[8];
-    for (int i = 0; i < 8; ++i)
-        colours[i] = {static_cast<GifByteType>(i * 30), static_cast<GifByteType>(i * 20),
-                      static_cast<GifByteType>(i * 10)};
-    ColorMapObject* map = GifMakeMapObject(8, colours);
-    EGifPutScreenDesc(gif, w, h, 8, 0, globalMap ? map : nullptr);
-    if (transparent >= 0)
-    {
-        GraphicsControlBlock gcb = {};
-        gcb.TransparentColor = transparent;
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    }
-    EGifPutImageDesc(gif, left, top, iw, ih, false, nullptr);
-    for (int y = 0; y < ih; ++y)
-        EGifPutLine(gif, const_cast<GifPixelType*>(raster.data() + y * iw), iw);
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
-}
-
 struct SHeldImageGuard
 {
     ~SHeldImageGuard()

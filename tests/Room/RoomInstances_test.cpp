@@ -145,6 +145,14 @@ TEST_F(RoomInstancesTest, InstancesShareAutoCreatedLayersByWholeDepth)
     Layer_InstanceDepthChanged(m_room, c);
     EXPECT_EQ(Layer_FindById(m_room, c->m_layerId)->m_depth, 7);
     EXPECT_EQ(Layer_FindById(m_room, zeroLayer), nullptr); // left empty: destroyed
+    // Depths beyond the int range (set by code or read from a saved game) go to layers at the range's ends.
+    for (const auto& [depth, layerDepth] : {std::pair{1e20f, INT32_MAX}, std::pair{-1.7e38f, INT32_MIN}})
+    {
+        c->m_depth = depth;
+        Layer_InstanceDepthChanged(m_room, c);
+        ASSERT_NE(Layer_FindById(m_room, c->m_layerId), nullptr);
+        EXPECT_EQ(Layer_FindById(m_room, c->m_layerId)->m_depth, layerDepth);
+    }
 
     // Deactivation moves the element to the tail; activation back to the head.
     a->SetDeactivated(true);

@@ -146,7 +146,19 @@ TEST_F(SaveTest, AFailedLoadLeavesTheGameUnchanged)
     std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
     // The virtual-key section: its mark, its count and 128 slots of 44 bytes.
     std::vector<uint8_t> noKeys(good.begin(), good.end() - (8 + 128 * 44));
-    const Case cases[] = {{"format", otherFormat}, {"truncated", truncated}, {"no virtual keys", noKeys}};
+    // Next ids that no running game hands out.
+    const int lastInstance = g_LastInstanceId, lastTile = g_LastTileId;
+    g_LastInstanceId = -1;
+    std::vector<uint8_t> noInstanceId = Snapshot();
+    g_LastInstanceId = lastInstance;
+    g_LastTileId = -5;
+    std::vector<uint8_t> negativeTileId = Snapshot();
+    g_LastTileId = lastTile;
+    const Case cases[] = {{"format", otherFormat},
+                          {"truncated", truncated},
+                          {"no virtual keys", noKeys},
+                          {"next instance id 0", noInstanceId},
+                          {"next tile id negative", negativeTileId}};
 
     Play();
     const std::vector<uint8_t> now = Snapshot();

@@ -2,6 +2,7 @@
 // Encoders of small test images.
 #include <cstdio>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 
 #include <cstdint>
@@ -35,5 +36,41 @@ inline std::vector<uint8_t> EncodeGreyJPEG(int w, int h, uint8_t grey)
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> out(buffer, buffer + size);
     free(buffer);
+    return out;
+}
+
+inline int GifWriteToVector(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// A screen of w x h with one image of iw x ih at (left, top) using indices from raster; transparent index or -1.
+inline std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, int ih,
+                                      const std::vector<uint8_t>& raster, int transparent, bool globalMap = true)
+{
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, GifWriteToVector, &error);
+    GifColorType colours[8];
+    for (int i = 0; i < 8; ++i)
+        colours[i] = {static_cast<GifByteType>(i * 30), static_cast<GifByteType>(i * 20),
+                      static_cast<GifByteType>(i * 10)};
+    ColorMapObject* map = GifMakeMapObject(8, colours);
+    EGifPutScreenDesc(gif, w, h, 8, 0, globalMap ? map : nullptr);
+    if (transparent >= 0)
+    {
+        GraphicsControlBlock gcb = {};
+        gcb.TransparentColor = transparent;
+        GifByteType ext[4];
+        EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+    }
+    EGifPutImageDesc(gif, left, top, iw, ih, false, nullptr);
+    for (int y = 0; y < ih; ++y)
+        EGifPutLine(gif, const_cast<GifPixelType*>(raster.data() + y * iw), iw);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
     return out;
 }

@@ -48,11 +48,13 @@ bool LoaderRun_Surface()
 
 namespace
 {
-// The start-up, the first frame and the end of the run on whatever game the caller has set up.
-bool LoaderRun_Run()
+STimeTestClock s_clock;
+
+// The start-up of whatever game the caller has set up; true when it entered its main loop.
+bool LoaderRun_Start()
 {
-    STimeTestClock clock = {1000LL * 1000000LL, 1, 0, 0, 0};
-    Time_SetTestClock(&clock);
+    s_clock = {1000LL * 1000000LL, 1, 0, 0, 0};
+    Time_SetTestClock(&s_clock);
     g_StartupState.firstPhasePending = true;
     g_StartupState.runEnded = false;
     g_bRestartPending = false;
@@ -62,38 +64,86 @@ bool LoaderRun_Run()
     Runner_Main();
     g_bErrorsNoMessageBox = true;
     Runner_InitGame();
-    const bool ran = g_bRunning;
-    if (g_bRunning) Runner_DoFrame();
+    return g_bRunning;
+}
+
+void LoaderRun_Stop()
+{
     g_bRunning = false;
     Runner_EndGame();
-
     g_bErrorAbort = false;
     Time_SetTestClock(nullptr);
+}
+
+// The start-up, the first frame and the end of the run.
+bool LoaderRun_Run(const SLoaderRunSteps& steps)
+{
+    const bool ran = LoaderRun_Start();
+    if (g_bRunning && steps.during != nullptr) steps.during(steps.context);
+    if (g_bRunning && !steps.loadOnly) Runner_DoFrame();
+    LoaderRun_Stop();
     return ran;
 }
+
+// The image of the run kept open by LoaderRun_Begin.
+std::vector<uint8_t> s_keptImage;
 } // namespace
 
-bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill)
+bool LoaderRun_With(const uint8_t* data, size_t size, const SLoaderRunSteps& steps)
 {
     if (!LoaderRun_Surface()) return false;
     // An exactly sized copy, so a read past the image is a sanitizer report (the loader also writes ids into it).
     std::vector<uint8_t> image(data, data + size);
     if (image.empty()) image.reserve(1);
     s_image = &image;
-    s_fill = fill != nullptr ? fill : &LoaderRun_ImageOnly;
+    s_fill = steps.fill != nullptr ? steps.fill : &LoaderRun_ImageOnly;
     CompiledGameInfo_SetFill(&LoaderRun_Fill);
-    const bool ran = LoaderRun_Run();
+    const bool ran = LoaderRun_Run(steps);
     CompiledGameInfo_SetFill(nullptr);
     s_fill = nullptr;
     s_image = nullptr;
     return ran;
 }
 
+bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill)
+{
+    SLoaderRunSteps steps;
+    steps.fill = fill;
+    return LoaderRun_With(data, size, steps);
+}
+
 bool LoaderRun_File(const char* path)
 {
     if (!LoaderRun_Surface()) return false;
     Runner_SetStringOption(&g_pszGamePath, path);
-    const bool ran = LoaderRun_Run();
+    const bool ran = LoaderRun_Run(SLoaderRunSteps());
     Runner_SetStringOption(&g_pszGamePath, nullptr);
     return ran;
+}
+
+bool LoaderRun_Begin(const uint8_t* data, size_t size, LoaderRunFill fill)
+{
+    if (!LoaderRun_Surface()) return false;
+    s_keptImage.assign(data, data + size);
+    if (s_keptImage.empty()) s_keptImage.reserve(1);
+    s_image = &s_keptImage;
+    s_fill = fill != nullptr ? fill : &LoaderRun_ImageOnly;
+    CompiledGameInfo_SetFill(&LoaderRun_Fill);
+    return LoaderRun_Start();
+}
+
+bool LoaderRun_Frame()
+{
+    if (g_bRunning) Runner_DoFrame();
+    return g_bRunning;
+}
+
+void LoaderRun_End()
+{
+    if (s_image != &s_keptImage) return;
+    LoaderRun_Stop();
+    CompiledGameInfo_SetFill(nullptr);
+    s_fill = nullptr;
+    s_image = nullptr;
+    s_keptImage.clear();
 }

@@ -13,8 +13,28 @@ struct SCompiledGameInfo;
 // Hands the runner the image in place of a data file, with whatever compiled code goes with it.
 using LoaderRunFill = void (*)(SCompiledGameInfo* info, uint8_t* data, uint32_t size);
 
-// Runs the image; true when the game entered its main loop. Without a fill the image runs on its own bytecode; with
-// one (the game's CompiledGame_FillWithData) it runs with that compiled code.
+// What a run does besides the start-up.
+struct SLoaderRunSteps
+{
+    // Without a fill the image runs on its own bytecode; with one (the game's CompiledGame_FillWithData) it runs with
+    // that compiled code.
+    LoaderRunFill fill = nullptr;
+    // Ends the run once the start-up is done (the load and the first room's start), without its frame.
+    bool loadOnly = false;
+    // Called while the game runs, before its frame: puts some other input through the running game.
+    void (*during)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// Runs the image; true when the game entered its main loop.
+bool LoaderRun_With(const uint8_t* data, size_t size, const SLoaderRunSteps& steps);
+// The same with a fill alone: the start-up, one frame and the end of the run.
 bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill = nullptr);
 // The same with the game file at a path, found and read by the runner itself as the program reads its game.
 bool LoaderRun_File(const char* path);
+
+// A run kept open between calls, for inputs put through one running game: the start-up of the image (true when the
+// game entered its main loop), then frames (true while the game still runs), until LoaderRun_End ends it.
+bool LoaderRun_Begin(const uint8_t* data, size_t size, LoaderRunFill fill = nullptr);
+bool LoaderRun_Frame();
+void LoaderRun_End();

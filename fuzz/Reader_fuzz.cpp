@@ -1,0 +1,27 @@
+// One reader of outside input under libFuzzer: the feed named by TK_FUZZ_READER (fuzz/feeds/ReaderFeed.h). The set-up
+// gives the process its own scratch save area and defaults folder before the first input.
+#include "fuzz/feeds/ReaderFeed.h"
+
+#include <cstdlib>
+
+namespace
+{
+const SReaderFeed* s_feed = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    s_feed = ReaderFeed_Find(TK_FUZZ_READER);
+    if (s_feed == nullptr) std::abort();
+    ReaderFeed_Setup();
+    ReaderFeed_KeepGame(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > s_feed->maxLength) return 0;
+    // A broken promise of the reader counts as a crash.
+    if (!s_feed->feed(data, size)) std::abort();
+    return 0;
+}
