@@ -48,27 +48,26 @@ void IO_ClearFrameKeys()
     std::memset(g_IOFrame.keysPressed, 0, IO_KEY_COUNT);
 }
 
-// Button b of device 0 follows raw bit (b - 1); pressed or released when the bit changed since the last frame.
-void IO_CopyButton(int button, int32_t bits, int32_t previous)
+// Button b of device 0 follows raw bit (b - 1); pressed or released when the bit changed since the last frame, or
+// when it went down or up in between (a click shorter than a frame is pressed and released, as a key is).
+void IO_CopyButton(int button, const SRawInput& raw)
 {
     int32_t mask = 1 << (button - 1);
-    bool now = (bits & mask) != 0;
+    bool now = (raw.mouseButtons & mask) != 0;
+    bool changed = ((raw.mouseButtons ^ raw.previousButtons) & mask) != 0;
     g_IOFrame.buttonsDown[0][button - 1] = now ? 1 : 0;
-    if (((bits ^ previous) & mask) != 0)
-    {
-        if (now)
-            g_IOFrame.buttonsPressed[0][button - 1] = 1;
-        else
-            g_IOFrame.buttonsReleased[0][button - 1] = 1;
-    }
+    if ((changed && now) || (raw.buttonsWentDown & mask) != 0) g_IOFrame.buttonsPressed[0][button - 1] = 1;
+    if ((changed && !now) || (raw.buttonsWentUp & mask) != 0) g_IOFrame.buttonsReleased[0][button - 1] = 1;
 }
 
 void IO_CopyRawToFrame()
 {
     g_IOMouseX[0] = g_IORaw.mouseX;
     g_IOMouseY[0] = g_IORaw.mouseY;
-    IO_CopyButton(1, g_IORaw.mouseButtons, g_IORaw.previousButtons);
-    IO_CopyButton(2, g_IORaw.mouseButtons, g_IORaw.previousButtons);
+    IO_CopyButton(1, g_IORaw);
+    IO_CopyButton(2, g_IORaw);
+    g_IORaw.buttonsWentDown = 0;
+    g_IORaw.buttonsWentUp = 0;
     g_IOFrame.wheelUp[0] = g_IORaw.wheelUp;
     g_IOFrame.wheelDown[0] = g_IOFrame.wheelUp[0] == 0 ? g_IORaw.wheelDown : 0;
     g_IORaw.wheelUp = 0;

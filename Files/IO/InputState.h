@@ -50,6 +50,8 @@ struct SRawInput
     int32_t mouseX, mouseY;  // window pixels
     int32_t mouseButtons;    // bit 0 left, bit 1 right
     int32_t previousButtons; // the bits at the previous frame
+    // Bits that went down or up since the last frame: a click within one frame leaves both set.
+    int32_t buttonsWentDown, buttonsWentUp;
     uint8_t wheelUp, wheelDown;
 };
 

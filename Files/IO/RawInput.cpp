@@ -113,6 +113,9 @@ void IORaw_SetMousePosition(int x, int y)
 
 void IORaw_SetButton(int bit, bool down)
 {
+    const int32_t mask = 1 << bit;
+    if (down && (g_IORaw.mouseButtons & mask) == 0) g_IORaw.buttonsWentDown |= mask;
+    if (!down && (g_IORaw.mouseButtons & mask) != 0) g_IORaw.buttonsWentUp |= mask;
     if (down)
         g_IORaw.mouseButtons |= 1 << bit;
     else

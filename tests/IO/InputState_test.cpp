@@ -39,23 +39,40 @@ TEST_F(InputStateTest, HeldKeyIsPressedOnceAndTypesOneCharacter)
     EXPECT_EQ(IO_GetCurrentKey(), 'A');
 }
 
-TEST_F(InputStateTest, MouseButtonPressedAndReleasedBetweenFramesLeavesNoTrace)
+TEST_F(InputStateTest, MouseClickWithinOneFrameIsPressedAndReleasedLikeAKey)
 {
+    // Down and up between two frames: pressed and released in the next frame, never down.
     IORaw_SetButton(0, true);
     IORaw_SetButton(0, false);
     IO_Update();
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    EXPECT_FALSE(IO_ButtonDown(1, 0));
+    IO_Update();
     EXPECT_FALSE(IO_ButtonPressed(1, 0));
     EXPECT_FALSE(IO_ButtonReleased(1, 0));
+
+    // A held button is pressed once; a quick release and press while held shows both and stays down.
     IORaw_SetButton(1, true);
     IO_Update();
     EXPECT_TRUE(IO_ButtonPressed(2, 0));
     EXPECT_TRUE(IO_ButtonDown(2, 0));
+    IORaw_SetButton(1, true); // a drag repeats the bit
     IO_Update();
     EXPECT_FALSE(IO_ButtonPressed(2, 0));
+    EXPECT_FALSE(IO_ButtonReleased(2, 0));
+    EXPECT_TRUE(IO_ButtonDown(2, 0));
+    IORaw_SetButton(1, false);
+    IORaw_SetButton(1, true);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonPressed(2, 0));
+    EXPECT_TRUE(IO_ButtonReleased(2, 0));
     EXPECT_TRUE(IO_ButtonDown(2, 0));
     IORaw_SetButton(1, false);
     IO_Update();
+    EXPECT_FALSE(IO_ButtonPressed(2, 0));
     EXPECT_TRUE(IO_ButtonReleased(2, 0));
+    EXPECT_FALSE(IO_ButtonDown(2, 0));
 }
 
 TEST_F(InputStateTest, WheelUpAndDownInOneFrameCountAsUp)

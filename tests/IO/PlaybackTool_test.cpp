@@ -61,7 +61,7 @@ protected:
 };
 
 constexpr const char* kScript = R"(# a short session
-frames 6
+frames 7
 at 0 key down vk_right
 at 0 mouse move 100 50
 at 1 type Hi!
@@ -75,6 +75,8 @@ at 4 key down A char a
 at 4 key down A char a # a repeat types nothing
 at 4 wheel up
 at 4 wheel down
+at 5 mouse down left   # a click within one frame
+at 5 mouse up left
 )";
 
 // The same input, given to the runner's raw state as the view would.
@@ -109,6 +111,10 @@ void DriveRunner(int frame)
             IORaw_Scroll(1);
             IORaw_Scroll(-1);
             break;
+        case 5:
+            IORaw_SetButton(0, true);
+            IORaw_SetButton(0, false);
+            break;
         default:
             break;
     }
@@ -118,11 +124,11 @@ TEST_F(PlaybackToolTest, ToolFileEqualsARunnerRecordingOfTheSameInput)
 {
     std::filesystem::path tool = m_dir / "tool.rec";
     ASSERT_EQ(RunTool(kScript, tool), 0);
-    ASSERT_EQ(std::filesystem::file_size(tool), static_cast<uintmax_t>(6 * IO_RECORD_FRAME_SIZE));
+    ASSERT_EQ(std::filesystem::file_size(tool), static_cast<uintmax_t>(7 * IO_RECORD_FRAME_SIZE));
 
     std::filesystem::path recorded = m_dir / "runner.rec";
     StartIO(true, false, recorded);
-    for (int f = 0; f < 6; ++f)
+    for (int f = 0; f < 7; ++f)
     {
         DriveRunner(f);
         IO_Update();
@@ -155,6 +161,10 @@ TEST_F(PlaybackToolTest, RunnerPlaysTheToolFileBack)
     EXPECT_EQ(std::string(IO_GetKeyboardString()), "Hi!a");
     EXPECT_EQ(Call("mouse_wheel_up"), 1);
     EXPECT_EQ(Call("mouse_wheel_down"), 0);
+    IO_Update();
+    EXPECT_EQ(Call("mouse_check_button_pressed", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button_released", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button", {1}), 0);
 }
 
 TEST_F(PlaybackToolTest, ToolRefusesBadScripts)

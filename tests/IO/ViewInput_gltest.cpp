@@ -158,6 +158,19 @@ TEST_F(ViewInputTest, MouseButtonsPositionAndWheel)
     EXPECT_EQ(g_DeviceTouch[0].flags, 0u);
 }
 
+TEST_F(ViewInputTest, AClickWithinOneFrameIsPressedAndReleased)
+{
+    MCInject_MouseButton(m_id, SDL_LEFT, true, 20, 20);
+    MCInject_MouseButton(m_id, SDL_LEFT, false, 20, 20);
+    Frame();
+    EXPECT_EQ(Call("mouse_check_button_pressed", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button_released", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button", {1}), 0);
+    Frame();
+    EXPECT_EQ(Call("mouse_check_button_pressed", {1}), 0);
+    EXPECT_EQ(Call("mouse_check_button_released", {1}), 0);
+}
+
 TEST_F(ViewInputTest, ControlClickIsTheRightButtonAndTheMiddleButtonIsIgnored)
 {
     MCInject_Key(m_id, SC_LEFT_CTRL, true, false);

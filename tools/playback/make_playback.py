@@ -78,6 +78,8 @@ class InputState:
         self.pressed = [0] * KEYS
         self.buttons = [0] * 3          # device 0, held now
         self.previous_buttons = [0] * 3  # held at the previous frame
+        self.went_down = [0] * 3        # went down or up since the previous frame
+        self.went_up = [0] * 3
         self.wheel_up = 0
         self.wheel_down = 0
         self.mouse_x = 0
@@ -115,11 +117,23 @@ class InputState:
         if self.current_key == key:
             self.current_key = 0
 
+    def button(self, index, down):
+        if down and not self.buttons[index]:
+            self.went_down[index] = 1
+        if not down and self.buttons[index]:
+            self.went_up[index] = 1
+        self.buttons[index] = 1 if down else 0
+
     def block(self):
-        """The frame's block; button pressed and released come from the held state at frame time only."""
-        pressed_buttons = [1 if now and not before else 0 for now, before in zip(self.buttons, self.previous_buttons)]
-        released_buttons = [1 if before and not now else 0 for now, before in zip(self.buttons, self.previous_buttons)]
+        """The frame's block; a button is pressed or released when it changed since the previous frame or went
+        down or up in between (a click within one frame is both)."""
+        pressed_buttons = [1 if (now and not before) or down else 0
+                           for now, before, down in zip(self.buttons, self.previous_buttons, self.went_down)]
+        released_buttons = [1 if (before and not now) or up else 0
+                            for now, before, up in zip(self.buttons, self.previous_buttons, self.went_up)]
         self.previous_buttons = list(self.buttons)
+        self.went_down = [0] * 3
+        self.went_up = [0] * 3
         units = (self.string + [0] * STRING_UNITS)[:STRING_UNITS]
         out = bytearray()
         out += struct.pack("<H", self.last_char)
@@ -211,7 +225,7 @@ def build(text):
             elif event[0] == "move":
                 state.mouse_x, state.mouse_y = event[1], event[2]
             elif event[0] == "button":
-                state.buttons[event[2] - 1] = 1 if event[1] == "down" else 0
+                state.button(event[2] - 1, event[1] == "down")
             elif event[0] == "wheel":
                 if event[1] == "up":
                     state.wheel_up = 1
