@@ -6,6 +6,7 @@
 #include "Files/Support/Console.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <string>
 
 namespace
@@ -34,11 +35,14 @@ struct SGamepadPlugin
 EGamepadRoad s_road = EGamepadRoad::None;
 SGamepadPlugin s_plugin;
 
+// The plug-in is a shared library of this platform, in the bundle's Frameworks folder beside MacOS.
+constexpr const char* kPluginName = "libTamrikGamepad.so";
+
 std::string PluginPath()
 {
     std::string path = GetExecutablePath();
     path.erase(path.find_last_of('/') + 1);
-    return path + "/../Frameworks/libTamrikGamepad.dylib";
+    return path + "../Frameworks/" + kPluginName;
 }
 
 template <typename T> T Lookup(void* library, const char* name)
@@ -57,7 +61,7 @@ void StartPlugin(void* library, const std::string& path)
     s_plugin.translateButton = Lookup<TPluginTranslate>(library, "TamrikTranslateGamepadButtonM");
     s_plugin.translateAxis = Lookup<TPluginTranslate>(library, "TamrikTranslateGamepadAxisM");
     if (s_plugin.init != nullptr) s_plugin.init();
-    ErrorConsole->Output("libTamrikGamepad.dylib found at path %s\n", path.c_str());
+    ErrorConsole->Output("%s found at path %s\n", kPluginName, path.c_str());
     s_road = EGamepadRoad::Plugin;
 }
 
@@ -66,15 +70,19 @@ void StartPlugin(void* library, const std::string& path)
 void GamepadInitM()
 {
     const std::string path = PluginPath();
-    if (void* library = dlopen(path.c_str(), RTLD_LAZY))
+    // The plug-in is optional: only one that is there and fails to load is worth a report.
+    if (access(path.c_str(), F_OK) == 0)
     {
-        StartPlugin(library, path);
-        return;
+        if (void* library = dlopen(path.c_str(), RTLD_LAZY))
+        {
+            StartPlugin(library, path);
+            return;
+        }
+        if (const char* error = dlerror())
+            ErrorConsole->Output("Unable to find %s at path %s. Error %s\n", kPluginName, path.c_str(), error);
+        else
+            ErrorConsole->Output("Unable to find %s at path %s. No dlerror \n", kPluginName, path.c_str());
     }
-    if (const char* error = dlerror())
-        ErrorConsole->Output("Unable to find libTamrikGamepad.dylib at path %s. Error %s\n", path.c_str(), error);
-    else
-        ErrorConsole->Output("Unable to find libTamrikGamepad.dylib at path %s. No dlerror \n", path.c_str());
     s_road = EGamepadRoad::Framework;
     GameControllerInit();
 }

@@ -44,9 +44,14 @@ const char* PlatformText(int32_t platform)
     return "Windows";
 }
 
-int32_t NumberAfterLetter(const char* value)
+bool IsDigit(char c)
 {
-    return static_cast<int32_t>(std::strtol(value + 1, nullptr, 10));
+    return c >= '0' && c <= '9';
+}
+
+int32_t NumberAt(const char* text)
+{
+    return static_cast<int32_t>(std::strtol(text, nullptr, 10));
 }
 
 void ParseField(SGamepadMapping& mapping, const char* key, const char* value)
@@ -56,9 +61,26 @@ void ParseField(SGamepadMapping& mapping, const char* key, const char* value)
         mapping.m_platform = PlatformOfName(value);
         return;
     }
-    const int slot = SlotOfKey(key);
+    // "+leftx" and "-leftx" name one half of an output axis; a sign before any other control changes nothing.
+    const char sign = key[0] == '+' || key[0] == '-' ? key[0] : 0;
+    const int slot = SlotOfKey(sign != 0 ? key + 1 : key);
     if (value[0] == 0 || slot < 0) return;
-    mapping.m_entries[slot].FromString(value);
+    const bool halfAxis =
+        sign != 0 && slot >= GAMEPAD_FIRST_AXIS_SLOT && slot < GAMEPAD_FIRST_AXIS_SLOT + GAMEPAD_AXIS_SLOTS;
+    if (halfAxis)
+        mapping.m_halfAxes[slot - GAMEPAD_FIRST_AXIS_SLOT][sign == '+' ? 0 : 1].FromString(value);
+    else
+        mapping.m_entries[slot].FromString(value);
+}
+
+void AppendEntry(std::string& text, const char* prefix, const char* key, const SGamepadEntry& entry)
+{
+    if (entry.kind == GAMEPAD_ENTRY_NONE) return;
+    text += prefix;
+    text += key;
+    text += ':';
+    text += entry.ToString();
+    text += ',';
 }
 
 // The running platform's OS type code: mappings are looked up as the macOS build does.
@@ -68,27 +90,51 @@ constexpr int32_t kRunningPlatform = GAMEPAD_PLATFORM_MACOS;
 
 void SGamepadEntry::FromString(const char* value)
 {
-    switch (value[0])
+    // A sign before the element takes one half of an axis; a '~' at the end turns the axis round.
+    const char* element = value;
+    int32_t range = GAMEPAD_AXIS_WHOLE;
+    if (*element == '+' || *element == '-')
+        range = *element++ == '+' ? GAMEPAD_AXIS_POSITIVE_HALF : GAMEPAD_AXIS_NEGATIVE_HALF;
+    const size_t length = std::strlen(element);
+    const int32_t invert = length > 0 && element[length - 1] == '~' ? 1 : 0;
+    if (element[0] == 'a' && IsDigit(element[1]))
     {
-        case 'a':
-            *this = {GAMEPAD_ENTRY_AXIS, NumberAfterLetter(value), -1};
-            return;
-        case 'b':
-            *this = {GAMEPAD_ENTRY_BUTTON, NumberAfterLetter(value), -1};
-            return;
-        case 'h':
-            // The mask follows the '.'; a hat value without one names no direction.
-            if (const char* dot = std::strchr(value, '.'))
-            {
-                *this = {GAMEPAD_ENTRY_HAT, NumberAfterLetter(value),
-                         static_cast<int32_t>(std::strtol(dot + 1, nullptr, 10))};
-                return;
-            }
-            break;
-        default:
-            break;
+        *this = {GAMEPAD_ENTRY_AXIS, NumberAt(element + 1), -1, range, invert};
+        return;
+    }
+    if (element[0] == 'b' && IsDigit(element[1]))
+    {
+        *this = {GAMEPAD_ENTRY_BUTTON, NumberAt(element + 1), -1};
+        return;
+    }
+    if (element[0] == 'h' && IsDigit(element[1]) && element[2] == '.' && IsDigit(element[3]))
+    {
+        *this = {GAMEPAD_ENTRY_HAT, NumberAt(element + 1), NumberAt(element + 3)};
+        return;
     }
     ErrorConsole->Output("Unable to parse gamepad mapping value - %s\n", value);
+}
+
+std::string SGamepadEntry::ToString() const
+{
+    switch (kind)
+    {
+        case GAMEPAD_ENTRY_AXIS:
+        {
+            std::string text = axisRange == GAMEPAD_AXIS_POSITIVE_HALF   ? "+a"
+                               : axisRange == GAMEPAD_AXIS_NEGATIVE_HALF ? "-a"
+                                                                         : "a";
+            text += std::to_string(index);
+            if (inverted != 0) text += '~';
+            return text;
+        }
+        case GAMEPAD_ENTRY_BUTTON:
+            return 'b' + std::to_string(index);
+        case GAMEPAD_ENTRY_HAT:
+            return 'h' + std::to_string(index) + '.' + std::to_string(hatMask);
+        default:
+            return {};
+    }
 }
 
 SGamepadMapping::SGamepadMapping(const char* guid, const char* name)
@@ -188,18 +234,11 @@ std::string GamepadMapping_ListText()
         text += PlatformText(mapping->m_platform);
         text += ',';
         for (int slot = 0; slot < GAMEPAD_MAPPING_SLOTS; ++slot)
+            AppendEntry(text, "", kSlotKeys[slot], mapping->m_entries[slot]);
+        for (int axis = 0; axis < GAMEPAD_AXIS_SLOTS; ++axis)
         {
-            const SGamepadEntry& entry = mapping->m_entries[slot];
-            if (entry.kind == GAMEPAD_ENTRY_NONE) continue;
-            text += kSlotKeys[slot];
-            text += ':';
-            if (entry.kind == GAMEPAD_ENTRY_AXIS)
-                text += 'a' + std::to_string(entry.index);
-            else if (entry.kind == GAMEPAD_ENTRY_BUTTON)
-                text += 'b' + std::to_string(entry.index);
-            else
-                text += 'h' + std::to_string(entry.index) + '.' + std::to_string(entry.hatMask);
-            text += ',';
+            AppendEntry(text, "+", kSlotKeys[GAMEPAD_FIRST_AXIS_SLOT + axis], mapping->m_halfAxes[axis][0]);
+            AppendEntry(text, "-", kSlotKeys[GAMEPAD_FIRST_AXIS_SLOT + axis], mapping->m_halfAxes[axis][1]);
         }
         text += '\n';
     }

@@ -1,12 +1,19 @@
 // The database of controller mappings: lines of the controller-mapping text format (a GUID, a name, then
 // key:value fields), read by the runner's own parser, newest first. The runner stores, lists and finds them; a
-// gamepad plug-in applies them. The record layouts are fixed: a plug-in works on the same records.
+// gamepad plug-in applies them, working on these same records (so a plug-in is built against this header).
+//
+// An element value names a device button ("b3"), a hat direction ("h0.4") or an axis ("a1"); an axis may be one half
+// only ("+a1" from the centre to its positive end, "-a1" to its negative end) and may be inverted ("a3~"). A key may
+// name one half of an output axis ("+leftx:b3", "-leftx:b2"): what drives that half alone.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 constexpr int GAMEPAD_MAPPING_SLOTS = 21;
+// The slots of the output axes leftx, lefty, rightx, righty, whose halves may be mapped on their own.
+constexpr int GAMEPAD_FIRST_AXIS_SLOT = 16;
+constexpr int GAMEPAD_AXIS_SLOTS = 4;
 
 enum EGamepadEntryKind : int32_t
 {
@@ -22,14 +29,28 @@ constexpr int32_t GAMEPAD_PLATFORM_WINDOWS = 0;
 constexpr int32_t GAMEPAD_PLATFORM_MACOS = 1;
 constexpr int32_t GAMEPAD_PLATFORM_LINUX = 6;
 
+// The part of an axis an entry reads.
+enum EGamepadAxisRange : int32_t
+{
+    GAMEPAD_AXIS_WHOLE = 0,
+    GAMEPAD_AXIS_POSITIVE_HALF = 1,
+    GAMEPAD_AXIS_NEGATIVE_HALF = -1,
+};
+
 struct SGamepadEntry
 {
     int32_t kind = GAMEPAD_ENTRY_NONE;
     int32_t index = -1;
     int32_t hatMask = -1;
+    // For an axis: the half it reads, and whether its direction is turned round.
+    int32_t axisRange = GAMEPAD_AXIS_WHOLE;
+    int32_t inverted = 0;
 
-    // Parses one element value ("b3", "a1", "h0.4"); any other value is reported and leaves the entry unchanged.
+    // Parses one element value ("b3", "h0.4", "a1", "+a1", "-a0", "a3~"); any other value is reported and leaves the
+    // entry unchanged.
     void FromString(const char* value);
+    // The value as a mapping line writes it; empty for an entry of no kind.
+    std::string ToString() const;
 };
 
 struct SGamepadMapping
@@ -53,6 +74,8 @@ struct SGamepadMapping
     char* m_pName = nullptr;
     int32_t m_platform = GAMEPAD_PLATFORM_NONE;
     SGamepadEntry m_entries[GAMEPAD_MAPPING_SLOTS];
+    // The halves of the output axes mapped on their own: [axis slot - 16][0 positive, 1 negative].
+    SGamepadEntry m_halfAxes[GAMEPAD_AXIS_SLOTS][2];
 };
 
 // The whole database as mapping lines, newest first.

@@ -4,7 +4,11 @@
 #include "Files/IO/GamePad.h"
 #include "Files/IO/GamepadDevices.h"
 #include "Files/IO/GamepadMapping.h"
+#include "Files/Runner/Paths.h"
 #include "MacCompat/MCGameController.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -30,18 +34,40 @@ TEST_F(GamepadDeviceTest, NoControllerGivesFourEmptySlots)
     EXPECT_TRUE(TakeConnectionEvents().empty());
 }
 
-TEST_F(GamepadDeviceTest, WithoutThePlugInTheControllerRoadTakesOver)
+TEST_F(GamepadDeviceTest, WithoutThePlugInTheControllerRoadTakesOverQuietly)
 {
+    // A bundle of our own: the plug-in is looked for in Contents/Frameworks beside Contents/MacOS.
+    const std::filesystem::path bundle = std::filesystem::path(testing::TempDir()) / "tk_pads.app/Contents";
+    std::filesystem::create_directories(bundle / "MacOS");
+    const std::string executable = (bundle / "MacOS/Pads").string();
+    const std::string previous = GetExecutablePath();
+    Runner_SetExecutablePath(executable.c_str());
+
     CConsoleCapture console;
     GamepadQuitM();
     EXPECT_EQ(console.m_text, "GamepadQuitM\n");
     EXPECT_EQ(Call("gamepad_get_device_count"), 0);
     console.m_text.clear();
     GamepadInitM();
-    EXPECT_EQ(console.m_text.rfind("Unable to find libTamrikGamepad.dylib at path ", 0), 0u);
-    EXPECT_NE(console.m_text.find("/../Frameworks/libTamrikGamepad.dylib. Error "), std::string::npos);
-    EXPECT_NE(console.m_text.find("\nAttempting to set gamepadcount to 4\nGamepadInitM"), std::string::npos);
+    EXPECT_EQ(console.m_text, "Attempting to set gamepadcount to 4\nGamepadInitM");
     EXPECT_EQ(Call("gamepad_get_device_count"), 4);
+
+    // A plug-in file that is there but does not load is reported, and the controller road serves all the same.
+    std::filesystem::create_directories(bundle / "Frameworks");
+    std::ofstream(bundle / "Frameworks/libTamrikGamepad.so") << "not a library";
+    GamepadQuitM();
+    console.m_text.clear();
+    GamepadInitM();
+    EXPECT_EQ(console.m_text.rfind("Unable to find libTamrikGamepad.so at path " +
+                                       executable.substr(0, executable.size() - 4) +
+                                       "../Frameworks/libTamrikGamepad.so. Error ",
+                                   0),
+              0u)
+        << console.m_text;
+    EXPECT_EQ(Call("gamepad_get_device_count"), 4);
+
+    Runner_SetExecutablePath(previous.c_str());
+    std::filesystem::remove_all(bundle.parent_path());
 }
 
 TEST_F(GamepadDeviceTest, PadsKeepTheirSlotsWhenAnotherLeaves)

@@ -16,9 +16,18 @@ struct SEntryCase
     const char* line;
     bool made;
     int32_t platform;
-    // slot -> {kind, index, mask}; slots not named stay empty
+    // slot -> {kind, index, mask, axis range, inverted}; slots not named stay empty
     std::vector<std::pair<int, SGamepadEntry>> entries;
 };
+
+void ExpectEntry(const SGamepadEntry& actual, const SGamepadEntry& expected, const char* where)
+{
+    EXPECT_EQ(actual.kind, expected.kind) << where;
+    EXPECT_EQ(actual.index, expected.index) << where;
+    EXPECT_EQ(actual.hatMask, expected.hatMask) << where;
+    EXPECT_EQ(actual.axisRange, expected.axisRange) << where;
+    EXPECT_EQ(actual.inverted, expected.inverted) << where;
+}
 
 TEST(GamepadMappingTest, LinesParseIntoSlots)
 {
@@ -26,11 +35,16 @@ TEST(GamepadMappingTest, LinesParseIntoSlots)
         {"0300aa,Only A Name", false, -1, {}},
         {"0300ab,Empty Fields,", true, -1, {}},
         {"0300ac,Stops,a:b1,nocolon,b:b2,platform:Mac OS X,", true, -1, {{0, {2, 1, -1}}}},
-        {"0300ad,Capitals,A:b4,LeftX:a3~,guide:,platform:LINUX", true, 6, {{0, {2, 4, -1}}, {16, {1, 3, -1}}}},
-        {"0300ae,Halves,dpup:-a1,dpdown:+a1,back:b6,platform:Mac OS X,", true, 1, {{20, {2, 6, -1}}}},
+        {"0300ad,Capitals,A:b4,LeftX:a3~,guide:,platform:LINUX", true, 6, {{0, {2, 4, -1}}, {16, {1, 3, -1, 0, 1}}}},
+        {"0300ae,Halves,dpup:-a1,dpdown:+a1,back:b6,righttrigger:+a5~,platform:Mac OS X,",
+         true,
+         1,
+         {{12, {1, 1, -1, -1, 0}}, {13, {1, 1, -1, 1, 0}}, {20, {2, 6, -1}}, {7, {1, 5, -1, 1, 1}}}},
         {"0300af,Hats,dpleft:h0.8,dpup:h0,dpright:h1.2,platform:Windows,", true, 0, {{14, {3, 0, 8}}, {15, {3, 1, 2}}}},
         {"0300b0,Elsewhere,x:b9,platform:Plan 9,", true, 0, {{2, {2, 9, -1}}}},
         {"0300b1,Unknown Key,misc1:b3,y:b8,", true, -1, {{3, {2, 8, -1}}}},
+        // A sign before a control that is no output axis changes nothing; signs and '~' leave buttons plain.
+        {"0300b3,Signs,+a:b5,-start:+b2~,", true, -1, {{0, {2, 5, -1}}, {9, {2, 2, -1}}}},
     };
     CConsoleCapture console;
     for (const SEntryCase& c : cases)
@@ -46,21 +60,43 @@ TEST(GamepadMappingTest, LinesParseIntoSlots)
             SGamepadEntry expected;
             for (const auto& [s, entry] : c.entries)
                 if (s == slot) expected = entry;
-            EXPECT_EQ(mapping->m_entries[slot].kind, expected.kind) << slot;
-            EXPECT_EQ(mapping->m_entries[slot].index, expected.index) << slot;
-            EXPECT_EQ(mapping->m_entries[slot].hatMask, expected.hatMask) << slot;
+            ExpectEntry(mapping->m_entries[slot], expected, std::to_string(slot).c_str());
         }
     }
 }
 
-TEST(GamepadMappingTest, ValuesOutsideTheSubsetAreReported)
+TEST(GamepadMappingTest, HalvesOfOutputAxesHaveTheirOwnEntries)
 {
     CConsoleCapture console;
-    SGamepadMapping::CreateFromString("0300b2,Reported,dpup:-a1,dpdown:+a1,dpleft:h0,a:b0,");
-    EXPECT_EQ(console.m_text, "Unable to parse gamepad mapping value - -a1\n"
-                              "Unable to parse gamepad mapping value - +a1\n"
-                              "Unable to parse gamepad mapping value - h0\n");
-    EXPECT_EQ(SGamepadMapping::s_pGPDatabaseEntries->m_entries[0].kind, GAMEPAD_ENTRY_BUTTON);
+    SGamepadMapping* mapping =
+        SGamepadMapping::CreateFromString("0300b4,Pad Halves,-leftx:b2,+leftx:b3,+righty:-a4~,lefty:a1,");
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(console.m_text, "");
+    ExpectEntry(mapping->m_halfAxes[0][0], {2, 3, -1}, "+leftx");
+    ExpectEntry(mapping->m_halfAxes[0][1], {2, 2, -1}, "-leftx");
+    ExpectEntry(mapping->m_halfAxes[3][0], {1, 4, -1, -1, 1}, "+righty");
+    ExpectEntry(mapping->m_entries[16], {}, "leftx");
+    ExpectEntry(mapping->m_entries[17], {1, 1, -1}, "lefty");
+    // The listing writes every form back, and reads back to the same listing.
+    const std::string listed = "0300b4,Pad Halves,platform:Windows,lefty:a1,+leftx:b3,-leftx:b2,+righty:-a4~,\n";
+    ASSERT_EQ(GamepadMapping_ListText().rfind(listed, 0), 0u);
+    SGamepadMapping::CreateFromString(listed.substr(0, listed.size() - 1).c_str());
+    EXPECT_EQ(GamepadMapping_ListText().rfind(listed + listed, 0), 0u);
+}
+
+TEST(GamepadMappingTest, ValuesOutsideTheFormatAreReported)
+{
+    CConsoleCapture console;
+    SGamepadMapping::CreateFromString("0300b2,Reported,dpup:~a1,dpdown:+x1,dpleft:h0,dpright:h10.2,x:a,a:b0,");
+    EXPECT_EQ(console.m_text, "Unable to parse gamepad mapping value - ~a1\n"
+                              "Unable to parse gamepad mapping value - +x1\n"
+                              "Unable to parse gamepad mapping value - h0\n"
+                              "Unable to parse gamepad mapping value - h10.2\n"
+                              "Unable to parse gamepad mapping value - a\n");
+    const SGamepadMapping* mapping = SGamepadMapping::s_pGPDatabaseEntries;
+    EXPECT_EQ(mapping->m_entries[0].kind, GAMEPAD_ENTRY_BUTTON);
+    for (int slot : {2, 12, 13, 14, 15})
+        EXPECT_EQ(mapping->m_entries[slot].kind, GAMEPAD_ENTRY_NONE) << slot;
 }
 
 TEST(GamepadMappingTest, ListingAndLookupNewestFirst)
@@ -84,17 +120,19 @@ TEST(GamepadMappingTest, ListingAndLookupNewestFirst)
               0u);
 }
 
-TEST(GamepadMappingTest, BuiltinTextListsItsSeventySevenLines)
+TEST(GamepadMappingTest, BuiltinTextParsesQuietlyAndListsItsSeventySevenLines)
 {
     SGamepadMapping* before = SGamepadMapping::s_pGPDatabaseEntries;
     const char* text = GamepadMapping_BuiltinText();
+    CConsoleCapture console;
     EXPECT_EQ(SGamepadMapping::CreateFromFileAsString(text, static_cast<int32_t>(std::strlen(text))), 77);
+    EXPECT_EQ(console.m_text, "");
 
     // Only the new mappings: walk until the old head.
     std::string listing = GamepadMapping_ListText();
     std::istringstream lines(listing);
     std::string line;
-    int count = 0;
+    int count = 0, positive = 0, negative = 0, inverted = 0;
     for (SGamepadMapping* m = SGamepadMapping::s_pGPDatabaseEntries; m != before; m = m->m_pNext)
     {
         ASSERT_TRUE(std::getline(lines, line));
@@ -102,12 +140,26 @@ TEST(GamepadMappingTest, BuiltinTextListsItsSeventySevenLines)
         EXPECT_EQ(line.size() > 34 && line[32] == ',', true) << line;
         EXPECT_EQ(line.back(), ',');
         EXPECT_NE(line.find(",platform:Mac OS X,"), std::string::npos);
-        for (const char* left : {":+", ":-", "~"}) // no half-axis or inverted value left
-            EXPECT_EQ(line.find(left), std::string::npos) << line;
         EXPECT_EQ(line.find(":,"), std::string::npos);
         EXPECT_EQ(m->m_platform, GAMEPAD_PLATFORM_MACOS);
+        for (size_t at = line.find(":+a"); at != std::string::npos; at = line.find(":+a", at + 1))
+            ++positive;
+        for (size_t at = line.find(":-a"); at != std::string::npos; at = line.find(":-a", at + 1))
+            ++negative;
+        for (size_t at = line.find("~,"); at != std::string::npos; at = line.find("~,", at + 1))
+            ++inverted;
     }
     EXPECT_EQ(count, 77);
+    // Every half-axis and inverted value of the text is kept.
+    EXPECT_EQ(positive, 13);
+    EXPECT_EQ(negative, 13);
+    EXPECT_EQ(inverted, 9);
+    EXPECT_NE(
+        listing.find(
+            "8Bitdo Zero GamePad,platform:Mac OS X,a:b0,b:b1,x:b3,y:b4,leftshoulder:b6,rightshoulder:b7,start:b11,"
+            "dpup:-a1,dpdown:+a1,dpleft:-a0,dpright:+a0,back:b10,"),
+        std::string::npos);
+    EXPECT_NE(listing.find("righty:a3~,"), std::string::npos);
     // The newest is the last line of the text.
     EXPECT_STREQ(SGamepadMapping::s_pGPDatabaseEntries->m_pName, "ZEROPLUS P4 Gamepad");
 }
