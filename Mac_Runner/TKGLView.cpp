@@ -7,9 +7,11 @@
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Console.h"
 #include "Mac_Runner/DisplayLinkSync.h"
+#include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/ProgramInfo.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "MacCompat/MCBundle.h"
 #include "MacCompat/MCScreen.h"
 
@@ -32,6 +34,7 @@ TKGLView::~TKGLView()
     if (m_context)
     {
         m_context->MakeCurrent();
+        m_primaryRenderTarget.reset();
         freeSplash();
         TKOpenGLUtility_FreeProgram();
     }
@@ -108,14 +111,17 @@ void TKGLView::setRenderSize(MCSize size)
     if (size.width == m_renderSize.width && size.height == m_renderSize.height) return;
     bRequiresClear = true;
     m_context->MakeCurrent();
+    m_primaryRenderTarget.reset();
     m_renderSize = size;
+    const CGSize scaled = {size.width * g_BackingScaleFactor, size.height * g_BackingScaleFactor};
     int width = 0, height = 0;
     drawablePixelSize(width, height);
     Window_SetPixelSize(width, height);
     MCSize display = MCScreen_MainFrameSize();
     GR_D3D_SetDisplaySize(static_cast<int>(display.width), static_cast<int>(display.height));
-    DebugConsole->Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)\n", size.width, size.height,
+    DebugConsole->Output("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)\n", scaled.width, scaled.height,
                          width, height);
+    m_primaryRenderTarget.reset(GLRenderTarget::initWithCGSize(scaled));
 }
 
 void TKGLView::beginRender(bool drawSplash)
@@ -129,6 +135,8 @@ void TKGLView::beginRender(bool drawSplash)
     GR_View_SetWindowMetrics(static_cast<int>(content.width), static_cast<int>(content.height), windowPixelWidth,
                              windowPixelHeight);
 
+    PushRenderTarget();
+    if (m_primaryRenderTarget) m_primaryRenderTarget->bindRenderTarget();
     glViewport(0, 0, windowPixelWidth, windowPixelHeight);
     glScissor(0, 0, windowPixelWidth, windowPixelHeight);
     glDepthMask(GL_TRUE);
@@ -157,7 +165,8 @@ void TKGLView::beginRender(bool drawSplash)
 void TKGLView::endRender(bool reset)
 {
     if (!m_context) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    PopRenderTarget();
+    SetFramebufferTarget(0, -1, -1);
     glDrawBuffer(GL_BACK);
     if (reset || m_hidden)
     {

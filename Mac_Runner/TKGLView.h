@@ -1,6 +1,7 @@
 // The window's content view: owns the OpenGL context, the splash picture and the frame bracket.
 #pragma once
 
+#include "Files/Graphics_API/CommonOpenGL/GLRenderTarget.h"
 #include "MacCompat/MCOpenGLContext.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/TKOpenGLUtility.h"
@@ -26,8 +27,11 @@ public:
     void endRender(bool reset);
     void setSplashData(const unsigned char* bytes, size_t size);
     void setSplashFile(const char* path);
+    // A new render size: the window pixel size and display size are read again and a new primary render target is
+    // made for the size times the render scale.
     void setRenderSize(MCSize size);
     MCSize renderSize() const { return m_renderSize; }
+    const GLRenderTarget* primaryRenderTarget() const { return m_primaryRenderTarget.get(); }
     void setHidden(bool hidden) { m_hidden = hidden; }
     bool isHidden() const { return m_hidden; }
     void reshape() { bRequiresClear = true; }
@@ -78,6 +82,7 @@ private:
     MCWindow& m_window;
     std::unique_ptr<MCOpenGLContext> m_context;
     MCSize m_renderSize;
+    std::unique_ptr<GLRenderTarget> m_primaryRenderTarget;
     TKTexture m_splash;
     bool m_hidden = true;
     // Serialises the key methods with the per-frame event update.
