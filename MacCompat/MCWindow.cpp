@@ -2,6 +2,7 @@
 
 #include "MacCompat/MCOpenGLContext.h"
 #include "MacCompat/MCVideo.h"
+#include "MacCompat/MCWindowSize.h"
 
 #include <SDL.h>
 
@@ -21,7 +22,9 @@ std::unique_ptr<MCWindow> MCWindow::Create(int width, int height, const char* ti
         std::fprintf(stderr, "Window creation failed: %s\n", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<MCWindow>(new MCWindow(window));
+    std::unique_ptr<MCWindow> created(new MCWindow(window));
+    created->m_postedSize = created->ContentSize();
+    return created;
 }
 
 MCWindow::~MCWindow()
@@ -36,9 +39,9 @@ uint32_t MCWindow::WindowID() const
 
 MCSize MCWindow::ContentSize() const
 {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    return {static_cast<double>(w), static_cast<double>(h)};
+    MCSize pixels = DrawableSize();
+    double scale = BackingScaleFactor();
+    return {pixels.width / scale, pixels.height / scale};
 }
 
 void MCWindow::SetContentSize(MCSize size)
@@ -49,15 +52,25 @@ void MCWindow::SetContentSize(MCSize size)
 MCSize MCWindow::DrawableSize() const
 {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (!MCWindow_RealPixelSize(m_window, w, h)) SDL_GL_GetDrawableSize(m_window, &w, &h);
     return {static_cast<double>(w), static_cast<double>(h)};
 }
 
+// SDL's own sizes may be stale, but their ratio is the screen's pixels per point.
 double MCWindow::BackingScaleFactor() const
 {
-    MCSize points = ContentSize();
-    MCSize pixels = DrawableSize();
-    return points.width > 0 && pixels.width > 0 ? pixels.width / points.width : 1.0;
+    int points = 0, pixels = 0, h = 0;
+    SDL_GetWindowSize(m_window, &points, &h);
+    SDL_GL_GetDrawableSize(m_window, &pixels, &h);
+    return points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
+}
+
+void MCWindow::SyncSize()
+{
+    MCSize size = ContentSize();
+    if (size.width == m_postedSize.width && size.height == m_postedSize.height) return;
+    m_postedSize = size;
+    Post(MCWindowNotification::DidResize);
 }
 
 std::string MCWindow::Title() const
@@ -182,7 +195,7 @@ void MCWindow::HandleWindowEvent(int sdlWindowEvent)
     switch (sdlWindowEvent)
     {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Post(MCWindowNotification::DidResize);
+            SyncSize();
             break;
         case SDL_WINDOWEVENT_MOVED:
             Post(MCWindowNotification::DidMove);

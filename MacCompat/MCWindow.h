@@ -60,11 +60,17 @@ public:
     uint32_t WindowID() const;
     SDL_Window* Handle() const { return m_window; }
 
+    // The size the window really has, as the window system tells it (not what was last asked for: a window manager
+    // may refuse a size or full screen).
     MCSize ContentSize() const;
     void SetContentSize(MCSize size);
     // Size of the drawable in pixels (larger than the content size on high-density screens).
     MCSize DrawableSize() const;
     double BackingScaleFactor() const;
+    // Posts DidResize when the size the window really has differs from the one last posted. The window's size-change
+    // events call it; a size that changed without one (SDL reports none when the new size equals the size it
+    // wrongly believed) is seen when the content view calls it at the start of a frame.
+    void SyncSize();
 
     std::string Title() const;
     void SetTitle(const char* title);
@@ -116,6 +122,7 @@ private:
 
     SDL_Window* m_window;
     MCColor m_background;
+    MCSize m_postedSize;
     bool m_miniaturized = false;
     bool m_closed = false;
     bool m_acceptsMouseMoved = false;

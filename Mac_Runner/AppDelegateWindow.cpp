@@ -181,8 +181,9 @@ void Mac_RunnerAppDelegate::updateRoomSize()
     {
         DebugConsole->Output("Not updating glView as not fullscreen (1)\n");
     }
-    glView.setRenderSize(
-        {static_cast<double>(g_GameHeader.windowWidth), static_cast<double>(g_GameHeader.windowHeight)});
+    // The render size follows the size the window really got (the game's own size unless the window system
+    // decided otherwise).
+    glView.setRenderSize(window.ContentSize());
 }
 
 void Mac_RunnerAppDelegate::mainWindowResized()
@@ -190,7 +191,10 @@ void Mac_RunnerAppDelegate::mainWindowResized()
     if (!bWindowResizable) return;
     MCSize size = window.ContentSize();
     DebugConsole->Output("window width = %f, window height = %f\n", size.width, size.height);
-    if (size.width > 0 && size.height > 0) glView.reshape();
+    if (size.width <= 0 || size.height <= 0) return;
+    // The view fills the window: it is cleared whole and renders at the window's size.
+    glView.reshape();
+    glView.setRenderSize({static_cast<float>(size.width), static_cast<float>(size.height)});
 }
 
 MCSize Mac_RunnerAppDelegate::windowWillResize(MCSize proposed)

@@ -128,6 +128,8 @@ void TKGLView::beginRender(bool drawSplash)
 {
     if (!m_context) return;
     m_context->MakeCurrent();
+    // A size the window got without telling (or told wrongly) is noticed here, before the frame is laid out.
+    m_window.SyncSize();
     int windowPixelWidth = 0, windowPixelHeight = 0;
     drawablePixelSize(windowPixelWidth, windowPixelHeight);
     Window_SetPixelSize(windowPixelWidth, windowPixelHeight);

@@ -1,4 +1,4 @@
-// The window back ends on a real (offscreen) window owned by the application delegate.
+// The window back ends on a real window (on an X server of its own) owned by the application delegate.
 #include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
@@ -6,6 +6,8 @@
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
+
+#include "support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@ protected:
     void SetUp() override
     {
         g_bCommandLineParsed = true;
+        // Sizes asked of the window are really given on an X server without a window manager.
+        m_x = std::make_unique<CXVideoScope>(1024, 768);
+        ASSERT_TRUE(m_x->Started());
         m_window = MCWindow::Create(200, 100, "window", true);
         ASSERT_TRUE(m_window);
         m_view = std::make_unique<TKGLView>(*m_window);
@@ -33,8 +38,10 @@ protected:
         m_delegate.reset();
         m_view.reset();
         m_window.reset();
+        m_x.reset();
         g_WindowRecord.fullScreen = 0;
     }
+    std::unique_ptr<CXVideoScope> m_x;
     std::unique_ptr<MCWindow> m_window;
     std::unique_ptr<TKGLView> m_view;
     std::unique_ptr<Mac_RunnerAppDelegate> m_delegate;

@@ -1,5 +1,5 @@
-// The application delegate's window options on a real (offscreen) window: header flags, full screen, cursor balance,
-// the game's name and the debug window's buttons.
+// The application delegate's window options on a real window (on an X server of its own): header flags, full screen,
+// cursor balance, the game's name and the debug window's buttons.
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/WindowRecord.h"
@@ -11,6 +11,8 @@
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
 #include "Mac_Runner/WindowOptions.h"
+
+#include "support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@ protected:
     void SetUp() override
     {
         g_bCommandLineParsed = true;
+        // Sizes asked of the window are really given on an X server without a window manager.
+        m_x = std::make_unique<CXVideoScope>(1024, 768);
+        ASSERT_TRUE(m_x->Started());
         m_savedHeader = g_GameHeader;
         m_window = MCWindow::Create(200, 100, "window", true);
         ASSERT_TRUE(m_window);
@@ -43,6 +48,7 @@ protected:
         m_delegate.reset();
         m_view.reset();
         m_window.reset();
+        m_x.reset();
         g_GameHeader = m_savedHeader;
         g_bFullScreen = false;
         g_WindowRecord.fullScreen = 0;
@@ -50,6 +56,7 @@ protected:
         g_bPaused = false;
     }
     SGameHeader m_savedHeader;
+    std::unique_ptr<CXVideoScope> m_x;
     std::unique_ptr<MCWindow> m_window;
     std::unique_ptr<TKGLView> m_view;
     std::unique_ptr<Mac_RunnerAppDelegate> m_delegate;

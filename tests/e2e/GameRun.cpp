@@ -57,6 +57,13 @@ void ParseOutput(SRunResult& run, const fs::path& shotFolder)
             run.windowWidth = static_cast<int>(fw);
             run.windowHeight = static_cast<int>(fh);
         }
+        else if (const size_t at = line.find("displayWidthHeight("); at != std::string::npos &&
+                 std::sscanf(line.c_str() + at, "displayWidthHeight(%d,%d)", &w, &h) == 2)
+        {
+            // A new render size logs the window's pixel size too (a window that never resizes logs only this).
+            run.windowWidth = w;
+            run.windowHeight = h;
+        }
         else if (std::sscanf(line.c_str(), "shot %d %dx%d", &frame, &w, &h) == 3)
             run.shots[frame] = shotFolder / ("frame_" + std::to_string(frame) + ".png");
     }

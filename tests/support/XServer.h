@@ -1,0 +1,54 @@
+// A private X server without a window manager (Xvfb on a display number of its own) for tests of the window a
+// program really gets: full-screen requests reach no one there, and another client may resize a window directly.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class CXServer
+{
+public:
+    CXServer() = default;
+    ~CXServer() { Stop(); }
+    CXServer(const CXServer&) = delete;
+    CXServer& operator=(const CXServer&) = delete;
+
+    // Starts the server with one screen of the size; false when it does not come up within a few seconds.
+    bool Start(int screenWidth, int screenHeight);
+    void Stop();
+    // The DISPLAY value of the server (":N").
+    const std::string& Display() const { return m_display; }
+
+    // The size of the first mapped top-level window; false while there is none.
+    bool TopWindowSize(int& width, int& height);
+    // Resizes that window as a window manager or the user would; false while there is none.
+    bool ResizeTopWindow(int width, int height);
+    // Moves it to a place of the screen (its top-left corner) and resizes it.
+    bool MoveResizeTopWindow(int x, int y, int width, int height);
+
+private:
+    unsigned long TopWindow(int& width, int& height);
+
+    pid_t m_pid = -1;
+    std::string m_display;
+    void* m_connection = nullptr; // the test's own client connection
+};
+
+// For the life of the object, windows of the platform layer open on a private X server without a window manager
+// (of the given screen size): the video subsystem is restarted on that server, and on the previous driver after.
+class CXVideoScope
+{
+public:
+    CXVideoScope(int screenWidth, int screenHeight);
+    ~CXVideoScope();
+    CXVideoScope(const CXVideoScope&) = delete;
+    CXVideoScope& operator=(const CXVideoScope&) = delete;
+
+    bool Started() const { return m_started; }
+    CXServer& Server() { return m_server; }
+
+private:
+    CXServer m_server;
+    std::string m_driver, m_display;
+    bool m_hadDriver = false, m_hadDisplay = false, m_started = false;
+};
