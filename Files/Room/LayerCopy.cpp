@@ -6,6 +6,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -273,6 +274,24 @@ void Room_SerialiseLayer(CLayer* layer, IBuffer* buffer)
          });
 }
 
+namespace
+{
+// The saved sizes of an element record of each kind (a tile map's without its name text and cells).
+constexpr int32_t kSavedBackgroundBytes = 13 * 4;
+constexpr int32_t kSavedTilemapBytes = 7 * 4 + 1;
+constexpr int32_t kSavedSpriteBytes = 10 * 4;
+constexpr int32_t kSavedTileBytes = 13 * 4;
+
+// A saved count of element records; a count beyond what the remaining bytes can hold is damage and is cut to them.
+// A value that does not fit leaves the read position where it is, so the end alone would not stop the reading.
+int32_t ReadRecordCount(IBuffer* buffer, int32_t recordBytes)
+{
+    const int32_t n = Buffer_ReadS32(buffer);
+    const int32_t fit = Buffer_Remaining(buffer) / recordBytes;
+    return n <= 0 ? 0 : std::min(n, fit);
+}
+} // namespace
+
 CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom)
 {
     CLayer* layer = LayerPool_TakeLayer();
@@ -309,7 +328,7 @@ CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom)
         }
     };
 
-    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
+    for (int32_t n = ReadRecordCount(buffer, kSavedBackgroundBytes); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* element = static_cast<CLayerBackgroundElement*>(LayerPool_TakeElement(eLayerElementType_Background));
         auto* b = new SLayerBackground();
@@ -329,7 +348,7 @@ CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom)
         element->m_pBackground = b;
         add(element);
     }
-    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
+    for (int32_t n = ReadRecordCount(buffer, kSavedTilemapBytes); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* t = static_cast<CLayerTilemapElement*>(LayerPool_TakeElement(eLayerElementType_Tilemap));
         t->m_tileSet = Buffer_ReadS32(buffer);
@@ -357,7 +376,7 @@ CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom)
         t->m_mask = Buffer_ReadU32(buffer);
         add(t);
     }
-    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
+    for (int32_t n = ReadRecordCount(buffer, kSavedSpriteBytes); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* s = static_cast<CLayerSpriteElement*>(LayerPool_TakeElement(eLayerElementType_Sprite));
         s->m_sprite = Buffer_ReadS32(buffer);
@@ -372,7 +391,7 @@ CLayer* Layer_RestoreSaved(CRoom* room, IBuffer* buffer, bool isCurrentRoom)
         s->m_y = Buffer_ReadF32(buffer);
         add(s);
     }
-    for (int32_t n = Buffer_ReadS32(buffer); n > 0 && !Buffer_AtEnd(buffer); --n)
+    for (int32_t n = ReadRecordCount(buffer, kSavedTileBytes); n > 0 && !Buffer_AtEnd(buffer); --n)
     {
         auto* t = static_cast<CLayerTileElement*>(LayerPool_TakeElement(eLayerElementType_Tile));
         t->m_visible = Buffer_ReadBool(buffer);

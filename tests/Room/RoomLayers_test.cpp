@@ -408,4 +408,23 @@ TEST_F(RoomLayersTest, ShortSavedLayerStopsAtTheEnd)
     CLayer* layer = Layer_RestoreSaved(&room, &buffer, false);
     EXPECT_EQ(layer->m_id, 77);
     EXPECT_LE(layer->m_elementCount, 1);
+
+    // Bytes too few for one more value: the counts of records stop where the records no longer fit.
+    Buffer_Standard cut(0, BUFFER_GROW, 1);
+    Buffer_WriteS32(&cut, 78);
+    cut.WriteString("Short");
+    for (int i = 0; i < 5; ++i)
+        Buffer_WriteS32(&cut, 0);
+    for (int i = 0; i < 2; ++i)
+        Buffer_WriteBool(&cut, true);
+    for (int i = 0; i < 3; ++i)
+        Buffer_WriteS32(&cut, -1);
+    Buffer_WriteS32(&cut, 0);
+    Buffer_WriteS32(&cut, 0);
+    Buffer_WriteS32(&cut, 5); // five sprites, then three bytes
+    Buffer_WriteS32(&cut, 0);
+    cut.Resize(cut.m_Position - 1);
+    CLayer* shortLayer = Layer_RestoreSaved(&room, &cut, false);
+    EXPECT_EQ(shortLayer->m_id, 78);
+    EXPECT_EQ(shortLayer->m_elementCount, 0);
 }
