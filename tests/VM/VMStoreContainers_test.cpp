@@ -56,6 +56,8 @@ protected:
         m_savedObjectModel = g_GameHeader.ecmaScript;
         g_GameHeader.ecmaScript = true;
         ASSERT_TRUE(m_program.Ok()) << m_program.Error();
+        // Loading the program registers the built-ins, whose set-up reports to the console: only what runs counts.
+        m_errors.Clear();
         m_object = JS_NewPlainObject();
         JS_SetMemberReal(m_object, "m", 3, JS_ATTR_ALL);
         JS_SetMemberReal(m_object, "n", 4, 0); // not configurable
