@@ -1,5 +1,5 @@
 // The simple case maps, {code point, mapped code point} sorted by code point. The source is generated at build time
-// by tools/unicode/make_case_maps.py.
+// by cmake/make_unicode_tables.py from UnicodeData.txt.
 #pragma once
 
 #include <cstdint>
