@@ -81,7 +81,7 @@ bool ReadArray(RValue* value, IBuffer* buffer)
         auto* cells = static_cast<RValue*>(TK_ALLOC(sizeof(RValue) * static_cast<size_t>(length)));
         for (int32_t c = 0; c < length; ++c)
             new (&cells[c]) RValue();
-        array->m_pRows[r] = {length, cells};
+        array->m_pRows[r] = {length, cells, 0};
         for (int32_t c = 0; c < length; ++c)
             if (!RValue_ReadFromBuffer(&cells[c], buffer)) return false;
     }

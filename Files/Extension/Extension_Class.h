@@ -90,7 +90,7 @@ public:
         if (count < 0) count = 0;
         for (int i = count; i < m_Count; ++i)
             delete m_ppItems[i];
-        if (count > m_Capacity)
+        if (count > 0 && count > m_Capacity)
         {
             T** items = new T*[static_cast<size_t>(count)];
             for (int i = 0; i < m_Count; ++i)

@@ -35,7 +35,7 @@ bool RayCastFixture(const b2Fixture* fixture, const b2RayCastInput& input, b2Ray
     bool hit = false;
     for (int32 child = 0; child < shape->GetChildCount(); ++child)
     {
-        b2RayCastOutput out{};
+        b2RayCastOutput out{b2Vec2(0.0f, 0.0f), 0.0f};
         bool crossed;
         if (shape->GetType() == b2Shape::e_chain)
         {
@@ -156,11 +156,12 @@ void CParticleSystem::Collide(b2Vec2* position, b2Vec2* velocity, b2Vec2 target,
         const float length = move.Length();
         if (!(length > 0.0f)) break;
         const b2RayCastInput input{p, target, 1.0f};
-        b2RayCastOutput first{};
+        // b2Vec2's constructor leaves its fields unset: give them values.
+        b2RayCastOutput first{b2Vec2(0.0f, 0.0f), 0.0f};
         bool hit = false;
         for (const b2Fixture* fixture : m_fixtures)
         {
-            b2RayCastOutput out{};
+            b2RayCastOutput out{b2Vec2(0.0f, 0.0f), 0.0f};
             if (RayCastFixture(fixture, input, &out) && (!hit || out.fraction < first.fraction))
             {
                 first = out;

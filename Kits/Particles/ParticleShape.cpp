@@ -69,9 +69,17 @@ SParticleShape ParticleShape_Polygon(const b2Vec2* points, int count, float weld
     }
     if (n < 3) return shape;
 
-    // Monotone chain: counter-clockwise hull without collinear points.
-    std::sort(unique, unique + n,
-              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // Monotone chain: counter-clockwise hull without collinear points, over the points sorted by x then y (an
+    // insertion sort: there are at most PARTICLE_SHAPE_MAX_POINTS).
+    const auto before = [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    for (int i = 1; i < n; ++i)
+    {
+        const b2Vec2 p = unique[i];
+        int j = i;
+        for (; j > 0 && before(p, unique[j - 1]); --j)
+            unique[j] = unique[j - 1];
+        unique[j] = p;
+    }
     b2Vec2 hull[2 * PARTICLE_SHAPE_MAX_POINTS];
     int k = 0;
     for (int i = 0; i < n; ++i)

@@ -129,7 +129,9 @@ protected:
         Window_SetPixelSize(kRoomWidth, kRoomHeight);
         const SHarnessUnit units[] = {
             {"event", &UnitEvent},
-            {"ovl_Script_scr_sum", reinterpret_cast<void (*)(CInstance*, CInstance*)>(&ScriptSum)},
+            // A script unit is registered under the event unit type, through the generic function pointer type.
+            {"ovl_Script_scr_sum",
+             reinterpret_cast<void (*)(CInstance*, CInstance*)>(reinterpret_cast<void (*)()>(&ScriptSum))},
             {"child_step", &UnitChildStep}};
         ASSERT_TRUE(m_game.Boot(MakeGame(), {std::begin(units), std::end(units)}, kRoomWidth, kRoomHeight));
         m_actor = Instance_Find(100001);
