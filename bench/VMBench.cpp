@@ -1,28 +1,40 @@
-// The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill) beside Lua 5.4
-// and LuaJIT on their equivalents. Every side is timed warm and the same way, in CPU time: one untimed run, then the
-// best of several timed runs. Lua 5.4 runs inside this process through its library; LuaJIT (when its program is
-// installed) runs as the luajit program, interpreter only (-joff) and with its compiler, timing itself with os.clock
-// inside one process so that its start-up is not counted. Each line prints milliseconds per run and ours / reference.
-// The array fill writes one element at a time; rows grow by doubling, so the fill is linear in the element count.
+// The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill, a field update on
+// self, a method call, an insertion sort) beside Lua 5.4 and LuaJIT on the same algorithms. The interpreter's numbers
+// are reals, so the Lua programs count and add floats too. Every side is timed warm and the same way, in CPU time:
+// one untimed run, then the best of several timed runs. Lua 5.4 runs inside this process through its library;
+// LuaJIT (when its program is installed) runs as the luajit program, interpreter only (-joff) and with its compiler,
+// timing itself with os.clock inside one process so that its start-up is not counted. Prints a TKROW line per Lua 5.4
+// comparison, then a table of milliseconds per run with the ratios. The array fill writes one element at a time.
 #include "VM/VMProgram.h"
 #include "VM/VMSamplePrograms.h"
 
+#include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Code.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Script/Script.h"
 
 #include <lua5.4/lauxlib.h>
 #include <lua5.4/lua.h>
 #include <lua5.4/lualib.h>
 
 #include <algorithm>
-#include <ctime>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 
 namespace
 {
 constexpr int kRuns = 15;
+constexpr uint32_t kECMAScriptHeaderFlag = 0x8000;
+constexpr int kFieldLoops = 1000000;
+constexpr int kMethodCalls = 1000000;
+constexpr int kSortLength = 1000;
 
 std::string ArrayFillProgram(int count)
 {
@@ -51,6 +63,170 @@ done:
 )";
 }
 
+// self.fx += 1, count times; the field's last value is returned.
+std::string FieldProgram(int count)
+{
+    return R"(
+.code field
+    push.i 0
+    conv.i.v
+    pop.v.v self.fx
+    push.i 0
+    pop.v.i local.i
+top:
+    push.v local.i
+    push.i )" +
+           std::to_string(count) + R"(
+    cmp.i.v lt
+    bf done
+    push.v self.fx
+    push.i 1
+    add.i.v
+    pop.v.v self.fx
+    push.v local.i
+    push.i 1
+    add.i.v
+    pop.v.v local.i
+    b top
+done:
+    push.v self.fx
+    ret.v
+)";
+}
+
+// Argument 0 is an object whose member m is code 1, which answers its argument plus 1: s = o.m(i) for count turns,
+// then s is returned.
+std::string MethodProgram(int count)
+{
+    return R"(
+.code calls
+    push.i 0
+    conv.i.v
+    pop.v.v local.s
+    push.i 0
+    pop.v.i local.i
+top:
+    push.v local.i
+    push.i )" +
+           std::to_string(count) + R"(
+    cmp.i.v lt
+    bf done
+    push.v local.i
+    push.v argument.0
+    push.v argument.0
+    push.v -9.m
+    callv 1
+    pop.v.v local.s
+    push.v local.i
+    push.i 1
+    add.i.v
+    pop.v.v local.i
+    b top
+done:
+    push.v local.s
+    ret.v
+.code m args=1
+    push.v argument.0
+    push.i 1
+    add.i.v
+    ret.v
+)";
+}
+
+// Fills a[j] = n - j, sorts it by insertion (the worst case: every element moves to the front) and returns
+// a[0] + a[n - 1] * 1000.
+std::string InsertionSortProgram(int n)
+{
+    const std::string count = std::to_string(n);
+    return R"(
+.code isort
+    push.i 0
+    pop.v.i local.j
+fill:
+    push.v local.j
+    push.i )" +
+           count + R"(
+    cmp.i.v lt
+    bf filled
+    push.i )" +
+           count + R"(
+    conv.i.v
+    push.v local.j
+    sub.v.v
+    push.v local.j
+    conv.v.i
+    pop.v.v local.a[]
+    push.v local.j
+    push.i 1
+    add.i.v
+    pop.v.v local.j
+    b fill
+filled:
+    push.i 1
+    pop.v.i local.i
+outer:
+    push.v local.i
+    push.i )" +
+           count + R"(
+    cmp.i.v lt
+    bf sorted
+    push.v local.i
+    conv.v.i
+    push.v local.a[]
+    pop.v.v local.key
+    push.v local.i
+    push.i 1
+    sub.i.v
+    pop.v.v local.j
+inner:
+    push.v local.j
+    push.i 0
+    cmp.i.v ge
+    bf place
+    push.v local.j
+    conv.v.i
+    push.v local.a[]
+    push.v local.key
+    cmp.v.v gt
+    bf place
+    push.v local.j
+    conv.v.i
+    push.v local.a[]
+    push.v local.j
+    push.i 1
+    add.i.v
+    conv.v.i
+    pop.v.v local.a[]
+    push.v local.j
+    push.i 1
+    sub.i.v
+    pop.v.v local.j
+    b inner
+place:
+    push.v local.key
+    push.v local.j
+    push.i 1
+    add.i.v
+    conv.v.i
+    pop.v.v local.a[]
+    push.v local.i
+    push.i 1
+    add.i.v
+    pop.v.v local.i
+    b outer
+sorted:
+    push.i 0
+    push.v local.a[]
+    push.i )" +
+           std::to_string(n - 1) + R"(
+    push.v local.a[]
+    push.i 1000
+    mul.i.v
+    add.v.v
+    ret.v
+)";
+}
+
 // The process's CPU seconds: what the luajit program's os.clock reads, and on a shared machine steadier than the
 // wall clock (time spent waiting for a core is not counted).
 double CpuSeconds()
@@ -74,51 +250,88 @@ double Best(const std::function<void()>& work)
     return best;
 }
 
-double Ours(const std::string& text)
+// What a side measured: CPU seconds per run (negative when it failed) and the number its run answered (NaN when the
+// result is not a number).
+struct SMeasure
 {
-    CVMProgram program(text);
+    double seconds = -1;
+    double answer = NAN;
+};
+
+enum class ESetUp
+{
+    None,
+    Self,   // self is an object with room for one variable
+    Method, // the realm is built and argument 0 is an object whose member m is code 1
+};
+
+SMeasure Ours(const std::string& text, ESetUp setUp)
+{
+    SMeasure measure;
+    CVMProgram program(text, setUp == ESetUp::Method ? kECMAScriptHeaderFlag : 0);
     if (!program.Ok())
     {
         std::fprintf(stderr, "%s\n", program.Error().c_str());
-        return -1;
+        return measure;
     }
-    return Best(
-        [&program]
-        {
-            RValue result = program.Run();
-            RValue_Release(&result);
-        });
+    TKObjectBase* self = nullptr;
+    RValue argument;
+    argument.kind = KIND_UNSET;
+    int argc = 0;
+    CScript method;
+    if (setUp == ESetUp::Self) self = TKObjectBase::Allocate(4, KIND_UNSET, false);
+    if (setUp == ESetUp::Method)
+    {
+        method.m_pCode = new CCode(1, 1);
+        method.m_pName = String_Dup("m");
+        TKObjectBase* object = JS_NewPlainObject();
+        JS_SetMemberObject(object, "m", JS_NewScriptFunction(&method), JS_ATTR_ALL);
+        JS_SetObjectValue(&argument, object);
+        argc = 1;
+    }
+    auto run = [&]
+    {
+        RValue result = program.Run(0, argc, argc > 0 ? &argument : nullptr, self);
+        if (result.Kind() == KIND_REAL) measure.answer = result.val;
+        RValue_Release(&result);
+    };
+    measure.seconds = Best(run);
+    if (self != nullptr) TKObjectBase::Free(self);
+    return measure;
 }
 
 // The work is the body of a Lua function; the function is compiled once and called for every run.
-double Lua54(const char* work)
+SMeasure Lua54(const std::string& work)
 {
+    SMeasure measure;
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    const std::string chunk = std::string("return function()\n") + work + "\nend";
-    double seconds = -1;
+    const std::string chunk = "return function()\n" + work + "\nend";
     if (luaL_dostring(L, chunk.c_str()) == LUA_OK)
     {
         const int function = luaL_ref(L, LUA_REGISTRYINDEX);
         bool ok = true;
-        seconds = Best(
-            [L, function, &ok]
+        measure.seconds = Best(
+            [&]
             {
                 lua_rawgeti(L, LUA_REGISTRYINDEX, function);
-                if (lua_pcall(L, 0, 0, 0) != LUA_OK) ok = false;
-                lua_settop(L, 0);
+                if (lua_pcall(L, 0, 1, 0) != LUA_OK)
+                    ok = false;
+                else if (lua_type(L, -1) == LUA_TNUMBER)
+                    measure.answer = lua_tonumber(L, -1);
+                if (ok) lua_settop(L, 0);
             });
-        if (!ok) seconds = -1;
+        if (!ok) measure.seconds = -1;
     }
-    if (seconds < 0) std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+    if (measure.seconds < 0) std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
     lua_close(L);
-    return seconds;
+    return measure;
 }
 
 // The same runs inside the luajit program; it prints its best time. Negative when luajit is not there or failed.
-double LuaJit(const char* work, bool compiler)
+double LuaJit(const std::string& work, bool compiler)
 {
-    const std::string script = std::string("local work = function()\n") + work +
+    const std::string script = "local work = function()\n" + work +
                                "\nend\nwork()\nlocal best = math.huge\nfor r = 1, " + std::to_string(kRuns) +
                                " do local t0 = os.clock(); work(); best = math.min(best, os.clock() - t0) end\n"
                                "io.write(best)\n";
@@ -137,51 +350,86 @@ double LuaJit(const char* work, bool compiler)
     return status == 0 && n > 0 ? std::atof(output) : -1;
 }
 
+std::string LuaFill(int count)
+{
+    return "local a, i = {}, 0.0\nwhile i < " + std::to_string(count) + " do a[i + 1] = i; i = i + 1 end\nreturn a";
+}
+
 struct SCase
 {
     const char* name;
     std::string program;
-    const char* lua;
+    std::string lua;
+    ESetUp setUp = ESetUp::None;
+    const char* goal = "2";  // the highest ratio ours / Lua 5.4 that meets the target; null: no table row
+    bool sameAnswer = false; // both sides answer the same number
 };
 } // namespace
 
 int main()
 {
+    const std::string n = std::to_string(kSortLength);
     const SCase cases[] = {
         {"fib(25)", VM_FibProgram(25),
-         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nlocal r = fib(25)"},
+         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nreturn fib(25.0)",
+         ESetUp::None, "2", true},
         {"loop 10M", VM_CountingLoopProgram(10000000),
-         "local sum, i = 0, 0\nwhile i < 10000000 do sum = sum + i; i = i + 1 end"},
+         "local sum, i = 0.0, 0.0\nwhile i < 10000000 do sum = sum + i; i = i + 1 end\nreturn sum", ESetUp::None, "2",
+         true},
         {"string build 10k", VM_StringBuildProgram(10000),
-         "local text, n = \"\", 0\nwhile n < 10000 do text = text .. \"ab\"; n = n + 1 end"},
-        {"array fill 10k", ArrayFillProgram(10000),
-         "local a, i = {}, 0\nwhile i < 10000 do a[i + 1] = i; i = i + 1 end"},
-        {"array fill 1M", ArrayFillProgram(1000000),
-         "local a, i = {}, 0\nwhile i < 1000000 do a[i + 1] = i; i = i + 1 end"},
+         "local text, n = \"\", 0.0\nwhile n < 10000 do text = text .. \"ab\"; n = n + 1 end", ESetUp::None, nullptr},
+        {"array fill 10k", ArrayFillProgram(10000), LuaFill(10000), ESetUp::None, "1.5"},
+        {"array fill 100k", ArrayFillProgram(100000), LuaFill(100000), ESetUp::None, "1.5"},
+        {"array fill 1M", ArrayFillProgram(1000000), LuaFill(1000000), ESetUp::None, "1.5"},
+        {"field self.fx += 1, 1M", FieldProgram(kFieldLoops),
+         "local self, i = {fx = 0.0}, 0.0\nwhile i < " + std::to_string(kFieldLoops) +
+             " do self.fx = self.fx + 1; i = i + 1 end\nreturn self.fx",
+         ESetUp::Self, "2", true},
+        {"method call 1M", MethodProgram(kMethodCalls),
+         "local o, s, i = {}, 0.0, 0.0\nfunction o:m(x) return x + 1 end\nwhile i < " + std::to_string(kMethodCalls) +
+             " do s = o:m(i); i = i + 1 end\nreturn s",
+         ESetUp::Method, "2", true},
+        {"insertion sort 1k", InsertionSortProgram(kSortLength),
+         "local a, n = {}, " + n +
+             "\nfor j = 0, n - 1 do a[j + 1] = n - j + 0.0 end\n"
+             "local i = 1.0\nwhile i < n do\n"
+             "  local key, j = a[i + 1], i - 1\n"
+             "  while j >= 0 and a[j + 1] > key do a[j + 2] = a[j + 1]; j = j - 1 end\n"
+             "  a[j + 2] = key; i = i + 1\nend\nreturn a[1] + a[n] * 1000",
+         ESetUp::None, "2", true},
     };
-    // The table is printed at the end: the runner's own start-up output would break it up.
+    // The tables are printed at the end: the runner's own start-up output would break them up.
+    std::string rows;
     std::string table;
-    char line[128];
-    std::snprintf(line, sizeof line, "%-18s %10s %10s %7s %11s %7s %10s %7s\n", "ms per run", "ours", "lua5.4", "ratio",
+    char line[192];
+    std::snprintf(line, sizeof line, "%-24s %10s %10s %7s %11s %7s %10s %7s\n", "ms per run", "ours", "lua5.4", "ratio",
                   "luajit-joff", "ratio", "luajit", "ratio");
     table += line;
     int failures = 0;
     for (const SCase& c : cases)
     {
-        const double ours = Ours(c.program);
-        const double lua = Lua54(c.lua);
-        if (ours < 0 || lua <= 0)
+        const SMeasure ours = Ours(c.program, c.setUp);
+        const SMeasure lua = Lua54(c.lua);
+        if (ours.seconds < 0 || lua.seconds <= 0 || (c.sameAnswer && ours.answer != lua.answer))
         {
+            std::fprintf(stderr, "%s failed: ours %g, lua %g\n", c.name, ours.answer, lua.answer);
             ++failures;
             continue;
         }
-        std::snprintf(line, sizeof line, "%-18s %10.3f %10.3f %7.2f", c.name, ours * 1e3, lua * 1e3, ours / lua);
+        if (c.goal != nullptr)
+        {
+            std::snprintf(line, sizeof line, "TKROW\tinterpreter %s vs Lua 5.4\t%.3f\t%.3f\tms\t%s\n", c.name,
+                          ours.seconds * 1e3, lua.seconds * 1e3, c.goal);
+            rows += line;
+        }
+        std::snprintf(line, sizeof line, "%-24s %10.3f %10.3f %7.2f", c.name, ours.seconds * 1e3, lua.seconds * 1e3,
+                      ours.seconds / lua.seconds);
         table += line;
         for (bool compiler : {false, true})
         {
             const double jit = LuaJit(c.lua, compiler);
             if (jit > 0)
-                std::snprintf(line, sizeof line, " %*.3f %7.2f", compiler ? 10 : 11, jit * 1e3, ours / jit);
+                std::snprintf(line, sizeof line, " %*.3f %7.2f", compiler ? 10 : 11, jit * 1e3, ours.seconds / jit);
             else
                 std::snprintf(line, sizeof line, " %*s %7s", compiler ? 10 : 11, "-", "-");
             table += line;
@@ -189,6 +437,7 @@ int main()
         table += "\n";
     }
     std::fflush(stdout);
+    std::fputs(rows.c_str(), stdout);
     std::fputs(table.c_str(), stdout);
     return failures == 0 ? 0 : 1;
 }

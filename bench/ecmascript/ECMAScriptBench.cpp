@@ -1,10 +1,10 @@
 // The ECMAScript runtime on the workloads of ECMAScriptWorkloads.h, driven as compiled code drives it: the property
 // loop, the string building and the comparison function are bytecode made by the assembler, in a game image whose
 // header has the ECMAScript bit (the loader builds the realm); push, sort, split and JSON are direct calls of the
-// built-in routines with this and the arguments as compiled calls pass them. The reference program (Duktape
-// evaluating the same workloads as source) runs as a child process; its results must match ours. Prints, per
-// workload, milliseconds per run of ours and the reference and ours / reference. The collector runs between runs,
-// untimed, as it runs between frames.
+// built-in routines with this and the arguments as compiled calls pass them. The reference (Duktape evaluating the
+// same workloads as source) runs in this process after ours; its results must match ours. Prints a TKROW line per
+// workload that has a goal, then per workload milliseconds per run of ours and the reference and ours / reference.
+// A timed run ends with dropping its result and a collection, so the collector's time counts.
 #include "ECMAScriptWorkloads.h"
 #include "VM/VMProgram.h"
 
@@ -23,12 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace
 {
 constexpr uint32_t kECMAScriptHeaderFlag = 0x8000;
+
+// The highest ratio ours / Duktape that meets each workload's target, in kWorkloads order; null: no table row.
+constexpr const char* kGoals[] = {"1.5", nullptr, nullptr, nullptr, "1.5", "1.5", "1.5", "1.5"};
 
 // A loop of count turns around body, counting in local.i; label names its two labels.
 std::string CountedLoop(const std::string& label, int count, const std::string& body)
@@ -347,34 +349,6 @@ private:
     bool m_ok = false;
 };
 
-struct SReference
-{
-    double seconds = -1;
-    std::string check;
-};
-
-// Runs the reference program and reads its lines (name, seconds, fingerprint); empty when it is missing or failed.
-std::map<std::string, SReference> RunReference()
-{
-    std::map<std::string, SReference> results;
-    FILE* pipe = popen(TK_ECMASCRIPT_REFERENCE_BENCH, "r");
-    if (pipe == nullptr) return results;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr)
-    {
-        char* tab = std::strchr(line, '\t');
-        if (tab == nullptr) continue;
-        *tab = '\0';
-        SReference& reference = results[line];
-        char* rest = nullptr;
-        reference.seconds = std::strtod(tab + 1, &rest);
-        while (*rest == '\t')
-            ++rest;
-        reference.check.assign(rest, std::strcspn(rest, "\r\n"));
-    }
-    if (pclose(pipe) != 0) std::fprintf(stderr, "the reference program failed\n");
-    return results;
-}
 } // namespace
 
 int main()
@@ -393,31 +367,38 @@ int main()
     std::vector<std::string> checks;
     for (size_t w = 0; w < std::size(ecmabench::kWorkloads); ++w)
     {
-        ours.push_back(ecmabench::Best([&] { realm.Work(w); }, [&] { realm.Clear(); }));
+        ours.push_back(ecmabench::Best([&] { realm.Work(w); }, [&] { realm.Clear(); }, [] {}));
         realm.Work(w);
         checks.push_back(realm.Check(w));
         realm.Clear();
     }
-    // The reference runs after ours, so the two never share the machine's cores.
-    const std::map<std::string, SReference> references = RunReference();
+    const std::vector<ecmabench::SReference> references = ecmabench::RunDuktape();
+    std::string rows;
     int failures = 0;
     for (size_t w = 0; w < std::size(ecmabench::kWorkloads); ++w)
     {
         const char* name = ecmabench::kWorkloads[w];
-        const auto found = references.find(name);
-        const bool have = found != references.end() && found->second.seconds > 0;
-        const bool same = have && !checks[w].empty() && checks[w] == found->second.check;
+        const ecmabench::SReference& reference = references[w];
+        const bool have = reference.seconds > 0;
+        const bool same = have && !checks[w].empty() && checks[w] == reference.check;
         if (!same) ++failures;
+        if (same && kGoals[w] != nullptr)
+        {
+            std::snprintf(line, sizeof line, "TKROW\tECMAScript %s vs Duktape 2.7\t%.3f\t%.3f\tms\t%s\n", name,
+                          ours[w] * 1e3, reference.seconds * 1e3, kGoals[w]);
+            rows += line;
+        }
         if (have)
             std::snprintf(line, sizeof line, "%-20s %10.3f %10.3f %7.2f  %s\n", name, ours[w] * 1e3,
-                          found->second.seconds * 1e3, ours[w] / found->second.seconds,
-                          same ? "equal" : ("DIFFER " + checks[w] + " / " + found->second.check).c_str());
+                          reference.seconds * 1e3, ours[w] / reference.seconds,
+                          same ? "equal" : ("DIFFER " + checks[w] + " / " + reference.check).c_str());
         else
             std::snprintf(line, sizeof line, "%-20s %10.3f %10s %7s  %s\n", name, ours[w] * 1e3, "-", "-",
                           checks[w].empty() ? "failed" : "no reference");
         table += line;
     }
     std::fflush(stdout);
+    std::fputs(rows.c_str(), stdout);
     std::fputs(table.c_str(), stdout);
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 // The reference side of the ECMAScript benchmark: the workloads' source evaluated by the Duktape interpreter (an
-// ECMAScript 5.1 library), each workload function compiled once and called warm. Prints one line per workload:
-// name, CPU seconds of the best run and the fingerprint of its result, tab-separated; the runtime's benchmark reads
-// them. Exits non-zero when the source or a workload fails.
+// ECMAScript 5.1 library) in this process, each workload function compiled once and called warm. A timed run ends
+// with dropping its result, which Duktape's reference counts free at once; its full collection runs untimed after.
 #include "ECMAScriptWorkloads.h"
 
 #include <duktape.h>
@@ -70,32 +69,28 @@ bool SetUp(duk_context* ctx)
 }
 } // namespace
 
-int main()
+std::vector<ecmabench::SReference> ecmabench::RunDuktape()
 {
+    std::vector<SReference> results(std::size(kWorkloads));
     duk_context* ctx = duk_create_heap_default();
-    if (ctx == nullptr || !SetUp(ctx)) return 1;
-    int failures = 0;
-    for (size_t w = 0; w < std::size(ecmabench::kWorkloads); ++w)
+    if (ctx == nullptr) return results;
+    if (!SetUp(ctx))
     {
-        const ecmabench::SSourceNames& names = ecmabench::kSourceNames[w];
+        duk_destroy_heap(ctx);
+        return results;
+    }
+    for (size_t w = 0; w < std::size(kWorkloads); ++w)
+    {
+        const SSourceNames& names = kSourceNames[w];
         bool ok = true;
-        const double seconds = ecmabench::Best([&] { ok = CallGlobal(ctx, names.work) && ok; },
-                                               [&]
-                                               {
-                                                   CallGlobal(ctx, "clear");
-                                                   duk_gc(ctx, 0);
-                                               });
+        const double seconds = Best([&] { ok = CallGlobal(ctx, names.work) && ok; }, [&] { CallGlobal(ctx, "clear"); },
+                                    [&] { duk_gc(ctx, 0); });
         // One more run leaves the result for its check.
         ok = CallGlobal(ctx, names.work) && ok;
         const std::string check = CheckText(ctx, names.check);
         CallGlobal(ctx, "clear");
-        if (!ok || check.empty())
-        {
-            ++failures;
-            continue;
-        }
-        std::printf("%s\t%.9f\t%s\n", ecmabench::kWorkloads[w], seconds, check.c_str());
+        if (ok && !check.empty()) results[w] = {seconds, check};
     }
     duk_destroy_heap(ctx);
-    return failures == 0 ? 0 : 1;
+    return results;
 }

@@ -33,19 +33,22 @@ inline double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// CPU seconds of the best timed run of work after one untimed run; cleanup runs untimed after every run (it drops
-// the run's result, so that freeing it is not counted in the next run).
-inline double Best(const std::function<void()>& work, const std::function<void()>& cleanup)
+// CPU seconds of the best timed run of work after one untimed run. Each timed run ends with release, which drops the
+// run's result and frees what it held (the collector's time counts); settle runs untimed after it.
+inline double Best(const std::function<void()>& work, const std::function<void()>& release,
+                   const std::function<void()>& settle)
 {
     work();
-    cleanup();
+    release();
+    settle();
     double best = 1e30;
     for (int run = 0; run < kRuns; ++run)
     {
         const double start = CpuSeconds();
         work();
+        release();
         best = std::min(best, CpuSeconds() - start);
-        cleanup();
+        settle();
     }
     return best;
 }
@@ -143,6 +146,17 @@ inline std::string Source()
            "function c_parse() { return summary(result); }\n"
            "function c_stringify() { return summary(JSON.parse(result)); }\n";
 }
+
+// What the reference measured of a workload: CPU seconds of its best run (negative when it failed) and the
+// fingerprint of its result.
+struct SReference
+{
+    double seconds = -1;
+    std::string check;
+};
+
+// Runs the workloads in Duktape in this process, in kWorkloads order.
+std::vector<SReference> RunDuktape();
 
 // The workloads' w_ and c_ function names in kWorkloads order.
 struct SSourceNames

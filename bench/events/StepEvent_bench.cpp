@@ -1,7 +1,11 @@
 // Step-event cost per instance. A room holds N instances of one object whose step event (interpreter code) adds 1
-// to one of its instance variables; the step stage runs many times and the time per instance is printed beside
-// Lua 5.4 doing the same update over N tables in this process (both warm: a few passes run before the timing).
+// to one of its instance variables; the step stage runs many times and the CPU time per instance is printed beside
+// Lua 5.4 doing the same update over N tables in this process: once calling a method per table (the runner calls the
+// event's code per instance) and once as a plain loop. Both sides are warm (a few passes run before the timing) and
+// take the best of several timed runs. The heap allocations the step stage makes per event call are counted too.
+// Without a display the benchmark starts a private X server for the runner's hidden window.
 #include "support/GameHarness.h"
+#include "support/XServer.h"
 
 #include "Files/Run/EventStages.h"
 #include "gamedata/Assembler.h"
@@ -15,9 +19,39 @@
 #include <lua5.4/lualib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
+
+namespace
+{
+// Heap requests of the whole process, counted while g_CountAllocations is set.
+bool g_CountAllocations = false;
+long g_Allocations = 0;
+} // namespace
+
+extern "C" void* malloc(size_t size)
+{
+    if (g_CountAllocations) ++g_Allocations;
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    if (g_CountAllocations) ++g_Allocations;
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* block, size_t size)
+{
+    if (g_CountAllocations) ++g_Allocations;
+    return __libc_realloc(block, size);
+}
 
 namespace
 {
@@ -72,46 +106,70 @@ std::vector<uint8_t> MoverGame(int instances, std::string* error)
     return writer.Build();
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
+double CpuSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Nanoseconds per instance of the step stage, the best of several timed runs.
-double OursPerInstance(int instances, int passes)
+struct SOurs
 {
+    double nsPerInstance = -1;
+    double allocationsPerCall = -1;
+};
+
+// CPU nanoseconds per instance of the step stage, the best of several timed runs, and the heap requests per event
+// call of one more pass.
+SOurs OursPerInstance(int instances, int passes)
+{
+    SOurs ours;
     std::string error;
     std::vector<uint8_t> image = MoverGame(instances, &error);
     if (image.empty())
     {
         std::fprintf(stderr, "cannot write the game: %s\n", error.c_str());
-        return -1;
+        return ours;
     }
     CGameHarness game;
-    if (!game.Boot(std::move(image), {})) return -1;
+    if (!game.Boot(std::move(image), {})) return ours;
     game.RunFrames(2);
+    for (int pass = 0; pass < 3; ++pass)
+        HandleStep(0);
     double best = 1e30;
     for (int run = 0; run < 5; ++run)
     {
-        auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         for (int pass = 0; pass < passes; ++pass)
             HandleStep(0);
-        best = std::min(best, Seconds(start));
+        best = std::min(best, CpuSeconds() - start);
     }
+    g_Allocations = 0;
+    g_CountAllocations = true;
+    HandleStep(0);
+    g_CountAllocations = false;
     game.Shutdown();
-    return best * 1e9 / (double(passes) * instances);
+    ours.nsPerInstance = best * 1e9 / (double(passes) * instances);
+    ours.allocationsPerCall = double(g_Allocations) / instances;
+    return ours;
 }
 
-// The same update in Lua 5.4: N tables, each pass adds 1 to a field of every one; timed with os.clock inside the
-// state after warm-up passes.
-double LuaPerInstance(int instances, int passes)
+// The same update in Lua 5.4: N tables of one class whose step method adds 1 to a field; each pass calls the method
+// of every table (method), or adds to the field in the loop itself (plain). Timed with os.clock inside the state
+// after warm-up passes.
+double LuaPerInstance(int instances, int passes, bool method)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
+    const std::string update = method ? "movers[i]:step()" : "local m = movers[i]; m.count = m.count + 1";
     const std::string chunk = "local n, passes = " + std::to_string(instances) + ", " + std::to_string(passes) + R"(
+local Mover = {}
+Mover.__index = Mover
+function Mover:step() self.count = self.count + 1 end
 local movers = {}
-for i = 1, n do movers[i] = {count = 0} end
-local function step() for i = 1, n do local m = movers[i]; m.count = m.count + 1 end end
+for i = 1, n do movers[i] = setmetatable({count = 0.0}, Mover) end
+local function step() for i = 1, n do )" +
+                              update + R"( end end
 for p = 1, 3 do step() end
 local best = math.huge
 for run = 1, 5 do
@@ -133,19 +191,53 @@ return best
 
 int main()
 {
-    std::printf("%-10s %14s %14s %8s\n", "instances", "ours ns/inst", "lua5.4 ns/inst", "ratio");
+    CXServer server;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+    {
+        if (!server.Start(640, 480))
+        {
+            std::fprintf(stderr, "no display, and the private X server did not start\n");
+            return 1;
+        }
+        setenv("DISPLAY", server.Display().c_str(), 1);
+    }
+    std::string rows, table;
+    char line[192];
+    std::snprintf(line, sizeof line, "%-10s %14s %14s %8s %14s %8s %12s\n", "instances", "ours ns/inst", "lua method",
+                  "ratio", "lua plain", "ratio", "allocs/call");
+    table += line;
     int failures = 0;
     for (int instances : {1000, 10000})
     {
         const int passes = 2000000 / instances;
-        const double ours = OursPerInstance(instances, passes);
-        const double lua = LuaPerInstance(instances, passes);
-        if (ours < 0 || lua <= 0)
+        const SOurs ours = OursPerInstance(instances, passes);
+        const double method = LuaPerInstance(instances, passes, true);
+        const double plain = LuaPerInstance(instances, passes, false);
+        if (ours.nsPerInstance < 0 || method <= 0 || plain <= 0)
         {
             ++failures;
             continue;
         }
-        std::printf("%-10d %14.1f %14.1f %8.2f\n", instances, ours, lua, ours / lua);
+        std::snprintf(line, sizeof line, "%-10d %14.1f %14.1f %8.2f %14.1f %8.2f %12.4g\n", instances,
+                      ours.nsPerInstance, method, ours.nsPerInstance / method, plain, ours.nsPerInstance / plain,
+                      ours.allocationsPerCall);
+        table += line;
+        if (instances != 10000) continue;
+        std::snprintf(line, sizeof line,
+                      "TKROW\tstep event, 10k instances, vs Lua 5.4 method per table\t%.2f\t%.2f\tns/inst\t1.5\n",
+                      ours.nsPerInstance, method);
+        rows += line;
+        std::snprintf(line, sizeof line,
+                      "TKROW\tstep event, 10k instances, vs Lua 5.4 plain loop\t%.2f\t%.2f\tns/inst\t-\n",
+                      ours.nsPerInstance, plain);
+        rows += line;
+        std::snprintf(line, sizeof line, "TKROW\tstep event, heap allocations per event call\t%.4g\t-\tallocs\t0\n",
+                      ours.allocationsPerCall);
+        rows += line;
     }
+    std::fflush(stdout);
+    std::fputs(rows.c_str(), stdout);
+    std::fputs(table.c_str(), stdout);
     return failures == 0 ? 0 : 1;
 }

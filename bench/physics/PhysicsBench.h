@@ -1,0 +1,14 @@
+// What the physics benchmark program's parts share: the CPU clock of its table and the table's rows.
+#pragma once
+
+#include <ctime>
+
+inline double PhysicsBench_CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Prints the room world's rows of the benchmark table (TKROW lines) and a line per size.
+void PhysicsWorld_PrintRows();
