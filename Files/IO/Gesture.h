@@ -5,6 +5,7 @@
 #include "Files/IO/GestureTouches.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // Event sub-types; the global form of each is the local one plus GESTURE_GLOBAL_OFFSET.
@@ -129,6 +130,10 @@ protected:
     bool BothHeld(SGestureTouch*& first, SGestureTouch*& second) const;
     // A map of the 15 keys the two-finger maps share, with the centre point under the given key stem.
     int32_t MakeEventMap(const char* centre, float cx, float cy) const;
+    // The first update of either gesture: the pair's midpoint, the instances that listen there for the given
+    // subtypes and the view under it. False, with the gesture finished, when either touch has gone already.
+    bool BeginAtMidpoint(const SGestureTouch* first, const SGestureTouch* second,
+                         std::initializer_list<int32_t> subTypes);
 
 public:
     int32_t m_touch1, m_touch2;

@@ -168,6 +168,23 @@ int32_t CTwoFingerGesture::MakeEventMap(const char* centre, float cx, float cy) 
     return map;
 }
 
+bool CTwoFingerGesture::BeginAtMidpoint(const SGestureTouch* first, const SGestureTouch* second,
+                                        std::initializer_list<int32_t> subTypes)
+{
+    if (first == nullptr || second == nullptr)
+    {
+        m_state = GESTURE_STATE_FINISHED;
+        return false;
+    }
+    m_centreX = (first->Latest().x + second->Latest().x) / 2.0f;
+    m_centreY = (first->Latest().y + second->Latest().y) / 2.0f;
+    const auto cx = static_cast<int32_t>(m_centreX), cy = static_cast<int32_t>(m_centreY);
+    for (int32_t subType : subTypes)
+        Gesture_CollectInstances(cx, cy, subType, m_instances);
+    m_viewIndex = GR_View_FindAtWindowPos(cx, cy);
+    return true;
+}
+
 void CGesturePinch::Post(int32_t subType, float relative, float absolute)
 {
     const int32_t map = MakeEventMap("midpoint", m_centreX, m_centreY);
@@ -182,18 +199,10 @@ void CGesturePinch::Update(int64_t)
     const bool held = BothHeld(first, second);
     if (m_state == 0)
     {
-        if (first == nullptr || second == nullptr)
-        {
-            m_state = GESTURE_STATE_FINISHED;
+        if (!BeginAtMidpoint(first, second,
+                             {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END}))
             return;
-        }
-        m_centreX = (first->Latest().x + second->Latest().x) / 2.0f;
-        m_centreY = (first->Latest().y + second->Latest().y) / 2.0f;
-        const auto cx = static_cast<int32_t>(m_centreX), cy = static_cast<int32_t>(m_centreY);
-        for (int32_t subType : {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END})
-            Gesture_CollectInstances(cx, cy, subType, m_instances);
         m_startDistance = m_previousDistance = SampleInches(first->Latest(), second->Latest());
-        m_viewIndex = GR_View_FindAtWindowPos(cx, cy);
         Post(GESTURE_PINCH_START, 1, 1);
         m_state = 1;
         return;
@@ -232,18 +241,8 @@ void CGestureRotate::Update(int64_t)
     const bool held = BothHeld(first, second);
     if (m_state == 0)
     {
-        if (first == nullptr || second == nullptr)
-        {
-            m_state = GESTURE_STATE_FINISHED;
-            return;
-        }
-        m_centreX = (first->Latest().x + second->Latest().x) / 2.0f;
-        m_centreY = (first->Latest().y + second->Latest().y) / 2.0f;
-        const auto cx = static_cast<int32_t>(m_centreX), cy = static_cast<int32_t>(m_centreY);
-        for (int32_t subType : {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END})
-            Gesture_CollectInstances(cx, cy, subType, m_instances);
+        if (!BeginAtMidpoint(first, second, {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END})) return;
         Gesture_Angle(first->Latest(), second->Latest(), &m_previousAngle);
-        m_viewIndex = GR_View_FindAtWindowPos(cx, cy);
         Post(GESTURE_ROTATE_START, 0, 0);
         m_state = 1;
         return;
