@@ -5,10 +5,10 @@
 #include "MacCompat/MCOpenGLContext.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/TKOpenGLUtility.h"
+#include "Platform/Mutex.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 constexpr int TK_KEY_TABLE_SIZE = 256;
 
@@ -86,5 +86,5 @@ private:
     TKTexture m_splash;
     bool m_hidden = true;
     // Serialises the key methods with the per-frame event update.
-    std::recursive_mutex m_lock;
+    Mutex m_lock{"TKGLView"};
 };

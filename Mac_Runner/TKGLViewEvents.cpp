@@ -71,21 +71,21 @@ void TKGLView::handleEvent(const MCEvent& event)
 
 void TKGLView::keyDown(const MCEvent& event)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    CMutexHold hold(&m_lock);
     for (char16_t c : event.characters)
         IORaw_KeyDown(IO_TranslateKey(getVirtualKeyEquivalent(event.keyCode)), c);
 }
 
 void TKGLView::keyUp(const MCEvent& event)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    CMutexHold hold(&m_lock);
     for (size_t i = 0; i < event.characters.size(); ++i)
         IORaw_KeyUp(IO_TranslateKey(getVirtualKeyEquivalent(event.keyCode)));
 }
 
 void TKGLView::flagsChanged(const MCEvent& event)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    CMutexHold hold(&m_lock);
     for (const SModifierKeys& m : kModifiers)
     {
         int sideKey = event.keyCode == m.leftCode ? m.leftKey : event.keyCode == m.rightCode ? m.rightKey : 0;
@@ -183,7 +183,7 @@ void TKGLView::fakeKeyUp(int key)
 
 void TKGLView::updateEvents()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    CMutexHold hold(&m_lock);
     STouchRecord& touch = g_DeviceTouch[0];
     touch.flags = (g_IORaw.mouseButtons & 3) != 0 ? (IO_TOUCH_ACTIVE | IO_TOUCH_HELD | (bNewMouseDown ? 1u : 0u)) : 0;
     touch.x = g_IORaw.mouseX;
