@@ -1,12 +1,18 @@
-// The scene both mixer benchmarks render: 32 looping mono 16-bit 44.1 kHz voices at different pitches and positions
-// with the linear distance model, into float stereo 48 kHz blocks of 1024 frames.
+// The scene both mixer benchmarks render: 32 or 256 looping mono 16-bit 44.1 kHz voices at different pitches and
+// positions with the linear distance model, into float stereo 48 kHz blocks of 1024 frames. Each side times its CPU
+// over a stretch of output and reports CPU milliseconds per second of output.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <vector>
 
-constexpr int kSceneVoices = 32;
+constexpr int kSceneVoiceCounts[] = {32, 256};
+constexpr int kSceneWarmSeconds = 1;
+constexpr int kSceneSeconds = 10; // of output per timed run
+constexpr int kSceneRuns = 5;     // timed runs; the median is reported
 constexpr int kSceneRate = 44100;
 constexpr int kSceneDeviceRate = 48000;
 constexpr int kSceneBlock = 1024;
@@ -18,10 +24,11 @@ struct SSceneVoice
     float x, y, z;
 };
 
-inline SSceneVoice SceneVoice(int i)
+// Voice i of a scene of n voices.
+inline SSceneVoice SceneVoice(int i, int n)
 {
-    const float angle = 6.2831853f * float(i) / kSceneVoices;
-    return {0.75f + 0.5f * float(i) / kSceneVoices, 8.0f * std::cos(angle), 0.0f, 8.0f * std::sin(angle)};
+    const float angle = 6.2831853f * float(i) / float(n);
+    return {0.75f + 0.5f * float(i) / float(n), 8.0f * std::cos(angle), 0.0f, 8.0f * std::sin(angle)};
 }
 
 // A one-second tone per voice.
@@ -31,4 +38,31 @@ inline std::vector<int16_t> SceneSamples(int i)
     for (int k = 0; k < kSceneSampleFrames; ++k)
         s[k] = static_cast<int16_t>(8000 * std::sin(6.2831853 * (200 + 20 * i) * k / kSceneRate));
     return s;
+}
+
+inline double SceneProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// CPU milliseconds per second of output: a warm-up, then the median of the timed runs of render (one block each).
+template <typename Render> double SceneCpuPerSecond(Render render)
+{
+    constexpr int blocksPerSecond = kSceneDeviceRate / kSceneBlock;
+    for (int b = 0; b < kSceneWarmSeconds * blocksPerSecond; ++b)
+        render();
+    std::vector<double> runs;
+    for (int run = 0; run < kSceneRuns; ++run)
+    {
+        const int blocks = kSceneSeconds * blocksPerSecond;
+        const double start = SceneProcessCpuSeconds();
+        for (int b = 0; b < blocks; ++b)
+            render();
+        const double seconds = double(blocks) * kSceneBlock / kSceneDeviceRate;
+        runs.push_back((SceneProcessCpuSeconds() - start) / seconds * 1e3);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }

@@ -1,25 +1,23 @@
 // The system's OpenAL library on the benchmark scene (see MixerScene.h), rendering into memory through its loopback
 // device: float stereo 48 kHz, HRTF off, linear resampling. A program of its own: it exports the same al* names as
-// our subset.
+// our subset. Prints one line per voice count: the count and the CPU milliseconds per second of output.
 #include "MixerScene.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 
-static void BM_SystemOpenAL(benchmark::State& state)
+namespace
+{
+// CPU milliseconds per second of output for a scene of n voices; negative without a loopback device.
+double OpenALCpuPerSecond(int voices)
 {
     auto openLoopback =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (openLoopback == nullptr || render == nullptr)
-    {
-        state.SkipWithError("no loopback device");
-        return;
-    }
+    if (openLoopback == nullptr || render == nullptr) return -1;
     ALCdevice* device = openLoopback(nullptr);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
@@ -29,6 +27,8 @@ static void BM_SystemOpenAL(benchmark::State& state)
                                  kSceneDeviceRate,
                                  ALC_HRTF_SOFT,
                                  ALC_FALSE,
+                                 ALC_MONO_SOURCES,
+                                 voices,
                                  0};
     ALCcontext* context = alcCreateContext(device, attributes);
     alcMakeContextCurrent(context);
@@ -41,10 +41,10 @@ static void BM_SystemOpenAL(benchmark::State& state)
         for (ALint i = 0; i < alGetInteger(AL_NUM_RESAMPLERS_SOFT); ++i)
             if (std::strcmp(resamplerName(AL_RESAMPLER_NAME_SOFT, i), "Linear") == 0) linear = i;
 
-    std::vector<ALuint> buffers(kSceneVoices), sources(kSceneVoices);
-    alGenBuffers(kSceneVoices, buffers.data());
-    alGenSources(kSceneVoices, sources.data());
-    for (int i = 0; i < kSceneVoices; ++i)
+    std::vector<ALuint> buffers(voices), sources(voices);
+    alGenBuffers(voices, buffers.data());
+    alGenSources(voices, sources.data());
+    for (int i = 0; i < voices; ++i)
     {
         const std::vector<int16_t> samples = SceneSamples(i);
         alBufferData(buffers[i], AL_FORMAT_MONO16, samples.data(), kSceneSampleFrames * 2, kSceneRate);
@@ -52,24 +52,36 @@ static void BM_SystemOpenAL(benchmark::State& state)
         alSourcei(sources[i], AL_LOOPING, AL_TRUE);
         alSourcef(sources[i], AL_MAX_DISTANCE, 20.0f);
         if (linear >= 0) alSourcei(sources[i], AL_SOURCE_RESAMPLER_SOFT, linear);
-        const SSceneVoice v = SceneVoice(i);
+        const SSceneVoice v = SceneVoice(i, voices);
         alSourcef(sources[i], AL_PITCH, v.pitch);
         alSource3f(sources[i], AL_POSITION, v.x, v.y, v.z);
         alSourcePlay(sources[i]);
     }
     std::vector<float> out(2 * kSceneBlock);
-    for (auto _ : state)
-    {
-        render(device, out.data(), kSceneBlock);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetLabel(linear >= 0 ? "32 voices, linear resampler" : "32 voices, default resampler");
-    alDeleteSources(kSceneVoices, sources.data());
-    alDeleteBuffers(kSceneVoices, buffers.data());
+    volatile float sink = 0;
+    const double ms = SceneCpuPerSecond(
+        [&]
+        {
+            render(device, out.data(), kSceneBlock);
+            sink = sink + out[kSceneBlock];
+        });
+    if (linear < 0) std::fprintf(stderr, "no linear resampler: the library's default one is used\n");
+    alDeleteSources(voices, sources.data());
+    alDeleteBuffers(voices, buffers.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
+    return ms;
 }
-BENCHMARK(BM_SystemOpenAL)->Unit(benchmark::kMicrosecond);
+} // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    for (int voices : kSceneVoiceCounts)
+    {
+        const double ms = OpenALCpuPerSecond(voices);
+        if (ms < 0) return 1;
+        std::printf("%d %.4f\n", voices, ms);
+    }
+    return 0;
+}

@@ -1,9 +1,9 @@
-// Sprites drawn by the real program offscreen: a 640 x 480 room of N instances of one 16 x 16 sprite (drawn by the
-// default draw), a room speed far above what the frames reach and vertical sync off, so the frames run as fast as
-// they can. Two runs
-// per N, Q pressed early and Q pressed M frames later, cancel the start-up: the differences give the frames per
-// second and the main thread's CPU time per frame (its user and system time read from /proc when the program has
-// exited and before it is reaped).
+// Sprites drawn by the real program offscreen: a 640 x 480 room of N moving instances of one 16 x 16 sprite (drawn by
+// the default draw), a room speed far above what the frames reach and vertical sync off, so the frames run as fast
+// as they can. Two runs per N, Q pressed early and Q pressed M frames later, cancel the start-up: the differences
+// give the frames per second and the main thread's CPU time per frame (read from /proc when the program has exited
+// and before it is reaped). The reference is love drawing the same N moving sprites through one sprite batch on the
+// same driver, timing its main thread over the same M frames.
 #include "support/ProgramRun.h"
 
 #include "gamedata/Assembler.h"
@@ -19,11 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -35,9 +32,12 @@ constexpr int kEarlyFrame = 30;
 constexpr int kSide = 16;
 constexpr int kRoomWidth = 640;
 constexpr int kRoomHeight = 480;
+constexpr const char* kLoveProgram = "/usr/bin/love";
+constexpr double kGoal = 1.0;
 
 // obj_quitter: its create event turns vertical sync off (the frames are not held to the display's refresh); its
-// key-press event for Q ends the game.
+// key-press event for Q ends the game. obj_block: its create event sets it moving at half a pixel a frame in a random
+// direction.
 constexpr const char* kGameCode = R"(
 .code ovl_Object_obj_quitter_Create_0
     push.i 0
@@ -50,6 +50,15 @@ constexpr const char* kGameCode = R"(
 .code ovl_Object_obj_quitter_KeyPress_81
     call game_end 0
     popz.v
+    exit
+.code ovl_Object_obj_block_Create_0
+    push.d 0.5
+    conv.d.v
+    pop.v.v self.speed
+    push.d 360
+    conv.d.v
+    call random 1
+    pop.v.v self.direction
     exit
 )";
 
@@ -96,6 +105,7 @@ std::vector<uint8_t> SpriteGame(int sprites, std::string* error)
     SGDObject block;
     block.name = "obj_block";
     block.sprite = 0;
+    block.events = {{kEventCreate, 0, 2}};
     GD_WriteObjt(writer, {quitter, block}, header.version);
 
     SGDRoom room;
@@ -120,26 +130,6 @@ std::vector<uint8_t> SpriteGame(int sprites, std::string* error)
     return writer.Build();
 }
 
-// The thread's user and system time in seconds from /proc (the thread of a process that exited and is not reaped
-// yet keeps its figures); negative when it cannot be read.
-double ThreadCpuSeconds(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    // The fields after the command name, which ends at the last ')': state is field 3, utime 14 and stime 15.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-    {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct SRun
 {
     double wall = -1; // seconds from start to exit
@@ -159,18 +149,10 @@ SRun TimedRun(const fs::path& dir, const fs::path& binary, int quitFrame)
     if (!run.Start(binary, {"-game", (dir / "game.ovd").string(), "-playback", playback.string()}, dir / "home",
                    dir / "run.log"))
         return result;
-    const auto deadline = start + std::chrono::seconds(300);
-    siginfo_t info{};
     // Waits for the exit without reaping, so the main thread's figures can still be read.
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        info.si_pid = 0;
-        if (waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) break;
-        if (info.si_pid == run.pid) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool exited = run.WaitForExitUnreaped(std::chrono::seconds(300));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = info.si_pid == run.pid ? ThreadCpuSeconds(run.pid) : -1;
+    const double cpu = exited ? run.MainThreadCpuSeconds() : -1;
     const int status = run.WaitFor(std::chrono::milliseconds(100));
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
@@ -182,6 +164,32 @@ SRun TimedRun(const fs::path& dir, const fs::path& binary, int quitFrame)
     result.cpu = cpu;
     return result;
 }
+
+// The reference: love running bench/sprites/love on the same offscreen driver, timing its own main thread over the
+// frames after the first ones. Its main-thread CPU milliseconds per frame, or negative when it failed.
+double LoveRun(const fs::path& dir, int sprites, int frames)
+{
+    SProgramRun run;
+    const fs::path log = dir / "love.log";
+    if (!run.Start(kLoveProgram,
+                   {std::string(TK_TEST_SOURCE_DIR) + "/bench/sprites/love", std::to_string(sprites),
+                    std::to_string(kEarlyFrame), std::to_string(frames)},
+                   dir / "home", log, {"ALSOFT_DRIVERS=null"}))
+        return -1;
+    const int status = run.WaitFor(std::chrono::seconds(300));
+    std::ifstream in(log);
+    std::string word;
+    double ms = -1;
+    while (in >> word)
+        if (word == "TKLOVE" && !(in >> ms)) ms = -1;
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        std::fprintf(stderr, "love failed:\n%s\n", run.LogTail().c_str());
+        run.Kill();
+        return -1;
+    }
+    return ms;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,7 +197,8 @@ int main(int argc, char** argv)
     const fs::path binary = argc > 1 ? fs::path(argv[1]) : ProgramRun_Binary();
     const fs::path dir = fs::temp_directory_path() / "tk_sprite_frames";
     fs::create_directories(dir / "home");
-    std::printf("%-8s %8s %10s %12s %14s\n", "sprites", "frames", "frames/s", "ms/frame", "main CPU ms/fr");
+    std::printf("%-8s %8s %10s %12s %14s %14s\n", "sprites", "frames", "frames/s", "ms/frame", "main CPU ms/fr",
+                "love CPU ms/fr");
     int failures = 0;
     struct SCase
     {
@@ -211,8 +220,17 @@ int main(int argc, char** argv)
             continue;
         }
         const double frameSeconds = (late.wall - early.wall) / c.frames;
-        std::printf("%-8d %8d %10.1f %12.3f %14.3f\n", c.sprites, c.frames, 1.0 / frameSeconds, frameSeconds * 1e3,
-                    (late.cpu - early.cpu) / c.frames * 1e3);
+        const double cpuMilliseconds = (late.cpu - early.cpu) / c.frames * 1e3;
+        const double love = LoveRun(dir, c.sprites, c.frames);
+        std::printf("%-8d %8d %10.1f %12.3f %14.3f %14.3f\n", c.sprites, c.frames, 1.0 / frameSeconds,
+                    frameSeconds * 1e3, cpuMilliseconds, love);
+        if (love <= 0)
+        {
+            ++failures;
+            continue;
+        }
+        std::printf("TKROW\tsprites, %dk moving: main-thread CPU per frame\t%.4f\t%.4f\tms\t%g\n", c.sprites / 1000,
+                    cpuMilliseconds, love, kGoal);
     }
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;

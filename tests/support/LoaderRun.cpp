@@ -89,6 +89,11 @@ bool LoaderRun_Run(const SLoaderRunSteps& steps)
 std::vector<uint8_t> s_keptImage;
 } // namespace
 
+bool LoaderRun_Prepare()
+{
+    return LoaderRun_Surface();
+}
+
 bool LoaderRun_With(const uint8_t* data, size_t size, const SLoaderRunSteps& steps)
 {
     if (!LoaderRun_Surface()) return false;

@@ -26,6 +26,10 @@ struct SLoaderRunSteps
     void* context = nullptr;
 };
 
+// Makes what every run needs once per process (the hidden OpenGL surface); the runs make it on first use, a caller
+// that times a run makes it first. False when it cannot be made.
+bool LoaderRun_Prepare();
+
 // Runs the image; true when the game entered its main loop.
 bool LoaderRun_With(const uint8_t* data, size_t size, const SLoaderRunSteps& steps);
 // The same with a fill alone: the start-up, one frame and the end of the run.

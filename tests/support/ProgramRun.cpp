@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -96,6 +98,44 @@ int SProgramRun::WaitFor(std::chrono::milliseconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return -1;
+}
+
+bool SProgramRun::WaitForExitUnreaped(std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (pid > 0 && std::chrono::steady_clock::now() < until)
+    {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+        if (info.si_pid == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+double SProgramRun::MainThreadCpuSeconds() const
+{
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+    // The scheduler's run time in nanoseconds where the kernel keeps it; else the stat file's clock ticks.
+    std::ifstream schedstat(task + "/schedstat");
+    unsigned long long nanoseconds = 0;
+    if (schedstat >> nanoseconds) return static_cast<double>(nanoseconds) * 1e-9;
+    std::ifstream in(task + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    // The fields after the command name, which ends at the last ')': state is field 3, utime 14 and stime 15.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 > text.size()) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    int i = 3;
+    for (; i <= 15 && fields >> field; ++i)
+    {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    if (i <= 15) return -1;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void SProgramRun::Kill()

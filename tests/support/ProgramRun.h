@@ -33,6 +33,12 @@ struct SProgramRun
                const std::vector<std::string>& extraEnv = {});
     // Waits up to the timeout for the exit; its wait status, or -1 while it still runs.
     int WaitFor(std::chrono::milliseconds timeout);
+    // Waits up to the timeout for the exit without reaping the program, so that its figures in /proc can still be
+    // read; true when it exited. WaitFor then reaps it.
+    bool WaitForExitUnreaped(std::chrono::milliseconds timeout);
+    // The main thread's CPU seconds from /proc (an exited program keeps them until it is reaped);
+    // negative when they cannot be read.
+    double MainThreadCpuSeconds() const;
     // Kills a program still running and reaps it.
     void Kill();
     // The end of the console log.
