@@ -24,13 +24,17 @@ struct SDisplaySyncClock
     void (*sleepMicroseconds)(void* context, int64_t microseconds);
     int32_t (*tickCount)(void* context);
     void* context;
+    // Blocks until the tick count is no longer `seen` or the microseconds have passed (either may end it early);
+    // without it the wait reads the clock until the tick arrives.
+    void (*waitForTick)(void* context, int32_t seen, int64_t microseconds);
 };
 
 // Refresh period in whole microseconds for a refresh rate; 0 when the rate is 0 or less.
 int64_t Mac_RefreshPeriodMicroseconds(float refreshRate);
 
 // Waits until tick (last present + swapInterval): sleeps all but one refresh period less 2 ms when two or more ticks
-// are ahead, then reads the clock until the tick arrives or 100 s have passed. Returns the tick count reached.
+// are ahead, then waits for the tick (blocked on the tick count, or reading the clock) until it arrives or 100 s have
+// passed. Returns the tick count reached.
 int32_t Mac_SyncToDisplayLinkWith(int swapInterval, float refreshRate, const SDisplaySyncClock& clock);
 
 // The presentation wait on the real clock and the display link's tick count (none without a display link).

@@ -2,7 +2,9 @@
 
 #include "Files/Runner/CommandLine.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <sys/time.h>
 #include <ctime>
 
@@ -25,6 +27,10 @@ int64_t Time_Absolute()
     return int64_t(tv.tv_sec) * 1000000 + tv.tv_usec;
 }
 
+// The longest final spin of a sleep: enough to cover the system's usual wake-up lateness (its timer slack and
+// scheduling), so that the wake-up stays accurate while the wait costs next to no processor time.
+constexpr int64_t kFinalSpinMicroseconds = 200;
+
 void Time_OSSleep(int64_t us)
 {
     if (STimeTestClock* clock = g_TestClock.load())
@@ -34,9 +40,15 @@ void Time_OSSleep(int64_t us)
         clock->sleepCalls++;
         return;
     }
-    // A wake-up by a signal ends the sleep early; the spin that follows covers the rest.
-    timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
-    nanosleep(&ts, nullptr);
+    // To a deadline on the monotonic clock, so a wake-up by a signal sleeps again for what is left.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const int64_t nanoseconds = int64_t(deadline.tv_nsec) + us % 1000000 * 1000;
+    deadline.tv_sec += static_cast<time_t>(us / 1000000 + nanoseconds / 1000000000);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
+    {
+    }
 }
 
 } // namespace
@@ -79,7 +91,9 @@ void Time_SleepMicroseconds(int64_t n)
     if (n <= 0) return;
     if (n > 3000000) n = 3000000;
     int64_t start = Time_GetMicroseconds();
-    int64_t coarse = n - int64_t(g_SleepMargin) * 1000;
+    // The margin is the spin at the end, kept short: a longer one would only burn processor time.
+    const int64_t spin = std::clamp<int64_t>(int64_t(g_SleepMargin) * 1000, 0, kFinalSpinMicroseconds);
+    const int64_t coarse = n - spin;
     if (coarse > 0) Time_OSSleep(coarse);
     for (;;)
     {

@@ -27,6 +27,6 @@ int64_t Time_GetMicroseconds();
 int64_t Time_PeekMicroseconds();
 bool Time_HasTestClock();
 
-// Sleeps all but the sleep margin, then spins on the clock; at most 3 seconds.
+// Sleeps all but a short final spin on the clock (the sleep margin, at most 0.2 ms); at most 3 seconds.
 void Time_SleepMicroseconds(int64_t n);
 void Time_Sleep(int64_t n);

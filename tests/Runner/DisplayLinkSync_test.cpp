@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -15,19 +16,40 @@ struct VirtualDisplay
     int64_t firstTickAt = 0;
     bool ticking = true;
     std::vector<int64_t> sleeps;
+    int reads = 0;
+    int blocks = 0;
 
     int32_t Ticks() const { return ticking && now >= firstTickAt ? int32_t((now - firstTickAt) / period) + 1 : 0; }
 
     SDisplaySyncClock Clock()
     {
-        return {[](void* c) { return static_cast<VirtualDisplay*>(c)->now += 10; },
+        return {[](void* c)
+                {
+                    auto* d = static_cast<VirtualDisplay*>(c);
+                    d->reads++;
+                    return d->now += 10;
+                },
                 [](void* c, int64_t us)
                 {
                     auto* d = static_cast<VirtualDisplay*>(c);
                     d->sleeps.push_back(us);
                     d->now += us;
                 },
-                [](void* c) { return static_cast<VirtualDisplay*>(c)->Ticks(); }, this};
+                [](void* c) { return static_cast<VirtualDisplay*>(c)->Ticks(); }, this, nullptr};
+    }
+
+    // The same clock with a wait that blocks until the next tick (or the timeout when no tick comes).
+    SDisplaySyncClock BlockingClock()
+    {
+        SDisplaySyncClock clock = Clock();
+        clock.waitForTick = [](void* c, int32_t seen, int64_t us)
+        {
+            auto* d = static_cast<VirtualDisplay*>(c);
+            d->blocks++;
+            const int64_t next = d->firstTickAt + int64_t(seen) * d->period;
+            d->now = d->ticking ? std::max(d->now, next) : d->now + us;
+        };
+        return clock;
     }
 };
 
@@ -50,6 +72,29 @@ TEST(DisplayLinkSync, PresentWaitsForTheNextTickAfterThePreviousPresent)
     EXPECT_EQ(reached, 2);
     EXPECT_TRUE(display.sleeps.empty()) << "one tick ahead is spun, not slept";
     EXPECT_GE(display.now, display.period);
+}
+
+TEST(DisplayLinkSync, TheLastRefreshIsWaitedOnTheTickCountNotTheClock)
+{
+    for (int swapInterval : {1, 2, 3})
+    {
+        VirtualDisplay display;
+        display.now = 100;
+        g_DisplayTickAtLastPresent = display.Ticks();
+        const int32_t start = g_DisplayTickAtLastPresent;
+        EXPECT_EQ(Mac_SyncToDisplayLinkWith(swapInterval, 60.0f, display.BlockingClock()), start + swapInterval);
+        // One block per refresh still to come after the sleep, and no spinning on the clock.
+        EXPECT_GE(display.blocks, 1) << "swap interval " << swapInterval;
+        EXPECT_LE(display.blocks, 2) << "swap interval " << swapInterval;
+        EXPECT_LE(display.reads, 4) << "swap interval " << swapInterval;
+    }
+
+    VirtualDisplay stalled;
+    stalled.ticking = false;
+    g_DisplayTickAtLastPresent = 0;
+    EXPECT_EQ(Mac_SyncToDisplayLinkWith(1, 60.0f, stalled.BlockingClock()), 0);
+    EXPECT_GE(stalled.now, 100000000);
+    EXPECT_LT(stalled.now, 100000000 + 100);
 }
 
 TEST(DisplayLinkSync, SleepsAllButOneRefreshLessTwoMillisecondsWhenTicksAreAhead)

@@ -37,32 +37,34 @@ TEST_F(TimeTest, ReadingsAreRelativeToTheBase)
     EXPECT_EQ(Time_GetMicroseconds(), 1234);
 }
 
-TEST_F(TimeTest, ShortSleepOnlySpins)
+TEST_F(TimeTest, SleepHandsAllButAShortFinalSpinToTheSystem)
 {
-    int64_t start = Time_GetMicroseconds();
-    Time_SleepMicroseconds(5000);
-    EXPECT_EQ(m_clock.sleepCalls, 0);
-    EXPECT_GE(Time_GetMicroseconds() - start, 5000);
-    EXPECT_LT(Time_GetMicroseconds() - start, 5400);
-}
-
-TEST_F(TimeTest, LongSleepHandsAllButTheMarginToTheSystem)
-{
-    Time_SleepMicroseconds(25000);
-    EXPECT_EQ(m_clock.sleepCalls, 1);
-    EXPECT_EQ(m_clock.slept, 15000);
-
-    g_SleepMargin = 0;
-    m_clock.slept = 0;
-    Time_SleepMicroseconds(25000);
-    EXPECT_EQ(m_clock.slept, 25000);
+    // The default margin of 10 ms spins only the last 0.2 ms; a margin of 0 sleeps the whole wait.
+    const struct
+    {
+        int margin;
+        int64_t wait, slept;
+    } cases[] = {{10, 5000, 4800}, {10, 25000, 24800}, {0, 25000, 25000}, {-3, 25000, 25000}, {10, 150, 0}};
+    for (const auto& c : cases)
+    {
+        g_SleepMargin = c.margin;
+        m_clock.slept = 0;
+        m_clock.sleepCalls = 0;
+        const int64_t start = Time_GetMicroseconds();
+        Time_SleepMicroseconds(c.wait);
+        const int64_t waited = Time_GetMicroseconds() - start;
+        EXPECT_EQ(m_clock.slept, c.slept) << "margin " << c.margin << ", wait " << c.wait;
+        EXPECT_EQ(m_clock.sleepCalls, c.slept > 0 ? 1 : 0);
+        EXPECT_GE(waited, c.wait);
+        EXPECT_LT(waited, c.wait + 400);
+    }
 }
 
 TEST_F(TimeTest, SleepIsCappedAtThreeSeconds)
 {
     int64_t start = Time_GetMicroseconds();
     Time_SleepMicroseconds(10'000'000);
-    EXPECT_EQ(m_clock.slept, 2'990'000);
+    EXPECT_EQ(m_clock.slept, 2'999'800);
     int64_t waited = Time_GetMicroseconds() - start;
     EXPECT_GE(waited, 3'000'000);
     EXPECT_LT(waited, 3'000'400);
@@ -79,7 +81,7 @@ TEST_F(TimeTest, NothingForZeroOrNegative)
 
 TEST_F(TimeTest, ClockGoingBackEndsTheSpin)
 {
-    m_clock.readStep = -1;
+    m_clock.readStep = -10000;
     Time_SleepMicroseconds(5000);
     EXPECT_EQ(m_clock.reads, 3); // Time_Init, the start, one reading that went back
 }
