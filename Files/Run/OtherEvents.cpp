@@ -102,8 +102,18 @@ bool BoxCrossesEdges(const SViewArea& area, const SInstanceBBox& box)
     return false;
 }
 
+// Corners worked out through a camera's inverse matrices or through sine and cosine are a few millionths of a pixel
+// off: held to a 1/1024 pixel grid, a corner meant to lie on a whole pixel lies on it, so that points and boxes on a
+// view's edge count as they do for an unrotated view.
+float SnapToGrid(float v)
+{
+    return std::round(v * 1024.0f) / 1024.0f;
+}
+
 void SetBoundsFromCorners(SViewArea* area)
 {
+    for (SPoint& p : area->corners)
+        p = {SnapToGrid(p.x), SnapToGrid(p.y)};
     float l = area->corners[0].x, r = l, t = area->corners[0].y, b = t;
     for (const SPoint& p : area->corners)
     {
@@ -199,7 +209,8 @@ bool AtViewBoundary(CInstance* instance, const SViewArea& v)
     if (!HasShape(instance)) return false;
     const SInstanceBBox& b = Box(instance);
     if (b.right < v.left || b.left > v.right || b.bottom < v.top || b.top > v.bottom) return false;
-    if (v.rotated) return BoxCrossesEdges(v, b);
+    // A box wholly outside one edge of a rotated view is outside it, as it would be beyond an unrotated view's edge.
+    if (v.rotated) return !BoxOutsideEdges(v, b) && BoxCrossesEdges(v, b);
     return !(b.right < v.right && b.left > v.left && b.bottom < v.bottom && b.top > v.top);
 }
 } // namespace
