@@ -264,4 +264,24 @@ TEST_F(JSArray, IterationFamily)
     EXPECT_EQ(JSCall(F_JS_Array_prototype_reduce, JS_NewArray(0), {sum}).Kind(), KIND_UNDEFINED);
     JSCall(F_JS_Array_prototype_map, digits, {JSNum(1)});
     EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.map");
+    // Both reductions refuse a callback that is no function, with or without an initial value, and call nothing.
+    const struct
+    {
+        JSBuiltin routine;
+        const char* name;
+    } reductions[] = {{F_JS_Array_prototype_reduce, "reduce"}, {F_JS_Array_prototype_reduceRight, "reduceRight"}};
+    for (const auto& r : reductions)
+        for (int kind = 0; kind < 3; ++kind)
+            for (bool initial : {false, true})
+            {
+                // A fresh argument for each call: the call releases its arguments.
+                auto notCallable = [kind] {
+                    return kind == 0 ? JSNum(1) : kind == 1 ? JSStr("sum") : JSObj(Literal({1}));
+                };
+                const RValue answer = initial ? JSCall(r.routine, digits, {notCallable(), JSNum(9)})
+                                              : JSCall(r.routine, digits, {notCallable()});
+                EXPECT_EQ(answer.Kind(), KIND_UNDEFINED) << r.name << " " << kind;
+                EXPECT_EQ(Thrown(),
+                          std::string("TypeError: Could not call comparison function from Array.prototype.") + r.name);
+            }
 }

@@ -276,6 +276,50 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
     g_bDebugMode = false;
 }
 
+// Mass data about an off-centre point: the engine takes a mass of 0 or less as 1, so the inertia must exceed that
+// mass times the centre's squared distance too; a refused call leaves the body's mass data as it was.
+TEST_F(PhysicsTest, MassPropertiesTakeAMassOfZeroOrLessAsOne)
+{
+    CInstance* ball = Add(kObjBall, 50, 50);
+    ASSERT_EQ(Bind(Circle(4, 1), ball), 0);
+    b2Body* body = ball->m_pPhysicsBody->m_pBody;
+    const struct
+    {
+        double mass, centreX, centreY, inertia; // centre in pixels, 10 to the metre
+        bool taken;
+        float bodyMass;
+    } cases[] = {
+        {0, 10, 0, 0.5, false, 0},  // 0.5 - 1 x 1
+        {-2, 0, 10, 0.9, false, 0}, // 0.9 - 1 x 1
+        {0, 5, 0, 0.5, true, 1},    // 0.5 - 1 x 0.25
+        {-3, 0, -5, 0.3, true, 1},  // 0.3 - 1 x 0.25
+        {2, 5, 5, 1.0, false, 0},   // 1.0 - 2 x 0.5: not above 0
+        {2, 5, 5, 1.5, true, 2},    // 1.5 - 2 x 0.5
+    };
+    for (const auto& c : cases)
+    {
+        const float massBefore = body->GetMass(), inertiaBefore = body->GetInertia();
+        const b2Vec2 centreBefore = body->GetLocalCenter();
+        Test_CallBuiltinAs("physics_mass_properties", ball, ball, {c.mass, c.centreX, c.centreY, c.inertia});
+        const std::string what = std::to_string(c.mass) + " " + std::to_string(c.inertia);
+        if (!c.taken)
+        {
+            EXPECT_EQ(body->GetMass(), massBefore) << what;
+            EXPECT_EQ(body->GetInertia(), inertiaBefore) << what;
+            EXPECT_EQ(body->GetLocalCenter().x, centreBefore.x) << what;
+            continue;
+        }
+        EXPECT_FLOAT_EQ(body->GetMass(), c.bodyMass) << what;
+        EXPECT_NEAR(body->GetLocalCenter().x, c.centreX * 0.1, 1e-6) << what;
+        EXPECT_NEAR(body->GetLocalCenter().y, c.centreY * 0.1, 1e-6) << what;
+        // The inertia about the body's origin is the one given.
+        EXPECT_NEAR(body->GetInertia(), c.inertia, 1e-5) << what;
+    }
+    m_game.RunFrames(2);
+    EXPECT_TRUE(std::isfinite(ball->m_y));
+    EXPECT_TRUE(std::isfinite(body->GetAngularVelocity()));
+}
+
 TEST_F(PhysicsTest, NegativeDampingMakesABodyWithoutDamping)
 {
     // The engine stops the program on a negative damping; one from a game file or a fixture counts as none.

@@ -117,6 +117,27 @@ TEST_F(RoomInstancesTest, PersistentInstanceMovesToTheNextRoom)
     EXPECT_EQ(next.m_Active.m_count, 0);
 }
 
+// A new instance never joins a room's own layer of its depth, only a layer made for instances at that depth.
+TEST_F(RoomInstancesTest, NewInstancesJoinOnlyAutoCreatedLayersOfTheirDepth)
+{
+    g_bNewFormatData = true;
+    CLayer* roomLayer = Layer_Create(m_room, 100, "Instances");
+    CInstance* a = At(100);
+    ASSERT_TRUE(a->m_onLayer);
+    EXPECT_NE(a->m_layerId, roomLayer->m_id);
+    CLayer* made = Layer_FindById(m_room, a->m_layerId);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->m_autoCreated);
+    EXPECT_EQ(made->m_depth, 100);
+    // A second room layer of the depth, made after it, is passed over too: the next instance shares the made one.
+    const int later = Layer_Create(m_room, 100, "Later")->m_id;
+    CInstance* b = At(100);
+    EXPECT_EQ(b->m_layerId, made->m_id);
+    EXPECT_EQ(made->m_elementCount, 2);
+    EXPECT_EQ(roomLayer->m_elementCount, 0);
+    EXPECT_EQ(Layer_FindById(m_room, later)->m_elementCount, 0);
+}
+
 TEST_F(RoomInstancesTest, InstancesShareAutoCreatedLayersByWholeDepth)
 {
     g_bNewFormatData = true;

@@ -1,5 +1,8 @@
 #include "tests/Sound/AudioEngineFixture.h"
 
+#include "Files/Sound/Audio_Engine.h"
+#include "Files/Sound/Audio_Ogg.h"
+
 namespace
 {
 using AudioEngine = CAudioEngineTest;
@@ -88,6 +91,25 @@ TEST_F(AudioEngine, ChannelCountTable)
     for (int i = 0; i < 8; ++i)
         EXPECT_GE(Audio_PlaySimpleSound(0, 1, 1), AUDIO_VOICE_BASE);
     EXPECT_EQ(Audio_PlaySimpleSound(0, 1, 1), -1);
+}
+
+// The streaming engine's four workers share the sources in whole rounds: the sources past the last full round of
+// four never stream.
+TEST_F(AudioEngine, StreamingChannelsAreTheSourcesInWholeRoundsOfFour)
+{
+    const int table[][3] = {{5, 6, 4}, {6, 8, 8}, {9, 10, 8}, {10, 12, 12}}; // asked, sources, streaming channels
+    for (const auto& [asked, sources, streaming] : table)
+    {
+        Audio_SetChannelCount(asked);
+        ASSERT_EQ(Audio_SourceCount(), sources);
+        COggAudio* ogg = Audio_State().ogg;
+        ASSERT_NE(ogg, nullptr);
+        for (int channel = 0; channel < sources; ++channel)
+        {
+            ogg->StopSound(channel); // starts the channel's worker when the channel streams
+            EXPECT_EQ(ogg->Worker(channel) != nullptr, channel < streaming) << asked << ": channel " << channel;
+        }
+    }
 }
 
 TEST_F(AudioEngine, StopAllSoftOrHard)
