@@ -2,6 +2,7 @@
 
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -48,12 +49,14 @@ SPhysicsContact* CContactStack::Push()
     if (m_count == 0) std::memset(m_pSlots, 0, sizeof(int32_t) * (m_slotMask + 1));
     if (m_count == m_capacity)
     {
-        auto* grown = static_cast<SPhysicsContact*>(
-            TK_ALLOC_CLEAR(sizeof(SPhysicsContact) * size_t(m_capacity + kContactGrowth)));
+        // Doubling keeps a frame of many contacts from copying the whole stack every few entries. An entry is
+        // written in full before it is read, so the new block is not cleared.
+        const int32_t capacity = m_capacity + std::max(m_capacity, kContactGrowth);
+        auto* grown = static_cast<SPhysicsContact*>(TK_ALLOC(sizeof(SPhysicsContact) * size_t(capacity)));
         std::memcpy(grown, m_pItems, sizeof(SPhysicsContact) * size_t(m_count));
         TK_FREE(m_pItems);
         m_pItems = grown;
-        m_capacity += kContactGrowth;
+        m_capacity = capacity;
         if (2u * static_cast<uint32_t>(m_capacity) > m_slotMask + 1) Rehash();
     }
     return &m_pItems[m_count++];

@@ -34,7 +34,8 @@ public:
     CContactStack(const CContactStack&) = delete;
     CContactStack& operator=(const CContactStack&) = delete;
 
-    // Appends an entry (growing by 10 when full) and returns it. The first entry of a frame empties the index.
+    // Appends an entry (doubling the room, at least 10 more, when full) and returns it. The first entry of a frame
+    // empties the index.
     SPhysicsContact* Push();
     // The top entry, taken off the stack; null when empty.
     SPhysicsContact* Pop();

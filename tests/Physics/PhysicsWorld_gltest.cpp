@@ -5,6 +5,7 @@
 #include "Code/ValueFixture.h"
 
 #include "Files/Code/ErrorStreamConsole.h"
+#include "Files/Physics/PhysicsContactStack.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -244,6 +245,45 @@ TEST_F(PhysicsTest, CategoriesPairObjectsAndRunOutAfterThirtyTwo)
     EXPECT_FALSE(body->IsAwake());
     Test_CallBuiltin("physics_world_gravity", {0, 5});
     EXPECT_TRUE(body->IsAwake());
+}
+
+// A frame of many contacts: the stack grows past its first room many times over and every pair stays findable in
+// either order, entries come off newest first with what was written, and the next frame starts with an empty index.
+TEST(PhysicsContactStack, ManyPairsStayIndexedAcrossGrowth)
+{
+    CContactStack stack;
+    static char fixtures[301];
+    auto fixture = [](int i) { return reinterpret_cast<b2Fixture*>(&fixtures[i]); };
+    constexpr int kPairs = 300;
+    for (int i = 0; i < kPairs; ++i)
+    {
+        SPhysicsContact* entry = stack.Push();
+        entry->manifoldCount = i;
+        entry->fixtureA = fixture(i);
+        entry->fixtureB = fixture(i + 1);
+        stack.IndexPair(entry);
+    }
+    for (int i = 0; i < kPairs; ++i)
+    {
+        const SPhysicsContact* found = stack.FindPair(fixture(i + 1), fixture(i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(found->manifoldCount, i);
+        EXPECT_EQ(stack.FindPair(fixture(i), fixture(i + 1)), found);
+    }
+    for (int i = kPairs - 1; i >= 0; --i)
+    {
+        const SPhysicsContact* entry = stack.Pop();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->manifoldCount, i);
+        EXPECT_EQ(entry->fixtureA, fixture(i));
+    }
+    EXPECT_EQ(stack.Pop(), nullptr);
+    SPhysicsContact* next = stack.Push();
+    next->fixtureA = fixture(0);
+    next->fixtureB = fixture(2);
+    stack.IndexPair(next);
+    EXPECT_EQ(stack.FindPair(fixture(0), fixture(1)), nullptr);
+    EXPECT_EQ(stack.FindPair(fixture(2), fixture(0)), next);
 }
 
 } // namespace
