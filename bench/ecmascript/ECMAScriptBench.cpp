@@ -351,13 +351,25 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     CBenchRealm realm;
     if (!realm.Ok())
     {
         std::fprintf(stderr, "set-up failed: %s\n", realm.Error().c_str());
         return 1;
+    }
+    // For a profiler: "--only NAME COUNT" runs our side of the workloads whose name starts with NAME, COUNT times.
+    if (argc == 4 && std::strcmp(argv[1], "--only") == 0)
+    {
+        for (size_t w = 0; w < std::size(ecmabench::kWorkloads); ++w)
+            if (std::strncmp(ecmabench::kWorkloads[w], argv[2], std::strlen(argv[2])) == 0)
+                for (int run = std::atoi(argv[3]); run > 0; --run)
+                {
+                    realm.Work(w);
+                    realm.Clear();
+                }
+        return 0;
     }
     std::string table;
     char line[160];
