@@ -143,12 +143,12 @@ void GR_Draw_Clear(uint32_t colour)
             (t->width > s->width || t->height > s->height))
         {
             GR_D3D_SetViewport(0, 0, std::min(t->width, s->width + 1), std::min(t->height, s->height + 1));
-            GR_D3D_Clear(colour, 0, 7, 1.0f);
+            GR_D3D_Clear(colour, 0, GR_CLEAR_ALL, 1.0f);
             GR_D3D_SetViewport(px, py, pw, ph);
             return;
         }
     }
-    GR_D3D_Clear(colour, 0, 7, 1.0f);
+    GR_D3D_Clear(colour, 0, GR_CLEAR_ALL, 1.0f);
 }
 
 void GR_Draw_ClearAlpha(uint32_t colour, double alpha)

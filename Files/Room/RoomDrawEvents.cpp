@@ -172,9 +172,9 @@ void DrawTheRoom(const SCullRect& cull)
     CProfileSection profile(PROFILE_DRAW_THE_ROOM);
     SetCullRect(cull);
     if (room->m_showColour)
-        GR_D3D_Clear(0xFF000000u | (static_cast<uint32_t>(room->m_colour) & 0xFFFFFFu), 0, 7, 1.0f);
+        GR_D3D_Clear(0xFF000000u | (static_cast<uint32_t>(room->m_colour) & 0xFFFFFFu), 0, GR_CLEAR_ALL, 1.0f);
     else if (g_bNewFormatData || GR_D3D_Get3DMode())
-        GR_D3D_Clear(0, 0, 6, 1.0f);
+        GR_D3D_Clear(0, 0, GR_CLEAR_DEPTH | GR_CLEAR_STENCIL, 1.0f);
     Room_PerformDrawEvent(cull, EVENT_DRAW, EVENT_DRAW_BEGIN);
     if (room->m_pFirstLayer != nullptr)
         Room_DrawLayers(cull);

@@ -145,7 +145,7 @@ TEST_F(VertexDraw, AFrozenBufferIsDrawnFromItsGLBuffer)
     Matrix_BuildIdentity(identity);
     GR_D3D_SetMatrix(MATRIX_WORLD, identity);
     ASSERT_TRUE(Start_Frame());
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
 
     // A red triangle over the top-left corner.
     const int id = VertexBuffer();

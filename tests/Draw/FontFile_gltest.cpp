@@ -119,15 +119,15 @@ TEST_F(FontFile, TinyCacheDrawsTheSamePixelsAsALargeOne)
         lit += (p & 0xFF) > 128;
     EXPECT_GT(lit, 100u);
 
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     tiny.Draw(text.data(), 0xFFFFFF, 0, 0, 1.0f);
     EXPECT_EQ(Block(128, 16), expected);
     // The gradient form draws from the cache texture too.
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     tiny.DrawColour(text.data(), 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 1.0f);
     EXPECT_EQ(Block(128, 16), expected);
     // And again, now that every cell has been reused at least once.
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     tiny.Draw(text.data(), 0xFFFFFF, 0, 0, 1.0f);
     EXPECT_EQ(Block(128, 16), expected);
 }

@@ -130,7 +130,8 @@ protected:
         GR_D3D_SetViewport(0, 0, kSize, kSize);
         GR_D3D_SetView2D(0, 0, kSize, kSize, 0);
         ASSERT_TRUE(Start_Frame());
-        GR_D3D_Clear(0xFFFFFFFF, 0, 3, 1.0f); // white; text is drawn in the start colour, opaque black
+        GR_D3D_Clear(0xFFFFFFFF, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH,
+                     1.0f); // white; text is drawn in the start colour, opaque black
         GR_Text_Reset();
         GR_Text_SetFont(0);
         ASSERT_EQ(GR_Text_GetFont(), 0);

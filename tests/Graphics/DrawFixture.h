@@ -38,7 +38,7 @@ protected:
         Matrix_BuildIdentity(identity);
         GR_D3D_SetMatrix(MATRIX_WORLD, identity);
         ASSERT_TRUE(Start_Frame());
-        GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
         GR_Draw_SetAlpha(1.0);
         GR_Draw_SetColour(0xFFFFFF);
     }

@@ -290,7 +290,7 @@ TEST_F(GraphicsGL, RenderTargetPushAndPop)
     EXPECT_EQ(g_VerticalFlipSign, -1);
     EXPECT_EQ(GetCurrentFramebuffer(), t->framebuffer);
     GR_D3D_ApplyViewport(0, 0, 16, 16);
-    GR_D3D_Clear(0xFF3366CC, 0, 1, 1.0f);
+    GR_D3D_Clear(0xFF3366CC, 0, GR_CLEAR_COLOUR, 1.0f);
     // A texture that is the current target is never bound for sampling.
     SetTexture(1, t);
     EXPECT_NE(GetStageTexture(1), t);
@@ -337,13 +337,13 @@ TEST_F(GraphicsGL, IntelClearDrawsAQuadAndRestoresTheState)
     for (int cull : {2, 3})
     {
         GR_D3D_SetRenderState(RS_CullMode, cull);
-        GR_D3D_Clear(0xFF000000, 0, 1, 1.0f);
-        GR_D3D_Clear(0xFF3366CC, 0, 1, 1.0f);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        GR_D3D_Clear(0xFF3366CC, 0, GR_CLEAR_COLOUR, 1.0f);
         EXPECT_EQ(ReadPixel(2, 2), 0xFF3366CCu) << cull;
         EXPECT_EQ(ReadPixel(kSize - 3, kSize - 3), 0xFF3366CCu) << cull;
     }
     GR_D3D_SetRenderState(RS_CullMode, 2);
-    GR_D3D_Clear(0xFF00FF00, 0, 2, 1.0f); // depth only: the colour stays
+    GR_D3D_Clear(0xFF00FF00, 0, GR_CLEAR_DEPTH, 1.0f); // depth only: the colour stays
     EXPECT_EQ(ReadPixel(64, 64), 0xFF3366CCu);
     for (int i = 0; i < 3; ++i)
     {

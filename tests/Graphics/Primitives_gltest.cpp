@@ -235,7 +235,7 @@ TEST_F(Primitives, TilesCoverOnlyThePartOfAHugePortOnTheTarget)
     const std::pair<bool, float> cases[] = {{true, 0.0f}, {false, 0.0f}, {true, 30.0f}};
     for (const auto& [page, angle] : cases)
     {
-        GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
         GR_Batch_Flush();
         GR_D3D_SetViewport(0, 0, 1000000, kDrawSize);
         GR_D3D_SetView2D(0, 0, 1000000, 8, angle);

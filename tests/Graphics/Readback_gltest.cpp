@@ -89,7 +89,7 @@ TEST_F(Readback, SurfaceWriteClipsAndCopyUsesTheWholeSource)
     // Copying the whole source at (0, 0) gives the destination the same pixels.
     const int d = GR_Surface_Create(10, 2, -1);
     GR_Surface_SetTarget(0, d);
-    GR_D3D_Clear(0, 0, 1, 1.0f);
+    GR_D3D_Clear(0, 0, GR_CLEAR_COLOUR, 1.0f);
     GR_D3D_PushState();
     GR_D3D_SetRenderState(RS_AlphaBlendEnable, 0);
     GR_Surface_Copy(GR_Surface_GetTexture(d), 0, 0, texture, 0, 0, 10, 2);

@@ -49,7 +49,7 @@ inline void Test_DrawIntoSurface(const std::function<void()>& draw, const std::v
     ASSERT_TRUE(Start_Frame());
     const int surface = GR_Surface_Create(64, 64, -1);
     ASSERT_TRUE(GR_Surface_SetTarget(0, surface));
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     draw();
     GR_Batch_Flush();
     pixels->assign(points.size(), TPixel{});

@@ -122,7 +122,7 @@ TEST_F(GUISpace, AShownVirtualKeyIsDrawnInWindowPixels)
     GR_View_SetWindowMetrics(kSize, kSize, kSize, kSize);
     Window_SetPixelSize(kSize, kSize);
     ASSERT_TRUE(Start_Frame());
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     VirtualKeys_Init();
     SVirtualKey* key = IO_VirtualKeyFindFree();
     ASSERT_NE(key, nullptr);

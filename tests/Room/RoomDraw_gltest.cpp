@@ -440,7 +440,7 @@ TEST_F(RoomDrawGL, UnbalancedSurfaceStackSkipsTheGui)
     ASSERT_NE(game.Load(), nullptr);
     g_Surface = GR_Surface_Create(16, 16, -1);
     ASSERT_GE(g_Surface, 0);
-    GR_D3D_Clear(0xFF000000u, 0, 1, 1.0f);
+    GR_D3D_Clear(0xFF000000u, 0, GR_CLEAR_COLOUR, 1.0f);
 
     DrawRoom();
     EXPECT_NE(GR_Surface_StackLength(), 0);

@@ -195,7 +195,7 @@ protected:
     void DirectView()
     {
         GR_D3D_SetView2D(0, 0, kSize, kSize, 0);
-        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     }
 
     CTileGame m_game;

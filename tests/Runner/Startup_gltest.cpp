@@ -286,7 +286,7 @@ TEST_F(RunnerStartup, BuiltInProgramsAreFreedAtTheEndAndBuiltAgain)
     float identity[16];
     Matrix_BuildIdentity(identity);
     GR_D3D_SetMatrix(MATRIX_WORLD, identity);
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     GR_Draw_SetAlpha(1.0);
     GR_Draw_SetColour(0x0000FF);
     GR_Draw_Rectangle(false, 0, 0, 64, 48);

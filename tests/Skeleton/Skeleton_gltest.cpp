@@ -189,7 +189,7 @@ TEST_F(SkeletonGL, DrawsRegionsAndTheMeshFromThePage)
     EXPECT_EQ(WindowPixel(46, 64), 0xFF000000u);
 
     // Tinted by the draw colour and mirrored by a negative scale.
-    GR_D3D_Clear(0xFF000000, 0, 3, 1.0f);
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     g.skeleton->m_imageXScale = -1;
     g.skeleton->m_imageBlend = 0x0000FF; // red only
     F_DrawSelf_Direct(g.skeleton);

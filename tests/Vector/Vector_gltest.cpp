@@ -123,7 +123,7 @@ TEST_F(VectorGL, SolidSquareWithAndWithoutAntiAliasing)
     EXPECT_TRUE(PixelIs(121, 100, kBlack));
 
     // A fringe one screen pixel wide fades from the fill to transparent outside the edge.
-    GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     SetAntiAlias(true, 1);
     sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
     EXPECT_TRUE(PixelIs(20, 20, kRed));
@@ -131,7 +131,7 @@ TEST_F(VectorGL, SolidSquareWithAndWithoutAntiAliasing)
     EXPECT_LT(Red(WindowPixel(30, 20)), 220);
     EXPECT_TRUE(PixelIs(32, 20, kBlack));
     // Level 0: the fringe has no width.
-    GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     SetAntiAlias(true, 0);
     sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
     EXPECT_TRUE(PixelIs(30, 20, kBlack));
@@ -185,7 +185,7 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
     for (bool aa : {false, true})
     {
         SetAntiAlias(aa, 1);
-        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
         sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
         EXPECT_GT(Red(WindowPixel(10, 20)), 200) << aa;
         EXPECT_LT(Blue(WindowPixel(10, 20)), 50) << aa;
@@ -284,7 +284,7 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
     for (bool aa : {false, true})
     {
         SetAntiAlias(aa, 1);
-        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
         sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
         EXPECT_TRUE(PixelIs(2, 2, kRed)) << aa;
         EXPECT_TRUE(PixelIs(17, 17, kYellow)) << aa;
@@ -390,7 +390,7 @@ TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
         CSprite sprite;
         ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
         SCapture capture;
-        GR_D3D_Clear(kBlack, 0, 3, 1.0f);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
         sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
         const bool drawn = count <= 65536;
         EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;

@@ -159,7 +159,7 @@ bool GR_D3D_Init(void*, int width, int height, uint32_t options)
     s_Device.white = nullptr;
     GR_D3D_InitStates();
     GR_D3D_ReapplyStates();
-    GR_D3D_Clear(0, 0, 7, 1.0f);
+    GR_D3D_Clear(0, 0, GR_CLEAR_ALL, 1.0f);
     int ww = GR_Window_GetWidth(), wh = GR_Window_GetHeight();
     s_Device.port[0] = s_Device.port[1] = 0;
     s_Device.port[2] = ww;
@@ -489,7 +489,7 @@ bool GR_D3D_ResetDevice()
 {
     GR_Surface_FreeAll();
     GraphicsResetM();
-    GR_D3D_Clear(0, 0, 7, 1.0f);
+    GR_D3D_Clear(0, 0, GR_CLEAR_ALL, 1.0f);
     if (g_bNewFormatData)
         GR_D3D_ForceApplyStates();
     else

@@ -39,8 +39,8 @@ void ClearWithQuad(uint32_t colour, int flags, float depth)
     GR_D3D_SetRenderState(RS_AlphaTestEnable, 0);
     GR_D3D_SetRenderState(RS_Lighting, 0);
     GR_D3D_SetRenderState(RS_CullMode, 0);
-    GR_D3D_SetRenderState(RS_ColourWriteEnable, (flags & 1) ? 15 : 0);
-    GR_D3D_SetRenderState(RS_ZWriteEnable, (flags & 2) ? 1 : 0);
+    GR_D3D_SetRenderState(RS_ColourWriteEnable, (flags & GR_CLEAR_COLOUR) ? 15 : 0);
+    GR_D3D_SetRenderState(RS_ZWriteEnable, (flags & GR_CLEAR_DEPTH) ? 1 : 0);
     Matrix_BuildIdentity(identity);
     GR_D3D_SetMatrices(identity, identity, identity);
     auto* v = static_cast<SVertexPC*>(GR_Batch_AllocVerts(PR_TRIANGLESTRIP, nullptr, 16, 4));
@@ -125,13 +125,13 @@ void GR_D3D_Clear(uint32_t colour, int stencil, int flags, float depth)
     GR_D3D_SetRenderState(RS_ZWriteEnable, 1);
     GR_D3D_SetRenderState(RS_StencilEnable, 1);
     GLbitfield mask = 0;
-    if (flags & 1)
+    if (flags & GR_CLEAR_COLOUR)
     {
         glClearColor(static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                      static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (flags & 2)
+    if (flags & GR_CLEAR_DEPTH)
     {
         glClearDepth(1.0);
         glClearStencil(stencil);
