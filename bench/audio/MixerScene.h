@@ -1,6 +1,7 @@
 // The scene both mixer benchmarks render: 32 or 256 looping mono 16-bit 44.1 kHz voices at different pitches and
 // positions with the linear distance model, into float stereo 48 kHz blocks of 1024 frames. Each side times its CPU
-// over a stretch of output and reports CPU milliseconds per second of output.
+// over stretches of output and reports CPU milliseconds per second of output; the two sides' runs alternate, so that
+// the load of a shared machine weighs on both alike, and the medians are compared.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 constexpr int kSceneVoiceCounts[] = {32, 256};
 constexpr int kSceneWarmSeconds = 1;
 constexpr int kSceneSeconds = 10; // of output per timed run
-constexpr int kSceneRuns = 5;     // timed runs; the median is reported
+constexpr int kSceneRuns = 5;     // timed runs of each side; the medians are compared
 constexpr int kSceneRate = 44100;
 constexpr int kSceneDeviceRate = 48000;
 constexpr int kSceneBlock = 1024;
@@ -47,22 +48,26 @@ inline double SceneProcessCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// CPU milliseconds per second of output: a warm-up, then the median of the timed runs of render (one block each).
-template <typename Render> double SceneCpuPerSecond(Render render)
+// Renders a second of output (one block per call) untimed.
+template <typename Render> void SceneWarmUp(Render render)
 {
-    constexpr int blocksPerSecond = kSceneDeviceRate / kSceneBlock;
-    for (int b = 0; b < kSceneWarmSeconds * blocksPerSecond; ++b)
+    for (int b = 0; b < kSceneWarmSeconds * kSceneDeviceRate / kSceneBlock; ++b)
         render();
-    std::vector<double> runs;
-    for (int run = 0; run < kSceneRuns; ++run)
-    {
-        const int blocks = kSceneSeconds * blocksPerSecond;
-        const double start = SceneProcessCpuSeconds();
-        for (int b = 0; b < blocks; ++b)
-            render();
-        const double seconds = double(blocks) * kSceneBlock / kSceneDeviceRate;
-        runs.push_back((SceneProcessCpuSeconds() - start) / seconds * 1e3);
-    }
+}
+
+// CPU milliseconds per second of output over one timed run of render (one block per call).
+template <typename Render> double SceneTimedRun(Render render)
+{
+    const int blocks = kSceneSeconds * kSceneDeviceRate / kSceneBlock;
+    const double start = SceneProcessCpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+        render();
+    const double seconds = double(blocks) * kSceneBlock / kSceneDeviceRate;
+    return (SceneProcessCpuSeconds() - start) / seconds * 1e3;
+}
+
+inline double SceneMedian(std::vector<double> runs)
+{
     std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return runs.empty() ? -1 : runs[runs.size() / 2];
 }

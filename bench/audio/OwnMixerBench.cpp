@@ -1,18 +1,37 @@
 // Our mixer on the benchmark scene (see MixerScene.h) beside the system's OpenAL library on the same scene. The
-// reference runs as its own program (both export the al* names), tk_mixer_bench_openal next to this one; its lines
-// "voices<TAB>ms per second" are read back and each voice count prints one table row.
+// reference runs as its own program (both export the al* names), tk_mixer_bench_openal next to this one, once per
+// timed run of ours; its line "voices ms-per-second" is read back. Each voice count prints one table row.
 #include "Files/Sound/VUZoviVA/ALCdevice.h"
 #include "Files/Sound/VUZoviVA/ALu.h"
 #include "MixerScene.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <string>
 
 namespace
 {
-// Our mixer through the device's render path (mix one block, then move the sources on).
-double OwnCpuPerSecond(int voices)
+// One run of the reference on the scene of n voices; negative when its program is missing or fails.
+double ReferenceRun(int voices)
+{
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tk_mixer_bench_openal";
+    FILE* pipe = popen(("'" + program.string() + "' " + std::to_string(voices)).c_str(), "r");
+    if (pipe == nullptr) return -1;
+    int got = 0;
+    double ms = -1;
+    if (std::fscanf(pipe, "%d %lf", &got, &ms) != 2 || got != voices) ms = -1;
+    return pclose(pipe) == 0 ? ms : -1;
+}
+
+struct SFigures
+{
+    double own = -1, reference = -1;
+};
+
+// Our mixer through the device's render path (mix one block, then move the sources on), its timed runs alternating
+// with the reference's.
+SFigures CpuPerSecond(int voices)
 {
     ALCdevice_struct device;
     device.format = AL_FORMAT_STEREO_FLOAT32;
@@ -39,13 +58,20 @@ double OwnCpuPerSecond(int voices)
     }
     std::vector<float> out(2 * kSceneBlock);
     volatile float sink = 0;
-    const double ms = SceneCpuPerSecond(
-        [&]
-        {
-            ALu_MixData(&device, out.data(), kSceneBlock);
-            ALu_AdvanceSources(&device, kSceneBlock);
-            sink = sink + out[kSceneBlock];
-        });
+    auto block = [&]
+    {
+        ALu_MixData(&device, out.data(), kSceneBlock);
+        ALu_AdvanceSources(&device, kSceneBlock);
+        sink = sink + out[kSceneBlock];
+    };
+    SceneWarmUp(block);
+    std::vector<double> own, reference;
+    for (int run = 0; run < kSceneRuns; ++run)
+    {
+        own.push_back(SceneTimedRun(block));
+        const double ms = ReferenceRun(voices);
+        if (ms >= 0) reference.push_back(ms);
+    }
     for (int i = 0; i < voices; ++i)
     {
         alDeleteSources(1, &sources[i]);
@@ -53,40 +79,29 @@ double OwnCpuPerSecond(int voices)
     }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
-    return ms;
-}
-
-// The reference's figures by voice count; empty when its program is missing or fails.
-std::map<int, double> ReferenceCpuPerSecond()
-{
-    std::map<int, double> figures;
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tk_mixer_bench_openal";
-    FILE* pipe = popen(("'" + program.string() + "'").c_str(), "r");
-    if (pipe == nullptr) return figures;
-    int voices = 0;
-    double ms = 0;
-    while (std::fscanf(pipe, "%d %lf", &voices, &ms) == 2)
-        figures[voices] = ms;
-    if (pclose(pipe) != 0) figures.clear();
+    SFigures figures;
+    figures.own = SceneMedian(own);
+    if (reference.size() == own.size()) figures.reference = SceneMedian(reference);
     return figures;
 }
+
 } // namespace
 
 int main()
 {
-    std::map<int, double> own;
-    for (int voices : kSceneVoiceCounts)
-        own[voices] = OwnCpuPerSecond(voices);
-    const std::map<int, double> reference = ReferenceCpuPerSecond();
     std::printf("%-8s %16s %16s\n", "voices", "ours ms/s", "OpenAL ms/s");
-    for (const auto& [voices, ms] : own)
+    int failures = 0;
+    for (int voices : kSceneVoiceCounts)
     {
-        const auto found = reference.find(voices);
+        const SFigures figures = CpuPerSecond(voices);
         char ref[32] = "-";
-        if (found != reference.end()) std::snprintf(ref, sizeof ref, "%.3f", found->second);
-        std::printf("%-8d %16.3f %16s\n", voices, ms, ref);
-        std::printf("TKROW\tmixer, %d voices: CPU per second of output\t%.3f\t%s\tms/s\t1.2\n", voices, ms, ref);
+        if (figures.reference >= 0)
+            std::snprintf(ref, sizeof ref, "%.3f", figures.reference);
+        else
+            ++failures;
+        std::printf("%-8d %16.3f %16s\n", voices, figures.own, ref);
+        std::printf("TKROW\tmixer, %d voices: CPU per second of output\t%.3f\t%s\tms/s\t1.2\n", voices, figures.own,
+                    ref);
     }
-    return reference.size() == own.size() ? 0 : 1;
+    return failures == 0 ? 0 : 1;
 }

@@ -1,12 +1,14 @@
 // The system's OpenAL library on the benchmark scene (see MixerScene.h), rendering into memory through its loopback
 // device: float stereo 48 kHz, HRTF off, linear resampling. A program of its own: it exports the same al* names as
-// our subset. Prints one line per voice count: the count and the CPU milliseconds per second of output.
+// our subset. Renders the scene of the voice count given, a second untimed and then one timed run, and prints the count
+// and the CPU milliseconds per second of output.
 #include "MixerScene.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -59,12 +61,13 @@ double OpenALCpuPerSecond(int voices)
     }
     std::vector<float> out(2 * kSceneBlock);
     volatile float sink = 0;
-    const double ms = SceneCpuPerSecond(
-        [&]
-        {
-            render(device, out.data(), kSceneBlock);
-            sink = sink + out[kSceneBlock];
-        });
+    auto block = [&]
+    {
+        render(device, out.data(), kSceneBlock);
+        sink = sink + out[kSceneBlock];
+    };
+    SceneWarmUp(block);
+    const double ms = SceneTimedRun(block);
     if (linear < 0) std::fprintf(stderr, "no linear resampler: the library's default one is used\n");
     alDeleteSources(voices, sources.data());
     alDeleteBuffers(voices, buffers.data());
@@ -75,13 +78,12 @@ double OpenALCpuPerSecond(int voices)
 }
 } // namespace
 
-int main()
+// The voice count is the argument.
+int main(int argc, char** argv)
 {
-    for (int voices : kSceneVoiceCounts)
-    {
-        const double ms = OpenALCpuPerSecond(voices);
-        if (ms < 0) return 1;
-        std::printf("%d %.4f\n", voices, ms);
-    }
+    const int voices = argc > 1 ? std::atoi(argv[1]) : kSceneVoiceCounts[0];
+    const double ms = OpenALCpuPerSecond(voices);
+    if (ms < 0) return 1;
+    std::printf("%d %.4f\n", voices, ms);
     return 0;
 }

@@ -291,3 +291,82 @@ TEST(ALMixer, UnmixableFormatIsSilentButEndsOnTime)
     EXPECT_EQ(al.State(s), AL_STOPPED);
 }
 } // namespace
+
+namespace
+{
+// FNV-1a over the bits of the floats.
+uint64_t BitsHash(const std::vector<float>& values, uint64_t hash)
+{
+    for (float v : values)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        for (int b = 0; b < 4; ++b)
+            hash = (hash ^ ((bits >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+    return hash;
+}
+} // namespace
+
+// A scene of resampled positional voices of every source layout, looping and one-shot, with a gain ramp and a voice
+// ending mid-block, mixed in odd-sized blocks on stereo and six-channel devices: the output keeps every bit of the
+// mixer's fixed figures (any change to the fetch, the resampling or the mix shows here).
+TEST(ALMixer, ResampledPositionalScenesKeepTheirOutputBitForBit)
+{
+    std::vector<int16_t> mono16(3000), stereo16(2 * 1500);
+    std::vector<uint8_t> mono8(2000);
+    std::vector<float> monoF(2500), stereoF(2 * 700);
+    for (size_t i = 0; i < mono16.size(); ++i)
+        mono16[i] = static_cast<int16_t>(12000 * std::sin(0.031 * double(i)));
+    for (size_t i = 0; i < stereo16.size(); ++i)
+        stereo16[i] = static_cast<int16_t>(9000 * std::sin(0.017 * double(i)) + (i % 2) * 500);
+    for (size_t i = 0; i < mono8.size(); ++i)
+        mono8[i] = static_cast<uint8_t>(128 + 100 * std::sin(0.05 * double(i)));
+    for (size_t i = 0; i < monoF.size(); ++i)
+        monoF[i] = 0.6f * std::sin(0.023f * float(i));
+    for (size_t i = 0; i < stereoF.size(); ++i)
+        stereoF[i] = 0.4f * std::cos(0.011f * float(i)) * ((i % 2) != 0 ? -1.0f : 1.0f);
+    const struct
+    {
+        uint32_t format;
+        uint64_t hash;
+    } devices[] = {{AL_FORMAT_STEREO_FLOAT32, 12788072559688444938ull}, {AL_FORMAT_51CHN32, 17359174160637221324ull}};
+    for (const auto& device : devices)
+    {
+        CALTestContext al(device.format);
+        const struct
+        {
+            ALenum format;
+            const void* data;
+            int size, frequency;
+            float pitch, x, z;
+            bool loop;
+        } voices[] = {
+            {AL_FORMAT_MONO16, mono16.data(), 6000, 44100, 0.75f, 3.0f, -2.0f, true},
+            {AL_FORMAT_MONO16, mono16.data(), 6000, 22050, 1.37f, -5.0f, 1.0f, true},
+            {AL_FORMAT_MONO8, mono8.data(), 2000, 44100, 2.3f, 0.5f, 4.0f, true},
+            {AL_FORMAT_MONO_FLOAT32, monoF.data(), 10000, 32000, 1.0f, -1.0f, -1.0f, true},
+            {AL_FORMAT_STEREO16, stereo16.data(), 6000, 44100, 0.9f, 0.0f, 0.0f, true},
+            {AL_FORMAT_STEREO_FLOAT32, stereoF.data(), 5600, 48000, 1.21f, 2.0f, 2.0f, false},
+        };
+        std::vector<ALuint> sources;
+        for (const auto& v : voices)
+        {
+            ALuint s = al.Source(al.Buffer(v.format, v.data, v.size, v.frequency), false);
+            alSourcei(s, AL_LOOPING, v.loop ? 1 : 0);
+            alSourcef(s, AL_PITCH, v.pitch);
+            alSource3f(s, AL_POSITION, v.x, 0.0f, v.z);
+            alSourcePlay(s);
+            sources.push_back(s);
+        }
+        uint64_t hash = 14695981039346656037ull;
+        for (int block = 0; block < 14; ++block)
+        {
+            if (block == 5) alSourcef(sources[0], AL_GAIN, 0.3f);
+            if (block == 7) alSource3f(sources[3], AL_POSITION, 4.0f, 0.0f, -3.0f);
+            hash = BitsHash(al.Mix(333 + 97 * (block % 3)), hash);
+        }
+        EXPECT_EQ(al.State(sources[5]), AL_STOPPED);
+        EXPECT_EQ(hash, device.hash) << std::hex << device.format;
+    }
+}

@@ -65,6 +65,25 @@ void StopAtEnd(ALsource* s, bool dropBuffer)
 void ALu_MixSource(int sourceChannels, const float* scratch, int outputChannels, float* destination,
                    const float* currentGains, const float* targetGains, int32_t rampLength, int32_t frames)
 {
+    // A mono source on a stereo device whose two gains hold steady: one pass writes both channels. Each output
+    // sample gets the very same product added as in the per-channel passes below.
+    if (sourceChannels == 1 && outputChannels == 2)
+    {
+        const float from0 = currentGains[0], from1 = currentGains[1];
+        const float step0 = rampLength != 0 ? (targetGains[0] - from0) / static_cast<float>(rampLength) : 0.0f;
+        const float step1 = rampLength != 0 ? (targetGains[1] - from1) / static_cast<float>(rampLength) : 0.0f;
+        if (std::fabs(step0) <= 1.1920929e-7f && std::fabs(step1) <= 1.1920929e-7f && std::fabs(from0) > 0.001f &&
+            std::fabs(from1) > 0.001f)
+        {
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                const float v = scratch[k];
+                destination[2 * k] += v * from0;
+                destination[2 * k + 1] += v * from1;
+            }
+            return;
+        }
+    }
     for (int i = 0; i < sourceChannels; ++i)
         for (int j = 0; j < outputChannels; ++j)
         {
@@ -110,8 +129,7 @@ void ALu_MixData(ALCdevice_struct* device, void* output, int32_t frames)
         int32_t offset = 0;
         s->framesToAdvance = 0;
         // Only a start after the last mix moves in; a longer gap than a second cannot fall inside this block.
-        if (s->playPosition == 0 && lastMix > 0 && s->startTimeStamp > lastMix &&
-            s->startTimeStamp - lastMix < 1000000)
+        if (s->playPosition == 0 && lastMix > 0 && s->startTimeStamp > lastMix && s->startTimeStamp - lastMix < 1000000)
         {
             const int64_t e = int64_t(buffer->frequency) * (s->startTimeStamp - lastMix);
             if (e >= 1000000 && e / 1000000 < frames)

@@ -2,6 +2,9 @@
 #include "Files/Sound/VUZoviVA/ALu.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -32,6 +35,60 @@ const ALbuffer* NextBuffer(const ALbuffer* buffer, const ALsource* source)
     return source->queueHead != nullptr ? buffer->queueNext : nullptr;
 }
 
+#ifdef __SSE2__
+// Interpolated mono 16-bit samples four at a time while the four frames and their followers lie inside the buffer
+// (a step of 0 or more keeps the positions rising). Each lane does the very operations of the one-at-a-time loop, so
+// the samples come out the same to the bit.
+void FetchMono16Fours(float* scratch, int32_t count, const uint8_t* data, int64_t frames, int32_t step, int32_t* i,
+                      int64_t* position, uint32_t* fraction)
+{
+    const __m128 scale = _mm_set1_ps(3.0517578e-05f);
+    const __m128 weightScale = _mm_set1_ps(1.0f / 16384.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    int64_t pos = *position;
+    uint32_t frac = *fraction;
+    int32_t k = *i;
+    while (count - k >= 4)
+    {
+        int64_t p[4];
+        uint32_t f[4];
+        int64_t nextPos = pos;
+        uint32_t nextFrac = frac;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            p[lane] = nextPos;
+            f[lane] = nextFrac;
+            nextFrac += static_cast<uint32_t>(step);
+            nextPos += nextFrac >> AL_FRACTION_BITS;
+            nextFrac &= AL_FRACTION_MASK;
+        }
+        if (p[3] + 1 >= frames) break;
+        int16_t c[4], n[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            std::memcpy(&c[lane], data + p[lane] * 2, 2);
+            std::memcpy(&n[lane], data + p[lane] * 2 + 2, 2);
+        }
+        const __m128 current = _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(c[3], c[2], c[1], c[0])), scale);
+        const __m128 following = _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(n[3], n[2], n[1], n[0])), scale);
+        const __m128 t =
+            _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(static_cast<int32_t>(f[3]), static_cast<int32_t>(f[2]),
+                                                     static_cast<int32_t>(f[1]), static_cast<int32_t>(f[0]))),
+                       weightScale);
+        _mm_storeu_ps(scratch + k, _mm_add_ps(_mm_mul_ps(following, t), _mm_mul_ps(current, _mm_sub_ps(one, t))));
+        k += 4;
+        pos = nextPos;
+        frac = nextFrac;
+        if (pos + 1 >= frames) break;
+    }
+    *i = k;
+    *position = pos;
+    *fraction = frac;
+}
+#else
+void FetchMono16Fours(float*, int32_t, const uint8_t*, int64_t, int32_t, int32_t*, int64_t*, uint32_t*) {}
+#endif
+
 template <int Channels, int Bytes, float (*Read)(const uint8_t*), bool Interpolate>
 int32_t Fetch(float* scratch, int32_t count, const ALbuffer* buffer, const ALsource* source,
               const ALCdevice_struct* device)
@@ -41,31 +98,58 @@ int32_t Fetch(float* scratch, int32_t count, const ALbuffer* buffer, const ALsou
     uint32_t fraction = source->playFraction;
     bool first = true;
     if (position >= buffer->frameCount) return 0;
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+    while (i < count)
     {
         const int64_t frames = buffer->frameCount;
-        int64_t following = position + 1;
-        if (following >= frames)
-            following = (!first && source->looping) ? buffer->startFrame + (following - frames) : position;
-        if (following >= frames) following = position;
-        first = false;
-        const uint8_t* current = buffer->data + position * Channels * Bytes;
-        const uint8_t* next = buffer->data + following * Channels * Bytes;
-        const float t = static_cast<float>(fraction) * (1.0f / 16384.0f);
-        for (int ch = 0; ch < Channels; ++ch)
+        if (position + 1 < frames)
         {
-            const float c = Read(current + ch * Bytes);
-            scratch[i * Channels + ch] = Interpolate ? Read(next + ch * Bytes) * t + c * (1.0f - t) : c;
+            // A stretch whose frames and their followers all lie inside this buffer: no end to look out for.
+            const uint8_t* data = buffer->data;
+            if constexpr (Channels == 1 && Bytes == 2 && Interpolate)
+                if (step >= 0) FetchMono16Fours(scratch, count, data, frames, step, &i, &position, &fraction);
+            while (i < count && position + 1 < frames)
+            {
+                const uint8_t* current = data + position * Channels * Bytes;
+                const float t = static_cast<float>(fraction) * (1.0f / 16384.0f);
+                for (int ch = 0; ch < Channels; ++ch)
+                {
+                    const float c = Read(current + ch * Bytes);
+                    scratch[i * Channels + ch] =
+                        Interpolate ? Read(current + (Channels + ch) * Bytes) * t + c * (1.0f - t) : c;
+                }
+                fraction += static_cast<uint32_t>(step);
+                position += fraction >> AL_FRACTION_BITS;
+                fraction &= AL_FRACTION_MASK;
+                ++i;
+            }
+            first = false;
         }
-
-        fraction += static_cast<uint32_t>(step);
-        position += fraction >> AL_FRACTION_BITS;
-        fraction &= AL_FRACTION_MASK;
+        else
+        {
+            int64_t following = position + 1;
+            if (following >= frames)
+                following = (!first && source->looping) ? buffer->startFrame + (following - frames) : position;
+            if (following >= frames) following = position;
+            first = false;
+            const uint8_t* current = buffer->data + position * Channels * Bytes;
+            const uint8_t* next = buffer->data + following * Channels * Bytes;
+            const float t = static_cast<float>(fraction) * (1.0f / 16384.0f);
+            for (int ch = 0; ch < Channels; ++ch)
+            {
+                const float c = Read(current + ch * Bytes);
+                scratch[i * Channels + ch] = Interpolate ? Read(next + ch * Bytes) * t + c * (1.0f - t) : c;
+            }
+            fraction += static_cast<uint32_t>(step);
+            position += fraction >> AL_FRACTION_BITS;
+            fraction &= AL_FRACTION_MASK;
+            ++i;
+        }
         while (position >= buffer->frameCount)
         {
             const int64_t excess = position - buffer->frameCount;
             const ALbuffer* next = NextBuffer(buffer, source);
-            if (next == nullptr || next->frameCount <= next->startFrame) return i + 1;
+            if (next == nullptr || next->frameCount <= next->startFrame) return i;
             buffer = next;
             position = buffer->startFrame + excess;
         }
