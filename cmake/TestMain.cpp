@@ -1,10 +1,36 @@
 // Entry of every test program: the platform layer runs with no display and no sound device, and tests find the
-// source and build folders, unless the caller's environment already says otherwise.
+// source and build folders, unless the caller's environment already says otherwise. SIGTERM and SIGINT end the
+// program at once, whatever the test under way does: a test that hangs can always be stopped.
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+extern "C" void TestMain_OnTermination(int signal)
+{
+    const char message[] = "\nTest program ended by a termination signal\n";
+    ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(128 + signal);
+}
+
+// The windowing library adds its own handlers for these signals only where none is set; with this one in place a
+// signal can no longer turn into a quit event that a hanging test never reads.
+void TestMain_InstallTerminationHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = TestMain_OnTermination;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    TestMain_InstallTerminationHandlers();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("TK_SOURCE_DIR", TK_TEST_SOURCE_DIR, 0);
