@@ -20,7 +20,9 @@ extern "C" void MCApplication_OnSignal(int signal)
     g_terminationSignal = signal;
 }
 
-void MCApplication_InstallSignalHandlers()
+} // namespace
+
+void MCApplication::InstallSignalHandlers()
 {
     struct sigaction action = {};
     action.sa_handler = MCApplication_OnSignal;
@@ -30,7 +32,10 @@ void MCApplication_InstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-} // namespace
+bool MCApplication::TerminationSignalPending()
+{
+    return g_terminationSignal != 0;
+}
 
 MCApplication& MCApplication::Shared()
 {
@@ -46,7 +51,8 @@ double MCApplication::Now()
 int MCApplication::Run()
 {
     if (!MCVideo_Init()) return 1;
-    MCApplication_InstallSignalHandlers();
+    // A signal that came before keeps its pending termination; a second one then ends the process at once.
+    if (!TerminationSignalPending()) InstallSignalHandlers();
     m_running = true;
     m_terminated = false;
     m_forcedTermination = false;

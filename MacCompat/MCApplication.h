@@ -40,6 +40,11 @@ public:
     bool IsRunning() const { return m_running; }
     // Set once a termination signal arrived: the delegate's cancel is then not honoured.
     bool TerminationForced() const { return m_forcedTermination; }
+    // Makes SIGINT and SIGTERM ask for termination instead of ending the process. The program calls it first thing,
+    // so that a signal arriving during start-up is not lost; Run calls it again.
+    static void InstallSignalHandlers();
+    // True while a termination signal waits for the run loop (modal waits of the runner stop on it).
+    static bool TerminationSignalPending();
 
     void AddWindow(MCWindow* window);
     void RemoveWindow(MCWindow* window);

@@ -20,6 +20,8 @@ constexpr int MAIN_WINDOW_HEIGHT = 768;
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a termination signal during start-up then ends the run in order.
+    MCApplication::InstallSignalHandlers();
     ProgramInfo_Init(argc, argv);
 #ifndef TK_RUNNER_ONLY
     // The game's compiled code: the runner finds its units through this descriptor.

@@ -1,6 +1,7 @@
 #include "Files/Debug/Debug_Ping.h"
 
 #include "Files/Debug/Debug_Server.h"
+#include "Files/Networking/tkSocket.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Time.h"
 
@@ -14,8 +15,7 @@ const char kPingText[] = "OVS:Ping";
 
 std::string g_PingHost;
 int g_PingPort = 0;
-int g_PingSocket = -1;
-bool g_bPinging = false;
+tkSocket* g_pPingSocket = nullptr;
 int64_t g_LastPing = 0;
 } // namespace
 
@@ -37,28 +37,25 @@ void DebuggerCreateIPSocket()
 {
     if (g_PingHost.empty()) return;
     DebugConsole->Output("DebuggerCreateIPSocket\n");
-    g_PingSocket = DebugServer_CreatePingSocket();
-    g_bPinging = g_PingSocket >= 0;
+    g_pPingSocket = DebugServer_CreatePingSocket();
 }
 
 void PingIP()
 {
-    if (!g_bPinging) return;
+    if (g_pPingSocket == nullptr) return;
     const int64_t now = Time_GetMicroseconds();
     if (now - g_LastPing < kPingInterval) return;
     g_LastPing = now;
     ErrorConsole->Output("PingIP %s Port:%d\n", g_PingHost.c_str(), g_PingPort);
-    if (!DebugServer_SocketLive(g_PingSocket)) return;
     const int sent =
-        DebugServer_SendPing(g_PingSocket, g_PingHost.c_str(), g_PingPort, kPingText, sizeof(kPingText) - 1);
+        DebugServer_SendPing(g_pPingSocket, g_PingHost.c_str(), g_PingPort, kPingText, sizeof(kPingText) - 1);
     DebugConsole->Output("---sent= %d\n", sent);
 }
 
 void DebuggerDestroyIPSocket()
 {
-    if (g_PingSocket < 0 && !g_bPinging) return;
-    DebugConsole->Output("DebuggerDestroyIPSocket %d\n", g_PingSocket);
-    DebugServer_DestroySocket(g_PingSocket);
-    g_PingSocket = -1;
-    g_bPinging = false;
+    if (g_pPingSocket == nullptr) return;
+    DebugConsole->Output("DebuggerDestroyIPSocket %d\n", g_pPingSocket->m_Socket);
+    DebugServer_DestroySocket(g_pPingSocket);
+    g_pPingSocket = nullptr;
 }

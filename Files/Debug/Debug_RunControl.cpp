@@ -129,10 +129,25 @@ void Debug_Tick()
 
 void Debug_WaitForDebugger()
 {
+    const int departures = g_DebugRun.departures;
     while (DebugServer != nullptr && g_DebugRun.waitForDebugger && !g_DebugRun.breakpointsReceived)
     {
+        // A termination signal ends the wait; the run loop then ends the run in order.
+        if (MCApplication::TerminationSignalPending())
+        {
+            DebugConsole->Output("Termination asked while waiting for the debugger\n");
+            g_DebugRun.waitForDebugger = false;
+            return;
+        }
         DebugServer->Wait(kServiceWaitMs);
         ServiceOnce();
+        // A debugger that leaves without sending breakpoints lets the game run instead of holding it for another.
+        if (g_DebugRun.departures != departures)
+        {
+            DebugConsole->Output("Debugger left before sending breakpoints: the game runs\n");
+            g_DebugRun.waitForDebugger = false;
+            return;
+        }
         PingIP();
     }
 }

@@ -1,14 +1,12 @@
 #include "Files/Debug/Debug_Server.h"
 
-#include "Files/Base/RValue.h"
-#include "Files/Code/Builtins.h"
 #include "Files/Debug/Debug_Protocol.h"
 #include "Files/Debug/Debug_State.h"
 #include "Files/Networking/NetProtocol.h"
-#include "Files/Networking/Network.h"
 #include "Files/Networking/tkServer.h"
 #include "Files/Networking/tkSocket.h"
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <vector>
 
@@ -88,35 +86,28 @@ void ProcessDebugPacket(tkSocket* connection, IBuffer* commandBuffer, const uint
     ProcessDebugPacket(&replies, commandBuffer, packet, length);
 }
 
-int DebugServer_CreatePingSocket()
+tkSocket* DebugServer_CreatePingSocket()
 {
-    int id = -1;
-    if (!Builtin_FindByName("network_create_socket", &id)) return -1;
-    SBuiltinFunction* entry = Builtin_GetEntryChecked(id);
-    if (entry == nullptr || entry->function == nullptr) return -1;
-    RValue result;
-    result.kind = KIND_REAL;
-    result.val = -1;
-    RValue kind;
-    kind.kind = KIND_REAL;
-    kind.flags = 0;
-    kind.val = NET_KIND_UDP;
-    entry->function(result, nullptr, nullptr, 1, &kind);
-    return result.Kind() == KIND_REAL ? static_cast<int>(result.val) : -1;
+    auto* socket = new tkSocket(NET_KIND_UDP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket->CreateSocket() < 0 || socket->Bind(&address) != 0)
+    {
+        delete socket;
+        return nullptr;
+    }
+    socket->SetNonBlocking();
+    return socket;
 }
 
-int DebugServer_SendPing(int socket, const char* address, int port, const void* data, int length)
+int DebugServer_SendPing(tkSocket* socket, const char* address, int port, const void* data, int length)
 {
-    tkSocket* entry = Network_SocketOf(socket);
-    return entry != nullptr ? entry->SendTo(address, port, data, length, true) : NET_ERR_NO_SOCKET;
+    return socket != nullptr ? socket->SendTo(address, port, data, length, true) : NET_ERR_NO_SOCKET;
 }
 
-bool DebugServer_SocketLive(int socket)
+void DebugServer_DestroySocket(tkSocket* socket)
 {
-    return Network_SocketOf(socket) != nullptr;
-}
-
-void DebugServer_DestroySocket(int socket)
-{
-    if (Network_Entry(socket) != nullptr && Network_Entry(socket)->inUse) Network_DestroyEntry(socket);
+    delete socket;
 }

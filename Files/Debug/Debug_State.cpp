@@ -77,6 +77,7 @@ void Debug_SetConnected(bool connected)
     VM_ClearBreakpoints();
     Debug_SetPaused(false);
     g_DebugRun.connected = false;
+    ++g_DebugRun.departures;
     g_bFrameLimiting = true;
     g_Profiler.SetEnabled(false);
     Debug_ResetGlobalsSent(false);

@@ -42,6 +42,7 @@ struct SDebugRunState
     bool connected = false;
     bool quitRequested = false;
     bool breakpointsReceived = false;
+    int departures = 0; // debugger connections that ended
     int64_t lastServiceTime = 0;
     std::vector<float> fpsSamples; // new-format data: fps_real of every frame since the last status
     double fpsSum = 0.0;           // older data: their sum and count

@@ -9,6 +9,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -94,7 +95,9 @@ int tkServer::Start(int type, int port, int maxClients, bool debugger)
     }
     if (type == NET_KIND_UDP || type == 4)
         listen->m_pCommandBuffer = new Buffer_Standard(m_DatagramSize, BUFFER_GROW, 1);
-    else if (listen->Listen(5) != 0)
+    // The debugger link takes quick bursts of connections (a debugger probing, tools retrying): its queue is the
+    // system's largest so that none is dropped before the server gets to it.
+    else if (listen->Listen(debugger ? SOMAXCONN : 5) != 0)
     {
         DebugConsole->Output("cannot listen on selected port");
         delete listen;

@@ -88,7 +88,11 @@ public:
         if (m_fd >= 0) close(m_fd);
         m_fd = -1;
     }
-    void Write(const Bytes& bytes) { ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+    // A runner that already closed the connection makes the send fail, never end the test program.
+    void Write(const Bytes& bytes)
+    {
+        ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
     Bytes Read(size_t n, bool service)
     {
         Bytes out;

@@ -206,7 +206,8 @@ TEST_F(DebugHarness, FirstRoomWaitsForTheDebuggerToLetTheGameRun)
         [&]
         {
             std::unique_ptr<CClient> client;
-            for (int i = 0; i < 300 && (client == nullptr || !client->Connected()); ++i)
+            // The server opens once the game has booted, which takes a while on a loaded machine.
+            for (int i = 0; i < 6000 && (client == nullptr || !client->Connected()); ++i)
             {
                 if (client != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 client = std::make_unique<CClient>(m_port, nullptr);

@@ -183,7 +183,17 @@ TEST_F(DebugLoopback, MemoryInUseLeavesOutTheDebuggersOwnBuffers)
     EXPECT_EQ(Debug_MemoryInUse(nullptr), before);
 }
 
-// With a ping address the runner announces itself with "OVS:Ping" datagrams until a debugger logs in.
+// Entries of the game's socket table in use.
+int SocketEntriesInUse()
+{
+    int count = 0;
+    for (int id = 0; id < NET_MAX_ENTRIES; ++id)
+        count += Network_Entry(id) != nullptr && Network_Entry(id)->inUse ? 1 : 0;
+    return count;
+}
+
+// With a ping address the runner announces itself with "OVS:Ping" datagrams until a debugger logs in. The ping's
+// socket is bound to 127.0.0.1 only and is no socket of the game's, so nothing sent to it reaches the game.
 TEST_F(DebugLoopback, PingAnnouncesTheRunnerUntilADebuggerLogsIn)
 {
     int id = -1;
@@ -196,17 +206,30 @@ TEST_F(DebugLoopback, PingAnnouncesTheRunnerUntilADebuggerLogsIn)
     const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     Runner_SetStringOption(&g_pszDebuggerPing, target.c_str());
 
+    const int entriesBefore = SocketEntriesInUse();
     CConsoleCapture log(DebugConsole);
     Debug_InitRemoteInterface();
     ASSERT_NE(DebugServer, nullptr);
     EXPECT_EQ(log.Count("DebuggerCreateIPSocket\n"), 1u);
+    EXPECT_EQ(SocketEntriesInUse(), entriesBefore) << "the ping socket is no socket of the game";
     Debug_Tick();
     pollfd check{receiver, POLLIN, 0};
     ASSERT_EQ(poll(&check, 1, 2000), 1);
     uint8_t datagram[64];
-    const ssize_t got = recv(receiver, datagram, sizeof datagram, 0);
+    sockaddr_in sender{};
+    socklen_t senderLength = sizeof sender;
+    const ssize_t got =
+        recvfrom(receiver, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&sender), &senderLength);
     ASSERT_GE(got, 8);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(datagram) + got - 8, 8), "OVS:Ping");
+
+    // Another loopback address may take the ping's port only when the ping holds 127.0.0.1 alone, not every address.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in other = sender;
+    other.sin_addr.s_addr = htonl(0x7F000002);
+    EXPECT_EQ(bind(probe, reinterpret_cast<const sockaddr*>(&other), sizeof other), 0)
+        << "the ping socket is bound to every address";
+    close(probe);
 
     CClient client(m_port);
     ASSERT_TRUE(client.Handshake());
@@ -217,4 +240,68 @@ TEST_F(DebugLoopback, PingAnnouncesTheRunnerUntilADebuggerLogsIn)
     close(receiver);
     Runner_SetStringOption(&g_pszDebuggerPing, nullptr);
     Debug_SetPingAddress(nullptr);
+}
+
+// A debugger that logs in and leaves without sending breakpoints ends the wait for one: the game runs.
+TEST_F(DebugLoopback, WaitEndsWhenTheDebuggerLeavesWithoutBreakpoints)
+{
+    g_bDebuggerWait = true;
+    Debug_InitRemoteInterface();
+    g_bDebuggerWait = false;
+    ASSERT_NE(DebugServer, nullptr);
+    ASSERT_TRUE(g_DebugRun.waitForDebugger);
+
+    std::atomic<bool> done{false};
+    std::thread waiter(
+        [&]
+        {
+            Debug_WaitForDebugger();
+            done = true;
+        });
+    {
+        CClient client(m_port, nullptr);
+        EXPECT_TRUE(client.Handshake());
+    }
+    for (int i = 0; i < 1000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = done;
+    if (!ended) g_DebugRun.waitForDebugger = false; // lets the thread go so the test can end
+    waiter.join();
+    EXPECT_TRUE(ended) << "still waiting 10 s after the debugger left";
+    EXPECT_FALSE(g_DebugRun.waitForDebugger) << "the first room is not held for a debugger any more";
+}
+
+// Connections that come in a burst all reach the server's queue, though it accepts none meanwhile.
+TEST_F(DebugLoopback, BurstOfConnectionsIsQueuedWhole)
+{
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    constexpr int kConnections = 200;
+    std::vector<pollfd> sockets;
+    for (int i = 0; i < kConnections; ++i)
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const sockaddr_in address = Loopback(m_port);
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        sockets.push_back({fd, POLLOUT, 0});
+    }
+    // A refused or dropped attempt either fails or is still waiting for its retry after these 3 s.
+    int established = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline && established < kConnections)
+    {
+        poll(sockets.data(), sockets.size(), 100);
+        established = 0;
+        for (pollfd& entry : sockets)
+        {
+            int error = -1;
+            socklen_t size = sizeof error;
+            if ((entry.revents & POLLOUT) != 0 && getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+                error == 0)
+                ++established;
+        }
+    }
+    for (const pollfd& entry : sockets)
+        close(entry.fd);
+    EXPECT_EQ(established, kConnections);
 }
