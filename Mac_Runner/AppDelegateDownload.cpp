@@ -1,5 +1,5 @@
-// Engine states 0 to 4: the game archive is fetched from the development host named in the user defaults, expanded
-// into the save area, and its game file found.
+// Engine states 0 to 4: the game archive is fetched from the development host the person chose for this run (with
+// -devhost, or by confirming the host of the user defaults), expanded into the save area, and its game file found.
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 
 #include "Files/Command/Command.h"
@@ -11,6 +11,7 @@
 #include "Mac_Runner/MacHttp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +42,25 @@ void Download_CreateFolder(const std::string& path)
     std::filesystem::create_directories(path, error);
 }
 
+// "address" or "address:port" as given with -devhost: a host name or IPv4 address (letters, digits, '.', '-') and a
+// port from 1 to 65535 (the default port when none is given). Anything else could change the URL's meaning.
+bool Download_ParseHost(const std::string& text, std::string* host, std::string* port)
+{
+    size_t colon = text.rfind(':');
+    std::string name = colon == std::string::npos ? text : text.substr(0, colon);
+    std::string number = colon == std::string::npos ? DEFAULT_HOST_PORT : text.substr(colon + 1);
+    if (name.empty() || number.empty() || number.size() > 5) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+    for (char c : number)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    int value = std::stoi(number);
+    if (value < 1 || value > 65535) return false;
+    *host = name;
+    *port = std::to_string(value);
+    return true;
+}
+
 } // namespace
 
 void Mac_RunnerAppDelegate::setDownloadMessage(const std::string& message)
@@ -61,14 +81,31 @@ void Mac_RunnerAppDelegate::connectToHost()
         defaults.SetString(HOST_ADDRESS_KEY, DEFAULT_HOST_ADDRESS);
         defaults.SetString(HOST_PORT_KEY, DEFAULT_HOST_PORT);
         defaults.Synchronize();
+        host = DEFAULT_HOST_ADDRESS;
+        port = DEFAULT_HOST_PORT;
+    }
+
+    // Downloaded code runs only when the person chose the host in this run: with -devhost, or by confirming the
+    // settings panel. The stored defaults only fill the panel; they may have been written by this program itself.
+    if (g_pszDevHost != nullptr)
+    {
+        if (!Download_ParseHost(g_pszDevHost, &host, &port))
+        {
+            if (!downloadSettingsVisible)
+                DebugConsole->Output("-devhost %s: not an address[:port]; nothing is fetched\n", g_pszDevHost);
+            downloadSettingsVisible = true;
+            return;
+        }
+    }
+    else if (!hostConfirmed)
+    {
+        if (!downloadSettingsVisible)
+            DebugConsole->Output("No game to run. Waiting for the development host (%s port %s, from %s) to be "
+                                 "confirmed, or give -devhost address[:port]\n",
+                                 host.c_str(), port.c_str(), defaults.Path().c_str());
         downloadSettingsVisible = true;
-        // Nothing is fetched from a host nobody chose: the written defaults wait for the panel's confirmation.
-        awaitingHostConfirmation = true;
-        DebugConsole->Output("Development host settings: %s and %s in %s\n", HOST_ADDRESS_KEY, HOST_PORT_KEY,
-                             defaults.Path().c_str());
         return;
     }
-    if (awaitingHostConfirmation) return;
 
     expandGivenArchive = false;
     downloadPanel.visible = true;
@@ -173,7 +210,7 @@ void Mac_RunnerAppDelegate::expandArchive()
 void Mac_RunnerAppDelegate::confirmDownloadSettings()
 {
     downloadSettingsVisible = false;
-    awaitingHostConfirmation = false;
+    hostConfirmed = true;
 }
 
 double Mac_RunnerAppDelegate::retryDelayAfter(int failures)

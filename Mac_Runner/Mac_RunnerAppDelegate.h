@@ -169,8 +169,9 @@ public:
     // The input query waiting for the error window's OK, or -1.
     int32_t errorWindowQueryId = -1;
     bool downloadSettingsVisible = false;
-    // Set while the loopback defaults were written by the shell itself: nothing is fetched until they are confirmed.
-    bool awaitingHostConfirmation = false;
+    // Set when the person confirmed the settings panel in this run. Without it (or -devhost) nothing is fetched: the
+    // user defaults alone are no consent, the shell writes them itself.
+    bool hostConfirmed = false;
     // Failed attempts in a row (state 4 waits longer after each, up to a limit).
     int downloadFailures = 0;
     // Set when -game named a zip archive: state 3 expands it instead of a downloaded one.

@@ -23,6 +23,7 @@ char* g_pszDebugOutputFile = nullptr;
 bool g_bDebugOutputFile = false;
 char* g_pszProfileDumpFile = nullptr;
 char* g_pszDebuggerPing = nullptr;
+char* g_pszDevHost = nullptr;
 int g_ProfileDumpFrames = 0;
 char* g_pszLaunchArgs = nullptr;
 int g_SleepMargin = 10;
@@ -109,6 +110,9 @@ int Runner_NextToken(int position, const char* text)
             quoted = !quoted;
             continue;
         }
+        // Inside quotes a backslash keeps a following quote or backslash as a plain character, so that any argument
+        // can be carried through the text (see Runner_QuoteArgument); a backslash before anything else is itself.
+        if (quoted && c == '\\' && (text[position + 1] == '"' || text[position + 1] == '\\')) c = text[++position];
         if (!quoted && CommandLine_IsSeparator(c)) break;
         if (length < TOKEN_BUFFER_SIZE - 1) g_TokenBuffer[length++] = c;
     }
@@ -218,6 +222,11 @@ void Runner_ParseCommandLine(const char* text)
             readArgument();
             Runner_SetStringOption(&g_pszDebuggerPing, g_TokenBuffer);
         }
+        else if (is("-devhost"))
+        {
+            readArgument();
+            Runner_SetStringOption(&g_pszDevHost, g_TokenBuffer);
+        }
         else if (is("-vanillaGFX"))
         {
         }
@@ -269,17 +278,18 @@ void Runner_ParseCommandLine(const char* text)
     }
 }
 
-// An argument as the tokenizer reads it back as the one token it was: one holding a separator or a quote is put in
-// quotes (its own quote characters, which the tokenizer always drops, are left out); any other stays as it is.
-static std::string CommandLine_QuoteArgument(const char* argument)
+std::string Runner_QuoteArgument(const char* argument, bool always)
 {
-    bool plain = argument[0] != '\0';
+    bool plain = !always && argument[0] != '\0';
     for (const char* c = argument; *c != '\0' && plain; ++c)
         plain = !CommandLine_IsSeparator(*c) && *c != '"';
     if (plain) return argument;
     std::string quoted = "\"";
     for (const char* c = argument; *c != '\0'; ++c)
-        if (*c != '"') quoted += *c;
+    {
+        if (*c == '"' || *c == '\\') quoted += '\\';
+        quoted += *c;
+    }
     return quoted + "\"";
 }
 
@@ -297,15 +307,16 @@ void Runner_AssembleCommandLine(int argc, char** argv)
 
     std::string line;
     for (int i = 1; i < argc; ++i)
-        CommandLine_Append(line, CommandLine_QuoteArgument(argv[i]) + " ");
+        CommandLine_Append(line, Runner_QuoteArgument(argv[i], false) + " ");
     if (g_bAddGameArgument)
     {
         const char* path = g_pszGamePath != nullptr ? g_pszGamePath : g_GameFileName;
-        CommandLine_Append(line, std::string("-game \"") + path + "\" ");
+        CommandLine_Append(line, "-game " + Runner_QuoteArgument(path, true) + " ");
     }
     if (g_pszDebugOutputFile != nullptr)
-        CommandLine_Append(line, std::string("-debugoutput \"") + g_pszDebugOutputFile + "\" ");
-    if (g_pszOutputFile != nullptr) CommandLine_Append(line, std::string("-output \"") + g_pszOutputFile + "\" ");
+        CommandLine_Append(line, "-debugoutput " + Runner_QuoteArgument(g_pszDebugOutputFile, true) + " ");
+    if (g_pszOutputFile != nullptr)
+        CommandLine_Append(line, "-output " + Runner_QuoteArgument(g_pszOutputFile, true) + " ");
 
     g_pszCommandLine = static_cast<char*>(TK_ALLOC(COMMAND_LINE_SIZE));
     std::memcpy(g_pszCommandLine, line.c_str(), line.size() + 1);
@@ -319,10 +330,8 @@ void Runner_ParseLaunchArguments(int argc, char** argv, bool quoteEach)
     for (int i = 0; i < argc; ++i)
     {
         if (i > 0) line += ' ';
-        if (quoteEach)
-            line += std::string("\"") + argv[i] + "\" ";
-        else
-            line += CommandLine_QuoteArgument(argv[i]);
+        line += Runner_QuoteArgument(argv[i], quoteEach);
+        if (quoteEach) line += ' ';
     }
     DebugConsole->Output("Command Line = %s\n", line.c_str());
     Runner_ParseCommandLine(line.c_str());
@@ -332,8 +341,8 @@ void Runner_ParseLaunchArguments(int argc, char** argv, bool quoteEach)
 void Runner_FreeCommandLine()
 {
     CommandLine_ClearParameters();
-    for (char** option :
-         {&g_pszGamePath, &g_pszExitGamePath, &g_pszDirectory, &g_pszIOFileName, &g_pszOutputFile,
-          &g_pszDebugOutputFile, &g_pszProfileDumpFile, &g_pszLaunchArgs, &g_pszCommandLine, &g_pszDebuggerPing})
+    for (char** option : {&g_pszGamePath, &g_pszExitGamePath, &g_pszDirectory, &g_pszIOFileName, &g_pszOutputFile,
+                          &g_pszDebugOutputFile, &g_pszProfileDumpFile, &g_pszLaunchArgs, &g_pszCommandLine,
+                          &g_pszDebuggerPing, &g_pszDevHost})
         Runner_SetStringOption(option, nullptr);
 }

@@ -2,6 +2,8 @@
 // and the parameter list the game reads back (parameter_count, parameter_string).
 #pragma once
 
+#include <string>
+
 constexpr int COMMAND_LINE_SIZE = 8192;
 constexpr int TOKEN_BUFFER_SIZE = 4096;
 constexpr int MAX_PARAMETERS = 100;
@@ -30,6 +32,7 @@ extern char* g_pszDebugOutputFile; // -debugoutput
 extern bool g_bDebugOutputFile;
 extern char* g_pszProfileDumpFile; // -profiledump file
 extern char* g_pszDebuggerPing;    // -debuggerping host:port: where the runner announces itself to a debugger
+extern char* g_pszDevHost;         // -devhost address[:port]: the development host the person chose for this run
 extern int g_ProfileDumpFrames;    // -profiledump frames
 extern char* g_pszLaunchArgs;      // from an "ovplayer:" token
 extern int g_SleepMargin;          // -sleepmargin, milliseconds
@@ -72,6 +75,11 @@ extern bool g_bAddGameArgument;
 // Reads the token starting at position into g_TokenBuffer, appends it to the parameter list and returns the position
 // where reading stopped. Bytes below 33 as signed chars (controls, blank, 0x80..0xFF) separate tokens outside quotes.
 int Runner_NextToken(int position, const char* text);
+
+// The argument as a piece of command-line text that the tokenizer reads back as exactly that one token: as it is
+// when it holds no separator or quote and always is not set, otherwise in double quotes with each quote and backslash
+// written after a backslash.
+std::string Runner_QuoteArgument(const char* argument, bool always);
 
 // Parses a whole command line and sets the option values and flags.
 void Runner_ParseCommandLine(const char* text);

@@ -220,8 +220,8 @@ void Runner_ChainGame()
             ClearChainRequest();
             return;
         }
-        std::string line = std::string("-game \"") + next + "\"";
-        if (back != nullptr) line += std::string(" -exit \"") + back + "\"";
+        std::string line = "-game " + Runner_QuoteArgument(next, true);
+        if (back != nullptr) line += " -exit " + Runner_QuoteArgument(back, true);
         if (line.size() >= kChainCommandLineSize)
         {
             ErrorConsole->Output("Chained game refused: the paths are too long\n");
@@ -240,7 +240,7 @@ void Runner_ChainGame()
         g_bErrorAbort = false;
         if (ChainPathIsSafe(g_pszExitGamePath))
         {
-            ReplaceCommandLine(std::string("-game \"") + g_pszExitGamePath + "\"");
+            ReplaceCommandLine("-game " + Runner_QuoteArgument(g_pszExitGamePath, true));
             g_StartupState.chained = false;
             g_GameFile.firstGamePath.clear();
             g_bRestartPending = true;

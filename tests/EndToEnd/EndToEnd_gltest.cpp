@@ -74,4 +74,21 @@ TEST_F(EndToEndTest, OnlyTheKeyInThePlaybackEndsTheGame)
                                                     std::chrono::duration_cast<std::chrono::milliseconds>(took * 3));
     EXPECT_EQ(m_run.WaitFor(wait), -1) << "the program ended without the key\n" << m_run.LogTail();
 }
+// The game and the playback file in a folder whose name holds quotes, a backslash, blanks and non-ASCII letters:
+// both paths reach the loader unchanged, so the key in the playback ends the game.
+TEST_F(EndToEndTest, PathsOfAnyCharactersReachTheLoader)
+{
+    fs::path folder = m_dir / "say \"hi\" it's a\\b j\xc3\xbcrgen \xe6\x97\xa5";
+    ASSERT_TRUE(fs::create_directories(folder));
+    fs::rename(m_dir / "game.ovd", folder / "my \"game\".ovd");
+    ASSERT_TRUE(ProgramRun_MakePlayback(m_dir, "frames 40\nat 30 key down Q\n", m_dir / "quit.rec"));
+    fs::rename(m_dir / "quit.rec", folder / "quit \\.rec");
+    ASSERT_TRUE(m_run.Start(
+        m_binary, {"-game", (folder / "my \"game\".ovd").string(), "-playback", (folder / "quit \\.rec").string()},
+        m_dir / "home", m_dir / "run.log"));
+    int status = m_run.WaitFor(std::chrono::seconds(60));
+    ASSERT_NE(status, -1) << "the program did not end after the key\n" << m_run.LogTail();
+    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status << "\n" << m_run.LogTail();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << m_run.LogTail();
+}
 } // namespace

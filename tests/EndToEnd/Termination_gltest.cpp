@@ -1,6 +1,7 @@
 // SIGTERM ends the real program through its orderly path in every kind of engine state: waiting for a development
-// host to be confirmed, downloading, pausing between attempts, showing the splash and running a game. Without a game
-// under -headless it ends at once with the loader's message.
+// host to be chosen (with defaults that name a live host, which is asked nothing), downloading, pausing between
+// attempts, showing the splash, waiting for a debugger and running a game. Each signal is sent once the program's log
+// shows it reached the state. Without a game under -headless it ends at once with the loader's message.
 #include "support/LocalHttpServer.h"
 #include "support/ProgramRun.h"
 #include "support/QuitOnKeyGame.h"
@@ -22,9 +23,10 @@ namespace fs = std::filesystem;
 
 enum class Host
 {
-    None,    // no defaults: the shell writes them and waits for confirmation
-    Slow,    // a host that takes minutes to send the archive
-    Refusing // nothing listens on the port
+    None,     // no host asked for
+    Defaults, // the user defaults name a live host, as an earlier run may have left them; no -devhost
+    Slow,     // -devhost names a host that takes minutes to send the archive
+    Refusing  // -devhost names a port nothing listens on
 };
 
 struct STerminationCase
@@ -32,12 +34,28 @@ struct STerminationCase
     const char* name;
     bool withGame;
     Host host;
-    int signalAfterMs;
+    const char* extraArgument; // or null
+    const char* readyLine;     // the log line that shows the state was reached
+    int signalAfterMs;         // further wait after it
 };
 
 void PrintTo(const STerminationCase& c, std::ostream* out)
 {
     *out << c.name;
+}
+
+// Waits until the whole log holds the text; false when the program ended first or a minute passed.
+bool WaitForLogLine(SProgramRun& run, const std::string& text)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::ifstream in(run.log);
+        std::string log{std::istreambuf_iterator<char>(in), {}};
+        if (log.find(text) != std::string::npos) return true;
+        if (run.WaitFor(std::chrono::milliseconds(20)) != -1) return false;
+    }
+    return false;
 }
 
 class TerminationTest : public ::testing::TestWithParam<STerminationCase>
@@ -80,14 +98,23 @@ TEST_P(TerminationTest, SignalEndsTheProgramInOrder)
         game = (m_dir / "game.ovd").string();
         ASSERT_TRUE(ProgramRun_WriteFile(game, QuitOnKeyGame(60, &error))) << error;
     }
+    std::vector<std::string> args = {"-game", game};
+    if (c.extraArgument != nullptr) args.push_back(c.extraArgument);
+    if (c.host == Host::Defaults)
+    {
+        m_server.SetRoute("/GameAssetsMac.zip", {200, {}, "not asked for"});
+        SetHost(m_server.Port());
+    }
     if (c.host == Host::Slow)
     {
         m_server.SetRoute("/GameAssetsMac.zip", LocalHttp_SlowRoute(1 << 20, 256, 100));
-        SetHost(m_server.Port());
+        args.insert(args.end(), {"-devhost", "127.0.0.1:" + std::to_string(m_server.Port())});
     }
-    if (c.host == Host::Refusing) SetHost(LocalHttp_UnusedPort());
+    if (c.host == Host::Refusing)
+        args.insert(args.end(), {"-devhost", "127.0.0.1:" + std::to_string(LocalHttp_UnusedPort())});
 
-    ASSERT_TRUE(m_run.Start(ProgramRun_Binary(), {"-game", game}, m_dir / "home", m_dir / "run.log"));
+    ASSERT_TRUE(m_run.Start(ProgramRun_Binary(), args, m_dir / "home", m_dir / "run.log"));
+    ASSERT_TRUE(WaitForLogLine(m_run, c.readyLine)) << "no \"" << c.readyLine << "\" in the log\n" << m_run.LogTail();
     std::this_thread::sleep_for(std::chrono::milliseconds(c.signalAfterMs));
     ASSERT_EQ(m_run.WaitFor(std::chrono::milliseconds(0)), -1) << "ended before the signal\n" << m_run.LogTail();
     kill(m_run.pid, SIGTERM);
@@ -96,17 +123,23 @@ TEST_P(TerminationTest, SignalEndsTheProgramInOrder)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                    << m_run.LogTail();
     EXPECT_EQ(WEXITSTATUS(status), 0) << m_run.LogTail();
+    if (c.host == Host::Defaults)
+        EXPECT_TRUE(m_server.Received().empty()) << "stored defaults alone made the program fetch code";
 }
 
-// State 0 waits for a confirmed host, state 1 downloads, state 4 pauses after a refusal (its second attempt fails
-// at about 1 s and the next comes 2 s later), state 8 shows the splash (0.2 s to 3.4 s), state 11 runs the game.
-INSTANTIATE_TEST_SUITE_P(EngineStates, TerminationTest,
-                         ::testing::Values(STerminationCase{"WaitingForHost", false, Host::None, 1500},
-                                           STerminationCase{"Downloading", false, Host::Slow, 1500},
-                                           STerminationCase{"PausingBeforeRetry", false, Host::Refusing, 1800},
-                                           STerminationCase{"Splash", true, Host::None, 1500},
-                                           STerminationCase{"Running", true, Host::None, 5000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// State 0 waits for a host to be chosen, state 1 downloads, state 4 pauses after a refusal (1 s after the first),
+// state 8 shows the splash (0.2 s to 3.4 s after the command line is processed), the first-phase wait holds the game
+// for a debugger, state 11 runs the game.
+INSTANTIATE_TEST_SUITE_P(
+    EngineStates, TerminationTest,
+    ::testing::Values(STerminationCase{"WaitingForHost", false, Host::Defaults, nullptr,
+                                       "Waiting for the development host", 200},
+                      STerminationCase{"Downloading", false, Host::Slow, nullptr, "Connecting...", 200},
+                      STerminationCase{"PausingBeforeRetry", false, Host::Refusing, nullptr, "next attempt in", 0},
+                      STerminationCase{"Splash", true, Host::None, nullptr, "Processing command line", 1000},
+                      STerminationCase{"WaitingForDebugger", true, Host::None, "-debuggerwait", "[DbgServer]", 200},
+                      STerminationCase{"Running", true, Host::None, nullptr, "Processing command line", 5000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeadlessWithoutGame, EndsWithTheLoadersMessageAndStatusOne)
 {

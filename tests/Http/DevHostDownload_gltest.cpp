@@ -1,5 +1,6 @@
-// Engine states 0 to 4 against a development host on 127.0.0.1: the archive is downloaded into the save area,
-// expanded and its game file taken; failures pause in state 4 before the next attempt.
+// Engine states 0 to 4 against a development host on 127.0.0.1: nothing is fetched until the person chooses the host
+// in this run; the archive is downloaded into the save area, expanded and its game file taken; failures pause in
+// state 4 before the next attempt.
 #include "Http/ZipFixture.h"
 #include "support/LocalHttpServer.h"
 
@@ -49,11 +50,14 @@ protected:
         m_delegate->userDefaults = m_defaults.get();
         m_defaults->SetString("host_ip_address_preference", "127.0.0.1");
         m_defaults->SetString("host_port_preference", std::to_string(m_server.Port()));
+        // The person confirmed the host of the defaults in this run.
+        m_delegate->confirmDownloadSettings();
         m_delegate->enterState(ES_CONNECT);
     }
 
     void TearDown() override
     {
+        Runner_SetStringOption(&g_pszDevHost, nullptr);
         m_delegate.reset();
         m_view.reset();
         m_window.reset();
@@ -207,6 +211,7 @@ TEST_F(DevHostDownload, WrittenDefaultsWaitForConfirmationBeforeAnyRequest)
 {
     auto fresh = std::make_unique<MCUserDefaults>((m_dir / "fresh-defaults").string());
     m_delegate->userDefaults = fresh.get();
+    m_delegate->hostConfirmed = false;
     m_delegate->performGameStep();
     EXPECT_TRUE(m_delegate->downloadSettingsVisible);
     EXPECT_EQ(fresh->StringForKey("host_ip_address_preference").value_or(""), "127.0.0.1");
@@ -221,6 +226,57 @@ TEST_F(DevHostDownload, WrittenDefaultsWaitForConfirmationBeforeAnyRequest)
     EXPECT_EQ(m_delegate->engineState, ES_DOWNLOADING);
     m_delegate->restartDownload();
     m_delegate->userDefaults = m_defaults.get();
+}
+
+// A later start finds the defaults an earlier one wrote (here naming a live host): they are no choice of the person,
+// so nothing is fetched until -devhost names a host or the settings are confirmed in this run.
+TEST_F(DevHostDownload, StoredDefaultsAloneFetchNothing)
+{
+    ServeArchive({{"assets/game.ios", "the game"}});
+    m_delegate->hostConfirmed = false;
+    for (int i = 0; i < 5; ++i)
+    {
+        MCHTTPClient::Shared().Poll();
+        m_delegate->performGameStep();
+    }
+    EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
+    EXPECT_EQ(m_delegate->currentRequest, 0u);
+    EXPECT_TRUE(m_delegate->downloadSettingsVisible);
+    EXPECT_TRUE(m_server.Received().empty());
+
+    // -devhost names the host for this run; its port wins over the stored one.
+    m_defaults->SetString("host_port_preference", std::to_string(LocalHttp_UnusedPort()));
+    std::string named = "127.0.0.1:" + std::to_string(m_server.Port());
+    Runner_SetStringOption(&g_pszDevHost, named.c_str());
+    m_delegate->performGameStep();
+    ASSERT_EQ(m_delegate->engineState, ES_DOWNLOADING);
+    EXPECT_EQ(m_delegate->downloadPanel.label, "127.0.0.1 port " + std::to_string(m_server.Port()));
+    TickWhile(ES_DOWNLOADING);
+    EXPECT_EQ(m_delegate->engineState, ES_DOWNLOADED);
+}
+
+TEST_F(DevHostDownload, DevHostThatIsNoAddressAndPortFetchesNothing)
+{
+    std::string port = std::to_string(m_server.Port());
+    const std::string values[] = {"",
+                                  ":" + port,
+                                  "127.0.0.1:",
+                                  "127.0.0.1:0",
+                                  "127.0.0.1:65536",
+                                  "127.0.0.1:" + port + "x",
+                                  "127.0.0.1/x:" + port,
+                                  "user@127.0.0.1:" + port,
+                                  "127.0.0.1:" + port + "/GameAssetsMac.zip?"};
+    for (const std::string& value : values)
+    {
+        SCOPED_TRACE(value);
+        Runner_SetStringOption(&g_pszDevHost, value.c_str());
+        m_delegate->enterState(ES_CONNECT);
+        m_delegate->performGameStep();
+        EXPECT_EQ(m_delegate->engineState, ES_CONNECT);
+        EXPECT_EQ(m_delegate->currentRequest, 0u);
+    }
+    EXPECT_TRUE(m_server.Received().empty());
 }
 
 TEST_F(DevHostDownload, ACallbackAfterTerminationChangesNothing)

@@ -307,7 +307,10 @@ TEST_F(CommandLineTest, AnArgumentWithBlanksOrQuotesStaysOneToken)
     const Case cases[] = {
         {"ovplayer://x -record FILE", "\"ovplayer://x -record FILE\" ", "ovplayer://x -record FILE"},
         {"/games/a -record /tmp/r/g.ios", "\"/games/a -record /tmp/r/g.ios\" ", "/games/a -record /tmp/r/g.ios"},
-        {"say \"hi\" -noaudio", "\"say hi -noaudio\" ", "say hi -noaudio"},
+        {"say \"hi\" -noaudio", "\"say \\\"hi\\\" -noaudio\" ", "say \"hi\" -noaudio"},
+        {"a\"b", "\"a\\\"b\" ", "a\"b"},
+        {"dir\\", "dir\\ ", "dir\\"},
+        {"my dir\\", "\"my dir\\\\\" ", "my dir\\"},
         {"tab\there", "\"tab\there\" ", "tab\there"},
         {"/j\xc3\xbcrgen/g.ios", "\"/j\xc3\xbcrgen/g.ios\" ", "/j\xc3\xbcrgen/g.ios"},
         {"-noaudio", "-noaudio ", "-noaudio"},
@@ -330,6 +333,53 @@ TEST_F(CommandLineTest, AnArgumentWithBlanksOrQuotesStaysOneToken)
         Runner_ParseLaunchArguments(2, argv, false);
         EXPECT_EQ(Parameters(), (std::vector<std::string>{"Kestrova", c.token}));
         EXPECT_FALSE(g_bRecording);
+    }
+}
+
+// A -game path reaches the loader as the system gave it, whatever it holds: through the launch parse (each argument
+// quoted or only where needed) and through the command line assembled from it.
+TEST_F(CommandLineTest, GamePathOfAnyCharactersComesBackWhole)
+{
+    const char* paths[] = {
+        "/tmp/a\"b.ios",
+        "/tmp/\"quoted\".ios",
+        "/tmp/it's.ios",
+        "/tmp/my games/x y.ios",
+        "/tmp/back\\slash.ios",
+        "/tmp/ends\\",
+        "/tmp/\\\"mixed\\\\",
+        "/tmp/j\xc3\xbcrgen \xe6\x97\xa5.ios",
+        "/tmp/tab\tnew\nline",
+        "\"",
+        "\\",
+    };
+    for (const char* path : paths)
+    {
+        SCOPED_TRACE(path);
+        for (bool quoteEach : {false, true})
+        {
+            Reset();
+            char prog[] = "Kestrova", option[] = "-game";
+            char* argv[] = {prog, option, const_cast<char*>(path)};
+            Runner_ParseLaunchArguments(3, argv, quoteEach);
+            ASSERT_NE(g_pszGamePath, nullptr);
+            EXPECT_STREQ(g_pszGamePath, path) << "launch parse, quoteEach " << quoteEach;
+
+            g_bAddGameArgument = false;
+            Runner_AssembleCommandLine(3, argv);
+            Runner_ParseCommandLine(g_pszCommandLine);
+            EXPECT_STREQ(g_pszGamePath, path) << "assembled: " << g_pszCommandLine;
+            EXPECT_EQ(g_ParameterCount, 2) << g_pszCommandLine;
+        }
+        // The path the shell settles on is appended by the assembly itself.
+        Reset();
+        Runner_SetStringOption(&g_pszGamePath, path);
+        char prog[] = "Kestrova";
+        char* argv[] = {prog};
+        Runner_AssembleCommandLine(1, argv);
+        Runner_SetStringOption(&g_pszGamePath, nullptr);
+        Runner_ParseCommandLine(g_pszCommandLine);
+        EXPECT_STREQ(g_pszGamePath, path) << "assembled: " << g_pszCommandLine;
     }
 }
 

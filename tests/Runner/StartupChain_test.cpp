@@ -46,6 +46,16 @@ TEST_F(RunnerChain, NextGameWithReturnPath)
     EXPECT_EQ(g_pszExitGamePath, nullptr);
 }
 
+// A backslash in a chained path, even at its end, stays part of the path.
+TEST_F(RunnerChain, BackslashesInPathsStayWhole)
+{
+    Runner_RequestChain("games\\next\\", "menu\\");
+    Runner_ChainGame();
+    Runner_ParseCommandLine(g_pszCommandLine);
+    EXPECT_STREQ(g_pszGamePath, "games\\next\\");
+    EXPECT_STREQ(g_pszExitGamePath, "menu\\");
+}
+
 // Without a request and without -exit nothing changes.
 TEST_F(RunnerChain, NothingPendingChangesNothing)
 {
