@@ -173,10 +173,10 @@ int Debug_Break()
     for (;;)
     {
         g_DebugRun.lastServiceTime = Time_GetMicroseconds();
-        // The window keeps receiving its events while the game is held; closing it or quitting ends the hold so
-        // that the frame can finish and the run end.
+        // The window keeps receiving its events while the game is held; closing it, quitting or a termination
+        // signal ends the hold so that the frame can finish and the run end.
         MCApplication::Shared().DispatchPendingEvents();
-        if (wasRunning && !g_bRunning)
+        if ((wasRunning && !g_bRunning) || MCApplication::TerminationSignalPending())
         {
             Debug_SetPaused(false);
             return 0;

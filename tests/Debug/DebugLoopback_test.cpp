@@ -10,6 +10,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "MacCompat/MCApplication.h"
 
 #include "Debug/DebugClient.h"
 #include "Debug/DebugLinkFixture.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace
@@ -137,6 +139,61 @@ TEST_F(DebugLoopback, BreakpointHoldsTheGameWhileTheClientAsksAndResumes)
     EXPECT_EQ(result.val, 0.0);
     EXPECT_EQ(pausedAnswer.load(), 1u);
     EXPECT_FALSE(g_DebugRun.paused);
+    VM_UninstallBreakpoints();
+    VM_ClearBreakpoints();
+    ForgetProgramImage();
+}
+
+// A termination signal ends the hold at a breakpoint, so that the frame finishes and the run loop ends the run.
+TEST_F(DebugLoopback, TerminationSignalEndsTheHoldAtABreakpoint)
+{
+    CVMProgram program(kNestedCalls);
+    ASSERT_TRUE(program.Ok()) << program.Error();
+    CProgramCodes codes(3);
+    g_GameHeader.debuggerPort = static_cast<uint32_t>(m_port);
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake());
+    Bytes breakpoint;
+    Put<uint32_t>(breakpoint, 1);
+    Put<uint64_t>(breakpoint, codes.Address(1, 0));
+    Put<uint32_t>(breakpoint, 1);
+    client.Write(Request(9, breakpoint));
+    for (int i = 0; i < 2000 && !g_DebugRun.breakpointsReceived; ++i)
+    {
+        Debug_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(g_DebugRun.breakpointsReceived);
+
+    struct sigaction savedTerm = {}, savedInt = {};
+    sigaction(SIGTERM, nullptr, &savedTerm);
+    sigaction(SIGINT, nullptr, &savedInt);
+    MCApplication::InstallSignalHandlers();
+    raise(SIGTERM);
+    ASSERT_TRUE(MCApplication::TerminationSignalPending());
+    // Resumes the game from the debugger's side only when the signal did not end the hold within 10 s.
+    std::atomic<bool> returned{false}, resumedByDebugger{false};
+    std::thread debugger(
+        [&]
+        {
+            for (int i = 0; i < 1000 && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (returned) return;
+            resumedByDebugger = true;
+            client.Write(Request(4));
+        });
+    codes.Run(0);
+    returned = true;
+    debugger.join();
+    EXPECT_FALSE(resumedByDebugger.load()) << "the game stayed held after the termination signal";
+    EXPECT_FALSE(g_DebugRun.paused);
+
+    MCApplication::Shared().RunLoopPass(); // the run loop takes the pending signal
+    EXPECT_FALSE(MCApplication::TerminationSignalPending());
+    sigaction(SIGTERM, &savedTerm, nullptr);
+    sigaction(SIGINT, &savedInt, nullptr);
     VM_UninstallBreakpoints();
     VM_ClearBreakpoints();
     ForgetProgramImage();
