@@ -292,7 +292,8 @@ def zombie_menu_art():
 
 def game_over_title():
     c = Canvas(182, 26)
-    c.text(91, 13.5, "GAME OVER", 24, (255, 255, 255))
+    # Red, as the title text of the other languages: the end screen's band behind it is white.
+    c.text(91, 13.5, "GAME OVER", 24, (232, 24, 24))
     return c.result()
 
 

@@ -253,15 +253,20 @@ def volume_bar():
     return frames
 
 
+# Button glyphs: a 16 x 16 cap in the left part of a 24 x 24 frame (x 0-16, y 4-20), so that beside a menu item it
+# fits in the gap between the item's button and the value text to its right.
+GLYPH_CX, GLYPH_CY = 8, 12
+
+
 def _glyph_cap(round_cap=True):
     c = Canvas(24, 24)
     if round_cap:
-        c.ellipse(12, 12, 11.5, 11.5, P.OUTLINE)
-        c.ellipse(12, 12, 10, 10, (70, 76, 90))
-        c.ellipse(12, 11, 9, 9, (96, 104, 122))
+        c.ellipse(GLYPH_CX, GLYPH_CY, 7.8, 7.8, P.OUTLINE)
+        c.ellipse(GLYPH_CX, GLYPH_CY, 6.8, 6.8, (70, 76, 90))
+        c.ellipse(GLYPH_CX, GLYPH_CY - 0.6, 6, 6, (96, 104, 122))
     else:
-        c.rect(0.5, 1, 23.5, 23.5, P.OUTLINE, radius=4)
-        c.rect(2, 2, 22, 21, (214, 218, 226), radius=3)
+        c.rect(0.3, 4.3, 16, 20, P.OUTLINE, radius=3)
+        c.rect(1.4, 5.2, 14.9, 18.8, (214, 218, 226), radius=2)
     return c
 
 
@@ -269,7 +274,7 @@ def glyphs_numbered():
     frames = []
     for k in range(4):
         c = _glyph_cap()
-        c.text(12, 11, str(k + 1), 13, P.MENU_LIGHT)
+        c.text(GLYPH_CX, GLYPH_CY - 0.4, str(k + 1), 9.5, P.MENU_LIGHT)
         frames.append(c.result())
     return frames
 
@@ -279,15 +284,17 @@ def glyphs_shapes():
     for k in range(4):
         c = _glyph_cap()
         ink = P.MENU_LIGHT
+        cx, cy = GLYPH_CX, GLYPH_CY - 0.4
         if k == 0:
-            c.line([(7.5, 6.5), (16.5, 15.5)], ink, 2)
-            c.line([(16.5, 6.5), (7.5, 15.5)], ink, 2)
+            c.line([(cx - 3, cy - 3), (cx + 3, cy + 3)], ink, 1.6)
+            c.line([(cx + 3, cy - 3), (cx - 3, cy + 3)], ink, 1.6)
         elif k == 1:
-            c.ellipse(12, 11, 5, 5, ink, width=2)
+            c.ellipse(cx, cy, 3.4, 3.4, ink, width=1.6)
         elif k == 2:
-            c.line([(7, 6), (17, 6), (17, 16), (7, 16), (7, 6)], ink, 2)
+            c.line([(cx - 3.2, cy - 3.2), (cx + 3.2, cy - 3.2), (cx + 3.2, cy + 3.2), (cx - 3.2, cy + 3.2),
+                    (cx - 3.2, cy - 3.2)], ink, 1.6)
         else:
-            c.line([(12, 5.5), (17.5, 15), (6.5, 15), (12, 5.5)], ink, 2)
+            c.line([(cx, cy - 3.8), (cx + 3.8, cy + 2.8), (cx - 3.8, cy + 2.8), (cx, cy - 3.8)], ink, 1.6)
         frames.append(c.result())
     return frames
 
@@ -296,7 +303,7 @@ def glyphs_letters():
     frames = []
     for letter in "ABXY":
         c = _glyph_cap()
-        c.text(12, 11, letter, 13, P.MENU_LIGHT)
+        c.text(GLYPH_CX, GLYPH_CY - 0.4, letter, 9.5, P.MENU_LIGHT)
         frames.append(c.result())
     return frames
 
@@ -304,39 +311,43 @@ def glyphs_letters():
 def key_caps(tall_return):
     frames = []
     ink = (30, 34, 44)
+    cx, cy = GLYPH_CX, GLYPH_CY
     c = _glyph_cap(False)
     if tall_return:
-        c.line([(17, 6), (17, 15), (7, 15)], ink, 2)
+        c.line([(cx + 3.5, cy - 4), (cx + 3.5, cy + 2), (cx - 2.5, cy + 2)], ink, 1.6)
     else:
-        c.line([(17, 7), (17, 13), (7, 13)], ink, 2)
-    y = 15 if tall_return else 13
-    c.polygon([(5, y), (10, y - 4), (10, y + 4)], ink)
+        c.line([(cx + 3.5, cy - 2.5), (cx + 3.5, cy + 1), (cx - 2.5, cy + 1)], ink, 1.6)
+    y = cy + (2 if tall_return else 1)
+    c.polygon([(cx - 5, y), (cx - 1.5, y - 3), (cx - 1.5, y + 3)], ink)
     frames.append(c.result())
     c = _glyph_cap(False)
-    c.text(12, 11.5, "Esc", 8.5, ink)
+    c.text(cx, cy - 0.2, "Esc", 6, ink)
     frames.append(c.result())
     c = _glyph_cap(False)
-    c.text(12, 11.5, "D", 13, ink)
+    c.text(cx, cy - 0.2, "D", 9.5, ink)
     frames.append(c.result())
     c = _glyph_cap(False)
-    c.line([(6, 11.5), (15, 11.5)], ink, 2.2)
-    c.polygon([(19, 11.5), (13, 6.5), (13, 16.5)], ink)
+    c.line([(cx - 4.5, cy), (cx + 1.5, cy)], ink, 1.6)
+    c.polygon([(cx + 5, cy), (cx + 0.5, cy - 3.6), (cx + 0.5, cy + 3.6)], ink)
     frames.append(c.result())
     return frames
 
 
 def button(slot=False):
+    """A menu item's button: a 148 x 45 frame (origin 74,22, the whole frame takes mouse presses) whose panel fills
+    rows 3 to 40 only, so that items 40 px apart leave a gap between their panels; the accent bar lies below the
+    label and its caption."""
     c = Canvas(148, 45)
-    c.rect(0, 0, 148, 45, (0, 0, 0, 150), radius=8)
-    c.rect(2, 2, 146, 43, P.MENU_PANEL + (230,), radius=7)
-    c.rect(3, 3, 145, 20, (255, 255, 255, 22), radius=6)
+    c.rect(0, 3, 148, 41, (0, 0, 0, 150), radius=7)
+    c.rect(2, 4.5, 146, 39.5, P.MENU_PANEL + (230,), radius=6)
+    c.rect(3, 5.5, 145, 19, (255, 255, 255, 22), radius=5)
     if slot:
-        c.rect(8, 8, 22, 37, P.MENU_ACCENT, radius=2)
-        c.rect(10, 11, 20, 18, P.MENU_DARK)
-        for y in (14, 22, 30):
-            c.rect(28, y, 138, y + 1.2, (255, 255, 255, 40))
+        c.rect(8, 7, 21, 35, P.MENU_ACCENT, radius=2)
+        c.rect(10, 9.5, 19, 15.5, P.MENU_DARK)
+        for y in (13, 20.5, 28):
+            c.rect(26, y, 138, y + 1.2, (255, 255, 255, 40))
     else:
-        c.rect(2, 38, 146, 43, P.MENU_ACCENT + (200,), radius=3)
+        c.rect(2, 37.5, 146, 39.5, P.MENU_ACCENT + (200,), radius=1)
     return [c.result()]
 
 

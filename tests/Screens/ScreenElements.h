@@ -1,0 +1,303 @@
+// The elements of one drawn frame of the game, told apart by the pixels each drawing built-in changed: while the
+// capture exists, every text, sprite, background and rectangle built-in is wrapped so that the window's pixels are
+// read before and after the call. A text element's pixels are the ones its call changed; any element's box is the
+// bounding box of its pixels. The checks of the screens are built on them: text inside another element's box, text
+// cut at the window's edge, elements hidden by what is drawn after them.
+#pragma once
+
+#include "Files/Code/Builtins.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "game/Unit.h"
+#include "gamedata/TexturePageWriter.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace screens
+{
+struct SBox
+{
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // inclusive; empty when x1 < x0
+    bool Empty() const { return x1 < x0 || y1 < y0; }
+    bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    int Area() const { return Empty() ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+
+struct SElement
+{
+    std::string call;   // the built-in
+    std::string text;   // the text drawn (text built-ins)
+    double number = -1; // the first argument of a sprite or background built-in (its index)
+    bool isText = false;
+    std::vector<int> pixels;    // window pixel indices the call changed (y * width + x, top row first)
+    std::vector<uint32_t> was;  // their colours before the call (0xAABBGGRR)
+    std::vector<uint32_t> drew; // and after it
+    SBox box;
+};
+
+// A frame's pixels, top row first, 0xAABBGGRR.
+struct SFrame
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgba;
+    uint32_t At(int x, int y) const { return rgba[static_cast<size_t>(y) * width + x]; }
+};
+
+inline int ChannelDistance(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return d;
+}
+
+// The pixels of the framebuffer being drawn into: a surface's rows are stored top row first, the window's bottom row
+// first.
+inline SFrame ReadFrame(int width, int height)
+{
+    GR_Batch_Flush();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    SFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba.resize(static_cast<size_t>(width) * height);
+    std::vector<uint32_t> rows(frame.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rows[static_cast<size_t>(bound != 0 ? y : height - 1 - y) * width], width,
+                    &frame.rgba[static_cast<size_t>(y) * width]);
+    return frame;
+}
+
+// Writes a frame as a PNG (for a failure's message).
+inline void SaveFrame(const SFrame& frame, const std::string& path)
+{
+    std::vector<uint8_t> bytes(frame.rgba.size() * 4);
+    for (size_t i = 0; i < frame.rgba.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            bytes[i * 4 + c] = static_cast<uint8_t>(c == 3 ? 0xFF : (frame.rgba[i] >> (8 * c)) & 0xFF);
+    const std::vector<uint8_t> png = GD_EncodePNG(frame.width, frame.height, bytes);
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+}
+
+class CElementCapture
+{
+public:
+    // A pixel counts as changed when a channel moved by more than this.
+    static constexpr int kChanged = 40;
+
+    CElementCapture(int width, int height)
+    {
+        State().width = width;
+        State().height = height;
+        State().elements.clear();
+        State().on = false;
+        static const char* const kNames[] = {"draw_text",
+                                             "draw_text_ext",
+                                             "draw_text_transformed",
+                                             "draw_text_ext_transformed",
+                                             "draw_text_colour",
+                                             "draw_text_transformed_colour",
+                                             "draw_text_ext_colour",
+                                             "draw_text_ext_transformed_colour",
+                                             "draw_self",
+                                             "draw_sprite",
+                                             "draw_sprite_ext",
+                                             "draw_sprite_stretched",
+                                             "draw_sprite_stretched_ext",
+                                             "draw_background",
+                                             "draw_background_ext",
+                                             "draw_background_stretched",
+                                             "draw_rectangle",
+                                             "draw_rectangle_colour"};
+        static_assert(sizeof(kNames) / sizeof(kNames[0]) <= kSlots);
+        for (const char* name : kNames)
+        {
+            int id = -1;
+            if (!Builtin_FindByName(name, &id)) continue;
+            BuiltinFunc original = nullptr;
+            Builtin_GetByIndex(id, nullptr, &original, nullptr, nullptr);
+            const size_t n = m_names.size();
+            State().originals[n] = original;
+            State().names[n] = name;
+            m_names.push_back(name);
+            Builtin_SetFunction(name, Wrappers()[n]);
+        }
+    }
+    ~CElementCapture()
+    {
+        for (size_t n = 0; n < m_names.size(); ++n)
+            Builtin_SetFunction(m_names[n].c_str(), State().originals[n]);
+        State().elements.clear();
+    }
+    CElementCapture(const CElementCapture&) = delete;
+    CElementCapture& operator=(const CElementCapture&) = delete;
+
+    // Records the elements of the frames run while it is on.
+    void Start()
+    {
+        State().elements.clear();
+        State().on = true;
+    }
+    void Stop() { State().on = false; }
+    const std::vector<SElement>& Elements() const { return State().elements; }
+    // The picture as the last recorded call left it: the frame as drawn, before it is shown in the window.
+    const SFrame& Last() const { return State().last; }
+
+private:
+    static constexpr size_t kSlots = 24;
+    struct SState
+    {
+        int width = 0, height = 0;
+        bool on = false;
+        std::vector<SElement> elements;
+        SFrame last;
+        BuiltinFunc originals[kSlots] = {};
+        std::string names[kSlots];
+    };
+    static SState& State()
+    {
+        static SState state;
+        return state;
+    }
+    template <size_t N> static void Wrap(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    {
+        SState& s = State();
+        if (!s.on)
+        {
+            s.originals[N](result, self, other, argc, args);
+            return;
+        }
+        const SFrame before = ReadFrame(s.width, s.height);
+        s.originals[N](result, self, other, argc, args);
+        SFrame after = ReadFrame(s.width, s.height);
+        SElement e;
+        e.call = s.names[N];
+        e.isText = e.call.rfind("draw_text", 0) == 0;
+        if (e.isText && argc >= 3) e.text = Unit_TextOf(args[2]);
+        if (!e.isText && argc >= 1 && args[0].Kind() != KIND_STRING) e.number = Unit_Real(args[0]);
+        SBox& box = e.box;
+        box = {s.width, s.height, -1, -1};
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+            {
+                const uint32_t a = before.At(x, y), b = after.At(x, y);
+                if (ChannelDistance(a, b) <= kChanged) continue;
+                e.pixels.push_back(y * s.width + x);
+                e.was.push_back(a);
+                e.drew.push_back(b);
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+            }
+        if (!e.pixels.empty()) s.elements.push_back(std::move(e));
+        s.last = std::move(after);
+    }
+    template <size_t... I> static const BuiltinFunc* MakeWrappers(std::index_sequence<I...>)
+    {
+        static const BuiltinFunc wrappers[] = {&Wrap<I>...};
+        return wrappers;
+    }
+    static const BuiltinFunc* Wrappers() { return MakeWrappers(std::make_index_sequence<kSlots>()); }
+
+    std::vector<std::string> m_names;
+};
+
+inline std::string Describe(const SElement& e)
+{
+    std::ostringstream out;
+    out << e.call;
+    if (e.isText)
+        out << " \"" << e.text << "\"";
+    else
+        out << "(" << e.number << ")";
+    out << " at " << e.box.x0 << "," << e.box.y0 << ".." << e.box.x1 << "," << e.box.y1;
+    return out.str();
+}
+
+// A backdrop covers more than a third of the window: backgrounds, covers and bands that texts stand on.
+inline bool Backdrop(const SElement& e, const SFrame& frame)
+{
+    return e.box.Area() * 3 > frame.width * frame.height;
+}
+
+// The faults of a frame's layout, one line each:
+// - a text whose pixels lie partly inside the box of a sprite (a text wholly inside a box stands on it, as a label
+//   on its button), or inside the box of another text (a shadow, the same text again, excepted);
+// - a text with pixels in the window's last column or row (cut at the edge);
+// - a thin rule touching another element's box;
+// - a sprite whose pixels were mostly drawn over by later elements or views.
+inline std::vector<std::string> LayoutFaults(const std::vector<SElement>& elements, const SFrame& final)
+{
+    std::vector<std::string> faults;
+    const int w = final.width, h = final.height;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const SElement& t = elements[i];
+        if (!t.isText) continue;
+        for (size_t j = 0; j < elements.size(); ++j)
+        {
+            const SElement& o = elements[j];
+            if (i == j || Backdrop(o, final) || (o.isText && o.text == t.text)) continue;
+            size_t inside = 0;
+            for (int p : t.pixels)
+                if (o.box.Contains(p % w, p / w)) ++inside;
+            const bool fault = o.isText ? inside > 0 : inside > 0 && inside < t.pixels.size();
+            if (fault)
+                faults.push_back(Describe(t) + ": " + std::to_string(inside) + " of " +
+                                 std::to_string(t.pixels.size()) + " pixels inside " + Describe(o));
+        }
+        for (int p : t.pixels)
+            if (p % w >= w - 1 || p / w >= h - 1)
+            {
+                faults.push_back(Describe(t) + ": cut at the window's edge");
+                break;
+            }
+    }
+    // A rule (a rectangle a few pixels thin) stands in a gap: it touches no other element's box.
+    for (const SElement& r : elements)
+    {
+        if (r.call.rfind("draw_rectangle", 0) != 0 || std::min(r.box.x1 - r.box.x0, r.box.y1 - r.box.y0) > 2) continue;
+        for (const SElement& o : elements)
+        {
+            if (&o == &r || o.isText || Backdrop(o, final)) continue;
+            const bool apart = r.box.x1 < o.box.x0 || o.box.x1 < r.box.x0 || r.box.y1 < o.box.y0 || o.box.y1 < r.box.y0;
+            if (!apart) faults.push_back(Describe(r) + ": a rule inside " + Describe(o));
+        }
+    }
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const SElement& e = elements[i];
+        if (e.isText || Backdrop(e, final)) continue;
+        // A shadow copy: the same picture drawn again over it.
+        bool shadow = false;
+        for (size_t j = i + 1; j < elements.size(); ++j)
+            shadow = shadow || (!elements[j].isText && elements[j].number == e.number && elements[j].call != e.call);
+        if (shadow) continue;
+        size_t kept = 0;
+        for (size_t k = 0; k < e.pixels.size(); ++k)
+            if (ChannelDistance(final.rgba[static_cast<size_t>(e.pixels[k])], e.drew[k]) <= CElementCapture::kChanged)
+                ++kept;
+        if (kept * 2 < e.pixels.size())
+            faults.push_back(Describe(e) + ": hidden, " + std::to_string(kept) + " of " +
+                             std::to_string(e.pixels.size()) + " pixels left");
+    }
+    return faults;
+}
+} // namespace screens

@@ -1,0 +1,190 @@
+// Every screen of the game's own data as a player sees it, drawn in English and Spanish at the window shapes the game
+// fits (4:3, 5:4, 16:9), with the highlight glyph beside every item: no text runs into another element or
+// off the window, and no element is hidden by what is drawn after it. A failing screen is written as a PNG beside
+// the test's save area and named in the message.
+#include "Game/MenuGame.h"
+#include "GameData/GameBuildFixture.h"
+#include "Screens/ScreenElements.h"
+
+#include "Files/Graphics/Views.h"
+#include "tests/support/BuiltinCall.h"
+
+#include <filesystem>
+
+using namespace menus;
+using namespace screens;
+
+namespace
+{
+constexpr int kObjGameOver = 8, kObjCreditsStart = 72;
+
+struct SShape
+{
+    int width, height;
+};
+// 4:3 (the view of 1024 x 768 and every 4:3 window), 5:4 and 16:9, small enough to read back every drawing.
+constexpr SShape kShapes[] = {{640, 480}, {600, 480}, {854, 480}};
+
+class ScreenLayout : public CMenuTest
+{
+protected:
+    void BootAt(const SShape& shape)
+    {
+        m_game.Shutdown();
+        m_shape = shape;
+        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), shape.width, shape.height));
+        ASSERT_TRUE(ReachRoom(1, 3));
+        SetGlobal("user", "");
+        SetGlobal("mode", 0);
+        SetGlobal("best_level", 1);
+        SetGlobal("best_level_mp", 1);
+        SetGlobal("music", 0.0);
+        SetGlobal("voice", 0.0);
+    }
+    void TearDown() override
+    {
+        Test_CallBuiltin("audio_stop_all");
+        CMenuTest::TearDown();
+    }
+    // Shows the room in the language with every menu item highlighted (keyboard input), lets its first frames pass
+    // and records the elements of one frame.
+    void Show(int room, bool spanish)
+    {
+        SetGlobal("is_spanish", spanish ? 1.0 : 0.0);
+        SetGlobal("input_mode", 0);
+        GoTo(room == 3 ? 5 : 3);
+        GoTo(room);
+        m_game.RunFrames(3);
+        for (CUnitWith w(nullptr, nullptr, kObjMenuItem); w.Next();)
+            Unit_Slot(w.Self(), Slot::selected) = CUnitValue(1.0);
+        Capture();
+    }
+    void Capture()
+    {
+        CElementCapture capture(m_shape.width, m_shape.height);
+        capture.Start();
+        m_game.RunFrames(1);
+        capture.Stop();
+        m_elements = capture.Elements();
+        m_frame = capture.Last();
+    }
+    // The frame's faults; a frame with faults is written out and named.
+    void ExpectFits(const std::string& name)
+    {
+        const std::vector<std::string> faults = LayoutFaults(m_elements, m_frame);
+        std::string list;
+        for (const std::string& f : faults)
+            list += "\n  " + f;
+        if (!faults.empty())
+        {
+            const std::filesystem::path folder = std::filesystem::path(TK_TEST_BUILD_DIR) / "screens";
+            std::filesystem::create_directories(folder);
+            SaveFrame(m_frame, (folder / (name + ".png")).string());
+            list += "\n  (frame written to " + (folder / (name + ".png")).string() + ")";
+        }
+        EXPECT_TRUE(faults.empty()) << name << list;
+    }
+    std::string Name(const char* screen, bool spanish) const
+    {
+        return std::string(screen) + (spanish ? "_es_" : "_en_") + std::to_string(m_shape.width) + "x" +
+               std::to_string(m_shape.height);
+    }
+
+    SShape m_shape = {640, 480};
+    std::vector<SElement> m_elements;
+    SFrame m_frame;
+};
+} // namespace
+
+class ScreenLayoutAtShape : public ScreenLayout, public testing::WithParamInterface<SShape>
+{
+};
+
+TEST_P(ScreenLayoutAtShape, MenuScreensFit)
+{
+    const struct
+    {
+        int room;
+        const char* name;
+    } kScreens[] = {{1, "language"}, {3, "save_select"}, {4, "save_delete"}, {5, "main_menu"},
+                    {6, "controls"}, {7, "two_players"}, {8, "settings"},    {9, "credits"},
+                    {10, "custom"},  {11, "zombies"},    {12, "survival"}};
+    BootAt(GetParam());
+    for (const bool spanish : {false, true})
+        for (const auto& screen : kScreens)
+        {
+            Show(screen.room, spanish);
+            ExpectFits(Name(screen.name, spanish));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayoutAtShape, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<SShape>& info)
+                         { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+TEST_F(ScreenLayout, CreditsScrolledToTheEndStillShowText)
+{
+    for (const bool spanish : {false, true})
+    {
+        BootAt(kShapes[0]);
+        Show(9, spanish);
+        // Held down until the scroll stops at its end.
+        m_driver.KeyDown(40);
+        m_game.RunFrames(120);
+        m_driver.KeyUp(40);
+        m_game.RunFrames(1);
+        ASSERT_DOUBLE_EQ(Unit_Real(Unit_Get(m_driver.First(kObjCreditsStart), BuiltinVar::view_yview, 1)), 1380);
+        Capture();
+        ExpectFits(Name("credits_end", spanish));
+        // The text reaches the lowest fifth of the panel (view 1's port).
+        const SElement* body = nullptr;
+        for (const SElement& e : m_elements)
+            if (e.isText && (body == nullptr || e.pixels.size() > body->pixels.size())) body = &e;
+        ASSERT_NE(body, nullptr);
+        const SViewTransform* panel = GR_View_GetTransform(1);
+        ASSERT_NE(panel, nullptr);
+        const int portBottom = static_cast<int>(panel->portY + panel->portH);
+        const int portHeight = static_cast<int>(panel->portH);
+        EXPECT_GE(body->box.y1, portBottom - portHeight / 5) << Name("credits_end", spanish);
+    }
+}
+
+// The end screen's title stands out from the band it is drawn on: its letters differ clearly from the band's colour.
+TEST_F(ScreenLayout, GameOverTitleStandsOutFromItsBand)
+{
+    for (const bool spanish : {false, true})
+    {
+        BootAt(kShapes[0]);
+        SetGlobal("is_spanish", spanish ? 1.0 : 0.0);
+        for (const char* name : {"progressive", "vol_sound", "touch_cons", "level"})
+            SetGlobal(name, 0.0);
+        SetGlobal("level", 1.0);
+        SetGlobal("user", "1");
+        GoTo(13);
+        // Past the level's opening banner.
+        m_game.RunFrames(70);
+        Call_instance_create(m_driver.First(kObjControl), nullptr, 0, 0, kObjGameOver);
+        m_game.RunFrames(2);
+        Capture();
+        ExpectFits(Name("game_over", spanish));
+        // The title's drawings: the image with its shadow copies, or the text with its shadow. The letters are the
+        // pixels of the last one; the band is what the first one drew over.
+        const std::string gameOver = Unit_TextOf(m_driver.Variable(m_driver.First(kObjGameOver), "str_gameover"));
+        std::vector<const SElement*> drawings;
+        for (const SElement& e : m_elements)
+            if ((e.call.rfind("draw_background", 0) == 0 && e.number == 15) || (e.isText && e.text == gameOver))
+                drawings.push_back(&e);
+        ASSERT_FALSE(drawings.empty()) << (spanish ? "es" : "en");
+        const SElement* title = drawings.back();
+        std::map<uint32_t, size_t> under;
+        for (uint32_t c : drawings.front()->was)
+            ++under[c];
+        const uint32_t band =
+            std::max_element(under.begin(), under.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        size_t distinct = 0;
+        for (int p : title->pixels)
+            if (ChannelDistance(m_frame.rgba[static_cast<size_t>(p)], band) > 100) ++distinct;
+        EXPECT_GT(distinct * 2, title->pixels.size())
+            << (spanish ? "es" : "en") << ": " << distinct << " of " << title->pixels.size();
+    }
+}
