@@ -10,6 +10,7 @@
 #include "tests/support/BuiltinCall.h"
 
 #include <filesystem>
+#include <tuple>
 
 using namespace menus;
 using namespace screens;
@@ -96,7 +97,8 @@ protected:
 };
 } // namespace
 
-class ScreenLayoutAtShape : public ScreenLayout, public testing::WithParamInterface<SShape>
+// A window shape and a language (Spanish when true) per test, each within the time limit of one test.
+class ScreenLayoutAtShape : public ScreenLayout, public testing::WithParamInterface<std::tuple<SShape, bool>>
 {
 };
 
@@ -109,18 +111,22 @@ TEST_P(ScreenLayoutAtShape, MenuScreensFit)
     } kScreens[] = {{1, "language"}, {3, "save_select"}, {4, "save_delete"}, {5, "main_menu"},
                     {6, "controls"}, {7, "two_players"}, {8, "settings"},    {9, "credits"},
                     {10, "custom"},  {11, "zombies"},    {12, "survival"}};
-    BootAt(GetParam());
-    for (const bool spanish : {false, true})
-        for (const auto& screen : kScreens)
-        {
-            Show(screen.room, spanish);
-            ExpectFits(Name(screen.name, spanish));
-        }
+    BootAt(std::get<0>(GetParam()));
+    const bool spanish = std::get<1>(GetParam());
+    for (const auto& screen : kScreens)
+    {
+        Show(screen.room, spanish);
+        ExpectFits(Name(screen.name, spanish));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayoutAtShape, testing::ValuesIn(kShapes),
-                         [](const testing::TestParamInfo<SShape>& info)
-                         { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayoutAtShape, testing::Combine(testing::ValuesIn(kShapes), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<SShape, bool>>& info)
+                         {
+                             const SShape& s = std::get<0>(info.param);
+                             return std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                    (std::get<1>(info.param) ? "_es" : "_en");
+                         });
 
 TEST_F(ScreenLayout, CreditsScrolledToTheEndStillShowText)
 {
