@@ -1,4 +1,5 @@
 #include "Files/Graphics_API/ImageDecode.h"
+#include "support/AllocationWatch.h"
 #include "support/ImageEncoders.h"
 
 #include <cstdio>
@@ -153,6 +154,57 @@ TEST(ImageDecode, GIFTransparencyAndPlacement)
     EXPECT_EQ(px[(1 * 4 + 2) * 4 + 3], 255);
     EXPECT_EQ(px[3], 0);
     GR_FreePixels(px);
+}
+
+TEST(ImageDecode, GIFInterlacedWiderThanTheScreenAndWithItsOwnColours)
+{
+    // A 3 x 10 image on a 2 x 10 screen: its third column is cut off, its rows come back in order, and the image's own
+    // colour table wins over the screen's.
+    std::vector<uint8_t> raster(3 * 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 3; ++x)
+            raster[y * 3 + x] = static_cast<uint8_t>(y % 8);
+    for (const bool imageMap : {false, true})
+    {
+        SCOPED_TRACE(imageMap ? "image colours" : "screen colours");
+        auto gif = EncodeGIF(2, 10, 0, 0, 3, 10, raster, -1, true, true, imageMap);
+        int w = 0, h = 0;
+        uint8_t* px = ReadGIF(gif.data(), static_cast<int>(gif.size()), &w, &h);
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(w, 2);
+        EXPECT_EQ(h, 10);
+        for (int y = 0; y < 10; ++y)
+        {
+            EXPECT_EQ(px[(y * 2 + 1) * 4 + 0], (y % 8) * (imageMap ? 10 : 30)) << y;
+            EXPECT_EQ(px[(y * 2 + 1) * 4 + 2], (y % 8) * (imageMap ? 30 : 10)) << y;
+        }
+        GR_FreePixels(px);
+    }
+}
+
+TEST(ImageDecode, AGIFImageSizeCostsNoMemoryBeyondItsScreen)
+{
+    if (!AllocationWatch_Available()) GTEST_SKIP() << "needs the sanitizer's allocation hook";
+    // A 6 x 4 screen whose one-pixel image claims to be 30000 x 30000: the data ends after its first pixel, so the
+    // image is refused, without a block for the claimed size on the way.
+    auto gif = EncodeGIF(6, 4, 0, 0, 1, 1, {3}, -1);
+    const size_t desc = 6 + 7 + 8 * 3;
+    ASSERT_EQ(gif[desc], 0x2C);
+    for (const size_t at : {desc + 5, desc + 7})
+    {
+        gif[at] = 30000 & 0xFF;
+        gif[at + 1] = 30000 >> 8;
+    }
+    uint8_t* px = nullptr;
+    const size_t largest = AllocationWatch_Largest(
+        [&]
+        {
+            int w = 0, h = 0;
+            px = ReadGIF(gif.data(), static_cast<int>(gif.size()), &w, &h);
+        });
+    EXPECT_EQ(px, nullptr);
+    GR_FreePixels(px);
+    EXPECT_LT(largest, size_t(1) << 20);
 }
 
 // Damaged input must fail without reading outside the given bytes (run under AddressSanitizer).

@@ -46,9 +46,12 @@ inline int GifWriteToVector(GifFileType* gif, const GifByteType* data, int lengt
     return length;
 }
 
-// A screen of w x h with one image of iw x ih at (left, top) using indices from raster; transparent index or -1.
+// A screen of w x h with one image of iw x ih at (left, top) using indices from raster (rows top to bottom);
+// transparent index or -1. Colour i of the screen's table is (30i, 20i, 10i); an image's own table, when asked for,
+// has colour i as (10i, 20i, 30i). An interlaced image is written in its pass order.
 inline std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, int ih,
-                                      const std::vector<uint8_t>& raster, int transparent, bool globalMap = true)
+                                      const std::vector<uint8_t>& raster, int transparent, bool globalMap = true,
+                                      bool interlaced = false, bool imageMap = false)
 {
     std::vector<uint8_t> out;
     int error = 0;
@@ -67,10 +70,19 @@ inline std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, i
         EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
     }
-    EGifPutImageDesc(gif, left, top, iw, ih, false, nullptr);
-    for (int y = 0; y < ih; ++y)
-        EGifPutLine(gif, const_cast<GifPixelType*>(raster.data() + y * iw), iw);
+    GifColorType ownColours[8];
+    for (int i = 0; i < 8; ++i)
+        ownColours[i] = {static_cast<GifByteType>(i * 10), static_cast<GifByteType>(i * 20),
+                         static_cast<GifByteType>(i * 30)};
+    ColorMapObject* ownMap = imageMap ? GifMakeMapObject(8, ownColours) : nullptr;
+    EGifPutImageDesc(gif, left, top, iw, ih, interlaced, ownMap);
+    static constexpr int kPassStart[] = {0, 4, 2, 1};
+    static constexpr int kPassStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+        for (int y = interlaced ? kPassStart[pass] : 0; y < ih; y += interlaced ? kPassStep[pass] : 1)
+            EGifPutLine(gif, const_cast<GifPixelType*>(raster.data() + y * iw), iw);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+    if (ownMap != nullptr) GifFreeMapObject(ownMap);
     return out;
 }
