@@ -4,6 +4,8 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -15,6 +17,9 @@ namespace
 constexpr size_t kOutputPathSize = 1024;
 // Permission bits an archive may set: read and write for owner, group and others; never execute, set-id or sticky.
 constexpr mode_t kPermissionMask = 0666;
+// An entry's block starts at most this large and doubles as the entry's data fills it, up to what a save file holds.
+constexpr size_t kFirstBlockBytes = 64 * 1024;
+constexpr size_t kMostEntryBytes = INT32_MAX;
 
 // An entry name that stays inside the destination: not absolute, no drive or backslash form, and no ".." segment.
 bool NameStaysInside(const char* name)
@@ -33,7 +38,9 @@ bool NameStaysInside(const char* name)
     return true;
 }
 
-// Reads the whole entry; short reads are reported and end the read.
+// Reads the whole entry into a block that grows with what the entry really gives, never with the size its header
+// declares (a damaged archive may claim gigabytes for a few bytes). Short reads are reported and end the read; an
+// entry larger than a save file can hold is skipped.
 void ExtractEntry(zip_t* archive, zip_int64_t index, const char* name, zip_uint64_t size, const char* destination)
 {
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
@@ -43,17 +50,38 @@ void ExtractEntry(zip_t* archive, zip_int64_t index, const char* name, zip_uint6
         zip_fclose(entry);
         return;
     }
-    auto* block = static_cast<char*>(TK_ALLOC(static_cast<size_t>(size)));
-    zip_uint64_t done = 0;
+    size_t capacity = static_cast<size_t>(std::min<zip_uint64_t>(size, kFirstBlockBytes));
+    auto* block = static_cast<char*>(TK_ALLOC(capacity));
+    size_t done = 0;
+    bool tooLarge = false;
     while (block != nullptr && done < size)
     {
-        const zip_int64_t n = zip_fread(entry, block + done, size - done);
+        if (done == capacity)
+        {
+            if (capacity == kMostEntryBytes)
+            {
+                tooLarge = true;
+                break;
+            }
+            capacity = static_cast<size_t>(std::min<zip_uint64_t>({capacity * 2, size, kMostEntryBytes}));
+            auto* grown = static_cast<char*>(TK_REALLOC(block, capacity));
+            if (grown == nullptr) TK_FREE(block);
+            block = grown;
+            if (block == nullptr) break;
+        }
+        const zip_int64_t n = zip_fread(entry, block + done, capacity - done);
         if (n <= 0) break;
-        if (static_cast<zip_uint64_t>(n) < size - done) std::printf("read underflow detected\n");
-        done += static_cast<zip_uint64_t>(n);
+        done += static_cast<size_t>(n);
     }
+    if (block != nullptr && !tooLarge && done < size) std::printf("read underflow detected\n");
     zip_fclose(entry);
     if (block == nullptr) return;
+    if (tooLarge)
+    {
+        DebugConsole->Output("UNZIP: entry %s is larger than a file can be written; skipped\n", name);
+        TK_FREE(block);
+        return;
+    }
     char path[kOutputPathSize];
     std::snprintf(path, sizeof path, "%s/%s", destination, name);
     if (LoadSave_WriteSaveFile(path, block, static_cast<int32_t>(done)))

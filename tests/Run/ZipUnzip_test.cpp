@@ -1,6 +1,7 @@
 // zip_unzip's extraction: entries land under the destination folder, names that would leave it are refused, and
 // the archive's permission bits are applied without set-id or sticky bits.
 #include "Files/Command/Command.h"
+#include "support/AllocationWatch.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -88,6 +90,40 @@ TEST_F(ZipUnzipTest, AppliesReadAndWriteBitsButNeverExecuteOrSetId)
     struct stat info = {};
     ASSERT_EQ(stat((m_out / "run.sh").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(ZipUnzipTest, AnEntryTakesTheMemoryOfItsDataNotOfTheSizeItsHeadersDeclare)
+{
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + (i * 7919) % 26);
+    const std::string archive = MakeArchive({{"big.bin", big, 0}, {"a.txt", "alpha", 0}});
+    // The second entry's headers (local and central) claim 0xF0000000 bytes for its five.
+    std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(file), {});
+    int patched = 0;
+    for (const auto& [signature, sizeAt] : {std::pair<std::string, size_t>{"PK\3\4", 22}, {"PK\1\2", 24}})
+        for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+        {
+            if (bytes[at + sizeAt] != 5 || bytes[at + sizeAt + 1] != 0) continue;
+            bytes.replace(at + sizeAt, 4, std::string("\0\0\0\xF0", 4));
+            ++patched;
+        }
+    ASSERT_EQ(patched, 2);
+    file.seekp(0);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+
+    int32_t count = 0;
+    const size_t largest =
+        AllocationWatch_Largest([&] { count = Command_ZipUnzip(archive.c_str(), m_out.c_str(), 0, 0, nullptr); });
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Read(m_out / "big.bin"), big);
+    EXPECT_EQ(Read(m_out / "a.txt"), "alpha");
+    if (AllocationWatch_Available())
+    {
+        EXPECT_LT(largest, size_t(1) << 20);
+    }
 }
 
 TEST_F(ZipUnzipTest, AMissingArchiveGivesNothing)
