@@ -28,6 +28,13 @@ void TestMain_InstallTerminationHandlers()
 }
 } // namespace
 
+// Blocks that libraries keep for themselves, told by the module that allocates them: Mesa's driver, and the Vorbis
+// decoder library, which loses a few bytes of its own on some damaged streams that it refuses to open.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libgallium\nleak:libvorbisidec.so\n";
+}
+
 int main(int argc, char** argv)
 {
     TestMain_InstallTerminationHandlers();

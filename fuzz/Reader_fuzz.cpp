@@ -9,6 +9,20 @@ namespace
 const SReaderFeed* s_feed = nullptr;
 }
 
+// libFuzzer checks every input for leaks itself. The check at exit would only see the kept game's tables, whose
+// holders the static destructors have freed by then, and report the input that happened to run last.
+extern "C" const char* __lsan_default_options()
+{
+    return "leak_check_at_exit=0";
+}
+
+// The Vorbis decoder library loses a few bytes of its own on some damaged streams that it refuses to open (the same
+// list as the tests', cmake/TestMain.cpp).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libgallium\nleak:libvorbisidec.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     s_feed = ReaderFeed_Find(TK_FUZZ_READER);

@@ -67,17 +67,17 @@ public:
 void ProcessPackets(void* context)
 {
     const SInput& input = *static_cast<SInput*>(context);
-    // Something of every kind the debugger can look at.
+    // Something of every kind the debugger can look at, taken away again after the packets: what an input leaves
+    // behind would make libFuzzer look for leaks after every input, which costs most of a run.
     const double list = ReaderFeed_Call("ds_list_create", {});
     ReaderFeed_Call("ds_list_add", {list, 1.0});
     const double map = ReaderFeed_Call("ds_map_create", {});
     ReaderFeed_Call("ds_map_add", {map, "k", "v"});
     const double grid = ReaderFeed_Call("ds_grid_create", {2.0, 2.0});
-    ReaderFeed_Call("ds_stack_create", {});
-    ReaderFeed_Call("ds_queue_create", {});
-    ReaderFeed_Call("ds_priority_create", {});
-    ReaderFeed_Call("buffer_create", {64.0, 1.0, 1.0});
-    (void)grid;
+    const double stack = ReaderFeed_Call("ds_stack_create", {});
+    const double queue = ReaderFeed_Call("ds_queue_create", {});
+    const double priority = ReaderFeed_Call("ds_priority_create", {});
+    const double buffer = ReaderFeed_Call("buffer_create", {64.0, 1.0, 1.0});
 
     CNoConnection connection;
     Buffer_Standard reply(1024, BUFFER_GROW, 1);
@@ -97,6 +97,13 @@ void ProcessPackets(void* context)
     // A disconnect resumes the game and clears breakpoints and stepping.
     Debug_SetConnected(false);
     g_DebugRun.quitRequested = false;
+    ReaderFeed_Call("ds_list_destroy", {list});
+    ReaderFeed_Call("ds_map_destroy", {map});
+    ReaderFeed_Call("ds_grid_destroy", {grid});
+    ReaderFeed_Call("ds_stack_destroy", {stack});
+    ReaderFeed_Call("ds_queue_destroy", {queue});
+    ReaderFeed_Call("ds_priority_destroy", {priority});
+    ReaderFeed_Call("buffer_delete", {buffer});
 }
 
 bool InGame(void (*during)(void*), const uint8_t* data, size_t size)
