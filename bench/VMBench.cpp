@@ -15,6 +15,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Script/Script.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <lua5.4/lauxlib.h>
 #include <lua5.4/lua.h>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -366,8 +368,10 @@ struct SCase
 };
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The allocator as the runner sets it up at start-up.
+    MemoryManager::Init();
     const std::string n = std::to_string(kSortLength);
     const SCase cases[] = {
         {"fib(25)", VM_FibProgram(25),
@@ -398,6 +402,13 @@ int main()
              "  a[j + 2] = key; i = i + 1\nend\nreturn a[1] + a[n] * 1000",
          ESetUp::None, "2", true},
     };
+    // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME.
+    if (argc == 3 && std::strcmp(argv[1], "--only") == 0)
+    {
+        for (const SCase& c : cases)
+            if (std::strncmp(c.name, argv[2], std::strlen(argv[2])) == 0) Ours(c.program, c.setUp);
+        return 0;
+    }
     // The tables are printed at the end: the runner's own start-up output would break them up.
     std::string rows;
     std::string table;

@@ -38,7 +38,8 @@ static int GrownCapacity(int capacity, int needed)
     return doubled > needed ? doubled : needed;
 }
 
-// Grows the array so that (row, column) exists; new rows are empty and new cells real 0.
+// Grows the array so that (row, column) exists; new rows are empty and new cells real 0. Room beyond the rows and
+// cells in use is left unwritten until it is reached.
 static RValue* Array_Reach(CValueArray* array, int row, int column)
 {
     if (row >= array->m_RowCount)
@@ -47,7 +48,7 @@ static RValue* Array_Reach(CValueArray* array, int row, int column)
         if (row >= capacity)
         {
             const int grown = GrownCapacity(capacity, row + 1);
-            TK_RESIZE(array->m_pRows, sizeof(SValueArrayRow) * static_cast<size_t>(grown));
+            TK_GROW(array->m_pRows, sizeof(SValueArrayRow) * static_cast<size_t>(grown));
             array->m_RowCapacity = grown;
         }
         for (int r = array->m_RowCount; r <= row; ++r)
@@ -61,7 +62,7 @@ static RValue* Array_Reach(CValueArray* array, int row, int column)
         if (column >= capacity)
         {
             const int grown = GrownCapacity(capacity, column + 1);
-            TK_RESIZE(r.m_pCells, sizeof(RValue) * static_cast<size_t>(grown));
+            TK_GROW(r.m_pCells, sizeof(RValue) * static_cast<size_t>(grown));
             r.m_Capacity = grown;
         }
         for (int c = r.m_Length; c <= column; ++c)

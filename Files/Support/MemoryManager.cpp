@@ -5,6 +5,7 @@
 #include "Platform/Mutex.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <cstring>
 
 #if defined(TK_SANITIZE)
@@ -198,6 +199,11 @@ void MemoryManager::Init()
 {
     CMemoryLock lock;
     g_bEnabled = true;
+    // The C heap keeps what the game frees for its next requests: blocks below 32 MB come from the heap rather than
+    // from mappings of their own, and up to 64 MB of free space at its top stays mapped. Large arrays and buffers
+    // made and dropped every frame then reuse memory instead of faulting fresh pages in each time.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear)
@@ -229,9 +235,12 @@ void MemoryManager::Free(void* block)
     std::free(block);
 }
 
-void* MemoryManager::ReAlloc(void* block, size_t size, const char* file, int line)
+namespace
 {
-    if (block == nullptr) return size == 0 ? nullptr : Alloc(size, file, line, true);
+// ReAlloc, with the bytes past the old size cleared or left as they are.
+void* Resized(void* block, size_t size, const char* file, int line, bool clear)
+{
+    if (block == nullptr) return size == 0 ? nullptr : MemoryManager::Alloc(size, file, line, clear);
     CMemoryLock lock;
     size_t current;
     if (CBucketBase* pool = Bucket_FindOwner(block))
@@ -246,11 +255,24 @@ void* MemoryManager::ReAlloc(void* block, size_t size, const char* file, int lin
         std::abort();
     }
     if (current >= size) return block;
-    void* grown = Alloc(size, file, line, true);
+    // Only the bytes past the old ones need clearing: the rest are copied over.
+    void* grown = MemoryManager::Alloc(size, file, line, false);
     if (grown == nullptr) return nullptr;
     std::memcpy(grown, block, current);
-    Free(block);
+    MemoryManager::Free(block);
+    if (clear) std::memset(static_cast<uint8_t*>(grown) + current, 0, size - current);
     return grown;
+}
+} // namespace
+
+void* MemoryManager::ReAlloc(void* block, size_t size, const char* file, int line)
+{
+    return Resized(block, size, file, line, true);
+}
+
+void* MemoryManager::Grow(void* block, size_t size, const char* file, int line)
+{
+    return Resized(block, size, file, line, false);
 }
 
 void* MemoryManager::AllocAligned(size_t size, size_t alignment, bool clear)

@@ -10,7 +10,7 @@
 class MemoryManager
 {
 public:
-    // Enables the pools; creates the mutex if no operation has yet.
+    // Enables the pools and sets the C heap to keep freed memory for reuse; creates the mutex if no operation has yet.
     static void Init();
 
     // A block of at least size bytes, cleared when asked; null for size 0 or when the heap refuses.
@@ -25,6 +25,13 @@ public:
     template <typename T> static void Resize(T*& variable, size_t size, const char* file, int line)
     {
         variable = static_cast<T*>(ReAlloc(variable, size, file, line));
+    }
+    // ReAlloc that leaves the bytes past the old size as they happen to be: for callers that write them before
+    // reading them.
+    static void* Grow(void* block, size_t size, const char* file, int line);
+    template <typename T> static void GrowVariable(T*& variable, size_t size, const char* file, int line)
+    {
+        variable = static_cast<T*>(Grow(variable, size, file, line));
     }
     // A heap block whose address is a multiple of alignment (a power of two up to 8192); null for size 0 or a bad
     // alignment. Released with Free.
@@ -59,4 +66,5 @@ public:
 #define TK_ALLOC_CLEAR(size) MemoryManager::Alloc((size), __FILE__, __LINE__, true)
 #define TK_REALLOC(block, size) MemoryManager::ReAlloc((block), (size), __FILE__, __LINE__)
 #define TK_RESIZE(variable, size) MemoryManager::Resize((variable), (size), __FILE__, __LINE__)
+#define TK_GROW(variable, size) MemoryManager::GrowVariable((variable), (size), __FILE__, __LINE__)
 #define TK_FREE(block) MemoryManager::Free(block)

@@ -19,6 +19,7 @@
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Javascript/JS_TextObject.h"
 #include "Files/Script/Script.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -353,6 +354,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The allocator as the runner sets it up at start-up.
+    MemoryManager::Init();
     CBenchRealm realm;
     if (!realm.Ok())
     {

@@ -151,6 +151,35 @@ TEST_F(MemoryManagerTest, ReAllocKeepsLargeEnoughBlocksAndMovesOthers)
     MemoryManager::Free(grown);
 }
 
+TEST_F(MemoryManagerTest, GrowKeepsTheBytesAndSizesTheNewBlock)
+{
+    auto* block = static_cast<uint8_t*>(TK_ALLOC(300));
+    for (int i = 0; i < 300; ++i)
+        block[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(MemoryManager::Grow(block, 200, __FILE__, __LINE__), block);
+    auto* grown = static_cast<uint8_t*>(MemoryManager::Grow(block, 5000, __FILE__, __LINE__));
+    ASSERT_NE(grown, nullptr);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(grown[i], static_cast<uint8_t>(i));
+    EXPECT_EQ(WordAt(grown, -32), 5000u);
+
+    // A pool element moves to the heap; a null block gives a new one.
+    auto* small = static_cast<uint8_t*>(TK_ALLOC(24));
+    std::memset(small, 0xCD, 24);
+    TK_GROW(small, 2000);
+    EXPECT_TRUE(MemoryManager::IsAllocated(small));
+    EXPECT_EQ(small[0], 0xCD);
+    EXPECT_EQ(small[23], 0xCD);
+    int* none = nullptr;
+    TK_GROW(none, sizeof(int) * 1000);
+    ASSERT_NE(none, nullptr);
+    none[999] = 1;
+
+    MemoryManager::Free(none);
+    MemoryManager::Free(small);
+    MemoryManager::Free(grown);
+}
+
 TEST_F(MemoryManagerTest, ReAllocOfForeignBlockStops)
 {
     void* foreign = std::calloc(1, 64);
