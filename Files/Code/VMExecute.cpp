@@ -312,6 +312,12 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
             case VMI_POP_LOCAL:
                 ran = VM_PopLocalFast(frame, at + 4, &sp);
                 break;
+            case VMI_PUSH_LOCAL_ELEMENT:
+                ran = VM_PushLocalElementFast(frame, at + 4, &sp);
+                break;
+            case VMI_POP_LOCAL_ELEMENT:
+                ran = VM_PopLocalElementFast(frame, at + 4, &sp);
+                break;
             case VMI_ADD:
                 ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; });
                 break;

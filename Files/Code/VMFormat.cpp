@@ -94,10 +94,20 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
     if (handler == DoBranchFalse) return VMI_BRANCH_FALSE;
     if (handler == DoPopLocal)
     {
-        // Only a store that pops neither an index nor a target.
+        // A store that pops neither an index nor a target, or an index but no target.
         uint32_t w;
         std::memcpy(&w, operand, 4);
         if ((w & 0xA0000000u) == 0xA0000000u) return VMI_POP_LOCAL;
+        if ((w & 0xA0000000u) == 0x20000000u) return VMI_POP_LOCAL_ELEMENT;
+    }
+    if (handler == DoPush && VM_Type1(word) == VMT_VAR && (word & VM_OPERAND_BIT) != 0)
+    {
+        // A read of a local's element by an index on the stack (the target in the instruction, no base added).
+        uint32_t w;
+        std::memcpy(&w, operand, 4);
+        const int target = static_cast<int16_t>(word & 0xFFFF);
+        if ((w & 0xE0000000u) == 0x20000000u && (target == -7 || (target == -8 && (w & 0x0FFFFFFF) >= 100000)))
+            return VMI_PUSH_LOCAL_ELEMENT;
     }
     return VMI_HANDLER;
 }

@@ -3,7 +3,9 @@
 // the general handler: an unset or counted value, a cell outside the slot array.
 #pragma once
 
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ValueArray.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/VMHandlers.h"
 
@@ -21,8 +23,10 @@ enum EVMInlineOp : uint8_t
     VMI_ADD, // the game language's arithmetic (variant 0)
     VMI_SUB,
     VMI_MUL,
-    VMI_COMPARE,     // the game language's comparisons (variants 1 to 6)
-    VMI_CONV_TO_INT, // conv.v.i of the game language
+    VMI_COMPARE,            // the game language's comparisons (variants 1 to 6)
+    VMI_CONV_TO_INT,        // conv.v.i of the game language
+    VMI_PUSH_LOCAL_ELEMENT, // push.v of an element of an array a local holds, the index on the stack
+    VMI_POP_LOCAL_ELEMENT,  // pop.v.v into an element of an array a local holds, the index on the stack
 };
 
 inline bool VM_IsPlainNumber(uint32_t kindWord)
@@ -66,6 +70,40 @@ inline bool VM_PopLocalFast(const SVMFrame* frame, const uint8_t* operand, uint8
     if (cell == nullptr || RValue_IsCountedKind(cell->kind)) return false;
     VM_CopyCellWords(cell, *sp);
     *sp += sizeof(RValue);
+    return true;
+}
+
+// An element of an array a local holds, read by the index item on top, replaces the index when it is a plain number
+// inside the array, and the array has an owner already (a first read makes the local its owner).
+inline bool VM_PushLocalElementFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
+{
+    const RValue* cell = VM_LocalSlotCell(frame, operand);
+    if (cell == nullptr || cell->Kind() != KIND_ARRAY || cell->pArray == nullptr) return false;
+    const CValueArray* array = cell->pArray;
+    const int index = VM_Read<int32_t>(*sp);
+    if (array->m_pOwner == nullptr || index < 0) return false;
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    if (row >= array->m_RowCount || column >= array->m_pRows[row].m_Length) return false;
+    const RValue* element = &array->m_pRows[row].m_pCells[column];
+    if (!VM_IsPlainNumber(element->kind)) return false;
+    *sp -= sizeof(RValue) - 4;
+    VM_CopyCellWords(*sp, element);
+    return true;
+}
+
+// A plain number stored into an element of an array a local holds, by the index item on top, where the array can
+// take it in place (see Array_SetPlainFast).
+inline bool VM_PopLocalElementFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
+{
+    uint8_t* value = *sp + 4;
+    if (!VM_IsPlainNumber(VM_KindAt(value))) return false;
+    const TKObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr) return false;
+    const uint32_t slot = (VM_Read<uint32_t>(operand) & 0x0FFFFFFF) - 100000u;
+    if (slot >= locals->m_slotCount || !Array_SetPlainFast(&locals->m_slots[slot], value, VM_Read<int32_t>(*sp)))
+        return false;
+    *sp = value + sizeof(RValue);
     return true;
 }
 
