@@ -17,6 +17,11 @@ void GameFile_FailDamaged(const char* chunkTag)
 void GameFile_FailUnusable(const char* reason)
 {
     ErrorConsole->Output("Game file damaged: %s\n", reason);
+    GameFile_FailRefused();
+}
+
+void GameFile_FailRefused()
+{
     char message[2048];
     std::snprintf(message, sizeof(message), "Unable to load game!!: %s", g_GameFile.gamePath.c_str());
     ShowMessageM(message);

@@ -193,11 +193,18 @@ bool Runner_LoadAndRun()
     if (!LoadGameData())
     {
         DebugConsole->Output("Failed to load the game\n");
+        // A chunk refused by the second pass ends the run as a refusal of the first pass does. Without an image
+        // (freed when the window closed during the splash) there is no game to refuse.
+        if (g_GameFile.image != nullptr) GameFile_FailRefused();
         return false;
     }
     Debug_WaitForDebugger();
     TraceConsole->Output("PrepareGame()\n");
-    if (!PrepareGame()) return false;
+    if (!PrepareGame())
+    {
+        GameFile_FailRefused();
+        return false;
+    }
     TraceConsole->Output("Run_Start\n");
     Run_EnterMainLoop();
     return true;

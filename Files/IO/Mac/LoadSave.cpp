@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -333,13 +334,21 @@ bool LoadSave_WhitelistHasPrefix(ELoadSaveWhitelist list, const char* path)
 void* LoadSave_ReadFile(const char* path, int32_t* length)
 {
     if (length != nullptr) *length = 0;
-    FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    struct stat info;
-    if (file != nullptr && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX))
+    // Opened without blocking and checked before any byte is read: a FIFO or a device would otherwise wait for a
+    // writer, or never end.
+    const int fd = path != nullptr ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    struct stat info = {};
+    FILE* file = nullptr;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX))
     {
-        std::fclose(file);
-        file = nullptr;
-        errno = EISDIR;
+        close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    else if (fd >= 0)
+    {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = fdopen(fd, "rb");
+        if (file == nullptr) close(fd);
     }
     if (file == nullptr)
     {

@@ -10,7 +10,8 @@ bool MappedFile_Open(const char* path, SMappedFile* out)
 {
     *out = SMappedFile();
     if (path == nullptr || path[0] == '\0') return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device is refused by the check below instead of waiting for a writer.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat info;
     void* data = MAP_FAILED;
