@@ -50,6 +50,8 @@ void AddMatches(const std::string& mask, std::vector<std::string>& names)
     {
         for (size_t i = 0; i < found.gl_pathc; ++i)
         {
+            // A wildcard may match through a link that leads out of the folders: what lies there is not listed.
+            if (!LoadSave_StaysInside(found.gl_pathv[i])) continue;
             // Names on this platform are stored composed already: they are listed as they are.
             const char* slash = std::strrchr(found.gl_pathv[i], '/');
             const std::string name = slash != nullptr ? slash + 1 : found.gl_pathv[i];

@@ -1,6 +1,6 @@
-// Names from scripts never reach outside the save area and the game folder: a table of hostile names goes through
-// every entry point that reads, writes, renames or deletes, while the canaries beside both folders stay unread and
-// unchanged; ordinary names still land where they should.
+// Names from scripts never reach outside the save area and the game folder, by their text or through links inside
+// the folders: a table of hostile names goes through every entry point that reads, writes, renames or deletes, while
+// the canaries beside both folders stay unread and unchanged; ordinary names still land where they should.
 #include "File/FileFixture.h"
 
 #include "Files/Base/Stream.h"
@@ -16,6 +16,20 @@ namespace
 class Confinement : public FileTest
 {
 protected:
+    // Links inside both folders that lead out of them: to the scratch root, to the canary, and to a file not made yet.
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        const std::string root = m_area->Root();
+        for (const std::string& folder : {m_area->SaveFolder(), m_area->GameFolder()})
+        {
+            std::filesystem::create_directories(folder);
+            std::filesystem::create_directory_symlink(root, folder + "linkdir");
+            std::filesystem::create_symlink(root + "/canary.txt", folder + "canary-link.txt");
+            std::filesystem::create_symlink(root + "/made-through-link.txt", folder + "dangling.txt");
+        }
+    }
+
     // The names, built on this test's folders: each would leave the save area or the game folder if taken as given.
     std::vector<std::string> HostileNames() const
     {
@@ -37,7 +51,18 @@ protected:
                 root + "/data/canary.txt",
                 root + "/data/x",
                 std::string(3000, 'n'),
-                "sub/" + std::string(2100, 'n')};
+                "sub/" + std::string(2100, 'n'),
+                "linkdir",
+                "linkdir/x.txt",
+                "linkdir/canary.txt",
+                "linkdir/sub/x.txt",
+                "linkdir/data/canary.txt",
+                "canary-link.txt",
+                "dangling.txt",
+                "dangling.txt/x.txt",
+                InSave("linkdir/canary.txt"),
+                InGame("linkdir/canary.txt"),
+                InGame("canary-link.txt")};
     }
 
     void ExpectNothingOutsideChanged(const std::string& name)
@@ -126,6 +151,21 @@ TEST_F(Confinement, FileSystemBuiltinsTouchNothingOutside)
     }
 }
 
+// A wildcard that matches through a link leading out lists nothing from there; one through a link that stays inside
+// does.
+TEST_F(Confinement, SearchesListNothingThroughLinksThatLeadOut)
+{
+    for (const char* mask : {"link*/canary.txt", "link*/canary*", "*/canary.txt"})
+    {
+        EXPECT_EQ(Text("file_find_first", {std::string(mask), 0.0}), "") << mask;
+        Run("file_find_close");
+    }
+    CTempSaveArea::Write(InSave("real/found.txt"), "inside");
+    std::filesystem::create_directory_symlink(InSave("real"), InSave("alias"));
+    EXPECT_EQ(Text("file_find_first", {std::string("alia*/found.txt"), 0.0}), "found.txt");
+    Run("file_find_close");
+}
+
 // Saved games, the high-score table, zip entries and the PNG writer's caller write through LoadSave_WriteSaveFile or
 // its mapping; streams save and load through it too.
 TEST_F(Confinement, WritersOfOtherSubsystemsStayInside)
@@ -198,6 +238,12 @@ TEST_F(Confinement, OrdinaryNamesMapIntoBothPlaces)
     EXPECT_EQ(std::string(path), InSave("Moved.txt"));
     LoadSave_MapToBundle(path, sizeof path, InGame("Data/Level 1.txt").c_str());
     EXPECT_EQ(std::string(path), InGame("data/level_1.txt"));
+
+    // A link that stays inside its folder is followed.
+    std::filesystem::create_directories(InSave("real"));
+    std::filesystem::create_directory_symlink(InSave("real"), InSave("alias"));
+    EXPECT_TRUE(LoadSave_WriteSaveFile("alias/a.txt", "inside", 6));
+    EXPECT_EQ(CTempSaveArea::Read(InSave("real/a.txt")), "inside");
 
     // Writing keeps the case in the save area; reading finds the lower-cased file of the game folder.
     const double file = Real("file_text_open_write", {std::string("Sub Dir/My File.txt")});

@@ -6,6 +6,7 @@
 #include "Files/Extension/Extension_DLL.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/IO/AsyncRequestList.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/AsyncEvents.h"
 
 #include <cstdio>
@@ -180,6 +181,10 @@ TEST_F(LibraryCalls, LibrariesInTheSaveAreaAreRefused)
     EXPECT_EQ(DLL_Define("libsaved.so", "ext_calls", 0, 0, none, false), -1);
     EXPECT_EQ(DLL_Define(saved.c_str(), "ext_calls", 0, 0, none, false), -1);
     EXPECT_EQ(DLL_Define("liblinked.so", "ext_calls", 0, 0, none, false), -1) << "a link into the save area";
+    // A file picked in a dialog is found through the read whitelist, and still not run from the save area.
+    ASSERT_TRUE(LoadSave_WhitelistAdd(LOADSAVE_WHITELIST_READ, saved.c_str(), false));
+    EXPECT_EQ(DLL_Define(saved.c_str(), "ext_calls", 0, 0, none, false), -1) << "a picked file in the save area";
+    LoadSave_FreeWhitelists();
     EXPECT_NE(errors.Text().find("refusing to load"), std::string::npos) << errors.Text();
 }
 

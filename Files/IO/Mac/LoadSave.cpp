@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -107,6 +108,42 @@ long InFolder(const std::string& path, const std::string& folder)
     return -1;
 }
 
+// The path with the symbolic links of its existing part followed: the deepest part that exists is resolved by the
+// system, and the rest, which does not exist yet and so holds no link, is kept as text. "" when a link is dangling
+// or loops, or a folder cannot be searched.
+std::string Resolved(const std::string& path)
+{
+    std::string existing = path;
+    std::string rest;
+    struct stat info;
+    while (existing.size() > 1 && lstat(existing.c_str(), &info) != 0)
+    {
+        if (errno != ENOENT && errno != ENOTDIR) return "";
+        const size_t slash = existing.rfind('/');
+        if (slash == std::string::npos) return "";
+        rest = existing.substr(slash) + rest;
+        existing.erase(slash == 0 ? 1 : slash);
+    }
+    char* real = realpath(existing.c_str(), nullptr);
+    if (real == nullptr) return "";
+    std::string result = real;
+    std::free(real);
+    if (result == "/" && !rest.empty()) result.clear();
+    return result + rest;
+}
+
+// Whether a path that lies in the folder by its text still lies there once the links of both are followed: a link
+// inside the save area or the game folder may not lead out of it.
+bool StaysIn(const std::string& path, const std::string& folder)
+{
+    const std::string real = Resolved(path);
+    std::string realFolder =
+        Resolved(folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder);
+    if (real.empty() || realFolder.empty()) return false;
+    if (realFolder.back() != '/') realFolder += '/';
+    return InFolder(real, realFolder) >= 0;
+}
+
 // The absolute, standardised form of a name: backslashes become '/' first, so that no separator appears after the
 // check; a relative name is taken from the game's folder. "" when the name is null or the result is too long.
 std::string AbsoluteForm(const char* name)
@@ -161,12 +198,13 @@ std::string SaveAreaPathOf(const char* name)
     const long inSave = InFolder(absolute, save);
     const long inWork = InFolder(absolute, work);
     // The more specific folder wins when one lies inside the other.
-    if (inSave >= 0 && (inWork < 0 || save.size() >= work.size())) return absolute;
+    if (inSave >= 0 && (inWork < 0 || save.size() >= work.size())) return StaysIn(absolute, save) ? absolute : "";
     if (inWork >= 0)
     {
         std::string rest = absolute.substr(static_cast<size_t>(inWork));
         if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-        return rest.empty() ? save.substr(0, save.size() - 1) : save + rest;
+        std::string path = rest.empty() ? save.substr(0, save.size() - 1) : save + rest;
+        return StaysIn(path, save) ? path : "";
     }
     if (MatchList(LOADSAVE_WHITELIST_WRITE, absolute, false)) return absolute;
     return "";
@@ -189,7 +227,8 @@ std::string BundlePathOf(const char* name)
         if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
         for (char& c : rest)
             c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return rest.empty() ? work.substr(0, work.size() - 1) : work + rest;
+        std::string path = rest.empty() ? work.substr(0, work.size() - 1) : work + rest;
+        return StaysIn(path, work) ? path : "";
     }
     if (MatchList(LOADSAVE_WHITELIST_READ, absolute, false)) return absolute;
     return "";
@@ -248,8 +287,9 @@ std::string LoadSave_BundleReadPathOf(const char* name)
         const std::string absolute = AbsoluteForm(name);
         struct stat info;
         if (!absolute.empty() && stat(absolute.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            (InFolder(absolute, SaveFolder()) >= 0 ||
-             (WorkingFolder() != "/" && InFolder(absolute, WorkingFolder()) >= 0) ||
+            ((InFolder(absolute, SaveFolder()) >= 0 && StaysIn(absolute, SaveFolder())) ||
+             (WorkingFolder() != "/" && InFolder(absolute, WorkingFolder()) >= 0 &&
+              StaysIn(absolute, WorkingFolder())) ||
              MatchList(LOADSAVE_WHITELIST_READ, absolute, false)))
             return absolute;
     }
@@ -304,6 +344,14 @@ bool LoadSave_DeleteSaveFile(const char* name)
     return lstat(path.c_str(), &info) != 0;
 }
 
+bool LoadSave_StaysInside(const char* path)
+{
+    if (path == nullptr || path[0] != '/') return false;
+    const std::string text = Standardize(path);
+    return StaysIn(text, SaveFolder()) || (WorkingFolder() != "/" && StaysIn(text, WorkingFolder())) ||
+           MatchList(LOADSAVE_WHITELIST_READ, text, false);
+}
+
 bool LoadSave_WhitelistAdd(ELoadSaveWhitelist list, const char* path, bool prefix)
 {
     if (path == nullptr || path[0] != '/') return false;
@@ -317,7 +365,7 @@ bool LoadSave_WhitelistAddSaveFolder(const char* path)
 {
     if (path == nullptr || path[0] != '/') return false;
     const std::string text = Standardize(path);
-    if (InFolder(text, SaveFolder()) < 0) return false;
+    if (InFolder(text, SaveFolder()) < 0 || !StaysIn(text, SaveFolder())) return false;
     return LoadSave_WhitelistAdd(LOADSAVE_WHITELIST_WRITE, text.c_str(), true);
 }
 

@@ -49,6 +49,10 @@ int64_t LoadSave_FileSize(const char* path);
 // Removes the file at the save-area mapping; true when removed.
 bool LoadSave_DeleteSaveFile(const char* name);
 
+// Whether an absolute path, its links followed, lies in the save area or the game folder, or is on the read whitelist:
+// what a search of the folders may list.
+bool LoadSave_StaysInside(const char* path);
+
 // Pushes an entry (exact, or a folder prefix that matches at a '/' boundary); an empty or relative path and the root
 // folder as a prefix are refused (false).
 bool LoadSave_WhitelistAdd(ELoadSaveWhitelist list, const char* path, bool prefix);
