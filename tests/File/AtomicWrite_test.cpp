@@ -2,19 +2,40 @@
 // process's file-size limit makes the disk refuse the bytes, as a full disk would) leaves the previous file
 // loadable and no temporary file behind, and is reported.
 #include "Files/IO/Mac/LoadSave.h"
+#include "Files/IO/Mac/TemporaryFiles.h"
 #include "Files/Run/HighScore.h"
 #include "Files/Support/MemoryManager.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
+
+// The folder this program last synced, seen through its own fsync, which hands every call on to the system's.
+dev_t g_SyncedFolderDevice = 0;
+ino_t g_SyncedFolderInode = 0;
+
+extern "C" int fsync(int fd)
+{
+    using TFsync = int (*)(int);
+    static const auto real = reinterpret_cast<TFsync>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        g_SyncedFolderDevice = info.st_dev;
+        g_SyncedFolderInode = info.st_ino;
+    }
+    return real(fd);
+}
 
 namespace
 {
@@ -105,5 +126,61 @@ TEST(AtomicWrite, HighScoresKeptWhenTheirSaveFails)
     EXPECT_EQ(HighScore_Value(1), 200);
     HighScore_Free();
     EXPECT_EQ(Others(area.SaveFolder(), {"hiscore.dat"}), std::vector<std::string>{});
+}
+
+// The rename that replaces the file is put on disk too: the folder holding the file is synced after it.
+TEST(AtomicWrite, TheFolderIsSyncedAfterTheReplacement)
+{
+    MemoryManager::Init();
+    CTempSaveArea area;
+    fs::create_directories(area.SaveFolder() + "slots");
+    g_SyncedFolderInode = 0;
+    ASSERT_TRUE(LoadSave_WriteSaveFile("slots/slot.sav", "saved", 5));
+    struct stat folder;
+    ASSERT_EQ(stat((area.SaveFolder() + "slots").c_str(), &folder), 0);
+    EXPECT_EQ(g_SyncedFolderDevice, folder.st_dev);
+    EXPECT_EQ(g_SyncedFolderInode, folder.st_ino);
+}
+
+// Temporaries left by a write that was killed go at the next start, in any folder of the save area, once they are
+// older than a write in progress; files of the game that only look alike stay.
+TEST(AtomicWrite, StaleTemporariesAreRemovedAtStart)
+{
+    MemoryManager::Init();
+    CTempSaveArea area;
+    const std::string save = area.SaveFolder();
+    // Names as interrupted writes leave them: the writer's template with its random part filled in.
+    std::vector<std::string> stale;
+    for (const std::string& target : {save + "slot.sav", save + "sub/deeper/options.ini"})
+    {
+        std::string left = LoadSave_TemporaryTemplate(target.c_str());
+        left.replace(left.size() - 6, 6, "Ab12Cd");
+        stale.push_back(left);
+    }
+    const std::vector<std::string> kept = {save + "slot.sav", save + "slot.sav.XYZ123", save + "sub/writing-abcdef",
+                                           stale[0].substr(0, stale[0].size() - 2),
+                                           stale[0].substr(0, stale[0].size() - 1) + "_"};
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : stale)
+    {
+        CTempSaveArea::Write(name, "bytes");
+        fs::last_write_time(name, old);
+    }
+    for (const std::string& name : kept)
+    {
+        CTempSaveArea::Write(name, "bytes");
+        fs::last_write_time(name, old);
+    }
+    // One being written right now by another process.
+    std::string young = LoadSave_TemporaryTemplate((save + "other.sav").c_str());
+    young.replace(young.size() - 6, 6, "Zz9Yy8");
+    CTempSaveArea::Write(young, "in progress");
+
+    File_InitHelpers();
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::exists(young));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/Mac/DeleteFile.h"
+#include "Files/IO/Mac/TemporaryFiles.h"
 
 #include "Files/Command/Command.h"
 #include "Files/Runner/CommandLine.h"
@@ -245,6 +246,17 @@ bool PathExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0;
 }
 
+// Puts a rename in the folder on disk: without it a crash soon after may bring back the old file, or none.
+void SyncFolderOf(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 } // namespace
 
 void LoadSave_MapToSaveArea(char* out, int capacity, const char* name)
@@ -430,7 +442,7 @@ bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
     if (path == nullptr || path[0] == '\0') return false;
     // The bytes go to a temporary file beside the target, reach the disk, and only then replace the old file: an
     // interrupted or failed write leaves the previous file whole.
-    std::string temporary = std::string(path) + ".XXXXXX";
+    std::string temporary = LoadSave_TemporaryTemplate(path);
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
     {
@@ -451,7 +463,11 @@ bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
     }
     const bool written = done == total && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
-    if (written && closed && std::rename(temporary.c_str(), path) == 0) return true;
+    if (written && closed && std::rename(temporary.c_str(), path) == 0)
+    {
+        SyncFolderOf(path);
+        return true;
+    }
     std::perror("_WriteFile");
     unlink(temporary.c_str());
     return false;
@@ -473,7 +489,11 @@ int32_t LoadSave_Unzip(const char* folder, const char* zipPath, char* names, int
     return Command_ZipUnzip(zipPath, folder, nameCount, nameWidth, names);
 }
 
-void File_InitHelpers() {}
+void File_InitHelpers()
+{
+    // Temporaries of writes that a killed process never finished.
+    LoadSave_RemoveStaleTemporaries(SaveFolder());
+}
 
 void File_FreeHelpers() {}
 

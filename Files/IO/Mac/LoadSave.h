@@ -64,7 +64,7 @@ bool LoadSave_WhitelistHasPrefix(ELoadSaveWhitelist list, const char* path);
 
 // Whole-file read and write of an unchanged path. The read refuses anything but a regular file below 2 GiB; an empty
 // file gives a 1-byte block and length 0. The write replaces the file only once every byte is on disk: a write that
-// fails leaves the old file as it was and reports false.
+// fails leaves the old file as it was and reports false; the folder is synced after the replacement.
 void* LoadSave_ReadFile(const char* path, int32_t* length);
 bool LoadSave_WriteFile(const char* path, const void* data, int32_t length);
 
@@ -75,7 +75,8 @@ void File_CreateDirsForFile(const char* path);
 // nameCount entry paths are put into rows of nameWidth bytes of names.
 int32_t LoadSave_Unzip(const char* folder, const char* zipPath, char* names, int nameWidth, int nameCount);
 
-// Start-up and shutdown hooks of the file layer; they have nothing to do on this platform.
+// Start-up and shutdown hooks of the file layer: the start removes temporaries that interrupted writes left in the
+// save area; the shutdown has nothing to do on this platform.
 void File_InitHelpers();
 void File_FreeHelpers();
 // Empties both whitelists (the end of the run, after the last file is written back).
