@@ -1,6 +1,8 @@
 #include "Files/Runner/Startup.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Runner/GameFileError.h"
+#include "Files/Runner/LoadFailure.h"
+#include "Files/Runner/RequestedFiles.h"
 
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Background/BackgroundTable.h"
@@ -124,6 +126,13 @@ void Runner_Main()
     DebugConsole->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::TotalHeapBytes()));
     DebugConsole->Output("Processing command line %s\n", g_pszCommandLine != nullptr ? g_pszCommandLine : "");
     Runner_ParseCommandLine(g_pszCommandLine);
+    // A playback file that cannot be read or a log that cannot be written would make a run that does not do what
+    // was asked: it ends here with a failure.
+    if (!Runner_IsChainedGame() && !Runner_CheckRequestedFiles())
+    {
+        Load_EndAfterError();
+        return;
+    }
     Runner_InitSubsystems();
     Runner_InitGame();
 }
