@@ -11,6 +11,8 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <cstdint>
+
 namespace
 {
 bool IsIdKind(const RValue& value)
@@ -50,15 +52,16 @@ void ResultFromBlock(RValue& result, uint8_t* block, int length)
 BUFFER_BUILTIN(F_BUFFER_Create)
 {
     Buffer_SetReal(result, -1);
-    const int size = TKGI32(args, 0);
+    // Read whole: a size beyond the int range would wrap to a negative or a small one.
+    const int64_t size = TKGI64(args, 0);
     const int kind = TKGI32(args, 1);
     const int alignment = TKGI32(args, 2);
-    if (size < 1)
-        VM_Error("buffer_create: Illegal size %d", size);
+    if (size < 1 || size > INT32_MAX)
+        VM_Error("buffer_create: Illegal size %lld", static_cast<long long>(size));
     else if (alignment < 1 || alignment > 1024)
         VM_Error("buffer_create: Illegal alignment size %d", alignment);
     else
-        Buffer_SetReal(result, Buffer_Create(size, kind, alignment));
+        Buffer_SetReal(result, Buffer_Create(static_cast<int>(size), kind, alignment));
 }
 
 BUFFER_BUILTIN(F_BUFFER_Delete)
@@ -216,7 +219,13 @@ BUFFER_BUILTIN(F_BUFFER_Resize)
         VM_Error("Cannot resize buffer, it's in use by %d others", static_cast<int>(buffer->m_RefCount));
         return;
     }
-    buffer->Resize(TKGI32(args, 1));
+    const int64_t size = TKGI64(args, 1);
+    if (size > INT32_MAX || size < INT32_MIN)
+    {
+        VM_Error("buffer_resize: Illegal size %lld", static_cast<long long>(size));
+        return;
+    }
+    buffer->Resize(static_cast<int>(size));
 }
 
 BUFFER_BUILTIN(F_BUFFER_MD5)

@@ -9,11 +9,16 @@ TEST_F(BufferBuiltins, CreationAndItsRefusals)
     EXPECT_EQ(Real("buffer_create", {8, BUFFER_FIXED, 1}), 0);
     struct SCase
     {
-        int size, kind, alignment;
+        double size;
+        int kind, alignment;
         const char* error;
     };
+    // Sizes beyond the int range are refused with the size given, not the one it wraps to (negative, or small).
     const SCase refused[] = {
         {0, BUFFER_FIXED, 1, "buffer_create: Illegal size 0"},
+        {2147483648.0, BUFFER_FIXED, 1, "buffer_create: Illegal size 2147483648"},
+        {4294967304.0, BUFFER_GROW, 1, "buffer_create: Illegal size 4294967304"},
+        {-4294967288.0, BUFFER_GROW, 1, "buffer_create: Illegal size -4294967288"},
         {8, BUFFER_FIXED, 1025, "buffer_create: Illegal alignment size 1025"},
         {8, BUFFER_FIXED, 0, "buffer_create: Illegal alignment size 0"},
         {8, BUFFER_NETWORK, 1, "Unknown buffer type, should be one of buffer_fixed"},
@@ -102,6 +107,13 @@ TEST_F(BufferBuiltins, ReadsPeeksAndSizes)
     EXPECT_EQ(address.Kind(), KIND_PTR);
     EXPECT_EQ(address.ptr, Buffer_Get(id)->m_pData);
     Real("buffer_resize", {id, 2});
+    EXPECT_EQ(Real("buffer_get_size", {id}), 2);
+    // A size beyond the int range is refused, not wrapped to a small one.
+    {
+        ErrorCapture errors;
+        Real("buffer_resize", {id, 4294967300.0});
+        EXPECT_TRUE(errors.Contains("buffer_resize: Illegal size 4294967300")) << errors.Text();
+    }
     EXPECT_EQ(Real("buffer_get_size", {id}), 2);
 }
 
