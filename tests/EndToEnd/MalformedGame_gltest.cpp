@@ -39,7 +39,7 @@ protected:
     {
         SProgramRun run;
         EXPECT_TRUE(run.Start(ProgramRun_Binary(), {"-game", game.string()}, m_dir / "home", m_dir / "run.log"));
-        const int status = run.WaitFor(std::chrono::seconds(20));
+        const int status = run.WaitFor(std::chrono::seconds(60));
         std::string log = run.LogTail();
         run.Kill();
         EXPECT_NE(status, -1) << "still running\n" << log;

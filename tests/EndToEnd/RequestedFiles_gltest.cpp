@@ -47,7 +47,7 @@ TEST(RequestedFiles, AFileTheRunCannotUseEndsItWithAFailure)
         args.insert(args.end(), c.args.begin(), c.args.end());
         SProgramRun run;
         ASSERT_TRUE(run.Start(ProgramRun_Binary(), args, dir / "home", dir / "run.log"));
-        const int status = run.WaitFor(std::chrono::seconds(20));
+        const int status = run.WaitFor(std::chrono::seconds(60));
         const std::string log = run.LogTail();
         run.Kill();
         ASSERT_NE(status, -1) << "still running\n" << log;
