@@ -24,7 +24,7 @@ play: build-release
 	$(RELEASE_DIR)/$(GAME).app/Contents/MacOS/$(GAME)
 
 build-debug: deps-test
-	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON
+	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON -DTK_WERROR=ON
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
 test: build-debug
