@@ -128,7 +128,8 @@ TEST_F(InputPanelOverlayTest, MessageLoopEndsWhenAButtonIsClicked)
     layout.button[0].text = "Yes";
     layout.button[1].text = "No";
     MCSize render = m_view->renderSize();
-    if (render.width <= 0 || render.height <= 0) render = {g_WindowRecord.pixelWidth, g_WindowRecord.pixelHeight};
+    if (render.width <= 0 || render.height <= 0)
+        render = {static_cast<double>(g_WindowRecord.pixelWidth), static_cast<double>(g_WindowRecord.pixelHeight)};
     const SMessageRect window =
         Message_GetWindowRect(layout, static_cast<float>(render.width), static_cast<float>(render.height));
     SMessageRect rects[MESSAGE_BUTTON_COUNT];
