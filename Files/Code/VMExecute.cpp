@@ -318,6 +318,12 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
             case VMI_POP_LOCAL_ELEMENT:
                 ran = VM_PopLocalElementFast(frame, at + 4, &sp);
                 break;
+            case VMI_PUSH_SELF:
+                ran = VM_PushSelfFast(frame, at + 4, &sp);
+                break;
+            case VMI_POP_SELF:
+                ran = VM_PopSelfFast(frame, at + 4, &sp);
+                break;
             case VMI_ADD:
                 ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; });
                 break;

@@ -74,6 +74,13 @@ VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
     return g_VMHandlers[op];
 }
 
+// True for a reference to a variable of self (not a built-in one) named whole in the instruction: no index, the
+// target in the instruction, no base added.
+bool IsWholeSelfVariable(uint32_t word, uint32_t w)
+{
+    return (w & 0xE0000000u) == 0xA0000000u && static_cast<int16_t>(word & 0xFFFF) == -1 && (w & 0x0FFFFFFF) >= 100000;
+}
+
 // The form the dispatch loop runs in place for an instruction given its handler.
 uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
 {
@@ -108,6 +115,13 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
         const int target = static_cast<int16_t>(word & 0xFFFF);
         if ((w & 0xE0000000u) == 0x20000000u && (target == -7 || (target == -8 && (w & 0x0FFFFFFF) >= 100000)))
             return VMI_PUSH_LOCAL_ELEMENT;
+        if (IsWholeSelfVariable(word, w)) return VMI_PUSH_SELF;
+    }
+    if (handler == DoPop && VM_Type1(word) == VMT_VAR && VM_Type2(word) == VMT_VAR && (word & VM_OPERAND_BIT) != 0)
+    {
+        uint32_t w;
+        std::memcpy(&w, operand, 4);
+        if (IsWholeSelfVariable(word, w)) return VMI_POP_SELF;
     }
     return VMI_HANDLER;
 }

@@ -8,6 +8,7 @@
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Variable/VariableCell.h"
 
 enum EVMInlineOp : uint8_t
 {
@@ -27,6 +28,8 @@ enum EVMInlineOp : uint8_t
     VMI_CONV_TO_INT,        // conv.v.i of the game language
     VMI_PUSH_LOCAL_ELEMENT, // push.v of an element of an array a local holds, the index on the stack
     VMI_POP_LOCAL_ELEMENT,  // pop.v.v into an element of an array a local holds, the index on the stack
+    VMI_PUSH_SELF,          // push.v of a whole variable of self named by the instruction
+    VMI_POP_SELF,           // pop.v.v into a whole variable of self named by the instruction
 };
 
 inline bool VM_IsPlainNumber(uint32_t kindWord)
@@ -104,6 +107,33 @@ inline bool VM_PopLocalElementFast(const SVMFrame* frame, const uint8_t* operand
     if (slot >= locals->m_slotCount || !Array_SetPlainFast(&locals->m_slots[slot], value, VM_Read<int32_t>(*sp)))
         return false;
     *sp = value + sizeof(RValue);
+    return true;
+}
+
+// The cell of self's variable named by a push or store operand (made when self has none yet, as any read or write
+// of it makes it), or null.
+inline RValue* VM_SelfCell(const SVMFrame* frame, const uint8_t* operand)
+{
+    return Variable_CellOf(frame->self, static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF));
+}
+
+inline bool VM_PushSelfFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
+{
+    const RValue* cell = VM_SelfCell(frame, operand);
+    if (cell == nullptr || !VM_IsPlainNumber(cell->kind)) return false;
+    *sp -= sizeof(RValue);
+    VM_CopyCellWords(*sp, cell);
+    return true;
+}
+
+// A plain number stored whole over a variable of self that holds nothing counted is a copy of the bytes.
+inline bool VM_PopSelfFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
+{
+    if (!VM_IsPlainNumber(VM_KindAt(*sp))) return false;
+    RValue* cell = VM_SelfCell(frame, operand);
+    if (cell == nullptr || RValue_IsCountedKind(cell->kind)) return false;
+    VM_CopyCellWords(cell, *sp);
+    *sp += sizeof(RValue);
     return true;
 }
 

@@ -101,6 +101,60 @@ wrong:
     RValue_Release(&r);
 }
 
+// Variables of self and elements of a local array changing between numbers and strings: the in-place forms take
+// the numbers, everything else goes the general way (a string stored, copied, overwritten by a number, read from
+// an element), and references stay counted right.
+TEST(VMPrograms, SelfVariablesAndLocalElementsChangingKind)
+{
+    CVMProgram p(R"(
+.code mixed
+    push.d 1.5
+    conv.d.v
+    pop.v.v self.a
+    push.v self.a
+    push.i 2
+    add.i.v
+    pop.v.v self.a
+    push.s "text"
+    conv.s.v
+    pop.v.v self.b
+    push.v self.b
+    pop.v.v self.c
+    push.d 4
+    conv.d.v
+    pop.v.v self.b
+    push.v self.c
+    push.i 1
+    pop.v.v local.e[]
+    push.v self.a
+    push.i 0
+    pop.v.v local.e[]
+    push.i 1
+    push.v local.e[]
+    pop.v.v self.d
+    push.i 0
+    push.v local.e[]
+    push.v self.b
+    add.v.v
+    ret.v
+.code read
+    push.v self.d
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    TKObjectBase* self =
+        TKObjectBase::Allocate(1, KIND_UNSET, false); // variables kept by id, as an instance keeps them
+    RValue r = p.Run(0, 0, nullptr, self);
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(r.val, 7.5); // a = 3.5, b = 4
+    RValue d = p.Run(1, 0, nullptr, self);
+    ASSERT_EQ(d.Kind(), KIND_STRING);
+    EXPECT_EQ(TextOf(d), "text");
+    EXPECT_EQ(d.pString->m_Refs, 3); // self.c, self.d and the result; the local array went with its run
+    RValue_Release(&d);
+    TKObjectBase::Free(self);
+}
+
 TEST(VMPrograms, ArraysOneAndTwoDimensionalWithCopyOnWrite)
 {
     // a[i] = i * 2 for i < 4; grid[1][2] = 7 (index 1 * 32000 + 2); b = a; b[0] = 99 leaves a[0] alone.
