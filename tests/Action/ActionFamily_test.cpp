@@ -12,6 +12,10 @@
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
 #include "Files/Particle/ParticleType.h"
+#include "Files/Room/Layer.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Random.h"
 #include "Files/Variable/GlobalVariables.h"
 
@@ -317,6 +321,24 @@ TEST_F(ActionFamily, ParticleSlots)
 
     Call("action_partsyst_destroy", nullptr);
     EXPECT_FALSE(ParticleSystem_Exists(0));
+}
+
+// With layered rooms the actions' system is an element at depth 0 of the current room, on no layer of its own.
+TEST_F(ActionFamily, ParticleSystemOfLayeredRoomsSitsAtDepthZero)
+{
+    g_bNewFormatData = true;
+    Call("action_parttype_life", nullptr, {3, 10, 20});
+    g_bNewFormatData = false;
+    ASSERT_EQ(ParticleSystem_Count(), 1);
+    const SParticleSystem* system = ParticleSystem_Get(0);
+    ASSERT_NE(system, nullptr);
+    CLayer* holder = nullptr;
+    ASSERT_NE(Layer_FindElement(g_CurrentRoom, system->element_id, &holder), nullptr);
+    EXPECT_TRUE(holder->m_autoCreated);
+    EXPECT_EQ(holder->m_depth, 0);
+    Call("action_partemit_create", nullptr, {0, 0, 10, 20, 10, 20});
+    Call("action_partemit_burst", nullptr, {0, 3, 5});
+    EXPECT_EQ(ParticleSystem_ParticleCount(0), 5);
 }
 
 // Slot numbers outside 0 to 15 never reach the tables: the action does nothing.

@@ -79,6 +79,19 @@ TEST_F(Primitives, HealthbarFillsThreeQuartersInTheMergedColour)
     // An empty bar draws nothing but its back.
     GR_Draw_Healthbar(0x0000FF, 0, 0, 0, 0, true, 0, 20, 50, 30, -5, false);
     EXPECT_EQ(WindowPixel(25, 25), kRed);
+    // A quarter grows from the right (1), the top (2) or the bottom (3) of its 40 x 40 box.
+    const struct
+    {
+        int direction;
+        float x, y;
+        int filledX, filledY, emptyX, emptyY;
+    } bars[] = {{1, 0, 40, 36, 60, 4, 60}, {2, 50, 40, 70, 44, 70, 76}, {3, 50, 85, 70, 121, 70, 89}};
+    for (const auto& b : bars)
+    {
+        GR_Draw_Healthbar(0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, b.direction, false, b.x, b.y, b.x + 40, b.y + 40, 25, false);
+        EXPECT_EQ(WindowPixel(b.filledX, b.filledY), kWhite) << b.direction;
+        EXPECT_EQ(WindowPixel(b.emptyX, b.emptyY), kBlack) << b.direction;
+    }
 }
 
 TEST_F(Primitives, UserPrimitivesDrawWhatTheirKindAllows)

@@ -185,6 +185,23 @@ TEST(OggStreaming, StreamPausedBeforeItsStartBeginsPaused)
     EXPECT_EQ(s.State(2), AL_PAUSED);
 }
 
+// A source that a looping plain voice left looping streams once through: the stream's queue does not loop.
+TEST(OggStreaming, StreamOnASourceLeftLoopingDoesNotLoopItsQueue)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("left_looping", 1, 44100, 20000);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    alSourcei(s.sources[3], AL_LOOPING, AL_TRUE);
+    s.ogg.PlaySound(3, &sound, false, 1, -1, 0.0f);
+    ASSERT_TRUE(WaitFor([&s] { return s.State(3) == AL_PLAYING; }));
+    s.Settle(3);
+    ALint looping = -1;
+    alGetSourcei(s.sources[3], AL_LOOPING, &looping);
+    EXPECT_EQ(looping, AL_FALSE);
+    s.Resume();
+}
+
 TEST(OggStreaming, EndedStreamReleasesItsVoiceAtTheNextUpdate)
 {
     CALTestContext al;
