@@ -116,6 +116,16 @@ TEST_F(PhysicsTest, BindingMakesBodiesOfTheirTypeAndAddsFixtures)
     offset->m_x = 0;
     m_game.RunFrames(1);
     EXPECT_NEAR(offset->m_x, 100, 1e-3);
+    // On a turned instance the offset turns with it: image_angle 90 puts the origin 16 pixels below, and the step
+    // leaves the instance where it was.
+    CInstance* turned = Add(kObjPlain, 200, 100);
+    turned->m_imageAngle = 90;
+    EXPECT_EQ(Test_CallBuiltin("physics_fixture_bind_ext", {double(Box(4, 4, 0)), double(turned->m_id), 16, 0}), 0);
+    EXPECT_NEAR(Real(turned, "phy_position_x"), 200, 1e-3);
+    EXPECT_NEAR(Real(turned, "phy_position_y"), 116, 1e-3);
+    m_game.RunFrames(1);
+    EXPECT_NEAR(turned->m_x, 200, 1e-3);
+    EXPECT_NEAR(turned->m_y, 100, 1e-3);
 }
 
 TEST_F(PhysicsTest, BodyBuiltinsAndVariables)

@@ -61,6 +61,7 @@ TEST_F(PhysicsDrawTest, FlagsSelectWhatTheWorldDraws)
     const auto triangles = DrawCallsOf('t');
     ASSERT_EQ(triangles.size(), 2u);
     ExpectAt(triangles[0], {45, 45, 55, 45, 55, 55});
+    ExpectAt(triangles[1], {45, 45, 55, 55, 45, 55});
     EXPECT_FALSE(triangles[0].outline);
     const auto first =
         std::find_if(s_DrawCalls.begin(), s_DrawCalls.end(), [](const SDrawCall& c) { return c.kind == 't'; });
