@@ -300,6 +300,12 @@ TEST_F(ResourceBuiltins, RoomDefinitions)
     EXPECT_TRUE(data->m_pBackgrounds[2]->visible);
     EXPECT_EQ(data->m_pBackgrounds[2]->index, background);
     EXPECT_FLOAT_EQ(data->m_pBackgrounds[2]->alpha, 0.25f);
+    for (bool show : {false, true})
+    {
+        Real("room_set_background_colour", {R(room), R(0x123456), R(show ? 1 : 0)});
+        EXPECT_EQ(data->m_colour, 0x123456) << show;
+        EXPECT_EQ(data->m_showColour, show);
+    }
 
     // Tile alpha clamped to 0..1 in the colour word.
     struct SCase

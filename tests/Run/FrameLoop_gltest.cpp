@@ -10,6 +10,7 @@
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Run/CollisionQueries.h"
 #include "Files/Run/PendingLists.h"
 #include "Files/Run/RoomSequence.h"
 #include "Files/Run/RunState.h"
@@ -239,6 +240,8 @@ TEST_F(FrameLoopTest, PersistentRoomAndInstanceSurviveARoomSwitch)
     ASSERT_NE(Instance_Find(100002), nullptr);
     EXPECT_EQ(Instance_Find(100002)->m_x, 33.0f);
     EXPECT_EQ(CountOf(kObjPersistent), 1);
+    // The kept room's instances leave their objects' lists too: only this room's logger counts.
+    EXPECT_EQ(Command_InstanceNumber(kObjLogger), 1);
 
     const size_t back = g_Log.size();
     Command_RoomGoto(0);
@@ -249,6 +252,7 @@ TEST_F(FrameLoopTest, PersistentRoomAndInstanceSurviveARoomSwitch)
     EXPECT_EQ(Instance_Find(100001)->m_x, 44.0f);
     EXPECT_EQ(CountOf(kObjPersistent), 1);
     EXPECT_EQ(CountOf(kObjLogger), 1);
+    EXPECT_EQ(Command_InstanceNumber(kObjLogger), 1);
     const std::vector<std::string> log = LogFrom(back);
     EXPECT_EQ(std::count(log.begin(), log.end(), "0.0:0"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "room code:0"), 0);
