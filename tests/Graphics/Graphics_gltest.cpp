@@ -52,6 +52,13 @@ uint32_t ReadPixel(int x, int y)
     return px[0] | (px[1] << 8) | (px[2] << 16) | (uint32_t(px[3]) << 24);
 }
 
+int ReadStencil(int x, int y)
+{
+    uint8_t value = 0;
+    glReadPixels(x, kSize - 1 - y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
+    return value;
+}
+
 void Quad(float x, float y, float w, float h, uint32_t colour)
 {
     auto* v = static_cast<SVertexPC*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, nullptr, 16, 6));
@@ -351,6 +358,14 @@ TEST_F(GraphicsGL, IntelClearDrawsAQuadAndRestoresTheState)
         EXPECT_EQ(std::vector<float>(after[i], after[i] + 16), std::vector<float>(saved[i], saved[i] + 16)) << i;
         EXPECT_EQ(GR_D3D_GetRenderState(states[i]), set[i]) << i;
     }
+    // The quad writes no stencil: the value a plain clear left stays.
+    g_bIntelClear = false;
+    GR_D3D_Clear(0xFF000000, 7, 3, 1.0f);
+    ASSERT_EQ(ReadStencil(5, 5), 7);
+    g_bIntelClear = true;
+    GR_D3D_Clear(0xFF3366CC, 0, 3, 1.0f);
+    EXPECT_EQ(ReadPixel(5, 5), 0xFF3366CCu);
+    EXPECT_EQ(ReadStencil(5, 5), 7);
     g_bIntelClear = false;
     GR_D3D_InitStates();
     GR_D3D_ReapplyStates();
