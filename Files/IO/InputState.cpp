@@ -5,6 +5,7 @@
 #include "Files/IO/InputRecording.h"
 #include "Files/IO/VirtualKeys.h"
 #include "Files/IO/GamepadDevices.h"
+#include "Files/IO/TestPads.h"
 #include "Files/Support/UTF8.h"
 
 #include <cstring>
@@ -121,6 +122,7 @@ void IO_Clear()
 
 void IO_Quit()
 {
+    TestPads_Quit();
     GamepadQuitM();
     IORecord_Close();
     VirtualKeys_Free();
@@ -135,6 +137,7 @@ void IO_Update()
     std::memset(g_IOFrame.wheelUp, 0, sizeof g_IOFrame.wheelUp);
     std::memset(g_IOFrame.wheelDown, 0, sizeof g_IOFrame.wheelDown);
 
+    const bool testPads = TestPads_BeforeInput();
     if (IORecord_IsPlayingBack())
     {
         // The recorded mouse position is device 0's position, as the live copy would have made it; without this a
@@ -144,6 +147,8 @@ void IO_Update()
             g_IOMouseX[0] = g_IORaw.mouseX;
             g_IOMouseY[0] = g_IORaw.mouseY;
         }
+        // Test pads are no part of the recording: they are read beside it.
+        if (testPads) GamepadUpdateM();
     }
     else
     {

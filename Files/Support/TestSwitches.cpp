@@ -71,6 +71,7 @@ void TestSwitches_Read()
         s.shotFolder = folder;
     else
         s.shotFrames.clear();
+    if (const char* pads = std::getenv("TK_TEST_PAD_SCRIPT")) s.padScript = pads;
 }
 
 const STestSwitches& TestSwitches_Get()

@@ -6,7 +6,9 @@
 //                             frame);
 //   TK_TEST_ROOM_LOG=1        every room start writes one line "room N" to the console (and so to the -output log);
 //   TK_TEST_SHOT_FRAMES=F,... after the step of each listed frame (0 = the first step, the first playback block) the
-//   TK_TEST_SHOT_FOLDER=DIR   whole back buffer is written as DIR/frame_F.png, and the console gets "shot F WxH".
+//   TK_TEST_SHOT_FOLDER=DIR   whole back buffer is written as DIR/frame_F.png, and the console gets "shot F WxH";
+//   TK_TEST_PAD_SCRIPT=FILE   virtual game controllers are plugged in and driven frame by frame from FILE, and are
+//                             polled during playback too (Files/IO/TestPads.h).
 // With none of them set nothing changes.
 #include <cstdint>
 #include <string>
@@ -19,6 +21,7 @@ struct STestSwitches
     bool roomLog = false;
     std::vector<int64_t> shotFrames; // ascending, no repeats
     std::string shotFolder;          // shots are taken only when both the frames and the folder are given
+    std::string padScript;
 };
 
 // Reads the switches from the environment (an unset or malformed variable leaves its switch off).

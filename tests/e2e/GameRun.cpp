@@ -19,10 +19,12 @@ namespace e2e
 {
 namespace
 {
-// A run may take this long to start and to end, and each frame this long under the sanitizer build on a heavily
-// loaded machine (about 3 frames a second were seen); beyond that the playback has ended without the game quitting.
-constexpr double kStartAndEndSeconds = 60;
-constexpr double kSecondsPerFrame = 0.5;
+// A run is followed by the playback frames the program has read, not by the clock: it may take any time as long as
+// it keeps reading them. A program that reads none for this long (starting up included) has hung; under the
+// sanitizer build on a loaded machine a frame takes well under a second.
+constexpr double kStallSeconds = 300;
+// After its last playback frame a game that quits does so within a few frames and the leak check at exit.
+constexpr double kAfterEndSeconds = 120;
 
 std::string ReadText(const fs::path& file)
 {
@@ -57,8 +59,8 @@ void ParseOutput(SRunResult& run, const fs::path& shotFolder)
             run.windowWidth = static_cast<int>(fw);
             run.windowHeight = static_cast<int>(fh);
         }
-        else if (const size_t at = line.find("displayWidthHeight("); at != std::string::npos &&
-                 std::sscanf(line.c_str() + at, "displayWidthHeight(%d,%d)", &w, &h) == 2)
+        else if (const size_t at = line.find("displayWidthHeight(");
+                 at != std::string::npos && std::sscanf(line.c_str() + at, "displayWidthHeight(%d,%d)", &w, &h) == 2)
         {
             // A new render size logs the window's pixel size too (a window that never resizes logs only this).
             run.windowWidth = w;
@@ -90,7 +92,9 @@ std::string SRunResult::Describe() const
 {
     std::ostringstream out;
     out << "run " << name << ": ";
-    if (!ended)
+    if (stalled)
+        out << "the program read no playback frame for " << kStallSeconds << " s; last room " << LastRoom();
+    else if (!ended)
         out << "the playback ended before the game quit; last room " << LastRoom();
     else if (WIFEXITED(status))
         out << "exit status " << WEXITSTATUS(status);
@@ -142,6 +146,16 @@ size_t SImage::Count(uint8_t r, uint8_t g, uint8_t b, int tolerance, int x0, int
     return count;
 }
 
+std::ostream& operator<<(std::ostream& out, const SWindowSize& size)
+{
+    return out << size.width << "x" << size.height;
+}
+
+std::string SizeName(const ::testing::TestParamInfo<SWindowSize>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
 void CGameRunTest::SetUp()
 {
     std::string pattern = (fs::temp_directory_path() / "tk_e2eXXXXXX").string();
@@ -149,18 +163,26 @@ void CGameRunTest::SetUp()
     m_dir = pattern;
     for (const char* folder : {"home", "config"})
         fs::create_directories(m_dir / folder);
+    // The X video driver's session bus connection keeps what the bus library made for it until exit.
+    std::ofstream(m_dir / "leaks.supp") << "leak:libdbus-1.so\n";
     ASSERT_TRUE(fs::exists(ProgramRun_GameBinary())) << ProgramRun_GameBinary();
+    ASSERT_TRUE(m_x.Start(m_window.width, m_window.height)) << "no private X server";
+    if (m_fullScreenHonoured)
+    {
+        ASSERT_TRUE(m_x.HonourFullScreen());
+    }
 }
 
 void CGameRunTest::TearDown()
 {
     m_program.Kill();
+    m_x.Stop();
     // A failed test keeps its folder (logs, playback files, shots, saves) for a look.
     if (!m_dir.empty() && !HasFailure()) fs::remove_all(m_dir);
     if (HasFailure()) std::cout << "[ kept   ] " << m_dir.string() << "\n";
 }
 
-SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& shotFrames, double limitSeconds)
+SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& shotFrames, double afterEndSeconds)
 {
     SRunResult run;
     run.name = name;
@@ -172,7 +194,10 @@ SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& s
     fs::create_directories(shots);
     fs::create_directories(m_dir / m_area);
     const fs::path playback = work / (name + ".rec");
-    if (!ProgramRun_MakePlayback(work, script, playback))
+    const fs::path pads = work / "pads.txt";
+    const std::string options = "--window " + std::to_string(m_window.width) + "x" + std::to_string(m_window.height) +
+                                " --pads '" + pads.string() + "'";
+    if (!ProgramRun_MakePlayback(work, script, playback, options))
     {
         ADD_FAILURE() << "make_playback refused tests/e2e/runs/" << name << ".txt";
         return run;
@@ -181,16 +206,20 @@ SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& s
     for (int frame : shotFrames)
         frames += (frames.empty() ? "" : ",") + std::to_string(frame);
     const fs::path output = work / "output.log";
-    const std::vector<std::string> env = {"XDG_DATA_HOME=" + (m_dir / m_area).string(),
-                                          "XDG_CONFIG_HOME=" + (m_dir / "config").string(),
-                                          "TK_TEST_RANDOM_SEED=20260",
-                                          // The leak check runs at exit; driver modules stay loaded so that what
-                                          // they hold is not reported as the program's.
-                                          "LD_PRELOAD=" TK_KEEP_MODULES_LIB,
-                                          "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0",
-                                          "TK_TEST_ROOM_LOG=1",
-                                          "TK_TEST_SHOT_FRAMES=" + frames,
-                                          "TK_TEST_SHOT_FOLDER=" + shots.string()};
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + (m_dir / m_area).string(),
+                                    "XDG_CONFIG_HOME=" + (m_dir / "config").string(),
+                                    "TK_TEST_RANDOM_SEED=20260",
+                                    "TK_TEST_ROOM_LOG=1",
+                                    "TK_TEST_SHOT_FRAMES=" + frames,
+                                    "TK_TEST_SHOT_FOLDER=" + shots.string(),
+                                    "SDL_VIDEODRIVER=x11",
+                                    "DISPLAY=" + m_x.Display()};
+    // The leak check runs at exit; driver modules stay loaded so that what they hold is not reported as the
+    // program's.
+    env.push_back("LD_PRELOAD=" TK_KEEP_MODULES_LIB);
+    env.push_back("ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0");
+    env.push_back("LSAN_OPTIONS=suppressions=" + (m_dir / "leaks.supp").string());
+    if (fs::exists(pads) && fs::file_size(pads) > 0) env.push_back("TK_TEST_PAD_SCRIPT=" + pads.string());
     const auto started = std::chrono::steady_clock::now();
     if (!m_program.Start(ProgramRun_GameBinary(), {"-playback", playback.string(), "-output", output.string()},
                          m_dir / "home", work / "console.log", env))
@@ -198,9 +227,37 @@ SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& s
         ADD_FAILURE() << "the game's program did not start";
         return run;
     }
-    if (limitSeconds <= 0) limitSeconds = kStartAndEndSeconds + run.frames * kSecondsPerFrame;
-    const auto limit = std::chrono::milliseconds(static_cast<int64_t>(limitSeconds * 1000));
-    run.status = m_program.WaitFor(limit);
+    if (afterEndSeconds <= 0) afterEndSeconds = kAfterEndSeconds;
+    const int64_t end = static_cast<int64_t>(fs::file_size(playback));
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    int64_t offset = -1;
+    auto moved = started, ended = Clock::time_point::max();
+    while (run.status == -1)
+    {
+        run.status = m_program.WaitFor(std::chrono::milliseconds(m_watchAction ? 20 : 200));
+        if (run.status != -1) break;
+        if (m_watchAction && ReadText(output).find(m_watchLine) != std::string::npos)
+        {
+            m_watchAction();
+            m_watchAction = nullptr;
+        }
+        const auto now = Clock::now();
+        const int64_t at = m_program.OpenFileOffset(playback);
+        if (at != offset)
+        {
+            offset = at;
+            moved = now;
+        }
+        if (offset >= end && ended == Clock::time_point::max()) ended = now;
+        if (ended != Clock::time_point::max() ? seconds(now - ended) > afterEndSeconds
+                                              : seconds(now - moved) > kStallSeconds)
+        {
+            run.stalled = ended == Clock::time_point::max();
+            break;
+        }
+    }
+    m_watchAction = nullptr;
     run.ended = run.status != -1;
     m_program.Kill();
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -208,6 +265,12 @@ SRunResult CGameRunTest::Play(const std::string& name, const std::vector<int>& s
     ParseOutput(run, shots);
     std::cout << "[ run    ] " << name << ": " << run.frames << " frames, " << run.seconds << " s\n";
     return run;
+}
+
+void CGameRunTest::WhenLogged(const std::string& line, std::function<void()> action)
+{
+    m_watchLine = line;
+    m_watchAction = std::move(action);
 }
 
 void CGameRunTest::ExpectRun(const SRunResult& run, const std::vector<int>& rooms)
@@ -261,6 +324,11 @@ void CGameRunTest::ExpectSaneShot(const SRunResult& run, int frame, SImage& imag
     ASSERT_TRUE(image.Load(shot->second)) << shot->second;
     EXPECT_EQ(image.width, run.windowWidth);
     EXPECT_EQ(image.height, run.windowHeight);
+    if (m_fullScreenHonoured)
+    {
+        EXPECT_EQ(image.width, m_window.width);
+        EXPECT_EQ(image.height, m_window.height);
+    }
     EXPECT_GT(image.Colours(), 20u);
 }
 

@@ -1,6 +1,8 @@
 // The game's modes played on its own program, each from a save area where the first-run choices were made and
 // slot 1 created (the run first_choices): survival with the pause menu, a custom level won and one lost, the
-// progressive zombie mode, and the two-player set-up refusing to start without pads.
+// progressive zombie mode, and the two-player set-up refusing to start without pads. All run in a full-screen window
+// of 1024 x 768; survival also in one of 640 x 480 and the custom level won in one of 1280 x 1024 (another shape:
+// the game's view is stretched over it, and the script's mouse positions with it).
 #include "tests/e2e/GameRun.h"
 
 #include <algorithm>
@@ -37,10 +39,47 @@ protected:
         ASSERT_TRUE(LoadFloor(map, floor)) << map;
         EXPECT_GT(MatchingShare(shot, floor, 40), 0.5) << run.name << " frame " << frame;
     }
+
+    void SurvivalArcadeLevelPausedResumedAndQuit();
+    void CustomLevelWon();
+};
+
+class ModeRunsAtSize : public ModeRuns, public ::testing::WithParamInterface<SWindowSize>
+{
+protected:
+    ModeRunsAtSize() { m_window = GetParam(); }
 };
 } // namespace
 
 TEST_F(ModeRuns, SurvivalArcadeLevelPausedResumedAndQuit)
+{
+    SurvivalArcadeLevelPausedResumedAndQuit();
+}
+
+TEST_F(ModeRuns, CustomLevelWon)
+{
+    CustomLevelWon();
+}
+
+class ModeRunsSmall : public ModeRunsAtSize
+{
+};
+TEST_P(ModeRunsSmall, SurvivalArcadeLevelPausedResumedAndQuit)
+{
+    SurvivalArcadeLevelPausedResumedAndQuit();
+}
+INSTANTIATE_TEST_SUITE_P(Window, ModeRunsSmall, ::testing::Values(SWindowSize{640, 480}), SizeName);
+
+class ModeRunsLarge : public ModeRunsAtSize
+{
+};
+TEST_P(ModeRunsLarge, CustomLevelWon)
+{
+    CustomLevelWon();
+}
+INSTANTIATE_TEST_SUITE_P(Window, ModeRunsLarge, ::testing::Values(SWindowSize{1280, 1024}), SizeName);
+
+void ModeRuns::SurvivalArcadeLevelPausedResumedAndQuit()
 {
     const int paused = 370, resumed = 430;
     const SRunResult run = Play("survival_arcade", {160, paused, resumed});
@@ -56,7 +95,7 @@ TEST_F(ModeRuns, SurvivalArcadeLevelPausedResumedAndQuit)
     EXPECT_LT(WhiteShare(resumedShot, row), 0.2);
 }
 
-TEST_F(ModeRuns, CustomLevelWon)
+void ModeRuns::CustomLevelWon()
 {
     const SRunResult run = Play("custom_won", {200, 600});
     ExpectRun(run, {0, 2, 3, 5, 10, 13, 10, 5, 3});

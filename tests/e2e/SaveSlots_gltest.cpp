@@ -91,7 +91,7 @@ TEST_F(SaveSlotRuns, SlotThreeCreatedThenDeleted)
 
 TEST_F(SaveSlotRuns, APlaybackThatEndsBeforeTheGameQuitsFailsWithItsLastRoom)
 {
-    const SRunResult run = Play("no_quit", {}, 20);
+    const SRunResult run = Play("no_quit", {}, 10);
     EXPECT_FALSE(run.ended);
     EXPECT_FALSE(run.QuitWithStatusZero());
     EXPECT_EQ(run.LastRoom(), 1) << run.Describe();

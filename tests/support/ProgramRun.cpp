@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 #include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -22,12 +25,14 @@ bool ProgramRun_WriteFile(const fs::path& path, const std::vector<uint8_t>& byte
     return static_cast<bool>(out);
 }
 
-bool ProgramRun_MakePlayback(const fs::path& workDir, const std::string& script, const fs::path& out)
+bool ProgramRun_MakePlayback(const fs::path& workDir, const std::string& script, const fs::path& out,
+                             const std::string& options)
 {
     fs::path in = workDir / (out.stem().string() + ".txt");
     std::ofstream(in) << script;
     std::string command = "/usr/bin/python3 '" + std::string(TK_TEST_SOURCE_DIR) +
-                          "/tools/playback/make_playback.py' '" + in.string() + "' '" + out.string() + "'";
+                          "/tools/playback/make_playback.py' " + options + " '" + in.string() + "' '" + out.string() +
+                          "'";
     return std::system(command.c_str()) == 0 && fs::exists(out);
 }
 
@@ -59,11 +64,14 @@ bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& 
     env.push_back("SDL_VIDEODRIVER=offscreen");
     env.push_back("SDL_AUDIODRIVER=dummy");
     // Leak checking stays off unless the caller asks for its own sanitizer options.
-    bool ownOptions = false;
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // The caller's entries replace those of the same name.
     for (const std::string& e : extraEnv)
-        ownOptions = ownOptions || e.rfind("ASAN_OPTIONS=", 0) == 0;
-    if (!ownOptions) env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(env, [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+        env.push_back(e);
+    }
     std::vector<std::string> all = {binary.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
@@ -136,6 +144,25 @@ double SProgramRun::MainThreadCpuSeconds() const
     }
     if (i <= 15) return -1;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int64_t SProgramRun::OpenFileOffset(const fs::path& file) const
+{
+    if (pid <= 0) return -1;
+    const fs::path process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(file, error);
+    for (const auto& entry : fs::directory_iterator(process / "fd", error))
+    {
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path(), linkError) != wanted || linkError) continue;
+        std::ifstream info(process / "fdinfo" / entry.path().filename());
+        std::string key;
+        int64_t offset = -1;
+        while (info >> key)
+            if (key == "pos:" && info >> offset) return offset;
+    }
+    return -1;
 }
 
 void SProgramRun::Kill()

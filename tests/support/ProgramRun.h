@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -11,9 +12,10 @@
 // Writes bytes to a file; false when it cannot be written.
 bool ProgramRun_WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
-// Runs tools/playback/make_playback.py on a script; true when it wrote the playback file.
+// Runs tools/playback/make_playback.py on a script, with its options (e.g. "--window 640x480") before the file
+// names; true when it wrote the playback file.
 bool ProgramRun_MakePlayback(const std::filesystem::path& workDir, const std::string& script,
-                             const std::filesystem::path& out);
+                             const std::filesystem::path& out, const std::string& options = "");
 
 // The runner alone (no compiled game code) in the build folder (TK_BUILD_DIR): it runs a data file's bytecode.
 std::filesystem::path ProgramRun_Binary();
@@ -27,7 +29,7 @@ struct SProgramRun
 
     // Starts the program with the arguments, offscreen with the dummy audio driver, HOME in home, leak checks off
     // (the GL driver's blocks left at exit), and its console in the log file; XDG folders fall back to HOME unless
-    // extraEnv ("NAME=value" entries, added last) names them.
+    // extraEnv names them. Entries of extraEnv ("NAME=value") replace those of the same name.
     bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
                const std::filesystem::path& home, const std::filesystem::path& logFile,
                const std::vector<std::string>& extraEnv = {});
@@ -39,6 +41,9 @@ struct SProgramRun
     // The main thread's CPU seconds from /proc (an exited program keeps them until it is reaped);
     // negative when they cannot be read.
     double MainThreadCpuSeconds() const;
+    // How far the program has read a file it holds open (its offset there), or -1 when it holds it open nowhere:
+    // the progress of a playback, which the runner reads a frame at a time.
+    int64_t OpenFileOffset(const std::filesystem::path& file) const;
     // Kills a program still running and reaps it.
     void Kill();
     // The end of the console log.

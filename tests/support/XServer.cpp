@@ -1,10 +1,14 @@
 #include "support/XServer.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <map>
 #include <cstdlib>
 #include <poll.h>
 #include <spawn.h>
@@ -67,6 +71,8 @@ bool CXServer::Start(int screenWidth, int screenHeight)
     }
     number.pop_back();
     m_display = ":" + number;
+    m_width = screenWidth;
+    m_height = screenHeight;
     m_connection = XOpenDisplay(m_display.c_str());
     if (m_connection == nullptr)
     {
@@ -78,6 +84,12 @@ bool CXServer::Start(int screenWidth, int screenHeight)
 
 void CXServer::Stop()
 {
+    if (m_manager.joinable())
+    {
+        m_stopManager = true;
+        m_manager.join();
+    }
+    m_stopManager = false;
     if (m_connection != nullptr) XCloseDisplay(Connection(m_connection));
     m_connection = nullptr;
     if (m_pid > 0)
@@ -135,6 +147,190 @@ bool CXServer::ResizeTopWindow(int width, int height)
     XResizeWindow(Connection(m_connection), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(Connection(m_connection), False);
     return true;
+}
+
+bool CXServer::GrabTopWindow(int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    const Window window = TopWindow(width, height);
+    if (window == 0) return false;
+    ::Display* display = Connection(m_connection);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    const auto channel = [](unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0) return uint8_t{0};
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        const unsigned long top = mask >> shift;
+        return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            uint8_t* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            out[0] = channel(pixel, image->red_mask);
+            out[1] = channel(pixel, image->green_mask);
+            out[2] = channel(pixel, image->blue_mask);
+            out[3] = 255;
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+namespace
+{
+struct SManagerAtoms
+{
+    Atom state, fullScreen, supported, check, name, utf8;
+};
+
+SManagerAtoms InternAtoms(::Display* display)
+{
+    return {XInternAtom(display, "_NET_WM_STATE", False),  XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+            XInternAtom(display, "_NET_SUPPORTED", False), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+            XInternAtom(display, "_NET_WM_NAME", False),   XInternAtom(display, "UTF8_STRING", False)};
+}
+
+bool StateHasFullScreen(::Display* display, Window window, const SManagerAtoms& atoms)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, atoms.state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) != Success ||
+        data == nullptr)
+        return false;
+    bool found = false;
+    for (unsigned long i = 0; i < count && format == 32; ++i)
+        found = found || reinterpret_cast<Atom*>(data)[i] == atoms.fullScreen;
+    XFree(data);
+    return found;
+}
+} // namespace
+
+bool CXServer::HonourFullScreen()
+{
+    if (m_pid <= 0 || m_manager.joinable()) return false;
+    ::Display* display = XOpenDisplay(m_display.c_str());
+    if (display == nullptr) return false;
+    const Window root = DefaultRootWindow(display);
+    const SManagerAtoms atoms = InternAtoms(display);
+    XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    // The marks by which clients know a window manager and what it supports.
+    Window check = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
+    for (Window on : {root, check})
+        XChangeProperty(display, on, atoms.check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&check), 1);
+    const char name[] = "test window manager";
+    XChangeProperty(display, check, atoms.name, atoms.utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name), sizeof name - 1);
+    Atom supported[] = {atoms.state, atoms.fullScreen};
+    XChangeProperty(display, root, atoms.supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(supported), 2);
+    XSync(display, False);
+    m_manager = std::thread([this, display] { ManageWindows(display); });
+    return true;
+}
+
+void CXServer::ManageWindows(void* connection)
+{
+    ::Display* display = Connection(connection);
+    const SManagerAtoms atoms = InternAtoms(display);
+    // Full-screen windows and the place and size each had before.
+    std::map<Window, XWindowChanges> restore;
+    const auto enter = [&](Window window)
+    {
+        if (restore.count(window) != 0) return;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) == 0) return;
+        XWindowChanges before = {};
+        before.x = attributes.x;
+        before.y = attributes.y;
+        before.width = attributes.width;
+        before.height = attributes.height;
+        restore[window] = before;
+        XChangeProperty(display, window, atoms.state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atoms.fullScreen), 1);
+        XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(m_width), static_cast<unsigned>(m_height));
+    };
+    const auto leave = [&](Window window)
+    {
+        auto found = restore.find(window);
+        if (found == restore.end()) return;
+        XChangeProperty(display, window, atoms.state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        XConfigureWindow(display, window, CWX | CWY | CWWidth | CWHeight, &found->second);
+        restore.erase(found);
+    };
+    pollfd readable = {ConnectionNumber(display), POLLIN, 0};
+    while (!m_stopManager)
+    {
+        if (XPending(display) == 0)
+        {
+            poll(&readable, 1, 20);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapRequest)
+        {
+            const Window window = event.xmaprequest.window;
+            if (StateHasFullScreen(display, window, atoms)) enter(window);
+            XMapWindow(display, window);
+        }
+        else if (event.type == ConfigureRequest)
+        {
+            const XConfigureRequestEvent& request = event.xconfigurerequest;
+            XWindowChanges changes = {};
+            changes.x = request.x;
+            changes.y = request.y;
+            changes.width = request.width;
+            changes.height = request.height;
+            changes.border_width = request.border_width;
+            changes.sibling = request.above;
+            changes.stack_mode = request.detail;
+            auto full = restore.find(request.window);
+            if (full == restore.end())
+            {
+                XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
+                continue;
+            }
+            // A full-screen window keeps the screen; what it asks for is the size it gets back when it leaves.
+            if ((request.value_mask & CWWidth) != 0) full->second.width = request.width;
+            if ((request.value_mask & CWHeight) != 0) full->second.height = request.height;
+            if ((request.value_mask & CWX) != 0) full->second.x = request.x;
+            if ((request.value_mask & CWY) != 0) full->second.y = request.y;
+            XConfigureEvent told = {};
+            told.type = ConfigureNotify;
+            told.display = display;
+            told.event = request.window;
+            told.window = request.window;
+            told.width = m_width;
+            told.height = m_height;
+            XSendEvent(display, request.window, False, StructureNotifyMask, reinterpret_cast<XEvent*>(&told));
+        }
+        else if (event.type == ClientMessage && event.xclient.message_type == atoms.state && event.xclient.format == 32)
+        {
+            const long* data = event.xclient.data.l;
+            if (static_cast<Atom>(data[1]) != atoms.fullScreen && static_cast<Atom>(data[2]) != atoms.fullScreen)
+                continue;
+            const Window window = event.xclient.window;
+            const bool isFull = restore.count(window) != 0;
+            const bool want = data[0] == 1 || (data[0] == 2 && !isFull);
+            if (want)
+                enter(window);
+            else
+                leave(window);
+        }
+        else if (event.type == DestroyNotify)
+            restore.erase(event.xdestroywindow.window);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
 }
 
 namespace

@@ -1,9 +1,14 @@
-// A private X server without a window manager (Xvfb on a display number of its own) for tests of the window a
-// program really gets: full-screen requests reach no one there, and another client may resize a window directly.
+// A private X server (Xvfb on a display number of its own) for tests of the window a program really gets. Without a
+// window manager full-screen requests reach no one there, and another client may resize a window directly; with the
+// small window manager of HonourFullScreen a full-screen request makes the window fill the screen.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <thread>
+#include <vector>
 
 class CXServer
 {
@@ -25,13 +30,24 @@ public:
     bool ResizeTopWindow(int width, int height);
     // Moves it to a place of the screen (its top-left corner) and resizes it.
     bool MoveResizeTopWindow(int x, int y, int width, int height);
+    // The pixels of that window as the server shows them: RGBA rows, top row first; false while there is none.
+    bool GrabTopWindow(int& width, int& height, std::vector<uint8_t>& rgba);
+
+    // Runs a window manager of the least kind until Stop: it maps and configures windows as their clients ask, and
+    // honours full-screen requests (the window fills the screen, and gets its own size back when it leaves). Call it
+    // before the program under test starts, so that the program finds it.
+    bool HonourFullScreen();
 
 private:
     unsigned long TopWindow(int& width, int& height);
+    void ManageWindows(void* connection);
 
     pid_t m_pid = -1;
+    int m_width = 0, m_height = 0;
     std::string m_display;
     void* m_connection = nullptr; // the test's own client connection
+    std::thread m_manager;
+    std::atomic<bool> m_stopManager{false};
 };
 
 // For the life of the object, windows of the platform layer open on a private X server without a window manager

@@ -3,6 +3,7 @@
 
 Script lines (blank lines and text after '#' are ignored):
     frames N                      total number of frames (default: the last frame used + 1)
+    window W H                    the window size the mouse positions are written for (with --window)
     at F key down KEY [char C]    key pressed in frame F; C (one character) is typed on the first press
     at F key up KEY
     at F type TEXT                each character typed and released within frame F (rest of the line)
@@ -10,11 +11,21 @@ Script lines (blank lines and text after '#' are ignored):
     at F mouse down BUTTON        BUTTON is left, right or middle
     at F mouse up BUTTON
     at F wheel up|down
+    at F pad N plug|unplug        virtual game controller N (0 to 7) plugged in or out (with --pads)
+    at F pad N button B down|up   B: a b x y back guide start leftstick rightstick leftshoulder rightshoulder
+                                  dpup dpdown dpleft dpright
+    at F pad N axis A V           A: leftx lefty rightx righty (V -1 to 1, y grows downwards), lefttrigger
+                                  righttrigger (V 0 to 1)
 KEY is a number, a single letter or digit, or one of the vk_ names below. Events of one frame apply in script order.
+
+Options: --window WxH scales the mouse positions from the script's window size to that size. --pads FILE writes the
+pad events to FILE, one "F N plug", "F N unplug", "F N button INDEX 0|1" or "F N axis INDEX RAW" line each in frame
+order (indices in SDL's game-controller order, RAW -32768 to 32767), for the runner's test pads (TK_TEST_PAD_SCRIPT).
 
 The file holds one 3034-byte little-endian block per frame: the frame input state exactly as the runner's input stage
 reads it back (last character, keyboard string, last and current key, key arrays, mouse buttons of ten devices,
-wheel flags, 8 reserved bytes, raw mouse position). Gamepads have no place in a block, so pad events are refused.
+wheel flags, 8 reserved bytes, raw mouse position). Gamepads have no place in a block, so pad events are refused
+unless --pads names a file of their own.
 """
 import struct
 import sys
@@ -38,6 +49,10 @@ VK_NAMES = {
     "vk_lshift": 160, "vk_rshift": 161, "vk_lcontrol": 162, "vk_rcontrol": 163, "vk_lalt": 164, "vk_ralt": 165,
 }
 BUTTONS = {"left": 1, "right": 2, "middle": 3}
+PAD_BUTTONS = ["a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+               "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"]
+PAD_AXES = ["leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"]
+PADS = 8
 
 
 class ScriptError(Exception):
@@ -155,10 +170,36 @@ class InputState:
         return bytes(out)
 
 
-def parse_script(text):
-    """Returns (frame count, {frame: [event, ...]})."""
+def parse_pad(args):
+    """A pad event's line for the pad file, from the words after 'pad'."""
+    if len(args) < 2:
+        raise ScriptError("expected 'pad N plug|unplug|button|axis ...'")
+    pad = int(args[0])
+    if not 0 <= pad < PADS:
+        raise ScriptError(f"pad {pad} outside 0..{PADS - 1}")
+    if args[1] in ("plug", "unplug") and len(args) == 2:
+        return f"{pad} {args[1]}"
+    if args[1] == "button" and len(args) == 4 and args[2] in PAD_BUTTONS and args[3] in ("down", "up"):
+        return f"{pad} button {PAD_BUTTONS.index(args[2])} {1 if args[3] == 'down' else 0}"
+    if args[1] == "axis" and len(args) == 4 and args[2] in PAD_AXES:
+        value = float(args[3])
+        if args[2].endswith("trigger"):
+            if not 0 <= value <= 1:
+                raise ScriptError("a trigger goes from 0 to 1")
+            raw = round(-32768 + value * 65535)
+        else:
+            if not -1 <= value <= 1:
+                raise ScriptError("a stick goes from -1 to 1")
+            raw = round(value * 32767)
+        return f"{pad} axis {PAD_AXES.index(args[2])} {raw}"
+    raise ScriptError(f"unknown pad event {' '.join(args)!r}")
+
+
+def parse_script(text, pads_allowed=False):
+    """Returns (frame count, {frame: [event, ...]}, script window size or None)."""
     events = {}
     frames = None
+    window = None
     for number, raw in enumerate(text.splitlines(), 1):
         line = raw.split("#", 1)[0].strip()
         if not line:
@@ -167,6 +208,11 @@ def parse_script(text):
         try:
             if words[0] == "frames" and len(words) == 2:
                 frames = int(words[1])
+                continue
+            if words[0] == "window" and len(words) == 3:
+                window = (int(words[1]), int(words[2]))
+                if window[0] <= 0 or window[1] <= 0:
+                    raise ScriptError("a window size is positive")
                 continue
             if words[0] != "at" or len(words) < 3:
                 raise ScriptError("expected 'frames N' or 'at FRAME ...'")
@@ -190,7 +236,9 @@ def parse_script(text):
             elif kind == "wheel" and len(args) == 1 and args[0] in ("up", "down"):
                 event = ("wheel", args[0])
             elif kind == "pad":
-                raise ScriptError("pad events have no place in a playback frame")
+                if not pads_allowed:
+                    raise ScriptError("pad events have no place in a playback frame (see --pads)")
+                event = ("pad", parse_pad(args))
             else:
                 raise ScriptError(f"unknown event {' '.join(words[2:])!r}")
         except (ScriptError, ValueError) as error:
@@ -198,17 +246,23 @@ def parse_script(text):
         events.setdefault(frame, []).append(event)
     if frames is None:
         frames = max(events) + 1 if events else 0
-    return frames, events
+    return frames, events, window
 
 
-def build(text):
-    frames, events = parse_script(text)
+def build(text, window=None, pads=None):
+    """The playback file's bytes; with a list for pads, the pad file's lines are added to it."""
+    frames, events, script_window = parse_script(text, pads is not None)
+    scale = (1.0, 1.0)
+    if window is not None and script_window is not None:
+        scale = (window[0] / script_window[0], window[1] / script_window[1])
     state = InputState()
     out = bytearray()
     for frame in range(frames):
         state.begin_frame()
         for event in events.get(frame, []):
-            if event[0] == "key":
+            if event[0] == "pad":
+                pads.append(f"{frame} {event[1]}")
+            elif event[0] == "key":
                 if event[1] == "down":
                     state.key_down(event[2], event[3])
                 else:
@@ -223,7 +277,7 @@ def build(text):
                     state.key_down(key, ord(c))
                     state.key_up(key)
             elif event[0] == "move":
-                state.mouse_x, state.mouse_y = event[1], event[2]
+                state.mouse_x, state.mouse_y = round(event[1] * scale[0]), round(event[2] * scale[1])
             elif event[0] == "button":
                 state.button(event[2] - 1, event[1] == "down")
             elif event[0] == "wheel":
@@ -236,17 +290,39 @@ def build(text):
 
 
 def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write("usage: make_playback.py SCRIPT OUTPUT\n")
-        return 2
+    usage = "usage: make_playback.py [--window WxH] [--pads FILE] SCRIPT OUTPUT\n"
+    window = pads_file = None
+    args = argv[1:]
     try:
-        with open(argv[1], encoding="utf-8") as f:
-            data = build(f.read())
+        while len(args) > 2:
+            if args[0] == "--window":
+                w, h = args[1].lower().split("x")
+                window = (int(w), int(h))
+                if window[0] <= 0 or window[1] <= 0:
+                    raise ValueError
+            elif args[0] == "--pads":
+                pads_file = args[1]
+            else:
+                raise ValueError
+            args = args[2:]
+    except (ValueError, IndexError):
+        sys.stderr.write(usage)
+        return 2
+    if len(args) != 2:
+        sys.stderr.write(usage)
+        return 2
+    pads = [] if pads_file is not None else None
+    try:
+        with open(args[0], encoding="utf-8") as f:
+            data = build(f.read(), window, pads)
     except (OSError, ScriptError) as error:
         sys.stderr.write(f"make_playback: {error}\n")
         return 1
-    with open(argv[2], "wb") as f:
+    with open(args[1], "wb") as f:
         f.write(data)
+    if pads_file is not None:
+        with open(pads_file, "w", encoding="utf-8") as f:
+            f.writelines(line + "\n" for line in pads)
     return 0
 
 
