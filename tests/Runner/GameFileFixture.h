@@ -4,6 +4,7 @@
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Runner/Paths.h"
 #include "gamedata/CodeWriter.h"
 #include "gamedata/FuncWriter.h"
 #include "gamedata/HeaderWriter.h"
@@ -40,8 +41,10 @@ private:
     uint32_t m_size;
 };
 
+// The state a fresh process loads into; the working folder is found again from the game path the test names.
 inline void ResetLoaderState()
 {
+    Runner_ForgetWorkingDirectory();
     g_GameFile = SGameFile();
     g_GameHeader = SGameHeader();
     g_bNewFormatData = false;

@@ -3,6 +3,7 @@
 #include "Files/Run/RunState.h"
 
 #include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Variable/VariableNames.h"
 #include "Files/Runner/Startup.h"
 
@@ -70,7 +71,13 @@ std::vector<uint32_t> ChainOperands(const SLinked& linked, const SGDChain& chain
 class GameFileLink : public testing::Test
 {
 protected:
-    void SetUp() override { ResetLoaderState(); }
+    // Names the tests register stay in the built-in table, where they would resolve what a later test expects to be
+    // unknown; the header pass registers the table again.
+    void SetUp() override
+    {
+        ResetLoaderState();
+        Builtin_Free();
+    }
 
     // Builds a header, the sample code and FUNC/VARI in the given format and returns the pre-link distances of each
     // chain, keyed by name.
@@ -208,6 +215,8 @@ TEST_F(GameFileLink, UnresolvableFunctionEndsAChainedGame)
     EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_END_GAME);
     RoomChangeCode = ROOM_CHANGE_NONE;
     Runner_SetChainedGame(false);
+    // The fatal error set the abort flag that keeps every later error quiet; the next game's start clears it.
+    g_bErrorAbort = false;
 }
 
 TEST_F(GameFileLink, UnresolvableVariableIsFatal)

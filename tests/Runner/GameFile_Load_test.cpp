@@ -226,6 +226,7 @@ TEST(GameFileLoad, CompiledCodeDescriptor)
 {
     CTempDir dir;
     ASSERT_TRUE(GD_SaveImage(dir.File("game.ios"), SmallGame()));
+    Builtin_Free();
     Builtin_Register("draw_text", nullptr, 3, false);
     CompiledGameInfo_SetFill(FillDescriptor);
     StartWithGame(dir.File("game.ios"));
@@ -265,6 +266,7 @@ TEST(GameFileLoad, ScriptExecuteFollowsWhetherCompiledCodeIsLinked)
 {
     CTempDir dir;
     ASSERT_TRUE(GD_SaveImage(dir.File("game.ios"), SmallGame()));
+    Builtin_Free();
     Builtin_Register("script_execute", nullptr, -1, false);
     const int registered = g_BuiltinCount - 1;
     struct SCase
