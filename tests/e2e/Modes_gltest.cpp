@@ -1,6 +1,7 @@
 // The game's modes played on its own program, each from a save area where the first-run choices were made and
 // slot 1 created (the run first_choices): survival with the pause menu, a custom level won and one lost, the
-// progressive zombie mode, and the two-player set-up refusing to start without pads. All run in a full-screen window
+// progressive zombie mode, the two-player set-up refusing to start without pads, and two players with virtual pads
+// winning and losing a custom level. All run in a full-screen window
 // of 1024 x 768; survival also in one of 640 x 480 and the custom level won in one of 1280 x 1024 (another shape:
 // the game's view is stretched over it, and the script's mouse positions with it).
 #include "tests/e2e/GameRun.h"
@@ -167,4 +168,60 @@ TEST_F(ModeRuns, TwoPlayersRefusedWithoutPads)
     };
     EXPECT_GT(band(270, 630), 900u);
     EXPECT_GT(band(450, 630), 300u);
+}
+
+namespace
+{
+// The two players' name tags over them in play: blue for player 1, orange for player 2.
+constexpr uint8_t kPlayerOneTag[3] = {48, 100, 195}, kPlayerTwoTag[3] = {225, 100, 36};
+
+// The end screen's band across the middle of the view, titled "Level Complete" for a level won and the shorter
+// "GAME OVER" for one lost (its colour changes as it shows): the title's width tells them apart.
+void ExpectEndBand(const SImage& end, bool won)
+{
+    const int row = end.height * 215 / 480;
+    EXPECT_GT(WhiteShare(end, row), 0.9);
+    int left = end.width, right = -1;
+    for (int y = end.height * 228 / 480; y < end.height * 252 / 480; ++y)
+        for (int x = 0; x < end.width; ++x)
+        {
+            const uint8_t* p = end.At(x, y);
+            if (std::min({p[0], p[1], p[2]}) >= 200) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    const double share = right < left ? 0 : static_cast<double>(right - left + 1) / end.width;
+    // About 0.38 of the width for "Level Complete", 0.25 for "GAME OVER".
+    if (won)
+        EXPECT_GT(share, 0.32) << "title across " << left << ".." << right;
+    else
+        EXPECT_LT(share, 0.3) << "title across " << left << ".." << right;
+}
+} // namespace
+
+TEST_F(ModeRuns, TwoPlayersWithPadsWinACustomLevel)
+{
+    const SRunResult run = Play("two_players_won", {505, 700, 800});
+    ExpectRun(run, {0, 2, 3, 5, 10, 7, 13, 10, 5, 3});
+    SImage level, end;
+    ExpectLevelShot(run, 700, "building", level);
+    // Both players are in play, each with its tag.
+    const size_t area = static_cast<size_t>(level.width) * level.height / (640 * 480 / 100);
+    EXPECT_GT(level.Count(kPlayerOneTag[0], kPlayerOneTag[1], kPlayerOneTag[2], 20), area);
+    EXPECT_GT(level.Count(kPlayerTwoTag[0], kPlayerTwoTag[1], kPlayerTwoTag[2], 20), area);
+    ExpectSaneShot(run, 800, end);
+    ExpectEndBand(end, true);
+}
+
+TEST_F(ModeRuns, TwoPlayersWithPadsLoseACustomLevelToZombies)
+{
+    const SRunResult run = Play("two_players_lost", {700, 800});
+    ExpectRun(run, {0, 2, 3, 5, 10, 7, 13, 10, 5, 3});
+    SImage level, end;
+    ExpectLevelShot(run, 700, "building", level);
+    const size_t area = static_cast<size_t>(level.width) * level.height / (640 * 480 / 100);
+    EXPECT_GT(level.Count(kPlayerOneTag[0], kPlayerOneTag[1], kPlayerOneTag[2], 20), area);
+    EXPECT_GT(level.Count(kPlayerTwoTag[0], kPlayerTwoTag[1], kPlayerTwoTag[2], 20), area);
+    ExpectSaneShot(run, 800, end);
+    ExpectEndBand(end, false);
 }
