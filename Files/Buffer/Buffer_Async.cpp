@@ -3,6 +3,7 @@
 // are written or read in the next asynchronous stage, which then delivers Other event 72 with "id", "status" and
 // "error".
 #include "Files/Buffer/Buffer_Async.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Buffer/Buffer_Builtins.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
@@ -196,7 +197,7 @@ void Buffer_FreeAsyncState()
     s_Options = SGroupOptions();
 }
 
-BUFFER_BUILTIN(F_BUFFER_Save_Async)
+TK_BUILTIN(F_BUFFER_Save_Async)
 {
     Buffer_SetReal(result, -1);
     IBuffer* buffer = Buffer_FromArg(args, 0);
@@ -216,7 +217,7 @@ BUFFER_BUILTIN(F_BUFFER_Save_Async)
     Buffer_SetReal(result, QueueOrStart(true));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Load_Async)
+TK_BUILTIN(F_BUFFER_Load_Async)
 {
     Buffer_SetReal(result, -1);
     const int id = TKGI32(args, 0);
@@ -235,7 +236,7 @@ BUFFER_BUILTIN(F_BUFFER_Load_Async)
     Buffer_SetReal(result, QueueOrStart(false));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Async_Group_Begin)
+TK_BUILTIN(F_BUFFER_Async_Group_Begin)
 {
     const char* name = TKGS(args, 0);
     if (s_GroupName != nullptr)
@@ -251,7 +252,7 @@ BUFFER_BUILTIN(F_BUFFER_Async_Group_Begin)
     s_GroupName = String_Dup(name);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Async_Group_End)
+TK_BUILTIN(F_BUFFER_Async_Group_End)
 {
     Buffer_SetReal(result, -1);
     if (s_GroupName == nullptr)
@@ -270,7 +271,7 @@ BUFFER_BUILTIN(F_BUFFER_Async_Group_End)
     s_GroupName = nullptr;
 }
 
-BUFFER_BUILTIN(F_BUFFER_Async_Group_Option)
+TK_BUILTIN(F_BUFFER_Async_Group_Option)
 {
     Buffer_SetReal(result, 0);
     const char* option = TKGS(args, 0);

@@ -2,27 +2,24 @@
 // The buffer built-ins shared between the buffer family's files: the table's registration (Buffer_InitBuiltins,
 // Buffer_Manager.h) names the asynchronous group built-ins and the vertex-buffer conversions from here.
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class IBuffer;
 
-#define BUFFER_BUILTIN(name)                                                                                           \
-    void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,    \
-              [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
 // Asynchronous save and load groups.
-BUFFER_BUILTIN(F_BUFFER_Save_Async);
-BUFFER_BUILTIN(F_BUFFER_Load_Async);
-BUFFER_BUILTIN(F_BUFFER_Async_Group_Begin);
-BUFFER_BUILTIN(F_BUFFER_Async_Group_End);
-BUFFER_BUILTIN(F_BUFFER_Async_Group_Option);
+TK_BUILTIN(F_BUFFER_Save_Async);
+TK_BUILTIN(F_BUFFER_Load_Async);
+TK_BUILTIN(F_BUFFER_Async_Group_Begin);
+TK_BUILTIN(F_BUFFER_Async_Group_End);
+TK_BUILTIN(F_BUFFER_Async_Group_Option);
 // Frees the pending lists, the open group and the kept option texts (shutdown).
 void Buffer_FreeAsyncState();
 
 // Buffers made from vertex buffers.
-BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer);
-BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer_Ext);
-BUFFER_BUILTIN(F_BUFFER_Copy_From_Vertex_Buffer);
+TK_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer);
+TK_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer_Ext);
+TK_BUILTIN(F_BUFFER_Copy_From_Vertex_Buffer);
 
 // Creates the "Buffer_Alloc" lock.
 void Buffer_CreateAllocLock();

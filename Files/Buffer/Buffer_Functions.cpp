@@ -49,7 +49,7 @@ void ResultFromBlock(RValue& result, uint8_t* block, int length)
     Buffer_SetReal(result, Buffer_CreateFromMemory(block, length, true));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Create)
+TK_BUILTIN(F_BUFFER_Create)
 {
     Buffer_SetReal(result, -1);
     // Read whole: a size beyond the int range would wrap to a negative or a small one.
@@ -64,7 +64,7 @@ BUFFER_BUILTIN(F_BUFFER_Create)
         Buffer_SetReal(result, Buffer_Create(static_cast<int>(size), kind, alignment));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Delete)
+TK_BUILTIN(F_BUFFER_Delete)
 {
     const int id = TKGI32(args, 0);
     IBuffer* buffer = Buffer_Get(id);
@@ -77,13 +77,13 @@ BUFFER_BUILTIN(F_BUFFER_Delete)
     Buffer_Free(id);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Write)
+TK_BUILTIN(F_BUFFER_Write)
 {
     Buffer_SetReal(result, -1);
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) Buffer_SetReal(result, buffer->Write(TKGI32(args, 1), &args[2]));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Read)
+TK_BUILTIN(F_BUFFER_Read)
 {
     Buffer_SetReal(result, 0);
     IBuffer* buffer = Buffer_FromArg(args, 0);
@@ -96,12 +96,12 @@ BUFFER_BUILTIN(F_BUFFER_Read)
     }
 }
 
-BUFFER_BUILTIN(F_BUFFER_Poke)
+TK_BUILTIN(F_BUFFER_Poke)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->Poke(TKGI32(args, 1), TKGI32(args, 2), &args[3]);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Peek)
+TK_BUILTIN(F_BUFFER_Peek)
 {
     IBuffer* buffer = Buffer_FromArg(args, 0);
     if (buffer == nullptr) return;
@@ -110,25 +110,25 @@ BUFFER_BUILTIN(F_BUFFER_Peek)
     buffer->Peek(TKGI32(args, 1), TKGI32(args, 2), &result);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Seek)
+TK_BUILTIN(F_BUFFER_Seek)
 {
     Buffer_SetReal(result, -1);
     if (IBuffer* buffer = Buffer_FromArg(args, 0))
         Buffer_SetReal(result, buffer->Seek(TKGI32(args, 1), TKGI32(args, 2)));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Save)
+TK_BUILTIN(F_BUFFER_Save)
 {
     Buffer_SetReal(result, 0);
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->Save(TKGS(args, 1), 0, -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Save_Ext)
+TK_BUILTIN(F_BUFFER_Save_Ext)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->Save(TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Load)
+TK_BUILTIN(F_BUFFER_Load)
 {
     Buffer_SetReal(result, -1);
     const char* name = TKGS(args, 0);
@@ -144,18 +144,18 @@ BUFFER_BUILTIN(F_BUFFER_Load)
     Buffer_SetReal(result, id);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Load_Ext)
+TK_BUILTIN(F_BUFFER_Load_Ext)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->Load(TKGS(args, 1), 0, -1, TKGI32(args, 2));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Load_Partial)
+TK_BUILTIN(F_BUFFER_Load_Partial)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0))
         buffer->Load(TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Copy)
+TK_BUILTIN(F_BUFFER_Copy)
 {
     Buffer_SetReal(result, 0);
     const int sourceId = TKGI32(args, 0);
@@ -172,44 +172,44 @@ BUFFER_BUILTIN(F_BUFFER_Copy)
         source->Copy(TKGI32(args, 1), TKGI32(args, 2), destination, TKGI32(args, 4));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Exists)
+TK_BUILTIN(F_BUFFER_Exists)
 {
     RValue_Release(&result);
     result.kind = KIND_BOOL;
     result.val = SilentBuffer(args, 0) != nullptr ? 1.0 : 0.0;
 }
 
-BUFFER_BUILTIN(F_BUFFER_Get_Type)
+TK_BUILTIN(F_BUFFER_Get_Type)
 {
     IBuffer* buffer = SilentBuffer(args, 0);
     Buffer_SetReal(result, buffer != nullptr ? buffer->m_Type : -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Get_Alignment)
+TK_BUILTIN(F_BUFFER_Get_Alignment)
 {
     IBuffer* buffer = SilentBuffer(args, 0);
     Buffer_SetReal(result, buffer != nullptr ? buffer->m_Alignment : -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Fill)
+TK_BUILTIN(F_BUFFER_Fill)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0))
         buffer->Fill(TKGI32(args, 1), TKGI32(args, 4), TKGI32(args, 2), &args[3], -1, true);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Get_Size)
+TK_BUILTIN(F_BUFFER_Get_Size)
 {
     IBuffer* buffer = Buffer_FromArg(args, 0);
     Buffer_SetReal(result, buffer != nullptr ? buffer->m_Size : -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Tell)
+TK_BUILTIN(F_BUFFER_Tell)
 {
     IBuffer* buffer = Buffer_FromArg(args, 0);
     Buffer_SetReal(result, buffer != nullptr ? buffer->m_Position : -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Resize)
+TK_BUILTIN(F_BUFFER_Resize)
 {
     IBuffer* buffer = Buffer_FromArg(args, 0);
     if (buffer == nullptr) return;
@@ -228,22 +228,22 @@ BUFFER_BUILTIN(F_BUFFER_Resize)
     buffer->Resize(static_cast<int>(size));
 }
 
-BUFFER_BUILTIN(F_BUFFER_MD5)
+TK_BUILTIN(F_BUFFER_MD5)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->MD5(&result, TKGI32(args, 1), TKGI32(args, 2));
 }
 
-BUFFER_BUILTIN(F_BUFFER_SHA1)
+TK_BUILTIN(F_BUFFER_SHA1)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->SHA1(&result, TKGI32(args, 1), TKGI32(args, 2));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Base64_Encode)
+TK_BUILTIN(F_BUFFER_Base64_Encode)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->Base64Encode(&result, TKGI32(args, 1), TKGI32(args, 2));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Base64_Decode)
+TK_BUILTIN(F_BUFFER_Base64_Decode)
 {
     Buffer_SetReal(result, -1);
     const char* text = TKGS(args, 0);
@@ -259,17 +259,17 @@ BUFFER_BUILTIN(F_BUFFER_Base64_Decode)
     Buffer_SetReal(result, id);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Base64_Decode_Ext)
+TK_BUILTIN(F_BUFFER_Base64_Decode_Ext)
 {
     if (IBuffer* buffer = Buffer_FromArg(args, 0)) buffer->Base64Decode(TKGS(args, 1), TKGI32(args, 2), -1);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Sizeof)
+TK_BUILTIN(F_BUFFER_Sizeof)
 {
     Buffer_SetReal(result, Buffer_SizeOf(TKGI32(args, 0)));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Get_Address)
+TK_BUILTIN(F_BUFFER_Get_Address)
 {
     IBuffer* buffer = Buffer_FromArg(args, 0);
     if (buffer == nullptr) return;
@@ -293,20 +293,20 @@ IBuffer* SurfaceArgs(RValue* args, int* surface)
     return buffer;
 }
 
-BUFFER_BUILTIN(F_BUFFER_Get_Surface)
+TK_BUILTIN(F_BUFFER_Get_Surface)
 {
     int surface = -1;
     if (IBuffer* buffer = SurfaceArgs(args, &surface))
         buffer->GetSurface(surface, TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Set_Surface)
+TK_BUILTIN(F_BUFFER_Set_Surface)
 {
     int surface = -1;
     if (IBuffer* buffer = SurfaceArgs(args, &surface)) buffer->SetSurface(surface, TKGI32(args, 3), TKGI32(args, 4));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Compress)
+TK_BUILTIN(F_BUFFER_Compress)
 {
     Buffer_SetReal(result, -1);
     IBuffer* buffer = Buffer_Get(TKGI32(args, 0));
@@ -320,7 +320,7 @@ BUFFER_BUILTIN(F_BUFFER_Compress)
     ResultFromBlock(result, block, length);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Decompress)
+TK_BUILTIN(F_BUFFER_Decompress)
 {
     Buffer_SetReal(result, -1);
     IBuffer* buffer = Buffer_Get(TKGI32(args, 0));

@@ -1,6 +1,7 @@
 // Conversions between byte buffers and vertex buffers: vertex bytes are copied as they are (this platform needs no
 // byte reversal).
 #include "Files/Buffer/Buffer_Builtins.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Buffer/IBuffer.h"
@@ -157,7 +158,7 @@ void F_VertexCreateBufferFromBufferExt(RValue& result, CInstance*, CInstance*, i
     Buffer_SetReal(result, id);
 }
 
-BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer)
+TK_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer)
 {
     Buffer_SetReal(result, -1);
     const char* name = "buffer_create_from_vertex_buffer";
@@ -175,7 +176,7 @@ BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer)
                        BufferFromVertices(vertices, stride, 0, vertices->m_VertexCount, TKGI32(args, 1), alignment));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer_Ext)
+TK_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer_Ext)
 {
     Buffer_SetReal(result, -1);
     const char* name = "buffer_create_from_vertex_buffer_ext";
@@ -196,7 +197,7 @@ BUFFER_BUILTIN(F_BUFFER_Create_From_Vertex_Buffer_Ext)
     Buffer_SetReal(result, BufferFromVertices(vertices, stride, start, n, TKGI32(args, 1), alignment));
 }
 
-BUFFER_BUILTIN(F_BUFFER_Copy_From_Vertex_Buffer)
+TK_BUILTIN(F_BUFFER_Copy_From_Vertex_Buffer)
 {
     const char* name = "buffer_copy_from_vertex_buffer";
     int stride = 0;

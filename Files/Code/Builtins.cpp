@@ -46,6 +46,12 @@ void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool
     entry.reserved = -1;
 }
 
+void Builtin_RegisterTable(const SBuiltinEntry* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        Builtin_Register(rows[i].name, rows[i].function, rows[i].argCount, rows[i].flag);
+}
+
 void Builtin_SetFunction(const char* name, BuiltinFunc function)
 {
     if (name == nullptr) return;

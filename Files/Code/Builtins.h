@@ -2,6 +2,7 @@
 // Built-ins, scripts and extension functions share one id space so a call site holds a single integer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct RValue;
@@ -10,6 +11,11 @@ class CInstance;
 // Signature of every built-in: result (already released to undefined by compiled callers), self, other, argument
 // count and the arguments.
 using BuiltinFunc = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// Defines a built-in with that signature; a routine that leaves some parameters unread says nothing about them.
+#define TK_BUILTIN(name)                                                                                               \
+    void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,    \
+              [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 // Longest name a built-in can have; it is stored whole.
 constexpr int BUILTIN_NAME_CHARS = 64;
@@ -41,6 +47,20 @@ extern SBuiltinFunction* CurrentFunction;
 
 // Appends an entry (a name registered twice makes two entries; lookups find the first).
 void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag);
+// One row of a family's registration table.
+struct SBuiltinEntry
+{
+    const char* name;
+    BuiltinFunc function;
+    int argCount; // fixed count, or -1 for any number
+    bool flag;
+};
+// Registers the rows of a table in order.
+void Builtin_RegisterTable(const SBuiltinEntry* rows, size_t count);
+template <size_t N> void Builtin_RegisterTable(const SBuiltinEntry (&rows)[N])
+{
+    Builtin_RegisterTable(rows, N);
+}
 // Replaces the routine of the first entry with that name; nothing when none has it.
 void Builtin_SetFunction(const char* name, BuiltinFunc function);
 // Resolves a callable name: scripts, then extension functions, then script_execute of a bytecode game, then the

@@ -14,10 +14,10 @@
 namespace
 {
 // Actions that the visual programming still offers but that do nothing: they set no result.
-ACTION_BUILTIN(F_ActionIgnored) {}
+TK_BUILTIN(F_ActionIgnored) {}
 
 // The CD actions: this platform has no CD functions.
-ACTION_BUILTIN(F_ActionCDIgnored) {}
+TK_BUILTIN(F_ActionCDIgnored) {}
 
 // The whole family in registration order: name, argument count, registration flag.
 const SGameBuiltin kActionBuiltins[] = {

@@ -1,5 +1,6 @@
 // The instance, sound, room, timing, message, resource and code actions.
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Background/Background.h"
 #include "Files/Background/BackgroundTable.h"
@@ -102,25 +103,25 @@ bool CanReplace(bool exists, const char* file)
 } // namespace
 
 // Destroy and clean-up events run once.
-ACTION_BUILTIN(F_ActionKillObject)
+TK_BUILTIN(F_ActionKillObject)
 {
     if (self != nullptr) Command_InstanceDestroy(self);
 }
 
-ACTION_BUILTIN(F_ActionCreateObject)
+TK_BUILTIN(F_ActionCreateObject)
 {
     CreateObject(self, TKGI32(args, 0), TKGF(args, 1), TKGF(args, 2), nullptr);
 }
 
 // action_create_object_motion(object, x, y, speed, direction)
-ACTION_BUILTIN(F_ActionCreateObjectMotion)
+TK_BUILTIN(F_ActionCreateObjectMotion)
 {
     const float motion[2] = {TKGF(args, 3), TKGF(args, 4)};
     CreateObject(self, TKGI32(args, 0), TKGF(args, 1), TKGF(args, 2), motion);
 }
 
 // action_create_object_random(object 1 .. 4, x, y): draws until it picks one that exists; nothing when none does.
-ACTION_BUILTIN(F_ActionCreateObjectRandom)
+TK_BUILTIN(F_ActionCreateObjectRandom)
 {
     int objects[kRandomObjectCount];
     bool any = false;
@@ -137,18 +138,18 @@ ACTION_BUILTIN(F_ActionCreateObjectRandom)
     CreateObject(self, pick, TKGF(args, 4), TKGF(args, 5), nullptr);
 }
 
-ACTION_BUILTIN(F_ActionChangeObject)
+TK_BUILTIN(F_ActionChangeObject)
 {
     if (self != nullptr) Command_InstanceChange(self, TKGI32(args, 0), TKGB(args, 1));
 }
 
-ACTION_BUILTIN(F_ActionKillPosition)
+TK_BUILTIN(F_ActionKillPosition)
 {
     Command_PositionDestroy(Action_X(self, TKGF(args, 0)), Action_Y(self, TKGF(args, 1)));
 }
 
 // action_sound(sound, loop)
-ACTION_BUILTIN(F_ActionSound)
+TK_BUILTIN(F_ActionSound)
 {
     if (Options_UseNewAudio())
     {
@@ -160,7 +161,7 @@ ACTION_BUILTIN(F_ActionSound)
         SND_Play(sound->m_pFileName, sound->GetSoundId(), TKGB(args, 1));
 }
 
-ACTION_BUILTIN(F_ActionEndSound)
+TK_BUILTIN(F_ActionEndSound)
 {
     if (Options_UseNewAudio())
     {
@@ -172,7 +173,7 @@ ACTION_BUILTIN(F_ActionEndSound)
         SND_Stop(sound->m_pFileName, sound->GetSoundId());
 }
 
-ACTION_BUILTIN(F_ActionIfSound)
+TK_BUILTIN(F_ActionIfSound)
 {
     bool playing = false;
     if (Options_UseNewAudio())
@@ -185,58 +186,58 @@ ACTION_BUILTIN(F_ActionIfSound)
     Game_SetReal(result, playing ? 1.0 : 0.0);
 }
 
-ACTION_BUILTIN(F_ActionPreviousRoom)
+TK_BUILTIN(F_ActionPreviousRoom)
 {
     Command_RoomGotoPrevious();
 }
 
-ACTION_BUILTIN(F_ActionNextRoom)
+TK_BUILTIN(F_ActionNextRoom)
 {
     Command_RoomGotoNext();
 }
 
-ACTION_BUILTIN(F_ActionCurrentRoom)
+TK_BUILTIN(F_ActionCurrentRoom)
 {
     Command_RoomRestart();
 }
 
-ACTION_BUILTIN(F_ActionAnotherRoom)
+TK_BUILTIN(F_ActionAnotherRoom)
 {
     Command_RoomGoto(TKGI32(args, 0));
 }
 
-ACTION_BUILTIN(F_ActionIfPreviousRoom)
+TK_BUILTIN(F_ActionIfPreviousRoom)
 {
     Game_SetReal(result, g_CurrentRoomIndex == Room_First() ? 0.0 : 1.0);
 }
 
-ACTION_BUILTIN(F_ActionIfNextRoom)
+TK_BUILTIN(F_ActionIfNextRoom)
 {
     Game_SetReal(result, g_CurrentRoomIndex == Room_Last() ? 0.0 : 1.0);
 }
 
-ACTION_BUILTIN(F_ActionEndGame)
+TK_BUILTIN(F_ActionEndGame)
 {
     Command_GameEnd();
 }
 
-ACTION_BUILTIN(F_ActionRestartGame)
+TK_BUILTIN(F_ActionRestartGame)
 {
     Command_GameRestart();
 }
 
-ACTION_BUILTIN(F_ActionSaveGame)
+TK_BUILTIN(F_ActionSaveGame)
 {
     Action_CallBuiltin("game_save", result, self, other, 1, args);
 }
 
-ACTION_BUILTIN(F_ActionLoadGame)
+TK_BUILTIN(F_ActionLoadGame)
 {
     Action_CallBuiltin("game_load", result, self, other, 1, args);
 }
 
 // action_set_alarm(steps, alarm): relative adds to an alarm that is counting (0 or more).
-ACTION_BUILTIN(F_ActionSetAlarm)
+TK_BUILTIN(F_ActionSetAlarm)
 {
     if (self == nullptr) return;
     const int alarm = TKGI32(args, 1);
@@ -247,7 +248,7 @@ ACTION_BUILTIN(F_ActionSetAlarm)
 }
 
 // action_sleep(milliseconds, redraw): with redraw the room is drawn and presented before the wait.
-ACTION_BUILTIN(F_ActionSleep)
+TK_BUILTIN(F_ActionSleep)
 {
     const double milliseconds = TKGR(args, 0);
     if (TKGB(args, 1))
@@ -259,7 +260,7 @@ ACTION_BUILTIN(F_ActionSleep)
     Time_SleepMicroseconds(static_cast<int64_t>(std::llround(milliseconds * 1000.0)));
 }
 
-ACTION_BUILTIN(F_ActionSetTimeline)
+TK_BUILTIN(F_ActionSetTimeline)
 {
     if (self == nullptr) return;
     self->m_timelineIndex = TKGI32(args, 0);
@@ -267,18 +268,18 @@ ACTION_BUILTIN(F_ActionSetTimeline)
     self->m_timelineRunning = true;
 }
 
-ACTION_BUILTIN(F_ActionSetTimelinePosition)
+TK_BUILTIN(F_ActionSetTimelinePosition)
 {
     if (self != nullptr) self->m_timelinePosition = RelativeTo(TKGF(args, 0), self->m_timelinePosition);
 }
 
-ACTION_BUILTIN(F_ActionSetTimelineSpeed)
+TK_BUILTIN(F_ActionSetTimelineSpeed)
 {
     if (self != nullptr) self->m_timelineSpeed = RelativeTo(TKGF(args, 0), self->m_timelineSpeed);
 }
 
 // action_timeline_set(time line, position, start option, loop option): start option 0 runs it, loop option 1 loops.
-ACTION_BUILTIN(F_ActionTimelineSet)
+TK_BUILTIN(F_ActionTimelineSet)
 {
     if (self == nullptr) return;
     self->m_timelineIndex = TKGI32(args, 0);
@@ -287,17 +288,17 @@ ACTION_BUILTIN(F_ActionTimelineSet)
     self->m_timelineLoop = TKGI32(args, 3) == 1;
 }
 
-ACTION_BUILTIN(F_ActionTimelineStart)
+TK_BUILTIN(F_ActionTimelineStart)
 {
     if (self != nullptr) self->m_timelineRunning = true;
 }
 
-ACTION_BUILTIN(F_ActionTimelinePause)
+TK_BUILTIN(F_ActionTimelinePause)
 {
     if (self != nullptr) self->m_timelineRunning = false;
 }
 
-ACTION_BUILTIN(F_ActionTimelineStop)
+TK_BUILTIN(F_ActionTimelineStop)
 {
     if (self == nullptr) return;
     self->m_timelineRunning = false;
@@ -305,27 +306,27 @@ ACTION_BUILTIN(F_ActionTimelineStop)
 }
 
 // The message window with its one "OK" button; the click that closes it does not reach the game.
-ACTION_BUILTIN(F_ActionMessage)
+TK_BUILTIN(F_ActionMessage)
 {
     Mac_ShowMessageExt(&result, Action_HashText(&args[0]).c_str(), "", "OK", "");
     IO_Clear();
 }
 
 // The question panel, waited for: 1 for yes, 0 for no.
-ACTION_BUILTIN(F_ActionIfQuestion)
+TK_BUILTIN(F_ActionIfQuestion)
 {
     const int answer = Mac_AskQuestion(nullptr, Action_HashText(&args[0]).c_str());
     IO_Clear();
     Game_SetReal(result, answer);
 }
 
-ACTION_BUILTIN(F_ActionShowInfo)
+TK_BUILTIN(F_ActionShowInfo)
 {
     IO_Clear();
 }
 
 // action_show_video(file, windowed, loop)
-ACTION_BUILTIN(F_ActionShowVideo)
+TK_BUILTIN(F_ActionShowVideo)
 {
     const bool windowed = TKGB(args, 1);
     g_SplashSettings.fullScreen = !windowed;
@@ -336,7 +337,7 @@ ACTION_BUILTIN(F_ActionShowVideo)
 }
 
 // action_replace_sprite(sprite, file, frames): the sprite keeps its flags and origin.
-ACTION_BUILTIN(F_ActionReplaceSprite)
+TK_BUILTIN(F_ActionReplaceSprite)
 {
     const int index = TKGI32(args, 0);
     const char* file = TKGS(args, 1);
@@ -347,7 +348,7 @@ ACTION_BUILTIN(F_ActionReplaceSprite)
 }
 
 // action_replace_sound(sound, file): the sound keeps its kind and preload setting.
-ACTION_BUILTIN(F_ActionReplaceSound)
+TK_BUILTIN(F_ActionReplaceSound)
 {
     const int index = TKGI32(args, 0);
     const char* file = TKGS(args, 1);
@@ -357,7 +358,7 @@ ACTION_BUILTIN(F_ActionReplaceSound)
 }
 
 // action_replace_background(background, file): it keeps its transparent, smooth and preload flags.
-ACTION_BUILTIN(F_ActionReplaceBackground)
+TK_BUILTIN(F_ActionReplaceBackground)
 {
     const int index = TKGI32(args, 0);
     const char* file = TKGS(args, 1);
@@ -368,7 +369,7 @@ ACTION_BUILTIN(F_ActionReplaceBackground)
 
 // action_execute_script(script, five arguments): the script's result is the action's; an error it left is reported
 // without ending the game.
-ACTION_BUILTIN(F_ActionExecuteScript)
+TK_BUILTIN(F_ActionExecuteScript)
 {
     RValue values[kScriptActionArgs];
     for (int i = 0; i < kScriptActionArgs && i + 1 < argc; ++i)
@@ -385,12 +386,12 @@ ACTION_BUILTIN(F_ActionExecuteScript)
         RValue_Release(&value);
 }
 
-ACTION_BUILTIN(F_ActionInherited)
+TK_BUILTIN(F_ActionInherited)
 {
     Action_CallBuiltin("event_inherited", result, self, other, 0, args);
 }
 
-ACTION_BUILTIN(F_ActionSetRelative)
+TK_BUILTIN(F_ActionSetRelative)
 {
     Action_SetRelative(TKGB(args, 0) ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 // The drawing actions: every x and y they draw at gets self's position added when the relative flag is set.
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Background/Background.h"
 #include "Files/Background/BackgroundTable.h"
@@ -41,7 +42,7 @@ uint32_t Colour(RValue* args, int index)
 } // namespace
 
 // action_draw_sprite(sprite, x, y, subimage): a negative subimage draws self's current image.
-ACTION_BUILTIN(F_ActionDrawSprite)
+TK_BUILTIN(F_ActionDrawSprite)
 {
     const CSprite* sprite = Sprite_Data(TKGI32(args, 0));
     if (sprite == nullptr)
@@ -56,7 +57,7 @@ ACTION_BUILTIN(F_ActionDrawSprite)
 }
 
 // action_draw_background(background, x, y, tiled): tiled above 0 covers the room in both directions.
-ACTION_BUILTIN(F_ActionDrawBackground)
+TK_BUILTIN(F_ActionDrawBackground)
 {
     const CBackground* background = Background_Data(TKGI32(args, 0));
     if (background == nullptr)
@@ -69,21 +70,21 @@ ACTION_BUILTIN(F_ActionDrawBackground)
                           1.0f, 0.0f, 0.0f, Graphics_RoomWidth(), Graphics_RoomHeight(), 1.0f);
 }
 
-ACTION_BUILTIN(F_ActionDrawText)
+TK_BUILTIN(F_ActionDrawText)
 {
     GR_Text_Draw(Action_HashText(&args[0]).c_str(), -1, -1, Action_X(self, TKGF(args, 1)),
                  Action_Y(self, TKGF(args, 2)));
 }
 
 // action_draw_text_transformed(text, x, y, xscale, yscale, angle)
-ACTION_BUILTIN(F_ActionDrawTextTransformed)
+TK_BUILTIN(F_ActionDrawTextTransformed)
 {
     GR_Text_DrawTransformed(Action_HashText(&args[0]).c_str(), -1, -1, Action_X(self, TKGF(args, 1)),
                             Action_Y(self, TKGF(args, 2)), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5));
 }
 
 // action_draw_variable(value, x, y): the value as string() writes it, '#' left alone.
-ACTION_BUILTIN(F_ActionDrawVariable)
+TK_BUILTIN(F_ActionDrawVariable)
 {
     char* text = RValue_ToNewText(&args[0]);
     GR_Text_Draw(text, -1, -1, Action_X(self, TKGF(args, 1)), Action_Y(self, TKGF(args, 2)));
@@ -91,14 +92,14 @@ ACTION_BUILTIN(F_ActionDrawVariable)
 }
 
 // action_draw_rectangle(x1, y1, x2, y2, outline): an outline when the last argument counts above 0.
-ACTION_BUILTIN(F_ActionDrawRectangle)
+TK_BUILTIN(F_ActionDrawRectangle)
 {
     const SActionRect r = RectArgs(self, args);
     GR_Draw_Rectangle(TKGI32(args, 4) > 0, r.x1, r.y1, r.x2, r.y2);
 }
 
 // Colour 1 on the left corners, colour 2 on the right ones.
-ACTION_BUILTIN(F_ActionDrawGradientHor)
+TK_BUILTIN(F_ActionDrawGradientHor)
 {
     const SActionRect r = RectArgs(self, args);
     const uint32_t c1 = Colour(args, 4), c2 = Colour(args, 5);
@@ -106,46 +107,46 @@ ACTION_BUILTIN(F_ActionDrawGradientHor)
 }
 
 // Colour 1 on the top corners, colour 2 on the bottom ones.
-ACTION_BUILTIN(F_ActionDrawGradientVert)
+TK_BUILTIN(F_ActionDrawGradientVert)
 {
     const SActionRect r = RectArgs(self, args);
     const uint32_t c1 = Colour(args, 4), c2 = Colour(args, 5);
     GR_Draw_RectangleColour(r.x1, r.y1, r.x2, r.y2, c1, c1, c2, c2, false);
 }
 
-ACTION_BUILTIN(F_ActionDrawEllipse)
+TK_BUILTIN(F_ActionDrawEllipse)
 {
     const SActionRect r = RectArgs(self, args);
     GR_Draw_Ellipse(r.x1, r.y1, r.x2, r.y2, TKGB(args, 4));
 }
 
 // Colour 1 in the centre, colour 2 at the edge.
-ACTION_BUILTIN(F_ActionDrawEllipseGradient)
+TK_BUILTIN(F_ActionDrawEllipseGradient)
 {
     const SActionRect r = RectArgs(self, args);
     GR_Draw_EllipseColour(r.x1, r.y1, r.x2, r.y2, Colour(args, 4), Colour(args, 5), false);
 }
 
-ACTION_BUILTIN(F_ActionDrawLine)
+TK_BUILTIN(F_ActionDrawLine)
 {
     const SActionRect r = RectArgs(self, args);
     GR_Draw_Line(r.x1, r.y1, r.x2, r.y2);
 }
 
 // action_draw_arrow(x1, y1, x2, y2, tip size)
-ACTION_BUILTIN(F_ActionDrawArrow)
+TK_BUILTIN(F_ActionDrawArrow)
 {
     const SActionRect r = RectArgs(self, args);
     GR_Draw_Arrow(r.x1, r.y1, r.x2, r.y2, TKGF(args, 4));
 }
 
-ACTION_BUILTIN(F_ActionColour)
+TK_BUILTIN(F_ActionColour)
 {
     GR_Draw_SetColour(Colour(args, 0));
 }
 
 // action_font(font, horizontal alignment)
-ACTION_BUILTIN(F_ActionFont)
+TK_BUILTIN(F_ActionFont)
 {
     GR_Text_SetFont(TKGI32(args, 0));
     GR_Text_SetHAlign(TKGI32(args, 1));

@@ -1,5 +1,6 @@
 // The motion, path, planned-step and sprite actions of the calling instance; each does nothing without one.
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/CodeExecute.h"
@@ -38,7 +39,7 @@ void StepGoal(const CInstance* self, RValue* args, float* x, float* y)
 } // namespace
 
 // action_move(directions, speed): a random one of the directions marked '1' among nine positions.
-ACTION_BUILTIN(F_ActionMove)
+TK_BUILTIN(F_ActionMove)
 {
     if (self == nullptr) return;
     const char* directions = TKGS(args, 0);
@@ -58,7 +59,7 @@ ACTION_BUILTIN(F_ActionMove)
 }
 
 // action_set_motion(direction, speed): added to the motion when relative, else replacing it.
-ACTION_BUILTIN(F_ActionSetMotion)
+TK_BUILTIN(F_ActionSetMotion)
 {
     if (self == nullptr) return;
     const float direction = TKGF(args, 0), speed = TKGF(args, 1);
@@ -71,108 +72,108 @@ ACTION_BUILTIN(F_ActionSetMotion)
     self->SetSpeed(speed);
 }
 
-ACTION_BUILTIN(F_ActionSetHSpeed)
+TK_BUILTIN(F_ActionSetHSpeed)
 {
     if (self != nullptr) self->SetHSpeed(RelativeTo(TKGF(args, 0), self->m_hspeed));
 }
 
-ACTION_BUILTIN(F_ActionSetVSpeed)
+TK_BUILTIN(F_ActionSetVSpeed)
 {
     if (self != nullptr) self->SetVSpeed(RelativeTo(TKGF(args, 0), self->m_vspeed));
 }
 
 // action_set_gravity(direction, gravity): both fields written directly; the direction is not wrapped.
-ACTION_BUILTIN(F_ActionSetGravity)
+TK_BUILTIN(F_ActionSetGravity)
 {
     if (self == nullptr) return;
     self->m_gravityDirection = RelativeTo(TKGF(args, 0), self->m_gravityDirection);
     self->m_gravity = RelativeTo(TKGF(args, 1), self->m_gravity);
 }
 
-ACTION_BUILTIN(F_ActionSetFriction)
+TK_BUILTIN(F_ActionSetFriction)
 {
     if (self != nullptr) self->m_friction = RelativeTo(TKGF(args, 0), self->m_friction);
 }
 
-ACTION_BUILTIN(F_ActionMovePoint)
+TK_BUILTIN(F_ActionMovePoint)
 {
     if (self == nullptr) return;
     Command_MoveTowardsPoint(self, Action_X(self, TKGF(args, 0)), Action_Y(self, TKGF(args, 1)), TKGF(args, 2));
 }
 
-ACTION_BUILTIN(F_ActionMoveTo)
+TK_BUILTIN(F_ActionMoveTo)
 {
     if (self != nullptr) self->SetPosition(Action_X(self, TKGF(args, 0)), Action_Y(self, TKGF(args, 1)));
 }
 
-ACTION_BUILTIN(F_ActionMoveStart)
+TK_BUILTIN(F_ActionMoveStart)
 {
     if (self != nullptr) self->SetPosition(self->m_xstart, self->m_ystart);
 }
 
-ACTION_BUILTIN(F_ActionMoveRandom)
+TK_BUILTIN(F_ActionMoveRandom)
 {
     if (self != nullptr) Game_MoveRandom(self, TKGI32(args, 0), TKGI32(args, 1), kMoveRandomAttempts);
 }
 
-ACTION_BUILTIN(F_ActionSnap)
+TK_BUILTIN(F_ActionSnap)
 {
     if (self != nullptr) Command_MoveSnap(self, TKGF(args, 0), TKGF(args, 1));
 }
 
 // action_wrap(direction): 0 horizontal, 1 vertical, 2 both, any other value neither.
-ACTION_BUILTIN(F_ActionWrap)
+TK_BUILTIN(F_ActionWrap)
 {
     if (self == nullptr) return;
     const int direction = TKGI32(args, 0);
     Command_Wrap(self, direction == 0 || direction == 2, direction == 1 || direction == 2);
 }
 
-ACTION_BUILTIN(F_ActionReverseXDir)
+TK_BUILTIN(F_ActionReverseXDir)
 {
     if (self != nullptr) self->SetHSpeed(-self->m_hspeed);
 }
 
-ACTION_BUILTIN(F_ActionReverseYDir)
+TK_BUILTIN(F_ActionReverseYDir)
 {
     if (self != nullptr) self->SetVSpeed(-self->m_vspeed);
 }
 
 // action_move_contact(direction, maximum, against all)
-ACTION_BUILTIN(F_ActionMoveContact)
+TK_BUILTIN(F_ActionMoveContact)
 {
     if (self != nullptr) Command_MoveContact(self, TKGB(args, 2), TKGF(args, 0), TKGF(args, 1));
 }
 
 // action_bounce(precise, against all)
-ACTION_BUILTIN(F_ActionBounce)
+TK_BUILTIN(F_ActionBounce)
 {
     if (self != nullptr) Command_MoveBounce(self, TKGB(args, 0), TKGB(args, 1));
 }
 
 // action_path(path, speed, end action, absolute), as path_start.
-ACTION_BUILTIN(F_ActionPath)
+TK_BUILTIN(F_ActionPath)
 {
     if (self != nullptr) self->StartPath(TKGI32(args, 0), TKGF(args, 1), TKGI32(args, 2), !TKGB(args, 3), 1.0f, 0.0f);
 }
 
-ACTION_BUILTIN(F_ActionPathEnd)
+TK_BUILTIN(F_ActionPathEnd)
 {
     if (self != nullptr) self->StartPath(-1, 0.0f, 0, false, 1.0f, 0.0f);
 }
 
-ACTION_BUILTIN(F_ActionPathPosition)
+TK_BUILTIN(F_ActionPathPosition)
 {
     if (self != nullptr) self->SetPathPosition(RelativeTo(TKGF(args, 0), self->m_pathPosition));
 }
 
-ACTION_BUILTIN(F_ActionPathSpeed)
+TK_BUILTIN(F_ActionPathSpeed)
 {
     if (self != nullptr) self->SetPathSpeed(RelativeTo(TKGF(args, 0), self->m_pathSpeed));
 }
 
 // action_linear_step(x, y, speed, check all)
-ACTION_BUILTIN(F_ActionLinearStep)
+TK_BUILTIN(F_ActionLinearStep)
 {
     if (self == nullptr) return;
     float x = 0, y = 0;
@@ -181,7 +182,7 @@ ACTION_BUILTIN(F_ActionLinearStep)
 }
 
 // action_potential_step(x, y, speed, avoid all): the fourth argument counts as an integer, above 0 for all.
-ACTION_BUILTIN(F_ActionPotentialStep)
+TK_BUILTIN(F_ActionPotentialStep)
 {
     if (self == nullptr) return;
     float x = 0, y = 0;
@@ -190,7 +191,7 @@ ACTION_BUILTIN(F_ActionPotentialStep)
 }
 
 // action_set_sprite(sprite, scale): a scale above 0 becomes both image scales.
-ACTION_BUILTIN(F_ActionSetSprite)
+TK_BUILTIN(F_ActionSetSprite)
 {
     if (self == nullptr) return;
     Command_SetSprite(self, TKGI32(args, 0));
@@ -201,7 +202,7 @@ ACTION_BUILTIN(F_ActionSetSprite)
 }
 
 // action_sprite_set(sprite, subimage, speed): a negative subimage keeps the image index.
-ACTION_BUILTIN(F_ActionSpriteSet)
+TK_BUILTIN(F_ActionSpriteSet)
 {
     if (self == nullptr) return;
     Command_SetSprite(self, TKGI32(args, 0));
@@ -211,7 +212,7 @@ ACTION_BUILTIN(F_ActionSpriteSet)
 }
 
 // action_sprite_transform(xscale, yscale, angle, mirror): mirror 1 or 3 flips horizontally, 2 or 3 vertically.
-ACTION_BUILTIN(F_ActionSpriteTransform)
+TK_BUILTIN(F_ActionSpriteTransform)
 {
     if (self == nullptr) return;
     const int mirror = TKGI32(args, 3);
@@ -222,7 +223,7 @@ ACTION_BUILTIN(F_ActionSpriteTransform)
 }
 
 // action_sprite_color(colour, alpha): written directly.
-ACTION_BUILTIN(F_ActionSpriteColour)
+TK_BUILTIN(F_ActionSpriteColour)
 {
     if (self == nullptr) return;
     self->m_imageBlend = TKGI32(args, 0);

@@ -2,6 +2,7 @@
 // slot number. The system and the types of slots are made on first use. Slot numbers outside 0 to 15 are refused:
 // the action does nothing.
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorReport.h"
@@ -78,7 +79,7 @@ void Action_ResetParticleSlots()
 }
 
 // action_partsyst_create(depth): the system made or cleared, at the depth, with both slot tables emptied.
-ACTION_BUILTIN(F_ActionPartSystCreate)
+TK_BUILTIN(F_ActionPartSystCreate)
 {
     EnsureSystem();
     ParticleSystem_Clear(s_System);
@@ -86,20 +87,20 @@ ACTION_BUILTIN(F_ActionPartSystCreate)
     EmptySlots();
 }
 
-ACTION_BUILTIN(F_ActionPartSystDestroy)
+TK_BUILTIN(F_ActionPartSystDestroy)
 {
     if (s_System == kEmpty) return;
     ParticleSystem_Destroy(s_System);
     s_System = kEmpty;
 }
 
-ACTION_BUILTIN(F_ActionPartSystClear)
+TK_BUILTIN(F_ActionPartSystClear)
 {
     if (s_System != kEmpty) ParticleSystem_ClearParticles(s_System);
 }
 
 // action_parttype_create_old(slot, shape, size minimum, size maximum, colour 1, colour 2)
-ACTION_BUILTIN(F_ActionPartTypeCreateOld)
+TK_BUILTIN(F_ActionPartTypeCreateOld)
 {
     const int type = TypeOfSlotArg(args);
     if (type == kEmpty) return;
@@ -109,7 +110,7 @@ ACTION_BUILTIN(F_ActionPartTypeCreateOld)
 }
 
 // action_parttype_create(slot, shape, sprite, size minimum, size maximum, size increment)
-ACTION_BUILTIN(F_ActionPartTypeCreate)
+TK_BUILTIN(F_ActionPartTypeCreate)
 {
     const int type = TypeOfSlotArg(args);
     if (type == kEmpty) return;
@@ -119,7 +120,7 @@ ACTION_BUILTIN(F_ActionPartTypeCreate)
 }
 
 // action_parttype_color(slot, kind, colour 1, colour 2, start alpha, end alpha): kind 0 mixes, any other changes.
-ACTION_BUILTIN(F_ActionPartTypeColour)
+TK_BUILTIN(F_ActionPartTypeColour)
 {
     const int type = TypeOfSlotArg(args);
     if (type == kEmpty) return;
@@ -130,14 +131,14 @@ ACTION_BUILTIN(F_ActionPartTypeColour)
     ParticleType_SetAlpha2(type, TKGF(args, 4), TKGF(args, 5));
 }
 
-ACTION_BUILTIN(F_ActionPartTypeLife)
+TK_BUILTIN(F_ActionPartTypeLife)
 {
     const int type = TypeOfSlotArg(args);
     if (type != kEmpty) ParticleType_SetLife(type, TKGI32(args, 1), TKGI32(args, 2));
 }
 
 // action_parttype_speed(slot, speed minimum, maximum, direction minimum, maximum, friction)
-ACTION_BUILTIN(F_ActionPartTypeSpeed)
+TK_BUILTIN(F_ActionPartTypeSpeed)
 {
     const int type = TypeOfSlotArg(args);
     if (type == kEmpty) return;
@@ -146,7 +147,7 @@ ACTION_BUILTIN(F_ActionPartTypeSpeed)
 }
 
 // action_parttype_gravity(slot, amount, direction)
-ACTION_BUILTIN(F_ActionPartTypeGravity)
+TK_BUILTIN(F_ActionPartTypeGravity)
 {
     const int type = TypeOfSlotArg(args);
     if (type != kEmpty) ParticleType_SetGravity(type, TKGF(args, 1), TKGF(args, 2));
@@ -154,7 +155,7 @@ ACTION_BUILTIN(F_ActionPartTypeGravity)
 
 // action_parttype_secondary(slot, step type slot, step number, death type slot, death number): the types the other
 // slots hold (none when they are empty).
-ACTION_BUILTIN(F_ActionPartTypeSecondary)
+TK_BUILTIN(F_ActionPartTypeSecondary)
 {
     const int stepSlot = TKGI32(args, 1), deathSlot = TKGI32(args, 3);
     if (!SlotInRange(stepSlot) || !SlotInRange(deathSlot)) return;
@@ -165,7 +166,7 @@ ACTION_BUILTIN(F_ActionPartTypeSecondary)
 }
 
 // action_partemit_create(slot, shape, x minimum, x maximum, y minimum, y maximum)
-ACTION_BUILTIN(F_ActionPartEmitCreate)
+TK_BUILTIN(F_ActionPartEmitCreate)
 {
     const int slot = TKGI32(args, 0);
     if (!SlotInRange(slot)) return;
@@ -176,7 +177,7 @@ ACTION_BUILTIN(F_ActionPartEmitCreate)
 }
 
 // The emitter is destroyed; its slot keeps the id.
-ACTION_BUILTIN(F_ActionPartEmitDestroy)
+TK_BUILTIN(F_ActionPartEmitDestroy)
 {
     const int slot = TKGI32(args, 0);
     if (!SlotInRange(slot)) return;
@@ -185,20 +186,20 @@ ACTION_BUILTIN(F_ActionPartEmitDestroy)
 }
 
 // action_partemit_burst(emitter slot, type slot, number)
-ACTION_BUILTIN(F_ActionPartEmitBurst)
+TK_BUILTIN(F_ActionPartEmitBurst)
 {
     int emitter = kEmpty, type = kEmpty;
     if (EmitterAndType(args, &emitter, &type)) ParticleEmitter_Burst(s_System, emitter, type, TKGI32(args, 2));
 }
 
-ACTION_BUILTIN(F_ActionPartEmitStream)
+TK_BUILTIN(F_ActionPartEmitStream)
 {
     int emitter = kEmpty, type = kEmpty;
     if (EmitterAndType(args, &emitter, &type)) ParticleEmitter_SetStream(s_System, emitter, type, TKGI32(args, 2));
 }
 
 // action_effect(kind, x, y, size, colour, below)
-ACTION_BUILTIN(F_ActionEffect)
+TK_BUILTIN(F_ActionEffect)
 {
     EnsureSystem();
     Effect_Create(TKGB(args, 5), TKGI32(args, 0), Action_X(self, TKGF(args, 1)), Action_Y(self, TKGF(args, 2)),

@@ -1,5 +1,6 @@
 // The score, lives and health actions with their captions and drawing, and the settings actions.
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
@@ -81,23 +82,23 @@ void SetCaption(bool (*setter)(CInstance*, int, RValue*), RValue* args, int inde
 }
 } // namespace
 
-ACTION_BUILTIN(F_ActionSetScore)
+TK_BUILTIN(F_ActionSetScore)
 {
     g_Score = static_cast<int32_t>(Action_Relative(TKGI32(args, 0), g_Score));
 }
 
-ACTION_BUILTIN(F_ActionIfScore)
+TK_BUILTIN(F_ActionIfScore)
 {
     SetBool(result, Action_Compare(g_Score, TKGR(args, 0), TKGI32(args, 1)));
 }
 
-ACTION_BUILTIN(F_ActionDrawScore)
+TK_BUILTIN(F_ActionDrawScore)
 {
     DrawCaptionAndValue(self, args, g_Score);
 }
 
 // action_highscore_show(eleven ignored arguments): the table in a 200 x 200 box at the room's centre.
-ACTION_BUILTIN(F_ActionHighscoreShow)
+TK_BUILTIN(F_ActionHighscoreShow)
 {
     int width = 0, height = 0;
     Room_CurrentSize(&width, &height);
@@ -113,29 +114,29 @@ ACTION_BUILTIN(F_ActionHighscoreShow)
     Action_CallBuiltin("draw_highscore", result, self, other, 4, corners);
 }
 
-ACTION_BUILTIN(F_ActionHighscoreClear)
+TK_BUILTIN(F_ActionHighscoreClear)
 {
     HighScore_Clear();
 }
 
 // action_set_life(value): running out (from above 0 to 0 or less) performs the no-more-lives event.
-ACTION_BUILTIN(F_ActionSetLife)
+TK_BUILTIN(F_ActionSetLife)
 {
     SetThroughVariable(SV_Lives, Action_Relative(TKGI32(args, 0), g_Lives));
 }
 
-ACTION_BUILTIN(F_ActionIfLife)
+TK_BUILTIN(F_ActionIfLife)
 {
     SetBool(result, Action_Compare(g_Lives, TKGI32(args, 0), TKGI32(args, 1)));
 }
 
-ACTION_BUILTIN(F_ActionDrawLife)
+TK_BUILTIN(F_ActionDrawLife)
 {
     DrawCaptionAndValue(self, args, g_Lives);
 }
 
 // action_draw_life_images(x, y, sprite): frame 0 once per life, side by side.
-ACTION_BUILTIN(F_ActionDrawLifeImages)
+TK_BUILTIN(F_ActionDrawLifeImages)
 {
     const CSprite* sprite = Sprite_Data(TKGI32(args, 2));
     if (sprite == nullptr) return;
@@ -145,18 +146,18 @@ ACTION_BUILTIN(F_ActionDrawLifeImages)
 }
 
 // action_set_health(value): running out (from above 0 to 0 or less) performs the no-more-health event.
-ACTION_BUILTIN(F_ActionSetHealth)
+TK_BUILTIN(F_ActionSetHealth)
 {
     SetThroughVariable(SV_Health, Action_Relative(TKGR(args, 0), g_Health));
 }
 
-ACTION_BUILTIN(F_ActionIfHealth)
+TK_BUILTIN(F_ActionIfHealth)
 {
     SetBool(result, Action_Compare(g_Health, TKGR(args, 0), TKGI32(args, 1)));
 }
 
 // action_draw_health(x1, y1, x2, y2, back colour, bar colour): indices into the two colour tables.
-ACTION_BUILTIN(F_ActionDrawHealth)
+TK_BUILTIN(F_ActionDrawHealth)
 {
     const int back = TKGI32(args, 4), bar = TKGI32(args, 5);
     const uint32_t backColour = back >= 0 && back < kHealthBackCount ? kHealthBackColours[back] : 0x000000;
@@ -167,7 +168,7 @@ ACTION_BUILTIN(F_ActionDrawHealth)
 }
 
 // action_set_caption(show score, score caption, show lives, lives caption, show health, health caption)
-ACTION_BUILTIN(F_ActionSetCaption)
+TK_BUILTIN(F_ActionSetCaption)
 {
     SV_ShowScore(nullptr, 0, &args[0]);
     SetCaption(SV_CaptionScore, args, 1);
@@ -177,18 +178,18 @@ ACTION_BUILTIN(F_ActionSetCaption)
     SetCaption(SV_CaptionHealth, args, 5);
 }
 
-ACTION_BUILTIN(F_ActionCDPresent)
+TK_BUILTIN(F_ActionCDPresent)
 {
     Game_SetReal(result, 1.0);
 }
 
-ACTION_BUILTIN(F_ActionCDPlaying)
+TK_BUILTIN(F_ActionCDPlaying)
 {
     Game_SetReal(result, 0.0);
 }
 
 // action_set_cursor(sprite, show cursor)
-ACTION_BUILTIN(F_ActionSetCursor)
+TK_BUILTIN(F_ActionSetCursor)
 {
     g_CursorSprite = TKGI32(args, 0);
     g_bOptionShowCursor = TKGI32(args, 1) > 0;
@@ -196,19 +197,19 @@ ACTION_BUILTIN(F_ActionSetCursor)
 }
 
 // Opening a web page is not offered on this platform: the shell service always refuses.
-ACTION_BUILTIN(F_ActionWebpage)
+TK_BUILTIN(F_ActionWebpage)
 {
     if (Shell_Execute(TKGS(args, 0)) == 0) Error_ReportWithContext("Failed to open the webpage.", false);
 }
 
 // action_fullscreen(action): 1 windowed, 2 full screen, any other value the opposite of the current state.
-ACTION_BUILTIN(F_ActionFullscreen)
+TK_BUILTIN(F_ActionFullscreen)
 {
     const int action = TKGI32(args, 0);
     GR_Window_SetFullscreen(action == 1 ? false : action == 2 ? true : !GR_Window_GetFullscreen());
 }
 
-ACTION_BUILTIN(F_ActionSnapshot)
+TK_BUILTIN(F_ActionSnapshot)
 {
     Command_ScreenSave(TKGS(args, 0));
 }

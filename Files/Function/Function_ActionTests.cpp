@@ -1,5 +1,6 @@
 // The test actions: their results are reals 1 or 0 (action_if gives back its value).
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Base/RValueOperators.h"
 #include "Files/Code/ArgReaders.h"
@@ -31,31 +32,31 @@ bool PlaceEmpty(CInstance* self, RValue* args)
 }
 } // namespace
 
-ACTION_BUILTIN(F_ActionIfEmpty)
+TK_BUILTIN(F_ActionIfEmpty)
 {
     SetBool(result, PlaceEmpty(self, args));
 }
 
-ACTION_BUILTIN(F_ActionIfCollision)
+TK_BUILTIN(F_ActionIfCollision)
 {
     SetBool(result, !PlaceEmpty(self, args));
 }
 
 // action_if(value): the value itself, whatever its kind.
-ACTION_BUILTIN(F_ActionIf)
+TK_BUILTIN(F_ActionIf)
 {
     if (argc > 0) result = args[0];
 }
 
 // action_if_number(object, number, operation): the count of the object's instances; self and other are not resolved
 // here, so -1 and -2 count nothing.
-ACTION_BUILTIN(F_ActionIfNumber)
+TK_BUILTIN(F_ActionIfNumber)
 {
     SetBool(result, Action_Compare(Command_InstanceNumber(TKGI32(args, 0)), TKGR(args, 1), TKGI32(args, 2)));
 }
 
 // action_if_object(object, x, y): place_meeting at the (relative) place; -1 and -2 stand for self and other.
-ACTION_BUILTIN(F_ActionIfObject)
+TK_BUILTIN(F_ActionIfObject)
 {
     int target = TKGI32(args, 0);
     if (target == TARGET_SELF && self != nullptr) target = self->m_id;
@@ -65,7 +66,7 @@ ACTION_BUILTIN(F_ActionIfObject)
 }
 
 // action_if_dice(sides): true with a chance of 1001 in sides x 1000; always true for one side or fewer.
-ACTION_BUILTIN(F_ActionIfDice)
+TK_BUILTIN(F_ActionIfDice)
 {
     const double sides = TKGR(args, 0);
     if (!(sides > 1.0)) return SetBool(result, true);
@@ -74,7 +75,7 @@ ACTION_BUILTIN(F_ActionIfDice)
 }
 
 // action_if_mouse(button): 1 to 3 that button of device 0 held or released this frame; any other value no button held.
-ACTION_BUILTIN(F_ActionIfMouse)
+TK_BUILTIN(F_ActionIfMouse)
 {
     const int button = TKGI32(args, 0);
     if (button >= 1 && button <= IO_BUTTON_COUNT)
@@ -85,7 +86,7 @@ ACTION_BUILTIN(F_ActionIfMouse)
     SetBool(result, !held);
 }
 
-ACTION_BUILTIN(F_ActionIfAligned)
+TK_BUILTIN(F_ActionIfAligned)
 {
     SetBool(result, false);
     Action_CallBuiltin("place_snapped", result, self, other, 2, args);
@@ -93,7 +94,7 @@ ACTION_BUILTIN(F_ActionIfAligned)
 
 // action_if_variable(first, second, operation): 1 less, 2 greater, 3 at most, 4 at least, any other equal, compared
 // under the math epsilon.
-ACTION_BUILTIN(F_ActionIfVariable)
+TK_BUILTIN(F_ActionIfVariable)
 {
     const int order = RValue_Compare(&args[0], &args[1], g_MathEpsilon);
     switch (TKGI32(args, 2))

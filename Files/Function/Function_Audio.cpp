@@ -8,27 +8,25 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Console.h"
 
-#define AUDIO_BUILTIN(name) static void name(RValue& result, CInstance*, CInstance*, int, RValue* args)
-
 // Every audio built-in leaves its result untouched under -noaudio.
 #define AUDIO_GUARD()                                                                                                  \
     if (g_bNoAudio) return;                                                                                            \
     (void)args;                                                                                                        \
     (void)result
 
-AUDIO_BUILTIN(F_AudioSystem)
+static TK_BUILTIN(F_AudioSystem)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_EngineOn() ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioChannelNum)
+static TK_BUILTIN(F_AudioChannelNum)
 {
     AUDIO_GUARD();
     Audio_SetChannelCount(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioPlaySound)
+static TK_BUILTIN(F_AudioPlaySound)
 {
     AUDIO_GUARD();
     const int sound = TKGI32(args, 0);
@@ -36,73 +34,73 @@ AUDIO_BUILTIN(F_AudioPlaySound)
     Result_SetReal(result, Audio_PlaySimpleSound(sound, TKGI32(args, 2), priority));
 }
 
-AUDIO_BUILTIN(F_AudioStopSound)
+static TK_BUILTIN(F_AudioStopSound)
 {
     AUDIO_GUARD();
     Audio_StopSound(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioPauseSound)
+static TK_BUILTIN(F_AudioPauseSound)
 {
     AUDIO_GUARD();
     Audio_PauseSound(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioResumeSound)
+static TK_BUILTIN(F_AudioResumeSound)
 {
     AUDIO_GUARD();
     Audio_ResumeSound(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioPauseAll)
+static TK_BUILTIN(F_AudioPauseAll)
 {
     AUDIO_GUARD();
     Audio_PauseAll();
 }
 
-AUDIO_BUILTIN(F_AudioResumeAll)
+static TK_BUILTIN(F_AudioResumeAll)
 {
     AUDIO_GUARD();
     Audio_ResumeAll();
 }
 
-AUDIO_BUILTIN(F_AudioStopAll)
+static TK_BUILTIN(F_AudioStopAll)
 {
     AUDIO_GUARD();
     Audio_StopAll(false);
 }
 
-AUDIO_BUILTIN(F_AudioIsPlaying)
+static TK_BUILTIN(F_AudioIsPlaying)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_IsPlaying(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioIsPaused)
+static TK_BUILTIN(F_AudioIsPaused)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_IsPaused(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioExists)
+static TK_BUILTIN(F_AudioExists)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_Exists(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioGetType)
+static TK_BUILTIN(F_AudioGetType)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_GetType(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioGetName)
+static TK_BUILTIN(F_AudioGetName)
 {
     AUDIO_GUARD();
     Result_SetString(result, Audio_GetName(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioSoundGain)
+static TK_BUILTIN(F_AudioSoundGain)
 {
     AUDIO_GUARD();
     const int id = TKGI32(args, 0);
@@ -110,81 +108,81 @@ AUDIO_BUILTIN(F_AudioSoundGain)
     Audio_SoundGain(id, gain, TKGI32(args, 2));
 }
 
-AUDIO_BUILTIN(F_AudioSoundPitch)
+static TK_BUILTIN(F_AudioSoundPitch)
 {
     AUDIO_GUARD();
     const int id = TKGI32(args, 0);
     Audio_SoundPitch(id, TKGF(args, 1));
 }
 
-AUDIO_BUILTIN(F_AudioSoundGetGain)
+static TK_BUILTIN(F_AudioSoundGetGain)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_SoundGetGain(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioSoundGetPitch)
+static TK_BUILTIN(F_AudioSoundGetPitch)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_SoundGetPitch(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioSoundLength)
+static TK_BUILTIN(F_AudioSoundLength)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_SoundLength(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioSoundSetTrackPosition)
+static TK_BUILTIN(F_AudioSoundSetTrackPosition)
 {
     AUDIO_GUARD();
     const int id = TKGI32(args, 0);
     Audio_SetTrackPosition(id, TKGF(args, 1));
 }
 
-AUDIO_BUILTIN(F_AudioSoundGetTrackPosition)
+static TK_BUILTIN(F_AudioSoundGetTrackPosition)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_GetTrackPos(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioGroupLoad)
+static TK_BUILTIN(F_AudioGroupLoad)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_EngineOn() && Audio_Groups().Load(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioGroupUnload)
+static TK_BUILTIN(F_AudioGroupUnload)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_EngineOn() && Audio_Groups().Unload(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioGroupIsLoaded)
+static TK_BUILTIN(F_AudioGroupIsLoaded)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_Groups().IsLoaded(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioGroupLoadProgress)
+static TK_BUILTIN(F_AudioGroupLoadProgress)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_Groups().GetProgress(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioGroupName)
+static TK_BUILTIN(F_AudioGroupName)
 {
     AUDIO_GUARD();
     Result_SetString(result, Audio_Groups().GetName(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioGroupStopAll)
+static TK_BUILTIN(F_AudioGroupStopAll)
 {
     AUDIO_GUARD();
     Audio_StopGroup(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioGroupSetGain)
+static TK_BUILTIN(F_AudioGroupSetGain)
 {
     AUDIO_GUARD();
     const int group = TKGI32(args, 0);
@@ -194,7 +192,7 @@ AUDIO_BUILTIN(F_AudioGroupSetGain)
 
 // The retired music built-ins print that they are retired and do nothing else.
 #define AUDIO_RETIRED(fn, text)                                                                                        \
-    AUDIO_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         AUDIO_GUARD();                                                                                                 \
         DebugConsole->Output(text " :: deprecated function\n");                                                        \
@@ -205,7 +203,7 @@ AUDIO_RETIRED(F_AudioPauseMusic, "audio_pause_music")
 AUDIO_RETIRED(F_AudioResumeMusic, "audio_resume_music")
 AUDIO_RETIRED(F_AudioMusicGain, "audio_music_gain")
 
-AUDIO_BUILTIN(F_AudioMusicIsPlaying)
+static TK_BUILTIN(F_AudioMusicIsPlaying)
 {
     AUDIO_GUARD();
     DebugConsole->Output("audio_music_is_playing :: deprecated function\n");

@@ -8,8 +8,6 @@
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"
 
-#define AUDIO_BUILTIN(name) static void name(RValue& result, CInstance*, CInstance*, int, RValue* args)
-
 // Every audio built-in leaves its result untouched under -noaudio.
 #define AUDIO_GUARD()                                                                                                  \
     if (g_bNoAudio) return;                                                                                            \
@@ -31,14 +29,14 @@ template <typename G> void EmitterGet(RValue& result, RValue* args, double neutr
 }
 } // namespace
 
-AUDIO_BUILTIN(F_AudioPlaySoundOn)
+static TK_BUILTIN(F_AudioPlaySoundOn)
 {
     AUDIO_GUARD();
     const int emitter = TKGI32(args, 0), sound = TKGI32(args, 1), loop = TKGI32(args, 2);
     Result_SetReal(result, Audio_PlaySound(emitter, sound, loop, TKGR(args, 3)));
 }
 
-AUDIO_BUILTIN(F_AudioPlaySoundAt)
+static TK_BUILTIN(F_AudioPlaySoundAt)
 {
     AUDIO_GUARD();
     const int sound = TKGI32(args, 0);
@@ -48,50 +46,50 @@ AUDIO_BUILTIN(F_AudioPlaySoundAt)
     Result_SetReal(result, Audio_PlaySoundAt(sound, x, y, z, reference, maximum, factor, loop, TKGR(args, 8)));
 }
 
-AUDIO_BUILTIN(F_AudioFalloffSetModel)
+static TK_BUILTIN(F_AudioFalloffSetModel)
 {
     AUDIO_GUARD();
     Audio_SetFalloffModel(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioMasterGain)
+static TK_BUILTIN(F_AudioMasterGain)
 {
     AUDIO_GUARD();
     Audio_SetMasterGain(0, F(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioSetMasterGain)
+static TK_BUILTIN(F_AudioSetMasterGain)
 {
     AUDIO_GUARD();
     const int listener = TKGI32(args, 0);
     Audio_SetMasterGain(listener, F(args, 1));
 }
 
-AUDIO_BUILTIN(F_AudioGetMasterGain)
+static TK_BUILTIN(F_AudioGetMasterGain)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_GetMasterGain(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioEmitterCreate)
+static TK_BUILTIN(F_AudioEmitterCreate)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_CreateEmitter());
 }
 
-AUDIO_BUILTIN(F_AudioEmitterFree)
+static TK_BUILTIN(F_AudioEmitterFree)
 {
     AUDIO_GUARD();
     Audio_FreeEmitter(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioEmitterExists)
+static TK_BUILTIN(F_AudioEmitterExists)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_GetEmitter(TKGI32(args, 0)) != nullptr ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioEmitterPosition)
+static TK_BUILTIN(F_AudioEmitterPosition)
 {
     AUDIO_GUARD();
     const int index = TKGI32(args, 0);
@@ -99,7 +97,7 @@ AUDIO_BUILTIN(F_AudioEmitterPosition)
     Audio_EmitterPosition(index, x, y, z);
 }
 
-AUDIO_BUILTIN(F_AudioEmitterVelocity)
+static TK_BUILTIN(F_AudioEmitterVelocity)
 {
     AUDIO_GUARD();
     const int index = TKGI32(args, 0);
@@ -107,21 +105,21 @@ AUDIO_BUILTIN(F_AudioEmitterVelocity)
     Audio_EmitterVelocity(index, x, y, z);
 }
 
-AUDIO_BUILTIN(F_AudioEmitterGain)
+static TK_BUILTIN(F_AudioEmitterGain)
 {
     AUDIO_GUARD();
     const int index = TKGI32(args, 0);
     Audio_EmitterGain(index, F(args, 1));
 }
 
-AUDIO_BUILTIN(F_AudioEmitterPitch)
+static TK_BUILTIN(F_AudioEmitterPitch)
 {
     AUDIO_GUARD();
     const int index = TKGI32(args, 0);
     Audio_EmitterPitch(index, F(args, 1));
 }
 
-AUDIO_BUILTIN(F_AudioEmitterFalloff)
+static TK_BUILTIN(F_AudioEmitterFalloff)
 {
     AUDIO_GUARD();
     const int index = TKGI32(args, 0);
@@ -129,20 +127,20 @@ AUDIO_BUILTIN(F_AudioEmitterFalloff)
     Audio_EmitterFalloff(index, reference, maximum, factor);
 }
 
-AUDIO_BUILTIN(F_AudioEmitterGetGain)
+static TK_BUILTIN(F_AudioEmitterGetGain)
 {
     AUDIO_GUARD();
     EmitterGet(result, args, 0.0, [](const CAudioEmitter* em) { return em->gain; });
 }
 
-AUDIO_BUILTIN(F_AudioEmitterGetPitch)
+static TK_BUILTIN(F_AudioEmitterGetPitch)
 {
     AUDIO_GUARD();
     EmitterGet(result, args, 1.0, [](const CAudioEmitter* em) { return em->pitch; });
 }
 
 #define AUDIO_EMITTER_FIELD(fn, field)                                                                                 \
-    AUDIO_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         AUDIO_GUARD();                                                                                                 \
         EmitterGet(result, args, 0.0, [](const CAudioEmitter* em) { return em->field; });                              \
@@ -154,92 +152,92 @@ AUDIO_EMITTER_FIELD(F_AudioEmitterGetVX, vx)
 AUDIO_EMITTER_FIELD(F_AudioEmitterGetVY, vy)
 AUDIO_EMITTER_FIELD(F_AudioEmitterGetVZ, vz)
 
-AUDIO_BUILTIN(F_AudioEmitterGetListenerMask)
+static TK_BUILTIN(F_AudioEmitterGetListenerMask)
 {
     AUDIO_GUARD();
     EmitterGet(result, args, 1.0, [](const CAudioEmitter* em) { return em->listenerMask; });
 }
 
-AUDIO_BUILTIN(F_AudioEmitterSetListenerMask)
+static TK_BUILTIN(F_AudioEmitterSetListenerMask)
 {
     AUDIO_GUARD();
     const int index = TKGI32(args, 0);
     Audio_EmitterSetListenerMask(index, TKGI32(args, 1));
 }
 
-AUDIO_BUILTIN(F_AudioListenerPosition)
+static TK_BUILTIN(F_AudioListenerPosition)
 {
     AUDIO_GUARD();
     Audio_ListenerPosition(0, F(args, 0), F(args, 1), F(args, 2));
 }
 
-AUDIO_BUILTIN(F_AudioListenerVelocity)
+static TK_BUILTIN(F_AudioListenerVelocity)
 {
     AUDIO_GUARD();
     Audio_ListenerVelocity(0, F(args, 0), F(args, 1), F(args, 2));
 }
 
-AUDIO_BUILTIN(F_AudioListenerOrientation)
+static TK_BUILTIN(F_AudioListenerOrientation)
 {
     AUDIO_GUARD();
     Audio_ListenerOrientation(0, F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5));
 }
 
-AUDIO_BUILTIN(F_AudioListenerSetPosition)
+static TK_BUILTIN(F_AudioListenerSetPosition)
 {
     AUDIO_GUARD();
     Audio_ListenerPosition(TKGI32(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
 
-AUDIO_BUILTIN(F_AudioListenerSetVelocity)
+static TK_BUILTIN(F_AudioListenerSetVelocity)
 {
     AUDIO_GUARD();
     Audio_ListenerVelocity(TKGI32(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
 
-AUDIO_BUILTIN(F_AudioListenerSetOrientation)
+static TK_BUILTIN(F_AudioListenerSetOrientation)
 {
     AUDIO_GUARD();
     Audio_ListenerOrientation(TKGI32(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6));
 }
 
-AUDIO_BUILTIN(F_AudioListenerGetData)
+static TK_BUILTIN(F_AudioListenerGetData)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_ListenerData(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioGetListenerCount)
+static TK_BUILTIN(F_AudioGetListenerCount)
 {
     AUDIO_GUARD();
     Result_SetReal(result, 1.0);
 }
 
-AUDIO_BUILTIN(F_AudioGetListenerInfo)
+static TK_BUILTIN(F_AudioGetListenerInfo)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_ListenerInfo(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioGetListenerMask)
+static TK_BUILTIN(F_AudioGetListenerMask)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_DefaultListenerMask());
 }
 
-AUDIO_BUILTIN(F_AudioSetListenerMask)
+static TK_BUILTIN(F_AudioSetListenerMask)
 {
     AUDIO_GUARD();
     Audio_SetDefaultListenerMask(TKGI32(args, 0));
 }
 
-AUDIO_BUILTIN(F_AudioSoundGetListenerMask)
+static TK_BUILTIN(F_AudioSoundGetListenerMask)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_SoundGetListenerMask(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioSoundSetListenerMask)
+static TK_BUILTIN(F_AudioSoundSetListenerMask)
 {
     AUDIO_GUARD();
     const int voice = TKGI32(args, 0);

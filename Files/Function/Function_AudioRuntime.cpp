@@ -7,8 +7,6 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Runtime.h"
 
-#define AUDIO_BUILTIN(name) static void name(RValue& result, CInstance*, CInstance*, int, RValue* args)
-
 // Every audio built-in leaves its result untouched under -noaudio.
 #define AUDIO_GUARD()                                                                                                  \
     if (g_bNoAudio) return;                                                                                            \
@@ -17,20 +15,20 @@
 
 // A built-in of one integer argument whose answer is the back end's number.
 #define AUDIO_INT_QUERY(fn, call)                                                                                      \
-    AUDIO_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         AUDIO_GUARD();                                                                                                 \
         Result_SetReal(result, static_cast<double>(call(TKGI32(args, 0))));                                            \
     }
 // A built-in of one integer argument with no answer.
 #define AUDIO_INT_ACTION(fn, call)                                                                                     \
-    AUDIO_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         AUDIO_GUARD();                                                                                                 \
         call(TKGI32(args, 0));                                                                                         \
     }
 
-AUDIO_BUILTIN(F_AudioCreateBufferSound)
+static TK_BUILTIN(F_AudioCreateBufferSound)
 {
     AUDIO_GUARD();
     const int buffer = TKGI32(args, 0), type = TKGI32(args, 1), rate = TKGI32(args, 2);
@@ -38,52 +36,52 @@ AUDIO_BUILTIN(F_AudioCreateBufferSound)
     Result_SetReal(result, Audio_CreateBufferSound(buffer, type, rate, offset, length, channels));
 }
 
-AUDIO_BUILTIN(F_AudioCreatePlayQueue)
+static TK_BUILTIN(F_AudioCreatePlayQueue)
 {
     AUDIO_GUARD();
     const int type = TKGI32(args, 0), rate = TKGI32(args, 1);
     Result_SetReal(result, Audio_CreatePlayQueue(type, rate, TKGI32(args, 2)));
 }
 
-AUDIO_BUILTIN(F_AudioQueueSound)
+static TK_BUILTIN(F_AudioQueueSound)
 {
     AUDIO_GUARD();
     const int queue = TKGI32(args, 0), buffer = TKGI32(args, 1), offset = TKGI32(args, 2);
     Result_SetReal(result, Audio_QueueSound(queue, buffer, offset, TKGI32(args, 3)));
 }
 
-AUDIO_BUILTIN(F_AudioGetRecorderCount)
+static TK_BUILTIN(F_AudioGetRecorderCount)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_GetRecorderCount());
 }
 
 // Runs under -noaudio too, so a recording started before can always be stopped.
-AUDIO_BUILTIN(F_AudioStopRecording)
+static TK_BUILTIN(F_AudioStopRecording)
 {
     Result_SetReal(result, Audio_StopRecording(TKGI32(args, 0)));
 }
 
-AUDIO_BUILTIN(F_AudioCreateSyncGroup)
+static TK_BUILTIN(F_AudioCreateSyncGroup)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_CreateSyncGroup(TKGI32(args, 0) > 0));
 }
 
-AUDIO_BUILTIN(F_AudioPlayInSyncGroup)
+static TK_BUILTIN(F_AudioPlayInSyncGroup)
 {
     AUDIO_GUARD();
     const int group = TKGI32(args, 0);
     Result_SetReal(result, Audio_PlayInSyncGroup(group, TKGI32(args, 1)));
 }
 
-AUDIO_BUILTIN(F_AudioSyncGroupIsPlaying)
+static TK_BUILTIN(F_AudioSyncGroupIsPlaying)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_SyncGroupIsPlaying(TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-AUDIO_BUILTIN(F_AudioCreateStream)
+static TK_BUILTIN(F_AudioCreateStream)
 {
     AUDIO_GUARD();
     Result_SetReal(result, Audio_CreateStream(TKGS(args, 0)));

@@ -154,7 +154,7 @@ public:
 
 CPoolViewSource g_PoolViewSource;
 
-DS_BUILTIN(F_DsExists)
+TK_BUILTIN(F_DsExists)
 {
     (void)self;
     (void)other;
@@ -188,7 +188,7 @@ DS_BUILTIN(F_DsExists)
     DS_SetReal(result, live ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsSetPrecision)
+TK_BUILTIN(F_DsSetPrecision)
 {
     (void)result;
     (void)self;

@@ -3,12 +3,11 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Function/Function_Data_Structures.h"
 
 class CInstance;
-
-#define DS_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 inline void DS_SetReal(RValue& result, double value)
 {

@@ -8,8 +8,6 @@
 namespace
 {
 
-#define UNUSED_CALL (void)self, (void)other, (void)argc
-
 // Release mode turns this off: ds_grid_get and ds_grid_set then skip their reports, and the extreme searches do not
 // warn about mixed kinds.
 bool g_GridChecks = true;
@@ -54,56 +52,45 @@ SQueryArea DiskArea(CDS_Grid* grid, RValue* args)
     return {grid->DiskBox(xm, ym, r), true, xm, ym, r};
 }
 
-DS_BUILTIN(F_DsGridCreate)
+TK_BUILTIN(F_DsGridCreate)
 {
-    UNUSED_CALL;
     DS_SetReal(result, DS_GridCreate(TKGI32(args, 0), TKGI32(args, 1)));
 }
 
-DS_BUILTIN(F_DsGridDestroy)
+TK_BUILTIN(F_DsGridDestroy)
 {
-    UNUSED_CALL;
-    (void)result;
     int32_t id = TKGI32(args, 0);
     if (DS_GridPool().Get(id) == nullptr) return DS_ReportMissing();
     DS_GridDestroy(id);
 }
 
-DS_BUILTIN(F_DsGridCopy)
+TK_BUILTIN(F_DsGridCopy)
 {
-    UNUSED_CALL;
-    (void)result;
     CDS_Grid* destination = GridArg(args);
     if (destination == nullptr) return;
     CDS_Grid* source = GridArg(args, 1);
     if (source != nullptr) destination->Copy(source);
 }
 
-DS_BUILTIN(F_DsGridResize)
+TK_BUILTIN(F_DsGridResize)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Grid* grid = GridArg(args)) grid->Resize(TKGI32(args, 1), TKGI32(args, 2));
 }
 
-DS_BUILTIN(F_DsGridWidth)
+TK_BUILTIN(F_DsGridWidth)
 {
-    UNUSED_CALL;
     CDS_Grid* grid = GridArg(args);
     DS_SetReal(result, grid != nullptr ? grid->m_width : 0);
 }
 
-DS_BUILTIN(F_DsGridHeight)
+TK_BUILTIN(F_DsGridHeight)
 {
-    UNUSED_CALL;
     CDS_Grid* grid = GridArg(args);
     DS_SetReal(result, grid != nullptr ? grid->m_height : 0);
 }
 
-DS_BUILTIN(F_DsGridClear)
+TK_BUILTIN(F_DsGridClear)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Grid* grid = GridArg(args)) grid->Clear(&args[1]);
 }
 
@@ -113,34 +100,28 @@ void CellOp(RValue* args, int operation)
     if (CDS_Grid* grid = GridArg(args)) grid->CellOp(id, operation, TKGI32(args, 1), TKGI32(args, 2), &args[3]);
 }
 
-DS_BUILTIN(F_DsGridSet)
+TK_BUILTIN(F_DsGridSet)
 {
-    UNUSED_CALL;
-    (void)result;
     CellOp(args, DS_CELL_SET);
 }
 
 // Release mode: no reports; a missing grid or a position outside it changes nothing.
-DS_BUILTIN(F_DsGridSetRelease)
+TK_BUILTIN(F_DsGridSetRelease)
 {
-    UNUSED_CALL;
-    (void)result;
     CDS_Grid* grid = DS_GridPool().Get(TKGI32(args, 0));
     int32_t x = TKGI32(args, 1);
     int32_t y = TKGI32(args, 2);
     if (grid != nullptr && grid->Contains(x, y)) DS_StoreValue(grid->Cell(x, y), &args[3]);
 }
 
-DS_BUILTIN(F_DsGridSetPre)
+TK_BUILTIN(F_DsGridSetPre)
 {
-    UNUSED_CALL;
     CellOp(args, DS_CELL_SET);
     result = args[3];
 }
 
-DS_BUILTIN(F_DsGridSetPost)
+TK_BUILTIN(F_DsGridSetPost)
 {
-    UNUSED_CALL;
     int32_t id = TKGI32(args, 0);
     CDS_Grid* grid = GridArg(args);
     if (grid == nullptr) return;
@@ -150,17 +131,13 @@ DS_BUILTIN(F_DsGridSetPost)
     grid->CellOp(id, DS_CELL_SET, x, y, &args[3]);
 }
 
-DS_BUILTIN(F_DsGridAdd)
+TK_BUILTIN(F_DsGridAdd)
 {
-    UNUSED_CALL;
-    (void)result;
     CellOp(args, DS_CELL_ADD);
 }
 
-DS_BUILTIN(F_DsGridMultiply)
+TK_BUILTIN(F_DsGridMultiply)
 {
-    UNUSED_CALL;
-    (void)result;
     CellOp(args, DS_CELL_MULTIPLY);
 }
 
@@ -170,24 +147,18 @@ void RegionOp(RValue* args, int operation)
         grid->RegionOp(operation, TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4), &args[5]);
 }
 
-DS_BUILTIN(F_DsGridSetRegion)
+TK_BUILTIN(F_DsGridSetRegion)
 {
-    UNUSED_CALL;
-    (void)result;
     RegionOp(args, DS_CELL_SET);
 }
 
-DS_BUILTIN(F_DsGridAddRegion)
+TK_BUILTIN(F_DsGridAddRegion)
 {
-    UNUSED_CALL;
-    (void)result;
     RegionOp(args, DS_CELL_ADD);
 }
 
-DS_BUILTIN(F_DsGridMultiplyRegion)
+TK_BUILTIN(F_DsGridMultiplyRegion)
 {
-    UNUSED_CALL;
-    (void)result;
     RegionOp(args, DS_CELL_MULTIPLY);
 }
 
@@ -196,24 +167,18 @@ void DiskOp(RValue* args, int operation)
     if (CDS_Grid* grid = GridArg(args)) grid->DiskOp(operation, &args[4], TKGR(args, 1), TKGR(args, 2), TKGR(args, 3));
 }
 
-DS_BUILTIN(F_DsGridSetDisk)
+TK_BUILTIN(F_DsGridSetDisk)
 {
-    UNUSED_CALL;
-    (void)result;
     DiskOp(args, DS_CELL_SET);
 }
 
-DS_BUILTIN(F_DsGridAddDisk)
+TK_BUILTIN(F_DsGridAddDisk)
 {
-    UNUSED_CALL;
-    (void)result;
     DiskOp(args, DS_CELL_ADD);
 }
 
-DS_BUILTIN(F_DsGridMultiplyDisk)
+TK_BUILTIN(F_DsGridMultiplyDisk)
 {
-    UNUSED_CALL;
-    (void)result;
     DiskOp(args, DS_CELL_MULTIPLY);
 }
 
@@ -227,30 +192,23 @@ void GridRegionOp(RValue* args, int operation)
                        TKGI32(args, 6), TKGI32(args, 7));
 }
 
-DS_BUILTIN(F_DsGridSetGridRegion)
+TK_BUILTIN(F_DsGridSetGridRegion)
 {
-    UNUSED_CALL;
-    (void)result;
     GridRegionOp(args, DS_CELL_SET);
 }
 
-DS_BUILTIN(F_DsGridAddGridRegion)
+TK_BUILTIN(F_DsGridAddGridRegion)
 {
-    UNUSED_CALL;
-    (void)result;
     GridRegionOp(args, DS_CELL_ADD);
 }
 
-DS_BUILTIN(F_DsGridMultiplyGridRegion)
+TK_BUILTIN(F_DsGridMultiplyGridRegion)
 {
-    UNUSED_CALL;
-    (void)result;
     GridRegionOp(args, DS_CELL_MULTIPLY);
 }
 
-DS_BUILTIN(F_DsGridGet)
+TK_BUILTIN(F_DsGridGet)
 {
-    UNUSED_CALL;
     int32_t id = TKGI32(args, 0);
     CDS_Grid* grid = GridArg(args);
     if (grid == nullptr) return;
@@ -265,9 +223,8 @@ DS_BUILTIN(F_DsGridGet)
 }
 
 // Release mode: no reports; a missing grid or a position outside it gives undefined.
-DS_BUILTIN(F_DsGridGetRelease)
+TK_BUILTIN(F_DsGridGetRelease)
 {
-    UNUSED_CALL;
     CDS_Grid* grid = DS_GridPool().Get(TKGI32(args, 0));
     int32_t x = TKGI32(args, 1);
     int32_t y = TKGI32(args, 2);
@@ -296,27 +253,23 @@ void Sum(RValue& result, CDS_Grid* grid, const SQueryArea& area, bool realsOnly,
     DS_SetReal(result, mean ? (n > 0 ? sum / n : 0.0) : sum);
 }
 
-DS_BUILTIN(F_DsGridGetSum)
+TK_BUILTIN(F_DsGridGetSum)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, RegionArea(grid, args), false, false);
 }
 
-DS_BUILTIN(F_DsGridGetMean)
+TK_BUILTIN(F_DsGridGetMean)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, RegionArea(grid, args), true, true);
 }
 
-DS_BUILTIN(F_DsGridGetDiskSum)
+TK_BUILTIN(F_DsGridGetDiskSum)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, DiskArea(grid, args), true, false);
 }
 
-DS_BUILTIN(F_DsGridGetDiskMean)
+TK_BUILTIN(F_DsGridGetDiskMean)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Sum(result, grid, DiskArea(grid, args), true, true);
 }
 
@@ -350,27 +303,23 @@ constexpr const char* MIN_WARNING =
 constexpr const char* DISK_MIN_WARNING =
     "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n";
 
-DS_BUILTIN(F_DsGridGetMax)
+TK_BUILTIN(F_DsGridGetMax)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, RegionArea(grid, args), 1, MAX_WARNING);
 }
 
-DS_BUILTIN(F_DsGridGetMin)
+TK_BUILTIN(F_DsGridGetMin)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, RegionArea(grid, args), -1, MIN_WARNING);
 }
 
-DS_BUILTIN(F_DsGridGetDiskMax)
+TK_BUILTIN(F_DsGridGetDiskMax)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, DiskArea(grid, args), 1, MAX_WARNING);
 }
 
-DS_BUILTIN(F_DsGridGetDiskMin)
+TK_BUILTIN(F_DsGridGetDiskMin)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) Extreme(result, grid, DiskArea(grid, args), -1, DISK_MIN_WARNING);
 }
 
@@ -407,67 +356,55 @@ void ValueSearch(RValue& result, CDS_Grid* grid, const SQueryArea& area, RValue*
     }
 }
 
-DS_BUILTIN(F_DsGridValueExists)
+TK_BUILTIN(F_DsGridValueExists)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, RegionArea(grid, args), &args[5], ANSWER_EXISTS);
 }
 
-DS_BUILTIN(F_DsGridValueX)
+TK_BUILTIN(F_DsGridValueX)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, RegionArea(grid, args), &args[5], ANSWER_X);
 }
 
-DS_BUILTIN(F_DsGridValueY)
+TK_BUILTIN(F_DsGridValueY)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, RegionArea(grid, args), &args[5], ANSWER_Y);
 }
 
-DS_BUILTIN(F_DsGridValueDiskExists)
+TK_BUILTIN(F_DsGridValueDiskExists)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, DiskArea(grid, args), &args[4], ANSWER_EXISTS);
 }
 
-DS_BUILTIN(F_DsGridValueDiskX)
+TK_BUILTIN(F_DsGridValueDiskX)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, DiskArea(grid, args), &args[4], ANSWER_X);
 }
 
-DS_BUILTIN(F_DsGridValueDiskY)
+TK_BUILTIN(F_DsGridValueDiskY)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) ValueSearch(result, grid, DiskArea(grid, args), &args[4], ANSWER_Y);
 }
 
-DS_BUILTIN(F_DsGridShuffle)
+TK_BUILTIN(F_DsGridShuffle)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Grid* grid = GridArg(args)) grid->Shuffle();
 }
 
-DS_BUILTIN(F_DsGridWrite)
+TK_BUILTIN(F_DsGridWrite)
 {
-    UNUSED_CALL;
     if (CDS_Grid* grid = GridArg(args)) DS_SetTextResult(result, grid->Write());
 }
 
-DS_BUILTIN(F_DsGridRead)
+TK_BUILTIN(F_DsGridRead)
 {
     (void)self;
     (void)other;
-    (void)result;
     if (CDS_Grid* grid = GridArg(args)) grid->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 
-DS_BUILTIN(F_DsGridSort)
+TK_BUILTIN(F_DsGridSort)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Grid* grid = GridArg(args)) grid->Sort(TKGI32(args, 1), TKGB(args, 2) ? 1 : -1);
 }
 

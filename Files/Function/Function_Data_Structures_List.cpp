@@ -7,61 +7,49 @@
 namespace
 {
 
-#define UNUSED_CALL (void)self, (void)other, (void)argc
-
 CDS_List* ListArg(RValue* args)
 {
     return DS_Lookup(DS_ListPool(), args, 0);
 }
 
-DS_BUILTIN(F_DsListCreate)
+TK_BUILTIN(F_DsListCreate)
 {
-    UNUSED_CALL;
     (void)args;
     DS_SetReal(result, DS_ListCreate());
 }
 
-DS_BUILTIN(F_DsListDestroy)
+TK_BUILTIN(F_DsListDestroy)
 {
-    UNUSED_CALL;
-    (void)result;
     DS_ListDestroy(TKGI32(args, 0));
 }
 
-DS_BUILTIN(F_DsListClear)
+TK_BUILTIN(F_DsListClear)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Clear();
 }
 
-DS_BUILTIN(F_DsListCopy)
+TK_BUILTIN(F_DsListCopy)
 {
-    UNUSED_CALL;
-    (void)result;
     CDS_List* destination = ListArg(args);
     if (destination == nullptr) return;
     CDS_List* source = DS_Lookup(DS_ListPool(), args, 1);
     if (source != nullptr) destination->Copy(source);
 }
 
-DS_BUILTIN(F_DsListSize)
+TK_BUILTIN(F_DsListSize)
 {
-    UNUSED_CALL;
     if (CDS_List* list = ListArg(args)) DS_SetReal(result, list->Size());
 }
 
-DS_BUILTIN(F_DsListEmpty)
+TK_BUILTIN(F_DsListEmpty)
 {
-    UNUSED_CALL;
     if (CDS_List* list = ListArg(args)) DS_SetReal(result, list->Size() == 0 ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsListAdd)
+TK_BUILTIN(F_DsListAdd)
 {
     (void)self;
     (void)other;
-    (void)result;
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
     if (argc < 2) return DS_ReportMissing();
@@ -69,36 +57,28 @@ DS_BUILTIN(F_DsListAdd)
         list->Add(&args[i]);
 }
 
-DS_BUILTIN(F_DsListInsert)
+TK_BUILTIN(F_DsListInsert)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Insert(TKGI32(args, 1), &args[2]);
 }
 
-DS_BUILTIN(F_DsListReplace)
+TK_BUILTIN(F_DsListReplace)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Replace(TKGI32(args, 1), &args[2]);
 }
 
-DS_BUILTIN(F_DsListDelete)
+TK_BUILTIN(F_DsListDelete)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Delete(TKGI32(args, 1));
 }
 
-DS_BUILTIN(F_DsListFindIndex)
+TK_BUILTIN(F_DsListFindIndex)
 {
-    UNUSED_CALL;
     if (CDS_List* list = ListArg(args)) DS_SetReal(result, list->FindIndex(&args[1]));
 }
 
-DS_BUILTIN(F_DsListFindValue)
+TK_BUILTIN(F_DsListFindValue)
 {
-    UNUSED_CALL;
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
     if (RValue* item = list->GetItem(TKGI32(args, 1)))
@@ -120,62 +100,50 @@ void MarkElement(RValue& result, RValue* args, uint32_t mark)
     DS_CopyOut(&result, item);
 }
 
-DS_BUILTIN(F_DsListMarkAsList)
+TK_BUILTIN(F_DsListMarkAsList)
 {
-    UNUSED_CALL;
     MarkElement(result, args, DS_MARK_LIST);
 }
 
-DS_BUILTIN(F_DsListMarkAsMap)
+TK_BUILTIN(F_DsListMarkAsMap)
 {
-    UNUSED_CALL;
     MarkElement(result, args, DS_MARK_MAP);
 }
 
-DS_BUILTIN(F_DsListSort)
+TK_BUILTIN(F_DsListSort)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Sort(TKGB(args, 1));
 }
 
-DS_BUILTIN(F_DsListShuffle)
+TK_BUILTIN(F_DsListShuffle)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Shuffle();
 }
 
-DS_BUILTIN(F_DsListWrite)
+TK_BUILTIN(F_DsListWrite)
 {
-    UNUSED_CALL;
     if (CDS_List* list = ListArg(args)) DS_SetTextResult(result, list->Write());
 }
 
-DS_BUILTIN(F_DsListRead)
+TK_BUILTIN(F_DsListRead)
 {
     (void)self;
     (void)other;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 
-DS_BUILTIN(F_DsListSet)
+TK_BUILTIN(F_DsListSet)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_List* list = ListArg(args)) list->Set(TKGI32(args, 1), &args[2], nullptr);
 }
 
-DS_BUILTIN(F_DsListSetPost)
+TK_BUILTIN(F_DsListSetPost)
 {
-    UNUSED_CALL;
     if (CDS_List* list = ListArg(args)) list->Set(TKGI32(args, 1), &args[2], &result);
 }
 
-DS_BUILTIN(F_DsListSetPre)
+TK_BUILTIN(F_DsListSetPre)
 {
-    UNUSED_CALL;
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
     list->Set(TKGI32(args, 1), &args[2], nullptr);

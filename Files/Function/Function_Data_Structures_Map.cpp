@@ -14,8 +14,6 @@
 namespace
 {
 
-#define UNUSED_CALL (void)self, (void)other, (void)argc
-
 CDS_Map* MapArg(RValue* args)
 {
     return DS_Lookup(DS_MapPool(), args, 0);
@@ -43,7 +41,7 @@ RValue RealValue(double real)
     return v;
 }
 
-DS_BUILTIN(F_DsMapCreate)
+TK_BUILTIN(F_DsMapCreate)
 {
     (void)self;
     (void)other;
@@ -54,25 +52,19 @@ DS_BUILTIN(F_DsMapCreate)
     DS_SetReal(result, id);
 }
 
-DS_BUILTIN(F_DsMapDestroy)
+TK_BUILTIN(F_DsMapDestroy)
 {
-    UNUSED_CALL;
-    (void)result;
     DS_MapDestroy(TKGI32(args, 0));
 }
 
-DS_BUILTIN(F_DsMapClear)
+TK_BUILTIN(F_DsMapClear)
 {
-    UNUSED_CALL;
-    (void)result;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) map->Clear();
 }
 
-DS_BUILTIN(F_DsMapCopy)
+TK_BUILTIN(F_DsMapCopy)
 {
-    UNUSED_CALL;
-    (void)result;
     CDsMutexLock lock;
     CDS_Map* destination = MapArg(args);
     if (destination == nullptr) return;
@@ -80,47 +72,40 @@ DS_BUILTIN(F_DsMapCopy)
     if (source != nullptr) destination->Copy(source);
 }
 
-DS_BUILTIN(F_DsMapSize)
+TK_BUILTIN(F_DsMapSize)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Size());
 }
 
-DS_BUILTIN(F_DsMapEmpty)
+TK_BUILTIN(F_DsMapEmpty)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Size() == 0 ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsMapAdd)
+TK_BUILTIN(F_DsMapAdd)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     DS_SetReal(result, 0);
     if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsMapSet)
+TK_BUILTIN(F_DsMapSet)
 {
-    UNUSED_CALL;
-    (void)result;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
 }
 
-DS_BUILTIN(F_DsMapSetPre)
+TK_BUILTIN(F_DsMapSetPre)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     result = args[2];
     if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
 }
 
-DS_BUILTIN(F_DsMapSetPost)
+TK_BUILTIN(F_DsMapSetPost)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], &result);
 }
@@ -139,9 +124,8 @@ bool MarkedValue(const RValue* arg, SDSPool<T>& pool, uint32_t mark, const char*
     return true;
 }
 
-DS_BUILTIN(F_DsMapAddList)
+TK_BUILTIN(F_DsMapAddList)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     DS_SetReal(result, 0);
     CDS_Map* map = MapArg(args);
@@ -151,9 +135,8 @@ DS_BUILTIN(F_DsMapAddList)
     DS_SetReal(result, map->Add(&args[1], &value) ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsMapAddMap)
+TK_BUILTIN(F_DsMapAddMap)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     DS_SetReal(result, 0);
     CDS_Map* map = MapArg(args);
@@ -165,9 +148,8 @@ DS_BUILTIN(F_DsMapAddMap)
     DS_SetReal(result, map->Add(&args[1], &value) ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsMapReplace)
+TK_BUILTIN(F_DsMapReplace)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
 }
@@ -190,29 +172,24 @@ void ReplaceMarked(RValue& result, RValue* args, uint32_t mark)
     RValue_Release(&value);
 }
 
-DS_BUILTIN(F_DsMapReplaceList)
+TK_BUILTIN(F_DsMapReplaceList)
 {
-    UNUSED_CALL;
     ReplaceMarked(result, args, DS_MARK_LIST);
 }
 
-DS_BUILTIN(F_DsMapReplaceMap)
+TK_BUILTIN(F_DsMapReplaceMap)
 {
-    UNUSED_CALL;
     ReplaceMarked(result, args, DS_MARK_MAP);
 }
 
-DS_BUILTIN(F_DsMapDelete)
+TK_BUILTIN(F_DsMapDelete)
 {
-    UNUSED_CALL;
-    (void)result;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) map->Delete(&args[1]);
 }
 
-DS_BUILTIN(F_DsMapExists)
+TK_BUILTIN(F_DsMapExists)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) DS_SetReal(result, map->Find(&args[1]) != nullptr ? 1.0 : 0.0);
 }
@@ -223,9 +200,8 @@ void KeyOrUndefined(RValue& result, const SDSMapNode* node)
     DS_CopyOut(&result, &node->key);
 }
 
-DS_BUILTIN(F_DsMapFindValue)
+TK_BUILTIN(F_DsMapFindValue)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     CDS_Map* map = MapArg(args);
     if (map == nullptr) return;
@@ -234,9 +210,8 @@ DS_BUILTIN(F_DsMapFindValue)
     DS_CopyOut(&result, &node->value);
 }
 
-DS_BUILTIN(F_DsMapFindPrevious)
+TK_BUILTIN(F_DsMapFindPrevious)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     CDS_Map* map = MapArg(args);
     if (map == nullptr) return;
@@ -244,9 +219,8 @@ DS_BUILTIN(F_DsMapFindPrevious)
     KeyOrUndefined(result, node != nullptr ? map->Previous(node) : nullptr);
 }
 
-DS_BUILTIN(F_DsMapFindNext)
+TK_BUILTIN(F_DsMapFindNext)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     CDS_Map* map = MapArg(args);
     if (map == nullptr) return;
@@ -254,31 +228,26 @@ DS_BUILTIN(F_DsMapFindNext)
     KeyOrUndefined(result, node != nullptr ? map->Next(node) : nullptr);
 }
 
-DS_BUILTIN(F_DsMapFindFirst)
+TK_BUILTIN(F_DsMapFindFirst)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) KeyOrUndefined(result, map->First());
 }
 
-DS_BUILTIN(F_DsMapFindLast)
+TK_BUILTIN(F_DsMapFindLast)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) KeyOrUndefined(result, map->Last());
 }
 
-DS_BUILTIN(F_DsMapWrite)
+TK_BUILTIN(F_DsMapWrite)
 {
-    UNUSED_CALL;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) DS_SetTextResult(result, map->Write());
 }
 
-DS_BUILTIN(F_DsMapRead)
+TK_BUILTIN(F_DsMapRead)
 {
-    UNUSED_CALL;
-    (void)result;
     CDsMutexLock lock;
     if (CDS_Map* map = MapArg(args)) map->Read(TKGS(args, 1));
 }

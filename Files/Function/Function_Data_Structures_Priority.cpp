@@ -5,16 +5,13 @@
 namespace
 {
 
-#define UNUSED_CALL (void)self, (void)other, (void)argc
-
 CDS_Priority* PriorityArg(RValue* args)
 {
     return DS_Lookup(DS_PriorityPool(), args, 0);
 }
 
-DS_BUILTIN(F_DsPriorityCreate)
+TK_BUILTIN(F_DsPriorityCreate)
 {
-    UNUSED_CALL;
     (void)args;
     SDSPool<CDS_Priority>& pool = DS_PriorityPool();
     int32_t id = pool.Alloc();
@@ -22,10 +19,8 @@ DS_BUILTIN(F_DsPriorityCreate)
     DS_SetReal(result, id);
 }
 
-DS_BUILTIN(F_DsPriorityDestroy)
+TK_BUILTIN(F_DsPriorityDestroy)
 {
-    UNUSED_CALL;
-    (void)result;
     int32_t id = TKGI32(args, 0);
     SDSPool<CDS_Priority>& pool = DS_PriorityPool();
     if (pool.Get(id) == nullptr) return DS_ReportMissing();
@@ -33,52 +28,41 @@ DS_BUILTIN(F_DsPriorityDestroy)
     pool.items[id] = nullptr;
 }
 
-DS_BUILTIN(F_DsPriorityClear)
+TK_BUILTIN(F_DsPriorityClear)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Priority* priority = PriorityArg(args)) priority->Clear();
 }
 
-DS_BUILTIN(F_DsPriorityCopy)
+TK_BUILTIN(F_DsPriorityCopy)
 {
-    UNUSED_CALL;
-    (void)result;
     CDS_Priority* destination = PriorityArg(args);
     if (destination == nullptr) return;
     CDS_Priority* source = DS_Lookup(DS_PriorityPool(), args, 1);
     if (source != nullptr) destination->Copy(source);
 }
 
-DS_BUILTIN(F_DsPrioritySize)
+TK_BUILTIN(F_DsPrioritySize)
 {
-    UNUSED_CALL;
     if (CDS_Priority* priority = PriorityArg(args)) DS_SetReal(result, priority->m_count);
 }
 
-DS_BUILTIN(F_DsPriorityEmpty)
+TK_BUILTIN(F_DsPriorityEmpty)
 {
-    UNUSED_CALL;
     if (CDS_Priority* priority = PriorityArg(args)) DS_SetReal(result, priority->m_count == 0 ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsPriorityAdd)
+TK_BUILTIN(F_DsPriorityAdd)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Priority* priority = PriorityArg(args)) priority->Add(&args[1], &args[2]);
 }
 
-DS_BUILTIN(F_DsPriorityChangePriority)
+TK_BUILTIN(F_DsPriorityChangePriority)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Priority* priority = PriorityArg(args)) priority->ChangePriority(&args[1], &args[2]);
 }
 
-DS_BUILTIN(F_DsPriorityFindPriority)
+TK_BUILTIN(F_DsPriorityFindPriority)
 {
-    UNUSED_CALL;
     CDS_Priority* priority = PriorityArg(args);
     if (priority == nullptr) return;
     int i = priority->FindValue(&args[1]);
@@ -86,10 +70,8 @@ DS_BUILTIN(F_DsPriorityFindPriority)
     result = priority->m_pPriorities[i];
 }
 
-DS_BUILTIN(F_DsPriorityDeleteValue)
+TK_BUILTIN(F_DsPriorityDeleteValue)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Priority* priority = PriorityArg(args)) priority->DeleteValue(&args[1]);
 }
 
@@ -102,41 +84,35 @@ void FindExtreme(RValue& result, RValue* args, int sign)
     result = priority->m_pValues[m];
 }
 
-DS_BUILTIN(F_DsPriorityDeleteMin)
+TK_BUILTIN(F_DsPriorityDeleteMin)
 {
-    UNUSED_CALL;
     if (CDS_Priority* priority = PriorityArg(args)) priority->DeleteExtreme(-1, &result);
 }
 
-DS_BUILTIN(F_DsPriorityFindMin)
+TK_BUILTIN(F_DsPriorityFindMin)
 {
-    UNUSED_CALL;
     FindExtreme(result, args, -1);
 }
 
-DS_BUILTIN(F_DsPriorityDeleteMax)
+TK_BUILTIN(F_DsPriorityDeleteMax)
 {
-    UNUSED_CALL;
     if (CDS_Priority* priority = PriorityArg(args)) priority->DeleteExtreme(1, &result);
 }
 
-DS_BUILTIN(F_DsPriorityFindMax)
+TK_BUILTIN(F_DsPriorityFindMax)
 {
-    UNUSED_CALL;
     FindExtreme(result, args, 1);
 }
 
-DS_BUILTIN(F_DsPriorityWrite)
+TK_BUILTIN(F_DsPriorityWrite)
 {
-    UNUSED_CALL;
     if (CDS_Priority* priority = PriorityArg(args)) DS_SetTextResult(result, priority->Write());
 }
 
-DS_BUILTIN(F_DsPriorityRead)
+TK_BUILTIN(F_DsPriorityRead)
 {
     (void)self;
     (void)other;
-    (void)result;
     CDS_Priority* priority = PriorityArg(args);
     if (priority == nullptr) return;
     // This reader takes its legacy flag as a bool.

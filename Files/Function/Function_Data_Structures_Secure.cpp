@@ -21,8 +21,6 @@
 namespace
 {
 
-#define UNUSED_CALL (void)self, (void)other, (void)argc
-
 // The binding's own constants: which character of the identifier picks the insertion point, and the two masks of
 // the inserted digits.
 constexpr int HEADER_PICK_POSITION = 7;
@@ -52,9 +50,8 @@ const char* CurrentDevice()
 }
 
 // The map's secure text written to the save area.
-DS_BUILTIN(F_DsMapSecureSave)
+TK_BUILTIN(F_DsMapSecureSave)
 {
-    UNUSED_CALL;
     DS_SetReal(result, 0);
     char* text = DSSecure_Encode(TKGI32(args, 0), CurrentDevice());
     const char* name = TKGS(args, 1);
@@ -62,9 +59,8 @@ DS_BUILTIN(F_DsMapSecureSave)
     TK_FREE(text);
 }
 
-DS_BUILTIN(F_DsMapSecureLoad)
+TK_BUILTIN(F_DsMapSecureLoad)
 {
-    UNUSED_CALL;
     DS_SetReal(result, -1);
     const char* name = TKGS(args, 0);
     if (name == nullptr) return;
@@ -79,9 +75,8 @@ DS_BUILTIN(F_DsMapSecureLoad)
     TK_FREE(data);
 }
 
-DS_BUILTIN(F_DsMapSecureSaveBuffer)
+TK_BUILTIN(F_DsMapSecureSaveBuffer)
 {
-    UNUSED_CALL;
     int32_t bufferId = TKGI32(args, 1);
     IBuffer* buffer = Buffer_Get(bufferId);
     if (buffer == nullptr)
@@ -98,9 +93,8 @@ DS_BUILTIN(F_DsMapSecureSaveBuffer)
     RValue_Release(&value);
 }
 
-DS_BUILTIN(F_DsMapSecureLoadBuffer)
+TK_BUILTIN(F_DsMapSecureLoadBuffer)
 {
-    UNUSED_CALL;
     DS_SetReal(result, -1);
     IBuffer* buffer = Buffer_Get(TKGI32(args, 0));
     if (buffer == nullptr) return;

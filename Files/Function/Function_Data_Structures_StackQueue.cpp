@@ -9,8 +9,6 @@
 namespace
 {
 
-#define UNUSED_CALL (void)self, (void)other, (void)argc
-
 template <typename T> void CreateIn(SDSPool<T>& pool, RValue& result)
 {
     int32_t id = pool.Alloc();
@@ -26,54 +24,44 @@ template <typename T> void DestroyIn(SDSPool<T>& pool, RValue* args)
     pool.items[id] = nullptr;
 }
 
-DS_BUILTIN(F_DsStackCreate)
+TK_BUILTIN(F_DsStackCreate)
 {
-    UNUSED_CALL;
     (void)args;
     CreateIn(DS_StackPool(), result);
 }
 
-DS_BUILTIN(F_DsStackDestroy)
+TK_BUILTIN(F_DsStackDestroy)
 {
-    UNUSED_CALL;
-    (void)result;
     DestroyIn(DS_StackPool(), args);
 }
 
-DS_BUILTIN(F_DsStackClear)
+TK_BUILTIN(F_DsStackClear)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Clear();
 }
 
-DS_BUILTIN(F_DsStackCopy)
+TK_BUILTIN(F_DsStackCopy)
 {
-    UNUSED_CALL;
-    (void)result;
     CDS_Stack* destination = DS_Lookup(DS_StackPool(), args, 0);
     if (destination == nullptr) return;
     CDS_Stack* source = DS_Lookup(DS_StackPool(), args, 1);
     if (source != nullptr) destination->Copy(source);
 }
 
-DS_BUILTIN(F_DsStackSize)
+TK_BUILTIN(F_DsStackSize)
 {
-    UNUSED_CALL;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) DS_SetReal(result, stack->m_count);
 }
 
-DS_BUILTIN(F_DsStackEmpty)
+TK_BUILTIN(F_DsStackEmpty)
 {
-    UNUSED_CALL;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) DS_SetReal(result, stack->m_count == 0 ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsStackPush)
+TK_BUILTIN(F_DsStackPush)
 {
     (void)self;
     (void)other;
-    (void)result;
     CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0);
     if (stack == nullptr) return;
     if (argc < 2) return DS_ReportMissing();
@@ -81,15 +69,13 @@ DS_BUILTIN(F_DsStackPush)
         stack->Push(&args[i]);
 }
 
-DS_BUILTIN(F_DsStackPop)
+TK_BUILTIN(F_DsStackPop)
 {
-    UNUSED_CALL;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Pop(&result);
 }
 
-DS_BUILTIN(F_DsStackTop)
+TK_BUILTIN(F_DsStackTop)
 {
-    UNUSED_CALL;
     CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0);
     if (stack == nullptr) return;
     if (RValue* top = stack->Top())
@@ -98,77 +84,64 @@ DS_BUILTIN(F_DsStackTop)
         RValue_Release(&result);
 }
 
-DS_BUILTIN(F_DsStackWrite)
+TK_BUILTIN(F_DsStackWrite)
 {
-    UNUSED_CALL;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) DS_SetTextResult(result, stack->Write());
 }
 
-DS_BUILTIN(F_DsStackRead)
+TK_BUILTIN(F_DsStackRead)
 {
     (void)self;
     (void)other;
-    (void)result;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 
-DS_BUILTIN(F_DsQueueCreate)
+TK_BUILTIN(F_DsQueueCreate)
 {
-    UNUSED_CALL;
     (void)args;
     CreateIn(DS_QueuePool(), result);
 }
 
-DS_BUILTIN(F_DsQueueDestroy)
+TK_BUILTIN(F_DsQueueDestroy)
 {
-    UNUSED_CALL;
-    (void)result;
     DestroyIn(DS_QueuePool(), args);
 }
 
-DS_BUILTIN(F_DsQueueClear)
+TK_BUILTIN(F_DsQueueClear)
 {
-    UNUSED_CALL;
-    (void)result;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Clear();
 }
 
-DS_BUILTIN(F_DsQueueCopy)
+TK_BUILTIN(F_DsQueueCopy)
 {
-    UNUSED_CALL;
-    (void)result;
     CDS_Queue* destination = DS_Lookup(DS_QueuePool(), args, 0);
     if (destination == nullptr) return;
     CDS_Queue* source = DS_Lookup(DS_QueuePool(), args, 1);
     if (source != nullptr) destination->Copy(source);
 }
 
-DS_BUILTIN(F_DsQueueSize)
+TK_BUILTIN(F_DsQueueSize)
 {
-    UNUSED_CALL;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) DS_SetReal(result, queue->Size());
 }
 
-DS_BUILTIN(F_DsQueueEmpty)
+TK_BUILTIN(F_DsQueueEmpty)
 {
-    UNUSED_CALL;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) DS_SetReal(result, queue->Size() == 0 ? 1.0 : 0.0);
 }
 
-DS_BUILTIN(F_DsQueueEnqueue)
+TK_BUILTIN(F_DsQueueEnqueue)
 {
     (void)self;
     (void)other;
-    (void)result;
     CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0);
     if (queue == nullptr) return;
     for (int i = 1; i < argc; ++i)
         queue->Enqueue(&args[i]);
 }
 
-DS_BUILTIN(F_DsQueueDequeue)
+TK_BUILTIN(F_DsQueueDequeue)
 {
-    UNUSED_CALL;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Dequeue(&result);
 }
 
@@ -180,29 +153,25 @@ void CopyQueueSlot(RValue& result, CDS_Queue* queue, int slot)
         result = queue->m_pSlots[slot];
 }
 
-DS_BUILTIN(F_DsQueueHead)
+TK_BUILTIN(F_DsQueueHead)
 {
-    UNUSED_CALL;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) CopyQueueSlot(result, queue, queue->m_head);
 }
 
-DS_BUILTIN(F_DsQueueTail)
+TK_BUILTIN(F_DsQueueTail)
 {
-    UNUSED_CALL;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) CopyQueueSlot(result, queue, queue->m_tail - 1);
 }
 
-DS_BUILTIN(F_DsQueueWrite)
+TK_BUILTIN(F_DsQueueWrite)
 {
-    UNUSED_CALL;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) DS_SetTextResult(result, queue->Write());
 }
 
-DS_BUILTIN(F_DsQueueRead)
+TK_BUILTIN(F_DsQueueRead)
 {
     (void)self;
     (void)other;
-    (void)result;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 

@@ -1,4 +1,5 @@
 #include "Files/Function/Function_Particle.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Function/Function_Game.h"
@@ -25,156 +26,152 @@ bool B(Args a, int i)
     return TKGB(a, i);
 }
 
-#define TK_PART_BUILTIN(name)                                                                                          \
-    void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc,                      \
-              [[maybe_unused]] Args a)
-
 // Types.
-TK_PART_BUILTIN(F_PartTypeCreate)
+TK_BUILTIN(F_PartTypeCreate)
 {
     Game_SetReal(result, ParticleType_Create());
 }
-TK_PART_BUILTIN(F_PartTypeDestroy)
+TK_BUILTIN(F_PartTypeDestroy)
 {
-    ParticleType_Destroy(I(a, 0));
+    ParticleType_Destroy(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartTypeExists)
+TK_BUILTIN(F_PartTypeExists)
 {
-    Game_SetReal(result, ParticleType_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, ParticleType_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_PART_BUILTIN(F_PartTypeClear)
+TK_BUILTIN(F_PartTypeClear)
 {
-    ParticleType_Clear(I(a, 0));
+    ParticleType_Clear(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartTypeShape)
+TK_BUILTIN(F_PartTypeShape)
 {
-    ParticleType_SetShape(I(a, 0), I(a, 1));
+    ParticleType_SetShape(I(args, 0), I(args, 1));
 }
-TK_PART_BUILTIN(F_PartTypeSprite)
+TK_BUILTIN(F_PartTypeSprite)
 {
-    ParticleType_SetSprite(I(a, 0), I(a, 1), B(a, 2), B(a, 3), B(a, 4));
+    ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4));
 }
-TK_PART_BUILTIN(F_PartTypeSize)
+TK_BUILTIN(F_PartTypeSize)
 {
-    ParticleType_SetSize(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4));
+    ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-TK_PART_BUILTIN(F_PartTypeScale)
+TK_BUILTIN(F_PartTypeScale)
 {
-    ParticleType_SetScale(I(a, 0), F(a, 1), F(a, 2));
+    ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeLife)
+TK_BUILTIN(F_PartTypeLife)
 {
-    ParticleType_SetLife(I(a, 0), I(a, 1), I(a, 2));
+    ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeStep)
+TK_BUILTIN(F_PartTypeStep)
 {
-    ParticleType_SetStep(I(a, 0), I(a, 1), I(a, 2));
+    ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeDeath)
+TK_BUILTIN(F_PartTypeDeath)
 {
-    ParticleType_SetDeath(I(a, 0), I(a, 1), I(a, 2));
+    ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeSpeed)
+TK_BUILTIN(F_PartTypeSpeed)
 {
-    ParticleType_SetSpeed(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4));
+    ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-TK_PART_BUILTIN(F_PartTypeDirection)
+TK_BUILTIN(F_PartTypeDirection)
 {
-    ParticleType_SetDirection(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4));
+    ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-TK_PART_BUILTIN(F_PartTypeOrientation)
+TK_BUILTIN(F_PartTypeOrientation)
 {
-    ParticleType_SetOrientation(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), B(a, 5));
+    ParticleType_SetOrientation(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), B(args, 5));
 }
-TK_PART_BUILTIN(F_PartTypeGravity)
+TK_BUILTIN(F_PartTypeGravity)
 {
-    ParticleType_SetGravity(I(a, 0), F(a, 1), F(a, 2));
+    ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeColourMix)
+TK_BUILTIN(F_PartTypeColourMix)
 {
-    ParticleType_SetColourMix(I(a, 0), I(a, 1), I(a, 2));
+    ParticleType_SetColourMix(I(args, 0), I(args, 1), I(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeColourRGB)
+TK_BUILTIN(F_PartTypeColourRGB)
 {
-    ParticleType_SetColourRGB(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6));
+    ParticleType_SetColourRGB(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
 }
-TK_PART_BUILTIN(F_PartTypeColourHSV)
+TK_BUILTIN(F_PartTypeColourHSV)
 {
-    ParticleType_SetColourHSV(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6));
+    ParticleType_SetColourHSV(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
 }
-TK_PART_BUILTIN(F_PartTypeColour1)
+TK_BUILTIN(F_PartTypeColour1)
 {
-    ParticleType_SetColour1(I(a, 0), I(a, 1));
+    ParticleType_SetColour1(I(args, 0), I(args, 1));
 }
-TK_PART_BUILTIN(F_PartTypeColour2)
+TK_BUILTIN(F_PartTypeColour2)
 {
-    ParticleType_SetColour2(I(a, 0), I(a, 1), I(a, 2));
+    ParticleType_SetColour2(I(args, 0), I(args, 1), I(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeColour3)
+TK_BUILTIN(F_PartTypeColour3)
 {
-    ParticleType_SetColour3(I(a, 0), I(a, 1), I(a, 2), I(a, 3));
+    ParticleType_SetColour3(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
-TK_PART_BUILTIN(F_PartTypeAlpha1)
+TK_BUILTIN(F_PartTypeAlpha1)
 {
-    ParticleType_SetAlpha1(I(a, 0), F(a, 1));
+    ParticleType_SetAlpha1(I(args, 0), F(args, 1));
 }
-TK_PART_BUILTIN(F_PartTypeAlpha2)
+TK_BUILTIN(F_PartTypeAlpha2)
 {
-    ParticleType_SetAlpha2(I(a, 0), F(a, 1), F(a, 2));
+    ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2));
 }
-TK_PART_BUILTIN(F_PartTypeAlpha3)
+TK_BUILTIN(F_PartTypeAlpha3)
 {
-    ParticleType_SetAlpha3(I(a, 0), F(a, 1), F(a, 2), F(a, 3));
+    ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-TK_PART_BUILTIN(F_PartTypeBlend)
+TK_BUILTIN(F_PartTypeBlend)
 {
-    ParticleType_SetBlend(I(a, 0), B(a, 1));
+    ParticleType_SetBlend(I(args, 0), B(args, 1));
 }
 
 // Systems.
-TK_PART_BUILTIN(F_PartSystemCreate)
+TK_BUILTIN(F_PartSystemCreate)
 {
     Game_SetReal(result, ParticleSystem_Create(-1, true));
 }
-TK_PART_BUILTIN(F_PartSystemDestroy)
+TK_BUILTIN(F_PartSystemDestroy)
 {
-    ParticleSystem_Destroy(I(a, 0));
+    ParticleSystem_Destroy(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartSystemExists)
+TK_BUILTIN(F_PartSystemExists)
 {
-    Game_SetReal(result, ParticleSystem_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, ParticleSystem_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_PART_BUILTIN(F_PartSystemClear)
+TK_BUILTIN(F_PartSystemClear)
 {
-    ParticleSystem_Clear(I(a, 0));
+    ParticleSystem_Clear(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartSystemDrawOrder)
+TK_BUILTIN(F_PartSystemDrawOrder)
 {
-    ParticleSystem_SetDrawOrder(I(a, 0), B(a, 1));
+    ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1));
 }
-TK_PART_BUILTIN(F_PartSystemDepth)
+TK_BUILTIN(F_PartSystemDepth)
 {
-    ParticleSystem_SetDepth(I(a, 0), F(a, 1));
+    ParticleSystem_SetDepth(I(args, 0), F(args, 1));
 }
-TK_PART_BUILTIN(F_PartSystemPosition)
+TK_BUILTIN(F_PartSystemPosition)
 {
-    ParticleSystem_SetPosition(I(a, 0), F(a, 1), F(a, 2));
+    ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2));
 }
-TK_PART_BUILTIN(F_PartSystemAutomaticUpdate)
+TK_BUILTIN(F_PartSystemAutomaticUpdate)
 {
-    ParticleSystem_SetAutoUpdate(I(a, 0), B(a, 1));
+    ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1));
 }
-TK_PART_BUILTIN(F_PartSystemAutomaticDraw)
+TK_BUILTIN(F_PartSystemAutomaticDraw)
 {
-    ParticleSystem_SetAutoDraw(I(a, 0), B(a, 1));
+    ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1));
 }
-TK_PART_BUILTIN(F_PartSystemUpdate)
+TK_BUILTIN(F_PartSystemUpdate)
 {
-    ParticleSystem_Update(I(a, 0));
+    ParticleSystem_Update(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartSystemDrawIt)
+TK_BUILTIN(F_PartSystemDrawIt)
 {
-    ParticleSystem_DrawIt(I(a, 0));
+    ParticleSystem_DrawIt(I(args, 0));
 }
 
 // The layer named by a string argument or given by id, in the room the layer built-ins work on.
@@ -185,89 +182,88 @@ CLayer* LayerArgument(Args a, int i)
     return Layer_FindById(room, I(a, i));
 }
 
-TK_PART_BUILTIN(F_PartSystemCreateLayer)
+TK_BUILTIN(F_PartSystemCreateLayer)
 {
-    CLayer* layer = LayerArgument(a, 0);
-    const bool persistent = argc > 1 && B(a, 1);
+    CLayer* layer = LayerArgument(args, 0);
+    const bool persistent = argc > 1 && B(args, 1);
     Game_SetReal(result, layer != nullptr ? ParticleSystem_Create(layer->m_id, persistent) : -1);
 }
-TK_PART_BUILTIN(F_PartSystemGetLayer)
+TK_BUILTIN(F_PartSystemGetLayer)
 {
-    Game_SetReal(result, ParticleSystem_GetLayer(I(a, 0)));
+    Game_SetReal(result, ParticleSystem_GetLayer(I(args, 0)));
 }
-TK_PART_BUILTIN(F_PartSystemLayer)
+TK_BUILTIN(F_PartSystemLayer)
 {
-    if (CLayer* layer = LayerArgument(a, 1)) ParticleSystem_SetLayer(I(a, 0), layer->m_id);
+    if (CLayer* layer = LayerArgument(args, 1)) ParticleSystem_SetLayer(I(args, 0), layer->m_id);
     Game_SetReal(result, -1);
 }
 
 // Particles.
-TK_PART_BUILTIN(F_PartParticlesCreate)
+TK_BUILTIN(F_PartParticlesCreate)
 {
-    ParticleSystem_CreateParticles(I(a, 0), I(a, 3), I(a, 4), F(a, 1), F(a, 2));
+    ParticleSystem_CreateParticles(I(args, 0), I(args, 3), I(args, 4), F(args, 1), F(args, 2));
 }
-TK_PART_BUILTIN(F_PartParticlesCreateColour)
+TK_BUILTIN(F_PartParticlesCreateColour)
 {
-    ParticleSystem_CreateParticlesColour(I(a, 0), I(a, 3), I(a, 4), I(a, 5), F(a, 1), F(a, 2));
+    ParticleSystem_CreateParticlesColour(I(args, 0), I(args, 3), I(args, 4), I(args, 5), F(args, 1), F(args, 2));
 }
-TK_PART_BUILTIN(F_PartParticlesClear)
+TK_BUILTIN(F_PartParticlesClear)
 {
-    ParticleSystem_ClearParticles(I(a, 0));
+    ParticleSystem_ClearParticles(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartParticlesCount)
+TK_BUILTIN(F_PartParticlesCount)
 {
-    Game_SetReal(result, ParticleSystem_ParticleCount(I(a, 0)));
+    Game_SetReal(result, ParticleSystem_ParticleCount(I(args, 0)));
 }
 
 // Emitters.
-TK_PART_BUILTIN(F_PartEmitterCreate)
+TK_BUILTIN(F_PartEmitterCreate)
 {
-    Game_SetReal(result, ParticleEmitter_Create(I(a, 0)));
+    Game_SetReal(result, ParticleEmitter_Create(I(args, 0)));
 }
-TK_PART_BUILTIN(F_PartEmitterDestroy)
+TK_BUILTIN(F_PartEmitterDestroy)
 {
-    ParticleEmitter_Destroy(I(a, 0), I(a, 1));
+    ParticleEmitter_Destroy(I(args, 0), I(args, 1));
 }
-TK_PART_BUILTIN(F_PartEmitterDestroyAll)
+TK_BUILTIN(F_PartEmitterDestroyAll)
 {
-    ParticleEmitter_DestroyAll(I(a, 0));
+    ParticleEmitter_DestroyAll(I(args, 0));
 }
-TK_PART_BUILTIN(F_PartEmitterExists)
+TK_BUILTIN(F_PartEmitterExists)
 {
-    Game_SetReal(result, ParticleEmitter_Exists(I(a, 0), I(a, 1)) ? 1.0 : 0.0);
+    Game_SetReal(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1.0 : 0.0);
 }
-TK_PART_BUILTIN(F_PartEmitterClear)
+TK_BUILTIN(F_PartEmitterClear)
 {
-    ParticleEmitter_Clear(I(a, 0), I(a, 1));
+    ParticleEmitter_Clear(I(args, 0), I(args, 1));
 }
-TK_PART_BUILTIN(F_PartEmitterRegion)
+TK_BUILTIN(F_PartEmitterRegion)
 {
-    ParticleEmitter_SetRegion(I(a, 0), I(a, 1), I(a, 6), I(a, 7), F(a, 2), F(a, 3), F(a, 4), F(a, 5));
+    ParticleEmitter_SetRegion(I(args, 0), I(args, 1), I(args, 6), I(args, 7), F(args, 2), F(args, 3), F(args, 4),
+                              F(args, 5));
 }
-TK_PART_BUILTIN(F_PartEmitterBurst)
+TK_BUILTIN(F_PartEmitterBurst)
 {
-    ParticleEmitter_Burst(I(a, 0), I(a, 1), I(a, 2), I(a, 3));
+    ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
-TK_PART_BUILTIN(F_PartEmitterStream)
+TK_BUILTIN(F_PartEmitterStream)
 {
-    ParticleEmitter_SetStream(I(a, 0), I(a, 1), I(a, 2), I(a, 3));
+    ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
 
 // Effects.
-TK_PART_BUILTIN(F_EffectCreateBelow)
+TK_BUILTIN(F_EffectCreateBelow)
 {
-    Effect_Create(true, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4));
+    Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
 }
-TK_PART_BUILTIN(F_EffectCreateAbove)
+TK_BUILTIN(F_EffectCreateAbove)
 {
-    Effect_Create(false, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4));
+    Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
 }
-TK_PART_BUILTIN(F_EffectClear)
+TK_BUILTIN(F_EffectClear)
 {
     Effect_Clear();
 }
-
-#undef TK_PART_BUILTIN
 
 const SGameBuiltin kTypeBuiltins[] = {
     {"part_type_create", F_PartTypeCreate, 0, true},

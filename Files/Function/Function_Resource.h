@@ -3,6 +3,7 @@
 // registrar per theme, in that order; which rows are registered can depend on the game file's version and format.
 #pragma once
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Function/Function_Game.h"
 
@@ -66,7 +67,3 @@ inline bool Flag(RValue* a, int i)
     return TKGI32(a, i) > 0;
 }
 } // namespace ResourceArgs
-
-#define TK_RES_BUILTIN(name)                                                                                           \
-    void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,    \
-              [[maybe_unused]] int argc, [[maybe_unused]] RValue* a)

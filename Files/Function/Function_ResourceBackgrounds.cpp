@@ -1,5 +1,6 @@
 // The background and font built-ins of the resource family, with the background texture prefetch and flush.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include "Files/Background/Background.h"
@@ -27,52 +28,54 @@ namespace
 using namespace ResourceArgs;
 using Args = RValue*;
 
-TK_RES_BUILTIN(F_BackgroundExists)
+TK_BUILTIN(F_BackgroundExists)
 {
-    Game_SetReal(result, Background_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Background_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_BackgroundGetName)
+TK_BUILTIN(F_BackgroundGetName)
 {
-    Resource_SetName(result, Background_Exists(I(a, 0)) ? Background_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, Background_Exists(I(args, 0)) ? Background_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_BackgroundGetWidth)
+TK_BUILTIN(F_BackgroundGetWidth)
 {
-    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetWidth(); });
+    Resource_Get(result, Background_Data(I(args, 0)), -1, [](const CBackground& b) { return b.GetWidth(); });
 }
-TK_RES_BUILTIN(F_BackgroundGetHeight)
+TK_BUILTIN(F_BackgroundGetHeight)
 {
-    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetHeight(); });
+    Resource_Get(result, Background_Data(I(args, 0)), -1, [](const CBackground& b) { return b.GetHeight(); });
 }
-TK_RES_BUILTIN(F_BackgroundGetTransparent)
+TK_BUILTIN(F_BackgroundGetTransparent)
 {
-    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetTransparent() ? 1 : 0; });
+    Resource_Get(result, Background_Data(I(args, 0)), -1,
+                 [](const CBackground& b) { return b.GetTransparent() ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_BackgroundGetSmooth)
+TK_BUILTIN(F_BackgroundGetSmooth)
 {
-    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetSmooth() ? 1 : 0; });
+    Resource_Get(result, Background_Data(I(args, 0)), -1, [](const CBackground& b) { return b.GetSmooth() ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_BackgroundGetPreload)
+TK_BUILTIN(F_BackgroundGetPreload)
 {
-    Resource_Get(result, Background_Data(I(a, 0)), -1, [](const CBackground& b) { return b.GetPreload() ? 1 : 0; });
+    Resource_Get(result, Background_Data(I(args, 0)), -1, [](const CBackground& b) { return b.GetPreload() ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_BackgroundSetAlphaFromBackground)
+TK_BUILTIN(F_BackgroundSetAlphaFromBackground)
 {
-    CBackground* target = Background_Data(I(a, 0));
-    const CBackground* source = Background_Data(I(a, 1));
+    CBackground* target = Background_Data(I(args, 0));
+    const CBackground* source = Background_Data(I(args, 1));
     if (target != nullptr && source != nullptr) target->SetAlphaFromBackground(*source);
 }
 
 // Creation into a new empty background, which is the result.
-TK_RES_BUILTIN(F_BackgroundCreateColour)
+TK_BUILTIN(F_BackgroundCreateColour)
 {
     const int index = Background_AddEmpty();
-    Background_Data(index)->CreateColour(I(a, 0), I(a, 1), I(a, 2), argc > 3 ? B(a, 3) : true);
+    Background_Data(index)->CreateColour(I(args, 0), I(args, 1), I(args, 2), argc > 3 ? B(args, 3) : true);
     Game_SetReal(result, index);
 }
-TK_RES_BUILTIN(F_BackgroundCreateGradient)
+TK_BUILTIN(F_BackgroundCreateGradient)
 {
     const int index = Background_AddEmpty();
-    Background_Data(index)->CreateGradient(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), argc > 5 ? B(a, 5) : true);
+    Background_Data(index)->CreateGradient(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4),
+                                           argc > 5 ? B(args, 5) : true);
     Game_SetReal(result, index);
 }
 void FromBitmap(RValue& result, SResourceGrab grab, bool transparent, bool smooth, bool preload, bool keepAlpha)
@@ -86,39 +89,39 @@ void FromBitmap(RValue& result, SResourceGrab grab, bool transparent, bool smoot
     }
     Game_SetReal(result, index);
 }
-TK_RES_BUILTIN(F_BackgroundCreateFromScreenGEN8)
+TK_BUILTIN(F_BackgroundCreateFromScreenGEN8)
 {
-    const bool removeBack = I(a, 4) > 0;
-    FromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), removeBack, I(a, 5) > 0, false,
-               !removeBack);
+    const bool removeBack = I(args, 4) > 0;
+    FromBitmap(result, Resource_GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3)), removeBack, I(args, 5) > 0,
+               false, !removeBack);
 }
-TK_RES_BUILTIN(F_BackgroundCreateFromScreenOlder)
+TK_BUILTIN(F_BackgroundCreateFromScreenOlder)
 {
-    FromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)), I(a, 4) > 0, I(a, 5) > 0, I(a, 6) > 0,
-               false);
+    FromBitmap(result, Resource_GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3)), I(args, 4) > 0,
+               I(args, 5) > 0, I(args, 6) > 0, false);
 }
-TK_RES_BUILTIN(F_BackgroundCreateFromSurfaceGEN8)
+TK_BUILTIN(F_BackgroundCreateFromSurfaceGEN8)
 {
-    const bool removeBack = B(a, 5);
-    FromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), removeBack, B(a, 6), true,
-               !removeBack);
+    const bool removeBack = B(args, 5);
+    FromBitmap(result, Resource_GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4)), removeBack,
+               B(args, 6), true, !removeBack);
 }
-TK_RES_BUILTIN(F_BackgroundCreateFromSurfaceOlder)
+TK_BUILTIN(F_BackgroundCreateFromSurfaceOlder)
 {
-    const bool transparent = B(a, 5);
-    FromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)), transparent, B(a, 6), B(a, 7),
-               !transparent);
+    const bool transparent = B(args, 5);
+    FromBitmap(result, Resource_GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4)), transparent,
+               B(args, 6), B(args, 7), !transparent);
 }
 
 // Files.
-TK_RES_BUILTIN(F_BackgroundAdd)
+TK_BUILTIN(F_BackgroundAdd)
 {
-    Game_SetReal(result, Background_Add(TKGS(a, 0), B(a, 1), B(a, 2), argc > 3 ? B(a, 3) : true));
+    Game_SetReal(result, Background_Add(TKGS(args, 0), B(args, 1), B(args, 2), argc > 3 ? B(args, 3) : true));
 }
-TK_RES_BUILTIN(F_BackgroundAddAlpha)
+TK_BUILTIN(F_BackgroundAddAlpha)
 {
     // The flag is handed on as the back end's preload: the alpha load itself never smooths.
-    Game_SetReal(result, Background_AddAlpha(TKGS(a, 0), B(a, 1)));
+    Game_SetReal(result, Background_AddAlpha(TKGS(args, 0), B(args, 1)));
 }
 bool CheckReplace(RValue& result, int index)
 {
@@ -127,50 +130,52 @@ bool CheckReplace(RValue& result, int index)
     Game_SetReal(result, 0);
     return false;
 }
-TK_RES_BUILTIN(F_BackgroundReplace)
+TK_BUILTIN(F_BackgroundReplace)
 {
-    if (!CheckReplace(result, I(a, 0))) return;
+    if (!CheckReplace(result, I(args, 0))) return;
     Game_SetReal(result,
-                 Background_Replace(I(a, 0), TKGS(a, 1), B(a, 2), B(a, 3), argc > 4 ? B(a, 4) : true) ? 1.0 : 0.0);
+                 Background_Replace(I(args, 0), TKGS(args, 1), B(args, 2), B(args, 3), argc > 4 ? B(args, 4) : true)
+                     ? 1.0
+                     : 0.0);
 }
-TK_RES_BUILTIN(F_BackgroundReplaceAlpha)
+TK_BUILTIN(F_BackgroundReplaceAlpha)
 {
-    if (!CheckReplace(result, I(a, 0))) return;
-    Game_SetReal(result, Background_ReplaceAlpha(I(a, 0), TKGS(a, 1), B(a, 2)) ? 1.0 : 0.0);
+    if (!CheckReplace(result, I(args, 0))) return;
+    Game_SetReal(result, Background_ReplaceAlpha(I(args, 0), TKGS(args, 1), B(args, 2)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_Unsupported)
+TK_BUILTIN(F_Unsupported)
 {
     DebugConsole->Output("unsupported function");
     Game_SetReal(result, -1);
 }
-TK_RES_BUILTIN(F_BackgroundDelete)
+TK_BUILTIN(F_BackgroundDelete)
 {
-    if (!Background_Exists(I(a, 0)))
+    if (!Background_Exists(I(args, 0)))
     {
         Resource_Report("Trying to delete non-existing background.");
         Game_SetReal(result, 0);
         return;
     }
-    Game_SetReal(result, Background_Delete(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Background_Delete(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_BackgroundDuplicate)
+TK_BUILTIN(F_BackgroundDuplicate)
 {
-    if (!Background_Exists(I(a, 0)))
+    if (!Background_Exists(I(args, 0)))
     {
         Resource_Report("Trying to duplicate non-existing background.");
         Game_SetReal(result, -1);
         return;
     }
-    Game_SetReal(result, Background_Duplicate(I(a, 0)));
+    Game_SetReal(result, Background_Duplicate(I(args, 0)));
 }
-TK_RES_BUILTIN(F_BackgroundAssign)
+TK_BUILTIN(F_BackgroundAssign)
 {
-    if (!Background_Assign(I(a, 0), I(a, 1))) Resource_Report("Error assigning a background.");
+    if (!Background_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args background.");
 }
-TK_RES_BUILTIN(F_BackgroundSave)
+TK_BUILTIN(F_BackgroundSave)
 {
-    const CBackground* b = Background_Data(I(a, 0));
-    const char* file = TKGS(a, 1);
+    const CBackground* b = Background_Data(I(args, 0));
+    const char* file = TKGS(args, 1);
     if (b == nullptr || file == nullptr || *file == '\0')
     {
         Resource_Report("Trying to save non-existing background bitmap.");
@@ -210,14 +215,14 @@ void PrefetchOrFlush(const char* name, int index, bool flush, bool multi)
     if (flush && !multi) GR_Batch_Flush();
     if (SGLTexture* texture = TextureOf(*b)) (flush ? FlushTexture : PrefetchTexture)(texture);
 }
-TK_RES_BUILTIN(F_BackgroundPrefetch)
+TK_BUILTIN(F_BackgroundPrefetch)
 {
-    PrefetchOrFlush("background_prefetch", I(a, 0), false, false);
+    PrefetchOrFlush("background_prefetch", I(args, 0), false, false);
     Game_SetReal(result, 0);
 }
-TK_RES_BUILTIN(F_BackgroundFlush)
+TK_BUILTIN(F_BackgroundFlush)
 {
-    PrefetchOrFlush("background_flush", I(a, 0), true, false);
+    PrefetchOrFlush("background_flush", I(args, 0), true, false);
     Game_SetReal(result, 0);
 }
 void PrefetchOrFlushMulti(RValue& result, const char* name, const RValue& array, bool flush)
@@ -232,60 +237,60 @@ void PrefetchOrFlushMulti(RValue& result, const char* name, const RValue& array,
                                                  });
     if (done) Game_SetReal(result, 0);
 }
-TK_RES_BUILTIN(F_BackgroundPrefetchMulti)
+TK_BUILTIN(F_BackgroundPrefetchMulti)
 {
-    PrefetchOrFlushMulti(result, "background_prefetch_multi", a[0], false);
+    PrefetchOrFlushMulti(result, "background_prefetch_multi", args[0], false);
 }
-TK_RES_BUILTIN(F_BackgroundFlushMulti)
+TK_BUILTIN(F_BackgroundFlushMulti)
 {
-    PrefetchOrFlushMulti(result, "background_flush_multi", a[0], true);
+    PrefetchOrFlushMulti(result, "background_flush_multi", args[0], true);
 }
 
 // Fonts.
-TK_RES_BUILTIN(F_FontExists)
+TK_BUILTIN(F_FontExists)
 {
-    Game_SetReal(result, Font_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Font_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_FontGetName)
+TK_BUILTIN(F_FontGetName)
 {
-    Resource_SetName(result, Font_Exists(I(a, 0)) ? Font_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, Font_Exists(I(args, 0)) ? Font_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_FontGetFontName)
+TK_BUILTIN(F_FontGetFontName)
 {
-    const CFontOV* f = Font_Data(I(a, 0));
+    const CFontOV* f = Font_Data(I(args, 0));
     Resource_SetString(result, f != nullptr ? f->GetFaceName() : "");
 }
-TK_RES_BUILTIN(F_FontGetSize)
+TK_BUILTIN(F_FontGetSize)
 {
-    Resource_Get(result, Font_Data(I(a, 0)), 0, [](const CFontOV& f) { return f.GetSize(); });
+    Resource_Get(result, Font_Data(I(args, 0)), 0, [](const CFontOV& f) { return f.GetSize(); });
 }
-TK_RES_BUILTIN(F_FontGetBold)
+TK_BUILTIN(F_FontGetBold)
 {
-    Resource_Get(result, Font_Data(I(a, 0)), 0, [](const CFontOV& f) { return f.GetBold() ? 1 : 0; });
+    Resource_Get(result, Font_Data(I(args, 0)), 0, [](const CFontOV& f) { return f.GetBold() ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_FontGetItalic)
+TK_BUILTIN(F_FontGetItalic)
 {
-    Resource_Get(result, Font_Data(I(a, 0)), 0, [](const CFontOV& f) { return f.GetItalic() ? 1 : 0; });
+    Resource_Get(result, Font_Data(I(args, 0)), 0, [](const CFontOV& f) { return f.GetItalic() ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_FontGetFirst)
+TK_BUILTIN(F_FontGetFirst)
 {
-    Resource_Get(result, Font_Data(I(a, 0)), -1, [](const CFontOV& f) { return f.GetFirst(); });
+    Resource_Get(result, Font_Data(I(args, 0)), -1, [](const CFontOV& f) { return f.GetFirst(); });
 }
-TK_RES_BUILTIN(F_FontGetLast)
+TK_BUILTIN(F_FontGetLast)
 {
-    Resource_Get(result, Font_Data(I(a, 0)), -1, [](const CFontOV& f) { return f.GetLast(); });
+    Resource_Get(result, Font_Data(I(args, 0)), -1, [](const CFontOV& f) { return f.GetLast(); });
 }
-TK_RES_BUILTIN(F_FontAddEnableAA)
+TK_BUILTIN(F_FontAddEnableAA)
 {
-    Font_SetAddAntialias(B(a, 0));
+    Font_SetAddAntialias(B(args, 0));
 }
-TK_RES_BUILTIN(F_FontAddGetEnableAA)
+TK_BUILTIN(F_FontAddGetEnableAA)
 {
     Game_SetReal(result, Font_GetAddAntialias() ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_FontAdd)
+TK_BUILTIN(F_FontAdd)
 {
-    Game_SetReal(result, Font_AddFile(TKGS(a, 0), I(a, 1), B(a, 2), B(a, 3), I(a, 4), I(a, 5)));
+    Game_SetReal(result, Font_AddFile(TKGS(args, 0), I(args, 1), B(args, 2), B(args, 3), I(args, 4), I(args, 5)));
 }
 bool FontSpriteExists(RValue& result, int sprite, const char* message, double missing)
 {
@@ -294,15 +299,15 @@ bool FontSpriteExists(RValue& result, int sprite, const char* message, double mi
     Game_SetReal(result, missing);
     return false;
 }
-TK_RES_BUILTIN(F_FontAddSprite)
+TK_BUILTIN(F_FontAddSprite)
 {
-    if (!FontSpriteExists(result, I(a, 0), "Trying to create font from non-existing sprite.", -1)) return;
-    Game_SetReal(result, Font_AddSprite(I(a, 0), I(a, 1), B(a, 2), I(a, 3)));
+    if (!FontSpriteExists(result, I(args, 0), "Trying to create font from non-existing sprite.", -1)) return;
+    Game_SetReal(result, Font_AddSprite(I(args, 0), I(args, 1), B(args, 2), I(args, 3)));
 }
-TK_RES_BUILTIN(F_FontAddSpriteExt)
+TK_BUILTIN(F_FontAddSpriteExt)
 {
-    if (!FontSpriteExists(result, I(a, 0), "Trying to create font from non-existing sprite.", -1)) return;
-    Game_SetReal(result, Font_AddSpriteExt(I(a, 0), TKGS(a, 1), B(a, 2), I(a, 3)));
+    if (!FontSpriteExists(result, I(args, 0), "Trying to create font from non-existing sprite.", -1)) return;
+    Game_SetReal(result, Font_AddSpriteExt(I(args, 0), TKGS(args, 1), B(args, 2), I(args, 3)));
 }
 bool CheckFontReplace(RValue& result, Args a)
 {
@@ -314,31 +319,32 @@ bool CheckFontReplace(RValue& result, Args a)
     }
     return FontSpriteExists(result, I(a, 1), "Trying to replace font from non-existing sprite.", 0);
 }
-TK_RES_BUILTIN(F_FontReplaceSprite)
+TK_BUILTIN(F_FontReplaceSprite)
 {
-    if (!CheckFontReplace(result, a)) return;
-    Game_SetReal(result, Font_ReplaceSprite(I(a, 0), I(a, 1), I(a, 2), B(a, 3), I(a, 4)) ? 1.0 : 0.0);
+    if (!CheckFontReplace(result, args)) return;
+    Game_SetReal(result, Font_ReplaceSprite(I(args, 0), I(args, 1), I(args, 2), B(args, 3), I(args, 4)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_FontReplaceSpriteExt)
+TK_BUILTIN(F_FontReplaceSpriteExt)
 {
-    if (!CheckFontReplace(result, a)) return;
-    Game_SetReal(result, Font_ReplaceSpriteExt(I(a, 0), I(a, 1), TKGS(a, 2), B(a, 3), I(a, 4)) ? 1.0 : 0.0);
+    if (!CheckFontReplace(result, args)) return;
+    Game_SetReal(result,
+                 Font_ReplaceSpriteExt(I(args, 0), I(args, 1), TKGS(args, 2), B(args, 3), I(args, 4)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_FontDelete)
+TK_BUILTIN(F_FontDelete)
 {
-    if (!Font_Exists(I(a, 0)))
+    if (!Font_Exists(I(args, 0)))
     {
         Resource_Report("Trying to delete non-existing font.");
         Game_SetReal(result, 0);
         return;
     }
-    Game_SetReal(result, Font_Delete(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Font_Delete(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_FontSetDynamicTextureSize)
+TK_BUILTIN(F_FontSetDynamicTextureSize)
 {
-    Font_SetDynamicTextureSize(I(a, 0));
+    Font_SetDynamicTextureSize(I(args, 0));
 }
-TK_RES_BUILTIN(F_FontGetDynamicTextureSize)
+TK_BUILTIN(F_FontGetDynamicTextureSize)
 {
     Game_SetReal(result, Font_GetDynamicTextureSize());
 }

@@ -1,6 +1,7 @@
 // The object-definition and room-definition built-ins of the resource family. Room definitions change the room
 // resource, which takes effect when the room is next started.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ArrayOps.h"
@@ -39,51 +40,51 @@ template <uint32_t Bit> void SetFlag(Args a)
     }
 }
 
-TK_RES_BUILTIN(F_ObjectExists)
+TK_BUILTIN(F_ObjectExists)
 {
-    Game_SetReal(result, Object_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Object_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_ObjectGetName)
+TK_BUILTIN(F_ObjectGetName)
 {
-    Resource_SetName(result, Object_Exists(I(a, 0)) ? Object_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, Object_Exists(I(args, 0)) ? Object_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_ObjectGetSprite)
+TK_BUILTIN(F_ObjectGetSprite)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), -1, [](const CObject& o) { return o.m_spriteIndex; });
+    Resource_Get(result, Object_Data(I(args, 0)), -1, [](const CObject& o) { return o.m_spriteIndex; });
 }
-TK_RES_BUILTIN(F_ObjectGetMask)
+TK_BUILTIN(F_ObjectGetMask)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), -1, [](const CObject& o) { return o.m_maskIndex; });
+    Resource_Get(result, Object_Data(I(args, 0)), -1, [](const CObject& o) { return o.m_maskIndex; });
 }
-TK_RES_BUILTIN(F_ObjectGetParent)
+TK_BUILTIN(F_ObjectGetParent)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), -1, [](const CObject& o) { return o.m_parentIndex; });
+    Resource_Get(result, Object_Data(I(args, 0)), -1, [](const CObject& o) { return o.m_parentIndex; });
 }
-TK_RES_BUILTIN(F_ObjectGetDepth)
+TK_BUILTIN(F_ObjectGetDepth)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), -1, [](const CObject& o) { return o.m_depth; });
+    Resource_Get(result, Object_Data(I(args, 0)), -1, [](const CObject& o) { return o.m_depth; });
 }
-TK_RES_BUILTIN(F_ObjectGetSolid)
+TK_BUILTIN(F_ObjectGetSolid)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), 0, FlagOf<OBJECT_FLAG_SOLID>);
+    Resource_Get(result, Object_Data(I(args, 0)), 0, FlagOf<OBJECT_FLAG_SOLID>);
 }
-TK_RES_BUILTIN(F_ObjectGetVisible)
+TK_BUILTIN(F_ObjectGetVisible)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), 0, FlagOf<OBJECT_FLAG_VISIBLE>);
+    Resource_Get(result, Object_Data(I(args, 0)), 0, FlagOf<OBJECT_FLAG_VISIBLE>);
 }
-TK_RES_BUILTIN(F_ObjectGetPersistent)
+TK_BUILTIN(F_ObjectGetPersistent)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), 0, FlagOf<OBJECT_FLAG_PERSISTENT>);
+    Resource_Get(result, Object_Data(I(args, 0)), 0, FlagOf<OBJECT_FLAG_PERSISTENT>);
 }
-TK_RES_BUILTIN(F_ObjectGetPhysics)
+TK_BUILTIN(F_ObjectGetPhysics)
 {
-    Resource_Get(result, Object_Data(I(a, 0)), 0, [](const CObject& o) { return o.m_bUsesPhysics ? 1 : 0; });
+    Resource_Get(result, Object_Data(I(args, 0)), 0, [](const CObject& o) { return o.m_bUsesPhysics ? 1 : 0; });
 }
 // Walks the parent chain by index; a missing parent ends it, and a chain longer than the table is a cycle.
-TK_RES_BUILTIN(F_ObjectIsAncestor)
+TK_BUILTIN(F_ObjectIsAncestor)
 {
-    const int ancestor = I(a, 1);
-    const CObject* o = Object_Data(I(a, 0));
+    const int ancestor = I(args, 1);
+    const CObject* o = Object_Data(I(args, 0));
     double found = 0.0;
     for (int steps = 0; o != nullptr && steps <= Object_SlotCount(); ++steps)
     {
@@ -96,37 +97,37 @@ TK_RES_BUILTIN(F_ObjectIsAncestor)
     }
     Game_SetReal(result, found);
 }
-TK_RES_BUILTIN(F_ObjectSetSprite)
+TK_BUILTIN(F_ObjectSetSprite)
 {
-    if (CObject* o = Object_Data(I(a, 0))) o->m_spriteIndex = I(a, 1);
+    if (CObject* o = Object_Data(I(args, 0))) o->m_spriteIndex = I(args, 1);
 }
-TK_RES_BUILTIN(F_ObjectSetMask)
+TK_BUILTIN(F_ObjectSetMask)
 {
-    if (CObject* o = Object_Data(I(a, 0))) o->m_maskIndex = I(a, 1);
+    if (CObject* o = Object_Data(I(args, 0))) o->m_maskIndex = I(args, 1);
 }
-TK_RES_BUILTIN(F_ObjectSetDepth)
+TK_BUILTIN(F_ObjectSetDepth)
 {
-    if (CObject* o = Object_Data(I(a, 0))) o->m_depth = I(a, 1);
+    if (CObject* o = Object_Data(I(args, 0))) o->m_depth = I(args, 1);
 }
-TK_RES_BUILTIN(F_ObjectSetSolid)
+TK_BUILTIN(F_ObjectSetSolid)
 {
-    SetFlag<OBJECT_FLAG_SOLID>(a);
+    SetFlag<OBJECT_FLAG_SOLID>(args);
 }
-TK_RES_BUILTIN(F_ObjectSetVisible)
+TK_BUILTIN(F_ObjectSetVisible)
 {
-    SetFlag<OBJECT_FLAG_VISIBLE>(a);
+    SetFlag<OBJECT_FLAG_VISIBLE>(args);
 }
-TK_RES_BUILTIN(F_ObjectSetPersistent)
+TK_BUILTIN(F_ObjectSetPersistent)
 {
-    SetFlag<OBJECT_FLAG_PERSISTENT>(a);
+    SetFlag<OBJECT_FLAG_PERSISTENT>(args);
 }
-TK_RES_BUILTIN(F_ObjectSetCollisions)
+TK_BUILTIN(F_ObjectSetCollisions)
 {
-    SetFlag<OBJECT_FLAG_SPATIAL_INDEX>(a);
+    SetFlag<OBJECT_FLAG_SPATIAL_INDEX>(args);
 }
-TK_RES_BUILTIN(F_ObjectSetParent)
+TK_BUILTIN(F_ObjectSetParent)
 {
-    const int index = I(a, 0), parent = I(a, 1);
+    const int index = I(args, 0), parent = I(args, 1);
     CObject* o = Object_Data(index);
     if (index == parent || o == nullptr) return;
     if (parent < 0)
@@ -140,39 +141,39 @@ TK_RES_BUILTIN(F_ObjectSetParent)
     CObject* p = Object_Data(parent);
     if (p == nullptr)
     {
-        Resource_Report("Setting a non-existing parent.");
+        Resource_Report("Setting args non-existing parent.");
         return;
     }
     if (p->IsChildOf(index))
     {
-        Resource_Report("Creating a cycle in the parent relation.");
+        Resource_Report("Creating args cycle in the parent relation.");
         return;
     }
     o->m_parentIndex = parent;
     if (parent <= 999999) o->m_pParent = p;
     Object_BuildEventLists();
 }
-TK_RES_BUILTIN(F_ObjectAdd)
+TK_BUILTIN(F_ObjectAdd)
 {
     Game_SetReal(result, Object_Add());
 }
-TK_RES_BUILTIN(F_ObjectDelete)
+TK_BUILTIN(F_ObjectDelete)
 {
-    if (!Object_Exists(I(a, 0)))
+    if (!Object_Exists(I(args, 0)))
     {
         Resource_Report("Trying to delete non-existing object.");
         Game_SetReal(result, 0);
         return;
     }
-    Object_Delete(I(a, 0));
-    Game_SetReal(result, Object_Exists(I(a, 0)) ? 0.0 : 1.0);
+    Object_Delete(I(args, 0));
+    Game_SetReal(result, Object_Exists(I(args, 0)) ? 0.0 : 1.0);
 }
-TK_RES_BUILTIN(F_ObjectEventClear)
+TK_BUILTIN(F_ObjectEventClear)
 {
-    const CObject* o = Object_Data(I(a, 0));
-    if (o != nullptr && o->GetEvent(I(a, 1), I(a, 2)) != nullptr) Object_BuildEventLists();
+    const CObject* o = Object_Data(I(args, 0));
+    if (o != nullptr && o->GetEvent(I(args, 1), I(args, 2)) != nullptr) Object_BuildEventLists();
 }
-TK_RES_BUILTIN(F_ObjectEventAdd)
+TK_BUILTIN(F_ObjectEventAdd)
 {
     DebugConsole->Output("object_event_add :: deprecated function\n");
 }
@@ -198,76 +199,76 @@ void ReplaceText(char** text, const char* value)
     *text = String_Dup(value != nullptr ? value : "");
 }
 
-TK_RES_BUILTIN(F_RoomExists)
+TK_BUILTIN(F_RoomExists)
 {
-    Game_SetReal(result, Room_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Room_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_RoomGetName)
+TK_BUILTIN(F_RoomGetName)
 {
-    Resource_SetName(result, Room_Exists(I(a, 0)) ? Room_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, Room_Exists(I(args, 0)) ? Room_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_RoomSetWidth)
+TK_BUILTIN(F_RoomSetWidth)
 {
-    if (CRoom* room = RoomArg(a)) room->m_width = I(a, 1);
+    if (CRoom* room = RoomArg(args)) room->m_width = I(args, 1);
 }
-TK_RES_BUILTIN(F_RoomSetHeight)
+TK_BUILTIN(F_RoomSetHeight)
 {
-    if (CRoom* room = RoomArg(a)) room->m_height = I(a, 1);
+    if (CRoom* room = RoomArg(args)) room->m_height = I(args, 1);
 }
-TK_RES_BUILTIN(F_RoomSetCaption)
+TK_BUILTIN(F_RoomSetCaption)
 {
-    if (CRoom* room = RoomArg(a)) ReplaceText(&room->m_pCaption, TKGS(a, 1));
+    if (CRoom* room = RoomArg(args)) ReplaceText(&room->m_pCaption, TKGS(args, 1));
 }
-TK_RES_BUILTIN(F_RoomSetPersistent)
+TK_BUILTIN(F_RoomSetPersistent)
 {
-    if (CRoom* room = RoomArg(a)) room->m_persistent = B(a, 1);
+    if (CRoom* room = RoomArg(args)) room->m_persistent = B(args, 1);
 }
-TK_RES_BUILTIN(F_RoomSetCode)
+TK_BUILTIN(F_RoomSetCode)
 {
-    if (CRoom* room = RoomArg(a)) ReplaceText(&room->m_pCreationCodeText, TKGS(a, 1));
+    if (CRoom* room = RoomArg(args)) ReplaceText(&room->m_pCreationCodeText, TKGS(args, 1));
 }
-TK_RES_BUILTIN(F_RoomSetBackgroundColour)
+TK_BUILTIN(F_RoomSetBackgroundColour)
 {
-    if (CRoom* room = RoomArg(a))
+    if (CRoom* room = RoomArg(args))
     {
-        room->m_colour = I(a, 1);
-        room->m_showColour = B(a, 2);
+        room->m_colour = I(args, 1);
+        room->m_showColour = B(args, 2);
     }
 }
-TK_RES_BUILTIN(F_RoomSetBackground)
+TK_BUILTIN(F_RoomSetBackground)
 {
-    SRoomBackground* b = BackgroundSlot(RoomArg(a), I(a, 1));
+    SRoomBackground* b = BackgroundSlot(RoomArg(args), I(args, 1));
     if (b == nullptr) return;
-    b->visible = B(a, 2);
-    b->foreground = B(a, 3);
-    b->index = I(a, 4);
-    b->x = F(a, 5), b->y = F(a, 6);
-    b->htiled = B(a, 7), b->vtiled = B(a, 8);
-    b->hspeed = F(a, 9), b->vspeed = F(a, 10);
-    b->alpha = F(a, 11);
+    b->visible = B(args, 2);
+    b->foreground = B(args, 3);
+    b->index = I(args, 4);
+    b->x = F(args, 5), b->y = F(args, 6);
+    b->htiled = B(args, 7), b->vtiled = B(args, 8);
+    b->hspeed = F(args, 9), b->vspeed = F(args, 10);
+    b->alpha = F(args, 11);
     b->xscale = b->yscale = 1.0f;
 }
-TK_RES_BUILTIN(F_RoomSetView)
+TK_BUILTIN(F_RoomSetView)
 {
-    SRoomView* v = ViewSlot(RoomArg(a), I(a, 1));
+    SRoomView* v = ViewSlot(RoomArg(args), I(args, 1));
     if (v == nullptr) return;
-    v->visible = B(a, 2);
-    v->xview = F(a, 3), v->yview = F(a, 4), v->wview = F(a, 5), v->hview = F(a, 6);
-    v->xport = I(a, 7), v->yport = I(a, 8), v->wport = I(a, 9), v->hport = I(a, 10);
-    v->hborder = I(a, 11), v->vborder = I(a, 12);
-    v->hspeed = I(a, 13), v->vspeed = I(a, 14);
-    v->object = I(a, 15);
+    v->visible = B(args, 2);
+    v->xview = F(args, 3), v->yview = F(args, 4), v->wview = F(args, 5), v->hview = F(args, 6);
+    v->xport = I(args, 7), v->yport = I(args, 8), v->wport = I(args, 9), v->hport = I(args, 10);
+    v->hborder = I(args, 11), v->vborder = I(args, 12);
+    v->hspeed = I(args, 13), v->vspeed = I(args, 14);
+    v->object = I(args, 15);
 }
-TK_RES_BUILTIN(F_RoomSetViewport)
+TK_BUILTIN(F_RoomSetViewport)
 {
-    SRoomView* v = ViewSlot(RoomArg(a), I(a, 1));
+    SRoomView* v = ViewSlot(RoomArg(args), I(args, 1));
     if (v == nullptr) return;
-    v->visible = B(a, 2);
-    v->xport = I(a, 3), v->yport = I(a, 4), v->wport = I(a, 5), v->hport = I(a, 6);
+    v->visible = B(args, 2);
+    v->xport = I(args, 3), v->yport = I(args, 4), v->wport = I(args, 5), v->hport = I(args, 6);
 }
-TK_RES_BUILTIN(F_RoomGetViewport)
+TK_BUILTIN(F_RoomGetViewport)
 {
-    const SRoomView* v = ViewSlot(RoomArg(a), I(a, 1));
+    const SRoomView* v = ViewSlot(RoomArg(args), I(args, 1));
     const double values[5] = {v != nullptr && v->visible ? 1.0 : 0.0, v != nullptr ? double(v->xport) : 0.0,
                               v != nullptr ? double(v->yport) : 0.0, v != nullptr ? double(v->wport) : 0.0,
                               v != nullptr ? double(v->hport) : 0.0};
@@ -279,39 +280,39 @@ TK_RES_BUILTIN(F_RoomGetViewport)
         Array_SetValue(&result, &cell, i);
     }
 }
-TK_RES_BUILTIN(F_RoomSetViewEnabled)
+TK_BUILTIN(F_RoomSetViewEnabled)
 {
-    if (CRoom* room = RoomArg(a)) room->m_enableViews = B(a, 1);
+    if (CRoom* room = RoomArg(args)) room->m_enableViews = B(args, 1);
 }
-TK_RES_BUILTIN(F_RoomGetCamera)
+TK_BUILTIN(F_RoomGetCamera)
 {
-    const SRoomView* v = ViewSlot(RoomArg(a), I(a, 1));
+    const SRoomView* v = ViewSlot(RoomArg(args), I(args, 1));
     Game_SetReal(result, v != nullptr ? v->camera : -1);
 }
-TK_RES_BUILTIN(F_RoomSetCamera)
+TK_BUILTIN(F_RoomSetCamera)
 {
-    if (SRoomView* v = ViewSlot(RoomArg(a), I(a, 1))) v->camera = I(a, 2);
+    if (SRoomView* v = ViewSlot(RoomArg(args), I(args, 1))) v->camera = I(args, 2);
 }
-TK_RES_BUILTIN(F_RoomAdd)
+TK_BUILTIN(F_RoomAdd)
 {
     Game_SetReal(result, Room_Add());
 }
-TK_RES_BUILTIN(F_RoomDuplicate)
+TK_BUILTIN(F_RoomDuplicate)
 {
-    Game_SetReal(result, Room_Exists(I(a, 0)) ? Room_Duplicate(I(a, 0)) : -1);
+    Game_SetReal(result, Room_Exists(I(args, 0)) ? Room_Duplicate(I(args, 0)) : -1);
 }
-TK_RES_BUILTIN(F_RoomAssign)
+TK_BUILTIN(F_RoomAssign)
 {
-    if (!Room_Assign(I(a, 0), I(a, 1))) Resource_Report("Error assigning a room.");
+    if (!Room_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args room.");
 }
-TK_RES_BUILTIN(F_RoomInstanceAdd)
+TK_BUILTIN(F_RoomInstanceAdd)
 {
-    CRoom* room = RoomArg(a);
-    Game_SetReal(result, room != nullptr ? room->AddInstanceEntry(I(a, 3), F(a, 1), F(a, 2)) : -1);
+    CRoom* room = RoomArg(args);
+    Game_SetReal(result, room != nullptr ? room->AddInstanceEntry(I(args, 3), F(args, 1), F(args, 2)) : -1);
 }
-TK_RES_BUILTIN(F_RoomInstanceClear)
+TK_BUILTIN(F_RoomInstanceClear)
 {
-    if (CRoom* room = RoomArg(a)) room->ClearInstanceEntries();
+    if (CRoom* room = RoomArg(args)) room->ClearInstanceEntries();
 }
 // A tile of the background in the room; -1 for a missing room or background.
 void AddTile(RValue& result, Args a, float xscale, float yscale, uint32_t colour)
@@ -331,20 +332,20 @@ void AddTile(RValue& result, Args a, float xscale, float yscale, uint32_t colour
     Game_SetReal(result, room->AddTile(I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), xscale, yscale, F(a, 6), F(a, 7),
                                        I(a, 8), colour));
 }
-TK_RES_BUILTIN(F_RoomTileAdd)
+TK_BUILTIN(F_RoomTileAdd)
 {
-    AddTile(result, a, 1.0f, 1.0f, 0xFFFFFFFFu);
+    AddTile(result, args, 1.0f, 1.0f, 0xFFFFFFFFu);
 }
-TK_RES_BUILTIN(F_RoomTileAddExt)
+TK_BUILTIN(F_RoomTileAddExt)
 {
-    float alpha = F(a, 11);
+    float alpha = F(args, 11);
     alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
     const uint32_t colour = (static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFFFFFFu;
-    AddTile(result, a, F(a, 9), F(a, 10), colour);
+    AddTile(result, args, F(args, 9), F(args, 10), colour);
 }
-TK_RES_BUILTIN(F_RoomTileClear)
+TK_BUILTIN(F_RoomTileClear)
 {
-    if (CRoom* room = RoomArg(a)) room->ClearTileEntries();
+    if (CRoom* room = RoomArg(args)) room->ClearTileEntries();
 }
 
 const SGameBuiltin kObjects[] = {

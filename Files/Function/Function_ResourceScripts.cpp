@@ -1,5 +1,6 @@
 // The script, time-line and asset-lookup built-ins of the resource family, with script_execute.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/ArgReaders.h"
@@ -31,34 +32,34 @@ using Args = RValue*;
 constexpr int kScriptExecuteMaxArgs = 15;
 
 // Scripts.
-TK_RES_BUILTIN(F_ScriptExists)
+TK_BUILTIN(F_ScriptExists)
 {
-    Game_SetReal(result, Script_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Script_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_ScriptGetName)
+TK_BUILTIN(F_ScriptGetName)
 {
-    Resource_SetName(result, Script_Exists(I(a, 0)) ? Script_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, Script_Exists(I(args, 0)) ? Script_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_ScriptGetText)
+TK_BUILTIN(F_ScriptGetText)
 {
-    CScript* script = Script_Data(I(a, 0));
+    CScript* script = Script_Data(I(args, 0));
     char* text = script != nullptr ? Script_GetText(script) : nullptr;
     Resource_SetString(result, text != nullptr ? text : "");
     if (text != nullptr) MemoryManager::Free(text);
 }
-TK_RES_BUILTIN(F_ScriptExecute)
+TK_BUILTIN(F_ScriptExecute)
 {
     if (argc < 1)
     {
         Resource_Report("Trying to execute non-existing script.");
         return;
     }
-    if (Game_InstanceReferenceMode() && a[0].Kind() == KIND_OBJECT && JS_IsCallable(&a[0]))
+    if (Game_InstanceReferenceMode() && args[0].Kind() == KIND_OBJECT && JS_IsCallable(&args[0]))
     {
-        JS_CallValue(self, &result, &a[0], argc - 1, a + 1);
+        JS_CallValue(self, &result, &args[0], argc - 1, args + 1);
         return;
     }
-    const int script = I(a, 0);
+    const int script = I(args, 0);
     if (!Script_Exists(script))
     {
         Resource_Report("Trying to execute non-existing script.");
@@ -68,10 +69,10 @@ TK_RES_BUILTIN(F_ScriptExecute)
     const int count = std::min(argc - 1, kScriptExecuteMaxArgs);
     RValue values[kScriptExecuteMaxArgs];
     for (int i = 0; i < count; ++i)
-        values[i] = a[i + 1];
-    SScriptArgs args = {count, values};
+        values[i] = args[i + 1];
+    SScriptArgs scriptArgs = {count, values};
     RValue value;
-    Script_Execute(script, self, other, count, &value, &args);
+    Script_Execute(script, self, other, count, &value, &scriptArgs);
     for (int i = 0; i < count; ++i)
         RValue_Release(&values[i]);
     result = value;
@@ -79,55 +80,55 @@ TK_RES_BUILTIN(F_ScriptExecute)
 }
 
 // Time lines.
-TK_RES_BUILTIN(F_TimeLineExists)
+TK_BUILTIN(F_TimeLineExists)
 {
-    Game_SetReal(result, TimeLine_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, TimeLine_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_TimeLineGetName)
+TK_BUILTIN(F_TimeLineGetName)
 {
-    Resource_SetName(result, TimeLine_Exists(I(a, 0)) ? TimeLine_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, TimeLine_Exists(I(args, 0)) ? TimeLine_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_TimeLineAdd)
+TK_BUILTIN(F_TimeLineAdd)
 {
     Game_SetReal(result, TimeLine_Add());
 }
-TK_RES_BUILTIN(F_TimeLineDelete)
+TK_BUILTIN(F_TimeLineDelete)
 {
-    if (!TimeLine_Exists(I(a, 0)))
+    if (!TimeLine_Exists(I(args, 0)))
     {
         Resource_Report("Trying to delete non-existing timeline.");
         Game_SetReal(result, 0);
         return;
     }
-    Game_SetReal(result, TimeLine_Delete(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, TimeLine_Delete(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_TimeLineMomentClear)
+TK_BUILTIN(F_TimeLineMomentClear)
 {
-    if (CTimeLine* t = TimeLine_Data(I(a, 0))) t->ClearMoment(I(a, 1));
+    if (CTimeLine* t = TimeLine_Data(I(args, 0))) t->ClearMoment(I(args, 1));
 }
-TK_RES_BUILTIN(F_TimeLineClear)
+TK_BUILTIN(F_TimeLineClear)
 {
-    if (CTimeLine* t = TimeLine_Data(I(a, 0))) t->Clear();
+    if (CTimeLine* t = TimeLine_Data(I(args, 0))) t->Clear();
 }
-TK_RES_BUILTIN(F_TimeLineSize)
+TK_BUILTIN(F_TimeLineSize)
 {
-    const CTimeLine* t = TimeLine_Data(I(a, 0));
+    const CTimeLine* t = TimeLine_Data(I(args, 0));
     Game_SetReal(result, t != nullptr ? t->GetCount() : -1);
 }
-TK_RES_BUILTIN(F_TimeLineMaxMoment)
+TK_BUILTIN(F_TimeLineMaxMoment)
 {
-    const CTimeLine* t = TimeLine_Data(I(a, 0));
+    const CTimeLine* t = TimeLine_Data(I(args, 0));
     Game_SetReal(result, t != nullptr ? t->GetTime(t->GetCount() - 1) : -1);
 }
-TK_RES_BUILTIN(F_TimeLineMomentAdd)
+TK_BUILTIN(F_TimeLineMomentAdd)
 {
     DebugConsole->Output("timeline_moment_add :: deprecated function\n");
 }
-TK_RES_BUILTIN(F_TimeLineMomentAddScript)
+TK_BUILTIN(F_TimeLineMomentAddScript)
 {
-    CTimeLine* t = TimeLine_Data(I(a, 0));
+    CTimeLine* t = TimeLine_Data(I(args, 0));
     if (t == nullptr) return;
-    const int step = I(a, 1), script = I(a, 2);
+    const int step = I(args, 1), script = I(args, 2);
     if (t->FindMoment(step) < 0)
         t->AddMomentScript(step, script);
     else
@@ -135,9 +136,9 @@ TK_RES_BUILTIN(F_TimeLineMomentAddScript)
 }
 
 // Assets by name.
-TK_RES_BUILTIN(F_AssetGetIndex)
+TK_BUILTIN(F_AssetGetIndex)
 {
-    const char* name = TKGS(a, 0);
+    const char* name = TKGS(args, 0);
     RValue value;
     if (name == nullptr || !Code_Constant_Resolve(name, &value))
     {
@@ -148,9 +149,9 @@ TK_RES_BUILTIN(F_AssetGetIndex)
     result = value;
     RValue_Release(&value);
 }
-TK_RES_BUILTIN(F_AssetGetType)
+TK_BUILTIN(F_AssetGetType)
 {
-    const char* name = TKGS(a, 0);
+    const char* name = TKGS(args, 0);
     int type = -1;
     if (name != nullptr)
     {

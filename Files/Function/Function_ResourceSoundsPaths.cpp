@@ -1,5 +1,6 @@
 // The sound-resource and path built-ins of the resource family.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Code/Builtins.h"
 
 #include "Files/Code/ArgReaders.h"
 #include "Files/Path/Path.h"
@@ -14,60 +15,60 @@ using namespace ResourceArgs;
 using Args = RValue*;
 
 // Sounds: the audio engine or the legacy table, as the game's options choose.
-TK_RES_BUILTIN(F_SoundExists)
+TK_BUILTIN(F_SoundExists)
 {
-    const bool exists = Options_UseNewAudio() ? Audio_Exists(I(a, 0)) : Sound_Exists(I(a, 0));
+    const bool exists = Options_UseNewAudio() ? Audio_Exists(I(args, 0)) : Sound_Exists(I(args, 0));
     Game_SetReal(result, exists ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_SoundGetName)
+TK_BUILTIN(F_SoundGetName)
 {
-    const int index = I(a, 0);
+    const int index = I(args, 0);
     if (Options_UseNewAudio())
         Resource_SetName(result, Audio_GetName(index));
     else
         Resource_SetName(result, Sound_Exists(index) ? Sound_GetName(index) : nullptr);
 }
 // The kind and the preload flag come from the legacy table with either engine.
-TK_RES_BUILTIN(F_SoundGetKind)
+TK_BUILTIN(F_SoundGetKind)
 {
-    const CSound* sound = Sound_Data(I(a, 0));
+    const CSound* sound = Sound_Data(I(args, 0));
     Game_SetReal(result, sound != nullptr ? sound->m_kind : -1);
 }
-TK_RES_BUILTIN(F_SoundGetPreload)
+TK_BUILTIN(F_SoundGetPreload)
 {
-    const CSound* sound = Sound_Data(I(a, 0));
+    const CSound* sound = Sound_Data(I(args, 0));
     Game_SetReal(result, sound != nullptr && sound->m_preload != 0 ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_SoundDiscard)
+TK_BUILTIN(F_SoundDiscard)
 {
-    CSound* sound = Sound_Data(I(a, 0));
+    CSound* sound = Sound_Data(I(args, 0));
     if (!Options_UseNewAudio() && sound != nullptr) sound->Discard();
 }
-TK_RES_BUILTIN(F_SoundRestore)
+TK_BUILTIN(F_SoundRestore)
 {
-    CSound* sound = Sound_Data(I(a, 0));
+    CSound* sound = Sound_Data(I(args, 0));
     if (!Options_UseNewAudio() && sound != nullptr) sound->Load();
 }
-TK_RES_BUILTIN(F_SoundAdd)
+TK_BUILTIN(F_SoundAdd)
 {
-    if (!Options_UseNewAudio()) Game_SetReal(result, Sound_Add(TKGS(a, 0), I(a, 1), TKGB(a, 2)));
+    if (!Options_UseNewAudio()) Game_SetReal(result, Sound_Add(TKGS(args, 0), I(args, 1), TKGB(args, 2)));
 }
-TK_RES_BUILTIN(F_SoundReplace)
+TK_BUILTIN(F_SoundReplace)
 {
     if (Options_UseNewAudio()) return;
-    const bool done = Sound_Exists(I(a, 0)) && Sound_Replace(I(a, 0), TKGS(a, 1), I(a, 2), TKGB(a, 3));
+    const bool done = Sound_Exists(I(args, 0)) && Sound_Replace(I(args, 0), TKGS(args, 1), I(args, 2), TKGB(args, 3));
     Game_SetReal(result, done ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_SoundDelete)
+TK_BUILTIN(F_SoundDelete)
 {
     if (Options_UseNewAudio()) return;
-    if (!Sound_Exists(I(a, 0)))
+    if (!Sound_Exists(I(args, 0)))
     {
         Resource_Report("Trying to delete non-existing sound.");
         Game_SetReal(result, 0);
         return;
     }
-    Game_SetReal(result, Sound_Delete(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Sound_Delete(I(args, 0)) ? 1.0 : 0.0);
 }
 
 // Paths: getters give -1 (the closed flag 0) for a missing path; setters do nothing.
@@ -76,163 +77,163 @@ template <typename F> void EditPath(Args a, F edit)
     if (CPath* p = Path_Get(I(a, 0))) edit(*p);
 }
 
-TK_RES_BUILTIN(F_PathExists)
+TK_BUILTIN(F_PathExists)
 {
-    Game_SetReal(result, Path_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Path_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_PathGetName)
+TK_BUILTIN(F_PathGetName)
 {
-    Resource_SetName(result, Path_GetName(I(a, 0)));
+    Resource_SetName(result, Path_GetName(I(args, 0)));
 }
-TK_RES_BUILTIN(F_PathGetLength)
+TK_BUILTIN(F_PathGetLength)
 {
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetLength(); });
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [](const CPath& p) { return p.GetLength(); });
 }
-TK_RES_BUILTIN(F_PathGetTime)
+TK_BUILTIN(F_PathGetTime)
 {
-    const float n = F(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetTime() * n; });
+    const float n = F(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [n](const CPath& p) { return p.GetTime() * n; });
 }
-TK_RES_BUILTIN(F_PathGetKind)
+TK_BUILTIN(F_PathGetKind)
 {
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetKind(); });
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [](const CPath& p) { return p.GetKind(); });
 }
-TK_RES_BUILTIN(F_PathGetPrecision)
+TK_BUILTIN(F_PathGetPrecision)
 {
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetPrecision(); });
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [](const CPath& p) { return p.GetPrecision(); });
 }
-TK_RES_BUILTIN(F_PathGetNumber)
+TK_BUILTIN(F_PathGetNumber)
 {
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [](const CPath& p) { return p.GetNumber(); });
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [](const CPath& p) { return p.GetNumber(); });
 }
-TK_RES_BUILTIN(F_PathGetClosed)
+TK_BUILTIN(F_PathGetClosed)
 {
-    Resource_Get(result, Path_Get(I(a, 0)), 0, [](const CPath& p) { return p.GetClosed() ? 1 : 0; });
+    Resource_Get(result, Path_Get(I(args, 0)), 0, [](const CPath& p) { return p.GetClosed() ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_PathGetPointX)
+TK_BUILTIN(F_PathGetPointX)
 {
-    const int n = I(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).x; });
+    const int n = I(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).x; });
 }
-TK_RES_BUILTIN(F_PathGetPointY)
+TK_BUILTIN(F_PathGetPointY)
 {
-    const int n = I(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).y; });
+    const int n = I(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).y; });
 }
-TK_RES_BUILTIN(F_PathGetPointSpeed)
+TK_BUILTIN(F_PathGetPointSpeed)
 {
-    const int n = I(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).speed; });
+    const int n = I(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [n](const CPath& p) { return p.GetPoint(n).speed; });
 }
-TK_RES_BUILTIN(F_PathGetX)
+TK_BUILTIN(F_PathGetX)
 {
-    const float t = F(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [t](const CPath& p) { return p.GetX(t); });
+    const float t = F(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [t](const CPath& p) { return p.GetX(t); });
 }
-TK_RES_BUILTIN(F_PathGetY)
+TK_BUILTIN(F_PathGetY)
 {
-    const float t = F(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [t](const CPath& p) { return p.GetY(t); });
+    const float t = F(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [t](const CPath& p) { return p.GetY(t); });
 }
-TK_RES_BUILTIN(F_PathGetSpeed)
+TK_BUILTIN(F_PathGetSpeed)
 {
-    const float t = F(a, 1);
-    Resource_Get(result, Path_Get(I(a, 0)), -1, [t](const CPath& p) { return p.GetSpeed(t); });
+    const float t = F(args, 1);
+    Resource_Get(result, Path_Get(I(args, 0)), -1, [t](const CPath& p) { return p.GetSpeed(t); });
 }
-TK_RES_BUILTIN(F_PathSetKind)
+TK_BUILTIN(F_PathSetKind)
 {
-    EditPath(a, [a](CPath& p) { p.SetKind(static_cast<uint32_t>(I(a, 1))); });
+    EditPath(args, [args](CPath& p) { p.SetKind(static_cast<uint32_t>(I(args, 1))); });
 }
-TK_RES_BUILTIN(F_PathSetPrecision)
+TK_BUILTIN(F_PathSetPrecision)
 {
-    EditPath(a, [a](CPath& p) { p.SetPrecision(I(a, 1)); });
+    EditPath(args, [args](CPath& p) { p.SetPrecision(I(args, 1)); });
 }
-TK_RES_BUILTIN(F_PathSetClosed)
+TK_BUILTIN(F_PathSetClosed)
 {
-    EditPath(a, [a](CPath& p) { p.SetClosed(TKGB(a, 1)); });
+    EditPath(args, [args](CPath& p) { p.SetClosed(TKGB(args, 1)); });
 }
-TK_RES_BUILTIN(F_PathAdd)
+TK_BUILTIN(F_PathAdd)
 {
     Game_SetReal(result, Path_Add());
 }
-TK_RES_BUILTIN(F_PathDuplicate)
+TK_BUILTIN(F_PathDuplicate)
 {
-    if (!Path_Exists(I(a, 0)))
+    if (!Path_Exists(I(args, 0)))
     {
         Resource_Report("Trying to duplicate non-existing path.");
         Game_SetReal(result, 0);
         return;
     }
-    Game_SetReal(result, Path_Duplicate(I(a, 0)));
+    Game_SetReal(result, Path_Duplicate(I(args, 0)));
 }
-TK_RES_BUILTIN(F_PathAssign)
+TK_BUILTIN(F_PathAssign)
 {
-    if (!Path_Assign(I(a, 0), I(a, 1))) Resource_Report("Error assigning a path.");
+    if (!Path_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args path.");
 }
-TK_RES_BUILTIN(F_PathAppend)
+TK_BUILTIN(F_PathAppend)
 {
-    CPath* target = Path_Get(I(a, 0));
-    const CPath* source = Path_Get(I(a, 1));
+    CPath* target = Path_Get(I(args, 0));
+    const CPath* source = Path_Get(I(args, 1));
     if (target == nullptr)
         Resource_Report("Appending to non-existing path.");
     else if (source == nullptr)
-        Resource_Report("Appending a non-existing path.");
+        Resource_Report("Appending args non-existing path.");
     else
         target->Append(source);
 }
-TK_RES_BUILTIN(F_PathDelete)
+TK_BUILTIN(F_PathDelete)
 {
-    if (!Path_Exists(I(a, 0)))
+    if (!Path_Exists(I(args, 0)))
     {
         Resource_Report("Trying to delete non-existing path.");
         Game_SetReal(result, 0);
         return;
     }
-    Game_SetReal(result, Path_Delete(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Path_Delete(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_PathAddPoint)
+TK_BUILTIN(F_PathAddPoint)
 {
-    EditPath(a, [a](CPath& p) { p.AddPoint(F(a, 1), F(a, 2), F(a, 3)); });
+    EditPath(args, [args](CPath& p) { p.AddPoint(F(args, 1), F(args, 2), F(args, 3)); });
 }
-TK_RES_BUILTIN(F_PathInsertPoint)
+TK_BUILTIN(F_PathInsertPoint)
 {
-    EditPath(a, [a](CPath& p) { p.InsertPoint(I(a, 1), F(a, 2), F(a, 3), F(a, 4)); });
+    EditPath(args, [args](CPath& p) { p.InsertPoint(I(args, 1), F(args, 2), F(args, 3), F(args, 4)); });
 }
-TK_RES_BUILTIN(F_PathChangePoint)
+TK_BUILTIN(F_PathChangePoint)
 {
-    EditPath(a, [a](CPath& p) { p.ChangePoint(I(a, 1), F(a, 2), F(a, 3), F(a, 4)); });
+    EditPath(args, [args](CPath& p) { p.ChangePoint(I(args, 1), F(args, 2), F(args, 3), F(args, 4)); });
 }
-TK_RES_BUILTIN(F_PathDeletePoint)
+TK_BUILTIN(F_PathDeletePoint)
 {
-    EditPath(a, [a](CPath& p) { p.DeletePoint(I(a, 1)); });
+    EditPath(args, [args](CPath& p) { p.DeletePoint(I(args, 1)); });
 }
-TK_RES_BUILTIN(F_PathClearPoints)
+TK_BUILTIN(F_PathClearPoints)
 {
-    EditPath(a, [](CPath& p) { p.Clear(); });
+    EditPath(args, [](CPath& p) { p.Clear(); });
 }
-TK_RES_BUILTIN(F_PathReverse)
+TK_BUILTIN(F_PathReverse)
 {
-    EditPath(a, [](CPath& p) { p.Reverse(); });
+    EditPath(args, [](CPath& p) { p.Reverse(); });
 }
-TK_RES_BUILTIN(F_PathMirror)
+TK_BUILTIN(F_PathMirror)
 {
-    EditPath(a, [](CPath& p) { p.Mirror(); });
+    EditPath(args, [](CPath& p) { p.Mirror(); });
 }
-TK_RES_BUILTIN(F_PathFlip)
+TK_BUILTIN(F_PathFlip)
 {
-    EditPath(a, [](CPath& p) { p.Flip(); });
+    EditPath(args, [](CPath& p) { p.Flip(); });
 }
-TK_RES_BUILTIN(F_PathRotate)
+TK_BUILTIN(F_PathRotate)
 {
-    EditPath(a, [a](CPath& p) { p.Rotate(F(a, 1)); });
+    EditPath(args, [args](CPath& p) { p.Rotate(F(args, 1)); });
 }
-TK_RES_BUILTIN(F_PathRescale)
+TK_BUILTIN(F_PathRescale)
 {
-    EditPath(a, [a](CPath& p) { p.Scale(F(a, 1), F(a, 2)); });
+    EditPath(args, [args](CPath& p) { p.Scale(F(args, 1), F(args, 2)); });
 }
-TK_RES_BUILTIN(F_PathShift)
+TK_BUILTIN(F_PathShift)
 {
-    EditPath(a, [a](CPath& p) { p.Shift(F(a, 1), F(a, 2)); });
+    EditPath(args, [args](CPath& p) { p.Shift(F(args, 1), F(args, 2)); });
 }
 
 const SGameBuiltin kBuiltins[] = {

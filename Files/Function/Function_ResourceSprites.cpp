@@ -1,6 +1,7 @@
 // The sprite built-ins of the resource family: getters, setters, creation from files, the screen and surfaces,
 // copying, deletion, saving as PNG, and texture prefetch and flush.
 #include "Files/Function/Function_Resource.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include "Files/Code/ArgReaders.h"
@@ -37,102 +38,102 @@ bool IsVector(const CSprite* s)
     return s->m_kind != SPRITE_KIND_BITMAP;
 }
 
-TK_RES_BUILTIN(F_SpriteExists)
+TK_BUILTIN(F_SpriteExists)
 {
-    Game_SetReal(result, Sprite_Exists(I(a, 0)) ? 1.0 : 0.0);
+    Game_SetReal(result, Sprite_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_SpriteGetName)
+TK_BUILTIN(F_SpriteGetName)
 {
-    Resource_SetName(result, Sprite_Exists(I(a, 0)) ? Sprite_GetName(I(a, 0)) : nullptr);
+    Resource_SetName(result, Sprite_Exists(I(args, 0)) ? Sprite_GetName(I(args, 0)) : nullptr);
 }
-TK_RES_BUILTIN(F_SpriteGetNumber)
+TK_BUILTIN(F_SpriteGetNumber)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_numFrames; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_numFrames; });
 }
-TK_RES_BUILTIN(F_SpriteGetWidth)
+TK_BUILTIN(F_SpriteGetWidth)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_width; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_width; });
 }
-TK_RES_BUILTIN(F_SpriteGetHeight)
+TK_BUILTIN(F_SpriteGetHeight)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_height; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_height; });
 }
-TK_RES_BUILTIN(F_SpriteGetTransparent)
+TK_BUILTIN(F_SpriteGetTransparent)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bTransparent ? 1 : 0; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bTransparent ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_SpriteGetSmooth)
+TK_BUILTIN(F_SpriteGetSmooth)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bSmooth ? 1 : 0; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bSmooth ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_SpriteGetPreload)
+TK_BUILTIN(F_SpriteGetPreload)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bPreload ? 1 : 0; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bPreload ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_SpriteGetPrecise)
+TK_BUILTIN(F_SpriteGetPrecise)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bPrecise ? 1 : 0; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bPrecise ? 1 : 0; });
 }
-TK_RES_BUILTIN(F_SpriteGetXOffset)
+TK_BUILTIN(F_SpriteGetXOffset)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_xOrigin; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_xOrigin; });
 }
-TK_RES_BUILTIN(F_SpriteGetYOffset)
+TK_BUILTIN(F_SpriteGetYOffset)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_yOrigin; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_yOrigin; });
 }
-TK_RES_BUILTIN(F_SpriteGetBBoxMode)
+TK_BUILTIN(F_SpriteGetBBoxMode)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bboxMode; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bboxMode; });
 }
-TK_RES_BUILTIN(F_SpriteGetBBoxLeft)
+TK_BUILTIN(F_SpriteGetBBoxLeft)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bbox.left; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bbox.left; });
 }
-TK_RES_BUILTIN(F_SpriteGetBBoxRight)
+TK_BUILTIN(F_SpriteGetBBoxRight)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bbox.right; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bbox.right; });
 }
-TK_RES_BUILTIN(F_SpriteGetBBoxTop)
+TK_BUILTIN(F_SpriteGetBBoxTop)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bbox.top; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bbox.top; });
 }
-TK_RES_BUILTIN(F_SpriteGetBBoxBottom)
+TK_BUILTIN(F_SpriteGetBBoxBottom)
 {
-    Resource_Get(result, Sprite_Data(I(a, 0)), -1, [](const CSprite& s) { return s.m_bbox.bottom; });
+    Resource_Get(result, Sprite_Data(I(args, 0)), -1, [](const CSprite& s) { return s.m_bbox.bottom; });
 }
 
 // Setters.
-TK_RES_BUILTIN(F_SpriteSetOffset)
+TK_BUILTIN(F_SpriteSetOffset)
 {
-    CSprite* s = Sprite_Data(I(a, 0));
+    CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr) return;
-    s->m_xOrigin = I(a, 1);
-    s->m_yOrigin = I(a, 2);
+    s->m_xOrigin = I(args, 1);
+    s->m_yOrigin = I(args, 2);
     s->ComputeRadius();
-    Sprite_MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(args, 0));
 }
-TK_RES_BUILTIN(F_SpriteSetBBoxMode)
+TK_BUILTIN(F_SpriteSetBBoxMode)
 {
-    CSprite* s = Sprite_Data(I(a, 0));
+    CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr) return;
-    s->SetBoundingBoxMode(I(a, 1));
-    Sprite_MarkInstancesDirty(I(a, 0));
+    s->SetBoundingBoxMode(I(args, 1));
+    Sprite_MarkInstancesDirty(I(args, 0));
 }
-TK_RES_BUILTIN(F_SpriteSetBBox)
+TK_BUILTIN(F_SpriteSetBBox)
 {
-    CSprite* s = Sprite_Data(I(a, 0));
+    CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr) return;
     tagTKRECT rect;
-    rect.left = I(a, 1), rect.top = I(a, 2), rect.right = I(a, 3), rect.bottom = I(a, 4);
+    rect.left = I(args, 1), rect.top = I(args, 2), rect.right = I(args, 3), rect.bottom = I(args, 4);
     s->SetBoundingBox(rect);
-    Sprite_MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(args, 0));
 }
-TK_RES_BUILTIN(F_SpriteSetPrecise)
+TK_BUILTIN(F_SpriteSetPrecise)
 {
-    CSprite* s = Sprite_Data(I(a, 0));
+    CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr) return;
-    const bool precise = Flag(a, 1);
+    const bool precise = Flag(args, 1);
     if (precise && IsVector(s) && s->m_masks.empty())
     {
         Resource_Report("sprite_set_precise: can't set precise collision on vector sprite with no collision masks "
@@ -140,25 +141,25 @@ TK_RES_BUILTIN(F_SpriteSetPrecise)
         return;
     }
     s->SetPrecise(precise);
-    Sprite_MarkInstancesDirty(I(a, 0));
+    Sprite_MarkInstancesDirty(I(args, 0));
 }
-TK_RES_BUILTIN(F_SpriteSetAlphaFromSprite)
+TK_BUILTIN(F_SpriteSetAlphaFromSprite)
 {
-    CSprite* target = Sprite_Data(I(a, 0));
-    const CSprite* source = Sprite_Data(I(a, 1));
+    CSprite* target = Sprite_Data(I(args, 0));
+    const CSprite* source = Sprite_Data(I(args, 1));
     if (target == nullptr || source == nullptr) return;
     if (IsVector(target))
-        Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a "
+        Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is args "
                         "vector sprite");
     else if (IsVector(source))
         Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
-                        "transparency from is a vector sprite");
+                        "transparency from is args vector sprite");
     else
         target->SetAlphaFromSprite(*source);
 }
-TK_RES_BUILTIN(F_SpriteCollisionMask)
+TK_BUILTIN(F_SpriteCollisionMask)
 {
-    CSprite* s = Sprite_Data(I(a, 0));
+    CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr || s->m_numFrames <= 0) return;
     if (IsVector(s))
     {
@@ -167,52 +168,55 @@ TK_RES_BUILTIN(F_SpriteCollisionMask)
     }
     s->SetPrecise(true);
     tagTKRECT box;
-    box.left = I(a, 3), box.top = I(a, 4), box.right = I(a, 5), box.bottom = I(a, 6);
-    s->CreateCollisionMask(Flag(a, 1), I(a, 2), box, I(a, 7), I(a, 8));
-    Sprite_MarkInstancesDirty(I(a, 0));
+    box.left = I(args, 3), box.top = I(args, 4), box.right = I(args, 5), box.bottom = I(args, 6);
+    s->CreateCollisionMask(Flag(args, 1), I(args, 2), box, I(args, 7), I(args, 8));
+    Sprite_MarkInstancesDirty(I(args, 0));
 }
 
 // Creation from files.
-TK_RES_BUILTIN(F_SpriteAddGEN8)
+TK_BUILTIN(F_SpriteAddGEN8)
 {
-    Game_SetReal(result, Sprite_Add(TKGS(a, 0), I(a, 1), false, Flag(a, 2), Flag(a, 3), false, I(a, 4), I(a, 5)));
+    Game_SetReal(result, Sprite_Add(TKGS(args, 0), I(args, 1), false, Flag(args, 2), Flag(args, 3), false, I(args, 4),
+                                    I(args, 5)));
 }
-TK_RES_BUILTIN(F_SpriteAddOlder)
+TK_BUILTIN(F_SpriteAddOlder)
 {
-    Game_SetReal(result,
-                 Sprite_Add(TKGS(a, 0), I(a, 1), Flag(a, 2), Flag(a, 3), Flag(a, 4), Flag(a, 5), I(a, 6), I(a, 7)));
+    Game_SetReal(result, Sprite_Add(TKGS(args, 0), I(args, 1), Flag(args, 2), Flag(args, 3), Flag(args, 4),
+                                    Flag(args, 5), I(args, 6), I(args, 7)));
 }
-TK_RES_BUILTIN(F_SpriteReplaceGEN8)
+TK_BUILTIN(F_SpriteReplaceGEN8)
 {
-    if (!Sprite_Exists(I(a, 0)))
+    if (!Sprite_Exists(I(args, 0)))
     {
         Game_SetReal(result, -1);
         return;
     }
-    Game_SetReal(
-        result,
-        Sprite_Replace(I(a, 0), TKGS(a, 1), I(a, 2), true, Flag(a, 3), Flag(a, 4), true, I(a, 5), I(a, 6)) ? 1.0 : 0.0);
-}
-TK_RES_BUILTIN(F_SpriteReplaceOlder)
-{
-    if (!Sprite_Exists(I(a, 0)))
-    {
-        Game_SetReal(result, -1);
-        return;
-    }
-    Game_SetReal(result, Sprite_Replace(I(a, 0), TKGS(a, 1), I(a, 2), Flag(a, 3), Flag(a, 4), Flag(a, 5), Flag(a, 6),
-                                        I(a, 7), I(a, 8))
+    Game_SetReal(result, Sprite_Replace(I(args, 0), TKGS(args, 1), I(args, 2), true, Flag(args, 3), Flag(args, 4), true,
+                                        I(args, 5), I(args, 6))
                              ? 1.0
                              : 0.0);
 }
-TK_RES_BUILTIN(F_SpriteAddAlpha)
+TK_BUILTIN(F_SpriteReplaceOlder)
+{
+    if (!Sprite_Exists(I(args, 0)))
+    {
+        Game_SetReal(result, -1);
+        return;
+    }
+    Game_SetReal(result, Sprite_Replace(I(args, 0), TKGS(args, 1), I(args, 2), Flag(args, 3), Flag(args, 4),
+                                        Flag(args, 5), Flag(args, 6), I(args, 7), I(args, 8))
+                             ? 1.0
+                             : 0.0);
+}
+TK_BUILTIN(F_SpriteAddAlpha)
 {
     // The alpha loads take no preload flag (argument 3): their frames are always preloaded.
-    Game_SetReal(result, Sprite_AddAlpha(TKGS(a, 0), I(a, 1), Flag(a, 2), I(a, 4), I(a, 5)));
+    Game_SetReal(result, Sprite_AddAlpha(TKGS(args, 0), I(args, 1), Flag(args, 2), I(args, 4), I(args, 5)));
 }
-TK_RES_BUILTIN(F_SpriteReplaceAlpha)
+TK_BUILTIN(F_SpriteReplaceAlpha)
 {
-    if (Sprite_Exists(I(a, 0))) Sprite_ReplaceAlpha(I(a, 0), TKGS(a, 1), I(a, 2), Flag(a, 3), I(a, 5), I(a, 6));
+    if (Sprite_Exists(I(args, 0)))
+        Sprite_ReplaceAlpha(I(args, 0), TKGS(args, 1), I(args, 2), Flag(args, 3), I(args, 5), I(args, 6));
     Game_SetReal(result, -1);
 }
 
@@ -237,27 +241,27 @@ void CreateFromBitmap(RValue& result, SResourceGrab grab, const SFromBitmap& f)
     Game_SetReal(result, index);
 }
 
-TK_RES_BUILTIN(F_SpriteCreateFromScreenGEN8)
+TK_BUILTIN(F_SpriteCreateFromScreenGEN8)
 {
-    const bool removeBack = Flag(a, 4);
-    CreateFromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)),
-                     {true, removeBack, Flag(a, 5), true, I(a, 6), I(a, 7), !removeBack});
+    const bool removeBack = Flag(args, 4);
+    CreateFromBitmap(result, Resource_GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3)),
+                     {true, removeBack, Flag(args, 5), true, I(args, 6), I(args, 7), !removeBack});
 }
-TK_RES_BUILTIN(F_SpriteCreateFromScreenOlder)
+TK_BUILTIN(F_SpriteCreateFromScreenOlder)
 {
-    CreateFromBitmap(result, Resource_GrabScreen(I(a, 0), I(a, 1), I(a, 2), I(a, 3)),
-                     {Flag(a, 4), Flag(a, 5), Flag(a, 6), Flag(a, 7), I(a, 8), I(a, 9), false});
+    CreateFromBitmap(result, Resource_GrabScreen(I(args, 0), I(args, 1), I(args, 2), I(args, 3)),
+                     {Flag(args, 4), Flag(args, 5), Flag(args, 6), Flag(args, 7), I(args, 8), I(args, 9), false});
 }
-TK_RES_BUILTIN(F_SpriteCreateFromSurfaceGEN8)
+TK_BUILTIN(F_SpriteCreateFromSurfaceGEN8)
 {
-    const bool removeBack = Flag(a, 5);
-    CreateFromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)),
-                     {true, removeBack, Flag(a, 6), false, I(a, 7), I(a, 8), !removeBack});
+    const bool removeBack = Flag(args, 5);
+    CreateFromBitmap(result, Resource_GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4)),
+                     {true, removeBack, Flag(args, 6), false, I(args, 7), I(args, 8), !removeBack});
 }
-TK_RES_BUILTIN(F_SpriteCreateFromSurfaceOlder)
+TK_BUILTIN(F_SpriteCreateFromSurfaceOlder)
 {
-    CreateFromBitmap(result, Resource_GrabSurface(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4)),
-                     {Flag(a, 5), Flag(a, 6), Flag(a, 7), Flag(a, 8), I(a, 9), I(a, 10), true});
+    CreateFromBitmap(result, Resource_GrabSurface(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4)),
+                     {Flag(args, 5), Flag(args, 6), Flag(args, 7), Flag(args, 8), I(args, 9), I(args, 10), true});
 }
 
 void AddFrame(CSprite* s, SResourceGrab grab, bool removeBack, bool smooth)
@@ -301,31 +305,31 @@ void AddFrameFromSurface(Args a, int argc)
     const bool smooth = argc > 7 && Flag(a, 7);
     AddFrame(s, Resource_GrabSurface(I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)), removeBack, smooth);
 }
-TK_RES_BUILTIN(F_SpriteAddFromScreen)
+TK_BUILTIN(F_SpriteAddFromScreen)
 {
-    AddFrameFromScreen(a, argc);
+    AddFrameFromScreen(args, argc);
 }
-TK_RES_BUILTIN(F_SpriteAddFromSurface)
+TK_BUILTIN(F_SpriteAddFromSurface)
 {
-    AddFrameFromSurface(a, argc);
+    AddFrameFromSurface(args, argc);
 }
-TK_RES_BUILTIN(F_Unsupported)
+TK_BUILTIN(F_Unsupported)
 {
     DebugConsole->Output("unsupported function");
     Game_SetReal(result, -1);
 }
 
 // Copies and deletion.
-TK_RES_BUILTIN(F_SpriteDelete)
+TK_BUILTIN(F_SpriteDelete)
 {
-    if (!Sprite_Exists(I(a, 0)))
+    if (!Sprite_Exists(I(args, 0)))
         Game_SetReal(result, -1);
     else
-        Game_SetReal(result, Sprite_Delete(I(a, 0)) ? 1.0 : 0.0);
+        Game_SetReal(result, Sprite_Delete(I(args, 0)) ? 1.0 : 0.0);
 }
-TK_RES_BUILTIN(F_SpriteDuplicate)
+TK_BUILTIN(F_SpriteDuplicate)
 {
-    const CSprite* s = Sprite_Data(I(a, 0));
+    const CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr)
         Game_SetReal(result, -1);
     else if (s->m_kind == SPRITE_KIND_SKELETON)
@@ -333,7 +337,7 @@ TK_RES_BUILTIN(F_SpriteDuplicate)
     else if (s->m_kind == SPRITE_KIND_VECTOR)
         Resource_Report("sprite_duplicate: not supported for vector sprites");
     else
-        Game_SetReal(result, Sprite_Duplicate(I(a, 0)));
+        Game_SetReal(result, Sprite_Duplicate(I(args, 0)));
 }
 
 // The checks shared by sprite_assign and sprite_merge; false when one of them reported.
@@ -360,15 +364,15 @@ bool CheckPair(const char* op, const char* missing, int target, int source)
     Resource_Report(message.c_str());
     return false;
 }
-TK_RES_BUILTIN(F_SpriteAssign)
+TK_BUILTIN(F_SpriteAssign)
 {
-    if (!CheckPair("sprite_assign", "Cannot assign to or from non-existing sprite", I(a, 0), I(a, 1))) return;
-    if (!Sprite_Assign(I(a, 0), I(a, 1))) Resource_Report("Error assigning a sprite.");
+    if (!CheckPair("sprite_assign", "Cannot assign to or from non-existing sprite", I(args, 0), I(args, 1))) return;
+    if (!Sprite_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args sprite.");
 }
-TK_RES_BUILTIN(F_SpriteMerge)
+TK_BUILTIN(F_SpriteMerge)
 {
-    if (!CheckPair("sprite_merge", "Cannot merge to or from non-existing sprite", I(a, 0), I(a, 1))) return;
-    Sprite_Data(I(a, 0))->Merge(*Sprite_Data(I(a, 1)));
+    if (!CheckPair("sprite_merge", "Cannot merge to or from non-existing sprite", I(args, 0), I(args, 1))) return;
+    Sprite_Data(I(args, 0))->Merge(*Sprite_Data(I(args, 1)));
 }
 
 // The pixels of a frame's own bitmap (the frame wrapped to the count); null without bitmap data.
@@ -387,17 +391,17 @@ bool WriteBitmap(const char* file, const uint32_t* pixels, int width, int height
     if (path[0] == '\0') return false; // a name that may not be written
     return write_png_file(path, reinterpret_cast<const unsigned char*>(pixels), width, height);
 }
-TK_RES_BUILTIN(F_SpriteSave)
+TK_BUILTIN(F_SpriteSave)
 {
-    const CSprite* s = Sprite_Data(I(a, 0));
-    const char* file = TKGS(a, 2);
+    const CSprite* s = Sprite_Data(I(args, 0));
+    const char* file = TKGS(args, 2);
     if (s == nullptr || file == nullptr) return;
     if (IsVector(s))
     {
         Resource_Report("sprite_save: not supported for vector sprites");
         return;
     }
-    const std::unique_ptr<TBitmap> frame(s->GetFrameBitmap32(I(a, 1)));
+    const std::unique_ptr<TBitmap> frame(s->GetFrameBitmap32(I(args, 1)));
     uint8_t* pixels = nullptr;
     if (frame != nullptr) frame->Lock(0, &pixels, nullptr);
     if (pixels == nullptr)
@@ -405,10 +409,10 @@ TK_RES_BUILTIN(F_SpriteSave)
     else
         WriteBitmap(file, reinterpret_cast<const uint32_t*>(pixels), frame->GetWidth(), frame->GetHeight());
 }
-TK_RES_BUILTIN(F_SpriteSaveStrip)
+TK_BUILTIN(F_SpriteSaveStrip)
 {
-    const CSprite* s = Sprite_Data(I(a, 0));
-    const char* file = TKGS(a, 1);
+    const CSprite* s = Sprite_Data(I(args, 0));
+    const char* file = TKGS(args, 1);
     if (s == nullptr) return;
     if (IsVector(s))
     {
@@ -436,30 +440,30 @@ TK_RES_BUILTIN(F_SpriteSaveStrip)
 }
 
 // Playback speed (layered data only).
-TK_RES_BUILTIN(F_SpriteSetSpeed)
+TK_BUILTIN(F_SpriteSetSpeed)
 {
-    CSprite* s = Sprite_Data(I(a, 0));
+    CSprite* s = Sprite_Data(I(args, 0));
     if (s == nullptr)
     {
-        DebugConsole->Output("Sprite id %d not found\n", I(a, 0));
+        DebugConsole->Output("Sprite id %d not found\n", I(args, 0));
         return;
     }
-    s->m_speed = TKGF(a, 1);
-    s->m_speedType = I(a, 2);
+    s->m_speed = TKGF(args, 1);
+    s->m_speedType = I(args, 2);
 }
-TK_RES_BUILTIN(F_SpriteGetSpeedType)
+TK_BUILTIN(F_SpriteGetSpeedType)
 {
-    const CSprite* s = Sprite_Data(I(a, 0));
-    if (s == nullptr) DebugConsole->Output("Sprite id %d not found\n", I(a, 0));
+    const CSprite* s = Sprite_Data(I(args, 0));
+    if (s == nullptr) DebugConsole->Output("Sprite id %d not found\n", I(args, 0));
     Game_SetReal(result, s != nullptr ? s->m_speedType : -1);
 }
-TK_RES_BUILTIN(F_SpriteGetSpeed)
+TK_BUILTIN(F_SpriteGetSpeed)
 {
-    const CSprite* s = Sprite_Data(I(a, 0));
-    if (s == nullptr) DebugConsole->Output("Sprite id %d not found\n", I(a, 0));
+    const CSprite* s = Sprite_Data(I(args, 0));
+    if (s == nullptr) DebugConsole->Output("Sprite id %d not found\n", I(args, 0));
     Game_SetReal(result, s != nullptr ? s->m_speed : -1);
 }
-TK_RES_BUILTIN(F_NoEffect)
+TK_BUILTIN(F_NoEffect)
 {
     Game_SetReal(result, 0);
 }
@@ -498,15 +502,15 @@ int PrefetchOrFlush(const char* name, int index, bool flush, bool multi)
     ForEachFrameTexture(*s, flush ? FlushTexture : PrefetchTexture);
     return 0;
 }
-TK_RES_BUILTIN(F_SpritePrefetch)
+TK_BUILTIN(F_SpritePrefetch)
 {
     Game_SetReal(result, -1);
-    Game_SetReal(result, PrefetchOrFlush("sprite_prefetch", I(a, 0), false, false));
+    Game_SetReal(result, PrefetchOrFlush("sprite_prefetch", I(args, 0), false, false));
 }
-TK_RES_BUILTIN(F_SpriteFlush)
+TK_BUILTIN(F_SpriteFlush)
 {
     Game_SetReal(result, -1);
-    Game_SetReal(result, PrefetchOrFlush("sprite_flush", I(a, 0), true, false));
+    Game_SetReal(result, PrefetchOrFlush("sprite_flush", I(args, 0), true, false));
 }
 void PrefetchOrFlushMulti(RValue& result, const char* name, const RValue& array, bool flush)
 {
@@ -516,13 +520,13 @@ void PrefetchOrFlushMulti(RValue& result, const char* name, const RValue& array,
         name, array, [name, flush](int index) { return PrefetchOrFlush(name, index, flush, true) == 0; });
     if (done) Game_SetReal(result, 0);
 }
-TK_RES_BUILTIN(F_SpritePrefetchMulti)
+TK_BUILTIN(F_SpritePrefetchMulti)
 {
-    PrefetchOrFlushMulti(result, "sprite_prefetch_multi", a[0], false);
+    PrefetchOrFlushMulti(result, "sprite_prefetch_multi", args[0], false);
 }
-TK_RES_BUILTIN(F_SpriteFlushMulti)
+TK_BUILTIN(F_SpriteFlushMulti)
 {
-    PrefetchOrFlushMulti(result, "sprite_flush_multi", a[0], true);
+    PrefetchOrFlushMulti(result, "sprite_flush_multi", args[0], true);
 }
 
 const SGameBuiltin kAlways[] = {

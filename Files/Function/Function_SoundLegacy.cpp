@@ -10,8 +10,6 @@
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 
-#define SOUND_BUILTIN(name) static void name(RValue& result, CInstance*, CInstance*, int, RValue* args)
-
 namespace
 {
 bool LegacyOff()
@@ -45,40 +43,40 @@ int SlotArg(RValue* args)
 }
 } // namespace
 
-SOUND_BUILTIN(F_SoundPlay)
+static TK_BUILTIN(F_SoundPlay)
 {
     (void)result;
     Play(args, false);
 }
 
-SOUND_BUILTIN(F_SoundLoop)
+static TK_BUILTIN(F_SoundLoop)
 {
     (void)result;
     Play(args, true);
 }
 
-SOUND_BUILTIN(F_SoundStop)
+static TK_BUILTIN(F_SoundStop)
 {
     (void)result;
     if (LegacyOff()) return;
     if (CSound* sound = SoundArg(args)) SND_Stop(sound->m_pFileName, sound->GetSoundId());
 }
 
-SOUND_BUILTIN(F_SoundStopAll)
+static TK_BUILTIN(F_SoundStopAll)
 {
     (void)result;
     (void)args;
     if (!LegacyOff()) SND_StopAll();
 }
 
-SOUND_BUILTIN(F_SoundIsPlaying)
+static TK_BUILTIN(F_SoundIsPlaying)
 {
     if (LegacyOff()) return;
     CSound* sound = Sound_Data(TKGI32(args, 0));
     Result_SetReal(result, sound != nullptr && SND_IsPlaying(sound->m_pFileName, sound->GetSoundId()) ? 1.0 : 0.0);
 }
 
-SOUND_BUILTIN(F_SoundVolume)
+static TK_BUILTIN(F_SoundVolume)
 {
     (void)result;
     if (LegacyOff()) return;
@@ -88,7 +86,7 @@ SOUND_BUILTIN(F_SoundVolume)
     SND_SetVolume(sound->GetSoundId(), 1, sound->m_volume);
 }
 
-SOUND_BUILTIN(F_SoundFade)
+static TK_BUILTIN(F_SoundFade)
 {
     (void)result;
     if (LegacyOff()) return;
@@ -98,7 +96,7 @@ SOUND_BUILTIN(F_SoundFade)
     SND_SetVolume(sound->GetSoundId(), TKGI32(args, 2), volume);
 }
 
-SOUND_BUILTIN(F_SoundPan)
+static TK_BUILTIN(F_SoundPan)
 {
     (void)result;
     if (LegacyOff()) return;
@@ -106,25 +104,25 @@ SOUND_BUILTIN(F_SoundPan)
     if (sound != nullptr) SND_SetPan(sound->GetSoundId(), TKGR(args, 1));
 }
 
-SOUND_BUILTIN(F_SoundBackgroundTempo)
+static TK_BUILTIN(F_SoundBackgroundTempo)
 {
     (void)result;
     if (!LegacyOff()) SND_SetTempo(TKGR(args, 0));
 }
 
-SOUND_BUILTIN(F_SoundGlobalVolume)
+static TK_BUILTIN(F_SoundGlobalVolume)
 {
     (void)result;
     if (!LegacyOff()) SND_SetMasterVolume(TKGF(args, 0));
 }
 
-SOUND_BUILTIN(F_SoundSetSearchDirectory)
+static TK_BUILTIN(F_SoundSetSearchDirectory)
 {
     (void)result;
     if (!LegacyOff()) SND_SetSearchDirectory(TKGS(args, 0));
 }
 
-SOUND_BUILTIN(F_SoundEffectSet)
+static TK_BUILTIN(F_SoundEffectSet)
 {
     (void)result;
     if (LegacyOff()) return;
@@ -134,7 +132,7 @@ SOUND_BUILTIN(F_SoundEffectSet)
 
 // The DirectX-era effects: the arguments are read, the sound must exist, and nothing is rendered.
 #define SOUND_EFFECT(fn, count)                                                                                        \
-    SOUND_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         (void)result;                                                                                                  \
         if (LegacyOff()) return;                                                                                       \
@@ -150,7 +148,7 @@ SOUND_EFFECT(F_SoundEffectGargle, 3)
 SOUND_EFFECT(F_SoundEffectEqualizer, 4)
 SOUND_EFFECT(F_SoundEffectReverb, 5)
 
-SOUND_BUILTIN(F_Sound3DSetSoundPosition)
+static TK_BUILTIN(F_Sound3DSetSoundPosition)
 {
     (void)result;
     if (LegacyOff()) return;
@@ -158,7 +156,7 @@ SOUND_BUILTIN(F_Sound3DSetSoundPosition)
     if (slot >= 0) SND_Set3DPosition(slot, TKGR(args, 1), TKGR(args, 2), TKGR(args, 3));
 }
 
-SOUND_BUILTIN(F_Sound3DSetSoundVelocity)
+static TK_BUILTIN(F_Sound3DSetSoundVelocity)
 {
     (void)result;
     if (g_bNoAudio) return;
@@ -166,7 +164,7 @@ SOUND_BUILTIN(F_Sound3DSetSoundVelocity)
     if (slot >= 0) SND_Set3DVelocity(slot, TKGR(args, 1), TKGR(args, 2), TKGR(args, 3));
 }
 
-SOUND_BUILTIN(F_Sound3DSetSoundDistance)
+static TK_BUILTIN(F_Sound3DSetSoundDistance)
 {
     (void)result;
     if (g_bNoAudio) return;
@@ -174,7 +172,7 @@ SOUND_BUILTIN(F_Sound3DSetSoundDistance)
     if (slot >= 0) SND_Set3DDistance(slot, TKGR(args, 1), TKGR(args, 2));
 }
 
-SOUND_BUILTIN(F_Sound3DSetSoundCone)
+static TK_BUILTIN(F_Sound3DSetSoundCone)
 {
     (void)result;
     if (g_bNoAudio) return;
@@ -185,14 +183,14 @@ SOUND_BUILTIN(F_Sound3DSetSoundCone)
 }
 
 #define CD_ACTION(fn, call)                                                                                            \
-    SOUND_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         (void)result;                                                                                                  \
         (void)args;                                                                                                    \
         call;                                                                                                          \
     }
 #define CD_QUERY(fn, call)                                                                                             \
-    SOUND_BUILTIN(fn)                                                                                                  \
+    static TK_BUILTIN(fn)                                                                                              \
     {                                                                                                                  \
         (void)args;                                                                                                    \
         Result_SetReal(result, static_cast<double>(call));                                                             \
@@ -216,7 +214,7 @@ CD_ACTION(F_CDSetTrackPosition, CD_SetTrackPosition(TKGI32(args, 0)))
 CD_ACTION(F_CDOpenDoor, CD_OpenDoor())
 CD_ACTION(F_CDCloseDoor, CD_CloseDoor())
 
-SOUND_BUILTIN(F_MCICommand)
+static TK_BUILTIN(F_MCICommand)
 {
     (void)args;
     Result_SetString(result, "");
