@@ -334,53 +334,46 @@ TK_BUILTIN(F_BUFFER_Decompress)
     ResultFromBlock(result, block, length);
 }
 
-struct SBufferBuiltin
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-};
-
-const SBufferBuiltin kBuiltins[] = {
-    {"buffer_create", F_BUFFER_Create, 3},
-    {"buffer_delete", F_BUFFER_Delete, 1},
-    {"buffer_write", F_BUFFER_Write, 3},
-    {"buffer_read", F_BUFFER_Read, 2},
-    {"buffer_poke", F_BUFFER_Poke, 4},
-    {"buffer_peek", F_BUFFER_Peek, 3},
-    {"buffer_seek", F_BUFFER_Seek, 3},
-    {"buffer_save", F_BUFFER_Save, 2},
-    {"buffer_save_ext", F_BUFFER_Save_Ext, 4},
-    {"buffer_load", F_BUFFER_Load, 1},
-    {"buffer_load_ext", F_BUFFER_Load_Ext, 3},
-    {"buffer_load_partial", F_BUFFER_Load_Partial, 5},
-    {"buffer_save_async", F_BUFFER_Save_Async, 4},
-    {"buffer_load_async", F_BUFFER_Load_Async, 4},
-    {"buffer_async_group_begin", F_BUFFER_Async_Group_Begin, 1},
-    {"buffer_async_group_end", F_BUFFER_Async_Group_End, 0},
-    {"buffer_async_group_option", F_BUFFER_Async_Group_Option, 2},
-    {"buffer_copy", F_BUFFER_Copy, 5},
-    {"buffer_exists", F_BUFFER_Exists, 1},
-    {"buffer_get_type", F_BUFFER_Get_Type, 1},
-    {"buffer_get_alignment", F_BUFFER_Get_Alignment, 1},
-    {"buffer_fill", F_BUFFER_Fill, 5},
-    {"buffer_get_size", F_BUFFER_Get_Size, 1},
-    {"buffer_tell", F_BUFFER_Tell, 1},
-    {"buffer_resize", F_BUFFER_Resize, 2},
-    {"buffer_md5", F_BUFFER_MD5, 3},
-    {"buffer_sha1", F_BUFFER_SHA1, 3},
-    {"buffer_base64_encode", F_BUFFER_Base64_Encode, 3},
-    {"buffer_base64_decode", F_BUFFER_Base64_Decode, 1},
-    {"buffer_base64_decode_ext", F_BUFFER_Base64_Decode_Ext, 3},
-    {"buffer_sizeof", F_BUFFER_Sizeof, 1},
-    {"buffer_get_address", F_BUFFER_Get_Address, 1},
-    {"buffer_get_surface", F_BUFFER_Get_Surface, 5},
-    {"buffer_set_surface", F_BUFFER_Set_Surface, 5},
-    {"buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3},
-    {"buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5},
-    {"buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5},
-    {"buffer_compress", F_BUFFER_Compress, 3},
-    {"buffer_decompress", F_BUFFER_Decompress, 1},
+const SBuiltinEntry kBuiltins[] = {
+    {"buffer_create", F_BUFFER_Create, 3, false},
+    {"buffer_delete", F_BUFFER_Delete, 1, false},
+    {"buffer_write", F_BUFFER_Write, 3, false},
+    {"buffer_read", F_BUFFER_Read, 2, false},
+    {"buffer_poke", F_BUFFER_Poke, 4, false},
+    {"buffer_peek", F_BUFFER_Peek, 3, false},
+    {"buffer_seek", F_BUFFER_Seek, 3, false},
+    {"buffer_save", F_BUFFER_Save, 2, false},
+    {"buffer_save_ext", F_BUFFER_Save_Ext, 4, false},
+    {"buffer_load", F_BUFFER_Load, 1, false},
+    {"buffer_load_ext", F_BUFFER_Load_Ext, 3, false},
+    {"buffer_load_partial", F_BUFFER_Load_Partial, 5, false},
+    {"buffer_save_async", F_BUFFER_Save_Async, 4, false},
+    {"buffer_load_async", F_BUFFER_Load_Async, 4, false},
+    {"buffer_async_group_begin", F_BUFFER_Async_Group_Begin, 1, false},
+    {"buffer_async_group_end", F_BUFFER_Async_Group_End, 0, false},
+    {"buffer_async_group_option", F_BUFFER_Async_Group_Option, 2, false},
+    {"buffer_copy", F_BUFFER_Copy, 5, false},
+    {"buffer_exists", F_BUFFER_Exists, 1, false},
+    {"buffer_get_type", F_BUFFER_Get_Type, 1, false},
+    {"buffer_get_alignment", F_BUFFER_Get_Alignment, 1, false},
+    {"buffer_fill", F_BUFFER_Fill, 5, false},
+    {"buffer_get_size", F_BUFFER_Get_Size, 1, false},
+    {"buffer_tell", F_BUFFER_Tell, 1, false},
+    {"buffer_resize", F_BUFFER_Resize, 2, false},
+    {"buffer_md5", F_BUFFER_MD5, 3, false},
+    {"buffer_sha1", F_BUFFER_SHA1, 3, false},
+    {"buffer_base64_encode", F_BUFFER_Base64_Encode, 3, false},
+    {"buffer_base64_decode", F_BUFFER_Base64_Decode, 1, false},
+    {"buffer_base64_decode_ext", F_BUFFER_Base64_Decode_Ext, 3, false},
+    {"buffer_sizeof", F_BUFFER_Sizeof, 1, false},
+    {"buffer_get_address", F_BUFFER_Get_Address, 1, false},
+    {"buffer_get_surface", F_BUFFER_Get_Surface, 5, false},
+    {"buffer_set_surface", F_BUFFER_Set_Surface, 5, false},
+    {"buffer_create_from_vertex_buffer", F_BUFFER_Create_From_Vertex_Buffer, 3, false},
+    {"buffer_create_from_vertex_buffer_ext", F_BUFFER_Create_From_Vertex_Buffer_Ext, 5, false},
+    {"buffer_copy_from_vertex_buffer", F_BUFFER_Copy_From_Vertex_Buffer, 5, false},
+    {"buffer_compress", F_BUFFER_Compress, 3, false},
+    {"buffer_decompress", F_BUFFER_Decompress, 1, false},
 };
 } // namespace
 
@@ -403,6 +396,5 @@ IBuffer* Buffer_FromArg(RValue* args, int index)
 void Buffer_InitBuiltins()
 {
     Buffer_CreateAllocLock();
-    for (const SBufferBuiltin& b : kBuiltins)
-        Builtin_Register(b.name, b.function, b.argCount, false);
+    Builtin_RegisterTable(kBuiltins);
 }

@@ -155,18 +155,26 @@ void F_VertexFreeze_Release(RValue& result, CInstance*, CInstance*, int, RValue*
     if (buffer != nullptr && buffer->m_Frozen == 0) VertexBuffer_Freeze(buffer);
 }
 
+const SBuiltinEntry kVertexBufferBuiltins[] = {
+    {"vertex_create_buffer", F_VertexCreateBuffer, 0, false},
+    {"vertex_create_buffer_ext", F_VertexCreateBufferExt, 1, false},
+    {"vertex_delete_buffer", F_VertexDeleteBuffer, 1, false},
+    {"vertex_begin", F_VertexBegin, 2, false},
+    {"vertex_end", F_VertexEnd, 1, false},
+};
+
+const SBuiltinEntry kVertexSubmitBuiltins[] = {
+    {"vertex_submit", F_VertexSubmit, 3, false},
+    {"vertex_freeze", F_VertexFreeze, 1, false},
+    {"vertex_get_number", F_VertexGetNumber, 1, false},
+    {"vertex_get_buffer_size", F_VertexGetBufferSize, 1, false},
+    {"vertex_create_buffer_from_buffer", F_VertexCreateBufferFromBuffer, 2, false},
+    {"vertex_create_buffer_from_buffer_ext", F_VertexCreateBufferFromBufferExt, 4, false},
+};
+
 void VertexBuffer_InitBuiltins()
 {
-    Builtin_Register("vertex_create_buffer", F_VertexCreateBuffer, 0, false);
-    Builtin_Register("vertex_create_buffer_ext", F_VertexCreateBufferExt, 1, false);
-    Builtin_Register("vertex_delete_buffer", F_VertexDeleteBuffer, 1, false);
-    Builtin_Register("vertex_begin", F_VertexBegin, 2, false);
-    Builtin_Register("vertex_end", F_VertexEnd, 1, false);
+    Builtin_RegisterTable(kVertexBufferBuiltins);
     VertexBuilder_RegisterWriters();
-    Builtin_Register("vertex_submit", F_VertexSubmit, 3, false);
-    Builtin_Register("vertex_freeze", F_VertexFreeze, 1, false);
-    Builtin_Register("vertex_get_number", F_VertexGetNumber, 1, false);
-    Builtin_Register("vertex_get_buffer_size", F_VertexGetBufferSize, 1, false);
-    Builtin_Register("vertex_create_buffer_from_buffer", F_VertexCreateBufferFromBuffer, 2, false);
-    Builtin_Register("vertex_create_buffer_from_buffer_ext", F_VertexCreateBufferFromBufferExt, 4, false);
+    Builtin_RegisterTable(kVertexSubmitBuiltins);
 }

@@ -110,40 +110,32 @@ void F_DrawTextExtTransformedColour(RValue&, CInstance*, CInstance*, int, RValue
                                   TKGF(args, 6), TKGF(args, 7), TKGF(args, 12), TKGU32(args, 11));
 }
 
-struct SRow
-{
-    const char* name;
-    BuiltinFunc function;
-    int argc;
-};
-
-const SRow kRows[] = {
-    {"draw_set_font", F_DrawSetFont, 1},
-    {"draw_set_halign", F_DrawSetHalign, 1},
-    {"draw_set_valign", F_DrawSetValign, 1},
-    {"string_width", F_StringWidth, 1},
-    {"string_height", F_StringHeight, 1},
-    {"string_width_ext", F_StringWidthExt, 3},
-    {"string_height_ext", F_StringHeightExt, 3},
-    {"draw_text", F_DrawText, 3},
-    {"draw_text_ext", F_DrawTextExt, 5},
-    {"draw_text_transformed", F_DrawTextTransformed, 6},
-    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
-    {"draw_text_colour", F_DrawTextColour, 8},
-    {"draw_text_color", F_DrawTextColour, 8},
-    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11},
-    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11},
-    {"draw_text_ext_colour", F_DrawTextExtColour, 10},
-    {"draw_text_ext_color", F_DrawTextExtColour, 10},
-    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
-    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
+const SBuiltinEntry kRows[] = {
+    {"draw_set_font", F_DrawSetFont, 1, false},
+    {"draw_set_halign", F_DrawSetHalign, 1, false},
+    {"draw_set_valign", F_DrawSetValign, 1, false},
+    {"string_width", F_StringWidth, 1, false},
+    {"string_height", F_StringHeight, 1, false},
+    {"string_width_ext", F_StringWidthExt, 3, false},
+    {"string_height_ext", F_StringHeightExt, 3, false},
+    {"draw_text", F_DrawText, 3, false},
+    {"draw_text_ext", F_DrawTextExt, 5, false},
+    {"draw_text_transformed", F_DrawTextTransformed, 6, false},
+    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8, false},
+    {"draw_text_colour", F_DrawTextColour, 8, false},
+    {"draw_text_color", F_DrawTextColour, 8, false},
+    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11, false},
+    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11, false},
+    {"draw_text_ext_colour", F_DrawTextExtColour, 10, false},
+    {"draw_text_ext_color", F_DrawTextExtColour, 10, false},
+    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13, false},
+    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13, false},
 };
 } // namespace
 
 void Text_RegisterBuiltins()
 {
-    for (const SRow& row : kRows)
-        Builtin_Register(row.name, row.function, row.argc, false);
+    Builtin_RegisterTable(kRows);
 }
 
 void F_DrawSetFont_Direct(int font)

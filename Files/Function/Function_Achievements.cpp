@@ -152,14 +152,6 @@ void F_CloudSynchronise(RValue& result, CInstance*, CInstance*, int, RValue*)
     Platform_CloudSynchronise(&Cloud_OnComplete);
 }
 
-struct SAchievementBuiltin
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
 // A built-in answering 0 that passes its arguments straight to a platform call.
 #define TK_PLATFORM_ZERO(call)                                                                                         \
     [](RValue& result, CInstance*, CInstance*, int, RValue* args)                                                      \
@@ -169,7 +161,7 @@ struct SAchievementBuiltin
         call;                                                                                                          \
     }
 
-const SAchievementBuiltin kAchievementFunctions[] = {
+const SBuiltinEntry kAchievementFunctions[] = {
     {"Tamrik_LoginAchievements", TK_PLATFORM_CALL(Platform_AchievementLogin()), 0, false},
     {"Tamrik_LogoutAchievements", TK_PLATFORM_CALL(Platform_AchievementLogout()), 0, false},
     {"Tamrik_PostAchievement", F_AchievementPost, 2, false},
@@ -243,8 +235,7 @@ const SAchievementBuiltin kAchievementFunctions[] = {
 
 void InitAchievementFunctions()
 {
-    for (const SAchievementBuiltin& entry : kAchievementFunctions)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+    Builtin_RegisterTable(kAchievementFunctions);
 }
 
 int Cloud_OnComplete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapId)

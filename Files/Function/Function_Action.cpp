@@ -20,7 +20,7 @@ TK_BUILTIN(F_ActionIgnored) {}
 TK_BUILTIN(F_ActionCDIgnored) {}
 
 // The whole family in registration order: name, argument count, registration flag.
-const SGameBuiltin kActionBuiltins[] = {
+const SBuiltinEntry kActionBuiltins[] = {
     {"action_path_old", F_ActionIgnored, 3, false},
     {"action_move", F_ActionMove, 2, false},
     {"action_set_motion", F_ActionSetMotion, 2, false},
@@ -209,5 +209,5 @@ void Action_CallBuiltin(const char* name, RValue& result, CInstance* self, CInst
 void InitActionFunctions()
 {
     Action_ResetParticleSlots();
-    Game_RegisterTable(kActionBuiltins);
+    Builtin_RegisterTable(kActionBuiltins);
 }

@@ -223,7 +223,7 @@ void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args
         if (RegionSelects(i, region, true)) Switch(i, false);
 }
 
-const SGameBuiltin kActivationBuiltins[] = {
+const SBuiltinEntry kActivationBuiltins[] = {
     {"instance_deactivate_all", F_InstanceDeactivateAll, 1, false},
     {"instance_deactivate_object", F_InstanceDeactivateObject, 1, false},
     {"instance_deactivate_region", F_InstanceDeactivateRegion, 6, false},
@@ -236,5 +236,5 @@ const SGameBuiltin kActivationBuiltins[] = {
 
 void Game_RegisterActivationFunctions()
 {
-    Game_RegisterTable(kActivationBuiltins);
+    Builtin_RegisterTable(kActivationBuiltins);
 }

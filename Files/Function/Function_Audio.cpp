@@ -212,7 +212,7 @@ static TK_BUILTIN(F_AudioMusicIsPlaying)
 
 namespace
 {
-const SSoundBuiltin kAudioBuiltins[] = {
+const SBuiltinEntry kAudioBuiltins[] = {
     {"audio_system", F_AudioSystem, 0, true},
     {"audio_channel_num", F_AudioChannelNum, 1, true},
     {"audio_play_sound", F_AudioPlaySound, 3, true},
@@ -252,8 +252,7 @@ const SSoundBuiltin kAudioBuiltins[] = {
 
 void InitAudioFunctions()
 {
-    for (const SSoundBuiltin& e : kAudioBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, e.flag);
+    Builtin_RegisterTable(kAudioBuiltins);
 }
 
 void InitSoundFunctions()

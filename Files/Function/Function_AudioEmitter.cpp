@@ -246,7 +246,7 @@ static TK_BUILTIN(F_AudioSoundSetListenerMask)
 
 namespace
 {
-const SSoundBuiltin kEmitterBuiltins[] = {
+const SBuiltinEntry kEmitterBuiltins[] = {
     {"audio_play_sound_on", F_AudioPlaySoundOn, 4, true},
     {"audio_play_sound_at", F_AudioPlaySoundAt, 9, true},
     {"audio_falloff_set_model", F_AudioFalloffSetModel, 1, true},
@@ -289,6 +289,5 @@ const SSoundBuiltin kEmitterBuiltins[] = {
 
 void InitAudioEmitterFunctions()
 {
-    for (const SSoundBuiltin& e : kEmitterBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, e.flag);
+    Builtin_RegisterTable(kEmitterBuiltins);
 }

@@ -102,7 +102,7 @@ AUDIO_INT_ACTION(F_AudioSyncGroupDebug, Audio_SyncGroupDebug)
 
 namespace
 {
-const SSoundBuiltin kRuntimeBuiltins[] = {
+const SBuiltinEntry kRuntimeBuiltins[] = {
     {"audio_create_buffer_sound", F_AudioCreateBufferSound, 6, false},
     {"audio_free_buffer_sound", F_AudioFreeBufferSound, 1, false},
     {"audio_create_play_queue", F_AudioCreatePlayQueue, 3, false},
@@ -129,6 +129,5 @@ const SSoundBuiltin kRuntimeBuiltins[] = {
 
 void InitAudioRuntimeFunctions()
 {
-    for (const SSoundBuiltin& e : kRuntimeBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, e.flag);
+    Builtin_RegisterTable(kRuntimeBuiltins);
 }

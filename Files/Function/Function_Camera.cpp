@@ -269,21 +269,25 @@ template <int... Rows> void RegisterViews(std::integer_sequence<int, Rows...>, b
 }
 } // namespace
 
+const SBuiltinEntry kCameraBuiltins[] = {
+    {"camera_create", F_CameraCreate, 0, true},           {"camera_create_view", F_CameraCreateView, 4, true},
+    {"camera_destroy", F_CameraDestroy, 1, true},         {"camera_apply", F_CameraApply, 1, true},
+    {"camera_get_active", F_CameraGetActive, 0, true},    {"camera_get_default", F_CameraGetDefault, 0, true},
+    {"camera_set_default", F_CameraSetDefault, 1, true},  {"camera_set_view_mat", F_CameraSetViewMat, 2, true},
+    {"camera_set_proj_mat", F_CameraSetProjMat, 2, true},
+};
+
+const SBuiltinEntry kCameraMatrixBuiltins[] = {
+    {"camera_get_view_mat", F_CameraGetViewMat, 1, true},
+    {"camera_get_proj_mat", F_CameraGetProjMat, 1, true},
+};
+
 void Camera_AddBuiltins()
 {
-    Builtin_Register("camera_create", F_CameraCreate, 0, true);
-    Builtin_Register("camera_create_view", F_CameraCreateView, 4, true);
-    Builtin_Register("camera_destroy", F_CameraDestroy, 1, true);
-    Builtin_Register("camera_apply", F_CameraApply, 1, true);
-    Builtin_Register("camera_get_active", F_CameraGetActive, 0, true);
-    Builtin_Register("camera_get_default", F_CameraGetDefault, 0, true);
-    Builtin_Register("camera_set_default", F_CameraSetDefault, 1, true);
-    Builtin_Register("camera_set_view_mat", F_CameraSetViewMat, 2, true);
-    Builtin_Register("camera_set_proj_mat", F_CameraSetProjMat, 2, true);
+    Builtin_RegisterTable(kCameraBuiltins);
     // The script and view setters (rows 0 to 8), then the matrix getters, then the field getters.
     RegisterFields(std::make_integer_sequence<int, kFieldCount>(), 0, 9);
-    Builtin_Register("camera_get_view_mat", F_CameraGetViewMat, 1, true);
-    Builtin_Register("camera_get_proj_mat", F_CameraGetProjMat, 1, true);
+    Builtin_RegisterTable(kCameraMatrixBuiltins);
     RegisterFields(std::make_integer_sequence<int, kFieldCount>(), 9, kFieldCount);
     constexpr int views = static_cast<int>(sizeof kViewFields / sizeof kViewFields[0]);
     RegisterViews(std::make_integer_sequence<int, views>(), false);

@@ -187,7 +187,7 @@ void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
     SetBool(result, !Command_PositionMeeting(TARGET_ALL, TKGF(args, 0), TKGF(args, 1)));
 }
 
-const SGameBuiltin kCollisionBuiltins[] = {
+const SBuiltinEntry kCollisionBuiltins[] = {
     {"collision_point", F_CollisionPoint<-1>, 5, false},
     {"collision_point_list", F_CollisionPoint<5>, 7, false},
     {"collision_rectangle", F_CollisionShape<Command_CollisionRectangle, -1, true>, 7, false},
@@ -244,5 +244,5 @@ void Game_AppendInstanceIds(const TInstanceCollector& hits, int list, bool order
 
 void Game_RegisterCollisionFunctions()
 {
-    Game_RegisterTable(kCollisionBuiltins);
+    Builtin_RegisterTable(kCollisionBuiltins);
 }

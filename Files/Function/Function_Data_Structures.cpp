@@ -368,10 +368,14 @@ namespace
 constexpr SGCContainerWalks kContainerWalks{DS_MarkContainers, DS_MarkContainersShallow, DS_CollectContainerObjects};
 } // namespace
 
+const SBuiltinEntry kDSBuiltins[] = {
+    {"ds_set_precision", F_DsSetPrecision, 1, true},
+    {"ds_exists", F_DsExists, 2, true},
+};
+
 void InitDSFunctions()
 {
-    Builtin_Register("ds_set_precision", F_DsSetPrecision, 1, true);
-    Builtin_Register("ds_exists", F_DsExists, 2, true);
+    Builtin_RegisterTable(kDSBuiltins);
     DS_RegisterStackQueueFunctions();
     DS_RegisterListFunctions();
     DS_RegisterMapFunctions();

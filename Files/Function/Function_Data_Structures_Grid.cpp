@@ -479,46 +479,50 @@ RValue* F_DsGridGet_Direct(int32_t id, int32_t x, int32_t y)
     return &s_Undefined;
 }
 
+const SBuiltinEntry kGridBuiltins[] = {
+    {"ds_grid_create", F_DsGridCreate, 2, true},
+    {"ds_grid_destroy", F_DsGridDestroy, 1, true},
+    {"ds_grid_copy", F_DsGridCopy, 2, true},
+    {"ds_grid_resize", F_DsGridResize, 3, true},
+    {"ds_grid_width", F_DsGridWidth, 1, true},
+    {"ds_grid_height", F_DsGridHeight, 1, true},
+    {"ds_grid_clear", F_DsGridClear, 2, true},
+    {"ds_grid_set", g_GridChecks ? F_DsGridSet : F_DsGridSetRelease, 4, true},
+    {"ds_grid_set_pre", F_DsGridSetPre, 4, true},
+    {"ds_grid_set_post", F_DsGridSetPost, 4, true},
+    {"ds_grid_add", F_DsGridAdd, 4, true},
+    {"ds_grid_multiply", F_DsGridMultiply, 4, true},
+    {"ds_grid_set_region", F_DsGridSetRegion, 6, true},
+    {"ds_grid_add_region", F_DsGridAddRegion, 6, true},
+    {"ds_grid_multiply_region", F_DsGridMultiplyRegion, 6, true},
+    {"ds_grid_set_disk", F_DsGridSetDisk, 5, true},
+    {"ds_grid_add_disk", F_DsGridAddDisk, 5, true},
+    {"ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5, true},
+    {"ds_grid_set_grid_region", F_DsGridSetGridRegion, 8, true},
+    {"ds_grid_add_grid_region", F_DsGridAddGridRegion, 8, true},
+    {"ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8, true},
+    {"ds_grid_get", g_GridChecks ? F_DsGridGet : F_DsGridGetRelease, 3, true},
+    {"ds_grid_get_sum", F_DsGridGetSum, 5, true},
+    {"ds_grid_get_max", F_DsGridGetMax, 5, true},
+    {"ds_grid_get_min", F_DsGridGetMin, 5, true},
+    {"ds_grid_get_mean", F_DsGridGetMean, 5, true},
+    {"ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4, true},
+    {"ds_grid_get_disk_min", F_DsGridGetDiskMin, 4, true},
+    {"ds_grid_get_disk_max", F_DsGridGetDiskMax, 4, true},
+    {"ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4, true},
+    {"ds_grid_value_exists", F_DsGridValueExists, 6, true},
+    {"ds_grid_value_x", F_DsGridValueX, 6, true},
+    {"ds_grid_value_y", F_DsGridValueY, 6, true},
+    {"ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5, true},
+    {"ds_grid_value_disk_x", F_DsGridValueDiskX, 5, true},
+    {"ds_grid_value_disk_y", F_DsGridValueDiskY, 5, true},
+    {"ds_grid_shuffle", F_DsGridShuffle, 1, true},
+    {"ds_grid_write", F_DsGridWrite, 1, true},
+    {"ds_grid_read", F_DsGridRead, 2, true},
+    {"ds_grid_sort", F_DsGridSort, 3, true},
+};
+
 void DS_RegisterGridFunctions()
 {
-    Builtin_Register("ds_grid_create", F_DsGridCreate, 2, true);
-    Builtin_Register("ds_grid_destroy", F_DsGridDestroy, 1, true);
-    Builtin_Register("ds_grid_copy", F_DsGridCopy, 2, true);
-    Builtin_Register("ds_grid_resize", F_DsGridResize, 3, true);
-    Builtin_Register("ds_grid_width", F_DsGridWidth, 1, true);
-    Builtin_Register("ds_grid_height", F_DsGridHeight, 1, true);
-    Builtin_Register("ds_grid_clear", F_DsGridClear, 2, true);
-    Builtin_Register("ds_grid_set", g_GridChecks ? F_DsGridSet : F_DsGridSetRelease, 4, true);
-    Builtin_Register("ds_grid_set_pre", F_DsGridSetPre, 4, true);
-    Builtin_Register("ds_grid_set_post", F_DsGridSetPost, 4, true);
-    Builtin_Register("ds_grid_add", F_DsGridAdd, 4, true);
-    Builtin_Register("ds_grid_multiply", F_DsGridMultiply, 4, true);
-    Builtin_Register("ds_grid_set_region", F_DsGridSetRegion, 6, true);
-    Builtin_Register("ds_grid_add_region", F_DsGridAddRegion, 6, true);
-    Builtin_Register("ds_grid_multiply_region", F_DsGridMultiplyRegion, 6, true);
-    Builtin_Register("ds_grid_set_disk", F_DsGridSetDisk, 5, true);
-    Builtin_Register("ds_grid_add_disk", F_DsGridAddDisk, 5, true);
-    Builtin_Register("ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5, true);
-    Builtin_Register("ds_grid_set_grid_region", F_DsGridSetGridRegion, 8, true);
-    Builtin_Register("ds_grid_add_grid_region", F_DsGridAddGridRegion, 8, true);
-    Builtin_Register("ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8, true);
-    Builtin_Register("ds_grid_get", g_GridChecks ? F_DsGridGet : F_DsGridGetRelease, 3, true);
-    Builtin_Register("ds_grid_get_sum", F_DsGridGetSum, 5, true);
-    Builtin_Register("ds_grid_get_max", F_DsGridGetMax, 5, true);
-    Builtin_Register("ds_grid_get_min", F_DsGridGetMin, 5, true);
-    Builtin_Register("ds_grid_get_mean", F_DsGridGetMean, 5, true);
-    Builtin_Register("ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4, true);
-    Builtin_Register("ds_grid_get_disk_min", F_DsGridGetDiskMin, 4, true);
-    Builtin_Register("ds_grid_get_disk_max", F_DsGridGetDiskMax, 4, true);
-    Builtin_Register("ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4, true);
-    Builtin_Register("ds_grid_value_exists", F_DsGridValueExists, 6, true);
-    Builtin_Register("ds_grid_value_x", F_DsGridValueX, 6, true);
-    Builtin_Register("ds_grid_value_y", F_DsGridValueY, 6, true);
-    Builtin_Register("ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5, true);
-    Builtin_Register("ds_grid_value_disk_x", F_DsGridValueDiskX, 5, true);
-    Builtin_Register("ds_grid_value_disk_y", F_DsGridValueDiskY, 5, true);
-    Builtin_Register("ds_grid_shuffle", F_DsGridShuffle, 1, true);
-    Builtin_Register("ds_grid_write", F_DsGridWrite, 1, true);
-    Builtin_Register("ds_grid_read", F_DsGridRead, 2, true);
-    Builtin_Register("ds_grid_sort", F_DsGridSort, 3, true);
+    Builtin_RegisterTable(kGridBuiltins);
 }

@@ -433,30 +433,34 @@ bool DS_MapAddValueChecked(int32_t map, const RValue* key, const RValue* value)
     return m->Add(key, value);
 }
 
+const SBuiltinEntry kMapBuiltins[] = {
+    {"ds_map_create", F_DsMapCreate, 0, true},
+    {"ds_map_destroy", F_DsMapDestroy, 1, true},
+    {"ds_map_clear", F_DsMapClear, 1, true},
+    {"ds_map_copy", F_DsMapCopy, 2, true},
+    {"ds_map_size", F_DsMapSize, 1, true},
+    {"ds_map_empty", F_DsMapEmpty, 1, true},
+    {"ds_map_add", F_DsMapAdd, 3, true},
+    {"ds_map_set", F_DsMapSet, 3, true},
+    {"ds_map_set_pre", F_DsMapSetPre, 3, true},
+    {"ds_map_set_post", F_DsMapSetPost, 3, true},
+    {"ds_map_add_list", F_DsMapAddList, 3, true},
+    {"ds_map_add_map", F_DsMapAddMap, 3, true},
+    {"ds_map_replace", F_DsMapReplace, 3, true},
+    {"ds_map_replace_list", F_DsMapReplaceList, 3, true},
+    {"ds_map_replace_map", F_DsMapReplaceMap, 3, true},
+    {"ds_map_delete", F_DsMapDelete, 2, true},
+    {"ds_map_exists", F_DsMapExists, 2, true},
+    {"ds_map_find_value", F_DsMapFindValue, 2, true},
+    {"ds_map_find_previous", F_DsMapFindPrevious, 2, true},
+    {"ds_map_find_next", F_DsMapFindNext, 2, true},
+    {"ds_map_find_first", F_DsMapFindFirst, 1, true},
+    {"ds_map_find_last", F_DsMapFindLast, 1, true},
+    {"ds_map_write", F_DsMapWrite, 1, true},
+    {"ds_map_read", F_DsMapRead, 2, true},
+};
+
 void DS_RegisterMapFunctions()
 {
-    Builtin_Register("ds_map_create", F_DsMapCreate, 0, true);
-    Builtin_Register("ds_map_destroy", F_DsMapDestroy, 1, true);
-    Builtin_Register("ds_map_clear", F_DsMapClear, 1, true);
-    Builtin_Register("ds_map_copy", F_DsMapCopy, 2, true);
-    Builtin_Register("ds_map_size", F_DsMapSize, 1, true);
-    Builtin_Register("ds_map_empty", F_DsMapEmpty, 1, true);
-    Builtin_Register("ds_map_add", F_DsMapAdd, 3, true);
-    Builtin_Register("ds_map_set", F_DsMapSet, 3, true);
-    Builtin_Register("ds_map_set_pre", F_DsMapSetPre, 3, true);
-    Builtin_Register("ds_map_set_post", F_DsMapSetPost, 3, true);
-    Builtin_Register("ds_map_add_list", F_DsMapAddList, 3, true);
-    Builtin_Register("ds_map_add_map", F_DsMapAddMap, 3, true);
-    Builtin_Register("ds_map_replace", F_DsMapReplace, 3, true);
-    Builtin_Register("ds_map_replace_list", F_DsMapReplaceList, 3, true);
-    Builtin_Register("ds_map_replace_map", F_DsMapReplaceMap, 3, true);
-    Builtin_Register("ds_map_delete", F_DsMapDelete, 2, true);
-    Builtin_Register("ds_map_exists", F_DsMapExists, 2, true);
-    Builtin_Register("ds_map_find_value", F_DsMapFindValue, 2, true);
-    Builtin_Register("ds_map_find_previous", F_DsMapFindPrevious, 2, true);
-    Builtin_Register("ds_map_find_next", F_DsMapFindNext, 2, true);
-    Builtin_Register("ds_map_find_first", F_DsMapFindFirst, 1, true);
-    Builtin_Register("ds_map_find_last", F_DsMapFindLast, 1, true);
-    Builtin_Register("ds_map_write", F_DsMapWrite, 1, true);
-    Builtin_Register("ds_map_read", F_DsMapRead, 2, true);
+    Builtin_RegisterTable(kMapBuiltins);
 }

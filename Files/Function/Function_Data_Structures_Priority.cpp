@@ -121,22 +121,26 @@ TK_BUILTIN(F_DsPriorityRead)
 
 } // namespace
 
+const SBuiltinEntry kPriorityBuiltins[] = {
+    {"ds_priority_create", F_DsPriorityCreate, 0, true},
+    {"ds_priority_destroy", F_DsPriorityDestroy, 1, true},
+    {"ds_priority_clear", F_DsPriorityClear, 1, true},
+    {"ds_priority_copy", F_DsPriorityCopy, 2, true},
+    {"ds_priority_size", F_DsPrioritySize, 1, true},
+    {"ds_priority_empty", F_DsPriorityEmpty, 1, true},
+    {"ds_priority_add", F_DsPriorityAdd, 3, true},
+    {"ds_priority_change_priority", F_DsPriorityChangePriority, 3, true},
+    {"ds_priority_find_priority", F_DsPriorityFindPriority, 2, true},
+    {"ds_priority_delete_value", F_DsPriorityDeleteValue, 2, true},
+    {"ds_priority_delete_min", F_DsPriorityDeleteMin, 1, true},
+    {"ds_priority_find_min", F_DsPriorityFindMin, 1, true},
+    {"ds_priority_delete_max", F_DsPriorityDeleteMax, 1, true},
+    {"ds_priority_find_max", F_DsPriorityFindMax, 1, true},
+    {"ds_priority_write", F_DsPriorityWrite, 1, true},
+    {"ds_priority_read", F_DsPriorityRead, 2, true},
+};
+
 void DS_RegisterPriorityFunctions()
 {
-    Builtin_Register("ds_priority_create", F_DsPriorityCreate, 0, true);
-    Builtin_Register("ds_priority_destroy", F_DsPriorityDestroy, 1, true);
-    Builtin_Register("ds_priority_clear", F_DsPriorityClear, 1, true);
-    Builtin_Register("ds_priority_copy", F_DsPriorityCopy, 2, true);
-    Builtin_Register("ds_priority_size", F_DsPrioritySize, 1, true);
-    Builtin_Register("ds_priority_empty", F_DsPriorityEmpty, 1, true);
-    Builtin_Register("ds_priority_add", F_DsPriorityAdd, 3, true);
-    Builtin_Register("ds_priority_change_priority", F_DsPriorityChangePriority, 3, true);
-    Builtin_Register("ds_priority_find_priority", F_DsPriorityFindPriority, 2, true);
-    Builtin_Register("ds_priority_delete_value", F_DsPriorityDeleteValue, 2, true);
-    Builtin_Register("ds_priority_delete_min", F_DsPriorityDeleteMin, 1, true);
-    Builtin_Register("ds_priority_find_min", F_DsPriorityFindMin, 1, true);
-    Builtin_Register("ds_priority_delete_max", F_DsPriorityDeleteMax, 1, true);
-    Builtin_Register("ds_priority_find_max", F_DsPriorityFindMax, 1, true);
-    Builtin_Register("ds_priority_write", F_DsPriorityWrite, 1, true);
-    Builtin_Register("ds_priority_read", F_DsPriorityRead, 2, true);
+    Builtin_RegisterTable(kPriorityBuiltins);
 }

@@ -170,10 +170,14 @@ int32_t DSSecure_Decode(const char* bytes, int64_t length, const char* deviceId)
     return JSON_DecodeToMap(json.data(), -1);
 }
 
+const SBuiltinEntry kSecureMapBuiltins[] = {
+    {"ds_map_secure_save", F_DsMapSecureSave, 2, true},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1, true},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true},
+};
+
 void DS_RegisterSecureMapFunctions()
 {
-    Builtin_Register("ds_map_secure_save", F_DsMapSecureSave, 2, true);
-    Builtin_Register("ds_map_secure_load", F_DsMapSecureLoad, 1, true);
-    Builtin_Register("ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true);
-    Builtin_Register("ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true);
+    Builtin_RegisterTable(kSecureMapBuiltins);
 }

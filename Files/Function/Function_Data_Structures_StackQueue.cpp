@@ -281,29 +281,22 @@ RValue* DS_StackPop(int32_t stack)
     return s->PopSlot();
 }
 
+const SBuiltinEntry kStackQueueBuiltins[] = {
+    {"ds_stack_create", F_DsStackCreate, 0, true},   {"ds_stack_destroy", F_DsStackDestroy, 1, true},
+    {"ds_stack_clear", F_DsStackClear, 1, true},     {"ds_stack_copy", F_DsStackCopy, 2, true},
+    {"ds_stack_size", F_DsStackSize, 1, true},       {"ds_stack_empty", F_DsStackEmpty, 1, true},
+    {"ds_stack_push", F_DsStackPush, -1, true},      {"ds_stack_pop", F_DsStackPop, 1, true},
+    {"ds_stack_top", F_DsStackTop, 1, true},         {"ds_stack_write", F_DsStackWrite, 1, true},
+    {"ds_stack_read", F_DsStackRead, 2, true},       {"ds_queue_create", F_DsQueueCreate, 0, true},
+    {"ds_queue_destroy", F_DsQueueDestroy, 1, true}, {"ds_queue_clear", F_DsQueueClear, 1, true},
+    {"ds_queue_copy", F_DsQueueCopy, 2, true},       {"ds_queue_size", F_DsQueueSize, 1, true},
+    {"ds_queue_empty", F_DsQueueEmpty, 1, true},     {"ds_queue_enqueue", F_DsQueueEnqueue, -1, true},
+    {"ds_queue_dequeue", F_DsQueueDequeue, 1, true}, {"ds_queue_head", F_DsQueueHead, 1, true},
+    {"ds_queue_tail", F_DsQueueTail, 1, true},       {"ds_queue_write", F_DsQueueWrite, 1, true},
+    {"ds_queue_read", F_DsQueueRead, 2, true},
+};
+
 void DS_RegisterStackQueueFunctions()
 {
-    Builtin_Register("ds_stack_create", F_DsStackCreate, 0, true);
-    Builtin_Register("ds_stack_destroy", F_DsStackDestroy, 1, true);
-    Builtin_Register("ds_stack_clear", F_DsStackClear, 1, true);
-    Builtin_Register("ds_stack_copy", F_DsStackCopy, 2, true);
-    Builtin_Register("ds_stack_size", F_DsStackSize, 1, true);
-    Builtin_Register("ds_stack_empty", F_DsStackEmpty, 1, true);
-    Builtin_Register("ds_stack_push", F_DsStackPush, -1, true);
-    Builtin_Register("ds_stack_pop", F_DsStackPop, 1, true);
-    Builtin_Register("ds_stack_top", F_DsStackTop, 1, true);
-    Builtin_Register("ds_stack_write", F_DsStackWrite, 1, true);
-    Builtin_Register("ds_stack_read", F_DsStackRead, 2, true);
-    Builtin_Register("ds_queue_create", F_DsQueueCreate, 0, true);
-    Builtin_Register("ds_queue_destroy", F_DsQueueDestroy, 1, true);
-    Builtin_Register("ds_queue_clear", F_DsQueueClear, 1, true);
-    Builtin_Register("ds_queue_copy", F_DsQueueCopy, 2, true);
-    Builtin_Register("ds_queue_size", F_DsQueueSize, 1, true);
-    Builtin_Register("ds_queue_empty", F_DsQueueEmpty, 1, true);
-    Builtin_Register("ds_queue_enqueue", F_DsQueueEnqueue, -1, true);
-    Builtin_Register("ds_queue_dequeue", F_DsQueueDequeue, 1, true);
-    Builtin_Register("ds_queue_head", F_DsQueueHead, 1, true);
-    Builtin_Register("ds_queue_tail", F_DsQueueTail, 1, true);
-    Builtin_Register("ds_queue_write", F_DsQueueWrite, 1, true);
-    Builtin_Register("ds_queue_read", F_DsQueueRead, 2, true);
+    Builtin_RegisterTable(kStackQueueBuiltins);
 }

@@ -370,63 +370,56 @@ void F_DateGetTimezone(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, s_LocalTime != 0 ? 0 : 1);
 }
 
-struct SEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-};
-
-const SEntry kDateBuiltins[] = {
-    {"date_current_datetime", F_DateCurrent, 0},
-    {"date_current_date", F_DateCurrent, 0},
-    {"date_current_time", F_DateCurrent, 0},
-    {"date_create_datetime", F_DateCreateDatetime, 6},
-    {"date_create_date", F_DateCreateDate, 3},
-    {"date_create_time", F_DateCreateTime, 3},
-    {"date_valid_datetime", F_DateValidDatetime, 6},
-    {"date_valid_date", F_DateValidDate, 3},
-    {"date_valid_time", F_DateValidTime, 3},
-    {"date_inc_year", F_DateInc<kYear>, 2},
-    {"date_inc_month", F_DateInc<kMonth>, 2},
-    {"date_inc_week", F_DateInc<kWeek>, 2},
-    {"date_inc_day", F_DateInc<kDay>, 2},
-    {"date_inc_hour", F_DateInc<kHour>, 2},
-    {"date_inc_minute", F_DateInc<kMinute>, 2},
-    {"date_inc_second", F_DateInc<kSecond>, 2},
-    {"date_get_year", F_DateGet<kYear>, 1},
-    {"date_get_month", F_DateGet<kMonth>, 1},
-    {"date_get_week", F_DateGetWeek, 1},
-    {"date_get_day", F_DateGet<kDay>, 1},
-    {"date_get_hour", F_DateGet<kHour>, 1},
-    {"date_get_minute", F_DateGet<kMinute>, 1},
-    {"date_get_second", F_DateGet<kSecond>, 1},
-    {"date_get_weekday", F_DateGet<kWeekday>, 1},
-    {"date_get_day_of_year", F_DateOfYear<0>, 1},
-    {"date_get_hour_of_year", F_DateOfYear<3600>, 1},
-    {"date_get_minute_of_year", F_DateOfYear<60>, 1},
-    {"date_get_second_of_year", F_DateOfYear<1>, 1},
-    {"date_year_span", F_DateSpan<YearFactor>, 2},
-    {"date_month_span", F_DateSpan<MonthFactor>, 2},
-    {"date_week_span", F_DateSpan<WeekFactor>, 2},
-    {"date_day_span", F_DateSpan<DayFactor>, 2},
-    {"date_hour_span", F_DateSpan<HourFactor>, 2},
-    {"date_minute_span", F_DateSpan<MinuteFactor>, 2},
-    {"date_second_span", F_DateSpan<SecondFactor>, 2},
-    {"date_compare_datetime", F_DateCompareDatetime, 2},
-    {"date_compare_date", F_DateCompareDate, 2},
-    {"date_compare_time", F_DateCompareTime, 2},
-    {"date_date_of", F_DateDateOf, 1},
-    {"date_time_of", F_DateTimeOf, 1},
-    {"date_datetime_string", F_DateString<'c'>, 1},
-    {"date_date_string", F_DateString<'x'>, 1},
-    {"date_time_string", F_DateString<'X'>, 1},
-    {"date_days_in_month", F_DateDaysInMonth, 1},
-    {"date_days_in_year", F_DateDaysInYear, 1},
-    {"date_leap_year", F_DateLeapYear, 1},
-    {"date_is_today", F_DateIsToday, 1},
-    {"date_set_timezone", F_DateSetTimezone, 1},
-    {"date_get_timezone", F_DateGetTimezone, 0},
+const SBuiltinEntry kDateBuiltins[] = {
+    {"date_current_datetime", F_DateCurrent, 0, false},
+    {"date_current_date", F_DateCurrent, 0, false},
+    {"date_current_time", F_DateCurrent, 0, false},
+    {"date_create_datetime", F_DateCreateDatetime, 6, false},
+    {"date_create_date", F_DateCreateDate, 3, false},
+    {"date_create_time", F_DateCreateTime, 3, false},
+    {"date_valid_datetime", F_DateValidDatetime, 6, false},
+    {"date_valid_date", F_DateValidDate, 3, false},
+    {"date_valid_time", F_DateValidTime, 3, false},
+    {"date_inc_year", F_DateInc<kYear>, 2, false},
+    {"date_inc_month", F_DateInc<kMonth>, 2, false},
+    {"date_inc_week", F_DateInc<kWeek>, 2, false},
+    {"date_inc_day", F_DateInc<kDay>, 2, false},
+    {"date_inc_hour", F_DateInc<kHour>, 2, false},
+    {"date_inc_minute", F_DateInc<kMinute>, 2, false},
+    {"date_inc_second", F_DateInc<kSecond>, 2, false},
+    {"date_get_year", F_DateGet<kYear>, 1, false},
+    {"date_get_month", F_DateGet<kMonth>, 1, false},
+    {"date_get_week", F_DateGetWeek, 1, false},
+    {"date_get_day", F_DateGet<kDay>, 1, false},
+    {"date_get_hour", F_DateGet<kHour>, 1, false},
+    {"date_get_minute", F_DateGet<kMinute>, 1, false},
+    {"date_get_second", F_DateGet<kSecond>, 1, false},
+    {"date_get_weekday", F_DateGet<kWeekday>, 1, false},
+    {"date_get_day_of_year", F_DateOfYear<0>, 1, false},
+    {"date_get_hour_of_year", F_DateOfYear<3600>, 1, false},
+    {"date_get_minute_of_year", F_DateOfYear<60>, 1, false},
+    {"date_get_second_of_year", F_DateOfYear<1>, 1, false},
+    {"date_year_span", F_DateSpan<YearFactor>, 2, false},
+    {"date_month_span", F_DateSpan<MonthFactor>, 2, false},
+    {"date_week_span", F_DateSpan<WeekFactor>, 2, false},
+    {"date_day_span", F_DateSpan<DayFactor>, 2, false},
+    {"date_hour_span", F_DateSpan<HourFactor>, 2, false},
+    {"date_minute_span", F_DateSpan<MinuteFactor>, 2, false},
+    {"date_second_span", F_DateSpan<SecondFactor>, 2, false},
+    {"date_compare_datetime", F_DateCompareDatetime, 2, false},
+    {"date_compare_date", F_DateCompareDate, 2, false},
+    {"date_compare_time", F_DateCompareTime, 2, false},
+    {"date_date_of", F_DateDateOf, 1, false},
+    {"date_time_of", F_DateTimeOf, 1, false},
+    {"date_datetime_string", F_DateString<'c'>, 1, false},
+    {"date_date_string", F_DateString<'x'>, 1, false},
+    {"date_time_string", F_DateString<'X'>, 1, false},
+    {"date_days_in_month", F_DateDaysInMonth, 1, false},
+    {"date_days_in_year", F_DateDaysInYear, 1, false},
+    {"date_leap_year", F_DateLeapYear, 1, false},
+    {"date_is_today", F_DateIsToday, 1, false},
+    {"date_set_timezone", F_DateSetTimezone, 1, false},
+    {"date_get_timezone", F_DateGetTimezone, 0, false},
 };
 } // namespace
 
@@ -468,6 +461,5 @@ int64_t Date_SecondsOfYear(int year, int month, int day, int hour, int minute, i
 
 void InitDateFunctions()
 {
-    for (const SEntry& e : kDateBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, false);
+    Builtin_RegisterTable(kDateBuiltins);
 }

@@ -115,66 +115,63 @@ void F_Win8Stub(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, 0);
 }
 
-struct SEntry
-{
-    const char* name;
-    int argCount;
-};
-
-const SEntry kWin8Names[] = {
-    {"win8_livetile_tile_notification", 4},
-    {"win8_livetile_tile_clear", 0},
-    {"win8_livetile_badge_notification", 1},
-    {"win8_livetile_badge_clear", 0},
-    {"win8_livetile_queue_enable", 1},
-    {"win8_appbar_enable", 1},
-    {"win8_appbar_add_element", 6},
-    {"win8_appbar_remove_element", 1},
-    {"win8_share_image", 3},
-    {"win8_share_screenshot", 2},
-    {"win8_share_file", 3},
-    {"win8_share_url", 3},
-    {"win8_share_text", 3},
-    {"win8_settingscharm_add_entry", 2},
-    {"win8_settingscharm_add_html_entry", 3},
-    {"win8_settingscharm_add_xaml_entry", 4},
-    {"win8_settingscharm_set_xaml_property", 4},
-    {"win8_settingscharm_get_xaml_property", 3},
-    {"win8_settingscharm_remove_entry", 1},
-    {"win8_search_enable", 1},
-    {"win8_search_disable", 0},
-    {"win8_search_add_suggestions", 1},
-    {"win8_device_touchscreen_available", 0},
-    {"win8_secondarytile_pin", 8},
-    {"win8_secondarytile_delete", 1},
-    {"win8_secondarytile_badge_notification", 2},
-    {"win8_livetile_notification_begin", 1},
-    {"win8_livetile_notification_secondary_begin", 2},
-    {"win8_livetile_notification_expiry", 1},
-    {"win8_livetile_notification_tag", 1},
-    {"win8_livetile_notification_text_add", 1},
-    {"win8_livetile_notification_image_add", 1},
-    {"win8_livetile_notification_end", 0},
+const SBuiltinEntry kWin8Names[] = {
+    {"win8_livetile_tile_notification", F_Win8Stub, 4, false},
+    {"win8_livetile_tile_clear", F_Win8Stub, 0, false},
+    {"win8_livetile_badge_notification", F_Win8Stub, 1, false},
+    {"win8_livetile_badge_clear", F_Win8Stub, 0, false},
+    {"win8_livetile_queue_enable", F_Win8Stub, 1, false},
+    {"win8_appbar_enable", F_Win8Stub, 1, false},
+    {"win8_appbar_add_element", F_Win8Stub, 6, false},
+    {"win8_appbar_remove_element", F_Win8Stub, 1, false},
+    {"win8_share_image", F_Win8Stub, 3, false},
+    {"win8_share_screenshot", F_Win8Stub, 2, false},
+    {"win8_share_file", F_Win8Stub, 3, false},
+    {"win8_share_url", F_Win8Stub, 3, false},
+    {"win8_share_text", F_Win8Stub, 3, false},
+    {"win8_settingscharm_add_entry", F_Win8Stub, 2, false},
+    {"win8_settingscharm_add_html_entry", F_Win8Stub, 3, false},
+    {"win8_settingscharm_add_xaml_entry", F_Win8Stub, 4, false},
+    {"win8_settingscharm_set_xaml_property", F_Win8Stub, 4, false},
+    {"win8_settingscharm_get_xaml_property", F_Win8Stub, 3, false},
+    {"win8_settingscharm_remove_entry", F_Win8Stub, 1, false},
+    {"win8_search_enable", F_Win8Stub, 1, false},
+    {"win8_search_disable", F_Win8Stub, 0, false},
+    {"win8_search_add_suggestions", F_Win8Stub, 1, false},
+    {"win8_device_touchscreen_available", F_Win8Stub, 0, false},
+    {"win8_secondarytile_pin", F_Win8Stub, 8, false},
+    {"win8_secondarytile_delete", F_Win8Stub, 1, false},
+    {"win8_secondarytile_badge_notification", F_Win8Stub, 2, false},
+    {"win8_livetile_notification_begin", F_Win8Stub, 1, false},
+    {"win8_livetile_notification_secondary_begin", F_Win8Stub, 2, false},
+    {"win8_livetile_notification_expiry", F_Win8Stub, 1, false},
+    {"win8_livetile_notification_tag", F_Win8Stub, 1, false},
+    {"win8_livetile_notification_text_add", F_Win8Stub, 1, false},
+    {"win8_livetile_notification_image_add", F_Win8Stub, 1, false},
+    {"win8_livetile_notification_end", F_Win8Stub, 0, false},
 };
 } // namespace
 
+const SBuiltinEntry kDebugBuiltins[] = {
+    {"show_debug_message", F_ShowDebugMessage, 1, false},
+    {"show_debug_overlay", F_ShowDebugOverlay, 1, false},
+    {"debug_event", F_DebugEvent, 1, false},
+    {"debug_get_callstack", F_DebugGetCallstack, 0, false},
+    {"window_handle", F_WindowHandle, 0, false},
+    {"window_device", F_WindowDevice, 0, false},
+    {"set_program_priority", F_NoEffect, 1, false},
+    {"set_application_title", F_NoEffect, 1, false},
+    {"clipboard_has_text", F_NoEffect, 0, false},
+    {"clipboard_get_text", F_NoEffect, 0, false},
+    {"clipboard_set_text", F_NoEffect, 1, false},
+};
+
 void InitDebugFunctions()
 {
-    Builtin_Register("show_debug_message", F_ShowDebugMessage, 1, false);
-    Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, 1, false);
-    Builtin_Register("debug_event", F_DebugEvent, 1, false);
-    Builtin_Register("debug_get_callstack", F_DebugGetCallstack, 0, false);
-    Builtin_Register("window_handle", F_WindowHandle, 0, false);
-    Builtin_Register("window_device", F_WindowDevice, 0, false);
-    Builtin_Register("set_program_priority", F_NoEffect, 1, false);
-    Builtin_Register("set_application_title", F_NoEffect, 1, false);
-    Builtin_Register("clipboard_has_text", F_NoEffect, 0, false);
-    Builtin_Register("clipboard_get_text", F_NoEffect, 0, false);
-    Builtin_Register("clipboard_set_text", F_NoEffect, 1, false);
+    Builtin_RegisterTable(kDebugBuiltins);
 }
 
 void InitWin8Functions()
 {
-    for (const SEntry& e : kWin8Names)
-        Builtin_Register(e.name, F_Win8Stub, e.argCount, false);
+    Builtin_RegisterTable(kWin8Names);
 }

@@ -316,66 +316,58 @@ constexpr char kGetColour[] = "get_color(def) is not implemented\n";
 constexpr char kGetDirectory[] = "get_directory(dname) not implemented.\n";
 constexpr char kGetDirectoryAlt[] = "get_directory_alt(capt,root) not implemented.\n";
 
-struct SDialogEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-};
-
-const SDialogEntry kDialogFunctions[] = {
-    {"show_message", F_ShowMessage, 1},
-    {"show_question", F_ShowQuestion, 1},
-    {"show_message_async", F_ShowMessageAsync, 1},
-    {"show_question_async", F_ShowQuestionAsync, 1},
-    {"show_error", F_ShowError, 2},
-    {"show_info", F_ShowInfo, 0},
-    {"load_info", F_LoadInfo, 1},
-    {"highscore_show", F_HighScoreShow, 1},
-    {"highscore_set_background", F_HighScoreSetBackground, 1},
-    {"highscore_set_border", F_HighScoreSetBorder, 1},
-    {"highscore_set_font", F_HighScoreSetFont, 3},
-    {"highscore_set_strings", F_HighScoreSetStrings, 3},
-    {"highscore_set_colors", F_HighScoreSetColours, 3},
-    {"highscore_show_ext", F_HighScoreShowExt, 7},
-    {"highscore_clear", F_HighScoreClear, 0},
-    {"highscore_add", F_HighScoreAdd, 2},
-    {"highscore_add_current", F_HighScoreAddCurrent, 0},
-    {"highscore_value", F_HighScoreValue, 1},
-    {"highscore_name", F_HighScoreName, 1},
-    {"draw_highscore", F_DrawHighScore, 4},
-    {"show_message_ext", F_ShowMessageExt, 4},
-    {"message_background", F_MessageBackground, 1},
-    {"message_button", F_MessageButton, 1},
-    {"message_alpha", F_NotImplemented<kMessageAlpha>, 1},
-    {"message_text_font", F_NotImplemented<kMessageTextFont>, 4},
-    {"message_button_font", F_NotImplemented<kMessageButtonFont>, 4},
-    {"message_input_font", F_NotImplemented<kMessageInputFont>, 4},
-    {"message_mouse_color", F_NotImplemented<kMessageMouseColour>, 1},
-    {"message_input_color", F_NotImplemented<kMessageInputColour>, 1},
-    {"message_position", F_NotImplemented<kMessagePosition>, 2},
-    {"message_size", F_NotImplemented<kMessageSize>, 2},
-    {"message_caption", F_NotImplemented<kMessageCaption>, 2},
-    {"show_menu", F_NotImplementedZero<kShowMenu>, 2},
-    {"show_menu_pos", F_NotImplementedZero<kShowMenuPos>, 4},
-    {"get_integer", F_GetInteger, 2},
-    {"get_integer_async", F_GetStringAsync, 2},
-    {"get_string", F_GetString, 2},
-    {"get_string_async", F_GetStringAsync, 2},
-    {"get_login_async", F_GetLoginAsync, 2},
-    {"get_color", F_NotImplementedZero<kGetColour>, 1},
-    {"get_open_filename", F_GetOpenFilename, 2},
-    {"get_save_filename", F_GetSaveFilename, 2},
-    {"get_open_filename_ext", F_GetOpenFilenameExt, 4},
-    {"get_save_filename_ext", F_GetSaveFilenameExt, 4},
-    {"get_directory", F_NotImplementedEmpty<kGetDirectory>, 1},
-    {"get_directory_alt", F_NotImplementedEmpty<kGetDirectoryAlt>, 2},
+const SBuiltinEntry kDialogFunctions[] = {
+    {"show_message", F_ShowMessage, 1, false},
+    {"show_question", F_ShowQuestion, 1, false},
+    {"show_message_async", F_ShowMessageAsync, 1, false},
+    {"show_question_async", F_ShowQuestionAsync, 1, false},
+    {"show_error", F_ShowError, 2, false},
+    {"show_info", F_ShowInfo, 0, false},
+    {"load_info", F_LoadInfo, 1, false},
+    {"highscore_show", F_HighScoreShow, 1, false},
+    {"highscore_set_background", F_HighScoreSetBackground, 1, false},
+    {"highscore_set_border", F_HighScoreSetBorder, 1, false},
+    {"highscore_set_font", F_HighScoreSetFont, 3, false},
+    {"highscore_set_strings", F_HighScoreSetStrings, 3, false},
+    {"highscore_set_colors", F_HighScoreSetColours, 3, false},
+    {"highscore_show_ext", F_HighScoreShowExt, 7, false},
+    {"highscore_clear", F_HighScoreClear, 0, false},
+    {"highscore_add", F_HighScoreAdd, 2, false},
+    {"highscore_add_current", F_HighScoreAddCurrent, 0, false},
+    {"highscore_value", F_HighScoreValue, 1, false},
+    {"highscore_name", F_HighScoreName, 1, false},
+    {"draw_highscore", F_DrawHighScore, 4, false},
+    {"show_message_ext", F_ShowMessageExt, 4, false},
+    {"message_background", F_MessageBackground, 1, false},
+    {"message_button", F_MessageButton, 1, false},
+    {"message_alpha", F_NotImplemented<kMessageAlpha>, 1, false},
+    {"message_text_font", F_NotImplemented<kMessageTextFont>, 4, false},
+    {"message_button_font", F_NotImplemented<kMessageButtonFont>, 4, false},
+    {"message_input_font", F_NotImplemented<kMessageInputFont>, 4, false},
+    {"message_mouse_color", F_NotImplemented<kMessageMouseColour>, 1, false},
+    {"message_input_color", F_NotImplemented<kMessageInputColour>, 1, false},
+    {"message_position", F_NotImplemented<kMessagePosition>, 2, false},
+    {"message_size", F_NotImplemented<kMessageSize>, 2, false},
+    {"message_caption", F_NotImplemented<kMessageCaption>, 2, false},
+    {"show_menu", F_NotImplementedZero<kShowMenu>, 2, false},
+    {"show_menu_pos", F_NotImplementedZero<kShowMenuPos>, 4, false},
+    {"get_integer", F_GetInteger, 2, false},
+    {"get_integer_async", F_GetStringAsync, 2, false},
+    {"get_string", F_GetString, 2, false},
+    {"get_string_async", F_GetStringAsync, 2, false},
+    {"get_login_async", F_GetLoginAsync, 2, false},
+    {"get_color", F_NotImplementedZero<kGetColour>, 1, false},
+    {"get_open_filename", F_GetOpenFilename, 2, false},
+    {"get_save_filename", F_GetSaveFilename, 2, false},
+    {"get_open_filename_ext", F_GetOpenFilenameExt, 4, false},
+    {"get_save_filename_ext", F_GetSaveFilenameExt, 4, false},
+    {"get_directory", F_NotImplementedEmpty<kGetDirectory>, 1, false},
+    {"get_directory_alt", F_NotImplementedEmpty<kGetDirectoryAlt>, 2, false},
 };
 
 } // namespace
 
 void InitDialogFunctions()
 {
-    for (const SDialogEntry& entry : kDialogFunctions)
-        Builtin_Register(entry.name, entry.function, entry.argCount, false);
+    Builtin_RegisterTable(kDialogFunctions);
 }

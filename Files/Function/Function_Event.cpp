@@ -239,15 +239,7 @@ void F_GameGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, type == 0 ? f : 1000000.0 / f);
 }
 
-struct SEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
-const SEntry kEventBuiltins[] = {
+const SBuiltinEntry kEventBuiltins[] = {
     {"event_inherited", F_EventInherited, 0, false},
     {"event_perform", F_EventPerform, 2, false},
     {"event_user", F_EventUser, 1, false},
@@ -297,6 +289,5 @@ bool Variable_ExistsOnObject(CInstance* object, const char* name)
 
 void InitEventFunctions()
 {
-    for (const SEntry& e : kEventBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, e.flag);
+    Builtin_RegisterTable(kEventBuiltins);
 }

@@ -110,10 +110,14 @@ template <int... N> void RegisterAllForms(std::integer_sequence<int, N...>)
 }
 } // namespace
 
+const SBuiltinEntry kExternalBuiltins[] = {
+    {"external_call", F_ExternalCall, -1, true},
+    {"external_define", F_ExternalDefine, -1, true},
+    {"external_free", F_ExternalFree, 1, true},
+};
+
 void InitExternalFunctions()
 {
-    Builtin_Register("external_call", F_ExternalCall, -1, true);
-    Builtin_Register("external_define", F_ExternalDefine, -1, true);
-    Builtin_Register("external_free", F_ExternalFree, 1, true);
+    Builtin_RegisterTable(kExternalBuiltins);
     RegisterAllForms(std::make_integer_sequence<int, 9>());
 }

@@ -432,10 +432,14 @@ int32_t JSON_DecodeText(const char* input)
     return map;
 }
 
+const SBuiltinEntry kDataBuiltins[] = {
+    {"json_encode", F_JsonEncode, 1, false},
+    {"json_decode", F_JsonDecode, 1, false},
+    {"zip_unzip", F_ZipUnzip, 2, false},
+    {"load_csv", F_LoadCsv, 1, true},
+};
+
 void File_RegisterDataFunctions()
 {
-    Builtin_Register("json_encode", F_JsonEncode, 1, false);
-    Builtin_Register("json_decode", F_JsonDecode, 1, false);
-    Builtin_Register("zip_unzip", F_ZipUnzip, 2, false);
-    Builtin_Register("load_csv", F_LoadCsv, 1, true);
+    Builtin_RegisterTable(kDataBuiltins);
 }

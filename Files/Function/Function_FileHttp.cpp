@@ -224,10 +224,14 @@ int Http_TextCompletion(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     return ASYNC_EVENT_HTTP;
 }
 
+const SBuiltinEntry kHttpBuiltins[] = {
+    {"http_post_string", F_HttpPostString, 2, false},
+    {"http_get", F_HttpGet, 1, false},
+    {"http_get_file", F_HttpGetFile, 2, false},
+    {"http_request", F_HttpRequest, 4, false},
+};
+
 void File_RegisterHttpFunctions()
 {
-    Builtin_Register("http_post_string", F_HttpPostString, 2, false);
-    Builtin_Register("http_get", F_HttpGet, 1, false);
-    Builtin_Register("http_get_file", F_HttpGetFile, 2, false);
-    Builtin_Register("http_request", F_HttpRequest, 4, false);
+    Builtin_RegisterTable(kHttpBuiltins);
 }

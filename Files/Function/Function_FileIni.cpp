@@ -146,17 +146,21 @@ void File_CloseIni()
     TK_FREE(F_IniClose_Direct());
 }
 
+const SBuiltinEntry kIniBuiltins[] = {
+    {"ini_open_from_string", F_IniOpenFromString, 1, false},
+    {"ini_open", F_IniOpen, 1, false},
+    {"ini_close", F_IniClose, 0, false},
+    {"ini_read_string", F_IniReadString, 3, false},
+    {"ini_read_real", F_IniReadReal, 3, false},
+    {"ini_write_string", F_IniWriteString, 3, false},
+    {"ini_write_real", F_IniWriteReal, 3, false},
+    {"ini_key_exists", F_IniKeyExists, 2, false},
+    {"ini_section_exists", F_IniSectionExists, 1, false},
+    {"ini_key_delete", F_IniKeyDelete, 2, false},
+    {"ini_section_delete", F_IniSectionDelete, 1, false},
+};
+
 void File_RegisterIniFunctions()
 {
-    Builtin_Register("ini_open_from_string", F_IniOpenFromString, 1, false);
-    Builtin_Register("ini_open", F_IniOpen, 1, false);
-    Builtin_Register("ini_close", F_IniClose, 0, false);
-    Builtin_Register("ini_read_string", F_IniReadString, 3, false);
-    Builtin_Register("ini_read_real", F_IniReadReal, 3, false);
-    Builtin_Register("ini_write_string", F_IniWriteString, 3, false);
-    Builtin_Register("ini_write_real", F_IniWriteReal, 3, false);
-    Builtin_Register("ini_key_exists", F_IniKeyExists, 2, false);
-    Builtin_Register("ini_section_exists", F_IniSectionExists, 1, false);
-    Builtin_Register("ini_key_delete", F_IniKeyDelete, 2, false);
-    Builtin_Register("ini_section_delete", F_IniSectionDelete, 1, false);
+    Builtin_RegisterTable(kIniBuiltins);
 }

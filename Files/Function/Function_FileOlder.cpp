@@ -160,17 +160,21 @@ void File_CloseOlderFile()
     g_TextSlotState[0] = TEXT_SLOT_FREE;
 }
 
+const SBuiltinEntry kOlderFileBuiltins[] = {
+    {"file_open_read", F_FileOpenRead, 1, false},
+    {"file_open_write", F_FileOpenWrite, 1, false},
+    {"file_open_append", F_FileOpenAppend, 1, false},
+    {"file_close", F_FileClose, 0, false},
+    {"file_read_string", F_FileReadString, 0, false},
+    {"file_read_real", F_FileReadReal, 0, false},
+    {"file_readln", F_FileReadln, 0, false},
+    {"file_eof", F_FileEof, 0, false},
+    {"file_write_string", F_FileWriteString, 1, false},
+    {"file_write_real", F_FileWriteReal, 1, false},
+    {"file_writeln", F_FileWriteln, 0, false},
+};
+
 void File_RegisterOlderFileFunctions()
 {
-    Builtin_Register("file_open_read", F_FileOpenRead, 1, false);
-    Builtin_Register("file_open_write", F_FileOpenWrite, 1, false);
-    Builtin_Register("file_open_append", F_FileOpenAppend, 1, false);
-    Builtin_Register("file_close", F_FileClose, 0, false);
-    Builtin_Register("file_read_string", F_FileReadString, 0, false);
-    Builtin_Register("file_read_real", F_FileReadReal, 0, false);
-    Builtin_Register("file_readln", F_FileReadln, 0, false);
-    Builtin_Register("file_eof", F_FileEof, 0, false);
-    Builtin_Register("file_write_string", F_FileWriteString, 1, false);
-    Builtin_Register("file_write_real", F_FileWriteReal, 1, false);
-    Builtin_Register("file_writeln", F_FileWriteln, 0, false);
+    Builtin_RegisterTable(kOlderFileBuiltins);
 }

@@ -399,27 +399,31 @@ void File_CloseSlots()
     File_CloseOlderFile();
 }
 
+const SBuiltinEntry kSlotBuiltins[] = {
+    {"file_bin_open", F_FileBinOpen, 2, false},
+    {"file_bin_rewrite", F_FileBinRewrite, 1, false},
+    {"file_bin_close", F_FileBinClose, 1, false},
+    {"file_bin_position", F_FileBinPosition, 1, false},
+    {"file_bin_size", F_FileBinSize, 1, false},
+    {"file_bin_seek", F_FileBinSeek, 2, false},
+    {"file_bin_read_byte", F_FileBinReadByte, 1, false},
+    {"file_bin_write_byte", F_FileBinWriteByte, 2, false},
+    {"file_text_open_from_string", F_FileTextOpenFromString, 1, false},
+    {"file_text_open_read", F_FileTextOpenRead, 1, false},
+    {"file_text_open_write", F_FileTextOpenWrite, 1, false},
+    {"file_text_open_append", F_FileTextOpenAppend, 1, false},
+    {"file_text_close", F_FileTextClose, 1, false},
+    {"file_text_read_string", F_FileTextReadString, 1, false},
+    {"file_text_read_real", F_FileTextReadReal, 1, false},
+    {"file_text_readln", F_FileTextReadln, 1, false},
+    {"file_text_eof", F_FileTextEof, 1, false},
+    {"file_text_eoln", F_FileTextEoln, 1, false},
+    {"file_text_write_string", F_FileTextWriteString, 2, false},
+    {"file_text_write_real", F_FileTextWriteReal, 2, false},
+    {"file_text_writeln", F_FileTextWriteln, 1, false},
+};
+
 void File_RegisterSlotFunctions()
 {
-    Builtin_Register("file_bin_open", F_FileBinOpen, 2, false);
-    Builtin_Register("file_bin_rewrite", F_FileBinRewrite, 1, false);
-    Builtin_Register("file_bin_close", F_FileBinClose, 1, false);
-    Builtin_Register("file_bin_position", F_FileBinPosition, 1, false);
-    Builtin_Register("file_bin_size", F_FileBinSize, 1, false);
-    Builtin_Register("file_bin_seek", F_FileBinSeek, 2, false);
-    Builtin_Register("file_bin_read_byte", F_FileBinReadByte, 1, false);
-    Builtin_Register("file_bin_write_byte", F_FileBinWriteByte, 2, false);
-    Builtin_Register("file_text_open_from_string", F_FileTextOpenFromString, 1, false);
-    Builtin_Register("file_text_open_read", F_FileTextOpenRead, 1, false);
-    Builtin_Register("file_text_open_write", F_FileTextOpenWrite, 1, false);
-    Builtin_Register("file_text_open_append", F_FileTextOpenAppend, 1, false);
-    Builtin_Register("file_text_close", F_FileTextClose, 1, false);
-    Builtin_Register("file_text_read_string", F_FileTextReadString, 1, false);
-    Builtin_Register("file_text_read_real", F_FileTextReadReal, 1, false);
-    Builtin_Register("file_text_readln", F_FileTextReadln, 1, false);
-    Builtin_Register("file_text_eof", F_FileTextEof, 1, false);
-    Builtin_Register("file_text_eoln", F_FileTextEoln, 1, false);
-    Builtin_Register("file_text_write_string", F_FileTextWriteString, 2, false);
-    Builtin_Register("file_text_write_real", F_FileTextWriteReal, 2, false);
-    Builtin_Register("file_text_writeln", F_FileTextWriteln, 1, false);
+    Builtin_RegisterTable(kSlotBuiltins);
 }

@@ -340,28 +340,32 @@ void File_FindClose()
     g_Search = SFileSearch{};
 }
 
+const SBuiltinEntry kFileSystemBuiltins[] = {
+    {"file_exists", F_FileExists, 1, false},
+    {"file_delete", F_FileDelete, 1, false},
+    {"file_rename", F_FileRename, 2, false},
+    {"file_copy", F_FileCopy, 2, false},
+    {"directory_exists", F_DirectoryExists, 1, false},
+    {"directory_create", F_DirectoryCreate, 1, false},
+    {"directory_destroy", F_DirectoryDestroy, 1, false},
+    {"file_find_first", F_FileFindFirst, 2, false},
+    {"file_find_next", F_FileFindNext, 0, false},
+    {"file_find_close", F_FileFindClose, 0, false},
+    {"file_attributes", F_FileAttributes, 2, false},
+    {"filename_name", F_FilenameName, 1, false},
+    {"filename_path", F_FilenamePath, 1, false},
+    {"filename_dir", F_FilenameDir, 1, false},
+    {"filename_drive", F_FilenameDrive, 1, false},
+    {"filename_ext", F_FilenameExt, 1, false},
+    {"filename_change_ext", F_FilenameChangeExt, 2, false},
+    {"execute_program", F_ExecuteProgram, 3, false},
+    {"execute_shell", F_ExecuteShell, 2, false},
+    {"parameter_count", F_ParameterCount, 0, false},
+    {"parameter_string", F_ParameterString, 1, false},
+    {"environment_get_variable", F_EnvironmentGetVariable, 1, false},
+};
+
 void File_RegisterFileSystemFunctions()
 {
-    Builtin_Register("file_exists", F_FileExists, 1, false);
-    Builtin_Register("file_delete", F_FileDelete, 1, false);
-    Builtin_Register("file_rename", F_FileRename, 2, false);
-    Builtin_Register("file_copy", F_FileCopy, 2, false);
-    Builtin_Register("directory_exists", F_DirectoryExists, 1, false);
-    Builtin_Register("directory_create", F_DirectoryCreate, 1, false);
-    Builtin_Register("directory_destroy", F_DirectoryDestroy, 1, false);
-    Builtin_Register("file_find_first", F_FileFindFirst, 2, false);
-    Builtin_Register("file_find_next", F_FileFindNext, 0, false);
-    Builtin_Register("file_find_close", F_FileFindClose, 0, false);
-    Builtin_Register("file_attributes", F_FileAttributes, 2, false);
-    Builtin_Register("filename_name", F_FilenameName, 1, false);
-    Builtin_Register("filename_path", F_FilenamePath, 1, false);
-    Builtin_Register("filename_dir", F_FilenameDir, 1, false);
-    Builtin_Register("filename_drive", F_FilenameDrive, 1, false);
-    Builtin_Register("filename_ext", F_FilenameExt, 1, false);
-    Builtin_Register("filename_change_ext", F_FilenameChangeExt, 2, false);
-    Builtin_Register("execute_program", F_ExecuteProgram, 3, false);
-    Builtin_Register("execute_shell", F_ExecuteShell, 2, false);
-    Builtin_Register("parameter_count", F_ParameterCount, 0, false);
-    Builtin_Register("parameter_string", F_ParameterString, 1, false);
-    Builtin_Register("environment_get_variable", F_EnvironmentGetVariable, 1, false);
+    Builtin_RegisterTable(kFileSystemBuiltins);
 }

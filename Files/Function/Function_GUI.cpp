@@ -132,15 +132,7 @@ void F_WindowHasFocus(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, 1);
 }
 
-struct SGUIEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
-const SGUIEntry kGUIFunctions[] = {
+const SBuiltinEntry kGUIFunctions[] = {
     {"display_set_gui_size", F_DisplaySetGUISize, 2, false},
     {"display_get_gui_width", F_DisplayGetGUIWidth, 0, false},
     {"display_get_gui_height", F_DisplayGetGUIHeight, 0, false},
@@ -165,8 +157,7 @@ const SGUIEntry kGUIFunctions[] = {
 
 void InitGUIFunctions()
 {
-    for (const SGUIEntry& entry : kGUIFunctions)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+    Builtin_RegisterTable(kGUIFunctions);
 }
 
 int GetDeviceMouseRawX(int device)

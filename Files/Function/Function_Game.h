@@ -9,20 +9,6 @@
 
 class CInstance;
 
-struct SGameBuiltin
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
-template <size_t N> void Game_RegisterTable(const SGameBuiltin (&table)[N])
-{
-    for (const SGameBuiltin& entry : table)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
-}
-
 void InitGameFunctions();
 
 void Game_RegisterInstanceFunctions();       // Function_Instance.cpp

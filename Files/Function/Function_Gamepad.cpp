@@ -162,29 +162,33 @@ void F_GamepadGetHardwareMappings(RValue& result, CInstance*, CInstance*, int, R
 
 } // namespace
 
+const SBuiltinEntry kGamepadBuiltins[] = {
+    {"gamepad_is_supported", F_GamepadIsSupported, 0, true},
+    {"gamepad_get_device_count", F_GamepadGetDeviceCount, 0, true},
+    {"gamepad_is_connected", F_GamepadIsConnected, 1, true},
+    {"gamepad_get_description", F_GamepadGetDescription, 1, true},
+    {"gamepad_get_button_threshold", F_GamepadGetButtonThreshold, 1, true},
+    {"gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2, true},
+    {"gamepad_get_axis_deadzone", F_GamepadGetAxisDeadzone, 1, true},
+    {"gamepad_set_axis_deadzone", F_GamepadSetAxisDeadzone, 2, true},
+    {"gamepad_button_count", F_GamepadButtonCount, 1, true},
+    {"gamepad_button_check", F_GamepadButtonCheck, 2, true},
+    {"gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2, true},
+    {"gamepad_button_check_released", F_GamepadButtonCheckReleased, 2, true},
+    {"gamepad_button_value", F_GamepadButtonValue, 2, true},
+    {"gamepad_axis_count", F_GamepadAxisCount, 1, true},
+    {"gamepad_axis_value", F_GamepadAxisValue, 2, true},
+    {"gamepad_set_vibration", F_GamepadSetVibration, 3, true},
+    {"gamepad_add_hardware_mapping_from_string", F_GamepadAddHardwareMappingFromString, 1, true},
+    {"gamepad_add_hardware_mapping_from_file", F_GamepadAddHardwareMappingFromFile, 1, true},
+    {"gamepad_get_hardware_mappings", F_GamepadGetHardwareMappings, 0, true},
+    {"gamepad_set_color", F_GamepadSetColour, 2, true},
+    {"gamepad_set_colour", F_GamepadSetColour, 2, true},
+};
+
 void InitGamepadFunctions()
 {
-    Builtin_Register("gamepad_is_supported", F_GamepadIsSupported, 0, true);
-    Builtin_Register("gamepad_get_device_count", F_GamepadGetDeviceCount, 0, true);
-    Builtin_Register("gamepad_is_connected", F_GamepadIsConnected, 1, true);
-    Builtin_Register("gamepad_get_description", F_GamepadGetDescription, 1, true);
-    Builtin_Register("gamepad_get_button_threshold", F_GamepadGetButtonThreshold, 1, true);
-    Builtin_Register("gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2, true);
-    Builtin_Register("gamepad_get_axis_deadzone", F_GamepadGetAxisDeadzone, 1, true);
-    Builtin_Register("gamepad_set_axis_deadzone", F_GamepadSetAxisDeadzone, 2, true);
-    Builtin_Register("gamepad_button_count", F_GamepadButtonCount, 1, true);
-    Builtin_Register("gamepad_button_check", F_GamepadButtonCheck, 2, true);
-    Builtin_Register("gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2, true);
-    Builtin_Register("gamepad_button_check_released", F_GamepadButtonCheckReleased, 2, true);
-    Builtin_Register("gamepad_button_value", F_GamepadButtonValue, 2, true);
-    Builtin_Register("gamepad_axis_count", F_GamepadAxisCount, 1, true);
-    Builtin_Register("gamepad_axis_value", F_GamepadAxisValue, 2, true);
-    Builtin_Register("gamepad_set_vibration", F_GamepadSetVibration, 3, true);
-    Builtin_Register("gamepad_add_hardware_mapping_from_string", F_GamepadAddHardwareMappingFromString, 1, true);
-    Builtin_Register("gamepad_add_hardware_mapping_from_file", F_GamepadAddHardwareMappingFromFile, 1, true);
-    Builtin_Register("gamepad_get_hardware_mappings", F_GamepadGetHardwareMappings, 0, true);
-    Builtin_Register("gamepad_set_color", F_GamepadSetColour, 2, true);
-    Builtin_Register("gamepad_set_colour", F_GamepadSetColour, 2, true);
+    Builtin_RegisterTable(kGamepadBuiltins);
 
     GamepadMapping_Fill();
     GamepadInitM();

@@ -91,7 +91,7 @@ void F_RectangleInCircle(RValue& result, CInstance*, CInstance*, int, RValue* ar
                                                     TKGF(args, 4), TKGF(args, 5), TKGF(args, 6)));
 }
 
-const SGameBuiltin kGeometryBuiltins[] = {
+const SBuiltinEntry kGeometryBuiltins[] = {
     {"point_in_rectangle", F_PointInRectangle, 6, true},
     {"point_in_triangle", F_PointInTriangle, 8, true},
     {"point_in_circle", F_PointInCircle, 5, true},
@@ -103,5 +103,5 @@ const SGameBuiltin kGeometryBuiltins[] = {
 
 void Game_RegisterGeometryFunctions()
 {
-    Game_RegisterTable(kGeometryBuiltins);
+    Builtin_RegisterTable(kGeometryBuiltins);
 }

@@ -153,7 +153,7 @@ void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args)
     Command_PositionChange(TKGI32(args, 2), TKGB(args, 3), TKGF(args, 0), TKGF(args, 1));
 }
 
-const SGameBuiltin kInstanceBuiltins[] = {
+const SBuiltinEntry kInstanceBuiltins[] = {
     {"instance_create_depth", F_InstanceCreateDepth, 4, false},
     {"instance_create_layer", F_InstanceCreateLayer, 4, false},
     {"instance_copy", F_InstanceCopy, 1, false},
@@ -208,9 +208,13 @@ int F_InstanceNumber_Direct(CInstance* self, CInstance* other, int target)
     return Command_InstanceNumber(target);
 }
 
+const SBuiltinEntry kInstanceCreateBuiltins[] = {
+    {"instance_create", F_InstanceCreate, 3, false},
+};
+
 void Game_RegisterInstanceFunctions()
 {
     // Games of the newer version create instances only at a depth or on a layer.
-    if (!g_bNewFormatData) Builtin_Register("instance_create", F_InstanceCreate, 3, false);
-    Game_RegisterTable(kInstanceBuiltins);
+    if (!g_bNewFormatData) Builtin_RegisterTable(kInstanceCreateBuiltins);
+    Builtin_RegisterTable(kInstanceBuiltins);
 }

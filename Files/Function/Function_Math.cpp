@@ -427,15 +427,7 @@ void F_DegtoradBuiltin(RValue& result, CInstance*, CInstance*, int, RValue* args
     Result_SetReal(result, F_Degtorad_Direct(TKGR(args, 0)));
 }
 
-struct SEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
-const SEntry kMathBuiltins[] = {
+const SBuiltinEntry kMathBuiltins[] = {
     {"abs", F_AbsBuiltin, 1, false},
     {"round", F_Unary<Round>, 1, false},
     {"floor", F_Unary<Floor>, 1, false},
@@ -601,6 +593,5 @@ float F_LengthdirY_Direct(float length, float direction)
 
 void InitMathNumberFunctions()
 {
-    for (const SEntry& e : kMathBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, e.flag);
+    Builtin_RegisterTable(kMathBuiltins);
 }

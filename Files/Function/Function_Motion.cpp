@@ -198,7 +198,7 @@ void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*)
     if (self != nullptr) self->StartPath(-1, 0.0f, 0, false, 1.0f, 0.0f);
 }
 
-const SGameBuiltin kMotionBuiltins[] = {
+const SBuiltinEntry kMotionBuiltins[] = {
     {"place_free", F_PlaceFree, 2, false},
     {"place_empty", F_PlaceEmpty, 2, false},
     {"place_meeting", F_PlaceMeeting, 3, false},
@@ -256,5 +256,5 @@ void Game_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attempts
 
 void Game_RegisterMotionFunctions()
 {
-    Game_RegisterTable(kMotionBuiltins);
+    Builtin_RegisterTable(kMotionBuiltins);
 }

@@ -138,7 +138,7 @@ void F_GridToDSGrid(RValue&, CInstance*, CInstance*, int, RValue* args)
     Motion_GridToDSGrid(TKGI32(args, 0), TKGI32(args, 1));
 }
 
-const SGameBuiltin kMotionPlanningBuiltins[] = {
+const SBuiltinEntry kMotionPlanningBuiltins[] = {
     {"mp_linear_step", F_LinearStep<false>, 4, false},
     {"mp_linear_step_object", F_LinearStep<true>, 4, false},
     {"mp_linear_path", F_LinearPath<false>, 5, true},
@@ -165,5 +165,5 @@ const SGameBuiltin kMotionPlanningBuiltins[] = {
 
 void Game_RegisterMotionPlanningFunctions()
 {
-    Game_RegisterTable(kMotionPlanningBuiltins);
+    Builtin_RegisterTable(kMotionPlanningBuiltins);
 }

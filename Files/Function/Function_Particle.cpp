@@ -265,7 +265,7 @@ TK_BUILTIN(F_EffectClear)
     Effect_Clear();
 }
 
-const SGameBuiltin kTypeBuiltins[] = {
+const SBuiltinEntry kTypeBuiltins[] = {
     {"part_type_create", F_PartTypeCreate, 0, true},
     {"part_type_destroy", F_PartTypeDestroy, 1, true},
     {"part_type_exists", F_PartTypeExists, 1, true},
@@ -302,7 +302,7 @@ const SGameBuiltin kTypeBuiltins[] = {
     {"part_type_blend", F_PartTypeBlend, 2, true},
 };
 
-const SGameBuiltin kSystemBuiltins[] = {
+const SBuiltinEntry kSystemBuiltins[] = {
     {"part_system_create", F_PartSystemCreate, 0, true},
     {"part_system_destroy", F_PartSystemDestroy, 1, true},
     {"part_system_exists", F_PartSystemExists, 1, true},
@@ -317,13 +317,13 @@ const SGameBuiltin kSystemBuiltins[] = {
 };
 
 // Only with layered rooms.
-const SGameBuiltin kLayerBuiltins[] = {
+const SBuiltinEntry kLayerBuiltins[] = {
     {"part_system_create_layer", F_PartSystemCreateLayer, 2, true},
     {"part_system_get_layer", F_PartSystemGetLayer, 1, true},
     {"part_system_layer", F_PartSystemLayer, 2, true},
 };
 
-const SGameBuiltin kParticleBuiltins[] = {
+const SBuiltinEntry kParticleBuiltins[] = {
     {"part_particles_create", F_PartParticlesCreate, 5, true},
     {"part_particles_create_color", F_PartParticlesCreateColour, 6, true},
     {"part_particles_create_colour", F_PartParticlesCreateColour, 6, true},
@@ -345,8 +345,8 @@ const SGameBuiltin kParticleBuiltins[] = {
 
 void InitParticleFunctions()
 {
-    Game_RegisterTable(kTypeBuiltins);
-    Game_RegisterTable(kSystemBuiltins);
-    if (g_bNewFormatData) Game_RegisterTable(kLayerBuiltins);
-    Game_RegisterTable(kParticleBuiltins);
+    Builtin_RegisterTable(kTypeBuiltins);
+    Builtin_RegisterTable(kSystemBuiltins);
+    if (g_bNewFormatData) Builtin_RegisterTable(kLayerBuiltins);
+    Builtin_RegisterTable(kParticleBuiltins);
 }

@@ -218,7 +218,7 @@ void F_FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
 }
 
 // In registration order; the joint built-ins follow, then the particle built-ins.
-const SPhysicsBuiltin kPhysicsBuiltins[] = {
+const SBuiltinEntry kPhysicsBuiltins[] = {
     {"physics_world_create", F_WorldCreate, 1, true},
     {"physics_world_gravity", F_WorldGravity, 2, true},
     {"physics_world_update_speed", F_WorldUpdateSpeed, 1, true},
@@ -265,8 +265,7 @@ const SPhysicsBuiltin kPhysicsBuiltins[] = {
 
 void Physics_RegisterBuiltins()
 {
-    for (const SPhysicsBuiltin& entry : kPhysicsBuiltins)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+    Builtin_RegisterTable(kPhysicsBuiltins);
     for (const SPhysicsBuiltin& entry : g_PhysicsJointBuiltins)
         Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
     for (const SPhysicsBuiltin& entry : g_PhysicsParticleBuiltins)

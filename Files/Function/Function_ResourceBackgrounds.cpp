@@ -349,7 +349,7 @@ TK_BUILTIN(F_FontGetDynamicTextureSize)
     Game_SetReal(result, Font_GetDynamicTextureSize());
 }
 
-const SGameBuiltin kAlways[] = {
+const SBuiltinEntry kAlways[] = {
     {"background_exists", F_BackgroundExists, 1, false},
     {"background_get_name", F_BackgroundGetName, 1, false},
     {"background_name", F_BackgroundGetName, 1, false},
@@ -361,7 +361,7 @@ const SGameBuiltin kAlways[] = {
     {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, false},
 };
 
-const SGameBuiltin kGEN8[] = {
+const SBuiltinEntry kGEN8[] = {
     {"background_create_color", F_BackgroundCreateColour, 3, false},
     {"background_create_colour", F_BackgroundCreateColour, 3, false},
     {"background_create_gradient", F_BackgroundCreateGradient, 5, false},
@@ -373,7 +373,7 @@ const SGameBuiltin kGEN8[] = {
     {"background_replace_background", F_Unsupported, 2, false},
 };
 
-const SGameBuiltin kOlder[] = {
+const SBuiltinEntry kOlder[] = {
     {"background_create_color", F_BackgroundCreateColour, 4, false},
     {"background_create_colour", F_BackgroundCreateColour, 4, false},
     {"background_create_gradient", F_BackgroundCreateGradient, 6, false},
@@ -385,7 +385,7 @@ const SGameBuiltin kOlder[] = {
     {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, false},
 };
 
-const SGameBuiltin kRest[] = {
+const SBuiltinEntry kRest[] = {
     {"background_delete", F_BackgroundDelete, 1, false},
     {"background_duplicate", F_BackgroundDuplicate, 1, false},
     {"background_assign", F_BackgroundAssign, 2, false},
@@ -418,10 +418,10 @@ const SGameBuiltin kRest[] = {
 
 void Resource_RegisterBackgroundFunctions()
 {
-    Game_RegisterTable(kAlways);
+    Builtin_RegisterTable(kAlways);
     if (Resource_IsGEN8())
-        Game_RegisterTable(kGEN8);
+        Builtin_RegisterTable(kGEN8);
     else
-        Game_RegisterTable(kOlder);
-    Game_RegisterTable(kRest);
+        Builtin_RegisterTable(kOlder);
+    Builtin_RegisterTable(kRest);
 }

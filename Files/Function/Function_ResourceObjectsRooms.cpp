@@ -348,17 +348,17 @@ TK_BUILTIN(F_RoomTileClear)
     if (CRoom* room = RoomArg(args)) room->ClearTileEntries();
 }
 
-const SGameBuiltin kObjects[] = {
+const SBuiltinEntry kObjects[] = {
     {"object_exists", F_ObjectExists, 1, false},    {"object_get_name", F_ObjectGetName, 1, false},
     {"object_name", F_ObjectGetName, 1, false},     {"object_get_sprite", F_ObjectGetSprite, 1, false},
     {"object_get_mask", F_ObjectGetMask, 1, false}, {"object_get_parent", F_ObjectGetParent, 1, false},
 };
 
-const SGameBuiltin kObjectGetDepth[] = {
+const SBuiltinEntry kObjectGetDepth[] = {
     {"object_get_depth", F_ObjectGetDepth, 1, false},
 };
 
-const SGameBuiltin kObjectFlags[] = {
+const SBuiltinEntry kObjectFlags[] = {
     {"object_get_solid", F_ObjectGetSolid, 1, false},
     {"object_get_visible", F_ObjectGetVisible, 1, false},
     {"object_get_persistent", F_ObjectGetPersistent, 1, false},
@@ -368,11 +368,11 @@ const SGameBuiltin kObjectFlags[] = {
     {"object_set_mask", F_ObjectSetMask, 2, false},
 };
 
-const SGameBuiltin kObjectSetDepth[] = {
+const SBuiltinEntry kObjectSetDepth[] = {
     {"object_set_depth", F_ObjectSetDepth, 2, false},
 };
 
-const SGameBuiltin kObjectRest[] = {
+const SBuiltinEntry kObjectRest[] = {
     {"object_set_solid", F_ObjectSetSolid, 2, false},
     {"object_set_visible", F_ObjectSetVisible, 2, false},
     {"object_set_persistent", F_ObjectSetPersistent, 2, false},
@@ -384,7 +384,7 @@ const SGameBuiltin kObjectRest[] = {
     {"object_event_add", F_ObjectEventAdd, 4, false},
 };
 
-const SGameBuiltin kRooms[] = {
+const SBuiltinEntry kRooms[] = {
     {"room_exists", F_RoomExists, 1, false},
     {"room_get_name", F_RoomGetName, 1, false},
     {"room_name", F_RoomGetName, 1, false},
@@ -398,25 +398,25 @@ const SGameBuiltin kRooms[] = {
     {"room_set_background", F_RoomSetBackground, 12, false},
 };
 
-const SGameBuiltin kRoomViewsOlder[] = {
+const SBuiltinEntry kRoomViewsOlder[] = {
     {"room_set_view", F_RoomSetView, 16, false},
 };
 
-const SGameBuiltin kRoomViewsNewFormat[] = {
+const SBuiltinEntry kRoomViewsNewFormat[] = {
     {"room_set_viewport", F_RoomSetViewport, 7, false},
     {"room_get_viewport", F_RoomGetViewport, 2, false},
 };
 
-const SGameBuiltin kRoomViewEnabled[] = {
+const SBuiltinEntry kRoomViewEnabled[] = {
     {"room_set_view_enabled", F_RoomSetViewEnabled, 2, false},
 };
 
-const SGameBuiltin kRoomCameras[] = {
+const SBuiltinEntry kRoomCameras[] = {
     {"room_get_camera", F_RoomGetCamera, 2, false},
     {"room_set_camera", F_RoomSetCamera, 3, false},
 };
 
-const SGameBuiltin kRoomContents[] = {
+const SBuiltinEntry kRoomContents[] = {
     {"room_add", F_RoomAdd, 0, false},
     {"room_duplicate", F_RoomDuplicate, 1, false},
     {"room_assign", F_RoomAssign, 2, false},
@@ -431,17 +431,17 @@ const SGameBuiltin kRoomContents[] = {
 void Resource_RegisterObjectRoomFunctions()
 {
     // Object depths exist only with older data.
-    Game_RegisterTable(kObjects);
-    if (!g_bNewFormatData) Game_RegisterTable(kObjectGetDepth);
-    Game_RegisterTable(kObjectFlags);
-    if (!g_bNewFormatData) Game_RegisterTable(kObjectSetDepth);
-    Game_RegisterTable(kObjectRest);
-    Game_RegisterTable(kRooms);
+    Builtin_RegisterTable(kObjects);
+    if (!g_bNewFormatData) Builtin_RegisterTable(kObjectGetDepth);
+    Builtin_RegisterTable(kObjectFlags);
+    if (!g_bNewFormatData) Builtin_RegisterTable(kObjectSetDepth);
+    Builtin_RegisterTable(kObjectRest);
+    Builtin_RegisterTable(kRooms);
     if (g_bNewFormatData)
-        Game_RegisterTable(kRoomViewsNewFormat);
+        Builtin_RegisterTable(kRoomViewsNewFormat);
     else
-        Game_RegisterTable(kRoomViewsOlder);
-    Game_RegisterTable(kRoomViewEnabled);
-    if (g_bNewFormatData) Game_RegisterTable(kRoomCameras);
-    Game_RegisterTable(kRoomContents);
+        Builtin_RegisterTable(kRoomViewsOlder);
+    Builtin_RegisterTable(kRoomViewEnabled);
+    if (g_bNewFormatData) Builtin_RegisterTable(kRoomCameras);
+    Builtin_RegisterTable(kRoomContents);
 }

@@ -179,7 +179,7 @@ TK_BUILTIN(F_AssetGetType)
     Game_SetReal(result, type);
 }
 
-const SGameBuiltin kBuiltins[] = {
+const SBuiltinEntry kBuiltins[] = {
     {"script_exists", F_ScriptExists, 1, false},
     {"script_get_name", F_ScriptGetName, 1, false},
     {"script_get_text", F_ScriptGetText, 1, false},
@@ -202,5 +202,5 @@ const SGameBuiltin kBuiltins[] = {
 
 void Resource_RegisterScriptFunctions()
 {
-    Game_RegisterTable(kBuiltins);
+    Builtin_RegisterTable(kBuiltins);
 }

@@ -236,7 +236,7 @@ TK_BUILTIN(F_PathShift)
     EditPath(args, [args](CPath& p) { p.Shift(F(args, 1), F(args, 2)); });
 }
 
-const SGameBuiltin kBuiltins[] = {
+const SBuiltinEntry kBuiltins[] = {
     {"sound_exists", F_SoundExists, 1, false},
     {"sound_get_name", F_SoundGetName, 1, false},
     {"sound_name", F_SoundGetName, 1, false},
@@ -287,5 +287,5 @@ const SGameBuiltin kBuiltins[] = {
 
 void Resource_RegisterSoundPathFunctions()
 {
-    Game_RegisterTable(kBuiltins);
+    Builtin_RegisterTable(kBuiltins);
 }

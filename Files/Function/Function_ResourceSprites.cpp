@@ -529,7 +529,7 @@ TK_BUILTIN(F_SpriteFlushMulti)
     PrefetchOrFlushMulti(result, "sprite_flush_multi", args[0], true);
 }
 
-const SGameBuiltin kAlways[] = {
+const SBuiltinEntry kAlways[] = {
     {"sprite_exists", F_SpriteExists, 1, false},
     {"sprite_get_name", F_SpriteGetName, 1, false},
     {"sprite_name", F_SpriteGetName, 1, false},
@@ -555,7 +555,7 @@ const SGameBuiltin kAlways[] = {
     {"sprite_collision_mask", F_SpriteCollisionMask, 9, false},
 };
 
-const SGameBuiltin kGEN8[] = {
+const SBuiltinEntry kGEN8[] = {
     {"sprite_add", F_SpriteAddGEN8, 6, false},
     {"sprite_replace", F_SpriteReplaceGEN8, 7, false},
     {"sprite_create_from_screen", F_SpriteCreateFromScreenGEN8, 8, false},
@@ -566,7 +566,7 @@ const SGameBuiltin kGEN8[] = {
     {"sprite_replace_sprite", F_Unsupported, 2, false},
 };
 
-const SGameBuiltin kOlder[] = {
+const SBuiltinEntry kOlder[] = {
     {"sprite_add", F_SpriteAddOlder, 8, false},
     {"sprite_replace", F_SpriteReplaceOlder, 9, false},
     {"sprite_add_alpha", F_SpriteAddAlpha, 6, false},
@@ -577,23 +577,23 @@ const SGameBuiltin kOlder[] = {
     {"sprite_add_from_surface", F_SpriteAddFromSurface, 6, false},
 };
 
-const SGameBuiltin kCopies[] = {
+const SBuiltinEntry kCopies[] = {
     {"sprite_delete", F_SpriteDelete, 1, false}, {"sprite_duplicate", F_SpriteDuplicate, 1, false},
     {"sprite_assign", F_SpriteAssign, 2, false}, {"sprite_merge", F_SpriteMerge, 2, false},
     {"sprite_save", F_SpriteSave, 3, false},
 };
 
-const SGameBuiltin kSaveStrip[] = {
+const SBuiltinEntry kSaveStrip[] = {
     {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
 };
 
-const SGameBuiltin kNewFormat[] = {
+const SBuiltinEntry kNewFormat[] = {
     {"sprite_set_speed", F_SpriteSetSpeed, 3, false},
     {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, false},
     {"sprite_get_speed", F_SpriteGetSpeed, 1, false},
 };
 
-const SGameBuiltin kCaches[] = {
+const SBuiltinEntry kCaches[] = {
     {"sprite_set_cache_size", F_NoEffect, 2, false},
     {"sprite_set_cache_size_ext", F_NoEffect, 3, false},
     {"font_set_cache_size", F_NoEffect, 2, false},
@@ -607,13 +607,13 @@ const SGameBuiltin kCaches[] = {
 
 void Resource_RegisterSpriteFunctions()
 {
-    Game_RegisterTable(kAlways);
+    Builtin_RegisterTable(kAlways);
     if (Resource_IsGEN8())
-        Game_RegisterTable(kGEN8);
+        Builtin_RegisterTable(kGEN8);
     else
-        Game_RegisterTable(kOlder);
-    Game_RegisterTable(kCopies);
-    if (Resource_IsGEN8()) Game_RegisterTable(kSaveStrip);
-    if (g_bNewFormatData) Game_RegisterTable(kNewFormat);
-    Game_RegisterTable(kCaches);
+        Builtin_RegisterTable(kOlder);
+    Builtin_RegisterTable(kCopies);
+    if (Resource_IsGEN8()) Builtin_RegisterTable(kSaveStrip);
+    if (g_bNewFormatData) Builtin_RegisterTable(kNewFormat);
+    Builtin_RegisterTable(kCaches);
 }

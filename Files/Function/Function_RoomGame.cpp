@@ -61,7 +61,7 @@ void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args)
     Time_SleepMicroseconds(static_cast<int64_t>(TKGI32(args, 0)) * 1000);
 }
 
-const SGameBuiltin kRoomBuiltins[] = {
+const SBuiltinEntry kRoomBuiltins[] = {
     {"room_goto", F_RoomGoto, 1, false},
     {"room_goto_previous", F_RoomGotoPrevious, 0, false},
     {"room_goto_next", F_RoomGotoNext, 0, false},
@@ -72,7 +72,7 @@ const SGameBuiltin kRoomBuiltins[] = {
     {"game_restart", F_GameRestart, 0, false},
 };
 
-const SGameBuiltin kCompatibilityBuiltins[] = {
+const SBuiltinEntry kCompatibilityBuiltins[] = {
     {"transition_define", F_TransitionNone, 2, true},
     {"transition_exists", F_TransitionNone, 1, true},
     {"sleep", F_Sleep, 1, false},
@@ -81,8 +81,8 @@ const SGameBuiltin kCompatibilityBuiltins[] = {
 
 void Game_RegisterRoomGameFunctions()
 {
-    Game_RegisterTable(kRoomBuiltins);
+    Builtin_RegisterTable(kRoomBuiltins);
     InitSaveGameFunctions();
-    Game_RegisterTable(kCompatibilityBuiltins);
+    Builtin_RegisterTable(kCompatibilityBuiltins);
     Game_RegisterGeometryFunctions();
 }

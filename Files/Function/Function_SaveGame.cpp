@@ -28,10 +28,14 @@ void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args)
 }
 } // namespace
 
+const SBuiltinEntry kSaveGameBuiltins[] = {
+    {"game_save", F_GameSave, 1, false},
+    {"game_load", F_GameLoad, 1, false},
+    {"game_save_buffer", F_GameSaveBuffer, 1, false},
+    {"game_load_buffer", F_GameLoadBuffer, 1, false},
+};
+
 void InitSaveGameFunctions()
 {
-    Builtin_Register("game_save", F_GameSave, 1, false);
-    Builtin_Register("game_load", F_GameLoad, 1, false);
-    Builtin_Register("game_save_buffer", F_GameSaveBuffer, 1, false);
-    Builtin_Register("game_load_buffer", F_GameLoadBuffer, 1, false);
+    Builtin_RegisterTable(kSaveGameBuiltins);
 }

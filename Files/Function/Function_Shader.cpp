@@ -226,23 +226,27 @@ void F_ShaderSetUniformF_Direct(int argc, RValue* args)
     UniformValues(argc, args, true);
 }
 
+const SBuiltinEntry kShaderBuiltins[] = {
+    {"shader_set", F_ShaderSet, 1, false},
+    {"shader_get_name", F_ShaderGetName, 1, false},
+    {"shader_reset", F_ShaderReset, 1, false},
+    {"shader_current", F_ShaderCurrent, 0, false},
+    {"shader_get_uniform", F_ShaderGetUniform, 2, false},
+    {"shader_get_sampler_index", F_ShaderGetSamplerIndex, 2, false},
+    {"shader_set_uniform_i", F_ShaderSetUniformI, -1, false},
+    {"shader_set_uniform_i_array", F_ShaderSetUniformIArray, 2, false},
+    {"shader_set_uniform_f", F_ShaderSetUniformF, -1, false},
+    {"shader_set_uniform_f_array", F_ShaderSetUniformFArray, 2, false},
+    {"shader_set_uniform_matrix", F_ShaderSetUniformMatrix, 1, false},
+    {"shader_set_uniform_matrix_array", F_ShaderSetUniformMatrixArray, 2, false},
+    {"shader_is_compiled", F_ShaderIsCompiled, 1, false},
+    {"shaders_are_supported", F_ShadersAreSupported, 0, false},
+    {"texture_set_stage", F_TextureSetStage, 2, false},
+    {"texture_get_texel_width", F_TextureGetTexelWidth, 1, false},
+    {"texture_get_texel_height", F_TextureGetTexelHeight, 1, false},
+};
+
 void InitShaderFunctions()
 {
-    Builtin_Register("shader_set", F_ShaderSet, 1, false);
-    Builtin_Register("shader_get_name", F_ShaderGetName, 1, false);
-    Builtin_Register("shader_reset", F_ShaderReset, 1, false);
-    Builtin_Register("shader_current", F_ShaderCurrent, 0, false);
-    Builtin_Register("shader_get_uniform", F_ShaderGetUniform, 2, false);
-    Builtin_Register("shader_get_sampler_index", F_ShaderGetSamplerIndex, 2, false);
-    Builtin_Register("shader_set_uniform_i", F_ShaderSetUniformI, -1, false);
-    Builtin_Register("shader_set_uniform_i_array", F_ShaderSetUniformIArray, 2, false);
-    Builtin_Register("shader_set_uniform_f", F_ShaderSetUniformF, -1, false);
-    Builtin_Register("shader_set_uniform_f_array", F_ShaderSetUniformFArray, 2, false);
-    Builtin_Register("shader_set_uniform_matrix", F_ShaderSetUniformMatrix, 1, false);
-    Builtin_Register("shader_set_uniform_matrix_array", F_ShaderSetUniformMatrixArray, 2, false);
-    Builtin_Register("shader_is_compiled", F_ShaderIsCompiled, 1, false);
-    Builtin_Register("shaders_are_supported", F_ShadersAreSupported, 0, false);
-    Builtin_Register("texture_set_stage", F_TextureSetStage, 2, false);
-    Builtin_Register("texture_get_texel_width", F_TextureGetTexelWidth, 1, false);
-    Builtin_Register("texture_get_texel_height", F_TextureGetTexelHeight, 1, false);
+    Builtin_RegisterTable(kShaderBuiltins);
 }

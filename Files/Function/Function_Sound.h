@@ -5,14 +5,6 @@
 
 class CInstance;
 
-struct SSoundBuiltin
-{
-    const char* name;
-    void (*function)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-    int argCount;
-    bool flag;
-};
-
 void InitSoundFunctions();
 void InitLegacySoundFunctions();
 void InitAudioFunctions();

@@ -222,7 +222,7 @@ static TK_BUILTIN(F_MCICommand)
 
 namespace
 {
-const SSoundBuiltin kLegacyBuiltins[] = {
+const SBuiltinEntry kLegacyBuiltins[] = {
     {"sound_play", F_SoundPlay, 1, false},
     {"sound_loop", F_SoundLoop, 1, false},
     {"sound_stop", F_SoundStop, 1, false},
@@ -270,6 +270,5 @@ const SSoundBuiltin kLegacyBuiltins[] = {
 
 void InitLegacySoundFunctions()
 {
-    for (const SSoundBuiltin& e : kLegacyBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, e.flag);
+    Builtin_RegisterTable(kLegacyBuiltins);
 }

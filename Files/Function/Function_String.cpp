@@ -305,37 +305,30 @@ void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, F_Ord_Direct(Text(args, 0)));
 }
 
-struct SEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-};
-
-const SEntry kStringBuiltins[] = {
-    {"string_length", F_StringLength, 1},
-    {"string_byte_length", F_StringByteLength, 1},
-    {"string_pos", F_StringPos, 2},
-    {"string_copy", F_StringCopy, 3},
-    {"string_char_at", F_StringCharAt, 2},
-    {"string_ord_at", F_StringOrdAt, 2},
-    {"string_byte_at", F_StringByteAt, 2},
-    {"string_set_byte_at", F_StringSetByteAt, 3},
-    {"string_delete", F_StringDelete, 3},
-    {"string_insert", F_StringInsert, 3},
-    {"string_lower", F_StringCase<false>, 1},
-    {"string_upper", F_StringCase<true>, 1},
-    {"string_repeat", F_StringRepeat, 2},
-    {"string_letters", F_StringFilter<true, false>, 1},
-    {"string_digits", F_StringFilter<false, true>, 1},
-    {"string_lettersdigits", F_StringFilter<true, true>, 1},
-    {"string_replace", F_StringReplace<false>, 3},
-    {"string_replace_all", F_StringReplace<true>, 3},
-    {"string_count", F_StringCount, 2},
-    {"string_hash_to_newline", F_StringHashToNewline, 1},
-    {"chr", F_Chr, 1},
-    {"ansi_char", F_AnsiChar, 1},
-    {"ord", F_Ord, 1},
+const SBuiltinEntry kStringBuiltins[] = {
+    {"string_length", F_StringLength, 1, false},
+    {"string_byte_length", F_StringByteLength, 1, false},
+    {"string_pos", F_StringPos, 2, false},
+    {"string_copy", F_StringCopy, 3, false},
+    {"string_char_at", F_StringCharAt, 2, false},
+    {"string_ord_at", F_StringOrdAt, 2, false},
+    {"string_byte_at", F_StringByteAt, 2, false},
+    {"string_set_byte_at", F_StringSetByteAt, 3, false},
+    {"string_delete", F_StringDelete, 3, false},
+    {"string_insert", F_StringInsert, 3, false},
+    {"string_lower", F_StringCase<false>, 1, false},
+    {"string_upper", F_StringCase<true>, 1, false},
+    {"string_repeat", F_StringRepeat, 2, false},
+    {"string_letters", F_StringFilter<true, false>, 1, false},
+    {"string_digits", F_StringFilter<false, true>, 1, false},
+    {"string_lettersdigits", F_StringFilter<true, true>, 1, false},
+    {"string_replace", F_StringReplace<false>, 3, false},
+    {"string_replace_all", F_StringReplace<true>, 3, false},
+    {"string_count", F_StringCount, 2, false},
+    {"string_hash_to_newline", F_StringHashToNewline, 1, false},
+    {"chr", F_Chr, 1, false},
+    {"ansi_char", F_AnsiChar, 1, false},
+    {"ord", F_Ord, 1, false},
 };
 } // namespace
 
@@ -364,6 +357,5 @@ int F_StringByteAt_Direct(const char* text, int index)
 
 void InitStringFunctions()
 {
-    for (const SEntry& e : kStringBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, false);
+    Builtin_RegisterTable(kStringBuiltins);
 }

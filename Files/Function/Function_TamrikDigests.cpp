@@ -148,14 +148,18 @@ void Tamrik_SHA1Hex(const void* bytes, int length, char out[41])
         std::snprintf(out + 8 * i, 9, "%08x", context.digest[i]);
 }
 
+const SBuiltinEntry kTamrikDigestBuiltins[] = {
+    {"base64_encode", F_Base64Encode, 1, false},
+    {"base64_decode", F_Base64Decode, 1, false},
+    {"md5_string_utf8", F_DigestUTF8<MD5Hex, 32>, 1, false},
+    {"md5_string_unicode", F_DigestUnicode<MD5Hex, 32>, 1, false},
+    {"md5_file", F_DigestFile<MD5Hex, 32>, 1, false},
+    {"sha1_string_utf8", F_DigestUTF8<SHA1Hex, 40>, 1, false},
+    {"sha1_string_unicode", F_DigestUnicode<SHA1Hex, 40>, 1, false},
+    {"sha1_file", F_DigestFile<SHA1Hex, 40>, 1, false},
+};
+
 void InitTamrikDigestFunctions()
 {
-    Builtin_Register("base64_encode", F_Base64Encode, 1, false);
-    Builtin_Register("base64_decode", F_Base64Decode, 1, false);
-    Builtin_Register("md5_string_utf8", F_DigestUTF8<MD5Hex, 32>, 1, false);
-    Builtin_Register("md5_string_unicode", F_DigestUnicode<MD5Hex, 32>, 1, false);
-    Builtin_Register("md5_file", F_DigestFile<MD5Hex, 32>, 1, false);
-    Builtin_Register("sha1_string_utf8", F_DigestUTF8<SHA1Hex, 40>, 1, false);
-    Builtin_Register("sha1_string_unicode", F_DigestUnicode<SHA1Hex, 40>, 1, false);
-    Builtin_Register("sha1_file", F_DigestFile<SHA1Hex, 40>, 1, false);
+    Builtin_RegisterTable(kTamrikDigestBuiltins);
 }

@@ -244,46 +244,39 @@ void F_ArrayCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     }
 }
 
-struct SEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-};
-
-const SEntry kTypeBuiltins[] = {
-    {"is_bool", F_IsKind<KIND_BOOL>, 1},
-    {"is_real", F_IsKind<KIND_REAL>, 1},
-    {"is_string", F_IsKind<KIND_STRING>, 1},
-    {"is_array", F_IsKind<KIND_ARRAY>, 1},
-    {"is_undefined", F_IsKind<KIND_UNDEFINED>, 1},
-    {"is_int32", F_IsKind<KIND_INT32>, 1},
-    {"is_int64", F_IsKind<KIND_INT64>, 1},
-    {"is_ptr", F_IsKind<KIND_PTR>, 1},
-    {"is_vec3", F_IsKind<KIND_VEC3>, 1},
-    {"is_vec4", F_IsKind<KIND_VEC4>, 1},
-    {"is_matrix", F_IsKind<KIND_MATRIX>, 1},
-    {"typeof", F_TypeOf, 1},
-    {"real", F_Real, 1},
-    {"bool", F_Bool, 1},
-    {"string", F_String, 1},
-    {"int64", F_Int64, 1},
-    {"ptr", F_Ptr, 1},
-    {"string_format", F_StringFormat, 3},
-    {"array_length_1d", F_ArrayLength1D, 1},
-    {"array_length_2d", F_ArrayLength2D, 2},
-    {"array_height_2d", F_ArrayHeight2D, 1},
-    {"array_get", F_ArrayGet, 2},
-    {"array_set", F_ArraySet<1, EStoreResult::None>, 3},
-    {"array_set_pre", F_ArraySet<1, EStoreResult::Value>, 3},
-    {"array_set_post", F_ArraySet<1, EStoreResult::Previous>, 3},
-    {"array_get_2D", F_ArrayGet2D, 3},
-    {"array_set_2D", F_ArraySet<2, EStoreResult::None>, 4},
-    {"array_set_2D_pre", F_ArraySet<2, EStoreResult::Value>, 4},
-    {"array_set_2D_post", F_ArraySet<2, EStoreResult::Previous>, 4},
-    {"array_equals", F_ArrayEquals, 2},
-    {"array_create", F_ArrayCreate, -1},
-    {"array_copy", F_ArrayCopy, 5},
+const SBuiltinEntry kTypeBuiltins[] = {
+    {"is_bool", F_IsKind<KIND_BOOL>, 1, false},
+    {"is_real", F_IsKind<KIND_REAL>, 1, false},
+    {"is_string", F_IsKind<KIND_STRING>, 1, false},
+    {"is_array", F_IsKind<KIND_ARRAY>, 1, false},
+    {"is_undefined", F_IsKind<KIND_UNDEFINED>, 1, false},
+    {"is_int32", F_IsKind<KIND_INT32>, 1, false},
+    {"is_int64", F_IsKind<KIND_INT64>, 1, false},
+    {"is_ptr", F_IsKind<KIND_PTR>, 1, false},
+    {"is_vec3", F_IsKind<KIND_VEC3>, 1, false},
+    {"is_vec4", F_IsKind<KIND_VEC4>, 1, false},
+    {"is_matrix", F_IsKind<KIND_MATRIX>, 1, false},
+    {"typeof", F_TypeOf, 1, false},
+    {"real", F_Real, 1, false},
+    {"bool", F_Bool, 1, false},
+    {"string", F_String, 1, false},
+    {"int64", F_Int64, 1, false},
+    {"ptr", F_Ptr, 1, false},
+    {"string_format", F_StringFormat, 3, false},
+    {"array_length_1d", F_ArrayLength1D, 1, false},
+    {"array_length_2d", F_ArrayLength2D, 2, false},
+    {"array_height_2d", F_ArrayHeight2D, 1, false},
+    {"array_get", F_ArrayGet, 2, false},
+    {"array_set", F_ArraySet<1, EStoreResult::None>, 3, false},
+    {"array_set_pre", F_ArraySet<1, EStoreResult::Value>, 3, false},
+    {"array_set_post", F_ArraySet<1, EStoreResult::Previous>, 3, false},
+    {"array_get_2D", F_ArrayGet2D, 3, false},
+    {"array_set_2D", F_ArraySet<2, EStoreResult::None>, 4, false},
+    {"array_set_2D_pre", F_ArraySet<2, EStoreResult::Value>, 4, false},
+    {"array_set_2D_post", F_ArraySet<2, EStoreResult::Previous>, 4, false},
+    {"array_equals", F_ArrayEquals, 2, false},
+    {"array_create", F_ArrayCreate, -1, false},
+    {"array_copy", F_ArrayCopy, 5, false},
 };
 } // namespace
 
@@ -336,6 +329,5 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue* targ
 
 void InitTypeFunctions()
 {
-    for (const SEntry& e : kTypeBuiltins)
-        Builtin_Register(e.name, e.function, e.argCount, false);
+    Builtin_RegisterTable(kTypeBuiltins);
 }

@@ -92,17 +92,21 @@ void F_AddCustom(RValue& result, CInstance*, CInstance*, int, RValue* args)
 }
 } // namespace
 
+const SBuiltinEntry kVertexFormatBuiltins[] = {
+    {"vertex_format_begin", F_VertexFormatBegin, 0, false},
+    {"vertex_format_delete", F_VertexFormatDelete, 1, false},
+    {"vertex_format_end", F_VertexFormatEnd, 0, false},
+    {"vertex_format_add_position", F_AddPosition, 0, false},
+    {"vertex_format_add_position_3d", F_AddPosition3D, 0, false},
+    {"vertex_format_add_colour", F_AddColour, 0, false},
+    {"vertex_format_add_color", F_AddColour, 0, false},
+    {"vertex_format_add_normal", F_AddNormal, 0, false},
+    {"vertex_format_add_textcoord", F_AddTexcoord, 0, false},
+    {"vertex_format_add_texcoord", F_AddTexcoord, 0, false},
+    {"vertex_format_add_custom", F_AddCustom, 2, false},
+};
+
 void VertexFormat_RegisterBuiltins()
 {
-    Builtin_Register("vertex_format_begin", F_VertexFormatBegin, 0, false);
-    Builtin_Register("vertex_format_delete", F_VertexFormatDelete, 1, false);
-    Builtin_Register("vertex_format_end", F_VertexFormatEnd, 0, false);
-    Builtin_Register("vertex_format_add_position", F_AddPosition, 0, false);
-    Builtin_Register("vertex_format_add_position_3d", F_AddPosition3D, 0, false);
-    Builtin_Register("vertex_format_add_colour", F_AddColour, 0, false);
-    Builtin_Register("vertex_format_add_color", F_AddColour, 0, false);
-    Builtin_Register("vertex_format_add_normal", F_AddNormal, 0, false);
-    Builtin_Register("vertex_format_add_textcoord", F_AddTexcoord, 0, false);
-    Builtin_Register("vertex_format_add_texcoord", F_AddTexcoord, 0, false);
-    Builtin_Register("vertex_format_add_custom", F_AddCustom, 2, false);
+    Builtin_RegisterTable(kVertexFormatBuiltins);
 }

@@ -24,13 +24,17 @@ void F_PushMinusOne(RValue& result, CInstance*, CInstance*, int, RValue*)
 }
 } // namespace
 
+const SBuiltinEntry kPushNotificationBuiltins[] = {
+    {"push_local_notification", F_PushLocalNotification, 4, false},
+    {"push_get_first_local_notification", F_PushMinusOne, 1, false},
+    {"push_get_next_local_notification", F_PushMinusOne, 1, false},
+    {"push_cancel_local_notification", F_PushMinusOne, 1, false},
+};
+
 void InitPushNotificationFunctions()
 {
     TraceConsole->Output("InitPushFunctions...\n");
-    Builtin_Register("push_local_notification", F_PushLocalNotification, 4, false);
-    Builtin_Register("push_get_first_local_notification", F_PushMinusOne, 1, false);
-    Builtin_Register("push_get_next_local_notification", F_PushMinusOne, 1, false);
-    Builtin_Register("push_cancel_local_notification", F_PushMinusOne, 1, false);
+    Builtin_RegisterTable(kPushNotificationBuiltins);
 }
 
 void PushEvent_Create(SPushEvent* event, int flag, int type, const char* text)

@@ -318,23 +318,27 @@ void F_NetworkSetConfig(RValue& result, CInstance*, CInstance*, int, RValue* arg
 
 } // namespace
 
+const SBuiltinEntry kNetworkingBuiltins[] = {
+    {"network_create_socket", F_NetworkCreateSocket, 1, false},
+    {"network_create_socket_ext", F_NetworkCreateSocketExt, 2, false},
+    {"network_create_server", F_NetworkCreateServer, 3, false},
+    {"network_create_server_raw", F_NetworkCreateServerRaw, 3, false},
+    {"network_connect", F_NetworkConnect, 3, false},
+    {"network_connect_raw", F_NetworkConnectRaw, 3, false},
+    {"network_send_packet", F_NetworkSendPacket, 3, false},
+    {"network_send_raw", F_NetworkSendRaw, 3, false},
+    {"network_send_broadcast", F_NetworkSendBroadcast, 4, false},
+    {"network_send_udp", F_NetworkSendUdp, 5, false},
+    {"network_send_udp_raw", F_NetworkSendUdpRaw, 5, false},
+    {"network_resolve", F_NetworkResolve, 1, false},
+    {"network_destroy", F_NetworkDestroy, 1, false},
+    {"network_set_timeout", F_NetworkSetTimeout, 3, false},
+    {"network_set_config", F_NetworkSetConfig, 2, false},
+};
+
 void InitNetworkingFunctions()
 {
     for (int id = 0; id < NET_MAX_ENTRIES; ++id)
         *Network_Entry(id) = SNetworkEntry{false, false, nullptr, nullptr};
-    Builtin_Register("network_create_socket", F_NetworkCreateSocket, 1, false);
-    Builtin_Register("network_create_socket_ext", F_NetworkCreateSocketExt, 2, false);
-    Builtin_Register("network_create_server", F_NetworkCreateServer, 3, false);
-    Builtin_Register("network_create_server_raw", F_NetworkCreateServerRaw, 3, false);
-    Builtin_Register("network_connect", F_NetworkConnect, 3, false);
-    Builtin_Register("network_connect_raw", F_NetworkConnectRaw, 3, false);
-    Builtin_Register("network_send_packet", F_NetworkSendPacket, 3, false);
-    Builtin_Register("network_send_raw", F_NetworkSendRaw, 3, false);
-    Builtin_Register("network_send_broadcast", F_NetworkSendBroadcast, 4, false);
-    Builtin_Register("network_send_udp", F_NetworkSendUdp, 5, false);
-    Builtin_Register("network_send_udp_raw", F_NetworkSendUdpRaw, 5, false);
-    Builtin_Register("network_resolve", F_NetworkResolve, 1, false);
-    Builtin_Register("network_destroy", F_NetworkDestroy, 1, false);
-    Builtin_Register("network_set_timeout", F_NetworkSetTimeout, 3, false);
-    Builtin_Register("network_set_config", F_NetworkSetConfig, 2, false);
+    Builtin_RegisterTable(kNetworkingBuiltins);
 }
