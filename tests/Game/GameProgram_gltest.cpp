@@ -36,7 +36,8 @@ TEST_F(GameProgram, EscapeInTheLanguageRoomEndsTheGame)
     SProgramRun run;
     ASSERT_TRUE(
         run.Start(ProgramRun_GameBinary(), {"-playback", playback.string()}, dir / "home", dir / "console.log"));
-    const int status = run.WaitFor(std::chrono::seconds(30));
+    // The wait ends when the game does: a long limit costs nothing and spares a loaded machine's slow start.
+    const int status = run.WaitFor(std::chrono::seconds(180));
     const std::string console = run.LogTail();
     run.Kill();
     fs::remove_all(dir);

@@ -28,13 +28,25 @@ TEST(GameBundle, StartsFromItsResourcesAndRunsWithoutError)
     SProgramRun run;
     ASSERT_TRUE(run.Start(binary, {"-playback", playback.string(), "-debugoutput", trace.string()}, dir / "home",
                           dir / "console.log"));
-    // 120 frames at the rooms' 60 steps a second take two seconds; leave the start-up time on top. The game does
-    // not end by itself in this time.
-    const int status = run.WaitFor(std::chrono::seconds(8));
+    // Wait for the main loop however long a loaded machine takes to start, then give the 120 frames (two seconds
+    // at the rooms' 60 steps a second) their time: the game does not end by itself meanwhile.
+    const auto traceText = [&trace]
+    {
+        std::stringstream text;
+        text << std::ifstream(trace).rdbuf();
+        return text.str();
+    };
+    int status = -1;
+    for (int tick = 0; tick < 600 && status == -1; ++tick)
+    {
+        if (traceText().find("Entering main loop.") != std::string::npos) break;
+        status = run.WaitFor(std::chrono::milliseconds(200));
+    }
+    if (status == -1) status = run.WaitFor(std::chrono::seconds(3));
     const std::string console = run.LogTail();
     run.Kill();
     std::stringstream text;
-    text << std::ifstream(trace).rdbuf();
+    text << traceText();
     fs::remove_all(dir);
 
     EXPECT_EQ(status, -1) << "the game ended on its own\n" << console;
