@@ -227,7 +227,7 @@ TEST(GameFileLoad, CompiledCodeDescriptor)
     CTempDir dir;
     ASSERT_TRUE(GD_SaveImage(dir.File("game.ios"), SmallGame()));
     // The descriptor sizes the global instance only when no earlier load made one.
-    TKObjectBase::Free(g_pGlobalObject);
+    if (g_pGlobalObject != nullptr) TKObjectBase::Free(g_pGlobalObject);
     g_pGlobalObject = nullptr;
     Builtin_Free();
     Builtin_Register("draw_text", nullptr, 3, false);
