@@ -266,8 +266,6 @@ const SBuiltinEntry kPhysicsBuiltins[] = {
 void Physics_RegisterBuiltins()
 {
     Builtin_RegisterTable(kPhysicsBuiltins);
-    for (const SPhysicsBuiltin& entry : g_PhysicsJointBuiltins)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
-    for (const SPhysicsBuiltin& entry : g_PhysicsParticleBuiltins)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
+    Builtin_RegisterTable(g_PhysicsJointBuiltins);
+    Builtin_RegisterTable(g_PhysicsParticleBuiltins);
 }

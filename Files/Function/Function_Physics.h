@@ -1,23 +1,16 @@
 // The physics built-ins: the world, fixtures, the bodies of instances, joints and debug drawing.
 #pragma once
 
+#include "Files/Code/Builtins.h"
+
 struct RValue;
 class CInstance;
 
 void Physics_RegisterBuiltins();
 
-using PhysicsBuiltinFunc = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-struct SPhysicsBuiltin
-{
-    const char* name;
-    PhysicsBuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
 // The joint built-ins (Function_PhysicsJoints.cpp) in registration order.
 constexpr int PHYSICS_JOINT_BUILTINS = 13;
-extern const SPhysicsBuiltin g_PhysicsJointBuiltins[PHYSICS_JOINT_BUILTINS];
+extern const SBuiltinEntry g_PhysicsJointBuiltins[PHYSICS_JOINT_BUILTINS];
 
 // Debug drawing (Function_PhysicsDebug.cpp).
 void F_PhysicsWorldDrawDebug(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

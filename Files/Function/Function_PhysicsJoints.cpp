@@ -339,7 +339,7 @@ void F_JointDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
 }
 } // namespace
 
-const SPhysicsBuiltin g_PhysicsJointBuiltins[PHYSICS_JOINT_BUILTINS] = {
+const SBuiltinEntry g_PhysicsJointBuiltins[PHYSICS_JOINT_BUILTINS] = {
     {"physics_joint_distance_create", F_JointDistanceCreate, 7, true},
     {"physics_joint_rope_create", F_JointRopeCreate, 8, true},
     {"physics_joint_revolute_create", F_JointRevoluteCreate, 11, true},

@@ -218,7 +218,7 @@ void F_SetGravityScale(RValue&, CInstance*, CInstance*, int, RValue* args)
 }
 } // namespace
 
-const SPhysicsBuiltin g_PhysicsParticleBuiltins[PHYSICS_PARTICLE_BUILTINS] = {
+const SBuiltinEntry g_PhysicsParticleBuiltins[PHYSICS_PARTICLE_BUILTINS] = {
     {"physics_particle_create", F_Create, 8, true},
     {"physics_particle_delete", F_Delete, 1, true},
     {"physics_particle_delete_region_circle", F_DeleteRegionCircle, 3, false},

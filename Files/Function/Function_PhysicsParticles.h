@@ -11,7 +11,7 @@ class CPhysicsWorld;
 
 // Registered by Physics_RegisterBuiltins after the joint built-ins, in this order.
 constexpr int PHYSICS_PARTICLE_BUILTINS = 44;
-extern const SPhysicsBuiltin g_PhysicsParticleBuiltins[PHYSICS_PARTICLE_BUILTINS];
+extern const SBuiltinEntry g_PhysicsParticleBuiltins[PHYSICS_PARTICLE_BUILTINS];
 
 // The current room's world, or null after reporting "<prefix>() The current room does not have a physics world
 // representation".

@@ -291,29 +291,21 @@ void F_PlayerLaunchArgs(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetString(result, g_pszLaunchArgs);
 }
 
-struct STamrikEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
-    bool flag;
-};
-
-const STamrikEntry kVirtualKeys[] = {
+const SBuiltinEntry kVirtualKeys[] = {
     {"virtual_key_add", F_VirtualKeyAdd, 5, false},       {"Tamrik_AddVirtualKey", F_VirtualKeyAdd, 5, false},
     {"virtual_key_delete", F_VirtualKeyDelete, 1, false}, {"Tamrik_DeleteVirtualKey", F_VirtualKeyDelete, 1, false},
     {"virtual_key_show", F_VirtualKeyShow, 1, false},     {"Tamrik_ShowVirtualKey", F_VirtualKeyShow, 1, false},
     {"virtual_key_hide", F_VirtualKeyHide, 1, false},     {"Tamrik_HideVirtualKey", F_VirtualKeyHide, 1, false},
 };
 
-const STamrikEntry kURLs[] = {
+const SBuiltinEntry kURLs[] = {
     {"url_open", F_UrlOpenN<1>, 1, false},        {"Tamrik_OpenURL", F_UrlOpenN<1>, 1, false},
     {"url_open_ext", F_UrlOpenN<2>, 2, false},    {"Tamrik_OpenURL_ext", F_UrlOpenN<2>, 2, false},
     {"url_open_full", F_UrlOpenN<3>, 3, false},   {"Tamrik_OpenURL_full", F_UrlOpenN<3>, 3, false},
     {"url_get_domain", F_UrlGetDomain, 1, false},
 };
 
-const STamrikEntry kDeviceQueries[] = {
+const SBuiltinEntry kDeviceQueries[] = {
     {"get_timer", F_GetTimer, 0, false},
     {"Tamrik_GetTimer", F_GetTimer, 0, false},
     {"Tamrik_GetPlatform", F_Constant<1>, 0, false},
@@ -356,18 +348,12 @@ const STamrikEntry kDeviceQueries[] = {
     {"os_lock_orientation", F_OSLockOrientation, 1, false},
 };
 
-const STamrikEntry kRunnerControl[] = {
+const SBuiltinEntry kRunnerControl[] = {
     {"ovl_release_mode", F_OvlReleaseMode, 1, true},
     {"tkg_player_run", F_PlayerRun, 4, false},
     {"tkg_player_restarted", F_PlayerRestarted, 0, false},
     {"tkg_player_launch_args", F_PlayerLaunchArgs, 0, false},
 };
-
-template <size_t N> void RegisterAll(const STamrikEntry (&entries)[N])
-{
-    for (const STamrikEntry& entry : entries)
-        Builtin_Register(entry.name, entry.function, entry.argCount, entry.flag);
-}
 
 bool HasScheme(const char* text)
 {
@@ -419,14 +405,14 @@ void InitTamrikFunctions()
     ScriptCallback_Init();
     Achievements_LoadCache();
     Platform_InitAchievements();
-    RegisterAll(kVirtualKeys);
+    Builtin_RegisterTable(kVirtualKeys);
     InitAchievementFunctions();
-    RegisterAll(kURLs);
-    RegisterAll(kDeviceQueries);
+    Builtin_RegisterTable(kURLs);
+    Builtin_RegisterTable(kDeviceQueries);
     InitGUIFunctions();
     InitInertPlatformFunctions();
     InitTamrikDigestFunctions();
-    RegisterAll(kRunnerControl);
+    Builtin_RegisterTable(kRunnerControl);
     InitOtherPlatformFunctions();
     InitJSSupportFunctions();
 }
