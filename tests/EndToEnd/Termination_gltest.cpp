@@ -124,7 +124,9 @@ TEST_P(TerminationTest, SignalEndsTheProgramInOrder)
                                    << m_run.LogTail();
     EXPECT_EQ(WEXITSTATUS(status), 0) << m_run.LogTail();
     if (c.host == Host::Defaults)
+    {
         EXPECT_TRUE(m_server.Received().empty()) << "stored defaults alone made the program fetch code";
+    }
 }
 
 // State 0 waits for a host to be chosen, state 1 downloads, state 4 pauses after a refusal (1 s after the first),

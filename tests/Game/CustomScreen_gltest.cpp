@@ -74,7 +74,10 @@ TEST_F(CustomScreen, ValueRings)
         // Drawn beside the label at x + 92; the map's preview follows the location.
         CDrawRecorder recorder({"draw_text", "draw_sprite"});
         m_game.RunFrames(1);
-        if (c.shown != nullptr) EXPECT_TRUE(recorder.Drew(c.shown));
+        if (c.shown != nullptr)
+        {
+            EXPECT_TRUE(recorder.Drew(c.shown));
+        }
         const double valueX = Unit_Real(m_driver.Variable(Item(c.item), "x")) + 92;
         const double valueY = Unit_Real(m_driver.Variable(Item(c.item), "y")) - 1;
         bool value = false;

@@ -159,8 +159,14 @@ TEST_F(StartUp, IntroLeavesAfterNinetyStepsOrOneStepAfterInput)
             if (steps == c.keyAt) Unit_Set(intro, BuiltinVar::alarm, CUnitValue(1.0), 0);
             m_game.RunFrames(1);
             ++steps;
-            if (steps == 2 && c.keyAt < 0) EXPECT_TRUE(Unit_True(Unit_Get(intro, BuiltinVar::visible)));
-            if (steps == 89) EXPECT_LT(Unit_Real(Unit_Get(intro, BuiltinVar::image_alpha)), 0.2);
+            if (steps == 2 && c.keyAt < 0)
+            {
+                EXPECT_TRUE(Unit_True(Unit_Get(intro, BuiltinVar::visible)));
+            }
+            if (steps == 89)
+            {
+                EXPECT_LT(Unit_Real(Unit_Get(intro, BuiltinVar::image_alpha)), 0.2);
+            }
         }
         EXPECT_EQ(steps, c.steps) << c.keyAt;
         EXPECT_EQ(m_driver.Room(), 3);

@@ -68,7 +68,10 @@ TEST(LoaderCorpus, EveryRegressionInputFailsCleanly)
         SCOPED_TRACE(file.filename().string());
         std::vector<uint8_t> image = ReadFile(file);
         const bool ran = LoaderRun_Once(image.data(), image.size());
-        if (file.filename().string().rfind("refused-", 0) == 0) EXPECT_FALSE(ran);
+        if (file.filename().string().rfind("refused-", 0) == 0)
+        {
+            EXPECT_FALSE(ran);
+        }
     }
     EXPECT_TRUE(LeakCheck_Clean());
 }
