@@ -255,12 +255,12 @@ void* Resized(void* block, size_t size, const char* file, int line, bool clear)
         std::abort();
     }
     if (current >= size) return block;
-    // Only the bytes past the old ones need clearing: the rest are copied over.
-    void* grown = MemoryManager::Alloc(size, file, line, false);
+    // When asked, the grown block is cleared whole and the old bytes are copied over it; clearing only the bytes
+    // past the old block's size left cells of a grown array row unset.
+    void* grown = MemoryManager::Alloc(size, file, line, clear);
     if (grown == nullptr) return nullptr;
     std::memcpy(grown, block, current);
     MemoryManager::Free(block);
-    if (clear) std::memset(static_cast<uint8_t*>(grown) + current, 0, size - current);
     return grown;
 }
 } // namespace
