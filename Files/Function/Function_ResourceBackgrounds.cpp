@@ -170,7 +170,7 @@ TK_BUILTIN(F_BackgroundDuplicate)
 }
 TK_BUILTIN(F_BackgroundAssign)
 {
-    if (!Background_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args background.");
+    if (!Background_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning a background.");
 }
 TK_BUILTIN(F_BackgroundSave)
 {

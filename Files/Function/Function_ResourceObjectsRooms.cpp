@@ -141,12 +141,12 @@ TK_BUILTIN(F_ObjectSetParent)
     CObject* p = Object_Data(parent);
     if (p == nullptr)
     {
-        Resource_Report("Setting args non-existing parent.");
+        Resource_Report("Setting a non-existing parent.");
         return;
     }
     if (p->IsChildOf(index))
     {
-        Resource_Report("Creating args cycle in the parent relation.");
+        Resource_Report("Creating a cycle in the parent relation.");
         return;
     }
     o->m_parentIndex = parent;
@@ -303,7 +303,7 @@ TK_BUILTIN(F_RoomDuplicate)
 }
 TK_BUILTIN(F_RoomAssign)
 {
-    if (!Room_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args room.");
+    if (!Room_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning a room.");
 }
 TK_BUILTIN(F_RoomInstanceAdd)
 {

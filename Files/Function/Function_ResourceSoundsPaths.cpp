@@ -168,7 +168,7 @@ TK_BUILTIN(F_PathDuplicate)
 }
 TK_BUILTIN(F_PathAssign)
 {
-    if (!Path_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args path.");
+    if (!Path_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning a path.");
 }
 TK_BUILTIN(F_PathAppend)
 {
@@ -177,7 +177,7 @@ TK_BUILTIN(F_PathAppend)
     if (target == nullptr)
         Resource_Report("Appending to non-existing path.");
     else if (source == nullptr)
-        Resource_Report("Appending args non-existing path.");
+        Resource_Report("Appending a non-existing path.");
     else
         target->Append(source);
 }

@@ -149,11 +149,11 @@ TK_BUILTIN(F_SpriteSetAlphaFromSprite)
     const CSprite* source = Sprite_Data(I(args, 1));
     if (target == nullptr || source == nullptr) return;
     if (IsVector(target))
-        Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is args "
+        Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a "
                         "vector sprite");
     else if (IsVector(source))
         Resource_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
-                        "transparency from is args vector sprite");
+                        "transparency from is a vector sprite");
     else
         target->SetAlphaFromSprite(*source);
 }
@@ -367,7 +367,7 @@ bool CheckPair(const char* op, const char* missing, int target, int source)
 TK_BUILTIN(F_SpriteAssign)
 {
     if (!CheckPair("sprite_assign", "Cannot assign to or from non-existing sprite", I(args, 0), I(args, 1))) return;
-    if (!Sprite_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning args sprite.");
+    if (!Sprite_Assign(I(args, 0), I(args, 1))) Resource_Report("Error assigning a sprite.");
 }
 TK_BUILTIN(F_SpriteMerge)
 {
