@@ -42,12 +42,17 @@ void WaitForTickChange(int32_t seen, int64_t microseconds)
 }
 } // namespace
 
+void Mac_DisplayLinkTick()
+{
+    g_DisplayTickCount.fetch_add(1, std::memory_order_release);
+    WakeTickWaiters();
+}
+
 void Mac_DisplayLinkCallback(MCDisplayLink& link)
 {
     double period = link.ActualOutputVideoRefreshPeriod();
     if (period > 0) DisplayRefreshRate = static_cast<float>(1.0 / period);
-    g_DisplayTickCount.fetch_add(1, std::memory_order_release);
-    WakeTickWaiters();
+    Mac_DisplayLinkTick();
 }
 
 int64_t Mac_RefreshPeriodMicroseconds(float refreshRate)

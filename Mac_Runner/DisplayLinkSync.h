@@ -14,6 +14,8 @@ extern int32_t g_DisplayTickAtLastPresent;
 // Set while a display link runs; without one no ticks are counted and a present does not wait.
 extern std::atomic<bool> g_bDisplayLinkActive;
 
+// Counts one display refresh and wakes the presents waiting for it.
+void Mac_DisplayLinkTick();
 // The display link's output callback: refresh rate from the link's period, then one more tick.
 void Mac_DisplayLinkCallback(MCDisplayLink& link);
 

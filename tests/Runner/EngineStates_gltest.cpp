@@ -166,7 +166,7 @@ TEST_F(EngineStatesTest, PresentWaitsTheFrameLoopsSwapInterval)
             while (!stop)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                g_DisplayTickCount.fetch_add(1);
+                Mac_DisplayLinkTick();
             }
         });
     g_bDisplayLinkActive = true;
