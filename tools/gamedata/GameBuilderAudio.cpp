@@ -59,10 +59,14 @@ bool ReadText(SGDBuildContext& ctx, const SGDManifestEntry& entry, const std::st
 
 bool GD_ReadFile(const std::string& path, std::vector<uint8_t>& out)
 {
-    std::ifstream file(path, std::ios::binary);
+    // One read of the whole file: a byte-by-byte stream copy costs seconds for the game's sounds in a debug build.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    const std::streamoff size = file.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    file.seekg(0);
+    return size == 0 || static_cast<bool>(file.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 std::string SGDBuildContext::Path(const std::string& relative) const
