@@ -12,6 +12,11 @@ constexpr int kKeyEscape = 27, kKeyBackspace = 8, kAndroidEscape = 111, kAndroid
 constexpr int kSprCursor = 27, kSprCrosshair = 28;
 
 // One smoke type: the settings of both smokes but for their direction.
+// The smoke fades from alpha 0.047 towards 0 while it grows; with the alpha test at 2 (obj_setup), a particle whose
+// alpha is below 3/255 has no pixel left that passes, yet it is the largest and cost the rasteriser most. The smoke
+// therefore lives 78% of the 60-110 steps it would take to fade out and fades to the alpha it has then (0.22 of
+// 0.047): the same alpha at every age it is seen, gone only where it was invisible. On Mesa's software GL this cut
+// the menu smoke's fragment work by about a third.
 CUnitValue MakeSmokeType(CInstance* self, CInstance* other, double dirMin, double dirMax)
 {
     CUnitValue type = Call_part_type_create(self, other);
@@ -20,8 +25,8 @@ CUnitValue MakeSmokeType(CInstance* self, CInstance* other, double dirMin, doubl
     Call_part_type_speed(self, other, type, 0.75, 0.85, 0.01, 0.05);
     Call_part_type_size(self, other, type, 1.8, 2, 0.02, 0.01);
     Call_part_type_direction(self, other, type, dirMin, dirMax, 0, 2);
-    Call_part_type_alpha2(self, other, type, 0.047, 0);
-    Call_part_type_life(self, other, type, 60, 110);
+    Call_part_type_alpha2(self, other, type, 0.047, 0.047 * 0.22);
+    Call_part_type_life(self, other, type, 47, 86);
     return type;
 }
 

@@ -1,20 +1,28 @@
 // The wall time of a frame of the game's menu screens against a frame of a level, at one window size, on the
 // platform's GL (Mesa's software rasteriser where there is no GPU): the game's own data is booted in process, each
 // screen is entered and left to settle, then frames are run one by one with the GL work finished after each, and the
-// median frame is taken. A menu frame should cost no more than a level frame (goal 1.0).
+// median frame is taken. A menu frame should cost no more than a level frame (goal 1.0). Beside the time, each screen
+// prints the fragments it shades and draws a frame, which show what the rasteriser is asked to fill: the menus' cost
+// is the smoke behind them, whose faint particles the alpha test mostly discards after shading them.
+// 1280x720, sanitizer build on a loaded machine: the menus shaded 9.4-9.9 screens of fragments a frame (375, 455 and
+// 224 ms against a level's 78 ms, 1.64 screens) before the smoke stopped living on invisibly, 6.0-6.8 after (213, 266
+// and 185 ms against 76 ms); the fragments drawn stayed the same (1.66-1.85 screens).
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Run/RunState.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameBuilder.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,9 +40,43 @@ struct SScreen
 constexpr SScreen kMenus[] = {{"main menu", 5}, {"survival screen", 12}, {"save slots", 3}};
 constexpr int kLevelRoom = 13;
 
-double MedianFrameMs(CGameHarness& game)
+struct SFrameCost
 {
+    double ms;      // the median frame's wall time
+    double shaded;  // fragments shaded a frame (0 where the driver cannot count them), averaged over the frames
+    double drawn;   // fragments that passed every test and reached the target a frame, averaged
+    double batches; // vertex batches flushed to GL a frame, averaged
+};
+
+// What the frames cost the rasteriser, counted over frames of their own so that the queries do not weigh on the
+// timed ones. Fragments the alpha test discards are shaded but not drawn: both are counted.
+void CountFill(CGameHarness& game, SFrameCost& cost)
+{
+    constexpr int kCounted = 20;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool statistics = extensions != nullptr && std::strstr(extensions, "GL_ARB_pipeline_statistics_query");
+    GLuint queries[2] = {};
+    glGenQueries(2, queries);
+    const uint32_t flushes = GR_Batch_FlushCount();
+    glBeginQuery(GL_SAMPLES_PASSED, queries[0]);
+    if (statistics) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[1]);
+    game.RunFrames(kCounted);
+    if (statistics) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint drawn = 0, shaded = 0;
+    glGetQueryObjectuiv(queries[0], GL_QUERY_RESULT, &drawn);
+    if (statistics) glGetQueryObjectuiv(queries[1], GL_QUERY_RESULT, &shaded);
+    glDeleteQueries(2, queries);
+    cost.drawn = static_cast<double>(drawn) / kCounted;
+    cost.shaded = static_cast<double>(shaded) / kCounted;
+    cost.batches = static_cast<double>(GR_Batch_FlushCount() - flushes) / kCounted;
+}
+
+SFrameCost MeasureFrames(CGameHarness& game)
+{
+    SFrameCost cost{};
     game.RunFrames(kSettle);
+    CountFill(game, cost);
     glFinish();
     std::vector<double> ms;
     for (int i = 0; i < kFrames; ++i)
@@ -45,7 +87,15 @@ double MedianFrameMs(CGameHarness& game)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(ms.begin(), ms.begin() + kFrames / 2, ms.end());
-    return ms[kFrames / 2];
+    cost.ms = ms[kFrames / 2];
+    return cost;
+}
+
+void PrintCost(const char* label, int width, int height, const SFrameCost& cost)
+{
+    const double screen = static_cast<double>(width) * height;
+    std::printf("%s %dx%d: %.2f ms a frame; fragments a frame: %.2f screens shaded, %.2f drawn; %.0f batches\n", label,
+                width, height, cost.ms, cost.shaded / screen, cost.drawn / screen, cost.batches);
 }
 
 void Goto(CGameDriver& driver, CGameHarness& game, int room)
@@ -93,15 +143,16 @@ int main(int argc, char** argv)
 
     Goto(driver, game, kLevelRoom);
     driver.SetGlobal("level", CUnitValue(1.0));
-    const double level = MedianFrameMs(game);
-    std::printf("level (room %d) %dx%d: %.2f ms a frame\n", kLevelRoom, width, height, level);
+    const SFrameCost level = MeasureFrames(game);
+    PrintCost("level", width, height, level);
     for (const SScreen& menu : kMenus)
     {
         Goto(driver, game, menu.room == 3 ? 5 : 3);
         Goto(driver, game, menu.room);
-        const double ms = MedianFrameMs(game);
+        const SFrameCost cost = MeasureFrames(game);
+        PrintCost(menu.label, width, height, cost);
         std::printf("TKROW\tmenu frame: %s, %dx%d (reference: a level frame)\t%.2f\t%.2f\tms\t1.0\n", menu.label, width,
-                    height, ms, level);
+                    height, cost.ms, level.ms);
     }
     game.Shutdown();
     return 0;
