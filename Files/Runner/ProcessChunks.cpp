@@ -198,6 +198,7 @@ bool ProcessChunks(uint8_t* image, uint32_t size)
     // chunks may set these again.
     g_GameFile.tpag = nullptr;
     g_GameFile.tpagSize = 0;
+    Texture_ForgetIndexMap();
     g_GameFile.globCount = 0;
     g_GameFile.globEntries = nullptr;
     Sound_ResetTable();

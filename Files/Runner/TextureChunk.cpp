@@ -30,6 +30,11 @@ const std::vector<int32_t>& Texture_IndexMap()
     return IndexMap();
 }
 
+void Texture_ForgetIndexMap()
+{
+    IndexMap().clear();
+}
+
 bool TexturePage_RecordChunk(uint8_t* data, uint32_t size, const SGameImage& image)
 {
     if (!TableFits(data, size)) return false;

@@ -7,6 +7,8 @@
 
 // The texture index created for each entry of the chunk.
 const std::vector<int32_t>& Texture_IndexMap();
+// Forgets the last image's texture indices, before another image is read (a chained game, a restart).
+void Texture_ForgetIndexMap();
 
 // Records the texture page entries for the texture reader (they are used in place).
 bool TexturePage_RecordChunk(uint8_t* data, uint32_t size, const SGameImage& image);

@@ -163,3 +163,22 @@ TEST(GameFileWalk, PrePassFindsItsChunksInAnyOrder)
     EXPECT_EQ(g_CodeVariables.instances, 1);
     EXPECT_EQ(image.U32(writer.Resolve(refs.vars.at("speed").first) + 4), 0x10000000u | 100000u);
 }
+
+// A second image read in the same process (a chained game, a restart) without textures of its own keeps none of the
+// first image's texture indices.
+TEST(GameFileWalk, ASecondImageWithoutTexturesForgetsTheFirstImagesTextures)
+{
+    ResetLoaderState();
+    CGameDataWriter first;
+    GD_WriteTxtr(first, {SGDTexturePage{0, 0, {0x89, 'P', 'N', 'G'}}}, false);
+    CTestImage firstImage(first.Build());
+    EXPECT_TRUE(LoadBothPasses(firstImage));
+    ASSERT_EQ(Texture_IndexMap().size(), 1u);
+
+    ResetLoaderState();
+    CGameDataWriter second;
+    GD_WriteGlob(second, {7});
+    CTestImage secondImage(second.Build());
+    EXPECT_TRUE(LoadBothPasses(secondImage));
+    EXPECT_TRUE(Texture_IndexMap().empty());
+}
