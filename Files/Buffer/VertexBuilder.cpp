@@ -11,8 +11,10 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Graphics/VertexFormat.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -40,7 +42,7 @@ SVertexBuffer* Building(int id)
 }
 
 const SVertexElement* FindElement(const SVertexFormat* format, const SVertexElementData& e, uint32_t mask,
-                                         bool* anyMatch)
+                                  bool* anyMatch)
 {
     *anyMatch = false;
     for (int i = 0; i < format->elementCount; ++i)
@@ -134,7 +136,7 @@ struct SWriterForms
         name, F_Validating<gather, argc>, F_Release<gather>, argc                                                      \
     }
 
-const SWriterForms kWriters[] = {
+constexpr SWriterForms kWriters[] = {
     VERTEX_WRITER("vertex_position", (GatherFloats<2, 1>), 3),
     VERTEX_WRITER("vertex_position_3d", (GatherFloats<3, 1>), 4),
     VERTEX_WRITER("vertex_colour", GatherColour, 3),
@@ -148,6 +150,15 @@ const SWriterForms kWriters[] = {
     VERTEX_WRITER("vertex_float4", (GatherFloats<4, kAnyUsage>), 5),
     VERTEX_WRITER("vertex_ubyte4", GatherUbyte4, 5),
 };
+
+// The writers' registration rows: each starts as its validating form.
+template <size_t... Rows>
+constexpr std::array<SBuiltinEntry, sizeof...(Rows)> WriterEntries(std::index_sequence<Rows...>)
+{
+    return {{{kWriters[Rows].name, kWriters[Rows].validating, kWriters[Rows].argCount, false}...}};
+}
+
+constexpr auto kWriterBuiltins = WriterEntries(std::make_index_sequence<std::size(kWriters)>());
 } // namespace
 
 void VertexBuilder_PackColour(SVertexElementData* e, uint32_t colour, float alpha)
@@ -233,8 +244,7 @@ void VertexBuilder_SetMode(bool validating)
 
 void VertexBuilder_RegisterWriters()
 {
-    for (const SWriterForms& w : kWriters)
-        Builtin_Register(w.name, w.validating, w.argCount, false);
+    Builtin_RegisterTable(kWriterBuiltins.data(), kWriterBuiltins.size());
 }
 
 bool VertexBuilder_Begin(int id, int formatId)

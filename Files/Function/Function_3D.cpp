@@ -1,6 +1,7 @@
 #include "Files/Function/Function_3D.h"
 
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_GPU.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Light.h"
@@ -208,7 +209,7 @@ void F_D3DSetProjectionPerspective(RValue&, CInstance*, CInstance*, int, RValue*
     GR_D3D_SetProjectionPerspective(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4));
 }
 
-const SGraphicsBuiltinRow kDrawingRows[] = {
+const SBuiltinEntry kDrawingRows[] = {
     {"d3d_start", F_D3DStart, 0, true},
     {"d3d_end", F_D3DEnd, 0, true},
     {"d3d_set_perspective", F_D3DSetPerspective, 1, true},
@@ -248,7 +249,7 @@ const SGraphicsBuiltinRow kDrawingRows[] = {
 
 void D3D_RegisterDrawingBuiltins()
 {
-    Graphics_RegisterRows(kDrawingRows, static_cast<int>(sizeof kDrawingRows / sizeof kDrawingRows[0]));
+    Builtin_RegisterTable(kDrawingRows);
 }
 
 void Init3DFunctions()

@@ -10,8 +10,10 @@
 #include "Files/Graphics/Camera.h"
 #include "Files/Variable/BuiltinVariables.h"
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -173,7 +175,7 @@ struct SCameraField
 template <int Row> void F_CameraField(RValue& result, CInstance*, CInstance*, int argc, RValue* args);
 
 // clang-format off
-const SCameraField kFields[] = {
+constexpr SCameraField kFields[] = {
     {"camera_set_update_script", 2, [](CCamera& c, RValue* a) { c.SetUpdateScript(TKGI32(a, 1)); }, nullptr},
     {"camera_set_begin_script", 2, [](CCamera& c, RValue* a) { c.SetBeginScript(TKGI32(a, 1)); }, nullptr},
     {"camera_set_end_script", 2, [](CCamera& c, RValue* a) { c.SetEndScript(TKGI32(a, 1)); }, nullptr},
@@ -210,14 +212,20 @@ template <int Row> void F_CameraField(RValue& result, CInstance*, CInstance*, in
         Graphics_SetReal(result, f.get(*c));
 }
 
-template <int... Rows> void RegisterFields(std::integer_sequence<int, Rows...>, int first, int last)
+constexpr int kFieldCount = static_cast<int>(std::size(kFields));
+// The script and view setters are rows 0 to 8; the getters follow.
+constexpr int kFieldSetterCount = 9;
+
+// Registration rows of the fields First, First + 1, ...
+template <int First, int... Rows>
+constexpr std::array<SBuiltinEntry, sizeof...(Rows)> FieldEntries(std::integer_sequence<int, Rows...>)
 {
-    ((Rows >= first && Rows < last ? Builtin_Register(kFields[Rows].name, F_CameraField<Rows>, kFields[Rows].argc, true)
-                                   : void()),
-     ...);
+    return {{{kFields[First + Rows].name, F_CameraField<First + Rows>, kFields[First + Rows].argc, true}...}};
 }
 
-constexpr int kFieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
+constexpr auto kFieldSetterBuiltins = FieldEntries<0>(std::make_integer_sequence<int, kFieldSetterCount>());
+constexpr auto kFieldGetterBuiltins =
+    FieldEntries<kFieldSetterCount>(std::make_integer_sequence<int, kFieldCount - kFieldSetterCount>());
 
 // View built-ins: the view variable of the same name read or written at the view number.
 struct SViewField
@@ -227,7 +235,7 @@ struct SViewField
     const char* variable;
 };
 
-const SViewField kViewFields[] = {
+constexpr SViewField kViewFields[] = {
     {"view_get_camera", "view_set_camera", "view_camera"},
     {"view_get_visible", "view_set_visible", "view_visible"},
     {"view_get_xport", "view_set_xport", "view_xport"},
@@ -260,13 +268,21 @@ template <int Row> void F_ViewSet(RValue&, CInstance*, CInstance*, int, RValue* 
         BuiltinVariables[variable].setter(nullptr, ViewSlot(args), &value);
 }
 
-template <int... Rows> void RegisterViews(std::integer_sequence<int, Rows...>, bool setters)
+template <int... Rows>
+constexpr std::array<SBuiltinEntry, sizeof...(Rows)> ViewGetterEntries(std::integer_sequence<int, Rows...>)
 {
-    if (setters)
-        (Builtin_Register(kViewFields[Rows].setter, F_ViewSet<Rows>, 2, true), ...);
-    else
-        (Builtin_Register(kViewFields[Rows].getter, F_ViewGet<Rows>, 1, true), ...);
+    return {{{kViewFields[Rows].getter, F_ViewGet<Rows>, 1, true}...}};
 }
+
+template <int... Rows>
+constexpr std::array<SBuiltinEntry, sizeof...(Rows)> ViewSetterEntries(std::integer_sequence<int, Rows...>)
+{
+    return {{{kViewFields[Rows].setter, F_ViewSet<Rows>, 2, true}...}};
+}
+
+constexpr int kViewFieldCount = static_cast<int>(std::size(kViewFields));
+constexpr auto kViewGetterBuiltins = ViewGetterEntries(std::make_integer_sequence<int, kViewFieldCount>());
+constexpr auto kViewSetterBuiltins = ViewSetterEntries(std::make_integer_sequence<int, kViewFieldCount>());
 } // namespace
 
 const SBuiltinEntry kCameraBuiltins[] = {
@@ -285,11 +301,10 @@ const SBuiltinEntry kCameraMatrixBuiltins[] = {
 void Camera_AddBuiltins()
 {
     Builtin_RegisterTable(kCameraBuiltins);
-    // The script and view setters (rows 0 to 8), then the matrix getters, then the field getters.
-    RegisterFields(std::make_integer_sequence<int, kFieldCount>(), 0, 9);
+    // The script and view setters, then the matrix getters, then the field getters.
+    Builtin_RegisterTable(kFieldSetterBuiltins.data(), kFieldSetterBuiltins.size());
     Builtin_RegisterTable(kCameraMatrixBuiltins);
-    RegisterFields(std::make_integer_sequence<int, kFieldCount>(), 9, kFieldCount);
-    constexpr int views = static_cast<int>(sizeof kViewFields / sizeof kViewFields[0]);
-    RegisterViews(std::make_integer_sequence<int, views>(), false);
-    RegisterViews(std::make_integer_sequence<int, views>(), true);
+    Builtin_RegisterTable(kFieldGetterBuiltins.data(), kFieldGetterBuiltins.size());
+    Builtin_RegisterTable(kViewGetterBuiltins.data(), kViewGetterBuiltins.size());
+    Builtin_RegisterTable(kViewSetterBuiltins.data(), kViewSetterBuiltins.size());
 }

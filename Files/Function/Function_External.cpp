@@ -6,9 +6,6 @@
 #include "Files/Function/Function_Result.h"
 #include "Files/Extension/Extension_DLL.h"
 
-#include <cstdio>
-#include <utility>
-
 namespace
 {
 constexpr int kMaxArgs = 16;
@@ -95,29 +92,35 @@ void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args)
     DLL_Free(TKGS(args, 0));
 }
 
-template <int N> void RegisterForms()
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "external_define%d", N);
-    Builtin_Register(name, F_ExternalDefineN<N>, N <= kMaxMixedArgs ? N + 3 : 3, true);
-    std::snprintf(name, sizeof name, "external_call%d", N);
-    Builtin_Register(name, F_ExternalCallN<N>, N + 1, true);
-}
-
-template <int... N> void RegisterAllForms(std::integer_sequence<int, N...>)
-{
-    (RegisterForms<N>(), ...);
-}
 } // namespace
 
 const SBuiltinEntry kExternalBuiltins[] = {
     {"external_call", F_ExternalCall, -1, true},
     {"external_define", F_ExternalDefine, -1, true},
     {"external_free", F_ExternalFree, 1, true},
+    // The fixed-count forms: external_defineN takes the library, the name, the N argument types (only when N is at
+    // most 4) and the result type; external_callN takes the id and the N arguments.
+    {"external_define0", F_ExternalDefineN<0>, 3, true},
+    {"external_call0", F_ExternalCallN<0>, 1, true},
+    {"external_define1", F_ExternalDefineN<1>, 4, true},
+    {"external_call1", F_ExternalCallN<1>, 2, true},
+    {"external_define2", F_ExternalDefineN<2>, 5, true},
+    {"external_call2", F_ExternalCallN<2>, 3, true},
+    {"external_define3", F_ExternalDefineN<3>, 6, true},
+    {"external_call3", F_ExternalCallN<3>, 4, true},
+    {"external_define4", F_ExternalDefineN<4>, 7, true},
+    {"external_call4", F_ExternalCallN<4>, 5, true},
+    {"external_define5", F_ExternalDefineN<5>, 3, true},
+    {"external_call5", F_ExternalCallN<5>, 6, true},
+    {"external_define6", F_ExternalDefineN<6>, 3, true},
+    {"external_call6", F_ExternalCallN<6>, 7, true},
+    {"external_define7", F_ExternalDefineN<7>, 3, true},
+    {"external_call7", F_ExternalCallN<7>, 8, true},
+    {"external_define8", F_ExternalDefineN<8>, 3, true},
+    {"external_call8", F_ExternalCallN<8>, 9, true},
 };
 
 void InitExternalFunctions()
 {
     Builtin_RegisterTable(kExternalBuiltins);
-    RegisterAllForms(std::make_integer_sequence<int, 9>());
 }

@@ -3,6 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/GPUState.h"
@@ -649,7 +650,7 @@ void F_DrawEnableAlphaBlend(RValue&, CInstance*, CInstance*, int, RValue* args)
     GR_D3D_SetRenderState(RS_AlphaBlendEnable, TKGI32(args, 0));
 }
 
-const SGraphicsBuiltinRow kNewFormatRows[] = {
+const SBuiltinEntry kNewFormatRows[] = {
     {"gpu_set_blendenable", F_GpuSetBlendEnable, 1, false},
     {"gpu_set_ztestenable", F_GpuSetZTestEnable, 1, false},
     {"gpu_set_zfunc", F_GpuSetZFunc, 1, false},
@@ -727,32 +728,28 @@ const SGraphicsBuiltinRow kNewFormatRows[] = {
     {"gpu_get_state", F_GpuGetState, 0, false},
     {"gpu_set_state", F_GpuSetState, 1, false},
 };
-const SGraphicsBuiltinRow kOldFormatRows[] = {
+const SBuiltinEntry kOldFormatRows[] = {
     {"Tamrik_EnableAlphaBlend", F_DrawEnableAlphaBlend, 1, false},
     {"draw_enable_alphablend", F_DrawEnableAlphaBlend, 1, false},
 };
-const SGraphicsBuiltinRow kBothRows[] = {
+const SBuiltinEntry kBothRows[] = {
     {"draw_texture_flush", F_DrawTextureFlush, 0, false},
     {"draw_flush", F_DrawFlush, 0, false},
 };
 
-template <size_t N> void RegisterAll(const SGraphicsBuiltinRow (&rows)[N])
-{
-    Graphics_RegisterRows(rows, static_cast<int>(N));
-}
 } // namespace
 
 void GPU_RegisterOldFormatBuiltins()
 {
-    RegisterAll(kOldFormatRows);
+    Builtin_RegisterTable(kOldFormatRows);
 }
 
 void GPU_RegisterCommonBuiltins()
 {
-    RegisterAll(kBothRows);
+    Builtin_RegisterTable(kBothRows);
 }
 
 void GPU_RegisterNewFormatBuiltins()
 {
-    RegisterAll(kNewFormatRows);
+    Builtin_RegisterTable(kNewFormatRows);
 }

@@ -15,12 +15,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-void Graphics_RegisterRows(const SGraphicsBuiltinRow* rows, int count)
-{
-    for (int i = 0; i < count; ++i)
-        Builtin_Register(rows[i].name, rows[i].function, rows[i].argc, rows[i].flag);
-}
-
 void InitGraphicFunctions()
 {
     GraphicsWindow_RegisterBuiltins();

@@ -19,16 +19,6 @@ void GraphicsTile_RegisterBuiltins();
 void GraphicsSurface_RegisterBuiltins();
 void GraphicsSkeleton_RegisterBuiltins();
 
-// One row of a registration table.
-struct SGraphicsBuiltinRow
-{
-    const char* name;
-    void (*function)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-    int argc;
-    bool flag;
-};
-void Graphics_RegisterRows(const SGraphicsBuiltinRow* rows, int count);
-
 // Makes result a one-row array of n reals filled in order.
 void RValue_MakeRealArray(RValue& result, int n, const double* values);
 // The same with (real, text) pairs: a cell is the text when one is given, else the real.

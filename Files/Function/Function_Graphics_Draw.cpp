@@ -1,6 +1,7 @@
 // Draw colour and alpha, the colour numbers and their conversions, blend modes, write mask, alpha test, clearing,
 // reading a pixel back, the primitive drawers and the user primitives.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/DrawColour.h"
@@ -292,7 +293,7 @@ void F_DrawPrimitiveEnd(RValue&, CInstance*, CInstance*, int, RValue*)
     GR_Draw_PrimitiveEnd();
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"draw_set_colour", F_DrawSetColour, 1, false},
     {"draw_set_color", F_DrawSetColour, 1, false},
     {"draw_get_colour", F_DrawGetColour, 0, false},
@@ -377,7 +378,7 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsDraw_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }
 
 void F_DrawSetBlendMode_Direct(int mode)

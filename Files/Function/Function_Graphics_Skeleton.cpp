@@ -4,6 +4,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Graphics.h"
@@ -313,7 +314,7 @@ void F_SkeletonSlotData(RValue& result, CInstance*, CInstance*, int, RValue* arg
     Graphics_SetReal(result, -1);
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"skeleton_animation_set", F_SkeletonAnimationSet, 1, true},
     {"skeleton_animation_get", F_SkeletonAnimationGet, 0, true},
     {"skeleton_animation_get_ext", F_SkeletonAnimationGet, 1, true},
@@ -349,5 +350,5 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsSkeleton_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }

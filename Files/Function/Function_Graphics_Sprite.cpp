@@ -3,6 +3,7 @@
 // the sprite or background drawers.
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/DrawColour.h"
@@ -352,7 +353,7 @@ void F_DrawShapeString(RValue&, CInstance*, CInstance*, int, RValue* args)
     TKGF(args, 10);
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"draw_self", F_DrawSelf, 0, false},
     {"draw_sprite", F_DrawSprite, 4, false},
     {"draw_sprite_ext", F_DrawSpriteExt, 9, true},
@@ -381,7 +382,7 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsSprite_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }
 
 // The instance-being-drawn slot is saved and restored around the call rather than emptied, so that a draw_self

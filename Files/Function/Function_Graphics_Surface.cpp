@@ -1,6 +1,7 @@
 // The surface_ built-ins: creating, resizing, freeing and querying surfaces, making one the target, drawing,
 // saving, reading a pixel and copying; plus the surface depth and shader corner-id switches.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
@@ -292,7 +293,7 @@ void F_SurfaceCopyPart(RValue&, CInstance*, CInstance*, int, RValue* args)
     CopySurface(dest, x, y, src, xs, ys, ws, hs);
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"surface_create", F_SurfaceCreate, 2, true},
     {"surface_create_special", F_SurfaceCreateSpecial, 3, true},
     {"surface_create_ext", F_SurfaceCreateExt, 3, true},
@@ -328,7 +329,7 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsSurface_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }
 
 bool F_SurfaceSetTarget_Direct(int id)

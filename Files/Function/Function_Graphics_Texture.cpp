@@ -1,6 +1,7 @@
 // Texture ids and texture coordinates of sprites, backgrounds and fonts, and the texture sampling switches.
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Font/FontTable.h"
@@ -192,7 +193,7 @@ void F_TextureGlobalScale(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_TextureGlobalScale = scale;
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"sprite_get_texture", F_SpriteGetTexture, 2, true},
     {"background_get_texture", F_BackgroundGetTexture, 1, true},
     {"font_get_texture", F_FontGetTexture, 1, true},
@@ -216,7 +217,7 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsTexture_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }
 
 int32_t Graphics_GetTextureGlobalScale()

@@ -1,6 +1,7 @@
 // The tile_ and tile_layer_ built-ins over the current room's legacy tile array.
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Room/Room_Class.h"
@@ -239,7 +240,7 @@ void F_TileLayerDepth(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (g_CurrentRoom != nullptr) g_CurrentRoom->SetTileLayerDepth(depth, newDepth);
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"tile_get_x", F_TileGetX, 1, false},
     {"tile_get_y", F_TileGetY, 1, false},
     {"tile_get_left", F_TileGetLeft, 1, false},
@@ -280,5 +281,5 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsTile_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }

@@ -2,6 +2,7 @@
 // anti-aliasing switches. Most are thin: this platform shows one window on the main display.
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Command/Command.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Views.h"
@@ -265,7 +266,7 @@ void F_ScreenSavePart(RValue&, CInstance*, CInstance*, int, RValue* args)
     Command_ScreenSavePart(name, TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4));
 }
 
-const SGraphicsBuiltinRow kRows[] = {
+const SBuiltinEntry kRows[] = {
     {"display_get_width", F_DisplayGetWidth, 0, false},
     {"display_get_height", F_DisplayGetHeight, 0, false},
     {"display_get_colordepth", F_DisplayGetColourDepth, 0, false},
@@ -343,7 +344,7 @@ const SGraphicsBuiltinRow kRows[] = {
 
 void GraphicsWindow_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]));
+    Builtin_RegisterTable(kRows);
 }
 
 void F_WindowSetCaption_Direct(const char* text)

@@ -232,96 +232,78 @@ void F_ShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
     IO_Clear();
 }
 
-struct SInteractionEntry
-{
-    const char* name;
-    BuiltinFunc function;
-    int argCount;
+const SBuiltinEntry kSplash[] = {
+    {"splash_set_caption", F_SplashSetCaption, 1, true},
+    {"splash_set_fullscreen", F_SplashSetFlag<&SSplashSettings::fullScreen>, 1, true},
+    {"splash_set_border", F_SplashSetFlag<&SSplashSettings::border>, 1, true},
+    {"splash_set_size", F_SplashSetSize, 2, true},
+    {"splash_set_adapt", F_SplashSetFlag<&SSplashSettings::adapt>, 1, true},
+    {"splash_set_top", F_SplashSetFlag<&SSplashSettings::top>, 1, true},
+    {"splash_set_color", F_SplashSetColor, 1, true},
+    {"splash_set_main", F_SplashSetFlag<&SSplashSettings::main>, 1, true},
+    {"splash_set_scale", F_SplashSetScale, 1, true},
+    {"splash_set_cursor", F_SplashSetFlag<&SSplashSettings::cursor>, 1, true},
+    {"splash_set_interrupt", F_SplashSetFlag<&SSplashSettings::interrupt>, 1, true},
+    {"splash_set_stop_key", F_SplashSetFlag<&SSplashSettings::stopKey>, 1, true},
+    {"splash_set_stop_mouse", F_SplashSetFlag<&SSplashSettings::stopMouse>, 1, true},
+    {"splash_show_video", F_SplashShowVideo, 2, true},
+    {"splash_show_image", F_SplashShowImage, 2, true},
+    {"splash_show_text", F_SplashShowText, 2, true},
+    {"show_image", F_ShowImage, 3, true},
+    {"show_video", F_ShowVideo, 3, true},
+    {"show_text", F_ShowText, 4, true},
 };
 
-void RegisterAll(const SInteractionEntry* entries, size_t count, bool flag)
-{
-    for (size_t i = 0; i < count; ++i)
-        Builtin_Register(entries[i].name, entries[i].function, entries[i].argCount, flag);
-}
-
-template <size_t N> void RegisterAll(const SInteractionEntry (&entries)[N], bool flag = false)
-{
-    RegisterAll(entries, N, flag);
-}
-
-const SInteractionEntry kSplash[] = {
-    {"splash_set_caption", F_SplashSetCaption, 1},
-    {"splash_set_fullscreen", F_SplashSetFlag<&SSplashSettings::fullScreen>, 1},
-    {"splash_set_border", F_SplashSetFlag<&SSplashSettings::border>, 1},
-    {"splash_set_size", F_SplashSetSize, 2},
-    {"splash_set_adapt", F_SplashSetFlag<&SSplashSettings::adapt>, 1},
-    {"splash_set_top", F_SplashSetFlag<&SSplashSettings::top>, 1},
-    {"splash_set_color", F_SplashSetColor, 1},
-    {"splash_set_main", F_SplashSetFlag<&SSplashSettings::main>, 1},
-    {"splash_set_scale", F_SplashSetScale, 1},
-    {"splash_set_cursor", F_SplashSetFlag<&SSplashSettings::cursor>, 1},
-    {"splash_set_interrupt", F_SplashSetFlag<&SSplashSettings::interrupt>, 1},
-    {"splash_set_stop_key", F_SplashSetFlag<&SSplashSettings::stopKey>, 1},
-    {"splash_set_stop_mouse", F_SplashSetFlag<&SSplashSettings::stopMouse>, 1},
-    {"splash_show_video", F_SplashShowVideo, 2},
-    {"splash_show_image", F_SplashShowImage, 2},
-    {"splash_show_text", F_SplashShowText, 2},
-    {"show_image", F_ShowImage, 3},
-    {"show_video", F_ShowVideo, 3},
-    {"show_text", F_ShowText, 4},
+const SBuiltinEntry kKeyboardMouse[] = {
+    {"keyboard_get_numlock", F_NoEffect, 0, false},
+    {"keyboard_set_numlock", F_NoEffect, 1, false},
+    {"keyboard_key_press", F_KeyboardKeyPress, 1, false},
+    {"keyboard_key_release", F_KeyboardKeyRelease, 1, false},
+    {"keyboard_set_map", F_KeyboardSetMap, 2, false},
+    {"keyboard_get_map", F_KeyboardGetMap, 1, false},
+    {"keyboard_unset_map", F_KeyboardUnsetMap, 0, false},
+    {"keyboard_check", F_KeyboardCheck, 1, false},
+    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1, false},
+    {"keyboard_check_released", F_KeyboardCheckReleased, 1, false},
+    {"keyboard_check_direct", F_NoEffect, 1, false},
+    {"mouse_check_button", F_MouseCheckButton, 1, false},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1, false},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1, false},
+    {"mouse_wheel_up", F_MouseWheelUp, 0, false},
+    {"mouse_wheel_down", F_MouseWheelDown, 0, false},
 };
 
-const SInteractionEntry kKeyboardMouse[] = {
-    {"keyboard_get_numlock", F_NoEffect, 0},
-    {"keyboard_set_numlock", F_NoEffect, 1},
-    {"keyboard_key_press", F_KeyboardKeyPress, 1},
-    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
-    {"keyboard_set_map", F_KeyboardSetMap, 2},
-    {"keyboard_get_map", F_KeyboardGetMap, 1},
-    {"keyboard_unset_map", F_KeyboardUnsetMap, 0},
-    {"keyboard_check", F_KeyboardCheck, 1},
-    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1},
-    {"keyboard_check_released", F_KeyboardCheckReleased, 1},
-    {"keyboard_check_direct", F_NoEffect, 1},
-    {"mouse_check_button", F_MouseCheckButton, 1},
-    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
-    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
-    {"mouse_wheel_up", F_MouseWheelUp, 0},
-    {"mouse_wheel_down", F_MouseWheelDown, 0},
+const SBuiltinEntry kVirtualKeyboard[] = {
+    {"keyboard_virtual_show", F_NoEffect, 4, false},
+    {"keyboard_virtual_hide", F_NoEffect, 0, false},
+    {"keyboard_virtual_status", F_NoEffect, 0, false},
+    {"keyboard_virtual_height", F_NoEffect, 0, false},
 };
 
-const SInteractionEntry kVirtualKeyboard[] = {
-    {"keyboard_virtual_show", F_NoEffect, 4},
-    {"keyboard_virtual_hide", F_NoEffect, 0},
-    {"keyboard_virtual_status", F_NoEffect, 0},
-    {"keyboard_virtual_height", F_NoEffect, 0},
+const SBuiltinEntry kJoystick[] = {
+    {"joystick_exists", F_NoEffect, 1, false},       {"joystick_direction", F_NoEffect, 1, false},
+    {"joystick_name", F_NoEffect, 1, false},         {"joystick_axes", F_NoEffect, 1, false},
+    {"joystick_buttons", F_NoEffect, 1, false},      {"joystick_has_pov", F_NoEffect, 1, false},
+    {"joystick_check_button", F_NoEffect, 2, false}, {"joystick_xpos", F_NoEffect, 1, false},
+    {"joystick_ypos", F_NoEffect, 1, false},         {"joystick_zpos", F_NoEffect, 1, false},
+    {"joystick_rpos", F_NoEffect, 1, false},         {"joystick_upos", F_NoEffect, 1, false},
+    {"joystick_vpos", F_NoEffect, 1, false},         {"joystick_pov", F_NoEffect, 1, false},
 };
 
-const SInteractionEntry kJoystick[] = {
-    {"joystick_exists", F_NoEffect, 1},       {"joystick_direction", F_NoEffect, 1},
-    {"joystick_name", F_NoEffect, 1},         {"joystick_axes", F_NoEffect, 1},
-    {"joystick_buttons", F_NoEffect, 1},      {"joystick_has_pov", F_NoEffect, 1},
-    {"joystick_check_button", F_NoEffect, 2}, {"joystick_xpos", F_NoEffect, 1},
-    {"joystick_ypos", F_NoEffect, 1},         {"joystick_zpos", F_NoEffect, 1},
-    {"joystick_rpos", F_NoEffect, 1},         {"joystick_upos", F_NoEffect, 1},
-    {"joystick_vpos", F_NoEffect, 1},         {"joystick_pov", F_NoEffect, 1},
-};
-
-const SInteractionEntry kIO[] = {
-    {"keyboard_clear", F_KeyboardClear, 1},
-    {"mouse_clear", F_MouseClear, 1},
-    {"io_clear", F_IOClear, 0},
-    {"io_handle", F_NoEffect, 0},
-    {"device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 0},
-    {"keyboard_wait", F_NoEffect, 0},
-    {"mouse_wait", F_NoEffect, 0},
-    {"browser_input_capture", F_NoEffect, 1},
-    {"gpio_set", F_NoEffect, 2},
-    {"gpio_clear", F_NoEffect, 1},
-    {"gpio_get", F_NoEffect, 1},
-    {"gpio_set_mode", F_NoEffect, 2},
-    {"F_GPIO_Set_Function", F_NoEffect, 2},
+const SBuiltinEntry kIO[] = {
+    {"keyboard_clear", F_KeyboardClear, 1, false},
+    {"mouse_clear", F_MouseClear, 1, false},
+    {"io_clear", F_IOClear, 0, false},
+    {"io_handle", F_NoEffect, 0, false},
+    {"device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 0, false},
+    {"keyboard_wait", F_NoEffect, 0, false},
+    {"mouse_wait", F_NoEffect, 0, false},
+    {"browser_input_capture", F_NoEffect, 1, false},
+    {"gpio_set", F_NoEffect, 2, false},
+    {"gpio_clear", F_NoEffect, 1, false},
+    {"gpio_get", F_NoEffect, 1, false},
+    {"gpio_set_mode", F_NoEffect, 2, false},
+    {"F_GPIO_Set_Function", F_NoEffect, 2, false},
 };
 
 } // namespace
@@ -350,13 +332,13 @@ void InitInteractionFunctions()
 {
     GR_Window_SetCaption(g_GameHeader.displayName.c_str());
     // The splash setters, show pictures and show texts carry the flag; every other entry has it clear.
-    RegisterAll(kSplash, true);
+    Builtin_RegisterTable(kSplash);
     InitDialogFunctions();
-    RegisterAll(kKeyboardMouse);
+    Builtin_RegisterTable(kKeyboardMouse);
     if (g_bNewFormatData)
-        RegisterAll(kVirtualKeyboard);
+        Builtin_RegisterTable(kVirtualKeyboard);
     else
-        RegisterAll(kJoystick);
-    RegisterAll(kIO);
+        Builtin_RegisterTable(kJoystick);
+    Builtin_RegisterTable(kIO);
     if (g_bNewFormatData) InitGestureFunctions();
 }

@@ -1,6 +1,7 @@
 #include "Files/Function/Function_Light.h"
 
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/GPUState.h"
@@ -129,14 +130,14 @@ void F_GetLighting(RValue& result, CInstance*, CInstance*, int, RValue*)
     Graphics_SetReal(result, s_Table.lighting ? 1.0 : 0.0);
 }
 
-const SGraphicsBuiltinRow kOldFormatRows[] = {
+const SBuiltinEntry kOldFormatRows[] = {
     {"d3d_light_define_ambient", F_LightDefineAmbient, 1, true},
     {"d3d_light_define_direction", F_LightDefineDirection, 5, true},
     {"d3d_light_define_point", F_LightDefinePoint, 6, true},
     {"d3d_light_enable", F_LightEnable, 2, true},
     {"d3d_set_lighting", F_SetLighting, 1, true},
 };
-const SGraphicsBuiltinRow kNewFormatRows[] = {
+const SBuiltinEntry kNewFormatRows[] = {
     {"draw_light_define_ambient", F_LightDefineAmbient, 1, true},
     {"draw_light_define_direction", F_LightDefineDirection, 5, true},
     {"draw_light_define_point", F_LightDefinePoint, 6, true},
@@ -155,10 +156,10 @@ const SLightTable& Light_GetTable()
 
 void Light_RegisterOldFormatBuiltins()
 {
-    Graphics_RegisterRows(kOldFormatRows, static_cast<int>(sizeof kOldFormatRows / sizeof kOldFormatRows[0]));
+    Builtin_RegisterTable(kOldFormatRows);
 }
 
 void Light_RegisterNewFormatBuiltins()
 {
-    Graphics_RegisterRows(kNewFormatRows, static_cast<int>(sizeof kNewFormatRows / sizeof kNewFormatRows[0]));
+    Builtin_RegisterTable(kNewFormatRows);
 }

@@ -5,6 +5,7 @@
 #include "Files/Base/RValueConvert.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Graphics.h"
@@ -441,7 +442,7 @@ void F_MatrixStackIsEmpty(RValue& r, CInstance*, CInstance*, int, RValue*)
     Graphics_SetReal(r, s_MatrixStackTop == 0 ? 1.0 : 0.0);
 }
 
-const SGraphicsBuiltinRow kTransformRows[] = {
+const SBuiltinEntry kTransformRows[] = {
     {"d3d_transform_set_identity", F_TransformSetIdentity, 0, true},
     {"d3d_transform_set_translation", F_TransformSetTranslation, 3, true},
     {"d3d_transform_set_scaling", F_TransformSetScaling, 3, true},
@@ -463,7 +464,7 @@ const SGraphicsBuiltinRow kTransformRows[] = {
     {"d3d_transform_stack_discard", F_TransformStackDiscard, 0, true},
     {"d3d_transform_vertex", F_TransformVertex, 3, true},
 };
-const SGraphicsBuiltinRow kMatrixRows[] = {
+const SBuiltinEntry kMatrixRows[] = {
     {"matrix_get", F_MatrixGet, 1, true},
     {"matrix_set", F_MatrixSet, 2, true},
     {"matrix_build_identity", F_MatrixBuildIdentity, 0, true},
@@ -477,31 +478,27 @@ const SGraphicsBuiltinRow kMatrixRows[] = {
     {"frustum_build", F_FrustumBuild, 0, true},
     {"frustum_test_sphere", F_FrustumTestSphere, 4, true},
 };
-const SGraphicsBuiltinRow kStackRows[] = {
+const SBuiltinEntry kStackRows[] = {
     {"matrix_stack_push", F_MatrixStackPush, -1, true}, {"matrix_stack_pop", F_MatrixStackPop, 0, true},
     {"matrix_stack_set", F_MatrixStackSet, -1, true},   {"matrix_stack_clear", F_MatrixStackClear, 0, true},
     {"matrix_stack_top", F_MatrixStackTop, 0, true},    {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, true},
 };
 
-template <size_t N> void RegisterAll(const SGraphicsBuiltinRow (&rows)[N])
-{
-    Graphics_RegisterRows(rows, static_cast<int>(N));
-}
 } // namespace
 
 void Matrix_RegisterTransformBuiltins()
 {
-    RegisterAll(kTransformRows);
+    Builtin_RegisterTable(kTransformRows);
 }
 
 void Matrix_RegisterMatrixBuiltins()
 {
-    RegisterAll(kMatrixRows);
+    Builtin_RegisterTable(kMatrixRows);
 }
 
 void Matrix_RegisterStackBuiltins()
 {
-    RegisterAll(kStackRows);
+    Builtin_RegisterTable(kStackRows);
 }
 
 void Matrix_ResetStack()

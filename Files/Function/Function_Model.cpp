@@ -3,6 +3,7 @@
 #include "Files/Function/Function_3D.h"
 
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Model3D.h"
 #include "Files/IO/Mac/LoadSave.h"
@@ -184,7 +185,7 @@ void F_ModelEllipsoid(RValue&, CInstance*, CInstance*, int, RValue* a)
     Model_AddEllipsoid(TKGI32(a, 0), TKGI32(a, 9), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
 }
 
-const SGraphicsBuiltinRow kModelRows[] = {
+const SBuiltinEntry kModelRows[] = {
     {"d3d_model_create", F_ModelCreate, 0, true},
     {"d3d_model_destroy", F_ModelDestroy, 1, true},
     {"d3d_model_clear", F_ModelClear, 1, true},
@@ -218,5 +219,5 @@ const SGraphicsBuiltinRow kModelRows[] = {
 
 void Model_RegisterBuiltins()
 {
-    Graphics_RegisterRows(kModelRows, static_cast<int>(sizeof kModelRows / sizeof kModelRows[0]));
+    Builtin_RegisterTable(kModelRows);
 }

@@ -44,37 +44,39 @@ void F_JS_NewOVLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     VM_PopOwner();
 }
 
-const SJSSupportBuiltin g_JSSupportBuiltins[JS_SUPPORT_BUILTIN_COUNT] = {
-    {"$PRINT", F_JS_Print, 1},
-    {"$FAIL", F_JS_Fail, 1},
-    {"$ERROR", F_JS_Fail, 1},
-    {"ERROR", F_JS_Fail, 1},
-    {"testFailed", F_JS_Fail, 1},
-    {"@@typeof@@", F_JS_TypeOf, 1},
-    {"@@new@@", F_JS_New, 1},
-    {"@@delete@@", F_JS_Delete, 1},
-    {"@@try_hook@@", F_JS_TryHook, 2},
-    {"@@try_unhook@@", F_JS_TryUnhook, 0},
-    {"@@throw@@", F_JS_ThrowValue, 1},
-    {"@@finish_catch@@", F_JS_FinishCatch, 0},
-    {"@@finish_finally@@", F_JS_FinishFinally, 0},
-    {"@@script_ref@@", F_JS_ScriptRef, 0},
-    {"@@instanceof@@", F_JS_InstanceOf, 2},
-    {"@@This@@", F_JS_This, 0},
-    {"@@Null@@", F_JS_Null, 0},
-    {"@@Other@@", F_JS_Other, 0},
-    {"@@GlobalScope@@", F_JS_GlobalScope, 0},
-    {"@@NewOVLArray@@", F_JS_NewOVLArray, 0},
-    {"@@NewArray@@", F_JS_NewArray, 0},
-    {"@@NewObject@@", F_JS_NewObject, 0},
-    {"@@NewProperty@@", F_JS_NewProperty, 0},
-    {"@@ForInIterator@@", F_JS_ForInIterator, 0},
-    {"@@ForInIteratorGetNext@@", F_JS_ForInIteratorGetNext, 0},
-    {"@@ForInIteratorDelete@@", F_JS_ForInIteratorDelete, 0},
+namespace
+{
+const SBuiltinEntry kSupportBuiltins[JS_SUPPORT_BUILTIN_COUNT] = {
+    {"$PRINT", F_JS_Print, 1, true},
+    {"$FAIL", F_JS_Fail, 1, true},
+    {"$ERROR", F_JS_Fail, 1, true},
+    {"ERROR", F_JS_Fail, 1, true},
+    {"testFailed", F_JS_Fail, 1, true},
+    {"@@typeof@@", F_JS_TypeOf, 1, true},
+    {"@@new@@", F_JS_New, 1, true},
+    {"@@delete@@", F_JS_Delete, 1, true},
+    {"@@try_hook@@", F_JS_TryHook, 2, true},
+    {"@@try_unhook@@", F_JS_TryUnhook, 0, true},
+    {"@@throw@@", F_JS_ThrowValue, 1, true},
+    {"@@finish_catch@@", F_JS_FinishCatch, 0, true},
+    {"@@finish_finally@@", F_JS_FinishFinally, 0, true},
+    {"@@script_ref@@", F_JS_ScriptRef, 0, true},
+    {"@@instanceof@@", F_JS_InstanceOf, 2, true},
+    {"@@This@@", F_JS_This, 0, true},
+    {"@@Null@@", F_JS_Null, 0, true},
+    {"@@Other@@", F_JS_Other, 0, true},
+    {"@@GlobalScope@@", F_JS_GlobalScope, 0, true},
+    {"@@NewOVLArray@@", F_JS_NewOVLArray, 0, true},
+    {"@@NewArray@@", F_JS_NewArray, 0, true},
+    {"@@NewObject@@", F_JS_NewObject, 0, true},
+    {"@@NewProperty@@", F_JS_NewProperty, 0, true},
+    {"@@ForInIterator@@", F_JS_ForInIterator, 0, true},
+    {"@@ForInIteratorGetNext@@", F_JS_ForInIteratorGetNext, 0, true},
+    {"@@ForInIteratorDelete@@", F_JS_ForInIteratorDelete, 0, true},
 };
+} // namespace
 
 void InitJSSupportFunctions()
 {
-    for (const SJSSupportBuiltin& entry : g_JSSupportBuiltins)
-        Builtin_Register(entry.name, entry.routine, entry.argCount, true);
+    Builtin_RegisterTable(kSupportBuiltins);
 }

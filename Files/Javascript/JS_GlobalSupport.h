@@ -15,15 +15,8 @@ void F_JS_Delete(RValue& result, CInstance* self, CInstance* other, int argc, RV
 // @@NewOVLArray@@: a script-language array (not an Array object) of the arguments, made under no owner.
 void F_JS_NewOVLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
-// One registration: name, routine and registered argument count.
-struct SJSSupportBuiltin
-{
-    const char* name;
-    void (*routine)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-    int argCount;
-};
+// How many support built-ins InitJSSupportFunctions registers.
 constexpr int JS_SUPPORT_BUILTIN_COUNT = 26;
-extern const SJSSupportBuiltin g_JSSupportBuiltins[JS_SUPPORT_BUILTIN_COUNT];
 
 // Registers the 26 support built-ins in their order, each with flag 1.
 void InitJSSupportFunctions();
