@@ -17,6 +17,10 @@
 #include <memory>
 #include <utility>
 
+// Last: Xlib's macros (None, Bool) would rename what the headers above declare.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace
 {
 
@@ -123,6 +127,26 @@ TEST_F(WindowSizeTest, AnOffscreenSurfaceKeepsTheSizeItWasMadeWith)
     Frame();
     ExpectFollows(320, 240);
     EXPECT_EQ(m_resizes, 0);
+}
+
+// A request on a window that is gone (a program closed it while the test's window manager handled it) is passed
+// over: the test process carries on and can stop its server.
+TEST(PrivateXServer, ARequestOnAWindowThatIsGoneEndsNothing)
+{
+    CXServer server;
+    ASSERT_TRUE(server.Start(320, 240));
+    ASSERT_TRUE(server.HonourFullScreen());
+    ::Display* client = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(client, nullptr);
+    const Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(client, window);
+    const long value = 1;
+    XChangeProperty(client, window, XA_WM_NAME, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(client, False);
+    XCloseDisplay(client);
+    server.Stop();
+    SUCCEED() << "still running after the failed request";
 }
 
 } // namespace

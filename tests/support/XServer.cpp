@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <cstdlib>
 #include <poll.h>
@@ -24,6 +25,14 @@ namespace
 ::Display* Connection(void* connection)
 {
     return static_cast<::Display*>(connection);
+}
+
+// Windows come and go under the tests' feet (the program under test closes its window while the window manager
+// handles it): a request on a window already gone is passed over instead of ending the test process, as Xlib's
+// default handler would, which also left the server running.
+int PassOverXError(::Display*, XErrorEvent*)
+{
+    return 0;
 }
 } // namespace
 
@@ -43,7 +52,9 @@ bool CXServer::Start(int screenWidth, int screenHeight)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
+    // Nothing of the server's output goes to the test's: a server left behind must not hold the test's output open.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const bool spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -73,6 +84,7 @@ bool CXServer::Start(int screenWidth, int screenHeight)
     m_display = ":" + number;
     m_width = screenWidth;
     m_height = screenHeight;
+    XSetErrorHandler(PassOverXError);
     m_connection = XOpenDisplay(m_display.c_str());
     if (m_connection == nullptr)
     {
