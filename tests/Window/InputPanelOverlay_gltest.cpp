@@ -118,7 +118,8 @@ TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
 namespace
 {
 // show_message_ext runs the overlay's own loop until a button is clicked: held over the button in one pass and
-// released over it in a later one. The clicks come from another thread while the loop runs; a watchdog ends the run
+// released over it in a later one. The clicks come from another thread while the loop runs, each step once the loop
+// has seen the one before, so a slow machine cannot fold press and release into one pass; a watchdog ends the run
 // (which also ends the loop) should the click never land.
 TEST_F(InputPanelOverlayTest, MessageLoopEndsWhenAButtonIsClicked)
 {
@@ -140,16 +141,22 @@ TEST_F(InputPanelOverlayTest, MessageLoopEndsWhenAButtonIsClicked)
     const int x = static_cast<int>((rects[1].x + rects[1].width / 2) * toWindowX);
     const int y = static_cast<int>((rects[1].y + rects[1].height / 2) * toWindowY);
     const uint32_t id = m_window->WindowID();
+    SWindowMessage& shown = m_delegate->windowMessage;
     std::atomic<bool> done{false};
     std::thread clicker(
         [&]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            auto waitFor = [&](bool& flag)
+            {
+                for (int i = 0; i < 6000 && !done && !std::atomic_ref<bool>(flag).load(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            waitFor(shown.bIsInMessageMode);
             MCInject_MouseMotion(id, x, y, 0);
             MCInject_MouseButton(id, 1, true, x, y);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            waitFor(shown.button[slot[1]].bMouseWasDownOver);
             MCInject_MouseButton(id, 1, false, x, y);
-            for (int i = 0; i < 500 && !done; ++i)
+            for (int i = 0; i < 6000 && !done; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!done) g_bRunning = false; // the watchdog
         });
