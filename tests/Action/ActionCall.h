@@ -1,11 +1,9 @@
 // Calls an action (or any built-in) with real and string arguments, as game code would.
 #pragma once
 #include "Files/Base/RValue.h"
-#include "Files/Base/StringValue.h"
-#include "Files/Code/ArgReaders.h"
-#include "Files/Code/Builtins.h"
+#include "support/BuiltinCall.h"
 
-#include <cstddef>
+#include <string>
 #include <vector>
 
 class CInstance;
@@ -24,29 +22,16 @@ struct SActionArg
 // real.
 inline double Action_Call(const char* name, CInstance* self, const std::vector<SActionArg>& list)
 {
-    int id = -1;
-    if (!Builtin_FindByName(name, &id)) return -999;
-    std::vector<RValue> args(list.size());
-    size_t i = 0;
+    std::vector<TTestArg> args;
     for (const SActionArg& a : list)
     {
         if (a.text != nullptr)
-            RValue_CreateString(&args[i], a.text);
+            args.emplace_back(std::string(a.text));
         else
-        {
-            args[i].val = a.real;
-            args[i].kind = KIND_REAL;
-        }
-        ++i;
+            args.emplace_back(a.real);
     }
-    RValue result;
-    result.kind = KIND_UNDEFINED;
-    const int mark = ArgReaders_TextMark();
-    g_pBuiltins[id].function(result, self, self, static_cast<int>(args.size()), args.data());
-    ArgReaders_ReleaseTexts(mark);
+    RValue result = Test_CallBuiltinValue(name, args, self, self);
     const double real = result.Kind() == KIND_REAL ? result.val : -999;
     RValue_Release(&result);
-    for (RValue& a : args)
-        RValue_Release(&a);
     return real;
 }

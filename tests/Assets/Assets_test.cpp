@@ -1,4 +1,5 @@
 #include "AssetTools.h"
+#include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ std::vector<fs::path> FilesBelow(const fs::path& folder)
 // A WAVE file of `count` zero samples, PCM 16-bit mono 22050 Hz.
 std::string SilentWave(uint32_t count)
 {
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto u32 = Test_U32Bytes;
+    const auto u16 = Test_U16Bytes;
     return "RIFF" + u32(36 + count * 2) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(22050) + u32(44100) + u16(2) +
            u16(16) + "data" + u32(count * 2) + std::string(count * 2, '\0');
 }

@@ -2,11 +2,11 @@
 
 #include "Files/Support/Console.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <zlib.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -23,27 +23,6 @@ std::string Seq(int n)
 }
 
 // Debug console lines of a test.
-class CConsoleCapture : public tagIConsole
-{
-public:
-    CConsoleCapture() : m_pSaved(DebugConsole) { DebugConsole = this; }
-    ~CConsoleCapture() override { DebugConsole = m_pSaved; }
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char line[1024];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
-        va_end(args);
-        m_Text += line;
-    }
-    std::string m_Text;
-
-private:
-    tagIConsole* m_pSaved;
-};
-
 TEST_F(BufferBulkTest, ResizeRulesForSizesAndMemory)
 {
     Buffer_Standard b(4, BUFFER_FIXED, 1);
@@ -185,7 +164,7 @@ TEST_F(BufferBulkTest, CompressionRoundTripsAndRefusesWhatIsNotZlib)
     const int unpacked = static_cast<int>(Real("buffer_decompress", {packed}));
     EXPECT_EQ(Bytes(unpacked), text);
 
-    CConsoleCapture console;
+    CDebugConsoleCapture console;
     EXPECT_EQ(Real("buffer_decompress", {source}), -1);
     EXPECT_NE(console.m_Text.find("inflate failed with error:{0}\n"), std::string::npos);
     ErrorCapture errors;
@@ -218,7 +197,7 @@ TEST_F(BufferBulkTest, InflationStopsAtItsLimit)
     const int size = static_cast<int>(s.total_out);
     deflateEnd(&s);
     Buffer_Standard bomb(packed.data(), size, BUFFER_FIXED, 1, false);
-    CConsoleCapture console;
+    CDebugConsoleCapture console;
     int length = -1;
     EXPECT_EQ(bomb.Decompress(&length), nullptr);
     EXPECT_EQ(length, 0);

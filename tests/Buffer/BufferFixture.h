@@ -10,6 +10,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include "Code/ValueFixture.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +63,8 @@ protected:
     // The same with values of any kind (counted copies, released after the call).
     static RValue CallWith(const char* name, std::vector<RValue> values)
     {
-        int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
         RValue result = MakeKind(KIND_UNDEFINED);
-        if (id < 0)
-        {
-            for (RValue& v : values)
-                RValue_Release(&v);
-            return result;
-        }
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
-        ArgReaders_ReleaseTexts(mark);
+        EXPECT_TRUE(Test_InvokeBuiltin(name, result, values.data(), static_cast<int>(values.size()))) << name;
         for (RValue& v : values)
             RValue_Release(&v);
         return result;

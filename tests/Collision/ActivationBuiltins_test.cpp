@@ -54,7 +54,9 @@ protected:
             }
         }
         RValue result;
-        g_pBuiltins[id].function(result, self, nullptr, static_cast<int>(args.size()), args.data());
+        Test_InvokeBuiltin("instance_deactivate_region_special", result, args.data(), static_cast<int>(args.size()),
+                           self);
+        RValue_Release(&result);
         for (RValue& a : args)
             RValue_Release(&a);
     }

@@ -170,18 +170,10 @@ protected:
     // The real result of a built-in called by self with real arguments; -999 when it left none.
     double CallReals(const char* name, const std::vector<double>& reals)
     {
-        int id = -1;
-        if (!Builtin_FindByName(name, &id)) return -999;
-        std::vector<RValue> args(reals.size());
-        for (size_t k = 0; k < reals.size(); ++k)
-        {
-            args[k].val = reals[k];
-            args[k].kind = KIND_REAL;
-        }
-        RValue result;
-        result.kind = KIND_UNDEFINED;
-        g_pBuiltins[id].function(result, m_self, nullptr, static_cast<int>(args.size()), args.data());
-        return result.Kind() == KIND_REAL ? result.val : -999;
+        RValue result = Test_CallBuiltinValue(name, std::vector<TTestArg>(reals.begin(), reals.end()), m_self);
+        const double real = result.Kind() == KIND_REAL ? result.val : -999;
+        RValue_Release(&result);
+        return real;
     }
 
     CInstance* m_self = nullptr;

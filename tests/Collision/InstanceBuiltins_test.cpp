@@ -22,19 +22,7 @@ protected:
     {
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        std::vector<RValue> args;
-        for (double a : arguments)
-        {
-            RValue v;
-            v.val = a;
-            v.flags = 0;
-            v.kind = KIND_REAL;
-            args.push_back(v);
-        }
-        RValue result;
-        result.kind = KIND_UNDEFINED;
-        if (id >= 0) g_pBuiltins[id].function(result, self, nullptr, static_cast<int>(args.size()), args.data());
-        return result;
+        return Test_CallBuiltinValue(name, std::vector<TTestArg>(arguments.begin(), arguments.end()), self);
     }
 };
 } // namespace

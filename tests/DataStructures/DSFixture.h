@@ -8,6 +8,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Support_DSValues.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -78,8 +79,6 @@ protected:
     // Calls a registered built-in with the values as its arguments.
     Value Call(const char* name, std::vector<Value> args = {})
     {
-        int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
         // Bitwise copies, as compiled code passes arguments: the Values keep the references.
         std::vector<RValue> raw(args.size());
         for (size_t i = 0; i < args.size(); ++i)
@@ -87,9 +86,7 @@ protected:
         RValue result;
         result.kind = KIND_UNDEFINED;
         result.flags = 0;
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(raw.size()), raw.data());
-        ArgReaders_ReleaseTexts(mark);
+        EXPECT_TRUE(Test_InvokeBuiltin(name, result, raw.data(), static_cast<int>(raw.size()))) << name;
         Value out = Value::Of(result);
         RValue_Release(&result);
         return out;
@@ -102,6 +99,6 @@ protected:
     void ClearErrors() { m_errors->Clear(); }
 
     std::unique_ptr<ErrorCapture> m_errors;
-    CCapturingConsole m_debug;
+    CConsoleText m_debug;
     tagIConsole* m_savedDebug = nullptr;
 };

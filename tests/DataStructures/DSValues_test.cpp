@@ -121,7 +121,7 @@ TEST_F(DSRecords, UnsupportedKindsWriteTheirWordAloneAndReadAsUndefined)
     RValue after = MakeReal(3);
     WriteValue(&stream, &after);
     EXPECT_EQ(stream.GetPosition(), 4 + 12);
-    EXPECT_NE(m_debug.m_text.find("Attempting to WriteValue for unsupported type -2147483648"), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("Attempting to WriteValue for unsupported type -2147483648"), std::string::npos);
     stream.SetPosition(0);
     Value first;
     Value second;
@@ -129,7 +129,7 @@ TEST_F(DSRecords, UnsupportedKindsWriteTheirWordAloneAndReadAsUndefined)
     ReadValue(second.Raw(), &stream, DS_RECORD_CURRENT);
     EXPECT_TRUE(first.IsUndefined());
     EXPECT_EQ(second.Real(), 3.0);
-    EXPECT_NE(m_debug.m_text.find("Attempting to ReadValue for unsupported type -2147483648"), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("Attempting to ReadValue for unsupported type -2147483648"), std::string::npos);
 }
 
 TEST_F(DSRecords, LegacyRecordsCarryARealAndAText)

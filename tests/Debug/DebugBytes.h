@@ -3,8 +3,6 @@
 #pragma once
 
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Code/ErrorStreamConsole.h"
-#include "Files/Support/Console.h"
 
 #include <cstdint>
 #include <cstring>
@@ -59,28 +57,4 @@ public:
 private:
     Bytes m_bytes;
     size_t m_at;
-};
-
-// Collects what a console prints while the capture lives.
-class CConsoleCapture
-{
-public:
-    explicit CConsoleCapture(tagIConsole*& console) : m_target(console), m_saved(console) { console = &m_console; }
-    ~CConsoleCapture() { m_target = m_saved; }
-    CConsoleCapture(const CConsoleCapture&) = delete;
-    CConsoleCapture& operator=(const CConsoleCapture&) = delete;
-    std::string Text() const { return m_console.Text(); }
-    size_t Count(const std::string& part) const
-    {
-        size_t n = 0;
-        const std::string text = Text();
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++n;
-        return n;
-    }
-
-private:
-    tagIConsole*& m_target;
-    tagIConsole* m_saved;
-    TErrStreamConsole m_console;
 };

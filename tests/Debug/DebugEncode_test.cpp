@@ -27,6 +27,7 @@
 #include "Code/ValueFixture.h"
 #include "Debug/DebugBytes.h"
 #include "Debug/DebugLinkFixture.h"
+#include "support/ConsoleCapture.h"
 #include "VM/VMProgram.h"
 #include "support/BuiltinCall.h"
 
@@ -252,7 +253,7 @@ TEST(DebugEncode, GlobalNamesAreSentOnceInNewFormatData)
         return b;
     };
     {
-        CConsoleCapture log(DebugConsole);
+        CDebugConsoleCapture log;
         EXPECT_EQ(snapshot(), expect(true));
         EXPECT_EQ(log.Count("Sending global name: varind:0 name:score"), 1u);
     }

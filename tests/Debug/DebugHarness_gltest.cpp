@@ -18,6 +18,7 @@
 
 #include "Debug/DebugClient.h"
 #include "Debug/DebugLinkFixture.h"
+#include "support/ConsoleCapture.h"
 #include "Debug/MoverGame.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +181,7 @@ TEST_F(DebugHarness, StructureOfTheGameAndQuitWhileConnected)
     Put<uint32_t>(room, 0);
     EXPECT_NE(std::search(structure.begin(), structure.end(), room.begin(), room.end()), structure.end());
 
-    CConsoleCapture log(DebugConsole);
+    CDebugConsoleCapture log;
     client.Write(Request(20));
     game.RunFrames(3);
     EXPECT_EQ(log.Count("Got Debugger quit command\n"), 1u);

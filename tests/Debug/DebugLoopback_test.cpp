@@ -14,6 +14,7 @@
 
 #include "Debug/DebugClient.h"
 #include "Debug/DebugLinkFixture.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +265,7 @@ TEST_F(DebugLoopback, PingAnnouncesTheRunnerUntilADebuggerLogsIn)
     Runner_SetStringOption(&g_pszDebuggerPing, target.c_str());
 
     const int entriesBefore = SocketEntriesInUse();
-    CConsoleCapture log(DebugConsole);
+    CDebugConsoleCapture log;
     Debug_InitRemoteInterface();
     ASSERT_NE(DebugServer, nullptr);
     EXPECT_EQ(log.Count("DebuggerCreateIPSocket\n"), 1u);

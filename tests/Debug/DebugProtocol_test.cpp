@@ -19,6 +19,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Debug/DebugLinkFixture.h"
+#include "support/ConsoleCapture.h"
 #include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_F(DebugProtocol, PingUnknownAndMalformedPackets)
     Put<uint32_t>(expected, 0xFFFFFFFFu);
     EXPECT_EQ(m_link.Ask(Request(15)), expected);
 
-    CConsoleCapture log(DebugConsole);
+    CDebugConsoleCapture log;
     Bytes wrongMagic = Request(15);
     wrongMagic[0] ^= 1;
     Bytes tooShort = Request(15);
@@ -487,7 +488,7 @@ TEST_F(DebugProtocol, StatusCarriesConsoleTextAndTagsOnce)
     Debug_AddConsoleOutput(big.c_str()); // 32767 characters in all: dropped
     Debug_AddTag(2, "Room switch from %s to %s", "a", "b");
     {
-        CConsoleCapture log(DebugConsole);
+        CDebugConsoleCapture log;
         for (int i = 1; i < 4097; ++i)
             Debug_AddTag(1, "tag %d", i);
         EXPECT_EQ(log.Count("Tag name array exceeds max length of 4096 per frame"), 1u);
@@ -530,7 +531,7 @@ TEST_F(DebugProtocol, StatusCarriesConsoleTextAndTagsOnce)
 
 TEST_F(DebugProtocol, BreakpointAddressesMustBeInstructionsOfCode)
 {
-    CConsoleCapture log(DebugConsole);
+    CDebugConsoleCapture log;
     const bool savedFormat = g_bNewFormatData;
     g_bNewFormatData = false;
     int outside = 0;

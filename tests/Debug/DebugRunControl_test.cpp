@@ -18,6 +18,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Debug/DebugLinkFixture.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ TEST_F(DebugRunControl, DisconnectWhileHeldResumesAndClearsBreakpoints)
 
 TEST_F(DebugRunControl, QuitKeepsTheServerUntilTheDebuggerLeaves)
 {
-    CConsoleCapture log(DebugConsole);
+    CDebugConsoleCapture log;
     m_link->m_incoming = {Request(20)};
     Debug_Tick();
     EXPECT_EQ(log.Count("Got Debugger quit command\n"), 1u);

@@ -475,11 +475,11 @@ TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
 
 TEST_F(DrawBuiltins, DisplayChangesResetTheDeviceThroughThePlatform)
 {
-    CCapturingConsole capture;
+    CConsoleText capture;
     tagIConsole* saved = DebugConsole;
     DebugConsole = &capture;
     EXPECT_EQ(CallReal("display_set_size", {640, 480}), 1);
     DebugConsole = saved;
-    EXPECT_NE(capture.m_text.find("Calling GraphicsResetM"), std::string::npos);
+    EXPECT_NE(capture.m_Text.find("Calling GraphicsResetM"), std::string::npos);
 }
 } // namespace

@@ -87,13 +87,13 @@ TEST_F(FontFile, GlyphRecordsAndCacheSize)
     EXPECT_LE(font.GlyphCacheSlotCount(), 256);
 
     // A missing file leaves a font without glyphs and says so on the debug console.
-    CCapturingConsole capture;
+    CConsoleText capture;
     tagIConsole* saved = DebugConsole;
     DebugConsole = &capture;
     CFontOV missing;
     EXPECT_FALSE(missing.LoadFromFile("/nonexistent/font.ttf", 12, false, false, 32, 127));
     DebugConsole = saved;
-    EXPECT_NE(capture.m_text.find("FreeType :: unable to find font file /nonexistent/font.ttf"), std::string::npos);
+    EXPECT_NE(capture.m_Text.find("FreeType :: unable to find font file /nonexistent/font.ttf"), std::string::npos);
     EXPECT_TRUE(missing.m_glyphs.empty());
 
     std::ifstream in(kSansBold, std::ios::binary);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Code/ValueFixture.h"
+#include "support/BuiltinCall.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Base/RValue.h"
@@ -22,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-using FileArg = std::variant<double, std::string>;
+using FileArg = TTestArg;
 
 class FileTest : public ::testing::Test
 {
@@ -52,23 +53,7 @@ protected:
     {
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        std::vector<RValue> args;
-        args.reserve(arguments.size());
-        for (const FileArg& a : arguments)
-        {
-            RValue value = std::holds_alternative<double>(a) ? MakeReal(std::get<double>(a))
-                                                             : MakeString(std::get<std::string>(a).c_str());
-            args.push_back(value);
-            RValue_Release(&value);
-        }
-        RValue result = MakeKind(KIND_UNDEFINED);
-        if (id < 0) return result;
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
-        for (RValue& a : args)
-            RValue_Release(&a);
-        return result;
+        return Test_CallBuiltinValue(name, arguments);
     }
     // Calls it for its effect only.
     static void Run(const char* name, std::vector<FileArg> arguments = {})

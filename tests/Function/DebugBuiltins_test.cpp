@@ -4,28 +4,12 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Runner/CommandLine.h"
+#include "support/ConsoleCapture.h"
 
-#include <cstdarg>
 #include <string>
 
 namespace
 {
-// Keeps every text a console receives, one entry per output call.
-struct SRecordingConsole : tagIConsole
-{
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char buffer[8192];
-        va_list args;
-        va_start(args, format);
-        vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        pieces.emplace_back(buffer);
-    }
-    std::vector<std::string> pieces;
-};
-
 class DebugBuiltins : public MathMiscTest
 {
 protected:
@@ -45,7 +29,7 @@ protected:
         MathMiscTest::TearDown();
     }
 
-    SRecordingConsole m_console;
+    CConsoleText m_console;
     tagIConsole* m_savedError = nullptr;
     tagIConsole* m_savedDebug = nullptr;
 };
@@ -55,24 +39,24 @@ TEST_F(DebugBuiltins, LongMessagesArePrintedInPieces)
 {
     const std::string text(2500, 'q');
     Call("show_debug_message", {text.c_str()});
-    ASSERT_EQ(m_console.pieces.size(), 3u);
-    EXPECT_EQ(m_console.pieces[0], std::string(1023, 'q'));
-    EXPECT_EQ(m_console.pieces[1], std::string(1023, 'q'));
-    EXPECT_EQ(m_console.pieces[2], std::string(454, 'q') + "\n");
+    ASSERT_EQ(m_console.m_Pieces.size(), 3u);
+    EXPECT_EQ(m_console.m_Pieces[0], std::string(1023, 'q'));
+    EXPECT_EQ(m_console.m_Pieces[1], std::string(1023, 'q'));
+    EXPECT_EQ(m_console.m_Pieces[2], std::string(454, 'q') + "\n");
 
-    m_console.pieces.clear();
+    m_console.m_Pieces.clear();
     const std::string edge(1024, 'e');
     Call("show_debug_message", {edge.c_str()});
-    ASSERT_EQ(m_console.pieces.size(), 1u);
-    EXPECT_EQ(m_console.pieces[0], edge + "\n");
+    ASSERT_EQ(m_console.m_Pieces.size(), 1u);
+    EXPECT_EQ(m_console.m_Pieces[0], edge + "\n");
 
-    m_console.pieces.clear();
+    m_console.m_Pieces.clear();
     Call("show_debug_message", {3});
     Call("show_debug_message", {0.5});
     Call("show_debug_message", {MakeKind(KIND_UNDEFINED)});
-    ASSERT_EQ(m_console.pieces.size(), 3u);
-    EXPECT_EQ(m_console.pieces[0], "3\n");
-    EXPECT_EQ(m_console.pieces[1], "0.50\n");
+    ASSERT_EQ(m_console.m_Pieces.size(), 3u);
+    EXPECT_EQ(m_console.m_Pieces[0], "3\n");
+    EXPECT_EQ(m_console.m_Pieces[1], "0.50\n");
 }
 
 TEST_F(DebugBuiltins, DebugEventRunsItsCommands)
@@ -106,8 +90,8 @@ TEST_F(DebugBuiltins, OverlayBitAndStubs)
     for (const char* name : {"win8_device_touchscreen_available", "win8_settingscharm_add_entry",
                              "win8_share_screenshot", "win8_share_url"})
         EXPECT_EQ(Real(name), 0) << name;
-    ASSERT_EQ(m_console.pieces.size(), 4u);
-    EXPECT_EQ(m_console.pieces[3], "Windows8 functionality not supported\n");
+    ASSERT_EQ(m_console.m_Pieces.size(), 4u);
+    EXPECT_EQ(m_console.m_Pieces[3], "Windows8 functionality not supported\n");
     int id = -1;
     ASSERT_TRUE(Builtin_FindByName("win8_secondarytile_pin", &id));
     EXPECT_EQ(g_pBuiltins[id].argCount, 8);

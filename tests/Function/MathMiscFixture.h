@@ -9,6 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Debug.h"
 #include "Files/Function/Function_Families.h"
+#include "support/BuiltinCall.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -60,19 +61,12 @@ protected:
     const RValue& Call(const char* name, std::vector<MathMiscArg> arguments = {}, CInstance* self = nullptr,
                        CInstance* other = nullptr)
     {
-        int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
         std::vector<RValue> args;
         args.reserve(arguments.size());
         for (MathMiscArg& a : arguments)
             args.push_back(a.value);
         RValue result = MakeKind(KIND_UNDEFINED);
-        if (id >= 0)
-        {
-            const int mark = ArgReaders_TextMark();
-            g_pBuiltins[id].function(result, self, other, static_cast<int>(args.size()), args.data());
-            ArgReaders_ReleaseTexts(mark);
-        }
+        EXPECT_TRUE(Test_InvokeBuiltin(name, result, args.data(), static_cast<int>(args.size()), self, other)) << name;
         for (RValue& a : args)
             RValue_Release(&a);
         m_results.push_back(result);

@@ -45,25 +45,25 @@ TEST_F(GamepadDeviceTest, WithoutThePlugInTheControllerRoadTakesOverQuietly)
 
     CConsoleCapture console;
     GamepadQuitM();
-    EXPECT_EQ(console.m_text, "GamepadQuitM\n");
+    EXPECT_EQ(console.m_Text, "GamepadQuitM\n");
     EXPECT_EQ(Call("gamepad_get_device_count"), 0);
-    console.m_text.clear();
+    console.m_Text.clear();
     GamepadInitM();
-    EXPECT_EQ(console.m_text, "Attempting to set gamepadcount to 4\nGamepadInitM");
+    EXPECT_EQ(console.m_Text, "Attempting to set gamepadcount to 4\nGamepadInitM");
     EXPECT_EQ(Call("gamepad_get_device_count"), 4);
 
     // A plug-in file that is there but does not load is reported, and the controller road serves all the same.
     std::filesystem::create_directories(bundle / "Frameworks");
     std::ofstream(bundle / "Frameworks/libTamrikGamepad.so") << "not a library";
     GamepadQuitM();
-    console.m_text.clear();
+    console.m_Text.clear();
     GamepadInitM();
-    EXPECT_EQ(console.m_text.rfind("Unable to find libTamrikGamepad.so at path " +
+    EXPECT_EQ(console.m_Text.rfind("Unable to find libTamrikGamepad.so at path " +
                                        executable.substr(0, executable.size() - 4) +
                                        "../Frameworks/libTamrikGamepad.so. Error ",
                                    0),
               0u)
-        << console.m_text;
+        << console.m_Text;
     EXPECT_EQ(Call("gamepad_get_device_count"), 4);
 
     Runner_SetExecutablePath(previous.c_str());

@@ -15,11 +15,11 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 #include "support/VirtualGamepad.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,25 +56,11 @@ inline std::vector<SConnectionEvent> TakeConnectionEvents()
 }
 
 // Collects what the error console receives while it lives.
-class CConsoleCapture : public tagIConsole
+// Takes the error console while it lives.
+class CConsoleCapture : public CDebugConsoleCapture
 {
 public:
-    CConsoleCapture() : m_saved(ErrorConsole) { ErrorConsole = this; }
-    ~CConsoleCapture() override { ErrorConsole = m_saved; }
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char line[1024];
-        va_list list;
-        va_start(list, format);
-        std::vsnprintf(line, sizeof line, format, list);
-        va_end(list);
-        m_text += line;
-    }
-    std::string m_text;
-
-private:
-    tagIConsole* m_saved;
+    CConsoleCapture() : CDebugConsoleCapture(ErrorConsole) {}
 };
 
 class GamepadTest : public ::testing::Test
@@ -106,42 +92,15 @@ protected:
     }
 
     // An argument of CallText: a text or a real.
-    struct SArg
-    {
-        bool isText;
-        std::string text;
-        double number;
-    };
-    static SArg Text(const char* text) { return {true, text, 0}; }
-    static SArg Real(double number) { return {false, "", number}; }
+    static TTestArg Text(const char* text) { return std::string(text); }
+    static TTestArg Real(double number) { return number; }
 
     // The result of a built-in called with text or real arguments: its text, a real in "%g" form, or "<none>".
-    static std::string CallText(const char* name, std::initializer_list<SArg> arguments = {})
+    static std::string CallText(const char* name, std::initializer_list<TTestArg> arguments = {})
     {
         int id = -1;
         if (!Builtin_FindByName(name, &id)) return "<unregistered>";
-        std::vector<RValue> args(arguments.size());
-        size_t n = 0;
-        for (const SArg& argument : arguments)
-        {
-            RValue& value = args[n++];
-            value.kind = KIND_UNDEFINED;
-            value.flags = 0;
-            if (argument.isText)
-            {
-                RValue_CreateString(&value, argument.text.c_str());
-            }
-            else
-            {
-                value.val = argument.number;
-                value.kind = KIND_REAL;
-            }
-        }
-        RValue result;
-        result.kind = KIND_UNDEFINED;
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
+        RValue result = Test_CallBuiltinValue(name, arguments);
         std::string text = "<none>";
         if (result.Kind() == KIND_STRING && result.pString->m_pText != nullptr) text = result.pString->m_pText;
         if (result.Kind() == KIND_REAL)
@@ -151,8 +110,6 @@ protected:
             text = number;
         }
         RValue_Release(&result);
-        for (RValue& argument : args)
-            RValue_Release(&argument);
         return text;
     }
 };

@@ -71,7 +71,7 @@ TEST(GamepadMappingTest, HalvesOfOutputAxesHaveTheirOwnEntries)
     SGamepadMapping* mapping =
         SGamepadMapping::CreateFromString("0300b4,Pad Halves,-leftx:b2,+leftx:b3,+righty:-a4~,lefty:a1,");
     ASSERT_NE(mapping, nullptr);
-    EXPECT_EQ(console.m_text, "");
+    EXPECT_EQ(console.m_Text, "");
     ExpectEntry(mapping->m_halfAxes[0][0], {2, 3, -1}, "+leftx");
     ExpectEntry(mapping->m_halfAxes[0][1], {2, 2, -1}, "-leftx");
     ExpectEntry(mapping->m_halfAxes[3][0], {1, 4, -1, -1, 1}, "+righty");
@@ -88,7 +88,7 @@ TEST(GamepadMappingTest, ValuesOutsideTheFormatAreReported)
 {
     CConsoleCapture console;
     SGamepadMapping::CreateFromString("0300b2,Reported,dpup:~a1,dpdown:+x1,dpleft:h0,dpright:h10.2,x:a,a:b0,");
-    EXPECT_EQ(console.m_text, "Unable to parse gamepad mapping value - ~a1\n"
+    EXPECT_EQ(console.m_Text, "Unable to parse gamepad mapping value - ~a1\n"
                               "Unable to parse gamepad mapping value - +x1\n"
                               "Unable to parse gamepad mapping value - h0\n"
                               "Unable to parse gamepad mapping value - h10.2\n"
@@ -126,7 +126,7 @@ TEST(GamepadMappingTest, BuiltinTextParsesQuietlyAndListsItsSeventySevenLines)
     const char* text = GamepadMapping_BuiltinText();
     CConsoleCapture console;
     EXPECT_EQ(SGamepadMapping::CreateFromFileAsString(text, static_cast<int32_t>(std::strlen(text))), 77);
-    EXPECT_EQ(console.m_text, "");
+    EXPECT_EQ(console.m_Text, "");
 
     // Only the new mappings: walk until the old head.
     std::string listing = GamepadMapping_ListText();
@@ -170,7 +170,7 @@ TEST(GamepadMappingTest, TextLinesEndAtAnyLineBreakAndTheLastNeedsNone)
         "# comment,with,commas\r\n\r\n0300c0,One,a:b0,\r0300c1,Two,b:b1,\n\nbroken line\n0300c2,Three,x:b2";
     CConsoleCapture console;
     EXPECT_EQ(SGamepadMapping::CreateFromFileAsString(text.data(), static_cast<int32_t>(text.size())), 3);
-    EXPECT_EQ(console.m_text, "Unable to parse mapping string - broken line\n");
+    EXPECT_EQ(console.m_Text, "Unable to parse mapping string - broken line\n");
     EXPECT_STREQ(SGamepadMapping::s_pGPDatabaseEntries->m_pName, "Three");
     EXPECT_EQ(SGamepadMapping::s_pGPDatabaseEntries->m_entries[2].index, 2);
     EXPECT_EQ(SGamepadMapping::CreateFromFileAsString(nullptr, 0), 0);

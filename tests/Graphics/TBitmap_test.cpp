@@ -1,6 +1,7 @@
 #include "Files/Base/Stream.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Platform/TFont.h"
+#include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 
 namespace
 {
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A BMP file: 14-byte file header, 40-byte info header, colour table, rows bottom up.
 std::vector<uint8_t> Bmp(int width, int height, int bits, const std::vector<uint8_t>& table,
                          const std::vector<uint8_t>& rows)
@@ -23,15 +18,15 @@ std::vector<uint8_t> Bmp(int width, int height, int bits, const std::vector<uint
     std::vector<uint8_t> b(54);
     b[0] = 'B';
     b[1] = 'M';
-    Put32(b, 10, static_cast<uint32_t>(54 + table.size()));
-    Put32(b, 14, 40);
-    Put32(b, 18, static_cast<uint32_t>(width));
-    Put32(b, 22, static_cast<uint32_t>(height));
+    Test_PutU32(b, 10, static_cast<uint32_t>(54 + table.size()));
+    Test_PutU32(b, 14, 40);
+    Test_PutU32(b, 18, static_cast<uint32_t>(width));
+    Test_PutU32(b, 22, static_cast<uint32_t>(height));
     b[26] = 1;
     b[28] = static_cast<uint8_t>(bits);
     b.insert(b.end(), table.begin(), table.end());
     b.insert(b.end(), rows.begin(), rows.end());
-    Put32(b, 2, static_cast<uint32_t>(b.size()));
+    Test_PutU32(b, 2, static_cast<uint32_t>(b.size()));
     return b;
 }
 
@@ -101,17 +96,17 @@ TEST(TBitmap, MalformedStreamsLeaveNoBlock)
     std::vector<Case> cases;
     {
         std::vector<uint8_t> f = Bmp(2, 2, 32, {}, std::vector<uint8_t>(16, 7));
-        Put32(f, 10, 0x7FFFFFF0); // pixel offset past the end
+        Test_PutU32(f, 10, 0x7FFFFFF0); // pixel offset past the end
         cases.push_back({"offset past the end", f});
     }
     {
         std::vector<uint8_t> f = Bmp(2, 2, 32, {}, std::vector<uint8_t>(16, 7));
-        Put32(f, 18, 0x7FFFFFFF); // huge width
+        Test_PutU32(f, 18, 0x7FFFFFFF); // huge width
         cases.push_back({"huge width", f});
     }
     {
         std::vector<uint8_t> f = Bmp(2, 2, 32, {}, std::vector<uint8_t>(16, 7));
-        Put32(f, 22, 0xFFFFFFFE); // negative height
+        Test_PutU32(f, 22, 0xFFFFFFFE); // negative height
         cases.push_back({"negative height", f});
     }
     cases.push_back({"rows cut short", Bmp(4, 4, 24, {}, std::vector<uint8_t>(20, 1))});

@@ -8,7 +8,7 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_GlobalSupport.h"
 #include "Files/Javascript/JS_GlobalVariables.h"
-#include "Javascript/JSRecordingConsole.h"
+#include "support/ConsoleCapture.h"
 
 #include <set>
 
@@ -65,9 +65,9 @@ TEST(SupportRegistry, TheTwentySixNamesInOrderWithFlagOneAndTheirCounts)
 
 TEST_F(SupportBuiltins, PrintWritesTheTextAsItStands)
 {
-    SJSRecordingConsole console;
+    CDebugConsoleCapture console;
     Call(F_JS_Print, nullptr, {JSStr("%s%n")});
-    EXPECT_EQ(console.text, "%s%n");
+    EXPECT_EQ(console.m_Text, "%s%n");
 }
 
 TEST_F(SupportBuiltins, FailEndsInTheFatalReport)

@@ -2,7 +2,7 @@
 #include "Javascript/JSBuiltinsFixture.h"
 
 #include "Files/Base/ScriptRef.h"
-#include "Javascript/JSRecordingConsole.h"
+#include "support/ConsoleCapture.h"
 
 using RegExpObjects = JSBuiltinsTest;
 
@@ -133,7 +133,7 @@ TEST_F(RegExpObjects, Split)
 
 TEST_F(RegExpObjects, TheBareProtoypeHasNoPatternAndReportsIt)
 {
-    SJSRecordingConsole console;
+    CDebugConsoleCapture console;
     EXPECT_EQ(Call(F_JS_RegExp_prototype_test, g_JSPrototypes.regexp, {JSStr("a")}).val, 0);
-    EXPECT_EQ(console.text, "PCRE_ERROR_NULL error\n");
+    EXPECT_EQ(console.m_Text, "PCRE_ERROR_NULL error\n");
 }

@@ -2,7 +2,7 @@
 // on runaway patterns.
 #include "Files/Javascript/JS_RegExp.h"
 
-#include "Javascript/JSRecordingConsole.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +149,7 @@ TEST(RegExp, GlobalMatchStepsOverEmptyMatches)
 
 TEST(RegExp, RunawayBacktrackingGivesUpWithTheErrorLine)
 {
-    SJSRecordingConsole console;
+    CDebugConsoleCapture console;
     SCompiled runaway("(a+)+b");
     // A "b" later in the text keeps PCRE from ruling the match out before it starts backtracking.
     std::string subject = std::string(30, 'a') + "!b";
@@ -158,17 +158,17 @@ TEST(RegExp, RunawayBacktrackingGivesUpWithTheErrorLine)
     SJSMatchRecord record;
     EXPECT_FALSE(JS_RegExp_MatchRecord(runaway.pattern, subject.c_str(), Length(subject.c_str()), 0, &record));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-    EXPECT_EQ(console.text, "unknown error\nunkown error\n");
+    EXPECT_EQ(console.m_Text, "unknown error\nunkown error\n");
 }
 
 TEST(RegExp, DeepRecursionStopsAtTheRecursionLimit)
 {
-    SJSRecordingConsole console;
+    CDebugConsoleCapture console;
     EXPECT_GT(JS_RegExp_RecursionLimit(), 1000u);
     SCompiled nested("(?:a|b)*c");
     std::string subject = std::string(200000, 'a') + "c";
     EXPECT_EQ(JS_RegExp_Search(nested.pattern, subject.c_str(), Length(subject.c_str())), -1);
-    EXPECT_EQ(console.text, "unknown error\n");
+    EXPECT_EQ(console.m_Text, "unknown error\n");
     // A short subject of the same pattern matches normally.
     EXPECT_EQ(JS_RegExp_Search(nested.pattern, "abac", 4), 0);
 }

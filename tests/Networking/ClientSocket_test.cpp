@@ -42,14 +42,14 @@ TEST_F(ClientSocket, BlockingConnectFailures)
     for (const SCase& c : cases)
         for (const char* connect : {"network_connect", "network_connect_raw"})
         {
-            m_debug.text.clear();
+            m_debug.m_Text.clear();
             const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
             EXPECT_EQ(Real(connect, {double(socket), std::string("127.0.0.1"), double(c.port)}), c.result)
                 << connect << " " << c.port;
             EXPECT_LT(Network_SocketOf(socket)->m_Socket, 0) << connect;
             if (c.line != nullptr)
             {
-                EXPECT_NE(m_debug.text.find(c.line), std::string::npos) << connect;
+                EXPECT_NE(m_debug.m_Text.find(c.line), std::string::npos) << connect;
             }
             EXPECT_TRUE(g_NetEvents.empty());
         }
@@ -127,7 +127,7 @@ TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
     EXPECT_EQ(result, NET_ERR_SEND);
     EXPECT_GE(accepted, 14);
     EXPECT_LE(client->m_QueueUsed, NET_MAX_QUEUE_SIZE);
-    EXPECT_NE(m_debug.text.find("does not read"), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("does not read"), std::string::npos);
 
     // Once the peer reads (with room to read quickly), later polls flush the queue: every accepted frame arrives
     // whole and in order.

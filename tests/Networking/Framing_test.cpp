@@ -47,7 +47,7 @@ TEST_F(Framing, FrameWhoseBodyArrivesInPiecesIsDeliveredOnceWhole)
         WriteAll(fd, frame.substr(at, 7));
         PollFor(10);
     }
-    ASSERT_TRUE(PollUntil([this] { return !Data().empty(); })) << m_debug.text;
+    ASSERT_TRUE(PollUntil([this] { return !Data().empty(); })) << m_debug.m_Text;
     PollFor(20);
     ASSERT_EQ(Data().size(), 1u);
     EXPECT_EQ(Data()[0].bytes, payload);
@@ -160,7 +160,7 @@ TEST_F(Framing, FrameAnnouncingTwoGigabytesEndsTheConnection)
     EXPECT_TRUE(Data().empty());
     EXPECT_TRUE(PeerClosed(fd));
     EXPECT_EQ(Network_Entry(m_server)->server->m_ClientCount, 0);
-    EXPECT_NE(m_debug.text.find("announces 2147483648 bytes"), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("announces 2147483648 bytes"), std::string::npos);
 }
 
 TEST_F(Framing, ClientSocketClosesOnImpossibleFrameAndIsNoLongerRead)

@@ -22,11 +22,12 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Support/Console.h"
+#include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -76,22 +77,7 @@ inline void Unit_NetEvent(CInstance*, CInstance*)
     if (g_OnNetEvent) g_OnNetEvent();
 }
 
-struct SNetConsole : tagIConsole
-{
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char buffer[4096];
-        va_list args;
-        va_start(args, format);
-        vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        text += buffer;
-    }
-    std::string text;
-};
-
-using NetArg = std::variant<double, std::string>;
+using NetArg = TTestArg;
 
 struct SNetResult
 {
@@ -149,34 +135,11 @@ protected:
     {
         int id = -1;
         EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        std::vector<RValue> args(arguments.size());
-        for (size_t i = 0; i < arguments.size(); ++i)
-        {
-            args[i].flags = 0;
-            if (const auto* real = std::get_if<double>(&arguments[i]))
-            {
-                args[i].kind = KIND_REAL;
-                args[i].val = *real;
-            }
-            else
-            {
-                args[i].kind = KIND_UNDEFINED;
-                RValue_CreateString(&args[i], std::get<std::string>(arguments[i]).c_str());
-            }
-        }
-        RValue result;
-        result.flags = 0;
-        result.kind = KIND_UNDEFINED;
-        result.val = 0;
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
+        RValue result = Test_CallBuiltinValue(name, arguments);
         SNetResult out;
         if (result.Kind() == KIND_REAL) out.real = result.val;
         if (result.Kind() == KIND_STRING && result.pString->m_pText != nullptr) out.text = result.pString->m_pText;
         RValue_Release(&result);
-        for (RValue& arg : args)
-            RValue_Release(&arg);
         return out;
     }
     static double Real(const char* name, const std::vector<NetArg>& arguments) { return Call(name, arguments).real; }
@@ -369,7 +332,7 @@ protected:
         return Words({NET_FRAME_MAGIC, NET_FRAME_HEADER_SIZE, static_cast<uint32_t>(payload.size())}) + payload;
     }
 
-    SNetConsole m_debug, m_error;
+    CConsoleText m_debug, m_error;
     std::vector<int> m_fds;
 
 private:

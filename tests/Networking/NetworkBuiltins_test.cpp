@@ -127,7 +127,7 @@ TEST_F(NetworkBuiltins, ScriptMisuseTexts)
             EXPECT_NE(LastError().find(c.text), std::string::npos) << c.name << ": " << LastError();
         }
     }
-    EXPECT_NE(m_debug.text.find("Error: Can't open main server socket"), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("Error: Can't open main server socket"), std::string::npos);
     // A Bluetooth socket is made without a descriptor after the report.
     EXPECT_EQ(Real("network_create_socket", {2.0}), 0);
     EXPECT_LT(Network_SocketOf(0)->m_Socket, 0);
@@ -187,7 +187,7 @@ TEST_F(NetworkBuiltins, NetworkDebugDumpsSendsAsHex)
     m_fds.push_back(accept(listener, nullptr, nullptr));
     Real("network_send_packet", {double(tcp), double(MakeBuffer("AB\x01")), 3.0});
     g_bNetworkDebug = false;
-    EXPECT_NE(m_debug.text.find("WRI : 00000000 ::  41 42 01\t A B .\n"), std::string::npos) << m_debug.text;
+    EXPECT_NE(m_debug.m_Text.find("WRI : 00000000 ::  41 42 01\t A B .\n"), std::string::npos) << m_debug.m_Text;
 }
 
 } // namespace

@@ -45,13 +45,7 @@ protected:
         return id;
     }
     void Advance(int64_t us) { m_clock.now += us; }
-    int Lines(const char* text) const
-    {
-        int n = 0;
-        for (size_t at = m_debug.text.find(text); at != std::string::npos; at = m_debug.text.find(text, at + 1))
-            ++n;
-        return n;
-    }
+    int Lines(const char* text) const { return static_cast<int>(m_debug.Count(text)); }
     static int Pending(int fd)
     {
         int n = 0;
@@ -84,10 +78,10 @@ TEST_F(Rely, MalformedDatagramsGiveNoEventAndOneLineEach)
     };
     for (const SCase& c : cases)
     {
-        m_debug.text.clear();
+        m_debug.m_Text.clear();
         SendDatagram(peer, port, c.bytes);
         PollFor(30);
-        EXPECT_EQ(Lines("RELY:"), 1) << c.what << ": " << m_debug.text;
+        EXPECT_EQ(Lines("RELY:"), 1) << c.what << ": " << m_debug.m_Text;
         EXPECT_TRUE(g_NetEvents.empty()) << c.what;
     }
     EXPECT_EQ(RELY_PeerCount(), 0);

@@ -61,7 +61,7 @@ TEST_F(Server, BlockingConnectReachesFramedServerOfThisProgram)
     EXPECT_EQ(connected.port, m_port);
     EXPECT_EQ(connected.ip, "127.0.0.1");
     EXPECT_GT(connected.otherPort, 0);
-    EXPECT_NE(m_debug.text.find("Socket Connected."), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("Socket Connected."), std::string::npos);
 
     EXPECT_EQ(Real("network_send_packet", {double(socket), double(MakeBuffer("hello")), 5.0}), 17);
     ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 1; }));
@@ -163,7 +163,7 @@ TEST_F(Server, FailedLoginPostsNothingAndClosesTheConnection)
     WriteAll(fd, Words({NET_LOGIN_WORD_A, 0x12345678u, NET_LOGIN_SIZE, 0}));
     EXPECT_TRUE(PeerClosed(fd));
     EXPECT_TRUE(g_NetEvents.empty());
-    EXPECT_NE(m_debug.text.find("ERROR: login failed"), std::string::npos);
+    EXPECT_NE(m_debug.m_Text.find("ERROR: login failed"), std::string::npos);
     EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
     // Only the server's entry is in use.
     int used = 0;
@@ -179,7 +179,7 @@ TEST_F(Server, FramesRightBehindTheLoginAreKeptForTheNextRead)
     EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
     const std::string third = Frame("third");
     WriteAll(fd, Login() + Frame("first") + Frame("second") + third.substr(0, 9));
-    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; })) << m_debug.text;
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) == 2; })) << m_debug.m_Text;
     EXPECT_EQ(g_NetEvents[0].type, NET_EVENT_CONNECT);
     EXPECT_EQ(g_NetEvents[1].bytes, "first");
     EXPECT_EQ(g_NetEvents[2].bytes, "second");
@@ -199,7 +199,7 @@ TEST_F(Server, ClientThatResetsBeforeTheGreetingGivesItsEntryBack)
     const linger reset{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     close(fd);
-    ASSERT_TRUE(PollUntil([this] { return m_debug.text.find("send error") != std::string::npos; }));
+    ASSERT_TRUE(PollUntil([this] { return m_debug.m_Text.find("send error") != std::string::npos; }));
     EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
     EXPECT_FALSE(Network_Entry(server + 1)->inUse);
     EXPECT_TRUE(g_NetEvents.empty());

@@ -18,13 +18,15 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 
+#include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@
 #include <variant>
 #include <vector>
 
-using TArg = std::variant<double, std::string>;
+using TArg = TTestArg;
 
 class PlatformTest : public ::testing::Test
 {
@@ -79,21 +81,9 @@ protected:
     {
         int id = -1;
         ASSERT_TRUE(Builtin_FindByName(name, &id)) << name;
-        std::vector<RValue> args(arguments.size());
-        for (size_t i = 0; i < arguments.size(); ++i)
-        {
-            if (const double* real = std::get_if<double>(&arguments[i]))
-                args[i].val = *real, args[i].flags = 0, args[i].kind = KIND_REAL;
-            else
-                RValue_CreateString(&args[i], std::get<std::string>(arguments[i]).c_str());
-        }
         RValue_Release(&m_result);
-        m_result.kind = KIND_UNDEFINED;
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(m_result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
-        for (RValue& arg : args)
-            RValue_Release(&arg);
+        const RValue result = Test_CallBuiltinValue(name, arguments);
+        std::memcpy(static_cast<void*>(&m_result), &result, sizeof result); // the reference moves with the cell
     }
 
     double Real(const char* name, const std::vector<TArg>& arguments = {})
@@ -113,36 +103,4 @@ protected:
     std::unique_ptr<CTempSaveArea> m_area;
     std::filesystem::path m_folder;
     bool m_savedNoBox = false;
-};
-
-// Collects what is written to a console while it stands in for one of the console pointers.
-struct SCaptureConsole : tagIConsole
-{
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        char buffer[CONSOLE_BUFFER_SIZE];
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(buffer, sizeof buffer, format, arguments);
-        va_end(arguments);
-        text += buffer;
-    }
-    std::string text;
-};
-
-// Swaps the console pointer for a capture until the scope ends.
-class CConsoleCapture
-{
-public:
-    explicit CConsoleCapture(tagIConsole*& console) : m_console(console), m_saved(console) { console = &m_capture; }
-    ~CConsoleCapture() { m_console = m_saved; }
-    CConsoleCapture(const CConsoleCapture&) = delete;
-    CConsoleCapture& operator=(const CConsoleCapture&) = delete;
-    const std::string& Text() const { return m_capture.text; }
-
-private:
-    tagIConsole*& m_console;
-    tagIConsole* m_saved;
-    SCaptureConsole m_capture;
 };

@@ -257,20 +257,20 @@ TEST_F(PlatformServicesTest, FileFiltersGiveTheirExtensions)
 TEST_F(PlatformServicesTest, MessagesAndNoticesReachTheirConsoles)
 {
     {
-        CConsoleCapture debug(DebugConsole);
+        CDebugConsoleCapture debug(DebugConsole);
         CallWith("show_message", {12.0});
         CallWith("show_message", {std::string("top#bottom")});
         CallWith("push_local_notification", {0.0, 0.0, std::string("t"), std::string("x")});
-        EXPECT_NE(debug.Text().find("Orvantis: 12\n"), std::string::npos) << debug.Text();
+        EXPECT_NE(debug.m_Text.find("Orvantis: 12\n"), std::string::npos) << debug.m_Text;
         // Old-format data: '#' is a line break.
-        EXPECT_EQ(debug.Text().find("top#bottom"), std::string::npos);
-        EXPECT_NE(debug.Text().find("Orvantis: top\rbottom\n"), std::string::npos) << debug.Text();
-        EXPECT_NE(debug.Text().find("Push notification functionality not supported on this platform\n"),
+        EXPECT_EQ(debug.m_Text.find("top#bottom"), std::string::npos);
+        EXPECT_NE(debug.m_Text.find("Orvantis: top\rbottom\n"), std::string::npos) << debug.m_Text;
+        EXPECT_NE(debug.m_Text.find("Push notification functionality not supported on this platform\n"),
                   std::string::npos);
     }
-    CConsoleCapture errors(ErrorConsole);
+    CDebugConsoleCapture errors(ErrorConsole);
     EXPECT_EQ(Real("achievement_event", {std::string("first_blood")}), 0);
-    EXPECT_EQ(errors.Text(), "Calling F_Tamrik_AchievementEvent\n");
+    EXPECT_EQ(errors.m_Text, "Calling F_Tamrik_AchievementEvent\n");
 }
 
 } // namespace

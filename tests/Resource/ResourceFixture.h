@@ -2,6 +2,7 @@
 // calls with real and string arguments, and the run-time error report captured.
 #pragma once
 #include "Code/ValueFixture.h"
+#include "support/BuiltinCall.h"
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ValueArray.h"
@@ -55,14 +56,7 @@ protected:
     static RValue CallWith(const char* name, std::vector<RValue>& args)
     {
         RValue result = MakeReal(-999);
-        int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        if (id >= 0)
-        {
-            const int mark = ArgReaders_TextMark();
-            g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-            ArgReaders_ReleaseTexts(mark);
-        }
+        EXPECT_TRUE(Test_InvokeBuiltin(name, result, args.data(), static_cast<int>(args.size()))) << name;
         for (RValue& a : args)
             RValue_Release(&a);
         return result;

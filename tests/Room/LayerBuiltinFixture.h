@@ -13,8 +13,8 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Room/LayerDraw.h"
 #include "Files/Support/Console.h"
+#include "support/ConsoleCapture.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,21 +36,6 @@ struct SLayerResult
     double real = 0;
     std::string text;
     std::vector<double> array;
-};
-
-struct SLayerConsole : tagIConsole
-{
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char buffer[4096];
-        va_list args;
-        va_start(args, format);
-        vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        text += buffer;
-    }
-    std::string text;
 };
 
 class LayerBuiltinTest : public RoomTest
@@ -167,22 +152,22 @@ protected:
     double Real(const char* name, const std::vector<SLayerArg>& arguments = {}) { return Call(name, arguments).real; }
 
     // Output since the last call of Clear.
-    std::string Debug() const { return m_debug.text; }
+    std::string Debug() const { return m_debug.m_Text; }
     std::string LastError() const
     {
         return g_LastError.Kind() == KIND_STRING ? std::string(g_LastError.pString->m_pText) : std::string();
     }
     void Clear()
     {
-        m_debug.text.clear();
-        m_error.text.clear();
+        m_debug.m_Text.clear();
+        m_error.m_Text.clear();
         RValue_Release(&g_LastError);
         g_bErrorAbort = false;
     }
 
     CRoom* m_play = nullptr;
     std::unique_ptr<CRoomImage> m_image;
-    SLayerConsole m_debug, m_error;
+    CConsoleText m_debug, m_error;
 
 private:
     tagIConsole* m_savedDebug = nullptr;

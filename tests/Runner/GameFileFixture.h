@@ -9,6 +9,7 @@
 #include "gamedata/FuncWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/VariWriter.h"
+#include "support/LittleEndian.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,16 +58,4 @@ inline bool LoadBothPasses(const CTestImage& image)
 {
     const bool prePass = ReadHeaderChunks(image.Data(), image.Size());
     return ProcessChunks(image.Data(), image.Size()) && prePass;
-}
-
-inline uint32_t LittleU32(const std::vector<uint8_t>& image, size_t offset)
-{
-    uint32_t v;
-    std::memcpy(&v, image.data() + offset, 4);
-    return v;
-}
-
-inline void PutLittleU32(std::vector<uint8_t>& image, size_t offset, uint32_t value)
-{
-    std::memcpy(image.data() + offset, &value, 4);
 }

@@ -106,7 +106,7 @@ protected:
         for (uint32_t i = 0; i < chain.count; ++i)
         {
             const int shift = 32 - distanceBits;
-            const int32_t d = int32_t(LittleU32(bytes, pos + 4) << shift) >> shift;
+            const int32_t d = int32_t(Test_U32(bytes, pos + 4) << shift) >> shift;
             distances.push_back(static_cast<uint32_t>(d));
             pos += d;
         }

@@ -193,7 +193,7 @@ TEST(GameFileLoad, DebugFileChunksAreRecorded)
     GameFile_Free();
 
     // A wrong size field keeps the file in memory but records none of its chunks.
-    PutLittleU32(bytes, 4, 1);
+    Test_PutU32(bytes, 4, 1);
     ASSERT_TRUE(GD_SaveImage(dir.File("game.tkdebug"), bytes));
     StartWithGame(dir.File("game.ios"));
     RunnerLoadGame();

@@ -60,7 +60,7 @@ SSample MakeSample()
     s.tpag = writer.ChunkDataOffset("TPAG");
     s.firstCall = writer.Resolve(refs.funcs.at("instance_create").first);
     s.firstVar = writer.Resolve(refs.vars.at("x").first);
-    s.codeEntry = LittleU32(s.bytes, s.code + 4);
+    s.codeEntry = Test_U32(s.bytes, s.code + 4);
     return s;
 }
 
@@ -95,53 +95,53 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
         std::function<void(const SSample&, std::vector<uint8_t>&)> damage;
     };
     const std::vector<SCase> cases = {
-        {"truncated chunk", [](const SSample& s, auto& b) { PutLittleU32(b, s.glob - 4, 4096); }},
-        {"header too short for its version", [](const SSample& s, auto& b) { PutLittleU32(b, s.header + 128, huge); }},
+        {"truncated chunk", [](const SSample& s, auto& b) { Test_PutU32(b, s.glob - 4, 4096); }},
+        {"header too short for its version", [](const SSample& s, auto& b) { Test_PutU32(b, s.header + 128, huge); }},
         {"header name offset past the end",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.header + 40, b.size() + 16); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.header + 40, b.size() + 16); }},
         {"header display name not terminated",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.header + 100, b.size() - 1), b.back() = 'x'; }},
-        {"code count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.code, huge); }},
-        {"code entry offset past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.code + 4, b.size()); }},
-        {"bytecode length past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.codeEntry + 4, b.size()); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.header + 100, b.size() - 1), b.back() = 'x'; }},
+        {"code count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.code, huge); }},
+        {"code entry offset past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.code + 4, b.size()); }},
+        {"bytecode length past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.codeEntry + 4, b.size()); }},
         {"bytecode distance before the file",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.codeEntry + 12, uint32_t(-int32_t(s.codeEntry) - 64)); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.codeEntry + 12, uint32_t(-int32_t(s.codeEntry) - 64)); }},
         {"operand runs past the bytecode",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.codeEntry + 4, LittleU32(b, s.codeEntry + 4) - 4); }},
-        {"function count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.func, huge); }},
-        {"function name past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.func + 4, 0xFFFFFF00u); }},
-        {"function reference count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.func + 8, huge); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.codeEntry + 4, Test_U32(b, s.codeEntry + 4) - 4); }},
+        {"function count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.func, huge); }},
+        {"function name past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.func + 4, 0xFFFFFF00u); }},
+        {"function reference count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.func + 8, huge); }},
         {"function first reference past the end",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.func + 12, b.size() - 4); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.func + 12, b.size() - 4); }},
         {"function first reference outside the code chunk",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.func + 12, s.header); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.func + 12, s.header); }},
         {"variable first reference outside the code chunk",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 16, s.glob); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12 + 16, s.glob); }},
         {"bytecode outside the code chunk",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.codeEntry + 12, s.header - s.codeEntry - 12); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.codeEntry + 12, s.header - s.codeEntry - 12); }},
         {"function chain jumps past the end",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.firstCall + 4, 0x40000000u); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.firstCall + 4, 0x40000000u); }},
         {"function chain jumps before the file",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.firstCall + 4, uint32_t(-int32_t(s.firstCall) - 8)); }},
-        {"locals table count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.func + 16, huge); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.firstCall + 4, uint32_t(-int32_t(s.firstCall) - 8)); }},
+        {"locals table count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.func + 16, huge); }},
         {"variable first reference past the end",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 16, b.size()); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12 + 16, b.size()); }},
         {"variable reference count huge",
-         [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 12, huge); }},
-        {"variable global count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari, huge); }},
-        {"variable instance count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 4, huge); }},
-        {"variable index too large", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 8, 0x7FFFFFFA); }},
-        {"variable index negative", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12 + 8, uint32_t(-2)); }},
-        {"variable name past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.vari + 12, b.size() + 100); }},
-        {"string count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.strg, huge); }},
-        {"string offset past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.strg + 4, b.size() - 2); }},
-        {"global code count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.glob, huge); }},
-        {"texture count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.txtr, huge); }},
-        {"texture entry past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.txtr + 4, b.size() - 4); }},
-        {"texture data past the end", [](const SSample& s, auto& b) { PutLittleU32(b, s.txtr + 16, b.size()); }},
+         [huge](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12 + 12, huge); }},
+        {"variable global count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.vari, huge); }},
+        {"variable instance count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 4, huge); }},
+        {"variable index too large", [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12 + 8, 0x7FFFFFFA); }},
+        {"variable index negative", [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12 + 8, uint32_t(-2)); }},
+        {"variable name past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12, b.size() + 100); }},
+        {"string count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.strg, huge); }},
+        {"string offset past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.strg + 4, b.size() - 2); }},
+        {"global code count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.glob, huge); }},
+        {"texture count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.txtr, huge); }},
+        {"texture entry past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.txtr + 4, b.size() - 4); }},
+        {"texture data past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.txtr + 16, b.size()); }},
         {"texture page entry past the end",
-         [](const SSample& s, auto& b) { PutLittleU32(b, s.tpag + 4, b.size() - 8); }},
-        {"texture page count huge", [huge](const SSample& s, auto& b) { PutLittleU32(b, s.tpag, huge); }},
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.tpag + 4, b.size() - 8); }},
+        {"texture page count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.tpag, huge); }},
     };
     const SSample sample = MakeSample();
     for (const auto& c : cases)
@@ -157,7 +157,7 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
 TEST(GameFileMalformed, DamagedFileEndsTheStartUp)
 {
     SSample s = MakeSample();
-    PutLittleU32(s.bytes, s.code, 0x7FFFFFFF);
+    Test_PutU32(s.bytes, s.code, 0x7FFFFFFF);
     CTestImage image(s.bytes);
     EXPECT_EXIT(ReadHeaderChunks(image.Data(), image.Size()), testing::ExitedWithCode(1), "Unable to load game!!");
 }
@@ -165,7 +165,7 @@ TEST(GameFileMalformed, DamagedFileEndsTheStartUp)
 TEST(GameFileMalformed, DamagedChunkInTheMainPassFailsTheLoad)
 {
     SSample s = MakeSample();
-    PutLittleU32(s.bytes, s.glob, 0x7FFFFFFF);
+    Test_PutU32(s.bytes, s.glob, 0x7FFFFFFF);
     ResetLoaderState();
     CTestImage image(s.bytes);
     ReadHeaderChunks(image.Data(), image.Size());
@@ -179,7 +179,7 @@ TEST(GameFileMalformed, DamagedChunkInTheMainPassFailsTheLoad)
 TEST(GameFileMalformed, WrongContainerSizeReadsNoChunk)
 {
     SSample s = MakeSample();
-    PutLittleU32(s.bytes, 4, LittleU32(s.bytes, 4) + 1);
+    Test_PutU32(s.bytes, 4, Test_U32(s.bytes, 4) + 1);
     ResetLoaderState();
     CTestImage image(s.bytes);
     EXPECT_TRUE(LoadBothPasses(image));

@@ -48,20 +48,19 @@ TEST(GameFileWalk, SizeChecks)
         const char* visited;
     };
     const SCase cases[] = {
-        {"size field too small", [](std::vector<uint8_t>& b) { PutLittleU32(b, 4, LittleU32(b, 4) - 1); },
+        {"size field too small", [](std::vector<uint8_t>& b) { Test_PutU32(b, 4, Test_U32(b, 4) - 1); },
          EChunkWalk::WrongSize, ""},
-        {"size field too large", [](std::vector<uint8_t>& b) { PutLittleU32(b, 4, LittleU32(b, 4) + 4); },
+        {"size field too large", [](std::vector<uint8_t>& b) { Test_PutU32(b, 4, Test_U32(b, 4) + 4); },
          EChunkWalk::WrongSize, ""},
         {"file cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 2); }, EChunkWalk::WrongSize, ""},
-        {"only 8 bytes", [](std::vector<uint8_t>& b) { b.resize(8), PutLittleU32(b, 4, 0); }, EChunkWalk::WrongSize,
-         ""},
-        {"second chunk size past the end", [](std::vector<uint8_t>& b) { PutLittleU32(b, 24, 5); },
+        {"only 8 bytes", [](std::vector<uint8_t>& b) { b.resize(8), Test_PutU32(b, 4, 0); }, EChunkWalk::WrongSize, ""},
+        {"second chunk size past the end", [](std::vector<uint8_t>& b) { Test_PutU32(b, 24, 5); },
          EChunkWalk::Truncated, "AAAA4 "},
-        {"huge first chunk size", [](std::vector<uint8_t>& b) { PutLittleU32(b, 12, 0xFFFFFFF0u); },
+        {"huge first chunk size", [](std::vector<uint8_t>& b) { Test_PutU32(b, 12, 0xFFFFFFF0u); },
          EChunkWalk::Truncated, ""},
         {"trailing partial header",
          [](std::vector<uint8_t>& b) {
-             b.insert(b.end(), {'C', 'C', 'C'}), PutLittleU32(b, 4, b.size() - 8);
+             b.insert(b.end(), {'C', 'C', 'C'}), Test_PutU32(b, 4, b.size() - 8);
          },
          EChunkWalk::Truncated, "AAAA4 BBBB4 "},
     };

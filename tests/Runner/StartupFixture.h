@@ -1,32 +1,16 @@
 #pragma once
-// A game file made by the writer in a temporary folder, and a console that keeps what the runner writes to it.
+// A game file made by the writer in a temporary folder.
 #include "Files/Support/Console.h"
+#include "support/ConsoleCapture.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-class CCapturingConsole : public tagIConsole
-{
-public:
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char buffer[2048];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        m_text += buffer;
-    }
-    std::string m_text;
-};
 
 class CTempGameDir
 {

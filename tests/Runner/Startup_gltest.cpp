@@ -54,7 +54,7 @@ protected:
         size_t at = from;
         for (const std::string& line : lines)
         {
-            const size_t found = m_trace.m_text.find(line, at);
+            const size_t found = m_trace.m_Text.find(line, at);
             ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
             at = found + line.size();
         }
@@ -75,7 +75,7 @@ protected:
 
     CTempGameDir m_dir;
     MCHiddenGLSurface m_surface;
-    CCapturingConsole m_trace;
+    CConsoleText m_trace;
     tagIConsole* m_savedTrace = nullptr;
 };
 } // namespace
@@ -92,7 +92,7 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
     EXPECT_EQ(g_WindowRecord.requestedHeight, g_GameHeader.windowHeight);
     g_bWindowRecreate = false;
     EXPECT_FALSE(g_bRunning);
-    EXPECT_EQ(m_trace.m_text.find("Init Graphics\n"), std::string::npos);
+    EXPECT_EQ(m_trace.m_Text.find("Init Graphics\n"), std::string::npos);
     ExpectInOrder({"Create Error Form\n",
                    "Get Resolution\n",
                    "HighScore..",
@@ -117,7 +117,7 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
                    "Fini\n",
                    "Create Window\n"});
 
-    const size_t secondPhase = m_trace.m_text.size();
+    const size_t secondPhase = m_trace.m_Text.size();
     ShellStart();
     ExpectInOrder({"Create Error Form\n",
                    "Init Graphics\n",
@@ -152,7 +152,7 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
                    "Run_Start\n"},
                   secondPhase);
     // The second phase does not read the header again.
-    EXPECT_EQ(m_trace.m_text.find("Get Resolution\n", secondPhase), std::string::npos);
+    EXPECT_EQ(m_trace.m_Text.find("Get Resolution\n", secondPhase), std::string::npos);
     EXPECT_TRUE(g_bRunning);
     EXPECT_EQ(Object_Data(1)->m_pParent, Object_Data(0));
 
@@ -173,7 +173,7 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
     ShellEnd();
     ASSERT_FALSE(Object_Exists(1));
 
-    const size_t second = m_trace.m_text.size();
+    const size_t second = m_trace.m_Text.size();
     ShellStart();
     EXPECT_TRUE(g_bRunning);
     EXPECT_EQ(Object_Find("obj_child"), 1);

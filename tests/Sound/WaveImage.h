@@ -1,6 +1,8 @@
 // RIFF WAVE images for tests, chunk by chunk.
 #pragma once
 
+#include "support/LittleEndian.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -10,7 +12,7 @@
 // A RIFF WAVE image made of the given chunks (id, contents), each padded to an even length.
 inline std::string Wave(std::initializer_list<std::pair<std::string, std::string>> chunks)
 {
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const auto u32 = Test_U32Bytes;
     std::string body = "WAVE";
     for (const auto& [id, data] : chunks)
     {
@@ -22,8 +24,8 @@ inline std::string Wave(std::initializer_list<std::pair<std::string, std::string
 
 inline std::string Fmt(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, size_t extra = 0)
 {
-    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const auto u16 = Test_U16Bytes;
+    const auto u32 = Test_U32Bytes;
     const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
     return u16(format) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits) +
            std::string(extra, 'x');

@@ -221,7 +221,7 @@ TEST_F(SteamBuiltinTest, UninitialisedAnswers)
         EXPECT_EQ(result.Kind(), KIND_INT64) << name;
         EXPECT_EQ(result.v64, -1) << name;
     }
-    EXPECT_EQ(m_console.m_text, "") << "nothing is written without Steam";
+    EXPECT_EQ(m_console.m_Text, "") << "nothing is written without Steam";
 }
 
 TEST_F(SteamBuiltinTest, InitialisedWrappersPassResultsOfTheirKind)

@@ -76,9 +76,9 @@ protected:
     {
         InstallLibrary(m_binFolder);
         MacAppSteamInit("480");
-        ASSERT_TRUE(Steam_IsInitialised()) << m_console.m_text;
+        ASSERT_TRUE(Steam_IsInitialised()) << m_console.m_Text;
         Fake<void()>("FakeSteam_ClearLog")();
-        m_console.m_text.clear();
+        m_console.m_Text.clear();
     }
 
     // An export of the copy the runner opened.
@@ -128,7 +128,7 @@ protected:
     CTempSaveArea m_area;
     std::string m_binFolder;
     std::string m_libraryPath;
-    CCapturingConsole m_console;
+    CConsoleText m_console;
 
 private:
     tagIConsole* m_oldConsole = nullptr;

@@ -54,7 +54,7 @@ TEST_F(SteamTest, OverlayCallbackTogglesTheActiveFlag)
     Post(GameOverlayActivated_t{0});
     Steam_Process();
     EXPECT_EQ(Steam_IsOverlayActivated(), 0);
-    EXPECT_EQ(m_console.m_text, "Steam overlay now active\nSteam overlay now inactive\n");
+    EXPECT_EQ(m_console.m_Text, "Steam overlay now active\nSteam overlay now inactive\n");
 }
 
 TEST_F(SteamTest, ScreenshotRequestsCountOncePerPoll)
@@ -78,7 +78,7 @@ TEST_F(SteamTest, SendScreenshotPrefersTheSaveAreaCopy)
     EXPECT_EQ(FakeLog(), "AddScreenshotToLibrary " + m_area.InSave("shot.png") + " (null) 640 480\n" +
                              "AddScreenshotToLibrary " + m_area.InGame("bundle_only.png") + " (null) 32 16\n");
     EXPECT_EQ(Steam_SendScreenshot("missing.png", 1, 1), -1);
-    EXPECT_EQ(m_console.m_text, "steam_send_screenshot: failed to find file missing.png\n");
+    EXPECT_EQ(m_console.m_Text, "steam_send_screenshot: failed to find file missing.png\n");
 }
 
 TEST_F(SteamTest, KnownPersonaNamePostsItsEventAtOnce)

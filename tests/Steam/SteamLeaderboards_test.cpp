@@ -82,7 +82,7 @@ TEST_F(SteamLeaderboardTest, UploadsWaitForTheFindAndGoNewestFirstWithKeepBest)
     EXPECT_TRUE(LinesOf("UploadLeaderboardScore").empty());
 
     FindResult(true);
-    EXPECT_NE(m_console.m_text.find("found leaderboard: board\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("found leaderboard: board\n"), std::string::npos);
     const std::vector<std::string> uploads = LinesOf("UploadLeaderboardScore");
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(uploads[0].substr(0, uploads[0].find(" ->")), "UploadLeaderboardScore 55 1 200 [0]");
@@ -120,12 +120,12 @@ TEST_F(SteamLeaderboardTest, AttachedDataComesFromTheBufferUpToItsPosition)
     } cases[] = {{300, 64, true}, {5, 2, false}, {0, 0, false}};
     for (const auto& c : cases)
     {
-        m_console.m_text.clear();
+        m_console.m_Text.clear();
         steam_upload_score_buffer("board", Buffer(c.position), false, 7);
         const std::string upload = LinesOf("UploadLeaderboardScore").back();
         const std::string count = "[" + std::to_string(c.values) + (c.values > 0 ? " " : "]");
         EXPECT_EQ(upload.rfind("UploadLeaderboardScore 55 1 7 " + count, 0), 0u) << c.position << ": " << upload;
-        EXPECT_EQ(m_console.m_text, c.truncated ? "steam_upload_score_buffer: requested upload of 300 bytes was "
+        EXPECT_EQ(m_console.m_Text, c.truncated ? "steam_upload_score_buffer: requested upload of 300 bytes was "
                                                   "truncated to max of 256 bytes\n"
                                                 : "");
     }
@@ -133,9 +133,9 @@ TEST_F(SteamLeaderboardTest, AttachedDataComesFromTheBufferUpToItsPosition)
     steam_upload_score_buffer("board", Buffer(5), false, 8);
     EXPECT_NE(LinesOf("UploadLeaderboardScore").back().find("[2 50462976 4]"), std::string::npos);
 
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     steam_upload_score_buffer("board", 99, false, 9);
-    EXPECT_EQ(m_console.m_text, "buffer index 99 does not exist - no data will be uploaded\n");
+    EXPECT_EQ(m_console.m_Text, "buffer index 99 does not exist - no data will be uploaded\n");
     EXPECT_NE(LinesOf("UploadLeaderboardScore").back().find(" 9 [0]"), std::string::npos);
 }
 
@@ -144,7 +144,7 @@ TEST_F(SteamLeaderboardTest, DownloadKeepsAHundredEntriesOfSixtyFourValuesAsVali
     const int32_t id = Steam_DownloadScores("board", 1, 150);
     FindResult(true);
     ASSERT_EQ(LinesOf("DownloadLeaderboardEntries").size(), 1u);
-    EXPECT_NE(m_console.m_text.find("Sending queued LB get: board, " + std::to_string(id) + ", 0, 1, 150 \n"),
+    EXPECT_NE(m_console.m_Text.find("Sending queued LB get: board, " + std::to_string(id) + ", 0, 1, 150 \n"),
               std::string::npos);
 
     Fake<void(int32_t, int32_t)>("FakeSteam_SetEntries")(150, 70);
@@ -153,7 +153,7 @@ TEST_F(SteamLeaderboardTest, DownloadKeepsAHundredEntriesOfSixtyFourValuesAsVali
     LeaderboardScoresDownloaded_t downloaded{55, 66, 150};
     Complete(LastCall(), downloaded);
     Steam_Process();
-    EXPECT_NE(m_console.m_text.find("got scores for lb:board 100 entries\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("got scores for lb:board 100 entries\n"), std::string::npos);
 
     const std::vector<int32_t> maps = DoneEventMaps();
     ASSERT_EQ(maps.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(SteamLeaderboardTest, MissingLeaderboardDropsUploadsAndFailsDownloads)
     steam_upload_score_buffer("board", -1, false, 5);
     const int32_t id = Steam_DownloadFriendsScores("board");
     FindResult(false);
-    EXPECT_NE(m_console.m_text.find("Failed to find leaderboard \"board\"\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Failed to find leaderboard \"board\"\n"), std::string::npos);
     EXPECT_TRUE(LinesOf("UploadLeaderboardScore").empty());
     const std::vector<int32_t> maps = DoneEventMaps();
     ASSERT_EQ(maps.size(), 1u);
@@ -252,11 +252,11 @@ TEST_F(SteamLeaderboardTest, CreateAndLoggedOffRefusals)
     EXPECT_EQ(LinesOf("FindOrCreateLeaderboard")[0].substr(0, 31), "FindOrCreateLeaderboard made 1 ");
 
     Fake<void(int)>("FakeSteam_SetLoggedOn")(0);
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     EXPECT_EQ(Steam_CreateLeaderboard("x", 1, 1), 0);
     EXPECT_EQ(steam_upload_score_buffer("x", -1, false, 1), -1);
     EXPECT_EQ(Steam_DownloadScores("x", 1, 2), -1);
-    EXPECT_EQ(m_console.m_text, "Create leaderboard failed: must be logged on\n"
+    EXPECT_EQ(m_console.m_Text, "Create leaderboard failed: must be logged on\n"
                                 "Upload score failed: must be logged on\n"
                                 "Download scores failed: must be logged on\n");
     EXPECT_EQ(AsyncEventQueue, nullptr);
@@ -279,7 +279,7 @@ TEST_F(SteamLeaderboardTest, LibraryNameWithoutZeroIsReadWithinItsField)
     const int32_t post = steam_upload_score_buffer("board", -1, false, 4);
     const int32_t id = Steam_DownloadScores("board", 1, 2);
     FindResult(true);
-    EXPECT_NE(m_console.m_text.find("Sending queued LB post: " + kept + ", 4 \n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Sending queued LB post: " + kept + ", 4 \n"), std::string::npos);
 
     // Both were sent by the flush; their handles are in the library's log.
     const auto callOf = [](const std::string& line) { return std::stoull(line.substr(line.find("-> ") + 3)); };
@@ -290,7 +290,7 @@ TEST_F(SteamLeaderboardTest, LibraryNameWithoutZeroIsReadWithinItsField)
     LeaderboardScoresDownloaded_t downloaded{55, 66, 0};
     Complete(callOf(gets[0]), downloaded);
     Steam_Process();
-    EXPECT_NE(m_console.m_text.find("got scores for lb:" + kept + " 0 entries\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("got scores for lb:" + kept + " 0 entries\n"), std::string::npos);
     std::vector<int32_t> maps = DoneEventMaps();
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(Real(maps[0], "id"), id);
@@ -315,8 +315,8 @@ TEST_F(SteamLeaderboardTest, SlotStaysWhileAnyFindForItIsUnderWay)
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
     Complete(plain, LeaderboardFindResult_t{55, 1});
     Steam_Process();
-    EXPECT_EQ(m_console.m_text.find("ERROR: failed to find entry"), std::string::npos) << m_console.m_text;
-    EXPECT_NE(m_console.m_text.find("found leaderboard: board\n"), std::string::npos);
+    EXPECT_EQ(m_console.m_Text.find("ERROR: failed to find entry"), std::string::npos) << m_console.m_Text;
+    EXPECT_NE(m_console.m_Text.find("found leaderboard: board\n"), std::string::npos);
     EXPECT_EQ(LinesOf("UploadLeaderboardScore").size(), 1u) << "the queued upload is sent";
 
     // Both finds under way: the plain one failing leaves the slot and its download to the find-or-create.
@@ -334,7 +334,7 @@ TEST_F(SteamLeaderboardTest, SlotStaysWhileAnyFindForItIsUnderWay)
     const std::vector<std::string> gets = LinesOf("DownloadLeaderboardEntries");
     ASSERT_EQ(gets.size(), 1u);
     EXPECT_EQ(gets[0].rfind("DownloadLeaderboardEntries 56 0 0 5", 0), 0u);
-    EXPECT_NE(m_console.m_text.find("Sending queued LB get: made, " + std::to_string(id)), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Sending queued LB get: made, " + std::to_string(id)), std::string::npos);
 
     // With no other find under way a refused find-or-create ends at once: a later one asks Steam again.
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
@@ -364,10 +364,10 @@ TEST_F(SteamLeaderboardTest, UploadResultLines)
     for (const auto& c : cases)
     {
         const int32_t post = steam_upload_score_buffer("board", -1, false, 7);
-        m_console.m_text.clear();
+        m_console.m_Text.clear();
         Complete(LastCall(), LeaderboardScoreUploaded_t{c.success, 55, 7, c.changed, 1, 1}, c.ioFailure);
         Steam_Process();
-        EXPECT_EQ(m_console.m_text, c.line);
+        EXPECT_EQ(m_console.m_Text, c.line);
         const std::vector<SSteamEvent> events = Events();
         ASSERT_EQ(events.size(), 1u) << c.line;
         EXPECT_EQ(Real(events[0].map, "post_id"), post);
@@ -382,10 +382,10 @@ TEST_F(SteamLeaderboardTest, DownloadFailureLines)
     steam_upload_score_buffer("board", -1, false, 1);
     FindResult(true);
     const int32_t id = Steam_DownloadScores("board", 1, 10);
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Complete(LastCall(), LeaderboardScoresDownloaded_t{55, 66, 3}, true);
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "Download leaderboard scores: IO Failure\n");
+    EXPECT_EQ(m_console.m_Text, "Download leaderboard scores: IO Failure\n");
     std::vector<int32_t> maps = DoneEventMaps();
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(Real(maps[0], "id"), id);
@@ -395,9 +395,9 @@ TEST_F(SteamLeaderboardTest, DownloadFailureLines)
     // The record went away before Steam answered.
     Steam_DownloadScores("board", 1, 10);
     LoadSave_FreeAsyncEvents();
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Complete(LastCall(), LeaderboardScoresDownloaded_t{55, 66, 3});
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "ERROR: failed to identify context for leaderboard download result\n");
+    EXPECT_EQ(m_console.m_Text, "ERROR: failed to identify context for leaderboard download result\n");
     EXPECT_EQ(AsyncEventQueue, nullptr);
 }

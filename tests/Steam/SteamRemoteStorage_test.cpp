@@ -36,7 +36,7 @@ protected:
     void ClearLogs()
     {
         Fake<void()>("FakeSteam_ClearLog")();
-        m_console.m_text.clear();
+        m_console.m_Text.clear();
     }
 };
 
@@ -92,7 +92,7 @@ TEST_F(SteamCloudTest, WriteFileUploadsTheSaveAreaCopyWhole)
     EXPECT_EQ(File("cloud2.dat"), "from the game");
 
     EXPECT_EQ(Steam_FileWriteFile("cloud3.dat", "nowhere.dat"), 0);
-    EXPECT_EQ(m_console.m_text, "Failed to find local file nowhere.dat\n");
+    EXPECT_EQ(m_console.m_Text, "Failed to find local file nowhere.dat\n");
     EXPECT_EQ(File("cloud3.dat"), "<missing>");
 }
 
@@ -105,7 +105,7 @@ TEST_F(SteamCloudTest, ReadAnswersTheTextBeforeAZeroByte)
     EXPECT_EQ(text, "abc");
     EXPECT_FALSE(Steam_FileRead("empty.txt", text));
     EXPECT_FALSE(Steam_FileRead("missing.txt", text));
-    EXPECT_EQ(m_console.m_text, "File read failed: file does not exist\n");
+    EXPECT_EQ(m_console.m_Text, "File read failed: file does not exist\n");
 }
 
 TEST_F(SteamCloudTest, ShareReportsItsResultOnTheConsole)
@@ -127,7 +127,7 @@ TEST_F(SteamCloudTest, ShareReportsItsResultOnTheConsole)
         EXPECT_EQ(Fake<int(uint64_t)>("FakeSteam_CallResultSize")(call), 272);
         Complete(call, ShareResult(c.result), c.ioFailure);
         Steam_Process();
-        EXPECT_EQ(m_console.m_text, std::string("Uploading shared.txt to cloud...\n") + c.line);
+        EXPECT_EQ(m_console.m_Text, std::string("Uploading shared.txt to cloud...\n") + c.line);
     }
 }
 
@@ -135,17 +135,17 @@ TEST_F(SteamCloudTest, ShareRefusals)
 {
     SetFile("shared.txt", "x");
     EXPECT_EQ(Steam_FileShare("absent.txt"), 0);
-    EXPECT_EQ(m_console.m_text, "File share failed: \"absent.txt\" does not exist, must write first\n");
+    EXPECT_EQ(m_console.m_Text, "File share failed: \"absent.txt\" does not exist, must write first\n");
 
     ClearLogs();
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
     EXPECT_EQ(Steam_FileShare("shared.txt"), 0) << "no result ever comes for a refused call";
-    EXPECT_NE(m_console.m_text.find("File share failed: the share call was refused\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("File share failed: the share call was refused\n"), std::string::npos);
 
     ClearLogs();
     Fake<void(int)>("FakeSteam_SetLoggedOn")(0);
     EXPECT_EQ(Steam_FileShare("shared.txt"), 0);
-    EXPECT_EQ(m_console.m_text, "File share failed: must be logged on\n");
+    EXPECT_EQ(m_console.m_Text, "File share failed: must be logged on\n");
 }
 
 TEST_F(SteamCloudTest, PublishWithoutPreviewSharesOnceThenPublishes)
@@ -154,7 +154,7 @@ TEST_F(SteamCloudTest, PublishWithoutPreviewSharesOnceThenPublishes)
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "Title", "About it"), 1);
     EXPECT_EQ(LinesOf("FileShare").size(), 1u);
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "Again", ""), 0);
-    EXPECT_NE(m_console.m_text.find("Workshop publish already in progress...\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Workshop publish already in progress...\n"), std::string::npos);
 
     Complete(LastCall(), ShareResult(1));
     Steam_Process();
@@ -167,7 +167,7 @@ TEST_F(SteamCloudTest, PublishWithoutPreviewSharesOnceThenPublishes)
     published.m_eResult = 1;
     Complete(LastCall(), published);
     Steam_Process();
-    EXPECT_NE(m_console.m_text.find("workshop publish success\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("workshop publish success\n"), std::string::npos);
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "Next", ""), 1) << "idle again";
 }
 
@@ -181,8 +181,8 @@ TEST_F(SteamCloudTest, FailedPreviewSharePublishesNothing)
     Complete(fileCall, ShareResult(1));
     Complete(previewCall, ShareResult(2), true);
     Steam_Process();
-    EXPECT_NE(m_console.m_text.find("File share success\nFile share failed: IO Failure\n"), std::string::npos)
-        << m_console.m_text;
+    EXPECT_NE(m_console.m_Text.find("File share success\nFile share failed: IO Failure\n"), std::string::npos)
+        << m_console.m_Text;
     EXPECT_TRUE(LinesOf("PublishWorkshopFile").empty());
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1) << "the next publish is accepted";
 }
@@ -192,12 +192,12 @@ TEST_F(SteamCloudTest, PublishRefusals)
     SetFile("item.bin", "data");
     EXPECT_EQ(Steam_PublishWorkshopFile("none.bin", "", "T", "D"), 0);
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "nopreview.png", "T", "D"), 0);
-    EXPECT_EQ(m_console.m_text, "Write file \"none.bin\" to remote storage first\n"
+    EXPECT_EQ(m_console.m_Text, "Write file \"none.bin\" to remote storage first\n"
                                 "Write file \"nopreview.png\" to remote storage first\n");
     Fake<void(int)>("FakeSteam_SetLoggedOn")(0);
     ClearLogs();
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 0);
-    EXPECT_EQ(m_console.m_text, "Workshop publish error - user must be logged on\n");
+    EXPECT_EQ(m_console.m_Text, "Workshop publish error - user must be logged on\n");
     EXPECT_TRUE(LinesOf("FileShare").empty());
 }
 

@@ -38,7 +38,7 @@ TEST_F(SteamTest, NoAppIdAttemptsNothing)
     InstallLibrary(m_binFolder);
     g_bSteam = true;
     Steam_Init();
-    EXPECT_EQ(m_console.m_text, "");
+    EXPECT_EQ(m_console.m_Text, "");
     EXPECT_FALSE(g_bSteamInitFailed);
     EXPECT_EQ(g_SteamLibrary, nullptr);
     // A later attempt with an id still starts Steam.
@@ -51,18 +51,18 @@ TEST_F(SteamTest, BundleIdStartsSteamWithoutAppIdFile)
     InstallLibrary(m_binFolder);
     MacAppSteamInit("480");
     EXPECT_EQ(g_SteamAppId, -480);
-    EXPECT_TRUE(Steam_IsInitialised()) << m_console.m_text;
-    EXPECT_NE(m_console.m_text.find("MacAppSteamInit 480\n"), std::string::npos);
-    EXPECT_NE(m_console.m_text.find("Steam being initialised with appId 480\n"), std::string::npos);
-    EXPECT_NE(m_console.m_text.find("LoadSteamLib and _steamInit both ok\n"), std::string::npos);
+    EXPECT_TRUE(Steam_IsInitialised()) << m_console.m_Text;
+    EXPECT_NE(m_console.m_Text.find("MacAppSteamInit 480\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Steam being initialised with appId 480\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("LoadSteamLib and _steamInit both ok\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_binFolder + "steam_appid.txt"));
 
     // The header's attempt at registration only says so.
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     g_bSteam = true;
     g_GameHeader.steamAppId = 999;
     Steam_Init();
-    EXPECT_EQ(m_console.m_text, "Steam already initialised\n");
+    EXPECT_EQ(m_console.m_Text, "Steam already initialised\n");
     EXPECT_FALSE(std::filesystem::exists(m_binFolder + "steam_appid.txt"));
 }
 
@@ -70,11 +70,11 @@ TEST_F(SteamTest, BundleKeyOfZeroOrNegativeId)
 {
     InstallLibrary(m_binFolder);
     MacAppSteamInit("0");
-    EXPECT_EQ(m_console.m_text, "MacAppSteamInit 0\n");
+    EXPECT_EQ(m_console.m_Text, "MacAppSteamInit 0\n");
     EXPECT_EQ(g_SteamAppId, 0);
     MacAppSteamInit("-570");
     EXPECT_EQ(g_SteamAppId, -570);
-    EXPECT_NE(m_console.m_text.find("Steam being initialised with appId 570\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Steam being initialised with appId 570\n"), std::string::npos);
 }
 
 TEST_F(SteamTest, HeaderIdWritesAppIdFileOnlyWithSteamSwitchedOn)
@@ -82,13 +82,13 @@ TEST_F(SteamTest, HeaderIdWritesAppIdFileOnlyWithSteamSwitchedOn)
     InstallLibrary(m_binFolder);
     g_GameHeader.steamAppId = 480;
     Steam_Init();
-    EXPECT_EQ(m_console.m_text, "") << "Steam support is off";
+    EXPECT_EQ(m_console.m_Text, "") << "Steam support is off";
     EXPECT_FALSE(std::filesystem::exists(m_binFolder + "steam_appid.txt"));
 
     g_GameHeader.steam = true;
     Steam_Init();
     EXPECT_EQ(ReadFile(m_binFolder + "steam_appid.txt"), "480");
-    EXPECT_NE(m_console.m_text.find("steamfile:" + m_binFolder + "steam_appid.txt\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("steamfile:" + m_binFolder + "steam_appid.txt\n"), std::string::npos);
     EXPECT_TRUE(Steam_IsInitialised());
 }
 
@@ -99,7 +99,7 @@ TEST_F(SteamTest, UnwritableAppIdFileOnlyLogs)
     g_bSteam = true;
     g_GameHeader.steamAppId = 480;
     Steam_Init();
-    EXPECT_NE(m_console.m_text.find("Failed to open " + m_binFolder + "steam_appid.txt\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Failed to open " + m_binFolder + "steam_appid.txt\n"), std::string::npos);
     EXPECT_TRUE(Steam_IsInitialised());
 }
 
@@ -110,8 +110,8 @@ TEST_F(SteamTest, MissingLibraryFailsForGoodAndLeavesProcessAndShutdownIdle)
     MacAppSteamInit("480");
     g_pszGamePath = oldGame;
     const std::vector<std::string> lines =
-        LinesStarting(m_console.m_text, {"Error:", "dlerror:", "GameName", "Failed", "SteamInit"});
-    ASSERT_EQ(lines.size(), 5u) << m_console.m_text;
+        LinesStarting(m_console.m_Text, {"Error:", "dlerror:", "GameName", "Failed", "SteamInit"});
+    ASSERT_EQ(lines.size(), 5u) << m_console.m_Text;
     EXPECT_EQ(lines[0], "Error: Failed to load libsteam_api.so from  " + m_binFolder + "libsteam_api.so");
     EXPECT_EQ(lines[1].rfind("dlerror:", 0), 0u);
     EXPECT_EQ(lines[2], "GameName not set at this point");
@@ -122,27 +122,27 @@ TEST_F(SteamTest, MissingLibraryFailsForGoodAndLeavesProcessAndShutdownIdle)
 
     // Failed is final, and the pump and shutdown do nothing.
     InstallLibrary(m_binFolder);
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Steam_Init();
-    EXPECT_EQ(m_console.m_text, "Steam already initialised\n");
+    EXPECT_EQ(m_console.m_Text, "Steam already initialised\n");
     Steam_Process();
     Steam_Shutdown();
-    EXPECT_EQ(m_console.m_text, "Steam already initialised\n");
+    EXPECT_EQ(m_console.m_Text, "Steam already initialised\n");
 }
 
 TEST_F(SteamTest, LibraryMissingBesideTheExecutableAndInTheGameFolder)
 {
     MacAppSteamInit("480");
     const std::vector<std::string> lines =
-        LinesStarting(m_console.m_text, {"Error", "dlerror:", "Failed", "SteamInit"});
-    ASSERT_EQ(lines.size(), 5u) << m_console.m_text;
+        LinesStarting(m_console.m_Text, {"Error", "dlerror:", "Failed", "SteamInit"});
+    ASSERT_EQ(lines.size(), 5u) << m_console.m_Text;
     EXPECT_EQ(lines[0], "Error: Failed to load libsteam_api.so from  " + m_binFolder + "libsteam_api.so");
     EXPECT_EQ(lines[1].rfind("dlerror:", 0), 0u);
     EXPECT_EQ(lines[2].rfind("Error: Failed to load libsteam_api.so: ", 0), 0u);
     EXPECT_NE(lines[2].find(m_area.GameFolder() + "libsteam_api.so"), std::string::npos) << "dlerror's text names it";
     EXPECT_EQ(lines[3], "Failed LoadSteamLib() call: Error loading libsteam_api.so");
     EXPECT_EQ(lines[4], "SteamInit failed: Error loading libsteam_api.so");
-    EXPECT_EQ(m_console.m_text.find("GameName not set"), std::string::npos);
+    EXPECT_EQ(m_console.m_Text.find("GameName not set"), std::string::npos);
     EXPECT_TRUE(g_bSteamInitFailed);
     EXPECT_FALSE(Steam_IsInitialised());
 }
@@ -151,8 +151,8 @@ TEST_F(SteamTest, LibraryInGameFolderIsUsedUnlessTheRunnerCanWriteThere)
 {
     InstallLibrary(m_area.GameFolder());
     MacAppSteamInit("480");
-    EXPECT_TRUE(Steam_IsInitialised()) << m_console.m_text;
-    EXPECT_EQ(LinesStarting(m_console.m_text, {"Error: Failed to load libsteam_api.so from"}).size(), 1u);
+    EXPECT_TRUE(Steam_IsInitialised()) << m_console.m_Text;
+    EXPECT_EQ(LinesStarting(m_console.m_Text, {"Error: Failed to load libsteam_api.so from"}).size(), 1u);
 }
 
 TEST_F(SteamTest, LibraryInGameFolderInsideSaveAreaIsRefused)
@@ -166,7 +166,7 @@ TEST_F(SteamTest, LibraryInGameFolderInsideSaveAreaIsRefused)
     EXPECT_FALSE(Steam_IsInitialised());
     EXPECT_TRUE(g_bSteamInitFailed);
     EXPECT_EQ(g_SteamLibrary, nullptr);
-    EXPECT_NE(m_console.m_text.find("lies in the save area or a whitelisted folder"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("lies in the save area or a whitelisted folder"), std::string::npos);
 }
 
 TEST_F(SteamTest, LibraryInWhitelistedGameFolderIsRefused)
@@ -195,7 +195,7 @@ TEST_F(SteamTest, InitSafeFalseRunsFailureTail)
     EXPECT_FALSE(Steam_IsInitialised());
     EXPECT_TRUE(g_bSteamInitFailed);
     const std::string tail = "Steam - SteamAPI_InitSafe\nSteamAPI_InitSafe() failed\nSteam_Init\nSteamInit failed: ";
-    EXPECT_NE(m_console.m_text.find(tail), std::string::npos) << m_console.m_text;
+    EXPECT_NE(m_console.m_Text.find(tail), std::string::npos) << m_console.m_Text;
     EXPECT_EQ(FakeLog().find("GetInterface"), std::string::npos);
     dlclose(early);
 }
@@ -204,8 +204,8 @@ TEST_F(SteamTest, MissingEntryPointIsLoggedAndBindingGoesOn)
 {
     InstallLibrary(m_binFolder, true);
     MacAppSteamInit("480");
-    const std::vector<std::string> errors = LinesStarting(m_console.m_text, {"ERROR: Failed to find function"});
-    ASSERT_EQ(errors.size(), 1u) << m_console.m_text;
+    const std::vector<std::string> errors = LinesStarting(m_console.m_Text, {"ERROR: Failed to find function"});
+    ASSERT_EQ(errors.size(), 1u) << m_console.m_Text;
     EXPECT_EQ(errors[0].rfind("ERROR: Failed to find function SteamAPI_Init :error ", 0), 0u);
     EXPECT_EQ(g_SteamAPI.Init, nullptr);
     EXPECT_NE(g_SteamAPI.UnregisterCallResult, nullptr);
@@ -238,14 +238,14 @@ TEST_F(SteamTest, StartUpWithoutAnyInterfaceStillCompletes)
     MacAppSteamInit("480");
     dlclose(early);
     EXPECT_TRUE(Steam_IsInitialised());
-    EXPECT_NE(m_console.m_text.find("SteamUGC is NULL, stopping init\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("SteamUGC is NULL, stopping init\n"), std::string::npos);
 }
 
 TEST_F(SteamTest, InterfacesAreRequestedByVersionInOrder)
 {
     StartSteam();
     Steam_Shutdown();
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Fake<void()>("FakeSteam_ClearLog")();
     g_bSteamInitialised = false;
     Steam_Init();
@@ -280,7 +280,7 @@ TEST_F(SteamTest, ModulesStartAndStopInOrder)
 {
     InstallLibrary(m_binFolder);
     MacAppSteamInit("480");
-    EXPECT_EQ(LinesStarting(m_console.m_text, {"Steam - Steam_"}),
+    EXPECT_EQ(LinesStarting(m_console.m_Text, {"Steam - Steam_"}),
               (std::vector<std::string>{"Steam - Steam_UserStats_Init()", "Steam - Steam_RemoteStorage_Init()",
                                         "Steam - Steam_Screenshots_Init()", "Steam - Steam_Friends_Init()",
                                         "Steam - Steam_UGC_Init()"}));
@@ -292,7 +292,7 @@ TEST_F(SteamTest, ModulesStartAndStopInOrder)
                                         "HookScreenshots 1", "RegisterCallback 331", "RegisterCallback 1321",
                                         "RegisterCallback 1322", "RegisterCallback 3405"}));
     // The warning hook writes Steam's text as it is.
-    EXPECT_NE(m_console.m_text.find("%s %n fake warning\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("%s %n fake warning\n"), std::string::npos);
 
     Fake<void()>("FakeSteam_ClearLog")();
     Steam_Shutdown();
@@ -312,10 +312,10 @@ TEST_F(SteamTest, ProcessRunsCallbacksOnlyWhileInitialised)
     Post(on);
     g_bSteamInitialised = false;
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "");
+    EXPECT_EQ(m_console.m_Text, "");
     g_bSteamInitialised = true;
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "Steam overlay now active\n");
+    EXPECT_EQ(m_console.m_Text, "Steam overlay now active\n");
 }
 
 namespace

@@ -37,10 +37,10 @@ TEST_F(SteamStatsTest, ReadyOnlyAfterThisGamesSuccessfulStats)
     Receive(999, 1); // another game's stats
     EXPECT_EQ(Steam_StatsReady(), 0);
     Receive(480, 2);
-    EXPECT_EQ(m_console.m_text, "RequestStats - failed: 2\n");
+    EXPECT_EQ(m_console.m_Text, "RequestStats - failed: 2\n");
     EXPECT_EQ(Steam_StatsReady(), 0);
     Receive(480, 1);
-    EXPECT_NE(m_console.m_text.find("Received stats and achievements from Steam\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("Received stats and achievements from Steam\n"), std::string::npos);
     EXPECT_EQ(Steam_StatsReady(), 1);
     EXPECT_EQ(Steam_GetAchievement("WIN"), 1);
 }
@@ -116,7 +116,7 @@ TEST_F(SteamStatsTest, ChangesOfAFrameCostOneStoreAndARefusedStoreIsRetried)
     EXPECT_EQ(StoreCalls(), 2) << "the refused store is tried again";
     Steam_Process();
     EXPECT_EQ(StoreCalls(), 2);
-    EXPECT_NE(m_console.m_text.find("StoreStats called\n"), std::string::npos);
+    EXPECT_NE(m_console.m_Text.find("StoreStats called\n"), std::string::npos);
 
     EXPECT_EQ(Steam_ResetAllStatsAchievements(), 1);
     EXPECT_EQ(LinesOf("ResetAllStats"), std::vector<std::string>{"ResetAllStats 1"});
@@ -137,18 +137,18 @@ TEST_F(SteamStatsTest, StoreResultLines)
                  {12, 1, ""}};
     for (const auto& c : cases)
     {
-        m_console.m_text.clear();
+        m_console.m_Text.clear();
         UserStatsStored_t stored{};
         stored.m_nGameID = c.game;
         stored.m_eResult = c.result;
         Post(stored);
         Steam_Process();
-        EXPECT_EQ(m_console.m_text, c.line) << c.result;
+        EXPECT_EQ(m_console.m_Text, c.line) << c.result;
     }
     UserAchievementStored_t achievement{};
     achievement.m_nGameID = 480;
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Post(achievement);
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "achievement store SUCCESS\n");
+    EXPECT_EQ(m_console.m_Text, "achievement store SUCCESS\n");
 }

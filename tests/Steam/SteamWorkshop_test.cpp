@@ -239,7 +239,7 @@ TEST_F(SteamWorkshopTest, InstallNoticesWhitelistOnceAndPostEveryTime)
         (void)map;
     }
     const std::string added = "Adding Workshop Item to whitelist: " + m_install + "\n";
-    EXPECT_EQ(m_console.m_text,
+    EXPECT_EQ(m_console.m_Text,
               "SteamUGC - an item was installed (4d)\n" + added + "SteamUGC - an item was installed (4d)\n");
 
     // The file built-ins read below the folder and never write there.
@@ -251,12 +251,12 @@ TEST_F(SteamWorkshopTest, InstallNoticesWhitelistOnceAndPostEveryTime)
     EXPECT_FALSE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_WRITE, (m_install + "/new.txt").c_str()));
 
     // Another app's notices are ignored.
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Post(ItemInstalled_t{7, 78});
     Post(RemoteStoragePublishedFileSubscribed_t{78, 7});
     Post(RemoteStoragePublishedFileUnsubscribed_t{78, 7});
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "");
+    EXPECT_EQ(m_console.m_Text, "");
     EXPECT_TRUE(Events().empty());
 
     Post(RemoteStoragePublishedFileSubscribed_t{78, 480});
@@ -322,12 +322,12 @@ TEST_F(SteamWorkshopTest, SubscribedItemsAreListedAndWhitelistedAtStart)
     DS_ListDestroy(list);
 
     Steam_Shutdown();
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     g_bSteamInitialised = false;
     Steam_Init();
-    EXPECT_NE(m_console.m_text.find("Found 2 subscribed items\nAdding Workshop Item to whitelist: " + m_install),
+    EXPECT_NE(m_console.m_Text.find("Found 2 subscribed items\nAdding Workshop Item to whitelist: " + m_install),
               std::string::npos)
-        << m_console.m_text;
+        << m_console.m_Text;
 }
 
 TEST_F(SteamWorkshopTest, ContentPreviewAndSetters)
@@ -338,7 +338,7 @@ TEST_F(SteamWorkshopTest, ContentPreviewAndSetters)
     EXPECT_EQ(Steam_UGC_SetItemContent(777, "nowhere"), 0);
     EXPECT_EQ(Steam_UGC_SetItemPreview(777, "preview.png"), 1);
     EXPECT_EQ(Steam_UGC_SetItemPreview(777, "none.png"), 0);
-    EXPECT_EQ(m_console.m_text, "Found content directory: " + m_area.InSave("content") + "\nSetItemContent result=1\n" +
+    EXPECT_EQ(m_console.m_Text, "Found content directory: " + m_area.InSave("content") + "\nSetItemContent result=1\n" +
                                     "ERROR:failed to find content directory nowhere\n" +
                                     "found preview file: " + m_area.InGame("preview.png") +
                                     "\nSetItemPreview result=1\n" + "ERROR:failed to find preview file none.png\n");
@@ -433,7 +433,7 @@ TEST_F(SteamWorkshopTest, InstallAndUnsubscribeNoticesPostTheirEvents)
     SetItem(item, 2 | 4, m_install + "/level.txt");
     Post(ItemInstalled_t{480, item});
     Steam_Process();
-    EXPECT_EQ(m_console.m_text,
+    EXPECT_EQ(m_console.m_Text,
               "SteamUGC - an item was installed (100000004d)\nAdding Workshop Item to whitelist: " + m_install + "\n");
     EXPECT_TRUE(LoadSave_WhitelistHasPrefix(LOADSAVE_WHITELIST_READ, (m_install + "/other.txt").c_str()));
     int32_t map = Events().back().map;
@@ -442,10 +442,10 @@ TEST_F(SteamWorkshopTest, InstallAndUnsubscribeNoticesPostTheirEvents)
     EXPECT_EQ(Int64(map, "published_file_id"), static_cast<int64_t>(item));
     Run_ProcessAsyncEvents();
 
-    m_console.m_text.clear();
+    m_console.m_Text.clear();
     Post(RemoteStoragePublishedFileUnsubscribed_t{item, 480});
     Steam_Process();
-    EXPECT_EQ(m_console.m_text, "Steam UGC - an item was unsubscribed (" + std::to_string(item) + ")\n");
+    EXPECT_EQ(m_console.m_Text, "Steam UGC - an item was unsubscribed (" + std::to_string(item) + ")\n");
     map = Events().back().map;
     EXPECT_EQ(Keys(map), (std::set<std::string>{"event_type", "published_file_id"}));
     EXPECT_EQ(Text(map, "event_type"), "ugc_item_unsubscribed");

@@ -4,6 +4,7 @@
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableNames.h"
+#include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_F(VariableNamesTest, LocalsByCodeName)
 {
     // {count 1; {2 locals, code name; {0, "i"}, {1, "j"}}} with names as offsets into the same block.
     std::vector<uint8_t> image(256, 0);
-    auto put = [&](size_t at, uint32_t v) { std::memcpy(&image[at], &v, 4); };
+    auto put = [&](size_t at, uint32_t v) { Test_PutU32(image, at, v); };
     std::strcpy(reinterpret_cast<char*>(&image[100]), "ovl_Script_scr_a");
     std::strcpy(reinterpret_cast<char*>(&image[140]), "i");
     std::strcpy(reinterpret_cast<char*>(&image[150]), "j");

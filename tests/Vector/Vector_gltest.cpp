@@ -15,8 +15,8 @@
 #include "Files/Sprite/SpriteVector.h"
 #include "Files/Support/Console.h"
 #include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -42,24 +42,6 @@ const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new Vector
 constexpr uint32_t kBlack = 0xFF000000u;
 
 // Collects debug console text for the duration of a test.
-struct SCapture : tagIConsole
-{
-    std::string text;
-    tagIConsole* previous = DebugConsole;
-    SCapture() { DebugConsole = this; }
-    ~SCapture() override { DebugConsole = previous; }
-    bool Check() override { return true; }
-    void Output(const char* format, ...) override
-    {
-        char buffer[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        text += buffer;
-    }
-};
-
 void SetAntiAlias(bool on, double level)
 {
     int id = -1;
@@ -389,12 +371,12 @@ TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
         item.groups[0].subshapes[0].fillPoints.resize(count * 2, 0.0f);
         CSprite sprite;
         ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
-        SCapture capture;
+        CDebugConsoleCapture capture;
         GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
         sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
         const bool drawn = count <= 65536;
         EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;
-        EXPECT_EQ(capture.text.find("SWF subshape has too many verts!!") != std::string::npos, !drawn) << count;
+        EXPECT_EQ(capture.m_Text.find("SWF subshape has too many verts!!") != std::string::npos, !drawn) << count;
     }
 }
 
