@@ -22,10 +22,12 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/TimeLine/TimeLine.h"
 #include "Files/TimeLine/TimeLineTable.h"
+#include "game/ResourceIds.h"
 #include "gamedata/GameMap.h"
 #include "tests/support/DrawGame.h"
 #include "tests/support/GameDriver.h"
@@ -127,8 +129,8 @@ TEST_F(GameBuildTest, EveryCodeIndexNamesTheUnitOfTheSameName)
     }
     EXPECT_EQ(events, 478);
     // Collision sub-types are the other object's index.
-    EXPECT_STREQ(Object_Data(0)->GetEvent(4, 3)->m_pCode->m_pName, "ovl_Object_obj_player_Collision_3");
-    EXPECT_STREQ(Object_Data(2)->GetEvent(4, 0)->m_pCode->m_pName, "ovl_Object_obj_zombie_Collision_0");
+    EXPECT_STREQ(Object_Data(Obj::obj_player)->GetEvent(4, 3)->m_pCode->m_pName, "ovl_Object_obj_player_Collision_3");
+    EXPECT_STREQ(Object_Data(Obj::obj_zombie)->GetEvent(4, 0)->m_pCode->m_pName, "ovl_Object_obj_zombie_Collision_0");
 
     // Scripts: index = code index.
     int scripts = 0;
@@ -161,10 +163,49 @@ TEST_F(GameBuildTest, EveryCodeIndexNamesTheUnitOfTheSameName)
     }
 
     // Room creation code on room 0 only; the instance creation codes on their rooms' items.
-    ASSERT_NE(Room_Data(0)->m_pCreationCode, nullptr);
-    EXPECT_STREQ(Room_Data(0)->m_pCreationCode->m_pName, "ovl_Room_rm_setup_Create");
+    ASSERT_NE(Room_Data(Room::rm_setup)->m_pCreationCode, nullptr);
+    EXPECT_STREQ(Room_Data(Room::rm_setup)->m_pCreationCode->m_pName, "ovl_Room_rm_setup_Create");
     for (int room = 1; room < 23; ++room)
         EXPECT_EQ(Room_Data(room)->m_pCreationCode, nullptr) << room;
+}
+
+// The generated header of named resource numbers is in step with the data the game loads: each constant names the
+// resource of its kind that the loaded game calls by that name.
+TEST_F(GameBuildTest, NamedResourceNumbersNameTheLoadedResources)
+{
+    struct SNamed
+    {
+        const char* (*name)(int);
+        int index;
+        const char* expected;
+    };
+    const auto shaderName = [](int i) -> const char* { return Shader_Exists(i) ? Shader_Get(i)->name : nullptr; };
+    const SNamed named[] = {
+        {Sprite_GetName, Spr::spr_player, "spr_player"},
+        {Sprite_GetName, Spr::spr_slot_box, "spr_slot_box"},
+        {Background_GetName, Bg::bg_building, "bg_building"},
+        {Background_GetName, Bg::bg_pause_button, "bg_pause_button"},
+        {Font_GetName, Font::fnt_main, "fnt_main"},
+        {Font_GetName, Font::fnt_small, "fnt_small"},
+        {Audio_GetName, Snd::snd_vc_one, "snd_vc_one"},
+        {Audio_GetName, Snd::snd_zm8, "snd_zm8"},
+        {shaderName, Shader::sh_default, "sh_default"},
+        {TimeLine_GetName, TimeLine::tln_threeshot_enemy, "tln_threeshot_enemy"},
+        {Object_GetName, Obj::obj_player, "obj_player"},
+        {Object_GetName, Obj::obj_enemy_parent, "obj_enemy_parent"},
+        {Object_GetName, Obj::obj_continue, "obj_continue"},
+        {Object_GetName, Obj::obj_credits_start, "obj_credits_start"},
+        {Room_GetName, Room::rm_setup, "rm_setup"},
+        {Room_GetName, Room::rm_main_menu, "rm_main_menu"},
+        {Room_GetName, Room::rm_map_cave, "rm_map_cave"},
+        {Script_GetName, Script::scr_os, "scr_os"},
+        {Script_GetName, Script::scr_btn_back_to_menu, "scr_btn_back_to_menu"},
+    };
+    for (const SNamed& n : named)
+    {
+        const char* name = n.name(n.index);
+        EXPECT_STREQ(name ? name : "(none)", n.expected) << n.index;
+    }
 }
 
 TEST_F(GameBuildTest, ObjectsAsTheCodeExpects)
@@ -194,31 +235,31 @@ TEST_F(GameBuildTest, ObjectsAsTheCodeExpects)
         EXPECT_EQ(o->IsPersistent(), e.persistent) << e.index;
         EXPECT_FALSE(o->m_bUsesPhysics) << e.index;
     }
-    EXPECT_STREQ(Object_GetName(10), "obj_pause");
-    EXPECT_STREQ(Object_GetName(65), "obj_background");
-    EXPECT_STREQ(Object_GetName(9), "obj_enemy_parent");
+    EXPECT_STREQ(Object_GetName(Obj::obj_pause), "obj_pause");
+    EXPECT_STREQ(Object_GetName(Obj::obj_background), "obj_background");
+    EXPECT_STREQ(Object_GetName(Obj::obj_enemy_parent), "obj_enemy_parent");
     // Object 67 is an event-less parent of every menu item but the Back item.
     for (int type = 0; type < 11; ++type)
-        EXPECT_EQ(Object_Data(67)->m_events[type].m_count, 0);
+        EXPECT_EQ(Object_Data(Obj::obj_menu_item)->m_events[type].m_count, 0);
     for (int i : {18, 19, 20, 21, 22, 24, 29, 32, 42, 51, 58, 60, 61, 68, 69})
         EXPECT_EQ(Object_Data(i)->m_parentIndex, 67) << i;
-    EXPECT_EQ(Object_Data(70)->m_parentIndex, -1);
+    EXPECT_EQ(Object_Data(Obj::obj_backmenu)->m_parentIndex, -1);
 }
 
 TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
 {
     using R = std::vector<std::pair<int, std::string>>;
-    EXPECT_EQ(RoomInstances(0), (R{{71, ""}, {64, ""}, {62, ""}}));
-    const R room1 = RoomInstances(1);
+    EXPECT_EQ(RoomInstances(Room::rm_setup), (R{{71, ""}, {64, ""}, {62, ""}}));
+    const R room1 = RoomInstances(Room::rm_language);
     ASSERT_GE(room1.size(), 2u);
     EXPECT_EQ(room1[0], (std::pair<int, std::string>{69, "ovl_RoomCC_rm_language_573_Create"}));
     EXPECT_EQ(room1[1], (std::pair<int, std::string>{69, "ovl_RoomCC_rm_language_574_Create"}));
-    const R room3 = RoomInstances(3);
+    const R room3 = RoomInstances(Room::rm_save_file_select);
     ASSERT_GE(room3.size(), 6u);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(room3[1 + k].second, "ovl_RoomCC_rm_save_file_select_" + std::to_string(575 + k) + "_Create");
     EXPECT_EQ(room3[5].first, 19);
-    const R room4 = RoomInstances(4);
+    const R room4 = RoomInstances(Room::rm_save_file_delete);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(room4[1 + k].second, "ovl_RoomCC_rm_save_file_delete_" + std::to_string(579 + k) + "_Create");
     for (int r = 0; r < 23; ++r)
@@ -251,11 +292,11 @@ TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
         }
         EXPECT_EQ(previousY, 400) << r;
     }
-    EXPECT_EQ(Room_Data(9)->m_height, 1800);
-    EXPECT_TRUE(Room_Data(9)->m_pViews[1]->visible);
-    EXPECT_EQ(Room_Data(9)->m_pViews[1]->yview, 610);
-    EXPECT_EQ(Room_Data(9)->m_pViews[1]->xport, 20);
-    EXPECT_EQ(Room_Data(9)->m_pViews[1]->yport, 110);
+    EXPECT_EQ(Room_Data(Room::rm_credits)->m_height, 1800);
+    EXPECT_TRUE(Room_Data(Room::rm_credits)->m_pViews[1]->visible);
+    EXPECT_EQ(Room_Data(Room::rm_credits)->m_pViews[1]->yview, 610);
+    EXPECT_EQ(Room_Data(Room::rm_credits)->m_pViews[1]->xport, 20);
+    EXPECT_EQ(Room_Data(Room::rm_credits)->m_pViews[1]->yport, 110);
 
     // Map rooms: 640 x 480, one obj_pause, one player, 6 to 8 soldiers, walls solid object 3 runs.
     for (int r = 13; r <= 22; ++r)
@@ -309,10 +350,10 @@ TEST_F(GameBuildTest, MapRoomDrawsItsFloorWithoutError)
         m_driver.SetGlobal(name, CUnitValue(0.0));
     m_driver.SetGlobal("level", CUnitValue(1.0));
     m_driver.SetGlobal("user", CUnitValue("1"));
-    Command_RoomGoto(13);
+    Command_RoomGoto(Room::rm_map_building);
     m_game.RunFrames(3);
-    ASSERT_EQ(m_driver.Room(), 13);
-    EXPECT_EQ(m_driver.Count(10), 1);
+    ASSERT_EQ(m_driver.Room(), Room::rm_map_building);
+    EXPECT_EQ(m_driver.Count(Obj::obj_pause), 1);
     EXPECT_FALSE(g_bErrorOccurred);
     EXPECT_FALSE(g_bErrorAbort);
     // The floor picture shows where nothing stands: compare a grid of window pixels with the picture.
