@@ -1,4 +1,5 @@
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
@@ -119,7 +120,7 @@ CUnitValue Menu_VolumeStep(CInstance* self, CInstance* other, const RValue& valu
 
 void Menu_LabelState(CInstance* self, CInstance* other, int colour)
 {
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     Call_draw_set_halign(self, other, 1);
     Call_draw_set_valign(self, other, 1);
     Call_draw_set_colour(self, other, colour);
@@ -178,7 +179,7 @@ void Menu_Pass(CInstance* self, int neighbour)
 
 void Menu_SelectSlotOne(CInstance* self, CInstance* other)
 {
-    for (CUnitWith w(self, other, MenuObj::save_file); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_save_file); w.Next();)
     {
         if (Unit_TextEquals(Unit_Slot(w.Self(), Slot::my_save_file), ""))
         {

@@ -5,40 +5,6 @@
 #include "game/Unit.h"
 #include "game/UnitBuiltins.h"
 
-// Objects addressed by index from the menu units.
-namespace MenuObj
-{
-enum : int
-{
-    player = 0,
-    level_start = 6,
-    pause = 10,
-    save_file = 18,
-    delete_save_files = 19,
-    language = 20,
-    credits = 21,
-    quit = 22,
-    survival = 24,
-    zombie_menu = 25,
-    custom = 26,
-    settings = 27,
-    backup = 28,
-    restore = 29,
-    progressive_sp = 32,
-    progressive_zsp = 37,
-    custom_start = 42,
-    sound = 51,
-    touch_setting = 56,
-    mp_start = 60,
-    control = 64,
-    background = 65,
-    menu_item = 67,
-    continue_item = 68,
-    a_language = 69,
-    backmenu = 70,
-};
-} // namespace MenuObj
-
 // Colours (red in the low byte).
 constexpr int MENU_YELLOW = 65535;
 constexpr int MENU_ORANGE = 33023;

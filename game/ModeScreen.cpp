@@ -1,4 +1,5 @@
 #include "game/ModeScreen.h"
+#include "game/ResourceIds.h"
 
 #include <cmath>
 
@@ -45,7 +46,7 @@ CUnitValue Mode_StoredLevel(CInstance* self, CInstance* other, const char* key)
 
 void Mode_TwoPlayerNotice()
 {
-    Unit_SetSlotByTarget(MenuObj::control, Slot::gprequired, CUnitValue(60.0));
+    Unit_SetSlotByTarget(Obj::obj_control, Slot::gprequired, CUnitValue(60.0));
 }
 
 bool Mode_PadsSupported(CInstance* self, CInstance* other)
@@ -66,7 +67,7 @@ void Mode_StartStoredLevel(CInstance* self, CInstance* other, double mode)
     for (int k = 1; k <= 10; ++k)
         if (Unit_Equals(r, k % 10))
         {
-            Menu_Goto(self, other, 12 + k);
+            Menu_Goto(self, other, Room::rm_map_building - 1 + k);
             break;
         }
     Unit_Global(Slot::progressive) = CUnitValue(1.0);
@@ -110,9 +111,9 @@ void Mode_DrawTwoPlayerItem(CInstance* self, CInstance* other, double labelColou
     Call_draw_set_halign(self, other, 1);
     Call_draw_set_valign(self, other, 1);
     Call_draw_set_colour(self, other, labelColour);
-    Call_draw_set_font(self, other, 5);
+    Call_draw_set_font(self, other, Font::fnt_small);
     Call_draw_text(self, other, x, y + 7, Unit_Slot(self, Slot::str_two_player));
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     Call_draw_text(self, other, x, y - 8, Unit_Slot(self, Slot::str_label));
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_colour(self, other, MENU_ORANGE);
@@ -159,7 +160,7 @@ void Mode_DrawDescription(CInstance* self, CInstance* other, double colour, CUni
 {
     const double margin = Unit_Real(Unit_Global(Slot::over_scan_adjust));
     frame.Line(3);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     Unit_CallScript(&ovl_Script_draw_text_ext_shadow, self, other, 10 + margin, 90, Unit_Slot(self, Slot::str_help), 17,
                     640, colour);
     frame.Line(4);
@@ -192,7 +193,6 @@ void TwoPlayerCaption(CInstance* self)
     Unit_Slot(self, Slot::str_two_player) = CUnitValue(Menu_Text("Dos jugadores", "Two Player"));
 }
 
-constexpr int kRoomMainMenu = 5, kRoomSetup = 7;
 } // namespace
 
 void ModeItem_Step(CInstance* self, CInstance* other, int activationEvent)
@@ -212,7 +212,7 @@ void ModeItem_Highlight(CInstance* self, CInstance* other)
 void ModeItem_ProgressiveOneCreate(CInstance* self, CInstance* other, const SModeRing& ring)
 {
     Unit_Global(Slot::cur_lvl_sp) = Mode_StoredLevel(self, other, ring.oneKey);
-    if ((ProgressiveIs(1) && ModeIs(ring.oneMode)) || Unit_Equals(Unit_Global(Slot::prev_room), kRoomMainMenu))
+    if ((ProgressiveIs(1) && ModeIs(ring.oneMode)) || Unit_Equals(Unit_Global(Slot::prev_room), Room::rm_main_menu))
         Menu_UserEvent(self, other, 0);
     else
         Menu_Select(self, 0);
@@ -236,7 +236,7 @@ void ModeItem_ProgressiveTwoStart(CInstance* self, CInstance* other, const SMode
     {
         Unit_Global(Slot::progressive) = CUnitValue(1.0);
         Unit_Global(Slot::mode) = CUnitValue(ring.twoMode);
-        Menu_Goto(self, other, kRoomSetup);
+        Menu_Goto(self, other, Room::rm_mp_setup);
         return;
     }
     frame.Line(2);
@@ -252,7 +252,7 @@ void ModeItem_ProgressiveTwoStart(CInstance* self, CInstance* other, const SMode
 void ModeItem_ArcadeOneCreate(CInstance* self, CInstance* other, const SModeRing& ring)
 {
     const bool back =
-        !Unit_Equals(Unit_Global(Slot::prev_room), kRoomMainMenu) && ProgressiveIs(0) && ModeIs(ring.oneMode);
+        !Unit_Equals(Unit_Global(Slot::prev_room), Room::rm_main_menu) && ProgressiveIs(0) && ModeIs(ring.oneMode);
     Menu_Select(self, back && Menu_HighlightRule(self, other) ? 1 : 0);
 }
 

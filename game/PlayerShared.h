@@ -6,32 +6,6 @@
 
 #include <initializer_list>
 
-// Object indices the player, its shots and effects name.
-namespace GameObj
-{
-enum : int
-{
-    player = 0,
-    enemy = 1,
-    zombie = 2,
-    wall = 3,
-    bullet = 4,
-    bullet_enemy = 5,
-    level_start = 6,
-    tutorial = 7,
-    game_over = 8,
-    enemy_parent = 9,
-    pause = 10,
-    hole = 11,
-    bullet_shell = 12,
-    zombie_blood = 13,
-    blood = 14,
-    spark = 15,
-    flash = 16,
-    smoke = 17,
-};
-}
-
 // The pi of the game's degree-to-radian turns.
 constexpr double GAME_PI = 3.14159265358979;
 

@@ -6,27 +6,8 @@
 
 #include <initializer_list>
 
-namespace SettingsObj
-{
-enum : int
-{
-    settings_start = 50,
-    sound = 51,
-    voice_vol = 52,
-    music = 53,
-    rumble = 54,
-    fullscreen_setting = 55,
-    touch_setting = 56,
-    touch_joy_setting = 57,
-    blood_setting = 58,
-    continue_item = 68,
-};
-} // namespace SettingsObj
-
 // Pixels an item moves down for each item below it that removes itself.
 constexpr double SETTINGS_GAP = 40;
-// The volume bar sprite (six frames, frame n for level n).
-constexpr int SETTINGS_BAR_SPRITE = 20;
 
 // `y` += 40 on every instance of each object, in the order given.
 void Settings_MoveDown(CInstance* self, CInstance* other, std::initializer_list<int> objects);

@@ -3,6 +3,7 @@
 // creation and the four items above close up by 80 pixels. The extension's operations are reached through the
 // extension placeholders; its results are polled three steps after each request.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include <string>
 
@@ -56,11 +57,11 @@ void ovl_Object_obj_backup_Create_0(CInstance* self, CInstance* other)
     const bool available = OnAndroid(self) && Unit_True(Call_extension_stubfunc_real(self, other));
     if (!available)
     {
-        for (int item : {MenuObj::survival, MenuObj::zombie_menu, MenuObj::custom, MenuObj::settings})
+        for (int item : {Obj::obj_survival, Obj::obj_zombie_menu, Obj::obj_custom, Obj::obj_settings})
             for (CUnitWith w(self, other, item); w.Next();)
                 Unit_Set(w.Self(), BuiltinVar::y, CUnitValue(Menu_Y(w.Self()) + 80));
         Call_instance_destroy(self, other);
-        for (CUnitWith w(self, other, MenuObj::restore); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_restore); w.Next();)
             Call_instance_destroy(w.Self(), w.Other());
     }
     frame.Line(2);
@@ -86,14 +87,14 @@ void ovl_Object_obj_backup_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_backup_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, MenuObj::restore);
+    Menu_Pass(self, Obj::obj_restore);
 }
 
 void ovl_Object_obj_backup_Alarm_3(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_backup_Alarm_3");
     frame.Line(1);
-    Menu_Pass(self, MenuObj::settings);
+    Menu_Pass(self, Obj::obj_settings);
 }
 
 void ovl_Object_obj_backup_Mouse_4(CInstance* self, CInstance* other)
@@ -186,14 +187,14 @@ void ovl_Object_obj_restore_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_restore_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, MenuObj::backup);
+    Menu_Pass(self, Obj::obj_backup);
 }
 
 void ovl_Object_obj_restore_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_restore_Alarm_1");
     frame.Line(1);
-    if (Menu_Exists(self, other, MenuObj::survival)) Menu_SelectAll(MenuObj::survival);
+    if (Menu_Exists(self, other, Obj::obj_survival)) Menu_SelectAll(Obj::obj_survival);
     Menu_Select(self, 0);
 }
 
@@ -249,7 +250,7 @@ void ovl_Object_obj_restore_Alarm_2(CInstance* self, CInstance* other)
     if (Unit_TextEquals(result, "error"))
         ShowMessage(self, other, Unit_Slot(self, Slot::str_cant_load_file));
     else if (Unit_TextEquals(result, "noSAF"))
-        Call_show_message_async(self, other, Unit_GetSlotByTarget(MenuObj::backup, Slot::str_no_SAF));
+        Call_show_message_async(self, other, Unit_GetSlotByTarget(Obj::obj_backup, Slot::str_no_SAF));
 }
 
 // Set one step after the import result in the original flow; nothing observes it.

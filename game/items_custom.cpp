@@ -1,11 +1,10 @@
 // The custom level screen's Start item and its first three setting items (map, gun, number of soldiers). Each
 // setting item changes its global forward on confirm, right or a click, and backward on left.
 #include "game/CustomItems.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kObjStart = 42, kObjLocation = 43, kObjWeapon = 44, kObjEnemyCount = 45, kObjZombiesCustom = 49;
-constexpr int kRoomSetup = 7;
 
 const char* const kLocationsEnglish[10] = {
     "(1/10) Building", "(2/10) Lab",         "(3/10) Snowy yard",  "(4/10) Forest", "(5/10) Desert",
@@ -51,14 +50,14 @@ void ovl_Object_obj_custom_start_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_custom_start_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjLocation);
+    Menu_Pass(self, Obj::obj_location);
 }
 
 void ovl_Object_obj_custom_start_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_custom_start_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjZombiesCustom);
+    Menu_Pass(self, Obj::obj_zombies_custom);
 }
 
 void ovl_Object_obj_custom_start_Step_0(CInstance* self, CInstance* other)
@@ -103,7 +102,7 @@ void ovl_Object_obj_custom_start_Other_11(CInstance* self, CInstance* other)
     {
         Unit_Global(Slot::progressive) = CUnitValue(0.0);
         Unit_Global(Slot::mode) = CUnitValue(3.0);
-        Menu_Goto(self, other, kRoomSetup);
+        Menu_Goto(self, other, Room::rm_mp_setup);
         return;
     }
     frame.Line(3);
@@ -137,14 +136,14 @@ void ovl_Object_obj_location_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_location_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjWeapon);
+    Menu_Pass(self, Obj::obj_weapon);
 }
 
 void ovl_Object_obj_location_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_location_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjStart);
+    Menu_Pass(self, Obj::obj_custom_start);
 }
 
 void ovl_Object_obj_location_Step_0(CInstance* self, CInstance* other)
@@ -189,7 +188,8 @@ void ovl_Object_obj_location_Draw_0(CInstance* self, CInstance* other)
     const CUnitValue map = Unit_Element(Unit_Slot(self, Slot::str_locations), Unit_Int(Unit_Global(Slot::location)));
     Custom_DrawItem(self, other, &map);
     // The preview of the chosen map.
-    Call_draw_sprite(self, other, 30, Unit_Global(Slot::location), Menu_X(self) + 380, Menu_Y(self) - 16);
+    Call_draw_sprite(self, other, Spr::spr_map_preview, Unit_Global(Slot::location), Menu_X(self) + 380,
+                     Menu_Y(self) - 16);
 }
 
 // ---- weapon (object 44): the gun, 0 to 9
@@ -206,14 +206,14 @@ void ovl_Object_obj_weapon_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_weapon_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjEnemyCount);
+    Menu_Pass(self, Obj::obj_enemy_count);
 }
 
 void ovl_Object_obj_weapon_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_weapon_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjLocation);
+    Menu_Pass(self, Obj::obj_location);
 }
 
 void ovl_Object_obj_weapon_Step_0(CInstance* self, CInstance* other)
@@ -272,14 +272,14 @@ void ovl_Object_obj_enemy_count_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_count_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, 46);
+    Menu_Pass(self, Obj::obj_players);
 }
 
 void ovl_Object_obj_enemy_count_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_count_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjWeapon);
+    Menu_Pass(self, Obj::obj_weapon);
 }
 
 void ovl_Object_obj_enemy_count_Step_0(CInstance* self, CInstance* other)

@@ -1,11 +1,10 @@
 // The custom level screen's last four items: one or two players, the soldiers' hit points and speed, and zombies in
 // place of soldiers.
 #include "game/CustomItems.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kObjStart = 42, kObjEnemyCount = 45, kObjPlayers = 46, kObjHpCustom = 47, kObjEnemySpeed = 48,
-              kObjZombiesCustom = 49;
 
 // Confirm, left, right: the toggle of the item.
 bool Toggled(CInstance* self, bool upFirst, int downAlarm, int upAlarm)
@@ -42,14 +41,14 @@ void ovl_Object_obj_players_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_players_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjHpCustom);
+    Menu_Pass(self, Obj::obj_hp_custom);
 }
 
 void ovl_Object_obj_players_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_players_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjEnemyCount);
+    Menu_Pass(self, Obj::obj_enemy_count);
 }
 
 void ovl_Object_obj_players_Step_0(CInstance* self, CInstance* other)
@@ -112,14 +111,14 @@ void ovl_Object_obj_hp_custom_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_hp_custom_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjEnemySpeed);
+    Menu_Pass(self, Obj::obj_enemy_speed);
 }
 
 void ovl_Object_obj_hp_custom_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_hp_custom_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjPlayers);
+    Menu_Pass(self, Obj::obj_players);
 }
 
 void ovl_Object_obj_hp_custom_Step_0(CInstance* self, CInstance* other)
@@ -179,14 +178,14 @@ void ovl_Object_obj_enemy_speed_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_speed_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjZombiesCustom);
+    Menu_Pass(self, Obj::obj_zombies_custom);
 }
 
 void ovl_Object_obj_enemy_speed_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_speed_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjHpCustom);
+    Menu_Pass(self, Obj::obj_hp_custom);
 }
 
 void ovl_Object_obj_enemy_speed_Step_0(CInstance* self, CInstance* other)
@@ -247,14 +246,14 @@ void ovl_Object_obj_zombies_custom_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_zombies_custom_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, kObjEnemySpeed);
+    Menu_Pass(self, Obj::obj_enemy_speed);
 }
 
 void ovl_Object_obj_zombies_custom_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_zombies_custom_Alarm_1");
     frame.Line(1);
-    Menu_Pass(self, kObjStart);
+    Menu_Pass(self, Obj::obj_custom_start);
 }
 
 void ovl_Object_obj_zombies_custom_Step_0(CInstance* self, CInstance*)

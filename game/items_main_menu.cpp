@@ -1,9 +1,9 @@
 // The main menu's items: survival, zombies, custom level and settings, each leading to its screen.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kRoomSettings = 8, kRoomCustom = 10, kRoomZombie = 11, kRoomSurvival = 12;
 
 void DrawOwnSprite(CInstance* self, CInstance* other)
 {
@@ -21,7 +21,8 @@ void ovl_Object_obj_survival_Create_0(CInstance* self, CInstance* other)
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Supervivencia", "Survival"));
     frame.Line(2);
     const RValue& prev = Unit_Global(Slot::prev_room);
-    if (Unit_Equals(prev, 3) || Unit_Equals(prev, 12) || Unit_Equals(prev, 2) || Unit_Equals(prev, 6))
+    if (Unit_Equals(prev, Room::rm_save_file_select) || Unit_Equals(prev, Room::rm_survival) ||
+        Unit_Equals(prev, Room::rm_intro) || Unit_Equals(prev, Room::rm_controls))
         Menu_UserEvent(self, other, 0);
     else
         Menu_Select(self, 0);
@@ -38,35 +39,35 @@ void ovl_Object_obj_survival_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_survival_Step_0");
     frame.Line(3);
-    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, kRoomSurvival);
+    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, Room::rm_survival);
 }
 
 void ovl_Object_obj_survival_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_survival_Alarm_0");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::zombie_menu);
+    Menu_Pass(self, Obj::obj_zombie_menu);
 }
 
 void ovl_Object_obj_survival_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_survival_Alarm_1");
     frame.Line(4);
-    Menu_Pass(self, Menu_Exists(self, other, MenuObj::restore) ? MenuObj::restore : MenuObj::settings);
+    Menu_Pass(self, Menu_Exists(self, other, Obj::obj_restore) ? Obj::obj_restore : Obj::obj_settings);
 }
 
 void ovl_Object_obj_survival_Mouse_4(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_survival_Mouse_4");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomSurvival);
+    Menu_Goto(self, other, Room::rm_survival);
 }
 
 void ovl_Object_obj_survival_Mouse_5(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_survival_Mouse_5");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomSurvival);
+    Menu_Goto(self, other, Room::rm_survival);
 }
 
 void ovl_Object_obj_survival_Draw_0(CInstance* self, CInstance* other)
@@ -87,42 +88,42 @@ void ovl_Object_obj_zombie_menu_Create_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Zombis", "Zombies"));
     frame.Line(2);
-    Menu_Select(self, Menu_ReturnHighlight(self, other, kRoomZombie));
+    Menu_Select(self, Menu_ReturnHighlight(self, other, Room::rm_zombie));
 }
 
 void ovl_Object_obj_zombie_menu_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_menu_Step_0");
     frame.Line(3);
-    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, kRoomZombie);
+    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, Room::rm_zombie);
 }
 
 void ovl_Object_obj_zombie_menu_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_menu_Alarm_0");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::custom);
+    Menu_Pass(self, Obj::obj_custom);
 }
 
 void ovl_Object_obj_zombie_menu_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_menu_Alarm_1");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::survival);
+    Menu_Pass(self, Obj::obj_survival);
 }
 
 void ovl_Object_obj_zombie_menu_Mouse_4(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_menu_Mouse_4");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomZombie);
+    Menu_Goto(self, other, Room::rm_zombie);
 }
 
 void ovl_Object_obj_zombie_menu_Mouse_5(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_menu_Mouse_5");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomZombie);
+    Menu_Goto(self, other, Room::rm_zombie);
 }
 
 void ovl_Object_obj_zombie_menu_Draw_0(CInstance* self, CInstance* other)
@@ -143,42 +144,43 @@ void ovl_Object_obj_custom_Create_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Nivel#personalizado", "Custom Level"));
     frame.Line(2);
-    Menu_Select(self, Menu_ReturnHighlight(self, other, kRoomCustom));
+    Menu_Select(self, Menu_ReturnHighlight(self, other, Room::rm_custom_level));
 }
 
 void ovl_Object_obj_custom_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_custom_Step_0");
     frame.Line(3);
-    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, kRoomCustom);
+    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed))
+        Menu_Goto(self, other, Room::rm_custom_level);
 }
 
 void ovl_Object_obj_custom_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_custom_Alarm_0");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::settings);
+    Menu_Pass(self, Obj::obj_settings);
 }
 
 void ovl_Object_obj_custom_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_custom_Alarm_1");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::zombie_menu);
+    Menu_Pass(self, Obj::obj_zombie_menu);
 }
 
 void ovl_Object_obj_custom_Mouse_4(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_custom_Mouse_4");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomCustom);
+    Menu_Goto(self, other, Room::rm_custom_level);
 }
 
 void ovl_Object_obj_custom_Mouse_5(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_custom_Mouse_5");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomCustom);
+    Menu_Goto(self, other, Room::rm_custom_level);
 }
 
 void ovl_Object_obj_custom_Draw_0(CInstance* self, CInstance* other)
@@ -203,7 +205,7 @@ void ovl_Object_obj_settings_Create_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Ajustes", "Settings"));
     frame.Line(2);
-    Menu_Select(self, Menu_ReturnHighlight(self, other, kRoomSettings));
+    Menu_Select(self, Menu_ReturnHighlight(self, other, Room::rm_settings));
 }
 
 void ovl_Object_obj_settings_Step_0(CInstance* self, CInstance* other)
@@ -212,7 +214,7 @@ void ovl_Object_obj_settings_Step_0(CInstance* self, CInstance* other)
     frame.Line(3);
     if (Menu_StepMoves(self, true, 1, 0) && Menu_Flag(Slot::button_pressed))
     {
-        Menu_Goto(self, other, kRoomSettings);
+        Menu_Goto(self, other, Room::rm_settings);
         // Chosen by key or pad: play hides the on-screen touch controls.
         Unit_Global(Slot::no_touch_gui) = CUnitValue(1.0);
     }
@@ -222,28 +224,28 @@ void ovl_Object_obj_settings_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_settings_Alarm_1");
     frame.Line(4);
-    Menu_Pass(self, Menu_Exists(self, other, MenuObj::backup) ? MenuObj::backup : MenuObj::survival);
+    Menu_Pass(self, Menu_Exists(self, other, Obj::obj_backup) ? Obj::obj_backup : Obj::obj_survival);
 }
 
 void ovl_Object_obj_settings_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_settings_Alarm_0");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::custom);
+    Menu_Pass(self, Obj::obj_custom);
 }
 
 void ovl_Object_obj_settings_Mouse_4(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_settings_Mouse_4");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomSettings);
+    Menu_Goto(self, other, Room::rm_settings);
 }
 
 void ovl_Object_obj_settings_Mouse_5(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_settings_Mouse_5");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomSettings);
+    Menu_Goto(self, other, Room::rm_settings);
 }
 
 void ovl_Object_obj_settings_Draw_0(CInstance* self, CInstance* other)

@@ -1,11 +1,11 @@
 // The two-player set-up screen's items: Start (object 60), which starts the game only when both players have claimed
 // a device, and the touchscreen item (61), which starts at once and exists only with a touchscreen.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
 constexpr double kNone = -1;
-constexpr int kObjMpTouchControls = 61;
 
 bool Zombies()
 {
@@ -69,7 +69,7 @@ void ovl_Object_obj_mp_start_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_mp_start_Alarm_0");
     frame.Line(1);
-    if (Menu_Exists(self, other, kObjMpTouchControls)) Menu_Pass(self, kObjMpTouchControls);
+    if (Menu_Exists(self, other, Obj::obj_mp_touch_controls)) Menu_Pass(self, Obj::obj_mp_touch_controls);
 }
 
 void ovl_Object_obj_mp_start_Mouse_4(CInstance* self, CInstance* other)
@@ -128,7 +128,7 @@ void ovl_Object_obj_mp_touch_controls_Create_0(CInstance* self, CInstance* other
     Menu_Select(self, 0);
     if (!Menu_Flag(Slot::touchscreen_is_connected))
     {
-        for (CUnitWith w(self, other, MenuObj::mp_start); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_mp_start); w.Next();)
             Unit_Set(w.Self(), BuiltinVar::y, CUnitValue(Menu_Y(w.Self()) + 40));
         Call_instance_destroy(self, other);
     }
@@ -147,7 +147,7 @@ void ovl_Object_obj_mp_touch_controls_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, MenuObj::mp_start);
+    Menu_Pass(self, Obj::obj_mp_start);
 }
 
 void ovl_Object_obj_mp_touch_controls_Mouse_4(CInstance* self, CInstance* other)

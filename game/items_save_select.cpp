@@ -1,13 +1,13 @@
 // The items of the save selection screen besides the slots: language (switches and restarts the room), credits and
 // quit.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int kOsAndroid = 4;
-constexpr int kRoomSelect = 3, kRoomCredits = 9;
 
 bool WholeFlag(int globalSlot)
 {
@@ -24,7 +24,7 @@ void ovl_Object_obj_language_Create_0(CInstance* self, CInstance* other)
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Idioma/#Language", "Language/#Idioma"));
     Unit_Slot(self, Slot::str_current_lang) = CUnitValue(Menu_Text("Español", "English"));
     frame.Line(2);
-    Menu_Select(self, Menu_ReturnHighlight(self, other, kRoomSelect));
+    Menu_Select(self, Menu_ReturnHighlight(self, other, Room::rm_save_file_select));
 }
 
 void ovl_Object_obj_language_Step_0(CInstance* self, CInstance* other)
@@ -40,14 +40,14 @@ void ovl_Object_obj_language_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_language_Alarm_1");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::credits);
+    Menu_Pass(self, Obj::obj_credits);
 }
 
 void ovl_Object_obj_language_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_language_Alarm_0");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::delete_save_files);
+    Menu_Pass(self, Obj::obj_delete_save_files);
 }
 
 void ovl_Object_obj_language_Mouse_4(CInstance* self, CInstance* other)
@@ -103,14 +103,14 @@ void ovl_Object_obj_credits_Create_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Slot(self, Slot::strLabel) = CUnitValue(Menu_Text("Sobre", "Credits/About"));
     frame.Line(2);
-    Menu_Select(self, Menu_ReturnHighlight(self, other, kRoomCredits));
+    Menu_Select(self, Menu_ReturnHighlight(self, other, Room::rm_credits));
 }
 
 void ovl_Object_obj_credits_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_credits_Step_0");
     frame.Line(3);
-    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, kRoomCredits);
+    if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, Room::rm_credits);
 }
 
 // Down: the quit item unless it shows the keyboard's back glyph, else slot 1.
@@ -118,9 +118,9 @@ void ovl_Object_obj_credits_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_credits_Alarm_0");
     frame.Line(4);
-    if (Menu_Exists(self, other, MenuObj::quit) &&
-        !Unit_True(Unit_GetSlotByTarget(MenuObj::quit, Slot::show_kb_button)))
-        Menu_SelectAll(MenuObj::quit);
+    if (Menu_Exists(self, other, Obj::obj_quit) &&
+        !Unit_True(Unit_GetSlotByTarget(Obj::obj_quit, Slot::show_kb_button)))
+        Menu_SelectAll(Obj::obj_quit);
     else
         Menu_SelectSlotOne(self, other);
     Menu_Select(self, 0);
@@ -130,21 +130,21 @@ void ovl_Object_obj_credits_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_credits_Alarm_1");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::language);
+    Menu_Pass(self, Obj::obj_language);
 }
 
 void ovl_Object_obj_credits_Mouse_4(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_credits_Mouse_4");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomCredits);
+    Menu_Goto(self, other, Room::rm_credits);
 }
 
 void ovl_Object_obj_credits_Mouse_5(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_credits_Mouse_5");
     frame.Line(5);
-    Menu_Goto(self, other, kRoomCredits);
+    Menu_Goto(self, other, Room::rm_credits);
 }
 
 void ovl_Object_obj_credits_Draw_0(CInstance* self, CInstance* other)
@@ -167,7 +167,7 @@ void ovl_Object_obj_quit_Create_0(CInstance* self, CInstance* other)
     if (!Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, self, other)))
     {
         // Where the game cannot quit the item goes, and the whole menu moves down into its place.
-        for (CUnitWith w(self, other, MenuObj::menu_item); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_menu_item); w.Next();)
             Unit_Set(w.Self(), BuiltinVar::y, CUnitValue(Menu_Y(w.Self()) + 40));
         Call_instance_destroy(self, other);
     }
@@ -204,7 +204,7 @@ void ovl_Object_obj_quit_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_quit_Alarm_0");
     frame.Line(4);
-    Menu_Pass(self, MenuObj::credits);
+    Menu_Pass(self, Obj::obj_credits);
 }
 
 void ovl_Object_obj_quit_Mouse_4(CInstance* self, CInstance* other)

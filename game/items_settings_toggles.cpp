@@ -1,14 +1,12 @@
 // The settings screen's on/off items: full screen (object 55), the control scheme (56, also in the first-run room
 // 6), the touch sticks (57) and blood (58). Each removes itself where it is of no use on the device, lets the items
 // above it close up, passes the highlight down and up the list, and stores its option at once when activated.
+#include "game/ResourceIds.h"
 #include "game/SettingsItem.h"
 
 namespace
 {
-constexpr int kRoomControls = 6, kRoomSettings = 8;
 constexpr int kOsAndroid = 4;
-
-using namespace SettingsObj;
 
 // The toggle items' Step: down, up, then activation by the confirm flag or either side flag.
 void ToggleStep(CInstance* self, CInstance* other, int downAlarm, int upAlarm)
@@ -54,7 +52,7 @@ void DrawZeroOrOne(CInstance* self, CInstance* other, int global, int zeroText, 
 
 bool InSettingsRoom(CInstance* self)
 {
-    return Menu_Room(self) == kRoomSettings;
+    return Menu_Room(self) == Room::rm_settings;
 }
 } // namespace
 
@@ -74,7 +72,7 @@ void ovl_Object_obj_fullscreen_setting_Destroy_0(CInstance* self, CInstance* oth
 {
     CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Destroy_0");
     frame.Line(2);
-    Settings_MoveDown(self, other, {rumble, music, voice_vol, sound});
+    Settings_MoveDown(self, other, {Obj::obj_rumble, Obj::obj_music, Obj::obj_voice_vol, Obj::obj_sound});
 }
 
 void ovl_Object_obj_fullscreen_setting_Step_0(CInstance* self, CInstance* other)
@@ -88,14 +86,15 @@ void ovl_Object_obj_fullscreen_setting_Alarm_0(CInstance* self, CInstance* other
 {
     CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Alarm_0");
     frame.Line(4);
-    Settings_PassFirst(self, other, {touch_setting, touch_joy_setting, blood_setting}, sound);
+    Settings_PassFirst(self, other, {Obj::obj_touch_setting, Obj::obj_touch_joy_setting, Obj::obj_blood_setting},
+                       Obj::obj_sound);
 }
 
 void ovl_Object_obj_fullscreen_setting_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Alarm_1");
     frame.Line(4);
-    Settings_PassFirst(self, other, {rumble}, music);
+    Settings_PassFirst(self, other, {Obj::obj_rumble}, Obj::obj_music);
 }
 
 void ovl_Object_obj_fullscreen_setting_Mouse_4(CInstance* self, CInstance* other)
@@ -165,8 +164,10 @@ void ovl_Object_obj_touch_setting_Destroy_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_touch_setting_Destroy_0");
     frame.Line(2);
-    if (Menu_Room(self) != kRoomControls)
-        Settings_MoveDown(self, other, {fullscreen_setting, rumble, music, voice_vol, sound});
+    if (Menu_Room(self) != Room::rm_controls)
+        Settings_MoveDown(
+            self, other,
+            {Obj::obj_fullscreen_setting, Obj::obj_rumble, Obj::obj_music, Obj::obj_voice_vol, Obj::obj_sound});
 }
 
 void ovl_Object_obj_touch_setting_Step_0(CInstance* self, CInstance* other)
@@ -181,9 +182,9 @@ void ovl_Object_obj_touch_setting_Alarm_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_touch_setting_Alarm_0");
     frame.Line(4);
     if (InSettingsRoom(self))
-        Settings_PassFirst(self, other, {touch_joy_setting, blood_setting}, sound);
+        Settings_PassFirst(self, other, {Obj::obj_touch_joy_setting, Obj::obj_blood_setting}, Obj::obj_sound);
     else
-        Settings_PassFirst(self, other, {}, continue_item);
+        Settings_PassFirst(self, other, {}, Obj::obj_continue);
 }
 
 void ovl_Object_obj_touch_setting_Alarm_1(CInstance* self, CInstance* other)
@@ -191,9 +192,9 @@ void ovl_Object_obj_touch_setting_Alarm_1(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_touch_setting_Alarm_1");
     frame.Line(4);
     if (InSettingsRoom(self))
-        Settings_PassFirst(self, other, {fullscreen_setting, rumble}, music);
+        Settings_PassFirst(self, other, {Obj::obj_fullscreen_setting, Obj::obj_rumble}, Obj::obj_music);
     else
-        Settings_PassFirst(self, other, {}, continue_item);
+        Settings_PassFirst(self, other, {}, Obj::obj_continue);
 }
 
 void ovl_Object_obj_touch_setting_Mouse_4(CInstance* self, CInstance* other)
@@ -241,7 +242,9 @@ void ovl_Object_obj_touch_joy_setting_Destroy_0(CInstance* self, CInstance* othe
 {
     CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Destroy_0");
     frame.Line(2);
-    Settings_MoveDown(self, other, {touch_setting, fullscreen_setting, rumble, music, voice_vol, sound});
+    Settings_MoveDown(self, other,
+                      {Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_rumble, Obj::obj_music,
+                       Obj::obj_voice_vol, Obj::obj_sound});
 }
 
 void ovl_Object_obj_touch_joy_setting_Step_0(CInstance* self, CInstance* other)
@@ -256,16 +259,17 @@ void ovl_Object_obj_touch_joy_setting_Alarm_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Alarm_0");
     frame.Line(4);
     if (InSettingsRoom(self))
-        Settings_PassFirst(self, other, {blood_setting}, sound);
+        Settings_PassFirst(self, other, {Obj::obj_blood_setting}, Obj::obj_sound);
     else
-        Settings_PassFirst(self, other, {}, continue_item);
+        Settings_PassFirst(self, other, {}, Obj::obj_continue);
 }
 
 void ovl_Object_obj_touch_joy_setting_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Alarm_1");
     frame.Line(4);
-    Settings_PassFirst(self, other, {touch_setting, fullscreen_setting, rumble}, music);
+    Settings_PassFirst(self, other, {Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_rumble},
+                       Obj::obj_music);
 }
 
 void ovl_Object_obj_touch_joy_setting_Mouse_4(CInstance* self, CInstance* other)
@@ -310,7 +314,8 @@ void ovl_Object_obj_blood_setting_Create_0(CInstance* self, CInstance* other)
     if (!Menu_Flag(Slot::allow_blood))
     {
         Settings_MoveDown(self, other,
-                          {touch_setting, fullscreen_setting, touch_joy_setting, rumble, music, voice_vol, sound});
+                          {Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_touch_joy_setting,
+                           Obj::obj_rumble, Obj::obj_music, Obj::obj_voice_vol, Obj::obj_sound});
         Call_instance_destroy(self, other);
     }
     SetTexts(self, Slot::str_label, "Sangre", "Blood");
@@ -328,14 +333,16 @@ void ovl_Object_obj_blood_setting_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_blood_setting_Alarm_0");
     frame.Line(4);
-    Settings_PassFirst(self, other, {touch_joy_setting, touch_setting, fullscreen_setting, rumble}, music);
+    Settings_PassFirst(
+        self, other, {Obj::obj_touch_joy_setting, Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_rumble},
+        Obj::obj_music);
 }
 
 void ovl_Object_obj_blood_setting_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_blood_setting_Alarm_1");
     frame.Line(4);
-    Settings_PassFirst(self, other, {}, sound);
+    Settings_PassFirst(self, other, {}, Obj::obj_sound);
 }
 
 void ovl_Object_obj_blood_setting_Mouse_4(CInstance* self, CInstance* other)

@@ -1,14 +1,14 @@
 // The survival mode screen's items: progressive and arcade, one and two players, in one ring from top to bottom
 // (progressive one player, progressive two players, arcade one player, arcade two players).
 #include "game/ModeScreen.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kRoomSetup = 7, kRoomFirstMap = 13;
-const SModeRing kRing = {32,
-                         33,
-                         34,
-                         35,
+const SModeRing kRing = {Obj::obj_progressive_sp,
+                         Obj::obj_progressive_mp,
+                         Obj::obj_singleplayer,
+                         Obj::obj_multiplayer,
                          0,
                          1,
                          "SP",
@@ -199,7 +199,7 @@ void ovl_Object_obj_singleplayer_Other_11(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Global(Slot::mode) = CUnitValue(kRing.oneMode);
     Unit_Global(Slot::progressive) = CUnitValue(0.0);
-    Menu_Goto(self, other, kRoomFirstMap);
+    Menu_Goto(self, other, Room::rm_map_building);
 }
 
 void ovl_Object_obj_singleplayer_Draw_0(CInstance* self, CInstance* other)
@@ -261,7 +261,7 @@ void ovl_Object_obj_multiplayer_Other_10(CInstance* self, CInstance* other)
     if (Mode_PadsSupported(self, other))
     {
         Unit_Global(Slot::mode) = CUnitValue(kRing.twoMode);
-        Menu_Goto(self, other, kRoomSetup);
+        Menu_Goto(self, other, Room::rm_mp_setup);
         return;
     }
     frame.Line(2);

@@ -1,11 +1,10 @@
 // The settings screen's volume items: sound (object 51), voice (52) and music (53). Each steps its volume by 0.2,
 // wrapping at the ends, applies the volumes, stores the value at once and plays a sample at the new volume.
+#include "game/ResourceIds.h"
 #include "game/SettingsItem.h"
 
 namespace
 {
-constexpr int kRoomCredits = 9;
-constexpr int kSndVcNext = 10, kSndSubmachinegun = 27, kSndMusic = 28;
 
 struct SVolume
 {
@@ -14,8 +13,8 @@ struct SVolume
     int sample; // -1: the music item plays none
     const char* sampleName;
 };
-constexpr SVolume kSound = {Slot::vol_sound, "Sound", kSndSubmachinegun, "snd_submichenegun"};
-constexpr SVolume kVoice = {Slot::voice, "Voice", kSndVcNext, "snd_vc_next"};
+constexpr SVolume kSound = {Slot::vol_sound, "Sound", Snd::snd_submichenegun, "snd_submichenegun"};
+constexpr SVolume kVoice = {Slot::voice, "Voice", Snd::snd_vc_next, "snd_vc_next"};
 constexpr SVolume kMusic = {Slot::music, "Music", -1, nullptr};
 
 void ChangeVolume(const SVolume& item, double delta)
@@ -29,16 +28,16 @@ void ChangeVolume(const SVolume& item, double delta)
 
 bool MusicPlaying(CInstance* self, CInstance* other)
 {
-    return Unit_True(Unit_CallScript(ovl_Script_audio_is_playing_2, self, other, kSndMusic, "snd_music"));
+    return Unit_True(Unit_CallScript(ovl_Script_audio_is_playing_2, self, other, Snd::snd_music, "snd_music"));
 }
 void StartMusic(CInstance* self, CInstance* other)
 {
     if (!MusicPlaying(self, other))
-        Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, kSndMusic, 1, 1, "snd_music");
+        Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, Snd::snd_music, 1, 1, "snd_music");
 }
 void StopMusic(CInstance* self, CInstance* other)
 {
-    Unit_CallScript(ovl_Script_audio_stop_sound_2, self, other, kSndMusic, "snd_music");
+    Unit_CallScript(ovl_Script_audio_stop_sound_2, self, other, Snd::snd_music, "snd_music");
 }
 
 // What every raise and lower event does after the change: apply, store, sample.
@@ -80,7 +79,7 @@ void VolumeDraw(CInstance* self, CInstance* other, int global)
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
     Menu_DrawLabel(self, other, Slot::str_label);
-    Call_draw_sprite(self, other, SETTINGS_BAR_SPRITE, Settings_BarFrame(self, other, Unit_Global(global)),
+    Call_draw_sprite(self, other, Spr::spr_volume_bar, Settings_BarFrame(self, other, Unit_Global(global)),
                      Menu_X(self) + 92, Menu_Y(self) - 16);
     Menu_DrawGlyph(self, other);
 }
@@ -93,7 +92,7 @@ void ovl_Object_obj_sound_Create_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_sound_Create_0");
     frame.Line(1);
     Menu_Select(self, 0);
-    if (!Unit_Equals(Unit_Global(Slot::prev_room), kRoomCredits)) Menu_UserEvent(self, other, 0);
+    if (!Unit_Equals(Unit_Global(Slot::prev_room), Room::rm_credits)) Menu_UserEvent(self, other, 0);
     frame.Line(2);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Sonido", "Sound"));
 }
@@ -116,7 +115,7 @@ void ovl_Object_obj_sound_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_sound_Alarm_0");
     frame.Line(1);
-    Settings_PassFirst(self, other, {}, SettingsObj::voice_vol);
+    Settings_PassFirst(self, other, {}, Obj::obj_voice_vol);
 }
 
 void ovl_Object_obj_sound_Alarm_1(CInstance* self, CInstance* other)
@@ -124,8 +123,8 @@ void ovl_Object_obj_sound_Alarm_1(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_sound_Alarm_1");
     frame.Line(1);
     Settings_PassFirst(self, other,
-                       {SettingsObj::blood_setting, SettingsObj::touch_joy_setting, SettingsObj::touch_setting,
-                        SettingsObj::fullscreen_setting, SettingsObj::rumble, SettingsObj::music});
+                       {Obj::obj_blood_setting, Obj::obj_touch_joy_setting, Obj::obj_touch_setting,
+                        Obj::obj_fullscreen_setting, Obj::obj_rumble, Obj::obj_music});
 }
 
 void ovl_Object_obj_sound_Mouse_4(CInstance* self, CInstance* other)
@@ -182,14 +181,14 @@ void ovl_Object_obj_voice_vol_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_voice_vol_Alarm_0");
     frame.Line(1);
-    Settings_PassFirst(self, other, {}, SettingsObj::music);
+    Settings_PassFirst(self, other, {}, Obj::obj_music);
 }
 
 void ovl_Object_obj_voice_vol_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_voice_vol_Alarm_1");
     frame.Line(1);
-    Settings_PassFirst(self, other, {}, SettingsObj::sound);
+    Settings_PassFirst(self, other, {}, Obj::obj_sound);
 }
 
 void ovl_Object_obj_voice_vol_Mouse_4(CInstance* self, CInstance* other)
@@ -247,16 +246,16 @@ void ovl_Object_obj_music_Alarm_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_music_Alarm_0");
     frame.Line(1);
     Settings_PassFirst(self, other,
-                       {SettingsObj::rumble, SettingsObj::fullscreen_setting, SettingsObj::touch_setting,
-                        SettingsObj::touch_joy_setting, SettingsObj::blood_setting},
-                       SettingsObj::sound);
+                       {Obj::obj_rumble, Obj::obj_fullscreen_setting, Obj::obj_touch_setting,
+                        Obj::obj_touch_joy_setting, Obj::obj_blood_setting},
+                       Obj::obj_sound);
 }
 
 void ovl_Object_obj_music_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_music_Alarm_1");
     frame.Line(1);
-    Settings_PassFirst(self, other, {}, SettingsObj::voice_vol);
+    Settings_PassFirst(self, other, {}, Obj::obj_voice_vol);
 }
 
 void ovl_Object_obj_music_Mouse_4(CInstance* self, CInstance* other)

@@ -1,13 +1,13 @@
 // The zombie mode screen's items: progressive and arcade, one and two players, in one ring from top to bottom, red.
 #include "game/ModeScreen.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kRoomSetup = 7, kRoomFirstMap = 13;
-const SModeRing kRing = {37,
-                         38,
-                         39,
-                         40,
+const SModeRing kRing = {Obj::obj_progressive_zsp,
+                         Obj::obj_progressive_zmp,
+                         Obj::obj_zombies_sp,
+                         Obj::obj_zombies_mp,
                          4,
                          5,
                          "ZSP",
@@ -21,7 +21,7 @@ const SModeRing kRing = {37,
 // The arcade one-player start, done by the Step and the mouse events themselves.
 void StartArcadeOne(CInstance* self, CInstance* other)
 {
-    Menu_Goto(self, other, kRoomFirstMap);
+    Menu_Goto(self, other, Room::rm_map_building);
     Unit_Global(Slot::mode) = CUnitValue(kRing.oneMode);
     Unit_Global(Slot::progressive) = CUnitValue(0.0);
 }
@@ -273,7 +273,7 @@ void ovl_Object_obj_zombies_mp_Other_10(CInstance* self, CInstance* other)
     {
         Unit_Global(Slot::progressive) = CUnitValue(0.0);
         Unit_Global(Slot::mode) = CUnitValue(kRing.twoMode);
-        Menu_Goto(self, other, kRoomSetup);
+        Menu_Goto(self, other, Room::rm_mp_setup);
         return;
     }
     frame.Line(2);

@@ -1,6 +1,7 @@
 // obj_a_language, the two items of the first-run language room ("English" and "Español"), and the room's instance
 // creation codes that tell them apart.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ void ovl_Object_obj_a_language_Alarm_1(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_a_language_Alarm_1");
     frame.Line(1);
     const int own = Unit_Id(self);
-    for (CUnitWith w(self, other, MenuObj::a_language); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_a_language); w.Next();)
         if (Unit_Id(w.Self()) != own) Menu_Select(w.Self(), 1);
     Menu_Select(self, 0);
 }
@@ -70,7 +71,7 @@ void ovl_Object_obj_a_language_Alarm_0(CInstance* self, CInstance* other)
     Menu_WriteReal(self, other, "Options", "Lang", Unit_Global(Slot::is_spanish));
     Menu_CloseSave(self, other, 1);
     frame.Line(4);
-    Menu_Goto(self, other, 2);
+    Menu_Goto(self, other, Room::rm_intro);
 }
 
 void ovl_Object_obj_a_language_Draw_0(CInstance* self, CInstance* other)

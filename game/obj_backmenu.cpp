@@ -1,6 +1,7 @@
 // obj_backmenu: the Back item of the menu rooms (never highlighted; the pad's back button, a click or the back key
 // through obj_control lead one menu room back).
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 void ovl_Object_obj_backmenu_Create_0(CInstance* self, CInstance*)
 {
@@ -41,25 +42,25 @@ void ovl_Object_obj_backmenu_Alarm_0(CInstance* self, CInstance* other)
     frame.Line(4);
     const int room = Menu_Room(self);
     const RValue& mode = Unit_Global(Slot::mode);
-    if (room == 7)
+    if (room == Room::rm_mp_setup)
     {
         if (Unit_Equals(mode, 1))
-            Menu_Goto(self, other, 12);
+            Menu_Goto(self, other, Room::rm_survival);
         else if (Unit_Equals(mode, 5))
-            Menu_Goto(self, other, 11);
+            Menu_Goto(self, other, Room::rm_zombie);
         else if (Unit_Equals(mode, 3))
-            Menu_Goto(self, other, 10);
+            Menu_Goto(self, other, Room::rm_custom_level);
     }
-    else if (room == 5 || room == 9 || room == 4)
+    else if (room == Room::rm_main_menu || room == Room::rm_credits || room == Room::rm_save_file_delete)
     {
-        Menu_Goto(self, other, 3);
+        Menu_Goto(self, other, Room::rm_save_file_select);
     }
     else
     {
-        Menu_Goto(self, other, 5);
+        Menu_Goto(self, other, Room::rm_main_menu);
     }
     // The controller's pending go-back must not run a second time.
-    for (CUnitWith w(self, other, MenuObj::control); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_control); w.Next();)
         Menu_SetAlarm(w.Self(), 0, -1);
 }
 
@@ -69,7 +70,7 @@ void ovl_Object_obj_backmenu_Draw_0(CInstance* self, CInstance* other)
     frame.Line(5);
     Call_draw_self(self, other);
     const RValue& mode = Unit_Global(Slot::mode);
-    const bool zombies = Menu_Room(self) == 11 || Unit_Equals(mode, 4) || Unit_Equals(mode, 5);
+    const bool zombies = Menu_Room(self) == Room::rm_zombie || Unit_Equals(mode, 4) || Unit_Equals(mode, 5);
     Menu_LabelState(self, other, zombies ? MENU_RED : MENU_YELLOW);
     Menu_DrawLabel(self, other, Slot::str_label);
     if (Menu_HighlightRule(self, other))

@@ -2,13 +2,12 @@
 // alarms that show it, end a flame and make a stuck bolt bleed, the rocket's smoke, the growing flame, the riding
 // bolt, its hits on soldiers, zombies and walls with the rocket's blast, and its drawing with a faint trailing copy.
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
 {
 constexpr int kGunRocket = 3, kGunSniper = 5, kGunCrossbow = 6, kGunFlame = 9;
-constexpr int kSpriteBolt = 5, kSpriteBullet = 6, kSpriteSecondPistol = 8, kSpriteRocket = 9, kSpriteFlame = 16;
-constexpr int kSndRocketHit = 23;
 constexpr int kEffectExplosion = 0;
 constexpr double kBlack = 0, kWhite = 0xFFFFFF;
 constexpr double kBlastReach = 56, kBlastDamage = 4;
@@ -16,7 +15,7 @@ constexpr double kBlastReach = 56, kBlastDamage = 4;
 // The gun of the first live player, read afresh at each test (undefined with no player, matching no gun).
 bool GunIs(int gun)
 {
-    return Unit_Equals(Unit_GetByTarget(GameObj::player, BuiltinVar::image_index), gun);
+    return Unit_Equals(Unit_GetByTarget(Obj::obj_player, BuiltinVar::image_index), gun);
 }
 
 bool Moving(CInstance* self)
@@ -31,7 +30,7 @@ bool SpriteIs(CInstance* self, int sprite)
 
 void RocketHitSound(CInstance* self, CInstance* other)
 {
-    if (Unit_Above(Unit_Global(Slot::vol_sound), 0)) Game_PlaySoundAt(self, other, kSndRocketHit, false);
+    if (Unit_Above(Unit_Global(Slot::vol_sound), 0)) Game_PlaySoundAt(self, other, Snd::snd_rocket_hit, false);
 }
 
 void StopRocket(CInstance* self, CInstance* other)
@@ -54,7 +53,7 @@ void Explosion(CInstance* self, CInstance* other)
 void Blast(CInstance* self, CInstance* other)
 {
     const int rocket = Unit_Id(self);
-    for (CUnitWith w(self, other, GameObj::enemy_parent); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_enemy_parent); w.Next();)
         if (Unit_Below(Call_distance_to_object(w.Self(), w.Other(), rocket), kBlastReach))
             Unit_SetOwn(w.Self(), Slot::hp, Unit_Real(Unit_Own(w.Self(), Slot::hp)) - kBlastDamage);
 }
@@ -115,17 +114,17 @@ void ovl_Object_obj_bullet_Create_0(CInstance* self, CInstance*)
     frame.Line(1);
     if (GunIs(kGunRocket))
     {
-        Unit_SetNumber(self, BuiltinVar::sprite_index, kSpriteRocket);
+        Unit_SetNumber(self, BuiltinVar::sprite_index, Spr::spr_rocket);
         Unit_SetNumber(self, BuiltinVar::alarm, 2, 3);
     }
     else if (frame.Line(2), GunIs(kGunCrossbow))
     {
-        Unit_SetNumber(self, BuiltinVar::sprite_index, kSpriteBolt);
+        Unit_SetNumber(self, BuiltinVar::sprite_index, Spr::spr_bolt);
         Unit_SetNumber(self, BuiltinVar::alarm, 1, 3);
     }
     else if (frame.Line(3), GunIs(kGunFlame))
     {
-        Unit_SetNumber(self, BuiltinVar::sprite_index, kSpriteFlame);
+        Unit_SetNumber(self, BuiltinVar::sprite_index, Spr::spr_flame);
         Unit_SetNumber(self, BuiltinVar::visible, 1);
         Unit_SetNumber(self, BuiltinVar::alarm, 10, 2);
         Unit_SetNumber(self, BuiltinVar::image_xscale, 0.2);
@@ -162,7 +161,7 @@ void ovl_Object_obj_bullet_Alarm_1(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_bullet_Alarm_1");
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::alarm, 30, 1);
-    CreateHere(self, other, GameObj::zombie_blood);
+    CreateHere(self, other, Obj::obj_zombie_blood);
 }
 
 void ovl_Object_obj_bullet_Alarm_0(CInstance* self, CInstance* other)
@@ -170,30 +169,30 @@ void ovl_Object_obj_bullet_Alarm_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_bullet_Alarm_0");
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::alarm, 30, 0);
-    CreateHere(self, other, GameObj::blood);
+    CreateHere(self, other, Obj::obj_blood);
 }
 
 void ovl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_bullet_Step_0");
     frame.Line(1);
-    if (SpriteIs(self, kSpriteRocket) && Unit_True(Unit_Get(self, BuiltinVar::visible)))
+    if (SpriteIs(self, Spr::spr_rocket) && Unit_True(Unit_Get(self, BuiltinVar::visible)))
     {
         const double x = Unit_GetNumber(self, BuiltinVar::x), y = Unit_GetNumber(self, BuiltinVar::y);
         const double dx = x - Unit_GetNumber(self, BuiltinVar::xprevious);
         const double dy = y - Unit_GetNumber(self, BuiltinVar::yprevious);
-        Game_Create(self, other, x, y, GameObj::smoke);
-        Game_Create(self, other, x - dx / 2, y - dy / 2, GameObj::smoke);
-        Game_Create(self, other, x - dx / 4, y - dy / 4, GameObj::smoke);
-        Game_Create(self, other, x - 3 * dx / 4, y - 3 * dy / 4, GameObj::smoke);
+        Game_Create(self, other, x, y, Obj::obj_smoke);
+        Game_Create(self, other, x - dx / 2, y - dy / 2, Obj::obj_smoke);
+        Game_Create(self, other, x - dx / 4, y - dy / 4, Obj::obj_smoke);
+        Game_Create(self, other, x - 3 * dx / 4, y - 3 * dy / 4, Obj::obj_smoke);
     }
-    else if (frame.Line(2), SpriteIs(self, kSpriteFlame))
+    else if (frame.Line(2), SpriteIs(self, Spr::spr_flame))
     {
         Unit_SetNumber(self, BuiltinVar::image_xscale, Unit_GetNumber(self, BuiltinVar::image_xscale) + 0.2);
         Unit_SetNumber(self, BuiltinVar::image_yscale, Unit_GetNumber(self, BuiltinVar::image_yscale) + 0.2);
     }
     else if (frame.Line(3), Unit_True(Unit_Own(self, Slot::hit)) &&
-                                Unit_True(Call_instance_exists(self, other, GameObj::enemy_parent)))
+                                Unit_True(Call_instance_exists(self, other, Obj::obj_enemy_parent)))
     {
         const int target = Unit_Target(Unit_Own(self, Slot::attached));
         Unit_Set(self, BuiltinVar::x, Unit_GetByTarget(target, BuiltinVar::x));
@@ -212,7 +211,7 @@ void ovl_Object_obj_bullet_Collision_3(CInstance* self, CInstance* other)
         {
             StopRocket(self, other);
             RocketHitSound(self, other);
-            CreateHere(self, other, GameObj::hole);
+            CreateHere(self, other, Obj::obj_hole);
             Explosion(self, other);
             Blast(self, other);
             Call_instance_destroy(self, other);
@@ -227,7 +226,7 @@ void ovl_Object_obj_bullet_Collision_3(CInstance* self, CInstance* other)
     const double radians = direction * GAME_PI / 180;
     const int spark = Game_Create(self, other, Unit_GetNumber(self, BuiltinVar::x) + Unit_Cos(radians) * 24,
                                   Unit_GetNumber(self, BuiltinVar::y) - Unit_Real(Call_sin(self, other, radians)) * 24,
-                                  GameObj::spark);
+                                  Obj::obj_spark);
     Unit_SetByTarget(spark, BuiltinVar::image_angle, Call_random(self, other, 360));
     Unit_SetByTarget(spark, BuiltinVar::direction, CUnitValue(direction));
 }
@@ -248,13 +247,13 @@ void ovl_Object_obj_bullet_Collision_2(CInstance* self, CInstance* other)
     else if (GunIs(kGunSniper))
         Damage(other, 4);
     frame.Line(4);
-    Bleed(self, other, GameObj::zombie_blood);
+    Bleed(self, other, Obj::obj_zombie_blood);
     frame.Line(5);
-    if (SpriteIs(self, kSpriteRocket))
+    if (SpriteIs(self, Spr::spr_rocket))
     {
         StopRocket(self, other);
         RocketHitSound(self, other);
-        CreateHere(self, other, GameObj::hole);
+        CreateHere(self, other, Obj::obj_hole);
     }
     Attach(frame, 6, self, other);
 }
@@ -273,12 +272,12 @@ void ovl_Object_obj_bullet_Collision_1(CInstance* self, CInstance* other)
         RocketHitSound(self, other);
         Explosion(self, other);
         Blast(self, other);
-        CreateHere(self, other, GameObj::hole);
+        CreateHere(self, other, Obj::obj_hole);
     }
     else if (GunIs(kGunSniper))
         Damage(other, 4);
     frame.Line(3);
-    Bleed(self, other, GameObj::blood);
+    Bleed(self, other, Obj::obj_blood);
     Attach(frame, 4, self, other);
 }
 
@@ -286,15 +285,15 @@ void ovl_Object_obj_bullet_Draw_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_bullet_Draw_0");
     frame.Line(1);
-    if (SpriteIs(self, kSpriteBullet) || SpriteIs(self, kSpriteSecondPistol))
+    if (SpriteIs(self, Spr::spr_bullet) || SpriteIs(self, Spr::spr_bullet2))
         Call_draw_sprite_ext(self, other, Unit_Get(self, BuiltinVar::sprite_index), -1,
                              Unit_Get(self, BuiltinVar::xprevious), Unit_Get(self, BuiltinVar::yprevious),
                              Unit_Get(self, BuiltinVar::image_xscale), Unit_Get(self, BuiltinVar::image_yscale),
                              Unit_Get(self, BuiltinVar::image_angle), kWhite, 0.25);
-    else if (frame.Line(2), SpriteIs(self, kSpriteFlame))
+    else if (frame.Line(2), SpriteIs(self, Spr::spr_flame))
     {
         const double x = Unit_GetNumber(self, BuiltinVar::x), y = Unit_GetNumber(self, BuiltinVar::y);
-        Call_draw_sprite_ext(self, other, kSpriteFlame, 0, x - (x - Unit_GetNumber(self, BuiltinVar::xprevious)) / 2,
+        Call_draw_sprite_ext(self, other, Spr::spr_flame, 0, x - (x - Unit_GetNumber(self, BuiltinVar::xprevious)) / 2,
                              y - (y - Unit_GetNumber(self, BuiltinVar::yprevious)) / 2,
                              Unit_Get(self, BuiltinVar::image_xscale), Unit_Get(self, BuiltinVar::image_yscale),
                              Unit_Get(self, BuiltinVar::image_angle), kWhite, 1);

@@ -2,18 +2,17 @@
 // bolt, smoke and flame growth, walls (only while a soldier is left), hits on players with the rocket's 38-pixel
 // blast, and the red drawing.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjGameOver = 8, kObjHole = 11, kObjBlood = 14, kObjSpark = 15,
-              kObjSmoke = 17;
 constexpr double kRed = 255, kOrange = 4235519, kDarkGray = 4210752, kExplosion = 0;
 constexpr double kPi = 3.14159265358979;
 
 // The gun of the soldiers, read afresh: `image_index` of the first soldier (undefined when none is left).
 bool GunIs(int gun)
 {
-    return Unit_Equals(Unit_GetByTarget(kObjEnemy, BuiltinVar::image_index), gun);
+    return Unit_Equals(Unit_GetByTarget(Obj::obj_enemy, BuiltinVar::image_index), gun);
 }
 
 void Create(CInstance* self, CInstance* other, int object)
@@ -23,7 +22,7 @@ void Create(CInstance* self, CInstance* other, int object)
 
 void RocketHitSound(CInstance* self)
 {
-    if (Unit_Above(Unit_Global(Slot::vol_sound), 0)) Play_SoundAt(self, 23, false);
+    if (Unit_Above(Unit_Global(Slot::vol_sound), 0)) Play_SoundAt(self, Snd::snd_rocket_hit, false);
 }
 
 void Explosion(CInstance* self, CInstance* other)
@@ -36,7 +35,7 @@ void Explosion(CInstance* self, CInstance* other)
 void PlayerBlast(CInstance* self, CInstance* other)
 {
     const CUnitValue rocket(Unit_Id(self));
-    for (CUnitWith w(self, other, kObjPlayer); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_player); w.Next();)
         if (Unit_Below(Call_distance_to_object(w.Self(), w.Other(), rocket), 38))
             Unit_Slot(w.Self(), Slot::hp) = CUnitValue(Play_Slot(w.Self(), Slot::hp) - 3.5);
 }
@@ -56,17 +55,17 @@ void ovl_Object_obj_bullet_enemy_Create_0(CInstance* self, CInstance*)
     frame.Line(1);
     if (GunIs(3))
     {
-        Unit_Set(self, BuiltinVar::sprite_index, CUnitValue(9.0));
+        Unit_Set(self, BuiltinVar::sprite_index, CUnitValue(Spr::spr_rocket));
         Unit_Set(self, BuiltinVar::alarm, CUnitValue(2.0), 3);
     }
     else if (frame.Line(2), GunIs(6))
     {
-        Unit_Set(self, BuiltinVar::sprite_index, CUnitValue(5.0));
+        Unit_Set(self, BuiltinVar::sprite_index, CUnitValue(Spr::spr_bolt));
         Unit_Set(self, BuiltinVar::alarm, CUnitValue(1.0), 3);
     }
     else if (frame.Line(3), GunIs(9))
     {
-        Unit_Set(self, BuiltinVar::sprite_index, CUnitValue(16.0));
+        Unit_Set(self, BuiltinVar::sprite_index, CUnitValue(Spr::spr_flame));
         Unit_Set(self, BuiltinVar::visible, CUnitValue(1.0));
         Unit_Set(self, BuiltinVar::alarm, CUnitValue(10.0), 2);
         Unit_Set(self, BuiltinVar::image_xscale, CUnitValue(0.2));
@@ -104,7 +103,7 @@ void ovl_Object_obj_bullet_enemy_Alarm_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(30.0), 0);
     frame.Line(2);
-    Create(self, other, kObjBlood);
+    Create(self, other, Obj::obj_blood);
 }
 
 void ovl_Object_obj_bullet_enemy_Step_0(CInstance* self, CInstance* other)
@@ -112,19 +111,20 @@ void ovl_Object_obj_bullet_enemy_Step_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_bullet_enemy_Step_0");
     frame.Line(1);
     const double x = Play_Real(self, BuiltinVar::x), y = Play_Real(self, BuiltinVar::y);
-    if (Unit_Equals(Unit_Get(self, BuiltinVar::sprite_index), 9) && Unit_True(Unit_Get(self, BuiltinVar::visible)))
+    if (Unit_Equals(Unit_Get(self, BuiltinVar::sprite_index), Spr::spr_rocket) &&
+        Unit_True(Unit_Get(self, BuiltinVar::visible)))
     {
         const double dx = x - Play_Real(self, BuiltinVar::xprevious), dy = y - Play_Real(self, BuiltinVar::yprevious);
-        Call_instance_create(self, other, x, y, kObjSmoke);
-        Call_instance_create(self, other, x - dx / 2, y - dy / 2, kObjSmoke);
+        Call_instance_create(self, other, x, y, Obj::obj_smoke);
+        Call_instance_create(self, other, x - dx / 2, y - dy / 2, Obj::obj_smoke);
     }
-    else if (frame.Line(2), Unit_Equals(Unit_Get(self, BuiltinVar::sprite_index), 16))
+    else if (frame.Line(2), Unit_Equals(Unit_Get(self, BuiltinVar::sprite_index), Spr::spr_flame))
     {
         Unit_Set(self, BuiltinVar::image_xscale, CUnitValue(Play_Real(self, BuiltinVar::image_xscale) + 0.2));
         Unit_Set(self, BuiltinVar::image_yscale, CUnitValue(Play_Real(self, BuiltinVar::image_yscale) + 0.2));
     }
     else if (frame.Line(3),
-             Unit_True(Unit_Slot(self, Slot::hit)) && Unit_True(Call_instance_exists(self, other, kObjPlayer)))
+             Unit_True(Unit_Slot(self, Slot::hit)) && Unit_True(Call_instance_exists(self, other, Obj::obj_player)))
     {
         const int target = Unit_Target(Unit_Slot(self, Slot::attached));
         Unit_Set(self, BuiltinVar::x, Unit_GetByTarget(target, BuiltinVar::x));
@@ -137,7 +137,7 @@ void ovl_Object_obj_bullet_enemy_Collision_3(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_bullet_enemy_Collision_3");
     frame.Line(1);
-    if (!Unit_True(Call_instance_exists(self, other, kObjEnemy))) return;
+    if (!Unit_True(Call_instance_exists(self, other, Obj::obj_enemy))) return;
     if (GunIs(6) || GunIs(3) || GunIs(9))
     {
         if (GunIs(3))
@@ -146,7 +146,7 @@ void ovl_Object_obj_bullet_enemy_Collision_3(CInstance* self, CInstance* other)
             PlayerBlast(self, other);
             Unit_CallScript(&ovl_Script_audio_stop_sound_id_2, self, other, Unit_Slot(self, Slot::myRocket));
             RocketHitSound(self);
-            Create(self, other, kObjHole);
+            Create(self, other, Obj::obj_hole);
             Call_instance_destroy(self, other);
         }
         else
@@ -158,7 +158,7 @@ void ovl_Object_obj_bullet_enemy_Collision_3(CInstance* self, CInstance* other)
     const double a = Play_Real(self, BuiltinVar::direction) * kPi / 180;
     CUnitValue spark =
         Call_instance_create(self, other, Play_Real(self, BuiltinVar::x) + Unit_Cos(a) * 24,
-                             Play_Real(self, BuiltinVar::y) - Unit_Real(Call_sin(self, other, a)) * 24, kObjSpark);
+                             Play_Real(self, BuiltinVar::y) - Unit_Real(Call_sin(self, other, a)) * 24, Obj::obj_spark);
     Unit_SetByTarget(Unit_Target(spark), BuiltinVar::image_angle, Call_random(self, other, 360.0));
     Unit_SetByTarget(Unit_Target(spark), BuiltinVar::direction, Unit_Get(self, BuiltinVar::direction));
 }
@@ -167,7 +167,7 @@ void ovl_Object_obj_bullet_enemy_Collision_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_bullet_enemy_Collision_0");
     frame.Line(1);
-    if (Unit_True(Call_instance_exists(self, other, kObjGameOver))) return;
+    if (Unit_True(Call_instance_exists(self, other, Obj::obj_game_over))) return;
     auto moving = [&] { return !Unit_Equals(Unit_Get(self, BuiltinVar::speed), 0); };
     auto hurt = [&](double amount) { Unit_Slot(other, Slot::hp) = CUnitValue(Play_Slot(other, Slot::hp) - amount); };
     frame.Line(2);
@@ -187,13 +187,13 @@ void ovl_Object_obj_bullet_enemy_Collision_0(CInstance* self, CInstance* other)
         RocketHitSound(self);
         Explosion(self, other);
         PlayerBlast(self, other);
-        Create(self, other, kObjHole);
+        Create(self, other, Obj::obj_hole);
         Call_instance_destroy(self, other);
     }
     else if (GunIs(5))
         hurt(4);
     frame.Line(5);
-    if (Unit_Equals(Unit_Slot(self, Slot::hit), 0) && moving() && !GunIs(3)) Create(self, other, kObjBlood);
+    if (Unit_Equals(Unit_Slot(self, Slot::hit), 0) && moving() && !GunIs(3)) Create(self, other, Obj::obj_blood);
     frame.Line(6);
     if ((Unit_Equals(Unit_Global(Slot::blood), 0) || !Unit_True(Unit_Global(Slot::allow_blood))) &&
         Unit_Equals(Unit_Slot(self, Slot::attached), 0) && moving())
@@ -211,16 +211,17 @@ void ovl_Object_obj_bullet_enemy_Draw_0(CInstance* self, CInstance* other)
     const CUnitValue sprite = Unit_Get(self, BuiltinVar::sprite_index);
     const double x = Play_Real(self, BuiltinVar::x), y = Play_Real(self, BuiltinVar::y);
     const CUnitValue current(-1.0);
-    if (Unit_Equals(sprite, 16))
+    if (Unit_Equals(sprite, Spr::spr_flame))
     {
         DrawAt(self, other, sprite, current, x, y, kOrange, 1);
-        DrawAt(self, other, CUnitValue(16.0), CUnitValue(0.0), x - (x - Play_Real(self, BuiltinVar::xprevious)) / 2,
+        DrawAt(self, other, CUnitValue(Spr::spr_flame), CUnitValue(0.0),
+               x - (x - Play_Real(self, BuiltinVar::xprevious)) / 2,
                y - (y - Play_Real(self, BuiltinVar::yprevious)) / 2, kOrange, 1);
         return;
     }
     frame.Line(2);
     DrawAt(self, other, sprite, current, x, y, kRed, 1);
-    if (Unit_Equals(sprite, 6) || Unit_Equals(sprite, 8))
+    if (Unit_Equals(sprite, Spr::spr_bullet) || Unit_Equals(sprite, Spr::spr_bullet2))
         DrawAt(self, other, sprite, current, Play_Real(self, BuiltinVar::xprevious),
                Play_Real(self, BuiltinVar::yprevious), kRed, 0.25);
 }

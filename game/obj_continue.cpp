@@ -1,5 +1,6 @@
 // obj_continue: the item that leaves the first-run control question for the save slots.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 void ovl_Object_obj_continue_Create_0(CInstance* self, CInstance*)
 {
@@ -24,7 +25,7 @@ void ovl_Object_obj_continue_Alarm_1(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_continue_Alarm_1");
     frame.Line(1);
-    Menu_SelectAll(MenuObj::touch_setting);
+    Menu_SelectAll(Obj::obj_touch_setting);
     Menu_Select(self, 0);
 }
 
@@ -46,9 +47,9 @@ void ovl_Object_obj_continue_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_continue_Alarm_0");
     frame.Line(1);
-    Menu_Goto(self, other, 3);
+    Menu_Goto(self, other, Room::rm_save_file_select);
     if (Unit_Above(Unit_Global(Slot::voice), 0))
-        Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, 11, 1, 0, "snd_vc_intro");
+        Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, Snd::snd_vc_intro, 1, 0, "snd_vc_intro");
 }
 
 void ovl_Object_obj_continue_Draw_0(CInstance* self, CInstance* other)

@@ -1,6 +1,7 @@
 // obj_control, the persistent controller: the menu smoke, the window fit of views, GUI and application surface, the
 // saved full-screen state, the back key, the game's own cursor and crosshair, and the multiplayer notice.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace
 {
 constexpr int kOsAndroid = 4;
 constexpr int kKeyEscape = 27, kKeyBackspace = 8, kAndroidEscape = 111, kAndroidBackspace = 67, kAndroidBack = 4;
-constexpr int kSprCursor = 27, kSprCrosshair = 28;
 
 // One smoke type: the settings of both smokes but for their direction.
 // The smoke fades from alpha 0.047 towards 0 while it grows; with the alpha test at 2 (obj_setup), a particle whose
@@ -112,7 +112,7 @@ void ovl_Object_obj_control_Alarm_1(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_control_Alarm_1");
     frame.Line(1);
     if (Unit_Above(Unit_Global(Slot::music), 0))
-        Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, 28, 1, 1, "snd_music");
+        Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, Snd::snd_music, 1, 1, "snd_music");
 }
 
 void ovl_Object_obj_control_Step_0(CInstance* self, CInstance* other)
@@ -120,7 +120,8 @@ void ovl_Object_obj_control_Step_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_control_Step_0");
     frame.Line(1);
     const int room = Menu_Room(self);
-    if (Unit_True(Unit_CallScript(ovl_Script_device_windowed, self, other)) && room != 0 && room != 2 && room != 1)
+    if (Unit_True(Unit_CallScript(ovl_Script_device_windowed, self, other)) && room != Room::rm_setup &&
+        room != Room::rm_intro && room != Room::rm_language)
     {
         const CUnitValue fullscreen = Call_window_get_fullscreen(self, other);
         if (Unit_Compare(fullscreen, Unit_Global(Slot::is_fullscreen)) != 0)
@@ -137,7 +138,7 @@ void ovl_Object_obj_control_Step_0(CInstance* self, CInstance* other)
     bool back = KeyPressed(self, other, android ? kAndroidEscape : kKeyEscape);
     if (!back && android) back = KeyPressed(self, other, kAndroidBack);
     if (!back) back = KeyPressed(self, other, android ? kAndroidBackspace : kKeyBackspace);
-    if (!back && Unit_Above(Unit_Global(Slot::gp_cur), -1) && room != 3)
+    if (!back && Unit_Above(Unit_Global(Slot::gp_cur), -1) && room != Room::rm_save_file_select)
     {
         const int pad = Unit_Int(Unit_Global(Slot::gp_cur));
         back = Unit_True(Unit_CallScript(ovl_Script_gamepad_button_check_pressed_2, self, other, pad,
@@ -155,10 +156,11 @@ void ovl_Object_obj_control_Alarm_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_control_Alarm_0");
     frame.Line(1);
     const int room = Menu_Room(self);
-    if ((room == 3 || room == 1) && Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, self, other)))
+    if ((room == Room::rm_save_file_select || room == Room::rm_language) &&
+        Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, self, other)))
         Unit_CallScript(ovl_Script_game_end2, self, other);
     frame.Line(2);
-    for (CUnitWith w(self, other, MenuObj::backmenu); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_backmenu); w.Next();)
     {
         Menu_SetAlarm(w.Self(), 0, -1);
         Unit_CallScript(ovl_Script_scr_go_back_menu, w.Self(), w.Other());
@@ -174,11 +176,11 @@ void ovl_Object_obj_control_Other_5(CInstance* self, CInstance* other)
     {
         int index;
         const char* name;
-    } kLoopingSounds[] = {{15, "snd_bullet_shell"},
-                          {19, "snd_minigun"},
-                          {25, "snd_fire"},
-                          {22, "snd_rocket_shot"},
-                          {23, "snd_rocket_hit"}};
+    } kLoopingSounds[] = {{Snd::snd_bullet_shell, "snd_bullet_shell"},
+                          {Snd::snd_minigun, "snd_minigun"},
+                          {Snd::snd_fire, "snd_fire"},
+                          {Snd::snd_rocket_shot, "snd_rocket_shot"},
+                          {Snd::snd_rocket_hit, "snd_rocket_hit"}};
     for (const auto& s : kLoopingSounds)
         Unit_CallScript(ovl_Script_audio_stop_sound_2, self, other, s.index, s.name);
     Call_effect_clear(self, other);
@@ -191,12 +193,12 @@ void ovl_Object_obj_control_Other_4(CInstance* self, CInstance* other)
     if (Menu_OsType(self) == kOsAndroid)
     {
         const bool inLevel =
-            Menu_Exists(self, other, MenuObj::player) || Menu_Exists(self, other, MenuObj::level_start);
+            Menu_Exists(self, other, Obj::obj_player) || Menu_Exists(self, other, Obj::obj_level_start);
         Call_extension_stubfunc_real(self, other, inLevel ? 3 : 2);
     }
 
     frame.Line(2);
-    const bool smoke = Menu_Exists(self, other, MenuObj::background);
+    const bool smoke = Menu_Exists(self, other, Obj::obj_background);
     const int room = Menu_Room(self);
     for (int system : {Slot::smoke_s, Slot::smoke_s_bottom})
     {
@@ -208,7 +210,8 @@ void ovl_Object_obj_control_Other_4(CInstance* self, CInstance* other)
         else
         {
             Call_part_system_automatic_draw(self, other, Unit_Slot(self, system), 0);
-            if (room != 0 && room != 2) Call_part_system_automatic_update(self, other, Unit_Slot(self, system), 0);
+            if (room != Room::rm_setup && room != Room::rm_intro)
+                Call_part_system_automatic_update(self, other, Unit_Slot(self, system), 0);
         }
     }
 
@@ -239,7 +242,7 @@ void ovl_Object_obj_control_Draw_76(CInstance* self, CInstance* other)
     frame.Line(2);
     const int room = Menu_Room(self);
     if (Unit_Equals(Unit_Slot(self, Slot::old_window_height), h) &&
-        Unit_Equals(Unit_Slot(self, Slot::old_window_width), w) && room != 2)
+        Unit_Equals(Unit_Slot(self, Slot::old_window_width), w) && room != Room::rm_intro)
         return;
 
     frame.Line(3);
@@ -250,10 +253,10 @@ void ovl_Object_obj_control_Draw_76(CInstance* self, CInstance* other)
     {
         // Wider than 4:3: the view keeps its height of 480 and widens; in a map room the extra width is split on
         // both sides of the 640-wide world.
-        const bool mapRoom = Unit_Equals(Call_instance_number(self, other, MenuObj::pause), 1);
+        const bool mapRoom = Unit_Equals(Call_instance_number(self, other, Obj::obj_pause), 1);
         Unit_Set(self, BuiltinVar::view_xview, CUnitValue(mapRoom ? -480 * (ratio - 1.33333333333333) / 2 : 0.0), 0);
         Unit_Set(self, BuiltinVar::view_wview, CUnitValue(ratio * 480), 0);
-        if (room == 9) Unit_Set(self, BuiltinVar::view_wview, CUnitValue(ratio * 480 - 40), 1);
+        if (room == Room::rm_credits) Unit_Set(self, BuiltinVar::view_wview, CUnitValue(ratio * 480 - 40), 1);
     }
     else
     {
@@ -279,7 +282,7 @@ void ovl_Object_obj_control_Draw_76(CInstance* self, CInstance* other)
 
     frame.Line(8);
     const double itemX = 74 + Unit_Real(Unit_Global(Slot::over_scan_adjust));
-    for (int object : {static_cast<int>(MenuObj::menu_item), static_cast<int>(MenuObj::backmenu)})
+    for (int object : {static_cast<int>(Obj::obj_menu_item), static_cast<int>(Obj::obj_backmenu)})
     {
         if (Menu_Exists(self, other, object) && !Unit_Equals(Unit_GetByTarget(object, BuiltinVar::x), itemX))
             Unit_SetByTarget(object, BuiltinVar::x, CUnitValue(itemX));
@@ -295,7 +298,7 @@ void ovl_Object_obj_control_Draw_64(CInstance* self, CInstance* other)
                                    Unit_Equals(Unit_Global(Slot::p1_device), -2);
     const bool wanted = std::trunc(Unit_Real(Unit_Slot(self, Slot::draw_cursor))) > 0 &&
                         (!Unit_Equals(Unit_Global(Slot::input_mode), 1) ||
-                         Unit_Real(Call_instance_number(self, other, MenuObj::player)) >= 2 || twoPlayerKeyboard) &&
+                         Unit_Real(Call_instance_number(self, other, Obj::obj_player)) >= 2 || twoPlayerKeyboard) &&
                         Unit_Equals(Unit_Global(Slot::touch_cons), 0);
     if (wanted)
     {
@@ -309,16 +312,16 @@ void ovl_Object_obj_control_Draw_64(CInstance* self, CInstance* other)
                              720;
         const double mx = Unit_Real(Unit_CallScript(ovl_Script_device_mouse_x_to_gui_2, self, other, 0));
         const double my = Unit_Real(Unit_CallScript(ovl_Script_device_mouse_y_to_gui_2, self, other, 0));
-        if (!Menu_Exists(self, other, MenuObj::player))
+        if (!Menu_Exists(self, other, Obj::obj_player))
         {
-            Call_draw_sprite_stretched(self, other, kSprCursor, 0, mx, my, 32 * scale, 32 * scale);
+            Call_draw_sprite_stretched(self, other, Spr::spr_cursor, 0, mx, my, 32 * scale, 32 * scale);
         }
         else
         {
             const int room = Menu_Room(self);
-            const int image = room == 15 || room == 20 ? 1 : 0;
-            Call_draw_sprite_stretched(self, other, kSprCrosshair, image, mx - 36 * scale, my - 36 * scale, 72 * scale,
-                                       72 * scale);
+            const int image = room == Room::rm_map_snowy_yard || room == Room::rm_map_arctic_post ? 1 : 0;
+            Call_draw_sprite_stretched(self, other, Spr::spr_crosshair, image, mx - 36 * scale, my - 36 * scale,
+                                       72 * scale, 72 * scale);
         }
     }
     else if (Unit_True(Unit_Slot(self, Slot::is_drawing_cursor)))

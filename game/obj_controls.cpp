@@ -1,12 +1,13 @@
 // obj_controls: the heading of the language room and the question text of the first-run control room, with a black
 // cover over the room's first two drawn frames.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 void ovl_Object_obj_controls_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_controls_Create_0");
     frame.Line(1);
-    if (Menu_Room(self) != 6)
+    if (Menu_Room(self) != Room::rm_controls)
     {
         Unit_Slot(self, Slot::str_info) = CUnitValue("Text Language / Idioma de texto (El audio es solo en inglés.)");
     }
@@ -41,7 +42,7 @@ void ovl_Object_obj_controls_Draw_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     frame.Line(2);
     Unit_CallScript(ovl_Script_draw_text_shadow, self, other, 10 + Unit_Real(Unit_Global(Slot::over_scan_adjust)), 90,
                     Unit_Slot(self, Slot::str_info), MENU_ORANGE);

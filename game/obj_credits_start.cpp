@@ -2,6 +2,7 @@
 // systems, the save folder, and scrolls view 1 by pad, wheel, keys and mouse drag between 610 and 1380. The default
 // shader is off while the screen is shown and filtering is on.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include <string>
 
@@ -225,7 +226,7 @@ bool MouseButtons(CInstance* self, CInstance* other, bool pressed)
 bool ShaderSwitched(CInstance* self, CInstance* other)
 {
     const int os = Menu_OsType(self);
-    return os != 18 && os != 9 && os != 7 && Unit_True(Call_shader_is_compiled(self, other, 0));
+    return os != 18 && os != 9 && os != 7 && Unit_True(Call_shader_is_compiled(self, other, Shader::sh_default));
 }
 } // namespace
 
@@ -320,7 +321,7 @@ void ovl_Object_obj_credits_start_Other_5(CInstance* self, CInstance* other)
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 0);
     frame.Line(2);
-    if (ShaderSwitched(self, other)) Call_shader_set(self, other, 0);
+    if (ShaderSwitched(self, other)) Call_shader_set(self, other, Shader::sh_default);
 }
 
 void ovl_Object_obj_credits_start_Draw_0(CInstance* self, CInstance* other)
@@ -330,12 +331,12 @@ void ovl_Object_obj_credits_start_Draw_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 2);
+    Call_draw_set_font(self, other, Font::fnt_title);
     frame.Line(2);
     Unit_CallScript(ovl_Script_draw_text_ext_scale_shadow, self, other, 10 + ox, 10, Unit_Slot(self, Slot::str_title),
                     0, 10000, 0.85, MENU_YELLOW);
     frame.Line(3);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     frame.Line(4);
     Unit_CallScript(ovl_Script_draw_text_ext_scale_shadow, self, other, 10 + ox, 630,
                     Unit_Slot(self, Slot::string_credits), 18, 857.142857142857 - ox * 2 / 0.7, 0.7, MENU_ORANGE);

@@ -1,14 +1,16 @@
 // The custom level screen's controller (object 41): the custom music and the title announcement, the custom kills and
 // the maps and guns passed from the slot file, the title and the counters.
 #include "game/ModeScreen.h"
+#include "game/ResourceIds.h"
 
 #include <string>
 
 namespace
 {
-const SModeSound kOtherMusic[3] = {{30, "snd_zombie"}, {28, "snd_music"}, {29, "snd_survival"}};
-const SModeSound kMusic = {31, "snd_custom"};
-const SModeSound kTitle = {14, "snd_vc_custom"};
+const SModeSound kOtherMusic[3] = {
+    {Snd::snd_zombie, "snd_zombie"}, {Snd::snd_music, "snd_music"}, {Snd::snd_survival, "snd_survival"}};
+const SModeSound kMusic = {Snd::snd_custom, "snd_custom"};
+const SModeSound kTitle = {Snd::snd_vc_custom, "snd_vc_custom"};
 
 // The sum of the ten flags "<prefix>0" to "<prefix>9" of section "Custom", each bounded and rounded by itself.
 CUnitValue Passed(CInstance* self, CInstance* other, const char* prefix)
@@ -77,7 +79,7 @@ void ovl_Object_obj_custom_level_Draw_0(CInstance* self, CInstance* other)
     frame.Line(2);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 2);
+    Call_draw_set_font(self, other, Font::fnt_title);
     // Narrow views and the longer Spanish title draw it smaller.
     double scale = 1 - 0.3 * spanish;
     if (w < 740 - UNIT_EPSILON)
@@ -89,7 +91,7 @@ void ovl_Object_obj_custom_level_Draw_0(CInstance* self, CInstance* other)
     frame.Line(3);
     Call_draw_set_halign(self, other, 2);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     const int texts[3] = {Slot::str_total_kills, Slot::str_maps_passed, Slot::str_guns_passed};
     for (int k = 0; k < 3; ++k)
         Unit_CallScript(&ovl_Script_draw_text_ext_shadow, self, other, w - 10 - margin, 10 + 40 * k + margin / 2,

@@ -1,12 +1,12 @@
 // The hit and impact effects: holes, ejected shells (capped at 200, stopped by walls, bouncing off each other),
 // blood splats of soldiers and zombies, sparks, muzzle flashes that follow their shooter, and smoke puffs.
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
 {
 constexpr int kShellCap = 200;
-constexpr int kSndShell = 15;
 constexpr int kGunRifle = 1, kGunShotgun = 2, kGunMinigun = 7;
 
 // The blood splat set-up shared by both blood objects: removed at once with blood off, else a random size, turn and
@@ -40,18 +40,19 @@ void ovl_Object_obj_bullet_shell_Create_0(CInstance* self, CInstance* other)
     Unit_SetNumber(self, BuiltinVar::friction, 0.3);
     frame.Line(2);
     Unit_SetNumber(self, BuiltinVar::speed,
-                   5 / (2 * Unit_Real(Call_instance_number(self, other, GameObj::game_over)) + 1));
+                   5 / (2 * Unit_Real(Call_instance_number(self, other, Obj::obj_game_over)) + 1));
     frame.Line(3);
     Unit_SetNumber(self, BuiltinVar::image_speed, 0);
     frame.Line(4);
-    const int players = Unit_Int(Call_instance_number(self, other, GameObj::player));
-    const CUnitValue gun = Unit_GetByTarget(GameObj::player, BuiltinVar::image_index);
+    const int players = Unit_Int(Call_instance_number(self, other, Obj::obj_player));
+    const CUnitValue gun = Unit_GetByTarget(Obj::obj_player, BuiltinVar::image_index);
     frame.Line(5);
     if (players > 0 && Unit_Equals(gun, kGunShotgun)) Unit_SetNumber(self, BuiltinVar::image_index, 1);
     frame.Line(6);
     if (Unit_Above(Unit_Global(Slot::vol_sound), 0) &&
-        Unit_Equals(Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, kSndShell, "snd_bullet_shell"), 0))
-        Game_PlaySoundAt(self, other, kSndShell, false);
+        Unit_Equals(
+            Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, Snd::snd_bullet_shell, "snd_bullet_shell"), 0))
+        Game_PlaySoundAt(self, other, Snd::snd_bullet_shell, false);
     frame.Line(7);
     Unit_SetNumber(self, BuiltinVar::alarm, 60, 0);
     frame.Line(8);
@@ -70,13 +71,13 @@ void ovl_Object_obj_bullet_shell_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_bullet_shell_Step_0");
     frame.Line(1);
-    if (Unit_Int(Call_instance_number(self, other, GameObj::bullet_shell)) > kShellCap)
+    if (Unit_Int(Call_instance_number(self, other, Obj::obj_bullet_shell)) > kShellCap)
         Call_instance_destroy(self, other);
     frame.Line(2);
     if (Unit_Equals(Unit_Own(self, Slot::active), 0)) return;
     const double x = Unit_GetNumber(self, BuiltinVar::x), y = Unit_GetNumber(self, BuiltinVar::y);
     if (Unit_True(Call_place_meeting(self, other, x + Unit_GetNumber(self, BuiltinVar::hspeed),
-                                     y + Unit_GetNumber(self, BuiltinVar::vspeed), GameObj::wall)))
+                                     y + Unit_GetNumber(self, BuiltinVar::vspeed), Obj::obj_wall)))
     {
         Unit_SetNumber(self, BuiltinVar::speed, 0);
         Unit_Set(self, BuiltinVar::x, Unit_Get(self, BuiltinVar::xprevious));
@@ -84,7 +85,7 @@ void ovl_Object_obj_bullet_shell_Step_0(CInstance* self, CInstance* other)
         Unit_SetOwn(self, Slot::active, 0);
     }
     else if (Unit_Equals(Unit_Own(self, Slot::active), 1) &&
-             Unit_True(Call_place_meeting(self, other, x, y, GameObj::bullet_shell)))
+             Unit_True(Call_place_meeting(self, other, x, y, Obj::obj_bullet_shell)))
         Call_move_bounce_all(self, other, 1);
 }
 

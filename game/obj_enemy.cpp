@@ -1,10 +1,10 @@
 // The soldier (object 1): set-up with the caps per mode and level and the zombie replacement, sight and death in its
 // step, random turns, the wall bounce, removal and drawing; its hit points and the wall rescue it shares with zombies.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjZombie = 2, kObjWall = 3, kObjBullet = 4;
 constexpr double kWhite = 16777215, kOrange = 4235519;
 
 // The alarm of a random turn: random(120), at least 1 (an alarm of 0 steps never fires, so a draw below 0.5 would
@@ -51,7 +51,7 @@ RValue& ovl_Script_scr_enemy_wall_stuck(CInstance* self, CInstance* other, RValu
     Unit_ScriptResult(result);
     frame.Line(1);
     const double x = Play_Real(self, BuiltinVar::x), y = Play_Real(self, BuiltinVar::y);
-    if (!Unit_True(Call_place_meeting(self, other, x, y, kObjWall)))
+    if (!Unit_True(Call_place_meeting(self, other, x, y, Obj::obj_wall)))
     {
         Unit_Slot(self, Slot::wall_stuck) = CUnitValue(0.0);
         return result;
@@ -66,7 +66,7 @@ RValue& ovl_Script_scr_enemy_wall_stuck(CInstance* self, CInstance* other, RValu
     if (!Unit_Equals(Unit_Slot(self, Slot::wall_stuck), 5)) return result;
     static const int offsets[8][2] = {{-24, 0}, {24, 0}, {0, -24}, {0, 24}, {-24, -24}, {24, -24}, {-24, 24}, {24, 24}};
     for (const auto& offset : offsets)
-        if (!Unit_True(Call_place_meeting(self, other, x + offset[0], y + offset[1], kObjWall)))
+        if (!Unit_True(Call_place_meeting(self, other, x + offset[0], y + offset[1], Obj::obj_wall)))
         {
             Unit_Set(self, BuiltinVar::x, CUnitValue(x + offset[0]));
             Unit_Set(self, BuiltinVar::y, CUnitValue(y + offset[1]));
@@ -118,7 +118,7 @@ void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
     const bool survival = Unit_Below(mode, 2);
     for (int k = 0; k <= 9; ++k)
     {
-        const bool match = survival ? Unit_Equals(Unit_Get(self, BuiltinVar::room), 13 + k)
+        const bool match = survival ? Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_map_building + k)
                                     : Unit_Equals(Unit_Global(Slot::weapon), k);
         if (match)
         {
@@ -133,7 +133,7 @@ void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
     frame.Line(7);
     if (survival)
     {
-        const double n = Unit_Real(Call_instance_number(self, other, kObjEnemy));
+        const double n = Unit_Real(Call_instance_number(self, other, Obj::obj_enemy));
         const RValue& level = Unit_Global(Slot::level);
         double limit = 0;
         if (!Unit_Above(level, 5))
@@ -149,7 +149,7 @@ void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
 
     bool capped = false;
     frame.Line(8);
-    if (custom && Unit_Compare(Unit_Global(Slot::enemy_count), Call_instance_number(self, other, kObjEnemy)) < 0)
+    if (custom && Unit_Compare(Unit_Global(Slot::enemy_count), Call_instance_number(self, other, Obj::obj_enemy)) < 0)
     {
         Call_instance_destroy(self, other);
         capped = true;
@@ -158,12 +158,13 @@ void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
     frame.Line(9);
     if (!capped && (Play_IsZombies(mode) || (custom && Unit_TextEquals(Unit_Global(Slot::zombies_custom), "On"))))
     {
-        Call_instance_create(self, other, Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y), kObjZombie);
+        Call_instance_create(self, other, Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y),
+                             Obj::obj_zombie);
         Call_instance_destroy(self, other);
     }
 
     frame.Line(10);
-    Unit_Set(self, BuiltinVar::timeline_index, CUnitValue(1.0));
+    Unit_Set(self, BuiltinVar::timeline_index, CUnitValue(TimeLine::tln_threeshot_enemy));
     Unit_Slot(self, Slot::got_shot_flash) = CUnitValue(0.0);
 }
 
@@ -171,14 +172,14 @@ void ovl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_Step_0");
     frame.Line(1);
-    if (Unit_True(Call_instance_exists(self, other, kObjPlayer)))
+    if (Unit_True(Call_instance_exists(self, other, Obj::obj_player)))
     {
         const int target = Unit_Target(Call_instance_nearest(self, other, Unit_Get(self, BuiltinVar::x),
-                                                             Unit_Get(self, BuiltinVar::y), kObjPlayer));
+                                                             Unit_Get(self, BuiltinVar::y), Obj::obj_player));
         const CUnitValue tx = Unit_GetByTarget(target, BuiltinVar::x), ty = Unit_GetByTarget(target, BuiltinVar::y);
         frame.Line(2);
         const CUnitValue wall = Call_collision_line(self, other, Unit_Get(self, BuiltinVar::x),
-                                                    Unit_Get(self, BuiltinVar::y), tx, ty, kObjWall, 1.0, 1.0);
+                                                    Unit_Get(self, BuiltinVar::y), tx, ty, Obj::obj_wall, 1.0, 1.0);
         if (Unit_True(wall))
         {
             Unit_Slot(self, Slot::direction2) = Unit_Get(self, BuiltinVar::direction);
@@ -220,8 +221,9 @@ void ovl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other)
     Unit_CallScript(&ovl_Script_scr_enemy_wall_stuck, self, other);
     frame.Line(5);
     Unit_Set(self, BuiltinVar::image_angle,
-             Unit_Equals(Unit_Get(self, BuiltinVar::mask_index), 2) ? CUnitValue(Unit_Slot(self, Slot::direction2))
-                                                                    : CUnitValue(0.0));
+             Unit_Equals(Unit_Get(self, BuiltinVar::mask_index), Spr::spr_enemy_mask)
+                 ? CUnitValue(Unit_Slot(self, Slot::direction2))
+                 : CUnitValue(0.0));
 }
 
 void ovl_Object_obj_enemy_Alarm_1(CInstance* self, CInstance* other)
@@ -230,7 +232,7 @@ void ovl_Object_obj_enemy_Alarm_1(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(TurnDelay(self, other)), 1);
     frame.Line(2);
-    if (Unit_Above(Call_distance_to_object(self, other, kObjWall), 5))
+    if (Unit_Above(Call_distance_to_object(self, other, Obj::obj_wall), 5))
         Unit_Set(self, BuiltinVar::direction, Call_random(self, other, 360.0));
 }
 
@@ -253,7 +255,7 @@ void ovl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_Destroy_0");
     frame.Line(1);
-    Play_RemoveAttached(self, other, kObjBullet);
+    Play_RemoveAttached(self, other, Obj::obj_bullet);
     frame.Line(2);
     if (Unit_True(Unit_CallScript(&ovl_Script_audio_is_playing_id_2, self, other, Unit_Slot(self, Slot::minigun))))
         Unit_CallScript(&ovl_Script_audio_stop_sound_id_2, self, other, Unit_Slot(self, Slot::minigun));
@@ -271,5 +273,5 @@ void ovl_Object_obj_enemy_Draw_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_enemy_Draw_0");
     frame.Line(1);
-    Play_DrawFacing(self, other, 1);
+    Play_DrawFacing(self, other, Spr::spr_enemy);
 }

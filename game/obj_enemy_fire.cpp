@@ -1,20 +1,20 @@
 // Soldier fire: the volley of each gun from Alarm 0, slowed by k = 2 x the number of level-end screens + 1, and the
 // three-shot burst of time line 1.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kObjGameOver = 8, kObjBulletShell = 12, kObjFlash = 16, kObjBulletEnemy = 5;
 
 double SlowFactor(CInstance* self, CInstance* other)
 {
-    return 2 * Unit_Real(Call_instance_number(self, other, kObjGameOver)) + 1;
+    return 2 * Unit_Real(Call_instance_number(self, other, Obj::obj_game_over)) + 1;
 }
 
 // One enemy projectile at (x, y) flying along direction at speed; answers its id.
 CUnitValue Shoot(CInstance* self, CInstance* other, double x, double y, double direction, double speed)
 {
-    CUnitValue shot = Call_instance_create(self, other, x, y, kObjBulletEnemy);
+    CUnitValue shot = Call_instance_create(self, other, x, y, Obj::obj_bullet_enemy);
     const int id = Unit_Target(shot);
     Unit_SetByTarget(id, BuiltinVar::direction, CUnitValue(direction));
     Unit_SetByTarget(id, BuiltinVar::image_angle, CUnitValue(direction));
@@ -36,14 +36,14 @@ void Sound(CInstance* self, double sound)
 void Flash(CInstance* self, CInstance* other)
 {
     CUnitValue flash =
-        Call_instance_create(self, other, Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y), kObjFlash);
+        Call_instance_create(self, other, Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y), Obj::obj_flash);
     Unit_SetSlotByTarget(Unit_Target(flash), Slot::master, CUnitValue(Unit_Id(self)));
 }
 
 void Shell(CInstance* self, CInstance* other)
 {
     CUnitValue shell = Call_instance_create(self, other, Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y),
-                                            kObjBulletShell);
+                                            Obj::obj_bullet_shell);
     const double aim = Play_Slot(self, Slot::direction2);
     Unit_SetByTarget(Unit_Target(shell), BuiltinVar::direction, CUnitValue(aim - 90));
     Unit_SetByTarget(Unit_Target(shell), BuiltinVar::image_angle, CUnitValue(aim));
@@ -88,8 +88,9 @@ void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
         {
             CUnitValue rocket = Shoot(self, other, x, y, Spread(self, other, 20), speed);
             frame.Line(5);
-            const CUnitValue sound =
-                Unit_Above(Unit_Global(Slot::vol_sound), 0) ? Play_SoundAt(self, 22, false) : CUnitValue(-1.0);
+            const CUnitValue sound = Unit_Above(Unit_Global(Slot::vol_sound), 0)
+                                         ? Play_SoundAt(self, Snd::snd_rocket_shot, false)
+                                         : CUnitValue(-1.0);
             Unit_SetSlotByTarget(Unit_Target(rocket), Slot::myRocket, sound);
             break;
         }
@@ -97,7 +98,7 @@ void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
         {
             Shoot(self, other, x, y, aim, speed);
             CUnitValue second = Shoot(self, other, x, y, aim, speed);
-            Unit_SetByTarget(Unit_Target(second), BuiltinVar::sprite_index, CUnitValue(8.0));
+            Unit_SetByTarget(Unit_Target(second), BuiltinVar::sprite_index, CUnitValue(Spr::spr_bullet2));
             break;
         }
         case 5:
@@ -121,32 +122,32 @@ void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
     {
         case 0:
         case 4:
-            Sound(self, 16);
+            Sound(self, Snd::snd_pistol);
             Flash(self, other);
             break;
         case 1:
-            Sound(self, 21);
+            Sound(self, Snd::snd_assault_rifle);
             Flash(self, other);
             break;
         case 2:
-            Sound(self, 26);
+            Sound(self, Snd::snd_shotgun);
             Flash(self, other);
             break;
         case 3:
             Flash(self, other);
             break;
         case 5:
-            Sound(self, 24);
+            Sound(self, Snd::snd_sniper);
             Flash(self, other);
             break;
         case 6:
-            Sound(self, 20);
+            Sound(self, Snd::snd_cross_bow);
             break;
         case 7:
             if (Unit_Above(Unit_Global(Slot::vol_sound), 0) && !Unit_True(Unit_Slot(self, Slot::minigunPlaying)))
             {
                 Unit_Slot(self, Slot::minigunPlaying) = CUnitValue(1.0);
-                Unit_Slot(self, Slot::minigun) = Play_SoundAt(self, 19, true);
+                Unit_Slot(self, Slot::minigun) = Play_SoundAt(self, Snd::snd_minigun, true);
             }
             Flash(self, other);
             break;
@@ -154,14 +155,14 @@ void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
             Unit_Set(self, BuiltinVar::timeline_position, CUnitValue(0.0));
             Unit_Set(self, BuiltinVar::timeline_running, CUnitValue(1.0));
             Unit_Set(self, BuiltinVar::timeline_speed, CUnitValue(1.0));
-            Sound(self, 27);
+            Sound(self, Snd::snd_submichenegun);
             Flash(self, other);
             break;
         case 9:
             Flash(self, other);
             if (Unit_Above(Unit_Global(Slot::vol_sound), 0) &&
-                !Unit_True(Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, 25.0, "snd_fire")))
-                Play_SoundAt(self, 25, true);
+                !Unit_True(Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, Snd::snd_fire, "snd_fire")))
+                Play_SoundAt(self, Snd::snd_fire, true);
             break;
         default:
             break;

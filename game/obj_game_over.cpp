@@ -2,12 +2,13 @@
 // after its screen stores the last win, records a custom win, restarts a lost progressive level or quits to the mode
 // screen; draws the end screen.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 #include <string>
 
 namespace
 {
-constexpr int kObjPlayer = 0, kAll = -3;
+constexpr int kAll = -3;
 constexpr double kRed = 255, kWhite = 16777215, kBlack = 0;
 
 bool Won(CInstance* self)
@@ -20,15 +21,16 @@ void DrawTitleImage(CInstance* self, CInstance* other, double cx, double hv, dou
 {
     const double shadows[4][2] = {{-91.7, -0.7}, {-90.3, 0.7}, {-90.3, -0.7}, {-91.7, 0.7}};
     for (const auto& s : shadows)
-        Call_draw_background_ext(self, other, 15.0, cx + s[0], hv / 2 - top + s[1], 1.0, 1.0, 0.0, kBlack, 1.0);
-    Call_draw_background(self, other, 15.0, cx - 91, hv / 2 - top);
+        Call_draw_background_ext(self, other, Bg::bg_game_over, cx + s[0], hv / 2 - top + s[1], 1.0, 1.0, 0.0, kBlack,
+                                 1.0);
+    Call_draw_background(self, other, Bg::bg_game_over, cx - 91, hv / 2 - top);
 }
 
 void DrawTitle(CInstance* self, CInstance* other, double x, double y, int slot)
 {
-    Call_draw_set_font(self, other, 1.0);
+    Call_draw_set_font(self, other, Font::fnt_large);
     Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, x, y, Unit_Slot(self, slot), kRed);
-    Call_draw_set_font(self, other, 0.0);
+    Call_draw_set_font(self, other, Font::fnt_main);
 }
 } // namespace
 
@@ -79,16 +81,16 @@ void ovl_Object_obj_game_over_Alarm_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_game_over_Alarm_0");
     frame.Line(1);
     const RValue& mode = Unit_Global(Slot::mode);
-    if (Won(self) && Unit_True(Call_instance_exists(self, other, kObjPlayer)))
+    if (Won(self) && Unit_True(Call_instance_exists(self, other, Obj::obj_player)))
     {
         if (Play_IsLevelMode(mode))
         {
-            const CUnitValue next(Unit_Real(Unit_GetSlotByTarget(kObjPlayer, Slot::current_level)) + 1);
+            const CUnitValue next(Unit_Real(Unit_GetSlotByTarget(Obj::obj_player, Slot::current_level)) + 1);
             if (!Unit_Above(Unit_Global(Slot::level), 49))
             {
                 Unit_Global(Slot::level) = next;
-                if (Unit_Equals(Unit_Get(self, BuiltinVar::room), 22))
-                    Call_room_goto(self, other, 13.0);
+                if (Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_map_cave))
+                    Call_room_goto(self, other, Room::rm_map_building);
                 else
                     Call_room_goto_next(self, other);
             }
@@ -104,7 +106,7 @@ void ovl_Object_obj_game_over_Alarm_0(CInstance* self, CInstance* other)
             Unit_CallScript(&ovl_Script_scr_quit_level, self, other);
             Unit_CallScript(&ovl_Script_open_savefile, self, other, Play_SaveName());
             for (int k = 0; k <= 9; ++k)
-                if (Unit_Equals(Unit_Get(self, BuiltinVar::room), 13 + k))
+                if (Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_map_building + k))
                 {
                     const std::string key = "Map" + std::to_string(k);
                     Unit_CallScript(&ovl_Script_ini_write_real2, self, other, "Custom", key.c_str(), 1.0);
@@ -137,7 +139,7 @@ void ovl_Object_obj_game_over_Draw_73(CInstance* self, CInstance* other)
     const double cx = Unit_Real(Unit_Get(self, BuiltinVar::room_width)) / 2;
     frame.Line(2);
     Call_texture_set_interpolation(self, other, 1.0);
-    Call_draw_set_font(self, other, 0.0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     Call_draw_set_halign(self, other, 1.0);
     Call_draw_set_valign(self, other, 1.0);
     Call_d3d_set_culling(self, other, 0.0);

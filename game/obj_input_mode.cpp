@@ -1,14 +1,13 @@
 // The input-mode manager: device presence and the pad layout every frame, the scheme of the device used last
 // (keyboard, gamepad, touchscreen or mouse) remembered in the temporary save, the pad in use and its glyph set, the
 // on-screen touch controls, and the one-step menu navigation flags.
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "game/UnitHelpers.h"
 
 namespace
 {
 constexpr const char* kTempSave = "Kestrova_Save_Temp";
-constexpr int kObjMenuItem = 67;
-constexpr double kSpriteNeutral = 21;
 constexpr int kOsWindows = 0, kOsMac = 1, kOsAndroid = 4;
 constexpr int kMouseLeft = 1, kMouseRight = 2;
 
@@ -78,7 +77,7 @@ void ovl_Object_obj_input_mode_Create_0(CInstance* self, CInstance* other)
         if ((!Supported(self, other) && ModeIs(1)) || ModeIs(2)) Unit_Global(Slot::input_mode) = CUnitValue(0.0);
     }
     frame.Line(8);
-    Unit_Global(Slot::spr_gp_buttons_current) = CUnitValue(kSpriteNeutral);
+    Unit_Global(Slot::spr_gp_buttons_current) = CUnitValue(Spr::spr_gp_neutral);
     frame.Line(9);
     if (Supported(self, other))
     {
@@ -87,7 +86,7 @@ void ovl_Object_obj_input_mode_Create_0(CInstance* self, CInstance* other)
         if (Unit_Compare(Unit_Global(Slot::gp_cur), CUnitValue(Unit_Real(Unit_Global(Slot::gamepad_devices)) - 1)) > 0)
             Unit_Global(Slot::gp_cur) = CUnitValue(-1.0);
         Unit_Global(Slot::spr_gp_buttons_current) =
-            Call_round(self, other, Call_ini_read_real(self, other, "options", "Gamepad_Type", kSpriteNeutral));
+            Call_round(self, other, Call_ini_read_real(self, other, "options", "Gamepad_Type", Spr::spr_gp_neutral));
     }
     else
     {
@@ -345,7 +344,7 @@ public:
                     Unit_CallScript(&ovl_Script_scr_change_input_mode, m_self, m_other, 2);
                 else
                     Unit_CallScript(&ovl_Script_scr_change_input_mode, m_self, m_other, 3);
-                for (CUnitWith w(m_self, m_other, kObjMenuItem); w.Next();)
+                for (CUnitWith w(m_self, m_other, Obj::obj_menu_item); w.Next();)
                     Unit_Slot(w.Self(), Slot::selected) = CUnitValue(0.0);
                 return;
             }
@@ -368,7 +367,9 @@ public:
     void KeyboardGlyphs(CUnitFrame& frame)
     {
         frame.Line(9);
-        if (ModeIs(0)) Unit_Global(Slot::spr_gp_buttons_current) = CUnitValue(OsIs(m_self, kOsMac) ? 25.0 : 24.0);
+        if (ModeIs(0))
+            Unit_Global(Slot::spr_gp_buttons_current) =
+                CUnitValue(OsIs(m_self, kOsMac) ? Spr::spr_keys_return : Spr::spr_keys);
     }
 
 private:
@@ -386,7 +387,7 @@ void ovl_Object_obj_input_mode_Step_0(CInstance* self, CInstance* other)
     CManagerStep step(self, other);
     frame.Line(1);
     ClearFlags();
-    if (Unit_True(Call_instance_exists(self, other, kObjMenuItem))) step.MenuNavigation(frame);
+    if (Unit_True(Call_instance_exists(self, other, Obj::obj_menu_item))) step.MenuNavigation(frame);
     step.KeyboardUse(frame);
     step.GamepadUse(frame);
     step.PointerUse(frame);

@@ -1,6 +1,7 @@
 // obj_intro: the intro picture of room 2, shown from the second step, faded out from step 75 and left at step 90 or
 // on the first input, to the save slots or to the first-run control question.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
@@ -116,9 +117,9 @@ void ovl_Object_obj_intro_Alarm_0(CInstance* self, CInstance* other)
     if (!Unit_Equals(Unit_Global(Slot::touch_cons), -1))
     {
         frame.Line(1);
-        Menu_Goto(self, other, 3);
+        Menu_Goto(self, other, Room::rm_save_file_select);
         if (Unit_Above(Unit_Global(Slot::voice), 0))
-            Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, 11, 1, 0, "snd_vc_intro");
+            Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, Snd::snd_vc_intro, 1, 0, "snd_vc_intro");
         return;
     }
     frame.Line(2);
@@ -127,7 +128,7 @@ void ovl_Object_obj_intro_Alarm_0(CInstance* self, CInstance* other)
     Menu_WriteReal(self, other, "Options", "Touch Cons", CUnitValue(0.0));
     Menu_WriteReal(self, other, "Options", "ControlsChoiceWasShown", CUnitValue(1.0));
     Menu_CloseSave(self, other, 1);
-    Menu_Goto(self, other, 6);
+    Menu_Goto(self, other, Room::rm_controls);
 }
 
 void ovl_Object_obj_intro_Draw_0(CInstance* self, CInstance* other)

@@ -2,16 +2,24 @@
 // then lets play begin (with the control hints in custom games and at level 1); draws the band with the level and
 // the map's gun.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Base/ArrayOps.h"
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjTutorial = 7, kObjOpponents = 9;
 constexpr double kRed = 255, kWhite = 16777215, kBlack = 0;
 
-const char* const kVoiceNames[10] = {"snd_vc_one", "snd_vc_two",   "snd_vc_three", "snd_vc_four", "snd_vc_five",
-                                     "snd_vc_six", "snd_vc_seven", "snd_vc_eight", "snd_vc_nine", "snd_vc_ten"};
+// The counted voices of levels 1 to 10.
+const struct
+{
+    int sound;
+    const char* name;
+} kVoices[10] = {{Snd::snd_vc_one, "snd_vc_one"},     {Snd::snd_vc_two, "snd_vc_two"},
+                 {Snd::snd_vc_three, "snd_vc_three"}, {Snd::snd_vc_four, "snd_vc_four"},
+                 {Snd::snd_vc_five, "snd_vc_five"},   {Snd::snd_vc_six, "snd_vc_six"},
+                 {Snd::snd_vc_seven, "snd_vc_seven"}, {Snd::snd_vc_eight, "snd_vc_eight"},
+                 {Snd::snd_vc_nine, "snd_vc_nine"},   {Snd::snd_vc_ten, "snd_vc_ten"}};
 const char* const kGunsEnglish[10] = {"Pistol", "Assault Rifle", "Shotgun",  "Rocket Launcher",  "Dual Pistols",
                                       "Sniper", "Crossbow",      "Mini Gun", "Three Shot Burst", "Flamethrower"};
 const char* const kGunsSpanish[10] = {"Pistola",
@@ -48,8 +56,8 @@ void ovl_Object_obj_level_start_Create_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(60.0), 0);
     frame.Line(2);
-    Call_instance_deactivate_object(self, other, kObjPlayer);
-    Call_instance_deactivate_object(self, other, kObjOpponents);
+    Call_instance_deactivate_object(self, other, Obj::obj_player);
+    Call_instance_deactivate_object(self, other, Obj::obj_enemy_parent);
     frame.Line(3);
     Unit_CallScript(&ovl_Script_scr_stop_the_voices, self, other);
 
@@ -64,13 +72,14 @@ void ovl_Object_obj_level_start_Create_0(CInstance* self, CInstance* other)
             for (int n = 1; n <= 10 && !counted; ++n)
                 if (Unit_Equals(level, n))
                 {
-                    PlayVoice(self, other, n - 1, kVoiceNames[n - 1]);
+                    PlayVoice(self, other, kVoices[n - 1].sound, kVoices[n - 1].name);
                     counted = true;
                 }
-            if (!counted && !Unit_True(Unit_Global(Slot::progressive))) PlayVoice(self, other, 10, "snd_vc_next");
+            if (!counted && !Unit_True(Unit_Global(Slot::progressive)))
+                PlayVoice(self, other, Snd::snd_vc_next, "snd_vc_next");
         }
         else
-            PlayVoice(self, other, 14, "snd_vc_custom");
+            PlayVoice(self, other, Snd::snd_vc_custom, "snd_vc_custom");
     }
 
     frame.Line(5);
@@ -95,7 +104,7 @@ void ovl_Object_obj_level_start_Alarm_0(CInstance* self, CInstance* other)
     frame.Line(3);
     const RValue& mode = Unit_Global(Slot::mode);
     if (Unit_Equals(mode, 2) || Unit_Equals(mode, 3) || Unit_Equals(Unit_Global(Slot::level), 1))
-        Call_instance_create(self, other, 0.0, 0.0, kObjTutorial);
+        Call_instance_create(self, other, 0.0, 0.0, Obj::obj_tutorial);
 }
 
 void ovl_Object_obj_level_start_Draw_73(CInstance* self, CInstance* other)
@@ -105,7 +114,7 @@ void ovl_Object_obj_level_start_Draw_73(CInstance* self, CInstance* other)
     const double cx = Unit_Real(Unit_Get(self, BuiltinVar::room_width)) / 2;
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1.0);
-    Call_draw_set_font(self, other, 0.0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     Call_draw_set_halign(self, other, 1.0);
     Call_draw_set_valign(self, other, 1.0);
     Call_draw_set_colour(self, other, kRed);
@@ -117,19 +126,19 @@ void ovl_Object_obj_level_start_Draw_73(CInstance* self, CInstance* other)
 
     frame.Line(4);
     const bool levelMode = Play_IsLevelMode(Unit_Global(Slot::mode));
-    Call_draw_set_font(self, other, 1.0);
+    Call_draw_set_font(self, other, Font::fnt_large);
     if (levelMode)
         Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, cx, hv / 2 - 15, Unit_Slot(self, Slot::str_level),
                         kRed);
     else
         Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, cx, hv / 2 - 1,
                         Unit_Slot(self, Slot::str_custom_level), kRed);
-    Call_draw_set_font(self, other, 0.0);
+    Call_draw_set_font(self, other, Font::fnt_main);
 
     frame.Line(5);
     if (levelMode)
         for (int k = 0; k <= 9; ++k)
-            if (Unit_Equals(Unit_Get(self, BuiltinVar::room), 13 + k))
+            if (Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_map_building + k))
             {
                 CUnitValue name;
                 Array_GetValue(&name, &Unit_Slot(self, Slot::str_weapons), k);

@@ -1,10 +1,10 @@
 // obj_menu: the controller of the save-slot rooms and the main menu: the slot's scores and options, the per-game
 // globals, the menu music, and the screen headings.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kSndMusic = 28, kSndSurvival = 29, kSndZombie = 30, kSndCustom = 31;
 
 bool Playing(CInstance* self, CInstance* other, int sound, const char* name)
 {
@@ -53,13 +53,13 @@ void EnterMainMenu(CInstance* self, CInstance* other, CUnitFrame& frame)
     Unit_Global(Slot::play_title) = CUnitValue(1.0);
     frame.Line(8);
     const bool restart =
-        !Playing(self, other, kSndMusic, "snd_music") || Playing(self, other, kSndZombie, "snd_zombie") ||
-        Playing(self, other, kSndCustom, "snd_custom") || Playing(self, other, kSndSurvival, "snd_survival");
+        !Playing(self, other, Snd::snd_music, "snd_music") || Playing(self, other, Snd::snd_zombie, "snd_zombie") ||
+        Playing(self, other, Snd::snd_custom, "snd_custom") || Playing(self, other, Snd::snd_survival, "snd_survival");
     if (restart)
     {
         Unit_CallScript(ovl_Script_audio_stop_all_2, self, other);
         if (Unit_Above(Unit_Global(Slot::music), 0))
-            Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, kSndMusic, 1, 1, "snd_music");
+            Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, Snd::snd_music, 1, 1, "snd_music");
     }
     frame.Line(9);
     Unit_CallScript(ovl_Script_scr_check_restricted_profile, self, other);
@@ -71,7 +71,7 @@ void ovl_Object_obj_menu_Other_4(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_menu_Other_4");
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
-    if (Menu_Room(self) == 5) EnterMainMenu(self, other, frame);
+    if (Menu_Room(self) == Room::rm_main_menu) EnterMainMenu(self, other, frame);
     frame.Line(3);
     Unit_Slot(self, Slot::str_select_save) = CUnitValue(
         Menu_Text("Seleccione un archivo guardado o crea uno nuevo.", "Select a save file or create a new one."));
@@ -93,18 +93,18 @@ void ovl_Object_obj_menu_Draw_0(CInstance* self, CInstance* other)
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 2);
+    Call_draw_set_font(self, other, Font::fnt_title);
     const double left = 10 + Unit_Real(Unit_Global(Slot::over_scan_adjust));
     const int room = Menu_Room(self);
-    if (room == 3)
+    if (room == Room::rm_save_file_select)
     {
         frame.Line(2);
         Unit_CallScript(ovl_Script_draw_text_ext_shadow, self, other, left, 0, "Kestrova", 0, 10000, MENU_YELLOW);
-        Call_draw_set_font(self, other, 0);
+        Call_draw_set_font(self, other, Font::fnt_main);
         Unit_CallScript(ovl_Script_draw_text_ext_shadow, self, other, left, 110, Unit_Slot(self, Slot::str_select_save),
                         17, 640, MENU_ORANGE);
     }
-    else if (room == 4)
+    else if (room == Room::rm_save_file_delete)
     {
         frame.Line(3);
         Unit_CallScript(ovl_Script_draw_text_ext_scale_shadow, self, other, left, 10,
@@ -117,5 +117,5 @@ void ovl_Object_obj_menu_Draw_0(CInstance* self, CInstance* other)
                         10000, MENU_YELLOW);
     }
     frame.Line(5);
-    if (room == 5) Unit_CallScript(ovl_Script_scr_draw_save_name, self, other);
+    if (room == Room::rm_main_menu) Unit_CallScript(ovl_Script_scr_draw_save_name, self, other);
 }

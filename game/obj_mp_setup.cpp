@@ -2,6 +2,7 @@
 // or keyboard and mouse by D, numpad 6 or the right arrow; player 2 claims a pad by its fourth face button. The same
 // press gives the device up; a pad that goes away releases its claim. Both panels are drawn as one text.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 #include "game/UnitHelpers.h"
 
 #include <string>
@@ -10,7 +11,6 @@ namespace
 {
 constexpr double kNone = -1, kKeyboard = -2;
 constexpr int kOsAndroid = 4;
-constexpr int kSprGlyphs = 21, kSprKeys = 24;
 
 bool PadConnected(CInstance* self, CInstance* other, const RValue& slot)
 {
@@ -55,8 +55,8 @@ void ovl_Object_obj_mp_setup_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_mp_setup_Create_0");
     frame.Line(1);
-    Unit_Slot(self, Slot::p1_sprite) = CUnitValue(kSprGlyphs);
-    Unit_Slot(self, Slot::p2_sprite) = CUnitValue(kSprGlyphs);
+    Unit_Slot(self, Slot::p1_sprite) = CUnitValue(Spr::spr_gp_neutral);
+    Unit_Slot(self, Slot::p2_sprite) = CUnitValue(Spr::spr_gp_neutral);
     frame.Line(2);
     if (PadConnected(self, other, CUnitValue(0)))
     {
@@ -205,12 +205,12 @@ void ovl_Object_obj_mp_setup_Draw_0(CInstance* self, CInstance* other)
     Call_draw_set_valign(self, other, 0);
     frame.Line(2);
     Call_draw_set_colour(self, other, zombies ? MENU_RED : MENU_YELLOW);
-    Call_draw_set_font(self, other, zombies ? 3 : 2);
+    Call_draw_set_font(self, other, zombies ? Font::fnt_title_serif : Font::fnt_title);
     frame.Line(3);
     Unit_CallScript(ovl_Script_draw_text_ext_scale_shadow, self, other, 10 + ox, 20, Unit_Slot(self, Slot::str_title),
                     0, 10000, 0.5, Call_draw_get_color(self, other));
     frame.Line(4);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     frame.Line(5);
     std::string t1;
     const CUnitValue p1 = Unit_Global(Slot::p1_device);
@@ -221,8 +221,8 @@ void ovl_Object_obj_mp_setup_Draw_0(CInstance* self, CInstance* other)
         if (keyboard && mouse)
         {
             t1 += Text(Unit_Slot(self, Slot::str_press_for_kb));
-            Call_draw_sprite(self, other, kSprKeys, 2, 75 - s + ox, 159);
-            Call_draw_sprite(self, other, kSprKeys, 3, 123 - 9 * s + ox, 159);
+            Call_draw_sprite(self, other, Spr::spr_keys, 2, 75 - s + ox, 159);
+            Call_draw_sprite(self, other, Spr::spr_keys, 3, 123 - 9 * s + ox, 159);
         }
         else if (Menu_OsType(self) == kOsAndroid)
         {
@@ -248,8 +248,8 @@ void ovl_Object_obj_mp_setup_Draw_0(CInstance* self, CInstance* other)
     else
     {
         t1 = Text(Unit_Slot(self, Slot::str_playing_with_kb));
-        Call_draw_sprite(self, other, kSprKeys, 2, 75 - s + ox, 159);
-        Call_draw_sprite(self, other, kSprKeys, 3, 123 - 9 * s + ox, 159);
+        Call_draw_sprite(self, other, Spr::spr_keys, 2, 75 - s + ox, 159);
+        Call_draw_sprite(self, other, Spr::spr_keys, 3, 123 - 9 * s + ox, 159);
     }
     frame.Line(6);
     std::string t2;

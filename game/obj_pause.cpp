@@ -3,15 +3,13 @@
 // and the on-screen pause button, and keeps the opponents' collision masks in step with the controls in use.
 #include "game/MenuItem.h"
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 #include "game/UnitHelpers.h"
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjZombie = 2, kObjLevelStart = 6, kObjGameOver = 8, kObjOpponents = 9,
-              kObjControl = 64, kObjInputMode = 71;
 constexpr int kOsWindows = 0, kOsAndroid = 4;
 constexpr double kRed = 255, kWhite = 16777215;
-constexpr double kPauseButtonBackground = 17, kTouchMask = 17, kSoldierMask = 2, kZombieMask = 3;
 
 struct SSound
 {
@@ -19,12 +17,26 @@ struct SSound
     const char* name;
 };
 // The music and the gun and zombie sounds that a pause holds.
-const SSound kHeldSounds[20] = {
-    {17, "snd_minigun_stop"},  {18, "snd_minigun_start"}, {19, "snd_minigun"}, {22, "snd_rocket_shot"},
-    {23, "snd_rocket_hit"},    {24, "snd_sniper"},        {25, "snd_fire"},    {26, "snd_shotgun"},
-    {27, "snd_submichenegun"}, {29, "snd_survival"},      {30, "snd_zombie"},  {31, "snd_custom"},
-    {32, "snd_zm1"},           {33, "snd_zm2"},           {34, "snd_zm3"},     {35, "snd_zm4"},
-    {36, "snd_zm5"},           {37, "snd_zm6"},           {38, "snd_zm7"},     {39, "snd_zm8"}};
+const SSound kHeldSounds[20] = {{Snd::snd_minigun_stop, "snd_minigun_stop"},
+                                {Snd::snd_minigun_start, "snd_minigun_start"},
+                                {Snd::snd_minigun, "snd_minigun"},
+                                {Snd::snd_rocket_shot, "snd_rocket_shot"},
+                                {Snd::snd_rocket_hit, "snd_rocket_hit"},
+                                {Snd::snd_sniper, "snd_sniper"},
+                                {Snd::snd_fire, "snd_fire"},
+                                {Snd::snd_shotgun, "snd_shotgun"},
+                                {Snd::snd_submichenegun, "snd_submichenegun"},
+                                {Snd::snd_survival, "snd_survival"},
+                                {Snd::snd_zombie, "snd_zombie"},
+                                {Snd::snd_custom, "snd_custom"},
+                                {Snd::snd_zm1, "snd_zm1"},
+                                {Snd::snd_zm2, "snd_zm2"},
+                                {Snd::snd_zm3, "snd_zm3"},
+                                {Snd::snd_zm4, "snd_zm4"},
+                                {Snd::snd_zm5, "snd_zm5"},
+                                {Snd::snd_zm6, "snd_zm6"},
+                                {Snd::snd_zm7, "snd_zm7"},
+                                {Snd::snd_zm8, "snd_zm8"}};
 
 // Toggle keys (M, Pause, P, Escape, Backspace) and the quit key Q, with the codes of the Android keyboard.
 const double kToggleKeys[] = {77, 19, 80, 27, 8};
@@ -249,7 +261,7 @@ void ovl_Object_obj_pause_Step_0(CInstance* self, CInstance* other)
     }
 
     frame.Line(4);
-    const bool intro = Menu_Exists(self, other, kObjLevelStart) || Menu_Exists(self, other, kObjGameOver);
+    const bool intro = Menu_Exists(self, other, Obj::obj_level_start) || Menu_Exists(self, other, Obj::obj_game_over);
     Unit_Slot(self, Slot::showing_intro) = CUnitValue(intro ? 1.0 : 0.0);
 
     frame.Line(5);
@@ -333,12 +345,12 @@ void ovl_Object_obj_pause_Other_11(CInstance* self, CInstance* other)
     Unit_Slot(self, Slot::paused_from_kb_or_mouse_disconnected) = CUnitValue(0.0);
     HoldSounds(self, other, false);
     Call_instance_activate_all(self, other);
-    if (Menu_Exists(self, other, kObjLevelStart))
+    if (Menu_Exists(self, other, Obj::obj_level_start))
     {
         // The banner is still up: players and opponents stay held until it ends.
-        Call_instance_deactivate_object(self, other, kObjPlayer);
-        Call_instance_deactivate_object(self, other, kObjEnemy);
-        Call_instance_deactivate_object(self, other, kObjZombie);
+        Call_instance_deactivate_object(self, other, Obj::obj_player);
+        Call_instance_deactivate_object(self, other, Obj::obj_enemy);
+        Call_instance_deactivate_object(self, other, Obj::obj_zombie);
     }
     Unit_CallScript(&ovl_Script_scr_check_restricted_profile, self, other);
     Menu_SetAlarm(self, 0, -1);
@@ -356,8 +368,8 @@ void ovl_Object_obj_pause_Other_10(CInstance* self, CInstance* other)
     frame.Line(4);
     Call_instance_deactivate_all(self, other, 1);
     frame.Line(5);
-    Call_instance_activate_object(self, other, kObjControl);
-    Call_instance_activate_object(self, other, kObjInputMode);
+    Call_instance_activate_object(self, other, Obj::obj_control);
+    Call_instance_activate_object(self, other, Obj::obj_input_mode);
     frame.Line(6);
     Menu_SetAlarm(self, 0, 30);
     frame.Line(7);
@@ -386,21 +398,21 @@ void ovl_Object_obj_pause_Draw_73(CInstance* self, CInstance* other)
     frame.Line(4);
     if (Flag(Unit_Slot(self, Slot::paused_from_controller_disconnected)))
     {
-        Call_draw_set_font(self, other, 0);
+        Call_draw_set_font(self, other, Font::fnt_main);
         Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, cx, cy,
                         Unit_Slot(self, Slot::str_gamepad_disconnected), kRed);
     }
     else if (Flag(Unit_Slot(self, Slot::paused_from_kb_or_mouse_disconnected)))
     {
-        Call_draw_set_font(self, other, 0);
+        Call_draw_set_font(self, other, Font::fnt_main);
         Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, cx, cy,
                         Unit_Slot(self, Slot::str_keyboard_disconnected), kRed);
     }
     else
     {
-        Call_draw_set_font(self, other, 1);
+        Call_draw_set_font(self, other, Font::fnt_large);
         Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, cx, cy, Unit_Slot(self, Slot::str_paused), kRed);
-        Call_draw_set_font(self, other, 0);
+        Call_draw_set_font(self, other, Font::fnt_main);
     }
     frame.Line(5);
     Unit_CallScript(&ovl_Script_draw_text_shadow, self, other, cx - 100, cy + 70, Unit_Slot(self, Slot::str_resume),
@@ -433,21 +445,22 @@ void ovl_Object_obj_pause_Draw_64(CInstance* self, CInstance* other)
         Unit_Equals(Unit_Slot(self, Slot::paused), 0))
     {
         Call_texture_set_interpolation(self, other, 1);
-        Call_draw_background(self, other, kPauseButtonBackground,
+        Call_draw_background(self, other, Bg::bg_pause_button,
                              Unit_Real(Call_display_get_gui_width(self, other)) / 2 - 32, 0);
         Call_texture_set_interpolation(self, other, 0);
-        if (Unit_Equals(Unit_Global(Slot::touch_off), 0)) SetMask(self, other, kObjOpponents, kTouchMask);
+        if (Unit_Equals(Unit_Global(Slot::touch_off), 0))
+            SetMask(self, other, Obj::obj_enemy_parent, Spr::spr_touch_mask);
     }
     else
     {
         frame.Line(3);
-        SetMask(self, other, kObjEnemy, kSoldierMask);
-        SetMask(self, other, kObjZombie, kZombieMask);
+        SetMask(self, other, Obj::obj_enemy, Spr::spr_enemy_mask);
+        SetMask(self, other, Obj::obj_zombie, Spr::spr_zombie);
     }
     frame.Line(4);
     if (Unit_Equals(Unit_Global(Slot::touch_off), 1))
     {
-        SetMask(self, other, kObjEnemy, kSoldierMask);
-        SetMask(self, other, kObjZombie, kZombieMask);
+        SetMask(self, other, Obj::obj_enemy, Spr::spr_enemy_mask);
+        SetMask(self, other, Obj::obj_zombie, Spr::spr_zombie);
     }
 }

@@ -1,11 +1,12 @@
 // The player object: set-up (hit points, gun, fire gate), the second player and level banner at room start, removal,
 // the fire gate and rumble-stop alarms, and the step that decides death and level completion, and its drawing.
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
 {
-constexpr int kFirstMapRoom = 13, kGunCount = 10;
+constexpr int kGunCount = 10;
 constexpr double kTint = 0x40A0FF, kWhite = 0xFFFFFF;
 
 bool CustomMode()
@@ -27,7 +28,7 @@ double CustomHitPoints()
 
 int PlayerCount(CInstance* self, CInstance* other)
 {
-    return Unit_Int(Call_instance_number(self, other, GameObj::player));
+    return Unit_Int(Call_instance_number(self, other, Obj::obj_player));
 }
 } // namespace
 
@@ -55,7 +56,7 @@ void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
     frame.Line(5);
     Unit_SetOwn(self, Slot::hp, CustomMode() ? CustomHitPoints() : 4);
     frame.Line(6);
-    Unit_SetNumber(self, BuiltinVar::timeline_index, 0);
+    Unit_SetNumber(self, BuiltinVar::timeline_index, TimeLine::tln_threeshot);
     Unit_SetOwn(self, Slot::control_start, 0);
     Unit_SetOwn(self, Slot::gpnum, 0);
     frame.Line(7);
@@ -63,7 +64,8 @@ void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
     const CUnitValue room = Unit_Get(self, BuiltinVar::room);
     for (int g = 0; g < kGunCount; ++g)
     {
-        const bool byRoom = (Unit_Below(mode, 2) || Unit_Above(mode, 3)) && Unit_Equals(room, kFirstMapRoom + g);
+        const bool byRoom =
+            (Unit_Below(mode, 2) || Unit_Above(mode, 3)) && Unit_Equals(room, Room::rm_map_building + g);
         const bool byWeapon = Unit_Above(mode, 1) && Unit_Below(mode, 4) && Unit_Equals(Unit_Global(Slot::weapon), g);
         if (byRoom || byWeapon)
         {
@@ -85,7 +87,7 @@ void ovl_Object_obj_player_Other_4(CInstance* self, CInstance* other)
     if (Game_ModeIn({1, 3, 5}) && PlayerCount(self, other) == 1)
     {
         const int second = Game_Create(self, other, Unit_GetNumber(self, BuiltinVar::x),
-                                       Unit_GetNumber(self, BuiltinVar::y) + 48, GameObj::player);
+                                       Unit_GetNumber(self, BuiltinVar::y) + 48, Obj::obj_player);
         Unit_SetSlotByTarget(second, Slot::player, CUnitValue(2));
         Unit_SetOwn(self, Slot::player, 1);
     }
@@ -95,7 +97,7 @@ void ovl_Object_obj_player_Other_4(CInstance* self, CInstance* other)
         Unit_SetOwn(self, Slot::player, 1);
     }
     frame.Line(3);
-    Game_Create(self, other, 0, 0, GameObj::level_start);
+    Game_Create(self, other, 0, 0, Obj::obj_level_start);
 }
 
 void ovl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other)
@@ -103,7 +105,7 @@ void ovl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other)
     CUnitFrame frame("ovl_Object_obj_player_Destroy_0");
     frame.Line(1);
     const int me = Unit_Id(self);
-    for (CUnitWith w(self, other, GameObj::bullet_enemy); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_bullet_enemy); w.Next();)
         if (Unit_Equals(Unit_Own(w.Self(), Slot::attached), me)) Call_instance_destroy(w.Self(), w.Other());
     frame.Line(2);
     if (Unit_Above(Unit_Own(self, Slot::gpnum), -1))
@@ -142,26 +144,26 @@ void ovl_Object_obj_player_Step_0(CInstance* self, CInstance* other)
         else
         {
             Call_instance_destroy(self, other);
-            Game_Create(self, other, 0, 0, GameObj::game_over);
-            Call_instance_destroy(self, other, GameObj::bullet);
+            Game_Create(self, other, 0, 0, Obj::obj_game_over);
+            Call_instance_destroy(self, other, Obj::obj_bullet);
         }
     }
     frame.Line(2);
     if (!Unit_True(Unit_Own(self, Slot::level_done)) &&
-        !Unit_Equals(Unit_GetSlotByTarget(GameObj::pause, Slot::paused), 1) &&
+        !Unit_Equals(Unit_GetSlotByTarget(Obj::obj_pause, Slot::paused), 1) &&
         (Unit_Equals(Unit_Own(self, Slot::player), 1) || PlayerCount(self, other) == 1) &&
-        !Unit_True(Call_instance_exists(self, other, GameObj::enemy_parent)))
+        !Unit_True(Call_instance_exists(self, other, Obj::obj_enemy_parent)))
     {
-        const int screen = Game_Create(self, other, 0, 0, GameObj::game_over);
+        const int screen = Game_Create(self, other, 0, 0, Obj::obj_game_over);
         Unit_SetSlotByTarget(screen, Slot::mission_complete, CUnitValue(1));
         // The win is decided once: later steps of a won level make no further end screen.
         Unit_SetOwn(self, Slot::level_done, 1);
-        for (CUnitWith w(self, other, GameObj::player); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_player); w.Next();)
             Unit_SetNumber(w.Self(), BuiltinVar::visible, 0);
-        for (int object : {GameObj::smoke, GameObj::bullet, GameObj::bullet_shell, GameObj::bullet_enemy})
+        for (int object : {Obj::obj_smoke, Obj::obj_bullet, Obj::obj_bullet_shell, Obj::obj_bullet_enemy})
             Call_instance_destroy(self, other, object);
-        Unit_CallScript(&ovl_Script_audio_stop_sound_2, self, other, 25, "snd_fire");
-        Unit_CallScript(&ovl_Script_audio_stop_sound_2, self, other, 19, "snd_minigun");
+        Unit_CallScript(&ovl_Script_audio_stop_sound_2, self, other, Snd::snd_fire, "snd_fire");
+        Unit_CallScript(&ovl_Script_audio_stop_sound_2, self, other, Snd::snd_minigun, "snd_minigun");
     }
     frame.Line(3);
     Unit_CallScript(&ovl_Script_scr_stop_flame_sound, self, other);
@@ -177,6 +179,7 @@ void ovl_Object_obj_player_Draw_0(CInstance* self, CInstance* other)
     Call_texture_set_interpolation(self, other, 0);
     frame.Line(2);
     const double colour = Unit_Above(Unit_Own(self, Slot::got_shot_flash), 0) ? kTint : kWhite;
-    Call_draw_sprite_ext(self, other, 0, Unit_Get(self, BuiltinVar::image_index), Unit_Get(self, BuiltinVar::x),
-                         Unit_Get(self, BuiltinVar::y), 1, 1, Unit_Own(self, Slot::direction2), colour, 1);
+    Call_draw_sprite_ext(self, other, Spr::spr_player, Unit_Get(self, BuiltinVar::image_index),
+                         Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y), 1, 1,
+                         Unit_Own(self, Slot::direction2), colour, 1);
 }

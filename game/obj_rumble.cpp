@@ -1,5 +1,6 @@
 // obj_rumble (object 54): the gamepad rumble strength in fifths, stored as "Options"/"Rumble". It removes itself where
 // pads cannot rumble, and the volume items above it close up.
+#include "game/ResourceIds.h"
 #include "game/SettingsItem.h"
 
 void ovl_Object_obj_rumble_Create_0(CInstance* self, CInstance* other)
@@ -17,7 +18,7 @@ void ovl_Object_obj_rumble_Destroy_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_rumble_Destroy_0");
     frame.Line(1);
-    Settings_MoveDown(self, other, {SettingsObj::music, SettingsObj::voice_vol, SettingsObj::sound});
+    Settings_MoveDown(self, other, {Obj::obj_music, Obj::obj_voice_vol, Obj::obj_sound});
 }
 
 void ovl_Object_obj_rumble_Step_0(CInstance* self, CInstance* other)
@@ -35,17 +36,17 @@ void ovl_Object_obj_rumble_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_rumble_Alarm_0");
     frame.Line(1);
-    Settings_PassFirst(self, other,
-                       {SettingsObj::fullscreen_setting, SettingsObj::touch_setting, SettingsObj::touch_joy_setting,
-                        SettingsObj::blood_setting},
-                       SettingsObj::sound);
+    Settings_PassFirst(
+        self, other,
+        {Obj::obj_fullscreen_setting, Obj::obj_touch_setting, Obj::obj_touch_joy_setting, Obj::obj_blood_setting},
+        Obj::obj_sound);
 }
 
 void ovl_Object_obj_rumble_Alarm_1(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_rumble_Alarm_1");
     frame.Line(1);
-    Settings_PassFirst(self, other, {}, SettingsObj::music);
+    Settings_PassFirst(self, other, {}, Obj::obj_music);
 }
 
 void ovl_Object_obj_rumble_Mouse_4(CInstance* self, CInstance* other)
@@ -91,7 +92,7 @@ void ovl_Object_obj_rumble_Draw_0(CInstance* self, CInstance* other)
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
     Call_draw_text_ext(self, other, Menu_X(self), Menu_Y(self) - 4, Unit_Slot(self, Slot::str_label), 16, 400);
-    Call_draw_sprite(self, other, SETTINGS_BAR_SPRITE, Settings_BarFrame(self, other, Unit_Global(Slot::rumble)),
+    Call_draw_sprite(self, other, Spr::spr_volume_bar, Settings_BarFrame(self, other, Unit_Global(Slot::rumble)),
                      Menu_X(self) + 92, Menu_Y(self) - 16);
     Menu_DrawGlyph(self, other);
 }

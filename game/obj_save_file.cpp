@@ -1,13 +1,13 @@
 // The save-slot items (obj_save_file) of the selection and deletion rooms, the delete item, and the instance
 // creation codes that give each slot item its slot id.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int kOsLinux = 6;
-constexpr int kRoomIntro = 2, kRoomSelect = 3, kRoomDelete = 4, kRoomMainMenu = 5;
 // How deep a pass in the deletion room has gone through empty slots: after the four slots it stops, so a room with no
 // existing slot does not pass the highlight round for ever.
 int s_passDepth = 0;
@@ -31,7 +31,7 @@ bool Windowed(CInstance* self, CInstance* other)
 // The slot item of a slot id: the first in the room's instance order.
 CInstance* SlotItem(CInstance* self, CInstance* other, const char* id)
 {
-    for (CUnitWith w(self, other, MenuObj::save_file); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_save_file); w.Next();)
         if (Unit_TextEquals(Unit_Slot(w.Self(), Slot::my_save_file), id)) return w.Self();
     return nullptr;
 }
@@ -44,7 +44,7 @@ void PassToSlot(CInstance* self, CInstance* other, const char* target, int passE
     {
         if (CInstance* item = SlotItem(self, other, target))
         {
-            if (ExistsWhole(item) || Menu_Room(self) == kRoomSelect)
+            if (ExistsWhole(item) || Menu_Room(self) == Room::rm_save_file_select)
                 Menu_Select(item, 1);
             else if (s_passDepth < 4)
             {
@@ -54,11 +54,11 @@ void PassToSlot(CInstance* self, CInstance* other, const char* target, int passE
             }
         }
     }
-    if (Menu_Room(self) == kRoomDelete)
+    if (Menu_Room(self) == Room::rm_save_file_delete)
     {
         // The highlight stays here when no other slot holds it now.
         bool another = false;
-        for (CUnitWith w(self, other, MenuObj::save_file); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_save_file); w.Next();)
             if (w.Self() != self && Menu_Selected(w.Self())) another = true;
         if (another) Menu_Select(self, 0);
     }
@@ -147,13 +147,14 @@ void ovl_Object_obj_save_file_Other_4(CInstance* self, CInstance* other)
     const RValue& prevRoom = Unit_Global(Slot::prev_room);
     const RValue& mine = Unit_Slot(self, Slot::my_save_file);
     const bool fromMainMenu =
-        Unit_Compare(Unit_Global(Slot::prev_user), mine) == 0 && Unit_Equals(prevRoom, kRoomMainMenu);
-    const bool fromIntro = Unit_Equals(prevRoom, kRoomIntro) && Unit_TextEquals(mine, "");
-    const bool intoDeletion = Unit_Equals(prevRoom, kRoomSelect) && Menu_Room(self) == kRoomDelete &&
-                              ExistsWhole(self) && !Unit_True(Unit_Slot(self, Slot::one_selected));
+        Unit_Compare(Unit_Global(Slot::prev_user), mine) == 0 && Unit_Equals(prevRoom, Room::rm_main_menu);
+    const bool fromIntro = Unit_Equals(prevRoom, Room::rm_intro) && Unit_TextEquals(mine, "");
+    const bool intoDeletion = Unit_Equals(prevRoom, Room::rm_save_file_select) &&
+                              Menu_Room(self) == Room::rm_save_file_delete && ExistsWhole(self) &&
+                              !Unit_True(Unit_Slot(self, Slot::one_selected));
     if (fromMainMenu || fromIntro || intoDeletion)
     {
-        Unit_SetSlotByTarget(MenuObj::save_file, Slot::one_selected, CUnitValue(1.0));
+        Unit_SetSlotByTarget(Obj::obj_save_file, Slot::one_selected, CUnitValue(1.0));
         Menu_UserEvent(self, other, 0);
     }
     else
@@ -225,9 +226,9 @@ void ovl_Object_obj_save_file_Other_13(CInstance* self, CInstance* other)
         target = "4";
     else if (Unit_TextEquals(mine, "4"))
     {
-        if (Menu_Exists(self, other, MenuObj::delete_save_files))
+        if (Menu_Exists(self, other, Obj::obj_delete_save_files))
         {
-            Menu_SelectAll(MenuObj::delete_save_files);
+            Menu_SelectAll(Obj::obj_delete_save_files);
             frame.Line(3);
             PassToSlot(self, other, nullptr, 3);
             return;
@@ -247,16 +248,16 @@ void ovl_Object_obj_save_file_Other_12(CInstance* self, CInstance* other)
     const char* target = nullptr;
     if (Unit_TextEquals(mine, ""))
     {
-        if (Menu_Exists(self, other, MenuObj::quit) &&
-            !Unit_True(Unit_GetSlotByTarget(MenuObj::quit, Slot::show_kb_button)))
+        if (Menu_Exists(self, other, Obj::obj_quit) &&
+            !Unit_True(Unit_GetSlotByTarget(Obj::obj_quit, Slot::show_kb_button)))
         {
-            Menu_SelectAll(MenuObj::quit);
+            Menu_SelectAll(Obj::obj_quit);
             PassToSlot(self, other, nullptr, 2);
             return;
         }
-        if (Menu_Exists(self, other, MenuObj::credits))
+        if (Menu_Exists(self, other, Obj::obj_credits))
         {
-            Menu_SelectAll(MenuObj::credits);
+            Menu_SelectAll(Obj::obj_credits);
             PassToSlot(self, other, nullptr, 2);
             return;
         }
@@ -275,12 +276,12 @@ void ovl_Object_obj_save_file_Other_12(CInstance* self, CInstance* other)
 void ovl_Object_obj_save_file_Other_11(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_save_file_Other_11");
-    if (Menu_Room(self) != kRoomSelect)
+    if (Menu_Room(self) != Room::rm_save_file_select)
     {
         // Deleting asks nothing and keeps `user` as it is.
         frame.Line(6);
         Call_file_delete(self, other, OwnFile(self));
-        Menu_Goto(self, other, kRoomSelect);
+        Menu_Goto(self, other, Room::rm_save_file_select);
         return;
     }
     frame.Line(1);
@@ -301,7 +302,7 @@ void ovl_Object_obj_save_file_Other_11(CInstance* self, CInstance* other)
         CreateSlot(self, other);
     }
     frame.Line(5);
-    Menu_Goto(self, other, kRoomMainMenu);
+    Menu_Goto(self, other, Room::rm_main_menu);
 }
 
 void ovl_Object_obj_save_file_Draw_0(CInstance* self, CInstance* other)
@@ -310,7 +311,7 @@ void ovl_Object_obj_save_file_Draw_0(CInstance* self, CInstance* other)
     const int room = Menu_Room(self);
     const double x = Menu_X(self), y = Menu_Y(self);
     frame.Line(1);
-    if (room == kRoomDelete && !Unit_Above(Unit_Slot(self, Slot::save_file_exists), 0.5))
+    if (room == Room::rm_save_file_delete && !Unit_Above(Unit_Slot(self, Slot::save_file_exists), 0.5))
         Call_draw_set_alpha(self, other, 0.6);
     frame.Line(2);
     Call_draw_sprite(self, other, Unit_Get(self, BuiltinVar::sprite_index), Unit_Get(self, BuiltinVar::image_index), x,
@@ -324,7 +325,7 @@ void ovl_Object_obj_save_file_Draw_0(CInstance* self, CInstance* other)
         const char* number = Unit_TextEquals(mine, "") ? "1" : Unit_TextOf(mine);
         Call_draw_text(self, other, x, y - 1, Unit_Text({Unit_TextOf(Unit_Slot(self, Slot::strSaveFile)), number}));
     }
-    else if (room == kRoomSelect)
+    else if (room == Room::rm_save_file_select)
     {
         Call_draw_text_ext(self, other, x, y - 6, Unit_Slot(self, Slot::strNewSave), 14, 480);
     }
@@ -333,7 +334,7 @@ void ovl_Object_obj_save_file_Draw_0(CInstance* self, CInstance* other)
         Call_draw_text_ext(self, other, x, y - 5, Unit_Slot(self, Slot::strEmpty), 14, 480);
     }
     frame.Line(5);
-    if (room == kRoomSelect && Unit_TextEquals(mine, "4"))
+    if (room == Room::rm_save_file_select && Unit_TextEquals(mine, "4"))
     {
         // A faint rule under the slot list.
         Call_draw_set_alpha(self, other, 0.4);
@@ -354,7 +355,7 @@ void ovl_Object_obj_delete_save_files_Create_0(CInstance* self, CInstance* other
     frame.Line(1);
     Unit_Slot(self, Slot::strLabel) = CUnitValue(Menu_Text("Eliminar#un archivo", "Delete a#Save File"));
     frame.Line(2);
-    if (Unit_Equals(Unit_Global(Slot::prev_room), kRoomDelete))
+    if (Unit_Equals(Unit_Global(Slot::prev_room), Room::rm_save_file_delete))
         Menu_UserEvent(self, other, 0);
     else
         Menu_Select(self, 0);
@@ -378,7 +379,7 @@ void ovl_Object_obj_delete_save_files_Alarm_0(CInstance* self, CInstance*)
 {
     CUnitFrame frame("ovl_Object_obj_delete_save_files_Alarm_0");
     frame.Line(1);
-    Menu_Pass(self, MenuObj::language);
+    Menu_Pass(self, Obj::obj_language);
 }
 
 void ovl_Object_obj_delete_save_files_Alarm_1(CInstance* self, CInstance* other)
@@ -407,7 +408,7 @@ void ovl_Object_obj_delete_save_files_Other_11(CInstance* self, CInstance* other
 {
     CUnitFrame frame("ovl_Object_obj_delete_save_files_Other_11");
     frame.Line(1);
-    Menu_Goto(self, other, kRoomDelete);
+    Menu_Goto(self, other, Room::rm_save_file_delete);
 }
 
 void ovl_Object_obj_delete_save_files_Draw_0(CInstance* self, CInstance* other)

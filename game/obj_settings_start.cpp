@@ -1,6 +1,7 @@
 // obj_settings_start (object 50): the settings screen's controller. It draws the title and restarts the room when
 // the devices that decide which items exist change, or when the blood permission no longer matches the Blood item
 // after a platform pause.
+#include "game/ResourceIds.h"
 #include "game/SettingsItem.h"
 
 namespace
@@ -47,7 +48,7 @@ void ovl_Object_obj_settings_start_Alarm_0(CInstance* self, CInstance* other)
     frame.Line(1);
     Unit_CallScript(ovl_Script_scr_check_restricted_profile, self, other);
     frame.Line(2);
-    const bool item = Menu_Exists(self, other, SettingsObj::blood_setting);
+    const bool item = Menu_Exists(self, other, Obj::obj_blood_setting);
     if ((Settings_Whole(Slot::allow_blood) && !item) || (!Menu_Flag(Slot::allow_blood) && item))
         Call_room_restart(self, other);
 }
@@ -66,7 +67,7 @@ void ovl_Object_obj_settings_start_Draw_0(CInstance* self, CInstance* other)
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 2);
+    Call_draw_set_font(self, other, Font::fnt_title);
     frame.Line(2);
     Unit_CallScript(ovl_Script_draw_text_shadow, self, other, 10 + Unit_Real(Unit_Global(Slot::over_scan_adjust)), 10,
                     Unit_Slot(self, Slot::str_title), MENU_YELLOW);

@@ -1,6 +1,7 @@
 // The game's start-up in room 0: obj_setup's Create picks the current slot, its Game Start sets every global, the
 // window and render state and goes to the language room or the intro, and the room's creation code loads the volumes.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 #include <cmath>
 
@@ -106,8 +107,8 @@ void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
         Unit_Global(d.slot) = d.text != nullptr ? CUnitValue(d.text) : CUnitValue(d.number);
 
     frame.Line(2);
-    Call_room_set_width(self, other, 2, Call_window_get_width(self, other));
-    Call_room_set_height(self, other, 2, Call_window_get_height(self, other));
+    Call_room_set_width(self, other, Room::rm_intro, Call_window_get_width(self, other));
+    Call_room_set_height(self, other, Room::rm_intro, Call_window_get_height(self, other));
 
     frame.Line(3);
     if (Menu_OsType(self) != kOsLinux && Unit_True(Unit_CallScript(ovl_Script_device_windowed, self, other)))
@@ -142,7 +143,7 @@ void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
     if (Menu_OsType(self) == kOsWin8) Windows8Charms(self, other);
 
     frame.Line(11);
-    Unit_SetSlotByTarget(MenuObj::control, Slot::draw_cursor, CUnitValue(WantsOwnCursor(self, other) ? 1.0 : 0.0));
+    Unit_SetSlotByTarget(Obj::obj_control, Slot::draw_cursor, CUnitValue(WantsOwnCursor(self, other) ? 1.0 : 0.0));
 
     frame.Line(12);
     Call_device_mouse_dbclick_enable(self, other, 0);
@@ -156,12 +157,13 @@ void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
     Call_audio_channel_num(self, other, 32);
 
     frame.Line(15);
-    Menu_Goto(self, other, Unit_Equals(Unit_Global(Slot::is_spanish), -1) ? 1 : 2);
+    Menu_Goto(self, other, Unit_Equals(Unit_Global(Slot::is_spanish), -1) ? Room::rm_language : Room::rm_intro);
 
     frame.Line(16);
     const int os = Menu_OsType(self);
-    if (os != kOsUwp && os != kOsWin8 && os != kOsWinPhone && Unit_True(Call_shader_is_compiled(self, other, 0)))
-        Call_shader_set(self, other, 0);
+    if (os != kOsUwp && os != kOsWin8 && os != kOsWinPhone &&
+        Unit_True(Call_shader_is_compiled(self, other, Shader::sh_default)))
+        Call_shader_set(self, other, Shader::sh_default);
     frame.Line(17);
     Call_randomize(self, other);
 

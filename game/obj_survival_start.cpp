@@ -1,12 +1,14 @@
 // The survival mode screen's controller (object 31): the survival music and the title announcement, the kills and
 // the levels completed from the slot file, the title, the description and the counters.
 #include "game/ModeScreen.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-const SModeSound kOtherMusic[3] = {{30, "snd_zombie"}, {28, "snd_music"}, {31, "snd_custom"}};
-const SModeSound kMusic = {29, "snd_survival"};
-const SModeSound kTitle = {12, "snd_vc_survival"};
+const SModeSound kOtherMusic[3] = {
+    {Snd::snd_zombie, "snd_zombie"}, {Snd::snd_music, "snd_music"}, {Snd::snd_custom, "snd_custom"}};
+const SModeSound kMusic = {Snd::snd_survival, "snd_survival"};
+const SModeSound kTitle = {Snd::snd_vc_survival, "snd_vc_survival"};
 } // namespace
 
 void ovl_Object_obj_survival_start_Other_5(CInstance* self, CInstance* other)
@@ -52,7 +54,7 @@ void ovl_Object_obj_survival_start_Draw_0(CInstance* self, CInstance* other)
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 2);
+    Call_draw_set_font(self, other, Font::fnt_title);
     frame.Line(2);
     // Smaller in Spanish, so that "Supervivencia" fits.
     const double scale = 1 / (1 + 0.27 * Unit_Real(Unit_Global(Slot::is_spanish)));

@@ -3,6 +3,7 @@
 // every frame by the controls in use.
 #include "game/MenuItem.h"
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
@@ -102,7 +103,7 @@ void ovl_Object_obj_tutorial_Draw_73(CInstance* self, CInstance* other)
     const RValue& touchCons = Unit_Global(Slot::touch_cons);
     const RValue& inputMode = Unit_Global(Slot::input_mode);
     frame.Line(1);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
 
     frame.Line(2);
     if (Play_TruncTrue(Unit_Global(Slot::touchscreen_is_connected)) && Unit_Equals(touchCons, 1) &&

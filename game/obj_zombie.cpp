@@ -2,10 +2,10 @@
 // solid instances, death with a kill in the slot file, yielding to a younger zombie, the deadly touch, the death
 // voice and drawing.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjBullet = 4;
 
 double BaseSpeed()
 {
@@ -88,10 +88,10 @@ void ovl_Object_obj_zombie_Step_1(CInstance* self, CInstance* other)
         Unit_Slot(self, Slot::got_shot_flash) = CUnitValue(Play_Slot(self, Slot::got_shot_flash) - 0.1);
 
     frame.Line(6);
-    if (Unit_True(Call_action_if_number(self, other, kObjPlayer, 0.0, 2.0)))
+    if (Unit_True(Call_action_if_number(self, other, Obj::obj_player, 0.0, 2.0)))
     {
         const int target = Unit_Target(Call_instance_nearest(self, other, Unit_Get(self, BuiltinVar::x),
-                                                             Unit_Get(self, BuiltinVar::y), kObjPlayer));
+                                                             Unit_Get(self, BuiltinVar::y), Obj::obj_player));
         Call_action_potential_step(self, other, Unit_GetByTarget(target, BuiltinVar::x),
                                    Unit_GetByTarget(target, BuiltinVar::y), Unit_Slot(self, Slot::zombspeed), 0.0);
     }
@@ -100,8 +100,9 @@ void ovl_Object_obj_zombie_Step_1(CInstance* self, CInstance* other)
 
     frame.Line(7);
     Unit_Set(self, BuiltinVar::image_angle,
-             Unit_Equals(Unit_Get(self, BuiltinVar::mask_index), 2) ? CUnitValue(Unit_Slot(self, Slot::direction2))
-                                                                    : CUnitValue(0.0));
+             Unit_Equals(Unit_Get(self, BuiltinVar::mask_index), Spr::spr_enemy_mask)
+                 ? CUnitValue(Unit_Slot(self, Slot::direction2))
+                 : CUnitValue(0.0));
 }
 
 void ovl_Object_obj_zombie_Collision_2(CInstance* self, CInstance* other)
@@ -128,15 +129,18 @@ void ovl_Object_obj_zombie_Destroy_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_Destroy_0");
     frame.Line(1);
-    Play_RemoveAttached(self, other, kObjBullet);
+    Play_RemoveAttached(self, other, Obj::obj_bullet);
     frame.Line(2);
     if (Unit_Above(Unit_Global(Slot::voice), 0))
-        Play_SoundAt(self, Unit_Real(Call_choose(self, other, 32.0, 33.0, 34.0, 35.0, 36.0, 37.0, 38.0, 39.0)), false);
+        Play_SoundAt(self,
+                     Unit_Real(Call_choose(self, other, Snd::snd_zm1, Snd::snd_zm2, Snd::snd_zm3, Snd::snd_zm4,
+                                           Snd::snd_zm5, Snd::snd_zm6, Snd::snd_zm7, Snd::snd_zm8)),
+                     false);
 }
 
 void ovl_Object_obj_zombie_Draw_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_zombie_Draw_0");
     frame.Line(1);
-    Play_DrawFacing(self, other, 3);
+    Play_DrawFacing(self, other, Spr::spr_zombie);
 }

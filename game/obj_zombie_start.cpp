@@ -1,12 +1,14 @@
 // The zombie mode screen's controller (object 36): the zombie music and the title announcement, the zombie kills and
 // levels completed from the slot file, the red title with its shadow, the description and the counters.
 #include "game/ModeScreen.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
-const SModeSound kOtherMusic[3] = {{31, "snd_custom"}, {28, "snd_music"}, {29, "snd_survival"}};
-const SModeSound kMusic = {30, "snd_zombie"};
-const SModeSound kTitle = {13, "snd_vc_zombie"};
+const SModeSound kOtherMusic[3] = {
+    {Snd::snd_custom, "snd_custom"}, {Snd::snd_music, "snd_music"}, {Snd::snd_survival, "snd_survival"}};
+const SModeSound kMusic = {Snd::snd_zombie, "snd_zombie"};
+const SModeSound kTitle = {Snd::snd_vc_zombie, "snd_vc_zombie"};
 } // namespace
 
 void ovl_Object_obj_zombie_start_Other_5(CInstance* self, CInstance* other)
@@ -50,7 +52,7 @@ void ovl_Object_obj_zombie_start_Draw_0(CInstance* self, CInstance* other)
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
-    Call_draw_set_font(self, other, 3);
+    Call_draw_set_font(self, other, Font::fnt_title_serif);
     frame.Line(2);
     // The same size in both languages; never wrapped.
     Unit_CallScript(&ovl_Script_draw_text_ext_shadow, self, other, 10 + margin, 10, Unit_Slot(self, Slot::str_title), 0,

@@ -1,6 +1,7 @@
 // The player's guns: Alarm 0 fires the gun held (one row per gun: refire delay, projectiles, spread, speed, sound,
 // flash, rumble, shell), the burst's shot script and its three time-line moments, and the end of the flame sound.
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
@@ -32,14 +33,12 @@ struct SGunRow
 };
 
 constexpr SGunRow kGuns[GUN_COUNT] = {
-    {9, 1, 0, 20, 16, true, 0.5},    {3, 1, 5, 20, 21, true, 0.5},   {18, 5, 10, 20, 26, true, 0.5},
-    {30, 1, 10, 20, 22, true, 0.5},  {7, 2, 0, 20, 16, true, 0.5},   {17, 1, 2, 20, 24, true, 0.5},
-    {27, 1, 0, 20, 20, false, 0.25}, {1, 1, 10, 30, 19, true, 0.75}, {12, 0, 5, 20, 27, true, 0.5},
-    {1, 1, 0, 15, 25, true, 0.25},
+    {9, 1, 0, 20, Snd::snd_pistol, true, 0.5},         {3, 1, 5, 20, Snd::snd_assault_rifle, true, 0.5},
+    {18, 5, 10, 20, Snd::snd_shotgun, true, 0.5},      {30, 1, 10, 20, Snd::snd_rocket_shot, true, 0.5},
+    {7, 2, 0, 20, Snd::snd_pistol, true, 0.5},         {17, 1, 2, 20, Snd::snd_sniper, true, 0.5},
+    {27, 1, 0, 20, Snd::snd_cross_bow, false, 0.25},   {1, 1, 10, 30, Snd::snd_minigun, true, 0.75},
+    {12, 0, 5, 20, Snd::snd_submichenegun, true, 0.5}, {1, 1, 0, 15, Snd::snd_fire, true, 0.25},
 };
-
-constexpr int kSndMinigunStart = 18, kSndFire = 25;
-constexpr int kSpriteSecondPistol = 8;
 
 bool SoundOn()
 {
@@ -57,7 +56,7 @@ double ShotDirection(CInstance* self, CInstance* other, double spread)
 // A projectile at (x, y) sent along a direction at a speed; answers its id.
 int Shoot(CInstance* self, CInstance* other, double x, double y, double direction, double speed)
 {
-    const int shot = Game_Create(self, other, x, y, GameObj::bullet);
+    const int shot = Game_Create(self, other, x, y, Obj::obj_bullet);
     Unit_SetByTarget(shot, BuiltinVar::direction, CUnitValue(direction));
     Unit_SetByTarget(shot, BuiltinVar::image_angle, CUnitValue(direction));
     Unit_SetByTarget(shot, BuiltinVar::speed, CUnitValue(speed));
@@ -68,7 +67,7 @@ void Shell(CInstance* self, CInstance* other)
 {
     const double aim = Unit_Real(Unit_Own(self, Slot::direction2));
     const int shell = Game_Create(self, other, Unit_GetNumber(self, BuiltinVar::x), Unit_GetNumber(self, BuiltinVar::y),
-                                  GameObj::bullet_shell);
+                                  Obj::obj_bullet_shell);
     Unit_SetByTarget(shell, BuiltinVar::direction, CUnitValue(aim - 90));
     Unit_SetByTarget(shell, BuiltinVar::image_angle, CUnitValue(aim));
 }
@@ -76,7 +75,7 @@ void Shell(CInstance* self, CInstance* other)
 void Flash(CInstance* self, CInstance* other)
 {
     const int flash = Game_Create(self, other, Unit_GetNumber(self, BuiltinVar::x), Unit_GetNumber(self, BuiltinVar::y),
-                                  GameObj::flash);
+                                  Obj::obj_flash);
     Unit_SetSlotByTarget(flash, Slot::master, CUnitValue(Unit_Id(self)));
 }
 
@@ -104,7 +103,7 @@ void FireGun(CInstance* self, CInstance* other, int gun)
     {
         case GUN_ROCKET:
         {
-            const int rocket = Game_Create(self, other, x, y, GameObj::bullet);
+            const int rocket = Game_Create(self, other, x, y, Obj::obj_bullet);
             for (CUnitWith w(self, other, rocket); w.Next();)
             {
                 const double direction = ShotDirection(w.Other(), w.Self(), row.spread);
@@ -123,13 +122,13 @@ void FireGun(CInstance* self, CInstance* other, int gun)
             const double aim = Unit_Real(Unit_Own(self, Slot::direction2));
             Shoot(self, other, x, y, aim, row.speed);
             const int second = Shoot(self, other, x, y, aim, row.speed);
-            Unit_SetByTarget(second, BuiltinVar::sprite_index, CUnitValue(kSpriteSecondPistol));
+            Unit_SetByTarget(second, BuiltinVar::sprite_index, CUnitValue(Spr::spr_bullet2));
             break;
         }
         case GUN_MINIGUN:
             Shoot(self, other, x, y, ShotDirection(self, other, row.spread), row.speed);
             if (SoundOn() && !Unit_True(Unit_Own(self, Slot::minigunPlaying)) &&
-                !Playing(self, other, kSndMinigunStart, "snd_minigun_start"))
+                !Playing(self, other, Snd::snd_minigun_start, "snd_minigun_start"))
             {
                 Unit_SetOwn(self, Slot::minigunPlaying, 1);
                 Unit_Own(self, Slot::minigun) = Game_PlaySoundAt(self, other, row.sound, true);
@@ -173,7 +172,8 @@ void ovl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other)
         if (gun == GUN_FLAME)
         {
             Flash(self, other);
-            if (SoundOn() && !Playing(self, other, kSndFire, "snd_fire")) Game_PlaySoundAt(self, other, kSndFire, true);
+            if (SoundOn() && !Playing(self, other, Snd::snd_fire, "snd_fire"))
+                Game_PlaySoundAt(self, other, Snd::snd_fire, true);
         }
         else if (kGuns[gun].flash)
             Flash(self, other);
@@ -204,9 +204,9 @@ RValue& ovl_Script_scr_stop_flame_sound(CInstance* self, CInstance* other, RValu
     CUnitFrame frame("ovl_Script_scr_stop_flame_sound");
     frame.Line(1);
     if (Unit_Equals(Unit_Get(self, BuiltinVar::image_index), GUN_FLAME) &&
-        !Unit_True(Call_instance_exists(self, other, GameObj::bullet)) &&
-        !Unit_True(Call_instance_exists(self, other, GameObj::bullet_enemy)))
-        Unit_CallScript(&ovl_Script_audio_stop_sound_2, self, other, kSndFire, "snd_fire");
+        !Unit_True(Call_instance_exists(self, other, Obj::obj_bullet)) &&
+        !Unit_True(Call_instance_exists(self, other, Obj::obj_bullet_enemy)))
+        Unit_CallScript(&ovl_Script_audio_stop_sound_2, self, other, Snd::snd_fire, "snd_fire");
     return Unit_ScriptResult(result);
 }
 

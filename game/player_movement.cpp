@@ -1,6 +1,7 @@
 // The player's End Step (keyboard walking, mouse aim and trigger for player 1, and the gamepad passes) and its
 // collision with the wall object (back to the previous place, then a slide along the wall).
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
@@ -52,13 +53,13 @@ void KeyboardAndMouse(CUnitFrame& frame, CInstance* self, CInstance* other)
     if (l || r || u || d)
     {
         Player_WalkToward(self, other, r - l, d - u);
-        Call_instance_destroy(self, other, GameObj::tutorial);
+        Call_instance_destroy(self, other, Obj::obj_tutorial);
     }
     frame.Line(6);
     if (MouseHeld(self, other))
     {
         Unit_SetOwn(self, Slot::should_rumble, 0);
-        Call_instance_destroy(self, other, GameObj::tutorial);
+        Call_instance_destroy(self, other, Obj::obj_tutorial);
         Player_TriggerHeld(self, other);
         Unit_Own(self, Slot::direction2) =
             Call_point_direction(self, other, Unit_Get(self, BuiltinVar::x), Unit_Get(self, BuiltinVar::y),

@@ -1,11 +1,11 @@
 // The fire request and walking shared by the player's control schemes, and the positional sound start.
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
 {
 constexpr int kGunMinigun = 7;
-constexpr int kSndMinigunStop = 17, kSndMinigunStart = 18;
 
 } // namespace
 
@@ -23,11 +23,11 @@ void Player_TriggerHeld(CInstance* self, CInstance* other, bool everyMode)
         Unit_SetOwn(self, Slot::fire, 1);
         if (Unit_Equals(Unit_Get(self, BuiltinVar::image_index), kGunMinigun) &&
             !Unit_True(Unit_Own(self, Slot::minigunPlaying)) &&
-            !Unit_True(
-                Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, kSndMinigunStart, "snd_minigun_start")))
+            !Unit_True(Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, Snd::snd_minigun_start,
+                                       "snd_minigun_start")))
         {
             if ((everyMode || Game_OnePlayerMode()) && Unit_Above(Unit_Global(Slot::vol_sound), 0))
-                Unit_CallScript(&ovl_Script_audio_play_sound_2, self, other, kSndMinigunStart, 1, 0,
+                Unit_CallScript(&ovl_Script_audio_play_sound_2, self, other, Snd::snd_minigun_start, 1, 0,
                                 "snd_minigun_start");
             Unit_SetNumber(self, BuiltinVar::alarm, 10, 0);
         }
@@ -51,7 +51,8 @@ void Player_TriggerReleased(CInstance* self, CInstance* other)
         Unit_SetOwn(self, Slot::minigunPlaying, 0);
         Unit_CallScript(&ovl_Script_audio_stop_sound_id_2, self, other, Unit_Own(self, Slot::minigun));
         if (Unit_Above(Unit_Global(Slot::vol_sound), 0))
-            Unit_CallScript(&ovl_Script_audio_play_sound_2, self, other, kSndMinigunStop, 1, 0, "snd_minigun_stop");
+            Unit_CallScript(&ovl_Script_audio_play_sound_2, self, other, Snd::snd_minigun_stop, 1, 0,
+                            "snd_minigun_stop");
     }
 }
 

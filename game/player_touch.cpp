@@ -1,13 +1,13 @@
 // The player's Draw GUI event (touch sticks, name tag, wall stop) and the three stick scripts: one player with the
 // left half walking and the right half firing, and the two-player quarters of player 1 (left) and player 2 (right).
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 #include <functional>
 
 namespace
 {
-constexpr int kSpriteStick = 18, kSpriteTag = 29;
 constexpr int kFrameBase = 0, kFrameMoveKnob = 1, kFrameFireKnob = 2;
 constexpr double kEdge = 85, kKnob = 53, kDeadZone = 20, kWalk = 5;
 
@@ -75,7 +75,7 @@ public:
             {
                 Unit_SetOwn(m_self, Slot::mouse_press, 1);
                 Unit_SetOwn(m_self, Slot::should_rumble, 0);
-                Call_instance_destroy(m_self, m_other, GameObj::tutorial);
+                Call_instance_destroy(m_self, m_other, Obj::obj_tutorial);
                 break;
             }
         frame.Line(5);
@@ -124,7 +124,7 @@ private:
     {
         return Unit_Real(Call_lengthdir_y(m_self, m_other, length, direction));
     }
-    void Draw(int frame, double x, double y) { Call_draw_sprite(m_self, m_other, kSpriteStick, frame, x, y); }
+    void Draw(int frame, double x, double y) { Call_draw_sprite(m_self, m_other, Spr::spr_stick, frame, x, y); }
     bool OverPause(double x, double y)
     {
         return Unit_True(Unit_CallScript(&ovl_Script_scr_is_over_pause_button, m_self, m_other, x, y));
@@ -163,7 +163,7 @@ private:
         {
             SetPair(Slot::mx, Slot::my, x, y);
             Unit_SetOwn(m_self, Slot::control_start, 1);
-            Call_instance_destroy(m_self, m_other, GameObj::tutorial);
+            Call_instance_destroy(m_self, m_other, Obj::obj_tutorial);
         }
         const bool held = Held(dev);
         if (held && Unit_Equals(Unit_Own(m_self, Slot::mx), -1)) SetPair(Slot::mx, Slot::my, x, y);
@@ -327,17 +327,17 @@ void ovl_Object_obj_player_Draw_64(CInstance* self, CInstance* other)
         Unit_GetNumber(self, BuiltinVar::x) - Unit_GetNumber(self, BuiltinVar::view_xview, 0) + 40 * Unit_Cos(radians);
     const CUnitValue y =
         Call_max(self, other, 13, Unit_GetNumber(self, BuiltinVar::y) - 40 * Unit_Real(Call_sin(self, other, radians)));
-    Call_draw_sprite_ext(self, other, kSpriteTag, tag, x, y, 1, 1, tagAngle, 0xFFFFFF, 1);
+    Call_draw_sprite_ext(self, other, Spr::spr_name_tag, tag, x, y, 1, 1, tagAngle, 0xFFFFFF, 1);
     frame.Line(5);
     Call_texture_set_interpolation(self, other, 0);
     frame.Line(6);
     const double px = Unit_GetNumber(self, BuiltinVar::x), py = Unit_GetNumber(self, BuiltinVar::y);
     const double hspeed = Unit_GetNumber(self, BuiltinVar::hspeed);
     if (!Unit_Equals(CUnitValue(hspeed), 0) &&
-        Unit_True(Call_place_meeting(self, other, px + hspeed, py, GameObj::wall)))
+        Unit_True(Call_place_meeting(self, other, px + hspeed, py, Obj::obj_wall)))
         Unit_SetNumber(self, BuiltinVar::hspeed, 0);
     const double vspeed = Unit_GetNumber(self, BuiltinVar::vspeed);
     if (!Unit_Equals(CUnitValue(vspeed), 0) &&
-        Unit_True(Call_place_meeting(self, other, px, py + vspeed, GameObj::wall)))
+        Unit_True(Call_place_meeting(self, other, px, py + vspeed, Obj::obj_wall)))
         Unit_SetNumber(self, BuiltinVar::vspeed, 0);
 }

@@ -1,6 +1,7 @@
 // The sound wrappers (the runner's sound built-ins with "_2": asset wrappers take the asset's name last and do not
 // pass it on), the volume settings applied to every sound asset by group, and stopping the announcer and zombie
 // voices.
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "game/UnitHelpers.h"
 
@@ -145,24 +146,65 @@ struct SSoundGain
 };
 
 // The sound effects, the voices and the music, each in the order the volumes are applied.
-const SSoundGain kEffects[] = {{15, "snd_bullet_shell"},  {16, "snd_pistol"},       {19, "snd_minigun"},
-                               {18, "snd_minigun_start"}, {17, "snd_minigun_stop"}, {20, "snd_cross_bow"},
-                               {21, "snd_assault_rifle"}, {22, "snd_rocket_shot"},  {23, "snd_rocket_hit"},
-                               {24, "snd_sniper"},        {26, "snd_shotgun"},      {27, "snd_submichenegun"},
-                               {25, "snd_fire"}};
-const SSoundGain kVoices[] = {
-    {0, "snd_vc_one"},   {1, "snd_vc_two"},    {2, "snd_vc_three"},     {3, "snd_vc_four"},    {4, "snd_vc_five"},
-    {5, "snd_vc_six"},   {6, "snd_vc_seven"},  {7, "snd_vc_eight"},     {8, "snd_vc_nine"},    {9, "snd_vc_ten"},
-    {10, "snd_vc_next"}, {11, "snd_vc_intro"}, {12, "snd_vc_survival"}, {13, "snd_vc_zombie"}, {14, "snd_vc_custom"},
-    {32, "snd_zm1"},     {33, "snd_zm2"},      {34, "snd_zm3"},         {35, "snd_zm4"},       {36, "snd_zm5"},
-    {37, "snd_zm6"},     {38, "snd_zm7"},      {39, "snd_zm8"}};
+const SSoundGain kEffects[] = {{Snd::snd_bullet_shell, "snd_bullet_shell"},
+                               {Snd::snd_pistol, "snd_pistol"},
+                               {Snd::snd_minigun, "snd_minigun"},
+                               {Snd::snd_minigun_start, "snd_minigun_start"},
+                               {Snd::snd_minigun_stop, "snd_minigun_stop"},
+                               {Snd::snd_cross_bow, "snd_cross_bow"},
+                               {Snd::snd_assault_rifle, "snd_assault_rifle"},
+                               {Snd::snd_rocket_shot, "snd_rocket_shot"},
+                               {Snd::snd_rocket_hit, "snd_rocket_hit"},
+                               {Snd::snd_sniper, "snd_sniper"},
+                               {Snd::snd_shotgun, "snd_shotgun"},
+                               {Snd::snd_submichenegun, "snd_submichenegun"},
+                               {Snd::snd_fire, "snd_fire"}};
+const SSoundGain kVoices[] = {{Snd::snd_vc_one, "snd_vc_one"},
+                              {Snd::snd_vc_two, "snd_vc_two"},
+                              {Snd::snd_vc_three, "snd_vc_three"},
+                              {Snd::snd_vc_four, "snd_vc_four"},
+                              {Snd::snd_vc_five, "snd_vc_five"},
+                              {Snd::snd_vc_six, "snd_vc_six"},
+                              {Snd::snd_vc_seven, "snd_vc_seven"},
+                              {Snd::snd_vc_eight, "snd_vc_eight"},
+                              {Snd::snd_vc_nine, "snd_vc_nine"},
+                              {Snd::snd_vc_ten, "snd_vc_ten"},
+                              {Snd::snd_vc_next, "snd_vc_next"},
+                              {Snd::snd_vc_intro, "snd_vc_intro"},
+                              {Snd::snd_vc_survival, "snd_vc_survival"},
+                              {Snd::snd_vc_zombie, "snd_vc_zombie"},
+                              {Snd::snd_vc_custom, "snd_vc_custom"},
+                              {Snd::snd_zm1, "snd_zm1"},
+                              {Snd::snd_zm2, "snd_zm2"},
+                              {Snd::snd_zm3, "snd_zm3"},
+                              {Snd::snd_zm4, "snd_zm4"},
+                              {Snd::snd_zm5, "snd_zm5"},
+                              {Snd::snd_zm6, "snd_zm6"},
+                              {Snd::snd_zm7, "snd_zm7"},
+                              {Snd::snd_zm8, "snd_zm8"}};
 // The voices that are stopped: every announcer line but "next", then the zombie cries.
-const SSoundGain kStoppedVoices[] = {
-    {0, "snd_vc_one"},    {1, "snd_vc_two"},     {2, "snd_vc_three"},   {3, "snd_vc_four"},      {4, "snd_vc_five"},
-    {5, "snd_vc_six"},    {6, "snd_vc_seven"},   {7, "snd_vc_eight"},   {8, "snd_vc_nine"},      {9, "snd_vc_ten"},
-    {11, "snd_vc_intro"}, {14, "snd_vc_custom"}, {13, "snd_vc_zombie"}, {12, "snd_vc_survival"}, {32, "snd_zm1"},
-    {33, "snd_zm2"},      {34, "snd_zm3"},       {35, "snd_zm4"},       {36, "snd_zm5"},         {37, "snd_zm6"},
-    {38, "snd_zm7"},      {39, "snd_zm8"}};
+const SSoundGain kStoppedVoices[] = {{Snd::snd_vc_one, "snd_vc_one"},
+                                     {Snd::snd_vc_two, "snd_vc_two"},
+                                     {Snd::snd_vc_three, "snd_vc_three"},
+                                     {Snd::snd_vc_four, "snd_vc_four"},
+                                     {Snd::snd_vc_five, "snd_vc_five"},
+                                     {Snd::snd_vc_six, "snd_vc_six"},
+                                     {Snd::snd_vc_seven, "snd_vc_seven"},
+                                     {Snd::snd_vc_eight, "snd_vc_eight"},
+                                     {Snd::snd_vc_nine, "snd_vc_nine"},
+                                     {Snd::snd_vc_ten, "snd_vc_ten"},
+                                     {Snd::snd_vc_intro, "snd_vc_intro"},
+                                     {Snd::snd_vc_custom, "snd_vc_custom"},
+                                     {Snd::snd_vc_zombie, "snd_vc_zombie"},
+                                     {Snd::snd_vc_survival, "snd_vc_survival"},
+                                     {Snd::snd_zm1, "snd_zm1"},
+                                     {Snd::snd_zm2, "snd_zm2"},
+                                     {Snd::snd_zm3, "snd_zm3"},
+                                     {Snd::snd_zm4, "snd_zm4"},
+                                     {Snd::snd_zm5, "snd_zm5"},
+                                     {Snd::snd_zm6, "snd_zm6"},
+                                     {Snd::snd_zm7, "snd_zm7"},
+                                     {Snd::snd_zm8, "snd_zm8"}};
 
 void SetGain(CInstance* self, CInstance* other, const SSoundGain& sound, double gain)
 {
@@ -182,10 +224,10 @@ RValue& ovl_Script_scr_volume(CInstance* self, CInstance* other, RValue& result,
         SetGain(self, other, sound, Unit_Real(Unit_Global(Slot::voice)));
     frame.Line(3);
     const double music = Unit_Real(Unit_Global(Slot::music));
-    SetGain(self, other, {28, "snd_music"}, music);
-    SetGain(self, other, {29, "snd_survival"}, music * 0.5);
-    SetGain(self, other, {30, "snd_zombie"}, music);
-    SetGain(self, other, {31, "snd_custom"}, music);
+    SetGain(self, other, {Snd::snd_music, "snd_music"}, music);
+    SetGain(self, other, {Snd::snd_survival, "snd_survival"}, music * 0.5);
+    SetGain(self, other, {Snd::snd_zombie, "snd_zombie"}, music);
+    SetGain(self, other, {Snd::snd_custom, "snd_custom"}, music);
     return result;
 }
 

@@ -1,12 +1,11 @@
 // The platform's blood permission: asked only where the platform has the restricted-profile query; when blood is
 // not allowed every blood splat is removed, obj_blood ones first.
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
 {
 constexpr int kOsAndroid = 4;
-constexpr int kObjZombieBlood = 13;
-constexpr int kObjBlood = 14;
 } // namespace
 
 RValue& ovl_Script_scr_check_restricted_profile(CInstance* self, CInstance* other, RValue& result, int, RValue**)
@@ -20,9 +19,9 @@ RValue& ovl_Script_scr_check_restricted_profile(CInstance* self, CInstance* othe
     frame.Line(2);
     if (!Unit_True(Unit_Global(Slot::allow_blood)))
     {
-        for (CUnitWith w(self, other, kObjBlood); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_blood); w.Next();)
             Call_instance_destroy(w.Self(), w.Other());
-        for (CUnitWith w(self, other, kObjZombieBlood); w.Next();)
+        for (CUnitWith w(self, other, Obj::obj_zombie_blood); w.Next();)
             Call_instance_destroy(w.Self(), w.Other());
     }
     return result;

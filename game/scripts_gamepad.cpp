@@ -1,10 +1,10 @@
 // Pad families and button glyphs: a pad is PlayStation-style or Xbox-style by its description (and, for one family,
 // its button and axis counts); the glyph sprite follows, and PlayStation-style pads get a lower button threshold.
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
 namespace
 {
-constexpr double kSpriteNeutral = 21, kSpritePlayStation = 22, kSpriteXbox = 23;
 constexpr double kPlayStationThreshold = 0.13;
 
 // The common guard: pads supported, a slot other than -1, and connected, tested in this order.
@@ -90,7 +90,7 @@ RValue& ovl_Script_scr_get_gp_sprite(CInstance* self, CInstance* other, RValue& 
     CUnitFrame frame("ovl_Script_scr_get_gp_sprite");
     Unit_ScriptResult(result);
     const RValue& pad = Unit_Arg(args, 0);
-    double sprite = kSpriteNeutral;
+    double sprite = Spr::spr_gp_neutral;
     frame.Line(1);
     if (Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other)))
     {
@@ -98,12 +98,13 @@ RValue& ovl_Script_scr_get_gp_sprite(CInstance* self, CInstance* other, RValue& 
         if (Unit_True(Unit_CallScript(&ovl_Script_scr_using_ps_controller, self, other, pad)))
         {
             Unit_CallScript(&ovl_Script_gamepad_set_button_threshold_2, self, other, pad, kPlayStationThreshold);
-            sprite = kSpritePlayStation;
+            sprite = Spr::spr_gp_shapes;
         }
         else
         {
             frame.Line(3);
-            if (Unit_True(Unit_CallScript(&ovl_Script_scr_using_xb_controller, self, other, pad))) sprite = kSpriteXbox;
+            if (Unit_True(Unit_CallScript(&ovl_Script_scr_using_xb_controller, self, other, pad)))
+                sprite = Spr::spr_gp_letters;
         }
     }
     result = CUnitValue(sprite);

@@ -1,6 +1,20 @@
 // Starting a mode at its first or stored level, starting the two-player game chosen before the set-up screen, and
 // leaving play for the mode screen.
 #include "game/PlayHelpers.h"
+#include "game/ResourceIds.h"
+
+// The ten map rooms follow each other in the manifest: the level code counts from the first.
+constexpr int kMapRooms[10] = {
+    Room::rm_map_building, Room::rm_map_lab,   Room::rm_map_snowy_yard,  Room::rm_map_forest, Room::rm_map_desert,
+    Room::rm_map_yard,     Room::rm_map_ruins, Room::rm_map_arctic_post, Room::rm_map_town,   Room::rm_map_cave};
+static_assert(
+    []
+    {
+        for (int k = 0; k < 10; ++k)
+            if (kMapRooms[k] != Room::rm_map_building + k) return false;
+        return true;
+    }(),
+    "the map rooms are ten consecutive rooms");
 
 namespace
 {
@@ -12,7 +26,7 @@ void StartProgressive(CInstance* self, CInstance* other, double mode)
     for (int k = 1; k <= 10; ++k)
         if (Unit_Equals(r, k % 10))
         {
-            Call_room_goto(self, other, 12.0 + k);
+            Call_room_goto(self, other, Room::rm_map_building - 1 + k);
             break;
         }
     Unit_Global(Slot::progressive) = CUnitValue(1.0);
@@ -35,7 +49,7 @@ RValue& ovl_Script_scr_start_mode_1(CInstance* self, CInstance* other, RValue& r
     CUnitFrame frame("ovl_Script_scr_start_mode_1");
     Unit_ScriptResult(result);
     frame.Line(1);
-    Call_room_goto(self, other, 13.0);
+    Call_room_goto(self, other, Room::rm_map_building);
     frame.Line(2);
     Unit_Global(Slot::mode) = CUnitValue(1.0);
     return result;
@@ -46,7 +60,7 @@ RValue& ovl_Script_scr_start_mode_5(CInstance* self, CInstance* other, RValue& r
     CUnitFrame frame("ovl_Script_scr_start_mode_5");
     Unit_ScriptResult(result);
     frame.Line(1);
-    Call_room_goto(self, other, 13.0);
+    Call_room_goto(self, other, Room::rm_map_building);
     frame.Line(2);
     Unit_Global(Slot::mode) = CUnitValue(5.0);
     return result;
@@ -78,7 +92,7 @@ RValue& ovl_Script_scr_start_mode_custom(CInstance* self, CInstance* other, RVal
     for (int k = 0; k <= 9; ++k)
         if (Unit_Equals(Unit_Global(Slot::location), k))
         {
-            Call_room_goto(self, other, 13.0 + k);
+            Call_room_goto(self, other, Room::rm_map_building + k);
             break;
         }
     return result;
@@ -118,18 +132,18 @@ RValue& ovl_Script_scr_quit_level(CInstance* self, CInstance* other, RValue& res
     frame.Line(1);
     if (Unit_Equals(mode, 0) || Unit_Equals(mode, 1))
     {
-        Unit_CallScript(&ovl_Script_audio_resume_sound_2, self, other, 29.0, "snd_survival");
-        Call_room_goto(self, other, 12.0);
+        Unit_CallScript(&ovl_Script_audio_resume_sound_2, self, other, Snd::snd_survival, "snd_survival");
+        Call_room_goto(self, other, Room::rm_survival);
     }
     else if (frame.Line(2), Play_IsZombies(mode))
     {
-        Unit_CallScript(&ovl_Script_audio_resume_sound_2, self, other, 30.0, "snd_zombie");
-        Call_room_goto(self, other, 11.0);
+        Unit_CallScript(&ovl_Script_audio_resume_sound_2, self, other, Snd::snd_zombie, "snd_zombie");
+        Call_room_goto(self, other, Room::rm_zombie);
     }
     else if (frame.Line(3), Play_IsCustom(mode))
     {
-        Unit_CallScript(&ovl_Script_audio_resume_sound_2, self, other, 31.0, "snd_custom");
-        Call_room_goto(self, other, 10.0);
+        Unit_CallScript(&ovl_Script_audio_resume_sound_2, self, other, Snd::snd_custom, "snd_custom");
+        Call_room_goto(self, other, Room::rm_custom_level);
     }
     return result;
 }

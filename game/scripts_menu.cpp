@@ -1,6 +1,7 @@
 // The menus' shared navigation scripts: the first item's highlight when keys or a pad take over from the mouse, and
 // the room behind the current menu room.
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 
 namespace
 {
@@ -17,15 +18,15 @@ RValue& ovl_Script_scr_select_first_menu_item(CInstance* self, CInstance* other,
     Unit_ScriptResult(result);
     CUnitFrame frame("ovl_Script_scr_select_first_menu_item");
     frame.Line(1);
-    for (CUnitWith w(self, other, MenuObj::menu_item); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_menu_item); w.Next();)
         Menu_Select(w.Self(), 0);
     frame.Line(2);
-    UserEventAll(self, other, MenuObj::survival, 0);
+    UserEventAll(self, other, Obj::obj_survival, 0);
     frame.Line(3);
-    for (CUnitWith w(self, other, MenuObj::a_language); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_a_language); w.Next();)
         if (Unit_TextEquals(Unit_Slot(w.Self(), Slot::str_label), "English")) Menu_UserEvent(w.Self(), w.Other(), 0);
     frame.Line(4);
-    for (CUnitWith w(self, other, MenuObj::save_file); w.Next();)
+    for (CUnitWith w(self, other, Obj::obj_save_file); w.Next();)
     {
         if (Unit_TextEquals(Unit_Slot(w.Self(), Slot::my_save_file), ""))
         {
@@ -34,13 +35,13 @@ RValue& ovl_Script_scr_select_first_menu_item(CInstance* self, CInstance* other,
         }
     }
     frame.Line(5);
-    for (int object : {static_cast<int>(MenuObj::progressive_sp), static_cast<int>(MenuObj::progressive_zsp),
-                       static_cast<int>(MenuObj::custom_start), static_cast<int>(MenuObj::sound)})
+    for (int object : {static_cast<int>(Obj::obj_progressive_sp), static_cast<int>(Obj::obj_progressive_zsp),
+                       static_cast<int>(Obj::obj_custom_start), static_cast<int>(Obj::obj_sound)})
         UserEventAll(self, other, object, 0);
     frame.Line(6);
-    if (Menu_Room(self) == 6) UserEventAll(self, other, MenuObj::touch_setting, 1);
+    if (Menu_Room(self) == Room::rm_controls) UserEventAll(self, other, Obj::obj_touch_setting, 1);
     frame.Line(7);
-    UserEventAll(self, other, MenuObj::mp_start, 0);
+    UserEventAll(self, other, Obj::obj_mp_start, 0);
     return result;
 }
 
@@ -49,26 +50,26 @@ RValue& ovl_Script_scr_go_back_menu(CInstance* self, CInstance* other, RValue& r
     Unit_ScriptResult(result);
     CUnitFrame frame("ovl_Script_scr_go_back_menu");
     const int room = Menu_Room(self);
-    if (room == 9 || room == 5 || room == 4)
+    if (room == Room::rm_credits || room == Room::rm_main_menu || room == Room::rm_save_file_delete)
     {
         frame.Line(1);
-        Menu_Goto(self, other, 3);
+        Menu_Goto(self, other, Room::rm_save_file_select);
     }
-    else if (room == 7)
+    else if (room == Room::rm_mp_setup)
     {
         frame.Line(2);
         const RValue& mode = Unit_Global(Slot::mode);
         if (Unit_Equals(mode, 1))
-            Menu_Goto(self, other, 12);
+            Menu_Goto(self, other, Room::rm_survival);
         else if (Unit_Equals(mode, 5))
-            Menu_Goto(self, other, 11);
+            Menu_Goto(self, other, Room::rm_zombie);
         else if (Unit_Equals(mode, 3))
-            Menu_Goto(self, other, 10);
+            Menu_Goto(self, other, Room::rm_custom_level);
     }
     else
     {
         frame.Line(3);
-        Menu_Goto(self, other, 5);
+        Menu_Goto(self, other, Room::rm_main_menu);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 // scr_cons_gamepad: a gamepad walks (left stick or d-pad), aims and fires (right stick past its dead zone) one player.
 #include "game/PlayerShared.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "game/UnitHelpers.h"
 
@@ -40,7 +41,7 @@ void Walked(CInstance* self, CInstance* other)
 {
     Unit_SetGlobalNumber(Slot::touch_off, 1);
     Unit_SetGlobalNumber(Slot::no_touch_gui, 1);
-    Call_instance_destroy(self, other, GameObj::tutorial);
+    Call_instance_destroy(self, other, Obj::obj_tutorial);
 }
 } // namespace
 
@@ -100,7 +101,7 @@ RValue& ovl_Script_scr_cons_gamepad(CInstance* self, CInstance* other, RValue& r
         Unit_Own(self, Slot::direction2) = Call_point_direction(self, other, 0, 0, rh, rv);
         Unit_SetGlobalNumber(Slot::touch_off, 1);
         Unit_SetOwn(self, Slot::should_rumble, 1);
-        Call_instance_destroy(self, other, GameObj::tutorial);
+        Call_instance_destroy(self, other, Obj::obj_tutorial);
         Player_TriggerHeld(self, other);
     }
     else if (Unit_Equals(Unit_Own(self, Slot::player), 2) ||

@@ -1,5 +1,6 @@
 // The save files: one line of base64 of an ini text, loaded into the runner's single open ini and written back or
 // dropped; numbers stored as their text; the progress record of a level; the name of the slot in use on the menus.
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "game/UnitHelpers.h"
 
@@ -138,7 +139,7 @@ RValue& ovl_Script_scr_draw_save_name(CInstance* self, CInstance* other, RValue&
     CUnitFrame frame("ovl_Script_scr_draw_save_name");
     Unit_ScriptResult(result);
     frame.Line(1);
-    Call_draw_set_font(self, other, 0);
+    Call_draw_set_font(self, other, Font::fnt_main);
     Call_draw_set_halign(self, other, 2);
     Call_draw_set_valign(self, other, 2);
     frame.Line(2);
@@ -147,7 +148,7 @@ RValue& ovl_Script_scr_draw_save_name(CInstance* self, CInstance* other, RValue&
     frame.Line(3);
     double colour = 33023;
     if (Unit_Equals(Unit_Global(Slot::mode), 4) || Unit_Equals(Unit_Global(Slot::mode), 5) ||
-        Unit_Equals(Unit_Get(self, BuiltinVar::room), 11))
+        Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_zombie))
         colour = 255;
     frame.Line(4);
     Unit_Slot(self, Slot::str_save_files) =
