@@ -12,6 +12,7 @@
 
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Run/RunState.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameBuilder.h"
 
@@ -28,7 +29,6 @@
 
 namespace
 {
-constexpr int kObjControl = 64;
 constexpr int kSettle = 40, kFrames = 120;
 
 struct SScreen
@@ -37,8 +37,9 @@ struct SScreen
     int room;
 };
 // The menu screens with the most on them, and the first map room.
-constexpr SScreen kMenus[] = {{"main menu", 5}, {"survival screen", 12}, {"save slots", 3}};
-constexpr int kLevelRoom = 13;
+constexpr SScreen kMenus[] = {{"main menu", Room::rm_main_menu},
+                              {"survival screen", Room::rm_survival},
+                              {"save slots", Room::rm_save_file_select}};
 
 struct SFrameCost
 {
@@ -100,7 +101,7 @@ void PrintCost(const char* label, int width, int height, const SFrameCost& cost)
 
 void Goto(CGameDriver& driver, CGameHarness& game, int room)
 {
-    Call_room_goto(driver.First(kObjControl), nullptr, room);
+    Call_room_goto(driver.First(Obj::obj_control), nullptr, room);
     game.RunFrames(1);
 }
 } // namespace
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CGameDriver driver(game);
-    if (!driver.RunUntil([&] { return driver.Room() == 1; }, 10))
+    if (!driver.RunUntil([&] { return driver.Room() == Room::rm_language; }, 10))
     {
         std::fprintf(stderr, "the game does not reach its first menu\n");
         return 1;
@@ -141,13 +142,13 @@ int main(int argc, char** argv)
     driver.SetGlobal("user", CUnitValue("1"));
     driver.SetGlobal("best_level", CUnitValue(1.0));
 
-    Goto(driver, game, kLevelRoom);
+    Goto(driver, game, Room::rm_map_building);
     driver.SetGlobal("level", CUnitValue(1.0));
     const SFrameCost level = MeasureFrames(game);
     PrintCost("level", width, height, level);
     for (const SScreen& menu : kMenus)
     {
-        Goto(driver, game, menu.room == 3 ? 5 : 3);
+        Goto(driver, game, menu.room == Room::rm_save_file_select ? Room::rm_main_menu : Room::rm_save_file_select);
         Goto(driver, game, menu.room);
         const SFrameCost cost = MeasureFrames(game);
         PrintCost(menu.label, width, height, cost);

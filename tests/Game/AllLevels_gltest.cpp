@@ -2,6 +2,7 @@
 // 1 is won level after level by removing the opponents through the built-ins once each banner has ended, and the
 // zombie mode at the levels where its zombies change (1, 13, 14, 28 and 42).
 #include "Game/PlayFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Base/ArrayOps.h"
 
@@ -24,9 +25,9 @@ protected:
     void CheckLevelStart(int level, bool voiceCounts)
     {
         const int map = Map(level);
-        ASSERT_EQ(m_driver.Room(), 13 + map);
+        ASSERT_EQ(m_driver.Room(), Room::rm_map_building + map);
         EXPECT_DOUBLE_EQ(Global("level"), level);
-        const std::vector<CInstance*> banners = All(kObjLevelStart);
+        const std::vector<CInstance*> banners = All(Obj::obj_level_start);
         ASSERT_EQ(banners.size(), 1u);
         EXPECT_TRUE(Unit_TextEquals(m_driver.Variable(banners.front(), "str_level"),
                                     ("Level: " + std::to_string(level)).c_str()));
@@ -40,7 +41,7 @@ protected:
             const bool wanted = voiceCounts && level <= 10 && sound == level - 1;
             EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}) > 0.5, wanted) << sound;
         }
-        const std::vector<CInstance*> players = All(kObjPlayer);
+        const std::vector<CInstance*> players = All(Obj::obj_player);
         ASSERT_EQ(players.size(), 1u);
         EXPECT_DOUBLE_EQ(Unit_Real(Unit_Get(players.front(), BuiltinVar::image_index)), map);
     }
@@ -49,7 +50,7 @@ protected:
     void WinLevel()
     {
         PastBanner();
-        for (CInstance* opponent : All(9))
+        for (CInstance* opponent : All(Obj::obj_enemy_parent))
             Call_instance_destroy(opponent, nullptr);
     }
 };
@@ -59,30 +60,30 @@ TEST_F(CAllLevelsTest, AProgressiveSurvivalGameReachesAllFiftyLevels)
 {
     Boot();
     ASSERT_TRUE(SaveScriptsBuilt());
-    StartRoom(13, 0, 1, {{"progressive", 1.0}, {"voice", 1.0}});
+    StartRoom(Room::rm_map_building, 0, 1, {{"progressive", 1.0}, {"voice", 1.0}});
     for (int level = 1; level <= 50; ++level)
     {
         SCOPED_TRACE(testing::Message() << "level " << level);
         CheckLevelStart(level, true);
         const size_t placed = SoldierPlaces(kMaps[Map(level)]).size();
         const size_t kept = level <= 20 ? static_cast<size_t>((level - 1) / 5 + 1) : placed;
-        EXPECT_EQ(All(kObjEnemy).size(), kept);
-        EXPECT_TRUE(All(kObjZombie).empty());
+        EXPECT_EQ(All(Obj::obj_enemy).size(), kept);
+        EXPECT_TRUE(All(Obj::obj_zombie).empty());
         EXPECT_DOUBLE_EQ(SavedReal("Progressive", "SP", 0), level);
         WinLevel();
         if (level == 50) break;
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != 13 + Map(level); }, 10));
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != Room::rm_map_building + Map(level); }, 10));
     }
 
     // The 50th win shows its end screen for 45 steps, stores the progressive level 1 again and returns to the mode
     // screen.
-    ASSERT_TRUE(m_driver.RunUntil([&] { return !All(kObjGameOver).empty(); }, 5));
-    CInstance* end = All(kObjGameOver).front();
+    ASSERT_TRUE(m_driver.RunUntil([&] { return !All(Obj::obj_game_over).empty(); }, 5));
+    CInstance* end = All(Obj::obj_game_over).front();
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real(end, "mission_complete"), 1);
     EXPECT_DOUBLE_EQ(Real(end, "not_last_level"), 0);
     EXPECT_TRUE(Unit_TextEquals(m_driver.Variable(end, "str_all_complete"), "All Levels Complete"));
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == 12; }, 60));
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_survival; }, 60));
     EXPECT_DOUBLE_EQ(SavedReal("Progressive", "SP", 0), 1);
     EXPECT_DOUBLE_EQ(SavedReal("Survival", "SP_Complete", 0), 51);
 }
@@ -105,21 +106,21 @@ TEST_F(CAllLevelsTest, ZombieLevelsWhereTheZombiesChange)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
-        StartRoom(13 + Map(c.level), 4, c.level, {{"progressive", 1.0}, {"voice", 1.0}});
+        StartRoom(Room::rm_map_building + Map(c.level), 4, c.level, {{"progressive", 1.0}, {"voice", 1.0}});
         CheckLevelStart(c.level, true);
-        EXPECT_TRUE(All(kObjEnemy).empty());
-        const std::vector<CInstance*> zombies = All(kObjZombie);
+        EXPECT_TRUE(All(Obj::obj_enemy).empty());
+        const std::vector<CInstance*> zombies = All(Obj::obj_zombie);
         EXPECT_EQ(zombies.size(), SoldierPlaces(kMaps[Map(c.level)]).size());
         for (CInstance* zombie : zombies)
             EXPECT_NEAR(Real(zombie, "hp"), c.hp, 1e-9);
         PastBanner();
         m_driver.RunFrames(1);
-        for (CInstance* zombie : All(kObjZombie))
+        for (CInstance* zombie : All(Obj::obj_zombie))
             EXPECT_NEAR(Real(zombie, "zombspeed"), c.step, 1e-9);
-        for (CInstance* opponent : All(9))
+        for (CInstance* opponent : All(Obj::obj_enemy_parent))
             Call_instance_destroy(opponent, nullptr);
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != 13 + Map(c.level); }, 10));
-        EXPECT_EQ(m_driver.Room(), 13 + Map(c.level + 1));
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != Room::rm_map_building + Map(c.level); }, 10));
+        EXPECT_EQ(m_driver.Room(), Room::rm_map_building + Map(c.level + 1));
         EXPECT_DOUBLE_EQ(Global("level"), c.level + 1);
         EXPECT_DOUBLE_EQ(Global("mode"), 4);
     }

@@ -5,6 +5,7 @@
 #include "Game/CallRecorder.h"
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Debug/InputQuery.h"
@@ -20,8 +21,6 @@ using calls::SCall;
 
 namespace
 {
-constexpr int kObjCreditsStart = 72, kObjBackup = 28, kObjRestore = 29;
-constexpr int kRoomCredits = 9, kRoomMain = 5;
 constexpr int kKeyDown = 40, kKeyUp = 38;
 
 class RealMenuTest : public CMenuTest
@@ -33,7 +32,7 @@ protected:
         PlatformTest_ClearOsType();
         PlatformTest_ClearExtensionAnswers();
         ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
         SetGlobal("user", "");
         SetGlobal("is_spanish", 0);
         // No pads: what the input manager sets on a computer without them.
@@ -54,7 +53,10 @@ protected:
 class CreditsTest : public RealMenuTest
 {
 protected:
-    double ViewTop() const { return Unit_Real(Unit_Get(m_driver.First(kObjCreditsStart), BuiltinVar::view_yview, 1)); }
+    double ViewTop() const
+    {
+        return Unit_Real(Unit_Get(m_driver.First(Obj::obj_credits_start), BuiltinVar::view_yview, 1));
+    }
     // Runs frames and answers the view's top after each.
     std::vector<double> Tops(int frames)
     {
@@ -82,7 +84,7 @@ TEST_F(CreditsTest, TheTextEndsWithTheVersionAndTheSaveFolder)
     {
         SetGlobal("is_spanish", c.spanish);
         CBuiltinCallRecorder rec({"draw_text_ext_transformed"});
-        EnterRoom(kRoomCredits, 3, 3);
+        EnterRoom(Room::rm_credits, Room::rm_save_file_select, 3);
         m_game.RunFrames(1);
         std::string title, body;
         for (const SCall& call : rec.Of("draw_text_ext_transformed"))
@@ -100,13 +102,13 @@ TEST_F(CreditsTest, TheTextEndsWithTheVersionAndTheSaveFolder)
         EXPECT_EQ(body.substr(body.size() - ending.size()), ending);
         // The credits proper come first, in the same language.
         EXPECT_NE(body.find(c.spanish > 0.5 ? "Hecho con TKG" : "Made with TKG"), std::string::npos);
-        GoTo(3);
+        GoTo(Room::rm_save_file_select);
     }
 }
 
 TEST_F(CreditsTest, WheelKeysAndDragScrollWithinTheBounds)
 {
-    EnterRoom(kRoomCredits, 3, 3);
+    EnterRoom(Room::rm_credits, Room::rm_save_file_select, 3);
     m_game.RunFrames(1);
     ASSERT_DOUBLE_EQ(ViewTop(), 610);
     // Up at the top does nothing; down 8 a step until 1380, where it stays.
@@ -154,11 +156,11 @@ TEST_F(CreditsTest, WheelKeysAndDragScrollWithinTheBounds)
 TEST_F(CreditsTest, TheDefaultShaderIsOffOnTheScreenOnly)
 {
     if (Test_CallBuiltin("shader_is_compiled", {0}) < 0.5) GTEST_SKIP() << "the default shader does not compile here";
-    GoTo(3);
+    GoTo(Room::rm_save_file_select);
     EXPECT_DOUBLE_EQ(Test_CallBuiltin("shader_current"), 0);
-    GoTo(kRoomCredits);
+    GoTo(Room::rm_credits);
     EXPECT_DOUBLE_EQ(Test_CallBuiltin("shader_current"), -1);
-    GoTo(3);
+    GoTo(Room::rm_save_file_select);
     EXPECT_DOUBLE_EQ(Test_CallBuiltin("shader_current"), 0);
 }
 
@@ -175,13 +177,13 @@ protected:
     // On the extension's platform, with the storage access framework: both items made on the main menu.
     void BothItemsOnTheExtensionsPlatform()
     {
-        GoTo(kRoomMain);
+        GoTo(Room::rm_main_menu);
         PlatformTest_SetOsType(4);
-        m_restore = Make(kObjRestore);
+        m_restore = Make(Obj::obj_restore);
         PlatformTest_QueueExtensionAnswer(CUnitValue(1.0));
-        m_backup = Make(kObjBackup);
-        ASSERT_EQ(m_driver.Count(kObjBackup), 1);
-        ASSERT_EQ(m_driver.Count(kObjRestore), 1);
+        m_backup = Make(Obj::obj_backup);
+        ASSERT_EQ(m_driver.Count(Obj::obj_backup), 1);
+        ASSERT_EQ(m_driver.Count(Obj::obj_restore), 1);
     }
     // The import: the request, then the extension's result three steps later; the panels are shown and answered.
     void Import(const char* result)
@@ -204,23 +206,24 @@ protected:
 
 TEST_F(BackupTest, OnThisSystemNeitherItemExistsAndTheMenuMovesDown)
 {
-    GoTo(kRoomMain);
-    EXPECT_EQ(m_driver.Count(kObjBackup), 0);
-    EXPECT_EQ(m_driver.Count(kObjRestore), 0);
+    GoTo(Room::rm_main_menu);
+    EXPECT_EQ(m_driver.Count(Obj::obj_backup), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_restore), 0);
     const struct
     {
         int object;
         double y;
-    } items[] = {{kObjSurvival, 280}, {kObjZombieMenu, 320}, {kObjCustom, 360}, {kObjSettings, 400}};
+    } items[] = {
+        {Obj::obj_survival, 280}, {Obj::obj_zombie_menu, 320}, {Obj::obj_custom, 360}, {Obj::obj_settings, 400}};
     for (const auto& i : items)
         EXPECT_DOUBLE_EQ(Y(m_driver.First(i.object)), i.y) << i.object;
 }
 
 TEST_F(BackupTest, ExportHandsTheSlotToTheExtension)
 {
-    Menu_OpenSave(m_driver.First(kObjControl), nullptr, "Kestrova_Save");
-    Menu_WriteReal(m_driver.First(kObjControl), nullptr, "Options", "Music", CUnitValue(0.6));
-    Menu_CloseSave(m_driver.First(kObjControl), nullptr, 1);
+    Menu_OpenSave(m_driver.First(Obj::obj_control), nullptr, "Kestrova_Save");
+    Menu_WriteReal(m_driver.First(Obj::obj_control), nullptr, "Options", "Music", CUnitValue(0.6));
+    Menu_CloseSave(m_driver.First(Obj::obj_control), nullptr, 1);
     BothItemsOnTheExtensionsPlatform();
     CBuiltinCallRecorder rec({"extension_stubfunc_real", "show_message_async"});
     PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
@@ -283,13 +286,13 @@ TEST_F(BackupTest, ImportResultsCheckAndQuestion)
         EXPECT_EQ(asked, c.question ? 1 : 0);
         EXPECT_EQ(SlotFile(), before);
         EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_restore, "dlgImport")), -1);
-        EXPECT_EQ(m_driver.Room(), kRoomMain);
+        EXPECT_EQ(m_driver.Room(), Room::rm_main_menu);
     }
 
     // Answered yes: the current slot's file holds the imported text and the game starts again.
     Mac_SetPanelAnswerHook([](EPanelKind, const std::string&, std::string*, std::string*) { return 0; });
     Import(valid.c_str());
     EXPECT_EQ(SlotFile(), valid);
-    EXPECT_NE(m_driver.Room(), kRoomMain);
-    EXPECT_EQ(m_driver.Count(kObjRestore), 0);
+    EXPECT_NE(m_driver.Room(), Room::rm_main_menu);
+    EXPECT_EQ(m_driver.Count(Obj::obj_restore), 0);
 }

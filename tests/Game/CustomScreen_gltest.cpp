@@ -2,6 +2,7 @@
 // guns passed, the start for one or two players, the music and announcement, the highlight ring and the labels.
 #include "Game/ScreenDrawRecorder.h"
 #include "Game/ModeScreenFixture.h"
+#include "game/ResourceIds.h"
 
 using namespace menus;
 using namespace modescreens;
@@ -30,7 +31,7 @@ using Unit = void (*)(CInstance*, CInstance*);
 
 TEST_F(CustomScreen, ValueRings)
 {
-    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
     struct SCase
     {
         int item;
@@ -41,29 +42,29 @@ TEST_F(CustomScreen, ValueRings)
         const char* shown; // the value text drawn afterwards; nullptr: none
     };
     const SCase cases[] = {
-        {kObjLocation, "location", 9, ovl_Object_obj_location_Other_10, 0, "(1/10) Building"},
-        {kObjLocation, "location", 0, ovl_Object_obj_location_Other_11, 9, "(10/10) Cave"},
-        {kObjLocation, "location", 3, ovl_Object_obj_location_Other_10, 4, "(5/10) Desert"},
-        {kObjLocation, "location", 0, ovl_Object_obj_location_Mouse_5, 1, "(2/10) Lab"},
-        {kObjWeapon, "weapon", 9, ovl_Object_obj_weapon_Other_10, 0, "(1/10) Pistol"},
-        {kObjWeapon, "weapon", 0, ovl_Object_obj_weapon_Other_11, 9, "(10/10) Flamethrower"},
-        {kObjWeapon, "weapon", 7, ovl_Object_obj_weapon_Mouse_4, 8, "(9/10) Three shot burst"},
-        {kObjEnemyCount, "enemy_count", 5, ovl_Object_obj_enemy_count_Other_10, 1, "1"},
-        {kObjEnemyCount, "enemy_count", 1, ovl_Object_obj_enemy_count_Other_11, 5, "5"},
-        {kObjEnemyCount, "enemy_count", 2, ovl_Object_obj_enemy_count_Other_10, 3, "3"},
-        {kObjPlayers, "players", 1, ovl_Object_obj_players_Other_10, 2, "2"},
-        {kObjPlayers, "players", 2, ovl_Object_obj_players_Mouse_4, 1, "1"},
-        {kObjHpCustom, "hp_custom", "Normal", ovl_Object_obj_hp_custom_Other_10, "High", "High"},
-        {kObjHpCustom, "hp_custom", "Very High", ovl_Object_obj_hp_custom_Other_10, "Low", "Low"},
-        {kObjHpCustom, "hp_custom", "Low", ovl_Object_obj_hp_custom_Other_11, "Very High", "Very High"},
-        {kObjHpCustom, "hp_custom", "High", ovl_Object_obj_hp_custom_Other_11, "Normal", "Normal"},
-        {kObjHpCustom, "hp_custom", "normal", ovl_Object_obj_hp_custom_Other_10, "normal", nullptr},
-        {kObjEnemySpeed, "speed_custom", "Low", ovl_Object_obj_enemy_speed_Other_10, "Normal", "Normal"},
-        {kObjEnemySpeed, "speed_custom", "Normal", ovl_Object_obj_enemy_speed_Other_11, "Low", "Low"},
-        {kObjEnemySpeed, "speed_custom", "High", ovl_Object_obj_enemy_speed_Mouse_4, "Very High", "Very High"},
-        {kObjZombiesCustom, "zombies_custom", "Off", ovl_Object_obj_zombies_custom_Mouse_4, "On", "On"},
-        {kObjZombiesCustom, "zombies_custom", "On", ovl_Object_obj_zombies_custom_Mouse_5, "Off", "Off"},
-        {kObjZombiesCustom, "zombies_custom", "maybe", ovl_Object_obj_zombies_custom_Mouse_4, "Off", "Off"},
+        {Obj::obj_location, "location", 9, ovl_Object_obj_location_Other_10, 0, "(1/10) Building"},
+        {Obj::obj_location, "location", 0, ovl_Object_obj_location_Other_11, 9, "(10/10) Cave"},
+        {Obj::obj_location, "location", 3, ovl_Object_obj_location_Other_10, 4, "(5/10) Desert"},
+        {Obj::obj_location, "location", 0, ovl_Object_obj_location_Mouse_5, 1, "(2/10) Lab"},
+        {Obj::obj_weapon, "weapon", 9, ovl_Object_obj_weapon_Other_10, 0, "(1/10) Pistol"},
+        {Obj::obj_weapon, "weapon", 0, ovl_Object_obj_weapon_Other_11, 9, "(10/10) Flamethrower"},
+        {Obj::obj_weapon, "weapon", 7, ovl_Object_obj_weapon_Mouse_4, 8, "(9/10) Three shot burst"},
+        {Obj::obj_enemy_count, "enemy_count", 5, ovl_Object_obj_enemy_count_Other_10, 1, "1"},
+        {Obj::obj_enemy_count, "enemy_count", 1, ovl_Object_obj_enemy_count_Other_11, 5, "5"},
+        {Obj::obj_enemy_count, "enemy_count", 2, ovl_Object_obj_enemy_count_Other_10, 3, "3"},
+        {Obj::obj_players, "players", 1, ovl_Object_obj_players_Other_10, 2, "2"},
+        {Obj::obj_players, "players", 2, ovl_Object_obj_players_Mouse_4, 1, "1"},
+        {Obj::obj_hp_custom, "hp_custom", "Normal", ovl_Object_obj_hp_custom_Other_10, "High", "High"},
+        {Obj::obj_hp_custom, "hp_custom", "Very High", ovl_Object_obj_hp_custom_Other_10, "Low", "Low"},
+        {Obj::obj_hp_custom, "hp_custom", "Low", ovl_Object_obj_hp_custom_Other_11, "Very High", "Very High"},
+        {Obj::obj_hp_custom, "hp_custom", "High", ovl_Object_obj_hp_custom_Other_11, "Normal", "Normal"},
+        {Obj::obj_hp_custom, "hp_custom", "normal", ovl_Object_obj_hp_custom_Other_10, "normal", nullptr},
+        {Obj::obj_enemy_speed, "speed_custom", "Low", ovl_Object_obj_enemy_speed_Other_10, "Normal", "Normal"},
+        {Obj::obj_enemy_speed, "speed_custom", "Normal", ovl_Object_obj_enemy_speed_Other_11, "Low", "Low"},
+        {Obj::obj_enemy_speed, "speed_custom", "High", ovl_Object_obj_enemy_speed_Mouse_4, "Very High", "Very High"},
+        {Obj::obj_zombies_custom, "zombies_custom", "Off", ovl_Object_obj_zombies_custom_Mouse_4, "On", "On"},
+        {Obj::obj_zombies_custom, "zombies_custom", "On", ovl_Object_obj_zombies_custom_Mouse_5, "Off", "Off"},
+        {Obj::obj_zombies_custom, "zombies_custom", "maybe", ovl_Object_obj_zombies_custom_Mouse_4, "Off", "Off"},
     };
     for (const SCase& c : cases)
     {
@@ -84,7 +85,7 @@ TEST_F(CustomScreen, ValueRings)
         for (const SRecordedDraw& d : recorder.Of("draw_text"))
             value = value || (d.numbers[0] == valueX && d.numbers[1] == valueY);
         EXPECT_EQ(value, c.shown != nullptr);
-        if (c.item == kObjLocation)
+        if (c.item == Obj::obj_location)
         {
             bool preview = false;
             for (const SRecordedDraw& d : recorder.Of("draw_sprite"))
@@ -103,21 +104,21 @@ TEST_F(CustomScreen, ValueRings)
 
 TEST_F(CustomScreen, KeysChangeTheHighlightedSetting)
 {
-    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
-    EXPECT_EQ(HighlightedObject(), kObjCustomStart);
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_custom_start);
     // Up from Start is Zombies, down from Zombies is Start.
     Press("select_up");
     m_game.RunFrames(1);
-    EXPECT_EQ(HighlightedObject(), kObjZombiesCustom);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_zombies_custom);
     Press("select_left");
     EXPECT_EQ(GlobalText("zombies_custom"), "On");
     Press("select_down");
     m_game.RunFrames(1);
-    EXPECT_EQ(HighlightedObject(), kObjCustomStart);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_custom_start);
     // Down to Location: right steps forward, left back, confirm forward.
     Press("select_down");
     m_game.RunFrames(1);
-    EXPECT_EQ(HighlightedObject(), kObjLocation);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_location);
     Press("select_left");
     EXPECT_DOUBLE_EQ(Real("location"), 9);
     Press("select_right");
@@ -129,13 +130,13 @@ TEST_F(CustomScreen, KeysChangeTheHighlightedSetting)
         Press("select_down");
         m_game.RunFrames(1);
     }
-    EXPECT_EQ(HighlightedObject(), kObjPlayers);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_players);
     Press("select_left");
     EXPECT_DOUBLE_EQ(Real("players"), 2);
     // A click on a setting that is not highlighted changes it and leaves the highlight.
-    ovl_Object_obj_weapon_Mouse_4(Item(kObjWeapon), nullptr);
+    ovl_Object_obj_weapon_Mouse_4(Item(Obj::obj_weapon), nullptr);
     EXPECT_DOUBLE_EQ(Real("weapon"), 1);
-    EXPECT_EQ(HighlightedObject(), kObjPlayers);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_players);
 }
 
 TEST_F(CustomScreen, CountersOfMapsAndGunsPassed)
@@ -160,10 +161,10 @@ TEST_F(CustomScreen, CountersOfMapsAndGunsPassed)
     for (const SCase& c : cases)
     {
         Store(c.stored);
-        EnterRoom(kRoomCustom, kRoomMainMenu, 0);
-        EXPECT_EQ(Text(kObjCustomLevel, "str_total_kills"), c.kills);
-        EXPECT_EQ(Text(kObjCustomLevel, "str_maps_passed"), c.maps);
-        EXPECT_EQ(Text(kObjCustomLevel, "str_guns_passed"), c.guns);
+        EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
+        EXPECT_EQ(Text(Obj::obj_custom_level, "str_total_kills"), c.kills);
+        EXPECT_EQ(Text(Obj::obj_custom_level, "str_maps_passed"), c.maps);
+        EXPECT_EQ(Text(Obj::obj_custom_level, "str_guns_passed"), c.guns);
     }
 }
 
@@ -176,20 +177,20 @@ TEST_F(CustomScreen, StartForOneOrTwoPlayers)
         int room;
         double mode;
     };
-    const SCase cases[] = {{1, 4, false, 17, 2}, {1, 0, true, 13, 2}, {2, 9, false, kRoomSetup, 3}};
+    const SCase cases[] = {{1, 4, false, 17, 2}, {1, 0, true, 13, 2}, {2, 9, false, Room::rm_mp_setup, 3}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "players " << c.players << " location " << c.location);
         SetGlobal("players", c.players);
         SetGlobal("location", c.location);
         SetGlobal("progressive", 1); // as a progressive game left it
-        EnterRoom(kRoomCustom, kRoomMainMenu, c.byKey ? 0 : 3);
+        EnterRoom(Room::rm_custom_level, Room::rm_main_menu, c.byKey ? 0 : 3);
         m_game.RunFrames(1); // the players item puts the mode in step
         SetGlobal("no_touch_gui", 0);
         if (c.byKey)
-            Confirm(kObjCustomStart);
+            Confirm(Obj::obj_custom_start);
         else
-            Click(ovl_Object_obj_custom_start_Mouse_4, kObjCustomStart);
+            Click(ovl_Object_obj_custom_start_Mouse_4, Obj::obj_custom_start);
         EXPECT_EQ(m_driver.Room(), c.room);
         EXPECT_DOUBLE_EQ(Real("mode"), c.mode);
         EXPECT_DOUBLE_EQ(Real("progressive"), 0);
@@ -202,36 +203,36 @@ TEST_F(CustomScreen, ALossAfterAProgressiveGameReturnsToTheScreen)
     // A progressive zombie game was played before: `progressive` is still 1.
     SetGlobal("progressive", 1);
     SetGlobal("mode", 4);
-    EnterRoom(kRoomCustom, kRoomMainMenu, 3);
-    Click(ovl_Object_obj_custom_start_Mouse_4, kObjCustomStart);
-    ASSERT_EQ(m_driver.Room(), 13);
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(0) == 1; }, 80));
-    m_driver.SetVariable(m_driver.First(0), "hp", CUnitValue(0.0));
-    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != 13; }, 400));
-    EXPECT_EQ(m_driver.Room(), kRoomCustom);
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 3);
+    Click(ovl_Object_obj_custom_start_Mouse_4, Obj::obj_custom_start);
+    ASSERT_EQ(m_driver.Room(), Room::rm_map_building);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_player) == 1; }, 80));
+    m_driver.SetVariable(m_driver.First(Obj::obj_player), "hp", CUnitValue(0.0));
+    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() != Room::rm_map_building; }, 400));
+    EXPECT_EQ(m_driver.Room(), Room::rm_custom_level);
 }
 
 TEST_F(CustomScreen, MusicAndTitleAnnouncement)
 {
-    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
-    EXPECT_FALSE(Playing(28));
-    EXPECT_TRUE(Playing(31));
-    EXPECT_TRUE(Playing(14));
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
+    EXPECT_FALSE(Playing(Snd::snd_music));
+    EXPECT_TRUE(Playing(Snd::snd_custom));
+    EXPECT_TRUE(Playing(Snd::snd_vc_custom));
     EXPECT_DOUBLE_EQ(Real("play_title"), 0);
-    const double position = Test_CallBuiltin("audio_sound_get_track_position", {31});
-    Test_CallBuiltin("audio_stop_sound", {14});
-    GoTo(kRoomSetup);
-    GoTo(kRoomCustom);
-    EXPECT_TRUE(Playing(31));
-    EXPECT_FALSE(Playing(14));
+    const double position = Test_CallBuiltin("audio_sound_get_track_position", {Snd::snd_custom});
+    Test_CallBuiltin("audio_stop_sound", {Snd::snd_vc_custom});
+    GoTo(Room::rm_mp_setup);
+    GoTo(Room::rm_custom_level);
+    EXPECT_TRUE(Playing(Snd::snd_custom));
+    EXPECT_FALSE(Playing(Snd::snd_vc_custom));
     // Not restarted.
-    EXPECT_GE(Test_CallBuiltin("audio_sound_get_track_position", {31}), position);
+    EXPECT_GE(Test_CallBuiltin("audio_sound_get_track_position", {Snd::snd_custom}), position);
 }
 
 TEST_F(CustomScreen, TitleScaleByViewWidthAndLanguage)
 {
-    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
-    CInstance* controller = m_driver.First(kObjCustomLevel);
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
+    CInstance* controller = m_driver.First(Obj::obj_custom_level);
     struct SCase
     {
         double width, spanish, scale;
@@ -254,26 +255,26 @@ TEST_F(CustomScreen, TitleScaleByViewWidthAndLanguage)
 TEST_F(CustomScreen, SpanishLabels)
 {
     SetGlobal("is_spanish", 1.0);
-    EnterRoom(kRoomCustom, kRoomMainMenu, 0);
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
     struct SCase
     {
         int object;
         const char *variable, *text;
     };
     const SCase cases[] = {
-        {kObjCustomLevel, "str_title", "Nivel personalizado"},
-        {kObjCustomLevel, "str_maps_passed", "Mapas completados#0/10"},
-        {kObjCustomLevel, "str_guns_passed", "Armas completadas#0/10"},
-        {kObjCustomStart, "str_label", "Empezar"},
-        {kObjLocation, "str_label", "Ubicación"},
-        {kObjWeapon, "str_label", "Arma"},
-        {kObjEnemyCount, "str_label", "Enemigos"},
-        {kObjPlayers, "str_label", "Jugadores"},
-        {kObjHpCustom, "str_label", "Salud"},
-        {kObjHpCustom, "str_very_high", "Muy alto"},
-        {kObjEnemySpeed, "str_label", "Velocidad de#los enemigos"},
-        {kObjZombiesCustom, "str_label", "Zombis"},
-        {kObjZombiesCustom, "str_off", "Apagado"},
+        {Obj::obj_custom_level, "str_title", "Nivel personalizado"},
+        {Obj::obj_custom_level, "str_maps_passed", "Mapas completados#0/10"},
+        {Obj::obj_custom_level, "str_guns_passed", "Armas completadas#0/10"},
+        {Obj::obj_custom_start, "str_label", "Empezar"},
+        {Obj::obj_location, "str_label", "Ubicación"},
+        {Obj::obj_weapon, "str_label", "Arma"},
+        {Obj::obj_enemy_count, "str_label", "Enemigos"},
+        {Obj::obj_players, "str_label", "Jugadores"},
+        {Obj::obj_hp_custom, "str_label", "Salud"},
+        {Obj::obj_hp_custom, "str_very_high", "Muy alto"},
+        {Obj::obj_enemy_speed, "str_label", "Velocidad de#los enemigos"},
+        {Obj::obj_zombies_custom, "str_label", "Zombis"},
+        {Obj::obj_zombies_custom, "str_off", "Apagado"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(Text(c.object, c.variable), c.text) << c.object << " " << c.variable;

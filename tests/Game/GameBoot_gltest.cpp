@@ -23,6 +23,7 @@
 #include "Files/Variable/VariableCell.h"
 #include "Files/Variable/VariableNames.h"
 #include "game/CompiledGame.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
@@ -40,7 +41,7 @@
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjZombie = 2, kObjEnemyParent = 9, kObjLinker = 10;
+constexpr int kObjLinker = 10;
 constexpr int kPlayerId = 100001, kEnemyId = 100002, kZombieId = 100003, kSecondEnemyId = 100004;
 constexpr int kOtherEvent = 7;
 
@@ -62,20 +63,20 @@ std::vector<uint8_t> MakeImage()
     SGDObject player;
     player.name = "obj_player";
     // No events: the player's units read the globals that the game's start-up sets, and this image has none.
-    objects[kObjPlayer] = player;
+    objects[Obj::obj_player] = player;
     SGDObject enemy;
     enemy.name = "obj_enemy";
-    enemy.parent = kObjEnemyParent;
+    enemy.parent = Obj::obj_enemy_parent;
     enemy.events = {{0, 0, 260}, {3, 0, 263}};
-    objects[kObjEnemy] = enemy;
+    objects[Obj::obj_enemy] = enemy;
     SGDObject zombie;
     zombie.name = "obj_zombie";
-    zombie.parent = kObjEnemyParent;
+    zombie.parent = Obj::obj_enemy_parent;
     zombie.events = {{0, 0, 260}, {3, 1, 263}};
-    objects[kObjZombie] = zombie;
+    objects[Obj::obj_zombie] = zombie;
     SGDObject parent;
     parent.name = "obj_enemy_parent";
-    objects[kObjEnemyParent] = parent;
+    objects[Obj::obj_enemy_parent] = parent;
     SGDObject linker;
     linker.name = "obj_linker";
     for (int i = 0; i < static_cast<int>(GAME_CODE_COUNT); ++i)
@@ -96,8 +97,8 @@ std::vector<uint8_t> MakeImage()
         i.creationCode = code;
         return i;
     };
-    room.instances = {place(kObjPlayer, kPlayerId, 100, 573), place(kObjEnemy, kEnemyId, 200),
-                      place(kObjZombie, kZombieId, 300), place(kObjEnemy, kSecondEnemyId, 400)};
+    room.instances = {place(Obj::obj_player, kPlayerId, 100, 573), place(Obj::obj_enemy, kEnemyId, 200),
+                      place(Obj::obj_zombie, kZombieId, 300), place(Obj::obj_enemy, kSecondEnemyId, 400)};
     GD_WriteRoom(writer, {room});
     return writer.Build();
 }
@@ -108,7 +109,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_game.BootGame(MakeImage(), 320, 240));
-        m_player = m_driver.First(kObjPlayer);
+        m_player = m_driver.First(Obj::obj_player);
         ASSERT_NE(m_player, nullptr);
     }
     void TearDown() override { m_game.Shutdown(); }
@@ -125,8 +126,8 @@ TEST_F(GameBootTest, UnitsRunForTenFrames)
     EXPECT_EQ(m_game.RunFrames(10), 10);
     EXPECT_TRUE(g_bRunning);
     EXPECT_EQ(m_driver.Room(), 0);
-    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
-    EXPECT_EQ(m_driver.Count(kObjEnemyParent), 3);
+    EXPECT_EQ(m_driver.Count(Obj::obj_player), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_enemy_parent), 3);
     // The window has this test's size.
     EXPECT_EQ(g_WindowPixelWidth, 320);
     EXPECT_EQ(g_WindowPixelHeight, 240);
@@ -202,7 +203,7 @@ TEST_F(GameBootTest, SlotAndNameAccessSeeOneValue)
     m_driver.SetVariable(m_player, "selected", CUnitValue(3.0));
     EXPECT_TRUE(Unit_Equals(Unit_Slot(m_player, Slot::selected), 3));
     // A write through a target reaches every instance of the object and its descendants.
-    Unit_SetSlotByTarget(kObjEnemyParent, Slot::hp, CUnitValue(2.0));
+    Unit_SetSlotByTarget(Obj::obj_enemy_parent, Slot::hp, CUnitValue(2.0));
     EXPECT_TRUE(Unit_Equals(Unit_Slot(Instance_FindById(kZombieId), Slot::hp), 2));
     EXPECT_TRUE(Unit_Equals(Unit_Slot(m_player, Slot::hp), 7));
 
@@ -250,13 +251,13 @@ TEST_F(GameBootTest, ByTargetReadOfADestroyedInstanceIsUndefined)
     EXPECT_EQ(Unit_GetByTarget(kSecondEnemyId, BuiltinVar::x).Kind(), KIND_UNDEFINED);
     // Value against value: the undefined read never equals a live id.
     EXPECT_NE(Unit_Compare(Unit_GetByTarget(kSecondEnemyId, BuiltinVar::id), CUnitValue(kSecondEnemyId)), 0);
-    EXPECT_EQ(m_driver.Count(kObjEnemyParent), 2);
+    EXPECT_EQ(m_driver.Count(Obj::obj_enemy_parent), 2);
 }
 
 TEST_F(GameBootTest, WithOnAParentReachesItsChildren)
 {
     std::set<int> visited;
-    for (CUnitWith w(m_player, nullptr, kObjEnemyParent); w.Next();)
+    for (CUnitWith w(m_player, nullptr, Obj::obj_enemy_parent); w.Next();)
     {
         EXPECT_EQ(w.Other(), m_player);
         visited.insert(Unit_Id(w.Self()));
@@ -265,7 +266,7 @@ TEST_F(GameBootTest, WithOnAParentReachesItsChildren)
 
     // Leaving early ends the iteration; a self target runs once; a target that names nobody runs nothing.
     int runs = 0;
-    for (CUnitWith w(m_player, nullptr, kObjEnemyParent); w.Next();)
+    for (CUnitWith w(m_player, nullptr, Obj::obj_enemy_parent); w.Next();)
     {
         ++runs;
         break;

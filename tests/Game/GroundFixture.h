@@ -6,6 +6,7 @@
 #include "Files/IO/PlatformTestSeams.h"
 #include "Files/Option/Options.h"
 #include "game/CompiledGame.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
@@ -26,7 +27,6 @@
 
 namespace ground
 {
-constexpr int kObjZombieBlood = 13, kObjBlood = 14, kObjBackground = 65, kObjMenuItem = 67, kObjInputMode = 71;
 constexpr int kManagerId = 100001, kFirstItemId = 100002;
 
 inline std::vector<uint8_t> MakeMenuImage()
@@ -42,25 +42,25 @@ inline std::vector<uint8_t> MakeMenuImage()
     Test_WriteEngineSounds(writer,
                            std::vector<std::vector<uint8_t>>(40, PcmWave(1, 48000, 16, std::string(9600, '\x11'))));
 
-    std::vector<std::optional<SGDObject>> objects(kObjInputMode + 1);
+    std::vector<std::optional<SGDObject>> objects(Obj::obj_input_mode + 1);
     auto plain = [&](int index, const char* name)
     {
         SGDObject object;
         object.name = name;
         objects[index] = object;
     };
-    plain(kObjZombieBlood, "obj_zombie_blood");
-    plain(kObjBlood, "obj_blood");
-    plain(kObjMenuItem, "obj_menu_item");
+    plain(Obj::obj_zombie_blood, "obj_zombie_blood");
+    plain(Obj::obj_blood, "obj_blood");
+    plain(Obj::obj_menu_item, "obj_menu_item");
     SGDObject background;
     background.name = "obj_background";
     background.events = {{8, 0, 530}};
-    objects[kObjBackground] = background;
+    objects[Obj::obj_background] = background;
     SGDObject manager;
     manager.name = "obj_input_mode";
     manager.persistent = true;
     manager.events = {{0, 0, 556}, {3, 2, 557}, {3, 1, 558}, {3, 0, 559}, {7, 5, 560}};
-    objects[kObjInputMode] = manager;
+    objects[Obj::obj_input_mode] = manager;
     GD_WriteObjt(writer, objects, header.version);
 
     auto place = [](int object, int id, int x)
@@ -74,10 +74,11 @@ inline std::vector<uint8_t> MakeMenuImage()
     };
     SGDRoom menu;
     menu.name = "rm_menu";
-    menu.instances = {place(kObjInputMode, kManagerId, 0),          place(kObjMenuItem, kFirstItemId, 50),
-                      place(kObjMenuItem, kFirstItemId + 1, 90),    place(kObjBlood, kFirstItemId + 2, 10),
-                      place(kObjZombieBlood, kFirstItemId + 3, 20), place(kObjBlood, kFirstItemId + 4, 30),
-                      place(kObjZombieBlood, kFirstItemId + 5, 40), place(kObjBackground, kFirstItemId + 6, 0)};
+    menu.instances = {
+        place(Obj::obj_input_mode, kManagerId, 0),          place(Obj::obj_menu_item, kFirstItemId, 50),
+        place(Obj::obj_menu_item, kFirstItemId + 1, 90),    place(Obj::obj_blood, kFirstItemId + 2, 10),
+        place(Obj::obj_zombie_blood, kFirstItemId + 3, 20), place(Obj::obj_blood, kFirstItemId + 4, 30),
+        place(Obj::obj_zombie_blood, kFirstItemId + 5, 40), place(Obj::obj_background, kFirstItemId + 6, 0)};
     SGDRoom second;
     second.name = "rm_second";
     GD_WriteRoom(writer, {menu, second});
@@ -102,7 +103,7 @@ protected:
     void Boot()
     {
         ASSERT_TRUE(m_game.BootGame(MakeMenuImage(), 320, 240));
-        m_manager = m_driver.First(kObjInputMode);
+        m_manager = m_driver.First(Obj::obj_input_mode);
         ASSERT_NE(m_manager, nullptr);
     }
 

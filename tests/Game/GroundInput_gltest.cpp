@@ -1,6 +1,7 @@
 // The device queries, the pad family tests, the input-mode manager (set-up, presence, switching, navigation flags)
 // and the pad remapping, run by the game's own units in a booted menu room with virtual controllers.
 #include "Game/GroundFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/IO/GamePad.h"
@@ -103,18 +104,18 @@ TEST_F(CGroundTest, PadFamiliesAndGlyphs)
         int buttons, axes;
         double sprite;
     };
-    const SCase cases[] = {{"Wireless Controller", 14, 64, 22},
-                           {"Wireless Controller", 16, 62, 22},
-                           {"Wireless Controller", 14, 62, 21},
-                           {"Sony DualShock 4", 0, 0, 22},
-                           {"PS3 Controller", 0, 0, 22},
-                           {"xPS3x", 0, 0, 21},
-                           {"sony WIRELESS controller", 0, 0, 22},
-                           {"Sony pad", 0, 0, 21},
-                           {"Old Xbox pad", 0, 0, 23},
-                           {"NVIDIA Controller v01.04", 0, 0, 23},
-                           {"X360 pad", 0, 0, 23},
-                           {"PS4 Xbox", 0, 0, 22}};
+    const SCase cases[] = {{"Wireless Controller", 14, 64, Spr::spr_gp_shapes},
+                           {"Wireless Controller", 16, 62, Spr::spr_gp_shapes},
+                           {"Wireless Controller", 14, 62, Spr::spr_gp_neutral},
+                           {"Sony DualShock 4", 0, 0, Spr::spr_gp_shapes},
+                           {"PS3 Controller", 0, 0, Spr::spr_gp_shapes},
+                           {"xPS3x", 0, 0, Spr::spr_gp_neutral},
+                           {"sony WIRELESS controller", 0, 0, Spr::spr_gp_shapes},
+                           {"Sony pad", 0, 0, Spr::spr_gp_neutral},
+                           {"Old Xbox pad", 0, 0, Spr::spr_gp_letters},
+                           {"NVIDIA Controller v01.04", 0, 0, Spr::spr_gp_letters},
+                           {"X360 pad", 0, 0, Spr::spr_gp_letters},
+                           {"PS4 Xbox", 0, 0, Spr::spr_gp_shapes}};
     CVirtualGamepad plugged;
     m_driver.RunFrames(1);
     OVGamePad* pad = GamePad_Get(0);
@@ -127,9 +128,9 @@ TEST_F(CGroundTest, PadFamiliesAndGlyphs)
         pad->UpdateCounts(c.buttons, c.axes);
         pad->m_buttonThreshold = 0.5f;
         EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, 0)), c.sprite) << c.description;
-        EXPECT_FLOAT_EQ(pad->m_buttonThreshold, c.sprite == 22 ? 0.13f : 0.5f) << c.description;
+        EXPECT_FLOAT_EQ(pad->m_buttonThreshold, c.sprite == Spr::spr_gp_shapes ? 0.13f : 0.5f) << c.description;
     }
-    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, -1)), 21);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_scr_get_gp_sprite, -1)), Spr::spr_gp_neutral);
 }
 
 TEST_F(CGroundTest, FirstStartWithoutTouchscreenIsMouseMode)
@@ -158,12 +159,12 @@ TEST_F(CGroundTest, KeyMouseAndPadSwitchTheMode)
     EXPECT_FALSE(std::filesystem::exists(SavePath("Kestrova_Save_Temp")));
     m_driver.KeyUp(kKeyX);
 
-    for (CUnitWith w(m_manager, nullptr, kObjMenuItem); w.Next();)
+    for (CUnitWith w(m_manager, nullptr, Obj::obj_menu_item); w.Next();)
         Unit_Slot(w.Self(), Slot::selected) = CUnitValue(1.0);
     m_driver.MouseClick(10, 10);
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real("input_mode"), 3);
-    for (CUnitWith w(m_manager, nullptr, kObjMenuItem); w.Next();)
+    for (CUnitWith w(m_manager, nullptr, Obj::obj_menu_item); w.Next();)
         EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(w.Self(), Slot::selected)), 0);
 
     CVirtualGamepad pad;
@@ -299,7 +300,7 @@ TEST_F(CGroundTest, PreviousRoomIsTheRoomJustLeft)
     EXPECT_DOUBLE_EQ(Real("button_pressed"), 0);
     EXPECT_FLOAT_EQ(GamePad_Get(0)->m_leftMotorSpeed, 0);
     // The persistent manager came along.
-    EXPECT_EQ(m_driver.Count(kObjInputMode), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_input_mode), 1);
 }
 
 TEST_F(CGroundTest, RemappingByPlatform)

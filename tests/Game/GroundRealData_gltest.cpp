@@ -1,6 +1,7 @@
 // The input-mode manager in the game's own data: one persistent instance, placed in the first room only, so that it
 // sets up once and its Room End records the room left before the next room's events run.
 #include "GameData/GameBuildFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/IO/PlatformTestSeams.h"
 #include "Files/Object/Object.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr int kObjInputMode = 71;
 }
 
 TEST(GroundRealData, TheManagerIsPlacedOnceInTheFirstRoom)
@@ -43,18 +43,18 @@ TEST(GroundRealData, TheManagerSetsUpOnceAndFollowsTheRooms)
     CGameHarness game;
     CGameDriver driver(game);
     ASSERT_TRUE(game.BootGame(image, 640, 480));
-    ASSERT_NE(Object_Data(kObjInputMode), nullptr);
-    EXPECT_TRUE(Object_Data(kObjInputMode)->IsPersistent());
-    ASSERT_EQ(driver.Count(kObjInputMode), 1);
+    ASSERT_NE(Object_Data(Obj::obj_input_mode), nullptr);
+    EXPECT_TRUE(Object_Data(Obj::obj_input_mode)->IsPersistent());
+    ASSERT_EQ(driver.Count(Obj::obj_input_mode), 1);
     // Set up in room 0; when the start-up has moved on already, room 0 is the room left last.
     const int first = driver.Room();
     EXPECT_DOUBLE_EQ(Unit_Real(driver.Global("prev_room")), 0);
     EXPECT_DOUBLE_EQ(Unit_Real(driver.Global("input_mode")), 3);
 
     const int next = first == 5 ? 8 : 5;
-    Test_CallBuiltinAs("room_goto", driver.First(kObjInputMode), nullptr, {static_cast<double>(next)});
+    Test_CallBuiltinAs("room_goto", driver.First(Obj::obj_input_mode), nullptr, {static_cast<double>(next)});
     driver.RunUntil([&] { return driver.Room() != first; }, 5);
-    EXPECT_EQ(driver.Count(kObjInputMode), 1);
+    EXPECT_EQ(driver.Count(Obj::obj_input_mode), 1);
     EXPECT_DOUBLE_EQ(Unit_Real(driver.Global("prev_room")), first);
     game.Shutdown();
 }

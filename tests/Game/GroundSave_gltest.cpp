@@ -2,6 +2,7 @@
 // volumes, and the blood check, run by the game's own units in a booted menu room.
 #include "Game/GroundFixture.h"
 
+#include "game/ResourceIds.h"
 #include "game/Unit.h"
 #include "tests/support/BuiltinCall.h"
 
@@ -217,11 +218,11 @@ TEST_F(CGroundTest, BloodIsRemovedOnlyWhenNotAllowed)
     Boot();
     SetGlobal("allow_blood", CUnitValue(1.0));
     Script(&ovl_Script_scr_check_restricted_profile);
-    EXPECT_EQ(m_driver.Count(kObjBlood), 2);
-    EXPECT_EQ(m_driver.Count(kObjZombieBlood), 2);
+    EXPECT_EQ(m_driver.Count(Obj::obj_blood), 2);
+    EXPECT_EQ(m_driver.Count(Obj::obj_zombie_blood), 2);
     SetGlobal("allow_blood", CUnitValue(0.0));
     Script(&ovl_Script_scr_check_restricted_profile);
-    EXPECT_EQ(m_driver.Count(kObjBlood), 0);
-    EXPECT_EQ(m_driver.Count(kObjZombieBlood), 0);
-    EXPECT_EQ(m_driver.Count(kObjMenuItem), 2);
+    EXPECT_EQ(m_driver.Count(Obj::obj_blood), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_zombie_blood), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_menu_item), 2);
 }

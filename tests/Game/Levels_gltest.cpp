@@ -3,6 +3,7 @@
 // after a win or a loss.
 #include "Game/DrawRecorder.h"
 #include "Game/PlayFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Base/ArrayOps.h"
 
@@ -21,7 +22,7 @@ const char* Text(const RValue& value)
 TEST_F(CPlayTest, AProgressiveStartGoesToTheMapRoomOfItsLevel)
 {
     Boot();
-    StartRoom(13, 0, 1);
+    StartRoom(Room::rm_map_building, 0, 1);
     struct SCase
     {
         double level;
@@ -32,7 +33,7 @@ TEST_F(CPlayTest, AProgressiveStartGoesToTheMapRoomOfItsLevel)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << c.mode);
-        CInstance* self = All(kObjPlayer).at(0);
+        CInstance* self = All(Obj::obj_player).at(0);
         Set(self, "cur_lvl_mp", c.level);
         SetGlobal("progressive", 0.0);
         Unit_CallScript(c.mode == 1 ? &ovl_Script_scr_start_mode_1p : &ovl_Script_scr_start_mode_5p, self, nullptr);
@@ -45,8 +46,8 @@ TEST_F(CPlayTest, AProgressiveStartGoesToTheMapRoomOfItsLevel)
 
     // A level that is not a whole number asks for no room.
     const int room = m_driver.Room();
-    Set(All(kObjPlayer).at(0), "cur_lvl_mp", 3.5);
-    Unit_CallScript(&ovl_Script_scr_start_mode_1p, All(kObjPlayer).at(0), nullptr);
+    Set(All(Obj::obj_player).at(0), "cur_lvl_mp", 3.5);
+    Unit_CallScript(&ovl_Script_scr_start_mode_1p, All(Obj::obj_player).at(0), nullptr);
     m_driver.RunFrames(1);
     EXPECT_EQ(m_driver.Room(), room);
 }
@@ -65,11 +66,11 @@ TEST_F(CPlayTest, ArcadeCustomAndTwoPlayerStarts)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " progressive " << c.progressive);
-        StartRoom(17, 0, 1);
+        StartRoom(Room::rm_map_desert, 0, 1);
         SetGlobal("mode", c.mode);
         SetGlobal("progressive", c.progressive);
         SetGlobal("location", c.location);
-        Unit_CallScript(&ovl_Script_scr_start_mp, All(kObjPlayer).at(0), nullptr);
+        Unit_CallScript(&ovl_Script_scr_start_mp, All(Obj::obj_player).at(0), nullptr);
         m_driver.RunFrames(1);
         EXPECT_EQ(m_driver.Room(), c.room);
         EXPECT_DOUBLE_EQ(Global("mode"), c.mode);
@@ -96,7 +97,7 @@ TEST_F(CPlayTest, AProgressiveTwoPlayerStartReadsItsStoredLevel)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.stored);
-        StartRoom(17, 0, 1);
+        StartRoom(Room::rm_map_desert, 0, 1);
         Unit_CallScript(&ovl_Script_open_savefile, Caller(), nullptr, CUnitValue("Kestrova_Save"));
         if (c.stored >= 0)
             Unit_CallScript(&ovl_Script_ini_write_real2, Caller(), nullptr, "Progressive", c.key, c.stored);
@@ -110,7 +111,7 @@ TEST_F(CPlayTest, AProgressiveTwoPlayerStartReadsItsStoredLevel)
         }();
         SetGlobal("mode", c.mode);
         SetGlobal("progressive", 1.0);
-        Unit_CallScript(&ovl_Script_scr_start_mp, All(kObjPlayer).at(0), nullptr);
+        Unit_CallScript(&ovl_Script_scr_start_mp, All(Obj::obj_player).at(0), nullptr);
         EXPECT_DOUBLE_EQ(Global("level"), c.level);
         std::ifstream in(m_save.SaveFolder() + "/Kestrova_Save");
         std::stringstream after;
@@ -134,7 +135,7 @@ TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
     for (const auto& [mode, room, music] : cases)
     {
         SCOPED_TRACE(mode);
-        StartRoom(17, mode, 5);
+        StartRoom(Room::rm_map_desert, mode, 5);
         Test_CallBuiltin("audio_stop_all");
         for (double sound : {29.0, 30.0, 31.0})
         {
@@ -167,7 +168,7 @@ int SpritesDrawn(const CCallRecorder& recorder, double sprite)
 CInstance* Banner(CPlayTest*, const std::vector<CInstance*>& existing)
 {
     if (!existing.empty()) return existing.front();
-    return Instance_Find(Unit_Int(Call_instance_create(nullptr, nullptr, 0.0, 0.0, kObjLevelStart)));
+    return Instance_Find(Unit_Int(Call_instance_create(nullptr, nullptr, 0.0, 0.0, Obj::obj_level_start)));
 }
 } // namespace
 
@@ -178,14 +179,14 @@ TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
     for (double level : {7.0, 1.0})
     {
         SCOPED_TRACE(level);
-        StartRoom(19, 0, level);
-        const int placed = static_cast<int>(All(kObjEnemy).size());
-        CInstance* banner = Banner(this, All(kObjLevelStart));
+        StartRoom(Room::rm_map_ruins, 0, level);
+        const int placed = static_cast<int>(All(Obj::obj_enemy).size());
+        CInstance* banner = Banner(this, All(Obj::obj_level_start));
         ASSERT_NE(banner, nullptr);
         const int left = static_cast<int>(Alarm(banner, 0));
         ASSERT_GT(left, 50);
-        EXPECT_EQ(Active(kObjPlayer), 0);
-        EXPECT_EQ(Active(kObjEnemy), 0);
+        EXPECT_EQ(Active(Obj::obj_player), 0);
+        EXPECT_EQ(Active(Obj::obj_enemy), 0);
         m_driver.RunFrames(left - 2);
         {
             CCallRecorder drawn({"draw_sprite_ext"});
@@ -193,17 +194,17 @@ TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
             EXPECT_EQ(SpritesDrawn(drawn, 0), 0) << "no player drawn";
             EXPECT_EQ(SpritesDrawn(drawn, 1), 0) << "no soldier drawn";
         }
-        EXPECT_EQ(Active(kObjPlayer), 0);
-        EXPECT_EQ(Active(kObjEnemy), 0);
-        EXPECT_EQ(static_cast<int>(All(kObjEnemy).size()), placed);
+        EXPECT_EQ(Active(Obj::obj_player), 0);
+        EXPECT_EQ(Active(Obj::obj_enemy), 0);
+        EXPECT_EQ(static_cast<int>(All(Obj::obj_enemy).size()), placed);
         CCallRecorder drawn({"draw_sprite_ext"});
         m_driver.RunFrames(1);
-        EXPECT_TRUE(All(kObjLevelStart).empty());
-        EXPECT_GE(Active(kObjPlayer), 1);
-        EXPECT_EQ(Active(kObjEnemy), placed);
-        EXPECT_EQ(SpritesDrawn(drawn, 0), Active(kObjPlayer));
+        EXPECT_TRUE(All(Obj::obj_level_start).empty());
+        EXPECT_GE(Active(Obj::obj_player), 1);
+        EXPECT_EQ(Active(Obj::obj_enemy), placed);
+        EXPECT_EQ(SpritesDrawn(drawn, 0), Active(Obj::obj_player));
         EXPECT_EQ(SpritesDrawn(drawn, 1), placed);
-        EXPECT_EQ(All(kObjTutorial).empty(), level != 1);
+        EXPECT_EQ(All(Obj::obj_tutorial).empty(), level != 1);
     }
 }
 
@@ -228,9 +229,9 @@ TEST_F(CPlayTest, TheBannerVoiceByLevelAndMode)
                                         << " voice " << c.voice);
         Test_CallBuiltin("audio_stop_all");
         // A voice still playing from before is stopped by the banner, whatever the announcer volume.
-        Test_CallBuiltin("audio_play_sound", {4.0, 1.0, 1.0});
+        Test_CallBuiltin("audio_play_sound", {Snd::snd_vc_five, 1.0, 1.0});
         StartRoom(c.room, c.mode, c.level, {{"progressive", c.progressive}, {"voice", c.voice}});
-        ASSERT_EQ(All(kObjLevelStart).size(), 1u);
+        ASSERT_EQ(All(Obj::obj_level_start).size(), 1u);
         for (int sound = 0; sound <= 14; ++sound)
             EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}) > 0.5, sound == c.sound)
                 << "sound " << sound;
@@ -255,8 +256,8 @@ TEST_F(CPlayTest, BannerTextsInBothLanguages)
                              "Lanzallamas"};
     for (double language : {0.0, 1.0})
     {
-        StartRoom(19, 0, 7, {{"is_spanish", language}});
-        CInstance* banner = Banner(this, All(kObjLevelStart));
+        StartRoom(Room::rm_map_ruins, 0, 7, {{"is_spanish", language}});
+        CInstance* banner = Banner(this, All(Obj::obj_level_start));
         EXPECT_STREQ(Text(m_driver.Variable(banner, "str_level")), language > 0 ? "Nivel: 7" : "Level: 7");
         EXPECT_STREQ(Text(m_driver.Variable(banner, "str_custom_level")),
                      language > 0 ? "Nivel personalizado" : "Custom Level");
@@ -275,10 +276,10 @@ TEST_F(CPlayTest, TheLevelEndSlowsEverythingToAThirdAndNamesTheEnding)
     Boot();
     for (double language : {0.0, 1.0})
     {
-        StartLevel(13, 0, 12, {{"is_spanish", language}});
-        CInstance* soldier = All(kObjEnemy).at(0);
+        StartLevel(Room::rm_map_building, 0, 12, {{"is_spanish", language}});
+        CInstance* soldier = All(Obj::obj_enemy).at(0);
         Set(soldier, "speed", 3.0);
-        CInstance* end = Create(0, 0, kObjGameOver);
+        CInstance* end = Create(0, 0, Obj::obj_game_over);
         EXPECT_NEAR(Real(soldier, "speed"), 1, 1e-6);
         EXPECT_DOUBLE_EQ(Alarm(end, 0), 90);
         EXPECT_DOUBLE_EQ(Real(end, "mission_complete"), 0);
@@ -323,13 +324,13 @@ TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
         StartLevel(e.room, e.mode, e.level,
                    {{"progressive", e.progressive}, {"weapon", e.weapon}, {"best_level_mp", 1.0}});
         SetGlobal("progressive", e.progressive);
-        CInstance* player = All(kObjPlayer).at(0);
+        CInstance* player = All(Obj::obj_player).at(0);
         Set(player, "current_level", e.level);
         Set(player, "hp", 100.0);
         if (e.won)
-            for (CInstance* opponent : All(9))
+            for (CInstance* opponent : All(Obj::obj_enemy_parent))
                 Call_instance_destroy(opponent, nullptr);
-        CInstance* end = Create(0, 0, kObjGameOver);
+        CInstance* end = Create(0, 0, Obj::obj_game_over);
         ASSERT_NE(end, nullptr);
         const int endId = Unit_Id(end);
         Set(end, "mission_complete", e.won ? 1.0 : 0.0);
@@ -367,13 +368,13 @@ TEST_F(CPlayTest, WinsAndLossesCarryPlayOn)
 TEST_F(CPlayTest, KillingTheLastSoldierStartsTheNextLevel)
 {
     Boot();
-    StartLevel(15, 0, 3);
-    const std::vector<CInstance*> soldiers = All(kObjEnemy);
+    StartLevel(Room::rm_map_snowy_yard, 0, 3);
+    const std::vector<CInstance*> soldiers = All(Obj::obj_enemy);
     ASSERT_EQ(soldiers.size(), 1u);
     Set(soldiers[0], "hp", 0.0);
     m_driver.RunFrames(2);
-    EXPECT_EQ(All(kObjGameOver).size(), 1u);
-    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == 16; }, 5));
+    EXPECT_EQ(All(Obj::obj_game_over).size(), 1u);
+    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_forest; }, 5));
     EXPECT_DOUBLE_EQ(Global("level"), 4);
     EXPECT_DOUBLE_EQ(Global("mode"), 0);
 }

@@ -11,6 +11,7 @@
 #include "Files/Room/Room_Class.h"
 #include "game/CompiledGame.h"
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
@@ -30,11 +31,6 @@
 
 namespace menus
 {
-constexpr int kObjSaveFile = 18, kObjDelete = 19, kObjLanguage = 20, kObjCredits = 21, kObjQuit = 22, kObjMenu = 23,
-              kObjSurvival = 24, kObjZombieMenu = 25, kObjCustom = 26, kObjSettings = 27, kObjPause = 10,
-              kObjSetup = 62, kObjIntro = 63, kObjControl = 64, kObjBackground = 65, kObjControls = 66,
-              kObjMenuItem = 67, kObjContinue = 68, kObjALanguage = 69, kObjBackmenu = 70, kObjTouchSetting = 56,
-              kObjInputMode = 71;
 constexpr int kRoomCount = 14;
 
 // Event type and sub-type of a unit's name suffix ("Create_0", "Alarm_1", "Other_10", "Draw_76" ...).
@@ -86,15 +82,15 @@ inline std::vector<std::optional<SGDObject>> GameObjects()
         if (best >= 0) objects[static_cast<size_t>(best)]->events.push_back({type, sub, row.index});
     }
     for (int item : {18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 51, 52, 53, 54, 55, 56, 57, 58, 68, 69})
-        objects[static_cast<size_t>(item)]->parent = kObjMenuItem;
-    objects[kObjControl]->persistent = true;
-    objects[kObjInputMode]->persistent = true;
-    objects[kObjIntro]->visible = false;
+        objects[static_cast<size_t>(item)]->parent = Obj::obj_menu_item;
+    objects[Obj::obj_control]->persistent = true;
+    objects[Obj::obj_input_mode]->persistent = true;
+    objects[Obj::obj_intro]->visible = false;
     // Item buttons (sprite 26), the slot box (31), the intro picture (19).
     for (int item : {19, 20, 21, 22, 24, 25, 26, 27, 68, 69, 70})
         objects[static_cast<size_t>(item)]->sprite = 26;
-    objects[kObjSaveFile]->sprite = 31;
-    objects[kObjIntro]->sprite = 19;
+    objects[Obj::obj_save_file]->sprite = 31;
+    objects[Obj::obj_intro]->sprite = 19;
     return objects;
 }
 
@@ -162,62 +158,63 @@ inline std::vector<SGDRoom> GameRooms()
     std::vector<SGDRoom> rooms;
     SGDRoom setup = MenuRoom("rm_setup");
     setup.creationCode = 572;
-    setup.instances = {Place(kObjInputMode, Id(0, 3), 0, 0), Place(kObjSetup, Id(0, 1), 0, 0),
-                       Place(kObjControl, Id(0, 2), 0, 0)};
+    setup.instances = {Place(Obj::obj_input_mode, Id(0, 3), 0, 0), Place(Obj::obj_setup, Id(0, 1), 0, 0),
+                       Place(Obj::obj_control, Id(0, 2), 0, 0)};
     rooms.push_back(setup);
 
     SGDRoom language = MenuRoom("rm_language");
-    language.instances = {Place(kObjALanguage, Id(1, 1), 74, 200, 573), Place(kObjALanguage, Id(1, 2), 74, 240, 574),
-                          Place(kObjControls, Id(1, 3), 0, 0), Place(kObjBackground, Id(1, 4), 0, 0)};
+    language.instances = {Place(Obj::obj_a_language, Id(1, 1), 74, 200, 573),
+                          Place(Obj::obj_a_language, Id(1, 2), 74, 240, 574), Place(Obj::obj_controls, Id(1, 3), 0, 0),
+                          Place(Obj::obj_background, Id(1, 4), 0, 0)};
     rooms.push_back(language);
 
     SGDRoom intro = MenuRoom("rm_intro");
-    intro.instances = {Place(kObjIntro, Id(2, 1), 0, 0)};
+    intro.instances = {Place(Obj::obj_intro, Id(2, 1), 0, 0)};
     rooms.push_back(intro);
 
     SGDRoom select = MenuRoom("rm_save_file_select");
-    select.instances = {Place(kObjMenu, Id(3, 1), 0, 0),
-                        Place(kObjSaveFile, Id(3, 2), 74, 280, 575),
-                        Place(kObjSaveFile, Id(3, 3), 74, 240, 576),
-                        Place(kObjSaveFile, Id(3, 4), 74, 200, 577),
-                        Place(kObjSaveFile, Id(3, 5), 74, 160, 578),
-                        Place(kObjDelete, Id(3, 6), 74, 330),
-                        Place(kObjLanguage, Id(3, 7), 74, 370),
-                        Place(kObjCredits, Id(3, 8), 74, 80),
-                        Place(kObjQuit, Id(3, 9), 74, 120),
-                        Place(kObjBackground, Id(3, 10), 0, 0)};
+    select.instances = {Place(Obj::obj_menu, Id(3, 1), 0, 0),
+                        Place(Obj::obj_save_file, Id(3, 2), 74, 280, 575),
+                        Place(Obj::obj_save_file, Id(3, 3), 74, 240, 576),
+                        Place(Obj::obj_save_file, Id(3, 4), 74, 200, 577),
+                        Place(Obj::obj_save_file, Id(3, 5), 74, 160, 578),
+                        Place(Obj::obj_delete_save_files, Id(3, 6), 74, 330),
+                        Place(Obj::obj_language, Id(3, 7), 74, 370),
+                        Place(Obj::obj_credits, Id(3, 8), 74, 80),
+                        Place(Obj::obj_quit, Id(3, 9), 74, 120),
+                        Place(Obj::obj_background, Id(3, 10), 0, 0)};
     rooms.push_back(select);
 
     SGDRoom erase = MenuRoom("rm_save_file_delete");
-    erase.instances = {Place(kObjMenu, Id(4, 1), 0, 0),
-                       Place(kObjSaveFile, Id(4, 2), 74, 160, 579),
-                       Place(kObjSaveFile, Id(4, 3), 74, 200, 580),
-                       Place(kObjSaveFile, Id(4, 4), 74, 240, 581),
-                       Place(kObjSaveFile, Id(4, 5), 74, 280, 582),
-                       Place(kObjBackmenu, Id(4, 6), 74, 440),
-                       Place(kObjBackground, Id(4, 7), 0, 0)};
+    erase.instances = {Place(Obj::obj_menu, Id(4, 1), 0, 0),
+                       Place(Obj::obj_save_file, Id(4, 2), 74, 160, 579),
+                       Place(Obj::obj_save_file, Id(4, 3), 74, 200, 580),
+                       Place(Obj::obj_save_file, Id(4, 4), 74, 240, 581),
+                       Place(Obj::obj_save_file, Id(4, 5), 74, 280, 582),
+                       Place(Obj::obj_backmenu, Id(4, 6), 74, 440),
+                       Place(Obj::obj_background, Id(4, 7), 0, 0)};
     rooms.push_back(erase);
 
     SGDRoom main = MenuRoom("rm_main_menu");
-    main.instances = {Place(kObjMenu, Id(5, 1), 0, 0),          Place(kObjSurvival, Id(5, 2), 74, 200),
-                      Place(kObjZombieMenu, Id(5, 3), 74, 240), Place(kObjCustom, Id(5, 4), 74, 280),
-                      Place(kObjSettings, Id(5, 5), 74, 320),   Place(kObjBackmenu, Id(5, 6), 74, 440),
-                      Place(kObjBackground, Id(5, 7), 0, 0)};
+    main.instances = {Place(Obj::obj_menu, Id(5, 1), 0, 0),           Place(Obj::obj_survival, Id(5, 2), 74, 200),
+                      Place(Obj::obj_zombie_menu, Id(5, 3), 74, 240), Place(Obj::obj_custom, Id(5, 4), 74, 280),
+                      Place(Obj::obj_settings, Id(5, 5), 74, 320),    Place(Obj::obj_backmenu, Id(5, 6), 74, 440),
+                      Place(Obj::obj_background, Id(5, 7), 0, 0)};
     rooms.push_back(main);
 
     SGDRoom controls = MenuRoom("rm_controls");
-    controls.instances = {Place(kObjControls, Id(6, 1), 0, 0), Place(kObjContinue, Id(6, 2), 74, 300)};
+    controls.instances = {Place(Obj::obj_controls, Id(6, 1), 0, 0), Place(Obj::obj_continue, Id(6, 2), 74, 300)};
     rooms.push_back(controls);
 
     for (int r = 7; r <= 12; ++r)
     {
         SGDRoom screen = MenuRoom(("rm_screen_" + std::to_string(r)).c_str());
-        screen.instances = {Place(kObjBackmenu, Id(r, 1), 74, 440), Place(kObjBackground, Id(r, 2), 0, 0)};
+        screen.instances = {Place(Obj::obj_backmenu, Id(r, 1), 74, 440), Place(Obj::obj_background, Id(r, 2), 0, 0)};
         rooms.push_back(screen);
     }
 
     SGDRoom map = MenuRoom("rm_map_building");
-    map.instances = {Place(kObjPause, Id(13, 1), 0, 0)};
+    map.instances = {Place(Obj::obj_pause, Id(13, 1), 0, 0)};
     rooms.push_back(map);
     return rooms;
 }
@@ -312,7 +309,7 @@ protected:
     // Whether the game can quit on this system: the save selection screen then keeps its quit item.
     bool CanQuit() const
     {
-        return Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, m_driver.First(kObjControl), nullptr));
+        return Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, m_driver.First(Obj::obj_control), nullptr));
     }
     void Restart(int width = 640, int height = 480)
     {
@@ -333,7 +330,7 @@ protected:
     }
     void GoTo(int room)
     {
-        Call_room_goto(m_driver.First(kObjControl), nullptr, room);
+        Call_room_goto(m_driver.First(Obj::obj_control), nullptr, room);
         m_game.RunFrames(1);
         ASSERT_EQ(m_driver.Room(), room);
     }
@@ -353,7 +350,7 @@ protected:
     double Real(const char* name) const { return Unit_Real(m_driver.Global(name)); }
 
     // The instances of an object that hold the highlight.
-    std::vector<CInstance*> Highlighted(int object = kObjMenuItem) const
+    std::vector<CInstance*> Highlighted(int object = Obj::obj_menu_item) const
     {
         std::vector<CInstance*> found;
         for (CUnitWith w(nullptr, nullptr, object); w.Next();)
@@ -370,13 +367,13 @@ protected:
     std::string HighlightedSlot() const
     {
         std::vector<CInstance*> lit = Highlighted();
-        if (lit.size() != 1 || lit[0]->m_objectIndex != kObjSaveFile) return "-";
+        if (lit.size() != 1 || lit[0]->m_objectIndex != Obj::obj_save_file) return "-";
         return Unit_TextOf(Unit_Slot(lit[0], Slot::my_save_file));
     }
     // The slot item of a slot id in the current room.
     CInstance* SlotItem(const char* id) const
     {
-        for (CUnitWith w(nullptr, nullptr, kObjSaveFile); w.Next();)
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_save_file); w.Next();)
             if (Unit_TextEquals(Unit_Slot(w.Self(), Slot::my_save_file), id)) return w.Self();
         return nullptr;
     }

@@ -3,6 +3,7 @@
 // slots; and the back key and the quit item through the device scripts. These tests read and write the files
 // through the game's own save and input scripts, so they run once those scripts are built.
 #include "Game/MenuGame.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Run/RunState.h"
 
@@ -23,7 +24,7 @@ protected:
     // The save scripts remember the file they opened; their placeholders do not.
     bool SavesBuilt() const { return Global("current_file").Kind() == KIND_STRING; }
 
-    CInstance* Self() const { return m_driver.First(kObjControl); }
+    CInstance* Self() const { return m_driver.First(Obj::obj_control); }
     // Writes numbers into a save file through the game's save scripts.
     void Store(const char* file, std::initializer_list<std::pair<const char*, double>> options,
                const char* section = "Options")
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(MenuSaves, FirstStartWritesTheTemporarySave)
 {
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     EXPECT_TRUE(Unit_TextEquals(Global("user"), "_Temp"));
     EXPECT_TRUE(Unit_TextEquals(Global("prev_user"), "_Temp"));
     EXPECT_TRUE(FileExists("Kestrova_Save_Temp"));
@@ -85,34 +86,34 @@ TEST_F(MenuSaves, StoredOptionsAtStart)
 // The language chosen on the first start is kept: the next start skips the language room and speaks Spanish.
 TEST_F(MenuSaves, LanguageChoiceIsKept)
 {
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     SetGlobal("input_mode", 0);
     Unit_CallScript(ovl_Script_scr_select_first_menu_item, Self(), nullptr);
     Press("select_down");
     m_game.RunFrames(1);
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(2, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 3));
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Lang", -1), 1);
 
     Restart();
-    ASSERT_TRUE(ReachRoom(2, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 3));
     EXPECT_TRUE(Unit_Equals(Global("is_spanish"), 1));
-    GoTo(3);
-    EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang), "Español"));
+    GoTo(Room::rm_save_file_select);
+    EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_language), Slot::str_current_lang), "Español"));
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strNewSave), "Archivo#nuevo"));
     // Switching back stores English.
-    ovl_Object_obj_language_Mouse_4(m_driver.First(kObjLanguage), nullptr);
+    ovl_Object_obj_language_Mouse_4(m_driver.First(Obj::obj_language), nullptr);
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Lang", -1), 0);
 }
 
 TEST_F(MenuSaves, NewSlotIsCreatedChosenAndLoaded)
 {
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     SetGlobal("music", 0.6);
-    EnterRoom(3, 2, 0);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
     ovl_Object_obj_save_file_Mouse_4(SlotItem("2"), nullptr);
-    ASSERT_TRUE(ReachRoom(5, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_main_menu, 2));
     EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
     EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Info", "Brenwick.Kestrova", 0), 1);
     EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Options", "Music", -1), 0.6);
@@ -120,23 +121,23 @@ TEST_F(MenuSaves, NewSlotIsCreatedChosenAndLoaded)
 
     // A restart keeps the slot; its stored options are loaded when it is chosen again, volumes in fifths.
     Restart();
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
     Store("Kestrova_Save2", {{"Music", 0.33}, {"Sound", 2}});
-    EnterRoom(3, 2, 0);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
     CInstance* slot = SlotItem("2");
     EXPECT_TRUE(Unit_Equals(Unit_Slot(slot, Slot::save_file_exists), 1));
     ovl_Object_obj_save_file_Mouse_5(slot, nullptr);
-    ASSERT_TRUE(ReachRoom(5, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_main_menu, 2));
     EXPECT_NEAR(Real("music"), 0.4, 1e-12);
     EXPECT_NEAR(Real("vol_sound"), 1, 1e-12);
 
     // The deletion screen highlights the first existing slot; activating it deletes the file and returns to room 3.
-    EnterRoom(4, 3, 0);
-    EXPECT_EQ(Highlighted(kObjSaveFile).size(), 1u);
-    EXPECT_EQ(Highlighted(kObjSaveFile)[0], SlotItem("2"));
+    EnterRoom(Room::rm_save_file_delete, Room::rm_save_file_select, 0);
+    EXPECT_EQ(Highlighted(Obj::obj_save_file).size(), 1u);
+    EXPECT_EQ(Highlighted(Obj::obj_save_file)[0], SlotItem("2"));
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(3, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_save_file_select, 2));
     // The file went; room 3 opened it again as an empty save, so the slot is new again.
     EXPECT_TRUE(Unit_Equals(Unit_Slot(SlotItem("2"), Slot::save_file_exists), 0));
     EXPECT_DOUBLE_EQ(Stored("Kestrova_Save2", "Info", "Brenwick.Kestrova", 0), 0);
@@ -148,14 +149,14 @@ TEST_F(MenuSaves, NewSlotIsCreatedChosenAndLoaded)
 TEST_F(MenuSaves, BackKey)
 {
     if (!CanQuit()) GTEST_SKIP() << "the device scripts are not built yet";
-    ASSERT_TRUE(ReachRoom(1, 3));
-    EnterRoom(5, 3, 0);
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
     constexpr int kEscape = 27;
     // The tap runs the step of the press; the next step goes back.
     m_driver.KeyTap(kEscape);
-    EXPECT_EQ(m_driver.Room(), 5);
+    EXPECT_EQ(m_driver.Room(), Room::rm_main_menu);
     m_game.RunFrames(1);
-    EXPECT_EQ(m_driver.Room(), 3);
+    EXPECT_EQ(m_driver.Room(), Room::rm_save_file_select);
     m_driver.KeyTap(kEscape);
     m_game.RunFrames(2);
     EXPECT_EQ(RoomChangeCode == ROOM_CHANGE_END_GAME || !g_bRunning, true);
@@ -164,16 +165,16 @@ TEST_F(MenuSaves, BackKey)
 // A full-screen switch through the window is saved in the slot file in the menu rooms, not in rooms 0 to 2.
 TEST_F(MenuSaves, FullScreenSwitchIsSavedInMenuRoomsOnly)
 {
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     if (!Unit_True(Unit_CallScript(ovl_Script_device_windowed, Self(), nullptr))) GTEST_SKIP() << "no window to switch";
-    GoTo(2);
+    GoTo(Room::rm_intro);
     const double before = Unit_Real(Call_window_get_fullscreen(Self(), nullptr));
     Call_window_set_fullscreen(Self(), nullptr, before > 0.5 ? 0 : 1);
     m_game.RunFrames(1);
     const double after = Unit_Real(Call_window_get_fullscreen(Self(), nullptr));
     if (after == before) GTEST_SKIP() << "the window does not switch here";
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), -5);
-    EnterRoom(5, 3, 0);
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Fullscreen", -5), after);
     EXPECT_TRUE(Unit_Equals(Global("is_fullscreen"), after));
@@ -186,9 +187,9 @@ TEST_F(MenuSaves, FullScreenSwitchIsSavedInMenuRoomsOnly)
 TEST_F(MenuSaves, QuitItemEndsTheGame)
 {
     if (!CanQuit()) GTEST_SKIP() << "the device scripts are not built yet";
-    ASSERT_TRUE(ReachRoom(1, 3));
-    EnterRoom(3, 2, 0);
-    CInstance* quit = m_driver.First(kObjQuit);
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
+    CInstance* quit = m_driver.First(Obj::obj_quit);
     ASSERT_NE(quit, nullptr);
     ovl_Object_obj_quit_Mouse_4(quit, nullptr);
     m_game.RunFrames(2);

@@ -1,6 +1,7 @@
 // The save selection screen, the slot deletion screen and the main menu: labels by language, the highlight on
 // arrival, the down and up rings, activation by key and mouse, and where each item leads.
 #include "Game/MenuGame.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Code/Code.h"
 #include "Files/Code/Event.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         Boot();
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     }
     // Presses a direction and lets the highlight pass (the receiving alarm runs one step later); the highlighted
     // object afterwards.
@@ -29,7 +30,7 @@ protected:
     }
     bool GamepadsSupported() const
     {
-        return Unit_True(Unit_CallScript(ovl_Script_gamepad_is_supported_2, m_driver.First(kObjControl), nullptr));
+        return Unit_True(Unit_CallScript(ovl_Script_gamepad_is_supported_2, m_driver.First(Obj::obj_control), nullptr));
     }
     void MarkSlotExisting(const char* id)
     {
@@ -42,62 +43,62 @@ protected:
 
 TEST_F(Menus, SaveSelectionRingByKeyboard)
 {
-    EnterRoom(3, 2, 0);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
     // Arriving from the intro highlights slot 1.
     EXPECT_EQ(HighlightedSlot(), "");
     // Down: slots 2, 3, 4, the delete item, language, credits, quit, slot 1.
-    EXPECT_EQ(Move("select_down"), kObjSaveFile);
+    EXPECT_EQ(Move("select_down"), Obj::obj_save_file);
     EXPECT_EQ(HighlightedSlot(), "2");
     Move("select_down");
     EXPECT_EQ(HighlightedSlot(), "3");
     Move("select_down");
     EXPECT_EQ(HighlightedSlot(), "4");
-    EXPECT_EQ(Move("select_down"), kObjDelete);
-    EXPECT_EQ(Move("select_down"), kObjLanguage);
-    EXPECT_EQ(Move("select_down"), kObjCredits);
+    EXPECT_EQ(Move("select_down"), Obj::obj_delete_save_files);
+    EXPECT_EQ(Move("select_down"), Obj::obj_language);
+    EXPECT_EQ(Move("select_down"), Obj::obj_credits);
     if (!CanQuit())
     {
         // Without a quit item the ring closes from credits to slot 1 and back.
-        EXPECT_EQ(m_driver.Count(kObjQuit), 0);
-        EXPECT_EQ(Move("select_down"), kObjSaveFile);
+        EXPECT_EQ(m_driver.Count(Obj::obj_quit), 0);
+        EXPECT_EQ(Move("select_down"), Obj::obj_save_file);
         EXPECT_EQ(HighlightedSlot(), "");
-        EXPECT_EQ(Move("select_up"), kObjCredits);
+        EXPECT_EQ(Move("select_up"), Obj::obj_credits);
         return;
     }
-    EXPECT_EQ(Move("select_down"), kObjQuit);
-    EXPECT_EQ(Move("select_down"), kObjSaveFile);
+    EXPECT_EQ(Move("select_down"), Obj::obj_quit);
+    EXPECT_EQ(Move("select_down"), Obj::obj_save_file);
     EXPECT_EQ(HighlightedSlot(), "");
     // Up goes the other way round.
-    EXPECT_EQ(Move("select_up"), kObjQuit);
-    EXPECT_EQ(Move("select_up"), kObjCredits);
-    EXPECT_EQ(Move("select_up"), kObjLanguage);
-    EXPECT_EQ(Move("select_up"), kObjDelete);
-    EXPECT_EQ(Move("select_up"), kObjSaveFile);
+    EXPECT_EQ(Move("select_up"), Obj::obj_quit);
+    EXPECT_EQ(Move("select_up"), Obj::obj_credits);
+    EXPECT_EQ(Move("select_up"), Obj::obj_language);
+    EXPECT_EQ(Move("select_up"), Obj::obj_delete_save_files);
+    EXPECT_EQ(Move("select_up"), Obj::obj_save_file);
     EXPECT_EQ(HighlightedSlot(), "4");
 
     // With keyboard glyphs the quit item shows the back key's glyph and is passed over.
     SetGlobal("spr_gp_buttons_current", 25);
     m_game.RunFrames(1);
-    EXPECT_TRUE(Unit_Equals(Unit_Slot(m_driver.First(kObjQuit), Slot::show_kb_button), 1));
+    EXPECT_TRUE(Unit_Equals(Unit_Slot(m_driver.First(Obj::obj_quit), Slot::show_kb_button), 1));
     Move("select_up");
     Move("select_up");
     Move("select_up");
     EXPECT_EQ(HighlightedSlot(), "");
-    EXPECT_EQ(Move("select_up"), kObjCredits);
-    EXPECT_EQ(Move("select_down"), kObjSaveFile);
+    EXPECT_EQ(Move("select_up"), Obj::obj_credits);
+    EXPECT_EQ(Move("select_down"), Obj::obj_save_file);
     EXPECT_EQ(HighlightedSlot(), "");
 }
 
 TEST_F(Menus, MainMenuRing)
 {
-    EnterRoom(5, 3, 0);
-    EXPECT_EQ(HighlightedObject(), kObjSurvival);
-    EXPECT_EQ(Move("select_down"), kObjZombieMenu);
-    EXPECT_EQ(Move("select_down"), kObjCustom);
-    EXPECT_EQ(Move("select_down"), kObjSettings);
-    EXPECT_EQ(Move("select_down"), kObjSurvival);
-    EXPECT_EQ(Move("select_up"), kObjSettings);
-    EXPECT_EQ(Move("select_up"), kObjCustom);
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_survival);
+    EXPECT_EQ(Move("select_down"), Obj::obj_zombie_menu);
+    EXPECT_EQ(Move("select_down"), Obj::obj_custom);
+    EXPECT_EQ(Move("select_down"), Obj::obj_settings);
+    EXPECT_EQ(Move("select_down"), Obj::obj_survival);
+    EXPECT_EQ(Move("select_up"), Obj::obj_settings);
+    EXPECT_EQ(Move("select_up"), Obj::obj_custom);
     // With both flags in one step the settings item moves up, the others down.
     auto both = [&]
     {
@@ -109,8 +110,8 @@ TEST_F(Menus, MainMenuRing)
         m_game.RunFrames(1);
         return HighlightedObject();
     };
-    EXPECT_EQ(both(), kObjSettings);
-    EXPECT_EQ(both(), kObjCustom);
+    EXPECT_EQ(both(), Obj::obj_settings);
+    EXPECT_EQ(both(), Obj::obj_custom);
 }
 
 TEST_F(Menus, HighlightOnArrivalByInputAndRoomLeft)
@@ -121,13 +122,19 @@ TEST_F(Menus, HighlightOnArrivalByInputAndRoomLeft)
     };
     // Gamepad input highlights only where gamepads are supported (kPad: survival then, else nothing).
     constexpr int kPad = -2;
-    const SCase cases[] = {{5, 3, 0, kObjSurvival},    {5, 12, 1, kPad},       {5, 12, 3, -1},
-                           {5, 11, 0, kObjZombieMenu}, {5, 10, 0, kObjCustom}, {5, 8, 0, kObjSettings},
-                           {3, 9, 0, kObjCredits},     {3, 4, 0, kObjDelete},  {3, 5, 3, -1}};
+    const SCase cases[] = {{5, 3, 0, Obj::obj_survival},
+                           {5, 12, 1, kPad},
+                           {5, 12, 3, -1},
+                           {5, 11, 0, Obj::obj_zombie_menu},
+                           {5, 10, 0, Obj::obj_custom},
+                           {5, 8, 0, Obj::obj_settings},
+                           {3, 9, 0, Obj::obj_credits},
+                           {3, 4, 0, Obj::obj_delete_save_files},
+                           {3, 5, 3, -1}};
     for (const SCase& c : cases)
     {
         EnterRoom(c.room, c.from, c.input);
-        const int expected = c.object != kPad ? c.object : GamepadsSupported() ? kObjSurvival : -1;
+        const int expected = c.object != kPad ? c.object : GamepadsSupported() ? Obj::obj_survival : -1;
         EXPECT_EQ(HighlightedObject(), expected) << c.room << " from " << c.from;
     }
 }
@@ -139,9 +146,12 @@ TEST_F(Menus, MouseActivatesEveryItem)
     {
         int room, from, lit, object, mouse, expected;
     };
-    const SCase cases[] = {{5, 3, kObjSurvival, kObjSurvival, 4, 12}, {5, 3, kObjSurvival, kObjZombieMenu, 5, 11},
-                           {5, 3, kObjSurvival, kObjCustom, 4, 10},   {5, 3, kObjSurvival, kObjSettings, 5, 8},
-                           {3, 9, kObjCredits, kObjLanguage, 4, 3},   {3, 9, kObjCredits, kObjDelete, 5, 4}};
+    const SCase cases[] = {{5, 3, Obj::obj_survival, Obj::obj_survival, 4, 12},
+                           {5, 3, Obj::obj_survival, Obj::obj_zombie_menu, 5, 11},
+                           {5, 3, Obj::obj_survival, Obj::obj_custom, 4, 10},
+                           {5, 3, Obj::obj_survival, Obj::obj_settings, 5, 8},
+                           {3, 9, Obj::obj_credits, Obj::obj_language, 4, 3},
+                           {3, 9, Obj::obj_credits, Obj::obj_delete_save_files, 5, 4}};
     for (const SCase& c : cases)
     {
         EnterRoom(c.room, c.from, 0);
@@ -160,16 +170,16 @@ TEST_F(Menus, MouseActivatesEveryItem)
 
 TEST_F(Menus, SettingsByKeyHidesTouchControlsByMouseNot)
 {
-    EnterRoom(5, 8, 0);
-    ASSERT_EQ(HighlightedObject(), kObjSettings);
+    EnterRoom(Room::rm_main_menu, Room::rm_settings, 0);
+    ASSERT_EQ(HighlightedObject(), Obj::obj_settings);
     SetGlobal("no_touch_gui", 0);
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(8, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_settings, 2));
     EXPECT_TRUE(Unit_Equals(Global("no_touch_gui"), 1));
-    GoTo(5);
+    GoTo(Room::rm_main_menu);
     EXPECT_TRUE(Unit_Equals(Global("no_touch_gui"), 0));
-    ovl_Object_obj_settings_Mouse_4(m_driver.First(kObjSettings), nullptr);
-    ASSERT_TRUE(ReachRoom(8, 2));
+    ovl_Object_obj_settings_Mouse_4(m_driver.First(Obj::obj_settings), nullptr);
+    ASSERT_TRUE(ReachRoom(Room::rm_settings, 2));
     EXPECT_TRUE(Unit_Equals(Global("no_touch_gui"), 0));
 }
 
@@ -177,11 +187,11 @@ TEST_F(Menus, SurvivalOpensItsScreenAndTheMainMenuResetsTheGame)
 {
     SetGlobal("level", 7);
     SetGlobal("play_title", 0);
-    EnterRoom(5, 3, 0);
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
     EXPECT_TRUE(Unit_Equals(Global("level"), 1));
     EXPECT_TRUE(Unit_Equals(Global("play_title"), 1));
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(12, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_survival, 2));
     EXPECT_TRUE(Unit_Equals(Global("play_title"), 1));
 }
 
@@ -207,19 +217,20 @@ TEST_F(Menus, LabelsByLanguage)
     for (const SCase& c : cases)
     {
         SetGlobal("is_spanish", c.spanish);
-        EnterRoom(5, 3, 3);
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjSurvival), Slot::str_label), c.survival));
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjCustom), Slot::str_label), c.custom));
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjBackmenu), Slot::str_label), c.back));
-        GoTo(3);
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_label), c.language));
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang), c.current));
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjCredits), Slot::strLabel), c.credits));
+        EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 3);
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_survival), Slot::str_label), c.survival));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_custom), Slot::str_label), c.custom));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_backmenu), Slot::str_label), c.back));
+        GoTo(Room::rm_save_file_select);
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_language), Slot::str_label), c.language));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_language), Slot::str_current_lang), c.current));
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_credits), Slot::strLabel), c.credits));
         if (CanQuit())
         {
-            EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjQuit), Slot::str_label), c.quit));
+            EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_quit), Slot::str_label), c.quit));
         }
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjDelete), Slot::strLabel), c.deleteLabel));
+        EXPECT_TRUE(
+            Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_delete_save_files), Slot::strLabel), c.deleteLabel));
         EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strSaveFile), c.saveFile));
     }
 }
@@ -228,17 +239,17 @@ TEST_F(Menus, LabelsByLanguage)
 TEST_F(Menus, LanguageSwitchRestartsTheRoom)
 {
     SetGlobal("is_spanish", 0);
-    EnterRoom(3, 2, 0);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
     for (double expected : {1.0, 0.0})
     {
-        Unit_Slot(m_driver.First(kObjLanguage), Slot::selected) = CUnitValue(1.0);
+        Unit_Slot(m_driver.First(Obj::obj_language), Slot::selected) = CUnitValue(1.0);
         // Left or right act like the confirm flag on this item.
         Press(expected > 0.5 ? "select_left" : "select_right");
         m_game.RunFrames(1);
-        EXPECT_EQ(m_driver.Room(), 3);
+        EXPECT_EQ(m_driver.Room(), Room::rm_save_file_select);
         EXPECT_TRUE(Unit_Equals(Global("is_spanish"), expected));
-        EXPECT_EQ(HighlightedObject(), kObjLanguage);
-        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(kObjLanguage), Slot::str_current_lang),
+        EXPECT_EQ(HighlightedObject(), Obj::obj_language);
+        EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_language), Slot::str_current_lang),
                                     expected > 0.5 ? "Español" : "English"));
     }
 }
@@ -246,34 +257,34 @@ TEST_F(Menus, LanguageSwitchRestartsTheRoom)
 // The first key after mouse use gives the highlight to the screen's first item, clearing every other.
 TEST_F(Menus, FirstItemTakesTheHighlightWhenKeysTakeOver)
 {
-    EnterRoom(3, 9, 0);
-    ASSERT_EQ(HighlightedObject(), kObjCredits);
-    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(kObjControl), nullptr);
+    EnterRoom(Room::rm_save_file_select, Room::rm_credits, 0);
+    ASSERT_EQ(HighlightedObject(), Obj::obj_credits);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(Obj::obj_control), nullptr);
     EXPECT_EQ(HighlightedSlot(), "");
-    GoTo(5);
-    for (CUnitWith w(nullptr, nullptr, kObjMenuItem); w.Next();)
+    GoTo(Room::rm_main_menu);
+    for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
         Unit_Slot(w.Self(), Slot::selected) = CUnitValue(0.0);
-    Unit_Slot(m_driver.First(kObjSettings), Slot::selected) = CUnitValue(1.0);
-    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(kObjControl), nullptr);
-    EXPECT_EQ(HighlightedObject(), kObjSurvival);
+    Unit_Slot(m_driver.First(Obj::obj_settings), Slot::selected) = CUnitValue(1.0);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(Obj::obj_control), nullptr);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_survival);
 }
 
 TEST_F(Menus, SlotLabelsAndTheDeletionRing)
 {
-    EnterRoom(3, 2, 3);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 3);
     MarkSlotExisting("2");
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strNewSave), "New#Save"));
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strEmpty), "Empty"));
 
     // Room 4 with slots 2 and 4 existing: the ring visits only those two.
     SetGlobal("input_mode", 0);
-    Call_room_goto(m_driver.First(kObjControl), nullptr, 4);
+    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_save_file_delete);
     m_game.RunFrames(1);
-    ASSERT_EQ(m_driver.Room(), 4);
+    ASSERT_EQ(m_driver.Room(), Room::rm_save_file_delete);
     // The markers are read at Room Start from the files; set them as existing slots would and highlight again.
     MarkSlotExisting("2");
     MarkSlotExisting("4");
-    for (CUnitWith w(nullptr, nullptr, kObjSaveFile); w.Next();)
+    for (CUnitWith w(nullptr, nullptr, Obj::obj_save_file); w.Next();)
         Unit_Slot(w.Self(), Slot::selected) = CUnitValue(0.0);
     Unit_Slot(SlotItem("2"), Slot::selected) = CUnitValue(1.0);
     Move("select_down");
@@ -292,22 +303,22 @@ TEST_F(Menus, SlotLabelsAndTheDeletionRing)
     // Activating a slot in room 4 deletes its file and returns to the selection screen, `user` unchanged.
     SetGlobal("user", "3");
     ovl_Object_obj_save_file_Mouse_4(SlotItem("4"), nullptr);
-    ASSERT_TRUE(ReachRoom(3, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_save_file_select, 2));
     EXPECT_TRUE(Unit_TextEquals(Global("user"), "3"));
     // Coming back from the deletion screen highlights the delete item.
-    EXPECT_EQ(HighlightedObject(), kObjDelete);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_delete_save_files);
 }
 
 TEST_F(Menus, ChoosingASlotMakesItCurrentAndOpensTheMainMenu)
 {
-    EnterRoom(3, 2, 0);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
     Move("select_down");
     ASSERT_EQ(HighlightedSlot(), "2");
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(5, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_main_menu, 2));
     EXPECT_TRUE(Unit_TextEquals(Global("user"), "2"));
     EXPECT_TRUE(Unit_TextEquals(Global("prev_user"), "2"));
     // Back in the selection screen the slot in use takes the highlight.
-    GoTo(3);
+    GoTo(Room::rm_save_file_select);
     EXPECT_EQ(HighlightedSlot(), "2");
 }

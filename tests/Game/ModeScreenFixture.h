@@ -4,6 +4,7 @@
 
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
+#include "game/ResourceIds.h"
 
 #include "tests/support/BuiltinCall.h"
 
@@ -11,12 +12,6 @@
 
 namespace modescreens
 {
-constexpr int kRoomCustom = 10, kRoomZombie = 11, kRoomSurvival = 12, kRoomMainMenu = 5, kRoomSetup = 7;
-constexpr int kObjSurvivalStart = 31, kObjProgressiveSp = 32, kObjProgressiveMp = 33, kObjSingleplayer = 34,
-              kObjMultiplayer = 35, kObjZombieStart = 36, kObjProgressiveZsp = 37, kObjProgressiveZmp = 38,
-              kObjZombiesSp = 39, kObjZombiesMp = 40, kObjCustomLevel = 41, kObjCustomStart = 42, kObjLocation = 43,
-              kObjWeapon = 44, kObjEnemyCount = 45, kObjPlayers = 46, kObjHpCustom = 47, kObjEnemySpeed = 48,
-              kObjZombiesCustom = 49;
 
 using namespace menus;
 
@@ -26,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
         SetGlobal("user", "");
         SetGlobal("music", 1.0);
         SetGlobal("voice", 1.0);
@@ -47,7 +42,7 @@ protected:
     // Writes numbers into the slot file "Kestrova_Save" (slot 1).
     void Store(const std::vector<std::tuple<const char*, const char*, double>>& values)
     {
-        CInstance* caller = m_driver.First(kObjControl);
+        CInstance* caller = m_driver.First(Obj::obj_control);
         Unit_CallScript(ovl_Script_open_savefile, caller, nullptr, "Kestrova_Save");
         for (const auto& [section, key, value] : values)
             Unit_CallScript(ovl_Script_ini_write_real2, caller, nullptr, section, key, value);
@@ -69,7 +64,7 @@ protected:
     // Keys take the highlight to the item and confirm it.
     void Confirm(int object)
     {
-        for (CUnitWith w(nullptr, nullptr, kObjMenuItem); w.Next();)
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
             Unit_Slot(w.Self(), Slot::selected) = CUnitValue(w.Self()->m_objectIndex == object ? 1.0 : 0.0);
         Press("button_pressed");
         m_game.RunFrames(1);

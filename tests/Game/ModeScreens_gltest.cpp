@@ -3,6 +3,7 @@
 // by language and the red drawing of the zombie screen. The menu flags are driven by the test.
 #include "Game/ScreenDrawRecorder.h"
 #include "Game/ModeScreenFixture.h"
+#include "game/ResourceIds.h"
 
 using namespace menus;
 using namespace modescreens;
@@ -23,14 +24,14 @@ TEST_F(ModeScreens, CountersAndStoredLevelsFromTheSlotFile)
         const char *kills, *sp, *mp, *level, *levelMp;
     };
     const SCase cases[] = {
-        {kRoomSurvival,
+        {Room::rm_survival,
          {},
          "Total Kills#0",
          "SP Complete#0/50",
          "MP Complete#0/50",
          "Current Level: 1",
          "Current Level: 1"},
-        {kRoomSurvival,
+        {Room::rm_survival,
          {{"TotalKills", "Survival", 12.6},
           {"Survival", "SP_Complete", 60},
           {"Survival", "MP_Complete", 0},
@@ -41,7 +42,7 @@ TEST_F(ModeScreens, CountersAndStoredLevelsFromTheSlotFile)
          "MP Complete#0/50",
          "Current Level: 12",
          "Current Level: 50"},
-        {kRoomZombie,
+        {Room::rm_zombie,
          {{"TotalKills", "Zombies", -5},
           {"Zombies", "SP_Complete", 7.4},
           {"Progressive", "ZSP", 0},
@@ -56,17 +57,17 @@ TEST_F(ModeScreens, CountersAndStoredLevelsFromTheSlotFile)
     {
         SCOPED_TRACE(testing::Message() << "room " << c.room << " " << c.kills);
         Store(c.stored);
-        EnterRoom(c.room, kRoomMainMenu, 0);
-        const bool survival = c.room == kRoomSurvival;
-        const int controller = survival ? kObjSurvivalStart : kObjZombieStart;
+        EnterRoom(c.room, Room::rm_main_menu, 0);
+        const bool survival = c.room == Room::rm_survival;
+        const int controller = survival ? Obj::obj_survival_start : Obj::obj_zombie_start;
         EXPECT_EQ(Text(controller, "str_kills"), c.kills);
         EXPECT_EQ(Text(controller, "str_sp_complete"), c.sp);
         EXPECT_EQ(Text(controller, "str_mp_complete"), c.mp);
-        EXPECT_EQ(Text(survival ? kObjProgressiveSp : kObjProgressiveZsp, "str_current_level"), c.level);
-        EXPECT_EQ(Text(survival ? kObjProgressiveMp : kObjProgressiveZmp, "str_current_level"), c.levelMp);
+        EXPECT_EQ(Text(survival ? Obj::obj_progressive_sp : Obj::obj_progressive_zsp, "str_current_level"), c.level);
+        EXPECT_EQ(Text(survival ? Obj::obj_progressive_mp : Obj::obj_progressive_zmp, "str_current_level"), c.levelMp);
     }
     // The screen writes nothing: the file keeps what was stored.
-    CInstance* caller = m_driver.First(kObjControl);
+    CInstance* caller = m_driver.First(Obj::obj_control);
     Unit_CallScript(ovl_Script_open_savefile, caller, nullptr, "Kestrova_Save");
     EXPECT_DOUBLE_EQ(Unit_Real(Call_ini_read_real(caller, nullptr, "TotalKills", "Zombies", 99)), -5);
     Unit_CallScript(ovl_Script_close_savefile, caller, nullptr, 0);
@@ -88,13 +89,13 @@ TEST_F(ModeScreens, BestLevelLines)
     {
         SetGlobal("is_spanish", c.spanish);
         // The main menu loads the best levels of the slot.
-        GoTo(kRoomMainMenu);
+        GoTo(Room::rm_main_menu);
         SetGlobal("best_level", c.best);
         SetGlobal("best_level_mp_z", c.best);
-        GoTo(kRoomSurvival);
-        EXPECT_EQ(Text(kObjSingleplayer, "str_best_level"), c.line);
-        GoTo(kRoomZombie);
-        EXPECT_EQ(Text(kObjZombiesMp, "str_best_level"), c.line);
+        GoTo(Room::rm_survival);
+        EXPECT_EQ(Text(Obj::obj_singleplayer, "str_best_level"), c.line);
+        GoTo(Room::rm_zombie);
+        EXPECT_EQ(Text(Obj::obj_zombies_mp, "str_best_level"), c.line);
     }
 }
 
@@ -111,41 +112,57 @@ TEST_F(ModeScreens, TheItemsStartTheirGames)
         double mode, level, progressive;
     };
     const SCase cases[] = {
-        {kRoomSurvival,
+        {Room::rm_survival,
          {{"Progressive", "SP", 12}},
          ovl_Object_obj_progressive_sp_Mouse_4,
-         kObjProgressiveSp,
+         Obj::obj_progressive_sp,
          false,
          14,
          0,
          12,
          1},
-        {kRoomSurvival, {{"Progressive", "SP", 10}}, nullptr, kObjProgressiveSp, true, 22, 0, 10, 1},
-        {kRoomSurvival,
+        {Room::rm_survival, {{"Progressive", "SP", 10}}, nullptr, Obj::obj_progressive_sp, true, 22, 0, 10, 1},
+        {Room::rm_survival,
          {{"Progressive", "SP", 11}},
          ovl_Object_obj_progressive_sp_Mouse_5,
-         kObjProgressiveSp,
+         Obj::obj_progressive_sp,
          false,
          13,
          0,
          11,
          1},
-        {kRoomSurvival, {}, ovl_Object_obj_singleplayer_Mouse_4, kObjSingleplayer, false, 13, 0, 1, 0},
-        {kRoomSurvival, {}, nullptr, kObjProgressiveMp, true, kRoomSetup, 1, 1, 1},
-        {kRoomSurvival, {}, ovl_Object_obj_multiplayer_Mouse_4, kObjMultiplayer, false, kRoomSetup, 1, 1, 0},
-        {kRoomZombie,
+        {Room::rm_survival, {}, ovl_Object_obj_singleplayer_Mouse_4, Obj::obj_singleplayer, false, 13, 0, 1, 0},
+        {Room::rm_survival, {}, nullptr, Obj::obj_progressive_mp, true, Room::rm_mp_setup, 1, 1, 1},
+        {Room::rm_survival,
+         {},
+         ovl_Object_obj_multiplayer_Mouse_4,
+         Obj::obj_multiplayer,
+         false,
+         Room::rm_mp_setup,
+         1,
+         1,
+         0},
+        {Room::rm_zombie,
          {{"Progressive", "ZSP", 20}},
          ovl_Object_obj_progressive_zsp_Mouse_4,
-         kObjProgressiveZsp,
+         Obj::obj_progressive_zsp,
          false,
          22,
          4,
          20,
          1},
-        {kRoomZombie, {}, nullptr, kObjZombiesSp, true, 13, 4, 1, 0},
-        {kRoomZombie, {}, ovl_Object_obj_zombies_sp_Mouse_5, kObjZombiesSp, false, 13, 4, 1, 0},
-        {kRoomZombie, {}, ovl_Object_obj_progressive_zmp_Mouse_4, kObjProgressiveZmp, false, kRoomSetup, 5, 1, 1},
-        {kRoomZombie, {}, nullptr, kObjZombiesMp, true, kRoomSetup, 5, 1, 0},
+        {Room::rm_zombie, {}, nullptr, Obj::obj_zombies_sp, true, 13, 4, 1, 0},
+        {Room::rm_zombie, {}, ovl_Object_obj_zombies_sp_Mouse_5, Obj::obj_zombies_sp, false, 13, 4, 1, 0},
+        {Room::rm_zombie,
+         {},
+         ovl_Object_obj_progressive_zmp_Mouse_4,
+         Obj::obj_progressive_zmp,
+         false,
+         Room::rm_mp_setup,
+         5,
+         1,
+         1},
+        {Room::rm_zombie, {}, nullptr, Obj::obj_zombies_mp, true, Room::rm_mp_setup, 5, 1, 0},
     };
     for (const SCase& c : cases)
     {
@@ -153,7 +170,7 @@ TEST_F(ModeScreens, TheItemsStartTheirGames)
                                         << (c.byKey ? " key" : " click"));
         Store(c.stored);
         SetGlobal("progressive", 1 - c.progressive);
-        EnterRoom(c.screen, kRoomMainMenu, c.byKey ? 0 : 3);
+        EnterRoom(c.screen, Room::rm_main_menu, c.byKey ? 0 : 3);
         SetGlobal("no_touch_gui", 0);
         if (c.byKey)
             Confirm(c.item);
@@ -174,33 +191,33 @@ TEST_F(ModeScreens, MusicAndTitleAnnouncement)
     SetGlobal("music", 0.6);
     // From the main menu, where the menu music plays: it stops, the survival music starts at half the music volume
     // and the title is announced once.
-    EnterRoom(kRoomSurvival, kRoomMainMenu, 0);
-    EXPECT_FALSE(Playing(28));
-    EXPECT_TRUE(Playing(29));
-    EXPECT_TRUE(Playing(12));
-    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {29}), 0.3, 1e-6);
+    EnterRoom(Room::rm_survival, Room::rm_main_menu, 0);
+    EXPECT_FALSE(Playing(Snd::snd_music));
+    EXPECT_TRUE(Playing(Snd::snd_survival));
+    EXPECT_TRUE(Playing(Snd::snd_vc_survival));
+    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {Snd::snd_survival}), 0.3, 1e-6);
     EXPECT_DOUBLE_EQ(Real("play_title"), 0);
     // Back from a level: the music goes on, no announcement.
-    Test_CallBuiltin("audio_stop_sound", {12});
-    GoTo(13);
-    GoTo(kRoomSurvival);
-    EXPECT_TRUE(Playing(29));
-    EXPECT_FALSE(Playing(12));
+    Test_CallBuiltin("audio_stop_sound", {Snd::snd_vc_survival});
+    GoTo(Room::rm_map_building);
+    GoTo(Room::rm_survival);
+    EXPECT_TRUE(Playing(Snd::snd_survival));
+    EXPECT_FALSE(Playing(Snd::snd_vc_survival));
     // The zombie screen takes over from the survival music.
-    GoTo(kRoomZombie);
-    EXPECT_FALSE(Playing(29));
-    EXPECT_TRUE(Playing(30));
-    EXPECT_FALSE(Playing(13));
+    GoTo(Room::rm_zombie);
+    EXPECT_FALSE(Playing(Snd::snd_survival));
+    EXPECT_TRUE(Playing(Snd::snd_zombie));
+    EXPECT_FALSE(Playing(Snd::snd_vc_zombie));
 
     // No music and no voice: the menu music still stops, nothing starts, and the title is not announced.
     SetGlobal("music", 0.0);
     SetGlobal("voice", 0.0);
-    GoTo(kRoomMainMenu);
-    Test_CallBuiltin("audio_play_sound", {28, 1, 1});
-    GoTo(kRoomZombie);
-    EXPECT_FALSE(Playing(28));
-    EXPECT_FALSE(Playing(30));
-    EXPECT_FALSE(Playing(13));
+    GoTo(Room::rm_main_menu);
+    Test_CallBuiltin("audio_play_sound", {Snd::snd_music, 1, 1});
+    GoTo(Room::rm_zombie);
+    EXPECT_FALSE(Playing(Snd::snd_music));
+    EXPECT_FALSE(Playing(Snd::snd_zombie));
+    EXPECT_FALSE(Playing(Snd::snd_vc_zombie));
     EXPECT_DOUBLE_EQ(Real("play_title"), 0);
 }
 
@@ -209,17 +226,17 @@ TEST_F(ModeScreens, ZombieScreenMusicAndTitleAnnouncement)
     SetGlobal("music", 0.6);
     // From the main menu: the menu music stops, the zombie music starts at the music volume (the sound wrapper halves
     // only the survival music) and the title is announced once.
-    EnterRoom(kRoomZombie, kRoomMainMenu, 0);
-    EXPECT_FALSE(Playing(28));
-    EXPECT_TRUE(Playing(30));
-    EXPECT_TRUE(Playing(13));
-    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {30}), 0.6, 1e-6);
+    EnterRoom(Room::rm_zombie, Room::rm_main_menu, 0);
+    EXPECT_FALSE(Playing(Snd::snd_music));
+    EXPECT_TRUE(Playing(Snd::snd_zombie));
+    EXPECT_TRUE(Playing(Snd::snd_vc_zombie));
+    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {Snd::snd_zombie}), 0.6, 1e-6);
     // Back from a level: the music goes on, no announcement.
-    Test_CallBuiltin("audio_stop_sound", {13});
-    GoTo(13);
-    GoTo(kRoomZombie);
-    EXPECT_TRUE(Playing(30));
-    EXPECT_FALSE(Playing(13));
+    Test_CallBuiltin("audio_stop_sound", {Snd::snd_vc_zombie});
+    GoTo(Room::rm_map_building);
+    GoTo(Room::rm_zombie);
+    EXPECT_TRUE(Playing(Snd::snd_zombie));
+    EXPECT_FALSE(Playing(Snd::snd_vc_zombie));
 }
 
 TEST_F(ModeScreens, HighlightOnArrivalAndTheRing)
@@ -231,15 +248,15 @@ TEST_F(ModeScreens, HighlightOnArrivalAndTheRing)
         int highlighted; // -1: none
     };
     const SCase cases[] = {
-        {kRoomSurvival, kRoomMainMenu, 0, 0, 0, kObjProgressiveSp},
-        {kRoomSurvival, kRoomMainMenu, 3, 0, 0, -1},
-        {kRoomSurvival, 13, 0, 0, 0, kObjSingleplayer},
-        {kRoomSurvival, 13, 0, 1, 1, kObjProgressiveMp},
-        {kRoomSurvival, 13, 0, 1, 0, kObjMultiplayer},
-        {kRoomSurvival, 13, 0, 0, 1, kObjProgressiveSp},
-        {kRoomZombie, 13, 0, 4, 1, kObjProgressiveZsp},
-        {kRoomZombie, 13, 0, 5, 0, kObjZombiesMp},
-        {kRoomZombie, 13, 0, 4, 0, kObjZombiesSp},
+        {Room::rm_survival, Room::rm_main_menu, 0, 0, 0, Obj::obj_progressive_sp},
+        {Room::rm_survival, Room::rm_main_menu, 3, 0, 0, -1},
+        {Room::rm_survival, 13, 0, 0, 0, Obj::obj_singleplayer},
+        {Room::rm_survival, 13, 0, 1, 1, Obj::obj_progressive_mp},
+        {Room::rm_survival, 13, 0, 1, 0, Obj::obj_multiplayer},
+        {Room::rm_survival, 13, 0, 0, 1, Obj::obj_progressive_sp},
+        {Room::rm_zombie, 13, 0, 4, 1, Obj::obj_progressive_zsp},
+        {Room::rm_zombie, 13, 0, 5, 0, Obj::obj_zombies_mp},
+        {Room::rm_zombie, 13, 0, 4, 0, Obj::obj_zombies_sp},
     };
     for (const SCase& c : cases)
     {
@@ -253,11 +270,13 @@ TEST_F(ModeScreens, HighlightOnArrivalAndTheRing)
     }
 
     // Down goes round the ring one item a press; up goes back.
-    const int survivalRing[] = {kObjProgressiveSp, kObjProgressiveMp, kObjSingleplayer, kObjMultiplayer};
-    const int zombieRing[] = {kObjProgressiveZsp, kObjProgressiveZmp, kObjZombiesSp, kObjZombiesMp};
+    const int survivalRing[] = {Obj::obj_progressive_sp, Obj::obj_progressive_mp, Obj::obj_singleplayer,
+                                Obj::obj_multiplayer};
+    const int zombieRing[] = {Obj::obj_progressive_zsp, Obj::obj_progressive_zmp, Obj::obj_zombies_sp,
+                              Obj::obj_zombies_mp};
     for (const int* ring : {survivalRing, zombieRing})
     {
-        EnterRoom(ring == survivalRing ? kRoomSurvival : kRoomZombie, kRoomMainMenu, 0);
+        EnterRoom(ring == survivalRing ? Room::rm_survival : Room::rm_zombie, Room::rm_main_menu, 0);
         for (int k = 1; k <= 4; ++k)
         {
             Press("select_down");
@@ -272,7 +291,7 @@ TEST_F(ModeScreens, HighlightOnArrivalAndTheRing)
     SetGlobal("select_down", 1.0);
     Press("button_pressed");
     SetGlobal("select_down", 0.0);
-    EXPECT_EQ(m_driver.Room(), kRoomSetup);
+    EXPECT_EQ(m_driver.Room(), Room::rm_mp_setup);
 }
 
 TEST_F(ModeScreens, SpanishLabels)
@@ -284,34 +303,34 @@ TEST_F(ModeScreens, SpanishLabels)
         const char *variable, *text;
     };
     const SCase cases[] = {
-        {kRoomSurvival, kObjSurvivalStart, "str_title", "Supervivencia"},
-        {kRoomSurvival, kObjSurvivalStart, "str_kills", "Muertes de enemigos#0"},
-        {kRoomSurvival, kObjSurvivalStart, "str_sp_complete", "1J completo#0/50"},
-        {kRoomSurvival, kObjProgressiveSp, "str_label", "Progresivo"},
-        {kRoomSurvival, kObjProgressiveSp, "str_current_level", "Nivel actual: 1"},
-        {kRoomSurvival, kObjProgressiveMp, "str_two_player", "Dos jugadores"},
-        {kRoomSurvival, kObjSingleplayer, "str_label", "Duro"},
-        {kRoomSurvival, kObjMultiplayer, "str_label", "Duro"},
-        {kRoomZombie, kObjZombieStart, "str_title", "Zombis"},
-        {kRoomZombie, kObjZombieStart, "str_kills", "Muertes de zombis#0"},
-        {kRoomZombie, kObjZombieStart, "str_mp_complete", "2J completo#0/50"},
-        {kRoomZombie, kObjProgressiveZsp, "str_label", "Progresivo"},
-        {kRoomZombie, kObjZombiesSp, "str_label", "Duro"},
+        {Room::rm_survival, Obj::obj_survival_start, "str_title", "Supervivencia"},
+        {Room::rm_survival, Obj::obj_survival_start, "str_kills", "Muertes de enemigos#0"},
+        {Room::rm_survival, Obj::obj_survival_start, "str_sp_complete", "1J completo#0/50"},
+        {Room::rm_survival, Obj::obj_progressive_sp, "str_label", "Progresivo"},
+        {Room::rm_survival, Obj::obj_progressive_sp, "str_current_level", "Nivel actual: 1"},
+        {Room::rm_survival, Obj::obj_progressive_mp, "str_two_player", "Dos jugadores"},
+        {Room::rm_survival, Obj::obj_singleplayer, "str_label", "Duro"},
+        {Room::rm_survival, Obj::obj_multiplayer, "str_label", "Duro"},
+        {Room::rm_zombie, Obj::obj_zombie_start, "str_title", "Zombis"},
+        {Room::rm_zombie, Obj::obj_zombie_start, "str_kills", "Muertes de zombis#0"},
+        {Room::rm_zombie, Obj::obj_zombie_start, "str_mp_complete", "2J completo#0/50"},
+        {Room::rm_zombie, Obj::obj_progressive_zsp, "str_label", "Progresivo"},
+        {Room::rm_zombie, Obj::obj_zombies_sp, "str_label", "Duro"},
     };
     for (const SCase& c : cases)
     {
-        if (m_driver.Room() != c.room) EnterRoom(c.room, kRoomMainMenu, 0);
+        if (m_driver.Room() != c.room) EnterRoom(c.room, Room::rm_main_menu, 0);
         EXPECT_EQ(Text(c.object, c.variable), c.text) << c.object << " " << c.variable;
     }
     // The English help reads "Progressive".
     SetGlobal("is_spanish", 0.0);
-    GoTo(kRoomSurvival);
-    EXPECT_NE(Text(kObjSurvivalStart, "str_help").find("##Progressive mode will restore"), std::string::npos);
+    GoTo(Room::rm_survival);
+    EXPECT_NE(Text(Obj::obj_survival_start, "str_help").find("##Progressive mode will restore"), std::string::npos);
 }
 
 TEST_F(ModeScreens, TheZombieScreenDrawsInRed)
 {
-    EnterRoom(kRoomZombie, kRoomMainMenu, 0);
+    EnterRoom(Room::rm_zombie, Room::rm_main_menu, 0);
     CDrawRecorder recorder({"draw_set_colour", "draw_set_font", "draw_text_ext", "draw_text_transformed_colour"});
     m_game.RunFrames(1);
     // Every text colour of the screen is red or the black of the shadows, save the white of the glyph reset.
@@ -325,7 +344,7 @@ TEST_F(ModeScreens, TheZombieScreenDrawsInRed)
 
     // The survival title is scaled down in Spanish.
     SetGlobal("is_spanish", 1.0);
-    GoTo(kRoomSurvival);
+    GoTo(Room::rm_survival);
     recorder.Clear();
     m_game.RunFrames(1);
     const std::vector<SRecordedDraw> titles = recorder.Of("draw_text_transformed_colour");

@@ -9,6 +9,7 @@
 #include "Files/IO/PlatformTestSeams.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
+#include "game/ResourceIds.h"
 #include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/GameDriver.h"
@@ -20,8 +21,6 @@
 
 namespace pause_test
 {
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjZombie = 2, kObjLevelStart = 6, kObjTutorial = 7, kObjPause = 10,
-              kObjControl = 64, kObjInputMode = 71;
 constexpr int kKeyM = 77, kKeyPause = 19, kKeyP = 80, kKeyEscape = 27, kKeyBackspace = 8, kKeyQ = 81;
 
 class CMapTest : public ::testing::Test
@@ -72,7 +71,7 @@ protected:
             Command_RoomGoto(room);
         m_game.RunFrames(1);
         ASSERT_TRUE(
-            m_driver.RunUntil([&] { return m_driver.Room() == room && m_driver.Count(kObjLevelStart) == 1; }, 5));
+            m_driver.RunUntil([&] { return m_driver.Room() == room && m_driver.Count(Obj::obj_level_start) == 1; }, 5));
     }
     // A key pressed in a frame of its own (up in the frame before).
     void Tap(int key)
@@ -84,15 +83,15 @@ protected:
     // opponent is left to end the level.
     void PastBanner()
     {
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(kObjLevelStart) == 0; }, 80));
-        for (CUnitWith w(nullptr, nullptr, kObjPlayer); w.Next();)
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 80));
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_player); w.Next();)
             Unit_Slot(w.Self(), Slot::level_done) = CUnitValue(1);
-        for (int object : {kObjEnemy, kObjZombie})
+        for (int object : {Obj::obj_enemy, Obj::obj_zombie})
             Test_CallBuiltinAs("instance_destroy", Pause(), nullptr, {double(object)});
         m_game.RunFrames(1);
     }
 
-    CInstance* Pause() const { return m_driver.First(kObjPause); }
+    CInstance* Pause() const { return m_driver.First(Obj::obj_pause); }
     double Paused() const { return Var(Pause(), "paused"); }
     double Var(CInstance* instance, const char* name) const { return Unit_Real(m_driver.Variable(instance, name)); }
     double Real(const char* name) const { return Unit_Real(m_driver.Global(name)); }

@@ -3,6 +3,7 @@
 // the level from the pause menu, and the menu as drawn.
 #include "Game/ScreenDrawRecorder.h"
 #include "Game/PauseFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Graphics/Surface.h"
 #include "Files/IO/PauseEvent.h"
@@ -20,7 +21,7 @@ class PauseTest : public CMapTest
 TEST_F(PauseTest, KeysToggleOnlyOnceTheBannerIsGone)
 {
     const int keys[] = {kKeyP, kKeyM, kKeyPause, kKeyEscape, kKeyBackspace};
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     for (int key : keys)
     {
         Tap(key);
@@ -35,18 +36,18 @@ TEST_F(PauseTest, KeysToggleOnlyOnceTheBannerIsGone)
         EXPECT_DOUBLE_EQ(Var(Pause(), "alarm"), 30);
         Tap(key);
         EXPECT_DOUBLE_EQ(Paused(), 0);
-        EXPECT_EQ(m_driver.Room(), 13);
+        EXPECT_EQ(m_driver.Room(), Room::rm_map_building);
     }
     // Q and the first face button do nothing while playing.
     Tap(kKeyQ);
     m_game.RunFrames(1);
-    EXPECT_EQ(m_driver.Room(), 13);
+    EXPECT_EQ(m_driver.Room(), Room::rm_map_building);
     EXPECT_DOUBLE_EQ(Paused(), 0);
 }
 
 TEST_F(PauseTest, PadStartTogglesAndTheFirstFaceButtonOnlyResumes)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     CVirtualGamepad pad;
     m_game.RunFrames(2);
@@ -71,7 +72,7 @@ TEST_F(PauseTest, PadStartTogglesAndTheFirstFaceButtonOnlyResumes)
 
 TEST_F(PauseTest, AFocusLossPausesInTheNextFrame)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     PauseEvent_WindowKeyChanged(true);
     EXPECT_DOUBLE_EQ(Paused(), 0);
@@ -88,7 +89,7 @@ TEST_F(PauseTest, AFocusLossPausesInTheNextFrame)
 
 TEST_F(PauseTest, TheOnScreenButtonPausesInTouchPlay)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     struct SCase
     {
@@ -119,31 +120,31 @@ TEST_F(PauseTest, TheOnScreenButtonPausesInTouchPlay)
 
 TEST_F(PauseTest, APauseHoldsEverythingButTheControllersAndTheSounds)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     // Every sound of the pause's table.
     const double held[] = {17, 18, 19, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
     for (double sound : held)
         Test_CallBuiltin("audio_play_sound", {sound, 1, 1});
-    Test_CallBuiltin("audio_play_sound", {16, 1, 1}); // the pistol is not held
+    Test_CallBuiltin("audio_play_sound", {Snd::snd_pistol, 1, 1}); // the pistol is not held
     m_game.RunFrames(1);
-    const double position = Test_CallBuiltin("audio_sound_get_track_position", {29});
+    const double position = Test_CallBuiltin("audio_sound_get_track_position", {Snd::snd_survival});
 
     Tap(kKeyP);
     ASSERT_DOUBLE_EQ(Paused(), 1);
-    EXPECT_EQ(ActiveObjects(), (std::multiset<int>{kObjPause, kObjControl, kObjInputMode}));
-    EXPECT_EQ(Deactivated(kObjPlayer), 1);
+    EXPECT_EQ(ActiveObjects(), (std::multiset<int>{Obj::obj_pause, Obj::obj_control, Obj::obj_input_mode}));
+    EXPECT_EQ(Deactivated(Obj::obj_player), 1);
     for (double sound : held)
         EXPECT_TRUE(SoundPaused(sound)) << sound;
-    EXPECT_FALSE(SoundPaused(16));
+    EXPECT_FALSE(SoundPaused(Snd::snd_pistol));
     m_game.RunFrames(40);
     // The alarm repeats every 30 steps while paused.
     EXPECT_GT(Var(Pause(), "alarm"), 0);
-    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_track_position", {29}), position, 0.05);
+    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_track_position", {Snd::snd_survival}), position, 0.05);
 
     Tap(kKeyP);
     ASSERT_DOUBLE_EQ(Paused(), 0);
-    EXPECT_EQ(Deactivated(kObjPlayer), 0);
+    EXPECT_EQ(Deactivated(Obj::obj_player), 0);
     EXPECT_LT(Var(Pause(), "alarm"), 0);
     for (double sound : held)
     {
@@ -155,7 +156,7 @@ TEST_F(PauseTest, APauseHoldsEverythingButTheControllersAndTheSounds)
 
 TEST_F(PauseTest, AKeyboardLostDuringTheBannerPausesAndAResumeKeepsTheHold)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     // This system reports no keyboard and no mouse.
     PlatformTest_SetOsType(7);
     m_game.RunFrames(1);
@@ -174,11 +175,11 @@ TEST_F(PauseTest, AKeyboardLostDuringTheBannerPausesAndAResumeKeepsTheHold)
     EXPECT_DOUBLE_EQ(Paused(), 0);
     EXPECT_DOUBLE_EQ(Var(Pause(), "paused_from_kb_or_mouse_disconnected"), 0);
     // The banner is still up: the player stays held until it ends.
-    ASSERT_EQ(m_driver.Count(kObjLevelStart), 1);
-    EXPECT_EQ(m_driver.Count(kObjPlayer), 0);
-    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(kObjLevelStart) == 0; }, 80));
+    ASSERT_EQ(m_driver.Count(Obj::obj_level_start), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_player), 0);
+    EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 80));
     m_game.RunFrames(1);
-    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_player), 1);
 }
 
 TEST_F(PauseTest, ALostPadPausesWithItsMessage)
@@ -197,7 +198,7 @@ TEST_F(PauseTest, ALostPadPausesWithItsMessage)
         m_game.RunFrames(2);
         SetGlobal("p1_device", c.p1);
         SetGlobal("p2_device", c.p2);
-        Enter(13, c.mode, 2);
+        Enter(Room::rm_map_building, c.mode, 2);
         PastBanner();
         SetGlobal("input_mode", c.inputMode);
         SetGlobal("gp_cur", c.inputMode == 1 ? 0 : -1);
@@ -230,7 +231,7 @@ TEST_F(PauseTest, QuittingReturnsToTheModeScreenWithItsMusic)
         CVirtualGamepad pad;
         Test_CallBuiltin("audio_stop_all");
         Test_CallBuiltin("audio_play_sound", {c.music, 1, 1});
-        Enter(13, c.mode, 3);
+        Enter(Room::rm_map_building, c.mode, 3);
         PastBanner();
         Tap(kKeyP);
         ASSERT_DOUBLE_EQ(Paused(), 1);
@@ -263,7 +264,7 @@ TEST_F(PauseTest, QuittingReturnsToTheModeScreenWithItsMusic)
 
 TEST_F(PauseTest, TheResumeButtonAndItsBox)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     struct SCase
     {
@@ -287,7 +288,7 @@ TEST_F(PauseTest, TheResumeButtonAndItsBox)
 
 TEST_F(PauseTest, ThePauseMenuAsDrawn)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     Tap(kKeyP);
     ASSERT_DOUBLE_EQ(Paused(), 1);
@@ -351,10 +352,10 @@ TEST_F(PauseTest, ThePauseMenuAsDrawn)
 
 TEST_F(PauseTest, MasksFollowTheControlsEveryGuiFrame)
 {
-    Enter(13, 0, 2);
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(kObjLevelStart) == 0; }, 80));
+    Enter(Room::rm_map_building, 0, 2);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 80));
     m_game.RunFrames(2);
-    CInstance* soldier = m_driver.First(kObjEnemy);
+    CInstance* soldier = m_driver.First(Obj::obj_enemy);
     ASSERT_NE(soldier, nullptr);
     struct SCase
     {

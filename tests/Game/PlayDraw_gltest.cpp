@@ -1,6 +1,7 @@
 // What the banner and the end screen ask of the drawing built-ins in a map room: the band, the English game-over
 // image with its shadows, and nothing for an ordinary win. The built-ins are swapped for recorders while a test runs.
 #include "Game/PlayFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Code/Builtins.h"
 #include "Game/DrawRecorder.h"
@@ -119,7 +120,8 @@ TEST_F(CPlayDrawTest, TheBannerDrawsTheBandTitleAndGun)
     {
         SCOPED_TRACE(testing::Message() << "room " << c.room << " mode " << c.mode << " language " << c.language);
         StartRoom(c.room, c.mode, 7, {{"is_spanish", c.language}});
-        CInstance* banner = All(kObjLevelStart).empty() ? Create(0, 0, kObjLevelStart) : All(kObjLevelStart).front();
+        CInstance* banner =
+            All(Obj::obj_level_start).empty() ? Create(0, 0, Obj::obj_level_start) : All(Obj::obj_level_start).front();
         DrawCalls().clear();
         CCallRecorder texts({"draw_text"});
         ovl_Object_obj_level_start_Draw_73(banner, nullptr);
@@ -160,8 +162,8 @@ TEST_F(CPlayDrawTest, TheEndScreenByEnding)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << (c.won ? " won" : " lost")
                                         << " language " << c.language);
-        StartRoom(13, c.mode, c.level, {{"is_spanish", c.language}});
-        CInstance* end = Create(0, 0, kObjGameOver);
+        StartRoom(Room::rm_map_building, c.mode, c.level, {{"is_spanish", c.language}});
+        CInstance* end = Create(0, 0, Obj::obj_game_over);
         Set(end, "mission_complete", c.won ? 1.0 : 0.0);
         ovl_Object_obj_game_over_Step_0(end, nullptr);
         DrawCalls().clear();
@@ -184,8 +186,8 @@ TEST_F(CPlayDrawTest, TheEndScreenByEnding)
     }
 
     // An ordinary win passes on at once and draws nothing.
-    StartRoom(13, 0, 12);
-    CInstance* end = Create(0, 0, kObjGameOver);
+    StartRoom(Room::rm_map_building, 0, 12);
+    CInstance* end = Create(0, 0, Obj::obj_game_over);
     Set(end, "mission_complete", 1.0);
     ovl_Object_obj_game_over_Step_0(end, nullptr);
     EXPECT_DOUBLE_EQ(Alarm(end, 0), 1);

@@ -9,6 +9,7 @@
 #include "Files/Object/Object.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
+#include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/GameDriver.h"
@@ -24,8 +25,6 @@
 
 namespace play
 {
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjZombie = 2, kObjWall = 3, kObjBullet = 4, kObjBulletEnemy = 5,
-              kObjLevelStart = 6, kObjTutorial = 7, kObjGameOver = 8, kObjSpark = 15;
 
 // Centres of the soldiers of a map text (assets/maps/<name>.txt), in the order they are placed (1, 2, ...).
 inline std::vector<std::pair<double, double>> SoldierPlaces(const std::string& map)
@@ -84,8 +83,8 @@ protected:
     // Runs until no level banner is left (the players and opponents are active again).
     void PastBanner()
     {
-        m_driver.RunUntil([&] { return All(kObjLevelStart).empty(); }, 70);
-        ASSERT_TRUE(All(kObjLevelStart).empty());
+        m_driver.RunUntil([&] { return All(Obj::obj_level_start).empty(); }, 70);
+        ASSERT_TRUE(All(Obj::obj_level_start).empty());
     }
     // StartRoom, then past the banner the player may have put up.
     void StartLevel(int room, double mode, double level,
@@ -138,7 +137,7 @@ protected:
 
     // The save scripts keep their file handle in the caller's variables, as every unit calling them does: a test calls
     // them for an instance of the unused object 30, whose units do nothing.
-    CInstance* Caller() { return Create(0, 0, 30); }
+    CInstance* Caller() { return Create(0, 0, Obj::obj_unused_30); }
 
     // Whether the save scripts are built (open_savefile records the file it opened); the kill counts and the stored
     // progress are checked only then.

@@ -8,6 +8,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/IO/GamePad.h"
 #include "Files/IO/PlatformTestSeams.h"
+#include "game/ResourceIds.h"
 #include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/GameDriver.h"
@@ -80,10 +81,6 @@ public:
     }
 };
 
-constexpr int kObjPlayer = 0, kObjEnemy = 1, kObjWall = 3, kObjBullet = 4, kObjGameOver = 8, kObjEnemyParent = 9,
-              kObjHole = 11, kObjShell = 12, kObjBlood = 14, kObjSpark = 15, kObjFlash = 16, kObjSmoke = 17;
-constexpr int kFirstMap = 13;
-
 double Real(const RValue& value)
 {
     return Unit_Real(value);
@@ -145,11 +142,11 @@ protected:
     // at them), so that no enemy shot hurts the player or ejects shells.
     void HoldTheLevel(bool keepSoldiers = false)
     {
-        for (CUnitWith w(Player(), nullptr, kObjPlayer); w.Next();)
+        for (CUnitWith w(Player(), nullptr, Obj::obj_player); w.Next();)
             Unit_Slot(w.Self(), Slot::level_done) = CUnitValue(1);
-        if (!keepSoldiers) DestroyAll(kObjEnemyParent);
+        if (!keepSoldiers) DestroyAll(Obj::obj_enemy_parent);
     }
-    CInstance* Player() const { return m_driver.First(kObjPlayer); }
+    CInstance* Player() const { return m_driver.First(Obj::obj_player); }
     double Var(CInstance* instance, const char* name) const { return Real(m_driver.Variable(instance, name)); }
     void Set(CInstance* instance, const char* name, double value)
     {
@@ -173,9 +170,9 @@ protected:
     static bool Clear(CInstance* player, double x, double y)
     {
         return Test_CallBuiltinAs("place_free", player, nullptr, {x, y}) > 0.5 &&
-               Test_CallBuiltinAs("place_meeting", player, nullptr, {x, y, kObjWall}) < 0.5 &&
-               Test_CallBuiltinAs("place_meeting", player, nullptr, {x + 60, y + 60, kObjWall}) < 0.5 &&
-               Test_CallBuiltinAs("place_meeting", player, nullptr, {x - 60, y - 60, kObjWall}) < 0.5;
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x, y, Obj::obj_wall}) < 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x + 60, y + 60, Obj::obj_wall}) < 0.5 &&
+               Test_CallBuiltinAs("place_meeting", player, nullptr, {x - 60, y - 60, Obj::obj_wall}) < 0.5;
     }
     std::vector<CInstance*> All(int object) const
     {
@@ -213,14 +210,14 @@ protected:
 // set up.
 TEST_F(PlayerTest, SetUpInMapRoomThirteen)
 {
-    Command_RoomGoto(kFirstMap);
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 5));
-    EXPECT_EQ(m_driver.Count(6), 1) << "one level banner";
+    Command_RoomGoto(Room::rm_map_building);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building; }, 5));
+    EXPECT_EQ(m_driver.Count(Obj::obj_level_start), 1) << "one level banner";
     EXPECT_EQ(Player(), nullptr) << "held by the banner";
     ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
-    EXPECT_EQ(m_driver.Count(6), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_level_start), 0);
     CInstance* p = Player();
-    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_player), 1);
     EXPECT_DOUBLE_EQ(Var(p, "player"), 1);
     EXPECT_DOUBLE_EQ(Var(p, "hp"), 4);
     EXPECT_DOUBLE_EQ(Var(p, "image_index"), 0);
@@ -232,7 +229,7 @@ TEST_F(PlayerTest, SetUpInMapRoomThirteen)
 
 TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
 {
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     struct SCase
@@ -281,7 +278,7 @@ TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
 
 TEST_F(PlayerTest, WallsStopTheWalkAndTheSlideGoesOn)
 {
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
@@ -293,7 +290,8 @@ TEST_F(PlayerTest, WallsStopTheWalkAndTheSlideGoesOn)
     {
         const double x = Var(p, "x"), y = Var(p, "y");
         m_game.RunFrames(1);
-        ASSERT_LT(Test_CallBuiltinAs("place_meeting", p, nullptr, {Var(p, "x"), Var(p, "y"), double(kObjWall)}), 0.5)
+        ASSERT_LT(Test_CallBuiltinAs("place_meeting", p, nullptr, {Var(p, "x"), Var(p, "y"), double(Obj::obj_wall)}),
+                  0.5)
             << "inside a wall at step " << i;
         const bool movedX = std::abs(Var(p, "x") - x) > 0.01, movedY = std::abs(Var(p, "y") - y) > 0.01;
         if (movedX != movedY && i > 2) blocked = true;
@@ -322,7 +320,7 @@ TEST_F(PlayerTest, EachGunFiresItsRow)
     };
     for (int g = 0; g < 10; ++g)
     {
-        EnterLevel(kFirstMap + g);
+        EnterLevel(Room::rm_map_building + g);
         HoldTheLevel();
         CInstance* p = Player();
         ASSERT_DOUBLE_EQ(Var(p, "image_index"), g);
@@ -333,16 +331,16 @@ TEST_F(PlayerTest, EachGunFiresItsRow)
         Set(p, "direction2", 30);
         double low = 1e9, high = -1e9;
         std::set<int> seen;
-        for (CInstance* b : All(kObjBullet))
+        for (CInstance* b : All(Obj::obj_bullet))
             seen.insert(Unit_Id(b));
         for (int shot = 0; shot < 200; ++shot)
         {
             Set(p, "fire", 1);
-            DestroyAll(kObjShell);
-            DestroyAll(kObjFlash);
+            DestroyAll(Obj::obj_bullet_shell);
+            DestroyAll(Obj::obj_flash);
             ovl_Object_obj_player_Alarm_0(p, p);
             int made = 0;
-            for (CInstance* b : All(kObjBullet))
+            for (CInstance* b : All(Obj::obj_bullet))
             {
                 if (!seen.insert(Unit_Id(b)).second) continue;
                 ++made;
@@ -358,15 +356,15 @@ TEST_F(PlayerTest, EachGunFiresItsRow)
                 EXPECT_EQ(p->m_alarm[0], gun.refire) << g;
                 EXPECT_DOUBLE_EQ(Var(p, "can_fire"), 1) << g;
                 EXPECT_EQ(p->m_alarm[2], g == 8 ? 8 : 6) << g;
-                EXPECT_EQ(m_driver.Count(kObjFlash), gun.flash ? 1 : 0) << g;
-                EXPECT_EQ(m_driver.Count(kObjShell), gun.shell ? 1 : 0) << g;
+                EXPECT_EQ(m_driver.Count(Obj::obj_flash), gun.flash ? 1 : 0) << g;
+                EXPECT_EQ(m_driver.Count(Obj::obj_bullet_shell), gun.shell ? 1 : 0) << g;
                 if (gun.shell)
                 {
-                    EXPECT_DOUBLE_EQ(Var(m_driver.First(kObjShell), "image_index"), g == 2 ? 1 : 0) << g;
+                    EXPECT_DOUBLE_EQ(Var(m_driver.First(Obj::obj_bullet_shell), "image_index"), g == 2 ? 1 : 0) << g;
                 }
                 if (gun.flash)
                 {
-                    EXPECT_DOUBLE_EQ(Var(m_driver.First(kObjFlash), "master"), Unit_Id(p)) << g;
+                    EXPECT_DOUBLE_EQ(Var(m_driver.First(Obj::obj_flash), "master"), Unit_Id(p)) << g;
                 }
                 // The Mini Gun's loop waits for its spin-up sound; every other sound starts with the shot.
                 if (g != 7)
@@ -387,7 +385,7 @@ TEST_F(PlayerTest, EachGunFiresItsRow)
 
 TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
 {
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
@@ -398,7 +396,7 @@ TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
     auto newShots = [&]
     {
         int n = 0;
-        for (CInstance* s : All(kObjShell))
+        for (CInstance* s : All(Obj::obj_bullet_shell))
             n += seen.insert(Unit_Id(s)).second ? 1 : 0;
         return n;
     };
@@ -427,46 +425,46 @@ TEST_F(PlayerTest, HeldButtonFiresAtTheGunsRateAndReleaseEndsTheCycle)
 
 TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUpAndEndsWithThePlayer)
 {
-    EnterLevel(kFirstMap + 7);
+    EnterLevel(Room::rm_map_building + 7);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
     Test_CallBuiltin("audio_stop_all");
     m_driver.MouseDown(0);
     m_game.RunFrames(1);
-    EXPECT_TRUE(Playing(18));
+    EXPECT_TRUE(Playing(Snd::snd_minigun_start));
     EXPECT_EQ(p->m_alarm[0], 10) << "10 steps of spin-up";
     m_game.RunFrames(14);
-    EXPECT_GE(m_driver.Count(kObjShell), 3) << "shots while the spin-up sound plays";
+    EXPECT_GE(m_driver.Count(Obj::obj_bullet_shell), 3) << "shots while the spin-up sound plays";
     EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
-    EXPECT_FALSE(Playing(19));
+    EXPECT_FALSE(Playing(Snd::snd_minigun));
     // The spin-up sound ends on the sound device's clock, moved on a sixtieth of a second a frame: no loop before
     // that, then the next shot starts it once.
     bool spunUp = false;
     for (int frame = 0; frame < 600 && !spunUp; ++frame)
     {
-        const bool spinning = Playing(18);
+        const bool spinning = Playing(Snd::snd_minigun_start);
         TimedFrame();
-        if (spinning && Playing(18))
+        if (spinning && Playing(Snd::snd_minigun_start))
         {
             ASSERT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0) << "a loop while the spin-up plays";
         }
         spunUp = Var(p, "minigunPlaying") > 0.5;
     }
     ASSERT_TRUE(spunUp);
-    EXPECT_FALSE(Playing(18));
+    EXPECT_FALSE(Playing(Snd::snd_minigun_start));
     const double loop = Var(p, "minigun");
-    EXPECT_TRUE(Playing(19));
+    EXPECT_TRUE(Playing(Snd::snd_minigun));
     m_game.RunFrames(3);
     EXPECT_DOUBLE_EQ(Var(p, "minigun"), loop);
     m_driver.MouseUp(0);
     m_game.RunFrames(3);
     EXPECT_DOUBLE_EQ(Var(p, "minigunPlaying"), 0);
-    EXPECT_FALSE(Playing(19));
-    EXPECT_TRUE(Playing(17));
+    EXPECT_FALSE(Playing(Snd::snd_minigun));
+    EXPECT_TRUE(Playing(Snd::snd_minigun_stop));
 
     // A player that dies while its loop plays takes the loop with it.
-    EnterLevel(kFirstMap + 7);
+    EnterLevel(Room::rm_map_building + 7);
     HoldTheLevel();
     p = Player();
     PlaceInTheOpen(p);
@@ -479,12 +477,12 @@ TEST_F(PlayerTest, MiniGunLoopWaitsForTheSpinUpAndEndsWithThePlayer)
     Set(p, "hp", 0);
     m_game.RunFrames(1);
     EXPECT_EQ(Player(), nullptr);
-    EXPECT_FALSE(Playing(19));
+    EXPECT_FALSE(Playing(Snd::snd_minigun));
 }
 
 TEST_F(PlayerTest, BurstShootsAtMomentsZeroFourAndEight)
 {
-    EnterLevel(kFirstMap + 8);
+    EnterLevel(Room::rm_map_building + 8);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
@@ -497,25 +495,25 @@ TEST_F(PlayerTest, BurstShootsAtMomentsZeroFourAndEight)
     for (int frame = 0; frame < 12; ++frame)
     {
         m_game.RunFrames(1);
-        for (CInstance* b : All(kObjBullet))
+        for (CInstance* b : All(Obj::obj_bullet))
             if (seen.insert(Unit_Id(b)).second) frames.push_back(frame);
     }
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[1] - frames[0], 4);
     EXPECT_EQ(frames[2] - frames[1], 4);
-    EXPECT_EQ(m_driver.Count(kObjShell), 3);
+    EXPECT_EQ(m_driver.Count(Obj::obj_bullet_shell), 3);
 }
 
 TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
 {
-    EnterLevel(kFirstMap + 9);
+    EnterLevel(Room::rm_map_building + 9);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
     Set(p, "direction2", 0);
     Set(p, "fire", 1);
     ovl_Object_obj_player_Alarm_0(p, p);
-    CInstance* flame = m_driver.First(kObjBullet);
+    CInstance* flame = m_driver.First(Obj::obj_bullet);
     ASSERT_NE(flame, nullptr);
     EXPECT_NEAR(Var(flame, "x") - Var(p, "x"), 31.76, 0.01);
     EXPECT_NEAR(Var(flame, "y") - Var(p, "y"), 3.90, 0.01);
@@ -527,10 +525,10 @@ TEST_F(PlayerTest, FlamePuffsStartOutAndGrow)
     EXPECT_NEAR(Var(flame, "image_xscale"), 0.4, 1e-6);
     m_game.RunFrames(1);
     EXPECT_NEAR(Var(flame, "image_yscale"), 0.6, 1e-6);
-    EXPECT_TRUE(Playing(25));
+    EXPECT_TRUE(Playing(Snd::snd_fire));
     m_game.RunFrames(12);
-    EXPECT_EQ(m_driver.Count(kObjBullet), 0) << "a flame lives 10 steps";
-    EXPECT_FALSE(Playing(25)) << "no flame left: the flame sound ends";
+    EXPECT_EQ(m_driver.Count(Obj::obj_bullet), 0) << "a flame lives 10 steps";
+    EXPECT_FALSE(Playing(Snd::snd_fire)) << "no flame left: the flame sound ends";
 }
 
 // A projectile of the gun g made on a standing soldier: it is placed where the soldier stands, moving, before a frame
@@ -550,28 +548,29 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
     };
     for (const SCase& c : cases)
     {
-        EnterLevel(kFirstMap + c.gun);
+        EnterLevel(Room::rm_map_building + c.gun);
         HoldTheLevel(true);
         m_driver.SetGlobal("blood", CUnitValue(c.blood));
-        CInstance* soldier = m_driver.First(kObjEnemy);
+        CInstance* soldier = m_driver.First(Obj::obj_enemy);
         ASSERT_NE(soldier, nullptr);
         Set(soldier, "hp", 10);
         Set(soldier, "speed", 0);
         Set(soldier, "got_shot_flash", 0);
-        DestroyAll(kObjBlood);
-        CInstance* shot = ById(Create(Var(soldier, "x"), Var(soldier, "y"), kObjBullet));
+        DestroyAll(Obj::obj_blood);
+        CInstance* shot = ById(Create(Var(soldier, "x"), Var(soldier, "y"), Obj::obj_bullet));
         ASSERT_NE(shot, nullptr);
         Set(shot, "direction", 0);
         Set(shot, "speed", 1);
         Set(shot, "myRocket", -1);
         m_game.RunFrames(1);
         EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
-        EXPECT_EQ(m_driver.Count(kObjBlood), c.blood > 0 && c.bloodObject ? 1 : 0) << c.gun << " blood " << c.blood;
+        EXPECT_EQ(m_driver.Count(Obj::obj_blood), c.blood > 0 && c.bloodObject ? 1 : 0)
+            << c.gun << " blood " << c.blood;
         EXPECT_NEAR(Var(soldier, "got_shot_flash"), c.flash, 1e-9) << c.gun;
         if (c.gun == 6)
         {
             // The bolt sticks and rides with its soldier.
-            CInstance* bolt = m_driver.First(kObjBullet);
+            CInstance* bolt = m_driver.First(Obj::obj_bullet);
             ASSERT_NE(bolt, nullptr);
             EXPECT_DOUBLE_EQ(Var(bolt, "hit"), 1);
             EXPECT_DOUBLE_EQ(Var(bolt, "attached"), Unit_Id(soldier));
@@ -581,10 +580,10 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
             EXPECT_DOUBLE_EQ(Var(bolt, "speed"), 0);
         }
         else
-            EXPECT_EQ(m_driver.Count(kObjBullet), 0) << c.gun;
+            EXPECT_EQ(m_driver.Count(Obj::obj_bullet), 0) << c.gun;
         if (c.gun == 3)
         {
-            EXPECT_EQ(m_driver.Count(kObjHole), 1);
+            EXPECT_EQ(m_driver.Count(Obj::obj_hole), 1);
         }
     }
 }
@@ -593,9 +592,9 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
 TEST_F(PlayerTest, RocketBlastReachesEnemiesWithin56Pixels)
 {
     m_driver.SetGlobal("level", CUnitValue(21));
-    EnterLevel(kFirstMap + 3);
+    EnterLevel(Room::rm_map_building + 3);
     HoldTheLevel(true);
-    std::vector<CInstance*> soldiers = All(kObjEnemy);
+    std::vector<CInstance*> soldiers = All(Obj::obj_enemy);
     ASSERT_GE(soldiers.size(), 3u);
     for (CInstance* soldier : soldiers)
         Set(soldier, "speed", 0);
@@ -609,7 +608,7 @@ TEST_F(PlayerTest, RocketBlastReachesEnemiesWithin56Pixels)
     for (size_t i = 2; i < soldiers.size(); ++i)
         if (Test_CallBuiltinAs("distance_to_point", soldiers[i], nullptr, {tx, ty}) > 120)
             far.push_back(static_cast<double>(i));
-    CInstance* rocket = ById(Create(tx, ty, kObjBullet));
+    CInstance* rocket = ById(Create(tx, ty, Obj::obj_bullet));
     Set(rocket, "speed", 1);
     Set(rocket, "myRocket", -1);
     m_game.RunFrames(1);
@@ -624,14 +623,14 @@ TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
 {
     for (int gun : {0, 6, 9, 3})
     {
-        EnterLevel(kFirstMap + gun);
+        EnterLevel(Room::rm_map_building + gun);
         HoldTheLevel();
-        CInstance* wall = m_driver.First(kObjWall);
+        CInstance* wall = m_driver.First(Obj::obj_wall);
         ASSERT_NE(wall, nullptr);
-        DestroyAll(kObjSpark);
+        DestroyAll(Obj::obj_spark);
         // Flying right into the wall's left edge.
         const double wx = wall->m_bbox.left, wy = (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0;
-        CInstance* shot = ById(Create(wx - 10, wy, kObjBullet));
+        CInstance* shot = ById(Create(wx - 10, wy, Obj::obj_bullet));
         ASSERT_NE(shot, nullptr);
         Set(shot, "direction", 0);
         Set(shot, "speed", 12);
@@ -641,15 +640,15 @@ TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
         if (gun == 0)
         {
             EXPECT_EQ(ById(shotId), nullptr);
-            ASSERT_EQ(m_driver.Count(kObjSpark), 1);
-            CInstance* spark = m_driver.First(kObjSpark);
+            ASSERT_EQ(m_driver.Count(Obj::obj_spark), 1);
+            CInstance* spark = m_driver.First(Obj::obj_spark);
             EXPECT_NEAR(Var(spark, "x"), wx - 10 + 24, 12.5) << "24 px on from where the bullet stood";
             EXPECT_DOUBLE_EQ(Var(spark, "direction"), 0);
         }
         else if (gun == 3)
         {
-            EXPECT_EQ(m_driver.Count(kObjBullet), 0);
-            EXPECT_EQ(m_driver.Count(kObjHole), 1);
+            EXPECT_EQ(m_driver.Count(Obj::obj_bullet), 0);
+            EXPECT_EQ(m_driver.Count(Obj::obj_hole), 1);
         }
         else
         {
@@ -661,49 +660,51 @@ TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
 
 TEST_F(PlayerTest, EffectsEndThemselves)
 {
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
     // The shell cap: one shell goes for each shell above 200.
     for (int i = 0; i < 203; ++i)
-        Create(Var(p, "x"), Var(p, "y"), kObjShell);
+        Create(Var(p, "x"), Var(p, "y"), Obj::obj_bullet_shell);
     m_game.RunFrames(1);
-    EXPECT_EQ(m_driver.Count(kObjShell), 200);
-    DestroyAll(kObjShell);
+    EXPECT_EQ(m_driver.Count(Obj::obj_bullet_shell), 200);
+    DestroyAll(Obj::obj_bullet_shell);
     // A shell whose next move enters a wall stops where it was and tests no more.
-    CInstance* wall = m_driver.First(kObjWall);
-    CInstance* shell = ById(Create(wall->m_bbox.left - 6, (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0, kObjShell));
+    CInstance* wall = m_driver.First(Obj::obj_wall);
+    CInstance* shell =
+        ById(Create(wall->m_bbox.left - 6, (wall->m_bbox.top + wall->m_bbox.bottom) / 2.0, Obj::obj_bullet_shell));
     ASSERT_NE(shell, nullptr);
     Set(shell, "direction", 0);
     Set(shell, "speed", 5);
     m_game.RunFrames(3);
     EXPECT_DOUBLE_EQ(Var(shell, "speed"), 0);
     EXPECT_DOUBLE_EQ(Var(shell, "active"), 0);
-    EXPECT_LT(Test_CallBuiltinAs("place_meeting", shell, nullptr, {Var(shell, "x"), Var(shell, "y"), double(kObjWall)}),
-              0.5);
+    EXPECT_LT(
+        Test_CallBuiltinAs("place_meeting", shell, nullptr, {Var(shell, "x"), Var(shell, "y"), double(Obj::obj_wall)}),
+        0.5);
 
     // Blood off: a blood object removes itself in its Create.
     m_driver.SetGlobal("blood", CUnitValue(0));
-    Create(100, 100, kObjBlood);
-    Create(100, 100, 13);
-    EXPECT_EQ(m_driver.Count(kObjBlood), 0);
-    EXPECT_EQ(m_driver.Count(13), 0);
+    Create(100, 100, Obj::obj_blood);
+    Create(100, 100, Obj::obj_zombie_blood);
+    EXPECT_EQ(m_driver.Count(Obj::obj_blood), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_zombie_blood), 0);
     m_driver.SetGlobal("blood", CUnitValue(1));
-    Create(100, 100, kObjBlood);
-    EXPECT_EQ(m_driver.Count(kObjBlood), 1);
-    EXPECT_EQ(m_driver.First(kObjBlood)->m_alarm[0], 3000);
+    Create(100, 100, Obj::obj_blood);
+    EXPECT_EQ(m_driver.Count(Obj::obj_blood), 1);
+    EXPECT_EQ(m_driver.First(Obj::obj_blood)->m_alarm[0], 3000);
 
     // Spark and smoke end with their animation.
-    CInstance* spark = ById(Create(100, 100, kObjSpark));
-    CInstance* smoke = ById(Create(100, 100, kObjSmoke));
+    CInstance* spark = ById(Create(100, 100, Obj::obj_spark));
+    CInstance* smoke = ById(Create(100, 100, Obj::obj_smoke));
     ASSERT_NE(spark, nullptr);
     ASSERT_NE(smoke, nullptr);
-    EXPECT_TRUE(
-        m_driver.RunUntil([&] { return m_driver.Count(kObjSpark) == 0 && m_driver.Count(kObjSmoke) == 0; }, 60));
+    EXPECT_TRUE(m_driver.RunUntil(
+        [&] { return m_driver.Count(Obj::obj_spark) == 0 && m_driver.Count(Obj::obj_smoke) == 0; }, 60));
 
     // A flash follows its shooter and lives two steps.
-    const double id = Create(Var(p, "x"), Var(p, "y"), kObjFlash);
+    const double id = Create(Var(p, "x"), Var(p, "y"), Obj::obj_flash);
     CInstance* flash = ById(id);
     Set(flash, "master", Unit_Id(p));
     Set(p, "x", Var(p, "x") + 3);
@@ -716,7 +717,7 @@ TEST_F(PlayerTest, EffectsEndThemselves)
 TEST_F(PlayerTest, EndOfALevel)
 {
     // The last player below 1 hit point: removed, one game over without mission_complete, bullets gone.
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     CInstance* p = Player();
     PlaceInTheOpen(p);
     // Shots standing in the open beside the player, clear of walls and of the player.
@@ -726,7 +727,7 @@ TEST_F(PlayerTest, EndOfALevel)
         Set(shot, "speed", 0);
         return shot;
     };
-    standing(40, kObjBullet);
+    standing(40, Obj::obj_bullet);
     // An enemy shot stuck in the player goes with it; another one stays.
     CInstance* stuck = standing(-40, 5);
     CInstance* loose = standing(0, 5);
@@ -737,30 +738,30 @@ TEST_F(PlayerTest, EndOfALevel)
     Set(loose, "attached", 0);
     Set(p, "hp", 0);
     m_game.RunFrames(1);
-    EXPECT_EQ(m_driver.Count(kObjPlayer), 0);
-    ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
-    EXPECT_FALSE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
-    EXPECT_EQ(m_driver.Count(kObjBullet), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_player), 0);
+    ASSERT_EQ(m_driver.Count(Obj::obj_game_over), 1);
+    EXPECT_FALSE(Unit_Equals(m_driver.Variable(m_driver.First(Obj::obj_game_over), "mission_complete"), 1));
+    EXPECT_EQ(m_driver.Count(Obj::obj_bullet), 0);
     EXPECT_EQ(ById(stuckId), nullptr);
     EXPECT_NE(ById(looseId), nullptr);
 
     // No enemy left in a custom level (whose end screen stays 90 steps): exactly one won-level screen, also in the
     // steps after; the players are hidden.
-    EnterLevel(kFirstMap, 2);
-    DestroyAll(kObjEnemyParent);
+    EnterLevel(Room::rm_map_building, 2);
+    DestroyAll(Obj::obj_enemy_parent);
     m_game.RunFrames(1);
-    ASSERT_EQ(m_driver.Count(kObjGameOver), 1);
-    EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjGameOver), "mission_complete"), 1));
+    ASSERT_EQ(m_driver.Count(Obj::obj_game_over), 1);
+    EXPECT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(Obj::obj_game_over), "mission_complete"), 1));
     EXPECT_DOUBLE_EQ(Var(Player(), "visible"), 0);
     m_game.RunFrames(5);
-    EXPECT_EQ(m_driver.Count(kObjGameOver), 1);
-    EXPECT_EQ(m_driver.Room(), kFirstMap);
+    EXPECT_EQ(m_driver.Count(Obj::obj_game_over), 1);
+    EXPECT_EQ(m_driver.Room(), Room::rm_map_building);
 }
 
 // The player is drawn tinted while its damage flash is above 0.
 TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
 {
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     Set(p, "got_shot_flash", 0.25);
@@ -784,13 +785,13 @@ TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
 TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
 {
     m_driver.SetGlobal("mode", CUnitValue(1));
-    Command_RoomGoto(kFirstMap + 4);
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap + 4; }, 5));
+    Command_RoomGoto(Room::rm_map_building + 4);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building + 4; }, 5));
     // The runner's room-start pass does not reach the player made during it: one banner only.
-    EXPECT_EQ(m_driver.Count(6), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_level_start), 1);
     ASSERT_TRUE(m_driver.RunUntil([&] { return Player() != nullptr; }, 120));
     HoldTheLevel();
-    std::vector<CInstance*> players = All(kObjPlayer);
+    std::vector<CInstance*> players = All(Obj::obj_player);
     ASSERT_EQ(players.size(), 2u);
     CInstance* first = Var(players[0], "player") == 1 ? players[0] : players[1];
     CInstance* second = first == players[0] ? players[1] : players[0];
@@ -805,13 +806,13 @@ TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
     // Player 2 dies first: it goes alone and player 1 plays on.
     Set(second, "hp", 0);
     m_game.RunFrames(1);
-    EXPECT_EQ(m_driver.Count(kObjPlayer), 1);
-    EXPECT_EQ(m_driver.Count(kObjGameOver), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_player), 1);
+    EXPECT_EQ(m_driver.Count(Obj::obj_game_over), 0);
 }
 
 TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
 {
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
@@ -844,7 +845,7 @@ TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
     EXPECT_NEAR(Var(p, "direction2"), 90, 0.01);
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
     EXPECT_DOUBLE_EQ(Var(p, "should_rumble"), 1);
-    EXPECT_GE(m_driver.Count(kObjShell), 1);
+    EXPECT_GE(m_driver.Count(Obj::obj_bullet_shell), 1);
     EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0.4, 1e-6);
     // Let go: Alarm 2 stops the rumble 6 steps after the last shot.
     pad.SetStick(MC_VAXIS_RIGHTY, 0);
@@ -858,7 +859,7 @@ TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
 {
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
     m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     CInstance* p = Player();
     PlaceInTheOpen(p);
@@ -878,7 +879,7 @@ TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
     m_game.RunFrames(5);
     EXPECT_NEAR(Var(p, "direction2"), 90, 1e-6);
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
-    EXPECT_GE(m_driver.Count(kObjShell), 1);
+    EXPECT_GE(m_driver.Count(Obj::obj_bullet_shell), 1);
     EXPECT_DOUBLE_EQ(Var(p, "ss"), 40);
     m_driver.MouseUp(0);
     m_game.RunFrames(2);
@@ -887,7 +888,7 @@ TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
 
 TEST_F(PlayerTest, NameTagsShowEachPlayersFrame)
 {
-    EnterLevel(kFirstMap, 1);
+    EnterLevel(Room::rm_map_building, 1);
     HoldTheLevel();
     {
         CDrawRecorder recorder;
@@ -910,7 +911,7 @@ TEST_F(PlayerTest, FixedSticksAreDrawnAtTheirCentres)
 {
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
     m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
-    EnterLevel(kFirstMap);
+    EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
     CDrawRecorder recorder;
@@ -939,21 +940,21 @@ TEST_F(PlayerTest, CustomModesTakeHitPointsAndGunFromTheSettings)
     };
     // An hp_custom outside the four texts plays as "Normal".
     const SCase cases[] = {
-        {2, kFirstMap, "Very High", 0, 32, 0}, {2, kFirstMap + 1, "very high", 0, 4, 0},
-        {2, kFirstMap + 2, "Low", 3, 1, 3},    {3, kFirstMap + 3, "High", 7, 16, 7},
-        {4, kFirstMap + 9, "Low", 2, 4, 9},
+        {2, Room::rm_map_building, "Very High", 0, 32, 0}, {2, Room::rm_map_building + 1, "very high", 0, 4, 0},
+        {2, Room::rm_map_building + 2, "Low", 3, 1, 3},    {3, Room::rm_map_building + 3, "High", 7, 16, 7},
+        {4, Room::rm_map_building + 9, "Low", 2, 4, 9},
     };
     for (const SCase& c : cases)
     {
         m_driver.SetGlobal("hp_custom", CUnitValue(c.hpCustom));
         m_driver.SetGlobal("weapon", CUnitValue(c.weapon));
         EnterLevel(c.room, c.mode);
-        for (CInstance* p : All(kObjPlayer))
+        for (CInstance* p : All(Obj::obj_player))
         {
             EXPECT_DOUBLE_EQ(Var(p, "hp"), c.hp) << c.mode << " " << c.hpCustom;
             EXPECT_DOUBLE_EQ(Var(p, "image_index"), c.gun) << c.mode << " " << c.hpCustom;
         }
-        EXPECT_EQ(m_driver.Count(kObjPlayer), c.mode % 2 ? 2 : 1);
+        EXPECT_EQ(m_driver.Count(Obj::obj_player), c.mode % 2 ? 2 : 1);
     }
 }
 
@@ -961,7 +962,7 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
 {
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
     m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
-    EnterLevel(kFirstMap, 1);
+    EnterLevel(Room::rm_map_building, 1);
     HoldTheLevel();
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
     CDrawRecorder recorder;
@@ -980,7 +981,7 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
         if (d.sprite == 29)
         {
             CInstance* owner = nullptr;
-            for (CInstance* p : All(kObjPlayer))
+            for (CInstance* p : All(Obj::obj_player))
                 if (static_cast<int>(Var(p, "player")) - 1 == d.frame) owner = p;
             ASSERT_NE(owner, nullptr);
             EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);

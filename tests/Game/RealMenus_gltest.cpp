@@ -4,6 +4,7 @@
 #include "Game/DrawRecorder.h"
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Sound/Audio_Main.h"
 #include "tests/support/BuiltinCall.h"
@@ -51,7 +52,7 @@ protected:
     void BootReal()
     {
         ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     }
     double Var(CInstance* instance, const char* name) const { return Unit_Real(m_driver.Variable(instance, name)); }
 };
@@ -64,24 +65,24 @@ TEST_F(RealMenus, OneMenuMusicFromStartUpThroughTheMainMenu)
     const int music = FirstVoice(kMusic);
     // The language chosen by key, the intro leaves by itself with its line, slot 1 opens the main menu.
     SetGlobal("input_mode", 0);
-    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(kObjControl), nullptr);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(Obj::obj_control), nullptr);
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(2, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 3));
     EXPECT_FALSE(Playing(kIntroLine));
-    ASSERT_TRUE(ReachRoom(3, 92));
+    ASSERT_TRUE(ReachRoom(Room::rm_save_file_select, 92));
     EXPECT_TRUE(Playing(kIntroLine));
     Press("button_pressed");
-    ASSERT_TRUE(ReachRoom(5, 3));
-    GoTo(3);
-    GoTo(5);
+    ASSERT_TRUE(ReachRoom(Room::rm_main_menu, 3));
+    GoTo(Room::rm_save_file_select);
+    GoTo(Room::rm_main_menu);
     EXPECT_EQ(PlayingVoices(kMusic), 1);
     EXPECT_EQ(FirstVoice(kMusic), music) << "the menu music plays on";
 
     // Back from a mode screen whose music plays: every sound stops and the menu music starts again.
     PlayLooping(29);
-    GoTo(3);
-    GoTo(5);
-    EXPECT_FALSE(Playing(29));
+    GoTo(Room::rm_save_file_select);
+    GoTo(Room::rm_main_menu);
+    EXPECT_FALSE(Playing(Snd::snd_survival));
     EXPECT_FALSE(Playing(kIntroLine));
     EXPECT_EQ(PlayingVoices(kMusic), 1);
     EXPECT_NE(FirstVoice(kMusic), music);
@@ -89,8 +90,8 @@ TEST_F(RealMenus, OneMenuMusicFromStartUpThroughTheMainMenu)
     // With the music volume at 0 no music starts and the mode's music is stopped.
     SetGlobal("music", 0.0);
     PlayLooping(31);
-    GoTo(3);
-    GoTo(5);
+    GoTo(Room::rm_save_file_select);
+    GoTo(Room::rm_main_menu);
     for (int sound = 28; sound <= 31; ++sound)
         EXPECT_FALSE(Playing(sound)) << sound;
 }
@@ -104,8 +105,8 @@ TEST_F(RealMenus, TheIntroLineNeedsTheAnnouncer)
         SCOPED_TRACE(voice);
         Test_CallBuiltin("audio_stop_all");
         SetGlobal("voice", voice);
-        GoTo(2);
-        ASSERT_TRUE(ReachRoom(3, 92));
+        GoTo(Room::rm_intro);
+        ASSERT_TRUE(ReachRoom(Room::rm_save_file_select, 92));
         EXPECT_EQ(Playing(kIntroLine), voice > 0);
         for (int sound = 0; sound <= 10; ++sound)
             EXPECT_FALSE(Playing(sound)) << "voice " << sound;
@@ -119,11 +120,11 @@ TEST_F(RealMenus, LeavingARoomStopsTheGunSounds)
     ASSERT_TRUE(m_driver.RunUntil([] { return Playing(kMusic); }, 5));
     for (int sound : {15, 16, 19, 22, 23, 25, 26})
         PlayLooping(sound);
-    GoTo(3);
+    GoTo(Room::rm_save_file_select);
     for (int sound : {15, 19, 22, 23, 25})
         EXPECT_FALSE(Playing(sound)) << sound;
-    EXPECT_TRUE(Playing(16));
-    EXPECT_TRUE(Playing(26));
+    EXPECT_TRUE(Playing(Snd::snd_pistol));
+    EXPECT_TRUE(Playing(Snd::snd_shotgun));
     EXPECT_TRUE(Playing(kMusic));
 }
 
@@ -132,9 +133,9 @@ TEST_F(RealMenus, LeavingARoomStopsTheGunSounds)
 TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
 {
     BootReal();
-    EnterRoom(5, 3, 0);
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
     m_game.RunFrames(1);
-    ASSERT_EQ(HighlightedObject(), kObjSurvival);
+    ASSERT_EQ(HighlightedObject(), Obj::obj_survival);
     CCallRecorder recorder({"draw_text", "draw_text_ext", "draw_sprite"});
     m_game.RunFrames(1);
     std::vector<SRecordedCall> labels = recorder.Of("draw_text");
@@ -144,7 +145,7 @@ TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
     std::vector<SRecordedCall> marks;
     for (const SRecordedCall& call : recorder.Of("draw_sprite"))
         if (call.numbers.at(0) == glyphs) marks.push_back(call);
-    for (int object : {kObjSurvival, kObjZombieMenu, kObjCustom, kObjSettings, kObjBackmenu})
+    for (int object : {Obj::obj_survival, Obj::obj_zombie_menu, Obj::obj_custom, Obj::obj_settings, Obj::obj_backmenu})
     {
         CInstance* item = m_driver.First(object);
         ASSERT_NE(item, nullptr) << object;
@@ -155,7 +156,7 @@ TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
                                        [&](const SRecordedCall& c)
                                        { return c.numbers[0] == x && !c.texts.empty() && c.texts[0] == label; });
         EXPECT_TRUE(drawn) << label;
-        const int frame = object == kObjSurvival ? 0 : object == kObjBackmenu ? 1 : -1;
+        const int frame = object == Obj::obj_survival ? 0 : object == Obj::obj_backmenu ? 1 : -1;
         const auto glyph =
             std::find_if(marks.begin(), marks.end(), [&](const SRecordedCall& c) { return c.numbers[3] == y; });
         ASSERT_EQ(glyph != marks.end(), frame >= 0) << label;
@@ -174,7 +175,7 @@ TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
 TEST_F(RealMenus, TheGameDrawsItsCursorInMenusAndItsCrosshairInLevels)
 {
     BootReal();
-    EnterRoom(5, 3, 3);
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 3);
     m_driver.MouseMove(200, 150);
     const double scale = 480.0 / 720;
     {
@@ -210,7 +211,7 @@ TEST_F(RealMenus, TheGameDrawsItsCursorInMenusAndItsCrosshairInLevels)
         SetGlobal("level", static_cast<double>(c.room - 12));
         GoTo(c.room);
         // The players join once the level banner has gone.
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.First(0) != nullptr; }, 70));
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.First(Obj::obj_player) != nullptr; }, 70));
         CCallRecorder recorder({"draw_sprite_stretched"});
         m_game.RunFrames(1);
         const std::vector<SRecordedCall> crosshairs = recorder.Of("draw_sprite_stretched");

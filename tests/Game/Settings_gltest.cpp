@@ -4,6 +4,7 @@
 #include "Game/CallRecorder.h"
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Code/ErrorReport.h"
 #include "tests/support/BuiltinCall.h"
@@ -18,7 +19,6 @@ namespace
 {
 constexpr int kSound = 51, kVoice = 52, kMusic = 53, kRumble = 54, kFullscreen = 55, kTouch = 56, kTouchJoy = 57,
               kBlood = 58;
-constexpr int kRoomSettings = 8, kFirstMap = 13;
 constexpr int kBarSprite = 20;
 
 class SettingsTest : public CMenuTest
@@ -29,7 +29,7 @@ protected:
         g_bErrorOccurred = false;
         BootReal();
         SetGlobal("user", "");
-        EnterRoom(kRoomSettings, 5, 0);
+        EnterRoom(Room::rm_settings, Room::rm_main_menu, 0);
     }
     void TearDown() override
     {
@@ -39,24 +39,24 @@ protected:
     void BootReal()
     {
         ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     }
 
     // The first slot chosen on the save selection screen, which leads to the main menu.
     void ChooseSlotOne()
     {
-        GoTo(3);
-        for (CUnitWith w(nullptr, nullptr, kObjSaveFile); w.Next();)
+        GoTo(Room::rm_save_file_select);
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_save_file); w.Next();)
             Menu_Select(w.Self(), w.Self() == SlotItem("") ? 1 : 0);
         Press("button_pressed");
-        ASSERT_TRUE(ReachRoom(5, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_main_menu, 3));
     }
     CInstance* Item(int object) const { return m_driver.First(object); }
     double Y(int object) const { return Unit_Real(m_driver.Variable(Item(object), "y")); }
     // The highlight on one item only, as after passing it there.
     void Highlight(int object)
     {
-        for (CUnitWith w(nullptr, nullptr, kObjMenuItem); w.Next();)
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
             Menu_Select(w.Self(), w.Self()->m_objectIndex == object ? 1 : 0);
     }
     // A press of a menu flag, then the step in which the passed highlight arrives.
@@ -93,7 +93,7 @@ protected:
     bool Playing(int sound) const { return Test_CallBuiltin("audio_is_playing", {double(sound)}) > 0.5; }
     double Stored(const char* key)
     {
-        CInstance* self = Item(kObjControl);
+        CInstance* self = Item(Obj::obj_control);
         Menu_OpenSave(self, nullptr, "Kestrova_Save");
         const double value = Unit_Real(Call_ini_read_real(self, nullptr, "Options", key, -1));
         Menu_CloseSave(self, nullptr, 0);
@@ -134,8 +134,8 @@ TEST_F(SettingsTest, WithoutTouchscreenOrRumbleFiveItemsCloseUpAndTheHighlightRu
 
 TEST_F(SettingsTest, ArrivingFromTheCreditsNothingIsHighlighted)
 {
-    EnterRoom(9, 3, 0);
-    GoTo(kRoomSettings);
+    EnterRoom(Room::rm_credits, Room::rm_save_file_select, 0);
+    GoTo(Room::rm_settings);
     EXPECT_TRUE(Highlighted().empty());
 }
 
@@ -185,7 +185,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
         SCOPED_TRACE(testing::Message() << "step " << n++);
         const int item = s.object - kSound + 1;
         if (!std::isnan(s.start)) Unit_Global(globals[item]) = CUnitValue(s.start);
-        if (s.object == kMusic && s.start == 0) Test_CallBuiltin("audio_stop_sound", {28});
+        if (s.object == kMusic && s.start == 0) Test_CallBuiltin("audio_stop_sound", {Snd::snd_music});
         Highlight(s.object);
         rec.Clear();
         if (std::string(s.input) == "mouse")
@@ -201,7 +201,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
         EXPECT_EQ(started, s.sample < 0 ? std::vector<int>{} : std::vector<int>{s.sample});
         if (s.music >= 0)
         {
-            EXPECT_EQ(Playing(28), s.music == 1);
+            EXPECT_EQ(Playing(Snd::snd_music), s.music == 1);
         }
         // Written once, as the number form of the value.
         const auto writes = Writes(rec);
@@ -282,7 +282,7 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
 {
     // Slot 1 made by choosing it, then music 0.6 lowered once, blood off, full screen left.
     ChooseSlotOne();
-    GoTo(kRoomSettings);
+    GoTo(Room::rm_settings);
     SetGlobal("music", 0.6);
     Highlight(kMusic);
     Press("select_left");
@@ -305,7 +305,7 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
     EXPECT_FALSE(Unit_True(Call_window_get_fullscreen(nullptr, nullptr)));
     {
         CBuiltinCallRecorder rec({"draw_sprite", "draw_text"});
-        GoTo(kRoomSettings);
+        GoTo(Room::rm_settings);
         m_game.RunFrames(1);
         EXPECT_EQ(BarFrame(rec, kMusic), 2);
         EXPECT_EQ(ValueTexts(rec, kBlood).back(), "Off");
@@ -313,15 +313,15 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
     // In a level, a blood splat goes at once.
     SetGlobal("mode", 0);
     SetGlobal("level", 1);
-    GoTo(kFirstMap);
-    Call_instance_create(nullptr, nullptr, 100, 100, 14);
-    EXPECT_EQ(m_driver.Count(14), 0);
+    GoTo(Room::rm_map_building);
+    Call_instance_create(nullptr, nullptr, 100, 100, Obj::obj_blood);
+    EXPECT_EQ(m_driver.Count(Obj::obj_blood), 0);
 }
 
 TEST_F(SettingsTest, InTheFirstRunRoomTheControlSchemeStaysAndLeadsToContinue)
 {
     SetGlobal("touch_cons", 0);
-    EnterRoom(6, 2, 0);
+    EnterRoom(Room::rm_controls, Room::rm_intro, 0);
     // Kept without a touchscreen; the sticks item goes and moves it down; keys give it the highlight.
     ASSERT_EQ(m_driver.Count(kTouch), 1);
     EXPECT_EQ(m_driver.Count(kTouchJoy), 0);
@@ -331,7 +331,7 @@ TEST_F(SettingsTest, InTheFirstRunRoomTheControlSchemeStaysAndLeadsToContinue)
     EXPECT_DOUBLE_EQ(Real("touch_cons"), 1);
     EXPECT_DOUBLE_EQ(Stored("Touch Cons"), 1);
     Move("select_up");
-    EXPECT_EQ(HighlightedObject(), kObjContinue);
+    EXPECT_EQ(HighlightedObject(), Obj::obj_continue);
     Move("select_down");
     EXPECT_EQ(HighlightedObject(), kTouch);
 }

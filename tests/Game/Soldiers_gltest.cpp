@@ -2,6 +2,7 @@
 // (slowed while a level end is up), enemy shots on players and walls, and death with its kill count.
 #include "Game/DrawRecorder.h"
 #include "Game/PlayFixture.h"
+#include "game/ResourceIds.h"
 
 using namespace play;
 
@@ -35,8 +36,9 @@ TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheFirstPlacedOnes)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " enemy_count " << c.enemyCount
                                         << " zombies " << c.zombies);
-        StartRoom(13, c.mode, c.level, {{"enemy_count", c.enemyCount}, {"zombies_custom", CUnitValue(c.zombies)}});
-        const std::vector<CInstance*> soldiers = All(kObjEnemy), zombies = All(kObjZombie);
+        StartRoom(Room::rm_map_building, c.mode, c.level,
+                  {{"enemy_count", c.enemyCount}, {"zombies_custom", CUnitValue(c.zombies)}});
+        const std::vector<CInstance*> soldiers = All(Obj::obj_enemy), zombies = All(Obj::obj_zombie);
         ASSERT_EQ(static_cast<int>(soldiers.size()), c.soldiers);
         ASSERT_EQ(static_cast<int>(zombies.size()), c.zombiesLeft);
         // The survivors stand where the first placed soldiers stood (zombies at their soldiers' places).
@@ -82,7 +84,7 @@ TEST_F(CPlayTest, SoldierSpeedHitPointsAndGun)
                    {"hp_custom", CUnitValue(c.setting)},
                    {"weapon", c.weapon},
                    {"enemy_count", 8.0}});
-        CInstance* soldier = All(kObjEnemy).at(0);
+        CInstance* soldier = All(Obj::obj_enemy).at(0);
         EXPECT_NEAR(Real(soldier, "speed"), c.speed, 1e-6);
         EXPECT_DOUBLE_EQ(Real(soldier, "hp"), c.hp);
         EXPECT_DOUBLE_EQ(Real(soldier, "image_index"), c.gun);
@@ -105,8 +107,8 @@ struct SVolley
 TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
 {
     Boot();
-    StartLevel(13, 0, 21);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    StartLevel(Room::rm_map_building, 0, 21);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     ASSERT_NE(soldier, nullptr);
     Set(soldier, "speed", 0.0);
     const SVolley volleys[] = {{0, 13, 1, 20, 1}, {1, 3, 1, 20, 1},  {2, 18, 5, 20, 1}, {3, 30, 1, 20, 0},
@@ -118,18 +120,18 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
         for (const SVolley& v : volleys)
         {
             SCOPED_TRACE(testing::Message() << "gun " << v.gun << " k " << k);
-            for (CInstance* i : All(kObjBulletEnemy))
+            for (CInstance* i : All(Obj::obj_bullet_enemy))
                 Call_instance_destroy(i, nullptr);
-            for (CInstance* i : All(12))
+            for (CInstance* i : All(Obj::obj_bullet_shell))
                 Call_instance_destroy(i, nullptr);
-            for (CInstance* i : All(16))
+            for (CInstance* i : All(Obj::obj_flash))
                 Call_instance_destroy(i, nullptr);
             Set(soldier, "image_index", v.gun);
             Set(soldier, "fire", 1.0);
             Set(soldier, "direction2", 90.0);
             ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
             EXPECT_DOUBLE_EQ(Alarm(soldier, 0), v.period * k);
-            const std::vector<CInstance*> shots = All(kObjBulletEnemy);
+            const std::vector<CInstance*> shots = All(Obj::obj_bullet_enemy);
             ASSERT_EQ(static_cast<double>(shots.size()), v.shots);
             for (CInstance* shot : shots)
             {
@@ -137,9 +139,9 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
                 EXPECT_NEAR(Real(shot, "direction"), 90, 10.0001);
                 EXPECT_DOUBLE_EQ(Real(shot, "image_angle"), Real(shot, "direction"));
             }
-            EXPECT_EQ(static_cast<int>(All(12).size()), v.shells);
+            EXPECT_EQ(static_cast<int>(All(Obj::obj_bullet_shell).size()), v.shells);
             // One muzzle flash following the soldier, except for the crossbow.
-            const std::vector<CInstance*> flashes = All(16);
+            const std::vector<CInstance*> flashes = All(Obj::obj_flash);
             ASSERT_EQ(flashes.size(), v.gun == 6 ? 0u : 1u);
             if (!flashes.empty())
             {
@@ -148,17 +150,17 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
         }
         if (!slow)
         {
-            ASSERT_NE(Create(0, 0, kObjGameOver), nullptr);
+            ASSERT_NE(Create(0, 0, Obj::obj_game_over), nullptr);
         }
     }
 
     // Fire 0: the alarm fires nothing and is not re-armed.
-    for (CInstance* i : All(kObjBulletEnemy))
+    for (CInstance* i : All(Obj::obj_bullet_enemy))
         Call_instance_destroy(i, nullptr);
     Set(soldier, "fire", 0.0);
     SetAlarm(soldier, 0, -1);
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
-    EXPECT_TRUE(All(kObjBulletEnemy).empty());
+    EXPECT_TRUE(All(Obj::obj_bullet_enemy).empty());
     EXPECT_LT(Alarm(soldier, 0), 0);
 }
 
@@ -167,9 +169,9 @@ TEST_F(CPlayTest, AVolleyPerGunAndSlowedByTheLevelEnd)
 TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
 {
     Boot();
-    StartLevel(13, 0, 21);
+    StartLevel(Room::rm_map_building, 0, 21);
     SetGlobal("vol_sound", 1.0);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     Set(soldier, "speed", 0.0);
     Set(soldier, "fire", 1.0);
     const std::pair<int, int> sounds[] = {{0, 16}, {1, 21}, {2, 26}, {5, 24}, {6, 20}, {8, 27}};
@@ -179,11 +181,11 @@ TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
         ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
         EXPECT_GT(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}), 0.5) << gun;
     }
-    for (CInstance* i : All(kObjBulletEnemy))
+    for (CInstance* i : All(Obj::obj_bullet_enemy))
         Call_instance_destroy(i, nullptr);
     Set(soldier, "image_index", 3.0);
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
-    CInstance* rocket = All(kObjBulletEnemy).at(0);
+    CInstance* rocket = All(Obj::obj_bullet_enemy).at(0);
     EXPECT_GE(Real(rocket, "myRocket"), 0);
     EXPECT_GT(Test_CallBuiltin("audio_is_playing", {Real(rocket, "myRocket")}), 0.5);
 
@@ -197,14 +199,14 @@ TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
     // The loop ends with the soldier.
     Call_instance_destroy(soldier, nullptr);
     EXPECT_LT(Test_CallBuiltin("audio_is_playing", {loop}), 0.5);
-    EXPECT_LT(Test_CallBuiltin("audio_is_playing", {19.0}), 0.5);
+    EXPECT_LT(Test_CallBuiltin("audio_is_playing", {Snd::snd_minigun}), 0.5);
 }
 
 TEST_F(CPlayTest, TheBurstFiresThreeShotsWithShells)
 {
     Boot();
-    StartLevel(13, 0, 21);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    StartLevel(Room::rm_map_building, 0, 21);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     Set(soldier, "speed", 0.0);
     Set(soldier, "image_index", 8.0);
     Set(soldier, "fire", 1.0);
@@ -213,15 +215,15 @@ TEST_F(CPlayTest, TheBurstFiresThreeShotsWithShells)
     Set(soldier, "fire", 0.0);
     SetAlarm(soldier, 0, -1);
     m_driver.RunFrames(10);
-    EXPECT_EQ(All(12).size(), 3u);
+    EXPECT_EQ(All(Obj::obj_bullet_shell).size(), 3u);
 }
 
 TEST_F(CPlayTest, ASoldierWithAClearLineFacesThePlayerAndFiresAndAWallStopsIt)
 {
     Boot();
-    StartLevel(13, 0, 21);
-    CInstance* player = All(kObjPlayer).at(0);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    StartLevel(Room::rm_map_building, 0, 21);
+    CInstance* player = All(Obj::obj_player).at(0);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     // Building: the player at cell (3, 2); cell (7, 2) is open floor on its row, the wall column 9 is beyond it.
     Set(player, "x", 112.0);
     Set(player, "y", 80.0);
@@ -243,25 +245,25 @@ TEST_F(CPlayTest, ASoldierWithAClearLineFacesThePlayerAndFiresAndAWallStopsIt)
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real(soldier, "fire"), 0);
     EXPECT_DOUBLE_EQ(Real(soldier, "direction2"), Real(soldier, "direction"));
-    for (CInstance* i : All(kObjBulletEnemy))
+    for (CInstance* i : All(Obj::obj_bullet_enemy))
         Call_instance_destroy(i, nullptr);
     m_driver.RunFrames(40);
-    EXPECT_TRUE(All(kObjBulletEnemy).empty());
+    EXPECT_TRUE(All(Obj::obj_bullet_enemy).empty());
 }
 
 TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
 {
     Boot();
-    StartLevel(13, 0, 21, {{"blood", 0.0}});
-    CInstance* player = All(kObjPlayer).at(0);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    StartLevel(Room::rm_map_building, 0, 21, {{"blood", 0.0}});
+    CInstance* player = All(Obj::obj_player).at(0);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     Set(soldier, "x", 500.0);
     Set(soldier, "y", 400.0);
     Set(soldier, "speed", 0.0);
     Set(player, "hp", 10.0);
 
     // An ordinary shot on a player: 1 hit point, the hit flash (blood off), removed.
-    CInstance* shot = Create(0, 0, kObjBulletEnemy);
+    CInstance* shot = Create(0, 0, Obj::obj_bullet_enemy);
     Set(shot, "speed", 20.0);
     ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
     EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
@@ -269,16 +271,16 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     EXPECT_TRUE(shot->m_marked);
 
     // A shot flying into the wall column ends there with a spark.
-    shot = Create(240, 80, kObjBulletEnemy);
+    shot = Create(240, 80, Obj::obj_bullet_enemy);
     Set(shot, "direction", 0.0);
     Set(shot, "speed", 20.0);
     m_driver.RunFrames(4);
-    EXPECT_TRUE(All(kObjBulletEnemy).empty());
-    EXPECT_FALSE(All(kObjSpark).empty());
+    EXPECT_TRUE(All(Obj::obj_bullet_enemy).empty());
+    EXPECT_FALSE(All(Obj::obj_spark).empty());
 
     // While a level end is up, a shot passes through the player.
-    ASSERT_NE(Create(0, 0, kObjGameOver), nullptr);
-    shot = Create(0, 0, kObjBulletEnemy);
+    ASSERT_NE(Create(0, 0, Obj::obj_game_over), nullptr);
+    shot = Create(0, 0, Obj::obj_bullet_enemy);
     Set(shot, "speed", 20.0);
     ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
     EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
@@ -286,7 +288,7 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
 
     // Enemy shots are drawn red (one standing on the player, which it passes while the level ends).
     const double x = Real(player, "x"), y = Real(player, "y");
-    shot = Create(x, y, kObjBulletEnemy);
+    shot = Create(x, y, Obj::obj_bullet_enemy);
     Set(shot, "visible", 1.0);
     CCallRecorder drawn({"draw_sprite_ext"});
     m_driver.RunFrames(1);
@@ -303,18 +305,18 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)
 {
     Boot();
-    StartLevel(13, 1, 21);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    StartLevel(Room::rm_map_building, 1, 21);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     Set(soldier, "speed", 0.0);
     Set(soldier, "image_index", 3.0);
-    CInstance* struck = KeepOne(kObjPlayer);
+    CInstance* struck = KeepOne(Obj::obj_player);
     Set(struck, "x", 112.0);
     Set(struck, "y", 80.0);
-    CInstance* near = Create(112, 120, kObjPlayer);
-    CInstance* far = Create(400, 300, kObjPlayer);
+    CInstance* near = Create(112, 120, Obj::obj_player);
+    CInstance* far = Create(400, 300, Obj::obj_player);
     for (CInstance* p : {struck, near, far})
         Set(p, "hp", 10.0);
-    CInstance* rocket = Create(112, 80, kObjBulletEnemy);
+    CInstance* rocket = Create(112, 80, Obj::obj_bullet_enemy);
     EXPECT_DOUBLE_EQ(Real(rocket, "sprite_index"), 9);
     Set(rocket, "speed", 20.0);
     Set(rocket, "myRocket", -1.0);
@@ -334,15 +336,15 @@ TEST_F(CPlayTest, ASoldierBelowOneHitPointDiesWithItsStuckShotsAndCountsAKill)
     const bool saves = SaveScriptsBuilt();
     for (int kill = 1; kill <= 2; ++kill)
     {
-        StartLevel(13, 0, 21);
-        CInstance* soldier = KeepOne(kObjEnemy);
+        StartLevel(Room::rm_map_building, 0, 21);
+        CInstance* soldier = KeepOne(Obj::obj_enemy);
         Set(soldier, "speed", 0.0);
-        CInstance* bolt = Create(Real(soldier, "x"), Real(soldier, "y"), kObjBullet);
+        CInstance* bolt = Create(Real(soldier, "x"), Real(soldier, "y"), Obj::obj_bullet);
         Set(bolt, "attached", CUnitValue(Unit_Id(soldier)));
         Set(soldier, "hp", 0.9);
         m_driver.RunFrames(1);
-        EXPECT_TRUE(All(kObjEnemy).empty());
-        EXPECT_TRUE(All(kObjBullet).empty());
+        EXPECT_TRUE(All(Obj::obj_enemy).empty());
+        EXPECT_TRUE(All(Obj::obj_bullet).empty());
         if (saves)
         {
             EXPECT_DOUBLE_EQ(SavedReal("TotalKills", "Survival", 0), kill);
@@ -354,14 +356,14 @@ TEST_F(CPlayTest, ASoldierBelowOneHitPointDiesWithItsStuckShotsAndCountsAKill)
 TEST_F(CPlayTest, AStillSoldierInsideAWallEscapes24PixelsOnItsFifthStep)
 {
     Boot();
-    StartLevel(13, 0, 21);
-    CInstance* soldier = KeepOne(kObjEnemy);
+    StartLevel(Room::rm_map_building, 0, 21);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
     // Building: the wall column 9 (x 288 to 320) runs down from the top border; (292, 48) is just inside it and
     // (268, 48), 24 pixels to the left, is open floor.
     Set(soldier, "speed", 0.0);
     Set(soldier, "x", 292.0);
     Set(soldier, "y", 48.0);
-    ASSERT_TRUE(Unit_True(Call_place_meeting(soldier, nullptr, 292.0, 48.0, kObjWall)));
+    ASSERT_TRUE(Unit_True(Call_place_meeting(soldier, nullptr, 292.0, 48.0, Obj::obj_wall)));
     for (int step = 1; step <= 4; ++step)
     {
         m_driver.RunFrames(1);
@@ -372,7 +374,8 @@ TEST_F(CPlayTest, AStillSoldierInsideAWallEscapes24PixelsOnItsFifthStep)
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real(soldier, "x"), 268);
     EXPECT_DOUBLE_EQ(Real(soldier, "y"), 48);
-    EXPECT_FALSE(Unit_True(Call_place_meeting(soldier, nullptr, Real(soldier, "x"), Real(soldier, "y"), kObjWall)));
+    EXPECT_FALSE(
+        Unit_True(Call_place_meeting(soldier, nullptr, Real(soldier, "x"), Real(soldier, "y"), Obj::obj_wall)));
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real(soldier, "wall_stuck"), 0);
 }

@@ -1,6 +1,7 @@
 // The game's start: room 0 sets every global and goes to the language room or the intro; the first-run language
 // choice; the intro's timing and its way out.
 #include "Game/MenuGame.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/RoomTable.h"
@@ -17,7 +18,7 @@ class StartUp : public CMenuTest
 TEST_F(StartUp, FirstStartSetsTheDefaultsAndAsksTheLanguage)
 {
     Boot();
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     struct SCase
     {
         const char* global;
@@ -57,12 +58,12 @@ TEST_F(StartUp, FirstStartSetsTheDefaultsAndAsksTheLanguage)
     EXPECT_EQ(Unit_Compare(Global("user"), Global("prev_user")), 0);
 
     // The controller lives on into room 1 and draws the game's own cursor on this system.
-    CInstance* control = m_driver.First(kObjControl);
+    CInstance* control = m_driver.First(Obj::obj_control);
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(Unit_Equals(Unit_Slot(control, Slot::draw_cursor), 1));
-    EXPECT_EQ(m_driver.Count(kObjSetup), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_setup), 0);
     // The intro room takes the window's size.
-    CRoom* introRoom = Room_Data(2);
+    CRoom* introRoom = Room_Data(Room::rm_intro);
     ASSERT_NE(introRoom, nullptr);
     EXPECT_EQ(introRoom->m_width, 640);
     EXPECT_EQ(introRoom->m_height, 480);
@@ -72,7 +73,7 @@ TEST_F(StartUp, FirstStartSetsTheDefaultsAndAsksTheLanguage)
 TEST_F(StartUp, VolumesAreStepsOfOneFifth)
 {
     Boot();
-    CInstance* control = m_driver.First(kObjControl);
+    CInstance* control = m_driver.First(Obj::obj_control);
     struct SCase
     {
         double stored, volume;
@@ -85,25 +86,25 @@ TEST_F(StartUp, VolumesAreStepsOfOneFifth)
 TEST_F(StartUp, LanguageRoomByKeyboard)
 {
     Boot();
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     // With the mouse as input no item holds the highlight; the first key gives it to "English".
     SetGlobal("input_mode", 3);
     EXPECT_EQ(HighlightedObject(), -1);
     SetGlobal("input_mode", 0);
-    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(kObjControl), nullptr);
-    std::vector<CInstance*> lit = Highlighted(kObjALanguage);
+    Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(Obj::obj_control), nullptr);
+    std::vector<CInstance*> lit = Highlighted(Obj::obj_a_language);
     ASSERT_EQ(lit.size(), 1u);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(lit[0], Slot::str_label), "English"));
 
     // Down moves to "Español" one step after the press; up moves back.
     Press("select_down");
     m_game.RunFrames(1);
-    lit = Highlighted(kObjALanguage);
+    lit = Highlighted(Obj::obj_a_language);
     ASSERT_EQ(lit.size(), 1u);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(lit[0], Slot::str_label), "Español"));
     Press("select_up");
     m_game.RunFrames(1);
-    lit = Highlighted(kObjALanguage);
+    lit = Highlighted(Obj::obj_a_language);
     ASSERT_EQ(lit.size(), 1u);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(lit[0], Slot::str_label), "English"));
     Press("select_down");
@@ -111,28 +112,28 @@ TEST_F(StartUp, LanguageRoomByKeyboard)
 
     // Confirming chooses Spanish and goes to the intro.
     Press("button_pressed");
-    EXPECT_EQ(m_driver.Room(), 1);
-    ASSERT_TRUE(ReachRoom(2, 3));
+    EXPECT_EQ(m_driver.Room(), Room::rm_language);
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 3));
     EXPECT_TRUE(Unit_Equals(Global("is_spanish"), 1));
 }
 
 TEST_F(StartUp, LanguageByMouseAndWhatTheItemsShow)
 {
     Boot();
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     CInstance* english = Instance_FindById(Id(1, 1));
     CInstance* spanish = Instance_FindById(Id(1, 2));
     ASSERT_NE(english, nullptr);
     ASSERT_NE(spanish, nullptr);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(spanish, Slot::str_label), "Español"));
-    CInstance* heading = m_driver.First(kObjControls);
+    CInstance* heading = m_driver.First(Obj::obj_controls);
     ASSERT_NE(heading, nullptr);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(heading, Slot::str_info),
                                 "Text Language / Idioma de texto (El audio es solo en inglés.)"));
     // A right press on an item that does not hold the highlight chooses it one step later.
     ovl_Object_obj_a_language_Mouse_5(english, nullptr);
     m_game.RunFrames(1);
-    ASSERT_TRUE(ReachRoom(2, 2));
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
     EXPECT_TRUE(Unit_Equals(Global("is_spanish"), 0));
 }
 
@@ -146,15 +147,15 @@ TEST_F(StartUp, IntroLeavesAfterNinetyStepsOrOneStepAfterInput)
     for (const SCase c : {SCase{-1, 90}, SCase{10, 11}, SCase{0, 1}})
     {
         Restart();
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
         SetGlobal("is_spanish", 0.0);
-        Call_room_goto(m_driver.First(kObjControl), nullptr, 2);
-        ASSERT_TRUE(ReachRoom(2, 2));
-        CInstance* intro = m_driver.First(kObjIntro);
+        Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
+        ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
+        CInstance* intro = m_driver.First(Obj::obj_intro);
         ASSERT_NE(intro, nullptr);
         EXPECT_FALSE(Unit_True(Unit_Get(intro, BuiltinVar::visible)));
         int steps = 0;
-        while (m_driver.Room() == 2 && steps < 200)
+        while (m_driver.Room() == Room::rm_intro && steps < 200)
         {
             if (steps == c.keyAt) Unit_Set(intro, BuiltinVar::alarm, CUnitValue(1.0), 0);
             m_game.RunFrames(1);
@@ -169,7 +170,7 @@ TEST_F(StartUp, IntroLeavesAfterNinetyStepsOrOneStepAfterInput)
             }
         }
         EXPECT_EQ(steps, c.steps) << c.keyAt;
-        EXPECT_EQ(m_driver.Room(), 3);
+        EXPECT_EQ(m_driver.Room(), Room::rm_save_file_select);
     }
 }
 
@@ -177,21 +178,21 @@ TEST_F(StartUp, IntroLeavesAfterNinetyStepsOrOneStepAfterInput)
 TEST_F(StartUp, IntroOpensTheControlQuestionOnce)
 {
     Boot();
-    ASSERT_TRUE(ReachRoom(1, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     SetGlobal("touch_cons", -1.0);
     SetGlobal("input_mode", 0.0);
-    Call_room_goto(m_driver.First(kObjControl), nullptr, 2);
-    ASSERT_TRUE(ReachRoom(2, 2));
-    Unit_Set(m_driver.First(kObjIntro), BuiltinVar::alarm, CUnitValue(1.0), 0);
-    ASSERT_TRUE(ReachRoom(6, 3));
+    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
+    Unit_Set(m_driver.First(Obj::obj_intro), BuiltinVar::alarm, CUnitValue(1.0), 0);
+    ASSERT_TRUE(ReachRoom(Room::rm_controls, 3));
     EXPECT_TRUE(Unit_Equals(Global("touch_cons"), 0));
-    CInstance* question = m_driver.First(kObjControls);
+    CInstance* question = m_driver.First(Obj::obj_controls);
     ASSERT_NE(question, nullptr);
     EXPECT_NE(std::string(Unit_TextOf(Unit_Slot(question, Slot::str_info))).find("keyboard+mouse"), std::string::npos);
     // Continue goes on to the save slots.
-    CInstance* next = m_driver.First(kObjContinue);
+    CInstance* next = m_driver.First(Obj::obj_continue);
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(next, Slot::str_label), "Continue"));
     ovl_Object_obj_continue_Mouse_4(next, nullptr);
-    ASSERT_TRUE(ReachRoom(3, 3));
+    ASSERT_TRUE(ReachRoom(Room::rm_save_file_select, 3));
 }

@@ -2,6 +2,7 @@
 // frame by the controls in use, the touch discs, and their life until the room ends.
 #include "Game/ScreenDrawRecorder.h"
 #include "Game/PauseFixture.h"
+#include "game/ResourceIds.h"
 
 #include "tests/support/VirtualGamepad.h"
 
@@ -59,9 +60,9 @@ TEST_F(TutorialTest, WhichLevelsAndControlsShowWhichHints)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " input " << c.inputMode);
         SetGlobal("is_spanish", c.spanish);
-        Enter(13, c.mode, c.level);
+        Enter(Room::rm_map_building, c.mode, c.level);
         PastBanner();
-        EXPECT_EQ(m_driver.Count(kObjTutorial), c.created ? 1 : 0);
+        EXPECT_EQ(m_driver.Count(Obj::obj_tutorial), c.created ? 1 : 0);
         SetGlobal("input_mode", c.inputMode);
         SetGlobal("no_touch_gui", c.noTouchGui);
         const std::vector<std::string> texts = FrameTexts();
@@ -78,7 +79,7 @@ TEST_F(TutorialTest, WhichLevelsAndControlsShowWhichHints)
 
 TEST_F(TutorialTest, APadTakesOverInTheNextFrameAndTheHintsStayUntilTheRoomEnds)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
     SetGlobal("no_touch_gui", 1);
     EXPECT_TRUE(Has(FrameTexts(), kKeyboard));
@@ -92,16 +93,16 @@ TEST_F(TutorialTest, APadTakesOverInTheNextFrameAndTheHintsStayUntilTheRoomEnds)
     EXPECT_FALSE(Has(texts, kKeyboard));
 
     m_game.RunFrames(300);
-    EXPECT_EQ(m_driver.Count(kObjTutorial), 1);
-    Enter(14, 0, 2);
-    EXPECT_EQ(m_driver.Count(kObjTutorial), 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_tutorial), 1);
+    Enter(Room::rm_map_lab, 0, 2);
+    EXPECT_EQ(m_driver.Count(Obj::obj_tutorial), 0);
 }
 
 TEST_F(TutorialTest, FloatingTouchSticksGetDiscs)
 {
-    Enter(13, 0, 1);
+    Enter(Room::rm_map_building, 0, 1);
     PastBanner();
-    CInstance* hints = m_driver.First(kObjTutorial);
+    CInstance* hints = m_driver.First(Obj::obj_tutorial);
     ASSERT_NE(hints, nullptr);
     SetGlobal("touchscreen_is_connected", 1);
     SetGlobal("touch_cons", 1);

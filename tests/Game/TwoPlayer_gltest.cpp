@@ -8,6 +8,7 @@
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
 #include "game/MenuItem.h"
+#include "game/ResourceIds.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/VirtualGamepad.h"
 
@@ -18,8 +19,6 @@ using calls::SCall;
 
 namespace
 {
-constexpr int kObjPlayer = 0, kObjLevelStart = 6, kObjMpStart = 60, kObjMpTouch = 61, kObjMpSetup = 59;
-constexpr int kRoomSetup = 7, kFirstMap = 13;
 constexpr int kKeyD = 'D', kKeyEnter = 13;
 
 class TwoPlayerTest : public ::testing::Test
@@ -29,7 +28,7 @@ protected:
     {
         g_bErrorOccurred = false;
         ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == 1; }, 3));
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_language; }, 3));
         for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
                  {"mode", 1}, {"progressive", 0}, {"level", 1}, {"vol_sound", 0}, {"voice", 0}, {"is_spanish", 0}})
             m_driver.SetGlobal(name, CUnitValue(value));
@@ -42,8 +41,8 @@ protected:
     }
     void EnterSetup()
     {
-        Command_RoomGoto(kRoomSetup);
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kRoomSetup; }, 3));
+        Command_RoomGoto(Room::rm_mp_setup);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_mp_setup; }, 3));
         m_driver.RunFrames(1);
     }
     double Global(const char* name) const { return Unit_Real(m_driver.Global(name)); }
@@ -62,7 +61,7 @@ protected:
     // The texts drawn by the Start item beside its button (its readiness text).
     std::string StartText(const CBuiltinCallRecorder& rec) const
     {
-        CInstance* start = m_driver.First(kObjMpStart);
+        CInstance* start = m_driver.First(Obj::obj_mp_start);
         const double x = Unit_Real(m_driver.Variable(start, "x"));
         std::string last;
         for (const SCall& c : rec.Of("draw_text"))
@@ -83,8 +82,8 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     ASSERT_GE(Global("gamepad_devices"), 1);
     EnterSetup();
     // Without a touchscreen the touchscreen item is gone and Start sits 40 px lower.
-    EXPECT_EQ(m_driver.Count(kObjMpTouch), 0);
-    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_driver.First(kObjMpStart), "y")), 360 + 40);
+    EXPECT_EQ(m_driver.Count(Obj::obj_mp_touch_controls), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_driver.First(Obj::obj_mp_start), "y")), 360 + 40);
     EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
     EXPECT_DOUBLE_EQ(Global("p2_device"), -1);
 
@@ -112,7 +111,7 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     EXPECT_EQ(StartText(rec), "Player 1 isn't ready.");
     // The panels: player 1's third-button glyph, player 2's fourth, and the pad's description in place of "%%".
     bool p1Glyph = false, p2Glyph = false;
-    const double p2Sprite = Unit_Real(m_driver.Variable(m_driver.First(kObjMpSetup), "p2_sprite"));
+    const double p2Sprite = Unit_Real(m_driver.Variable(m_driver.First(Obj::obj_mp_setup), "p2_sprite"));
     for (const SCall& c : rec.Of("draw_sprite"))
     {
         p1Glyph |= c.Real(1) == 2 && c.Real(3) == 134 && c.Real(0) >= 21 && c.Real(0) <= 23;
@@ -128,9 +127,9 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     EXPECT_TRUE(panel) << description;
 
     m_driver.SetGlobal("no_touch_gui", CUnitValue(0));
-    ASSERT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(kObjMpStart), "selected"), 1));
+    ASSERT_TRUE(Unit_Equals(m_driver.Variable(m_driver.First(Obj::obj_mp_start), "selected"), 1));
     TapKey(kKeyEnter);
-    EXPECT_EQ(m_driver.Room(), kRoomSetup);
+    EXPECT_EQ(m_driver.Room(), Room::rm_mp_setup);
     EXPECT_DOUBLE_EQ(Global("no_touch_gui"), 1);
 
     // Both ready: the Start item begins two-player survival in the first map room.
@@ -139,7 +138,7 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     m_driver.RunFrames(1);
     EXPECT_EQ(StartText(rec), "Ready!");
     TapKey(kKeyEnter);
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 3));
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building; }, 3));
     EXPECT_DOUBLE_EQ(Global("mode"), 1);
     EXPECT_DOUBLE_EQ(Global("p1_device"), -2);
     EXPECT_DOUBLE_EQ(Global("p2_device"), 0);
@@ -175,11 +174,11 @@ TEST_F(TwoPlayerTest, PlayerTwoWalksAndFiresWithThePadsSticks)
     ASSERT_DOUBLE_EQ(Global("p2_device"), 0);
     ASSERT_DOUBLE_EQ(Global("p1_device"), -2);
     TapKey(kKeyEnter);
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == kFirstMap; }, 3));
-    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(kObjLevelStart) == 0; }, 200));
-    ASSERT_EQ(m_driver.Count(kObjPlayer), 2);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building; }, 3));
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 200));
+    ASSERT_EQ(m_driver.Count(Obj::obj_player), 2);
     CInstance* second = nullptr;
-    for (CUnitWith w(nullptr, nullptr, kObjPlayer); w.Next();)
+    for (CUnitWith w(nullptr, nullptr, Obj::obj_player); w.Next();)
         if (Unit_Equals(m_driver.Variable(w.Self(), "player"), 2)) second = w.Self();
     ASSERT_NE(second, nullptr);
     const double x = Unit_Real(m_driver.Variable(second, "x")), y = Unit_Real(m_driver.Variable(second, "y"));

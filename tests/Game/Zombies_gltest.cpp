@@ -1,6 +1,7 @@
 // Zombies in the game's own map rooms and in a test map with a wall block: hit points, step lengths by level, the
 // chase around walls to a deadly touch, yielding, and death with its voice and kill count.
 #include "Game/PlayFixture.h"
+#include "game/ResourceIds.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -84,12 +85,12 @@ TEST_F(CPlayTest, ZombieHitPointsBySettingGunAndLevel)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " weapon " << c.weapon);
-        StartRoom(13, c.mode, c.level,
+        StartRoom(Room::rm_map_building, c.mode, c.level,
                   {{"weapon", c.weapon},
                    {"hp_custom", CUnitValue(c.hp)},
                    {"zombies_custom", CUnitValue("On")},
                    {"enemy_count", 8.0}});
-        const std::vector<CInstance*> zombies = All(kObjZombie);
+        const std::vector<CInstance*> zombies = All(Obj::obj_zombie);
         ASSERT_FALSE(zombies.empty());
         EXPECT_NEAR(Real(zombies.front(), "hp"), c.expected, 1e-9);
     }
@@ -113,19 +114,19 @@ TEST_F(CPlayTest, ZombieStepLengthByLevelAndPlayers)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
         StartLevel(
-            13, c.mode, c.level,
+            Room::rm_map_building, c.mode, c.level,
             {{"speed_custom", CUnitValue("Normal")}, {"zombies_custom", CUnitValue("On")}, {"enemy_count", 8.0}});
         m_driver.RunFrames(1);
-        EXPECT_NEAR(Real(All(kObjZombie).at(0), "zombspeed"), c.step, 1e-9);
+        EXPECT_NEAR(Real(All(Obj::obj_zombie).at(0), "zombspeed"), c.step, 1e-9);
     }
 }
 
 TEST_F(CPlayTest, AZombieClosesInOnThePlayerEveryBeginStep)
 {
     Boot();
-    StartLevel(13, 4, 1);
-    CInstance* player = All(kObjPlayer).at(0);
-    CInstance* zombie = KeepOne(kObjZombie);
+    StartLevel(Room::rm_map_building, 4, 1);
+    CInstance* player = All(Obj::obj_player).at(0);
+    CInstance* zombie = KeepOne(Obj::obj_zombie);
     Set(player, "x", 112.0);
     Set(player, "y", 80.0);
     Set(zombie, "x", 272.0);
@@ -150,12 +151,12 @@ TEST_F(CPlayTest, AZombieWalksAroundAWallBlockAndItsTouchSetsThePlayersHitPoints
     const std::vector<uint8_t> image = BlockImage(folder);
     std::filesystem::remove_all(folder);
     Boot(image);
-    StartLevel(13, 4, 1);
-    CInstance* player = All(kObjPlayer).at(0);
+    StartLevel(Room::rm_map_building, 4, 1);
+    CInstance* player = All(Obj::obj_player).at(0);
     Set(player, "hp", 10.0);
-    CInstance* zombie = ZombieAt(All(kObjZombie), 15 * 32 + 16, 3 * 32 + 16);
+    CInstance* zombie = ZombieAt(All(Obj::obj_zombie), 15 * 32 + 16, 3 * 32 + 16);
     ASSERT_NE(zombie, nullptr);
-    for (CInstance* other : All(kObjZombie))
+    for (CInstance* other : All(Obj::obj_zombie))
         if (other != zombie) Call_instance_destroy(other, nullptr);
     int steps = 0;
     bool crossedBelow = false;
@@ -163,7 +164,8 @@ TEST_F(CPlayTest, AZombieWalksAroundAWallBlockAndItsTouchSetsThePlayersHitPoints
     {
         m_driver.RunFrames(1);
         ++steps;
-        ASSERT_FALSE(Unit_True(Call_place_meeting(zombie, nullptr, Real(zombie, "x"), Real(zombie, "y"), kObjWall)))
+        ASSERT_FALSE(
+            Unit_True(Call_place_meeting(zombie, nullptr, Real(zombie, "x"), Real(zombie, "y"), Obj::obj_wall)))
             << "inside a wall at step " << steps;
         if (Real(zombie, "y") > 8 * 32) crossedBelow = true;
     }
@@ -175,8 +177,8 @@ TEST_F(CPlayTest, AZombieWalksAroundAWallBlockAndItsTouchSetsThePlayersHitPoints
 TEST_F(CPlayTest, OfTwoZombiesHeadingTheSameWayTheOlderYields)
 {
     Boot();
-    StartLevel(13, 5, 1);
-    std::vector<CInstance*> zombies = All(kObjZombie);
+    StartLevel(Room::rm_map_building, 5, 1);
+    std::vector<CInstance*> zombies = All(Obj::obj_zombie);
     ASSERT_GE(zombies.size(), 2u);
     CInstance* older = Unit_Id(zombies[0]) < Unit_Id(zombies[1]) ? zombies[0] : zombies[1];
     CInstance* younger = older == zombies[0] ? zombies[1] : zombies[0];
@@ -210,15 +212,15 @@ TEST_F(CPlayTest, AKilledZombieGroansOnceWithVoicesOnAndCountsAKill)
     const bool saves = SaveScriptsBuilt();
     for (double voice : {0.0, 1.0})
     {
-        StartLevel(13, 4, 1);
-        CInstance* zombie = KeepOne(kObjZombie);
+        StartLevel(Room::rm_map_building, 4, 1);
+        CInstance* zombie = KeepOne(Obj::obj_zombie);
         SetGlobal("voice", voice);
-        CInstance* bolt = Create(Real(zombie, "x"), Real(zombie, "y"), kObjBullet);
+        CInstance* bolt = Create(Real(zombie, "x"), Real(zombie, "y"), Obj::obj_bullet);
         Set(bolt, "attached", CUnitValue(Unit_Id(zombie)));
         Set(zombie, "hp", 0.5);
         m_driver.RunFrames(1);
-        EXPECT_TRUE(All(kObjZombie).empty());
-        EXPECT_TRUE(All(kObjBullet).empty());
+        EXPECT_TRUE(All(Obj::obj_zombie).empty());
+        EXPECT_TRUE(All(Obj::obj_bullet).empty());
         // One of the eight zombie voices plays when voices are on, none when they are off.
         int playing = 0;
         for (int sound = 32; sound <= 39; ++sound)

@@ -6,6 +6,7 @@
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
 #include "Screens/ScreenElements.h"
+#include "game/ResourceIds.h"
 
 #include "Files/Graphics/Views.h"
 #include "tests/support/BuiltinCall.h"
@@ -18,7 +19,6 @@ using namespace screens;
 
 namespace
 {
-constexpr int kObjGameOver = 8, kObjCreditsStart = 72;
 
 struct SShape
 {
@@ -34,7 +34,7 @@ protected:
         m_game.Shutdown();
         m_shape = shape;
         ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), shape.width, shape.height));
-        ASSERT_TRUE(ReachRoom(1, 3));
+        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
         SetGlobal("user", "");
         SetGlobal("mode", 0);
         SetGlobal("best_level", 1);
@@ -56,7 +56,7 @@ protected:
         GoTo(room == 3 ? 5 : 3);
         GoTo(room);
         m_game.RunFrames(3);
-        for (CUnitWith w(nullptr, nullptr, kObjMenuItem); w.Next();)
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
             Unit_Slot(w.Self(), Slot::selected) = CUnitValue(1.0);
         Capture();
     }
@@ -139,7 +139,7 @@ TEST_F(ScreenLayout, CreditsScrolledToTheEndStillShowText)
         m_game.RunFrames(120);
         m_driver.KeyUp(40);
         m_game.RunFrames(1);
-        ASSERT_DOUBLE_EQ(Unit_Real(Unit_Get(m_driver.First(kObjCreditsStart), BuiltinVar::view_yview, 1)), 1380);
+        ASSERT_DOUBLE_EQ(Unit_Real(Unit_Get(m_driver.First(Obj::obj_credits_start), BuiltinVar::view_yview, 1)), 1380);
         Capture();
         ExpectFits(Name("credits_end", spanish));
         // The text reaches the lowest fifth of the panel (view 1's port).
@@ -166,16 +166,16 @@ TEST_F(ScreenLayout, GameOverTitleStandsOutFromItsBand)
             SetGlobal(name, 0.0);
         SetGlobal("level", 1.0);
         SetGlobal("user", "1");
-        GoTo(13);
+        GoTo(Room::rm_map_building);
         // Past the level's opening banner.
         m_game.RunFrames(70);
-        Call_instance_create(m_driver.First(kObjControl), nullptr, 0, 0, kObjGameOver);
+        Call_instance_create(m_driver.First(Obj::obj_control), nullptr, 0, 0, Obj::obj_game_over);
         m_game.RunFrames(2);
         Capture();
         ExpectFits(Name("game_over", spanish));
         // The title's drawings: the image with its shadow copies, or the text with its shadow. The letters are the
         // pixels of the last one; the band is what the first one drew over.
-        const std::string gameOver = Unit_TextOf(m_driver.Variable(m_driver.First(kObjGameOver), "str_gameover"));
+        const std::string gameOver = Unit_TextOf(m_driver.Variable(m_driver.First(Obj::obj_game_over), "str_gameover"));
         std::vector<const SElement*> drawings;
         for (const SElement& e : m_elements)
             if ((e.call.rfind("draw_background", 0) == 0 && e.number == 15) || (e.isText && e.text == gameOver))
