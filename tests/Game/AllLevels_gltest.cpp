@@ -14,7 +14,6 @@ const char* const kMaps[10] = {"building", "lab",   "snowy_yard",  "forest", "de
                                "yard",     "ruins", "arctic_post", "town",   "cave"};
 const char* const kGuns[10] = {"Pistol", "Assault Rifle", "Shotgun",  "Rocket Launcher",  "Dual Pistols",
                                "Sniper", "Crossbow",      "Mini Gun", "Three Shot Burst", "Flamethrower"};
-constexpr int kVoiceNext = 10;
 
 class CAllLevelsTest : public CPlayTest
 {
@@ -36,9 +35,9 @@ protected:
         Array_GetValue(&gun, &weapons, map);
         EXPECT_TRUE(Unit_TextEquals(gun, kGuns[map])) << Unit_TextOf(gun);
         // Levels 1 to 10 are counted; a progressive game past level 10 has no voice.
-        for (int sound = 0; sound <= kVoiceNext; ++sound)
+        for (int sound = Snd::snd_vc_one; sound <= Snd::snd_vc_next; ++sound)
         {
-            const bool wanted = voiceCounts && level <= 10 && sound == level - 1;
+            const bool wanted = voiceCounts && level <= 10 && sound == Snd::snd_vc_one + level - 1;
             EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {static_cast<double>(sound)}) > 0.5, wanted) << sound;
         }
         const std::vector<CInstance*> players = All(Obj::obj_player);

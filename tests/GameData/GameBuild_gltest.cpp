@@ -216,12 +216,17 @@ TEST_F(GameBuildTest, ObjectsAsTheCodeExpects)
         bool visible, solid, persistent;
     };
     const SExpect expected[] = {
-        {1, 9, 2, 20, true, false, false},      {2, 9, 3, 20, true, false, false},
-        {3, -1, -1, 50, false, true, false},    {4, -1, -1, 5, false, false, false},
-        {5, -1, -1, 5, false, false, false},    {10, -1, -1, -1000, true, false, false},
-        {63, -1, -1, 0, false, false, false},   {64, -1, -1, -10000, true, false, true},
-        {65, -1, -1, 1000, true, false, false}, {70, -1, -1, 0, true, false, false},
-        {71, -1, -1, 0, true, false, true},
+        {Obj::obj_enemy, Obj::obj_enemy_parent, Spr::spr_enemy_mask, 20, true, false, false},
+        {Obj::obj_zombie, Obj::obj_enemy_parent, Spr::spr_zombie, 20, true, false, false},
+        {Obj::obj_wall, -1, -1, 50, false, true, false},
+        {Obj::obj_bullet, -1, -1, 5, false, false, false},
+        {Obj::obj_bullet_enemy, -1, -1, 5, false, false, false},
+        {Obj::obj_pause, -1, -1, -1000, true, false, false},
+        {Obj::obj_intro, -1, -1, 0, false, false, false},
+        {Obj::obj_control, -1, -1, -10000, true, false, true},
+        {Obj::obj_background, -1, -1, 1000, true, false, false},
+        {Obj::obj_backmenu, -1, -1, 0, true, false, false},
+        {Obj::obj_input_mode, -1, -1, 0, true, false, true},
     };
     for (const SExpect& e : expected)
     {
@@ -241,24 +246,28 @@ TEST_F(GameBuildTest, ObjectsAsTheCodeExpects)
     // Object 67 is an event-less parent of every menu item but the Back item.
     for (int type = 0; type < 11; ++type)
         EXPECT_EQ(Object_Data(Obj::obj_menu_item)->m_events[type].m_count, 0);
-    for (int i : {18, 19, 20, 21, 22, 24, 29, 32, 42, 51, 58, 60, 61, 68, 69})
-        EXPECT_EQ(Object_Data(i)->m_parentIndex, 67) << i;
+    for (int i : {Obj::obj_save_file, Obj::obj_delete_save_files, Obj::obj_language, Obj::obj_credits, Obj::obj_quit,
+                  Obj::obj_survival, Obj::obj_restore, Obj::obj_progressive_sp, Obj::obj_custom_start, Obj::obj_sound,
+                  Obj::obj_blood_setting, Obj::obj_mp_start, Obj::obj_mp_touch_controls, Obj::obj_continue,
+                  Obj::obj_a_language})
+        EXPECT_EQ(Object_Data(i)->m_parentIndex, Obj::obj_menu_item) << i;
     EXPECT_EQ(Object_Data(Obj::obj_backmenu)->m_parentIndex, -1);
 }
 
 TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
 {
     using R = std::vector<std::pair<int, std::string>>;
-    EXPECT_EQ(RoomInstances(Room::rm_setup), (R{{71, ""}, {64, ""}, {62, ""}}));
+    EXPECT_EQ(RoomInstances(Room::rm_setup),
+              (R{{Obj::obj_input_mode, ""}, {Obj::obj_control, ""}, {Obj::obj_setup, ""}}));
     const R room1 = RoomInstances(Room::rm_language);
     ASSERT_GE(room1.size(), 2u);
-    EXPECT_EQ(room1[0], (std::pair<int, std::string>{69, "ovl_RoomCC_rm_language_573_Create"}));
-    EXPECT_EQ(room1[1], (std::pair<int, std::string>{69, "ovl_RoomCC_rm_language_574_Create"}));
+    EXPECT_EQ(room1[0], (std::pair<int, std::string>{Obj::obj_a_language, "ovl_RoomCC_rm_language_573_Create"}));
+    EXPECT_EQ(room1[1], (std::pair<int, std::string>{Obj::obj_a_language, "ovl_RoomCC_rm_language_574_Create"}));
     const R room3 = RoomInstances(Room::rm_save_file_select);
     ASSERT_GE(room3.size(), 6u);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(room3[1 + k].second, "ovl_RoomCC_rm_save_file_select_" + std::to_string(575 + k) + "_Create");
-    EXPECT_EQ(room3[5].first, 19);
+    EXPECT_EQ(room3[5].first, Obj::obj_delete_save_files);
     const R room4 = RoomInstances(Room::rm_save_file_delete);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(room4[1 + k].second, "ovl_RoomCC_rm_save_file_delete_" + std::to_string(579 + k) + "_Create");
@@ -275,17 +284,18 @@ TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
         // obj_control and obj_input_mode stand in room 0 only.
         if (r == 0) continue;
         for (const auto& [object, code] : RoomInstances(r))
-            EXPECT_TRUE(object != 64 && object != 71) << r;
+            EXPECT_TRUE(object != Obj::obj_control && object != Obj::obj_input_mode) << r;
     }
     // Menu items stand at x 74, top to bottom 40 px apart in creation order.
-    for (int r : {5, 7, 8, 10, 11, 12})
+    for (int r : {Room::rm_main_menu, Room::rm_mp_setup, Room::rm_settings, Room::rm_custom_level, Room::rm_zombie,
+                  Room::rm_survival})
     {
         SRoomEntryList* list = Room_Data(r)->m_pEntryInstances;
         int previousY = -1;
         for (int i = 0; i < list->count; ++i)
         {
             const auto record = RoomEntry_Read<SRoomInstanceRecord>(list->Records()[i]);
-            if (Object_Data(record.objectIndex)->m_parentIndex != 67) continue;
+            if (Object_Data(record.objectIndex)->m_parentIndex != Obj::obj_menu_item) continue;
             EXPECT_EQ(record.x, 74) << r;
             EXPECT_TRUE(previousY < 0 || record.y == previousY + 40) << r << " y " << record.y;
             previousY = record.y;
@@ -299,39 +309,48 @@ TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
     EXPECT_EQ(Room_Data(Room::rm_credits)->m_pViews[1]->yport, 110);
 
     // Map rooms: 640 x 480, one obj_pause, one player, 6 to 8 soldiers, walls solid object 3 runs.
-    for (int r = 13; r <= 22; ++r)
+    for (int r = Room::rm_map_building; r <= Room::rm_map_cave; ++r)
     {
         CRoom* room = Room_Data(r);
         EXPECT_EQ(room->m_width, 640);
         EXPECT_EQ(room->m_height, 480);
         EXPECT_TRUE(room->m_pBackgrounds[0]->visible) << r;
-        EXPECT_EQ(room->m_pBackgrounds[0]->index, r - 13);
+        EXPECT_EQ(room->m_pBackgrounds[0]->index, Bg::bg_building + r - Room::rm_map_building);
         std::map<int, int> count;
         for (const auto& [object, code] : RoomInstances(r))
             ++count[object];
-        EXPECT_EQ(count[10], 1) << r;
-        EXPECT_EQ(count[0], 1) << r;
-        EXPECT_GE(count[1], 6) << r;
-        EXPECT_LE(count[1], 8) << r;
-        EXPECT_GT(count[3], 0) << r;
+        EXPECT_EQ(count[Obj::obj_pause], 1) << r;
+        EXPECT_EQ(count[Obj::obj_player], 1) << r;
+        EXPECT_GE(count[Obj::obj_enemy], 6) << r;
+        EXPECT_LE(count[Obj::obj_enemy], 8) << r;
+        EXPECT_GT(count[Obj::obj_wall], 0) << r;
         int others = 0;
         for (const auto& [object, n] : count)
-            others += (object != 0 && object != 1 && object != 3 && object != 10) ? n : 0;
+            others += (object != Obj::obj_player && object != Obj::obj_enemy && object != Obj::obj_wall &&
+                       object != Obj::obj_pause)
+                          ? n
+                          : 0;
         EXPECT_EQ(others, 0) << r;
     }
 }
 
 TEST_F(GameBuildTest, ResourcesTheCodeNamesExist)
 {
-    const std::pair<int, int> frames[] = {{0, 10}, {1, 10}, {2, 1},  {3, 1},  {5, 1},  {6, 1},  {8, 1},  {9, 1},
-                                          {10, 2}, {16, 1}, {17, 1}, {18, 3}, {20, 6}, {21, 4}, {22, 4}, {23, 4},
-                                          {24, 4}, {25, 4}, {27, 1}, {28, 2}, {29, 4}, {30, 10}};
+    const std::pair<int, int> frames[] = {
+        {Spr::spr_player, 10},    {Spr::spr_enemy, 10},      {Spr::spr_enemy_mask, 1}, {Spr::spr_zombie, 1},
+        {Spr::spr_bolt, 1},       {Spr::spr_bullet, 1},      {Spr::spr_bullet2, 1},    {Spr::spr_rocket, 1},
+        {Spr::spr_shell, 2},      {Spr::spr_flame, 1},       {Spr::spr_touch_mask, 1}, {Spr::spr_stick, 3},
+        {Spr::spr_volume_bar, 6}, {Spr::spr_gp_neutral, 4},  {Spr::spr_gp_shapes, 4},  {Spr::spr_gp_letters, 4},
+        {Spr::spr_keys, 4},       {Spr::spr_keys_return, 4}, {Spr::spr_cursor, 1},     {Spr::spr_crosshair, 2},
+        {Spr::spr_name_tag, 4},   {Spr::spr_map_preview, 10}};
     for (const auto& [index, least] : frames)
     {
         ASSERT_TRUE(Sprite_Exists(index)) << index;
         EXPECT_GE(Sprite_Data(index)->m_numFrames, least) << index;
     }
-    for (int b : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 17})
+    for (int b : {Bg::bg_building, Bg::bg_lab, Bg::bg_snowy_yard, Bg::bg_forest, Bg::bg_desert, Bg::bg_yard,
+                  Bg::bg_ruins, Bg::bg_arctic_post, Bg::bg_town, Bg::bg_cave, Bg::bg_menu, Bg::bg_zombie_menu,
+                  Bg::bg_game_over, Bg::bg_pause_button})
         EXPECT_TRUE(Background_Exists(b)) << b;
     for (int f = 0; f <= 5; ++f)
         EXPECT_TRUE(Font_Exists(f)) << f;
