@@ -853,6 +853,11 @@ TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
     m_game.RunFrames(16);
     EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0, 1e-6);
+    // The right stick's other axis aims as well: pushed left, the player faces left.
+    pad.SetStick(MC_VAXIS_RIGHTX, -0.9);
+    m_game.RunFrames(2);
+    EXPECT_NEAR(Var(p, "direction2"), 180, 0.01);
+    pad.SetStick(MC_VAXIS_RIGHTX, 0);
 }
 
 TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
