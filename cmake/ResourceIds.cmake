@@ -3,7 +3,7 @@
 # ("Obj::obj_player") and a renamed entry fails to build. The tool reads the manifest with the builder's own reader
 # but needs nothing else of the builder, so the header does not wait for the runner library.
 add_executable(tk_resource_ids tools/gamedata/main_resource_ids.cpp tools/gamedata/ResourceIdWriter.cpp
-  tools/gamedata/GameManifest.cpp)
+  tools/gamedata/GameManifest.cpp tools/gamedata/GameUnits.cpp)
 target_include_directories(tk_resource_ids PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR})
 
 set(TK_RESOURCE_IDS ${CMAKE_BINARY_DIR}/generated/game/ResourceIds.h)

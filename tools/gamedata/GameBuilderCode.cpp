@@ -58,16 +58,6 @@ int32_t FieldInt(const SGDManifestEntry& entry, const char* key)
 }
 } // namespace
 
-const std::vector<SGDUnit>& GD_GameUnits()
-{
-#define TK_CODE_ENTRY(index, name, kind) {index, #name, kind, __LINE__},
-    static const std::vector<SGDUnit> units = {
-#include "game/CodeTable.inc"
-    };
-#undef TK_CODE_ENTRY
-    return units;
-}
-
 void SGDBuildContext::TableError(const SGDUnit& unit, const std::string& message) const
 {
     errors.push_back("game/CodeTable.inc:" + std::to_string(unit.line) + ": " + unit.name + ": " + message);

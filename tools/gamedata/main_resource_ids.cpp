@@ -3,6 +3,7 @@
 //   tk_resource_ids <manifest> <output header>
 // The header is rewritten only when its text changes, so that an edit of the manifest that moves no number rebuilds
 // nothing. Exits 1 with one message a line when the manifest is not valid or two names clash.
+#include "gamedata/GameBuilder.h"
 #include "gamedata/GameManifest.h"
 #include "gamedata/ResourceIdWriter.h"
 
@@ -14,31 +15,18 @@
 
 namespace
 {
-const std::vector<SGDScriptName>& TableScripts()
+// The table's scripts by the names the game calls them (the unit name without its prefix).
+std::vector<SGDScriptName> TableScripts()
 {
-    enum
+    const std::string prefix = "ovl_Script_";
+    std::vector<SGDScriptName> out;
+    for (const SGDUnit& unit : GD_GameUnits())
     {
-        SCRIPT,
-        EVENT,
-        ROOM,
-        INSTANCE,
-        MOMENT
-    };
-    static const std::vector<SGDScriptName> scripts = []
-    {
-        const std::string prefix = "ovl_Script_";
-        std::vector<SGDScriptName> out;
-#define TK_CODE_ENTRY(index, name, kind)                                                                               \
-    if ((kind) == SCRIPT)                                                                                              \
-    {                                                                                                                  \
-        const std::string unit = #name;                                                                                \
-        out.push_back({index, unit.rfind(prefix, 0) == 0 ? unit.substr(prefix.size()) : unit});                        \
+        if (unit.kind != EGDUnitKind::Script) continue;
+        const std::string name = unit.name;
+        out.push_back({unit.index, name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name});
     }
-#include "game/CodeTable.inc"
-#undef TK_CODE_ENTRY
-        return out;
-    }();
-    return scripts;
+    return out;
 }
 
 bool ReadFile(const std::string& path, std::string& out)
