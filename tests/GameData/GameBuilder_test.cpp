@@ -187,6 +187,9 @@ TEST_F(GameBuilderTest, BrokenManifestsAreRefusedWithTheirMessage)
         {"missing sound file",
          [](const std::string& m) { return Replace(m, "file=sounds/snd_pistol.wav", "file=sounds/snd_gone.wav"); },
          "cannot read sound file 'sounds/snd_gone.wav'"},
+        {"sound file that is a folder",
+         [&](const std::string& m) { return Replace(m, "file=sounds/snd_pistol.wav", "file=" + dir + "/hole"); },
+         "cannot read sound file '" + dir + "/hole'"},
         {"8-bit sound",
          [&](const std::string& m)
          { return Replace(m, "file=sounds/snd_pistol.wav", "file=" + dir + "/eight_bit.wav"); },

@@ -2,6 +2,7 @@
 #include "gamedata/ContentBuilders.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -59,6 +60,9 @@ bool ReadText(SGDBuildContext& ctx, const SGDManifestEntry& entry, const std::st
 bool GD_ReadFile(const std::string& path, std::vector<uint8_t>& out)
 {
     // One read of the whole file: a byte-by-byte stream copy costs seconds for the game's sounds in a debug build.
+    // Only a regular file: a folder opens as a stream whose end lies at the largest offset.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return false;
     const std::streamoff size = file.tellg();
