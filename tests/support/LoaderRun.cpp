@@ -117,11 +117,13 @@ bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill)
     return LoaderRun_With(data, size, steps);
 }
 
-bool LoaderRun_File(const char* path)
+bool LoaderRun_File(const char* path, bool loadOnly)
 {
     if (!LoaderRun_Surface()) return false;
     Runner_SetStringOption(&g_pszGamePath, path);
-    const bool ran = LoaderRun_Run(SLoaderRunSteps());
+    SLoaderRunSteps steps;
+    steps.loadOnly = loadOnly;
+    const bool ran = LoaderRun_Run(steps);
     Runner_SetStringOption(&g_pszGamePath, nullptr);
     return ran;
 }

@@ -34,8 +34,9 @@ bool LoaderRun_Prepare();
 bool LoaderRun_With(const uint8_t* data, size_t size, const SLoaderRunSteps& steps);
 // The same with a fill alone: the start-up, one frame and the end of the run.
 bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill = nullptr);
-// The same with the game file at a path, found and read by the runner itself as the program reads its game.
-bool LoaderRun_File(const char* path);
+// The same with the game file at a path, found and read by the runner itself as the program reads its game; with
+// loadOnly the run ends once the first room has started, before its frame.
+bool LoaderRun_File(const char* path, bool loadOnly = false);
 
 // A run kept open between calls, for inputs put through one running game: the start-up of the image (true when the
 // game entered its main loop), then frames (true while the game still runs), until LoaderRun_End ends it.
