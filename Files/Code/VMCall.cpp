@@ -185,7 +185,7 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
 {
     if (script == nullptr) VM_ErrorWithFrame(frame, "call to non-existent script\n");
     // Bytecode the verifier refuses never runs: the call gives real 0 as for a script without code.
-    if (script == nullptr || script->buffer == nullptr || !VM_VerifyCode(script))
+    if (script == nullptr || script->buffer == nullptr || (script->verified <= 0 && !VM_VerifyCode(script)))
     {
         // The result takes the arguments' place, as after a call, so the caller's stack keeps its shape.
         RValue zero;

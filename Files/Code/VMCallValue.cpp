@@ -84,7 +84,7 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
         sp = VM_GrowStackBlock(frame, sp, static_cast<int32_t>(padding + VM_STACK_GROW_MARGIN));
     uint8_t* end = sp + 32 + 16 * static_cast<std::ptrdiff_t>(n);
     uint8_t* args = end - 16 * static_cast<std::ptrdiff_t>(count);
-    std::memmove(args, end - 16 * n, 16 * static_cast<size_t>(n));
+    if (count != n) std::memmove(args, end - 16 * n, 16 * static_cast<size_t>(n));
     for (int i = n; i < count; ++i)
     {
         RValue undefined;

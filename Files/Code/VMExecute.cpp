@@ -1,5 +1,6 @@
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/RValueOperators.h"
 #include "Files/Code/ErrorRaise.h"
@@ -139,8 +140,11 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals, in
     for (uint8_t* at = reinterpret_cast<uint8_t*>(frame->callRecord); at != nullptr && at >= low && at <= high;)
     {
         auto* record = reinterpret_cast<SVMCallRecord*>(at);
-        JS_FreeHandlers(record->tryRecord);
-        record->tryRecord = nullptr;
+        if (record->tryRecord != nullptr)
+        {
+            JS_FreeHandlers(record->tryRecord);
+            record->tryRecord = nullptr;
+        }
         at = record->callerRecordPos <= 0 || record->callerRecordPos > frame->stackSize
                  ? nullptr
                  : frame->stackBlock + frame->stackSize - record->callerRecordPos;
@@ -149,7 +153,7 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals, in
     frame->stackBlock = nullptr;
     if (freeLocals && frame->localsGiven == 0 && frame->locals != nullptr)
     {
-        TKObjectBase::Free(frame->locals);
+        ObjectBase_FreeFast(frame->locals);
         frame->locals = nullptr;
     }
 }
@@ -196,9 +200,10 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
                 int argc, RValue* args, TKObjectBase* argumentsObject)
 {
     if (g_bTrace) DebugConsole->Output("script = %s\n", code->name);
-    if (!VM_VerifyCode(code)) return;
+    if (code->verified <= 0 && !VM_VerifyCode(code)) return;
 
     SVMFrame frame;
+    VM_InitFrame(&frame);
     // The arguments, the base record and the depth the code was checked to reach.
     const int64_t need = 16 + 16 * static_cast<int64_t>(argc > 0 ? argc : 0) + VM_LEVEL_EXTRA_BYTES + code->stackDepth;
     frame.stackBlock = TakeStackBlock(need, &frame.stackSize);
@@ -222,7 +227,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     if (CurrentFrame != nullptr) CurrentFrame->child = &frame;
     CurrentFrame = &frame;
 
-    buffer->Predecode();
+    if (buffer->m_pHandlers == nullptr) buffer->Predecode();
     frame.handlers = buffer->m_pHandlers;
     frame.offsetMap = buffer->m_pOffsetMap;
     // The entry point comes from the file: one outside the code or inside an instruction stops the run at once.
@@ -235,7 +240,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     }
     else
     {
-        frame.locals = TKObjectBase::Allocate(g_CodeVariables.locals, KIND_UNSET, true);
+        frame.locals = ObjectBase_AllocateFast(g_CodeVariables.locals, KIND_UNSET);
         frame.locals->m_pClassName = "Locals";
         frame.localsGiven = 0;
     }
@@ -254,7 +259,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     CurrentFrame = frame.caller;
     CurrentArgCount = savedArgCount;
     CurrentArgs = savedArgs;
-    if (frame.localsGiven == 0 && frame.locals != nullptr) TKObjectBase::Free(frame.locals);
+    if (frame.localsGiven == 0 && frame.locals != nullptr) ObjectBase_FreeFast(frame.locals);
 }
 
 namespace
@@ -269,121 +274,189 @@ int32_t BranchTarget(const SVMFrame* frame, int32_t next, uint32_t word)
 }
 
 // Runs instructions of the frame's current code until its end, or until an exception no frame here catches. The
-// forms marked when the code was decoded run in place; every other instruction, and any in-place form that needs
-// more than its fast path, goes to its handler with the frame's position after the instruction.
+// forms marked when the code was decoded run in place, each jumping straight to the form of the next instruction;
+// every other instruction, and any in-place form that needs more than its fast path, goes to its handler with the
+// frame's position after the instruction. The decoded table ends with VMI_END, the form of the end of the code.
+#if defined(__GNUC__) && !defined(__clang__)
+// Every form keeps its own jump to the next one: jumps merged into one shared jump predict worse.
+__attribute__((optimize("no-crossjumping")))
+#endif
 void RunCode(SVMFrame* frame, uint8_t** spInOut)
 {
+    static const void* const kForms[] = {
+        &&handler,     &&pushLocal, &&pushArgument, &&push4,    &&push8,    &&popLocal,     &&branch,      &&branchTrue,
+        &&branchFalse, &&add,       &&sub,          &&mul,      &&compare,  &&convToInt,    &&pushElement, &&popElement,
+        &&pushSelf,    &&popSelf,   &&end,          &&push4Add, &&push4Sub, &&push4Compare,
+    };
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_PUSH4_COMPARE + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
-    const uint8_t* code = frame->code;
-    const uint8_t* inlineOps = frame->buffer->m_pInlineOps;
-    const int32_t* pcs = frame->buffer->m_pPcs;
-    int32_t codeSize = frame->codeSize;
-    while (pc < codeSize)
+    const uint8_t* code;
+    const uint8_t* inlineOps;
+    const int32_t* pcs;
+    const uint8_t* at;
+    uint32_t word;
+    int32_t target;
+    // The slot array of the level's locals and its slot count: no in-place form replaces either, so they are read
+    // again only when a handler has run.
+    RValue* slots;
+    uint32_t slotCount;
+    uint32_t slot;
+    RValue* cell;
+    int32_t truth;
+    goto enter;
+
+// On to the instruction after the one at index, which is size bytes long (see VM_InlineOpSize).
+#define VM_NEXT(size)                                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        ++index;                                                                                                       \
+        at += (size);                                                                                                  \
+        goto* kForms[inlineOps[index]];                                                                                \
+    } while (0)
+// A branch to the valid target offset.
+#define VM_JUMP(offset)                                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        index = frame->offsetMap[(offset) >> 2];                                                                       \
+        at = code + (offset);                                                                                          \
+        goto* kForms[inlineOps[index]];                                                                                \
+    } while (0)
+
+resume:
+    // The handler may have moved the position or entered other code.
+    pc = frame->pc;
+    index = frame->nextIndex;
+enter:
+    if (pc >= frame->codeSize) goto leave;
+    code = frame->code;
+    inlineOps = frame->buffer->m_pInlineOps;
+    pcs = frame->buffer->m_pPcs;
+    at = code + pc;
+    slots = frame->locals != nullptr ? frame->locals->m_slots : nullptr;
+    slotCount = slots != nullptr ? frame->locals->m_slotCount : 0;
+    goto* kForms[inlineOps[index]];
+
+pushLocal:
+    slot = VM_LocalSlotOf(at + 4);
+    if (slot >= slotCount || !VM_IsPlainNumber(slots[slot].kind)) goto handler;
+    sp -= sizeof(RValue);
+    VM_CopyCellWords(sp, &slots[slot]);
+    VM_NEXT(8);
+pushArgument:
+    if (!VM_PushArgumentFast(at + 4, &sp)) goto handler;
+    VM_NEXT(8);
+push4:
+    sp -= 4;
+    std::memcpy(sp, at + 4, 4);
+    VM_NEXT(8);
+push4Add:
+    if (VM_KindAt(sp) != KIND_REAL) goto push4;
+    VM_StoreRealCell(sp, VM_Read<double>(sp) + static_cast<double>(VM_Read<int32_t>(at + 4)));
+    ++index;
+    at += 8;
+    VM_NEXT(4);
+push4Sub:
+    if (VM_KindAt(sp) != KIND_REAL) goto push4;
+    VM_StoreRealCell(sp, VM_Read<double>(sp) - static_cast<double>(VM_Read<int32_t>(at + 4)));
+    ++index;
+    at += 8;
+    VM_NEXT(4);
+push4Compare:
+    if (VM_KindAt(sp) != KIND_REAL) goto push4;
+    std::memcpy(&word, at + 8, 4);
+    truth = VM_Decide(VM_Variant(word), VM_Read<double>(sp) - VM_Read<int32_t>(at + 4), g_MathEpsilon) ? 1 : 0;
+    sp += 12;
+    VM_Write(sp, truth);
+    ++index;
+    at += 8;
+    VM_NEXT(4);
+push8:
+    sp -= 8;
+    std::memcpy(sp, at + 4, 8);
+    VM_NEXT(12);
+popLocal:
+    slot = VM_LocalSlotOf(at + 4);
+    if (slot >= slotCount || !VM_IsPlainNumber(VM_KindAt(sp))) goto handler;
+    cell = &slots[slot];
+    if (RValue_IsCountedKind(cell->kind)) goto handler;
+    VM_CopyCellWords(cell, sp);
+    sp += sizeof(RValue);
+    VM_NEXT(8);
+pushElement:
+    if (!VM_PushLocalElementFast(frame, at + 4, &sp)) goto handler;
+    VM_NEXT(8);
+popElement:
+    if (!VM_PopLocalElementFast(frame, at + 4, &sp)) goto handler;
+    VM_NEXT(8);
+pushSelf:
+    if (!VM_PushSelfFast(frame, at + 4, &sp)) goto handler;
+    VM_NEXT(8);
+popSelf:
+    if (!VM_PopSelfFast(frame, at + 4, &sp)) goto handler;
+    VM_NEXT(8);
+add:
+    std::memcpy(&word, at, 4);
+    if (!VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; })) goto handler;
+    VM_NEXT(4);
+sub:
+    std::memcpy(&word, at, 4);
+    if (!VM_RealArithFast(word, &sp, [](double a, double b) { return a - b; })) goto handler;
+    VM_NEXT(4);
+mul:
+    std::memcpy(&word, at, 4);
+    if (!VM_RealArithFast(word, &sp, [](double a, double b) { return a * b; })) goto handler;
+    VM_NEXT(4);
+compare:
+    std::memcpy(&word, at, 4);
+    if (!VM_CompareFast(word, &sp, g_MathEpsilon)) goto handler;
+    VM_NEXT(4);
+convToInt:
+    if (!VM_ConvToIntFast(&sp)) goto handler;
+    VM_NEXT(4);
+branchTrue:
+    if (VM_Read<int32_t>(sp) == 0)
     {
-        const uint8_t* at = code + pc;
-        uint32_t word;
-        std::memcpy(&word, at, 4);
-        // The next position comes from the decoded table, so that it does not wait for this word.
-        const int32_t next = pcs[index + 1];
-        const uint8_t form = inlineOps[index];
-        // An in-place form that ran falls through to the next instruction (ran) or has moved to a branch target.
-        bool ran = false;
-        int32_t target = -1;
-        switch (form)
-        {
-            case VMI_PUSH_LOCAL:
-                ran = VM_PushLocalFast(frame, at + 4, &sp);
-                break;
-            case VMI_PUSH_ARGUMENT:
-                ran = VM_PushArgumentFast(at + 4, &sp);
-                break;
-            case VMI_PUSH4:
-                sp -= 4;
-                std::memcpy(sp, at + 4, 4);
-                ran = true;
-                break;
-            case VMI_PUSH8:
-                sp -= 8;
-                std::memcpy(sp, at + 4, 8);
-                ran = true;
-                break;
-            case VMI_POP_LOCAL:
-                ran = VM_PopLocalFast(frame, at + 4, &sp);
-                break;
-            case VMI_PUSH_LOCAL_ELEMENT:
-                ran = VM_PushLocalElementFast(frame, at + 4, &sp);
-                break;
-            case VMI_POP_LOCAL_ELEMENT:
-                ran = VM_PopLocalElementFast(frame, at + 4, &sp);
-                break;
-            case VMI_PUSH_SELF:
-                ran = VM_PushSelfFast(frame, at + 4, &sp);
-                break;
-            case VMI_POP_SELF:
-                ran = VM_PopSelfFast(frame, at + 4, &sp);
-                break;
-            case VMI_ADD:
-                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; });
-                break;
-            case VMI_SUB:
-                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a - b; });
-                break;
-            case VMI_MUL:
-                ran = VM_RealArithFast(word, &sp, [](double a, double b) { return a * b; });
-                break;
-            case VMI_COMPARE:
-                ran = VM_CompareFast(word, &sp, g_MathEpsilon);
-                break;
-            case VMI_CONV_TO_INT:
-                ran = VM_ConvToIntFast(&sp);
-                break;
-            case VMI_BRANCH_TRUE:
-            case VMI_BRANCH_FALSE:
-                if ((VM_Read<int32_t>(sp) != 0) != (form == VMI_BRANCH_TRUE))
-                {
-                    sp += 4;
-                    ran = true;
-                    break;
-                }
-                target = BranchTarget(frame, next, word);
-                if (target >= 0) sp += 4;
-                break;
-            case VMI_BRANCH:
-                target = BranchTarget(frame, next, word);
-                break;
-            default:
-                break;
-        }
-        if (ran)
-        {
-            pc = next;
-            ++index;
-            continue;
-        }
-        if (target >= 0)
-        {
-            pc = target;
-            index = frame->offsetMap[target >> 2];
-            continue;
-        }
-        frame->pc = next;
-        frame->nextIndex = index + 1;
-        sp = frame->handlers[index](word, sp, at + 4, frame);
-        if (JS_ExceptionPending && !CatchPending(&sp))
-        {
-            *spInOut = sp;
-            return;
-        }
-        // The handler may have moved the position or entered other code.
-        pc = frame->pc;
-        index = frame->nextIndex;
-        code = frame->code;
-        inlineOps = frame->buffer->m_pInlineOps;
-        pcs = frame->buffer->m_pPcs;
-        codeSize = frame->codeSize;
+        sp += 4;
+        VM_NEXT(4);
     }
+    goto branchTaken;
+branchFalse:
+    if (VM_Read<int32_t>(sp) != 0)
+    {
+        sp += 4;
+        VM_NEXT(4);
+    }
+branchTaken:
+    std::memcpy(&word, at, 4);
+    target = BranchTarget(frame, pcs[index + 1], word);
+    if (target < 0) goto handler;
+    sp += 4;
+    VM_JUMP(target);
+branch:
+    std::memcpy(&word, at, 4);
+    target = BranchTarget(frame, pcs[index + 1], word);
+    if (target < 0) goto handler;
+    VM_JUMP(target);
+
+handler:
+    std::memcpy(&word, at, 4);
+    frame->pc = pcs[index + 1];
+    frame->nextIndex = index + 1;
+    sp = frame->handlers[index](word, sp, at + 4, frame);
+    if (JS_ExceptionPending && !CatchPending(&sp))
+    {
+        *spInOut = sp;
+        return;
+    }
+    goto resume;
+
+end:
+    pc = pcs[index];
+leave:
+#undef VM_NEXT
+#undef VM_JUMP
     frame->pc = pc;
     frame->nextIndex = index;
     *spInOut = sp;

@@ -81,6 +81,13 @@ bool IsWholeSelfVariable(uint32_t word, uint32_t w)
     return (w & 0xE0000000u) == 0xA0000000u && static_cast<int16_t>(word & 0xFFFF) == -1 && (w & 0x0FFFFFFF) >= 100000;
 }
 
+uint32_t ReadWord(const uint8_t* at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
 // The form the dispatch loop runs in place for an instruction given its handler.
 uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
 {
@@ -177,10 +184,33 @@ void VMBuffer::Predecode()
         // An instruction whose operand would run past the end reads none: it is the last one anyway.
         const bool operandInside = at + VM_InstructionSize(word) <= m_size;
         m_pHandlers[index] = operandInside ? SpecialisedHandler(word, m_pCode + at + 4) : g_VMHandlers[VM_Op(word)];
-        if (operandInside) m_pInlineOps[index] = InlineOp(m_pHandlers[index], word, m_pCode + at + 4);
+        const uint8_t form =
+            operandInside ? InlineOp(m_pHandlers[index], word, m_pCode + at + 4) : uint8_t{VMI_HANDLER};
+        m_pInlineOps[index] = VM_InlineOpSize(form) == VM_InstructionSize(word) ? form : uint8_t{VMI_HANDLER};
         at += VM_InstructionSize(word);
     }
     m_pPcs[count] = at;
+    m_pInlineOps[count] = VMI_END;
+    // An int constant pushed for the instruction after it to take with the variable below: the pair as one form.
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        if (m_pInlineOps[i] != VMI_PUSH4 || VM_Type1(ReadWord(m_pCode + m_pPcs[i])) != VMT_INT) continue;
+        if ((ReadWord(m_pCode + m_pPcs[i + 1]) & 0xFF0000u) != 0x520000u) continue;
+        switch (m_pInlineOps[i + 1])
+        {
+            case VMI_ADD:
+                m_pInlineOps[i] = VMI_PUSH4_ADD;
+                break;
+            case VMI_SUB:
+                m_pInlineOps[i] = VMI_PUSH4_SUB;
+                break;
+            case VMI_COMPARE:
+                m_pInlineOps[i] = VMI_PUSH4_COMPARE;
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 VMWriteBuffer::VMWriteBuffer(int32_t capacity)

@@ -30,43 +30,78 @@ struct SVMCallRecord
     int32_t entry; // the caller level's entry (see SVMFrame::entry)
 };
 
+// No member initializers: a run sets every field with VM_InitFrame, field by field (a block clear of the whole
+// frame costs more than the stores on every run).
 struct SVMFrame
 {
-    SVMFrame* child = nullptr;
-    SVMFrame* caller = nullptr;
-    uint8_t* stackBlock = nullptr;
-    int32_t localsGiven = 0;
-    TKObjectBase* locals = nullptr;
-    TKObjectBase* self = nullptr;
-    TKObjectBase* other = nullptr;
-    RValue* args = nullptr;
-    int32_t argc = 0;
-    uint8_t* code = nullptr;
-    SVMCallRecord* callRecord = nullptr;
-    VMBuffer* buffer = nullptr;
-    const char* name = "";
-    const void* lines = nullptr;
-    const char* source = nullptr;
-    int32_t stackSize = 0;
-    int32_t pc = 0;
-    int32_t nextIndex = 0;
-    int32_t callDepth = 0;
-    int32_t codeSize = 0;
-    VMHandler* handlers = nullptr;
-    int32_t* offsetMap = nullptr;
+    SVMFrame* child;
+    SVMFrame* caller;
+    uint8_t* stackBlock;
+    int32_t localsGiven;
+    TKObjectBase* locals;
+    TKObjectBase* self;
+    TKObjectBase* other;
+    RValue* args;
+    int32_t argc;
+    uint8_t* code;
+    SVMCallRecord* callRecord;
+    VMBuffer* buffer;
+    const char* name;
+    const void* lines;
+    const char* source;
+    int32_t stackSize;
+    int32_t pc;
+    int32_t nextIndex;
+    int32_t callDepth;
+    int32_t codeSize;
+    VMHandler* handlers;
+    int32_t* offsetMap;
     // Where the running level's code was entered (bit 0: with the thrown value on its stack, a catch block): the
     // verifier's run from there types the items the level holds when they must be released by the runner.
-    int32_t entry = 0;
+    int32_t entry;
     // Set by VM_StopFrame: the offset of the instruction the frame stopped at (-1 when the level had not started) and
     // the call depth of that level.
-    bool stopped = false;
-    int32_t stoppedAt = -1;
-    int32_t stoppedDepth = 0;
+    bool stopped;
+    int32_t stoppedAt;
+    int32_t stoppedDepth;
     // How the base level ended when its run went to the end: VM_END_RETURN, an exit's offset, or -1 (off the end).
-    int32_t endAt = -1;
+    int32_t endAt;
     // The code may end with an item other than a whole value on top.
-    bool typedEnd = false;
+    bool typedEnd;
 };
+
+// Every field of a frame at its starting value.
+inline void VM_InitFrame(SVMFrame* frame)
+{
+    frame->child = nullptr;
+    frame->caller = nullptr;
+    frame->stackBlock = nullptr;
+    frame->localsGiven = 0;
+    frame->locals = nullptr;
+    frame->self = nullptr;
+    frame->other = nullptr;
+    frame->args = nullptr;
+    frame->argc = 0;
+    frame->code = nullptr;
+    frame->callRecord = nullptr;
+    frame->buffer = nullptr;
+    frame->name = "";
+    frame->lines = nullptr;
+    frame->source = nullptr;
+    frame->stackSize = 0;
+    frame->pc = 0;
+    frame->nextIndex = 0;
+    frame->callDepth = 0;
+    frame->codeSize = 0;
+    frame->handlers = nullptr;
+    frame->offsetMap = nullptr;
+    frame->entry = 0;
+    frame->stopped = false;
+    frame->stoppedAt = -1;
+    frame->stoppedDepth = 0;
+    frame->endAt = -1;
+    frame->typedEnd = false;
+}
 
 constexpr int32_t VM_END_RETURN = -2;
 

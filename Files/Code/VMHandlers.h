@@ -6,6 +6,9 @@
 #include "Files/Code/VMFrame.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Unaligned-safe reads and writes of stack items and operands.
 template <typename T> inline T VM_Read(const uint8_t* at)
@@ -43,6 +46,19 @@ inline void VM_CopyCellWords(void* to, const void* from)
     std::memcpy(&high, static_cast<const uint8_t*>(from) + 8, 8);
     std::memcpy(to, &low, 8);
     std::memcpy(static_cast<uint8_t*>(to) + 8, &high, 8);
+}
+// Stores a real as a whole 16-byte cell (flags and kind of a real are zero) in one store, so that a later whole-cell
+// load of it is served from that store instead of waiting for several smaller ones to reach the cache.
+static_assert(KIND_REAL == 0, "a real cell's upper words are zero");
+inline void VM_StoreRealCell(uint8_t* at, double value)
+{
+#ifdef __SSE2__
+    _mm_storeu_pd(reinterpret_cast<double*>(at), _mm_set_sd(value));
+#else
+    const uint64_t zero = 0;
+    std::memcpy(at, &value, 8);
+    std::memcpy(at + 8, &zero, 8);
+#endif
 }
 inline uint32_t VM_KindAt(const uint8_t* at)
 {

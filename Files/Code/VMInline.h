@@ -30,7 +30,38 @@ enum EVMInlineOp : uint8_t
     VMI_POP_LOCAL_ELEMENT,  // pop.v.v into an element of an array a local holds, the index on the stack
     VMI_PUSH_SELF,          // push.v of a whole variable of self named by the instruction
     VMI_POP_SELF,           // pop.v.v into a whole variable of self named by the instruction
+    VMI_END,                // the end of the code (the entry after the last instruction)
+    // A push of a 4-byte int constant followed by an instruction that takes it with the variable below (int on top
+    // of a variable): the pair runs as one when the variable holds a real, else the push runs alone.
+    VMI_PUSH4_ADD,
+    VMI_PUSH4_SUB,
+    VMI_PUSH4_COMPARE,
 };
+
+// The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
+// so the dispatch loop steps over it without reading the decoded positions.
+inline int VM_InlineOpSize(uint8_t form)
+{
+    switch (form)
+    {
+        case VMI_PUSH8:
+            return 12;
+        case VMI_PUSH4_ADD:
+        case VMI_PUSH4_SUB:
+        case VMI_PUSH4_COMPARE:
+        case VMI_PUSH_LOCAL:
+        case VMI_PUSH_ARGUMENT:
+        case VMI_PUSH4:
+        case VMI_POP_LOCAL:
+        case VMI_PUSH_LOCAL_ELEMENT:
+        case VMI_POP_LOCAL_ELEMENT:
+        case VMI_PUSH_SELF:
+        case VMI_POP_SELF:
+            return 8;
+        default:
+            return 4;
+    }
+}
 
 inline bool VM_IsPlainNumber(uint32_t kindWord)
 {
@@ -38,12 +69,18 @@ inline bool VM_IsPlainNumber(uint32_t kindWord)
     return kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL;
 }
 
+// The locals slot named by a push or store operand (any value past the slot count when it names none).
+inline uint32_t VM_LocalSlotOf(const uint8_t* operand)
+{
+    return (VM_Read<uint32_t>(operand) & 0x0FFFFFFF) - 100000u;
+}
+
 // The slot-array cell of the local named by a push or store operand, or null.
 inline RValue* VM_LocalSlotCell(const SVMFrame* frame, const uint8_t* operand)
 {
     const TKObjectBase* locals = frame->locals;
     if (locals == nullptr || locals->m_slots == nullptr) return nullptr;
-    const uint32_t slot = (VM_Read<uint32_t>(operand) & 0x0FFFFFFF) - 100000u;
+    const uint32_t slot = VM_LocalSlotOf(operand);
     return slot < locals->m_slotCount ? &locals->m_slots[slot] : nullptr;
 }
 
@@ -138,7 +175,8 @@ inline bool VM_PopSelfFast(const SVMFrame* frame, const uint8_t* operand, uint8_
 }
 
 // Real arithmetic in place on the operand forms met most (two reals, two variables holding reals, an int on top of a
-// variable holding a real); false for any other form, which the handler works out.
+// variable holding a real); false for any other form, which the handler works out. A variable result is stored as a
+// whole real cell (its kind was checked to be exactly real).
 template <typename TOp> inline bool VM_RealArithFast(uint32_t word, uint8_t** spInOut, TOp op)
 {
     uint8_t* sp = *spInOut;
@@ -150,14 +188,12 @@ template <typename TOp> inline bool VM_RealArithFast(uint32_t word, uint8_t** sp
             return true;
         case 0x550000: // variable with variable
             if (VM_KindAt(sp) != KIND_REAL || VM_KindAt(sp + 16) != KIND_REAL) return false;
-            VM_Write(sp + 16, static_cast<double>(op(VM_Read<double>(sp + 16), VM_Read<double>(sp))));
-            VM_Write(sp + 24, uint32_t{0});
+            VM_StoreRealCell(sp + 16, static_cast<double>(op(VM_Read<double>(sp + 16), VM_Read<double>(sp))));
             *spInOut = sp + 16;
             return true;
         case 0x520000: // int on top of a variable
             if (VM_KindAt(sp + 4) != KIND_REAL) return false;
-            VM_Write(sp + 4, static_cast<double>(op(VM_Read<double>(sp + 4), VM_Read<int32_t>(sp))));
-            VM_Write(sp + 12, uint32_t{0});
+            VM_StoreRealCell(sp + 4, static_cast<double>(op(VM_Read<double>(sp + 4), VM_Read<int32_t>(sp))));
             *spInOut = sp + 4;
             return true;
         default:

@@ -1,4 +1,5 @@
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
@@ -264,7 +265,7 @@ void Script_Clear()
 
 TKObjectBase* VM_CreateLocals(int n)
 {
-    TKObjectBase* locals = TKObjectBase::Allocate(n, KIND_UNSET, true);
+    TKObjectBase* locals = ObjectBase_AllocateFast(n, KIND_UNSET);
     locals->m_pClassName = "Locals";
     return locals;
 }

@@ -262,6 +262,7 @@ TEST(VMBreakpoints, ArrayIndexCheckWord)
     {
         ErrorCapture errors;
         SVMFrame frame;
+        VM_InitFrame(&frame);
         uint8_t stack[8];
         VM_Write(stack + 4, static_cast<int32_t>(index));
         EXPECT_EQ(DoPopNull(0xFFFFFFFFu, stack + 4, stack, &frame), stack + 4);

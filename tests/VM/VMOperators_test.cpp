@@ -100,6 +100,10 @@ const SOpCase kArithmetic[] = {
     // An int on top of a real variable, and plain numbers through locals (a local that held a string included).
     {"push.d 2.5\nconv.d.v\npush.i 2\nsub.i.v", 0.5, nullptr, nullptr},
     {"push.d 7\nconv.d.v\npush.i 0\ndiv.i.v", kInf, nullptr, nullptr},
+    // The int pushed for the operator after it, with a variable that holds no real below, and an operator reached by
+    // a branch while the push before it never runs.
+    {"push.l 5\nconv.l.v\npush.i 2\nadd.i.v", 7, nullptr, nullptr, KIND_INT64},
+    {"push.d 10\nconv.d.v\npush.i 5\nb at\npush.i 1\nat:\nadd.i.v", 15, nullptr, nullptr},
     {"push.d 1.5\nconv.d.v\npop.v.v local.x\npush.v local.x\npush.v local.x\nadd.v.v", 3, nullptr, nullptr},
     {"push.s \"ab\"\nconv.s.v\npop.v.v local.x\npush.d 2\nconv.d.v\npop.v.v local.x\npush.v local.x", 2, nullptr,
      nullptr},
@@ -173,6 +177,8 @@ const SOpCase kComparison[] = {
     {"push.d 1\nconv.d.v\npush.d 1\ncmp.d.v eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     {"push.d 2.5\nconv.d.v\npush.i 2\ncmp.i.v gt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     {"push.d 2\nconv.d.v\npush.i 2\ncmp.i.v ne\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
+    {"push.l 3\nconv.l.v\npush.i 2\ncmp.i.v gt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 1\nconv.d.v\npush.i 5\nb at\npush.i 0\nat:\ncmp.i.v lt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncmp.v.v lt\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     // A pair with a float has no entry: never equal, whatever the values, and only != holds.
     {"push.f 1.5\npush.f 1.5\ncmp.f.f eq\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
