@@ -3,11 +3,14 @@
 class TKObjectBase;
 
 // Every registered script object, by position. The collector's mark bitmap is indexed by these positions.
+// The count and the hint are kept apart: next to each other, the compiler updates both (a call's locals taking a
+// position) with one 8-byte load and store, and that load waits on the two separate 4-byte stores of the previous
+// release instead of being served from them.
 struct SObjectTable
 {
     TKObjectBase** m_pObjects; // m_capacity entries, null where free
-    int m_capacity;
     int m_count;
+    int m_capacity;
     int m_firstFreeHint;
 };
 

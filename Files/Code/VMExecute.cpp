@@ -28,6 +28,9 @@ SVMFrame* CurrentFrame = nullptr;
 namespace
 {
 bool g_StackPoolReady = false;
+// The pool block the last run gave back, kept for the next run (runs one after another, as the event of every
+// instance, take and give back a block each); given back to the pool at shutdown.
+uint8_t* g_SpareStackBlock = nullptr;
 
 // A stack block of at least the given bytes: an element of the pool when that is enough, else a block of whole steps.
 uint8_t* TakeStackBlock(int64_t bytes, int32_t* size)
@@ -37,13 +40,31 @@ uint8_t* TakeStackBlock(int64_t bytes, int32_t* size)
         *size = static_cast<int32_t>((bytes + VM_STACK_BYTES - 1) / VM_STACK_BYTES * VM_STACK_BYTES);
         return static_cast<uint8_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(*size)));
     }
+    *size = VM_STACK_BYTES;
+    if (g_SpareStackBlock != nullptr)
+    {
+        uint8_t* block = g_SpareStackBlock;
+        g_SpareStackBlock = nullptr;
+        return block;
+    }
     if (!g_StackPoolReady)
     {
         g_VMStackPool.Init();
         g_StackPoolReady = true;
     }
-    *size = VM_STACK_BYTES;
     return static_cast<uint8_t*>(g_VMStackPool.Alloc(false));
+}
+
+// Gives back the block of a run: a pool element (the only blocks of exactly one step: taken or grown ones are
+// larger) becomes the spare when there is none.
+void GiveBackStackBlock(uint8_t* block, int32_t size)
+{
+    if (size == VM_STACK_BYTES && g_SpareStackBlock == nullptr)
+    {
+        g_SpareStackBlock = block;
+        return;
+    }
+    VM_ReleaseStackBlock(block);
 }
 
 // Lays the argument copies and the base call record at the top of the frame's stack; the loops start below it.
@@ -149,7 +170,7 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals, in
                  ? nullptr
                  : frame->stackBlock + frame->stackSize - record->callerRecordPos;
     }
-    VM_ReleaseStackBlock(frame->stackBlock);
+    GiveBackStackBlock(frame->stackBlock, frame->stackSize);
     frame->stackBlock = nullptr;
     if (freeLocals && frame->localsGiven == 0 && frame->locals != nullptr)
     {
@@ -194,7 +215,11 @@ void VM_Init()
     VM_ClearBreakpoints();
 }
 
-void VM_Free() {}
+void VM_Free()
+{
+    VM_ReleaseStackBlock(g_SpareStackBlock);
+    g_SpareStackBlock = nullptr;
+}
 
 void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RValue* result, TKObjectBase* locals,
                 int argc, RValue* args, TKObjectBase* argumentsObject)
