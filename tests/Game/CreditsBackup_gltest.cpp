@@ -2,7 +2,7 @@
 // with its version and save folder, scrolling by wheel, keys and drag within bounds, the default shader off on the
 // screen; the two items absent on this system, and, with the platform seams set to the storage extension's platform,
 // the export request and the import's results, check, question and restart.
-#include "Game/CallRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
@@ -16,8 +16,6 @@
 #include "tests/support/TempSaveArea.h"
 
 using namespace menus;
-using calls::CBuiltinCallRecorder;
-using calls::SCall;
 
 namespace
 {
@@ -83,11 +81,11 @@ TEST_F(CreditsTest, TheTextEndsWithTheVersionAndTheSaveFolder)
     for (const auto& c : cases)
     {
         SetGlobal("is_spanish", c.spanish);
-        CBuiltinCallRecorder rec({"draw_text_ext_transformed"});
+        CBuiltinSpy rec({"draw_text_ext_transformed"});
         EnterRoom(Room::rm_credits, Room::rm_save_file_select, 3);
         m_game.RunFrames(1);
         std::string title, body;
-        for (const SCall& call : rec.Of("draw_text_ext_transformed"))
+        for (const SSpiedCall& call : rec.Of("draw_text_ext_transformed"))
         {
             if (call.Real(1) < 30) title = call.Text(2);
             if (call.Real(1) >= 629 && call.Real(1) <= 632) body = call.Text(2);
@@ -225,11 +223,11 @@ TEST_F(BackupTest, ExportHandsTheSlotToTheExtension)
     Menu_WriteReal(m_driver.First(Obj::obj_control), nullptr, "Options", "Music", CUnitValue(0.6));
     Menu_CloseSave(m_driver.First(Obj::obj_control), nullptr, 1);
     BothItemsOnTheExtensionsPlatform();
-    CBuiltinCallRecorder rec({"extension_stubfunc_real", "show_message_async"});
+    CBuiltinSpy rec({"extension_stubfunc_real", "show_message_async"});
     PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
     PlatformTest_QueueExtensionAnswer(CUnitValue("noSAF"));
     Menu_UserEvent(m_backup, nullptr, 0);
-    const std::vector<SCall> requests = rec.Of("extension_stubfunc_real");
+    const std::vector<SSpiedCall> requests = rec.Of("extension_stubfunc_real");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Text(0), SlotFile());
     EXPECT_EQ(requests[0].Text(1), "Kestrova Save File 1");
@@ -273,9 +271,9 @@ TEST_F(BackupTest, ImportResultsCheckAndQuestion)
                 asked += kind == PANEL_QUESTION;
                 return kind == PANEL_QUESTION ? c.answer : 0;
             });
-        CBuiltinCallRecorder rec({"show_message_async"});
+        CBuiltinSpy rec({"show_message_async"});
         Import(c.result.c_str());
-        const std::vector<SCall> shown = rec.Of("show_message_async");
+        const std::vector<SSpiedCall> shown = rec.Of("show_message_async");
         if (*c.message == '\0')
             EXPECT_TRUE(shown.empty());
         else

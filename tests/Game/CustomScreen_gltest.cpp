@@ -1,6 +1,6 @@
 // The custom level screen in the game's own data: the value rings of the setting items, the counters of maps and
 // guns passed, the start for one or two players, the music and announcement, the highlight ring and the labels.
-#include "Game/ScreenDrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/ModeScreenFixture.h"
 #include "game/ResourceIds.h"
 
@@ -73,7 +73,7 @@ TEST_F(CustomScreen, ValueRings)
         c.unit(Item(c.item), nullptr);
         EXPECT_EQ(Unit_Compare(Global(c.global), c.after), 0);
         // Drawn beside the label at x + 92; the map's preview follows the location.
-        CDrawRecorder recorder({"draw_text", "draw_sprite"});
+        CBuiltinSpy recorder({"draw_text", "draw_sprite"});
         m_game.RunFrames(1);
         if (c.shown != nullptr)
         {
@@ -82,13 +82,13 @@ TEST_F(CustomScreen, ValueRings)
         const double valueX = Unit_Real(m_driver.Variable(Item(c.item), "x")) + 92;
         const double valueY = Unit_Real(m_driver.Variable(Item(c.item), "y")) - 1;
         bool value = false;
-        for (const SRecordedDraw& d : recorder.Of("draw_text"))
+        for (const SSpiedCall& d : recorder.Of("draw_text"))
             value = value || (d.numbers[0] == valueX && d.numbers[1] == valueY);
         EXPECT_EQ(value, c.shown != nullptr);
         if (c.item == Obj::obj_location)
         {
             bool preview = false;
-            for (const SRecordedDraw& d : recorder.Of("draw_sprite"))
+            for (const SSpiedCall& d : recorder.Of("draw_sprite"))
                 preview = preview || (d.numbers[0] == 30 && d.numbers[1] == Unit_Real(c.after));
             EXPECT_TRUE(preview);
         }
@@ -242,9 +242,9 @@ TEST_F(CustomScreen, TitleScaleByViewWidthAndLanguage)
     {
         SetGlobal("is_spanish", c.spanish);
         Unit_Set(controller, BuiltinVar::view_wview, CUnitValue(c.width), 0);
-        CDrawRecorder recorder({"draw_text_ext_transformed"});
+        CBuiltinSpy recorder({"draw_text_ext_transformed"});
         ovl_Object_obj_custom_level_Draw_0(controller, nullptr);
-        const std::vector<SRecordedDraw> calls = recorder.Of("draw_text_ext_transformed");
+        const std::vector<SSpiedCall> calls = recorder.Of("draw_text_ext_transformed");
         ASSERT_FALSE(calls.empty());
         // The fifth draw is the title itself (after its four shadows).
         ASSERT_GE(calls.size(), 5u);
@@ -278,7 +278,7 @@ TEST_F(CustomScreen, SpanishLabels)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(Text(c.object, c.variable), c.text) << c.object << " " << c.variable;
-    CDrawRecorder recorder({"draw_text"});
+    CBuiltinSpy recorder({"draw_text"});
     m_game.RunFrames(1);
     EXPECT_TRUE(recorder.Drew("(1/10) Edificio"));
     EXPECT_TRUE(recorder.Drew("(1/10) Pistola"));

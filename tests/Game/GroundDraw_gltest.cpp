@@ -2,49 +2,15 @@
 // are swapped for recorders while each test runs, so every call is seen with its arguments, in order.
 #include "Game/GroundFixture.h"
 
-#include "Files/Code/Builtins.h"
+#include "support/BuiltinSpy.h"
 
-#include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace ground;
 
 namespace
 {
-struct SCall
-{
-    std::string name;
-    std::vector<double> numbers; // the real arguments, NaN for others
-    std::string text;            // the first string argument
-};
-
-std::vector<SCall>& Calls()
-{
-    static std::vector<SCall> calls;
-    return calls;
-}
-
-template <const char* Name> void Record(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    SCall call{Name, {}, {}};
-    for (int i = 0; i < argc; ++i)
-    {
-        if (args[i].Kind() == KIND_STRING)
-        {
-            if (call.text.empty()) call.text = Unit_TextOf(args[i]);
-            call.numbers.push_back(std::nan(""));
-        }
-        else
-        {
-            call.numbers.push_back(Unit_Real(args[i]));
-        }
-    }
-    Calls().push_back(call);
-    RValue_Release(&result);
-    result.val = 0;
-    result.kind = KIND_REAL;
-}
-
 constexpr char kSetColour[] = "draw_set_colour", kText[] = "draw_text", kTextExt[] = "draw_text_ext",
                kTextExtTransformed[] = "draw_text_ext_transformed", kBackground[] = "draw_background";
 
@@ -55,32 +21,20 @@ protected:
     {
         CGroundTest::SetUp();
         Boot();
-        Swap(kSetColour, &Record<kSetColour>);
-        Swap(kText, &Record<kText>);
-        Swap(kTextExt, &Record<kTextExt>);
-        Swap(kTextExtTransformed, &Record<kTextExtTransformed>);
-        Swap(kBackground, &Record<kBackground>);
-        Calls().clear();
+        m_draws.emplace(
+            std::initializer_list<const char*>{kSetColour, kText, kTextExt, kTextExtTransformed, kBackground},
+            CBuiltinSpy::EMode::StandIn);
     }
     void TearDown() override
     {
-        for (const auto& [name, original] : m_originals)
-            Builtin_SetFunction(name, original);
+        m_draws.reset();
         CGroundTest::TearDown();
     }
-    void Swap(const char* name, BuiltinFunc recorder)
-    {
-        int id = -1;
-        ASSERT_TRUE(Builtin_FindByName(name, &id)) << name;
-        BuiltinFunc original = nullptr;
-        Builtin_GetByIndex(id, nullptr, &original, nullptr, nullptr);
-        m_originals.emplace_back(name, original);
-        Builtin_SetFunction(name, recorder);
-    }
+    const std::vector<SSpiedCall>& Calls() const { return m_draws->Calls(); }
     // The five draws and two colour changes of the shadow pattern around (x, y).
     void ExpectShadowPattern(const char* draw, double x, double y, double colour)
     {
-        const std::vector<SCall>& calls = Calls();
+        const std::vector<SSpiedCall>& calls = Calls();
         ASSERT_EQ(calls.size(), 7u);
         EXPECT_EQ(calls[0].name, kSetColour);
         EXPECT_EQ(calls[0].numbers, std::vector<double>{0});
@@ -98,7 +52,7 @@ protected:
         EXPECT_DOUBLE_EQ(calls[6].numbers[1], y);
     }
 
-    std::vector<std::pair<const char*, BuiltinFunc>> m_originals;
+    std::optional<CBuiltinSpy> m_draws;
 };
 } // namespace
 
@@ -106,15 +60,15 @@ TEST_F(CGroundDrawTest, ShadowedTextIsFourBlackCopiesThenTheColour)
 {
     Script(&ovl_Script_draw_text_shadow, 100, 50, "Hello", 65535);
     ExpectShadowPattern(kText, 100, 50, 65535);
-    EXPECT_EQ(Calls()[6].text, "Hello");
+    EXPECT_EQ(Calls()[6].texts.at(0), "Hello");
 
-    Calls().clear();
+    m_draws->Clear();
     Script(&ovl_Script_draw_text_ext_shadow, 10, 20, "Line#two", 18, 300, 255);
     ExpectShadowPattern(kTextExt, 10, 20, 255);
     EXPECT_EQ(Calls()[3].numbers[3], 18);
     EXPECT_EQ(Calls()[3].numbers[4], 300);
 
-    Calls().clear();
+    m_draws->Clear();
     Script(&ovl_Script_draw_text_ext_scale_shadow, 10, 20, "Big", 0, 1000, 2, 33023);
     ExpectShadowPattern(kTextExtTransformed, 10, 20, 33023);
     // The same scale both ways, no rotation; the offset stays 0.7 at scale 2.
@@ -142,13 +96,13 @@ TEST_F(CGroundDrawTest, SlotNameBottomRightRedInZombieModes)
         {"", 0, 0, "Save File 1", 33023}, {"3", 4, 0, "Save File 3", 255}, {"2", 5, 1, "Archivo guardado 2", 255}};
     for (const SCase& c : cases)
     {
-        Calls().clear();
+        m_draws->Clear();
         SetGlobal("user", CUnitValue(c.user));
         SetGlobal("mode", CUnitValue(c.mode));
         SetGlobal("is_spanish", CUnitValue(c.spanish));
         Script(&ovl_Script_scr_draw_save_name);
         ExpectShadowPattern(kTextExtTransformed, 800 - 10 - 20, 600 - 30, c.colour);
-        EXPECT_EQ(Calls()[6].text, c.label);
+        EXPECT_EQ(Calls()[6].texts.at(0), c.label);
     }
 }
 

@@ -1,7 +1,7 @@
 // Starting modes and levels, the level banner and the level end in the game's own rooms: the map room of a level,
 // the two-player start from the save file, quitting, the 60-step hold, the banner and end texts, and the progression
 // after a win or a loss.
-#include "Game/DrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/PlayFixture.h"
 #include "game/ResourceIds.h"
 
@@ -156,10 +156,10 @@ TEST_F(CPlayTest, QuittingALevelReturnsToTheModeScreen)
 namespace
 {
 // The recorded drawings of a sprite.
-int SpritesDrawn(const CCallRecorder& recorder, double sprite)
+int SpritesDrawn(const CBuiltinSpy& recorder, double sprite)
 {
     int count = 0;
-    for (const SRecordedCall& call : recorder.Of("draw_sprite_ext"))
+    for (const SSpiedCall& call : recorder.Of("draw_sprite_ext"))
         count += call.numbers.at(0) == sprite ? 1 : 0;
     return count;
 }
@@ -189,7 +189,7 @@ TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
         EXPECT_EQ(Active(Obj::obj_enemy), 0);
         m_driver.RunFrames(left - 2);
         {
-            CCallRecorder drawn({"draw_sprite_ext"});
+            CBuiltinSpy drawn({"draw_sprite_ext"});
             m_driver.RunFrames(1);
             EXPECT_EQ(SpritesDrawn(drawn, 0), 0) << "no player drawn";
             EXPECT_EQ(SpritesDrawn(drawn, 1), 0) << "no soldier drawn";
@@ -197,7 +197,7 @@ TEST_F(CPlayTest, TheBannerHoldsPlayersAndOpponentsFor60Steps)
         EXPECT_EQ(Active(Obj::obj_player), 0);
         EXPECT_EQ(Active(Obj::obj_enemy), 0);
         EXPECT_EQ(static_cast<int>(All(Obj::obj_enemy).size()), placed);
-        CCallRecorder drawn({"draw_sprite_ext"});
+        CBuiltinSpy drawn({"draw_sprite_ext"});
         m_driver.RunFrames(1);
         EXPECT_TRUE(All(Obj::obj_level_start).empty());
         EXPECT_GE(Active(Obj::obj_player), 1);

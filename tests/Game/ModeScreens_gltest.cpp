@@ -1,7 +1,7 @@
 // The survival and zombie mode screens in the game's own data: the counters and stored levels from the slot file, the
 // starts of the four items, the music and the title announcement, the highlight on arrival and the ring, the labels
 // by language and the red drawing of the zombie screen. The menu flags are driven by the test.
-#include "Game/ScreenDrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/ModeScreenFixture.h"
 #include "game/ResourceIds.h"
 
@@ -331,13 +331,13 @@ TEST_F(ModeScreens, SpanishLabels)
 TEST_F(ModeScreens, TheZombieScreenDrawsInRed)
 {
     EnterRoom(Room::rm_zombie, Room::rm_main_menu, 0);
-    CDrawRecorder recorder({"draw_set_colour", "draw_set_font", "draw_text_ext", "draw_text_transformed_colour"});
+    CBuiltinSpy recorder({"draw_set_colour", "draw_set_font", "draw_text_ext", "draw_text_transformed_colour"});
     m_game.RunFrames(1);
     // Every text colour of the screen is red or the black of the shadows, save the white of the glyph reset.
-    for (const SRecordedDraw& call : recorder.Of("draw_set_colour"))
+    for (const SSpiedCall& call : recorder.Of("draw_set_colour"))
         EXPECT_TRUE(call.numbers[0] == 255 || call.numbers[0] == 0 || call.numbers[0] == 33023) << call.numbers[0];
     bool titleFont = false;
-    for (const SRecordedDraw& call : recorder.Of("draw_set_font"))
+    for (const SSpiedCall& call : recorder.Of("draw_set_font"))
         titleFont = titleFont || call.numbers[0] == 3;
     EXPECT_TRUE(titleFont);
     EXPECT_TRUE(recorder.Drew("Zombies"));
@@ -347,7 +347,7 @@ TEST_F(ModeScreens, TheZombieScreenDrawsInRed)
     GoTo(Room::rm_survival);
     recorder.Clear();
     m_game.RunFrames(1);
-    const std::vector<SRecordedDraw> titles = recorder.Of("draw_text_transformed_colour");
+    const std::vector<SSpiedCall> titles = recorder.Of("draw_text_transformed_colour");
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.front().texts.at(0), "Supervivencia");
     EXPECT_NEAR(titles.front().numbers[3], 1 / 1.27, 1e-9);

@@ -1,7 +1,7 @@
 // The pause object in the game's own map rooms: the toggles by key, pad and the on-screen button, the automatic
 // pauses (focus loss, a lost pad, a lost keyboard or mouse), what a pause holds and what a resume gives back, leaving
 // the level from the pause menu, and the menu as drawn.
-#include "Game/ScreenDrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/PauseFixture.h"
 #include "game/ResourceIds.h"
 
@@ -163,7 +163,7 @@ TEST_F(PauseTest, AKeyboardLostDuringTheBannerPausesAndAResumeKeepsTheHold)
     EXPECT_DOUBLE_EQ(Paused(), 1);
     EXPECT_DOUBLE_EQ(Var(Pause(), "paused_from_kb_or_mouse_disconnected"), 1);
     {
-        CDrawRecorder recorder({"draw_text"});
+        CBuiltinSpy recorder({"draw_text"});
         m_game.RunFrames(1);
         EXPECT_TRUE(recorder.Drew("A keyboard or mouse was disconnected."));
         EXPECT_FALSE(recorder.Drew("Paused"));
@@ -208,7 +208,7 @@ TEST_F(PauseTest, ALostPadPausesWithItsMessage)
         m_game.RunFrames(1);
         EXPECT_DOUBLE_EQ(Paused(), 1);
         EXPECT_DOUBLE_EQ(Var(Pause(), "paused_from_controller_disconnected"), 1);
-        CDrawRecorder recorder({"draw_text"});
+        CBuiltinSpy recorder({"draw_text"});
         m_game.RunFrames(1);
         EXPECT_TRUE(recorder.Drew("A game controller was disconnected."));
         SetGlobal("input_mode", 0);
@@ -321,9 +321,9 @@ TEST_F(PauseTest, ThePauseMenuAsDrawn)
         ovl_Object_obj_pause_Create_0(Pause(), nullptr);
         Unit_Slot(Pause(), Slot::paused) = CUnitValue(1.0);
         ovl_Object_obj_pause_Step_0(Pause(), nullptr);
-        CDrawRecorder recorder({"draw_text", "draw_set_font", "draw_sprite", "draw_line_width_colour"});
+        CBuiltinSpy recorder({"draw_text", "draw_set_font", "draw_sprite", "draw_line_width_colour"});
         ovl_Object_obj_pause_Draw_73(Pause(), nullptr);
-        const std::vector<SRecordedDraw> texts = recorder.Of("draw_text");
+        const std::vector<SSpiedCall> texts = recorder.Of("draw_text");
         ASSERT_EQ(texts.size(), 15u);
         EXPECT_EQ(texts[4].texts.at(0), c.title);
         EXPECT_EQ(texts[4].numbers[0], 320);
@@ -336,7 +336,7 @@ TEST_F(PauseTest, ThePauseMenuAsDrawn)
         EXPECT_EQ(recorder.Of("draw_set_font").front().numbers, std::vector<double>{1});
         EXPECT_EQ(recorder.Of("draw_set_font").back().numbers, std::vector<double>{0});
         // The glyphs beside Resume and Quit in gamepad mode, further left in Spanish.
-        const std::vector<SRecordedDraw> glyphs = recorder.Of("draw_sprite");
+        const std::vector<SSpiedCall> glyphs = recorder.Of("draw_sprite");
         if (c.inputMode == 1)
         {
             ASSERT_EQ(glyphs.size(), 2u);

@@ -3,9 +3,9 @@
 #include "Game/PlayFixture.h"
 #include "game/ResourceIds.h"
 
-#include "Files/Code/Builtins.h"
-#include "Game/DrawRecorder.h"
+#include "support/BuiltinSpy.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,29 +13,6 @@ using namespace play;
 
 namespace
 {
-struct SDrawCall
-{
-    std::string name;
-    std::vector<double> numbers;
-};
-
-std::vector<SDrawCall>& DrawCalls()
-{
-    static std::vector<SDrawCall> calls;
-    return calls;
-}
-
-template <const char* Name> void RecordDraw(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    SDrawCall call{Name, {}};
-    for (int i = 0; i < argc; ++i)
-        call.numbers.push_back(Unit_Real(args[i]));
-    DrawCalls().push_back(call);
-    RValue_Release(&result);
-    result.val = 0;
-    result.kind = KIND_REAL;
-}
-
 constexpr char kLine[] = "draw_line_width_colour", kBackgroundExt[] = "draw_background_ext",
                kBackground[] = "draw_background";
 
@@ -46,31 +23,21 @@ protected:
     {
         CPlayTest::SetUp();
         Boot();
-        Swap(kLine, &RecordDraw<kLine>);
-        Swap(kBackgroundExt, &RecordDraw<kBackgroundExt>);
-        Swap(kBackground, &RecordDraw<kBackground>);
-        DrawCalls().clear();
+        m_draws.emplace(std::initializer_list<const char*>{kLine, kBackgroundExt, kBackground},
+                        CBuiltinSpy::EMode::StandIn);
     }
     void TearDown() override
     {
-        for (const auto& [name, original] : m_originals)
-            Builtin_SetFunction(name, original);
+        m_draws.reset();
         CPlayTest::TearDown();
     }
-    void Swap(const char* name, BuiltinFunc recorder)
-    {
-        int id = -1;
-        ASSERT_TRUE(Builtin_FindByName(name, &id)) << name;
-        BuiltinFunc original = nullptr;
-        Builtin_GetByIndex(id, nullptr, &original, nullptr, nullptr);
-        m_originals.emplace_back(name, original);
-        Builtin_SetFunction(name, recorder);
-    }
-    std::vector<std::pair<const char*, BuiltinFunc>> m_originals;
+    const std::vector<SSpiedCall>& DrawCalls() const { return m_draws->Calls(); }
+
+    std::optional<CBuiltinSpy> m_draws;
 };
 
 // The band across view 0 (640 x 480): white, 80 wide, at y 240; black edges 5 wide at 200 and 280.
-void ExpectBand(const std::vector<SDrawCall>& calls)
+void ExpectBand(const std::vector<SSpiedCall>& calls)
 {
     ASSERT_GE(calls.size(), 3u);
     const double rows[3][3] = {{240, 80, 16777215}, {200, 5, 0}, {280, 5, 0}};
@@ -83,7 +50,7 @@ void ExpectBand(const std::vector<SDrawCall>& calls)
 }
 
 // Background 15 with its four black shadows, its top-left at (229, top).
-void ExpectTitleImage(const std::vector<SDrawCall>& calls, size_t from, double top)
+void ExpectTitleImage(const std::vector<SSpiedCall>& calls, size_t from, double top)
 {
     ASSERT_EQ(calls.size(), from + 5);
     const double offsets[4][2] = {{-0.7, -0.7}, {0.7, 0.7}, {0.7, -0.7}, {-0.7, 0.7}};
@@ -122,14 +89,14 @@ TEST_F(CPlayDrawTest, TheBannerDrawsTheBandTitleAndGun)
         StartRoom(c.room, c.mode, 7, {{"is_spanish", c.language}});
         CInstance* banner =
             All(Obj::obj_level_start).empty() ? Create(0, 0, Obj::obj_level_start) : All(Obj::obj_level_start).front();
-        DrawCalls().clear();
-        CCallRecorder texts({"draw_text"});
+        m_draws->Clear();
+        CBuiltinSpy texts({"draw_text"});
         ovl_Object_obj_level_start_Draw_73(banner, nullptr);
         ExpectBand(DrawCalls());
         EXPECT_EQ(DrawCalls().size(), 3u);
         // Each shadowed text ends with its coloured copy at its own place.
         std::vector<std::pair<std::string, std::vector<double>>> drawn;
-        for (const SRecordedCall& call : texts.Of("draw_text"))
+        for (const SSpiedCall& call : texts.Of("draw_text"))
             drawn.push_back({call.texts.at(0), {call.numbers[0], call.numbers[1]}});
         ASSERT_EQ(drawn.size(), c.gun ? 10u : 5u);
         EXPECT_EQ(drawn[4], (std::pair<std::string, std::vector<double>>{c.title, {320, c.titleY}}));
@@ -166,19 +133,19 @@ TEST_F(CPlayDrawTest, TheEndScreenByEnding)
         CInstance* end = Create(0, 0, Obj::obj_game_over);
         Set(end, "mission_complete", c.won ? 1.0 : 0.0);
         ovl_Object_obj_game_over_Step_0(end, nullptr);
-        DrawCalls().clear();
-        CCallRecorder texts({"draw_text"});
+        m_draws->Clear();
+        CBuiltinSpy texts({"draw_text"});
         ovl_Object_obj_game_over_Draw_73(end, nullptr);
         ExpectBand(DrawCalls());
         if (c.imageTop > 0)
             ExpectTitleImage(DrawCalls(), 3, c.imageTop);
         else
             EXPECT_EQ(DrawCalls().size(), 3u);
-        const std::vector<SRecordedCall> drawn = texts.Of("draw_text");
+        const std::vector<SSpiedCall> drawn = texts.Of("draw_text");
         ASSERT_EQ(drawn.size(), 5 * c.texts.size());
         for (size_t k = 0; k < c.texts.size(); ++k)
         {
-            const SRecordedCall& top = drawn[5 * k + 4];
+            const SSpiedCall& top = drawn[5 * k + 4];
             EXPECT_EQ(top.texts.at(0), c.texts[k].first);
             EXPECT_EQ(top.numbers[0], 320) << c.texts[k].first;
             EXPECT_EQ(top.numbers[1], c.texts[k].second) << c.texts[k].first;
@@ -191,7 +158,7 @@ TEST_F(CPlayDrawTest, TheEndScreenByEnding)
     Set(end, "mission_complete", 1.0);
     ovl_Object_obj_game_over_Step_0(end, nullptr);
     EXPECT_DOUBLE_EQ(Alarm(end, 0), 1);
-    DrawCalls().clear();
+    m_draws->Clear();
     ovl_Object_obj_game_over_Draw_73(end, nullptr);
     EXPECT_TRUE(DrawCalls().empty());
 }

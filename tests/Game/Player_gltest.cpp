@@ -1,9 +1,7 @@
 // The player in the game's own data: a level room entered directly, driven by keys, the mouse, a virtual gamepad and
 // the touch sticks; its guns, projectiles and effects, and the end of a level.
-#include "Game/DrawRecorder.h"
 #include "GameData/GameBuildFixture.h"
 
-#include "Files/Code/Builtins.h"
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
 #include "Files/IO/GamePad.h"
@@ -11,6 +9,7 @@
 #include "game/ResourceIds.h"
 #include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
+#include "tests/support/BuiltinSpy.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/VirtualGamepad.h"
 
@@ -24,58 +23,31 @@
 
 namespace
 {
-// Sprite drawing calls of the game recorded as (sprite, frame, x, y), the drawing itself still done.
+// A sprite drawing call of the game: (sprite, frame, x, y).
 struct SDrawCall
 {
     int sprite, frame;
     double x, y;
 };
-std::vector<SDrawCall> g_draws;
-BuiltinFunc g_drawSprite = nullptr, g_drawSpriteExt = nullptr;
 
-void Record(RValue* args)
-{
-    g_draws.push_back({static_cast<int>(Unit_Real(args[0])), static_cast<int>(Unit_Real(args[1])), Unit_Real(args[2]),
-                       Unit_Real(args[3])});
-}
-void RecordDrawSprite(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    Record(args);
-    g_drawSprite(r, self, other, argc, args);
-}
-void RecordDrawSpriteExt(RValue& r, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    Record(args);
-    g_drawSpriteExt(r, self, other, argc, args);
-}
-
-// Records the sprite drawing calls while it exists.
-class CDrawRecorder
+// Records the sprite drawing calls while it exists, the drawing itself still done.
+class CSpriteDrawSpy : public CBuiltinSpy
 {
 public:
-    CDrawRecorder()
+    CSpriteDrawSpy() : CBuiltinSpy({"draw_sprite", "draw_sprite_ext"}) {}
+    // Every sprite drawn, in order.
+    std::vector<SDrawCall> Draws() const
     {
-        int id = -1;
-        Builtin_FindByName("draw_sprite", &id);
-        Builtin_GetByIndex(id, nullptr, &g_drawSprite, nullptr, nullptr);
-        Builtin_FindByName("draw_sprite_ext", &id);
-        Builtin_GetByIndex(id, nullptr, &g_drawSpriteExt, nullptr, nullptr);
-        Builtin_SetFunction("draw_sprite", &RecordDrawSprite);
-        Builtin_SetFunction("draw_sprite_ext", &RecordDrawSpriteExt);
-        g_draws.clear();
+        std::vector<SDrawCall> out;
+        for (const SSpiedCall& call : Calls())
+            out.push_back({static_cast<int>(call.Real(0)), static_cast<int>(call.Real(1)), call.Real(2), call.Real(3)});
+        return out;
     }
-    ~CDrawRecorder()
-    {
-        Builtin_SetFunction("draw_sprite", g_drawSprite);
-        Builtin_SetFunction("draw_sprite_ext", g_drawSpriteExt);
-    }
-    CDrawRecorder(const CDrawRecorder&) = delete;
-    CDrawRecorder& operator=(const CDrawRecorder&) = delete;
     // The frames drawn of a sprite, in order.
-    static std::vector<int> Frames(int sprite)
+    std::vector<int> Frames(int sprite) const
     {
         std::vector<int> out;
-        for (const SDrawCall& d : g_draws)
+        for (const SDrawCall& d : Draws())
             if (d.sprite == sprite) out.push_back(d.frame);
         return out;
     }
@@ -767,12 +739,12 @@ TEST_F(PlayerTest, DamageFlashFadesByATenthAStep)
     Set(p, "got_shot_flash", 0.25);
     std::vector<double> colours;
     {
-        CCallRecorder drawn({"draw_sprite_ext"});
+        CBuiltinSpy drawn({"draw_sprite_ext"});
         for (int frame = 0; frame < 3; ++frame)
         {
             drawn.Clear();
             m_game.RunFrames(1);
-            for (const SRecordedCall& call : drawn.Of("draw_sprite_ext"))
+            for (const SSpiedCall& call : drawn.Of("draw_sprite_ext"))
                 if (call.numbers.at(0) == 0) colours.push_back(call.numbers.at(7));
         }
     }
@@ -896,18 +868,18 @@ TEST_F(PlayerTest, NameTagsShowEachPlayersFrame)
     EnterLevel(Room::rm_map_building, 1);
     HoldTheLevel();
     {
-        CDrawRecorder recorder;
+        CSpriteDrawSpy recorder;
         m_game.RunFrames(1);
-        std::vector<int> frames = CDrawRecorder::Frames(29);
+        std::vector<int> frames = recorder.Frames(29);
         std::sort(frames.begin(), frames.end());
         EXPECT_EQ(frames, (std::vector<int>{0, 1}));
         // The player itself: sprite 0, its gun's frame.
-        EXPECT_EQ(CDrawRecorder::Frames(0), (std::vector<int>{0, 0}));
+        EXPECT_EQ(recorder.Frames(0), (std::vector<int>{0, 0}));
     }
     m_driver.SetGlobal("is_spanish", CUnitValue(1));
-    CDrawRecorder recorder;
+    CSpriteDrawSpy recorder;
     m_game.RunFrames(1);
-    std::vector<int> frames = CDrawRecorder::Frames(29);
+    std::vector<int> frames = recorder.Frames(29);
     std::sort(frames.begin(), frames.end());
     EXPECT_EQ(frames, (std::vector<int>{2, 3}));
 }
@@ -919,10 +891,10 @@ TEST_F(PlayerTest, FixedSticksAreDrawnAtTheirCentres)
     EnterLevel(Room::rm_map_building);
     HoldTheLevel();
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
-    CDrawRecorder recorder;
+    CSpriteDrawSpy recorder;
     m_game.RunFrames(1);
     std::vector<SDrawCall> sticks;
-    for (const SDrawCall& d : g_draws)
+    for (const SDrawCall& d : recorder.Draws())
         if (d.sprite == 18) sticks.push_back(d);
     ASSERT_EQ(sticks.size(), 4u);
     const int frames[] = {0, 1, 0, 2};
@@ -970,10 +942,10 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
     EnterLevel(Room::rm_map_building, 1);
     HoldTheLevel();
     m_driver.SetGlobal("touch_cons", CUnitValue(1));
-    CDrawRecorder recorder;
+    CSpriteDrawSpy recorder;
     m_game.RunFrames(1);
     std::multiset<std::tuple<int, int, int>> sticks;
-    for (const SDrawCall& d : g_draws)
+    for (const SDrawCall& d : recorder.Draws())
         if (d.sprite == 18) sticks.insert({d.frame, static_cast<int>(d.x), static_cast<int>(d.y)});
     // Player 1: movement at (85, 85), fire at (85, h - 85); player 2: movement at (w - 85, h - 85), fire at
     // (w - 85, 85). With no contact every knob sits on its base.
@@ -982,7 +954,7 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
     };
     EXPECT_EQ(sticks, expected);
     // The name tags turn to each player's end of the screen.
-    for (const SDrawCall& d : g_draws)
+    for (const SDrawCall& d : recorder.Draws())
         if (d.sprite == 29)
         {
             CInstance* owner = nullptr;

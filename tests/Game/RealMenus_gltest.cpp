@@ -1,7 +1,7 @@
 // The start-up, the intro and the menus in the game's real data, heard and seen: the menu music as one voice through
 // the menus, the intro's line, the gun sounds stopped at each room's end, the items' labels and highlight glyphs, and
 // the game's own cursor and crosshair.
-#include "Game/DrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
@@ -136,14 +136,14 @@ TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
     EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
     m_game.RunFrames(1);
     ASSERT_EQ(HighlightedObject(), Obj::obj_survival);
-    CCallRecorder recorder({"draw_text", "draw_text_ext", "draw_sprite"});
+    CBuiltinSpy recorder({"draw_text", "draw_text_ext", "draw_sprite"});
     m_game.RunFrames(1);
-    std::vector<SRecordedCall> labels = recorder.Of("draw_text");
-    for (const SRecordedCall& call : recorder.Of("draw_text_ext"))
+    std::vector<SSpiedCall> labels = recorder.Of("draw_text");
+    for (const SSpiedCall& call : recorder.Of("draw_text_ext"))
         labels.push_back(call);
     const double glyphs = Unit_Real(Global("spr_gp_buttons_current"));
-    std::vector<SRecordedCall> marks;
-    for (const SRecordedCall& call : recorder.Of("draw_sprite"))
+    std::vector<SSpiedCall> marks;
+    for (const SSpiedCall& call : recorder.Of("draw_sprite"))
         if (call.numbers.at(0) == glyphs) marks.push_back(call);
     for (int object : {Obj::obj_survival, Obj::obj_zombie_menu, Obj::obj_custom, Obj::obj_settings, Obj::obj_backmenu})
     {
@@ -153,12 +153,12 @@ TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
         const std::string label = Unit_TextOf(m_driver.Variable(item, "str_label"));
         EXPECT_FALSE(label.empty()) << object;
         const bool drawn = std::any_of(labels.begin(), labels.end(),
-                                       [&](const SRecordedCall& c)
+                                       [&](const SSpiedCall& c)
                                        { return c.numbers[0] == x && !c.texts.empty() && c.texts[0] == label; });
         EXPECT_TRUE(drawn) << label;
         const int frame = object == Obj::obj_survival ? 0 : object == Obj::obj_backmenu ? 1 : -1;
         const auto glyph =
-            std::find_if(marks.begin(), marks.end(), [&](const SRecordedCall& c) { return c.numbers[3] == y; });
+            std::find_if(marks.begin(), marks.end(), [&](const SSpiedCall& c) { return c.numbers[3] == y; });
         ASSERT_EQ(glyph != marks.end(), frame >= 0) << label;
         if (frame >= 0)
         {
@@ -179,9 +179,9 @@ TEST_F(RealMenus, TheGameDrawsItsCursorInMenusAndItsCrosshairInLevels)
     m_driver.MouseMove(200, 150);
     const double scale = 480.0 / 720;
     {
-        CCallRecorder recorder({"draw_sprite_stretched", "window_set_cursor"});
+        CBuiltinSpy recorder({"draw_sprite_stretched", "window_set_cursor"});
         m_game.RunFrames(2);
-        const std::vector<SRecordedCall> cursors = recorder.Of("draw_sprite_stretched");
+        const std::vector<SSpiedCall> cursors = recorder.Of("draw_sprite_stretched");
         ASSERT_EQ(cursors.size(), 2u);
         EXPECT_EQ(cursors[1].numbers, (std::vector<double>{27, 0, 200, 150, 32 * scale, 32 * scale}));
         // Frames that change the room draw nothing: these are the first two drawn here, and only the first hides
@@ -212,9 +212,9 @@ TEST_F(RealMenus, TheGameDrawsItsCursorInMenusAndItsCrosshairInLevels)
         GoTo(c.room);
         // The players join once the level banner has gone.
         ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.First(Obj::obj_player) != nullptr; }, 70));
-        CCallRecorder recorder({"draw_sprite_stretched"});
+        CBuiltinSpy recorder({"draw_sprite_stretched"});
         m_game.RunFrames(1);
-        const std::vector<SRecordedCall> crosshairs = recorder.Of("draw_sprite_stretched");
+        const std::vector<SSpiedCall> crosshairs = recorder.Of("draw_sprite_stretched");
         ASSERT_EQ(crosshairs.size(), 1u);
         EXPECT_EQ(crosshairs[0].numbers,
                   (std::vector<double>{28, c.frame, 200 - 36 * scale, 150 - 36 * scale, 72 * scale, 72 * scale}));

@@ -1,7 +1,7 @@
 // The settings screen (room 8) in the game's own data: the items that remove themselves on this system and the list
 // closing up, the highlight ring, the volume steps with their bars, samples and the menu music, the on/off items, and
 // the options kept in the slot's file across a restart of the game.
-#include "Game/CallRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
 #include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
@@ -12,8 +12,6 @@
 #include <cmath>
 
 using namespace menus;
-using calls::CBuiltinCallRecorder;
-using calls::SCall;
 
 namespace
 {
@@ -66,27 +64,27 @@ protected:
         m_game.RunFrames(1);
     }
     // The frame of the last bar drawn beside the item.
-    int BarFrame(const CBuiltinCallRecorder& rec, int object) const
+    int BarFrame(const CBuiltinSpy& rec, int object) const
     {
         int frame = -1;
-        for (const SCall& c : rec.Of("draw_sprite"))
+        for (const SSpiedCall& c : rec.Of("draw_sprite"))
             if (c.Real(0) == kBarSprite && std::fabs(c.Real(3) - (Y(object) - 16)) < 0.5) frame = (int)c.Real(1);
         return frame;
     }
     // The value texts drawn beside the item (the shadow copies included).
-    std::vector<std::string> ValueTexts(const CBuiltinCallRecorder& rec, int object) const
+    std::vector<std::string> ValueTexts(const CBuiltinSpy& rec, int object) const
     {
         std::vector<std::string> out;
         const double x = Unit_Real(m_driver.Variable(Item(object), "x"));
-        for (const SCall& c : rec.Of("draw_text"))
+        for (const SSpiedCall& c : rec.Of("draw_text"))
             if (c.Real(0) > x + 80 && std::fabs(c.Real(1) - (Y(object) - 1)) < 4) out.push_back(c.Text(2));
         return out;
     }
     // The "Options" keys written, with their texts.
-    std::vector<std::pair<std::string, std::string>> Writes(const CBuiltinCallRecorder& rec) const
+    std::vector<std::pair<std::string, std::string>> Writes(const CBuiltinSpy& rec) const
     {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const SCall& c : rec.Of("ini_write_string"))
+        for (const SSpiedCall& c : rec.Of("ini_write_string"))
             if (c.Text(0) == "Options") out.push_back({c.Text(1), c.Text(2)});
         return out;
     }
@@ -178,7 +176,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
     };
     const char* keys[] = {"", "Sound", "Voice", "Music"};
     const int globals[] = {0, Slot::vol_sound, Slot::voice, Slot::music};
-    CBuiltinCallRecorder rec({"draw_sprite", "ini_write_string", "audio_play_sound"});
+    CBuiltinSpy rec({"draw_sprite", "ini_write_string", "audio_play_sound"});
     int n = 0;
     for (const SStep& s : steps)
     {
@@ -196,7 +194,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
         EXPECT_NEAR(value, s.value, 1e-9);
         EXPECT_EQ(BarFrame(rec, s.object), s.frame);
         std::vector<int> started;
-        for (const SCall& c : rec.Of("audio_play_sound"))
+        for (const SSpiedCall& c : rec.Of("audio_play_sound"))
             if (c.Real(0) != 28) started.push_back((int)c.Real(0));
         EXPECT_EQ(started, s.sample < 0 ? std::vector<int>{} : std::vector<int>{s.sample});
         if (s.music >= 0)
@@ -213,7 +211,7 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
 
 TEST_F(SettingsTest, OnOffItemsShowTheirValueAndStoreEachChange)
 {
-    CBuiltinCallRecorder rec({"draw_text", "ini_write_string"});
+    CBuiltinSpy rec({"draw_text", "ini_write_string"});
     // Blood 2 (an odd stored value) shows no value; one activation sets 1.
     SetGlobal("blood", 2);
     m_game.RunFrames(1);
@@ -257,7 +255,7 @@ TEST_F(SettingsTest, WithATouchscreenTheControlSchemeAndSticksStay)
     EXPECT_DOUBLE_EQ(Y(kFullscreen), 280);
     EXPECT_DOUBLE_EQ(Y(kSound), 160);
     // touch_cons -1 shows no value text; one activation sets it to 1.
-    CBuiltinCallRecorder rec({"draw_text", "ini_write_string"});
+    CBuiltinSpy rec({"draw_text", "ini_write_string"});
     m_game.RunFrames(1);
     EXPECT_TRUE(ValueTexts(rec, kTouch).empty());
     Highlight(kTouch);
@@ -304,7 +302,7 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
     EXPECT_DOUBLE_EQ(Real("is_fullscreen"), 0);
     EXPECT_FALSE(Unit_True(Call_window_get_fullscreen(nullptr, nullptr)));
     {
-        CBuiltinCallRecorder rec({"draw_sprite", "draw_text"});
+        CBuiltinSpy rec({"draw_sprite", "draw_text"});
         GoTo(Room::rm_settings);
         m_game.RunFrames(1);
         EXPECT_EQ(BarFrame(rec, kMusic), 2);

@@ -1,6 +1,6 @@
 // Soldiers in the game's own map rooms: who stays by mode and level, speed, hit points and gun, sight and fire by gun
 // (slowed while a level end is up), enemy shots on players and walls, and death with its kill count.
-#include "Game/DrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/PlayFixture.h"
 #include "game/ResourceIds.h"
 
@@ -290,10 +290,10 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     const double x = Real(player, "x"), y = Real(player, "y");
     shot = Create(x, y, Obj::obj_bullet_enemy);
     Set(shot, "visible", 1.0);
-    CCallRecorder drawn({"draw_sprite_ext"});
+    CBuiltinSpy drawn({"draw_sprite_ext"});
     m_driver.RunFrames(1);
     int red = 0;
-    for (const SRecordedCall& call : drawn.Of("draw_sprite_ext"))
+    for (const SSpiedCall& call : drawn.Of("draw_sprite_ext"))
         if (call.numbers.at(2) == x && call.numbers.at(3) == y && call.numbers.at(0) != 0)
         {
             EXPECT_EQ(call.numbers.at(7), 255);

@@ -1,6 +1,6 @@
 // The control hints in the game's own map rooms: which levels show them, the keyboard and pad texts chosen every
 // frame by the controls in use, the touch discs, and their life until the room ends.
-#include "Game/ScreenDrawRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "Game/PauseFixture.h"
 #include "game/ResourceIds.h"
 
@@ -22,7 +22,7 @@ protected:
     // The hint texts drawn in one frame.
     std::vector<std::string> FrameTexts()
     {
-        CDrawRecorder recorder({"draw_text_ext"});
+        CBuiltinSpy recorder({"draw_text_ext"});
         m_game.RunFrames(1);
         const std::string known[] = {kActions, kKeyboard, kPad, kActionsEs, kKeyboardEs};
         std::vector<std::string> hints;
@@ -126,11 +126,11 @@ TEST_F(TutorialTest, FloatingTouchSticksGetDiscs)
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " floating " << c.floating);
         SetGlobal("mode", c.mode);
         SetGlobal("option_floating_joys", c.floating);
-        CDrawRecorder recorder(
+        CBuiltinSpy recorder(
             {"draw_circle_colour", "draw_text_colour", "draw_text_transformed_colour", "draw_text_ext"});
         ovl_Object_obj_tutorial_Draw_73(hints, nullptr);
         std::vector<std::vector<double>> discs;
-        for (const SRecordedDraw& d : recorder.Of("draw_circle_colour"))
+        for (const SSpiedCall& d : recorder.Of("draw_circle_colour"))
         {
             EXPECT_EQ(d.numbers[2], 64);
             discs.push_back({d.numbers[0], d.numbers[1]});
@@ -143,7 +143,7 @@ TEST_F(TutorialTest, FloatingTouchSticksGetDiscs)
     SetGlobal("mode", 0);
     SetGlobal("input_mode", 0);
     Unit_Set(hints, BuiltinVar::view_hview, CUnitValue(479.0), 0);
-    CDrawRecorder recorder({"draw_circle_colour", "draw_text_ext"});
+    CBuiltinSpy recorder({"draw_circle_colour", "draw_text_ext"});
     ovl_Object_obj_tutorial_Draw_73(hints, nullptr);
     EXPECT_TRUE(recorder.Calls().empty());
     Unit_Set(hints, BuiltinVar::view_hview, CUnitValue(480.0), 0);

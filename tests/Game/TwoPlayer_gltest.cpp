@@ -1,7 +1,7 @@
 // The two-player set-up screen (room 7) in the game's own data with the game's own input manager: claims by a
 // virtual pad's face buttons and by the D key, the Start item refusing until both players are ready, the panels'
 // texts and glyphs, a claim released when its pad goes, and the two-player game the Start item begins.
-#include "Game/CallRecorder.h"
+#include "support/BuiltinSpy.h"
 #include "GameData/GameBuildFixture.h"
 
 #include "Files/Code/ErrorReport.h"
@@ -13,9 +13,6 @@
 #include "tests/support/VirtualGamepad.h"
 
 #include <gtest/gtest.h>
-
-using calls::CBuiltinCallRecorder;
-using calls::SCall;
 
 namespace
 {
@@ -59,12 +56,12 @@ protected:
         m_driver.RunFrames(1);
     }
     // The texts drawn by the Start item beside its button (its readiness text).
-    std::string StartText(const CBuiltinCallRecorder& rec) const
+    std::string StartText(const CBuiltinSpy& rec) const
     {
         CInstance* start = m_driver.First(Obj::obj_mp_start);
         const double x = Unit_Real(m_driver.Variable(start, "x"));
         std::string last;
-        for (const SCall& c : rec.Of("draw_text"))
+        for (const SSpiedCall& c : rec.Of("draw_text"))
             if (c.Real(0) > x + 80 && c.Real(0) < x + 100) last = c.Text(2);
         return last;
     }
@@ -87,7 +84,7 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
     EXPECT_DOUBLE_EQ(Global("p2_device"), -1);
 
-    CBuiltinCallRecorder rec({"draw_text", "draw_sprite"});
+    CBuiltinSpy rec({"draw_text", "draw_sprite"});
     m_driver.RunFrames(1);
     EXPECT_EQ(StartText(rec), "Players aren't ready.");
 
@@ -112,7 +109,7 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     // The panels: player 1's third-button glyph, player 2's fourth, and the pad's description in place of "%%".
     bool p1Glyph = false, p2Glyph = false;
     const double p2Sprite = Unit_Real(m_driver.Variable(m_driver.First(Obj::obj_mp_setup), "p2_sprite"));
-    for (const SCall& c : rec.Of("draw_sprite"))
+    for (const SSpiedCall& c : rec.Of("draw_sprite"))
     {
         p1Glyph |= c.Real(1) == 2 && c.Real(3) == 134 && c.Real(0) >= 21 && c.Real(0) <= 23;
         p2Glyph |= c.Real(0) == p2Sprite && c.Real(1) == 3 && c.Real(3) == 251;
@@ -121,7 +118,7 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     EXPECT_TRUE(p2Glyph);
     const std::string description = Unit_TextOf(Call_gamepad_get_description(nullptr, nullptr, 0));
     bool panel = false;
-    for (const SCall& c : rec.Of("draw_text"))
+    for (const SSpiedCall& c : rec.Of("draw_text"))
         panel |= c.Text(2).find("Player 2: Ready#Playing with " + description + "#Press") != std::string::npos &&
                  c.Text(2).find("%%") == std::string::npos;
     EXPECT_TRUE(panel) << description;
