@@ -1,5 +1,6 @@
 // point_in_* and rectangle_in_*: tables of inside, edge and degenerate cases.
 #include "Collision/GameBuiltinsFixture.h"
+#include "support/BuiltinCall.h"
 
 #include <vector>
 
@@ -21,18 +22,10 @@ protected:
         if (!Builtin_FindByName(name, &id)) return -999;
         EXPECT_EQ(g_pBuiltins[id].argCount, static_cast<int>(arguments.size())) << name;
         EXPECT_EQ(g_pBuiltins[id].flag, 1) << name;
-        std::vector<RValue> args;
-        for (double a : arguments)
-        {
-            RValue v;
-            v.val = a;
-            v.flags = 0;
-            v.kind = KIND_REAL;
-            args.push_back(v);
-        }
-        RValue result;
-        g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        return result.Kind() == KIND_REAL ? result.val : -999;
+        RValue result = Test_CallBuiltinValue(name, std::vector<TTestArg>(arguments.begin(), arguments.end()));
+        const double real = result.Kind() == KIND_REAL ? result.val : -999;
+        RValue_Release(&result);
+        return real;
     }
 };
 } // namespace

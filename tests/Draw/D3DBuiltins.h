@@ -52,8 +52,6 @@ inline std::vector<double> CallArrayResult(const char* name, std::initializer_li
     for (double v : reals)
         list.push_back(RealArg(v));
     EnsureGraphicsRegistered();
-    int id = -1;
-    if (!Builtin_FindByName(name, &id)) return {};
-    g_pBuiltins[id].function(r.m_value, nullptr, nullptr, static_cast<int>(list.size()), list.data());
+    if (!Test_InvokeBuiltin(name, r.m_value, list.data(), static_cast<int>(list.size()))) return {};
     return r.Reals();
 }

@@ -300,11 +300,9 @@ TEST_F(D3DBuiltins, MatrixErrors)
         ErrorCapture errors;
         CCallResult r;
         std::vector<RValue> args;
-        int id = -1;
-        ASSERT_TRUE(Builtin_FindByName(c.name, &id));
         for (double v : c.args)
             args.push_back(RealArg(v));
-        g_pBuiltins[id].function(r.m_value, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        ASSERT_TRUE(Test_InvokeBuiltin(c.name, r.m_value, args.data(), static_cast<int>(args.size()))) << c.name;
         EXPECT_TRUE(errors.Contains(c.message)) << c.name << ": " << errors.Text();
         EXPECT_EQ(r.Kind(), KIND_UNDEFINED) << c.name;
     }

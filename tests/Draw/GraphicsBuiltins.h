@@ -5,9 +5,9 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
-#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Graphics.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +76,8 @@ inline void CallGraphics(CCallResult& result, const char* name, std::initializer
     // Bitwise copies: each argument's one reference moves into the array.
     std::vector<RValue> args(list.size());
     if (list.size() > 0) std::memcpy(static_cast<void*>(args.data()), list.begin(), sizeof(RValue) * list.size());
-    int id = -1;
-    ASSERT_TRUE(Builtin_FindByName(name, &id)) << name;
-    const int mark = ArgReaders_TextMark();
-    g_pBuiltins[id].function(result.m_value, self, self, static_cast<int>(args.size()), args.data());
-    ArgReaders_ReleaseTexts(mark);
+    EXPECT_TRUE(Test_InvokeBuiltin(name, result.m_value, args.data(), static_cast<int>(args.size()), self, self))
+        << name;
     for (RValue& a : args)
         RValue_Release(&a);
 }
@@ -89,14 +86,10 @@ inline void CallGraphics(CCallResult& result, const char* name, std::initializer
 inline double CallReal(const char* name, std::initializer_list<double> reals = {}, CInstance* self = nullptr)
 {
     EnsureGraphicsRegistered();
-    int id = -1;
-    if (!Builtin_FindByName(name, &id)) return -999;
     std::vector<RValue> args;
     for (double v : reals)
         args.push_back(RealArg(v));
     CCallResult r;
-    const int mark = ArgReaders_TextMark();
-    g_pBuiltins[id].function(r.m_value, self, self, static_cast<int>(args.size()), args.data());
-    ArgReaders_ReleaseTexts(mark);
+    if (!Test_InvokeBuiltin(name, r.m_value, args.data(), static_cast<int>(args.size()), self, self)) return -999;
     return r.Real();
 }

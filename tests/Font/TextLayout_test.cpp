@@ -10,6 +10,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Runner/EmbeddedResources.h"
+#include "support/BuiltinCall.h"
 
 #include <gtest/gtest.h>
 
@@ -150,51 +151,21 @@ TEST(TextBuiltins, RegisteredRowsMeasureAndSetState)
 {
     SFixedFont fixed;
     Text_RegisterBuiltins();
-    // Arguments made in place and released after the call, which goes through the registry's call entry.
-    struct SArgs
-    {
-        RValue v[4];
-        int n = 0;
-        SArgs& Real(double x)
-        {
-            v[n].val = x;
-            v[n++].kind = KIND_REAL;
-            return *this;
-        }
-        SArgs& Text(const char* t)
-        {
-            RValue_CreateString(&v[n++], t);
-            return *this;
-        }
-        ~SArgs()
-        {
-            for (RValue& a : v)
-                RValue_Release(&a);
-        }
-    };
-    auto call = [](const char* name, SArgs& args)
-    {
-        int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-        RValue* pointers[4] = {&args.v[0], &args.v[1], &args.v[2], &args.v[3]};
-        RValue result;
-        VM_CallBuiltin(nullptr, nullptr, result, args.n, id, pointers);
-        return result;
-    };
-    call("draw_set_font", SArgs().Real(0));
+    // Each call goes through the registry, its arguments made before and released after it.
+    Test_CallBuiltinValue("draw_set_font", {0.0});
     EXPECT_EQ(GR_Text_GetFont(), 0);
-    call("draw_set_halign", SArgs().Real(1));
-    call("draw_set_valign", SArgs().Real(2));
+    Test_CallBuiltinValue("draw_set_halign", {1.0});
+    Test_CallBuiltinValue("draw_set_valign", {2.0});
     EXPECT_EQ(GR_Text_GetHAlign(), 1);
     EXPECT_EQ(GR_Text_GetVAlign(), 2);
-    RValue w = call("string_width", SArgs().Text("aa#bbb"));
+    RValue w = Test_CallBuiltinValue("string_width", {"aa#bbb"});
     EXPECT_EQ(w.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(w.val, 30);
-    EXPECT_DOUBLE_EQ(call("string_height", SArgs().Text("a#b#c")).val, 60);
-    EXPECT_DOUBLE_EQ(call("string_height_ext", SArgs().Text("a#b#c").Real(30).Real(-1)).val, 80);
-    EXPECT_DOUBLE_EQ(call("string_width_ext", SArgs().Text("aa bb cc").Real(99).Real(43)).val, 20);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltinValue("string_height", {"a#b#c"}).val, 60);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltinValue("string_height_ext", {"a#b#c", 30.0, -1.0}).val, 80);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltinValue("string_width_ext", {"aa bb cc", 99.0, 43.0}).val, 20);
     // Numbers are measured in their text form.
-    EXPECT_DOUBLE_EQ(call("string_width", SArgs().Real(12)).val, 12);
+    EXPECT_DOUBLE_EQ(Test_CallBuiltinValue("string_width", {12.0}).val, 12);
     // Both spellings of the colour forms are registered with the same routine.
     int a = -1, b = -1;
     EXPECT_TRUE(Builtin_FindByName("draw_text_ext_transformed_colour", &a));

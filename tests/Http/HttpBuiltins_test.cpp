@@ -2,6 +2,7 @@
 // into the save area, failures reported as failures, header lines that cannot be injected, and posted events.
 #include "Object/ObjectFixture.h"
 #include "support/LocalHttpServer.h"
+#include "support/BuiltinCall.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Base/RValue.h"
@@ -9,7 +10,6 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/AsyncRequestList.h"
@@ -22,7 +22,6 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 namespace
@@ -85,38 +84,12 @@ int32_t MapWith(const char* text)
     return map;
 }
 
-using HttpArg = std::variant<double, std::string>;
-
-double CallBuiltin(const char* name, std::vector<HttpArg> arguments)
+// A built-in's real result (-999 when it left none), its arguments reals or texts.
+double CallBuiltin(const char* name, const std::vector<TTestArg>& arguments)
 {
     int id = -1;
     EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-    std::vector<RValue> args;
-    args.reserve(arguments.size());
-    for (const HttpArg& a : arguments)
-    {
-        RValue value;
-        value.flags = 0;
-        if (std::holds_alternative<double>(a))
-        {
-            value.kind = KIND_REAL;
-            value.val = std::get<double>(a);
-        }
-        else
-        {
-            value.kind = KIND_UNDEFINED;
-            RValue_CreateString(&value, std::get<std::string>(a).c_str());
-        }
-        args.push_back(value);
-        RValue_Release(&value);
-    }
-    RValue result;
-    result.kind = KIND_UNDEFINED;
-    const int mark = ArgReaders_TextMark();
-    g_pBuiltins[id].function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-    ArgReaders_ReleaseTexts(mark);
-    for (RValue& a : args)
-        RValue_Release(&a);
+    RValue result = Test_CallBuiltinValue(name, arguments);
     const double value = result.Kind() == KIND_REAL ? result.val : -999;
     RValue_Release(&result);
     return value;

@@ -268,15 +268,13 @@ TEST_F(ParticleDrawGL, SystemsAsLayerElements)
     // The layer built-ins (registered with layered rooms): a missing layer name creates nothing; moving a system to
     // a layer answers -1 also when it succeeds.
     InitParticleFunctions();
-    int id = -1;
-    ASSERT_TRUE(Builtin_FindByName("part_system_create_layer", &id));
     RValue args[2];
     RValue_SetString(&args[0], "no_such_layer");
     args[1].val = 1, args[1].flags = 0, args[1].kind = KIND_REAL;
     RValue result;
     result.val = -999, result.flags = 0, result.kind = KIND_REAL;
     const int systems = ParticleSystem_Count();
-    g_pBuiltins[id].function(result, nullptr, nullptr, 2, args);
+    ASSERT_TRUE(Test_InvokeBuiltin("part_system_create_layer", result, args, 2));
     EXPECT_EQ(result.val, -1.0);
     EXPECT_EQ(ParticleSystem_Count(), systems);
     RValue_Release(&args[0]);

@@ -4,6 +4,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Files/Code/Builtins.h"
+#include "support/BuiltinCall.h"
 
 #include <cstring>
 
@@ -150,19 +151,20 @@ TEST_F(PhysicsTest, BuiltinsWithoutAResultLeaveItUndefined)
                            "physics_joint_set_value", "physics_joint_delete"};
     for (const char* name : names)
     {
-        RValue a0, a1, a2;
-        for (RValue* v : {&a0, &a1, &a2})
-        {
-            v->kind = KIND_REAL;
-            v->val = 0;
-        }
-        RValue* args[3] = {&a0, &a1, &a2};
-        RValue result;
-        result.kind = KIND_REAL;
-        result.val = 5;
         const int index = IndexOf(name);
         ASSERT_GE(index, 0) << name;
-        VM_CallBuiltin(self, self, result, g_pBuiltins[index].argCount, index, args);
+        std::vector<RValue> args(static_cast<size_t>(g_pBuiltins[index].argCount));
+        for (RValue& v : args)
+        {
+            v.kind = KIND_REAL;
+            v.flags = 0;
+            v.val = 0;
+        }
+        RValue result;
+        result.kind = KIND_UNDEFINED;
+        result.flags = 0;
+        result.v64 = 0;
+        ASSERT_TRUE(Test_InvokeBuiltin(name, result, args.data(), static_cast<int>(args.size()), self, self)) << name;
         EXPECT_EQ(result.Kind(), KIND_UNDEFINED) << name;
     }
 }

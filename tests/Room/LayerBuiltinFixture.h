@@ -6,13 +6,13 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Base/ValueArray.h"
-#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Layer.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Room/LayerDraw.h"
 #include "Files/Support/Console.h"
+#include "support/BuiltinCall.h"
 #include "support/ConsoleCapture.h"
 
 #include <cstdio>
@@ -119,10 +119,7 @@ protected:
 
     SLayerResult Call(const char* name, const std::vector<SLayerArg>& arguments = {}, CInstance* self = nullptr)
     {
-        int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
         SLayerResult out;
-        if (id < 0) return out;
         std::vector<RValue> args(arguments.size());
         for (size_t i = 0; i < arguments.size(); ++i)
         {
@@ -135,9 +132,7 @@ protected:
         result.kind = KIND_REAL;
         result.flags = 0;
         result.val = -999;
-        const int mark = ArgReaders_TextMark();
-        g_pBuiltins[id].function(result, self, nullptr, static_cast<int>(args.size()), args.data());
-        ArgReaders_ReleaseTexts(mark);
+        EXPECT_TRUE(Test_InvokeBuiltin(name, result, args.data(), static_cast<int>(args.size()), self)) << name;
         out.kind = result.Kind();
         if (out.kind == KIND_REAL || out.kind == KIND_BOOL) out.real = result.val;
         if (out.kind == KIND_STRING) out.text = result.pString->m_pText;

@@ -1,6 +1,7 @@
 // The draw stage on a real OpenGL device: writer-made rooms entered and drawn with DrawRoom, checked by the window's
 // pixels read back.
 #include "Code/ValueFixture.h"
+#include "support/BuiltinCall.h"
 #include "support/DrawGame.h"
 #include "support/RoomDrawState.h"
 #include "support/SmallGame.h"
@@ -331,11 +332,9 @@ TEST_F(RoomDrawGL, DrawBeginFromAParentSetWhileRunning)
     EXPECT_EQ(Pixel(12, 12), 0xFF000000u);
 
     Resource_RegisterObjectRoomFunctions();
-    int id = -1;
-    ASSERT_TRUE(Builtin_FindByName("object_set_parent", &id));
     RValue result = MakeReal(0);
     RValue args[2] = {MakeReal(child), MakeReal(parent)};
-    g_pBuiltins[id].function(result, nullptr, nullptr, 2, args);
+    ASSERT_TRUE(Test_InvokeBuiltin("object_set_parent", result, args, 2));
     Builtin_Free();
     DrawRoom();
     EXPECT_EQ(Pixel(12, 12), kGreen);

@@ -11,6 +11,7 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,21 @@ public:
     CRoomImage(CGameDataWriter& writer, std::vector<uint8_t> bytes) : m_bytes(std::move(bytes))
     {
         m_roomAt = writer.ChunkDataOffset("ROOM");
-        std::memcpy(&m_roomSize, m_bytes.data() + m_roomAt - 4, 4);
+        m_roomSize = Test_U32(m_bytes, m_roomAt - 4);
         if (writer.FindChunk("BGND") != nullptr) m_bgndAt = writer.ChunkDataOffset("BGND");
     }
 
     SGameImage Image() { return {m_bytes.data(), m_bytes.size()}; }
     uint8_t* Data() { return m_bytes.data(); }
-    uint32_t U32(uint32_t offset) const
-    {
-        uint32_t v;
-        std::memcpy(&v, m_bytes.data() + offset, 4);
-        return v;
-    }
-    void PutU32(uint32_t offset, uint32_t v) { std::memcpy(m_bytes.data() + offset, &v, 4); }
+    uint32_t U32(uint32_t offset) const { return Test_U32(m_bytes, offset); }
+    void PutU32(uint32_t offset, uint32_t v) { Test_PutU32(m_bytes, offset, v); }
     uint32_t RoomAt() const { return m_roomAt; }
 
     bool Load()
     {
         if (m_bgndAt != 0)
         {
-            uint32_t size;
-            std::memcpy(&size, m_bytes.data() + m_bgndAt - 4, 4);
+            const uint32_t size = Test_U32(m_bytes, m_bgndAt - 4);
             Background_FreeAll();
             Background_LoadChunk(m_bytes.data() + m_bgndAt, size, m_bytes.data(), m_bytes.size());
         }

@@ -14,7 +14,6 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Graphics.h"
@@ -25,7 +24,6 @@
 
 #include <cstring>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace
@@ -41,34 +39,15 @@ public:
 const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new SkeletonEnvironment);
 
 using SkeletonGL = DrawGL;
-using Arg = std::variant<double, std::string>;
+using Arg = TTestArg;
 
-// The built-in's result cell (the caller releases it).
+// The built-in's result cell (the caller releases it), called with the instance as self and other.
 RValue Call(const char* name, CInstance* self, std::vector<Arg> arguments = {})
 {
     int id = -1;
     if (!Builtin_FindByName(name, &id)) GraphicsSkeleton_RegisterBuiltins();
     EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
-    std::vector<RValue> args(arguments.size());
-    for (size_t i = 0; i < arguments.size(); ++i)
-    {
-        if (const double* real = std::get_if<double>(&arguments[i]))
-        {
-            args[i].kind = KIND_REAL;
-            args[i].val = *real;
-        }
-        else
-            RValue_SetString(&args[i], std::get<std::string>(arguments[i]).c_str());
-    }
-    RValue result;
-    result.kind = KIND_REAL;
-    result.val = -999;
-    const int mark = ArgReaders_TextMark();
-    g_pBuiltins[id].function(result, self, self, static_cast<int>(args.size()), args.data());
-    ArgReaders_ReleaseTexts(mark);
-    for (RValue& a : args)
-        RValue_Release(&a);
-    return result;
+    return Test_CallBuiltinValue(name, arguments, self, self);
 }
 
 double Real(const char* name, CInstance* self, std::vector<Arg> arguments = {})

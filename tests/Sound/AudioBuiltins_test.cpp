@@ -24,12 +24,7 @@ std::string CallText(const char* name, double argument)
 {
     int id = -1;
     if (!Builtin_FindByName(name, &id)) return "<unregistered>";
-    RValue arg{};
-    arg.val = argument;
-    arg.kind = KIND_REAL;
-    RValue result{};
-    result.kind = KIND_REAL;
-    g_pBuiltins[id].function(result, nullptr, nullptr, 1, &arg);
+    RValue result = Test_CallBuiltinValue(name, {argument});
     std::string text = result.Kind() == KIND_STRING ? result.pString->m_pText : "";
     RValue_Free(&result);
     return text;

@@ -1,4 +1,5 @@
 #include "SteamFixture.h"
+#include "support/BuiltinCall.h"
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
@@ -87,26 +88,17 @@ protected:
     // Calls a file built-in with one text argument; its real answer. A file it opened is closed again.
     double FileBuiltin(const char* name, const std::string& path)
     {
-        if (!Builtin_FindByName("file_text_close", &m_close)) InitFileFunctions();
-        Builtin_FindByName("file_text_close", &m_close);
         int id = -1;
-        EXPECT_TRUE(Builtin_FindByName(name, &id));
-        RValue arg{};
-        RValue_CreateString(&arg, path.c_str());
-        RValue result{};
-        g_pBuiltins[id].function(result, nullptr, nullptr, 1, &arg);
-        RValue_Free(&arg);
-        if (result.val >= 0)
-        {
-            RValue handle = result;
-            RValue ignored{};
-            g_pBuiltins[m_close].function(ignored, nullptr, nullptr, 1, &handle);
-        }
-        return result.val;
+        if (!Builtin_FindByName("file_text_close", &id)) InitFileFunctions();
+        EXPECT_TRUE(Builtin_FindByName(name, &id)) << name;
+        RValue result = Test_CallBuiltinValue(name, {path});
+        const double answer = result.val;
+        RValue_Release(&result);
+        if (answer >= 0) Test_CallBuiltin("file_text_close", {answer});
+        return answer;
     }
 
     std::string m_install;
-    int m_close = -1;
 };
 
 TEST_F(SteamWorkshopTest, CallResultsPostTheirEvents)

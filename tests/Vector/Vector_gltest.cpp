@@ -438,7 +438,7 @@ TEST_F(VectorGL, CollisionShapeBuiltinAnswersABool)
         }
         RValue result = {};
         result.kind = KIND_REAL;
-        g_pBuiltins[id].function(result, nullptr, nullptr, 9, args);
+        ASSERT_TRUE(Test_InvokeBuiltin("collision_shape", result, args, 9));
         EXPECT_EQ(result.Kind(), KIND_BOOL) << c.px << "," << c.py;
         EXPECT_EQ(result.val != 0, c.hit) << c.px << "," << c.py;
     }
