@@ -4,6 +4,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_TextObject.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableNames.h"
 
@@ -56,6 +57,8 @@ const char* StayOnIterator(RValue* args, int argc)
 void JS_ForInStart(SJSForInIterator* iterator, TKObjectBase* object, int32_t mask, bool walkPrototypes,
                    bool includeInternal)
 {
+    // A String object walked for the first time gets its index members.
+    JS_StringMakeIndexMembers(object);
     iterator->object = object;
     iterator->phase = LevelIsEmpty(object) ? 2 : 0;
     iterator->position = 0;

@@ -8,6 +8,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
+#include "Files/Javascript/JS_TextObject.h"
 #include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Support/Console.h"
 
@@ -283,6 +284,8 @@ void F_JS_Object_preventExtensions(RValue& result, CInstance*, CInstance*, int a
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
+    // Members stored once the object is not extensible are refused, the index members of a String object included.
+    JS_StringMakeIndexMembers(object);
     object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
     JS_SetObjectValue(&result, object);
 }

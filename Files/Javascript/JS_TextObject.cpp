@@ -12,10 +12,13 @@
 #include "Files/Javascript/JS_TextConvert.h"
 #include "Files/Javascript/JS_TextMethods.h"
 #include "Files/Javascript/JS_UTF16String.h"
+#include "Files/Variable/VariableNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -31,22 +34,40 @@ TKObjectBase* NewBareStringObject()
     return object;
 }
 
-// The members of a String object of text: the primitive value, its UTF-16 copy, one enumerable member per code unit
-// (answered by the get hook) and the length.
+// The define and delete hooks of a String object whose index members are not made yet: both change or remove
+// members, so the index members are made first and the default hook does the rest.
+int DefinePending(TKObjectBase* object, const char* name, RValue* value, bool throwFlag)
+{
+    JS_StringMakeIndexMembers(object);
+    return JS_DefaultDefineOwnProperty(object, name, value, throwFlag);
+}
+
+bool DeletePending(TKObjectBase* object, RValue* out, const char* name, bool strict)
+{
+    JS_StringMakeIndexMembers(object);
+    return JS_DefaultDeleteProperty(object, out, name, strict);
+}
+
+bool IndicesPending(const TKObjectBase* object)
+{
+    return object->m_defineOwnProperty == DefinePending;
+}
+
+// The members of a String object of text: the primitive value, its UTF-16 copy and the length. The enumerable
+// index members, one per code unit, are made when something walks or changes the members
+// (JS_StringMakeIndexMembers); until then the get hook answers the indices alone, as it does once they exist. A
+// ToObject made only to call a method or read a member never needs them.
 void FillStringObject(TKObjectBase* object, const char* text)
 {
     JS_SetMemberString(object, kPrimitiveValue, text, 0);
     C_UTF16String* units = new C_UTF16String(text);
     object->AddPtr(kPrimitiveUTF16, units, RVALUE_FLAG_OWNS_POINTER);
-    RValue undefinedValue;
-    undefinedValue.kind = KIND_UNDEFINED;
-    char name[16];
-    for (int32_t i = 0; i < units->unitCount; i++)
-    {
-        std::snprintf(name, sizeof name, "%d", i);
-        JS_SetMember(object, name, &undefinedValue, JS_ATTR_ALL);
-    }
     JS_SetMemberReal(object, "length", units->unitCount, 0);
+    if (units->unitCount > 0)
+    {
+        object->m_defineOwnProperty = DefinePending;
+        object->m_deleteProperty = DeletePending;
+    }
 }
 
 const C_UTF16String* UnitsOf(TKObjectBase* object)
@@ -56,6 +77,54 @@ const C_UTF16String* UnitsOf(TKObjectBase* object)
     return static_cast<const C_UTF16String*>(static_cast<CValuePointee*>(cell->ptr));
 }
 } // namespace
+
+void JS_StringMakeIndexMembers(TKObjectBase* object)
+{
+    if (!IndicesPending(object)) return;
+    object->m_defineOwnProperty = JS_DefaultDefineOwnProperty;
+    object->m_deleteProperty = JS_DefaultDeleteProperty;
+    const C_UTF16String* units = UnitsOf(object);
+    CVariableMap* vars = object->m_pVars;
+    if (units == nullptr || vars == nullptr) return;
+    // The members made so far ("length", characters the get hook kept, members stored since) come out of the map in
+    // their order; the index members go in after the internal ones, each index taking its kept cell when it has
+    // one, and the rest follow as they were: the order the members would have had with the index members made at
+    // construction.
+    const int internalIds[] = {Code_Variable_FindOrAddSlot(object, kPrimitiveValue),
+                               Code_Variable_FindOrAddSlot(object, kPrimitiveUTF16)};
+    std::vector<CVariableMap::Element> later;
+    std::unordered_map<int, size_t> positions;
+    for (int i = 0; i < vars->GetCapacity(); i++)
+    {
+        const CVariableMap::Element& element = vars->GetElement(i);
+        if (element.v == nullptr || element.k == internalIds[0] || element.k == internalIds[1]) continue;
+        positions.emplace(element.k, later.size());
+        later.push_back(element);
+    }
+    for (const CVariableMap::Element& element : later)
+        vars->Remove(element.k);
+    char name[16];
+    for (int32_t i = 0; i < units->unitCount; i++)
+    {
+        std::snprintf(name, sizeof name, "%d", i);
+        const int id = Code_Variable_FindOrAddSlot(object, name);
+        const auto kept = positions.find(id);
+        if (kept != positions.end())
+        {
+            vars->Insert(id, later[kept->second].v);
+            later[kept->second].v = nullptr;
+            continue;
+        }
+        RValue* cell = object->FindOrCreateVar(id);
+        cell->kind = KIND_UNDEFINED;
+        cell->flags = JS_ATTR_ALL;
+        cell->v64 = 0;
+    }
+    for (const CVariableMap::Element& element : later)
+    {
+        if (element.v != nullptr) vars->Insert(element.k, element.v);
+    }
+}
 
 TKObjectBase* JS_NewStringObject(const RValue* value)
 {

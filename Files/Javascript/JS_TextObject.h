@@ -9,6 +9,10 @@ class TKObjectBase;
 
 // A new String object of the text of a string value (ToObject of a string).
 TKObjectBase* JS_NewStringObject(const RValue* value);
+// Makes a String object's index members (named with "%d", undefined, attributes 7, after the internal members and
+// before "length") when they are not made yet. Whatever walks an object's members or changes which it has runs this
+// first (enumeration, the define and delete hooks, preventExtensions); nothing else needs them.
+void JS_StringMakeIndexMembers(TKObjectBase* object);
 // The String get hook: a member holding a value answers it; otherwise a character index below the length answers the
 // character (kept in the index member from then on, enumerable and read-only), a larger index undefined, any other
 // name nothing.

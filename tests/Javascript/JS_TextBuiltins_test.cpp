@@ -1,7 +1,9 @@
 // String objects and the String methods reached through their built-in functions.
 #include "Javascript/JSBuiltinsFixture.h"
 
+#include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_GlobalBuiltins.h"
+#include "Files/Javascript/JS_ObjectFunctions.h"
 #include "Files/Javascript/JS_TextBuiltins.h"
 #include "Files/Javascript/JS_UTF16String.h"
 
@@ -15,9 +17,6 @@ TEST_F(StringObjects, ConstructedStringHasLengthIndexMembersAndItsUTF16Copy)
     EXPECT_STREQ(s->m_pClassName, "String");
     EXPECT_EQ(s->m_pPrototype, g_JSPrototypes.string);
     EXPECT_EQ(Get(s, "length").val, 2);
-    RValue* index1 = s->FindVar("1");
-    ASSERT_NE(index1, nullptr);
-    EXPECT_EQ(index1->flags, JS_ATTR_ALL); // enumerable members, answered by the get hook
     EXPECT_EQ(TextOf(Get(s, "1")), "b");
     EXPECT_EQ(Get(s, "2").Kind(), KIND_UNDEFINED);
     for (const char* notIndex : {"01", "-1", "1.5"})
@@ -35,6 +34,42 @@ TEST_F(StringObjects, ConstructedStringHasLengthIndexMembersAndItsUTF16Copy)
     RValue_Release(&read);
     EXPECT_EQ(static_cast<C_UTF16String*>(static_cast<CValuePointee*>(units->ptr))->UnitAt(1), 'b');
     TKObjectBase::Free(s);
+}
+
+// The own names of an object in enumeration order, every member or the enumerable ones.
+std::vector<std::string> OwnNames(TKObjectBase* object, bool enumerableOnly)
+{
+    std::vector<std::string> names;
+    JS_ForEachOwnProperty(object, enumerableOnly, [&](const RValue& name) { names.push_back(JS_StringText(&name)); });
+    return names;
+}
+
+// The index members are made when the members are first walked or changed; whatever was read, stored or deleted
+// before, the object then holds what it would have held with them made at construction.
+TEST_F(StringObjects, IndexMembersComeBeforeLaterMembersWheneverTheyAreMade)
+{
+    TKObjectBase* read = StringObject("abc");
+    EXPECT_EQ(TextOf(Get(read, "2")), "c"); // kept in its index member by the get hook
+    RValue one = JSNum(1);
+    JS_SetMember(read, "x", &one, JS_ATTR_ALL);
+    EXPECT_EQ(OwnNames(read, true), (std::vector<std::string>{"0", "1", "2", "x"}));
+    EXPECT_EQ(OwnNames(read, false), (std::vector<std::string>{"0", "1", "2", "length", "x"}));
+    EXPECT_EQ(read->FindVar("0")->flags, JS_ATTR_ALL);
+    EXPECT_EQ(read->FindVar("2")->flags, JS_ENUMERABLE);
+    EXPECT_EQ(TextOf(Get(read, "0")), "a");
+
+    TKObjectBase* deleted = StringObject("ab");
+    EXPECT_TRUE(JS_DeleteProperty(deleted, "0", false));
+    EXPECT_EQ(OwnNames(deleted, true), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(TextOf(Get(deleted, "0")), "a"); // the get hook still answers the index
+
+    // Made non-extensible, the object keeps its index members and takes no new one.
+    TKObjectBase* closed = StringObject("ab");
+    Call(F_JS_Object_preventExtensions, nullptr, {JSObj(closed)});
+    RValue z = JSStr("z");
+    EXPECT_EQ(JS_DefineOwnProperty(closed, "9", &z, false), 0);
+    EXPECT_EQ(OwnNames(closed, true), (std::vector<std::string>{"0", "1"}));
+    RValue_Release(&z);
 }
 
 TEST_F(StringObjects, ACharacterAboveTheBasicPlaneCountsTwoUnits)
