@@ -1,12 +1,17 @@
 // JSON.parse into objects and Arrays, its two syntax errors, and JSON.stringify of script values.
 #include "Javascript/JSBuiltinsFixture.h"
 
+#include "Files/Base/JsonValue.h"
+#include "Files/Function/Function_FileData.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ForIn.h"
+#include "Files/Javascript/JS_Operators.h"
 #include "Files/Javascript/JS_JSON.h"
 #include "Files/Variable/VariableNames.h"
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -187,4 +192,55 @@ TEST_F(JSONBuiltins, StringifyValuesAndObjects)
     ASSERT_EQ(round.Kind(), KIND_OBJECT);
     EXPECT_TRUE(JS_IsArrayObject(round.pObj));
     EXPECT_EQ(JS_ArrayLength(round.pObj), 4u);
+}
+
+// JSON.stringify writes the text the runner's value-to-JSON conversion and its writer give, for every kind of value
+// and member: escapes, number forms, nesting, a cycle cut at the nesting bound, and a name an object's enumeration
+// gives twice (its member map and its elements), which keeps the later place.
+TEST_F(JSONBuiltins, StringifyWritesTheConvertersText)
+{
+    TKObjectBase* inner = JS_NewPlainObject();
+    JS_SetMemberString(inner, "text", "q\"\\/\b\f\n\r\t\x01 \xC3\xA9", JS_ATTR_ALL);
+    JS_SetMemberObject(inner, "empty", JS_NewPlainObject(), JS_ATTR_ALL);
+    JS_SetMemberObject(inner, "none", JS_NewArray(0), JS_ATTR_ALL);
+    RValue undefined = JSKind(KIND_UNDEFINED);
+    JS_SetMember(inner, "undefined", &undefined, JS_ATTR_ALL);
+    RValue numbers[] = {JSNum(0.1),      JSNum(-0.0),      JSNum(1e300),       JSNum(-2.5e-7), JSNum(NAN),
+                        JSNum(INFINITY), JSNum(-INFINITY), JSNum(123456789.0), JSBool(false)};
+    JS_SetMemberObject(inner, "numbers", JS_NewArrayFromValues(std::size(numbers), numbers), JS_ATTR_ALL);
+    RValue kinds[3];
+    kinds[0].kind = KIND_INT32;
+    kinds[0].v32 = -7;
+    kinds[1].kind = KIND_INT64;
+    kinds[1].v64 = 0x100000005ll;
+    kinds[2] = JSKind(KIND_NULL);
+    JS_SetMemberObject(inner, "kinds", JS_NewArrayFromValues(3, kinds), JS_ATTR_ALL);
+    TKObjectBase* cycle = JS_NewPlainObject();
+    JS_SetMemberObject(cycle, "self", cycle, JS_ATTR_ALL);
+
+    // An arguments object of two values with a member "0" beside its element 0.
+    RValue elements[2] = {JSNum(8), JSNum(9)};
+    RValue arguments;
+    arguments.kind = KIND_UNDEFINED;
+    JS_CreateArgumentsObject(&arguments, nullptr, 2, elements, true);
+    ASSERT_EQ(arguments.Kind(), KIND_OBJECT);
+    TKObjectBase* twice = arguments.pObj;
+    JS_SetMemberReal(twice, "b", 6, JS_ATTR_ALL);
+    JS_SetMemberReal(twice, "0", 5, JS_ATTR_ALL);
+
+    RValue string = JSStr("ab");
+    RValue inputs[] = {JSObj(inner),  JSObj(cycle), JSObj(twice), JSObj(JS_NewStringObject(&string)),
+                       JSStr("\x7f"), JSNum(-1)};
+    for (const RValue& input : inputs)
+    {
+        JsonValue* json = JSON_FromRValue(&input);
+        const std::string converted = JsonValue_ToJSONString(json);
+        JsonValue_Release(json);
+        EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {input})), converted);
+    }
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSObj(twice)})),
+              "{ \"b\": 6.000000, \"0\": 8.000000, \"1\": 9.000000 }");
+    for (RValue& input : inputs)
+        RValue_Release(&input);
+    RValue_Release(&string);
 }
