@@ -3,10 +3,10 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Javascript/JS_Operators.h"
 #include "Files/Javascript/JS_Runtime.h"
 
 #include <cstdint>
-#include <string>
 
 uint8_t* VM_ScriptConv(uint32_t word, uint8_t* sp)
 {
@@ -39,6 +39,11 @@ uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp)
     if (!VM_ScriptOperands(word, sp, "could not find variable before '+' operator",
                            "could not find variable after '+' operator", &left, &right, &after))
         return after;
+    // Numbers and booleans are their own primitives and no string: their sum is pushed at once.
+    auto numeric = [](uint32_t kind)
+    { return kind == KIND_REAL || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL; };
+    if (numeric(left.Kind()) && numeric(right.Kind()))
+        return VM_PushValue(after, KIND_REAL, JS_NumberOfNumeric(&left) + JS_NumberOfNumeric(&right));
     RValue leftPrimitive, rightPrimitive, leftPart, rightPart;
     auto finish = [&]()
     {
@@ -60,12 +65,9 @@ uint8_t* VM_ScriptAdd(uint32_t word, uint8_t* sp)
     {
         if (F_JS_ToString(&leftPart, &leftPrimitive) != 0 || F_JS_ToString(&rightPart, &rightPrimitive) != 0)
             return finish();
-        const char* a = leftPart.pString != nullptr ? leftPart.pString->m_pText : nullptr;
-        const char* b = rightPart.pString != nullptr ? rightPart.pString->m_pText : nullptr;
-        std::string joined = std::string(a != nullptr ? a : "") + (b != nullptr ? b : "");
-        finish();
         RValue result;
-        RValue_CreateString(&result, joined.c_str());
+        JS_JoinTexts(&result, &leftPart, &rightPart);
+        finish();
         after -= sizeof(RValue);
         VM_StoreValue(after, &result);
         return after;

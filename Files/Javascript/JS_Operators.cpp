@@ -2,9 +2,11 @@
 #include "Files/Javascript/JS_Operators.h"
 
 #include "Files/Base/OwnerStack.h"
+#include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableNames.h"
 
 #include <cmath>
@@ -154,6 +156,50 @@ int JS_RelationalCompare(RValue* out, const RValue* x, const RValue* y, bool lef
     RValue_Release(&px);
     RValue_Release(&py);
     return code;
+}
+
+namespace
+{
+// A string record of length bytes whose text the caller fills through *text (its terminator is set); a record of no
+// text when the block could not be had.
+CValueString* NewTextRecord(size_t length, char** text)
+{
+    MemoryManager::PushTag("string copy");
+    *text = static_cast<char*>(TK_ALLOC(length + 1));
+    MemoryManager::PopTag();
+    auto* record = new CValueString(nullptr);
+    if (*text != nullptr)
+    {
+        (*text)[length] = '\0';
+        record->m_pText = *text;
+        record->m_Length = static_cast<int>(length);
+    }
+    return record;
+}
+} // namespace
+
+void JS_NewText(RValue* out, const char* bytes, size_t length)
+{
+    char* text = nullptr;
+    out->pString = NewTextRecord(length, &text);
+    out->kind = KIND_STRING;
+    if (text != nullptr) std::memcpy(text, bytes, length);
+}
+
+void JS_JoinTexts(RValue* out, const RValue* left, const RValue* right)
+{
+    const char* a = JS_StringText(left);
+    const char* b = JS_StringText(right);
+    const size_t lengthA = std::strlen(a);
+    const size_t lengthB = std::strlen(b);
+    // The record takes the joined block as its text: one copy of each part, where making the record from a joined
+    // copy would read and copy the whole text twice more.
+    char* text = nullptr;
+    out->pString = NewTextRecord(lengthA + lengthB, &text);
+    out->kind = KIND_STRING;
+    if (text == nullptr) return;
+    std::memcpy(text, a, lengthA);
+    std::memcpy(text + lengthA, b, lengthB);
 }
 
 bool JS_StrictEquals(const RValue* x, const RValue* y)

@@ -1,8 +1,10 @@
 // ECMAScript operators as compiled code and the interpreter reach them: callability, typeof, the relational
-// comparison, strict and loose equality, and the arguments object of a call.
+// comparison, strict and loose equality, the join of two texts, and the arguments object of a call.
 #pragma once
 
 #include "Files/Base/RValue.h"
+
+#include <cstddef>
 
 class CInstance;
 class TKObjectBase;
@@ -18,6 +20,12 @@ int JS_RelationalCompare(RValue* out, const RValue* x, const RValue* y, bool lef
 bool JS_StrictEquals(const RValue* x, const RValue* y);
 // x == y: out becomes the real 1 or 0.
 int JS_LooseEquals(RValue* out, const RValue* x, const RValue* y);
+
+// The text of two string values joined (the + operator once both parts are strings): out becomes a new string
+// (its old payload is not released). A null payload counts as the empty text.
+void JS_JoinTexts(RValue* out, const RValue* left, const RValue* right);
+// out becomes a new string of the first length bytes at bytes, which hold no NUL (its old payload is not released).
+void JS_NewText(RValue* out, const char* bytes, size_t length);
 
 // The arguments object of a call of function (argc values); "callee" is defined unless noCallee is set.
 void JS_CreateArgumentsObject(RValue* out, TKObjectBase* function, int argc, const RValue* args, bool noCallee);
