@@ -12,8 +12,17 @@
 // to an unsigned 32-bit value.
 uint32_t JS_Split_Limit(double number);
 
+// A piece of a subject: its first byte and its length.
+struct SJSSplitPiece
+{
+    int start;
+    int length;
+};
+
 // Pieces of subject between occurrences of separator, compared byte by byte; an empty separator splits between every
 // two bytes. An empty subject gives one empty piece, or none for an empty separator.
+std::vector<SJSSplitPiece> JS_Split_TextPieces(const char* subject, int length, const char* separator, uint32_t limit);
+// The same pieces as texts.
 std::vector<std::string> JS_Split_Text(const char* subject, int length, const char* separator, uint32_t limit);
 
 // Pieces of subject between matches of the pattern, each followed by the texts of the match's groups (empty for a

@@ -8,6 +8,7 @@
 #include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_Operators.h"
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_RegExpObject.h"
 #include "Files/Javascript/JS_RegExpReplace.h"
@@ -260,5 +261,14 @@ void F_JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, in
     }
     SJSText separatorText;
     if (JS_Text_ToText(separator, &separatorText) != JS_OK) return;
-    SetPieces(result, JS_Split_Text(s.Text(), s.Length(), separatorText.Text(), limit));
+    const std::vector<SJSSplitPiece> pieces = JS_Split_TextPieces(s.Text(), s.Length(), separatorText.Text(), limit);
+    TKObjectBase* array = JS_NewArray(static_cast<uint32_t>(pieces.size()));
+    JS_SetObjectValue(&result, array);
+    for (size_t i = 0; i < pieces.size(); i++)
+    {
+        RValue piece;
+        JS_NewText(&piece, s.Text() + pieces[i].start, static_cast<size_t>(pieces[i].length));
+        JS_ArrayWriteElement(array, static_cast<uint32_t>(i), &piece);
+        RValue_Release(&piece);
+    }
 }
