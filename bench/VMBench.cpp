@@ -267,7 +267,8 @@ enum class ESetUp
     Method, // the realm is built and argument 0 is an object whose member m is code 1
 };
 
-SMeasure Ours(const std::string& text, ESetUp setUp)
+// Our side of a case: timed as Best does, or (for a profiler) run once.
+SMeasure Ours(const std::string& text, ESetUp setUp, bool timed = true)
 {
     SMeasure measure;
     CVMProgram program(text, setUp == ESetUp::Method ? kECMAScriptHeaderFlag : 0);
@@ -297,7 +298,10 @@ SMeasure Ours(const std::string& text, ESetUp setUp)
         if (result.Kind() == KIND_REAL) measure.answer = result.val;
         RValue_Release(&result);
     };
-    measure.seconds = Best(run);
+    if (timed)
+        measure.seconds = Best(run);
+    else
+        run();
     if (self != nullptr) TKObjectBase::Free(self);
     return measure;
 }
@@ -402,11 +406,11 @@ int main(int argc, char** argv)
              "  a[j + 2] = key; i = i + 1\nend\nreturn a[1] + a[n] * 1000",
          ESetUp::None, "2", true},
     };
-    // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME.
+    // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME once.
     if (argc == 3 && std::strcmp(argv[1], "--only") == 0)
     {
         for (const SCase& c : cases)
-            if (std::strncmp(c.name, argv[2], std::strlen(argv[2])) == 0) Ours(c.program, c.setUp);
+            if (std::strncmp(c.name, argv[2], std::strlen(argv[2])) == 0) Ours(c.program, c.setUp, false);
         return 0;
     }
     // The tables are printed at the end: the runner's own start-up output would break them up.

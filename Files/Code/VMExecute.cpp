@@ -370,7 +370,7 @@ pushLocal:
     VM_CopyCellWords(sp, &slots[slot]);
     VM_NEXT(8);
 pushArgument:
-    if (!VM_PushArgumentFast(at + 4, &sp)) goto handler;
+    if (!VM_PushArgumentFast(at + 4, &sp) && !VM_PushArgumentObject(at + 4, &sp)) goto handler;
     VM_NEXT(8);
 push4:
     sp -= 4;

@@ -5,6 +5,7 @@
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/VMHandlers.h"
@@ -99,6 +100,20 @@ inline bool VM_PushArgumentFast(const uint8_t* operand, uint8_t** sp)
     if (id >= static_cast<uint32_t>(CurrentArgCount) || !VM_IsPlainNumber(CurrentArgs[id].kind)) return false;
     *sp -= sizeof(RValue);
     VM_CopyCellWords(*sp, CurrentArgs + id);
+    return true;
+}
+
+// An argument holding an object is pushed as its counted copy: its bytes, after the collector's write barrier. Stored
+// whole, not field by field, so that a later whole-value load of it does not wait on several small stores.
+inline bool VM_PushArgumentObject(const uint8_t* operand, uint8_t** sp)
+{
+    const uint32_t id = VM_Read<uint32_t>(operand) & 0x0FFFFFFF;
+    if (id >= static_cast<uint32_t>(CurrentArgCount) || CurrentArgs[id].kind != KIND_OBJECT) return false;
+    RValue argument;
+    VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + id), &argument);
+    if (argument.pObj != nullptr) GC_WriteBarrier(VM_CurrentOwner(), argument.pObj);
+    *sp -= sizeof(RValue);
+    VM_StoreValue(*sp, &argument);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
-#include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/DeclaredGlobals.h"
@@ -143,9 +143,29 @@ uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
 {
     RValue container;
     VM_LoadValue(sp, &container);
+    const uint32_t kind = container.Kind();
+    // An object's own member holding a plain number or an object other than an accessor is copied as it is (the
+    // container, an object, needs no release).
+    if (kind == KIND_OBJECT && container.pObj != nullptr && ref.index == VM_NO_INDEX)
+    {
+        if (const RValue* cell = OwnMember(container.pObj, ref.id - 100000))
+        {
+            if (VM_IsPlainNumber(cell->kind))
+            {
+                VM_CopyCellWords(sp, cell);
+                return sp;
+            }
+            if (cell->Kind() == KIND_OBJECT && cell->pObj != nullptr &&
+                cell->pObj->m_objectKind != OBJECT_KIND_ACCESSOR)
+            {
+                GC_WriteBarrier(VM_CurrentOwner(), cell->pObj);
+                VM_StoreValue(sp, cell);
+                return sp;
+            }
+        }
+    }
     RValue result;
     result.kind = KIND_UNDEFINED;
-    const uint32_t kind = container.Kind();
     if ((kind == KIND_OBJECT || kind == KIND_PTR) && container.pObj != nullptr)
         ReadMember(container.pObj, ref, &result);
     else if (kind == KIND_UNDEFINED || kind == KIND_UNSET || !VM_ObjectModelOn())

@@ -36,6 +36,16 @@ RValue* VM_ObjectSlot(TKObjectBase* object, int slot)
 
 void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject)
 {
+    // No arguments object over a slot that holds nothing counted (a new call's locals): nothing to release and no
+    // reference for the write barrier.
+    if (argumentsObject == nullptr && locals->m_slots != nullptr && locals->m_slotCount > 0 &&
+        !RValue_IsCountedKind(locals->m_slots[0].kind))
+    {
+        locals->m_slots[0].pObj = nullptr;
+        locals->m_slots[0].flags = 5;
+        locals->m_slots[0].kind = KIND_OBJECT;
+        return;
+    }
     VM_PushOwner(locals);
     RValue* slot = VM_ObjectSlot(locals, 0);
     if (slot != nullptr)
