@@ -15,12 +15,15 @@ constexpr int kKeyEscape = 27, kKeyBackspace = 8, kAndroidEscape = 111, kAndroid
 // The smoke fades from alpha 0.047 towards 0 while it grows; with the alpha test at 2 (obj_setup), a particle whose
 // alpha is below 3/255 has no pixel left that passes, yet it is the largest and cost the rasteriser most. The smoke
 // therefore lives 78% of the 60-110 steps it would take to fade out and fades to the alpha it has then (0.22 of
-// 0.047): the same alpha at every age it is seen, gone only where it was invisible. On Mesa's software GL this cut
-// the menu smoke's fragment work by about a third.
+// 0.047): the same alpha at every age it is seen, gone only where it was invisible.
+// Even so most of the smoke shape's square is too faint to pass the alpha test, and more of it the older a particle
+// is. The particles are therefore drawn with spr_menu_smoke: the smoke shape once for each sixteenth of a life, each
+// frame stored trimmed to the texels that can pass at that age (tools/assets/sprites.py repeats these alphas), so
+// that a particle's quad covers about a third of the square over its life and the smoke looks the same.
 CUnitValue MakeSmokeType(CInstance* self, CInstance* other, double dirMin, double dirMax)
 {
     CUnitValue type = Call_part_type_create(self, other);
-    Call_part_type_shape(self, other, type, 12);
+    Call_part_type_sprite(self, other, type, Spr::spr_menu_smoke, 1, 1, 0);
     Call_part_type_colour1(self, other, type, 12632256);
     Call_part_type_speed(self, other, type, 0.75, 0.85, 0.01, 0.05);
     Call_part_type_size(self, other, type, 1.8, 2, 0.02, 0.01);

@@ -17,12 +17,13 @@ from manifest import ManifestError, read_manifest  # noqa: E402
 from maps import THEMES  # noqa: E402
 from synth import read_wav  # noqa: E402
 
-# Frame counts the code draws by index (0 and 1 one frame per gun, 18 three sticks, 20 six bar states, ...).
+# Frame counts the code draws by index (0 and 1 one frame per gun, 18 three sticks, 20 six bar states, 32 the menu
+# smoke's sixteen stretches of life, ...).
 FRAMES = {0: 10, 1: 10, 3: 4, 10: 2, 13: 4, 15: 8, 18: 3, 20: 6, 21: 4, 22: 4, 23: 4, 24: 4, 25: 4, 28: 2, 29: 4,
-          30: 10}
+          30: 10, 32: 16}
 SIZES = {0: (40, 40), 1: (40, 40), 2: (40, 40), 3: (40, 40), 4: (32, 32), 17: (48, 48), 18: (106, 106),
          19: (640, 480), 20: (96, 16), 26: (148, 45), 27: (32, 32), 28: (72, 72), 29: (32, 16), 30: (160, 120),
-         31: (148, 45)}
+         31: (148, 45), 32: (64, 64)}
 BACKGROUND_SIZES = {**{k: (640, 480) for k in range(10)}, 12: (480, 480), 13: (640, 480), 15: (182, 26),
                     17: (64, 48)}
 # Lengths in seconds of the effects (index: (shortest, longest)).

@@ -11,15 +11,20 @@
 #include "Files/Code/Event.h"
 #include "Files/Command/Command.h"
 #include "Files/Font/FontTable.h"
+#include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Shader.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
+#include "Files/Particle/ParticleSystem.h"
+#include "Files/Particle/ParticleType.h"
 #include "Files/Room/RoomEntry.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
+#include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
 #include "Files/Sound/Audio_Main.h"
@@ -28,6 +33,7 @@
 #include "Files/TimeLine/TimeLine.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "game/ResourceIds.h"
+#include "game/UnitBuiltins.h"
 #include "gamedata/GameMap.h"
 #include "tests/support/DrawGame.h"
 #include "tests/support/GameDriver.h"
@@ -36,7 +42,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace
@@ -61,6 +69,21 @@ std::vector<std::pair<int, std::string>> RoomInstances(int room)
         out.push_back({record.objectIndex, record.creationCode >= 0 ? CodeName(record.creationCode) : ""});
     }
     return out;
+}
+
+// A generated picture of the build's asset folder as RGBA rows (empty when it cannot be read).
+std::vector<uint8_t> ReadAssetPNG(const std::string& name, int width, int height)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string file = std::string(TK_TEST_BUILD_DIR) + "/assets/" + name;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) || static_cast<int>(image.width) != width ||
+        static_cast<int>(image.height) != height)
+        return {};
+    return rgba;
 }
 
 class GameBuildTest : public ::testing::Test
@@ -182,7 +205,7 @@ TEST_F(GameBuildTest, NamedResourceNumbersNameTheLoadedResources)
     const auto shaderName = [](int i) -> const char* { return Shader_Exists(i) ? Shader_Get(i)->name : nullptr; };
     const SNamed named[] = {
         {Sprite_GetName, Spr::spr_player, "spr_player"},
-        {Sprite_GetName, Spr::spr_slot_box, "spr_slot_box"},
+        {Sprite_GetName, Spr::spr_menu_smoke, "spr_menu_smoke"},
         {Background_GetName, Bg::bg_building, "bg_building"},
         {Background_GetName, Bg::bg_pause_button, "bg_pause_button"},
         {Font_GetName, Font::fnt_main, "fnt_main"},
@@ -337,12 +360,12 @@ TEST_F(GameBuildTest, RoomsHoldTheInstanceOrdersTheCodeReliesOn)
 TEST_F(GameBuildTest, ResourcesTheCodeNamesExist)
 {
     const std::pair<int, int> frames[] = {
-        {Spr::spr_player, 10},    {Spr::spr_enemy, 10},      {Spr::spr_enemy_mask, 1}, {Spr::spr_zombie, 1},
-        {Spr::spr_bolt, 1},       {Spr::spr_bullet, 1},      {Spr::spr_bullet2, 1},    {Spr::spr_rocket, 1},
-        {Spr::spr_shell, 2},      {Spr::spr_flame, 1},       {Spr::spr_touch_mask, 1}, {Spr::spr_stick, 3},
-        {Spr::spr_volume_bar, 6}, {Spr::spr_gp_neutral, 4},  {Spr::spr_gp_shapes, 4},  {Spr::spr_gp_letters, 4},
-        {Spr::spr_keys, 4},       {Spr::spr_keys_return, 4}, {Spr::spr_cursor, 1},     {Spr::spr_crosshair, 2},
-        {Spr::spr_name_tag, 4},   {Spr::spr_map_preview, 10}};
+        {Spr::spr_player, 10},    {Spr::spr_enemy, 10},       {Spr::spr_enemy_mask, 1}, {Spr::spr_zombie, 1},
+        {Spr::spr_bolt, 1},       {Spr::spr_bullet, 1},       {Spr::spr_bullet2, 1},    {Spr::spr_rocket, 1},
+        {Spr::spr_shell, 2},      {Spr::spr_flame, 1},        {Spr::spr_touch_mask, 1}, {Spr::spr_stick, 3},
+        {Spr::spr_volume_bar, 6}, {Spr::spr_gp_neutral, 4},   {Spr::spr_gp_shapes, 4},  {Spr::spr_gp_letters, 4},
+        {Spr::spr_keys, 4},       {Spr::spr_keys_return, 4},  {Spr::spr_cursor, 1},     {Spr::spr_crosshair, 2},
+        {Spr::spr_name_tag, 4},   {Spr::spr_map_preview, 10}, {Spr::spr_menu_smoke, 16}};
     for (const auto& [index, least] : frames)
     {
         ASSERT_TRUE(Sprite_Exists(index)) << index;
@@ -396,4 +419,98 @@ TEST_F(GameBuildTest, MapRoomDrawsItsFloorWithoutError)
             same += close;
         }
     EXPECT_GT(same, total * 3 / 4) << same << " of " << total;
+}
+
+// The menu smoke draws its particles with spr_menu_smoke, the built-in smoke shape stored trimmed frame by frame: a
+// particle's quad must still hold every texel that can pass the alpha test at its age, with the texels around it that
+// filtering reads, as the whole shape holds them; and over the particles that live, the quads cover about a third of
+// the whole shape's squares.
+TEST_F(GameBuildTest, MenuSmokeQuadsHoldWhatCanShowAndLittleMore)
+{
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_language; }, 10));
+    CInstance* control = m_driver.First(Obj::obj_control);
+    ASSERT_NE(control, nullptr);
+    const SParticleType* type = ParticleType_Get(static_cast<int>(Unit_Real(Unit_Slot(control, Slot::smoke_top))));
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->sprite, Spr::spr_menu_smoke);
+    ASSERT_TRUE(type->animate && type->stretch);
+    const CSprite* sprite = Sprite_Data(type->sprite);
+    ASSERT_TRUE(sprite != nullptr && sprite->m_ppTPE != nullptr);
+    const int frames = sprite->m_numFrames;
+
+    // The built-in smoke shape (entry 1 + shape 12): "RAW ", width, height, format, then RGBA.
+    constexpr int kSize = 64;
+    const auto* raw = static_cast<const uint8_t*>(EmbeddedResources_GetData(1 + 12));
+    ASSERT_NE(raw, nullptr);
+    uint32_t dims[2];
+    std::memcpy(dims, raw + 4, sizeof dims);
+    ASSERT_EQ(std::memcmp(raw, "RAW ", 4), 0);
+    ASSERT_TRUE(dims[0] == kSize && dims[1] == kSize);
+    const uint8_t* shape = raw + 16;
+    ASSERT_EQ(sprite->m_xOrigin, kSize / 2);
+    ASSERT_EQ(sprite->m_yOrigin, kSize / 2);
+
+    // Each frame as stored: its box within the whole frame, and its texels there are the shape's (one level apart at
+    // most, where the generator's rounding differs).
+    for (int f = 0; f < frames; ++f)
+    {
+        const TKTPageEntry* e = sprite->m_ppTPE[f];
+        ASSERT_TRUE(e->origW == kSize && e->origH == kSize && e->w == e->cropW && e->h == e->cropH) << f;
+        ASSERT_TRUE(e->xoff >= 0 && e->yoff >= 0 && e->xoff + e->cropW <= kSize && e->yoff + e->cropH <= kSize) << f;
+        const std::vector<uint8_t> file =
+            ReadAssetPNG("sprites/spr_menu_smoke_" + std::to_string(f) + ".png", kSize, kSize);
+        ASSERT_FALSE(file.empty()) << f;
+        int unlike = 0;
+        for (int y = e->yoff; y < e->yoff + e->cropH; ++y)
+            for (int x = e->xoff; x < e->xoff + e->cropW; ++x)
+                unlike += std::abs(file[(y * kSize + x) * 4 + 3] - shape[(y * kSize + x) * 4 + 3]) > 1;
+        EXPECT_EQ(unlike, 0) << "frame " << f;
+    }
+
+    // For each alpha byte, the box of the texels that pass the alpha test, widened by the one texel that linear
+    // filtering reads beside a sample.
+    ASSERT_TRUE(GR_D3D_GetAlphaTest());
+    const int ref = GR_D3D_GetAlphaTestRef();
+    struct SBox
+    {
+        int left = kSize, top = kSize, right = -1, bottom = -1;
+    };
+    SBox needed[256];
+    for (int a = 0; a < 256; ++a)
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (shape[(y * kSize + x) * 4 + 3] * a > ref * 255)
+                {
+                    SBox& b = needed[a];
+                    b.left = std::min(b.left, x - 1), b.right = std::max(b.right, x + 1);
+                    b.top = std::min(b.top, y - 1), b.bottom = std::max(b.bottom, y + 1);
+                }
+
+    // The smoke's particles over 150 steps, every age of every life they are given.
+    const int system = static_cast<int>(Unit_Real(Unit_Slot(control, Slot::smoke_s)));
+    double quads = 0, squares = 0;
+    int particles = 0, uncovered = 0;
+    for (int step = 0; step < 150; ++step)
+    {
+        m_game.RunFrames(1);
+        const SParticleSystem* s = ParticleSystem_Get(system);
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i < s->particle_count; ++i)
+        {
+            const SParticle& p = s->particles[static_cast<size_t>(i)];
+            const int frame = p.age * frames / p.lifetime;
+            ASSERT_TRUE(frame >= 0 && frame < frames);
+            const TKTPageEntry* e = sprite->m_ppTPE[frame];
+            const SBox& b = needed[std::clamp(static_cast<int>(p.alpha * 255.0f), 0, 255)];
+            if (b.right >= 0 && (b.left < e->xoff || b.top < e->yoff || b.right >= e->xoff + e->cropW ||
+                                 b.bottom >= e->yoff + e->cropH))
+                ++uncovered;
+            ++particles;
+            quads += static_cast<double>(e->cropW) * e->cropH * p.size * p.size;
+            squares += static_cast<double>(kSize) * kSize * p.size * p.size;
+        }
+    }
+    ASSERT_GT(particles, 1000);
+    EXPECT_EQ(uncovered, 0) << "of " << particles << " particles";
+    EXPECT_LT(quads / squares, 0.35);
 }

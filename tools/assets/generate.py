@@ -64,6 +64,7 @@ SPRITES = {
     "spr_crosshair": sprites.crosshair,
     "spr_name_tag": sprites.name_tags,
     "spr_slot_box": lambda: sprites.button(slot=True),
+    "spr_menu_smoke": sprites.menu_smoke,
 }
 
 BACKGROUNDS = {

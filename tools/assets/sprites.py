@@ -211,6 +211,49 @@ def smoke():
     return frames
 
 
+# The menu smoke (obj_control's particle type): the built-in smoke shape, 64 x 64 and white, whose alpha falls off as
+# 205 * exp(-r^2 / 16.9^2) from its centre. A particle's alpha goes linearly from MENU_SMOKE_ALPHA[0] at birth to
+# MENU_SMOKE_ALPHA[1] at the end of its life and is drawn as a byte (truncated); with the game's alpha test at
+# ALPHA_TEST_REF, a texel shows only where texel alpha * particle alpha byte > ALPHA_TEST_REF * 255.
+MENU_SMOKE_ALPHA = (0.047, 0.047 * 0.22)
+ALPHA_TEST_REF = 2
+
+
+def smoke_shape():
+    """Alpha of the built-in smoke shape, texel by texel (rows top to bottom)."""
+    yy, xx = np.mgrid[0:64, 0:64].astype(np.float32)
+    r2 = (xx + 0.5 - 32) ** 2 + (yy + 0.5 - 32) ** 2
+    return np.rint(np.clip(205 * np.exp(-r2 / np.float32(16.9 * 16.9)), 0, 255)).astype(np.uint8)
+
+
+def menu_smoke_alpha_byte(frame, frames):
+    """The largest alpha byte a particle has while it shows frame `frame` of `frames` (frames are spread over its
+    life, so frame k shows from k/frames of it on, while its alpha is falling)."""
+    start, end = MENU_SMOKE_ALPHA
+    return math.floor(255 * (start + (end - start) * frame / frames) + 1e-3)
+
+
+def menu_smoke(frames=16):
+    """The smoke shape once for each stretch of a particle's life, each frame kept only over the box of the texels
+    that can pass the alpha test at that age, widened by 2 texels so that filtering near the edge reads the same
+    texels as the whole shape: outside the box it is transparent, and the data builder stores only the box."""
+    shape = smoke_shape()
+    result = []
+    for k in range(frames):
+        alpha_byte = menu_smoke_alpha_byte(k, frames)
+        passing = shape.astype(np.int32) * alpha_byte >= ALPHA_TEST_REF * 255
+        kept = np.zeros_like(shape)
+        ys, xs = np.nonzero(passing)
+        if len(xs):
+            y0, y1 = max(ys.min() - 2, 0), min(ys.max() + 3, 64)
+            x0, x1 = max(xs.min() - 2, 0), min(xs.max() + 3, 64)
+            kept[y0:y1, x0:x1] = shape[y0:y1, x0:x1]
+        rgba = np.full((64, 64, 4), 255, np.uint8)
+        rgba[:, :, 3] = kept
+        result.append(Image.fromarray(rgba, "RGBA"))
+    return result
+
+
 def flame():
     c = Canvas(32, 32)
     for r, colour, a in ((15, P.FIRE[3], 120), (12, P.FIRE[2], 190), (8, P.FIRE[1], 230), (4, P.FIRE[0], 250)):

@@ -42,8 +42,12 @@ std::vector<SGDPageEntry> PageEntries(const SGDMedia& media, const std::vector<S
         SGDPageEntry e;
         e.x = static_cast<int16_t>(places[i].x);
         e.y = static_cast<int16_t>(places[i].y);
-        e.w = e.cropW = e.origW = static_cast<int16_t>(image.width);
-        e.h = e.cropH = e.origH = static_cast<int16_t>(image.height);
+        e.w = e.cropW = static_cast<int16_t>(image.width);
+        e.h = e.cropH = static_cast<int16_t>(image.height);
+        e.xoff = static_cast<int16_t>(image.xoff);
+        e.yoff = static_cast<int16_t>(image.yoff);
+        e.origW = static_cast<int16_t>(image.origW > 0 ? image.origW : image.width);
+        e.origH = static_cast<int16_t>(image.origH > 0 ? image.origH : image.height);
         e.tex = static_cast<int16_t>(places[i].page);
         entries.push_back(e);
     }

@@ -100,6 +100,35 @@ void OpaqueBox(const std::vector<const SGDPackImage*>& frames, SGDSprite& s)
     s.bboxBottom = bottom;
 }
 
+// Keeps only the box of the pixels that are not fully transparent (one transparent pixel where there are none), so
+// that drawing the frame covers no more than what can show; the page entry places the box in the whole frame.
+void TrimImage(SGDPackImage& image)
+{
+    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] != 0)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) left = right = top = bottom = 0;
+    const int32_t w = right - left + 1, h = bottom - top + 1;
+    std::vector<uint8_t> kept(static_cast<size_t>(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y)
+        std::copy_n(&image.rgba[(static_cast<size_t>(top + y) * image.width + left) * 4], static_cast<size_t>(w) * 4,
+                    &kept[static_cast<size_t>(y) * w * 4]);
+    image.origW = image.width;
+    image.origH = image.height;
+    image.xoff = left;
+    image.yoff = top;
+    image.width = w;
+    image.height = h;
+    image.rgba = std::move(kept);
+}
+
 template <typename T> void Grow(std::vector<T>& v, int32_t index)
 {
     if (v.size() <= static_cast<size_t>(index)) v.resize(static_cast<size_t>(index) + 1);
@@ -201,6 +230,9 @@ void GD_BuildSprites(SGDBuildContext& ctx, SGDMedia& media)
                 s.masks.push_back(std::move(mask));
             }
         }
+        if (Flag(entry, "trim"))
+            for (size_t i : images)
+                TrimImage(media.images[i]);
         Grow(media.sprites, index);
         Grow(media.spriteImages, index);
         media.sprites[static_cast<size_t>(index)] = std::move(s);

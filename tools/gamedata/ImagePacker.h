@@ -11,6 +11,9 @@ struct SGDPackImage
     uint64_t key = 0; // orders images of the same height; unique
     int32_t width = 0, height = 0;
     std::vector<uint8_t> rgba; // width x height RGBA, rows top to bottom
+    // A frame stored trimmed: where the stored part lies in the whole image, and the whole image's size (0: the
+    // image is stored whole).
+    int32_t xoff = 0, yoff = 0, origW = 0, origH = 0;
 };
 
 struct SGDPackPlace
