@@ -264,11 +264,12 @@ void F_JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, in
     const std::vector<SJSSplitPiece> pieces = JS_Split_TextPieces(s.Text(), s.Length(), separatorText.Text(), limit);
     TKObjectBase* array = JS_NewArray(static_cast<uint32_t>(pieces.size()));
     JS_SetObjectValue(&result, array);
+    TKObjectBase* store = JS_ElementStore(array);
     for (size_t i = 0; i < pieces.size(); i++)
     {
         RValue piece;
         JS_NewText(&piece, s.Text() + pieces[i].start, static_cast<size_t>(pieces[i].length));
-        JS_ArrayWriteElement(array, static_cast<uint32_t>(i), &piece);
+        JS_StoreWriteElement(store, static_cast<uint32_t>(i), &piece, JS_ATTR_METHOD);
         RValue_Release(&piece);
     }
 }

@@ -57,10 +57,18 @@ bool IndicesPending(const TKObjectBase* object)
 // index members, one per code unit, are made when something walks or changes the members
 // (JS_StringMakeIndexMembers); until then the get hook answers the indices alone, as it does once they exist. A
 // ToObject made only to call a method or read a member never needs them.
-void FillStringObject(TKObjectBase* object, const char* text)
+void FillStringObject(TKObjectBase* object, const RValue* string)
 {
-    JS_SetMemberString(object, kPrimitiveValue, text, 0);
-    C_UTF16String* units = new C_UTF16String(text);
+    // The primitive value shares the string's record (texts are never changed in place).
+    RValue primitive;
+    primitive.kind = KIND_UNDEFINED;
+    if (string->pString != nullptr)
+        RValue_SetStringRecord(&primitive, string->pString);
+    else
+        RValue_SetString(&primitive, "");
+    JS_SetMember(object, kPrimitiveValue, &primitive, 0);
+    RValue_Release(&primitive);
+    C_UTF16String* units = new C_UTF16String(JS_StringText(string));
     object->AddPtr(kPrimitiveUTF16, units, RVALUE_FLAG_OWNS_POINTER);
     JS_SetMemberReal(object, "length", units->unitCount, 0);
     if (units->unitCount > 0)
@@ -129,7 +137,7 @@ void JS_StringMakeIndexMembers(TKObjectBase* object)
 TKObjectBase* JS_NewStringObject(const RValue* value)
 {
     TKObjectBase* object = NewBareStringObject();
-    FillStringObject(object, JS_StringText(value));
+    FillStringObject(object, value);
     return object;
 }
 
@@ -181,14 +189,12 @@ void F_JS_String_construct(RValue& result, CInstance*, CInstance*, int argc, RVa
 {
     TKObjectBase* object = NewBareStringObject();
     JS_SetObjectValue(&result, object);
-    if (argc < 1)
-    {
-        FillStringObject(object, "");
-        return;
-    }
     SJSText text;
-    if (JS_Text_ToText(&args[0], &text, "Could not convert argument to a string in new String") != JS_OK) return;
-    FillStringObject(object, text.Text());
+    if (argc < 1)
+        RValue_SetString(&text.value, "");
+    else if (JS_Text_ToText(&args[0], &text, "Could not convert argument to a string in new String") != JS_OK)
+        return;
+    FillStringObject(object, &text.value);
 }
 
 void F_JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
