@@ -289,15 +289,6 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
 
 namespace
 {
-// The branch target of the instruction that ends at next when it is a valid one (inside the code or its end, on an
-// instruction); -1 otherwise (the handler then reports it).
-int32_t BranchTarget(const SVMFrame* frame, int32_t next, uint32_t word)
-{
-    const int32_t target = next - 4 + VM_BranchOffset(word);
-    if (target < 0 || target > frame->codeSize || (target & 3) != 0 || frame->offsetMap[target >> 2] < 0) return -1;
-    return target;
-}
-
 // Runs instructions of the frame's current code until its end, or until an exception no frame here catches. The
 // forms marked when the code was decoded run in place, each jumping straight to the form of the next instruction;
 // every other instruction, and any in-place form that needs more than its fast path, goes to its handler with the
@@ -309,17 +300,19 @@ __attribute__((optimize("no-crossjumping")))
 void RunCode(SVMFrame* frame, uint8_t** spInOut)
 {
     static const void* const kForms[] = {
-        &&handler,     &&pushLocal, &&pushArgument, &&push4,    &&push8,    &&popLocal,     &&branch,      &&branchTrue,
-        &&branchFalse, &&add,       &&sub,          &&mul,      &&compare,  &&convToInt,    &&pushElement, &&popElement,
-        &&pushSelf,    &&popSelf,   &&end,          &&push4Add, &&push4Sub, &&push4Compare,
+        &&handler,      &&pushLocal,      &&pushArgument, &&push4,   &&push8, &&popLocal, &&branch,
+        &&branchTrue,   &&branchFalse,    &&add,          &&sub,     &&mul,   &&compare,  &&convToInt,
+        &&pushElement,  &&popElement,     &&pushSelf,     &&popSelf, &&end,   &&push4Add, &&push4Sub,
+        &&push4Compare, &&push4CompareBf,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_PUSH4_COMPARE + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_PUSH4_COMPARE_BF + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
     const uint8_t* code;
     const uint8_t* inlineOps;
     const int32_t* pcs;
+    const int32_t* targets;
     const uint8_t* at;
     uint32_t word;
     int32_t target;
@@ -340,12 +333,12 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
         at += (size);                                                                                                  \
         goto* kForms[inlineOps[index]];                                                                                \
     } while (0)
-// A branch to the valid target offset.
-#define VM_JUMP(offset)                                                                                                \
+// A branch to the instruction of the valid target index.
+#define VM_JUMP(targetIndex)                                                                                           \
     do                                                                                                                 \
     {                                                                                                                  \
-        index = frame->offsetMap[(offset) >> 2];                                                                       \
-        at = code + (offset);                                                                                          \
+        index = (targetIndex);                                                                                         \
+        at = code + pcs[index];                                                                                        \
         goto* kForms[inlineOps[index]];                                                                                \
     } while (0)
 
@@ -358,6 +351,7 @@ enter:
     code = frame->code;
     inlineOps = frame->buffer->m_pInlineOps;
     pcs = frame->buffer->m_pPcs;
+    targets = frame->buffer->m_pTargets;
     at = code + pc;
     slots = frame->locals != nullptr ? frame->locals->m_slots : nullptr;
     slotCount = slots != nullptr ? frame->locals->m_slotCount : 0;
@@ -397,6 +391,28 @@ push4Compare:
     ++index;
     at += 8;
     VM_NEXT(4);
+push4CompareBf:
+    if (VM_KindAt(sp) != KIND_REAL) goto push4;
+    std::memcpy(&word, at + 8, 4);
+    truth = VM_Decide(VM_Variant(word), VM_Read<double>(sp) - VM_Read<int32_t>(at + 4), g_MathEpsilon) ? 1 : 0;
+    sp += 16;
+    if (truth != 0)
+    {
+        index += 2;
+        at += 12;
+        VM_NEXT(4);
+    }
+    // The branch if false is the third instruction of the group: it runs alone when its target is bad.
+    target = targets[index + 2];
+    if (target < 0)
+    {
+        sp -= 4;
+        VM_Write(sp, truth);
+        index += 2;
+        at += 12;
+        goto handler;
+    }
+    VM_JUMP(target);
 push8:
     sp -= 8;
     std::memcpy(sp, at + 4, 8);
@@ -454,14 +470,12 @@ branchFalse:
         VM_NEXT(4);
     }
 branchTaken:
-    std::memcpy(&word, at, 4);
-    target = BranchTarget(frame, pcs[index + 1], word);
+    target = targets[index];
     if (target < 0) goto handler;
     sp += 4;
     VM_JUMP(target);
 branch:
-    std::memcpy(&word, at, 4);
-    target = BranchTarget(frame, pcs[index + 1], word);
+    target = targets[index];
     if (target < 0) goto handler;
     VM_JUMP(target);
 

@@ -149,6 +149,7 @@ VMBuffer::~VMBuffer()
     TK_FREE(m_pHandlers);
     TK_FREE(m_pInlineOps);
     TK_FREE(m_pPcs);
+    TK_FREE(m_pTargets);
     TK_FREE(m_pOffsetMap);
     if (m_ownsCode && !InGameImage(m_pCode)) delete[] m_pCode;
 }
@@ -191,6 +192,15 @@ void VMBuffer::Predecode()
     }
     m_pPcs[count] = at;
     m_pInlineOps[count] = VMI_END;
+    m_pTargets = static_cast<int32_t*>(TK_ALLOC(sizeof(int32_t) * static_cast<size_t>(count + 1)));
+    for (int i = 0; i <= count; ++i)
+    {
+        m_pTargets[i] = -1;
+        const uint8_t form = m_pInlineOps[i];
+        if (form != VMI_BRANCH && form != VMI_BRANCH_TRUE && form != VMI_BRANCH_FALSE) continue;
+        const int32_t target = m_pPcs[i + 1] - 4 + VM_BranchOffset(ReadWord(m_pCode + m_pPcs[i]));
+        if (target >= 0 && target <= m_size && (target & 3) == 0) m_pTargets[i] = m_pOffsetMap[target >> 2];
+    }
     // An int constant pushed for the instruction after it to take with the variable below: the pair as one form.
     for (int i = 0; i + 1 < count; ++i)
     {
@@ -205,7 +215,8 @@ void VMBuffer::Predecode()
                 m_pInlineOps[i] = VMI_PUSH4_SUB;
                 break;
             case VMI_COMPARE:
-                m_pInlineOps[i] = VMI_PUSH4_COMPARE;
+                m_pInlineOps[i] =
+                    i + 2 < count && m_pInlineOps[i + 2] == VMI_BRANCH_FALSE ? VMI_PUSH4_COMPARE_BF : VMI_PUSH4_COMPARE;
                 break;
             default:
                 break;

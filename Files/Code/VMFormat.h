@@ -133,6 +133,9 @@ public:
     int32_t* m_pOffsetMap = nullptr;
     uint8_t* m_pInlineOps = nullptr; // per instruction: the form the dispatch loop runs in place (EVMInlineOp)
     int32_t* m_pPcs = nullptr;       // per instruction: its code offset; after the last, where the last one ends
+    // Per instruction run in place as a branch (alone or as the end of a group): the index of the instruction it
+    // branches to, -1 when the target is no instruction (the handler reports it).
+    int32_t* m_pTargets = nullptr;
     // Catch blocks the verifier has checked: {offset, stack bytes the block uses (-1: refused)}.
     mutable std::vector<std::pair<int32_t, int32_t>> m_catchChecks;
 

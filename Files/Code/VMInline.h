@@ -37,6 +37,9 @@ enum EVMInlineOp : uint8_t
     VMI_PUSH4_ADD,
     VMI_PUSH4_SUB,
     VMI_PUSH4_COMPARE,
+    // The same compare pair followed by a branch if false, which takes the truth: the three run as one when the
+    // variable holds a real.
+    VMI_PUSH4_COMPARE_BF,
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -50,6 +53,7 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_PUSH4_ADD:
         case VMI_PUSH4_SUB:
         case VMI_PUSH4_COMPARE:
+        case VMI_PUSH4_COMPARE_BF:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:
@@ -64,10 +68,12 @@ inline int VM_InlineOpSize(uint8_t form)
     }
 }
 
+// Real, 64-bit int or bool, by one test of the kind against a mask of the three.
 inline bool VM_IsPlainNumber(uint32_t kindWord)
 {
+    constexpr uint32_t kPlain = (1u << KIND_REAL) | (1u << KIND_INT64) | (1u << KIND_BOOL);
     const uint32_t kind = kindWord & KIND_MASK;
-    return kind == KIND_REAL || kind == KIND_INT64 || kind == KIND_BOOL;
+    return kind < 32 && ((kPlain >> kind) & 1u) != 0;
 }
 
 // The locals slot named by a push or store operand (any value past the slot count when it names none).

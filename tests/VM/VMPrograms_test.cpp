@@ -56,6 +56,50 @@ more:
     EXPECT_DOUBLE_EQ(p.Run().val, 400.0 * 401.0 / 2.0);
 }
 
+// An int constant compared with a variable and a branch if false run as one group while the variable holds a real;
+// a branch into the group's middle runs the rest alone, and a variable of another kind takes the general compare.
+TEST(VMPrograms, CompareWithAConstantAndBranchEnteredWholeOrInTheMiddle)
+{
+    const struct
+    {
+        const char* start;
+        double count;
+        RValueKind kind;
+    } cases[] = {
+        {"push.i 0\n    conv.i.v", 5, KIND_REAL},
+        {"push.l 0\n    conv.l.v", 5, KIND_INT64},
+    };
+    for (const auto& c : cases)
+    {
+        CVMProgram p(std::string(R"(
+.code count
+    )") + c.start + R"(
+    pop.v.v local.n
+    push.v local.n
+    push.i 5
+    b check
+top:
+    push.v local.n
+    push.i 1
+    add.i.v
+    pop.v.v local.n
+    push.v local.n
+    push.i 5
+check:
+    cmp.i.v lt
+    bf done
+    b top
+done:
+    push.v local.n
+    ret.v
+)");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        RValue r = p.Run();
+        EXPECT_EQ(r.Kind(), c.kind) << c.start;
+        EXPECT_DOUBLE_EQ(c.kind == KIND_INT64 ? static_cast<double>(r.v64) : r.val, c.count) << c.start;
+    }
+}
+
 TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
 {
     CVMProgram p(VM_StringBuildProgram(5));
