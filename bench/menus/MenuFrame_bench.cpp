@@ -7,6 +7,12 @@
 // 1280x720, sanitizer build on a loaded machine: the menus shaded 9.4-9.9 screens of fragments a frame (375, 455 and
 // 224 ms against a level's 78 ms, 1.64 screens) before the smoke stopped living on invisibly, 6.0-6.8 after (213, 266
 // and 185 ms against 76 ms); the fragments drawn stayed the same (1.66-1.85 screens).
+// 1280x720, release build, medians of five runs alternating with the build before, load average 14-23: drawn with its
+// trimmed sprite (spr_menu_smoke) the smoke's quads cover a third of what the whole shape's did and the menus shade
+// 2.62, 3.40 and 2.72 screens instead of 6.07, 6.80 and 6.04 (main menu 22.1 to 11.0 ms, survival screen 27.8 to
+// 16.6 ms, save slots 26.5 to 10.9 ms, against a level's 7.4 and 7.0 ms), drawing the same 1.66-1.84 screens. What
+// is left over a level is the smoke's visible haze (about 1.3 screens shaded, 0.6 drawn, at most 6 grey levels deep)
+// and the shadowed texts, each drawn five times (the survival screen's description: about 1.2 screens).
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 
