@@ -111,23 +111,8 @@ uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp, int32_t free)
     return sp;
 }
 
-// Switches the frame to the code of a buffer at an offset.
-inline void EnterCode(SVMFrame* frame, VMBuffer* buffer, int32_t pc)
-{
-    if (buffer->m_pHandlers == nullptr) buffer->Predecode();
-    frame->buffer = buffer;
-    frame->code = buffer->m_pCode;
-    frame->codeSize = buffer->m_size;
-    frame->handlers = buffer->m_pHandlers;
-    frame->offsetMap = buffer->m_pOffsetMap;
-    // An entry point from the file is checked like a branch: outside the code or inside an instruction stops the run.
-    frame->pc = 0;
-    frame->nextIndex = 0;
-    VM_JumpTo(frame, pc);
-}
-
 // Restores the caller of the innermost script call; returns the position just above the callee's arguments.
-uint8_t* RestoreCaller(SVMFrame* frame)
+[[gnu::always_inline]] inline uint8_t* RestoreCaller(SVMFrame* frame)
 {
     SVMCallRecord* record = frame->callRecord;
     if (record->tryRecord != nullptr)
@@ -148,7 +133,15 @@ uint8_t* RestoreCaller(SVMFrame* frame)
     frame->locals = record->locals;
     frame->localsGiven = record->localsGiven;
     frame->entry = record->entry;
-    EnterCode(frame, record->buffer, record->pc);
+    // The caller's code was running, so it is decoded, and its position after the call is an instruction's.
+    VMBuffer* buffer = record->buffer;
+    frame->buffer = buffer;
+    frame->code = buffer->m_pCode;
+    frame->codeSize = buffer->m_size;
+    frame->handlers = buffer->m_pHandlers;
+    frame->offsetMap = buffer->m_pOffsetMap;
+    frame->pc = record->pc;
+    frame->nextIndex = record->nextIndex;
     for (int i = 0; i < CurrentArgCount; ++i)
         VM_ReleaseAt(calleeArgs + 16 * i);
     CurrentArgCount = record->argCount;
@@ -180,8 +173,11 @@ void VM_ClearScriptCodes()
     g_pScriptCodes = nullptr;
 }
 
-uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame, uint8_t* sp,
-                       TKObjectBase* locals, TKObjectBase* argumentsObject)
+namespace
+{
+// VM_CallScript, inline in the script call instruction.
+[[gnu::always_inline]] inline uint8_t* CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame,
+                                                  uint8_t* sp, TKObjectBase* locals, TKObjectBase* argumentsObject)
 {
     if (script == nullptr) VM_ErrorWithFrame(frame, "call to non-existent script\n");
     // Bytecode the verifier refuses never runs: the call gives real 0 as for a script without code.
@@ -212,6 +208,7 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
     auto* record = reinterpret_cast<SVMCallRecord*>(recordAt);
     record->pc = frame->pc;
+    record->nextIndex = frame->nextIndex;
     record->argCount = CurrentArgCount;
     record->callerRecordPos = frame->callRecord != nullptr ? PositionFromEnd(frame, frame->callRecord) : -1;
     record->self = frame->self;
@@ -232,7 +229,16 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     frame->lines = script->lines;
     frame->source = script->source;
     frame->name = script->name;
-    EnterCode(frame, script->buffer, script->entryOffset);
+    // The verifier found the entry on an instruction (or at the end) of the code.
+    VMBuffer* buffer = script->buffer;
+    if (buffer->m_pHandlers == nullptr) buffer->Predecode();
+    frame->buffer = buffer;
+    frame->code = buffer->m_pCode;
+    frame->codeSize = buffer->m_size;
+    frame->handlers = buffer->m_pHandlers;
+    frame->offsetMap = buffer->m_pOffsetMap;
+    frame->pc = script->entryOffset;
+    frame->nextIndex = buffer->m_pOffsetMap[script->entryOffset >> 2];
     CurrentArgCount = argc;
 
     if ((script->codeFlags & 4u) != 0)
@@ -254,6 +260,14 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
     }
     ++frame->callDepth;
     return reinterpret_cast<uint8_t*>(record);
+}
+
+} // namespace
+
+uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame, uint8_t* sp,
+                       TKObjectBase* locals, TKObjectBase* argumentsObject)
+{
+    return CallScript(script, argc, args, frame, sp, locals, argumentsObject);
 }
 
 uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp, int32_t free)
@@ -281,10 +295,13 @@ VM_HANDLER(DoCallBuiltin)
 
 VM_HANDLER(DoCallScript)
 {
-    const int id = VM_Read<int32_t>(operand);
+    const int index = VM_Read<int32_t>(operand) - CALLABLE_SCRIPT_BASE;
     const int n = static_cast<int>(word & 0xFFFF);
-    return VM_CallScript(VM_GetScriptCode(id - CALLABLE_SCRIPT_BASE), n, reinterpret_cast<RValue*>(sp), frame, sp,
-                         nullptr, nullptr);
+    const SVMCode* script =
+        g_pScriptCodes != nullptr && index >= 0 && static_cast<size_t>(index) < g_pScriptCodes->size()
+            ? (*g_pScriptCodes)[static_cast<size_t>(index)]
+            : nullptr;
+    return CallScript(script, n, reinterpret_cast<RValue*>(sp), frame, sp, nullptr, nullptr);
 }
 
 VM_HANDLER(DoCall)

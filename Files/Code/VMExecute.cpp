@@ -76,6 +76,7 @@ void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
     auto* record = reinterpret_cast<SVMCallRecord*>(reinterpret_cast<uint8_t*>(copies) - sizeof(SVMCallRecord));
     // Field by field: a block clear of the record costs more than the stores on every run.
     record->pc = 0;
+    record->nextIndex = 0;
     record->argCount = 0;
     record->callerRecordPos = -1;
     record->self = nullptr;

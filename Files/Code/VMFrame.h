@@ -15,6 +15,7 @@ class CInstance;
 struct SVMCallRecord
 {
     int32_t pc;
+    int32_t nextIndex; // the decoded index of the instruction at pc
     int32_t argCount;
     int32_t callerRecordPos; // -1: none
     TKObjectBase* self;
