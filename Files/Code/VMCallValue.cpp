@@ -3,6 +3,7 @@
 // the n arguments (argument 0 on top). A compiled script function is entered in the running frame like any script
 // call; a built-in runs at once; a bound function goes through the runtime's call of its target.
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Code/Code.h"
@@ -95,7 +96,8 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
     TKObjectBase* locals = nullptr;
     if ((code->codeFlags & 4u) == 0)
     {
-        locals = VM_CreateLocals(code->localCount);
+        locals = ObjectBase_AllocateFast(code->localCount, KIND_UNSET);
+        locals->m_pClassName = "Locals";
         if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;
     }
     RValue arguments;

@@ -304,9 +304,9 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
         &&handler,      &&pushLocal,      &&pushArgument, &&push4,   &&push8, &&popLocal, &&branch,
         &&branchTrue,   &&branchFalse,    &&add,          &&sub,     &&mul,   &&compare,  &&convToInt,
         &&pushElement,  &&popElement,     &&pushSelf,     &&popSelf, &&end,   &&push4Add, &&push4Sub,
-        &&push4Compare, &&push4CompareBf,
+        &&push4Compare, &&push4CompareBf, &&pushMember,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_PUSH4_COMPARE_BF + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_PUSH_MEMBER + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
@@ -431,6 +431,9 @@ pushElement:
     VM_NEXT(8);
 popElement:
     if (!VM_PopLocalElementFast(frame, at + 4, &sp)) goto handler;
+    VM_NEXT(8);
+pushMember:
+    if (!VM_PushMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, sp)) goto handler;
     VM_NEXT(8);
 pushSelf:
     if (!VM_PushSelfFast(frame, at + 4, &sp)) goto handler;

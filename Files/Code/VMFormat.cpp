@@ -123,6 +123,8 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
         if ((w & 0xE0000000u) == 0x20000000u && (target == -7 || (target == -8 && (w & 0x0FFFFFFF) >= 100000)))
             return VMI_PUSH_LOCAL_ELEMENT;
         if (IsWholeSelfVariable(word, w)) return VMI_PUSH_SELF;
+        // A member of the object on top, named whole in the instruction (no index, no base added).
+        if ((w & 0xE0000000u) == 0xA0000000u && target == -9) return VMI_PUSH_MEMBER;
     }
     if (handler == DoPop && VM_Type1(word) == VMT_VAR && VM_Type2(word) == VMT_VAR && (word & VM_OPERAND_BIT) != 0)
     {

@@ -40,6 +40,7 @@ enum EVMInlineOp : uint8_t
     // The same compare pair followed by a branch if false, which takes the truth: the three run as one when the
     // variable holds a real.
     VMI_PUSH4_COMPARE_BF,
+    VMI_PUSH_MEMBER, // push.v of a member named by the instruction of the object on top of the stack
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -54,6 +55,7 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_PUSH4_SUB:
         case VMI_PUSH4_COMPARE:
         case VMI_PUSH4_COMPARE_BF:
+        case VMI_PUSH_MEMBER:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:
@@ -120,6 +122,35 @@ inline bool VM_PushArgumentObject(const uint8_t* operand, uint8_t** sp)
     if (argument.pObj != nullptr) GC_WriteBarrier(VM_CurrentOwner(), argument.pObj);
     *sp -= sizeof(RValue);
     VM_StoreValue(*sp, &argument);
+    return true;
+}
+
+// The object's own cell of a member slot, without creating one; null when it has none.
+inline RValue* VM_OwnMember(TKObjectBase* object, int slot)
+{
+    if (slot < 0) return nullptr;
+    if (object->m_slots != nullptr && object->m_objectKind != OBJECT_KIND_INSTANCE)
+        return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
+    return object->FindOwnVar(slot);
+}
+
+// A member read through the object on top of the stack (which needs no release) replaces it when the object's own
+// cell holds a plain number or an object other than an accessor; false for any other read.
+inline bool VM_PushMemberFast(int slot, uint8_t* sp)
+{
+    if (VM_KindAt(sp) != KIND_OBJECT) return false;
+    TKObjectBase* object = VM_Read<TKObjectBase*>(sp);
+    const RValue* cell = object != nullptr ? VM_OwnMember(object, slot) : nullptr;
+    if (cell == nullptr) return false;
+    if (VM_IsPlainNumber(cell->kind))
+    {
+        VM_CopyCellWords(sp, cell);
+        return true;
+    }
+    if (cell->Kind() != KIND_OBJECT || cell->pObj == nullptr || cell->pObj->m_objectKind == OBJECT_KIND_ACCESSOR)
+        return false;
+    GC_WriteBarrier(VM_CurrentOwner(), cell->pObj);
+    VM_StoreValue(sp, cell);
     return true;
 }
 

@@ -110,15 +110,6 @@ void ReportRead(const SVMVariableRef& ref, SVMFrame* frame, RValue* cell, bool o
                           ref.index);
 }
 
-// The object's own cell of a slot, without creating one; null when it has none.
-RValue* OwnMember(TKObjectBase* object, int slot)
-{
-    if (slot < 0) return nullptr;
-    if (object->m_slots != nullptr && object->m_objectKind != OBJECT_KIND_INSTANCE)
-        return static_cast<uint32_t>(slot) < object->m_slotCapacity ? &object->m_slots[slot] : nullptr;
-    return object->FindOwnVar(slot);
-}
-
 // A member of object looked up in the object and then along its prototype chain; an accessor's getter runs with the
 // object as this. Undefined when no object on the chain has it.
 void ReadMember(TKObjectBase* object, const SVMVariableRef& ref, RValue* result)
@@ -126,7 +117,7 @@ void ReadMember(TKObjectBase* object, const SVMVariableRef& ref, RValue* result)
     result->kind = KIND_UNSET;
     for (TKObjectBase* at = object; at != nullptr && result->Kind() == KIND_UNSET; at = at->m_pPrototype)
     {
-        if (RValue* cell = OwnMember(at, ref.id - 100000)) Array_GetValue(result, cell, ref.index);
+        if (RValue* cell = VM_OwnMember(at, ref.id - 100000)) Array_GetValue(result, cell, ref.index);
     }
     if (result->Kind() == KIND_OBJECT && result->pObj != nullptr && result->pObj->m_objectKind == OBJECT_KIND_ACCESSOR)
     {
@@ -144,26 +135,8 @@ uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
     RValue container;
     VM_LoadValue(sp, &container);
     const uint32_t kind = container.Kind();
-    // An object's own member holding a plain number or an object other than an accessor is copied as it is (the
-    // container, an object, needs no release).
-    if (kind == KIND_OBJECT && container.pObj != nullptr && ref.index == VM_NO_INDEX)
-    {
-        if (const RValue* cell = OwnMember(container.pObj, ref.id - 100000))
-        {
-            if (VM_IsPlainNumber(cell->kind))
-            {
-                VM_CopyCellWords(sp, cell);
-                return sp;
-            }
-            if (cell->Kind() == KIND_OBJECT && cell->pObj != nullptr &&
-                cell->pObj->m_objectKind != OBJECT_KIND_ACCESSOR)
-            {
-                GC_WriteBarrier(VM_CurrentOwner(), cell->pObj);
-                VM_StoreValue(sp, cell);
-                return sp;
-            }
-        }
-    }
+    // An object's own member holding a plain number or an object other than an accessor is copied as it is.
+    if (ref.index == VM_NO_INDEX && VM_PushMemberFast(ref.id - 100000, sp)) return sp;
     RValue result;
     result.kind = KIND_UNDEFINED;
     if ((kind == KIND_OBJECT || kind == KIND_PTR) && container.pObj != nullptr)

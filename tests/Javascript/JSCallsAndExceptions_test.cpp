@@ -574,6 +574,13 @@ TEST_F(JSCalls, MemberStoresReachAnAccessorsSetter)
     RValue own;
     JS_GetOwnProperty(object, &own, "v");
     EXPECT_EQ(own.Kind(), KIND_UNSET);
+    // An accessor the object holds itself: the read runs its getter too, not a copy of the accessor.
+    TKObjectBase* holder = JS_NewPlainObject();
+    JS_SetMemberObject(holder, "v", JS_MakeBuiltinAccessorPair(Recording, RecordingSetter), JS_ATTR_ALL);
+    argument = JSObj(holder);
+    r = p->Run(0, 1, &argument);
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(g_SetterThis, holder);
 }
 
 namespace
