@@ -301,12 +301,13 @@ __attribute__((optimize("no-crossjumping")))
 void RunCode(SVMFrame* frame, uint8_t** spInOut)
 {
     static const void* const kForms[] = {
-        &&handler,      &&pushLocal,      &&pushArgument, &&push4,   &&push8, &&popLocal, &&branch,
-        &&branchTrue,   &&branchFalse,    &&add,          &&sub,     &&mul,   &&compare,  &&convToInt,
-        &&pushElement,  &&popElement,     &&pushSelf,     &&popSelf, &&end,   &&push4Add, &&push4Sub,
-        &&push4Compare, &&push4CompareBf, &&pushMember,
+        &&handler,      &&pushLocal,         &&pushArgument, &&push4,    &&push8,    &&popLocal,       &&branch,
+        &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,      &&compare,        &&convToInt,
+        &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,      &&push4Add,       &&push4Sub,
+        &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub, &&localCompareBf, &&argumentAdd,
+        &&argumentSub,  &&argumentCompareBf,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_PUSH_MEMBER + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_ARGUMENT_COMPARE_BF + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
@@ -323,6 +324,7 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     uint32_t slotCount;
     uint32_t slot;
     RValue* cell;
+    const RValue* source;
     int32_t truth;
     goto enter;
 
@@ -367,6 +369,52 @@ pushLocal:
 pushArgument:
     if (!VM_PushArgumentFast(at + 4, &sp) && !VM_PushArgumentObject(at + 4, &sp)) goto handler;
     VM_NEXT(8);
+// A local or an argument holding a real with the int constant group after it (push, push.i, operator[, bf]).
+localAdd:
+    slot = VM_LocalSlotOf(at + 4);
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
+    source = &slots[slot];
+    goto sourceAdd;
+localSub:
+    slot = VM_LocalSlotOf(at + 4);
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
+    source = &slots[slot];
+    goto sourceSub;
+localCompareBf:
+    slot = VM_LocalSlotOf(at + 4);
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL || targets[index + 3] < 0) goto pushLocal;
+    source = &slots[slot];
+    goto sourceCompareBf;
+argumentAdd:
+    source = VM_RealArgument(at + 4);
+    if (source == nullptr) goto pushArgument;
+sourceAdd:
+    sp -= sizeof(RValue);
+    VM_StoreRealCell(sp, source->val + static_cast<double>(VM_Read<int32_t>(at + 12)));
+    index += 2;
+    at += 16;
+    VM_NEXT(4);
+argumentSub:
+    source = VM_RealArgument(at + 4);
+    if (source == nullptr) goto pushArgument;
+sourceSub:
+    sp -= sizeof(RValue);
+    VM_StoreRealCell(sp, source->val - static_cast<double>(VM_Read<int32_t>(at + 12)));
+    index += 2;
+    at += 16;
+    VM_NEXT(4);
+argumentCompareBf:
+    source = VM_RealArgument(at + 4);
+    if (source == nullptr || targets[index + 3] < 0) goto pushArgument;
+sourceCompareBf:
+    std::memcpy(&word, at + 16, 4);
+    if (VM_Decide(VM_Variant(word), source->val - VM_Read<int32_t>(at + 12), g_MathEpsilon))
+    {
+        index += 3;
+        at += 20;
+        VM_NEXT(4);
+    }
+    VM_JUMP(targets[index + 3]);
 push4:
     sp -= 4;
     std::memcpy(sp, at + 4, 4);

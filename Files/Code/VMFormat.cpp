@@ -224,6 +224,27 @@ void VMBuffer::Predecode()
                 break;
         }
     }
+    // A local or an argument pushed just before such a group.
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        const uint8_t push = m_pInlineOps[i];
+        if (push != VMI_PUSH_LOCAL && push != VMI_PUSH_ARGUMENT) continue;
+        const bool local = push == VMI_PUSH_LOCAL;
+        switch (m_pInlineOps[i + 1])
+        {
+            case VMI_PUSH4_ADD:
+                m_pInlineOps[i] = local ? VMI_LOCAL_ADD : VMI_ARGUMENT_ADD;
+                break;
+            case VMI_PUSH4_SUB:
+                m_pInlineOps[i] = local ? VMI_LOCAL_SUB : VMI_ARGUMENT_SUB;
+                break;
+            case VMI_PUSH4_COMPARE_BF:
+                m_pInlineOps[i] = local ? VMI_LOCAL_COMPARE_BF : VMI_ARGUMENT_COMPARE_BF;
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 VMWriteBuffer::VMWriteBuffer(int32_t capacity)

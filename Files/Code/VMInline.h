@@ -41,6 +41,15 @@ enum EVMInlineOp : uint8_t
     // variable holds a real.
     VMI_PUSH4_COMPARE_BF,
     VMI_PUSH_MEMBER, // push.v of a member named by the instruction of the object on top of the stack
+    // A push of a whole local or of an argument followed by one of the int constant groups above: the local or
+    // argument minus or plus the constant pushed as one real, or compared with it and the branch taken, when it holds
+    // a real; otherwise the push runs alone.
+    VMI_LOCAL_ADD,
+    VMI_LOCAL_SUB,
+    VMI_LOCAL_COMPARE_BF,
+    VMI_ARGUMENT_ADD,
+    VMI_ARGUMENT_SUB,
+    VMI_ARGUMENT_COMPARE_BF,
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -56,6 +65,12 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_PUSH4_COMPARE:
         case VMI_PUSH4_COMPARE_BF:
         case VMI_PUSH_MEMBER:
+        case VMI_LOCAL_ADD:
+        case VMI_LOCAL_SUB:
+        case VMI_LOCAL_COMPARE_BF:
+        case VMI_ARGUMENT_ADD:
+        case VMI_ARGUMENT_SUB:
+        case VMI_ARGUMENT_COMPARE_BF:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:
@@ -100,6 +115,14 @@ inline bool VM_PushLocalFast(const SVMFrame* frame, const uint8_t* operand, uint
     *sp -= sizeof(RValue);
     VM_CopyCellWords(*sp, cell);
     return true;
+}
+
+// The argument cell named by a push operand when it holds a real, else null.
+inline const RValue* VM_RealArgument(const uint8_t* operand)
+{
+    const uint32_t id = VM_Read<uint32_t>(operand) & 0x0FFFFFFF;
+    return id < static_cast<uint32_t>(CurrentArgCount) && CurrentArgs[id].kind == KIND_REAL ? CurrentArgs + id
+                                                                                            : nullptr;
 }
 
 inline bool VM_PushArgumentFast(const uint8_t* operand, uint8_t** sp)

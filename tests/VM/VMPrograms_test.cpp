@@ -100,6 +100,47 @@ done:
     }
 }
 
+// An argument with an int constant taken from it, added to it or compared with it before a branch if false: one
+// step when the argument holds a real, the general operators for another kind (here a 64-bit int, kept as one).
+TEST(VMPrograms, ArgumentWithAConstantRealOrOtherKind)
+{
+    CVMProgram p(R"(
+.code step
+    push.v argument.0
+    push.i 3
+    cmp.i.v lt
+    bf large
+    push.v argument.0
+    push.i 10
+    add.i.v
+    ret.v
+large:
+    push.v argument.0
+    push.i 1
+    sub.i.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    const struct
+    {
+        RValue argument;
+        RValueKind kind;
+        double expected;
+    } cases[] = {
+        {MakeReal(2), KIND_REAL, 12},
+        {MakeReal(7), KIND_REAL, 6},
+        {MakeInt64(2), KIND_INT64, 12},
+        {MakeInt64(7), KIND_INT64, 6},
+    };
+    for (const auto& c : cases)
+    {
+        RValue argument = c.argument;
+        RValue r = p.Run(0, 1, &argument);
+        EXPECT_EQ(r.Kind(), c.kind);
+        EXPECT_DOUBLE_EQ(c.kind == KIND_INT64 ? static_cast<double>(r.v64) : r.val, c.expected);
+    }
+}
+
 TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
 {
     CVMProgram p(VM_StringBuildProgram(5));
