@@ -9,6 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Code/VMUnwind.h"
 #include "Files/Code/VMVerify.h"
 #include "Files/Debug/Profiler.h"
@@ -256,7 +257,8 @@ namespace
     {
         frame->locals = locals;
         frame->localsGiven = 1;
-        if (VM_ObjectModelOn()) VM_StoreArgumentsObject(locals, argumentsObject);
+        if (VM_ObjectModelOn() && !VM_StoreNoArgumentsObject(locals, argumentsObject))
+            VM_StoreArgumentsObject(locals, argumentsObject);
     }
     ++frame->callDepth;
     return reinterpret_cast<uint8_t*>(record);

@@ -5,7 +5,6 @@
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
-#include "Files/Base/OwnerStack.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/VMHandlers.h"
@@ -142,7 +141,7 @@ inline bool VM_PushArgumentObject(const uint8_t* operand, uint8_t** sp)
     if (id >= static_cast<uint32_t>(CurrentArgCount) || CurrentArgs[id].kind != KIND_OBJECT) return false;
     RValue argument;
     VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + id), &argument);
-    if (argument.pObj != nullptr) GC_WriteBarrier(VM_CurrentOwner(), argument.pObj);
+    if (argument.pObj != nullptr) VM_ObjectCopied(argument.pObj);
     *sp -= sizeof(RValue);
     VM_StoreValue(*sp, &argument);
     return true;
@@ -172,8 +171,21 @@ inline bool VM_PushMemberFast(int slot, uint8_t* sp)
     }
     if (cell->Kind() != KIND_OBJECT || cell->pObj == nullptr || cell->pObj->m_objectKind == OBJECT_KIND_ACCESSOR)
         return false;
-    GC_WriteBarrier(VM_CurrentOwner(), cell->pObj);
+    VM_ObjectCopied(cell->pObj);
     VM_StoreValue(sp, cell);
+    return true;
+}
+
+// The arguments slot of locals that hold nothing counted there (a new call's) set without an arguments object: there
+// is nothing to release and no reference for the write barrier. False when the general store must run.
+inline bool VM_StoreNoArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject)
+{
+    if (argumentsObject != nullptr || locals->m_slots == nullptr || locals->m_slotCount == 0 ||
+        RValue_IsCountedKind(locals->m_slots[0].kind))
+        return false;
+    locals->m_slots[0].pObj = nullptr;
+    locals->m_slots[0].flags = 5;
+    locals->m_slots[0].kind = KIND_OBJECT;
     return true;
 }
 

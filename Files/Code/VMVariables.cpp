@@ -6,6 +6,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Variable/BuiltinVariables.h"
@@ -34,18 +35,14 @@ RValue* VM_ObjectSlot(TKObjectBase* object, int slot)
     return object->FindOrCreateVar(slot);
 }
 
+void VM_ObjectCopied(TKObjectBase* object)
+{
+    GC_WriteBarrier(VM_CurrentOwner(), object);
+}
+
 void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject)
 {
-    // No arguments object over a slot that holds nothing counted (a new call's locals): nothing to release and no
-    // reference for the write barrier.
-    if (argumentsObject == nullptr && locals->m_slots != nullptr && locals->m_slotCount > 0 &&
-        !RValue_IsCountedKind(locals->m_slots[0].kind))
-    {
-        locals->m_slots[0].pObj = nullptr;
-        locals->m_slots[0].flags = 5;
-        locals->m_slots[0].kind = KIND_OBJECT;
-        return;
-    }
+    if (VM_StoreNoArgumentsObject(locals, argumentsObject)) return;
     VM_PushOwner(locals);
     RValue* slot = VM_ObjectSlot(locals, 0);
     if (slot != nullptr)
