@@ -305,9 +305,9 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
         &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,      &&compare,        &&convToInt,
         &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,      &&push4Add,       &&push4Sub,
         &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub, &&localCompareBf, &&argumentAdd,
-        &&argumentSub,  &&argumentCompareBf,
+        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_ARGUMENT_COMPARE_BF + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_SELF_SUB + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
@@ -385,6 +385,14 @@ localCompareBf:
     if (slot >= slotCount || slots[slot].kind != KIND_REAL || targets[index + 3] < 0) goto pushLocal;
     source = &slots[slot];
     goto sourceCompareBf;
+selfAdd:
+    source = VM_SelfCell(frame, at + 4);
+    if (source == nullptr || source->kind != KIND_REAL) goto pushSelf;
+    goto sourceAdd;
+selfSub:
+    source = VM_SelfCell(frame, at + 4);
+    if (source == nullptr || source->kind != KIND_REAL) goto pushSelf;
+    goto sourceSub;
 argumentAdd:
     source = VM_RealArgument(at + 4);
     if (source == nullptr) goto pushArgument;

@@ -224,10 +224,12 @@ void VMBuffer::Predecode()
                 break;
         }
     }
-    // A local or an argument pushed just before such a group.
+    // A local, an argument or a variable of self pushed just before such a group.
     for (int i = 0; i + 1 < count; ++i)
     {
         const uint8_t push = m_pInlineOps[i];
+        if (push == VMI_PUSH_SELF && m_pInlineOps[i + 1] == VMI_PUSH4_ADD) m_pInlineOps[i] = VMI_SELF_ADD;
+        if (push == VMI_PUSH_SELF && m_pInlineOps[i + 1] == VMI_PUSH4_SUB) m_pInlineOps[i] = VMI_SELF_SUB;
         if (push != VMI_PUSH_LOCAL && push != VMI_PUSH_ARGUMENT) continue;
         const bool local = push == VMI_PUSH_LOCAL;
         switch (m_pInlineOps[i + 1])

@@ -49,6 +49,9 @@ enum EVMInlineOp : uint8_t
     VMI_ARGUMENT_ADD,
     VMI_ARGUMENT_SUB,
     VMI_ARGUMENT_COMPARE_BF,
+    // The same for a whole variable of self followed by the constant added or taken.
+    VMI_SELF_ADD,
+    VMI_SELF_SUB,
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -70,6 +73,8 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_ARGUMENT_ADD:
         case VMI_ARGUMENT_SUB:
         case VMI_ARGUMENT_COMPARE_BF:
+        case VMI_SELF_ADD:
+        case VMI_SELF_SUB:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:

@@ -8,6 +8,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Variable/VariableCell.h"
 
 TEST(VMPrograms, CountingLoopSumsInALocal)
 {
@@ -138,6 +139,39 @@ large:
         RValue r = p.Run(0, 1, &argument);
         EXPECT_EQ(r.Kind(), c.kind);
         EXPECT_DOUBLE_EQ(c.kind == KIND_INT64 ? static_cast<double>(r.v64) : r.val, c.expected);
+    }
+}
+
+// A variable of self with an int constant added to it or taken from it: one step for a real, the general operators
+// for another kind (a 64-bit int stays one).
+TEST(VMPrograms, SelfVariableWithAConstantRealOrOtherKind)
+{
+    CVMProgram p(R"(
+.code step
+    push.v self.n
+    push.i 4
+    add.i.v
+    pop.v.v self.n
+    push.v self.n
+    push.i 1
+    sub.i.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    const struct
+    {
+        RValue start;
+        RValueKind kind;
+    } cases[] = {{MakeReal(2), KIND_REAL}, {MakeInt64(2), KIND_INT64}};
+    for (const auto& c : cases)
+    {
+        TKObjectBase* self = TKObjectBase::Allocate(1, KIND_UNSET, false);
+        *Variable_CellOf(self, 100000) = c.start;
+        RValue r = p.Run(0, 0, nullptr, self);
+        EXPECT_EQ(r.Kind(), c.kind);
+        EXPECT_DOUBLE_EQ(c.kind == KIND_INT64 ? static_cast<double>(r.v64) : r.val, 5);
+        EXPECT_EQ(Variable_CellOf(self, 100000)->Kind(), c.kind);
+        TKObjectBase::Free(self);
     }
 }
 
