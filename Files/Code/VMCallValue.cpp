@@ -145,3 +145,9 @@ uint8_t* VM_CallValue(int n, uint8_t* sp, SVMFrame* frame)
     if (code->m_vmCode.buffer == nullptr) return Abandon(n, sp); // a script without bytecode gives undefined
     return EnterScript(function, &code->m_vmCode, thisObject, n, sp, frame);
 }
+
+VM_HANDLER(DoCallValue)
+{
+    (void)operand;
+    return VM_CallValue(static_cast<int>(word & 0xFFFF), sp, frame);
+}

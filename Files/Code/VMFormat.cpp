@@ -62,6 +62,7 @@ VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
     }
     if (op == VMOP_POP && (word & VM_OPERAND_BIT) != 0 && (word & 0xFFFFFF) == kPopLocalPattern) return DoPopLocal;
     if (op == VMOP_CONV && (word & kConvIntToVarMask) == kConvIntToVarPattern) return DoConvIntToVariable;
+    if (op == VMOP_CALL && VM_Type1(word) == VMT_VAR) return DoCallValue;
     if (op == VMOP_CALL && VM_Type1(word) == VMT_INT && (word & VM_OPERAND_BIT) != 0)
     {
         int32_t id;

@@ -180,6 +180,8 @@ VM_HANDLER(DoBranchFalse);
 VM_HANDLER(DoCall);
 VM_HANDLER(DoCallScript);
 VM_HANDLER(DoCallBuiltin);
+// The call of a function value (the call instruction with a variable first type): VM_CallValue.
+VM_HANDLER(DoCallValue);
 VM_HANDLER(DoPushEnv);
 VM_HANDLER(DoPopEnv);
 VM_HANDLER(DoRet);
