@@ -4,7 +4,6 @@
 // the export request and the import's results, check, question and restart.
 #include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
-#include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
 
 #include "Files/Code/ErrorReport.h"
@@ -29,8 +28,7 @@ protected:
         g_bErrorOccurred = false;
         PlatformTest_ClearOsType();
         PlatformTest_ClearExtensionAnswers();
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+        ASSERT_TRUE(BootToLanguageRoom());
         SetGlobal("user", "");
         SetGlobal("is_spanish", 0);
         // No pads: what the input manager sets on a computer without them.

@@ -19,6 +19,7 @@
 #include "gamedata/RoomWriter.h"
 #include "gamedata/SpriteWriter.h"
 #include "gamedata/TexturePageWriter.h"
+#include "tests/support/BuiltGameTest.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
@@ -297,11 +298,9 @@ private:
 };
 
 // The game booted on its start-up room, with the menu flags driven by the test in place of the input manager.
-class CMenuTest : public ::testing::Test
+class CMenuTest : public CBuiltGameTest
 {
 protected:
-    void TearDown() override { m_game.Shutdown(); }
-
     void Boot(int width = 640, int height = 480)
     {
         ASSERT_TRUE(m_game.BootGame(GameImage(width, height), width, height));
@@ -379,8 +378,5 @@ protected:
     }
 
     CInputManagerDouble m_input;
-    CTestSaveArea m_save;
-    CGameHarness m_game;
-    CGameDriver m_driver{m_game};
 };
 } // namespace menus

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Game/MenuGame.h"
-#include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
 
 #include "tests/support/BuiltinCall.h"
@@ -20,8 +19,7 @@ class CModeScreenTest : public CMenuTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+        ASSERT_TRUE(BootToLanguageRoom());
         SetGlobal("user", "");
         SetGlobal("music", 1.0);
         SetGlobal("voice", 1.0);

@@ -2,7 +2,7 @@
 // virtual pads: the pause object and the control hints are driven as a player would.
 #pragma once
 
-#include "GameData/GameBuildFixture.h"
+#include "support/BuiltGameTest.h"
 
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
@@ -23,13 +23,13 @@ namespace pause_test
 {
 constexpr int kKeyM = 77, kKeyPause = 19, kKeyP = 80, kKeyEscape = 27, kKeyBackspace = 8, kKeyQ = 81;
 
-class CMapTest : public ::testing::Test
+class CMapTest : public CBuiltGameTest
 {
 protected:
     void SetUp() override
     {
         PlatformTest_ClearOsType();
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
+        ASSERT_TRUE(BootBuiltGame());
         m_game.RunFrames(1);
         for (const auto& [name, value] :
              std::initializer_list<std::pair<const char*, double>>{{"progressive", 0},
@@ -113,9 +113,5 @@ protected:
     }
     bool Playing(double sound) const { return Test_CallBuiltin("audio_is_playing", {sound}) > 0.5; }
     bool SoundPaused(double sound) const { return Test_CallBuiltin("audio_is_paused", {sound}) > 0.5; }
-
-    CTestSaveArea m_save;
-    CGameHarness m_game;
-    CGameDriver m_driver{m_game};
 };
 } // namespace pause_test

@@ -3,7 +3,7 @@
 // places read from the map texts, and the save scripts' presence (kill counts and progress need them).
 #pragma once
 
-#include "GameData/GameBuildFixture.h"
+#include "support/BuiltGameTest.h"
 
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
@@ -44,12 +44,12 @@ inline std::vector<std::pair<double, double>> SoldierPlaces(const std::string& m
     return places;
 }
 
-class CPlayTest : public ::testing::Test
+class CPlayTest : public CBuiltGameTest
 {
 protected:
-    void TearDown() override { m_game.Shutdown(); }
-
-    void Boot(const std::vector<uint8_t>& image = GameBuildFixture::RealImage())
+    void Boot() { ASSERT_TRUE(BootBuiltGame()); }
+    // Boots a changed copy of the game's data.
+    void Boot(const std::vector<uint8_t>& image)
     {
         ASSERT_FALSE(image.empty());
         ASSERT_TRUE(m_game.BootGame(image, 640, 480));
@@ -156,9 +156,5 @@ protected:
         Unit_CallScript(&ovl_Script_close_savefile, Caller(), nullptr, 0.0);
         return value;
     }
-
-    CTestSaveArea m_save;
-    CGameHarness m_game;
-    CGameDriver m_driver{m_game};
 };
 } // namespace play

@@ -1,6 +1,6 @@
 // The player in the game's own data: a level room entered directly, driven by keys, the mouse, a virtual gamepad and
 // the touch sticks; its guns, projectiles and effects, and the end of a level.
-#include "GameData/GameBuildFixture.h"
+#include "support/BuiltGameTest.h"
 
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
@@ -58,13 +58,13 @@ double Real(const RValue& value)
     return Unit_Real(value);
 }
 
-class PlayerTest : public ::testing::Test
+class PlayerTest : public CBuiltGameTest
 {
 protected:
     void SetUp() override
     {
         PlatformTest_ClearOsType();
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
+        ASSERT_TRUE(BootBuiltGame());
         m_game.RunFrames(1);
         for (const auto& [name, value] :
              std::initializer_list<std::pair<const char*, double>>{{"mode", 0},
@@ -171,10 +171,6 @@ protected:
         std::atomic_ref<int64_t>(m_game.Clock().now).fetch_add(16667);
         m_game.RunFrames(1);
     }
-
-    CTestSaveArea m_save;
-    CGameHarness m_game;
-    CGameDriver m_driver{m_game};
 };
 } // namespace
 

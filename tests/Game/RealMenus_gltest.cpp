@@ -3,7 +3,6 @@
 // the game's own cursor and crosshair.
 #include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
-#include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
 
 #include "Files/Sound/Audio_Main.h"
@@ -48,19 +47,13 @@ void PlayLooping(int sound)
 class RealMenus : public CMenuTest
 {
 protected:
-    // A first start on the real data, up to the language room.
-    void BootReal()
-    {
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
-    }
     double Var(CInstance* instance, const char* name) const { return Unit_Real(m_driver.Variable(instance, name)); }
 };
 } // namespace
 
 TEST_F(RealMenus, OneMenuMusicFromStartUpThroughTheMainMenu)
 {
-    BootReal();
+    ASSERT_TRUE(BootToLanguageRoom());
     ASSERT_TRUE(m_driver.RunUntil([] { return PlayingVoices(kMusic) == 1; }, 5));
     const int music = FirstVoice(kMusic);
     // The language chosen by key, the intro leaves by itself with its line, slot 1 opens the main menu.
@@ -98,7 +91,7 @@ TEST_F(RealMenus, OneMenuMusicFromStartUpThroughTheMainMenu)
 
 TEST_F(RealMenus, TheIntroLineNeedsTheAnnouncer)
 {
-    BootReal();
+    ASSERT_TRUE(BootToLanguageRoom());
     SetGlobal("touch_cons", 0.0);
     for (double voice : {1.0, 0.0})
     {
@@ -116,7 +109,7 @@ TEST_F(RealMenus, TheIntroLineNeedsTheAnnouncer)
 // Leaving a room stops the looping and long gun sounds; other sounds play on.
 TEST_F(RealMenus, LeavingARoomStopsTheGunSounds)
 {
-    BootReal();
+    ASSERT_TRUE(BootToLanguageRoom());
     ASSERT_TRUE(m_driver.RunUntil([] { return Playing(kMusic); }, 5));
     for (int sound : {15, 16, 19, 22, 23, 25, 26})
         PlayLooping(sound);
@@ -132,7 +125,7 @@ TEST_F(RealMenus, LeavingARoomStopsTheGunSounds)
 // only, and the back glyph beside the Back item.
 TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
 {
-    BootReal();
+    ASSERT_TRUE(BootToLanguageRoom());
     EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
     m_game.RunFrames(1);
     ASSERT_EQ(HighlightedObject(), Obj::obj_survival);
@@ -174,7 +167,7 @@ TEST_F(RealMenus, ItemsDrawTheirLabelsAndTheHighlightGlyph)
 // and arctic maps.
 TEST_F(RealMenus, TheGameDrawsItsCursorInMenusAndItsCrosshairInLevels)
 {
-    BootReal();
+    ASSERT_TRUE(BootToLanguageRoom());
     EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 3);
     m_driver.MouseMove(200, 150);
     const double scale = 480.0 / 720;

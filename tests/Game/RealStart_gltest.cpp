@@ -1,7 +1,6 @@
 // The game's real data built from the manifest: start-up, the language room, the intro, the save slots and the main
 // menu, walked by keyboard as a first-time player would, with the input manager's flags driven by the test.
 #include "Game/MenuGame.h"
-#include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
 
 #include "Files/Code/ErrorReport.h"
@@ -18,8 +17,7 @@ class RealStart : public CMenuTest
 TEST_F(RealStart, FirstStartReachesTheMainMenuAndASurvivalGame)
 {
     g_bErrorOccurred = false; // a report of an earlier test in this program
-    ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 1280, 720));
-    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    ASSERT_TRUE(BootToLanguageRoom(1280, 720));
     // Keys take over: "English" takes the highlight and is chosen.
     SetGlobal("input_mode", 0);
     Unit_CallScript(ovl_Script_scr_select_first_menu_item, m_driver.First(Obj::obj_control), nullptr);

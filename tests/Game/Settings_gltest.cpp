@@ -3,7 +3,6 @@
 // the options kept in the slot's file across a restart of the game.
 #include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
-#include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"
 
 #include "Files/Code/ErrorReport.h"
@@ -25,7 +24,7 @@ protected:
     void SetUp() override
     {
         g_bErrorOccurred = false;
-        BootReal();
+        ASSERT_TRUE(BootToLanguageRoom());
         SetGlobal("user", "");
         EnterRoom(Room::rm_settings, Room::rm_main_menu, 0);
     }
@@ -33,11 +32,6 @@ protected:
     {
         EXPECT_FALSE(g_bErrorOccurred);
         CMenuTest::TearDown();
-    }
-    void BootReal()
-    {
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
     }
 
     // The first slot chosen on the save selection screen, which leads to the main menu.
@@ -295,7 +289,7 @@ TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
 
     // The same save area, a new game: the first slot chosen again loads them.
     m_game.Shutdown();
-    BootReal();
+    ASSERT_TRUE(BootToLanguageRoom());
     ChooseSlotOne();
     EXPECT_NEAR(Real("music"), 0.4, 1e-9);
     EXPECT_DOUBLE_EQ(Real("blood"), 0);

@@ -1,8 +1,8 @@
 // The two-player set-up screen (room 7) in the game's own data with the game's own input manager: claims by a
 // virtual pad's face buttons and by the D key, the Start item refusing until both players are ready, the panels'
 // texts and glyphs, a claim released when its pad goes, and the two-player game the Start item begins.
+#include "support/BuiltGameTest.h"
 #include "support/BuiltinSpy.h"
-#include "GameData/GameBuildFixture.h"
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Command/Command.h"
@@ -18,14 +18,13 @@ namespace
 {
 constexpr int kKeyD = 'D', kKeyEnter = 13;
 
-class TwoPlayerTest : public ::testing::Test
+class TwoPlayerTest : public CBuiltGameTest
 {
 protected:
     void SetUp() override
     {
         g_bErrorOccurred = false;
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480));
-        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_language; }, 3));
+        ASSERT_TRUE(BootToLanguageRoom());
         for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
                  {"mode", 1}, {"progressive", 0}, {"level", 1}, {"vol_sound", 0}, {"voice", 0}, {"is_spanish", 0}})
             m_driver.SetGlobal(name, CUnitValue(value));
@@ -34,7 +33,7 @@ protected:
     void TearDown() override
     {
         EXPECT_FALSE(g_bErrorOccurred);
-        m_game.Shutdown();
+        CBuiltGameTest::TearDown();
     }
     void EnterSetup()
     {
@@ -65,10 +64,6 @@ protected:
             if (c.Real(0) > x + 80 && c.Real(0) < x + 100) last = c.Text(2);
         return last;
     }
-
-    CTestSaveArea m_save;
-    CGameHarness m_game;
-    CGameDriver m_driver{m_game};
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 // and map room 13 draws its floor.
 #include "Game/GameTables.h"
 #include "GameData/GameBuildFixture.h"
+#include "support/BuiltGameTest.h"
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Code/Code.h"
@@ -86,15 +87,10 @@ std::vector<uint8_t> ReadAssetPNG(const std::string& name, int width, int height
     return rgba;
 }
 
-class GameBuildTest : public ::testing::Test
+class GameBuildTest : public CBuiltGameTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), 640, 480)); }
-    void TearDown() override { m_game.Shutdown(); }
-
-    CTestSaveArea m_save;
-    CGameHarness m_game;
-    CGameDriver m_driver{m_game};
+    void SetUp() override { ASSERT_TRUE(BootBuiltGame()); }
 };
 } // namespace
 

@@ -4,7 +4,6 @@
 // scaled, so the narrowest view is checked. A failing screen is written as a PNG into the build folder's screens/
 // and named in the message.
 #include "Game/MenuGame.h"
-#include "GameData/GameBuildFixture.h"
 #include "Screens/ScreenElements.h"
 #include "game/ResourceIds.h"
 
@@ -33,8 +32,7 @@ protected:
     {
         m_game.Shutdown();
         m_shape = shape;
-        ASSERT_TRUE(m_game.BootGame(GameBuildFixture::RealImage(), shape.width, shape.height));
-        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+        ASSERT_TRUE(BootToLanguageRoom(shape.width, shape.height));
         SetGlobal("user", "");
         SetGlobal("mode", 0);
         SetGlobal("best_level", 1);
