@@ -13,7 +13,9 @@ TKObjectBase* g_pGlobalObject = nullptr;
 TKObjectBase* Variable_CreateGlobalObject(int slotCount)
 {
     if (g_pGlobalObject != nullptr) TKObjectBase::Free(g_pGlobalObject);
-    g_pGlobalObject = TKObjectBase::Allocate(slotCount, KIND_UNSET, true);
+    // Without slots it keeps its members by name: a recycled object's kept slot block would leave no place for the
+    // members whose ids fall past that block's end.
+    g_pGlobalObject = TKObjectBase::Allocate(slotCount, KIND_UNSET, slotCount > 0);
     return g_pGlobalObject;
 }
 

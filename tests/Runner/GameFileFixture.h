@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for loader tests: images made by the data-file writer, held in exactly sized heap blocks so that the
 // sanitizer sees any access past their end, and a reset of the loader's process-wide state.
+#include "Files/Base/IniFile.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -46,6 +47,8 @@ private:
 inline void ResetLoaderState()
 {
     Runner_ForgetWorkingDirectory();
+    // The options a load read beside its game stay for the process; a fresh state lets them go.
+    delete g_GameFile.optionsIni;
     g_GameFile = SGameFile();
     g_GameHeader = SGameHeader();
     g_bNewFormatData = false;

@@ -10,6 +10,7 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_Realm.h"
 #include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/GlobalObject.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
 
@@ -47,6 +48,10 @@ protected:
     void SetUp() override
     {
         if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+        // A game's end frees every object, its global object too: the load starts without one, as a game read after
+        // another does, instead of finding one an earlier test sized for its own variables.
+        if (g_pGlobalObject != nullptr) TKObjectBase::Free(g_pGlobalObject);
+        g_pGlobalObject = nullptr;
     }
     void TearDown() override
     {

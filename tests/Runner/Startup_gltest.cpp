@@ -19,6 +19,7 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Startup.h"
+#include "Files/Runner/StartupState.h"
 #include "Files/Instance/Instance.h"
 #include "MacCompat/MCOpenGLContext.h"
 #include "gamedata/ShaderWriter.h"
@@ -39,6 +40,11 @@ protected:
         ASSERT_TRUE(GD_SaveImage(m_dir.File("game.ios"), ParentChildGame()));
         const std::string line = "-game \"" + m_dir.File("game.ios") + "\"";
         Runner_SetStringOption(&g_pszCommandLine, line.c_str());
+        // The runner as the program starts it: its first phase pending and no run, whatever an earlier test's run
+        // left behind.
+        g_StartupState.firstPhasePending = true;
+        g_StartupState.runEnded = false;
+        g_bRunning = false;
         m_savedTrace = TraceConsole;
         TraceConsole = &m_trace;
     }

@@ -88,6 +88,32 @@ TEST_F(VariableNamesTest, MemberSlotsOfObjectsAndTheGlobalObject)
     EXPECT_EQ(Code_Variable_FindGlobal("extra"), 2);
 }
 
+// The realm's global object is made without slots: its members go by name wherever their ids fall, also when it
+// takes the place of a global object whose slot block was kept for reuse.
+TEST_F(VariableNamesTest, AGlobalObjectWithoutSlotsKeepsEveryMember)
+{
+    g_GameHeader.ecmaScript = true;
+    Variable_CreateGlobalObject(2);
+    TKObjectBase* global = Variable_CreateGlobalObject(0);
+    const char* const names[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i)
+    {
+        RValue* cell = global->GetVar(names[i]);
+        ASSERT_NE(cell, nullptr) << names[i];
+        cell->kind = KIND_REAL;
+        cell->val = i + 1;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        RValue* cell = global->FindVar(names[i]);
+        ASSERT_NE(cell, nullptr) << names[i];
+        EXPECT_EQ(cell->val, i + 1) << names[i];
+    }
+    TKObjectBase::Free(g_pGlobalObject);
+    g_pGlobalObject = nullptr;
+    g_GameHeader.ecmaScript = false;
+}
+
 TEST_F(VariableNamesTest, NewMemberNamesFillTheEmptyPlacesFirst)
 {
     TKObjectBase plain(0, KIND_UNSET);
