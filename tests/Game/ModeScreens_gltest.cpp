@@ -186,24 +186,49 @@ TEST_F(ModeScreens, TheItemsStartTheirGames)
     }
 }
 
-TEST_F(ModeScreens, MusicAndTitleAnnouncement)
+// Each mode screen entered from the main menu, where the menu music plays: the menu music stops, the screen's music
+// starts at the music volume (the sound wrapper halves only the survival music) and the title is announced once; back
+// from a level the music goes on and the title is not announced again.
+struct SScreenMusic
+{
+    const char* name;
+    int room, music, voice;
+    double gain;
+};
+
+class ModeScreenMusic : public ModeScreens, public testing::WithParamInterface<SScreenMusic>
+{
+};
+
+TEST_P(ModeScreenMusic, FromTheMainMenuAndBackFromALevel)
+{
+    const SScreenMusic& c = GetParam();
+    SetGlobal("music", 0.6);
+    EnterRoom(c.room, Room::rm_main_menu, 0);
+    EXPECT_FALSE(Playing(Snd::snd_music));
+    EXPECT_TRUE(Playing(c.music));
+    EXPECT_TRUE(Playing(c.voice));
+    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {double(c.music)}), c.gain, 1e-6);
+    EXPECT_DOUBLE_EQ(Real("play_title"), 0);
+    Test_CallBuiltin("audio_stop_sound", {double(c.voice)});
+    GoTo(Room::rm_map_building);
+    GoTo(c.room);
+    EXPECT_TRUE(Playing(c.music));
+    EXPECT_FALSE(Playing(c.voice));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModeScreens, ModeScreenMusic,
+    testing::Values(SScreenMusic{"Survival", Room::rm_survival, Snd::snd_survival, Snd::snd_vc_survival, 0.3},
+                    SScreenMusic{"Zombie", Room::rm_zombie, Snd::snd_zombie, Snd::snd_vc_zombie, 0.6}),
+    [](const testing::TestParamInfo<SScreenMusic>& info) { return std::string(info.param.name); });
+
+TEST_F(ModeScreens, TheZombieScreenTakesOverTheMusicAndSilenceStartsNothing)
 {
     SetGlobal("music", 0.6);
-    // From the main menu, where the menu music plays: it stops, the survival music starts at half the music volume
-    // and the title is announced once.
     EnterRoom(Room::rm_survival, Room::rm_main_menu, 0);
-    EXPECT_FALSE(Playing(Snd::snd_music));
-    EXPECT_TRUE(Playing(Snd::snd_survival));
-    EXPECT_TRUE(Playing(Snd::snd_vc_survival));
-    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {Snd::snd_survival}), 0.3, 1e-6);
-    EXPECT_DOUBLE_EQ(Real("play_title"), 0);
-    // Back from a level: the music goes on, no announcement.
     Test_CallBuiltin("audio_stop_sound", {Snd::snd_vc_survival});
-    GoTo(Room::rm_map_building);
-    GoTo(Room::rm_survival);
-    EXPECT_TRUE(Playing(Snd::snd_survival));
-    EXPECT_FALSE(Playing(Snd::snd_vc_survival));
-    // The zombie screen takes over from the survival music.
+    // The zombie screen takes over from the survival music, without an announcement.
     GoTo(Room::rm_zombie);
     EXPECT_FALSE(Playing(Snd::snd_survival));
     EXPECT_TRUE(Playing(Snd::snd_zombie));
@@ -219,24 +244,6 @@ TEST_F(ModeScreens, MusicAndTitleAnnouncement)
     EXPECT_FALSE(Playing(Snd::snd_zombie));
     EXPECT_FALSE(Playing(Snd::snd_vc_zombie));
     EXPECT_DOUBLE_EQ(Real("play_title"), 0);
-}
-
-TEST_F(ModeScreens, ZombieScreenMusicAndTitleAnnouncement)
-{
-    SetGlobal("music", 0.6);
-    // From the main menu: the menu music stops, the zombie music starts at the music volume (the sound wrapper halves
-    // only the survival music) and the title is announced once.
-    EnterRoom(Room::rm_zombie, Room::rm_main_menu, 0);
-    EXPECT_FALSE(Playing(Snd::snd_music));
-    EXPECT_TRUE(Playing(Snd::snd_zombie));
-    EXPECT_TRUE(Playing(Snd::snd_vc_zombie));
-    EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_gain", {Snd::snd_zombie}), 0.6, 1e-6);
-    // Back from a level: the music goes on, no announcement.
-    Test_CallBuiltin("audio_stop_sound", {Snd::snd_vc_zombie});
-    GoTo(Room::rm_map_building);
-    GoTo(Room::rm_zombie);
-    EXPECT_TRUE(Playing(Snd::snd_zombie));
-    EXPECT_FALSE(Playing(Snd::snd_vc_zombie));
 }
 
 TEST_F(ModeScreens, HighlightOnArrivalAndTheRing)
