@@ -8,6 +8,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Javascript/JS_Runtime.h"
+#include "Files/Javascript/JS_TextObject.h"
 #include "Files/Support/Bucket.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableNames.h"
@@ -202,9 +203,11 @@ void TKObjectBase::ClearContents()
 RValue* TKObjectBase::FindOwnVar(int id)
 {
     if (m_slots != nullptr && static_cast<uint32_t>(id) < m_slotCapacity) return &m_slots[id];
-    if (m_pVars == nullptr) return nullptr;
-    RValue** found = m_pVars->Find(id);
-    return found != nullptr ? *found : nullptr;
+    if (m_pVars != nullptr)
+    {
+        if (RValue** found = m_pVars->Find(id)) return *found;
+    }
+    return (m_flags & OBJECT_FLAG_LAZY_INDICES) != 0 ? JS_StringIndexCell(this, id) : nullptr;
 }
 
 void TKObjectBase::RemoveVar(int id)

@@ -23,6 +23,8 @@ enum EObjectKind : int32_t
 
 constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 1u << 0;
 constexpr uint32_t OBJECT_FLAG_FINALISED = 1u << 1; // its "dispose" has run since it was last marked
+// A String object whose index members are not made yet (m_lazyIndexCount of them): its own lookups answer them.
+constexpr uint32_t OBJECT_FLAG_LAZY_INDICES = 1u << 2;
 
 // The base of game instances and script objects; it has no fields of its own.
 class CInstanceBase
@@ -62,6 +64,7 @@ public:
         return FindOrCreateMapVar(id);
     }
     // The cell of id without creating one: the slot array's when it reaches the id, else the map's; null when none.
+    // A String object whose index members are not made yet gives a character index its member here.
     RValue* FindOwnVar(int id);
     // Releases the value of id: a slot array cell becomes unset, a map cell leaves the map (so the id, set again,
     // is walked last) and returns to its pool.
@@ -127,7 +130,7 @@ public:
     JSDeletePropertyHook m_deleteProperty = nullptr;
     JSDefineOwnPropertyHook m_defineOwnProperty = nullptr;
     int32_t m_defaultKind = 0;
-    uint32_t m_reserved2 = 0;
+    uint32_t m_lazyIndexCount = 0; // with OBJECT_FLAG_LAZY_INDICES: the length of the text it was made with
     CVariableMap* m_pVars = nullptr;
 
     // Freed plain objects waiting for reuse, linked through m_pNextFree (Files/Base/ObjectRecycle.h).

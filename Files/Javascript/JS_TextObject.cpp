@@ -50,13 +50,14 @@ bool DeletePending(TKObjectBase* object, RValue* out, const char* name, bool str
 
 bool IndicesPending(const TKObjectBase* object)
 {
-    return object->m_defineOwnProperty == DefinePending;
+    return (object->m_flags & OBJECT_FLAG_LAZY_INDICES) != 0;
 }
 
 // The members of a String object of text: the primitive value, its UTF-16 copy and the length. The enumerable
 // index members, one per code unit, are made when something walks or changes the members
-// (JS_StringMakeIndexMembers); until then the get hook answers the indices alone, as it does once they exist. A
-// ToObject made only to call a method or read a member never needs them.
+// (JS_StringMakeIndexMembers); until then the get hook answers the indices, and an own-member lookup by id gets the
+// one it asks for (JS_StringIndexCell), as they would once made. A ToObject made only to call a method or read a
+// member never needs them.
 void FillStringObject(TKObjectBase* object, const RValue* string)
 {
     // The primitive value shares the string's record (texts are never changed in place).
@@ -73,6 +74,8 @@ void FillStringObject(TKObjectBase* object, const RValue* string)
     JS_SetMemberReal(object, "length", units->unitCount, 0);
     if (units->unitCount > 0)
     {
+        object->m_flags |= OBJECT_FLAG_LAZY_INDICES;
+        object->m_lazyIndexCount = static_cast<uint32_t>(units->unitCount);
         object->m_defineOwnProperty = DefinePending;
         object->m_deleteProperty = DeletePending;
     }
@@ -84,16 +87,28 @@ const C_UTF16String* UnitsOf(TKObjectBase* object)
     if (cell == nullptr || cell->Kind() != KIND_PTR) return nullptr;
     return static_cast<const C_UTF16String*>(static_cast<CValuePointee*>(cell->ptr));
 }
+
+// Keeps character index of the units in member: the text of that code unit, enumerable and read-only.
+void KeepCharacter(RValue* member, const C_UTF16String* units, int32_t index)
+{
+    std::string character;
+    uint16_t unit = units->UnitAt(index);
+    JS_UTF16_AppendAsUTF8(character, &unit, 1);
+    RValue_SetString(member, character.c_str());
+    member->flags = RVALUE_FLAG_ENUMERABLE;
+}
 } // namespace
 
 void JS_StringMakeIndexMembers(TKObjectBase* object)
 {
     if (!IndicesPending(object)) return;
+    object->m_flags &= ~OBJECT_FLAG_LAZY_INDICES;
     object->m_defineOwnProperty = JS_DefaultDefineOwnProperty;
     object->m_deleteProperty = JS_DefaultDeleteProperty;
-    const C_UTF16String* units = UnitsOf(object);
+    // As many as the text the object was made with has code units, even when its UTF-16 copy was replaced since.
+    const int32_t count = static_cast<int32_t>(object->m_lazyIndexCount);
     CVariableMap* vars = object->m_pVars;
-    if (units == nullptr || vars == nullptr) return;
+    if (vars == nullptr) return;
     // The members made so far ("length", characters the get hook kept, members stored since) come out of the map in
     // their order; the index members go in after the internal ones, each index taking its kept cell when it has
     // one, and the rest follow as they were: the order the members would have had with the index members made at
@@ -112,7 +127,7 @@ void JS_StringMakeIndexMembers(TKObjectBase* object)
     for (const CVariableMap::Element& element : later)
         vars->Remove(element.k);
     char name[16];
-    for (int32_t i = 0; i < units->unitCount; i++)
+    for (int32_t i = 0; i < count; i++)
     {
         std::snprintf(name, sizeof name, "%d", i);
         const int id = Code_Variable_FindOrAddSlot(object, name);
@@ -132,6 +147,23 @@ void JS_StringMakeIndexMembers(TKObjectBase* object)
     {
         if (element.v != nullptr) vars->Insert(element.k, element.v);
     }
+}
+
+RValue* JS_StringIndexCell(TKObjectBase* object, int id)
+{
+    if (id < 0 || !IndicesPending(object)) return nullptr;
+    const int32_t index = JS_Text_CharacterIndex(Code_Variable_GetInstanceName(id));
+    if (index < 0 || static_cast<uint32_t>(index) >= object->m_lazyIndexCount) return nullptr;
+    const C_UTF16String* units = UnitsOf(object);
+    if (units == nullptr || index >= units->unitCount)
+    {
+        // The UTF-16 copy was replaced: the members are made as construction made them.
+        JS_StringMakeIndexMembers(object);
+        return object->FindOwnVar(id);
+    }
+    RValue* cell = object->FindOrCreateVar(id);
+    if (cell != nullptr) KeepCharacter(cell, units, index);
+    return cell;
 }
 
 TKObjectBase* JS_NewStringObject(const RValue* value)
@@ -164,12 +196,8 @@ void JS_StringGetOwnProperty(TKObjectBase* object, RValue* out, const char* name
         return;
     }
     // The character is kept in its index member, so the object owns the text the view shows.
-    std::string character;
-    uint16_t unit = units->UnitAt(index);
-    JS_UTF16_AppendAsUTF8(character, &unit, 1);
     RValue* member = object->GetVar(name);
-    RValue_SetString(member, character.c_str());
-    member->flags = RVALUE_FLAG_ENUMERABLE;
+    KeepCharacter(member, units, index);
     std::memcpy(static_cast<void*>(out), member, sizeof(RValue));
 }
 

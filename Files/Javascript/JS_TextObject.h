@@ -13,6 +13,10 @@ TKObjectBase* JS_NewStringObject(const RValue* value);
 // before "length") when they are not made yet. Whatever walks an object's members or changes which it has runs this
 // first (enumeration, the define and delete hooks, preventExtensions); nothing else needs them.
 void JS_StringMakeIndexMembers(TKObjectBase* object);
+// The own member of id of a String object whose index members are not made yet, for the lookups by id
+// (TKObjectBase::FindOwnVar): when the id names a character index below the length, its member holding the character
+// as the get hook keeps it (enumerable, read-only, not configurable); null for any other id or object.
+RValue* JS_StringIndexCell(TKObjectBase* object, int id);
 // The String get hook: a member holding a value answers it; otherwise a character index below the length answers the
 // character (kept in the index member from then on, enumerable and read-only), a larger index undefined, any other
 // name nothing.
