@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_Array.h"
 
 #include "Files/Base/OwnerStack.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Javascript/JS_Object.h"
@@ -210,13 +211,13 @@ int JS_ArrayDefineOwnProperty(TKObjectBase* object, const char* name, RValue* va
     return JS_DefaultDefineOwnProperty(object, name, value, throwFlag);
 }
 
-void F_JS_Array_length_get(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Array_length_get)
 {
     TKObjectBase* array = ThisArray(self);
     SetReal(result, array != nullptr ? JS_ArrayLength(array) : 0);
 }
 
-void F_JS_Array_length_set(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_length_set)
 {
     TKObjectBase* array = ThisArray(self);
     if (array == nullptr || argc < 1) return;
@@ -227,7 +228,7 @@ void F_JS_Array_length_set(RValue&, CInstance* self, CInstance*, int argc, RValu
     JS_ArraySetLength(array, number.val);
 }
 
-void F_JS_Array(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array)
 {
     if (argc == 1 && (args[0].Kind() == KIND_REAL || args[0].Kind() == KIND_INT32 || args[0].Kind() == KIND_INT64))
     {
@@ -246,7 +247,7 @@ void F_JS_Array(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     JS_SetObjectValue(&result, JS_NewArrayFromValues(argc, args));
 }
 
-void F_JS_Array_isArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_isArray)
 {
     const bool isArray = argc > 0 && args[0].Kind() == KIND_OBJECT && JS_IsArrayObject(args[0].pObj);
     RValue_Release(&result);
@@ -254,7 +255,7 @@ void F_JS_Array_isArray(RValue& result, CInstance*, CInstance*, int argc, RValue
     result.val = isArray ? 1.0 : 0.0;
 }
 
-void F_JS_NewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_NewArray)
 {
     TKObjectBase* array = JS_NewArray(static_cast<uint32_t>(argc > 8 ? argc : 8));
     JS_SetObjectValue(&result, array);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 #include <cstdint>
 
@@ -34,8 +35,8 @@ void JS_ArrayGetOwnProperty(TKObjectBase* object, RValue* out, const char* name)
 int JS_ArrayDefineOwnProperty(TKObjectBase* object, const char* name, RValue* value, bool throwFlag);
 
 // The length accessor's routines, the constructor (called or constructed), isArray and the array literal.
-void F_JS_Array_length_get(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Array_length_set(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Array(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Array_isArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_NewArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Array_length_get);
+TK_BUILTIN(F_JS_Array_length_set);
+TK_BUILTIN(F_JS_Array);
+TK_BUILTIN(F_JS_Array_isArray);
+TK_BUILTIN(F_JS_NewArray);

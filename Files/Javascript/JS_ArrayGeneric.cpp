@@ -1,4 +1,5 @@
 // The generic methods of Array.prototype.
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_ArrayMethods.h"
 
 #include "Files/Base/StringValue.h"
@@ -106,7 +107,7 @@ uint32_t Relative(int argc, RValue* args, int index, uint32_t len, uint32_t abse
 }
 } // namespace
 
-void F_JS_Array_prototype_join(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_join)
 {
     TKObjectBase* object = ThisObject(self);
     std::string separator = ",";
@@ -132,7 +133,7 @@ void F_JS_Array_prototype_join(RValue& result, CInstance* self, CInstance*, int 
     RValue_SetString(&result, text.c_str());
 }
 
-void F_JS_Array_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_toString)
 {
     TKObjectBase* object = ThisObject(self);
     RValue join;
@@ -144,7 +145,7 @@ void F_JS_Array_prototype_toString(RValue& result, CInstance* self, CInstance* o
     RValue_Release(&join);
 }
 
-void F_JS_Array_prototype_toLocaleString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Array_prototype_toLocaleString)
 {
     TKObjectBase* object = ThisObject(self);
     const uint32_t len = object != nullptr ? LengthOf(object) : 0;
@@ -183,7 +184,7 @@ void F_JS_Array_prototype_toLocaleString(RValue& result, CInstance* self, CInsta
     RValue_SetString(&result, text.c_str());
 }
 
-void F_JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_concat)
 {
     TKObjectBase* made = JS_NewArray(8);
     RValue holder;
@@ -221,7 +222,7 @@ void F_JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, in
     TakeInto(result, &holder);
 }
 
-void F_JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Array_prototype_pop)
 {
     TKObjectBase* object = ThisObject(self);
     const uint32_t len = object != nullptr ? LengthOf(object) : 0;
@@ -234,7 +235,7 @@ void F_JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, 
     TakeInto(result, &element);
 }
 
-void F_JS_Array_prototype_push(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_push)
 {
     TKObjectBase* object = ThisObject(self);
     if (object == nullptr) return;
@@ -250,7 +251,7 @@ void F_JS_Array_prototype_push(RValue& result, CInstance* self, CInstance*, int 
     SetReal(result, static_cast<double>(len) + argc);
 }
 
-void F_JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Array_prototype_reverse)
 {
     TKObjectBase* object = ThisObject(self);
     if (object == nullptr) return;
@@ -283,7 +284,7 @@ void F_JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, i
     JS_SetObjectValue(&result, object);
 }
 
-void F_JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Array_prototype_shift)
 {
     TKObjectBase* object = ThisObject(self);
     if (object == nullptr) return;
@@ -315,7 +316,7 @@ void F_JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int
     TakeInto(result, &first);
 }
 
-void F_JS_Array_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_slice)
 {
     TKObjectBase* object = ThisObject(self);
     if (object == nullptr) return;
@@ -337,7 +338,7 @@ void F_JS_Array_prototype_slice(RValue& result, CInstance* self, CInstance*, int
     TakeInto(result, &holder);
 }
 
-void F_JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_splice)
 {
     TKObjectBase* object = ThisObject(self);
     if (object == nullptr) return;

@@ -3,30 +3,29 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 
-#define JS_ARRAY_METHOD(name)                                                                                          \
-    void F_JS_Array_prototype_##name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-JS_ARRAY_METHOD(toString);
-JS_ARRAY_METHOD(toLocaleString);
-JS_ARRAY_METHOD(concat);
-JS_ARRAY_METHOD(join);
-JS_ARRAY_METHOD(pop);
-JS_ARRAY_METHOD(push);
-JS_ARRAY_METHOD(reverse);
-JS_ARRAY_METHOD(shift);
-JS_ARRAY_METHOD(slice);
-JS_ARRAY_METHOD(splice);
-JS_ARRAY_METHOD(sort);
-JS_ARRAY_METHOD(unshift);
-JS_ARRAY_METHOD(indexOf);
-JS_ARRAY_METHOD(lastIndexOf);
-JS_ARRAY_METHOD(every);
-JS_ARRAY_METHOD(some);
-JS_ARRAY_METHOD(forEach);
-JS_ARRAY_METHOD(map);
-JS_ARRAY_METHOD(filter);
-JS_ARRAY_METHOD(reduce);
-JS_ARRAY_METHOD(reduceRight);
+TK_BUILTIN(F_JS_Array_prototype_toString);
+TK_BUILTIN(F_JS_Array_prototype_toLocaleString);
+TK_BUILTIN(F_JS_Array_prototype_concat);
+TK_BUILTIN(F_JS_Array_prototype_join);
+TK_BUILTIN(F_JS_Array_prototype_pop);
+TK_BUILTIN(F_JS_Array_prototype_push);
+TK_BUILTIN(F_JS_Array_prototype_reverse);
+TK_BUILTIN(F_JS_Array_prototype_shift);
+TK_BUILTIN(F_JS_Array_prototype_slice);
+TK_BUILTIN(F_JS_Array_prototype_splice);
+TK_BUILTIN(F_JS_Array_prototype_sort);
+TK_BUILTIN(F_JS_Array_prototype_unshift);
+TK_BUILTIN(F_JS_Array_prototype_indexOf);
+TK_BUILTIN(F_JS_Array_prototype_lastIndexOf);
+TK_BUILTIN(F_JS_Array_prototype_every);
+TK_BUILTIN(F_JS_Array_prototype_some);
+TK_BUILTIN(F_JS_Array_prototype_forEach);
+TK_BUILTIN(F_JS_Array_prototype_map);
+TK_BUILTIN(F_JS_Array_prototype_filter);
+TK_BUILTIN(F_JS_Array_prototype_reduce);
+TK_BUILTIN(F_JS_Array_prototype_reduceRight);
 #undef JS_ARRAY_METHOD

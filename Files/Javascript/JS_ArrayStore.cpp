@@ -1,5 +1,6 @@
 // The store methods of Array.prototype: sort, unshift, indexOf, lastIndexOf and the iteration family. They work on
 // the element store of this, which must be an Array or arguments object.
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_ArrayMethods.h"
 
 #include "Files/Code/ArgReaders.h"
@@ -266,7 +267,7 @@ void Reduce(RValue& result, CInstance* self, int argc, RValue* args, bool downwa
 }
 } // namespace
 
-void F_JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_sort)
 {
     TKObjectBase* store = StoreOfThis(self);
     if (store == nullptr) return;
@@ -281,7 +282,7 @@ void F_JS_Array_prototype_sort(RValue& result, CInstance* self, CInstance*, int 
     if (!context.failed) JS_SetObjectValue(&result, reinterpret_cast<TKObjectBase*>(self));
 }
 
-void F_JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_unshift)
 {
     TKObjectBase* store = StoreOfThis(self);
     if (store == nullptr) return;
@@ -311,7 +312,7 @@ void F_JS_Array_prototype_unshift(RValue& result, CInstance* self, CInstance*, i
     SetReal(result, store->m_slotCount);
 }
 
-void F_JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_indexOf)
 {
     TKObjectBase* store = StoreOfThis(self);
     if (store == nullptr) return;
@@ -325,7 +326,7 @@ void F_JS_Array_prototype_indexOf(RValue& result, CInstance* self, CInstance*, i
     SetReal(result, found);
 }
 
-void F_JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_lastIndexOf)
 {
     TKObjectBase* store = StoreOfThis(self);
     if (store == nullptr) return;
@@ -341,31 +342,31 @@ void F_JS_Array_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance
     SetReal(result, found);
 }
 
-void F_JS_Array_prototype_every(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_every)
 {
     Iterate(result, self, argc, args, ITERATE_EVERY, "every");
 }
-void F_JS_Array_prototype_some(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_some)
 {
     Iterate(result, self, argc, args, ITERATE_SOME, "some");
 }
-void F_JS_Array_prototype_forEach(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_forEach)
 {
     Iterate(result, self, argc, args, ITERATE_FOR_EACH, "forEach");
 }
-void F_JS_Array_prototype_map(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_map)
 {
     Iterate(result, self, argc, args, ITERATE_MAP, "map");
 }
-void F_JS_Array_prototype_filter(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_filter)
 {
     Iterate(result, self, argc, args, ITERATE_FILTER, "filter");
 }
-void F_JS_Array_prototype_reduce(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_reduce)
 {
     Reduce(result, self, argc, args, false, "reduce");
 }
-void F_JS_Array_prototype_reduceRight(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Array_prototype_reduceRight)
 {
     Reduce(result, self, argc, args, true, "reduceRight");
 }

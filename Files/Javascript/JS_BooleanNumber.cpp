@@ -1,4 +1,5 @@
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_BooleanNumber.h"
 
 #include "Files/Javascript/JS_Conversions.h"
@@ -127,7 +128,7 @@ std::string JS_NumberToRadixText(double x, int radix)
     return text;
 }
 
-void F_JS_Boolean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Boolean)
 {
     const bool truth = argc > 0 && JS_ToBoolean(&args[0]);
     RValue_Release(&result);
@@ -135,7 +136,7 @@ void F_JS_Boolean(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     result.val = truth ? 1.0 : 0.0;
 }
 
-void F_JS_Boolean_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Boolean_prototype_toString)
 {
     TKObjectBase* object = ThisObject(self);
     if (!HasClass(object, "Boolean"))
@@ -147,7 +148,7 @@ void F_JS_Boolean_prototype_toString(RValue& result, CInstance* self, CInstance*
     SetText(result, primitive == nullptr ? "unknown-bool" : primitive->v64 != 0 ? "true" : "false");
 }
 
-void F_JS_Boolean_prototype_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Boolean_prototype_valueOf)
 {
     TKObjectBase* object = ThisObject(self);
     if (!HasClass(object, "Boolean"))
@@ -166,7 +167,7 @@ void F_JS_Boolean_prototype_valueOf(RValue& result, CInstance* self, CInstance*,
     result.val = primitive->v64 != 0 ? 1.0 : 0.0;
 }
 
-void F_JS_Number(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Number)
 {
     if (argc < 1)
     {
@@ -178,7 +179,7 @@ void F_JS_Number(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     if (F_JS_ToNumber(&result, &args[0]) == JS_NOT_APPLICABLE) JS_ThrowTypeError("Could not convert to a number");
 }
 
-void F_JS_Number_prototype_toString(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Number_prototype_toString)
 {
     TKObjectBase* object = ThisObject(self);
     const RValue* primitive = PrimitiveOf(object);
@@ -208,7 +209,7 @@ void F_JS_Number_prototype_toString(RValue& result, CInstance* self, CInstance*,
     SetText(result, JS_NumberToRadixText(x, static_cast<int>(radix)).c_str());
 }
 
-void F_JS_Number_prototype_toLocaleString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Number_prototype_toLocaleString)
 {
     TKObjectBase* object = ThisObject(self);
     const RValue* primitive = PrimitiveOf(object);
@@ -220,7 +221,7 @@ void F_JS_Number_prototype_toLocaleString(RValue& result, CInstance* self, CInst
     SetNumberText(result, JS_NumberOfNumeric(primitive));
 }
 
-void F_JS_Number_prototype_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Number_prototype_valueOf)
 {
     TKObjectBase* object = ThisObject(self);
     const RValue* primitive = PrimitiveOf(object);
@@ -235,7 +236,7 @@ void F_JS_Number_prototype_valueOf(RValue& result, CInstance* self, CInstance*, 
     result.val = number;
 }
 
-void F_JS_Number_prototype_toFixed(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Number_prototype_toFixed)
 {
     double digits = 0;
     if (argc > 0 && !DigitCount(&args[0], &digits)) return;
@@ -261,7 +262,7 @@ void F_JS_Number_prototype_toFixed(RValue& result, CInstance* self, CInstance*, 
     SetText(result, text);
 }
 
-void F_JS_Number_prototype_toExponential(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Number_prototype_toExponential)
 {
     double digits = 5;
     if (!IsAbsent(argc, args) && !DigitCount(&args[0], &digits)) return;
@@ -282,7 +283,7 @@ void F_JS_Number_prototype_toExponential(RValue& result, CInstance* self, CInsta
     SetText(result, text);
 }
 
-void F_JS_Number_prototype_toPrecision(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Number_prototype_toPrecision)
 {
     double x = 0;
     if (IsAbsent(argc, args))

@@ -3,6 +3,7 @@
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Date.h"
 #include "Files/Javascript/JS_Exceptions.h"
@@ -26,7 +27,7 @@ static double TimeFromArguments(int argc, RValue* args)
     return JS_Date_FromFields(fields, count);
 }
 
-void F_JS_Date_construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Date_construct)
 {
     double time = 0;
     if (argc == 0)
@@ -42,7 +43,7 @@ void F_JS_Date_construct(RValue& result, CInstance*, CInstance*, int argc, RValu
     JS_SetObjectValue(&result, date);
 }
 
-void F_JS_Date(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(F_JS_Date)
 {
     RValue date;
     F_JS_Date_construct(date, self, other, argc, args);
@@ -51,22 +52,22 @@ void F_JS_Date(RValue& result, CInstance* self, CInstance* other, int argc, RVal
     RValue_Release(&date);
 }
 
-void F_JS_Date_now(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Date_now)
 {
     JS_Text_SetReal(result, JS_Date_Now());
 }
 
-void F_JS_Date_UTC(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Date_UTC)
 {
     JS_Text_SetReal(result, TimeFromArguments(argc, args));
 }
 
-void F_JS_Date_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Date_parse)
 {
     JS_Text_SetReal(result, argc > 0 ? JS_Date_Parse(TKGS(args, 0)) : 0.0);
 }
 
-void F_JS_Date_prototype_toISOString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Date_prototype_toISOString)
 {
     TKObjectBase* date = JS_Text_ThisObject(self);
     RValue* cell = date != nullptr ? date->FindVar(kPrimitiveValue) : nullptr;

@@ -1,4 +1,5 @@
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Error.h"
 
 #include "Files/Base/OwnerStack.h"
@@ -75,36 +76,36 @@ void JS_SetUpErrorKinds()
     }
 }
 
-void F_JS_Error(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Error)
 {
     CreateKind(JS_ERROR_ERROR, result, argc, args);
 }
-void F_JS_EvalError(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_EvalError)
 {
     CreateKind(JS_ERROR_EVAL, result, argc, args);
 }
-void F_JS_RangeError(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_RangeError)
 {
     CreateKind(JS_ERROR_RANGE, result, argc, args);
 }
-void F_JS_ReferenceError(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_ReferenceError)
 {
     CreateKind(JS_ERROR_REFERENCE, result, argc, args);
 }
-void F_JS_SyntaxError(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_SyntaxError)
 {
     CreateKind(JS_ERROR_SYNTAX, result, argc, args);
 }
-void F_JS_TypeError(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_TypeError)
 {
     CreateKind(JS_ERROR_TYPE, result, argc, args);
 }
-void F_JS_URIError(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_URIError)
 {
     CreateKind(JS_ERROR_URI, result, argc, args);
 }
 
-void F_JS_Error_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Error_prototype_toString)
 {
     TKObjectBase* object = reinterpret_cast<TKObjectBase*>(self);
     if (object == nullptr || object->m_pClassName == nullptr || std::strcmp(object->m_pClassName, "Error") != 0)

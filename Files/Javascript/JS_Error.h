@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class CScriptRef;
@@ -19,11 +20,11 @@ CScriptRef* JS_SetUpErrorKind(const char* kindName, void (*constructor)(RValue&,
 void JS_SetUpErrorKinds();
 
 // The constructors of the seven kinds (called or constructed alike).
-void F_JS_Error(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_EvalError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_RangeError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_ReferenceError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_SyntaxError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_TypeError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_URIError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Error_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Error);
+TK_BUILTIN(F_JS_EvalError);
+TK_BUILTIN(F_JS_RangeError);
+TK_BUILTIN(F_JS_ReferenceError);
+TK_BUILTIN(F_JS_SyntaxError);
+TK_BUILTIN(F_JS_TypeError);
+TK_BUILTIN(F_JS_URIError);
+TK_BUILTIN(F_JS_Error_prototype_toString);

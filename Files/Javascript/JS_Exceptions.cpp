@@ -2,6 +2,7 @@
 
 #include "Files/Base/OwnerStack.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
@@ -136,7 +137,7 @@ void JS_FreeHandlers(void* tryRecord)
     }
 }
 
-void F_JS_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_TryHook)
 {
     SVMFrame* frame = CurrentFrame;
     if (frame == nullptr || frame->callRecord == nullptr) return;
@@ -148,7 +149,7 @@ void F_JS_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     frame->callRecord->tryRecord = record;
 }
 
-void F_JS_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_TryUnhook)
 {
     SVMFrame* frame = CurrentFrame;
     if (frame == nullptr) return;
@@ -159,20 +160,20 @@ void F_JS_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*)
     MemoryManager::Free(first);
 }
 
-void F_JS_ThrowValue(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_ThrowValue)
 {
     RValue undefined;
     undefined.kind = KIND_UNDEFINED;
     JS_Throw(argc > 0 ? &args[0] : &undefined);
 }
 
-void F_JS_FinishCatch(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_FinishCatch)
 {
     JS_ExceptionThrown = false;
     JS_CatchFrame = nullptr;
 }
 
-void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_FinishFinally)
 {
     if (!JS_ExceptionThrown) return;
     JS_FindExceptionHandler();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 #include <cstdint>
 
@@ -35,8 +36,8 @@ void JS_ClearExceptionState();
 void JS_FreeHandlers(void* tryRecord);
 
 // Support built-ins of compiled code.
-void F_JS_TryHook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_TryUnhook(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_ThrowValue(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_FinishCatch(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_FinishFinally(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_TryHook);
+TK_BUILTIN(F_JS_TryUnhook);
+TK_BUILTIN(F_JS_ThrowValue);
+TK_BUILTIN(F_JS_FinishCatch);
+TK_BUILTIN(F_JS_FinishFinally);

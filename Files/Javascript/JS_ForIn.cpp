@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_ForIn.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Object.h"
@@ -161,7 +162,7 @@ bool JS_ForInNext(SJSForInIterator* it, RValue* name)
     }
 }
 
-void F_JS_ForInIterator(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_ForInIterator)
 {
     const uint32_t kind = argc > 0 ? args[0].Kind() : KIND_UNSET;
     if (kind == KIND_UNDEFINED || kind == KIND_NULL || kind == KIND_UNSET) return;
@@ -179,7 +180,7 @@ void F_JS_ForInIterator(RValue& result, CInstance*, CInstance*, int argc, RValue
     result.kind = KIND_ITERATOR;
 }
 
-void F_JS_ForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_ForInIteratorGetNext)
 {
     RValue_Release(&result);
     result.kind = KIND_UNDEFINED;
@@ -197,7 +198,7 @@ void F_JS_ForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int argc,
     }
 }
 
-void F_JS_ForInIteratorDelete(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_ForInIteratorDelete)
 {
     if (argc < 1 || args[0].Kind() == KIND_UNDEFINED) return;
     if (const char* error = StayOnIterator(args, argc))

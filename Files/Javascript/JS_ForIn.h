@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 #include <cstdint>
 
@@ -36,9 +37,9 @@ bool JS_ForInEnumerateLevel(SJSForInIterator* iterator, RValue* name, RValue* ce
 // cell) for each; enumerableOnly keeps only members with the enumerable bit.
 template <typename TVisit> void JS_ForEachOwnProperty(TKObjectBase* object, bool enumerableOnly, TVisit visit);
 
-void F_JS_ForInIterator(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_ForInIteratorGetNext(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_ForInIteratorDelete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_ForInIterator);
+TK_BUILTIN(F_JS_ForInIteratorGetNext);
+TK_BUILTIN(F_JS_ForInIteratorDelete);
 
 template <typename TVisit> void JS_ForEachOwnProperty(TKObjectBase* object, bool enumerableOnly, TVisit visit)
 {

@@ -1,4 +1,5 @@
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Function.h"
 
 #include "Files/Base/OwnerStack.h"
@@ -81,7 +82,7 @@ TKObjectBase* BoundTarget(TKObjectBase* function)
     return cell != nullptr && cell->Kind() == KIND_OBJECT && JS_IsMethod(cell->pObj) ? cell->pObj : nullptr;
 }
 
-void BoundConstruct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(BoundConstruct)
 {
     TKObjectBase* target = BoundTarget(reinterpret_cast<TKObjectBase*>(self));
     JSBuiltin construct = target != nullptr ? JS_GetConstruct(target) : nullptr;
@@ -116,7 +117,7 @@ TKObjectBase* FunctionThis(CInstance* self)
     return JS_IsMethod(object) ? object : nullptr;
 }
 
-void ThrowingAccessor(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ThrowingAccessor)
 {
     JS_ThrowTypeError("NoMessage");
 }
@@ -212,7 +213,7 @@ int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc,
     return code;
 }
 
-void JS_Construct(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(JS_Construct)
 {
     TKObjectBase* constructor = reinterpret_cast<TKObjectBase*>(self);
     TKObjectBase* object = JS_NewPlainObject();
@@ -252,14 +253,14 @@ CScriptRef* JS_NewScriptFunction(CScript* script)
     return function;
 }
 
-void F_JS_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_ScriptRef)
 {
     if (argc < 1) return;
     CScript* script = Script_Data(TKGI32(args, 0) - 100000);
     if (script != nullptr) JS_SetObjectValue(&result, JS_NewScriptFunction(script));
 }
 
-void F_JS_New(RValue& result, CInstance*, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(F_JS_New)
 {
     if (argc < 1 || args[0].Kind() == KIND_UNSET)
     {
@@ -288,15 +289,15 @@ void F_JS_New(RValue& result, CInstance*, CInstance* other, int argc, RValue* ar
     VM_PopOwner();
 }
 
-void F_JS_Function(RValue&, CInstance*, CInstance*, int, RValue*) {}
+TK_BUILTIN(F_JS_Function) {}
 
-void F_JS_FunctionPrototype(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_FunctionPrototype)
 {
     RValue_Release(&result);
     result.kind = KIND_UNDEFINED;
 }
 
-void F_JS_Function_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Function_prototype_toString)
 {
     TKObjectBase* object = reinterpret_cast<TKObjectBase*>(self);
     if (object == nullptr || object->m_pClassName == nullptr || std::strcmp(object->m_pClassName, "Function") != 0 ||
@@ -315,7 +316,7 @@ void F_JS_Function_prototype_toString(RValue& result, CInstance* self, CInstance
     RValue_SetString(&result, text);
 }
 
-void F_JS_Function_prototype_apply(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Function_prototype_apply)
 {
     TKObjectBase* function = FunctionThis(self);
     if (function == nullptr)
@@ -358,7 +359,7 @@ void F_JS_Function_prototype_apply(RValue& result, CInstance* self, CInstance*, 
     MemoryManager::Free(block);
 }
 
-void F_JS_Function_prototype_call(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Function_prototype_call)
 {
     TKObjectBase* function = FunctionThis(self);
     if (function == nullptr)
@@ -370,7 +371,7 @@ void F_JS_Function_prototype_call(RValue& result, CInstance* self, CInstance*, i
     JS_CallFunction(thisObject, &result, function, argc > 0 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr);
 }
 
-void F_JS_Function_prototype_bind(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Function_prototype_bind)
 {
     TKObjectBase* function = FunctionThis(self);
     if (function == nullptr)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class CScript;
@@ -25,7 +26,7 @@ int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc,
 // the bound this ignored. Answers false when the function has no compiled code.
 bool JS_RunScriptFunction(CScriptRef* function, TKObjectBase* self, RValue* out, int argc, RValue* args, bool fillUp);
 // The construct operation of compiled script functions (self is the function object).
-void JS_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(JS_Construct);
 
 // A function object for a compiled script: className "Function", the construct operation above, "length" the
 // code's argument count, a prototype object in internal slot 0 and, inside a running activation, its locals as the
@@ -33,13 +34,13 @@ void JS_Construct(RValue& result, CInstance* self, CInstance* other, int argc, R
 CScriptRef* JS_NewScriptFunction(CScript* script);
 
 // Support built-ins.
-void F_JS_ScriptRef(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_New(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_ScriptRef);
+TK_BUILTIN(F_JS_New);
 
 // The Function constructor (called or constructed: nothing) and Function.prototype itself (undefined).
-void F_JS_Function(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_FunctionPrototype(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Function_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Function_prototype_apply(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Function_prototype_call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Function_prototype_bind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Function);
+TK_BUILTIN(F_JS_FunctionPrototype);
+TK_BUILTIN(F_JS_Function_prototype_toString);
+TK_BUILTIN(F_JS_Function_prototype_apply);
+TK_BUILTIN(F_JS_Function_prototype_call);
+TK_BUILTIN(F_JS_Function_prototype_bind);

@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_GlobalBuiltins.h"
 
 #include "Files/Base/ScriptRef.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_GlobalFunctions.h"
 #include "Files/Javascript/JS_Object.h"
@@ -20,17 +21,17 @@ static double NumberOrZero(int argc, RValue* args)
     return value;
 }
 
-void F_JS_isNaN(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_isNaN)
 {
     JS_Text_SetBool(result, std::isnan(NumberOrZero(argc, args)));
 }
 
-void F_JS_isFinite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_isFinite)
 {
     JS_Text_SetBool(result, std::isfinite(NumberOrZero(argc, args)));
 }
 
-void F_JS_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_parseInt)
 {
     if (argc < 1)
     {
@@ -49,7 +50,7 @@ void F_JS_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     JS_Text_SetReal(result, JS_Global_ParseInt(text.Text(), r));
 }
 
-void F_JS_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_parseFloat)
 {
     if (argc < 1)
     {
@@ -61,7 +62,7 @@ void F_JS_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     JS_Text_SetReal(result, JS_Global_ParseFloat(text.Text()));
 }
 
-void F_JS_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Unimplemented)
 {
     JS_ThrowReferenceError("unimplemented function");
 }

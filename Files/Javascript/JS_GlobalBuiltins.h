@@ -3,17 +3,18 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class TKObjectBase;
 
-void F_JS_isNaN(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_isFinite(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_parseInt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_parseFloat(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_isNaN);
+TK_BUILTIN(F_JS_isFinite);
+TK_BUILTIN(F_JS_parseInt);
+TK_BUILTIN(F_JS_parseFloat);
 // Raises the ReferenceError "unimplemented function": the URI functions, toLocaleLowerCase, toLocaleUpperCase and
 // every Date.prototype method but toISOString.
-void F_JS_Unimplemented(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Unimplemented);
 
 // Adds the eight global functions to the global object in their order (isNaN, isFinite, parseInt, parseFloat,
 // decodeURI, decodeURIComponent, encodeURI, encodeURIComponent), each of length 0 with attributes 6.

@@ -14,17 +14,17 @@
 #include "Files/Javascript/JS_Operators.h"
 #include "Files/Support/Console.h"
 
-void F_JS_Print(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Print)
 {
     DebugConsole->Output("%s", argc > 0 ? TKGS(args, 0) : "");
 }
 
-void F_JS_Fail(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Fail)
 {
     VM_Error("%s", argc > 0 ? TKGS(args, 0) : "");
 }
 
-void F_JS_Delete(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Delete)
 {
     if (argc < 1) return;
     RValue_Free(&args[0]);
@@ -33,7 +33,7 @@ void F_JS_Delete(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     args[0].v64 = 0;
 }
 
-void F_JS_NewOVLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_NewOVLArray)
 {
     RValue_Release(&result);
     result.kind = KIND_ARRAY;

@@ -3,17 +3,18 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 
 // $PRINT: writes the argument's text to the debug console as it stands (never as a format).
-void F_JS_Print(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Print);
 // $FAIL, $ERROR, ERROR and testFailed: a fatal run-time error whose message is the argument's text.
-void F_JS_Fail(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Fail);
 // @@delete@@: releases the argument (its counted payload loses one reference) and makes it undefined.
-void F_JS_Delete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Delete);
 // @@NewOVLArray@@: a script-language array (not an Array object) of the arguments, made under no owner.
-void F_JS_NewOVLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_NewOVLArray);
 
 // How many support built-ins InitJSSupportFunctions registers.
 constexpr int JS_SUPPORT_BUILTIN_COUNT = 26;

@@ -6,6 +6,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_FileData.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversions.h"
@@ -376,7 +377,7 @@ JsonValue* JS_ObjectToJson(TKObjectBase* object, int depth)
     return json;
 }
 
-void F_JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_JSON_parse)
 {
     RValue text;
     text.kind = KIND_UNDEFINED;
@@ -422,7 +423,7 @@ void F_JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     JsonValue_Release(json);
 }
 
-void F_JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_JSON_stringify)
 {
     RValue undefinedValue;
     undefinedValue.kind = KIND_UNDEFINED;

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class TKObjectBase;
 struct JsonValue;
 
-void F_JS_JSON_parse(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_JSON_stringify(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_JSON_parse);
+TK_BUILTIN(F_JS_JSON_stringify);
 
 // The JSON form of an object (a new reference): an Array's elements in index order as a JSON array (holes and
 // undefined as null), any other object as a JSON object of the names its for-in enumeration yields. depth is the

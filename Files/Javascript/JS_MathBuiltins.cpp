@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_MathBuiltins.h"
 
 #include "Files/Base/ScriptRef.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Math.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Javascript/JS_Prototypes.h"
@@ -26,31 +27,31 @@ static bool ReadNumbers(RValue& result, int argc, RValue* args, std::initializer
     return true;
 }
 
-template <int Index> static void F_JS_Math_Unary(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+template <int Index> static TK_BUILTIN(F_JS_Math_Unary)
 {
     double x[1];
     if (ReadNumbers(result, argc, args, {0}, x)) JS_Text_SetReal(result, g_JSMathUnary[Index].function(x[0]));
 }
 
-void F_JS_Math_atan2(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Math_atan2)
 {
     double v[2];
     if (ReadNumbers(result, argc, args, {0, 1}, v)) JS_Text_SetReal(result, std::atan2(v[0], v[1]));
 }
 
-void F_JS_Math_pow(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Math_pow)
 {
     double v[2];
     if (ReadNumbers(result, argc, args, {1, 0}, v)) JS_Text_SetReal(result, JS_Math_Pow(v[0], v[1]));
 }
 
-void F_JS_Math_round(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Math_round)
 {
     double x[1];
     if (ReadNumbers(result, argc, args, {0}, x)) JS_Text_SetReal(result, JS_Math_Round(x[0]));
 }
 
-void F_JS_Math_random(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Math_random)
 {
     JS_Text_SetReal(result, JS_Math_Random());
 }
@@ -66,14 +67,14 @@ static bool ReadAll(int argc, RValue* args, std::vector<double>* numbers)
     return true;
 }
 
-void F_JS_Math_max(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Math_max)
 {
     std::vector<double> numbers;
     if (ReadAll(argc, args, &numbers))
         JS_Text_SetReal(result, JS_Math_Max(numbers.data(), static_cast<int>(numbers.size())));
 }
 
-void F_JS_Math_min(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Math_min)
 {
     std::vector<double> numbers;
     if (ReadAll(argc, args, &numbers))

@@ -2,15 +2,16 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 
-void F_JS_Math_atan2(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Math_pow(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Math_max(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Math_min(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Math_round(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Math_random(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Math_atan2);
+TK_BUILTIN(F_JS_Math_pow);
+TK_BUILTIN(F_JS_Math_max);
+TK_BUILTIN(F_JS_Math_min);
+TK_BUILTIN(F_JS_Math_round);
+TK_BUILTIN(F_JS_Math_random);
 
 // A Math function by name (abs, acos, ..., tan, the 18 of the Math object); null for another name.
 using JSMathRoutine = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

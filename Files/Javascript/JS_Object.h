@@ -8,6 +8,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
+#include "Files/Code/Builtins.h"
 
 #include <cstdint>
 
@@ -94,7 +95,7 @@ CScriptRef* JS_NewBuiltinFunction(JSBuiltin routine, int length);
 void JS_NewNativeFunction(RValue* out, JSBuiltin function, int argCount);
 // The standard [[HasInstance]] and the default constructor (a new plain object).
 int JS_StandardHasInstance(TKObjectBase* function, const RValue* value);
-void JS_DefaultConstruct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(JS_DefaultConstruct);
 // The operations stored on a function object.
 JSHasInstance JS_GetHasInstance(TKObjectBase* function);
 JSBuiltin JS_GetConstruct(TKObjectBase* function);

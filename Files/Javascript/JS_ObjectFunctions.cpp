@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_ObjectFunctions.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversions.h"
@@ -143,7 +144,7 @@ RValue OwnPropertyNamed(CInstance* self, int argc, RValue* args)
 }
 } // namespace
 
-void F_JS_Object(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object)
 {
     const uint32_t kind = argc > 0 ? args[0].Kind() : KIND_UNDEFINED;
     if (kind == KIND_UNDEFINED || kind == KIND_NULL)
@@ -159,7 +160,7 @@ void F_JS_Object(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     F_JS_ToObject(&result, &args[0]);
 }
 
-void F_JS_Object_construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_construct)
 {
     const uint32_t kind = argc > 0 ? args[0].Kind() : KIND_UNDEFINED;
     if (kind == KIND_OBJECT || (JS_IsPrimitiveKind(kind) && kind != KIND_UNDEFINED && kind != KIND_NULL))
@@ -170,7 +171,7 @@ void F_JS_Object_construct(RValue& result, CInstance*, CInstance*, int argc, RVa
     JS_SetObjectValue(&result, JS_NewPlainObject());
 }
 
-void F_JS_Object_getPrototypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_getPrototypeOf)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -183,7 +184,7 @@ void F_JS_Object_getPrototypeOf(RValue& result, CInstance*, CInstance*, int argc
     result.kind = KIND_NULL;
 }
 
-void F_JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_getOwnPropertyDescriptor)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -196,17 +197,17 @@ void F_JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance*, CInstance*
     JS_FromPropertyDescriptor(&result, &own);
 }
 
-void F_JS_Object_getOwnPropertyNames(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_getOwnPropertyNames)
 {
     if (TKObjectBase* object = ObjectArgument(argc, args)) NamesArray(result, object, false);
 }
 
-void F_JS_Object_keys(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_keys)
 {
     if (TKObjectBase* object = ObjectArgument(argc, args)) NamesArray(result, object, true);
 }
 
-void F_JS_Object_create(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_create)
 {
     TKObjectBase* prototype = nullptr;
     if (argc < 1 || args[0].Kind() != KIND_NULL)
@@ -227,7 +228,7 @@ void F_JS_Object_create(RValue& result, CInstance*, CInstance*, int argc, RValue
     JS_SetObjectValue(&result, object);
 }
 
-void F_JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_defineProperty)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -251,7 +252,7 @@ void F_JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc
     JS_SetObjectValue(&result, object);
 }
 
-void F_JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_defineProperties)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -270,17 +271,17 @@ void F_JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int ar
     if (DefineAll(object, args[1].pObj)) JS_SetObjectValue(&result, object);
 }
 
-void F_JS_Object_seal(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_seal)
 {
     Restrict(result, argc, args, JS_CONFIGURABLE);
 }
 
-void F_JS_Object_freeze(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_freeze)
 {
     Restrict(result, argc, args, JS_CONFIGURABLE | JS_WRITABLE);
 }
 
-void F_JS_Object_preventExtensions(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_preventExtensions)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -290,7 +291,7 @@ void F_JS_Object_preventExtensions(RValue& result, CInstance*, CInstance*, int a
     JS_SetObjectValue(&result, object);
 }
 
-void F_JS_Object_isSealed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_isSealed)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -303,7 +304,7 @@ void F_JS_Object_isSealed(RValue& result, CInstance*, CInstance*, int argc, RVal
     SetBool(result, !object->IsExtensible());
 }
 
-void F_JS_Object_isFrozen(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_isFrozen)
 {
     TKObjectBase* object = ObjectArgument(argc, args);
     if (object == nullptr) return;
@@ -317,12 +318,12 @@ void F_JS_Object_isFrozen(RValue& result, CInstance*, CInstance*, int argc, RVal
     SetBool(result, !object->IsExtensible());
 }
 
-void F_JS_Object_isExtensible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_isExtensible)
 {
     if (TKObjectBase* object = ObjectArgument(argc, args)) SetBool(result, object->IsExtensible());
 }
 
-void F_JS_Object_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Object_prototype_toString)
 {
     const TKObjectBase* object = ThisObject(self);
     const char* className = object != nullptr && object->m_pClassName != nullptr ? object->m_pClassName : "Object";
@@ -330,7 +331,7 @@ void F_JS_Object_prototype_toString(RValue& result, CInstance* self, CInstance*,
     RValue_SetString(&result, text.c_str());
 }
 
-void F_JS_Object_prototype_toLocaleString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Object_prototype_toLocaleString)
 {
     TKObjectBase* object = ThisObject(self);
     RValue method;
@@ -346,19 +347,19 @@ void F_JS_Object_prototype_toLocaleString(RValue& result, CInstance* self, CInst
     JS_CallFunction(object, &result, method.pObj, 0, nullptr);
 }
 
-void F_JS_Object_prototype_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Object_prototype_valueOf)
 {
     JS_SetObjectValue(&result, ThisObject(self));
 }
 
-void F_JS_Object_prototype_hasOwnProperty(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_prototype_hasOwnProperty)
 {
     const RValue own = OwnPropertyNamed(self, argc, args);
     if (JS_ExceptionPending) return;
     SetBool(result, own.Kind() != KIND_UNSET);
 }
 
-void F_JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_prototype_isPrototypeOf)
 {
     bool found = false;
     if (argc > 0 && args[0].Kind() == KIND_OBJECT && args[0].pObj != nullptr)
@@ -367,7 +368,7 @@ void F_JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInsta
     SetBool(result, found);
 }
 
-void F_JS_Object_prototype_propertyIsEnumerable(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Object_prototype_propertyIsEnumerable)
 {
     const RValue own = OwnPropertyNamed(self, argc, args);
     if (JS_ExceptionPending) return;
@@ -378,12 +379,12 @@ void F_JS_Object_prototype_propertyIsEnumerable(RValue& result, CInstance* self,
     result.val = enumerable ? 1.0 : 0.0;
 }
 
-void F_JS_Boolean_construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Boolean_construct)
 {
     JS_SetObjectValue(&result, JS_NewBooleanObject(argc > 0 && JS_ToBoolean(&args[0])));
 }
 
-void F_JS_Number_construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_Number_construct)
 {
     RValue number;
     number.kind = KIND_REAL;

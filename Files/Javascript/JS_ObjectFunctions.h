@@ -3,33 +3,33 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 
-void F_JS_Object(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_getPrototypeOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_getOwnPropertyNames(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_create(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_defineProperty(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_defineProperties(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_seal(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_freeze(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_preventExtensions(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_isSealed(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_isFrozen(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_isExtensible(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_keys(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Object);
+TK_BUILTIN(F_JS_Object_construct);
+TK_BUILTIN(F_JS_Object_getPrototypeOf);
+TK_BUILTIN(F_JS_Object_getOwnPropertyDescriptor);
+TK_BUILTIN(F_JS_Object_getOwnPropertyNames);
+TK_BUILTIN(F_JS_Object_create);
+TK_BUILTIN(F_JS_Object_defineProperty);
+TK_BUILTIN(F_JS_Object_defineProperties);
+TK_BUILTIN(F_JS_Object_seal);
+TK_BUILTIN(F_JS_Object_freeze);
+TK_BUILTIN(F_JS_Object_preventExtensions);
+TK_BUILTIN(F_JS_Object_isSealed);
+TK_BUILTIN(F_JS_Object_isFrozen);
+TK_BUILTIN(F_JS_Object_isExtensible);
+TK_BUILTIN(F_JS_Object_keys);
 
-void F_JS_Object_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_prototype_toLocaleString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_prototype_valueOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_prototype_hasOwnProperty(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_prototype_isPrototypeOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Object_prototype_propertyIsEnumerable(RValue& result, CInstance* self, CInstance* other, int argc,
-                                                RValue* args);
+TK_BUILTIN(F_JS_Object_prototype_toString);
+TK_BUILTIN(F_JS_Object_prototype_toLocaleString);
+TK_BUILTIN(F_JS_Object_prototype_valueOf);
+TK_BUILTIN(F_JS_Object_prototype_hasOwnProperty);
+TK_BUILTIN(F_JS_Object_prototype_isPrototypeOf);
+TK_BUILTIN(F_JS_Object_prototype_propertyIsEnumerable);
 
 // The construct operations of Boolean and Number: new wrapper objects.
-void F_JS_Boolean_construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Number_construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_Boolean_construct);
+TK_BUILTIN(F_JS_Number_construct);

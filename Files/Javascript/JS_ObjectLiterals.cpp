@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_ObjectLiterals.h"
 
 #include "Files/Base/OwnerStack.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Javascript/JS_Prototypes.h"
 
@@ -12,28 +13,28 @@ void SetObject(RValue& result, CInstance* instance)
 }
 } // namespace
 
-void F_JS_This(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_This)
 {
     SetObject(result, self);
 }
 
-void F_JS_Other(RValue& result, CInstance*, CInstance* other, int, RValue*)
+TK_BUILTIN(F_JS_Other)
 {
     SetObject(result, other);
 }
 
-void F_JS_Null(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_Null)
 {
     RValue_Release(&result);
     result.kind = KIND_NULL;
 }
 
-void F_JS_GlobalScope(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_GlobalScope)
 {
     JS_SetObjectValue(&result, JS_GlobalObject());
 }
 
-void F_JS_InstanceOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_InstanceOf)
 {
     if (argc < 2 || args[1].Kind() == KIND_UNSET)
     {
@@ -75,7 +76,7 @@ void F_JS_InstanceOf(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     result.val = answer == 1 ? 1.0 : 0.0;
 }
 
-void F_JS_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_NewObject)
 {
     TKObjectBase* object = JS_NewPlainObject();
     JS_SetObjectValue(&result, object);
@@ -86,7 +87,7 @@ void F_JS_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     }
 }
 
-void F_JS_NewProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_NewProperty)
 {
     TKObjectBase* pair = JS_NewAccessorPair();
     JS_SetObjectValue(&result, pair);

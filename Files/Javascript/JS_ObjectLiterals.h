@@ -2,13 +2,14 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 
-void F_JS_This(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Other(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_Null(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_GlobalScope(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_InstanceOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_NewObject(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_NewProperty(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_This);
+TK_BUILTIN(F_JS_Other);
+TK_BUILTIN(F_JS_Null);
+TK_BUILTIN(F_JS_GlobalScope);
+TK_BUILTIN(F_JS_InstanceOf);
+TK_BUILTIN(F_JS_NewObject);
+TK_BUILTIN(F_JS_NewProperty);

@@ -1,5 +1,6 @@
 // Making runtime objects: plain objects, function objects, accessor pairs, the standard hasInstance and the default
 // constructor, and the TypeError / ReferenceError raisers.
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Object.h"
 
 #include "Files/Base/OwnerStack.h"
@@ -88,7 +89,7 @@ int JS_StandardHasInstance(TKObjectBase* function, const RValue* value)
     return 0;
 }
 
-void JS_DefaultConstruct(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(JS_DefaultConstruct)
 {
     JS_SetObjectValue(&result, JS_NewPlainObject());
 }

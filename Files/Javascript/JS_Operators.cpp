@@ -1,4 +1,5 @@
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Operators.h"
 
 #include "Files/Base/OwnerStack.h"
@@ -109,7 +110,7 @@ const char* JS_TypeOfText(const RValue* value)
     }
 }
 
-void F_JS_TypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_TypeOf)
 {
     RValue unset;
     RValue_SetString(&result, JS_TypeOfText(argc > 0 ? &args[0] : &unset));

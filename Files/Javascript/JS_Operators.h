@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 #include <cstddef>
 
@@ -13,7 +14,7 @@ bool JS_IsCallable(const RValue* value);
 // The typeof text of a value ("number", "string", "undefined", "object", "function", "boolean", "[[unknown]]").
 const char* JS_TypeOfText(const RValue* value);
 // @@typeof@@: the typeof text of argument 0 as a new string.
-void F_JS_TypeOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_TypeOf);
 
 // x < y: out becomes the real 1 or 0, or undefined when a NaN took part.
 int JS_RelationalCompare(RValue* out, const RValue* x, const RValue* y, bool leftFirst);

@@ -3,6 +3,7 @@
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Javascript/JS_Prototypes.h"
@@ -67,7 +68,7 @@ bool JS_IsRegExpValue(const RValue* value)
     return value->Kind() == KIND_OBJECT && JS_RegExpObject_Is(value->pObj);
 }
 
-void F_JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_RegExp)
 {
     TKObjectBase* regexp = JS_NewObjectWithPrototype(g_JSPrototypes.regexp, "RegExp");
     JS_SetObjectValue(&result, regexp);
@@ -90,7 +91,7 @@ void F_JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     JS_RegExpObject_Set(regexp, pattern, source.c_str(), flags);
 }
 
-void F_JS_RegExp_prototype_exec(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_RegExp_prototype_exec)
 {
     TKObjectBase* regexp = ThisRegExp(self);
     if (regexp == nullptr) return;
@@ -99,7 +100,7 @@ void F_JS_RegExp_prototype_exec(RValue& result, CInstance* self, CInstance*, int
     JS_RegExpObject_Exec(regexp, &subject.value, &result);
 }
 
-void F_JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_RegExp_prototype_test)
 {
     TKObjectBase* regexp = ThisRegExp(self);
     if (regexp == nullptr) return;
@@ -111,7 +112,7 @@ void F_JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance*, int
         result, JS_RegExp_Test(JS_RegExpObject_Pattern(regexp), subject.Text(), subject.Length(), global, lastIndex));
 }
 
-void F_JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_RegExp_prototype_toString)
 {
     TKObjectBase* regexp = ThisRegExp(self);
     if (regexp == nullptr) return;

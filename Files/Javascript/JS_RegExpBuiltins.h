@@ -3,20 +3,21 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class TKObjectBase;
 
 // Called or constructed alike: result becomes a new RegExp object.
-void F_JS_RegExp(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_RegExp_prototype_exec(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_RegExp_prototype_test(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_RegExp);
+TK_BUILTIN(F_JS_RegExp_prototype_exec);
+TK_BUILTIN(F_JS_RegExp_prototype_test);
+TK_BUILTIN(F_JS_RegExp_prototype_toString);
 
-void F_JS_String_prototype_match(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_replace(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_search(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_split(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_String_prototype_match);
+TK_BUILTIN(F_JS_String_prototype_replace);
+TK_BUILTIN(F_JS_String_prototype_search);
+TK_BUILTIN(F_JS_String_prototype_split);
 
 // True for an object value of class "RegExp".
 bool JS_IsRegExpValue(const RValue* value);

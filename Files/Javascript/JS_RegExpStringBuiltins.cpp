@@ -1,4 +1,5 @@
 // String.prototype.match, replace, search and split.
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_RegExpBuiltins.h"
 
 #include "Files/Base/StringBuilder.h"
@@ -176,7 +177,7 @@ void ReplaceWithText(RValue& result, const SJSText& s, const RValue* searchValue
 }
 } // namespace
 
-void F_JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_match)
 {
     SJSText s;
     if (JS_Text_ThisText(self, &s) != JS_OK) return;
@@ -208,7 +209,7 @@ void F_JS_String_prototype_match(RValue& result, CInstance* self, CInstance*, in
     RValue_Release(&holder);
 }
 
-void F_JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_replace)
 {
     SJSText s;
     if (JS_Text_ThisText(self, &s) != JS_OK) return;
@@ -220,7 +221,7 @@ void F_JS_String_prototype_replace(RValue& result, CInstance* self, CInstance*, 
         ReplaceWithText(result, s, searchValue, replaceValue);
 }
 
-void F_JS_String_prototype_search(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_search)
 {
     SJSText s;
     if (JS_Text_ThisText(self, &s) != JS_OK) return;
@@ -231,7 +232,7 @@ void F_JS_String_prototype_search(RValue& result, CInstance* self, CInstance*, i
     RValue_Release(&holder);
 }
 
-void F_JS_String_prototype_split(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_split)
 {
     SJSText s;
     if (JS_Text_ThisText(self, &s) != JS_OK) return;

@@ -1,6 +1,7 @@
 #include "Files/Javascript/JS_TextBuiltins.h"
 
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Javascript/JS_TextConvert.h"
 #include "Files/Javascript/JS_TextMethods.h"
@@ -13,7 +14,7 @@ static bool PositionArgument(int argc, RValue* args, int i, double* position)
     return JS_Text_ToNumber(JS_Text_Argument(argc, args, i), position) == JS_OK;
 }
 
-void F_JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_charAt)
 {
     SJSText s;
     double position = 0;
@@ -21,7 +22,7 @@ void F_JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, i
     RValue_SetString(&result, JS_Text_CharAt(s.Text(), position).c_str());
 }
 
-void F_JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_charCodeAt)
 {
     SJSText s;
     double position = 0;
@@ -29,7 +30,7 @@ void F_JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance
     JS_Text_SetReal(result, JS_Text_CharCodeAt(s.Text(), position));
 }
 
-void F_JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_concat)
 {
     SJSText s;
     if (JS_Text_ThisText(self, &s) != JS_OK) return;
@@ -57,17 +58,17 @@ static void FindText(RValue& result, CInstance* self, int argc, RValue* args)
     JS_Text_SetReal(result, Find(s.Text(), search.Text(), hasPosition, position));
 }
 
-void F_JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_indexOf)
 {
     FindText<JS_Text_IndexOf>(result, self, argc, args);
 }
 
-void F_JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_lastIndexOf)
 {
     FindText<JS_Text_LastIndexOf>(result, self, argc, args);
 }
 
-void F_JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_localeCompare)
 {
     SJSText s;
     SJSText that;
@@ -88,12 +89,12 @@ static void CutText(RValue& result, CInstance* self, int argc, RValue* args)
     RValue_SetString(&result, Cut(s.Text(), start, hasEnd, end).c_str());
 }
 
-void F_JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_slice)
 {
     CutText<JS_Text_Slice>(result, self, argc, args);
 }
 
-void F_JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_prototype_substring)
 {
     CutText<JS_Text_Substring>(result, self, argc, args);
 }
@@ -106,17 +107,17 @@ template <std::string (*Map)(const char*)> static void MapText(RValue& result, C
     RValue_SetString(&result, Map(s.Text()).c_str());
 }
 
-void F_JS_String_prototype_toLowerCase(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_String_prototype_toLowerCase)
 {
     MapText<JS_Text_ToLowerCase>(result, self);
 }
 
-void F_JS_String_prototype_toUpperCase(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_String_prototype_toUpperCase)
 {
     MapText<JS_Text_ToUpperCase>(result, self);
 }
 
-void F_JS_String_prototype_trim(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_String_prototype_trim)
 {
     MapText<JS_Text_Trim>(result, self);
 }

@@ -2,17 +2,18 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 
-void F_JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_charCodeAt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_concat(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_slice(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_substring(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_toLowerCase(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_toUpperCase(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_prototype_trim(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_String_prototype_charAt);
+TK_BUILTIN(F_JS_String_prototype_charCodeAt);
+TK_BUILTIN(F_JS_String_prototype_concat);
+TK_BUILTIN(F_JS_String_prototype_indexOf);
+TK_BUILTIN(F_JS_String_prototype_lastIndexOf);
+TK_BUILTIN(F_JS_String_prototype_localeCompare);
+TK_BUILTIN(F_JS_String_prototype_slice);
+TK_BUILTIN(F_JS_String_prototype_substring);
+TK_BUILTIN(F_JS_String_prototype_toLowerCase);
+TK_BUILTIN(F_JS_String_prototype_toUpperCase);
+TK_BUILTIN(F_JS_String_prototype_trim);

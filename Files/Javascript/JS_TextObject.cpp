@@ -3,6 +3,7 @@
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_GlobalBuiltins.h"
 #include "Files/Javascript/JS_Object.h"
@@ -201,7 +202,7 @@ void JS_StringGetOwnProperty(TKObjectBase* object, RValue* out, const char* name
     std::memcpy(static_cast<void*>(out), member, sizeof(RValue));
 }
 
-void F_JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String)
 {
     if (argc < 1 || args[0].Kind() == KIND_UNSET)
     {
@@ -213,7 +214,7 @@ void F_JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     if (code == JS_NOT_APPLICABLE) JS_ThrowTypeError("NoMessage");
 }
 
-void F_JS_String_construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_construct)
 {
     TKObjectBase* object = NewBareStringObject();
     JS_SetObjectValue(&result, object);
@@ -225,7 +226,7 @@ void F_JS_String_construct(RValue& result, CInstance*, CInstance*, int argc, RVa
     FillStringObject(object, &text.value);
 }
 
-void F_JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_JS_String_fromCharCode)
 {
     std::vector<double> codes(static_cast<size_t>(argc > 0 ? argc : 0));
     for (int i = 0; i < argc; i++)
@@ -235,7 +236,7 @@ void F_JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int argc, 
     RValue_SetString(&result, JS_Text_FromCharCodes(codes.data(), argc).c_str());
 }
 
-void F_JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_JS_String_prototype_toString)
 {
     TKObjectBase* object = JS_Text_ThisObject(self);
     if (object == nullptr || object->m_pClassName == nullptr || std::strcmp(object->m_pClassName, "String") != 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 class CInstance;
 class TKObjectBase;
@@ -22,11 +23,11 @@ RValue* JS_StringIndexCell(TKObjectBase* object, int id);
 // name nothing.
 void JS_StringGetOwnProperty(TKObjectBase* object, RValue* out, const char* name);
 
-void F_JS_String(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JS_String_fromCharCode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_String);
+TK_BUILTIN(F_JS_String_construct);
+TK_BUILTIN(F_JS_String_fromCharCode);
 // toString and valueOf.
-void F_JS_String_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_JS_String_prototype_toString);
 
 // Makes String.prototype with its methods (those of the pattern methods included) and the String constructor, and
 // adds "String" to the global object.
