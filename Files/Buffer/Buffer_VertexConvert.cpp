@@ -121,7 +121,7 @@ int BufferFromVertices(const SVertexBuffer* vertices, int stride, int start, int
 }
 } // namespace
 
-void F_VertexCreateBufferFromBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_VertexCreateBufferFromBuffer)
 {
     Buffer_SetReal(result, -1);
     const char* name = "vertex_create_buffer_from_buffer";
@@ -139,7 +139,7 @@ void F_VertexCreateBufferFromBuffer(RValue& result, CInstance*, CInstance*, int 
     Buffer_SetReal(result, id);
 }
 
-void F_VertexCreateBufferFromBufferExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_VertexCreateBufferFromBufferExt)
 {
     Buffer_SetReal(result, -1);
     const char* name = "vertex_create_buffer_from_buffer_ext";

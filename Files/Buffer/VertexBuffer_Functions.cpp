@@ -39,7 +39,7 @@ SGLTexture* TextureOf(RValue* args, int index)
     return slot >= 0 ? GR_Texture_GetGLTexture(slot) : nullptr;
 }
 
-void F_VertexCreateBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_VertexCreateBuffer)
 {
     if (argc != 0)
     {
@@ -50,12 +50,12 @@ void F_VertexCreateBuffer(RValue& result, CInstance*, CInstance*, int argc, RVal
     SetReal(result, VertexBuffer_Create(kDefaultCapacity));
 }
 
-void F_VertexCreateBufferExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexCreateBufferExt)
 {
     SetReal(result, VertexBuffer_Create(std::max(TKGU32(args, 0), kSmallestCapacity)));
 }
 
-void F_VertexDeleteBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_VertexDeleteBuffer)
 {
     SetReal(result, -1);
     if (argc != 1)
@@ -64,17 +64,17 @@ void F_VertexDeleteBuffer(RValue& result, CInstance*, CInstance*, int argc, RVal
         ReportFatal("vertex_delete_buffer: Invalid vertex buffer specified");
 }
 
-void F_VertexBegin(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexBegin)
 {
     VertexBuilder_Begin(TKGI32(args, 0), TKGI32(args, 1));
 }
 
-void F_VertexEnd(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexEnd)
 {
     VertexBuilder_End(TKGI32(args, 0));
 }
 
-void F_VertexGetNumber(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_VertexGetNumber)
 {
     SetReal(result, 0);
     if (argc != 1)
@@ -89,7 +89,7 @@ void F_VertexGetNumber(RValue& result, CInstance*, CInstance*, int argc, RValue*
         SetReal(result, buffer->m_VertexCount);
 }
 
-void F_VertexGetBufferSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexGetBufferSize)
 {
     const SVertexBuffer* buffer = VertexBuffer_Get(TKGI32(args, 0));
     if (buffer == nullptr)
@@ -102,7 +102,7 @@ void F_VertexGetBufferSize(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 } // namespace
 
-void F_VertexSubmit(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_VertexSubmit)
 {
     SetReal(result, -1);
     if (argc != 3)
@@ -124,13 +124,13 @@ void F_VertexSubmit(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         VertexBuffer_SubmitData(primitive, id, TextureOf(args, 2));
 }
 
-void F_VertexSubmit_Release(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexSubmit_Release)
 {
     SetReal(result, -1);
     VertexBuffer_SubmitData(TKGI32(args, 1), TKGI32(args, 0), TextureOf(args, 2));
 }
 
-void F_VertexFreeze(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_VertexFreeze)
 {
     SetReal(result, -1);
     if (argc != 1)
@@ -147,7 +147,7 @@ void F_VertexFreeze(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         VertexBuffer_Freeze(buffer);
 }
 
-void F_VertexFreeze_Release(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexFreeze_Release)
 {
     SetReal(result, -1);
     // A frozen buffer has no bytes left to freeze.

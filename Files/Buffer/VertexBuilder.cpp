@@ -90,7 +90,7 @@ void GatherUbyte4(SVertexElementData* e, RValue* args)
 
 using TGather = void (*)(SVertexElementData*, RValue*);
 
-template <TGather Gather, int Argc> void F_Validating(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+template <TGather Gather, int Argc> TK_BUILTIN(F_Validating)
 {
     SetReal(result, 0);
     if (argc != Argc)
@@ -114,7 +114,7 @@ template <TGather Gather, int Argc> void F_Validating(RValue& result, CInstance*
     VertexBuilder_WriteChecked(buffer, e);
 }
 
-template <TGather Gather> void F_Release(RValue&, CInstance*, CInstance*, int, RValue* args)
+template <TGather Gather> TK_BUILTIN(F_Release)
 {
     SVertexBuffer* buffer = Building(TKGI32(args, 0));
     if (buffer == nullptr) return;

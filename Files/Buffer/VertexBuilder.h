@@ -1,6 +1,7 @@
 #pragma once
 // The vertex builder's pieces shared by the vertex-buffer built-ins.
 #include "Files/Base/RValue.h"
+#include "Files/Code/Builtins.h"
 
 #include <cstdint>
 
@@ -29,10 +30,10 @@ void VertexBuilder_End(int id);
 // Registers the twelve element writers (validating forms), in their order.
 void VertexBuilder_RegisterWriters();
 
-void F_VertexSubmit(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_VertexSubmit_Release(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_VertexFreeze(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_VertexFreeze_Release(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_VertexSubmit);
+TK_BUILTIN(F_VertexSubmit_Release);
+TK_BUILTIN(F_VertexFreeze);
+TK_BUILTIN(F_VertexFreeze_Release);
 // Vertex buffers made from byte buffers.
-void F_VertexCreateBufferFromBuffer(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_VertexCreateBufferFromBufferExt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_VertexCreateBufferFromBuffer);
+TK_BUILTIN(F_VertexCreateBufferFromBufferExt);

@@ -3,6 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -19,7 +20,7 @@ const char* VM_GetCallStack()
     return g_CallStackText;
 }
 
-void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DebugGetCallstack)
 {
     int frames = 0;
     for (const SStackTraceFrame* frame = StackTraceHead; frame != nullptr; frame = frame->pPrev)

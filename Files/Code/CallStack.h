@@ -1,4 +1,5 @@
 #pragma once
+#include "Files/Code/Builtins.h"
 
 struct RValue;
 class CInstance;
@@ -9,4 +10,4 @@ const char* VM_GetCallStack();
 
 // debug_get_callstack: a new 1-D array with one text per stack-trace frame, innermost first ("name" when the line is
 // unknown, else "name:line" with the line counted from 1), followed by a real 0.
-void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_DebugGetCallstack);

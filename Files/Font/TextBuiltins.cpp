@@ -24,86 +24,86 @@ void SetReal(RValue& result, double value)
     result.val = value;
 }
 
-void F_DrawSetFont(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetFont)
 {
     GR_Text_SetFont(TKGI32(args, 0));
 }
 
-void F_DrawSetHalign(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetHalign)
 {
     GR_Text_SetHAlign(TKGI32(args, 0));
 }
 
-void F_DrawSetValign(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetValign)
 {
     GR_Text_SetVAlign(TKGI32(args, 0));
 }
 
-void F_StringWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringWidth)
 {
     SetReal(result, GR_Text_GetWidth(TextArg(args, 0).c_str(), -1));
 }
 
-void F_StringHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringHeight)
 {
     SetReal(result, GR_Text_GetHeight(TextArg(args, 0).c_str(), -1, -1));
 }
 
-void F_StringWidthExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringWidthExt)
 {
     const std::string text = TextArg(args, 0);
     TKGI32(args, 1); // the separation is read and not used
     SetReal(result, GR_Text_GetWidth(text.c_str(), TKGI32(args, 2)));
 }
 
-void F_StringHeightExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringHeightExt)
 {
     const std::string text = TextArg(args, 0);
     SetReal(result, GR_Text_GetHeight(text.c_str(), TKGI32(args, 1), TKGI32(args, 2)));
 }
 
-void F_DrawText(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawText)
 {
     GR_Text_Draw(TextArg(args, 2).c_str(), -1, -1, TKGF(args, 0), TKGF(args, 1));
 }
 
-void F_DrawTextExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextExt)
 {
     GR_Text_Draw(TextArg(args, 2).c_str(), TKGI32(args, 3), TKGI32(args, 4), TKGF(args, 0), TKGF(args, 1));
 }
 
-void F_DrawTextTransformed(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextTransformed)
 {
     GR_Text_DrawTransformed(TextArg(args, 2).c_str(), -1, -1, TKGF(args, 0), TKGF(args, 1), TKGF(args, 3),
                             TKGF(args, 4), TKGF(args, 5));
 }
 
-void F_DrawTextExtTransformed(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextExtTransformed)
 {
     GR_Text_DrawTransformed(TextArg(args, 2).c_str(), TKGI32(args, 3), TKGI32(args, 4), TKGF(args, 0), TKGF(args, 1),
                             TKGF(args, 5), TKGF(args, 6), TKGF(args, 7));
 }
 
-void F_DrawTextColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextColour)
 {
     GR_Text_DrawColour(TextArg(args, 2).c_str(), -1, -1, TKGU32(args, 3), TKGU32(args, 4), TKGU32(args, 5),
                        TKGF(args, 0), TKGF(args, 1), TKGF(args, 7), TKGU32(args, 6));
 }
 
-void F_DrawTextTransformedColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextTransformedColour)
 {
     GR_Text_DrawTransformedColour(TextArg(args, 2).c_str(), -1, -1, TKGU32(args, 6), TKGU32(args, 7), TKGU32(args, 8),
                                   TKGF(args, 0), TKGF(args, 1), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
                                   TKGF(args, 10), TKGU32(args, 9));
 }
 
-void F_DrawTextExtColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextExtColour)
 {
     GR_Text_DrawColour(TextArg(args, 2).c_str(), TKGI32(args, 3), TKGI32(args, 4), TKGU32(args, 5), TKGU32(args, 6),
                        TKGU32(args, 7), TKGF(args, 0), TKGF(args, 1), TKGF(args, 9), TKGU32(args, 8));
 }
 
-void F_DrawTextExtTransformedColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTextExtTransformedColour)
 {
     GR_Text_DrawTransformedColour(TextArg(args, 2).c_str(), TKGI32(args, 3), TKGI32(args, 4), TKGU32(args, 8),
                                   TKGU32(args, 9), TKGU32(args, 10), TKGF(args, 0), TKGF(args, 1), TKGF(args, 5),

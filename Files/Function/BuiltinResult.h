@@ -3,6 +3,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
+#include "Files/Code/Builtins.h"
 
 inline void Result_SetReal(RValue& result, double value)
 {
@@ -20,14 +21,14 @@ inline void Result_SetString(RValue& result, const char* text)
 class CInstance;
 
 // Built-ins of services this platform does not offer: no result, a real 0, or the empty text.
-inline void Builtin_NoResult(RValue&, CInstance*, CInstance*, int, RValue*) {}
+inline TK_BUILTIN(Builtin_NoResult) {}
 
-inline void Builtin_Zero(RValue& result, CInstance*, CInstance*, int, RValue*)
+inline TK_BUILTIN(Builtin_Zero)
 {
     Result_SetReal(result, 0);
 }
 
-inline void Builtin_EmptyText(RValue& result, CInstance*, CInstance*, int, RValue*)
+inline TK_BUILTIN(Builtin_EmptyText)
 {
     Result_SetString(result, "");
 }

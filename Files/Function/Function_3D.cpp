@@ -16,114 +16,115 @@
 
 namespace
 {
-void F_D3DStart(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_D3DStart)
 {
     GR_D3D_Set3DMode(true);
     Graphics_SetReal(result, 1.0);
 }
 
-void F_D3DEnd(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_D3DEnd)
 {
     GR_D3D_Set3DMode(false);
     Graphics_SetReal(result, 1.0);
 }
 
-void F_D3DSetPerspective(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetPerspective)
 {
-    GR_D3D_SetPerspective(TKGB(a, 0));
+    GR_D3D_SetPerspective(TKGB(args, 0));
 }
 
-void F_D3DSetHidden(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetHidden)
 {
-    GR_D3D_SetHidden(TKGB(a, 0));
+    GR_D3D_SetHidden(TKGB(args, 0));
 }
 
-void F_D3DSetDepth(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetDepth)
 {
-    GR_D3D_SetDepth(TKGF(a, 0));
+    GR_D3D_SetDepth(TKGF(args, 0));
 }
 
-void F_D3DSetShading(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetShading)
 {
-    GR_D3D_SetShading(TKGB(a, 0));
+    GR_D3D_SetShading(TKGB(args, 0));
 }
 
-void F_D3DSetFog(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetFog)
 {
-    const bool enable = TKGB(a, 0);
-    const int32_t colour = static_cast<int32_t>(std::lround(TKGR(a, 1)));
-    const int32_t start = TKGI32(a, 2), end = TKGI32(a, 3);
+    const bool enable = TKGB(args, 0);
+    const int32_t colour = static_cast<int32_t>(std::lround(TKGR(args, 1)));
+    const int32_t start = TKGI32(args, 2), end = TKGI32(args, 3);
     GR_D3D_SetFog(enable, colour, static_cast<int16_t>(start & 0xFFFF), static_cast<int16_t>(end & 0xFFFF));
 }
 
-void F_D3DSetCulling(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetCulling)
 {
-    GR_D3D_SetCulling(TKGB(a, 0));
+    GR_D3D_SetCulling(TKGB(args, 0));
 }
 
-void F_D3DSetZWriteEnable(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetZWriteEnable)
 {
-    GR_D3D_SetZWriteEnable(TKGB(a, 0));
+    GR_D3D_SetZWriteEnable(TKGB(args, 0));
 }
 
-void F_D3DPrimitiveBegin(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DPrimitiveBegin)
 {
-    GR_3D_PrimitiveBegin(TKGI32(a, 0), -1);
+    GR_3D_PrimitiveBegin(TKGI32(args, 0), -1);
 }
 
-void F_D3DPrimitiveBeginTexture(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DPrimitiveBeginTexture)
 {
-    const int kind = TKGI32(a, 0);
-    GR_3D_PrimitiveBegin(kind, TKGPtrOrInt(a, 1));
+    const int kind = TKGI32(args, 0);
+    GR_3D_PrimitiveBegin(kind, TKGPtrOrInt(args, 1));
 }
 
-void F_D3DPrimitiveEnd(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_D3DPrimitiveEnd)
 {
     GR_3D_PrimitiveEnd();
 }
 
-void F_D3DVertex(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertex)
 {
-    GR_3D_Vertex(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+    GR_3D_Vertex(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
-void F_D3DVertexColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexColour)
 {
-    GR_3D_VertexColour(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), Graphics_ColourArg(a, 3), TKGF(a, 4));
+    GR_3D_VertexColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), Graphics_ColourArg(args, 3), TKGF(args, 4));
 }
 
-void F_D3DVertexTexture(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexTexture)
 {
-    GR_3D_VertexTexture(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4));
+    GR_3D_VertexTexture(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4));
 }
 
-void F_D3DVertexTextureColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexTextureColour)
 {
-    GR_3D_VertexTextureColour(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), Graphics_ColourArg(a, 5),
-                              TKGF(a, 6));
+    GR_3D_VertexTextureColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4),
+                              Graphics_ColourArg(args, 5), TKGF(args, 6));
 }
 
-void F_D3DVertexNormal(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexNormal)
 {
-    GR_3D_VertexNormal(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5));
+    GR_3D_VertexNormal(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5));
 }
 
-void F_D3DVertexNormalColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexNormalColour)
 {
-    GR_3D_VertexNormalColour(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5),
-                             Graphics_ColourArg(a, 6), TKGF(a, 7));
+    GR_3D_VertexNormalColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
+                             Graphics_ColourArg(args, 6), TKGF(args, 7));
 }
 
-void F_D3DVertexNormalTexture(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexNormalTexture)
 {
-    GR_3D_VertexNormalTexture(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5), TKGF(a, 6),
-                              TKGF(a, 7));
+    GR_3D_VertexNormalTexture(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
+                              TKGF(args, 6), TKGF(args, 7));
 }
 
-void F_D3DVertexNormalTextureColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DVertexNormalTextureColour)
 {
-    GR_3D_VertexNormalTextureColour(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5), TKGF(a, 6),
-                                    TKGF(a, 7), Graphics_ColourArg(a, 8), TKGF(a, 9));
+    GR_3D_VertexNormalTextureColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4),
+                                    TKGF(args, 5), TKGF(args, 6), TKGF(args, 7), Graphics_ColourArg(args, 8),
+                                    TKGF(args, 9));
 }
 
 // The shapes' common arguments: two corners, the texture (seventh) and the repeats.
@@ -149,64 +150,65 @@ SShapeArgs ReadShape(RValue* a)
     return s;
 }
 
-void F_D3DDrawBlock(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DDrawBlock)
 {
-    const SShapeArgs s = ReadShape(a);
+    const SShapeArgs s = ReadShape(args);
     GR_3D_DrawBlock(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v);
 }
 
-void F_D3DDrawCylinder(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DDrawCylinder)
 {
-    const SShapeArgs s = ReadShape(a);
-    const bool closed = TKGB(a, 9);
-    GR_3D_DrawCylinder(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, closed, TKGI32(a, 10));
+    const SShapeArgs s = ReadShape(args);
+    const bool closed = TKGB(args, 9);
+    GR_3D_DrawCylinder(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, closed, TKGI32(args, 10));
 }
 
-void F_D3DDrawCone(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DDrawCone)
 {
-    const SShapeArgs s = ReadShape(a);
-    const bool closed = TKGB(a, 9);
-    GR_3D_DrawCone(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, closed, TKGI32(a, 10));
+    const SShapeArgs s = ReadShape(args);
+    const bool closed = TKGB(args, 9);
+    GR_3D_DrawCone(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, closed, TKGI32(args, 10));
 }
 
-void F_D3DDrawEllipsoid(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DDrawEllipsoid)
 {
-    const SShapeArgs s = ReadShape(a);
-    GR_3D_DrawEllipsoid(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, TKGI32(a, 9));
+    const SShapeArgs s = ReadShape(args);
+    GR_3D_DrawEllipsoid(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v, TKGI32(args, 9));
 }
 
-void F_D3DDrawWall(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DDrawWall)
 {
-    const SShapeArgs s = ReadShape(a);
+    const SShapeArgs s = ReadShape(args);
     GR_3D_DrawWall(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v);
 }
 
-void F_D3DDrawFloor(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DDrawFloor)
 {
-    const SShapeArgs s = ReadShape(a);
+    const SShapeArgs s = ReadShape(args);
     GR_3D_DrawFloor(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, s.texture, s.h, s.v);
 }
 
-void F_D3DSetProjection(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetProjection)
 {
-    GR_D3D_SetProjection(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5), TKGF(a, 6), TKGF(a, 7),
-                         TKGF(a, 8));
+    GR_D3D_SetProjection(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
+                         TKGF(args, 6), TKGF(args, 7), TKGF(args, 8));
 }
 
-void F_D3DSetProjectionExt(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetProjectionExt)
 {
-    GR_D3D_SetProjectionExt(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5), TKGF(a, 6),
-                            TKGF(a, 7), TKGF(a, 8), TKGF(a, 9), TKGF(a, 10), TKGF(a, 11), TKGF(a, 12));
+    GR_D3D_SetProjectionExt(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
+                            TKGF(args, 6), TKGF(args, 7), TKGF(args, 8), TKGF(args, 9), TKGF(args, 10), TKGF(args, 11),
+                            TKGF(args, 12));
 }
 
-void F_D3DSetProjectionOrtho(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetProjectionOrtho)
 {
-    GR_D3D_SetProjectionOrtho(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4));
+    GR_D3D_SetProjectionOrtho(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4));
 }
 
-void F_D3DSetProjectionPerspective(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_D3DSetProjectionPerspective)
 {
-    GR_D3D_SetProjectionPerspective(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4));
+    GR_D3D_SetProjectionPerspective(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4));
 }
 
 const SBuiltinEntry kDrawingRows[] = {

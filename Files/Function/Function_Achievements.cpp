@@ -21,7 +21,7 @@ namespace
 
 constexpr int MAP_PATH_SIZE = 2048;
 
-void F_AchievementAvailable(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AchievementAvailable)
 {
     Result_SetReal(result, Achievements_IsAvailable() ? 1 : 0);
 }
@@ -44,45 +44,45 @@ bool CheckNameAndNumber(int argc, RValue* args)
 
 // achievement_post, achievement_increment and achievement_post_score: checked, then handed to the platform while
 // achievements are available.
-void F_AchievementPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_AchievementPost)
 {
     Result_SetReal(result, 0);
     if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
         Platform_PostAchievement(TKGS(args, 0), TKGF(args, 1));
 }
 
-void F_AchievementIncrement(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_AchievementIncrement)
 {
     Result_SetReal(result, 0);
     if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
         Platform_IncrementAchievement(TKGS(args, 0), TKGF(args, 1));
 }
 
-void F_AchievementPostScore(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_AchievementPostScore)
 {
     Result_SetReal(result, 0);
     if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
         Platform_PostScore(TKGS(args, 0), TKGI32(args, 1));
 }
 
-void F_AchievementEvent(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AchievementEvent)
 {
     ErrorConsole->Output("Calling F_Tamrik_AchievementEvent\n");
     Result_SetReal(result, 0);
     Platform_AchievementEvent(TKGS(args, 0));
 }
 
-void F_AchievementShow(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_AchievementShow)
 {
     Platform_AchievementShow(TKGI32(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
 }
 
-void F_MapLeaderboard(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_MapLeaderboard)
 {
     Platform_MapLeaderboard(TKGS(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
 }
 
-void F_AcceptChallenge(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AcceptChallenge)
 {
     char* text = Platform_OFAcceptChallenge();
     Result_SetString(result, text);
@@ -106,7 +106,7 @@ bool CheckCloudArguments(int argc, RValue* args)
 }
 
 // The cloud service is inert here: the answer is the id its request would report under, and no event follows.
-void F_CloudFileSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CloudFileSave)
 {
     Result_SetReal(result, 0);
     if (!CheckCloudArguments(argc, args)) return;
@@ -138,7 +138,7 @@ void F_CloudFileSave(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     Platform_CloudSave(contents.data(), TKGS(args, 1), &Cloud_OnComplete);
 }
 
-void F_CloudStringSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CloudStringSave)
 {
     Result_SetReal(result, 0);
     if (!CheckCloudArguments(argc, args)) return;
@@ -146,7 +146,7 @@ void F_CloudStringSave(RValue& result, CInstance*, CInstance*, int argc, RValue*
     Platform_CloudSave(TKGS(args, 0), TKGS(args, 1), &Cloud_OnComplete);
 }
 
-void F_CloudSynchronise(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_CloudSynchronise)
 {
     Result_SetReal(result, g_NextRequestId);
     Platform_CloudSynchronise(&Cloud_OnComplete);

@@ -1,6 +1,7 @@
 // The activation built-ins: instance_deactivate_* and instance_activate_*. The deactivated flag switches at once, so
 // later searches in the same stage see it; the room moves the instances between its two lists after the stage
 // (UpdateActiveLists), from the activation-change list every switch is entered in.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Game.h"
 
 #include "Files/Base/RValueConvert.h"
@@ -106,7 +107,7 @@ void KeepSelfActive(CInstance* self, bool notMe)
     if (notMe && self != nullptr && !self->m_marked && self->m_deactivated) Switch(self, false);
 }
 
-void F_InstanceDeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceDeactivateAll)
 {
     const bool notMe = TKGB(args, 0);
     for (CInstance* i : GatherLive())
@@ -115,7 +116,7 @@ void F_InstanceDeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* 
 }
 
 // instance_deactivate_object(target): every instance is switched first, and all are listed after the walk.
-void F_InstanceDeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_InstanceDeactivateObject)
 {
     std::vector<CInstance*> switched;
     switched.reserve(32);
@@ -129,7 +130,7 @@ void F_InstanceDeactivateObject(RValue&, CInstance* self, CInstance* other, int,
         Run_AddToActivationList(i);
 }
 
-void F_InstanceDeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceDeactivateRegion)
 {
     const SRegion region = ReadRegion(args);
     for (CInstance* i : GatherLive())
@@ -165,7 +166,7 @@ bool Matches(const std::vector<double>& elements, const CInstance* instance)
 }
 
 // instance_deactivate_region_special(x, y, w, h, inside, not me, keep array, deactivate array)
-void F_InstanceDeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_InstanceDeactivateRegionSpecial)
 {
     const SRegion region = ReadRegion(args);
     const std::vector<double> keep = argc > 6 ? ReadIdArray(&args[6]) : std::vector<double>();
@@ -184,13 +185,13 @@ void F_InstanceDeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int
     KeepSelfActive(self, TKGB(args, 5));
 }
 
-void F_InstanceActivateAll(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_InstanceActivateAll)
 {
     for (CInstance* i : GatherDeactivated())
         Switch(i, false);
 }
 
-void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_InstanceActivateObject)
 {
     const int target = TKGI32(args, 0);
     if (target == TARGET_ALL)
@@ -216,7 +217,7 @@ void F_InstanceActivateObject(RValue&, CInstance* self, CInstance* other, int, R
             Switch(i, false);
 }
 
-void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceActivateRegion)
 {
     const SRegion region = ReadRegion(args);
     for (CInstance* i : GatherDeactivated())

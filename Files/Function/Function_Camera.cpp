@@ -35,7 +35,7 @@ CCamera* CheckedCamera(RValue& result, const char* name, int argc, int wanted, R
     return CheckCount(result, name, argc, wanted) ? g_CameraManager.GetCamera(TKGI32(args, 0)) : nullptr;
 }
 
-void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_CameraCreate)
 {
     Graphics_SetReal(result, -1);
     if (argc != 0)
@@ -46,7 +46,7 @@ void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*)
     Graphics_SetReal(result, g_CameraManager.CreateCamera()->GetID());
 }
 
-void F_CameraCreateView(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraCreateView)
 {
     Graphics_SetReal(result, -1);
     if (argc < 4)
@@ -70,7 +70,7 @@ void F_CameraCreateView(RValue& result, CInstance*, CInstance*, int argc, RValue
     Graphics_SetReal(result, c->GetID());
 }
 
-void F_CameraDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraDestroy)
 {
     CCamera* c = CheckedCamera(result, "camera_destroy", argc, 1, args);
     if (c == nullptr) return;
@@ -78,23 +78,23 @@ void F_CameraDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     g_CameraManager.DestroyCamera(c->GetID());
 }
 
-void F_CameraApply(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraApply)
 {
     if (CCamera* c = CheckedCamera(result, "camera_apply", argc, 1, args)) c->Apply();
 }
 
-void F_CameraGetActive(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_CameraGetActive)
 {
     const CCamera* c = g_CameraManager.GetActiveCamera();
     Graphics_SetReal(result, c != nullptr ? c->GetID() : -1);
 }
 
-void F_CameraGetDefault(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_CameraGetDefault)
 {
     Graphics_SetReal(result, g_CameraManager.GetCamera(g_DefaultCameraId) != nullptr ? g_DefaultCameraId : -1);
 }
 
-void F_CameraSetDefault(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_CameraSetDefault)
 {
     const int id = TKGI32(args, 0);
     if (g_CameraManager.GetCamera(id) != nullptr) g_DefaultCameraId = id;
@@ -121,14 +121,14 @@ bool ReadMatrixArgument(const char* name, RValue* value, float* out)
     return true;
 }
 
-void F_CameraSetViewMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraSetViewMat)
 {
     float m[16];
     CCamera* c = CheckedCamera(result, "camera_set_view_mat", argc, 2, args);
     if (c != nullptr && ReadMatrixArgument("camera_set_view_mat", &args[1], m)) c->SetViewMat(m);
 }
 
-void F_CameraSetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraSetProjMat)
 {
     float m[16];
     CCamera* c = CheckedCamera(result, "camera_set_proj_mat", argc, 2, args);
@@ -143,7 +143,7 @@ void ReturnMatrix(RValue& result, const float* m)
     RValue_MakeRealArray(result, 16, values);
 }
 
-void F_CameraGetViewMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraGetViewMat)
 {
     float m[16];
     if (const CCamera* c = CheckedCamera(result, "camera_get_view_mat", argc, 1, args))
@@ -153,7 +153,7 @@ void F_CameraGetViewMat(RValue& result, CInstance*, CInstance*, int argc, RValue
     }
 }
 
-void F_CameraGetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_CameraGetProjMat)
 {
     float m[16];
     if (const CCamera* c = CheckedCamera(result, "camera_get_proj_mat", argc, 1, args))
@@ -172,7 +172,7 @@ struct SCameraField
     TCameraGetter get;
 };
 
-template <int Row> void F_CameraField(RValue& result, CInstance*, CInstance*, int argc, RValue* args);
+template <int Row> TK_BUILTIN(F_CameraField);
 
 // clang-format off
 constexpr SCameraField kFields[] = {
@@ -201,7 +201,7 @@ constexpr SCameraField kFields[] = {
 };
 // clang-format on
 
-template <int Row> void F_CameraField(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+template <int Row> TK_BUILTIN(F_CameraField)
 {
     const SCameraField& f = kFields[Row];
     CCamera* c = CheckedCamera(result, f.name, argc, f.argc, args);
@@ -251,14 +251,14 @@ int ViewSlot(RValue* args)
     return v >= 0 && v < 8 ? v : 0;
 }
 
-template <int Row> void F_ViewGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <int Row> TK_BUILTIN(F_ViewGet)
 {
     const int variable = Variable_BuiltIn_Find(kViewFields[Row].variable);
     Graphics_SetReal(result, 0);
     if (variable >= 0) BuiltinVariables[variable].getter(nullptr, ViewSlot(args), &result);
 }
 
-template <int Row> void F_ViewSet(RValue&, CInstance*, CInstance*, int, RValue* args)
+template <int Row> TK_BUILTIN(F_ViewSet)
 {
     const int variable = Variable_BuiltIn_Find(kViewFields[Row].variable);
     RValue value;

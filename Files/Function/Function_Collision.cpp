@@ -3,6 +3,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
@@ -63,7 +64,7 @@ std::pair<float, float> BoxCentre(RValue* args)
 }
 
 // collision_point(x, y, target, precise, not me [, list, ordered])
-template <int listArg> void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <int listArg> TK_BUILTIN(F_CollisionPoint)
 {
     SingleOrList(
         result, self, args, listArg,
@@ -78,8 +79,7 @@ template <int listArg> void F_CollisionPoint(RValue& result, CInstance* self, CI
 // collision_rectangle, collision_ellipse and collision_line share (x1, y1, x2, y2, target, precise, not me [, list,
 // ordered]); the rectangle and the ellipse order by the box centre, the line by its first point.
 using TShapeCommand = CInstance* (*)(CInstance*, int, bool, bool, TInstanceCollector*, float, float, float, float);
-template <TShapeCommand command, int listArg, bool fromCentre>
-void F_CollisionShape(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <TShapeCommand command, int listArg, bool fromCentre> TK_BUILTIN(F_CollisionShape)
 {
     SingleOrList(
         result, self, args, listArg,
@@ -92,7 +92,7 @@ void F_CollisionShape(RValue& result, CInstance* self, CInstance*, int, RValue* 
 }
 
 // collision_circle(x, y, radius, target, precise, not me [, list, ordered]): the ellipse of the circle's square.
-template <int listArg> void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <int listArg> TK_BUILTIN(F_CollisionCircle)
 {
     SingleOrList(
         result, self, args, listArg,
@@ -106,7 +106,7 @@ template <int listArg> void F_CollisionCircle(RValue& result, CInstance* self, C
 }
 
 // instance_position(x, y, target [, list, ordered])
-template <int listArg> void F_InstancePosition(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <int listArg> TK_BUILTIN(F_InstancePosition)
 {
     SingleOrList(
         result, self, args, listArg,
@@ -116,7 +116,7 @@ template <int listArg> void F_InstancePosition(RValue& result, CInstance* self, 
 }
 
 // instance_place(x, y, target [, list, ordered]): self moved to (x, y) for the test.
-template <int listArg> void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <int listArg> TK_BUILTIN(F_InstancePlace)
 {
     SingleOrList(
         result, self, args, listArg,
@@ -175,14 +175,14 @@ bool PositionMeeting(int target, float x, float y)
     }
 }
 
-void F_PositionMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_PositionMeeting)
 {
     SetBool(result, false);
     const int target = ResolveSelfOther(TKGI32(args, 2), self, other);
     SetBool(result, PositionMeeting(target, TKGF(args, 0), TKGF(args, 1)));
 }
 
-void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PositionEmpty)
 {
     SetBool(result, !Command_PositionMeeting(TARGET_ALL, TKGF(args, 0), TKGF(args, 1)));
 }

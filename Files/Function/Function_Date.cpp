@@ -59,12 +59,12 @@ void CreateFrom(RValue& result, std::tm& tm)
     Result_SetReal(result, ValueOf(t));
 }
 
-void F_DateCurrent(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DateCurrent)
 {
     Result_SetReal(result, ValueOf(time(nullptr)));
 }
 
-void F_DateCreateDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateCreateDatetime)
 {
     std::tm tm{};
     const int year = TKGI32(args, 0);
@@ -77,7 +77,7 @@ void F_DateCreateDatetime(RValue& result, CInstance*, CInstance*, int, RValue* a
     CreateFrom(result, tm);
 }
 
-void F_DateCreateDate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateCreateDate)
 {
     std::tm tm{};
     tm.tm_year = TKGI32(args, 0) - 1900;
@@ -86,7 +86,7 @@ void F_DateCreateDate(RValue& result, CInstance*, CInstance*, int, RValue* args)
     CreateFrom(result, tm);
 }
 
-void F_DateCreateTime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateCreateTime)
 {
     std::tm tm{};
     tm.tm_hour = TKGI32(args, 0);
@@ -101,19 +101,19 @@ bool ValidTime(int hour, int minute, int second)
            static_cast<unsigned>(second) < 60;
 }
 
-void F_DateValidDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateValidDatetime)
 {
     const bool valid = Date_IsValidDate(TKGI32(args, 2), TKGI32(args, 1), TKGI32(args, 0)) &&
                        ValidTime(TKGI32(args, 3), TKGI32(args, 4), TKGI32(args, 5));
     Result_SetReal(result, valid ? 1 : 0);
 }
 
-void F_DateValidDate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateValidDate)
 {
     Result_SetReal(result, Date_IsValidDate(TKGI32(args, 2), TKGI32(args, 1), TKGI32(args, 0)) ? 1 : 0);
 }
 
-void F_DateValidTime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateValidTime)
 {
     Result_SetReal(result, ValidTime(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2)) ? 1 : 0);
 }
@@ -131,7 +131,7 @@ enum EField
 };
 
 // date_inc_*: the date broken down in UTC, one field moved, normalised by timegm.
-template <EField field> void F_DateInc(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <EField field> TK_BUILTIN(F_DateInc)
 {
     std::tm tm{};
     if (!BreakDown(TKGR(args, 0), &tm, false))
@@ -167,7 +167,7 @@ template <EField field> void F_DateInc(RValue& result, CInstance*, CInstance*, i
     Result_SetReal(result, ValueOf(timegm(&tm)));
 }
 
-template <EField field> void F_DateGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <EField field> TK_BUILTIN(F_DateGet)
 {
     std::tm tm{};
     if (!BreakDown(TKGR(args, 0), &tm))
@@ -218,14 +218,14 @@ bool YearPosition(double v, int32_t* day, int32_t* seconds)
     return true;
 }
 
-void F_DateGetWeek(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateGetWeek)
 {
     int32_t day = 0, seconds = 0;
     Result_SetReal(result, YearPosition(TKGR(args, 0), &day, &seconds) ? day / 7 : -1);
 }
 
 // date_get_day_of_year (divisor 0 picks the day), and the hour, minute and second of the year.
-template <int divisor> void F_DateOfYear(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <int divisor> TK_BUILTIN(F_DateOfYear)
 {
     int32_t day = 0, seconds = 0;
     if (!YearPosition(TKGR(args, 0), &day, &seconds))
@@ -266,7 +266,7 @@ double SecondFactor()
     return 86400.0;
 }
 
-template <double (*factor)()> void F_DateSpan(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <double (*factor)()> TK_BUILTIN(F_DateSpan)
 {
     const double a = std::fabs(TKGR(args, 0) - TKGR(args, 1));
     Result_SetReal(result, factor == WeekFactor ? a / 7.0 : a * factor());
@@ -283,33 +283,33 @@ double FracOf(double v)
     return std::modf(v, &whole);
 }
 
-void F_DateCompareDatetime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateCompareDatetime)
 {
     Result_SetReal(result, Compare(TKGR(args, 0), TKGR(args, 1)));
 }
 
-void F_DateCompareDate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateCompareDate)
 {
     Result_SetReal(result, Compare(TKGI32(args, 0), TKGI32(args, 1)));
 }
 
-void F_DateCompareTime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateCompareTime)
 {
     Result_SetReal(result, Compare(FracOf(TKGR(args, 0)), FracOf(TKGR(args, 1))));
 }
 
-void F_DateDateOf(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateDateOf)
 {
     Result_SetReal(result, TKGI32(args, 0));
 }
 
-void F_DateTimeOf(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateTimeOf)
 {
     Result_SetReal(result, FracOf(TKGR(args, 0)));
 }
 
 // The date as text in the user's locale, switched for this thread only.
-template <char conversion> void F_DateString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <char conversion> TK_BUILTIN(F_DateString)
 {
     std::tm tm{};
     if (!BreakDown(TKGR(args, 0), &tm))
@@ -330,27 +330,27 @@ template <char conversion> void F_DateString(RValue& result, CInstance*, CInstan
     Result_SetString(result, text);
 }
 
-void F_DateDaysInMonth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateDaysInMonth)
 {
     std::tm tm{};
     Result_SetReal(result, BreakDown(TKGR(args, 0), &tm) ? DaysInMonth(tm.tm_year + 1900, tm.tm_mon) : 0);
 }
 
-void F_DateDaysInYear(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateDaysInYear)
 {
     std::tm tm{};
     const bool ok = BreakDown(TKGR(args, 0), &tm);
     Result_SetReal(result, ok && Date_IsLeapYear(tm.tm_year + 1900) ? 366 : 365);
 }
 
-void F_DateLeapYear(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateLeapYear)
 {
     std::tm tm{};
     const bool ok = BreakDown(TKGR(args, 0), &tm);
     Result_SetReal(result, ok && Date_IsLeapYear(tm.tm_year + 1900) ? 1 : 0);
 }
 
-void F_DateIsToday(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateIsToday)
 {
     std::tm tm{};
     const std::tm now = Date_GetCurrentTm();
@@ -359,13 +359,13 @@ void F_DateIsToday(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, today ? 1 : 0);
 }
 
-void F_DateSetTimezone(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DateSetTimezone)
 {
     s_LocalTime = TKGI32(args, 0) == 0 ? 1 : 0;
     Result_SetReal(result, 0);
 }
 
-void F_DateGetTimezone(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DateGetTimezone)
 {
     Result_SetReal(result, s_LocalTime != 0 ? 0 : 1);
 }

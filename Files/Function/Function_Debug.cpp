@@ -27,7 +27,7 @@ namespace
 {
 constexpr size_t kDebugPiece = 1023;
 
-void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowDebugMessage)
 {
     char* made = nullptr;
     const char* text;
@@ -55,7 +55,7 @@ void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (made != nullptr) MemoryManager::Free(made);
 }
 
-void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowDebugOverlay)
 {
     g_DebugDisplayFlags = TKGB(args, 0) ? g_DebugDisplayFlags | 2u : g_DebugDisplayFlags & ~2u;
 }
@@ -75,7 +75,7 @@ const SDebugCommand kDebugCommands[] = {
     {"VMBadRefsCrash", 14, [] { BadReferenceSwitch = false; }},
 };
 
-void F_DebugEvent(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DebugEvent)
 {
     const char* text = TKGS(args, 0);
     if (text == nullptr) text = "";
@@ -96,20 +96,20 @@ void SetPointer(RValue& result, void* pointer)
     result.kind = KIND_PTR;
 }
 
-void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowHandle)
 {
     SetPointer(result, g_pAppDelegate != nullptr ? static_cast<void*>(&g_pAppDelegate->window) : nullptr);
 }
 
-void F_WindowDevice(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowDevice)
 {
     SetPointer(result, g_pAppDelegate != nullptr ? static_cast<void*>(g_pAppDelegate->glView.getContext()) : nullptr);
 }
 
 // Names kept for other platforms: nothing happens and the result stays undefined.
-void F_NoEffect(RValue&, CInstance*, CInstance*, int, RValue*) {}
+TK_BUILTIN(F_NoEffect) {}
 
-void F_Win8Stub(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_Win8Stub)
 {
     DebugConsole->Output("Windows8 functionality not supported\n");
     Result_SetReal(result, 0);

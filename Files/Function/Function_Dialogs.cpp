@@ -72,7 +72,7 @@ void Deprecated(const char* name, const char* replacement)
     IO_Clear();
 }
 
-void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowMessage)
 {
     // The modal box blocks the main thread: a connected debugger is serviced from a thread meanwhile.
     const bool debugger = Debug_IsConnected();
@@ -86,79 +86,79 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args)
     IO_Clear();
 }
 
-void F_ShowQuestion(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ShowQuestion)
 {
     Deprecated("show_question", "show_question_async");
 }
 
-void F_ShowMessageAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowMessageAsync)
 {
     Result_SetReal(result, InputQuery_ShowMessage(GR_Window_GetCaption(), ValueText(&args[0]).c_str()));
     IO_Clear();
 }
 
-void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowQuestionAsync)
 {
     Result_SetReal(result, InputQuery_ShowQuestion(GR_Window_GetCaption(), ValueText(&args[0]).c_str()));
     IO_Clear();
 }
 
-void F_ShowError(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowError)
 {
     Error_ReportWithContext(TKGS(args, 0), TKGB(args, 1));
     if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(1, "Show error");
 }
 
-void F_ShowInfo(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ShowInfo)
 {
     DebugConsole->Output("show_info(str) not supported\n");
     IO_Clear();
 }
 
-void F_LoadInfo(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_LoadInfo)
 {
     DebugConsole->Output("load_info(str) not supported\n");
     Result_SetReal(result, 0);
 }
 
-void F_HighScoreShow(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_HighScoreShow)
 {
     HighScore_Show();
     IO_Clear();
 }
 
-void F_HighScoreSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreSetBackground)
 {
     s_HighScore.background = TKGI32(args, 0);
 }
 
-void F_HighScoreSetBorder(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreSetBorder)
 {
     s_HighScore.border = TKGB(args, 0);
 }
 
-void F_HighScoreSetFont(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreSetFont)
 {
     if (!Arg_IsString(args, 0)) return;
     ReplaceText(&g_HighScoreTexts.font, TKGS(args, 0));
     s_HighScore.fontSize = TKGI32(args, 1);
 }
 
-void F_HighScoreSetStrings(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreSetStrings)
 {
     ReplaceText(&g_HighScoreTexts.title, TKGS(args, 0));
     ReplaceText(&g_HighScoreTexts.nobody, TKGS(args, 1));
     ReplaceText(&g_HighScoreTexts.escape, TKGS(args, 2));
 }
 
-void F_HighScoreSetColours(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreSetColours)
 {
     s_HighScore.colourBack = TKGI32(args, 0);
     s_HighScore.colourNew = TKGI32(args, 1);
     s_HighScore.colourOther = TKGI32(args, 2);
 }
 
-void F_HighScoreShowExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreShowExt)
 {
     s_HighScore.background = TKGI32(args, 1);
     s_HighScore.border = TKGB(args, 2);
@@ -170,33 +170,33 @@ void F_HighScoreShowExt(RValue&, CInstance*, CInstance*, int, RValue* args)
     IO_Clear();
 }
 
-void F_HighScoreClear(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_HighScoreClear)
 {
     HighScore_Clear();
 }
 
-void F_HighScoreAdd(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreAdd)
 {
     HighScore_Add(TKGS(args, 0), TKGI32(args, 1));
 }
 
-void F_HighScoreAddCurrent(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_HighScoreAddCurrent)
 {
     HighScore_Add("DEFAULT", g_Score);
     IO_Clear();
 }
 
-void F_HighScoreValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreValue)
 {
     Result_SetReal(result, HighScore_Value(TKGI32(args, 0)));
 }
 
-void F_HighScoreName(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HighScoreName)
 {
     Result_SetString(result, HighScore_Name(TKGI32(args, 0)));
 }
 
-void F_DrawHighScore(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawHighScore)
 {
     const int x1 = TKGI32(args, 0), y1 = TKGI32(args, 1), x2 = TKGI32(args, 2), y2 = TKGI32(args, 3);
     const int step = (y2 - y1) / HIGHSCORE_ENTRIES;
@@ -211,59 +211,59 @@ void F_DrawHighScore(RValue&, CInstance*, CInstance*, int, RValue* args)
     }
 }
 
-void F_ShowMessageExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowMessageExt)
 {
     Mac_ShowMessageExt(&result, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
     IO_Clear();
 }
 
-void F_MessageBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MessageBackground)
 {
     Message_SetBackground(Background_Data(TKGI32(args, 0)));
 }
 
-void F_MessageButton(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MessageButton)
 {
     CSprite* sprite = Sprite_Data(TKGI32(args, 0));
     if (sprite != nullptr) Message_SetButtonSprite(sprite);
 }
 
-template <const char* line> void F_NotImplemented(RValue&, CInstance*, CInstance*, int, RValue*)
+template <const char* line> TK_BUILTIN(F_NotImplemented)
 {
     DebugConsole->Output("%s", line);
 }
 
-template <const char* line> void F_NotImplementedZero(RValue& result, CInstance*, CInstance*, int, RValue*)
+template <const char* line> TK_BUILTIN(F_NotImplementedZero)
 {
     DebugConsole->Output("%s", line);
     Result_SetReal(result, 0);
     IO_Clear();
 }
 
-template <const char* line> void F_NotImplementedEmpty(RValue& result, CInstance*, CInstance*, int, RValue*)
+template <const char* line> TK_BUILTIN(F_NotImplementedEmpty)
 {
     DebugConsole->Output("%s", line);
     Result_SetString(result, "");
     IO_Clear();
 }
 
-void F_GetInteger(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetInteger)
 {
     Deprecated("get_integer", "get_integer_async");
 }
 
-void F_GetString(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetString)
 {
     Deprecated("get_string", "get_string_async");
 }
 
-void F_GetStringAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GetStringAsync)
 {
     const std::string defaultText = ValueText(&args[1]);
     Result_SetReal(result, InputQuery_GetString(GR_Window_GetCaption(), TKGS(args, 0), defaultText.c_str()));
 }
 
-void F_GetLoginAsync(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GetLoginAsync)
 {
     Result_SetReal(result, InputQuery_GetLogin(TKGS(args, 0), TKGS(args, 1)));
 }
@@ -281,22 +281,22 @@ void FileDialog(RValue& result, bool save, const char* filter, const char* name,
     IO_Clear();
 }
 
-void F_GetOpenFilename(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GetOpenFilename)
 {
     FileDialog(result, false, TKGS(args, 0), TKGS(args, 1), nullptr, nullptr);
 }
 
-void F_GetSaveFilename(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GetSaveFilename)
 {
     FileDialog(result, true, TKGS(args, 0), TKGS(args, 1), nullptr, nullptr);
 }
 
-void F_GetOpenFilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GetOpenFilenameExt)
 {
     FileDialog(result, false, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
 }
 
-void F_GetSaveFilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GetSaveFilenameExt)
 {
     FileDialog(result, true, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
 }

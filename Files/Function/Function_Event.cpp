@@ -75,29 +75,29 @@ bool ReadSet(TKObjectBase* object, const char* name, RValue* out)
     return out->Kind() != KIND_UNSET;
 }
 
-void F_EventInherited(RValue&, CInstance* self, CInstance* other, int, RValue*)
+TK_BUILTIN(F_EventInherited)
 {
     if (!Object_Exists(g_CurrentEventObject)) return;
     const int parent = Object_GetParentIndex(Object_Data(g_CurrentEventObject));
     if (Object_Exists(parent)) PerformEventChecked(self, other, parent, g_CurrentEventType, g_CurrentEventSubType);
 }
 
-void F_EventPerform(RValue&, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_EventPerform)
 {
     F_EventPerform_Direct(self, other, TKGI32(args, 0), TKGI32(args, 1));
 }
 
-void F_EventUser(RValue&, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_EventUser)
 {
     F_EventUser_Direct(self, other, TKGI32(args, 0));
 }
 
-void F_EventPerformObject(RValue&, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_EventPerformObject)
 {
     F_EventPerformObject_Direct(self, other, TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2));
 }
 
-void F_VariableGlobalExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VariableGlobalExists)
 {
     RValue value;
     const bool set = ReadSet(g_pGlobalObject, TKGS(args, 0), &value);
@@ -105,7 +105,7 @@ void F_VariableGlobalExists(RValue& result, CInstance*, CInstance*, int, RValue*
     Result_SetBool(result, set);
 }
 
-void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VariableGlobalGet)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr) return;
@@ -123,7 +123,7 @@ void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int, RValue* ar
     RValue_Release(&value);
 }
 
-void F_VariableGlobalSet(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VariableGlobalSet)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr) return;
@@ -137,7 +137,7 @@ void F_VariableGlobalSet(RValue&, CInstance*, CInstance*, int, RValue* args)
                              &args[1]);
 }
 
-void F_VariableInstanceExists(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_VariableInstanceExists)
 {
     const char* name = TKGS(args, 1);
     bool found = false;
@@ -157,7 +157,7 @@ CInstance* InstanceById(int id)
     return id < 0 ? nullptr : Instance_FindById(id);
 }
 
-void F_VariableInstanceGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VariableInstanceGet)
 {
     CInstance* instance = InstanceById(TKGI32(args, 0));
     if (instance == nullptr) return;
@@ -166,7 +166,7 @@ void F_VariableInstanceGet(RValue& result, CInstance*, CInstance*, int, RValue* 
     RValue_Release(&value);
 }
 
-void F_VariableInstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VariableInstanceSet)
 {
     CInstance* instance = InstanceById(TKGI32(args, 0));
     if (instance == nullptr) return;
@@ -179,7 +179,7 @@ void F_VariableInstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args)
         Array_SetValue(cell, &args[2], ARRAY_NO_INDEX);
 }
 
-void F_VariableInstanceGetNames(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VariableInstanceGetNames)
 {
     result.pArray = Array_Create(&result);
     result.flags = 0;
@@ -198,19 +198,19 @@ void F_VariableInstanceGetNames(RValue& result, CInstance*, CInstance*, int, RVa
         });
 }
 
-void F_AlarmSet(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AlarmSet)
 {
     const int index = TKGI32(args, 0);
     if (self != nullptr && index >= 0 && index < 12) self->SetAlarm(index, TKGI32(args, 1));
 }
 
-void F_AlarmGet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AlarmGet)
 {
     const int index = TKGI32(args, 0);
     Result_SetReal(result, self != nullptr && index >= 0 && index < 12 ? self->GetAlarm(index) : -1);
 }
 
-void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GameSetSpeed)
 {
     const double value = TKGR(args, 0);
     const int type = TKGI32(args, 1);
@@ -227,7 +227,7 @@ void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* args)
         FrameTimer_SetFPS(&g_GameSpeedTimer, 1000000.0 / value);
 }
 
-void F_GameGetSpeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GameGetSpeed)
 {
     const int type = TKGI32(args, 0);
     if (g_GameSpeedTimer.targetFPS <= 0)

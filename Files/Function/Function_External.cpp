@@ -18,7 +18,7 @@ void ReportDefineFailure()
 }
 
 // external_define(library, name, call type, result type, argument count, argument types...)
-void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ExternalDefine)
 {
     Result_SetReal(result, -1);
     const int n = argc > 4 ? TKGI32(args, 4) : -1;
@@ -50,7 +50,7 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int argc, RValue* 
 }
 
 // external_defineN: (library, name, N argument types when N <= 4, result type), call type 0.
-template <int N> void F_ExternalDefineN(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <int N> TK_BUILTIN(F_ExternalDefineN)
 {
     int32_t isString[kMaxArgs] = {};
     const int typed = N <= kMaxMixedArgs ? N : 0;
@@ -61,7 +61,7 @@ template <int N> void F_ExternalDefineN(RValue& result, CInstance*, CInstance*, 
     Result_SetReal(result, id);
 }
 
-void F_ExternalCall(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ExternalCall)
 {
     const int id = argc > 0 ? TKGI32(args, 0) : -1;
     if (id < 0)
@@ -82,12 +82,12 @@ void F_ExternalCall(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         RValue_Release(&gathered[i]);
 }
 
-template <int N> void F_ExternalCallN(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <int N> TK_BUILTIN(F_ExternalCallN)
 {
     DLL_Call(TKGI32(args, 0), N, args + 1, &result);
 }
 
-void F_ExternalFree(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ExternalFree)
 {
     DLL_Free(TKGS(args, 0));
 }

@@ -191,7 +191,7 @@ JsonValue* DefaultString(const std::string& text)
     return object;
 }
 
-void F_JsonEncode(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_JsonEncode)
 {
     File_SetString(result, "");
     const int32_t map = TKGI32(args, 0);
@@ -203,7 +203,7 @@ void F_JsonEncode(RValue& result, CInstance*, CInstance*, int, RValue* args)
     JsonValue_Release(object);
 }
 
-void F_JsonDecode(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_JsonDecode)
 {
     std::string text;
     if (args[0].Kind() == KIND_STRING && args[0].pString != nullptr && args[0].pString->m_pText != nullptr)
@@ -219,7 +219,7 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetReal(result, JSON_DecodeText(text.c_str()));
 }
 
-void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ZipUnzip)
 {
     const char* name = TKGS(args, 0);
     const char* destination = TKGS(args, 1);
@@ -238,7 +238,7 @@ void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetReal(result, LoadSave_Unzip(folder, archive, nullptr, 0, 0));
 }
 
-void F_LoadCsv(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LoadCsv)
 {
     if (args[0].Kind() != KIND_STRING)
     {

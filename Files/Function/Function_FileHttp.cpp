@@ -146,20 +146,20 @@ std::string HeaderText(int32_t headerMap)
     return text;
 }
 
-void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HttpGet)
 {
     const char* url = TKGS(args, 0);
     File_SetReal(result, IsHttpUrl(url) ? LoadSave_HttpGet(url, Http_TextCompletion, nullptr, nullptr) : -1);
 }
 
-void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HttpPostString)
 {
     const char* url = TKGS(args, 0);
     const char* body = TKGS(args, 1);
     File_SetReal(result, IsHttpUrl(url) ? LoadSave_HttpPost(url, body, Http_TextCompletion, nullptr, nullptr) : -1);
 }
 
-void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HttpGetFile)
 {
     const char* url = TKGS(args, 0);
     const char* name = TKGS(args, 1);
@@ -174,7 +174,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetReal(result, LoadSave_HttpGet(url, FileCompletion, nullptr, String_Dup(path)));
 }
 
-void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_HttpRequest)
 {
     const char* url = TKGS(args, 0);
     const char* method = TKGS(args, 1);

@@ -27,7 +27,7 @@ IniFile* OpenIni(const char* message)
     return g_pOpenIni;
 }
 
-void F_IniOpenFromString(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniOpenFromString)
 {
     const char* text = TKGS(args, 0);
     File_CloseIni();
@@ -35,7 +35,7 @@ void F_IniOpenFromString(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_pOpenIni->OpenText(text != nullptr ? text : "");
 }
 
-void F_IniOpen(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniOpen)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr) return;
@@ -43,14 +43,14 @@ void F_IniOpen(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_pOpenIni = new IniFile(name, false);
 }
 
-void F_IniClose(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_IniClose)
 {
     char* text = F_IniClose_Direct();
     File_SetString(result, text != nullptr ? text : "");
     TK_FREE(text);
 }
 
-void F_IniReadString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniReadString)
 {
     const char* section = TKGS(args, 0);
     const char* key = TKGS(args, 1);
@@ -69,12 +69,12 @@ void F_IniReadString(RValue& result, CInstance*, CInstance*, int, RValue* args)
     TK_FREE(start);
 }
 
-void F_IniReadReal(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniReadReal)
 {
     File_SetReal(result, F_IniReadReal_Direct(TKGS(args, 0), TKGS(args, 1), TKGR(args, 2)));
 }
 
-void F_IniWriteString(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniWriteString)
 {
     const char* section = TKGS(args, 0);
     const char* key = TKGS(args, 1);
@@ -82,32 +82,32 @@ void F_IniWriteString(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (IniFile* ini = OpenIni(kReadUndefined)) ini->WriteString(section, key, value);
 }
 
-void F_IniWriteReal(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniWriteReal)
 {
     F_IniWriteReal_Direct(TKGS(args, 0), TKGS(args, 1), TKGR(args, 2));
 }
 
-void F_IniKeyExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniKeyExists)
 {
     const char* section = TKGS(args, 0);
     const char* key = TKGS(args, 1);
     if (IniFile* ini = OpenIni(kReadUndefined)) File_SetReal(result, ini->FindKey(section, key) != nullptr ? 1 : 0);
 }
 
-void F_IniSectionExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniSectionExists)
 {
     const char* section = TKGS(args, 0);
     if (IniFile* ini = OpenIni(kReadUndefined)) File_SetReal(result, ini->FindSection(section) != nullptr ? 1 : 0);
 }
 
-void F_IniKeyDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniKeyDelete)
 {
     const char* section = TKGS(args, 0);
     const char* key = TKGS(args, 1);
     if (IniFile* ini = OpenIni(kChangeUndefined)) ini->DeleteKey(section, key);
 }
 
-void F_IniSectionDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IniSectionDelete)
 {
     const char* section = TKGS(args, 0);
     if (IniFile* ini = OpenIni(kChangeUndefined)) ini->DeleteSection(section);

@@ -45,7 +45,7 @@ void Open(const char* path, const char* mode, int32_t state)
     g_TextSlotState[0] = state;
 }
 
-void F_FileOpenRead(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileOpenRead)
 {
     File_CloseOlderFile();
     const char* name = TKGS(args, 0);
@@ -73,17 +73,17 @@ void OpenForWriting(RValue* args, const char* mode, const char* message)
     Open(path, mode, TEXT_SLOT_WRITE);
 }
 
-void F_FileOpenWrite(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileOpenWrite)
 {
     OpenForWriting(args, "w+", "Error opening file for writing.");
 }
 
-void F_FileOpenAppend(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileOpenAppend)
 {
     OpenForWriting(args, "a+", "Error opening file for appending.");
 }
 
-void F_FileClose(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileClose)
 {
     File_CloseOlderFile();
 }
@@ -104,19 +104,19 @@ std::string ReadLine(FILE* stream, bool stopAtBreak)
     return text;
 }
 
-void F_FileReadString(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileReadString)
 {
     if (FILE* stream = StreamIn(TEXT_SLOT_READ, "File not opened for reading."))
         File_SetString(result, ReadLine(stream, true).c_str());
 }
 
-void F_FileReadln(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileReadln)
 {
     if (FILE* stream = StreamIn(TEXT_SLOT_READ, "File not opened for reading."))
         File_SetString(result, ReadLine(stream, false).c_str());
 }
 
-void F_FileReadReal(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileReadReal)
 {
     FILE* stream = StreamIn(TEXT_SLOT_READ, "File not opened for reading.");
     if (stream == nullptr) return;
@@ -125,26 +125,26 @@ void F_FileReadReal(RValue& result, CInstance*, CInstance*, int, RValue*)
     File_SetReal(result, value);
 }
 
-void F_FileEof(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileEof)
 {
     if (FILE* stream = StreamIn(TEXT_SLOT_READ, "File is not opened for reading."))
         File_SetReal(result, std::feof(stream) != 0 ? 1 : 0);
 }
 
-void F_FileWriteString(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileWriteString)
 {
     FILE* stream = StreamIn(TEXT_SLOT_WRITE, "File not opened for writing.");
     const char* text = stream != nullptr ? TKGS(args, 0) : nullptr;
     if (text != nullptr) std::fprintf(stream, "%s", text);
 }
 
-void F_FileWriteReal(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileWriteReal)
 {
     if (FILE* stream = StreamIn(TEXT_SLOT_WRITE, "File not opened for writing."))
         std::fprintf(stream, "%10.4f", TKGR(args, 0));
 }
 
-void F_FileWriteln(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileWriteln)
 {
     if (FILE* stream = StreamIn(TEXT_SLOT_WRITE, "File not opened for writing.")) std::fprintf(stream, "\n");
 }

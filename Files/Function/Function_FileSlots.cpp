@@ -98,7 +98,7 @@ void CloseText(int file)
     g_TextSlotState[file] = TEXT_SLOT_FREE;
 }
 
-void F_FileBinOpen(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinOpen)
 {
     const char* name = TKGS(args, 0);
     const int mode = TKGI32(args, 1);
@@ -126,7 +126,7 @@ void F_FileBinOpen(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetReal(result, file);
 }
 
-void F_FileBinRewrite(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinRewrite)
 {
     const int file = TKGI32(args, 0);
     if (OpenBinary(file, "Trying to rewrite unopened file.") == nullptr) return;
@@ -135,20 +135,20 @@ void F_FileBinRewrite(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_BinarySlots[file].mode = 1;
 }
 
-void F_FileBinClose(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinClose)
 {
     const int file = TKGI32(args, 0);
     if (OpenBinary(file, "Trying to close unopened file.") == nullptr) return;
     CloseBinary(file);
 }
 
-void F_FileBinPosition(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinPosition)
 {
     if (SFileHandle* handle = OpenBinary(TKGI32(args, 0), "File is not opened."))
         File_SetReal(result, LoadSave_FTell(handle));
 }
 
-void F_FileBinSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinSize)
 {
     SFileHandle* handle = OpenBinary(TKGI32(args, 0), "File is not opened.");
     if (handle == nullptr) return;
@@ -158,13 +158,13 @@ void F_FileBinSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
     LoadSave_FSeek(handle, at, 0);
 }
 
-void F_FileBinSeek(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinSeek)
 {
     if (SFileHandle* handle = OpenBinary(TKGI32(args, 0), "File is not opened."))
         LoadSave_FSeek(handle, TKGI32(args, 1), 0);
 }
 
-void F_FileBinReadByte(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinReadByte)
 {
     const int file = TKGI32(args, 0);
     SFileHandle* handle = OpenBinary(file, "File is not opened.");
@@ -179,7 +179,7 @@ void F_FileBinReadByte(RValue& result, CInstance*, CInstance*, int, RValue* args
     File_SetReal(result, byte);
 }
 
-void F_FileBinWriteByte(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileBinWriteByte)
 {
     const int file = TKGI32(args, 0);
     SFileHandle* handle = OpenBinary(file, "File is not opened.");
@@ -204,7 +204,7 @@ int TakeTextSlot()
     return file;
 }
 
-void F_FileTextOpenFromString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextOpenFromString)
 {
     const int file = TakeTextSlot();
     if (file < 0)
@@ -226,7 +226,7 @@ void F_FileTextOpenFromString(RValue& result, CInstance*, CInstance*, int, RValu
     File_SetReal(result, file);
 }
 
-void F_FileTextOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextOpenRead)
 {
     File_SetReal(result, -1);
     const int file = TakeTextSlot();
@@ -249,7 +249,7 @@ void F_FileTextOpenRead(RValue& result, CInstance*, CInstance*, int, RValue* arg
     File_SetReal(result, file);
 }
 
-void F_FileTextOpenWrite(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextOpenWrite)
 {
     File_SetReal(result, -1);
     const int file = TakeTextSlot();
@@ -262,7 +262,7 @@ void F_FileTextOpenWrite(RValue& result, CInstance*, CInstance*, int, RValue* ar
     File_SetReal(result, file);
 }
 
-void F_FileTextOpenAppend(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextOpenAppend)
 {
     File_SetReal(result, -1);
     const int file = TakeTextSlot();
@@ -293,7 +293,7 @@ void F_FileTextOpenAppend(RValue& result, CInstance*, CInstance*, int, RValue* a
     File_SetReal(result, file);
 }
 
-void F_FileTextClose(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextClose)
 {
     const int file = TKGI32(args, 0);
     if (file < 1 || file >= FILE_SLOT_COUNT)
@@ -304,7 +304,7 @@ void F_FileTextClose(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (g_TextSlotState[file] == TEXT_SLOT_READ || g_TextSlotState[file] == TEXT_SLOT_WRITE) CloseText(file);
 }
 
-void F_FileTextReadString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextReadString)
 {
     SFileHandle* handle = TextReading(args);
     if (handle == nullptr) return;
@@ -322,7 +322,7 @@ void F_FileTextReadString(RValue& result, CInstance*, CInstance*, int, RValue* a
     File_SetString(result, text.c_str());
 }
 
-void F_FileTextReadReal(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextReadReal)
 {
     SFileHandle* handle = TextReading(args);
     if (handle == nullptr) return;
@@ -331,7 +331,7 @@ void F_FileTextReadReal(RValue& result, CInstance*, CInstance*, int, RValue* arg
     File_SetReal(result, value);
 }
 
-void F_FileTextReadln(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextReadln)
 {
     SFileHandle* handle = TextReading(args);
     if (handle == nullptr) return;
@@ -345,24 +345,24 @@ void F_FileTextReadln(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetString(result, text.c_str());
 }
 
-void F_FileTextEof(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextEof)
 {
     if (SFileHandle* handle = TextReading(args)) File_SetReal(result, LoadSave_FEof(handle) ? 1 : 0);
 }
 
-void F_FileTextEoln(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextEoln)
 {
     if (SFileHandle* handle = TextReading(args)) File_SetReal(result, LoadSave_FEoln(handle) ? 1 : 0);
 }
 
-void F_FileTextWriteString(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextWriteString)
 {
     SFileHandle* handle = TextWriting(args);
     if (handle == nullptr) return;
     if (const char* text = TKGS(args, 1)) LoadSave_FWriteText(handle, text);
 }
 
-void F_FileTextWriteReal(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextWriteReal)
 {
     SFileHandle* handle = TextWriting(args);
     if (handle == nullptr) return;
@@ -371,7 +371,7 @@ void F_FileTextWriteReal(RValue&, CInstance*, CInstance*, int, RValue* args)
     LoadSave_FWriteText(handle, text);
 }
 
-void F_FileTextWriteln(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileTextWriteln)
 {
     if (SFileHandle* handle = TextWriting(args)) LoadSave_FWriteText(handle, "\n");
 }

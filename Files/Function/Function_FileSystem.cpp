@@ -65,7 +65,7 @@ void AddMatches(const std::string& mask, std::vector<std::string>& names)
     globfree(&found);
 }
 
-void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileFindFirst)
 {
     File_SetString(result, "");
     File_FindClose();
@@ -84,7 +84,7 @@ void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetString(result, (*names)[0].c_str());
 }
 
-void F_FileFindNext(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileFindNext)
 {
     if (!g_Search.active || g_Search.current + 1 >= g_Search.names->size())
     {
@@ -95,24 +95,24 @@ void F_FileFindNext(RValue& result, CInstance*, CInstance*, int, RValue*)
     File_SetString(result, (*g_Search.names)[g_Search.current].c_str());
 }
 
-void F_FileFindClose(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileFindClose)
 {
     File_FindClose();
 }
 
-void F_FileExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileExists)
 {
     const char* name = TKGS(args, 0);
     File_SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name) ? 1 : 0);
 }
 
-void F_FileDelete(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileDelete)
 {
     const char* name = TKGS(args, 0);
     File_SetReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name) ? 1 : 0);
 }
 
-void F_FileRename(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileRename)
 {
     const char* from = TKGS(args, 0);
     const char* to = TKGS(args, 1);
@@ -134,7 +134,7 @@ bool CopyStream(FILE* source, FILE* destination)
     return ok;
 }
 
-void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FileCopy)
 {
     File_SetReal(result, -1);
     const char* from = TKGS(args, 0);
@@ -178,12 +178,12 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
     if (ok) File_SetReal(result, 0);
 }
 
-void F_FileAttributes(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FileAttributes)
 {
     File_SetReal(result, 0);
 }
 
-void F_DirectoryExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DirectoryExists)
 {
     const char* name = TKGS(args, 0);
     const std::string save = LoadSave_SavePathOf(name);
@@ -193,13 +193,13 @@ void F_DirectoryExists(RValue& result, CInstance*, CInstance*, int, RValue* args
     File_SetReal(result, found ? 1 : 0);
 }
 
-void F_DirectoryCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DirectoryCreate)
 {
     std::string path = LoadSave_SavePathOf(TKGS(args, 0));
     File_SetReal(result, !path.empty() && Directory_CreateAll(path.data()) ? 1 : 0);
 }
 
-void F_DirectoryDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DirectoryDestroy)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr) return;
@@ -207,7 +207,7 @@ void F_DirectoryDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (!path.empty()) Directory_Destroy(path.c_str());
 }
 
-void F_FilenameName(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FilenameName)
 {
     TakeString(result, Filename_Name(TKGS(args, 0)));
 }
@@ -227,7 +227,7 @@ std::string FolderOf(const char* name)
     return folder;
 }
 
-void F_FilenamePath(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FilenamePath)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr)
@@ -239,7 +239,7 @@ void F_FilenamePath(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetString(result, folder.empty() ? "" : (folder + "/").c_str());
 }
 
-void F_FilenameDir(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FilenameDir)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr)
@@ -252,17 +252,17 @@ void F_FilenameDir(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetString(result, folder.c_str());
 }
 
-void F_FilenameDrive(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FilenameDrive)
 {
     TakeString(result, Filename_Drive(TKGS(args, 0)));
 }
 
-void F_FilenameExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FilenameExt)
 {
     TakeString(result, Filename_Ext(TKGS(args, 0)));
 }
 
-void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FilenameChangeExt)
 {
     const char* name = TKGS(args, 0);
     const char* ext = TKGS(args, 1);
@@ -281,14 +281,14 @@ void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int, RValue* ar
     File_SetString(result, text.c_str());
 }
 
-void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ExecuteProgram)
 {
     const char* program = TKGS(args, 0);
     DebugConsole->Output("Cannot execute %s\n", program != nullptr ? program : "");
     File_SetReal(result, -1);
 }
 
-void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ExecuteShell)
 {
     const char* program = TKGS(args, 0);
     if (program == nullptr)
@@ -300,19 +300,19 @@ void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int, RValue* args)
     File_SetReal(result, -1);
 }
 
-void F_ParameterCount(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ParameterCount)
 {
     File_SetReal(result, F_ParameterCount_Direct());
 }
 
-void F_ParameterString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ParameterString)
 {
     char* word = nullptr;
     F_ParameterString_Direct(&word, TKGI32(args, 0));
     TakeString(result, word);
 }
 
-void F_EnvironmentGetVariable(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_EnvironmentGetVariable)
 {
     const char* name = TKGS(args, 0);
     TakeString(result, name != nullptr ? String_GetEnvironment(name) : nullptr);

@@ -20,8 +20,6 @@
 
 namespace
 {
-using BuiltinFn = void (*)(RValue&, CInstance*, CInstance*, int, RValue*);
-
 // The 18 render states of the state map, in its order; fogstart and fogend hold floats.
 struct SStateKey
 {
@@ -89,47 +87,49 @@ template <int State> void SetRenderBool(RValue& result, int argc, RValue* args, 
     if (SetterCount(result, argc, 1, message)) GR_D3D_SetRenderState(State, TKGB(args, 0) ? 1 : 0);
 }
 
-void F_GpuSetBlendEnable(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetBlendEnable)
 {
     SetRenderInt<RS_AlphaBlendEnable>(
-        r, argc, a, "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)");
+        result, argc, args, "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)");
 }
-void F_GpuSetZTestEnable(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetZTestEnable)
 {
     SetRenderInt<RS_ZEnable>(
-        r, argc, a, "gpu_set_ztestenable() - wrong number of parameters (takes a single true\false parameter)");
+        result, argc, args, "gpu_set_ztestenable() - wrong number of parameters (takes a single true\false parameter)");
 }
-void F_GpuSetZFunc(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetZFunc)
 {
-    SetRenderInt<RS_ZFunc>(r, argc, a, "gpu_set_zfunc() - should be passed a single parameter");
+    SetRenderInt<RS_ZFunc>(result, argc, args, "gpu_set_zfunc() - should be passed a single parameter");
 }
-void F_GpuSetZWriteEnable(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetZWriteEnable)
 {
     SetRenderBool<RS_ZWriteEnable>(
-        r, argc, a, "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\false parameter)");
+        result, argc, args,
+        "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\false parameter)");
 }
-void F_GpuSetCullMode(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetCullMode)
 {
-    SetRenderInt<RS_CullMode>(r, argc, a, "gpu_set_cullmode() - should be passed a single parameter");
+    SetRenderInt<RS_CullMode>(result, argc, args, "gpu_set_cullmode() - should be passed a single parameter");
 }
-void F_GpuSetAlphaTestEnable(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetAlphaTestEnable)
 {
     SetRenderBool<RS_AlphaTestEnable>(
-        r, argc, a, "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\false parameter)");
+        result, argc, args,
+        "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\false parameter)");
 }
-void F_GpuSetAlphaTestRef(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetAlphaTestRef)
 {
-    SetRenderInt<RS_AlphaRef>(r, argc, a, "gpu_set_alphatestref() - should be passed a single parameter");
+    SetRenderInt<RS_AlphaRef>(result, argc, args, "gpu_set_alphatestref() - should be passed a single parameter");
 }
-void F_GpuSetAlphaTestFunc(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetAlphaTestFunc)
 {
-    SetRenderInt<RS_AlphaFunc>(r, argc, a, "gpu_set_alphatestfunc() - should be passed a single parameter");
+    SetRenderInt<RS_AlphaFunc>(result, argc, args, "gpu_set_alphatestfunc() - should be passed a single parameter");
 }
-void F_GpuSetBlendMode(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetBlendMode)
 {
-    if (!SetterCount(r, argc, 1, "gpu_set_blendmode() - should be passed a single parameter")) return;
+    if (!SetterCount(result, argc, 1, "gpu_set_blendmode() - should be passed a single parameter")) return;
     int src = 5, dest = 6;
-    switch (TKGI32(a, 0))
+    switch (TKGI32(args, 0))
     {
         case 1:
             dest = 2;
@@ -168,11 +168,11 @@ RValue* ArrayOrArguments(int argc, RValue* args, int count, bool atLeast, const 
     return nullptr;
 }
 
-void F_GpuSetFog(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetFog)
 {
-    Graphics_SetReal(r, -1);
+    Graphics_SetReal(result, -1);
     RValue* v = ArrayOrArguments(
-        argc, a, 4, false, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
+        argc, args, 4, false, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
         "gpu_set_fog() - invalid array (must be 4 values)");
     if (v == nullptr) return;
     const int32_t enable = TKGI32(v, 0);
@@ -182,10 +182,10 @@ void F_GpuSetFog(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
     GR_D3D_SetRenderState(RS_FogStart, GR_FloatBits(TKGF(v, 2)));
     GR_D3D_SetRenderState(RS_FogEnd, GR_FloatBits(TKGF(v, 3)));
 }
-void F_GpuSetBlendModeExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetBlendModeExt)
 {
-    Graphics_SetReal(r, -1);
-    RValue* v = ArrayOrArguments(argc, a, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
+    Graphics_SetReal(result, -1);
+    RValue* v = ArrayOrArguments(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
                                  "gpu_set_blendmode_ext() - invalid array (must be 2 values)");
     if (v == nullptr) return;
     const int32_t src = TKGI32(v, 0), dest = TKGI32(v, 1);
@@ -195,11 +195,11 @@ void F_GpuSetBlendModeExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a
     GR_D3D_SetRenderState(RS_DestBlendAlpha, dest);
     GR_D3D_SetRenderState(RS_SeparateAlphaBlend, 0);
 }
-void F_GpuSetBlendModeExtSepAlpha(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetBlendModeExtSepAlpha)
 {
-    Graphics_SetReal(r, -1);
+    Graphics_SetReal(result, -1);
     RValue* v =
-        ArrayOrArguments(argc, a, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
+        ArrayOrArguments(argc, args, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
                          "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)");
     if (v == nullptr) return;
     const int32_t src = TKGI32(v, 0), dest = TKGI32(v, 1), srcAlpha = TKGI32(v, 2), destAlpha = TKGI32(v, 3);
@@ -209,10 +209,10 @@ void F_GpuSetBlendModeExtSepAlpha(RValue& r, CInstance*, CInstance*, int argc, R
     GR_D3D_SetRenderState(RS_DestBlendAlpha, destAlpha);
     GR_D3D_SetRenderState(RS_SeparateAlphaBlend, 1);
 }
-void F_GpuSetColourWriteEnable(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetColourWriteEnable)
 {
-    Graphics_SetReal(r, -1);
-    RValue* v = ArrayOrArguments(argc, a, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
+    Graphics_SetReal(result, -1);
+    RValue* v = ArrayOrArguments(argc, args, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
                                  "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
     if (v == nullptr) return;
     int32_t mask = 0;
@@ -268,78 +268,89 @@ void SetSamplerExt(RValue& r, int argc, RValue* args, const char* message, ESamp
     for (int state : states)
         GR_D3D_SetSamplerState(stage, state, value);
 }
-void F_GpuSetTexFilter(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexFilter)
 {
-    SetSampler(r, argc, a, "gpu_set_texfilter() - should be passed a single parameter", SV_Bool,
+    SetSampler(result, argc, args, "gpu_set_texfilter() - should be passed a single parameter", SV_Bool,
                {SS_MagFilter, SS_MinFilter});
 }
-void F_GpuSetTexFilterExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexFilterExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)",
-                  SV_Bool, {SS_MagFilter, SS_MinFilter});
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)", SV_Bool,
+                  {SS_MagFilter, SS_MinFilter});
 }
-void F_GpuSetTexRepeat(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexRepeat)
 {
-    SetSampler(r, argc, a, "gpu_set_texrepeat() - should be passed a single parameter", SV_Bool,
+    SetSampler(result, argc, args, "gpu_set_texrepeat() - should be passed a single parameter", SV_Bool,
                {SS_AddressU, SS_AddressV}, true);
 }
-void F_GpuSetTexRepeatExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexRepeatExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)",
-                  SV_Bool, {SS_AddressU, SS_AddressV}, true);
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)", SV_Bool,
+                  {SS_AddressU, SS_AddressV}, true);
 }
-void F_GpuSetTexMipFilter(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMipFilter)
 {
-    SetSampler(r, argc, a, "gpu_set_texmipfilter() - should be passed a single parameter", SV_Int, {SS_MipFilter});
+    SetSampler(result, argc, args, "gpu_set_texmipfilter() - should be passed a single parameter", SV_Int,
+               {SS_MipFilter});
 }
-void F_GpuSetTexMipFilterExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMipFilterExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)",
-                  SV_Int, {SS_MipFilter});
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)", SV_Int,
+                  {SS_MipFilter});
 }
-void F_GpuSetTexMipBias(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMipBias)
 {
-    SetSampler(r, argc, a, "gpu_set_texmipbias() - should be passed a single parameter", SV_Float, {SS_MipBias});
+    SetSampler(result, argc, args, "gpu_set_texmipbias() - should be passed a single parameter", SV_Float,
+               {SS_MipBias});
 }
-void F_GpuSetTexMipBiasExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMipBiasExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)",
-                  SV_Float, {SS_MipBias});
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)", SV_Float,
+                  {SS_MipBias});
 }
-void F_GpuSetTexMinMip(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMinMip)
 {
-    SetSampler(r, argc, a, "gpu_set_texminmip() - should be passed a single parameter", SV_Float, {SS_MinMip});
+    SetSampler(result, argc, args, "gpu_set_texminmip() - should be passed a single parameter", SV_Float, {SS_MinMip});
 }
-void F_GpuSetTexMinMipExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMinMipExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)",
-                  SV_Float, {SS_MinMip});
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)", SV_Float,
+                  {SS_MinMip});
 }
-void F_GpuSetTexMaxMip(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMaxMip)
 {
-    SetSampler(r, argc, a, "gpu_set_texmaxmip() - should be passed a single parameter", SV_Float, {SS_MaxMip});
+    SetSampler(result, argc, args, "gpu_set_texmaxmip() - should be passed a single parameter", SV_Float, {SS_MaxMip});
 }
-void F_GpuSetTexMaxMipExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMaxMipExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)",
-                  SV_Float, {SS_MaxMip});
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)", SV_Float,
+                  {SS_MaxMip});
 }
-void F_GpuSetTexMaxAniso(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMaxAniso)
 {
-    SetSampler(r, argc, a, "gpu_set_texmaxaniso() - should be passed a single parameter", SV_Int, {SS_MaxAniso});
+    SetSampler(result, argc, args, "gpu_set_texmaxaniso() - should be passed a single parameter", SV_Int,
+               {SS_MaxAniso});
 }
-void F_GpuSetTexMaxAnisoExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMaxAnisoExt)
 {
-    SetSamplerExt(r, argc, a, "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)",
-                  SV_Int, {SS_MaxAniso});
+    SetSamplerExt(result, argc, args,
+                  "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)", SV_Int,
+                  {SS_MaxAniso});
 }
-void F_GpuSetTexMipEnable(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMipEnable)
 {
-    SetSampler(r, argc, a, "gpu_set_texmipenable() - should be passed a single parameter", SV_Int, {SS_MipEnable});
+    SetSampler(result, argc, args, "gpu_set_texmipenable() - should be passed a single parameter", SV_Int,
+               {SS_MipEnable});
 }
-void F_GpuSetTexMipEnableExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuSetTexMipEnableExt)
 {
-    SetSamplerExt(r, argc, a,
+    SetSamplerExt(result, argc, args,
                   "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)", SV_Int,
                   {SS_MipEnable});
 }
@@ -360,70 +371,70 @@ template <int State> void GetRenderUnsigned(RValue& r, int argc, const char* mes
 {
     if (GetterCount(r, argc, 0, 0, message)) Graphics_SetReal(r, Unsigned(GR_D3D_GetRenderState(State)));
 }
-void F_GpuGetBlendEnable(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendEnable)
 {
-    GetRenderBool<RS_AlphaBlendEnable>(r, argc, "gpu_get_blendenable() - shouldn't take any arguments");
+    GetRenderBool<RS_AlphaBlendEnable>(result, argc, "gpu_get_blendenable() - shouldn't take any arguments");
 }
-void F_GpuGetZTestEnable(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetZTestEnable)
 {
-    GetRenderBool<RS_ZEnable>(r, argc, "gpu_get_ztestenable() - shouldn't take any arguments");
+    GetRenderBool<RS_ZEnable>(result, argc, "gpu_get_ztestenable() - shouldn't take any arguments");
 }
-void F_GpuGetZWriteEnable(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetZWriteEnable)
 {
-    GetRenderBool<RS_ZWriteEnable>(r, argc, "gpu_get_zwriteenable() - shouldn't take any arguments");
+    GetRenderBool<RS_ZWriteEnable>(result, argc, "gpu_get_zwriteenable() - shouldn't take any arguments");
 }
-void F_GpuGetAlphaTestEnable(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetAlphaTestEnable)
 {
-    GetRenderBool<RS_AlphaTestEnable>(r, argc, "gpu_get_alphatestenable() - shouldn't take any arguments");
+    GetRenderBool<RS_AlphaTestEnable>(result, argc, "gpu_get_alphatestenable() - shouldn't take any arguments");
 }
-void F_GpuGetZFunc(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetZFunc)
 {
-    GetRenderUnsigned<RS_ZFunc>(r, argc, "gpu_get_zfunc() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_ZFunc>(result, argc, "gpu_get_zfunc() - shouldn't take any arguments");
 }
-void F_GpuGetCullMode(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetCullMode)
 {
-    GetRenderUnsigned<RS_CullMode>(r, argc, "gpu_get_cullmode() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_CullMode>(result, argc, "gpu_get_cullmode() - shouldn't take any arguments");
 }
-void F_GpuGetBlendModeSrc(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendModeSrc)
 {
-    GetRenderUnsigned<RS_SrcBlend>(r, argc, "gpu_get_blendmode_src() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_SrcBlend>(result, argc, "gpu_get_blendmode_src() - shouldn't take any arguments");
 }
-void F_GpuGetBlendModeDest(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendModeDest)
 {
-    GetRenderUnsigned<RS_DestBlend>(r, argc, "gpu_get_blendmode_dest() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_DestBlend>(result, argc, "gpu_get_blendmode_dest() - shouldn't take any arguments");
 }
-void F_GpuGetBlendModeSrcAlpha(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendModeSrcAlpha)
 {
-    GetRenderUnsigned<RS_SrcBlendAlpha>(r, argc, "gpu_get_blendmode_srcalpha() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_SrcBlendAlpha>(result, argc, "gpu_get_blendmode_srcalpha() - shouldn't take any arguments");
 }
-void F_GpuGetBlendModeDestAlpha(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendModeDestAlpha)
 {
-    GetRenderUnsigned<RS_DestBlendAlpha>(r, argc, "gpu_get_blendmode_destalpha() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_DestBlendAlpha>(result, argc, "gpu_get_blendmode_destalpha() - shouldn't take any arguments");
 }
-void F_GpuGetAlphaTestRef(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetAlphaTestRef)
 {
-    GetRenderUnsigned<RS_AlphaRef>(r, argc, "gpu_get_alphatestref() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_AlphaRef>(result, argc, "gpu_get_alphatestref() - shouldn't take any arguments");
 }
-void F_GpuGetAlphaTestFunc(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetAlphaTestFunc)
 {
-    GetRenderUnsigned<RS_AlphaFunc>(r, argc, "gpu_get_alphatestfunc() - shouldn't take any arguments");
+    GetRenderUnsigned<RS_AlphaFunc>(result, argc, "gpu_get_alphatestfunc() - shouldn't take any arguments");
 }
-void F_GpuGetFog(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GpuGetFog)
 {
     const double fog[4] = {
         GR_D3D_GetRenderState(RS_FogEnable) != 0 ? 1.0 : 0.0, Unsigned(GR_D3D_GetRenderState(RS_FogColour)),
         GR_BitsFloat(GR_D3D_GetRenderState(RS_FogStart)), GR_BitsFloat(GR_D3D_GetRenderState(RS_FogEnd))};
-    RValue_MakeRealArray(r, 4, fog);
+    RValue_MakeRealArray(result, 4, fog);
 }
-void F_GpuGetBlendMode(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendMode)
 {
-    if (!GetterCount(r, argc, 0, -1, "gpu_get_blendmode() - shouldn't take any arguments")) return;
+    if (!GetterCount(result, argc, 0, -1, "gpu_get_blendmode() - shouldn't take any arguments")) return;
     const int32_t src = GR_D3D_GetRenderState(RS_SrcBlend), dest = GR_D3D_GetRenderState(RS_DestBlend);
     if (src != GR_D3D_GetRenderState(RS_SrcBlendAlpha) || dest != GR_D3D_GetRenderState(RS_DestBlendAlpha)) return;
-    if (src == 1 && dest == 4) Graphics_SetReal(r, 3);
-    if (src == 5 && dest == 2) Graphics_SetReal(r, 1);
-    if (src == 5 && dest == 4) Graphics_SetReal(r, 2);
-    if (src == 5 && dest == 6) Graphics_SetReal(r, 0);
+    if (src == 1 && dest == 4) Graphics_SetReal(result, 3);
+    if (src == 5 && dest == 2) Graphics_SetReal(result, 1);
+    if (src == 5 && dest == 4) Graphics_SetReal(result, 2);
+    if (src == 5 && dest == 6) Graphics_SetReal(result, 0);
 }
 void RenderArray(RValue& r, std::initializer_list<int> states)
 {
@@ -433,23 +444,23 @@ void RenderArray(RValue& r, std::initializer_list<int> states)
         values[n++] = Unsigned(GR_D3D_GetRenderState(state));
     RValue_MakeRealArray(r, n, values);
 }
-void F_GpuGetBlendModeExt(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendModeExt)
 {
-    if (GetterCount(r, argc, 0, -1, "gpu_get_blendmode_ext() - shouldn't take any arguments"))
-        RenderArray(r, {RS_SrcBlend, RS_DestBlend});
+    if (GetterCount(result, argc, 0, -1, "gpu_get_blendmode_ext() - shouldn't take any arguments"))
+        RenderArray(result, {RS_SrcBlend, RS_DestBlend});
 }
-void F_GpuGetBlendModeExtSepAlpha(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetBlendModeExtSepAlpha)
 {
-    if (GetterCount(r, argc, 0, -1, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments"))
-        RenderArray(r, {RS_SrcBlend, RS_DestBlend, RS_SrcBlendAlpha, RS_DestBlendAlpha});
+    if (GetterCount(result, argc, 0, -1, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments"))
+        RenderArray(result, {RS_SrcBlend, RS_DestBlend, RS_SrcBlendAlpha, RS_DestBlendAlpha});
 }
-void F_GpuGetColourWriteEnable(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetColourWriteEnable)
 {
-    if (!GetterCount(r, argc, 0, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments")) return;
+    if (!GetterCount(result, argc, 0, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments")) return;
     const int32_t mask = GR_D3D_GetRenderState(RS_ColourWriteEnable);
     const double channels[4] = {double(mask & 1), double((mask >> 1) & 1), double((mask >> 2) & 1),
                                 double((mask >> 3) & 1)};
-    RValue_MakeRealArray(r, 4, channels);
+    RValue_MakeRealArray(result, 4, channels);
 }
 
 // Sampler getters: stage 0, or the stage argument of the _ext forms (outside 0..7 the preset stays).
@@ -489,81 +500,82 @@ void GetSamplerExt(RValue& r, int argc, RValue* args, int state, ESamplerAnswer 
     const int stage = TKGI32(args, 0);
     if (ValidStage(stage)) Graphics_SetReal(r, SamplerAnswer(stage, state, answer));
 }
-void F_GpuGetTexFilter(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexFilter)
 {
-    GetSampler(r, argc, SS_MagFilter, SA_MagIsLinear, "gpu_get_texfilter() - shouldn't take any arguments");
+    GetSampler(result, argc, SS_MagFilter, SA_MagIsLinear, "gpu_get_texfilter() - shouldn't take any arguments");
 }
-void F_GpuGetTexFilterExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexFilterExt)
 {
-    GetSamplerExt(r, argc, a, SS_MagFilter, SA_MagIsLinear,
+    GetSamplerExt(result, argc, args, SS_MagFilter, SA_MagIsLinear,
                   "gpu_get_texfilter_ext() - wrong number of arguments - should take stage index");
 }
-void F_GpuGetTexRepeat(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexRepeat)
 {
-    GetSampler(r, argc, SS_AddressU, SA_AddressIsRepeat, "gpu_get_texrepeat() - shouldn't take any arguments");
+    GetSampler(result, argc, SS_AddressU, SA_AddressIsRepeat, "gpu_get_texrepeat() - shouldn't take any arguments");
 }
-void F_GpuGetTexRepeatExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexRepeatExt)
 {
-    GetSamplerExt(r, argc, a, SS_AddressU, SA_AddressIsRepeat,
+    GetSamplerExt(result, argc, args, SS_AddressU, SA_AddressIsRepeat,
                   "gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index");
 }
-void F_GpuGetTexMipFilter(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexMipFilter)
 {
-    GetSampler(r, argc, SS_MipFilter, SA_Unsigned, "gpu_get_texmipfilter() - shouldn't take any arguments");
+    GetSampler(result, argc, SS_MipFilter, SA_Unsigned, "gpu_get_texmipfilter() - shouldn't take any arguments");
 }
-void F_GpuGetTexMipFilterExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexMipFilterExt)
 {
-    GetSamplerExt(r, argc, a, SS_MipFilter, SA_Unsigned,
+    GetSamplerExt(result, argc, args, SS_MipFilter, SA_Unsigned,
                   "gpu_get_texmipfilter_ext() - incorrect number of parameters, should take stage index");
 }
-void F_GpuGetTexMipEnable(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexMipEnable)
 {
-    GetSampler(r, argc, SS_MipEnable, SA_Unsigned, "gpu_get_texmipenable() - shouldn't take any parameters");
+    GetSampler(result, argc, SS_MipEnable, SA_Unsigned, "gpu_get_texmipenable() - shouldn't take any parameters");
 }
-void F_GpuGetTexMipEnableExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexMipEnableExt)
 {
-    GetSamplerExt(r, argc, a, SS_MipEnable, SA_Unsigned, "gpu_get_texmipenable_ext() - should take stage index");
+    GetSamplerExt(result, argc, args, SS_MipEnable, SA_Unsigned,
+                  "gpu_get_texmipenable_ext() - should take stage index");
 }
-void F_GpuGetTexMaxAniso(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexMaxAniso)
 {
-    GetSampler(r, argc, SS_MaxAniso, SA_Unsigned, "gpu_get_texmaxaniso() - shouldn't take any parameters");
+    GetSampler(result, argc, SS_MaxAniso, SA_Unsigned, "gpu_get_texmaxaniso() - shouldn't take any parameters");
 }
-void F_GpuGetTexMaxAnisoExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexMaxAnisoExt)
 {
-    GetSamplerExt(r, argc, a, SS_MaxAniso, SA_Unsigned, "gpu_get_texmaxaniso_ext() - should take stage index");
+    GetSamplerExt(result, argc, args, SS_MaxAniso, SA_Unsigned, "gpu_get_texmaxaniso_ext() - should take stage index");
 }
-void F_GpuGetTexMipBias(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexMipBias)
 {
-    GetSampler(r, argc, SS_MipBias, SA_Float, "gpu_get_texmipbias() - shouldn't take any parameters");
+    GetSampler(result, argc, SS_MipBias, SA_Float, "gpu_get_texmipbias() - shouldn't take any parameters");
 }
-void F_GpuGetTexMipBiasExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexMipBiasExt)
 {
-    GetSamplerExt(r, argc, a, SS_MipBias, SA_Float,
+    GetSamplerExt(result, argc, args, SS_MipBias, SA_Float,
                   "gpu_get_texmipbias_ext() - incorrect number of parameters, should take stage index");
 }
-void F_GpuGetTexMinMip(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexMinMip)
 {
-    GetSampler(r, argc, SS_MinMip, SA_Float, "gpu_get_texminmip() - shouldn't take any parameters");
+    GetSampler(result, argc, SS_MinMip, SA_Float, "gpu_get_texminmip() - shouldn't take any parameters");
 }
-void F_GpuGetTexMinMipExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexMinMipExt)
 {
-    GetSamplerExt(r, argc, a, SS_MinMip, SA_Float,
+    GetSamplerExt(result, argc, args, SS_MinMip, SA_Float,
                   "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index");
 }
-void F_GpuGetTexMaxMip(RValue& r, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_GpuGetTexMaxMip)
 {
-    GetSampler(r, argc, SS_MaxMip, SA_Float, "gpu_get_texmaxmip() - shouldn't take any parameters");
+    GetSampler(result, argc, SS_MaxMip, SA_Float, "gpu_get_texmaxmip() - shouldn't take any parameters");
 }
-void F_GpuGetTexMaxMipExt(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_GpuGetTexMaxMipExt)
 {
-    GetSamplerExt(r, argc, a, SS_MaxMip, SA_Float, "gpu_get_texmaxmip_ext() - should take stage index");
+    GetSamplerExt(result, argc, args, SS_MaxMip, SA_Float, "gpu_get_texmaxmip_ext() - should take stage index");
 }
 
-void F_GpuPushState(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GpuPushState)
 {
     GR_D3D_PushState();
 }
-void F_GpuPopState(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GpuPopState)
 {
     GR_D3D_PopState();
 }
@@ -576,7 +588,7 @@ RValue Number(double value)
     v.val = value;
     return v;
 }
-void F_GpuGetState(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GpuGetState)
 {
     CMutexHold lock(DS_GetMutex());
     const int32_t map = DS_MapCreate();
@@ -593,7 +605,7 @@ void F_GpuGetState(RValue& r, CInstance*, CInstance*, int, RValue*)
             const int32_t v = GR_D3D_GetSamplerState(stage, k.state);
             DS_MapAdd(map, key, Number(k.isFloat ? GR_BitsFloat(v) : Unsigned(v)));
         }
-    Graphics_SetReal(r, map);
+    Graphics_SetReal(result, map);
 }
 
 // Sets the state a map key names: a render key, else the first sampler name the key begins with followed by its
@@ -620,9 +632,9 @@ void ApplyStateEntry(const char* key, const RValue& value, void*)
         return;
     }
 }
-void F_GpuSetState(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_GpuSetState)
 {
-    Graphics_SetReal(r, -1);
+    Graphics_SetReal(result, -1);
     if (argc != 1)
     {
         Error_ReportWithContext("gpu_set_state() - wrong number of arguments - should take ds_map", false);
@@ -633,19 +645,19 @@ void F_GpuSetState(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
         Error_ReportWithContext("gpu_set_state() - ds_map index is invalid", false);
 }
 
-void F_DrawFlush(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawFlush)
 {
     GR_Batch_Flush();
-    Graphics_SetReal(r, 0);
+    Graphics_SetReal(result, 0);
 }
-void F_DrawTextureFlush(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawTextureFlush)
 {
     GR_Batch_Flush();
     GR_Texture_FlushAll(false);
     Graphics_AddDebugTag("Flushed all textures");
-    Graphics_SetReal(r, 0);
+    Graphics_SetReal(result, 0);
 }
-void F_DrawEnableAlphaBlend(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawEnableAlphaBlend)
 {
     GR_D3D_SetRenderState(RS_AlphaBlendEnable, TKGI32(args, 0));
 }

@@ -29,7 +29,7 @@ float FiniteOrZero(float value)
     return std::isfinite(value) ? value : 0.0f;
 }
 
-void F_DisplaySetGUISize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetGUISize)
 {
     GUI_SetSize(TKGI32(args, 0), TKGI32(args, 1));
     GUI_SetMaximise(false, 1.0f, 1.0f, GUI_OFFSET_UNSET, GUI_OFFSET_UNSET);
@@ -38,7 +38,7 @@ void F_DisplaySetGUISize(RValue& result, CInstance*, CInstance*, int, RValue* ar
 }
 
 // Reads as many of (x scale, y scale, x offset, y offset) as the call passes.
-void F_DisplaySetGUIMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_DisplaySetGUIMaximise)
 {
     float values[4] = {1.0f, 1.0f, GUI_OFFSET_UNSET, GUI_OFFSET_UNSET};
     for (int i = 0; i < argc && i < 4; ++i)
@@ -48,31 +48,31 @@ void F_DisplaySetGUIMaximise(RValue&, CInstance*, CInstance*, int argc, RValue* 
     if (g_bDrawingGUI) GUI_ApplyTransform();
 }
 
-void F_DisplayGetGUIWidth(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetGUIWidth)
 {
     int w, h;
     GUI_GetSize(&w, &h);
     Result_SetReal(result, w >= 0 ? w : Platform_GetWindowWidth());
 }
 
-void F_DisplayGetGUIHeight(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetGUIHeight)
 {
     int w, h;
     GUI_GetSize(&w, &h);
     Result_SetReal(result, h >= 0 ? h : Platform_GetWindowHeight());
 }
 
-void F_DeviceMouseRawX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeviceMouseRawX)
 {
     Result_SetReal(result, GetDeviceMouseRawX(TKGI32(args, 0)));
 }
 
-void F_DeviceMouseRawY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeviceMouseRawY)
 {
     Result_SetReal(result, GetDeviceMouseRawY(TKGI32(args, 0)));
 }
 
-void F_DeviceMouseXToGUI(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeviceMouseXToGUI)
 {
     const uint32_t device = static_cast<uint32_t>(TKGI32(args, 0));
     if (device > GUI_DEVICE_LAST) return;
@@ -81,7 +81,7 @@ void F_DeviceMouseXToGUI(RValue& result, CInstance*, CInstance*, int, RValue* ar
     Result_SetReal(result, std::floor(gx));
 }
 
-void F_DeviceMouseYToGUI(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeviceMouseYToGUI)
 {
     const uint32_t device = static_cast<uint32_t>(TKGI32(args, 0));
     if (device > GUI_DEVICE_LAST) return;
@@ -90,23 +90,23 @@ void F_DeviceMouseYToGUI(RValue& result, CInstance*, CInstance*, int, RValue* ar
     Result_SetReal(result, std::floor(gy));
 }
 
-void F_ApplicationSurfaceEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ApplicationSurfaceEnable)
 {
     if (GR_AppSurface_IsEnabled()) GR_AppSurface_SaveSize(GR_AppSurface_GetWidth(), GR_AppSurface_GetHeight());
     GR_AppSurface_SetEnabled(TKGR(args, 0) > 0.5);
 }
 
-void F_ApplicationSurfaceIsEnabled(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ApplicationSurfaceIsEnabled)
 {
     Result_SetReal(result, GR_AppSurface_IsEnabled() ? 1 : 0);
 }
 
-void F_ApplicationSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ApplicationSurfaceDrawEnable)
 {
     GR_AppSurface_SetAutoDraw(TKGR(args, 0) > 0.5);
 }
 
-void F_ApplicationGetPosition(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ApplicationGetPosition)
 {
     int x1, y1, x2, y2;
     GR_AppSurface_GetPosition(&x1, &y1, &x2, &y2);
@@ -122,12 +122,12 @@ void F_ApplicationGetPosition(RValue& result, CInstance*, CInstance*, int, RValu
     }
 }
 
-void F_OSIsPaused(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OSIsPaused)
 {
     Result_SetReal(result, PauseEvent_IsPausedThisFrame() ? 1 : 0);
 }
 
-void F_WindowHasFocus(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowHasFocus)
 {
     Result_SetReal(result, 1);
 }

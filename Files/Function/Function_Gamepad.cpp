@@ -27,33 +27,33 @@ OVGamePad* PadArgument(RValue& result, RValue* args)
     return GamePad_Get(TKGI32(args, 0));
 }
 
-void F_GamepadIsSupported(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GamepadIsSupported)
 {
     SetReal(result, GamepadIsSupported() ? 1 : 0);
 }
 
-void F_GamepadGetDeviceCount(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GamepadGetDeviceCount)
 {
     SetReal(result, OVGamePad::msGamePadCount);
 }
 
-void F_GamepadIsConnected(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadIsConnected)
 {
     if (OVGamePad* pad = PadArgument(result, args)) SetReal(result, pad->m_connected ? 1 : 0);
 }
 
-void F_GamepadGetDescription(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadGetDescription)
 {
     OVGamePad* pad = GamePad_Get(TKGI32(args, 0));
     RValue_CreateString(&result, pad != nullptr ? pad->m_description : "");
 }
 
-void F_GamepadGetButtonThreshold(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadGetButtonThreshold)
 {
     if (OVGamePad* pad = PadArgument(result, args)) SetReal(result, pad->m_buttonThreshold);
 }
 
-void F_GamepadSetButtonThreshold(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadSetButtonThreshold)
 {
     OVGamePad* pad = PadArgument(result, args);
     if (pad == nullptr) return;
@@ -64,12 +64,12 @@ void F_GamepadSetButtonThreshold(RValue& result, CInstance*, CInstance*, int, RV
         pad->m_buttonThreshold = threshold;
 }
 
-void F_GamepadGetAxisDeadzone(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadGetAxisDeadzone)
 {
     if (OVGamePad* pad = PadArgument(result, args)) SetReal(result, pad->m_axisDeadZone);
 }
 
-void F_GamepadSetAxisDeadzone(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadSetAxisDeadzone)
 {
     OVGamePad* pad = PadArgument(result, args);
     if (pad == nullptr) return;
@@ -80,12 +80,12 @@ void F_GamepadSetAxisDeadzone(RValue& result, CInstance*, CInstance*, int, RValu
         pad->m_axisDeadZone = deadZone;
 }
 
-void F_GamepadButtonCount(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadButtonCount)
 {
     if (OVGamePad* pad = PadArgument(result, args)) SetReal(result, pad->ButtonCount());
 }
 
-void F_GamepadAxisCount(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadAxisCount)
 {
     if (OVGamePad* pad = PadArgument(result, args)) SetReal(result, pad->AxisCount());
 }
@@ -100,41 +100,41 @@ void ButtonCheck(RValue& result, RValue* args, TButtonQuery query)
     SetReal(result, (pad->*query)(code) ? 1 : 0);
 }
 
-void F_GamepadButtonCheck(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadButtonCheck)
 {
     ButtonCheck(result, args, &OVGamePad::ButtonDown);
 }
 
-void F_GamepadButtonCheckPressed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadButtonCheckPressed)
 {
     ButtonCheck(result, args, &OVGamePad::ButtonPressed);
 }
 
-void F_GamepadButtonCheckReleased(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadButtonCheckReleased)
 {
     ButtonCheck(result, args, &OVGamePad::ButtonReleased);
 }
 
-void F_GamepadButtonValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadButtonValue)
 {
     OVGamePad* pad = PadArgument(result, args);
     if (pad == nullptr) return;
     SetReal(result, pad->ButtonValue(GamepadTranslateButtonM(TKGI32(args, 0), TKGI32(args, 1))));
 }
 
-void F_GamepadAxisValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadAxisValue)
 {
     OVGamePad* pad = PadArgument(result, args);
     if (pad == nullptr) return;
     SetReal(result, pad->AxisValue(GamepadTranslateAxisM(TKGI32(args, 0), TKGI32(args, 1))));
 }
 
-void F_GamepadSetVibration(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadSetVibration)
 {
     if (OVGamePad* pad = PadArgument(result, args)) pad->SetMotorSpeeds(TKGF(args, 1), TKGF(args, 2));
 }
 
-void F_GamepadSetColour(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadSetColour)
 {
     OVGamePad* pad = PadArgument(result, args);
     if (pad == nullptr) return;
@@ -143,19 +143,19 @@ void F_GamepadSetColour(RValue& result, CInstance*, CInstance*, int, RValue* arg
     pad->SetColour(TKGI32(args, 0), colour);
 }
 
-void F_GamepadAddHardwareMappingFromString(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadAddHardwareMappingFromString)
 {
     const char* line = TKGS(args, 0);
     if (line != nullptr && SGamepadMapping::CreateFromString(line) == nullptr)
         ErrorConsole->Output("Unable to parse mapping string - %s\n", line);
 }
 
-void F_GamepadAddHardwareMappingFromFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GamepadAddHardwareMappingFromFile)
 {
     SetReal(result, SGamepadMapping::CreateFromFile(TKGS(args, 0)));
 }
 
-void F_GamepadGetHardwareMappings(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GamepadGetHardwareMappings)
 {
     RValue_CreateString(&result, GamepadMapping_ListText().c_str());
 }

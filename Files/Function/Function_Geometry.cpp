@@ -1,6 +1,7 @@
 #include "Files/Function/Function_Geometry.h"
 
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Game.h"
 
 #include <algorithm>
@@ -52,40 +53,40 @@ int Geometry_RectangleInCircle(float sx1, float sy1, float sx2, float sy2, float
 namespace
 {
 // point_in_rectangle(px, py, x1, y1, x2, y2): the corners are not reordered.
-void F_PointInRectangle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PointInRectangle)
 {
     const float px = TKGF(args, 0), py = TKGF(args, 1);
     const bool inside = TKGF(args, 2) <= px && px <= TKGF(args, 4) && TKGF(args, 3) <= py && py <= TKGF(args, 5);
     Game_SetReal(result, inside ? 1.0 : 0.0);
 }
 
-void F_PointInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PointInTriangle)
 {
     const bool inside = Geometry_PointInTriangle(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3),
                                                  TKGF(args, 4), TKGF(args, 5), TKGF(args, 6), TKGF(args, 7));
     Game_SetReal(result, inside ? 1.0 : 0.0);
 }
 
-void F_PointInCircle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PointInCircle)
 {
     const float dx = TKGF(args, 0) - TKGF(args, 2), dy = TKGF(args, 1) - TKGF(args, 3);
     Game_SetReal(result, std::sqrt(dx * dx + dy * dy) <= TKGF(args, 4) ? 1.0 : 0.0);
 }
 
-void F_RectangleInRectangle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RectangleInRectangle)
 {
     Game_SetReal(result, Geometry_RectangleInRectangle(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3),
                                                        TKGF(args, 4), TKGF(args, 5), TKGF(args, 6), TKGF(args, 7)));
 }
 
-void F_RectangleInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RectangleInTriangle)
 {
     Game_SetReal(result, Geometry_RectangleInTriangle(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3),
                                                       TKGF(args, 4), TKGF(args, 5), TKGF(args, 6), TKGF(args, 7),
                                                       TKGF(args, 8), TKGF(args, 9)));
 }
 
-void F_RectangleInCircle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RectangleInCircle)
 {
     Game_SetReal(result, Geometry_RectangleInCircle(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3),
                                                     TKGF(args, 4), TKGF(args, 5), TKGF(args, 6)));

@@ -26,20 +26,20 @@ int64_t Microseconds(RValue* args)
 
 // One setter and one getter per setting; the setters leave the result untouched and check no range.
 #define TK_GESTURE_TIME(Name, field)                                                                                   \
-    void F_Gesture##Name(RValue&, CInstance*, CInstance*, int, RValue* args)                                           \
+    TK_BUILTIN(F_Gesture##Name)                                                                                        \
     {                                                                                                                  \
         g_GestureSettings.field = Microseconds(args);                                                                  \
     }                                                                                                                  \
-    void F_GestureGet##Name(RValue& result, CInstance*, CInstance*, int, RValue*)                                      \
+    TK_BUILTIN(F_GestureGet##Name)                                                                                     \
     {                                                                                                                  \
         SetReal(result, static_cast<double>(g_GestureSettings.field) * 0.000001);                                      \
     }
 #define TK_GESTURE_FLOAT(Name, field)                                                                                  \
-    void F_Gesture##Name(RValue&, CInstance*, CInstance*, int, RValue* args)                                           \
+    TK_BUILTIN(F_Gesture##Name)                                                                                        \
     {                                                                                                                  \
         g_GestureSettings.field = TKGF(args, 0);                                                                       \
     }                                                                                                                  \
-    void F_GestureGet##Name(RValue& result, CInstance*, CInstance*, int, RValue*)                                      \
+    TK_BUILTIN(F_GestureGet##Name)                                                                                     \
     {                                                                                                                  \
         SetReal(result, g_GestureSettings.field);                                                                      \
     }
@@ -58,12 +58,12 @@ TK_GESTURE_FLOAT(RotateAngle, rotateAngle)
 #undef TK_GESTURE_TIME
 #undef TK_GESTURE_FLOAT
 
-void F_GestureTapCount(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GestureTapCount)
 {
     g_GestureSettings.tapCount = TKGB(args, 0);
 }
 
-void F_GestureGetTapCount(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GestureGetTapCount)
 {
     SetReal(result, g_GestureSettings.tapCount ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Result.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/IO/Mac/LoadSave.h"
@@ -103,7 +104,7 @@ bool AddFrameExtensions(SavedImage* image, int delay)
 }
 } // namespace
 
-void GifRecorder_Create(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(GifRecorder_Create)
 {
     Result_SetReal(result, -1);
     const int width = TKGI32(args, 0), height = TKGI32(args, 1);
@@ -129,7 +130,7 @@ void GifRecorder_Create(RValue& result, CInstance*, CInstance*, int, RValue* arg
     Result_SetReal(result, slot);
 }
 
-void GifRecorder_AddFrame(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(GifRecorder_AddFrame)
 {
     Result_SetReal(result, -1);
     SRecording* recording = RecordingAt(TKGI32(args, 0));
@@ -175,7 +176,7 @@ void GifRecorder_AddFrame(RValue& result, CInstance*, CInstance*, int, RValue* a
     Result_SetReal(result, 0);
 }
 
-void GifRecorder_Save(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(GifRecorder_Save)
 {
     Result_SetReal(result, -1);
     const int slot = TKGI32(args, 0);

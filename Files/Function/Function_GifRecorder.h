@@ -1,13 +1,14 @@
 // The GIF recorder: recordings of surface frames written with giflib into a growing buffer and saved as a file.
 // Its operations have built-in signatures but are registered under no name.
 #pragma once
+#include "Files/Code/Builtins.h"
 
 struct RValue;
 class CInstance;
 
 // (width, height): the slot of the new recording, -1 on failure.
-void GifRecorder_Create(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(GifRecorder_Create);
 // (slot, surface, delay in hundredths of a second): 0 when a frame was added, -1 otherwise.
-void GifRecorder_AddFrame(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(GifRecorder_AddFrame);
 // (slot, file name): writes the GIF into the save area and frees the slot; 0, or -1 for a bad slot.
-void GifRecorder_Save(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(GifRecorder_Save);

@@ -19,42 +19,42 @@
 
 namespace
 {
-void F_DrawSetColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetColour)
 {
     GR_Draw_SetColour(Graphics_ColourArg(args, 0));
 }
-void F_DrawGetColour(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawGetColour)
 {
     Graphics_SetReal(result, GR_Draw_GetColour() & 0xFFFFFFu);
 }
-void F_DrawSetAlpha(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetAlpha)
 {
     GR_Draw_SetAlpha(TKGF(args, 0));
 }
-void F_DrawGetAlpha(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawGetAlpha)
 {
     Graphics_SetReal(result, GR_Draw_GetAlpha());
 }
-void F_MakeColourRGB(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MakeColourRGB)
 {
     const int red = TKGI32(args, 0), green = TKGI32(args, 1), blue = TKGI32(args, 2);
     Graphics_SetReal(result, static_cast<int32_t>(F_MakeColour_Direct(red, green, blue)));
 }
-void F_MakeColourHSV(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MakeColourHSV)
 {
     const uint8_t hsv[3] = {static_cast<uint8_t>(TKGI32(args, 0)), static_cast<uint8_t>(TKGI32(args, 1)),
                             static_cast<uint8_t>(TKGI32(args, 2))};
     Graphics_SetReal(result, Colour_FromHSV(hsv) & 0xFFFFFFu);
 }
-void F_ColourGetRed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ColourGetRed)
 {
     Graphics_SetReal(result, F_ColourGetRed_Direct(TKGI32(args, 0)));
 }
-void F_ColourGetGreen(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ColourGetGreen)
 {
     Graphics_SetReal(result, F_ColourGetGreen_Direct(TKGI32(args, 0)));
 }
-void F_ColourGetBlue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ColourGetBlue)
 {
     Graphics_SetReal(result, F_ColourGetBlue_Direct(TKGI32(args, 0)));
 }
@@ -63,57 +63,57 @@ void HSVByte(RValue& result, RValue* args, int n)
 {
     Graphics_SetReal(result, (Colour_ToHSV(Graphics_ColourArg(args, 0)) >> (8 * n)) & 0xFFu);
 }
-void F_ColourGetHue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ColourGetHue)
 {
     HSVByte(result, args, 0);
 }
-void F_ColourGetSaturation(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ColourGetSaturation)
 {
     HSVByte(result, args, 1);
 }
-void F_ColourGetValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ColourGetValue)
 {
     HSVByte(result, args, 2);
 }
-void F_MergeColour(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MergeColour)
 {
     const uint32_t a = Graphics_ColourArg(args, 0), b = Graphics_ColourArg(args, 1);
     Graphics_SetReal(result, Colour_Merge(a, b, TKGF(args, 2)) & 0xFFFFFFu);
 }
 
-void F_DrawSetBlendMode(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetBlendMode)
 {
     F_DrawSetBlendMode_Direct(TKGI32(args, 0));
 }
-void F_DrawSetBlendModeExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetBlendModeExt)
 {
     GR_D3D_SetBlendModeExt(TKGI32(args, 0), TKGI32(args, 1));
 }
-void F_DrawSetColourWriteEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetColourWriteEnable)
 {
     GR_D3D_SetColourWriteEnable(TKGB(args, 0), TKGB(args, 1), TKGB(args, 2), TKGB(args, 3));
 }
-void F_DrawSetAlphaTest(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetAlphaTest)
 {
     GR_D3D_SetAlphaTest(TKGB(args, 0));
 }
-void F_DrawGetAlphaTest(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawGetAlphaTest)
 {
     Graphics_SetReal(result, GR_D3D_GetAlphaTest() ? 1 : 0);
 }
-void F_DrawSetAlphaTestRef(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetAlphaTestRef)
 {
     GR_D3D_SetAlphaTestRef(TKGI32(args, 0));
 }
-void F_DrawGetAlphaTestRef(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawGetAlphaTestRef)
 {
     Graphics_SetReal(result, static_cast<uint32_t>(GR_D3D_GetAlphaTestRef()));
 }
-void F_DrawClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawClear)
 {
     GR_Draw_Clear(Graphics_ColourArg(args, 0) | 0xFF000000u);
 }
-void F_DrawClearAlpha(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawClearAlpha)
 {
     const uint32_t colour = Graphics_ColourArg(args, 0);
     GR_Draw_ClearAlpha(colour, TKGF(args, 1));
@@ -132,109 +132,109 @@ uint32_t ReadPixelAt(RValue* args)
     TK_FREE(px);
     return word;
 }
-void F_DrawGetPixel(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawGetPixel)
 {
     Graphics_SetReal(result, ReadPixelAt(args) & 0xFFFFFFu);
 }
-void F_DrawGetPixelExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawGetPixelExt)
 {
     Graphics_SetReal(result, ReadPixelAt(args));
 }
 
-void F_DrawPoint(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawPoint)
 {
     GR_Draw_Point(TKGF(args, 0), TKGF(args, 1));
 }
-void F_DrawPointColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawPointColour)
 {
     GR_Draw_PointColour(TKGF(args, 0), TKGF(args, 1), Graphics_ColourArg(args, 2));
 }
-void F_DrawLine(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawLine)
 {
     GR_Draw_Line(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
-void F_DrawLineWidth(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawLineWidth)
 {
     GR_Draw_LineWidth(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4));
 }
-void F_DrawLineColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawLineColour)
 {
     GR_Draw_LineColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), Graphics_ColourArg(args, 4),
                        Graphics_ColourArg(args, 5));
 }
-void F_DrawLineWidthColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawLineWidthColour)
 {
     GR_Draw_LineWidthColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4),
                             Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6));
 }
-void F_DrawRectangle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawRectangle)
 {
     GR_Draw_Rectangle(TKGB(args, 4), TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
-void F_DrawRectangleColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawRectangleColour)
 {
     GR_Draw_RectangleColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), Graphics_ColourArg(args, 4),
                             Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6), Graphics_ColourArg(args, 7),
                             TKGB(args, 8));
 }
-void F_DrawRoundRect(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawRoundRect)
 {
     GR_Draw_RoundRect(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), 10, 10, TKGB(args, 4));
 }
 // draw_roundrect_ext and draw_triangle read their outline as a real: true above 0.
-void F_DrawRoundRectExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawRoundRectExt)
 {
     GR_Draw_RoundRect(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
                       TKGF(args, 6) > 0.0f);
 }
-void F_DrawRoundRectColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawRoundRectColour)
 {
     GR_Draw_RoundRectColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), 10, 10,
                             Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), TKGB(args, 6));
 }
-void F_DrawRoundRectColourExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawRoundRectColourExt)
 {
     GR_Draw_RoundRectColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
                             Graphics_ColourArg(args, 6), Graphics_ColourArg(args, 7), TKGB(args, 8));
 }
-void F_DrawTriangle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTriangle)
 {
     GR_Draw_Triangle(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
                      TKGF(args, 6) > 0.0f);
 }
-void F_DrawTriangleColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawTriangleColour)
 {
     GR_Draw_TriangleColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
                            Graphics_ColourArg(args, 6), Graphics_ColourArg(args, 7), Graphics_ColourArg(args, 8),
                            TKGB(args, 9));
 }
-void F_DrawCircle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawCircle)
 {
     GR_Draw_Circle(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGB(args, 3));
 }
-void F_DrawCircleColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawCircleColour)
 {
     GR_Draw_CircleColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), Graphics_ColourArg(args, 3),
                          Graphics_ColourArg(args, 4), TKGB(args, 5));
 }
-void F_DrawEllipse(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawEllipse)
 {
     GR_Draw_Ellipse(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGB(args, 4));
 }
-void F_DrawEllipseColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawEllipseColour)
 {
     GR_Draw_EllipseColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), Graphics_ColourArg(args, 4),
                           Graphics_ColourArg(args, 5), TKGB(args, 6));
 }
-void F_DrawArrow(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawArrow)
 {
     GR_Draw_Arrow(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4));
 }
-void F_DrawButton(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawButton)
 {
     GR_Draw_Button(TKGB(args, 4), TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
-void F_DrawHealthbar(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawHealthbar)
 {
     const float x1 = TKGF(args, 0), y1 = TKGF(args, 1), x2 = TKGF(args, 2), y2 = TKGF(args, 3);
     const float amount = TKGF(args, 4);
@@ -245,7 +245,7 @@ void F_DrawHealthbar(RValue&, CInstance*, CInstance*, int, RValue* args)
     GR_Draw_Healthbar(back, low, Colour_Merge(low, high, 0.5f), high, direction, showBack, x1, y1, x2, y2, amount,
                       showBorder);
 }
-void F_DrawPath(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawPath)
 {
     CPath* path = Path_Get(TKGI32(args, 0));
     if (path == nullptr)
@@ -257,38 +257,38 @@ void F_DrawPath(RValue&, CInstance*, CInstance*, int, RValue* args)
     const bool absolute = TKGB(args, 3);
     path->Draw(absolute, absolute ? 0.0f : TKGF(args, 1), absolute ? 0.0f : TKGF(args, 2));
 }
-void F_DrawSetCirclePrecision(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetCirclePrecision)
 {
     GR_Draw_SetCirclePrecision(TKGI32(args, 0));
 }
 
-void F_DrawPrimitiveBegin(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawPrimitiveBegin)
 {
     GR_Draw_PrimitiveBegin(TKGI32(args, 0), -1);
 }
-void F_DrawPrimitiveBeginTexture(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawPrimitiveBeginTexture)
 {
     const int kind = TKGI32(args, 0);
     GR_Draw_PrimitiveBegin(kind, TKGPtrOrInt(args, 1));
 }
-void F_DrawVertex(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawVertex)
 {
     GR_Draw_Vertex(TKGF(args, 0), TKGF(args, 1));
 }
-void F_DrawVertexColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawVertexColour)
 {
     GR_Draw_VertexColour(TKGF(args, 0), TKGF(args, 1), Graphics_ColourArg(args, 2), TKGF(args, 3));
 }
-void F_DrawVertexTexture(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawVertexTexture)
 {
     GR_Draw_VertexTexture(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
-void F_DrawVertexTextureColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawVertexTextureColour)
 {
     GR_Draw_VertexTextureColour(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), Graphics_ColourArg(args, 4),
                                 TKGF(args, 5));
 }
-void F_DrawPrimitiveEnd(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawPrimitiveEnd)
 {
     GR_Draw_PrimitiveEnd();
 }

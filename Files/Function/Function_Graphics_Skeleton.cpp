@@ -36,7 +36,7 @@ const CSprite* SkeletonSprite(int index)
                                                                                                          : nullptr;
 }
 
-void F_SkeletonAnimationSet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationSet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     if (s == nullptr) return Graphics_SetReal(result, 0);
@@ -45,13 +45,13 @@ void F_SkeletonAnimationSet(RValue& result, CInstance* self, CInstance*, int, RV
     Graphics_SetReal(result, 1);
 }
 
-void F_SkeletonAnimationGet(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationGet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     SetText(result, s != nullptr ? s->GetAnimationName(argc == 1 ? TKGI32(args, 0) : 0) : "");
 }
 
-void F_SkeletonAnimationSetExt(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationSetExt)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     if (s == nullptr) return Graphics_SetReal(result, -1);
@@ -62,7 +62,7 @@ void F_SkeletonAnimationSetExt(RValue& result, CInstance* self, CInstance*, int,
     Graphics_SetReal(result, 1);
 }
 
-void F_SkeletonAnimationMix(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationMix)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     if (s == nullptr) return Graphics_SetReal(result, -1);
@@ -70,7 +70,7 @@ void F_SkeletonAnimationMix(RValue& result, CInstance* self, CInstance*, int, RV
     Graphics_SetReal(result, 1);
 }
 
-void F_SkeletonAnimationClear(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationClear)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     const int track = TKGI32(args, 0);
@@ -78,31 +78,31 @@ void F_SkeletonAnimationClear(RValue& result, CInstance* self, CInstance*, int, 
     Graphics_SetReal(result, 0);
 }
 
-void F_SkeletonAnimationGetDuration(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationGetDuration)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     Graphics_SetReal(result, s != nullptr ? s->GetAnimationDuration(TKGS(args, 0)) : 0.0);
 }
 
-void F_SkeletonAnimationGetFrames(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationGetFrames)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     Graphics_SetReal(result, s != nullptr ? s->GetAnimationFrames(TKGS(args, 0)) : 0);
 }
 
-void F_SkeletonAnimationGetFrame(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationGetFrame)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     Graphics_SetReal(result, s != nullptr ? s->GetFrame(TKGI32(args, 0)) : -1);
 }
 
-void F_SkeletonAnimationSetFrame(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationSetFrame)
 {
     if (CSkeletonInstance* s = SelfSkeleton(self)) s->SetFrame(TKGI32(args, 0), TKGI32(args, 1));
     Graphics_SetReal(result, 0);
 }
 
-void F_SkeletonSkinSet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonSkinSet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     if (s == nullptr) return Graphics_SetReal(result, -1);
@@ -110,13 +110,13 @@ void F_SkeletonSkinSet(RValue& result, CInstance* self, CInstance*, int, RValue*
     Graphics_SetReal(result, 1);
 }
 
-void F_SkeletonSkinGet(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_SkeletonSkinGet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     SetText(result, s != nullptr ? s->GetSkinName() : "");
 }
 
-void F_SkeletonAttachmentSet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAttachmentSet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     if (s == nullptr) return Graphics_SetReal(result, -1);
@@ -137,13 +137,13 @@ void F_SkeletonAttachmentSet(RValue& result, CInstance* self, CInstance*, int, R
     Graphics_SetReal(result, 1);
 }
 
-void F_SkeletonAttachmentGet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAttachmentGet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     SetText(result, s != nullptr ? s->GetAttachment(TKGS(args, 0)) : "");
 }
 
-void F_SkeletonAttachmentCreate(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAttachmentCreate)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     const int sprite = TKGI32(args, 1), frame = TKGI32(args, 2);
@@ -153,7 +153,7 @@ void F_SkeletonAttachmentCreate(RValue& result, CInstance* self, CInstance*, int
     Graphics_SetReal(result, 1);
 }
 
-void F_SkeletonCollisionDrawSet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonCollisionDrawSet)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     if (s == nullptr) return Graphics_SetReal(result, -1);
@@ -177,27 +177,27 @@ void BoneQuery(RValue& result, CInstance* self, RValue* args)
     Graphics_SetReal(result, (s->*Op)(TKGS(args, 0), TKGI32(args, 1)) ? 1 : 0);
 }
 
-void F_SkeletonBoneDataGet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonBoneDataGet)
 {
     BoneQuery<&CSkeletonInstance::GetBoneData>(result, self, args);
 }
 
-void F_SkeletonBoneDataSet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonBoneDataSet)
 {
     BoneOp<&CSkeletonInstance::SetBoneData>(result, self, args);
 }
 
-void F_SkeletonBoneStateGet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonBoneStateGet)
 {
     BoneQuery<&CSkeletonInstance::GetBoneState>(result, self, args);
 }
 
-void F_SkeletonBoneStateSet(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonBoneStateSet)
 {
     BoneOp<&CSkeletonInstance::SetBoneState>(result, self, args);
 }
 
-void F_SkeletonGetMinMax(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_SkeletonGetMinMax)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     float box[4] = {0, 0, 0, 0};
@@ -206,13 +206,13 @@ void F_SkeletonGetMinMax(RValue& result, CInstance* self, CInstance*, int, RValu
     RValue_MakeRealArray(result, 4, values);
 }
 
-void F_SkeletonGetNumBounds(RValue& result, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_SkeletonGetNumBounds)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     Graphics_SetReal(result, s != nullptr ? s->GetNumBounds() : 0);
 }
 
-void F_SkeletonGetBounds(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonGetBounds)
 {
     CSkeletonInstance* s = SelfSkeleton(self);
     const char* name = nullptr;
@@ -230,7 +230,7 @@ void F_SkeletonGetBounds(RValue& result, CInstance* self, CInstance*, int, RValu
     RValue_MakeRealOrStringArray(result, static_cast<int>(cells.size()), cells.data());
 }
 
-void F_DrawSkeleton(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSkeleton)
 {
     if (const CSprite* sprite = SkeletonSprite(TKGI32(args, 0)))
         sprite->m_pSkeleton->DrawWithState(TKGS(args, 1), TKGS(args, 2), TKGI32(args, 3), TKGU32(args, 9), self,
@@ -239,7 +239,7 @@ void F_DrawSkeleton(RValue& result, CInstance* self, CInstance*, int, RValue* ar
     Graphics_SetReal(result, -1);
 }
 
-void F_DrawSkeletonTime(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSkeletonTime)
 {
     if (const CSprite* sprite = SkeletonSprite(TKGI32(args, 0)))
         sprite->m_pSkeleton->DrawAtTime(TKGS(args, 1), TKGS(args, 2), TKGU32(args, 9), TKGF(args, 3), TKGF(args, 4),
@@ -247,7 +247,7 @@ void F_DrawSkeletonTime(RValue& result, CInstance*, CInstance*, int, RValue* arg
     Graphics_SetReal(result, -1);
 }
 
-void F_DrawSkeletonInstance(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSkeletonInstance)
 {
     Graphics_SetReal(result, -1);
     const int id = TKGI32(args, 0);
@@ -264,7 +264,7 @@ void F_DrawSkeletonInstance(RValue& result, CInstance*, CInstance*, int, RValue*
                                           TKGF(args, 7), TKGF(args, 8), TKGF(args, 10));
 }
 
-void F_DrawSkeletonCollision(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSkeletonCollision)
 {
     if (const CSprite* sprite = SkeletonSprite(TKGI32(args, 0)))
         sprite->m_pSkeleton->DrawCollision(TKGS(args, 1), TKGI32(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
@@ -290,7 +290,7 @@ const CSkeletonSprite* ListTarget(RValue* args, const char* refusal, int32_t* li
     return sprite->m_pSkeleton;
 }
 
-void F_SkeletonAnimationList(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonAnimationList)
 {
     int32_t list = -1;
     if (const CSkeletonSprite* s = ListTarget(args, "skeleton_animation_list: Sprite is not a Skeleton", &list))
@@ -298,7 +298,7 @@ void F_SkeletonAnimationList(RValue& result, CInstance*, CInstance*, int, RValue
     Graphics_SetReal(result, -1);
 }
 
-void F_SkeletonSkinList(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonSkinList)
 {
     int32_t list = -1;
     if (const CSkeletonSprite* s = ListTarget(args, "skeleton_skin_list: Sprite is not a Skeleton", &list))
@@ -306,7 +306,7 @@ void F_SkeletonSkinList(RValue& result, CInstance*, CInstance*, int, RValue* arg
     Graphics_SetReal(result, -1);
 }
 
-void F_SkeletonSlotData(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SkeletonSlotData)
 {
     int32_t list = -1;
     if (const CSkeletonSprite* s = ListTarget(args, "skeleton_slot_map: Sprite is not a Skeleton", &list))

@@ -48,7 +48,7 @@ bool RefusesKind(const CSprite* sprite, const char* vectorMessage, const char* s
     return false;
 }
 
-void F_DrawSelf(RValue&, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawSelf)
 {
     if (self == nullptr) return;
     if (!Sprite_Exists(self->m_spriteIndex))
@@ -58,14 +58,14 @@ void F_DrawSelf(RValue&, CInstance* self, CInstance*, int, RValue*)
     }
     F_DrawSelf_Direct(self);
 }
-void F_DrawSprite(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSprite)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
     if (sprite == nullptr) return;
     sprite->DrawSimple(subimg, TKGF(args, 2), TKGF(args, 3));
 }
-void F_DrawSpriteExt(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpriteExt)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -75,7 +75,7 @@ void F_DrawSpriteExt(RValue&, CInstance* self, CInstance*, int, RValue* args)
     const uint32_t colour = Graphics_ColourArg(args, 7);
     sprite->Draw(subimg, colour, x, y, xscale, yscale, rot, TKGF(args, 8));
 }
-void F_DrawSpritePos(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpritePos)
 {
     const CSprite* sprite = Sprite_Data(TKGI32(args, 0));
     const int subimg = TKGI32(args, 1);
@@ -92,7 +92,7 @@ void F_DrawSpritePos(RValue&, CInstance*, CInstance*, int, RValue* args)
         p[i] = TKGF(args, 2 + i);
     sprite->DrawPos(subimg, 0xFFFFFFFFu, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], TKGF(args, 10));
 }
-void F_DrawSpriteStretched(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpriteStretched)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -100,7 +100,7 @@ void F_DrawSpriteStretched(RValue&, CInstance* self, CInstance*, int, RValue* ar
     const float x = TKGF(args, 2), y = TKGF(args, 3), w = TKGF(args, 4), h = TKGF(args, 5);
     sprite->DrawStretched(subimg, kWhite, x, y, w, h, GR_Draw_GetAlpha());
 }
-void F_DrawSpriteStretchedExt(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpriteStretchedExt)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -109,7 +109,7 @@ void F_DrawSpriteStretchedExt(RValue&, CInstance* self, CInstance*, int, RValue*
     const uint32_t colour = Graphics_ColourArg(args, 6);
     sprite->DrawStretched(subimg, colour, x, y, w, h, TKGF(args, 7));
 }
-void F_DrawSpritePart(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpritePart)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -121,7 +121,7 @@ void F_DrawSpritePart(RValue&, CInstance* self, CInstance*, int, RValue* args)
         v[i] = TKGF(args, 2 + i);
     sprite->DrawPart(subimg, kWhite, v[0], v[1], v[2], v[3], v[4], v[5], 1, 1, GR_Draw_GetAlpha());
 }
-void F_DrawSpritePartExt(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpritePartExt)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -134,7 +134,7 @@ void F_DrawSpritePartExt(RValue&, CInstance* self, CInstance*, int, RValue* args
     const uint32_t colour = Graphics_ColourArg(args, 10);
     sprite->DrawPart(subimg, colour, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], TKGF(args, 11));
 }
-void F_DrawSpriteGeneral(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpriteGeneral)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -148,7 +148,7 @@ void F_DrawSpriteGeneral(RValue&, CInstance* self, CInstance*, int, RValue* args
                    c3 = Graphics_ColourArg(args, 13), c4 = Graphics_ColourArg(args, 14);
     sprite->DrawGeneral(subimg, c1, c2, c3, c4, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], TKGF(args, 15));
 }
-void F_DrawSpriteTiled(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpriteTiled)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -157,7 +157,7 @@ void F_DrawSpriteTiled(RValue&, CInstance* self, CInstance*, int, RValue* args)
     sprite->DrawTiled(subimg, true, true, kWhite, x, y, 1, 1, 0, 0, Graphics_RoomWidth(), Graphics_RoomHeight(),
                       GR_Draw_GetAlpha());
 }
-void F_DrawSpriteTiledExt(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSpriteTiledExt)
 {
     int subimg;
     const CSprite* sprite = ReadSprite(args, self, &subimg);
@@ -188,7 +188,7 @@ SBackgroundTarget ReadBackground(RValue* args)
     if (!target.Found()) Error_ReportWithContext("Trying to draw non-existing background.", false);
     return target;
 }
-void F_DrawBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackground)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
@@ -198,7 +198,7 @@ void F_DrawBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
     else
         t.background->Draw(x, y);
 }
-void F_DrawBackgroundExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundExt)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
@@ -223,12 +223,12 @@ void StretchedBackground(const SBackgroundTarget& t, RValue* args, bool ext)
     else
         t.background->DrawStretched(colour, v[0], v[1], v[2], v[3], alpha);
 }
-void F_DrawBackgroundStretched(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundStretched)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (t.Found()) StretchedBackground(t, args, false);
 }
-void F_DrawBackgroundStretchedExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundStretchedExt)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (t.Found()) StretchedBackground(t, args, true);
@@ -241,7 +241,7 @@ void PartBackground(const SBackgroundTarget& t, const float* v, float xscale, fl
     else
         t.background->DrawPart(colour, v[0], v[1], v[2], v[3], v[4], v[5], xscale, yscale, alpha);
 }
-void F_DrawBackgroundPart(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundPart)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
@@ -250,7 +250,7 @@ void F_DrawBackgroundPart(RValue&, CInstance*, CInstance*, int, RValue* args)
         v[i] = TKGF(args, 1 + i);
     PartBackground(t, v, 1, 1, kWhite, GR_Draw_GetAlpha());
 }
-void F_DrawBackgroundPartExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundPartExt)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
@@ -260,7 +260,7 @@ void F_DrawBackgroundPartExt(RValue&, CInstance*, CInstance*, int, RValue* args)
     const uint32_t colour = Graphics_ColourArg(args, 9);
     PartBackground(t, v, v[6], v[7], colour, TKGF(args, 10));
 }
-void F_DrawBackgroundGeneral(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundGeneral)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
@@ -285,14 +285,14 @@ void TiledBackground(const SBackgroundTarget& t, float x, float y, float xscale,
         t.background->DrawTiled(true, true, colour, x, y, xscale, yscale, 0, 0, Graphics_RoomWidth(),
                                 Graphics_RoomHeight(), alpha);
 }
-void F_DrawBackgroundTiled(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundTiled)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
     const float x = TKGF(args, 1), y = TKGF(args, 2);
     TiledBackground(t, x, y, 1, 1, kWhite, GR_Draw_GetAlpha());
 }
-void F_DrawBackgroundTiledExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawBackgroundTiledExt)
 {
     const SBackgroundTarget t = ReadBackground(args);
     if (!t.Found()) return;
@@ -302,7 +302,7 @@ void F_DrawBackgroundTiledExt(RValue&, CInstance*, CInstance*, int, RValue* args
 }
 
 // The vector-shape forms; the sprite is read first and the shape id used unchanged.
-void F_CollisionShape(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_CollisionShape)
 {
     const CSprite* sprite = Sprite_Data(TKGI32(args, 0));
     if (sprite == nullptr)
@@ -320,7 +320,7 @@ void F_CollisionShape(RValue& result, CInstance*, CInstance*, int, RValue* args)
     result.flags = 0;
     result.val = hit ? 1.0 : 0.0;
 }
-void F_DrawShape(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawShape)
 {
     const CSprite* sprite = Sprite_Data(TKGI32(args, 0));
     if (sprite == nullptr)
@@ -337,7 +337,7 @@ void F_DrawShape(RValue&, CInstance*, CInstance*, int, RValue* args)
                       static_cast<uint32_t>(addColour), TKGF(args, 11));
 }
 // Reads its arguments and draws nothing: text in vector shapes is not drawn by this runner.
-void F_DrawShapeString(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawShapeString)
 {
     if (Sprite_Data(TKGI32(args, 0)) == nullptr)
     {

@@ -46,20 +46,20 @@ void CreateSurface(RValue& result, int w, int h, int kind, bool special)
     Graphics_AddDebugTag("Create %ix%i surface (id %i)", w, h, id);
     Graphics_SetReal(result, id);
 }
-void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceCreate)
 {
     CreateSurface(result, TKGI32(args, 0), TKGI32(args, 1), 0, false);
 }
-void F_SurfaceCreateSpecial(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceCreateSpecial)
 {
     CreateSurface(result, TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2), true);
 }
-void F_SurfaceCreateExt(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_SurfaceCreateExt)
 {
     Error_ReportWithContext("surface_create_ext() not supported", false);
     Graphics_SetReal(result, -1);
 }
-void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceResize)
 {
     const int id = TKGI32(args, 0), w = TKGI32(args, 1), h = TKGI32(args, 2);
     if (w < 1 || w > kMaxSurfaceSize || h < 1 || h > kMaxSurfaceSize)
@@ -82,64 +82,64 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Graphics_SetReal(result, 1);
     Graphics_AddDebugTag("Resize surface to %ix%i (id %i)", w, h, id);
 }
-void F_SurfaceFree(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceFree)
 {
     const int id = TKGI32(args, 0);
     GR_Surface_Free(id, false);
     Graphics_AddDebugTag("Free surface (id %i)", id);
 }
-void F_SurfaceExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceExists)
 {
     Graphics_SetReal(result, GR_Surface_Exists(TKGI32(args, 0)) ? 1 : 0);
 }
-void F_SurfaceGetWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceGetWidth)
 {
     Graphics_SetReal(result, GR_Surface_GetWidth(TKGI32(args, 0)));
 }
-void F_SurfaceGetHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceGetHeight)
 {
     Graphics_SetReal(result, GR_Surface_GetHeight(TKGI32(args, 0)));
 }
-void F_SurfaceGetTexture(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceGetTexture)
 {
     RValue_Release(&result);
     result.kind = KIND_PTR;
     result.flags = 0;
     result.ptr = reinterpret_cast<void*>(static_cast<intptr_t>(GR_Surface_GetTexture(TKGI32(args, 0))));
 }
-void F_SurfaceSetTarget(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceSetTarget)
 {
     Graphics_SetReal(result, F_SurfaceSetTarget_Direct(TKGI32(args, 0)) ? 1 : 0);
 }
-void F_SurfaceSetTargetExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceSetTargetExt)
 {
     const int slot = TKGI32(args, 0), id = TKGI32(args, 1);
     Graphics_SetReal(result, slot >= 0 && slot < SURFACE_TARGET_SLOTS && GR_Surface_SetTarget(slot, id) ? 1 : 0);
 }
-void F_SurfaceResetTarget(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_SurfaceResetTarget)
 {
     Graphics_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0);
 }
-void F_SurfaceDepthDisable(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceDepthDisable)
 {
     GR_Surface_SetDepthEnabled(!TKGB(args, 0));
 }
-void F_SurfaceGetDepthDisable(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_SurfaceGetDepthDisable)
 {
     Graphics_SetReal(result, GR_Surface_GetDepthEnabled() ? 0 : 1);
 }
-void F_ShaderEnableCornerId(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderEnableCornerId)
 {
     GR_Draw_SetCornerId(TKGB(args, 0));
 }
 
-void F_DrawSurface(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurface)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
     GR_Surface_Draw(id, TKGF(args, 1), TKGF(args, 2));
 }
-void F_DrawSurfaceExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfaceExt)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
@@ -149,7 +149,7 @@ void F_DrawSurfaceExt(RValue&, CInstance*, CInstance*, int, RValue* args)
     const uint32_t colour = Graphics_ColourArg(args, 6);
     GR_Surface_DrawExt(id, v[0], v[1], v[2], v[3], v[4], colour, TKGF(args, 7));
 }
-void F_DrawSurfaceStretched(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfaceStretched)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
@@ -158,7 +158,7 @@ void F_DrawSurfaceStretched(RValue&, CInstance*, CInstance*, int, RValue* args)
         v[i] = TKGF(args, 1 + i);
     GR_Surface_DrawStretched(id, v[0], v[1], v[2], v[3], kWhite, GR_Draw_GetAlpha());
 }
-void F_DrawSurfaceStretchedExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfaceStretchedExt)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
@@ -169,7 +169,7 @@ void F_DrawSurfaceStretchedExt(RValue&, CInstance*, CInstance*, int, RValue* arg
     GR_Surface_DrawStretched(id, v[0], v[1], v[2], v[3], colour, TKGF(args, 6));
 }
 // The part forms learn of a missing surface from GR_Surface_DrawPart, which reports it.
-void F_DrawSurfacePart(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfacePart)
 {
     const int id = TKGI32(args, 0);
     float v[6];
@@ -177,7 +177,7 @@ void F_DrawSurfacePart(RValue&, CInstance*, CInstance*, int, RValue* args)
         v[i] = TKGF(args, 1 + i);
     GR_Surface_DrawPart(id, v[0], v[1], v[2], v[3], v[4], v[5], 1, 1, kWhite, GR_Draw_GetAlpha());
 }
-void F_DrawSurfacePartExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfacePartExt)
 {
     const int id = TKGI32(args, 0);
     float v[8];
@@ -186,7 +186,7 @@ void F_DrawSurfacePartExt(RValue&, CInstance*, CInstance*, int, RValue* args)
     const uint32_t colour = Graphics_ColourArg(args, 9);
     GR_Surface_DrawPart(id, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], colour, TKGF(args, 10));
 }
-void F_DrawSurfaceGeneral(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfaceGeneral)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
@@ -197,7 +197,7 @@ void F_DrawSurfaceGeneral(RValue&, CInstance*, CInstance*, int, RValue* args)
                    c3 = Graphics_ColourArg(args, 12), c4 = Graphics_ColourArg(args, 13);
     GR_Surface_DrawGeneral(id, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], c1, c2, c3, c4, TKGF(args, 14));
 }
-void F_DrawSurfaceTiled(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfaceTiled)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
@@ -205,7 +205,7 @@ void F_DrawSurfaceTiled(RValue&, CInstance*, CInstance*, int, RValue* args)
     GR_Surface_DrawTiled(id, true, true, kWhite, x, y, 1, 1, 0, 0, Graphics_RoomWidth(), Graphics_RoomHeight(),
                          GR_Draw_GetAlpha());
 }
-void F_DrawSurfaceTiledExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSurfaceTiledExt)
 {
     const int id = TKGI32(args, 0);
     if (CheckedSurface(id) == nullptr) return;
@@ -226,12 +226,12 @@ void SaveBlock(const SSurface* s, const char* name, int x, int y, int w, int h)
     write_png_file(path, pixels, w, h);
     TK_FREE(pixels);
 }
-void F_SurfaceSave(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceSave)
 {
     const SSurface* s = CheckedSurface(TKGI32(args, 0));
     if (s != nullptr) SaveBlock(s, TKGS(args, 1), 0, 0, s->width, s->height);
 }
-void F_SurfaceSavePart(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceSavePart)
 {
     const int id = TKGI32(args, 0);
     const char* name = TKGS(args, 1);
@@ -252,12 +252,12 @@ bool SurfacePixel(RValue& result, RValue* args, uint32_t* word)
     TK_FREE(px);
     return true;
 }
-void F_SurfaceGetPixel(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceGetPixel)
 {
     uint32_t word;
     if (SurfacePixel(result, args, &word)) Graphics_SetReal(result, word & 0xFFFFFFu);
 }
-void F_SurfaceGetPixelExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceGetPixelExt)
 {
     uint32_t word;
     if (SurfacePixel(result, args, &word)) Graphics_SetReal(result, word);
@@ -274,7 +274,7 @@ void CopySurface(int dest, int x, int y, const SSurface* src, int xs, int ys, in
     GR_D3D_PopState();
     GR_Surface_ResetTarget();
 }
-void F_SurfaceCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceCopy)
 {
     const int dest = TKGI32(args, 0);
     if (CheckedSurface(dest) == nullptr) return;
@@ -282,7 +282,7 @@ void F_SurfaceCopy(RValue&, CInstance*, CInstance*, int, RValue* args)
     const SSurface* src = CheckedSurface(TKGI32(args, 3));
     if (src != nullptr) CopySurface(dest, x, y, src, 0, 0, src->width, src->height);
 }
-void F_SurfaceCopyPart(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SurfaceCopyPart)
 {
     const int dest = TKGI32(args, 0);
     if (CheckedSurface(dest) == nullptr) return;

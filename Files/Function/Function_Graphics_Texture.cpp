@@ -82,13 +82,13 @@ const CSprite* TextureSprite(RValue& result, RValue* args, CInstance* self, int*
                             false);
     return nullptr;
 }
-void F_SpriteGetTexture(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SpriteGetTexture)
 {
     int subimg;
     if (const CSprite* sprite = TextureSprite(result, args, self, &subimg, false))
         SetTextureValue(result, sprite->GetTexture(subimg));
 }
-void F_BackgroundGetTexture(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_BackgroundGetTexture)
 {
     const int index = TKGI32(args, 0);
     if (!Background_Exists(index))
@@ -98,7 +98,7 @@ void F_BackgroundGetTexture(RValue& result, CInstance*, CInstance*, int, RValue*
     }
     SetTextureValue(result, Background_Data(index)->GetTexture());
 }
-void F_FontGetTexture(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FontGetTexture)
 {
     const int index = TKGI32(args, 0);
     if (!Font_Exists(index))
@@ -108,13 +108,13 @@ void F_FontGetTexture(RValue& result, CInstance*, CInstance*, int, RValue* args)
     }
     SetTextureValue(result, Font_Data(index)->GetTexture());
 }
-void F_SpriteGetUVs(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SpriteGetUVs)
 {
     int subimg;
     if (const CSprite* sprite = TextureSprite(result, args, self, &subimg, true))
         MakeUVs(result, sprite->GetTexture(subimg), 8);
 }
-void F_BackgroundGetUVs(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_BackgroundGetUVs)
 {
     const int index = TKGI32(args, 0);
     if (!Background_Exists(index))
@@ -124,7 +124,7 @@ void F_BackgroundGetUVs(RValue& result, CInstance*, CInstance*, int, RValue* arg
     }
     MakeUVs(result, Background_Data(index)->GetTexture(), 8);
 }
-void F_FontGetUVs(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FontGetUVs)
 {
     const int index = TKGI32(args, 0);
     if (!Font_Exists(index))
@@ -134,11 +134,11 @@ void F_FontGetUVs(RValue& result, CInstance*, CInstance*, int, RValue* args)
     }
     MakeUVs(result, Font_Data(index)->GetTexture(), 4);
 }
-void F_TextureGetUVs(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureGetUVs)
 {
     MakeUVs(result, TKGPtrOrInt(args, 0), 8);
 }
-void F_TextureExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureExists)
 {
     Graphics_SetReal(result, GR_Texture_Exists(static_cast<int32_t>(TKGPtrOrInt(args, 0))) ? 1 : 0);
 }
@@ -148,41 +148,41 @@ int32_t TableSlot(RValue* args)
     const intptr_t id = TKGPtrOrInt(args, 0);
     return id >= 0 && id < TEXTURE_PAGE_REFERENCE_MIN ? static_cast<int32_t>(id) : -1;
 }
-void F_TextureGetWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureGetWidth)
 {
     Graphics_SetReal(result, GR_Texture_GetWidth(TableSlot(args)));
 }
-void F_TextureGetHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureGetHeight)
 {
     Graphics_SetReal(result, GR_Texture_GetHeight(TableSlot(args)));
 }
-void F_TextureSetInterpolation(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureSetInterpolation)
 {
     GR_D3D_SetInterpolation(TKGB(args, 0));
 }
-void F_TextureSetInterpolationExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureSetInterpolationExt)
 {
     const int stage = TKGI32(args, 0);
     const bool on = TKGB(args, 1);
     if (stage >= 0 && stage < GPU_SAMPLER_STAGE_COUNT) GR_D3D_SetInterpolationExt(stage, on);
 }
-void F_TextureSetRepeat(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureSetRepeat)
 {
     GR_D3D_SetRepeat(TKGB(args, 0));
 }
-void F_TextureSetRepeatExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureSetRepeatExt)
 {
     const int stage = TKGI32(args, 0);
     const bool on = TKGB(args, 1);
     if (stage >= 0 && stage < GPU_SAMPLER_STAGE_COUNT) GR_D3D_SetRepeatExt(stage, on);
 }
-void F_TextureSetBlending(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureSetBlending)
 {
     TKGB(args, 0);
     GR_Batch_Flush();
 }
-void F_TextureIgnore(RValue&, CInstance*, CInstance*, int, RValue*) {}
-void F_TextureGlobalScale(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureIgnore) {}
+TK_BUILTIN(F_TextureGlobalScale)
 {
     const int32_t scale = TKGI32(args, 0);
     if (scale <= 0 || (scale & (scale - 1)) != 0)

@@ -32,60 +32,60 @@ template <typename F> void GetField(RValue& result, RValue* args, F field)
     Graphics_SetReal(result, tile != nullptr ? static_cast<double>(field(*tile)) : 0.0);
 }
 
-void F_TileGetX(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetX)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.x; });
+    GetField(result, args, [](const SRoomTile& t) { return t.x; });
 }
-void F_TileGetY(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetY)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.y; });
+    GetField(result, args, [](const SRoomTile& t) { return t.y; });
 }
-void F_TileGetLeft(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetLeft)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.left; });
+    GetField(result, args, [](const SRoomTile& t) { return t.left; });
 }
-void F_TileGetTop(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetTop)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.top; });
+    GetField(result, args, [](const SRoomTile& t) { return t.top; });
 }
-void F_TileGetWidth(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetWidth)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.width; });
+    GetField(result, args, [](const SRoomTile& t) { return t.width; });
 }
-void F_TileGetHeight(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetHeight)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.height; });
+    GetField(result, args, [](const SRoomTile& t) { return t.height; });
 }
-void F_TileGetDepth(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetDepth)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.depth; });
+    GetField(result, args, [](const SRoomTile& t) { return t.depth; });
 }
-void F_TileGetVisible(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetVisible)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.visible ? 1 : 0; });
+    GetField(result, args, [](const SRoomTile& t) { return t.visible ? 1 : 0; });
 }
-void F_TileGetXScale(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetXScale)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.xscale; });
+    GetField(result, args, [](const SRoomTile& t) { return t.xscale; });
 }
-void F_TileGetYScale(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetYScale)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.yscale; });
+    GetField(result, args, [](const SRoomTile& t) { return t.yscale; });
 }
-void F_TileGetBlend(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetBlend)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.blend; });
+    GetField(result, args, [](const SRoomTile& t) { return t.blend; });
 }
-void F_TileGetAlpha(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetAlpha)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.alpha; });
+    GetField(result, args, [](const SRoomTile& t) { return t.alpha; });
 }
-void F_TileGetBackground(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TileGetBackground)
 {
-    GetField(r, a, [](const SRoomTile& t) { return t.background; });
+    GetField(result, args, [](const SRoomTile& t) { return t.background; });
 }
 
-void F_TileSetPosition(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetPosition)
 {
     if (SRoomTile* t = FindTile(args))
     {
@@ -93,15 +93,15 @@ void F_TileSetPosition(RValue&, CInstance*, CInstance*, int, RValue* args)
         t->y = TKGF(args, 2);
     }
 }
-void F_TileSetVisible(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetVisible)
 {
     if (SRoomTile* t = FindTile(args)) t->visible = TKGB(args, 1);
 }
-void F_TileSetBackground(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetBackground)
 {
     if (SRoomTile* t = FindTile(args)) t->background = TKGI32(args, 1);
 }
-void F_TileSetRegion(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetRegion)
 {
     if (SRoomTile* t = FindTile(args))
     {
@@ -111,11 +111,11 @@ void F_TileSetRegion(RValue&, CInstance*, CInstance*, int, RValue* args)
         t->height = TKGI32(args, 4);
     }
 }
-void F_TileSetDepth(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetDepth)
 {
     if (SRoomTile* t = FindTile(args)) t->depth = TKGF(args, 1);
 }
-void F_TileSetScale(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetScale)
 {
     if (SRoomTile* t = FindTile(args))
     {
@@ -123,16 +123,16 @@ void F_TileSetScale(RValue&, CInstance*, CInstance*, int, RValue* args)
         t->yscale = TKGF(args, 2);
     }
 }
-void F_TileSetBlend(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetBlend)
 {
     if (SRoomTile* t = FindTile(args)) t->blend = TKGI32(args, 1);
 }
-void F_TileSetAlpha(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileSetAlpha)
 {
     if (SRoomTile* t = FindTile(args)) t->alpha = TKGF(args, 1);
 }
 
-void F_TileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileAdd)
 {
     Graphics_SetReal(result, -1);
     SRoomTile tile{};
@@ -157,11 +157,11 @@ void F_TileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args)
     const int index = g_CurrentRoom->AddTileRecord(tile);
     Graphics_SetReal(result, g_CurrentRoom->m_pTiles[index].id);
 }
-void F_TileDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileDelete)
 {
     if (SRoomTile* t = FindTile(args)) g_CurrentRoom->DeleteTile(static_cast<int>(t - g_CurrentRoom->m_pTiles));
 }
-void F_TileExists(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileExists)
 {
     const int id = TKGI32(args, 0);
     Graphics_SetReal(result, g_CurrentRoom != nullptr && g_CurrentRoom->FindTile(id) >= 0 ? 1 : 0);
@@ -170,16 +170,16 @@ int TileCount()
 {
     return g_CurrentRoom != nullptr ? g_CurrentRoom->m_tileCount : 0;
 }
-void F_TileGetCount(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TileGetCount)
 {
     Graphics_SetReal(result, TileCount());
 }
-void F_TileGetId(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileGetId)
 {
     const int index = TKGI32(args, 0);
     Graphics_SetReal(result, index >= 0 && index < TileCount() ? g_CurrentRoom->m_pTiles[index].id : -1);
 }
-void F_TileGetIds(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_TileGetIds)
 {
     if (argc != 0)
     {
@@ -192,7 +192,7 @@ void F_TileGetIds(RValue& result, CInstance*, CInstance*, int argc, RValue*)
         ids.push_back(g_CurrentRoom->m_pTiles[i].id);
     RValue_MakeRealArray(result, static_cast<int>(ids.size()), ids.data());
 }
-void F_TileGetIdsAtDepth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileGetIdsAtDepth)
 {
     const float depth = TKGF(args, 0);
     if (TileCount() == 0) return;
@@ -203,38 +203,38 @@ void F_TileGetIdsAtDepth(RValue& result, CInstance*, CInstance*, int, RValue* ar
     RValue_MakeRealArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_TileLayerHide(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerHide)
 {
     const float depth = TKGF(args, 0);
     if (g_CurrentRoom != nullptr) g_CurrentRoom->SetTileLayerVisible(depth, false);
 }
-void F_TileLayerShow(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerShow)
 {
     const float depth = TKGF(args, 0);
     if (g_CurrentRoom != nullptr) g_CurrentRoom->SetTileLayerVisible(depth, true);
 }
-void F_TileLayerDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerDelete)
 {
     const float depth = TKGF(args, 0);
     if (g_CurrentRoom != nullptr) g_CurrentRoom->DeleteTileLayer(depth);
 }
-void F_TileLayerShift(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerShift)
 {
     const float depth = TKGF(args, 0), dx = TKGF(args, 1), dy = TKGF(args, 2);
     if (g_CurrentRoom != nullptr) g_CurrentRoom->ShiftTileLayer(depth, dx, dy);
 }
-void F_TileLayerFind(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerFind)
 {
     const float depth = TKGF(args, 0), x = TKGF(args, 1), y = TKGF(args, 2);
     const int index = g_CurrentRoom != nullptr ? g_CurrentRoom->FindTileAt(depth, x, y) : -1;
     Graphics_SetReal(result, index >= 0 ? g_CurrentRoom->m_pTiles[index].id : -1);
 }
-void F_TileLayerDeleteAt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerDeleteAt)
 {
     const float depth = TKGF(args, 0), x = TKGF(args, 1), y = TKGF(args, 2);
     if (g_CurrentRoom != nullptr) g_CurrentRoom->DeleteTilesAt(depth, x, y);
 }
-void F_TileLayerDepth(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TileLayerDepth)
 {
     const float depth = TKGF(args, 0), newDepth = TKGF(args, 1);
     if (g_CurrentRoom != nullptr) g_CurrentRoom->SetTileLayerDepth(depth, newDepth);

@@ -18,25 +18,25 @@ bool s_SwfAA = false;
 float s_SwfAALevel = 1.0f;
 uint8_t s_WindowVisible = 1;
 
-void SetZero(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(SetZero)
 {
     Graphics_SetReal(result, 0);
 }
-void Ignore(RValue&, CInstance*, CInstance*, int, RValue*) {}
+TK_BUILTIN(Ignore) {}
 
-void F_DisplayGetWidth(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetWidth)
 {
     Graphics_SetReal(result, GR_D3D_GetDisplayWidth());
 }
-void F_DisplayGetHeight(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetHeight)
 {
     Graphics_SetReal(result, GR_D3D_GetDisplayHeight());
 }
-void F_DisplayGetColourDepth(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetColourDepth)
 {
     Graphics_SetReal(result, 32);
 }
-void F_DisplayGetFrequency(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetFrequency)
 {
     Graphics_SetReal(result, 60);
 }
@@ -46,33 +46,33 @@ void AcceptAndReset(RValue& result)
     Graphics_SetReal(result, 1);
     GR_D3D_ResetDevice();
 }
-void F_DisplaySetSize(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetSize)
 {
     GR_D3D_SetDisplayMode(TKGI32(args, 0), TKGI32(args, 1), -1, -1);
     AcceptAndReset(result);
 }
-void F_DisplaySetColourDepth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetColourDepth)
 {
     TKGI32(args, 0);
     AcceptAndReset(result);
 }
-void F_DisplaySetFrequency(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetFrequency)
 {
     TKGI32(args, 0);
     AcceptAndReset(result);
 }
-void F_DisplaySetAll(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetAll)
 {
     GR_D3D_SetDisplayMode(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 3), TKGI32(args, 2));
     AcceptAndReset(result);
 }
-void F_DisplayTestAll(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayTestAll)
 {
     Graphics_SetReal(result, 1);
 }
 // display_reset(antialias, vsync): the vertical-sync flag becomes the least swap interval and the frame loop resets
 // the device at its next step.
-void F_DisplayReset(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplayReset)
 {
     const int antialias = TKGI32(args, 0);
     const bool vsync = TKGB(args, 1);
@@ -80,99 +80,99 @@ void F_DisplayReset(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_VSyncFlag = vsync ? 1 : 0;
     g_bGraphicsResetRequested = true;
 }
-void F_DisplaySetTimingMethod(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetTimingMethod)
 {
     const int method = TKGI32(args, 0);
     if (method == 0) g_bSleepOnlyTiming = true;
     if (method == 1) g_bSleepOnlyTiming = false;
 }
 // Answers in the setter's numbering, so that reading and setting again keeps the state.
-void F_DisplayGetTimingMethod(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetTimingMethod)
 {
     Graphics_SetReal(result, g_bSleepOnlyTiming ? 0 : 1);
 }
-void F_DisplaySetSleepMargin(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DisplaySetSleepMargin)
 {
     g_SleepMargin = TKGI32(args, 0);
 }
-void F_DisplayGetSleepMargin(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetSleepMargin)
 {
     Graphics_SetReal(result, static_cast<uint32_t>(g_SleepMargin));
 }
-void F_DrawEnableDrawEvent(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawEnableDrawEvent)
 {
     g_bDrawEvents = TKGB(args, 0);
 }
-void F_DrawEnableSwfAA(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawEnableSwfAA)
 {
     s_SwfAA = TKGB(args, 0);
 }
-void F_DrawSetSwfAALevel(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DrawSetSwfAALevel)
 {
     float level = TKGF(args, 0);
     s_SwfAALevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
 }
-void F_DrawGetSwfAALevel(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DrawGetSwfAALevel)
 {
     Graphics_SetReal(result, s_SwfAALevel);
 }
 
-void F_WindowGetVisible(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetVisible)
 {
     Graphics_SetReal(result, s_WindowVisible);
 }
-void F_WindowSetFullscreen(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetFullscreen)
 {
     GR_Window_SetFullscreen(TKGB(args, 0));
     g_bGraphicsResetRequested = true;
 }
-void F_WindowGetFullscreen(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetFullscreen)
 {
     Graphics_SetReal(result, GR_Window_GetFullscreen() ? 1 : 0);
 }
-void F_WindowSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetCaption)
 {
     const char* text = TKGS(args, 0);
     F_WindowSetCaption_Direct(text != nullptr ? text : "");
 }
-void F_WindowGetCaption(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetCaption)
 {
     const char* caption = GR_Window_GetCaption();
     RValue_SetString(&result, caption != nullptr ? caption : "");
 }
-void F_WindowSetCursor(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetCursor)
 {
     GR_Window_SetCursor(TKGI32(args, 0));
 }
-void F_WindowGetCursor(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetCursor)
 {
     Graphics_SetReal(result, GR_Window_GetCursor());
 }
-void F_WindowSetColour(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetColour)
 {
     GR_Window_SetColour(static_cast<uint32_t>(TKGI32(args, 0)) | 0xFF000000u);
 }
-void F_WindowGetColour(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetColour)
 {
     Graphics_SetReal(result, GR_Window_GetColour() & 0xFFFFFFu);
 }
-void F_WindowSetMinWidth(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetMinWidth)
 {
     GR_Window_SetMinWidth(TKGI32(args, 0));
 }
-void F_WindowSetMaxWidth(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetMaxWidth)
 {
     GR_Window_SetMaxWidth(TKGI32(args, 0));
 }
-void F_WindowSetMinHeight(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetMinHeight)
 {
     GR_Window_SetMinHeight(TKGI32(args, 0));
 }
-void F_WindowSetMaxHeight(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetMaxHeight)
 {
     GR_Window_SetMaxHeight(TKGI32(args, 0));
 }
-void F_WindowSetPosition(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetPosition)
 {
     GR_Window_SetPosition(TKGI32(args, 0), TKGI32(args, 1));
 }
@@ -180,36 +180,36 @@ void SetSizeWhenPositive(int w, int h)
 {
     if (w > 0 && h > 0) GR_Window_SetSize(w, h);
 }
-void F_WindowSetSize(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetSize)
 {
     SetSizeWhenPositive(TKGI32(args, 0), TKGI32(args, 1));
 }
-void F_WindowSetRectangle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowSetRectangle)
 {
     GR_Window_SetPosition(TKGI32(args, 0), TKGI32(args, 1));
     SetSizeWhenPositive(TKGI32(args, 2), TKGI32(args, 3));
 }
-void F_WindowCenter(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowCenter)
 {
     GR_Window_Center();
 }
-void F_WindowGetX(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetX)
 {
     Graphics_SetReal(result, GR_Window_GetX());
 }
-void F_WindowGetY(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetY)
 {
     Graphics_SetReal(result, GR_Window_GetY());
 }
-void F_WindowGetWidth(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetWidth)
 {
     Graphics_SetReal(result, GR_Window_GetCurrentWidth());
 }
-void F_WindowGetHeight(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowGetHeight)
 {
     Graphics_SetReal(result, GR_Window_GetCurrentHeight());
 }
-void F_WindowGetVisibleRects(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowGetVisibleRects)
 {
     double* rects = nullptr;
     const int screens =
@@ -219,15 +219,15 @@ void F_WindowGetVisibleRects(RValue& result, CInstance*, CInstance*, int, RValue
     RValue_MakeRealArray(result, screens * 8, rects);
     delete[] rects;
 }
-void F_WindowMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowMouseGetX)
 {
     Graphics_SetReal(result, g_IOMouseX[0]);
 }
-void F_WindowMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowMouseGetY)
 {
     Graphics_SetReal(result, g_IOMouseY[0]);
 }
-void F_WindowMouseSet(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowMouseSet)
 {
     GR_Window_SetMousePosition(TKGI32(args, 0), TKGI32(args, 1));
 }
@@ -240,27 +240,27 @@ void ViewMouse(RValue& result, RValue* args, bool wantX)
     if (transform != nullptr && transform->active) GR_View_WindowToRoom(view, g_IOMouseX[0], g_IOMouseY[0], &rx, &ry);
     Graphics_SetReal(result, wantX ? rx : ry);
 }
-void F_WindowViewMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowViewMouseGetX)
 {
     ViewMouse(result, args, true);
 }
-void F_WindowViewMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WindowViewMouseGetY)
 {
     ViewMouse(result, args, false);
 }
-void F_WindowViewsMouseGetX(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowViewsMouseGetX)
 {
     Graphics_SetReal(result, GR_View_MouseRoomX(0));
 }
-void F_WindowViewsMouseGetY(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_WindowViewsMouseGetY)
 {
     Graphics_SetReal(result, GR_View_MouseRoomY(0));
 }
-void F_ScreenSave(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ScreenSave)
 {
     Command_ScreenSave(TKGS(args, 0));
 }
-void F_ScreenSavePart(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ScreenSavePart)
 {
     const char* name = TKGS(args, 0);
     Command_ScreenSavePart(name, TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4));

@@ -17,17 +17,17 @@ constexpr uint32_t ADS_SLOT_LAST = 4;
 constexpr int TILE_CYCLE_MAX_IMAGES = 9;
 constexpr const char* TILE_NOT_SUPPORTED = "Windows Phone functionality not supported on this platform\n";
 
-void F_FacebookStatus(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FacebookStatus)
 {
     Result_SetString(result, Platform_FacebookStatus());
 }
 
-void F_FacebookUserId(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FacebookUserId)
 {
     Result_SetString(result, Platform_FacebookUserId());
 }
 
-void F_FacebookAccessToken(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FacebookAccessToken)
 {
     Result_SetString(result, Platform_FacebookAccessToken());
 }
@@ -44,29 +44,29 @@ bool CheckAdsSlot(RValue* args, int index)
 }
 
 // Tamrik_DisableAds is registered with no arguments: a call without one means slot 0.
-void F_AdsDisable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_AdsDisable)
 {
     if (argc == 0 || CheckAdsSlot(args, 0)) Platform_DisableAds(argc > 0 ? TKGI32(args, 0) : 0);
 }
 
-void F_AdsMove(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AdsMove)
 {
     if (CheckAdsSlot(args, 2)) Platform_AdsMove(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2));
 }
 
-void F_AdsDisplayWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AdsDisplayWidth)
 {
     Result_SetReal(result, 0);
     if (CheckAdsSlot(args, 0)) Result_SetReal(result, Platform_AdsDisplayWidth(TKGI32(args, 0)));
 }
 
-void F_AdsDisplayHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AdsDisplayHeight)
 {
     Result_SetReal(result, 0);
     if (CheckAdsSlot(args, 0)) Result_SetReal(result, Platform_AdsDisplayHeight(TKGI32(args, 0)));
 }
 
-void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_AnalyticsEventExt)
 {
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -80,24 +80,24 @@ void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int argc, RValue* args
 }
 
 // The one-argument tile built-ins: the not-supported line for one text, else the built-in's own usage line.
-template <const char* usage> void F_TileText(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+template <const char* usage> TK_BUILTIN(F_TileText)
 {
     DebugConsole->Output("%s", argc == 1 && Arg_IsString(args, 0) ? TILE_NOT_SUPPORTED : usage);
     Result_SetReal(result, 0);
 }
 
-void F_TileNotSupported(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TileNotSupported)
 {
     DebugConsole->Output("%s", TILE_NOT_SUPPORTED);
     Result_SetReal(result, 0);
 }
 
-void F_TileNotSupportedNoResult(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TileNotSupportedNoResult)
 {
     DebugConsole->Output("%s", TILE_NOT_SUPPORTED);
 }
 
-void F_TileCycleImages(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileCycleImages)
 {
     Result_SetReal(result, 0);
     if (argc >= 1 && argc <= TILE_CYCLE_MAX_IMAGES && Arg_IsString(args, 0))
@@ -125,12 +125,12 @@ constexpr char kUsageSmallBackgroundImage[] =
     "incorrect arguments to winphone_tile_small_background_image( filename )\n";
 
 // The extension stubs answer 0 and "", unless a test has queued answers for them (the test seam).
-void F_ExtensionStubReal(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(F_ExtensionStubReal)
 {
     if (!Platform_TakeExtensionAnswer(result)) Builtin_Zero(result, self, other, argc, args);
 }
 
-void F_ExtensionStubString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(F_ExtensionStubString)
 {
     if (!Platform_TakeExtensionAnswer(result)) Builtin_EmptyText(result, self, other, argc, args);
 }

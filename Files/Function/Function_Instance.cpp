@@ -3,6 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Command/Command.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Instance/Instance.h"
@@ -40,20 +41,20 @@ void SetInstanceResult(RValue& result, CInstance* instance, double none)
 }
 
 // instance_create(x, y, object)
-void F_InstanceCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceCreate)
 {
     SetInstanceResult(result, Command_InstanceCreate(TKGI32(args, 2), TKGF(args, 0), TKGF(args, 1)), -1.0);
 }
 
 // instance_create_depth(x, y, depth, object)
-void F_InstanceCreateDepth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceCreateDepth)
 {
     SetInstanceResult(
         result, Command_InstanceCreateDepth(TKGI32(args, 3), TKGI32(args, 2), TKGF(args, 0), TKGF(args, 1)), -1.0);
 }
 
 // instance_create_layer(x, y, layer, object): the layer by name when the argument is a string, else by id.
-void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceCreateLayer)
 {
     const int object = TKGI32(args, 3);
     const float x = TKGF(args, 0), y = TKGF(args, 1);
@@ -63,7 +64,7 @@ void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 
 // instance_copy(perform events): a new instance of self's object that takes over self's whole state but its id.
-void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceCopy)
 {
     if (self == nullptr || g_CurrentRoom == nullptr) return;
     const bool performEvents = TKGB(args, 0);
@@ -80,29 +81,29 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
 }
 
 // instance_change(object, perform events) on self.
-void F_InstanceChange(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceChange)
 {
     Command_InstanceChange(self, TKGI32(args, 0), TKGB(args, 1));
 }
 
-void F_InstanceDestroy(RValue&, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(F_InstanceDestroy)
 {
     const int target = argc >= 1 ? TKGI32(args, 0) : TARGET_SELF;
     Game_DestroyInstances(self, other, target, argc >= 2 ? TKGB(args, 1) : true);
 }
 
-void F_InstanceExists(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_InstanceExists)
 {
     Game_SetReal(result, F_InstanceExists_Direct(self, other, TKGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_InstanceNumber)
 {
     Game_SetReal(result, F_InstanceNumber_Direct(self, other, TKGI32(args, 0)));
 }
 
 // instance_find(object, n): the n-th live instance of the target, counting from 0.
-void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_InstanceFind)
 {
     const int target = TKGI32(args, 0);
     int n = TKGI32(args, 1);
@@ -117,7 +118,7 @@ void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RVal
     SetInstanceResult(result, found, TARGET_NOONE);
 }
 
-template <bool nearest> void F_InstanceByDistance(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool nearest> TK_BUILTIN(F_InstanceByDistance)
 {
     const float x = TKGF(args, 0), y = TKGF(args, 1);
     const int target = TKGI32(args, 2);
@@ -126,7 +127,7 @@ template <bool nearest> void F_InstanceByDistance(RValue& result, CInstance*, CI
 }
 
 // instance_id_get(n): the id of entry n of the active list in depth order, live or not.
-void F_InstanceIdGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceIdGet)
 {
     int n = TKGI32(args, 0);
     CInstance* found = nullptr;
@@ -137,18 +138,18 @@ void F_InstanceIdGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Game_SetInstance(result, found, TARGET_NOONE, false);
 }
 
-void F_InstanceSprite(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_InstanceSprite)
 {
     Command_SetSprite(self, TKGI32(args, 0));
 }
 
-void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PositionDestroy)
 {
     Command_PositionDestroy(TKGF(args, 0), TKGF(args, 1));
 }
 
 // position_change(x, y, object, perform events)
-void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PositionChange)
 {
     Command_PositionChange(TKGI32(args, 2), TKGB(args, 3), TKGF(args, 0), TKGF(args, 1));
 }

@@ -60,77 +60,77 @@ double ButtonCheck(ButtonQuery query, int button, int device)
     return query(button, device) ? 1.0 : 0.0;
 }
 
-void F_KeyboardCheck(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardCheck)
 {
     SetReal(result, KeyCheck(g_IOFrame.keysDown, TKGI32(args, 0)));
 }
 
-void F_KeyboardCheckPressed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardCheckPressed)
 {
     SetReal(result, KeyCheck(g_IOFrame.keysPressed, TKGI32(args, 0)));
 }
 
-void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardCheckReleased)
 {
     SetReal(result, KeyCheck(g_IOFrame.keysReleased, TKGI32(args, 0)));
 }
 
-void F_KeyboardSetMap(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardSetMap)
 {
     IO_SetKeyMap(TKGI32(args, 0), TKGI32(args, 1));
 }
 
-void F_KeyboardGetMap(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardGetMap)
 {
     SetReal(result, IO_MapKey(TKGI32(args, 0)));
 }
 
-void F_KeyboardUnsetMap(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_KeyboardUnsetMap)
 {
     IO_ResetKeyMap();
 }
 
-void F_KeyboardKeyPress(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardKeyPress)
 {
     Mac_FakeKeyDown(TKGI32(args, 0));
 }
 
-void F_KeyboardKeyRelease(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardKeyRelease)
 {
     Mac_FakeKeyUp(TKGI32(args, 0));
 }
 
-void F_KeyboardClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_KeyboardClear)
 {
     IO_ClearKey(TKGI32(args, 0));
 }
 
-void F_MouseCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseCheckButton)
 {
     IO_MouseCheckButton(result, TKGI32(args, 0), 0);
 }
 
-void F_MouseCheckButtonPressed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseCheckButtonPressed)
 {
     IO_MouseCheckButtonPressed(result, TKGI32(args, 0), 0);
 }
 
-void F_MouseCheckButtonReleased(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseCheckButtonReleased)
 {
     IO_MouseCheckButtonReleased(result, TKGI32(args, 0), 0);
 }
 
-void F_MouseWheelUp(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MouseWheelUp)
 {
     SetReal(result, IO_WheelUp(0) ? 1.0 : 0.0);
 }
 
-void F_MouseWheelDown(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MouseWheelDown)
 {
     SetReal(result, IO_WheelDown(0) ? 1.0 : 0.0);
 }
 
-void F_MouseClear(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseClear)
 {
     int button = TKGI32(args, 0);
     if (button == BUTTON_ANY)
@@ -144,60 +144,60 @@ void F_MouseClear(RValue&, CInstance*, CInstance*, int, RValue* args)
     }
 }
 
-void F_IOClear(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_IOClear)
 {
     IO_Clear();
 }
 
-void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_DeviceMouseDbclickEnable)
 {
     if (argc > 0) g_DoubleClickEnabled = TKGB(args, 0);
 }
 
 // Built-ins registered for old games that do nothing here; the result stays as the caller prepared it.
-void F_NoEffect(RValue&, CInstance*, CInstance*, int, RValue*) {}
+TK_BUILTIN(F_NoEffect) {}
 
-void F_SplashSetCaption(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashSetCaption)
 {
     MemoryManager::Free(g_SplashSettings.caption);
     const char* text = TKGS(args, 0);
     g_SplashSettings.caption = String_Dup(text != nullptr ? text : "");
 }
 
-template <bool SSplashSettings::*Field> void F_SplashSetFlag(RValue&, CInstance*, CInstance*, int, RValue* args)
+template <bool SSplashSettings::*Field> TK_BUILTIN(F_SplashSetFlag)
 {
     g_SplashSettings.*Field = TKGB(args, 0);
 }
 
-void F_SplashSetSize(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashSetSize)
 {
     g_SplashSettings.width = TKGI32(args, 0);
     g_SplashSettings.height = TKGI32(args, 1);
 }
 
-void F_SplashSetColor(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashSetColor)
 {
     g_SplashSettings.colour = TKGI32(args, 0);
 }
 
-void F_SplashSetScale(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashSetScale)
 {
     g_SplashSettings.scale = TKGR(args, 0);
 }
 
-void F_SplashShowVideo(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashShowVideo)
 {
     Splash_ShowVideo(TKGS(args, 0), g_SplashSettings.fullScreen, TKGB(args, 1));
     IO_Clear();
 }
 
-void F_SplashShowImage(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashShowImage)
 {
     Splash_ShowImage(TKGS(args, 0), g_SplashSettings.fullScreen, TKGI32(args, 1));
     IO_Clear();
 }
 
-void F_SplashShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SplashShowText)
 {
     Splash_ShowText(TKGS(args, 0), TKGI32(args, 1));
     IO_Clear();
@@ -210,21 +210,21 @@ void StoreShowFullScreen(RValue* args)
     g_SplashSettings.main = !g_SplashSettings.fullScreen;
 }
 
-void F_ShowImage(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowImage)
 {
     StoreShowFullScreen(args);
     Splash_ShowImage(TKGS(args, 0), g_SplashSettings.fullScreen, TKGI32(args, 2));
     IO_Clear();
 }
 
-void F_ShowVideo(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowVideo)
 {
     StoreShowFullScreen(args);
     Splash_ShowVideo(TKGS(args, 0), g_SplashSettings.fullScreen, TKGB(args, 2));
     IO_Clear();
 }
 
-void F_ShowText(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShowText)
 {
     StoreShowFullScreen(args);
     g_SplashSettings.colour = TKGI32(args, 2);

@@ -1,4 +1,5 @@
 // Built-ins over background elements: find, create, destroy, and the fields of their background records.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -34,7 +35,7 @@ void GetBackgroundField(RValue& result, int argc, RValue* args, const char* name
 }
 } // namespace
 
-void F_LayerBackgroundGetId(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetId)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 1, "layer_background_get_id")) return;
     CLayer* layer = LayerBuiltin_Layer(Layer_GetTargetRoom(), args, 0);
@@ -42,12 +43,12 @@ void F_LayerBackgroundGetId(RValue& result, CInstance*, CInstance*, int argc, RV
         LayerBuiltin_NamedElementId(result, layer, layer->m_pName, eLayerElementType_Background);
 }
 
-void F_LayerBackgroundExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundExists)
 {
     LayerBuiltin_Exists(result, argc, args, "layer_background_exists", eLayerElementType_Background, nullptr);
 }
 
-void F_LayerBackgroundCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundCreate)
 {
     CRoom* room;
     CLayer* layer =
@@ -63,118 +64,118 @@ void F_LayerBackgroundCreate(RValue& result, CInstance*, CInstance*, int argc, R
     LayerBuiltin_AddCreated(result, room, layer, element);
 }
 
-void F_LayerBackgroundDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundDestroy)
 {
     LayerBuiltin_Destroy(result, argc, args, "layer_background_destroy");
 }
 
-void F_LayerBackgroundVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundVisible)
 {
     SetBackgroundField(result, argc, args, "layer_background_visible", &SLayerBackground::visible, TKGB);
 }
 
-void F_LayerBackgroundHTiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundHTiled)
 {
     SetBackgroundField(result, argc, args, "layer_background_htiled", &SLayerBackground::htiled, TKGB);
 }
 
-void F_LayerBackgroundVTiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundVTiled)
 {
     SetBackgroundField(result, argc, args, "layer_background_vtiled", &SLayerBackground::vtiled, TKGB);
 }
 
-void F_LayerBackgroundStretch(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundStretch)
 {
     SetBackgroundField(result, argc, args, "layer_background_stretch", &SLayerBackground::stretch, TKGB);
 }
 
-void F_LayerBackgroundXScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundXScale)
 {
     SetBackgroundField(result, argc, args, "layer_background_xscale", &SLayerBackground::xscale, TKGF);
 }
 
-void F_LayerBackgroundYScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundYScale)
 {
     SetBackgroundField(result, argc, args, "layer_background_yscale", &SLayerBackground::yscale, TKGF);
 }
 
-void F_LayerBackgroundBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundBlend)
 {
     SetBackgroundField(result, argc, args, "layer_background_blend", &SLayerBackground::blend, TKGI32);
 }
 
-void F_LayerBackgroundAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundAlpha)
 {
     SetBackgroundField(result, argc, args, "layer_background_alpha", &SLayerBackground::alpha, TKGF);
 }
 
-void F_LayerBackgroundIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundIndex)
 {
     SetBackgroundField(result, argc, args, "layer_background_index", &SLayerBackground::imageIndex, TKGF);
 }
 
-void F_LayerBackgroundSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundSpeed)
 {
     SetBackgroundField(result, argc, args, "layer_background_speed", &SLayerBackground::imageSpeed, TKGF);
 }
 
 // Registered twice: as layer_background_sprite and as layer_background_change.
-void F_LayerBackgroundSprite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundSprite)
 {
     SetBackgroundField(result, argc, args, "layer_background_sprite", &SLayerBackground::sprite, TKGI32);
 }
 
-void F_LayerBackgroundGetVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetVisible)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_visible", &SLayerBackground::visible, 1);
 }
 
-void F_LayerBackgroundGetSprite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetSprite)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_sprite", &SLayerBackground::sprite, -1);
 }
 
-void F_LayerBackgroundGetHTiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetHTiled)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_htiled", &SLayerBackground::htiled, 0);
 }
 
-void F_LayerBackgroundGetVTiled(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetVTiled)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_vtiled", &SLayerBackground::vtiled, 0);
 }
 
-void F_LayerBackgroundGetStretch(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetStretch)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_stretch", &SLayerBackground::stretch, 0);
 }
 
-void F_LayerBackgroundGetXScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetXScale)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_xscale", &SLayerBackground::xscale, 1);
 }
 
-void F_LayerBackgroundGetYScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetYScale)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_yscale", &SLayerBackground::yscale, 1);
 }
 
-void F_LayerBackgroundGetBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetBlend)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_blend", &SLayerBackground::blend, 0);
 }
 
-void F_LayerBackgroundGetAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetAlpha)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_alpha", &SLayerBackground::alpha, 0);
 }
 
-void F_LayerBackgroundGetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetIndex)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_index", &SLayerBackground::imageIndex, -1);
 }
 
-void F_LayerBackgroundGetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerBackgroundGetSpeed)
 {
     GetBackgroundField(result, argc, args, "layer_background_get_speed", &SLayerBackground::imageSpeed, 0);
 }

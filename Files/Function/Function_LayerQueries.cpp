@@ -1,5 +1,6 @@
 // Built-ins that list layers and elements, move elements between layers, (de)activate a layer's instances, choose the
 // room the layer built-ins work on and force one drawing depth for every layer.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -58,7 +59,7 @@ void MoveElement(CRoom* room, CLayerElementBase* element, CLayer* target)
 }
 } // namespace
 
-void F_LayerGetAll(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_LayerGetAll)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 0, "layer_get_all() - doesn't take any arguments")) return;
     CRoom* room = Layer_GetTargetRoom();
@@ -69,7 +70,7 @@ void F_LayerGetAll(RValue& result, CInstance*, CInstance*, int argc, RValue*)
     RValue_MakeRealArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetAllElements(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetAllElements)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 1, "layer_get_all_elements() - takes one argument")) return;
     CRoom* room = Layer_GetTargetRoom();
@@ -87,14 +88,14 @@ void F_LayerGetAllElements(RValue& result, CInstance*, CInstance*, int argc, RVa
     RValue_MakeRealArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetName(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetName)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 1, "layer_get_name() - takes a layer name or ID")) return;
     CLayer* layer = LayerBuiltin_Layer(Layer_GetTargetRoom(), args, 0);
     if (layer != nullptr) RValue_SetString(&result, layer->m_pName != nullptr ? layer->m_pName : "");
 }
 
-void F_LayerDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerDepth)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 2, "layer_depth() - wrong number of parameters")) return;
     CRoom* room = Layer_GetTargetRoom();
@@ -116,7 +117,7 @@ void F_LayerDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args
         }
 }
 
-void F_LayerGetElementLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetElementLayer)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 1, "layer_get_element_layer() - takes a single parameter")) return;
     CLayerElementBase* element = QueriedElement(args, "layer_get_element_layer() - room is invalid\n",
@@ -128,7 +129,7 @@ void F_LayerGetElementLayer(RValue& result, CInstance*, CInstance*, int argc, RV
         LayerBuiltin_SetReal(result, element->m_pLayer->m_id);
 }
 
-void F_LayerGetElementType(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetElementType)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 1, "layer_get_element_type() - takes a single parameter")) return;
     CLayerElementBase* element = QueriedElement(args, "layer_get_element_type() - room is invalid\n",
@@ -136,7 +137,7 @@ void F_LayerGetElementType(RValue& result, CInstance*, CInstance*, int argc, RVa
     if (element != nullptr) LayerBuiltin_SetReal(result, element->m_type);
 }
 
-void F_LayerElementMove(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerElementMove)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 2, "layer_element_move() - takes two parameters")) return;
     CLayerElementBase* element = QueriedElement(args, "layer_element_move() - room is invalid\n",
@@ -152,7 +153,7 @@ void F_LayerElementMove(RValue& result, CInstance*, CInstance*, int argc, RValue
     MoveElement(room, element, target);
 }
 
-void F_LayerForceDrawDepth(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerForceDrawDepth)
 {
     if (argc != 2)
     {
@@ -163,33 +164,33 @@ void F_LayerForceDrawDepth(RValue&, CInstance*, CInstance*, int argc, RValue* ar
     g_LayerForcedDrawDepth = static_cast<float>(TKGI32(args, 1));
 }
 
-void F_LayerIsDrawDepthForced(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_LayerIsDrawDepthForced)
 {
     LayerBuiltin_SetReal(result, g_bLayerForceDrawDepth ? 1 : 0);
 }
 
-void F_LayerGetForcedDepth(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_LayerGetForcedDepth)
 {
     LayerBuiltin_SetReal(result, g_LayerForcedDrawDepth);
 }
 
-void F_LayerSetTargetRoom(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSetTargetRoom)
 {
     // The count is not checked, but a call without an argument has nothing to read.
     if (argc >= 1) LayerTargetRoom = TKGI32(args, 0);
 }
 
-void F_LayerGetTargetRoom(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_LayerGetTargetRoom)
 {
     LayerBuiltin_SetReal(result, LayerTargetRoom);
 }
 
-void F_LayerResetTargetRoom(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_LayerResetTargetRoom)
 {
     LayerTargetRoom = -1;
 }
 
-void F_InstanceActivateLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_InstanceActivateLayer)
 {
     if (!LayerBuiltin_Begin(result, 0, argc, 1, "instance_activate_layer")) return;
     CLayer* layer = LayerBuiltin_Layer(Layer_GetTargetRoom(), args, 0);
@@ -208,7 +209,7 @@ void F_InstanceActivateLayer(RValue& result, CInstance*, CInstance*, int argc, R
     }
 }
 
-void F_InstanceDeactivateLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_InstanceDeactivateLayer)
 {
     if (!LayerBuiltin_Begin(result, 0, argc, 1, "instance_deactivate_layer")) return;
     CLayer* layer = LayerBuiltin_Layer(Layer_GetTargetRoom(), args, 0);
@@ -226,7 +227,7 @@ void F_InstanceDeactivateLayer(RValue& result, CInstance*, CInstance*, int argc,
     }
 }
 
-void F_LayerInstanceGetInstance(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerInstanceGetInstance)
 {
     if (!LayerBuiltin_Begin(result, -4, argc, 1, "layer_instance_get_instance")) return;
     CLayerElementBase* element = LayerBuiltin_Element(Layer_GetTargetRoom(), args, 0, eLayerElementType_Instance);

@@ -1,4 +1,5 @@
 // Built-ins over sprite elements: a sprite frame placed on a layer without an instance.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -21,19 +22,19 @@ void GetSprite(RValue& result, int argc, RValue* args, const char* name, V CLaye
 }
 } // namespace
 
-void F_LayerSpriteGetId(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetId)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 2, "layer_sprite_get_id")) return;
     CLayer* layer = LayerBuiltin_Layer(Layer_GetTargetRoom(), args, 0);
     if (layer != nullptr) LayerBuiltin_NamedElementId(result, layer, TKGS(args, 1), eLayerElementType_Sprite);
 }
 
-void F_LayerSpriteExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteExists)
 {
     LayerBuiltin_Exists(result, argc, args, "layer_sprite_exists", eLayerElementType_Sprite, nullptr);
 }
 
-void F_LayerSpriteCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteCreate)
 {
     CRoom* room;
     CLayer* layer =
@@ -47,107 +48,107 @@ void F_LayerSpriteCreate(RValue& result, CInstance*, CInstance*, int argc, RValu
     LayerBuiltin_AddCreated(result, room, layer, element);
 }
 
-void F_LayerSpriteDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteDestroy)
 {
     LayerBuiltin_Destroy(result, argc, args, "layer_sprite_destroy");
 }
 
-void F_LayerSpriteChange(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteChange)
 {
     SetSprite(result, argc, args, "layer_sprite_change", &CLayerSpriteElement::m_sprite, TKGI32);
 }
 
-void F_LayerSpriteIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteIndex)
 {
     SetSprite(result, argc, args, "layer_sprite_index", &CLayerSpriteElement::m_imageIndex, TKGF);
 }
 
-void F_LayerSpriteSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteSpeed)
 {
     SetSprite(result, argc, args, "layer_sprite_speed", &CLayerSpriteElement::m_imageSpeed, TKGF);
 }
 
-void F_LayerSpriteXScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteXScale)
 {
     SetSprite(result, argc, args, "layer_sprite_xscale", &CLayerSpriteElement::m_xscale, TKGF);
 }
 
-void F_LayerSpriteYScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteYScale)
 {
     SetSprite(result, argc, args, "layer_sprite_yscale", &CLayerSpriteElement::m_yscale, TKGF);
 }
 
-void F_LayerSpriteAngle(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteAngle)
 {
     SetSprite(result, argc, args, "layer_sprite_angle", &CLayerSpriteElement::m_angle, TKGF);
 }
 
-void F_LayerSpriteBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteBlend)
 {
     SetSprite(result, argc, args, "layer_sprite_blend", &CLayerSpriteElement::m_blend, TKGI32);
 }
 
-void F_LayerSpriteAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteAlpha)
 {
     SetSprite(result, argc, args, "layer_sprite_alpha", &CLayerSpriteElement::m_alpha, TKGF);
 }
 
-void F_LayerSpriteX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteX)
 {
     SetSprite(result, argc, args, "layer_sprite_x", &CLayerSpriteElement::m_x, TKGF);
 }
 
-void F_LayerSpriteY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteY)
 {
     SetSprite(result, argc, args, "layer_sprite_y", &CLayerSpriteElement::m_y, TKGF);
 }
 
-void F_LayerSpriteGetSprite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetSprite)
 {
     GetSprite(result, argc, args, "layer_sprite_get_sprite", &CLayerSpriteElement::m_sprite, -1);
 }
 
-void F_LayerSpriteGetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetIndex)
 {
     GetSprite(result, argc, args, "layer_sprite_get_index", &CLayerSpriteElement::m_imageIndex, -1);
 }
 
-void F_LayerSpriteGetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetSpeed)
 {
     GetSprite(result, argc, args, "layer_sprite_get_speed", &CLayerSpriteElement::m_imageSpeed, 0);
 }
 
-void F_LayerSpriteGetXScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetXScale)
 {
     GetSprite(result, argc, args, "layer_sprite_get_xscale", &CLayerSpriteElement::m_xscale, 1);
 }
 
-void F_LayerSpriteGetYScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetYScale)
 {
     GetSprite(result, argc, args, "layer_sprite_get_yscale", &CLayerSpriteElement::m_yscale, 1);
 }
 
-void F_LayerSpriteGetAngle(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetAngle)
 {
     GetSprite(result, argc, args, "layer_sprite_get_angle", &CLayerSpriteElement::m_angle, 0);
 }
 
-void F_LayerSpriteGetBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetBlend)
 {
     GetSprite(result, argc, args, "layer_sprite_get_blend", &CLayerSpriteElement::m_blend, 0);
 }
 
-void F_LayerSpriteGetAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetAlpha)
 {
     GetSprite(result, argc, args, "layer_sprite_get_alpha", &CLayerSpriteElement::m_alpha, 0);
 }
 
-void F_LayerSpriteGetX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetX)
 {
     GetSprite(result, argc, args, "layer_sprite_get_x", &CLayerSpriteElement::m_x, 0);
 }
 
-void F_LayerSpriteGetY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSpriteGetY)
 {
     GetSprite(result, argc, args, "layer_sprite_get_y", &CLayerSpriteElement::m_y, 0);
 }

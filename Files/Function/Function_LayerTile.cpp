@@ -1,4 +1,5 @@
 // Built-ins over single tile elements: a rectangle of a sprite's image placed on a layer.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -47,7 +48,7 @@ CLayerTileElement* TileOf(RValue* args)
 }
 } // namespace
 
-void F_LayerTileExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileExists)
 {
     LayerBuiltin_SetReal(result, 0);
     if (argc != 1 && argc != 2)
@@ -67,7 +68,7 @@ void F_LayerTileExists(RValue& result, CInstance*, CInstance*, int argc, RValue*
     if (element != nullptr && element->m_type == eLayerElementType_Tile) LayerBuiltin_SetReal(result, 1);
 }
 
-void F_LayerTileCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileCreate)
 {
     CRoom* room;
     CLayer* layer =
@@ -86,47 +87,47 @@ void F_LayerTileCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*
     LayerBuiltin_AddCreated(result, room, layer, element);
 }
 
-void F_LayerTileDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileDestroy)
 {
     LayerBuiltin_Destroy(result, argc, args, "layer_tile_destroy");
 }
 
-void F_LayerTileChange(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileChange)
 {
     SetTile(result, argc, args, "\"layer_tile_change\"", &CLayerTileElement::m_index, TKGI32);
 }
 
-void F_LayerTileXScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileXScale)
 {
     SetTile(result, argc, args, "\"layer_tile_xscale\"", &CLayerTileElement::m_xscale, TKGF);
 }
 
-void F_LayerTileYScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileYScale)
 {
     SetTile(result, argc, args, "\"layer_tile_yscale\"", &CLayerTileElement::m_yscale, TKGF);
 }
 
-void F_LayerTileBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileBlend)
 {
     SetTile(result, argc, args, "\"layer_tile_blend\"", &CLayerTileElement::m_blend, ReadTileColour);
 }
 
-void F_LayerTileAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileAlpha)
 {
     SetTile(result, argc, args, "\"layer_tile_alpha\"", &CLayerTileElement::m_alpha, TKGF);
 }
 
-void F_LayerTileX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileX)
 {
     SetTile(result, argc, args, "\"layer_tile_x\"", &CLayerTileElement::m_x, TKGF);
 }
 
-void F_LayerTileY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileY)
 {
     SetTile(result, argc, args, "\"layer_tile_y\"", &CLayerTileElement::m_y, TKGF);
 }
 
-void F_LayerTileRegion(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileRegion)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 5, "layer_tile_region")) return;
     CLayerTileElement* tile = TileOf(args);
@@ -137,52 +138,52 @@ void F_LayerTileRegion(RValue& result, CInstance*, CInstance*, int argc, RValue*
     tile->m_height = TKGI32(args, 4);
 }
 
-void F_LayerTileVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileVisible)
 {
     SetTile(result, argc, args, "\"layer_tile_visible\"", &CLayerTileElement::m_visible, ReadTileVisible);
 }
 
-void F_LayerTileGetSprite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetSprite)
 {
     GetTile(result, argc, args, "\"layer_tile_get_sprite\"", &CLayerTileElement::m_index, -1);
 }
 
-void F_LayerTileGetXScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetXScale)
 {
     GetTile(result, argc, args, "\"layer_tile_get_xscale\"", &CLayerTileElement::m_xscale, 1);
 }
 
-void F_LayerTileGetYScale(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetYScale)
 {
     GetTile(result, argc, args, "\"layer_tile_get_yscale\"", &CLayerTileElement::m_yscale, 1);
 }
 
-void F_LayerTileGetBlend(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetBlend)
 {
     GetTile(result, argc, args, "\"layer_tile_get_blend\"", &CLayerTileElement::m_blend, 0);
 }
 
-void F_LayerTileGetAlpha(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetAlpha)
 {
     GetTile(result, argc, args, "\"layer_tile_get_alpha\"", &CLayerTileElement::m_alpha, 0);
 }
 
-void F_LayerTileGetX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetX)
 {
     GetTile(result, argc, args, "\"layer_tile_get_x\"", &CLayerTileElement::m_x, 0);
 }
 
-void F_LayerTileGetY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetY)
 {
     GetTile(result, argc, args, "\"layer_tile_get_y\"", &CLayerTileElement::m_y, 0);
 }
 
-void F_LayerTileGetVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetVisible)
 {
     GetTile(result, argc, args, "\"layer_tile_get_visible\"", &CLayerTileElement::m_visible, 0);
 }
 
-void F_LayerTileGetRegion(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTileGetRegion)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 1, "layer_tile_get_region")) return;
     const CLayerTileElement* tile = TileOf(args);

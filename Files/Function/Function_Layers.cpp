@@ -1,5 +1,6 @@
 // Built-ins over layers themselves: find, create, destroy, instances on layers, visibility, offsets, speeds, scripts
 // and shader.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -117,14 +118,14 @@ bool HasObjectInstance(const CLayer* layer, int objectIndex)
 }
 } // namespace
 
-void F_LayerGetId(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetId)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 1, "layer_get_id")) return;
     CLayer* layer = Layer_FindByName(Layer_GetTargetRoom(), TKGS(args, 0));
     if (layer != nullptr) LayerBuiltin_SetReal(result, layer->m_id);
 }
 
-void F_LayerGetIdAtDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetIdAtDepth)
 {
     const double none = -1;
     CRoom* room = Layer_GetTargetRoom();
@@ -142,13 +143,13 @@ void F_LayerGetIdAtDepth(RValue& result, CInstance*, CInstance*, int argc, RValu
         RValue_MakeRealArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetDepth)
 {
     GetLayerField(result, argc, args, "layer_get_depth", &CLayer::m_depth, -1,
                   "layer_get_depth() - layer not found in current room\n");
 }
 
-void F_LayerCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerCreate)
 {
     LayerBuiltin_SetReal(result, -1);
     if (argc < 1)
@@ -167,14 +168,14 @@ void F_LayerCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     LayerBuiltin_SetReal(result, layer->m_id);
 }
 
-void F_LayerDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerDestroy)
 {
     CLayer* layer =
         LayerOfCall(result, -1, argc, args, 1, "layer_destroy", "layer_destroy() - layer not found in current room\n");
     if (layer != nullptr) Layer_Destroy(Layer_GetTargetRoom(), layer->m_id);
 }
 
-void F_LayerDestroyInstances(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerDestroyInstances)
 {
     if (!LayerBuiltin_BeginText(result, -1, argc, 1, "layer_destroy_instances() - takes one argument")) return;
     CRoom* room = Layer_GetTargetRoom();
@@ -198,7 +199,7 @@ void F_LayerDestroyInstances(RValue& result, CInstance*, CInstance*, int argc, R
     }
 }
 
-void F_LayerAddInstance(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerAddInstance)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 2, "layer_add_instance")) return;
     CRoom* room = Layer_GetTargetRoom();
@@ -215,7 +216,7 @@ void F_LayerAddInstance(RValue& result, CInstance*, CInstance*, int argc, RValue
         AddInstanceId(room, layer, id);
 }
 
-void F_LayerRemoveInstance(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerRemoveInstance)
 {
     CLayer* layer = LayerOfCall(result, -1, argc, args, 2, "layer_remove_instance", nullptr);
     if (layer == nullptr) return;
@@ -223,7 +224,7 @@ void F_LayerRemoveInstance(RValue& result, CInstance*, CInstance*, int argc, RVa
     if (instance != nullptr) Layer_RemoveInstanceFromLayer(Layer_GetTargetRoom(), layer, instance);
 }
 
-void F_LayerHasInstance(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerHasInstance)
 {
     CLayer* layer = LayerOfCall(result, -1, argc, args, 2, "layer_has_instance",
                                 "layer_has_instance() - could not find specified layer in current room\n");
@@ -243,89 +244,89 @@ void F_LayerHasInstance(RValue& result, CInstance*, CInstance*, int argc, RValue
     if (HasObjectInstance(layer, value)) LayerBuiltin_SetReal(result, 1);
 }
 
-void F_LayerSetVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerSetVisible)
 {
     SetLayerField(result, argc, args, "layer_set_visible", &CLayer::m_visible, TKGB,
                   "layer_set_visible() - could not find specified layer in current room\n");
 }
 
-void F_LayerGetVisible(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetVisible)
 {
     GetLayerField(result, argc, args, "layer_get_visible", &CLayer::m_visible, 0,
                   "layer_get_visible() - could not find specified layer in current room\n");
 }
 
-void F_LayerExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerExists)
 {
     if (LayerOfCall(result, 0, argc, args, 1, "layer_exists", nullptr) != nullptr) LayerBuiltin_SetReal(result, 1);
 }
 
-void F_LayerX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerX)
 {
     SetLayerField(result, argc, args, "layer_x", &CLayer::m_x, TKGF);
 }
 
-void F_LayerY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerY)
 {
     SetLayerField(result, argc, args, "layer_y", &CLayer::m_y, TKGF);
 }
 
-void F_LayerGetX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetX)
 {
     GetLayerField(result, argc, args, "layer_get_x", &CLayer::m_x, 0);
 }
 
-void F_LayerGetY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetY)
 {
     GetLayerField(result, argc, args, "layer_get_y", &CLayer::m_y, 0);
 }
 
-void F_LayerHSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerHSpeed)
 {
     SetLayerField(result, argc, args, "layer_hspeed", &CLayer::m_hspeed, TKGF);
 }
 
-void F_LayerVSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerVSpeed)
 {
     SetLayerField(result, argc, args, "layer_vspeed", &CLayer::m_vspeed, TKGF);
 }
 
-void F_LayerGetHSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetHSpeed)
 {
     GetLayerField(result, argc, args, "layer_get_hspeed", &CLayer::m_hspeed, 0);
 }
 
-void F_LayerGetVSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetVSpeed)
 {
     GetLayerField(result, argc, args, "layer_get_vspeed", &CLayer::m_vspeed, 0);
 }
 
-void F_LayerScriptBegin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerScriptBegin)
 {
     SetLayerScript(result, argc, args, "layer_script_begin", &CLayer::m_beginScript);
 }
 
-void F_LayerScriptEnd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerScriptEnd)
 {
     SetLayerScript(result, argc, args, "layer_script_end", &CLayer::m_endScript);
 }
 
-void F_LayerShader(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerShader)
 {
     SetLayerField(result, argc, args, "layer_shader", &CLayer::m_shader, TKGI32);
 }
 
-void F_LayerGetScriptBegin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetScriptBegin)
 {
     GetLayerField(result, argc, args, "layer_get_script_begin", &CLayer::m_beginScript, -1);
 }
 
-void F_LayerGetScriptEnd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetScriptEnd)
 {
     GetLayerField(result, argc, args, "layer_get_script_end", &CLayer::m_endScript, -1);
 }
 
-void F_LayerGetShader(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerGetShader)
 {
     GetLayerField(result, argc, args, "layer_get_shader", &CLayer::m_shader, -1);
 }

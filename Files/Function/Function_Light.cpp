@@ -39,14 +39,14 @@ void SetVector(float* v, float x, float y, float z, float w)
     v[3] = w;
 }
 
-void F_LightDefineAmbient(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LightDefineAmbient)
 {
     const uint32_t colour = Graphics_ColourArg(args, 0);
     s_Table.ambient = colour;
     GR_D3D_LightDefineAmbient(colour);
 }
 
-void F_LightDefineDirection(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LightDefineDirection)
 {
     const int index = TKGI32(args, 0);
     float dx = TKGF(args, 1), dy = TKGF(args, 2), dz = TKGF(args, 3);
@@ -68,7 +68,7 @@ void F_LightDefineDirection(RValue&, CInstance*, CInstance*, int, RValue* args)
     GR_D3D_LightDefineDirection(index, colour | 0xFF000000u, dx, dy, dz);
 }
 
-void F_LightDefinePoint(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LightDefinePoint)
 {
     const int index = TKGI32(args, 0);
     const float x = TKGF(args, 1), y = TKGF(args, 2), z = TKGF(args, 3), range = TKGF(args, 4);
@@ -81,7 +81,7 @@ void F_LightDefinePoint(RValue&, CInstance*, CInstance*, int, RValue* args)
     GR_D3D_LightDefinePoint(index, colour | 0xFF000000u, x, y, z, range);
 }
 
-void F_LightEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LightEnable)
 {
     const int index = TKGI32(args, 0);
     const bool enable = TKGB(args, 1);
@@ -90,19 +90,19 @@ void F_LightEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
     GR_D3D_LightEnable(index, enable);
 }
 
-void F_SetLighting(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetLighting)
 {
     const bool on = TKGB(args, 0);
     s_Table.lighting = on ? 1 : 0;
     GR_D3D_SetLighting(on);
 }
 
-void F_LightGetAmbient(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_LightGetAmbient)
 {
     Graphics_SetReal(result, static_cast<double>(s_Table.ambient));
 }
 
-void F_LightGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LightGet)
 {
     if (argc != 1)
     {
@@ -125,7 +125,7 @@ void F_LightGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     RValue_MakeRealArray(result, 7, cells);
 }
 
-void F_GetLighting(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetLighting)
 {
     Graphics_SetReal(result, s_Table.lighting ? 1.0 : 0.0);
 }

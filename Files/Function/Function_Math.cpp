@@ -100,7 +100,7 @@ template <typename TAt> void Choose(RValue& result, int count, TAt at)
 }
 
 // Single-precision entries: the trigonometric functions with the 1e-5 cut.
-template <float (*fn)(float)> void F_Trig(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <float (*fn)(float)> TK_BUILTIN(F_Trig)
 {
     Result_SetReal(result, Cut(fn(TKGF(args, 0))));
 }
@@ -139,7 +139,7 @@ float DArcTan(float x)
 }
 
 // arcsin and arccos refuse arguments outside [-1, 1] (and NaN) with the family's message.
-template <bool sine, bool degrees> void F_ArcSinCos(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool sine, bool degrees> TK_BUILTIN(F_ArcSinCos)
 {
     const float x = TKGF(args, 0);
     if (!(x >= -1.0f && x <= 1.0f))
@@ -153,7 +153,7 @@ template <bool sine, bool degrees> void F_ArcSinCos(RValue& result, CInstance*, 
     Result_SetReal(result, Cut(r));
 }
 
-template <bool degrees> void F_ArcTan2(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool degrees> TK_BUILTIN(F_ArcTan2)
 {
     float r = std::atan2(TKGF(args, 0), TKGF(args, 1));
     if (degrees) r *= kRadToDegF;
@@ -161,7 +161,7 @@ template <bool degrees> void F_ArcTan2(RValue& result, CInstance*, CInstance*, i
 }
 
 // Double-precision functions of one argument.
-template <double (*fn)(double)> void F_Unary(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <double (*fn)(double)> TK_BUILTIN(F_Unary)
 {
     Result_SetReal(result, fn(TKGR(args, 0)));
 }
@@ -208,7 +208,7 @@ double RadToDeg(double x)
     return x * 57.29577791868205;
 }
 
-void F_Sqrt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Sqrt)
 {
     const double x = TKGR(args, 0);
     if (!(x >= 0))
@@ -220,27 +220,27 @@ void F_Sqrt(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, std::sqrt(x));
 }
 
-void F_Power(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Power)
 {
     Result_SetReal(result, std::pow(TKGR(args, 0), TKGR(args, 1)));
 }
 
-void F_Logn(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Logn)
 {
     Result_SetReal(result, std::log(TKGR(args, 1)) / std::log(TKGR(args, 0)));
 }
 
-template <bool isMin> void F_MinMax(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+template <bool isMin> TK_BUILTIN(F_MinMax)
 {
     Extreme<isMin>(result, argc, [args](int i) { return &args[i]; });
 }
 
-template <bool isMin> void F_MinMax3(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool isMin> TK_BUILTIN(F_MinMax3)
 {
     Extreme<isMin>(result, 3, [args](int i) { return &args[i]; });
 }
 
-void F_Mean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_Mean)
 {
     double sum = 0;
     for (int i = 0; i < argc; ++i)
@@ -248,7 +248,7 @@ void F_Mean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     Result_SetReal(result, argc > 0 ? sum / argc : 0);
 }
 
-void F_Median(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_Median)
 {
     if (argc <= 0)
     {
@@ -263,56 +263,56 @@ void F_Median(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     Result_SetReal(result, values[static_cast<size_t>(argc / 2)]);
 }
 
-void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_Choose)
 {
     Choose(result, argc, [args](int i) { return &args[i]; });
 }
 
-void F_Clamp(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Clamp)
 {
     const double x = TKGR(args, 0), lo = TKGR(args, 1), hi = TKGR(args, 2);
     const double v = lo > x ? lo : x;
     Result_SetReal(result, v < hi ? v : hi);
 }
 
-void F_Lerp(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Lerp)
 {
     const double a = TKGR(args, 0), b = TKGR(args, 1), t = TKGR(args, 2);
     Result_SetReal(result, t * (b - a) + a);
 }
 
-void F_Random(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Random)
 {
     Result_SetReal(result, F_Random_Direct(TKGR(args, 0)));
 }
 
-void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RandomRange)
 {
     Result_SetReal(result, F_RandomRange_Direct(TKGR(args, 0), TKGR(args, 1)));
 }
 
-void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IRandom)
 {
     Result_SetReal(result, static_cast<double>(IRandom(TKGI64(args, 0))));
 }
 
-void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_IRandomRange)
 {
     Result_SetReal(result, static_cast<double>(IRandomRange(TKGI64(args, 0), TKGI64(args, 1))));
 }
 
-void F_RandomSetSeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RandomSetSeed)
 {
     Random_SetSeed(static_cast<int32_t>(TKGU32(args, 0)));
     Result_SetReal(result, 0);
 }
 
-void F_RandomGetSeed(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_RandomGetSeed)
 {
     Result_SetReal(result, static_cast<uint32_t>(g_Random.seed));
 }
 
-void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_Randomize)
 {
     // The seed test switch replaces the clock, so that a scripted run replays the same way.
     if (TestSwitches_Get().seedGiven)
@@ -329,7 +329,7 @@ void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, seed);
 }
 
-void F_RandomUseOldVersion(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RandomUseOldVersion)
 {
     Random_UseOldVersion(TKGI32(args, 0) > 0 ? 1 : 0);
     Result_SetReal(result, 0);
@@ -340,53 +340,53 @@ float Distance(float squared)
     return squared == 0.0f ? 0.0f : std::sqrt(squared);
 }
 
-void F_PointDistance(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PointDistance)
 {
     const float dx = TKGF(args, 2) - TKGF(args, 0), dy = TKGF(args, 3) - TKGF(args, 1);
     Result_SetReal(result, Distance(dx * dx + dy * dy));
 }
 
-void F_PointDistance3D(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PointDistance3D)
 {
     const float dx = TKGF(args, 3) - TKGF(args, 0), dy = TKGF(args, 4) - TKGF(args, 1),
                 dz = TKGF(args, 5) - TKGF(args, 2);
     Result_SetReal(result, Distance(dx * dx + dy * dy + dz * dz));
 }
 
-void F_PointDirection(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PointDirection)
 {
     Result_SetReal(result, F_PointDirection_Direct(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3)));
 }
 
-void F_LengthdirX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LengthdirX)
 {
     Result_SetReal(result, F_LengthdirX_Direct(TKGF(args, 0), TKGF(args, 1)));
 }
 
-void F_LengthdirY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_LengthdirY)
 {
     Result_SetReal(result, F_LengthdirY_Direct(TKGF(args, 0), TKGF(args, 1)));
 }
 
-void F_DotProduct(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DotProduct)
 {
     Result_SetReal(result, TKGR(args, 0) * TKGR(args, 2) + TKGR(args, 1) * TKGR(args, 3));
 }
 
-void F_DotProduct3D(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DotProduct3D)
 {
     Result_SetReal(result,
                    TKGR(args, 0) * TKGR(args, 3) + TKGR(args, 1) * TKGR(args, 4) + TKGR(args, 2) * TKGR(args, 5));
 }
 
-void F_DotProductNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DotProductNormalised)
 {
     const float x1 = TKGF(args, 0), y1 = TKGF(args, 1), x2 = TKGF(args, 2), y2 = TKGF(args, 3);
     const float dot = x1 * x2 + y1 * y2;
     Result_SetReal(result, dot * (1.0f / std::sqrt(x2 * x2 + y2 * y2)) * (1.0f / std::sqrt(x1 * x1 + y1 * y1)));
 }
 
-void F_DotProduct3DNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DotProduct3DNormalised)
 {
     const float x1 = TKGF(args, 0), y1 = TKGF(args, 1), z1 = TKGF(args, 2);
     const float x2 = TKGF(args, 3), y2 = TKGF(args, 4), z2 = TKGF(args, 5);
@@ -395,34 +395,34 @@ void F_DotProduct3DNormalised(RValue& result, CInstance*, CInstance*, int, RValu
                                (1.0f / std::sqrt(x1 * x1 + y1 * y1 + z1 * z1)));
 }
 
-void F_AngleDifference(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AngleDifference)
 {
     const float d = TKGF(args, 0) - TKGF(args, 1);
     Result_SetReal(result, std::fmod(std::fmod(d, 360.0f) + 540.0f, 360.0f) - 180.0f);
 }
 
-void F_MathSetEpsilon(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MathSetEpsilon)
 {
     const double e = TKGR(args, 0);
     if (e >= 0 && e < 1) g_MathEpsilon = e == 0 ? 1e-11 : e;
 }
 
-void F_MathGetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MathGetEpsilon)
 {
     Result_SetReal(result, g_MathEpsilon);
 }
 
-void F_AbsBuiltin(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AbsBuiltin)
 {
     Result_SetReal(result, F_Abs_Direct(TKGR(args, 0)));
 }
 
-void F_SignBuiltin(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SignBuiltin)
 {
     Result_SetReal(result, F_Sign_Direct(TKGR(args, 0)));
 }
 
-void F_DegtoradBuiltin(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DegtoradBuiltin)
 {
     Result_SetReal(result, F_Degtorad_Direct(TKGR(args, 0)));
 }

@@ -64,106 +64,106 @@ void TransformPoint(const float* m, float x, float y, float z, float* out)
 
 // World transform -----------------------------------------------------------------------------------------------
 
-void F_TransformSetIdentity(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformSetIdentity)
 {
     GR_D3D_TransformSetIdentity();
 }
 
-void F_TransformSetTranslation(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformSetTranslation)
 {
-    GR_D3D_TransformSetTranslation(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+    GR_D3D_TransformSetTranslation(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
-void F_TransformSetScaling(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformSetScaling)
 {
-    GR_D3D_TransformSetScaling(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+    GR_D3D_TransformSetScaling(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
-void F_TransformSetRotationX(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformSetRotationX)
 {
-    GR_D3D_TransformSetRotationX(TKGF(a, 0));
+    GR_D3D_TransformSetRotationX(TKGF(args, 0));
 }
 
-void F_TransformSetRotationY(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformSetRotationY)
 {
-    GR_D3D_TransformSetRotationY(TKGF(a, 0));
+    GR_D3D_TransformSetRotationY(TKGF(args, 0));
 }
 
-void F_TransformSetRotationZ(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformSetRotationZ)
 {
-    GR_D3D_TransformSetRotationZ(TKGF(a, 0));
+    GR_D3D_TransformSetRotationZ(TKGF(args, 0));
 }
 
-void F_TransformSetRotationAxis(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformSetRotationAxis)
 {
-    GR_D3D_TransformSetRotationAxis(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
+    GR_D3D_TransformSetRotationAxis(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
 
-void F_TransformAddTranslation(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformAddTranslation)
 {
-    GR_D3D_TransformAddTranslation(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+    GR_D3D_TransformAddTranslation(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
-void F_TransformAddScaling(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformAddScaling)
 {
-    GR_D3D_TransformAddScaling(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2));
+    GR_D3D_TransformAddScaling(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
-void F_TransformAddRotationX(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformAddRotationX)
 {
-    GR_D3D_TransformAddRotationX(TKGF(a, 0));
+    GR_D3D_TransformAddRotationX(TKGF(args, 0));
 }
 
-void F_TransformAddRotationY(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformAddRotationY)
 {
-    GR_D3D_TransformAddRotationY(TKGF(a, 0));
+    GR_D3D_TransformAddRotationY(TKGF(args, 0));
 }
 
-void F_TransformAddRotationZ(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformAddRotationZ)
 {
-    GR_D3D_TransformAddRotationZ(TKGF(a, 0));
+    GR_D3D_TransformAddRotationZ(TKGF(args, 0));
 }
 
-void F_TransformAddRotationAxis(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformAddRotationAxis)
 {
-    GR_D3D_TransformAddRotationAxis(TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
+    GR_D3D_TransformAddRotationAxis(TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
 
-void F_TransformStackClear(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformStackClear)
 {
     GR_D3D_TransformStackClear();
 }
 
-void F_TransformStackEmpty(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformStackEmpty)
 {
-    Graphics_SetReal(r, GR_D3D_TransformStackEmpty() ? 1.0 : 0.0);
+    Graphics_SetReal(result, GR_D3D_TransformStackEmpty() ? 1.0 : 0.0);
 }
 
-void F_TransformStackPush(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformStackPush)
 {
-    Graphics_SetReal(r, GR_D3D_TransformStackPush() ? 1.0 : 0.0);
+    Graphics_SetReal(result, GR_D3D_TransformStackPush() ? 1.0 : 0.0);
 }
 
-void F_TransformStackPop(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformStackPop)
 {
-    Graphics_SetReal(r, GR_D3D_TransformStackPop() ? 1.0 : 0.0);
+    Graphics_SetReal(result, GR_D3D_TransformStackPop() ? 1.0 : 0.0);
 }
 
-void F_TransformStackTop(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformStackTop)
 {
-    Graphics_SetReal(r, GR_D3D_TransformStackTop() ? 1.0 : 0.0);
+    Graphics_SetReal(result, GR_D3D_TransformStackTop() ? 1.0 : 0.0);
 }
 
-void F_TransformStackDiscard(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransformStackDiscard)
 {
-    Graphics_SetReal(r, GR_D3D_TransformStackDiscard() ? 1.0 : 0.0);
+    Graphics_SetReal(result, GR_D3D_TransformStackDiscard() ? 1.0 : 0.0);
 }
 
-void F_TransformVertex(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_TransformVertex)
 {
-    float x = TKGF(a, 0), y = TKGF(a, 1), z = TKGF(a, 2);
+    float x = TKGF(args, 0), y = TKGF(args, 1), z = TKGF(args, 2);
     GR_D3D_TransformVertex(&x, &y, &z);
-    ReturnPoint(r, x, y, z);
+    ReturnPoint(result, x, y, z);
 }
 
 // Matrices ------------------------------------------------------------------------------------------------------
@@ -176,21 +176,21 @@ bool MatrixType(RValue* a, int* type)
     return false;
 }
 
-void F_MatrixGet(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixGet)
 {
     int type;
-    if (!MatrixType(a, &type)) return;
+    if (!MatrixType(args, &type)) return;
     float m[16];
     GR_D3D_GetMatrix(type, m);
-    ReturnMatrix(r, m);
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixSet(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixSet)
 {
     int type;
-    if (!MatrixType(a, &type)) return;
+    if (!MatrixType(args, &type)) return;
     float m[16];
-    if (!ReadMatrix(&a[1], m))
+    if (!ReadMatrix(&args[1], m))
     {
         Error_ReportWithContext("Illegal matrix", true);
         return;
@@ -199,14 +199,14 @@ void F_MatrixSet(RValue&, CInstance*, CInstance*, int, RValue* a)
     if (type == MATRIX_WORLD) GR_D3D_InvalidateCullRect();
 }
 
-void F_MatrixBuildIdentity(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MatrixBuildIdentity)
 {
     float m[16];
     Matrix_BuildIdentity(m);
-    ReturnMatrix(r, m);
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixBuild(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_MatrixBuild)
 {
     if (argc != 9)
     {
@@ -215,7 +215,7 @@ void F_MatrixBuild(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
     }
     float v[9];
     for (int i = 0; i < 9; ++i)
-        v[i] = TKGF(a, i);
+        v[i] = TKGF(args, i);
     const float ax = v[3] * kDegToRad, ay = v[4] * kDegToRad, az = v[5] * kDegToRad;
     const float sx = std::sin(ax), cx = std::cos(ax), sy = std::sin(ay), cy = std::cos(ay);
     const float sz = std::sin(az), cz = std::cos(az);
@@ -236,24 +236,24 @@ void F_MatrixBuild(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
                          v[1],
                          v[2],
                          1.0f};
-    ReturnMatrix(r, m);
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixBuildLookAt(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixBuildLookAt)
 {
-    const float eye[3] = {TKGF(a, 0), TKGF(a, 1), TKGF(a, 2)};
-    const float target[3] = {TKGF(a, 3), TKGF(a, 4), TKGF(a, 5)};
-    const float up[3] = {TKGF(a, 6), TKGF(a, 7), TKGF(a, 8)};
+    const float eye[3] = {TKGF(args, 0), TKGF(args, 1), TKGF(args, 2)};
+    const float target[3] = {TKGF(args, 3), TKGF(args, 4), TKGF(args, 5)};
+    const float up[3] = {TKGF(args, 6), TKGF(args, 7), TKGF(args, 8)};
     float m[16];
     Matrix_BuildLookAt(m, eye, target, up);
-    ReturnMatrix(r, m);
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixBuildOrtho(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixBuildOrtho)
 {
     float m[16];
-    Matrix_BuildOrtho(m, TKGF(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
-    ReturnMatrix(r, m);
+    Matrix_BuildOrtho(m, TKGF(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
+    ReturnMatrix(result, m);
 }
 
 // A zero or not-a-number value.
@@ -262,68 +262,68 @@ bool Degenerate(float v)
     return v == 0.0f || std::isnan(v);
 }
 
-void F_MatrixBuildPerspective(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixBuildPerspective)
 {
-    const float w = TKGF(a, 0), h = TKGF(a, 1);
+    const float w = TKGF(args, 0), h = TKGF(args, 1);
     if (Degenerate(w) || Degenerate(h))
     {
         Error_ReportWithContext("matrix_build_projection_perspective() - can't have width or height of zero", true);
         return;
     }
     float m[16];
-    Matrix_BuildPerspective(m, w, h, TKGF(a, 2), TKGF(a, 3));
-    ReturnMatrix(r, m);
+    Matrix_BuildPerspective(m, w, h, TKGF(args, 2), TKGF(args, 3));
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixBuildPerspectiveFov(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixBuildPerspectiveFov)
 {
-    const float fov = TKGF(a, 0), aspect = TKGF(a, 1);
+    const float fov = TKGF(args, 0), aspect = TKGF(args, 1);
     if (Degenerate(fov) || Degenerate(aspect))
     {
         Error_ReportWithContext("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", true);
         return;
     }
     float m[16];
-    Matrix_BuildPerspectiveFov(m, fov * kDegToRad, aspect, TKGF(a, 2), TKGF(a, 3));
-    ReturnMatrix(r, m);
+    Matrix_BuildPerspectiveFov(m, fov * kDegToRad, aspect, TKGF(args, 2), TKGF(args, 3));
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixMultiply(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_MatrixMultiply)
 {
     if (argc != 2)
     {
         VM_Error("Illegal argument count expected 2 got %d", argc);
         return;
     }
-    if (a[0].Kind() != KIND_ARRAY || a[1].Kind() != KIND_ARRAY)
+    if (args[0].Kind() != KIND_ARRAY || args[1].Kind() != KIND_ARRAY)
     {
         VM_Error("Illegal argument type expected array");
         return;
     }
     float x[16], y[16], m[16];
-    if (!ReadMatrix(&a[0], x) || !ReadMatrix(&a[1], y))
+    if (!ReadMatrix(&args[0], x) || !ReadMatrix(&args[1], y))
     {
         VM_Error("Illegal matrix expected array with 16 elements");
         return;
     }
     Matrix_Multiply(m, x, y);
-    ReturnMatrix(r, m);
+    ReturnMatrix(result, m);
 }
 
-void F_MatrixTransformVertex(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_MatrixTransformVertex)
 {
     float m[16];
-    if (!ReadMatrix(&a[0], m))
+    if (!ReadMatrix(&args[0], m))
     {
         Error_ReportWithContext("Illegal argument type", true);
         return;
     }
     float p[3];
-    TransformPoint(m, TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), p);
-    ReturnPoint(r, p[0], p[1], p[2]);
+    TransformPoint(m, TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), p);
+    ReturnPoint(result, p[0], p[1], p[2]);
 }
 
-void F_FrustumBuild(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FrustumBuild)
 {
     float view[16], projection[16], m[16];
     GR_D3D_GetMatrix(MATRIX_VIEW, view);
@@ -355,26 +355,26 @@ void F_FrustumBuild(RValue& r, CInstance*, CInstance*, int, RValue*)
         for (int i = 0; i < 4; ++i)
             plane[i] /= length;
     }
-    Graphics_SetReal(r, 0.0);
+    Graphics_SetReal(result, 0.0);
 }
 
-void F_FrustumTestSphere(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_FrustumTestSphere)
 {
-    const float x = TKGF(a, 0), y = TKGF(a, 1), z = TKGF(a, 2), radius = TKGF(a, 3);
+    const float x = TKGF(args, 0), y = TKGF(args, 1), z = TKGF(args, 2), radius = TKGF(args, 3);
     for (const float* p : s_Frustum)
     {
         if (p[0] * x + p[1] * y + p[2] * z + p[3] + radius < 0.0f)
         {
-            Graphics_SetReal(r, 0.0);
+            Graphics_SetReal(result, 0.0);
             return;
         }
     }
-    Graphics_SetReal(r, 1.0);
+    Graphics_SetReal(result, 1.0);
 }
 
 // Matrix stack --------------------------------------------------------------------------------------------------
 
-void F_MatrixStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_MatrixStackPush)
 {
     if (s_MatrixStackTop >= kStackDepth - 1)
     {
@@ -388,13 +388,13 @@ void F_MatrixStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* a)
         ++s_MatrixStackTop;
         return;
     }
-    if (a[0].Kind() != KIND_ARRAY)
+    if (args[0].Kind() != KIND_ARRAY)
     {
         Error_ReportWithContext("matrix_stack_push() - argument must be matrix", false);
         return;
     }
     float m[16];
-    if (!ReadMatrix(&a[0], m))
+    if (!ReadMatrix(&args[0], m))
     {
         Error_ReportWithContext("matrix_stack_multiply() - matrix not valid", true);
         return;
@@ -403,7 +403,7 @@ void F_MatrixStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* a)
     ++s_MatrixStackTop;
 }
 
-void F_MatrixStackPop(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MatrixStackPop)
 {
     if (s_MatrixStackTop > 0)
         --s_MatrixStackTop;
@@ -411,15 +411,15 @@ void F_MatrixStackPop(RValue&, CInstance*, CInstance*, int, RValue*)
         Matrix_BuildIdentity(s_MatrixStack[0]);
 }
 
-void F_MatrixStackSet(RValue&, CInstance*, CInstance*, int argc, RValue* a)
+TK_BUILTIN(F_MatrixStackSet)
 {
-    if (argc != 1 || a[0].Kind() != KIND_ARRAY)
+    if (argc != 1 || args[0].Kind() != KIND_ARRAY)
     {
         Error_ReportWithContext("matrix_stack_set() - expects matrix", false);
         return;
     }
     float m[16];
-    if (!ReadMatrix(&a[0], m))
+    if (!ReadMatrix(&args[0], m))
     {
         Error_ReportWithContext("matrix_stack_set() - Illegal matrix", true);
         return;
@@ -427,19 +427,19 @@ void F_MatrixStackSet(RValue&, CInstance*, CInstance*, int argc, RValue* a)
     std::memcpy(s_MatrixStack[s_MatrixStackTop], m, sizeof m);
 }
 
-void F_MatrixStackClear(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MatrixStackClear)
 {
     Matrix_ResetStack();
 }
 
-void F_MatrixStackTop(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MatrixStackTop)
 {
-    ReturnMatrix(r, s_MatrixStack[s_MatrixStackTop]);
+    ReturnMatrix(result, s_MatrixStack[s_MatrixStackTop]);
 }
 
-void F_MatrixStackIsEmpty(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_MatrixStackIsEmpty)
 {
-    Graphics_SetReal(r, s_MatrixStackTop == 0 ? 1.0 : 0.0);
+    Graphics_SetReal(result, s_MatrixStackTop == 0 ? 1.0 : 0.0);
 }
 
 const SBuiltinEntry kTransformRows[] = {

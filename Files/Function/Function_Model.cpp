@@ -13,25 +13,25 @@ namespace
 {
 constexpr int kPathCapacity = 1024;
 
-void F_ModelCreate(RValue& r, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ModelCreate)
 {
-    Graphics_SetReal(r, Model_Create());
+    Graphics_SetReal(result, Model_Create());
 }
 
-void F_ModelDestroy(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelDestroy)
 {
-    Model_Destroy(TKGI32(a, 0));
+    Model_Destroy(TKGI32(args, 0));
 }
 
-void F_ModelClear(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelClear)
 {
-    Model_Clear(TKGI32(a, 0));
+    Model_Clear(TKGI32(args, 0));
 }
 
-void F_ModelLoad(RValue& r, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelLoad)
 {
-    const int id = TKGI32(a, 0);
-    const char* name = TKGS(a, 1);
+    const int id = TKGI32(args, 0);
+    const char* name = TKGS(args, 1);
     if (name == nullptr) name = "";
     char path[kPathCapacity];
     if (LoadSave_SaveFileExists(name))
@@ -41,17 +41,17 @@ void F_ModelLoad(RValue& r, CInstance*, CInstance*, int, RValue* a)
     else
     {
         DebugConsole->Output("d3d_model_load - unable to find file %s\n", name);
-        Graphics_SetReal(r, 0.0);
+        Graphics_SetReal(result, 0.0);
         return;
     }
     Model_Load(id, path);
-    Graphics_SetReal(r, 1.0);
+    Graphics_SetReal(result, 1.0);
 }
 
-void F_ModelSave(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelSave)
 {
-    const int id = TKGI32(a, 0);
-    const char* name = TKGS(a, 1);
+    const int id = TKGI32(args, 0);
+    const char* name = TKGS(args, 1);
     if (name == nullptr) return;
     char path[kPathCapacity];
     LoadSave_MapToSaveArea(path, kPathCapacity, name);
@@ -59,77 +59,80 @@ void F_ModelSave(RValue&, CInstance*, CInstance*, int, RValue* a)
     Model_Save(id, path);
 }
 
-void F_ModelLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelLoadBuffer)
 {
     DebugConsole->Output("Calling d3d_model_load_buffer\n");
-    Model_LoadFromBuffer(TKGI32(a, 0), TKGI32(a, 1));
+    Model_LoadFromBuffer(TKGI32(args, 0), TKGI32(args, 1));
 }
 
-void F_ModelSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelSaveBuffer)
 {
-    Model_SaveToBuffer(TKGI32(a, 0), TKGI32(a, 1));
+    Model_SaveToBuffer(TKGI32(args, 0), TKGI32(args, 1));
 }
 
-void F_ModelDraw(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelDraw)
 {
-    const int id = TKGI32(a, 0);
-    const float x = TKGF(a, 1), y = TKGF(a, 2), z = TKGF(a, 3);
-    Model_Draw(id, TKGPtrOrInt(a, 4), x, y, z);
+    const int id = TKGI32(args, 0);
+    const float x = TKGF(args, 1), y = TKGF(args, 2), z = TKGF(args, 3);
+    Model_Draw(id, TKGPtrOrInt(args, 4), x, y, z);
 }
 
-void F_ModelPrimitiveBegin(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelPrimitiveBegin)
 {
-    const int id = TKGI32(a, 0);
-    Model_PrimitiveBegin(id, TKGI32(a, 1));
+    const int id = TKGI32(args, 0);
+    Model_PrimitiveBegin(id, TKGI32(args, 1));
 }
 
-void F_ModelPrimitiveEnd(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelPrimitiveEnd)
 {
-    Model_PrimitiveEnd(TKGI32(a, 0));
+    Model_PrimitiveEnd(TKGI32(args, 0));
 }
 
-void F_ModelVertex(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertex)
 {
-    Model_AddVertex(TKGI32(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3));
+    Model_AddVertex(TKGI32(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3));
 }
 
-void F_ModelVertexColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexColour)
 {
-    Model_AddVertexColour(TKGI32(a, 0), Graphics_ColourArg(a, 4), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 5));
+    Model_AddVertexColour(TKGI32(args, 0), Graphics_ColourArg(args, 4), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3),
+                          TKGF(args, 5));
 }
 
-void F_ModelVertexTexture(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexTexture)
 {
-    Model_AddVertexTexture(TKGI32(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5));
+    Model_AddVertexTexture(TKGI32(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5));
 }
 
-void F_ModelVertexTextureColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexTextureColour)
 {
-    Model_AddVertexTextureColour(TKGI32(a, 0), Graphics_ColourArg(a, 6), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4),
-                                 TKGF(a, 5), TKGF(a, 7));
+    Model_AddVertexTextureColour(TKGI32(args, 0), Graphics_ColourArg(args, 6), TKGF(args, 1), TKGF(args, 2),
+                                 TKGF(args, 3), TKGF(args, 4), TKGF(args, 5), TKGF(args, 7));
 }
 
-void F_ModelVertexNormal(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexNormal)
 {
-    Model_AddVertexNormal(TKGI32(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5), TKGF(a, 6));
+    Model_AddVertexNormal(TKGI32(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
+                          TKGF(args, 6));
 }
 
-void F_ModelVertexNormalColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexNormalColour)
 {
-    Model_AddVertexNormalColour(TKGI32(a, 0), Graphics_ColourArg(a, 7), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4),
-                                TKGF(a, 5), TKGF(a, 6), TKGF(a, 8));
+    Model_AddVertexNormalColour(TKGI32(args, 0), Graphics_ColourArg(args, 7), TKGF(args, 1), TKGF(args, 2),
+                                TKGF(args, 3), TKGF(args, 4), TKGF(args, 5), TKGF(args, 6), TKGF(args, 8));
 }
 
-void F_ModelVertexNormalTexture(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexNormalTexture)
 {
-    Model_AddVertexNormalTexture(TKGI32(a, 0), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3), TKGF(a, 4), TKGF(a, 5), TKGF(a, 6),
-                                 TKGF(a, 7), TKGF(a, 8));
+    Model_AddVertexNormalTexture(TKGI32(args, 0), TKGF(args, 1), TKGF(args, 2), TKGF(args, 3), TKGF(args, 4),
+                                 TKGF(args, 5), TKGF(args, 6), TKGF(args, 7), TKGF(args, 8));
 }
 
-void F_ModelVertexNormalTextureColour(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelVertexNormalTextureColour)
 {
-    Model_AddVertexNormalTextureColour(TKGI32(a, 0), Graphics_ColourArg(a, 9), TKGF(a, 1), TKGF(a, 2), TKGF(a, 3),
-                                       TKGF(a, 4), TKGF(a, 5), TKGF(a, 6), TKGF(a, 7), TKGF(a, 8), TKGF(a, 10));
+    Model_AddVertexNormalTextureColour(TKGI32(args, 0), Graphics_ColourArg(args, 9), TKGF(args, 1), TKGF(args, 2),
+                                       TKGF(args, 3), TKGF(args, 4), TKGF(args, 5), TKGF(args, 6), TKGF(args, 7),
+                                       TKGF(args, 8), TKGF(args, 10));
 }
 
 // The shapes' corners and repeats, arguments 1 to 8.
@@ -146,43 +149,45 @@ SModelShape ReadShape(RValue* a)
     return s;
 }
 
-void F_ModelBlock(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelBlock)
 {
-    const SModelShape s = ReadShape(a);
-    Model_AddBlock(TKGI32(a, 0), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
+    const SModelShape s = ReadShape(args);
+    Model_AddBlock(TKGI32(args, 0), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
 }
 
-void F_ModelWall(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelWall)
 {
-    const SModelShape s = ReadShape(a);
-    Model_AddWall(TKGI32(a, 0), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
+    const SModelShape s = ReadShape(args);
+    Model_AddWall(TKGI32(args, 0), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
 }
 
-void F_ModelFloor(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelFloor)
 {
-    const SModelShape s = ReadShape(a);
-    Model_AddFloor(TKGI32(a, 0), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
+    const SModelShape s = ReadShape(args);
+    Model_AddFloor(TKGI32(args, 0), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
 }
 
-void F_ModelCylinder(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelCylinder)
 {
-    const SModelShape s = ReadShape(a);
-    const bool closed = TKGB(a, 9);
-    Model_AddCylinder(TKGI32(a, 0), closed, TKGI32(a, 10), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6],
+    const SModelShape s = ReadShape(args);
+    const bool closed = TKGB(args, 9);
+    Model_AddCylinder(TKGI32(args, 0), closed, TKGI32(args, 10), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6],
                       s.v[7]);
 }
 
-void F_ModelCone(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelCone)
 {
-    const SModelShape s = ReadShape(a);
-    const bool closed = TKGB(a, 9);
-    Model_AddCone(TKGI32(a, 0), closed, TKGI32(a, 10), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
+    const SModelShape s = ReadShape(args);
+    const bool closed = TKGB(args, 9);
+    Model_AddCone(TKGI32(args, 0), closed, TKGI32(args, 10), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6],
+                  s.v[7]);
 }
 
-void F_ModelEllipsoid(RValue&, CInstance*, CInstance*, int, RValue* a)
+TK_BUILTIN(F_ModelEllipsoid)
 {
-    const SModelShape s = ReadShape(a);
-    Model_AddEllipsoid(TKGI32(a, 0), TKGI32(a, 9), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6], s.v[7]);
+    const SModelShape s = ReadShape(args);
+    Model_AddEllipsoid(TKGI32(args, 0), TKGI32(args, 9), s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5], s.v[6],
+                       s.v[7]);
 }
 
 const SBuiltinEntry kModelRows[] = {

@@ -1,5 +1,6 @@
 // The motion and placement built-ins of the calling instance: place_*, move_*, motion_set/add, distance_to_* and
 // path_start/end. They act on self and do nothing without one.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Game.h"
 
 #include "Files/Code/ArgReaders.h"
@@ -29,18 +30,18 @@ void RefreshBox(CInstance* instance)
     if (instance->m_bboxDirty) instance->ComputeBoundingBox(true);
 }
 
-void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PlaceFree)
 {
     SetBool(result, self == nullptr || Command_PlaceFree(self, TKGF(args, 0), TKGF(args, 1)));
 }
 
-void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PlaceEmpty)
 {
     SetBool(result, self == nullptr || Command_PlaceEmpty(self, TKGF(args, 0), TKGF(args, 1)));
 }
 
 // place_meeting(x, y, target): -1 and -2 stand for the ids of self and other; noone meets nothing.
-void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_PlaceMeeting)
 {
     int target = TKGI32(args, 2);
     if (target == TARGET_SELF && self != nullptr) target = self->m_id;
@@ -55,7 +56,7 @@ bool OnGrid(double position, double snap)
     return std::fabs(position - std::nearbyint(position / snap) * snap) < 0.001;
 }
 
-void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PlaceSnapped)
 {
     if (self == nullptr) return;
     const double hsnap = TKGR(args, 0), vsnap = TKGR(args, 1);
@@ -74,23 +75,23 @@ float SnapDown(float value, int32_t snap)
                     : value;
 }
 
-void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MoveRandom)
 {
     if (self != nullptr) Game_MoveRandom(self, TKGI32(args, 0), TKGI32(args, 1), kMoveRandomAttempts);
 }
 
-void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MoveSnap)
 {
     if (self != nullptr) Command_MoveSnap(self, TKGF(args, 0), TKGF(args, 1));
 }
 
-void F_MoveTowardsPoint(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MoveTowardsPoint)
 {
     if (self != nullptr) Command_MoveTowardsPoint(self, TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
 // move_contact(direction): towards solid instances from a free place, else out of them.
-void F_MoveContactDefault(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MoveContactDefault)
 {
     if (self == nullptr) return;
     const float direction = TKGF(args, 0);
@@ -100,23 +101,23 @@ void F_MoveContactDefault(RValue&, CInstance* self, CInstance*, int, RValue* arg
         Command_MoveOutside(self, false, direction, -1.0f);
 }
 
-template <bool all> void F_MoveContact(RValue&, CInstance* self, CInstance*, int, RValue* args)
+template <bool all> TK_BUILTIN(F_MoveContact)
 {
     if (self != nullptr) Command_MoveContact(self, all, TKGF(args, 0), TKGF(args, 1));
 }
 
-template <bool all> void F_MoveOutside(RValue&, CInstance* self, CInstance*, int, RValue* args)
+template <bool all> TK_BUILTIN(F_MoveOutside)
 {
     if (self != nullptr) Command_MoveOutside(self, all, TKGF(args, 0), TKGF(args, 1));
 }
 
-template <bool all> void F_MoveBounce(RValue&, CInstance* self, CInstance*, int, RValue* args)
+template <bool all> TK_BUILTIN(F_MoveBounce)
 {
     if (self != nullptr) Command_MoveBounce(self, TKGB(args, 0), all);
 }
 
 // move_wrap(horizontal, vertical, margin): past the margin on one side, back in on the other.
-void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MoveWrap)
 {
     if (self == nullptr) return;
     const bool horizontal = TKGB(args, 0), vertical = TKGB(args, 1);
@@ -136,20 +137,20 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args)
     }
 }
 
-void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MotionSet)
 {
     if (self == nullptr) return;
     self->SetDirection(TKGF(args, 0));
     self->SetSpeed(TKGF(args, 1));
 }
 
-void F_MotionAdd(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MotionAdd)
 {
     if (self != nullptr) self->AddMotion(TKGF(args, 0), TKGF(args, 1));
 }
 
 // The distance from a point to self's box: 0 inside or on it.
-void F_DistanceToPoint(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DistanceToPoint)
 {
     if (self == nullptr) return;
     const double x = TKGR(args, 0), y = TKGR(args, 1);
@@ -169,7 +170,7 @@ float BoxGap(int32_t aLow, int32_t aHigh, int32_t bLow, int32_t bHigh)
 }
 
 // The smallest distance between self's box and the box of a live instance of the target other than self.
-void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_DistanceToObject)
 {
     double best = kDistanceNone;
     if (self != nullptr)
@@ -187,13 +188,13 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
 }
 
 // path_start(path, speed, end action, absolute)
-void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PathStart)
 {
     if (self == nullptr) return;
     self->StartPath(TKGI32(args, 0), TKGF(args, 1), TKGI32(args, 2), !TKGB(args, 3), 1.0f, 0.0f);
 }
 
-void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_PathEnd)
 {
     if (self != nullptr) self->StartPath(-1, 0.0f, 0, false, 1.0f, 0.0f);
 }

@@ -1,4 +1,5 @@
 // The mp_* built-ins: linear and potential steps and paths of the calling instance, and the motion-planning grids.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Game.h"
 
 #include "Files/Code/ArgReaders.h"
@@ -26,7 +27,7 @@ CPath* ExistingPath(RValue* args, int index)
 }
 
 // mp_linear_step(x, y, step, check all) and mp_linear_step_object(x, y, step, object).
-template <bool byObject> void F_LinearStep(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <bool byObject> TK_BUILTIN(F_LinearStep)
 {
     if (self == nullptr) return;
     const int target = byObject ? TKGI32(args, 3) : TARGET_ALL;
@@ -34,7 +35,7 @@ template <bool byObject> void F_LinearStep(RValue& result, CInstance* self, CIns
     SetBool(result, Motion_LinearStep(self, target, checkAll, TKGF(args, 0), TKGF(args, 1), TKGF(args, 2)));
 }
 
-template <bool byObject> void F_PotentialStep(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <bool byObject> TK_BUILTIN(F_PotentialStep)
 {
     if (self == nullptr) return;
     const int target = byObject ? TKGI32(args, 3) : TARGET_ALL;
@@ -43,13 +44,13 @@ template <bool byObject> void F_PotentialStep(RValue& result, CInstance* self, C
 }
 
 // mp_potential_settings(maximum rotation, rotation step, look-ahead, rotate on the spot)
-void F_PotentialSettings(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PotentialSettings)
 {
     Motion_PotentialSettings(TKGB(args, 3), TKGF(args, 0), TKGF(args, 1), TKGF(args, 2));
 }
 
 // mp_linear_path(path, x, y, step, check all) and mp_linear_path_object(path, x, y, step, object).
-template <bool byObject> void F_LinearPath(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <bool byObject> TK_BUILTIN(F_LinearPath)
 {
     CPath* path = ExistingPath(args, 0);
     if (path == nullptr || self == nullptr) return;
@@ -59,7 +60,7 @@ template <bool byObject> void F_LinearPath(RValue& result, CInstance* self, CIns
 }
 
 // mp_potential_path(path, x, y, step, factor, check all) and mp_potential_path_object(..., object).
-template <bool byObject> void F_PotentialPath(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+template <bool byObject> TK_BUILTIN(F_PotentialPath)
 {
     CPath* path = ExistingPath(args, 0);
     if (path == nullptr || self == nullptr) return;
@@ -69,49 +70,49 @@ template <bool byObject> void F_PotentialPath(RValue& result, CInstance* self, C
                                          TKGF(args, 4)));
 }
 
-void F_GridCreate(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridCreate)
 {
     Game_SetReal(result, Motion_GridCreate(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3),
                                            TKGI32(args, 4), TKGI32(args, 5)));
 }
 
-void F_GridDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridDestroy)
 {
     Motion_GridDestroy(TKGI32(args, 0));
 }
 
-void F_GridClearAll(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridClearAll)
 {
     Motion_GridClearAll(TKGI32(args, 0));
 }
 
-void F_GridClearCell(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridClearCell)
 {
     Motion_GridClearCell(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2));
 }
 
-void F_GridClearRectangle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridClearRectangle)
 {
     Motion_GridClearRectangle(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4));
 }
 
-void F_GridAddCell(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridAddCell)
 {
     Motion_GridAddCell(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2));
 }
 
-void F_GridGetCell(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridGetCell)
 {
     Game_SetReal(result, Motion_GridGetCell(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2)));
 }
 
-void F_GridAddRectangle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridAddRectangle)
 {
     Motion_GridAddRectangle(TKGI32(args, 0), TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGI32(args, 4));
 }
 
 // mp_grid_add_instances(grid, target, precise): every live instance of the target blocks the cells under it.
-void F_GridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_GridAddInstances)
 {
     const int grid = TKGI32(args, 0);
     const bool precise = TKGB(args, 2);
@@ -120,7 +121,7 @@ void F_GridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValue*
 }
 
 // mp_grid_path(grid, path, x start, y start, x goal, y goal, allow diagonal): the path is checked first.
-void F_GridPath(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridPath)
 {
     CPath* path = ExistingPath(args, 1);
     if (path == nullptr) return;
@@ -128,12 +129,12 @@ void F_GridPath(RValue& result, CInstance*, CInstance*, int, RValue* args)
                                     TKGI32(args, 5), TKGB(args, 6)));
 }
 
-void F_GridDraw(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridDraw)
 {
     Motion_GridDraw(TKGI32(args, 0));
 }
 
-void F_GridToDSGrid(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GridToDSGrid)
 {
     Motion_GridToDSGrid(TKGI32(args, 0), TKGI32(args, 1));
 }

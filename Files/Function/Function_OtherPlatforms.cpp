@@ -9,7 +9,7 @@
 namespace
 {
 
-void F_OtherPlatformStub(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OtherPlatformStub)
 {
     Result_SetReal(result, -1);
 }

@@ -54,7 +54,7 @@ bool FixtureAndScale(RValue* args, CPhysicsFixture** fixture, float* scale)
     return true;
 }
 
-void F_WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WorldCreate)
 {
     if (g_CurrentRoom == nullptr)
     {
@@ -77,24 +77,24 @@ void F_WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args)
     g_CurrentRoom->m_pPhysicsWorld = new CPhysicsWorld(speed, scale);
 }
 
-void F_WorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WorldGravity)
 {
     const float x = TKGF(args, 0), y = TKGF(args, 1);
     if (CPhysicsWorld* world = WorldOrReport(); world != nullptr && Physics_Finite("physics_world_gravity", x, y))
         world->SetGravity(x, y);
 }
 
-void F_WorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WorldUpdateSpeed)
 {
     if (CPhysicsWorld* world = WorldOrReport()) world->m_updateSpeed = TKGI32(args, 0);
 }
 
-void F_WorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_WorldUpdateIterations)
 {
     if (CPhysicsWorld* world = WorldOrReport()) world->m_iterations = TKGI32(args, 0);
 }
 
-void F_PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PauseEnable)
 {
     CPhysicsWorld* world = Physics_CurrentWorld();
     if (world == nullptr)
@@ -106,48 +106,48 @@ void F_PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args)
     world->m_paused = TKGB(args, 0);
 }
 
-void F_FixtureCreate(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_FixtureCreate)
 {
     Result_SetReal(result, PhysicsFixture_Create()->m_id);
 }
 
-void F_FixtureSetKinematic(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetKinematic)
 {
     if (CPhysicsFixture* fixture = FixtureOrReport(args)) fixture->m_bKinematic = true;
 }
 
-void F_FixtureSetAwake(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetAwake)
 {
     if (CPhysicsFixture* fixture = FixtureOrReport(args)) fixture->m_bAwake = TKGB(args, 1);
 }
 
 // The material setters store a finite value into the fixture's definition.
-template <float b2FixtureDef::*Field> void F_FixtureSetMaterial(RValue&, CInstance*, CInstance*, int, RValue* args)
+template <float b2FixtureDef::*Field> TK_BUILTIN(F_FixtureSetMaterial)
 {
     CPhysicsFixture* fixture = FixtureOrReport(args);
     const float value = TKGF(args, 1);
     if (fixture != nullptr && Physics_Finite("physics_fixture_set", value)) fixture->m_def.*Field = value;
 }
 
-template <float CPhysicsFixture::*Field> void F_FixtureSetDamping(RValue&, CInstance*, CInstance*, int, RValue* args)
+template <float CPhysicsFixture::*Field> TK_BUILTIN(F_FixtureSetDamping)
 {
     CPhysicsFixture* fixture = FixtureOrReport(args);
     const float value = TKGF(args, 1);
     if (fixture != nullptr && Physics_Finite("physics_fixture_set_damping", value)) fixture->*Field = value;
 }
 
-void F_FixtureSetCollisionGroup(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetCollisionGroup)
 {
     if (CPhysicsFixture* fixture = FixtureOrReport(args))
         fixture->m_def.filter.groupIndex = static_cast<int16>(TKGI32(args, 1));
 }
 
-void F_FixtureSetSensor(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetSensor)
 {
     if (CPhysicsFixture* fixture = FixtureOrReport(args)) fixture->m_def.isSensor = TKGB(args, 1);
 }
 
-void F_FixtureSetCircle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetCircle)
 {
     CPhysicsFixture* fixture = nullptr;
     float s = 0;
@@ -156,7 +156,7 @@ void F_FixtureSetCircle(RValue&, CInstance*, CInstance*, int, RValue* args)
         fixture->SetCircleShape(radius * s);
 }
 
-void F_FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetBox)
 {
     CPhysicsFixture* fixture = nullptr;
     float s = 0;
@@ -165,7 +165,7 @@ void F_FixtureSetBox(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (Physics_Finite("physics_fixture_set_box_shape", hw, hh)) fixture->SetBoxShape(hw, hh);
 }
 
-void F_FixtureSetEdge(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetEdge)
 {
     CPhysicsFixture* fixture = nullptr;
     float s = 0;
@@ -174,17 +174,17 @@ void F_FixtureSetEdge(RValue&, CInstance*, CInstance*, int, RValue* args)
     if (Physics_Finite("physics_fixture_set_edge_shape", x1, y1, x2, y2)) fixture->SetEdgeShape(x1, y1, x2, y2);
 }
 
-void F_FixtureSetPolygon(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetPolygon)
 {
     if (CPhysicsFixture* fixture = FixtureOrReport(args)) fixture->SetPolygonShape();
 }
 
-void F_FixtureSetChain(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureSetChain)
 {
     if (CPhysicsFixture* fixture = FixtureOrReport(args)) fixture->SetChainShape(TKGB(args, 1));
 }
 
-void F_FixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureAddPoint)
 {
     CPhysicsFixture* fixture = nullptr;
     float s = 0;
@@ -196,12 +196,12 @@ void F_FixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args)
             "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points", false);
 }
 
-void F_FixtureBind(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_FixtureBind)
 {
     Result_SetReal(result, PhysicsFixture_Bind(self, other, TKGI32(args, 0), TKGI32(args, 1), 0.0f, 0.0f));
 }
 
-void F_FixtureBindExt(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_FixtureBindExt)
 {
     const float ox = TKGF(args, 2), oy = TKGF(args, 3);
     if (!Physics_Finite("physics_fixture_bind_ext", ox, oy))
@@ -212,7 +212,7 @@ void F_FixtureBindExt(RValue& result, CInstance* self, CInstance* other, int, RV
     Result_SetReal(result, PhysicsFixture_Bind(self, other, TKGI32(args, 0), TKGI32(args, 1), ox, oy));
 }
 
-void F_FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_FixtureDelete)
 {
     PhysicsFixture_Delete(TKGI32(args, 0));
 }

@@ -13,22 +13,22 @@ constexpr int PHYSICS_JOINT_BUILTINS = 13;
 extern const SBuiltinEntry g_PhysicsJointBuiltins[PHYSICS_JOINT_BUILTINS];
 
 // Debug drawing (Function_PhysicsDebug.cpp).
-void F_PhysicsWorldDrawDebug(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsDrawDebug(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_PhysicsWorldDrawDebug);
+TK_BUILTIN(F_PhysicsDrawDebug);
 
 // Body built-ins (Function_PhysicsBodies.cpp), registered by Physics_RegisterBuiltins in their places.
-void F_PhysicsApplyForce(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsApplyImpulse(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsApplyAngularImpulse(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsApplyLocalForce(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsApplyLocalImpulse(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsApplyTorque(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsMassProperties(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsRemoveFixture(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsGetFriction(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsGetDensity(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsGetRestitution(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsSetFriction(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsSetDensity(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsSetRestitution(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_PhysicsApplyForce);
+TK_BUILTIN(F_PhysicsApplyImpulse);
+TK_BUILTIN(F_PhysicsApplyAngularImpulse);
+TK_BUILTIN(F_PhysicsApplyLocalForce);
+TK_BUILTIN(F_PhysicsApplyLocalImpulse);
+TK_BUILTIN(F_PhysicsApplyTorque);
+TK_BUILTIN(F_PhysicsMassProperties);
+TK_BUILTIN(F_PhysicsTestOverlap);
+TK_BUILTIN(F_PhysicsRemoveFixture);
+TK_BUILTIN(F_PhysicsGetFriction);
+TK_BUILTIN(F_PhysicsGetDensity);
+TK_BUILTIN(F_PhysicsGetRestitution);
+TK_BUILTIN(F_PhysicsSetFriction);
+TK_BUILTIN(F_PhysicsSetDensity);
+TK_BUILTIN(F_PhysicsSetRestitution);

@@ -1,5 +1,6 @@
 // The body built-ins: forces, impulses, mass, overlap tests and the fixtures of the calling instance's body.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/Function/Function_Physics.h"
@@ -56,43 +57,43 @@ template <typename F> void ForEachBody(int target, CInstance* self, CInstance* o
 }
 } // namespace
 
-void F_PhysicsApplyForce(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsApplyForce)
 {
     ApplyAtPoint<&CPhysicsObject::ApplyForce>(self, args);
 }
 
-void F_PhysicsApplyImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsApplyImpulse)
 {
     ApplyAtPoint<&CPhysicsObject::ApplyImpulse>(self, args);
 }
 
-void F_PhysicsApplyLocalForce(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsApplyLocalForce)
 {
     ApplyAtPoint<&CPhysicsObject::ApplyLocalForce>(self, args);
 }
 
-void F_PhysicsApplyLocalImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsApplyLocalImpulse)
 {
     ApplyAtPoint<&CPhysicsObject::ApplyLocalImpulse>(self, args);
 }
 
-void F_PhysicsApplyAngularImpulse(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsApplyAngularImpulse)
 {
     if (CPhysicsObject* body = BodyOrReport(self, true)) body->ApplyAngularImpulse(TKGF(args, 0));
 }
 
-void F_PhysicsApplyTorque(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsApplyTorque)
 {
     if (CPhysicsObject* body = BodyOrReport(self, false)) body->ApplyTorque(TKGF(args, 0));
 }
 
-void F_PhysicsMassProperties(RValue&, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsMassProperties)
 {
     if (CPhysicsObject* body = BodyOrReport(self, true))
         body->SetMassProperties(TKGF(args, 0), TKGF(args, 1) * Scale(), TKGF(args, 2) * Scale(), TKGF(args, 3));
 }
 
-void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_PhysicsTestOverlap)
 {
     Result_SetReal(result, 0);
     CPhysicsObject* body = BodyOrReport(self, true);
@@ -118,7 +119,7 @@ void F_PhysicsTestOverlap(RValue& result, CInstance* self, CInstance* other, int
     Result_SetReal(result, overlap ? 1 : 0);
 }
 
-void F_PhysicsRemoveFixture(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_PhysicsRemoveFixture)
 {
     Result_SetReal(result, -1);
     if (Physics_CurrentWorld() == nullptr)
@@ -147,27 +148,27 @@ template <TFixtureSet Set> void SetFixtureValue(RValue& result, CInstance* self,
     if (CPhysicsObject* body = BodyOrReport(self, false)) (body->*Set)(TKGI32(args, 0), TKGF(args, 1));
 }
 
-void F_PhysicsGetFriction(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsGetFriction)
 {
     FixtureValue<&CPhysicsObject::GetFriction>(result, self, args);
 }
-void F_PhysicsGetDensity(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsGetDensity)
 {
     FixtureValue<&CPhysicsObject::GetDensity>(result, self, args);
 }
-void F_PhysicsGetRestitution(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsGetRestitution)
 {
     FixtureValue<&CPhysicsObject::GetRestitution>(result, self, args);
 }
-void F_PhysicsSetFriction(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsSetFriction)
 {
     SetFixtureValue<&CPhysicsObject::SetFriction>(result, self, args);
 }
-void F_PhysicsSetDensity(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsSetDensity)
 {
     SetFixtureValue<&CPhysicsObject::SetDensity>(result, self, args);
 }
-void F_PhysicsSetRestitution(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsSetRestitution)
 {
     SetFixtureValue<&CPhysicsObject::SetRestitution>(result, self, args);
 }

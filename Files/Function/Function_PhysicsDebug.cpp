@@ -1,5 +1,6 @@
 // The debug drawing built-ins: the whole world through the engine's callbacks, or the calling instance's body.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Physics/PhysicsDebugRender.h"
@@ -17,12 +18,12 @@ CPhysicsWorld* WorldOrReport()
 }
 } // namespace
 
-void F_PhysicsWorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsWorldDrawDebug)
 {
     if (CPhysicsWorld* world = WorldOrReport()) world->DrawDebug(TKGU32(args, 0));
 }
 
-void F_PhysicsDrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*)
+TK_BUILTIN(F_PhysicsDrawDebug)
 {
     if (WorldOrReport() == nullptr) return;
     if (const CPhysicsObject* body = Physics_BodyOf(self)) PhysicsDebug_DrawBody(body);

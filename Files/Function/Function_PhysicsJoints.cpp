@@ -1,5 +1,6 @@
 // The joint built-ins: the nine creators, motors, values by kind and deletion.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/Function/Function_Physics.h"
@@ -111,7 +112,7 @@ void Order(float& lower, float& upper)
     if (lower > upper) std::swap(lower, upper);
 }
 
-void F_JointDistanceCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointDistanceCreate)
 {
     constexpr const char* kName = "physics_joint_distance_create";
     Result_SetReal(result, -1);
@@ -124,7 +125,7 @@ void F_JointDistanceCreate(RValue& result, CInstance* self, CInstance* other, in
     SetId(result, MakeJoint(j, &def));
 }
 
-void F_JointRopeCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointRopeCreate)
 {
     constexpr const char* kName = "physics_rope_distance_create";
     Result_SetReal(result, -1);
@@ -147,7 +148,7 @@ void F_JointRopeCreate(RValue& result, CInstance* self, CInstance* other, int, R
     SetId(result, joint);
 }
 
-void F_JointRevoluteCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointRevoluteCreate)
 {
     constexpr const char* kName = "physics_joint_revolute_create";
     Result_SetReal(result, -1);
@@ -170,7 +171,7 @@ void F_JointRevoluteCreate(RValue& result, CInstance* self, CInstance* other, in
     SetId(result, MakeJoint(j, &def));
 }
 
-void F_JointPrismaticCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointPrismaticCreate)
 {
     constexpr const char* kName = "physics_joint_prismatic_create";
     Result_SetReal(result, -1);
@@ -193,7 +194,7 @@ void F_JointPrismaticCreate(RValue& result, CInstance* self, CInstance* other, i
     SetId(result, MakeJoint(j, &def));
 }
 
-void F_JointPulleyCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointPulleyCreate)
 {
     constexpr const char* kName = "physics_joint_pulley_create";
     Result_SetReal(result, -1);
@@ -222,7 +223,7 @@ CPhysicsJoint* Soften(CPhysicsJoint* joint, float frequency, float dampingRatio)
     return joint;
 }
 
-void F_JointWheelCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointWheelCreate)
 {
     constexpr const char* kName = "physics_joint_wheel_create";
     Result_SetReal(result, -1);
@@ -241,7 +242,7 @@ void F_JointWheelCreate(RValue& result, CInstance* self, CInstance* other, int, 
     SetId(result, Soften(MakeJoint(j, &def), rest[2], rest[3]));
 }
 
-void F_JointWeldCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointWeldCreate)
 {
     constexpr const char* kName = "physics_joint_weld_create";
     Result_SetReal(result, -1);
@@ -256,7 +257,7 @@ void F_JointWeldCreate(RValue& result, CInstance* self, CInstance* other, int, R
     SetId(result, Soften(MakeJoint(j, &def), v[3], v[4]));
 }
 
-void F_JointFrictionCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointFrictionCreate)
 {
     constexpr const char* kName = "physics_joint_friction_create";
     Result_SetReal(result, -1);
@@ -277,7 +278,7 @@ bool Couplable(const CPhysicsJoint* joint, const CPhysicsWorld* world)
     return joint->m_pWorld == world && (type == e_revoluteJoint || type == e_prismaticJoint);
 }
 
-void F_JointGearCreate(RValue& result, CInstance* self, CInstance* other, int, RValue* args)
+TK_BUILTIN(F_JointGearCreate)
 {
     constexpr const char* kName = "physics_joint_gear_create";
     Result_SetReal(result, -1);
@@ -310,24 +311,24 @@ CPhysicsJoint* JointOrReport(RValue* args)
     return joint;
 }
 
-void F_JointEnableMotor(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_JointEnableMotor)
 {
     if (CPhysicsJoint* joint = JointOrReport(args)) PhysicsJoint_EnableMotor(joint, TKGB(args, 1));
 }
 
-void F_JointGetValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_JointGetValue)
 {
     Result_SetReal(result, -1);
     if (CPhysicsJoint* joint = JointOrReport(args))
         Result_SetReal(result, PhysicsJoint_GetValue(joint, TKGI32(args, 1)));
 }
 
-void F_JointSetValue(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_JointSetValue)
 {
     if (CPhysicsJoint* joint = JointOrReport(args)) PhysicsJoint_SetValue(joint, TKGI32(args, 1), TKGF(args, 2));
 }
 
-void F_JointDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_JointDelete)
 {
     CPhysicsWorld* world = Physics_CurrentWorld();
     if (world == nullptr)

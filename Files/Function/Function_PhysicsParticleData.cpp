@@ -3,6 +3,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/Function/Function_PhysicsParticles.h"
@@ -71,7 +72,7 @@ IBuffer* BufferOrReport(RValue* args, int index)
 }
 } // namespace
 
-void F_PhysicsParticleGetData(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGetData)
 {
     Result_SetReal(result, -1);
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_data");
@@ -83,7 +84,7 @@ void F_PhysicsParticleGetData(RValue& result, CInstance*, CInstance*, int, RValu
     Result_SetReal(result, count == 0 ? 0 : WriteParticles(world, buffer, 0, count, TKGU32(args, 1)));
 }
 
-void F_PhysicsParticleGetDataParticle(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGetDataParticle)
 {
     Result_SetReal(result, -1);
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_get_data_particle");
@@ -96,7 +97,7 @@ void F_PhysicsParticleGetDataParticle(RValue& result, CInstance*, CInstance*, in
     Result_SetReal(result, WriteParticles(world, buffer, index, index + 1, flags));
 }
 
-void F_PhysicsParticleGroupGetData(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetData)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_group_get_data");
     if (world == nullptr) return;

@@ -1,6 +1,7 @@
 // Drawing particles with a sprite frame: one textured quad per selected particle, straight from the particle
 // buffers into the vertex batch in chunks the batch can take.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_PhysicsParticles.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/TextureTable.h"
@@ -119,7 +120,7 @@ void DrawSelected(CPhysicsWorld* world, uint32_t typeMask, int32_t category, con
 }
 } // namespace
 
-void F_PhysicsParticleDraw(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleDraw)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particles_draw");
     SParticleFrame frame{};
@@ -130,7 +131,7 @@ void F_PhysicsParticleDraw(RValue&, CInstance*, CInstance*, int, RValue* args)
     DrawSelected(world, TKGU32(args, 0), TKGI32(args, 1), frame, shape);
 }
 
-void F_PhysicsParticleDrawExt(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleDrawExt)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_draw_ext");
     SParticleFrame frame{};

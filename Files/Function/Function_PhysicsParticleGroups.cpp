@@ -1,6 +1,7 @@
 // The particle group built-ins: the pending definition and its shape, making, joining and deleting groups, and the
 // group getters in pixels and degrees.
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/Function/Function_PhysicsParticles.h"
@@ -32,7 +33,7 @@ CParticleGroup* GetterGroup(RValue& result, RValue* args, const char* name, floa
 }
 } // namespace
 
-void F_PhysicsParticleGroupBegin(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupBegin)
 {
     float s = 0;
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_begin", &s);
@@ -54,7 +55,7 @@ void F_PhysicsParticleGroupBegin(RValue&, CInstance*, CInstance*, int, RValue* a
     particles->m_groupDef = def;
 }
 
-void F_PhysicsParticleGroupCircle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupCircle)
 {
     float s = 0;
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_circle", &s);
@@ -65,7 +66,7 @@ void F_PhysicsParticleGroupCircle(RValue&, CInstance*, CInstance*, int, RValue* 
     particles->m_pendingKind = CPhysicsParticles::PENDING_SHAPE;
 }
 
-void F_PhysicsParticleGroupBox(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupBox)
 {
     float s = 0;
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_box", &s);
@@ -79,7 +80,7 @@ void F_PhysicsParticleGroupBox(RValue&, CInstance*, CInstance*, int, RValue* arg
     particles->m_pendingKind = CPhysicsParticles::PENDING_SHAPE;
 }
 
-void F_PhysicsParticleGroupPolygon(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_PhysicsParticleGroupPolygon)
 {
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_polygon");
     if (particles == nullptr) return;
@@ -87,7 +88,7 @@ void F_PhysicsParticleGroupPolygon(RValue&, CInstance*, CInstance*, int, RValue*
     particles->m_pendingPointCount = 0;
 }
 
-void F_PhysicsParticleGroupAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupAddPoint)
 {
     float s = 0;
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_add_point", &s);
@@ -99,7 +100,7 @@ void F_PhysicsParticleGroupAddPoint(RValue&, CInstance*, CInstance*, int, RValue
     particles->m_pendingPoints[particles->m_pendingPointCount++] = point;
 }
 
-void F_PhysicsParticleGroupEnd(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_PhysicsParticleGroupEnd)
 {
     Result_SetReal(result, -1);
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_end");
@@ -116,7 +117,7 @@ void F_PhysicsParticleGroupEnd(RValue& result, CInstance*, CInstance*, int, RVal
     Result_SetReal(result, id);
 }
 
-void F_PhysicsParticleGroupJoin(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupJoin)
 {
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_join");
     if (particles == nullptr) return;
@@ -128,7 +129,7 @@ void F_PhysicsParticleGroupJoin(RValue&, CInstance*, CInstance*, int, RValue* ar
     particles->ClearSlot(from);
 }
 
-void F_PhysicsParticleGroupDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupDelete)
 {
     CPhysicsParticles* particles = ParticlesOf("physics_particle_group_delete");
     if (particles == nullptr) return;
@@ -140,19 +141,19 @@ void F_PhysicsParticleGroupDelete(RValue&, CInstance*, CInstance*, int, RValue* 
     }
 }
 
-void F_PhysicsParticleGroupCount(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupCount)
 {
     if (CParticleGroup* group = GetterGroup(result, args, "physics_particle_group_count", nullptr))
         Result_SetReal(result, group->GetParticleCount());
 }
 
-void F_PhysicsParticleGroupGetMass(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetMass)
 {
     if (CParticleGroup* group = GetterGroup(result, args, "physics_particle_group_get_mass", nullptr))
         Result_SetReal(result, group->GetMass());
 }
 
-void F_PhysicsParticleGroupGetInertia(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetInertia)
 {
     if (CParticleGroup* group = GetterGroup(result, args, "physics_particle_group_get_inertia", nullptr))
         Result_SetReal(result, group->GetInertia());
@@ -167,56 +168,56 @@ void GroupVector(RValue& result, RValue* args, const char* name)
         Result_SetReal(result, ((group->*Get)().*Axis) * (1.0f / s));
 }
 
-void F_PhysicsParticleGroupGetCentreX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetCentreX)
 {
     GroupVector<&CParticleGroup::GetCenter, &b2Vec2::x>(result, args, "physics_particle_group_get_centre_x");
 }
 
-void F_PhysicsParticleGroupGetCentreY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetCentreY)
 {
     GroupVector<&CParticleGroup::GetCenter, &b2Vec2::y>(result, args, "physics_particle_group_get_centre_y");
 }
 
-void F_PhysicsParticleGroupGetVelX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetVelX)
 {
     GroupVector<&CParticleGroup::GetLinearVelocity, &b2Vec2::x>(result, args, "physics_particle_group_get_vel_x");
 }
 
-void F_PhysicsParticleGroupGetVelY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetVelY)
 {
     GroupVector<&CParticleGroup::GetLinearVelocity, &b2Vec2::y>(result, args, "physics_particle_group_get_vel_y");
 }
 
-void F_PhysicsParticleGroupGetX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetX)
 {
     GroupVector<&CParticleGroup::GetPosition, &b2Vec2::x>(result, args, "physics_particle_group_get_x");
 }
 
-void F_PhysicsParticleGroupGetY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetY)
 {
     GroupVector<&CParticleGroup::GetPosition, &b2Vec2::y>(result, args, "physics_particle_group_get_y");
 }
 
-void F_PhysicsParticleGroupGetAngVel(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetAngVel)
 {
     if (CParticleGroup* group = GetterGroup(result, args, "physics_particle_group_get_ang_vel", nullptr))
         Result_SetReal(result, group->GetAngularVelocity() * PHYSICS_RAD_TO_DEG);
 }
 
-void F_PhysicsParticleGroupGetAngle(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGroupGetAngle)
 {
     if (CParticleGroup* group = GetterGroup(result, args, "physics_particle_group_get_angle", nullptr))
         Result_SetReal(result, group->GetAngle() * PHYSICS_RAD_TO_DEG);
 }
 
-void F_PhysicsParticleSetGroupFlags(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleSetGroupFlags)
 {
     CPhysicsParticles* particles = ParticlesOf("physics_particle_set_group_flags");
     if (particles == nullptr) return;
     if (CParticleGroup* group = particles->Group(TKGI32(args, 0))) group->SetGroupFlags(TKGU32(args, 1));
 }
 
-void F_PhysicsParticleGetGroupFlags(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PhysicsParticleGetGroupFlags)
 {
     if (CParticleGroup* group = GetterGroup(result, args, "physics_particle_get_group_flags", nullptr))
         Result_SetReal(result, group->GetGroupFlags());

@@ -4,6 +4,7 @@
 
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -48,7 +49,7 @@ CParticleSystem* SystemOf(CPhysicsWorld* world)
     return world != nullptr ? &world->m_pParticles->m_system : nullptr;
 }
 
-void F_Create(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Create)
 {
     Result_SetReal(result, -1);
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_create");
@@ -65,7 +66,7 @@ void F_Create(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, world->m_pParticles->m_system.CreateParticle(def));
 }
 
-void F_Delete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Delete)
 {
     if (CParticleSystem* system = SystemOf(PhysicsParticles_World("physics_particle_delete")))
         system->DestroyParticle(TKGI32(args, 0));
@@ -79,7 +80,7 @@ void DeleteInShape(CPhysicsWorld* world, const SParticleShape& shape, float x, f
     world->m_pParticles->m_system.DestroyParticlesInShape(shape, b2Transform(at, b2Rot(0.0f)));
 }
 
-void F_DeleteRegionCircle(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeleteRegionCircle)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_delete_region_circle");
     if (world == nullptr) return;
@@ -89,7 +90,7 @@ void F_DeleteRegionCircle(RValue&, CInstance*, CInstance*, int, RValue* args)
                   "physics_particle_delete_region_circle");
 }
 
-void F_DeleteRegionBox(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeleteRegionBox)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_delete_region_box");
     if (world == nullptr) return;
@@ -98,7 +99,7 @@ void F_DeleteRegionBox(RValue&, CInstance*, CInstance*, int, RValue* args)
     DeleteInShape(world, ParticleShape_Box(hw, hh), TKGF(args, 0), TKGF(args, 1), "physics_particle_delete_region_box");
 }
 
-void F_DeleteRegionPoly(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeleteRegionPoly)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_delete_region_poly");
     if (world == nullptr) return;
@@ -123,13 +124,13 @@ void F_DeleteRegionPoly(RValue&, CInstance*, CInstance*, int, RValue* args)
                                    b2Transform(b2Vec2(0.0f, 0.0f), b2Rot(0.0f)));
 }
 
-void F_SetFlags(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetFlags)
 {
     if (CParticleSystem* system = SystemOf(PhysicsParticles_World("physics_particle_set_flags")))
         system->SetParticleFlags(TKGI32(args, 0), TKGU32(args, 1));
 }
 
-void F_SetCategoryFlags(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetCategoryFlags)
 {
     CParticleSystem* system = SystemOf(PhysicsParticles_World("physics_particle_set_category_flags"));
     if (system == nullptr) return;
@@ -139,7 +140,7 @@ void F_SetCategoryFlags(RValue&, CInstance*, CInstance*, int, RValue* args)
         if (category == 0 || system->GetUserDataBuffer()[i] == category) system->SetParticleFlags(i, flags);
 }
 
-void F_Count(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_Count)
 {
     Result_SetReal(result, -1);
     if (CParticleSystem* system = SystemOf(PhysicsParticles_World("physics_particle_count")))
@@ -147,14 +148,14 @@ void F_Count(RValue& result, CInstance*, CInstance*, int, RValue*)
 }
 
 // The settings: getters answer -1 without a world; lengths cross in pixels.
-void F_GetMaxCount(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetMaxCount)
 {
     Result_SetReal(result, -1);
     if (CParticleSystem* system = SystemOf(PhysicsParticles_World("physics_particle_max_count")))
         Result_SetReal(result, system->GetMaxParticleCount());
 }
 
-void F_GetRadius(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetRadius)
 {
     Result_SetReal(result, -1);
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_radius");
@@ -167,29 +168,29 @@ template <float (CParticleSystem::*Get)() const> void GetSetting(RValue& result,
     if (CParticleSystem* system = SystemOf(PhysicsParticles_World(prefix))) Result_SetReal(result, (system->*Get)());
 }
 
-void F_GetDensity(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetDensity)
 {
     GetSetting<&CParticleSystem::GetDensity>(result, "physics_particle_density");
 }
 
-void F_GetDamping(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetDamping)
 {
     GetSetting<&CParticleSystem::GetDamping>(result, "physics_particle_damping");
 }
 
-void F_GetGravityScale(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetGravityScale)
 {
     GetSetting<&CParticleSystem::GetGravityScale>(result, "physics_particle_gravity_scale");
 }
 
-void F_SetMaxCount(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetMaxCount)
 {
     CParticleSystem* system = SystemOf(PhysicsParticles_World("physics_particle_set_max_count"));
     if (system != nullptr && !system->SetMaxParticleCount(TKGI32(args, 0)))
         Physics_ReportRefused("physics_particle_set_max_count");
 }
 
-void F_SetRadius(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetRadius)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_set_radius");
     if (world != nullptr && !world->m_pParticles->m_system.SetRadius(TKGF(args, 0) * world->m_scale))
@@ -202,17 +203,17 @@ template <bool (CParticleSystem::*Set)(float)> void SetSetting(RValue* args, con
     if (system != nullptr && !(system->*Set)(TKGF(args, 0))) Physics_ReportRefused(name);
 }
 
-void F_SetDensity(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetDensity)
 {
     SetSetting<&CParticleSystem::SetDensity>(args, "physics_particle_set_density");
 }
 
-void F_SetDamping(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetDamping)
 {
     SetSetting<&CParticleSystem::SetDamping>(args, "physics_particle_set_damping");
 }
 
-void F_SetGravityScale(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_SetGravityScale)
 {
     SetSetting<&CParticleSystem::SetGravityScale>(args, "physics_particle_set_gravity_scale");
 }

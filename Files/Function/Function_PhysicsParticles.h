@@ -2,6 +2,7 @@
 // buffers, drawing with a sprite, and the particle system's settings.
 #pragma once
 
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Physics.h"
 
 #include <cstdint>
@@ -24,33 +25,33 @@ struct SParticleColour;
 SParticleColour PhysicsParticles_Colour(int32_t colour, float alpha);
 
 // Group built-ins (Function_PhysicsParticleGroups.cpp).
-void F_PhysicsParticleGroupBegin(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupCircle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupBox(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupPolygon(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupAddPoint(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupEnd(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupJoin(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupDelete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupCount(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetMass(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetInertia(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetCentreX(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetCentreY(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetVelX(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetVelY(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetAngVel(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetX(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetY(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetAngle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleSetGroupFlags(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGetGroupFlags(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_PhysicsParticleGroupBegin);
+TK_BUILTIN(F_PhysicsParticleGroupCircle);
+TK_BUILTIN(F_PhysicsParticleGroupBox);
+TK_BUILTIN(F_PhysicsParticleGroupPolygon);
+TK_BUILTIN(F_PhysicsParticleGroupAddPoint);
+TK_BUILTIN(F_PhysicsParticleGroupEnd);
+TK_BUILTIN(F_PhysicsParticleGroupJoin);
+TK_BUILTIN(F_PhysicsParticleGroupDelete);
+TK_BUILTIN(F_PhysicsParticleGroupCount);
+TK_BUILTIN(F_PhysicsParticleGroupGetMass);
+TK_BUILTIN(F_PhysicsParticleGroupGetInertia);
+TK_BUILTIN(F_PhysicsParticleGroupGetCentreX);
+TK_BUILTIN(F_PhysicsParticleGroupGetCentreY);
+TK_BUILTIN(F_PhysicsParticleGroupGetVelX);
+TK_BUILTIN(F_PhysicsParticleGroupGetVelY);
+TK_BUILTIN(F_PhysicsParticleGroupGetAngVel);
+TK_BUILTIN(F_PhysicsParticleGroupGetX);
+TK_BUILTIN(F_PhysicsParticleGroupGetY);
+TK_BUILTIN(F_PhysicsParticleGroupGetAngle);
+TK_BUILTIN(F_PhysicsParticleSetGroupFlags);
+TK_BUILTIN(F_PhysicsParticleGetGroupFlags);
 
 // Data export (Function_PhysicsParticleData.cpp).
-void F_PhysicsParticleGetData(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGetDataParticle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleGroupGetData(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_PhysicsParticleGetData);
+TK_BUILTIN(F_PhysicsParticleGetDataParticle);
+TK_BUILTIN(F_PhysicsParticleGroupGetData);
 
 // Drawing (Function_PhysicsParticleDraw.cpp).
-void F_PhysicsParticleDraw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_PhysicsParticleDrawExt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+TK_BUILTIN(F_PhysicsParticleDraw);
+TK_BUILTIN(F_PhysicsParticleDrawExt);

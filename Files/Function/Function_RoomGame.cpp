@@ -1,6 +1,7 @@
 // The room and game control built-ins: each only posts a request that the frame loop carries out after the current
 // stage, or hands over to the saved-game code. Then the two transition built-ins kept for compatibility, sleep, and
 // the geometry tests.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Game.h"
 
 #include "Files/Code/ArgReaders.h"
@@ -12,51 +13,51 @@
 
 namespace
 {
-void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RoomGoto)
 {
     Command_RoomGoto(TKGI32(args, 0));
 }
-void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_RoomGotoPrevious)
 {
     Command_RoomGotoPrevious();
 }
-void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_RoomGotoNext)
 {
     Command_RoomGotoNext();
 }
-void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_RoomRestart)
 {
     Command_RoomRestart();
 }
 
 // room_previous(room) and room_next(room): -1 for a room that does not exist or is the first (last) of the order.
-void F_RoomPrevious(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RoomPrevious)
 {
     const int room = TKGI32(args, 0);
     Game_SetReal(result, !Room_Exists(room) || room == Room_First() ? -1 : Room_Previous(room));
 }
-void F_RoomNext(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_RoomNext)
 {
     const int room = TKGI32(args, 0);
     Game_SetReal(result, !Room_Exists(room) || room == Room_Last() ? -1 : Room_Next(room));
 }
 
-void F_GameEnd(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GameEnd)
 {
     Command_GameEnd();
 }
-void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GameRestart)
 {
     Command_GameRestart();
 }
 
 // transition_define and transition_exists are kept for old games: they do nothing.
-void F_TransitionNone(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TransitionNone)
 {
     Game_SetReal(result, -1.0);
 }
 
-void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Sleep)
 {
     Time_SleepMicroseconds(static_cast<int64_t>(TKGI32(args, 0)) * 1000);
 }

@@ -7,22 +7,22 @@
 
 namespace
 {
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GameSave)
 {
     Run_GameSave(TKGS(args, 0));
 }
 
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GameLoad)
 {
     Run_GameLoad(TKGS(args, 0));
 }
 
-void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GameSaveBuffer)
 {
     Run_SaveToBuffer(TKGI32(args, 0));
 }
 
-void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_GameLoadBuffer)
 {
     Run_QueueLoadBuffer(TKGI32(args, 0));
 }

@@ -3,6 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/ArgReaders.h"
+#include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Graphics/Shader.h"
@@ -95,7 +96,7 @@ bool CheckHandle(int index)
     return false;
 }
 
-void F_ShaderGetName(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderGetName)
 {
     RValue_Release(&result);
     result.kind = KIND_UNDEFINED;
@@ -109,13 +110,13 @@ void F_ShaderGetName(RValue& result, CInstance*, CInstance*, int, RValue* args)
     RValue_CreateString(&result, s->name ? s->name : "");
 }
 
-void F_ShaderCurrent(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ShaderCurrent)
 {
     SShader* s = Shader_GetSelected();
     SetReal(result, s ? s->index : -1);
 }
 
-void F_ShaderGetUniform(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderGetUniform)
 {
     SetReal(result, -1);
     int index = TKGI32(args, 0);
@@ -123,7 +124,7 @@ void F_ShaderGetUniform(RValue& result, CInstance*, CInstance*, int, RValue* arg
     SetReal(result, Shader_GetUniform(Shader_Get(index), TKGS(args, 1)));
 }
 
-void F_ShaderGetSamplerIndex(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderGetSamplerIndex)
 {
     SetReal(result, -1);
     int index = TKGI32(args, 0);
@@ -131,29 +132,29 @@ void F_ShaderGetSamplerIndex(RValue& result, CInstance*, CInstance*, int, RValue
     SetReal(result, Shader_GetSamplerIndex(Shader_Get(index), TKGS(args, 1)));
 }
 
-void F_ShaderSetUniformI(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ShaderSetUniformI)
 {
     UniformValues(argc, args, false);
 }
 
-void F_ShaderSetUniformF(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ShaderSetUniformF)
 {
     UniformValues(argc, args, true);
 }
 
-void F_ShaderSetUniformIArray(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderSetUniformIArray)
 {
     if (const SValueArrayRow* row = ArrayArgument(args, 1))
         Shader_SetUniformIArray(TKGI32(args, 0), row->m_Length, Elements<int32_t, TKGI32>(row, row->m_Length).data());
 }
 
-void F_ShaderSetUniformFArray(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderSetUniformFArray)
 {
     if (const SValueArrayRow* row = ArrayArgument(args, 1))
         Shader_SetUniformFArray(TKGI32(args, 0), row->m_Length, Elements<float, TKGF>(row, row->m_Length).data());
 }
 
-void F_ShaderSetUniformMatrix(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderSetUniformMatrix)
 {
     FlushAndApply();
     float world[16];
@@ -161,7 +162,7 @@ void F_ShaderSetUniformMatrix(RValue&, CInstance*, CInstance*, int, RValue* args
     Shader_SetUniformMatrix(TKGI32(args, 0), 1, world);
 }
 
-void F_ShaderSetUniformMatrixArray(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderSetUniformMatrixArray)
 {
     const SValueArrayRow* row = ArrayArgument(args, 16);
     if (!row) return;
@@ -169,7 +170,7 @@ void F_ShaderSetUniformMatrixArray(RValue&, CInstance*, CInstance*, int, RValue*
     Shader_SetUniformMatrix(TKGI32(args, 0), n / 16, Elements<float, TKGF>(row, n).data());
 }
 
-void F_ShaderIsCompiled(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderIsCompiled)
 {
     SetReal(result, 0);
     int index = TKGI32(args, 0);
@@ -177,12 +178,12 @@ void F_ShaderIsCompiled(RValue& result, CInstance*, CInstance*, int, RValue* arg
     SetReal(result, Shader_Get(index)->error ? 0 : 1);
 }
 
-void F_ShadersAreSupported(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ShadersAreSupported)
 {
     SetReal(result, GR_D3D_ShadersSupported() ? 1 : 0);
 }
 
-void F_TextureSetStage(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureSetStage)
 {
     int stage = TKGI32(args, 0);
     SGLTexture* texture;
@@ -191,14 +192,14 @@ void F_TextureSetStage(RValue&, CInstance*, CInstance*, int, RValue* args)
     SetTexture(stage, texture);
 }
 
-void F_TextureGetTexelWidth(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureGetTexelWidth)
 {
     SetReal(result, 1.0);
     SGLTexture* t;
     if (TextureArgument(args, 0, &t) && t && t->width > 0) SetReal(result, 1.0 / t->width);
 }
 
-void F_TextureGetTexelHeight(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TextureGetTexelHeight)
 {
     SetReal(result, 1.0);
     SGLTexture* t;
@@ -206,12 +207,12 @@ void F_TextureGetTexelHeight(RValue& result, CInstance*, CInstance*, int, RValue
 }
 } // namespace
 
-void F_ShaderSet(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ShaderSet)
 {
     Shader_Set(TKGI32(args, 0));
 }
 
-void F_ShaderReset(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_ShaderReset)
 {
     Shader_Reset();
 }

@@ -38,24 +38,24 @@ void AppendChar(std::string& out, uint32_t c)
     out.append(bytes, end);
 }
 
-void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringLength)
 {
     Result_SetReal(result, UTF8_Length(Text(args, 0)));
 }
 
-void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringByteLength)
 {
     Result_SetReal(result, static_cast<double>(std::strlen(Text(args, 0))));
 }
 
-void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringPos)
 {
     const char* substr = Text(args, 0);
     const char* text = Text(args, 1);
     Result_SetReal(result, F_StringPos_Direct(substr, text) + 1);
 }
 
-void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringCopy)
 {
     const char* text = Text(args, 0);
     const char* start = UTF8_Skip(text, SkipOf(TKGI32(args, 1)));
@@ -64,7 +64,7 @@ void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetString(result, std::string(start, end).c_str());
 }
 
-void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringCharAt)
 {
     const char* text = Text(args, 0);
     const int skip = SkipOf(TKGI32(args, 1));
@@ -73,19 +73,19 @@ void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetString(result, out.c_str());
 }
 
-void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringOrdAt)
 {
     const char* text = Text(args, 0);
     const int skip = SkipOf(TKGI32(args, 1));
     Result_SetReal(result, skip < UTF8_Length(text) ? UTF8_DecodeAt(UTF8_Skip(text, skip)) : -1);
 }
 
-void F_StringByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringByteAt)
 {
     Result_SetReal(result, F_StringByteAt_Direct(Text(args, 0), TKGI32(args, 1)));
 }
 
-void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringSetByteAt)
 {
     std::string copy = Text(args, 0);
     const int index = TKGI32(args, 1);
@@ -97,7 +97,7 @@ void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args
     Result_SetString(result, copy.c_str());
 }
 
-void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringDelete)
 {
     const char* text = Text(args, 0);
     const int index = TKGI32(args, 1);
@@ -115,7 +115,7 @@ void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetString(result, out.c_str());
 }
 
-void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringInsert)
 {
     const char* substr = Text(args, 0);
     const char* text = Text(args, 1);
@@ -129,7 +129,7 @@ void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args)
 }
 
 // Case mapping under the user's locale, switched for this thread only: audio and loader threads format text too.
-template <bool upper> void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool upper> TK_BUILTIN(F_StringCase)
 {
     const char* text = Text(args, 0);
     locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
@@ -150,7 +150,7 @@ template <bool upper> void F_StringCase(RValue& result, CInstance*, CInstance*, 
     Result_SetString(result, out.c_str());
 }
 
-void F_StringRepeat(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringRepeat)
 {
     const char* text = Text(args, 0);
     const int count = TKGI32(args, 1);
@@ -175,7 +175,7 @@ bool IsDigit(uint32_t c)
     return c >= '0' && c <= '9';
 }
 
-template <bool letters, bool digits> void F_StringFilter(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool letters, bool digits> TK_BUILTIN(F_StringFilter)
 {
     std::string out;
     for (const char* p = Text(args, 0); *p != 0;)
@@ -194,7 +194,7 @@ const char* FindFrom(const char* text, const char* substr, int p)
     return nullptr;
 }
 
-template <bool all> void F_StringReplace(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <bool all> TK_BUILTIN(F_StringReplace)
 {
     const char* text = Text(args, 0);
     const char* substr = Text(args, 1);
@@ -220,7 +220,7 @@ template <bool all> void F_StringReplace(RValue& result, CInstance*, CInstance*,
     Result_SetString(result, out.c_str());
 }
 
-void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringCount)
 {
     const char* substr = Text(args, 0);
     const char* text = Text(args, 1);
@@ -243,7 +243,7 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, count);
 }
 
-void F_StringHashToNewline(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringHashToNewline)
 {
     char* made = nullptr;
     const char* text = nullptr;
@@ -273,7 +273,7 @@ void F_StringHashToNewline(RValue& result, CInstance*, CInstance*, int, RValue* 
     Result_SetString(result, out.c_str());
 }
 
-void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Chr)
 {
     const int32_t n = TKGI32(args, 0);
     std::string out;
@@ -294,13 +294,13 @@ void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetString(result, out.c_str());
 }
 
-void F_AnsiChar(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AnsiChar)
 {
     const char bytes[2] = {static_cast<char>(TKGI32(args, 0) & 0xFF), 0};
     Result_SetString(result, bytes);
 }
 
-void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Ord)
 {
     Result_SetReal(result, F_Ord_Direct(Text(args, 0)));
 }

@@ -56,7 +56,7 @@ bool VirtualKeyHandleValid(int handle)
     return true;
 }
 
-void F_VirtualKeyAdd(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VirtualKeyAdd)
 {
     Result_SetReal(result, -1);
     SVirtualKey* slot = IO_VirtualKeyFindFree();
@@ -73,19 +73,19 @@ void F_VirtualKeyAdd(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, slot->id + 1);
 }
 
-void F_VirtualKeyDelete(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VirtualKeyDelete)
 {
     const int handle = TKGI32(args, 0);
     if (VirtualKeyHandleValid(handle)) g_pVirtualKeys[handle - 1].flags = 0;
 }
 
-void F_VirtualKeyShow(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VirtualKeyShow)
 {
     const int handle = TKGI32(args, 0);
     if (VirtualKeyHandleValid(handle)) g_pVirtualKeys[handle - 1].flags |= VIRTUAL_KEY_SHOWN;
 }
 
-void F_VirtualKeyHide(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VirtualKeyHide)
 {
     const int handle = TKGI32(args, 0);
     if (VirtualKeyHandleValid(handle)) g_pVirtualKeys[handle - 1].flags &= ~VIRTUAL_KEY_SHOWN;
@@ -142,39 +142,39 @@ void F_UrlOpen(RValue& result, CInstance*, CInstance*, int argc, RValue* args, i
     Tamrik_OpenURL(TKGS(args, 0));
 }
 
-template <int expected> void F_UrlOpenN(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+template <int expected> TK_BUILTIN(F_UrlOpenN)
 {
     F_UrlOpen(result, self, other, argc, args, expected);
 }
 
-void F_UrlGetDomain(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_UrlGetDomain)
 {
     Result_SetString(result, "localhost");
 }
 
 // ---- device and operating-system queries ----
 
-template <int value> void F_Constant(RValue& result, CInstance*, CInstance*, int, RValue*)
+template <int value> TK_BUILTIN(F_Constant)
 {
     Result_SetReal(result, value);
 }
 
-void F_GetTimer(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetTimer)
 {
     Result_SetReal(result, static_cast<double>(Time_GetMicroseconds()));
 }
 
-void F_GetDevice(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_GetDevice)
 {
     Result_SetReal(result, Platform_GetDeviceType());
 }
 
-void F_OSGetConfig(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OSGetConfig)
 {
     Result_SetString(result, g_GameHeader.configName.c_str());
 }
 
-void F_OSGetInfo(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OSGetInfo)
 {
     const int map = Platform_GetGLInfo();
     char* udid = nullptr;
@@ -194,57 +194,57 @@ void F_OSGetInfo(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, map);
 }
 
-void F_OSGetLanguage(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OSGetLanguage)
 {
     Result_SetString(result, Platform_GetLanguage());
 }
 
-void F_OSGetRegion(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OSGetRegion)
 {
     Result_SetString(result, Platform_GetRegion());
 }
 
-void F_DisplayGetDPIX(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetDPIX)
 {
     Result_SetReal(result, Platform_GetDPIX());
 }
 
-void F_DisplayGetDPIY(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_DisplayGetDPIY)
 {
     Result_SetReal(result, Platform_GetDPIY());
 }
 
-void F_MouseCheckButton(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseCheckButton)
 {
     IO_MouseCheckButton(result, TKGI32(args, 1), TKGI32(args, 0));
 }
 
-void F_MouseCheckButtonPressed(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseCheckButtonPressed)
 {
     IO_MouseCheckButtonPressed(result, TKGI32(args, 1), TKGI32(args, 0));
 }
 
-void F_MouseCheckButtonReleased(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_MouseCheckButtonReleased)
 {
     IO_MouseCheckButtonReleased(result, TKGI32(args, 1), TKGI32(args, 0));
 }
 
-void F_DeviceMouseX(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeviceMouseX)
 {
     Result_SetReal(result, GR_View_MouseRoomX(TKGI32(args, 0)));
 }
 
-void F_DeviceMouseY(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_DeviceMouseY)
 {
     Result_SetReal(result, GR_View_MouseRoomY(TKGI32(args, 0)));
 }
 
-void F_OSIsNetworkConnected(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_OSIsNetworkConnected)
 {
     Result_SetReal(result, Platform_IsNetworkConnected() ? 1 : 0);
 }
 
-void F_OSLockOrientation(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_OSLockOrientation)
 {
     // The platform ignores the orientations here; the flags are still worked out as on a device that honours them.
     if (TKGR(args, 0) > 0)
@@ -262,13 +262,13 @@ void F_OSLockOrientation(RValue& result, CInstance*, CInstance*, int, RValue* ar
 
 // ---- runner control ----
 
-void F_OvlReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_OvlReleaseMode)
 {
     // A true argument turns the checks off.
     Runner_SetReleaseMode(!(TKGR(args, 0) < 0.5));
 }
 
-void F_PlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_PlayerRun)
 {
     const char* name = TKGS(args, 0);
     if (name == nullptr) return;
@@ -281,12 +281,12 @@ void F_PlayerRun(RValue&, CInstance*, CInstance*, int, RValue* args)
     DebugConsole->Output("Launching game from tkg_player_run..\n");
 }
 
-void F_PlayerRestarted(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_PlayerRestarted)
 {
     Result_SetReal(result, g_bNotRestarted ? 0 : 1);
 }
 
-void F_PlayerLaunchArgs(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_PlayerLaunchArgs)
 {
     Result_SetString(result, g_pszLaunchArgs);
 }

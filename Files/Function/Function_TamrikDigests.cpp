@@ -20,7 +20,7 @@ namespace
 constexpr int FILE_PIECE_SIZE = 2048;
 constexpr int MAP_PATH_SIZE = 2048;
 
-void F_Base64Encode(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Base64Encode)
 {
     const char* text = TKGS(args, 0);
     const int32_t n = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
@@ -29,7 +29,7 @@ void F_Base64Encode(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetString(result, scratch.data());
 }
 
-void F_Base64Decode(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Base64Decode)
 {
     const char* text = TKGS(args, 0);
     const int32_t n = text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0;
@@ -59,7 +59,7 @@ std::vector<uint8_t> UnicodeBytes(const char* text)
 
 using TDigestHex = void (*)(const void*, int, char*);
 
-template <TDigestHex digest, int size> void F_DigestUTF8(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <TDigestHex digest, int size> TK_BUILTIN(F_DigestUTF8)
 {
     const char* text = TKGS(args, 0);
     if (text == nullptr) text = "";
@@ -68,7 +68,7 @@ template <TDigestHex digest, int size> void F_DigestUTF8(RValue& result, CInstan
     Result_SetString(result, hex);
 }
 
-template <TDigestHex digest, int size> void F_DigestUnicode(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <TDigestHex digest, int size> TK_BUILTIN(F_DigestUnicode)
 {
     const std::vector<uint8_t> bytes = UnicodeBytes(TKGS(args, 0));
     char hex[size + 1];
@@ -103,7 +103,7 @@ bool ReadFileBytes(const char* name, std::vector<uint8_t>* bytes)
     return true;
 }
 
-template <TDigestHex digest, int size> void F_DigestFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <TDigestHex digest, int size> TK_BUILTIN(F_DigestFile)
 {
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(TKGS(args, 0), &bytes))

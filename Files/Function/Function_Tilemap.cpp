@@ -1,5 +1,6 @@
 // Built-ins over tile maps: create and find them on layers, read and write their cells by cell or by room pixel,
 // resize them, and their masks.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -125,7 +126,7 @@ double Signed(uint32_t data)
 }
 } // namespace
 
-void F_LayerTilemapGetId(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTilemapGetId)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 1, "layer_tilemap_get_id")) return;
     CLayer* layer = LayerBuiltin_Layer(Layer_GetTargetRoom(), args, 0);
@@ -135,13 +136,13 @@ void F_LayerTilemapGetId(RValue& result, CInstance*, CInstance*, int argc, RValu
         LayerBuiltin_NamedElementId(result, layer, layer->m_pName, eLayerElementType_Tilemap);
 }
 
-void F_LayerTilemapExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTilemapExists)
 {
     LayerBuiltin_Exists(result, argc, args, "layer_tilemap_exists", eLayerElementType_Tilemap,
                         "layer_tilemap_exists() - specified tilemap not found\n");
 }
 
-void F_LayerTilemapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTilemapCreate)
 {
     CRoom* room;
     CLayer* layer =
@@ -162,27 +163,27 @@ void F_LayerTilemapCreate(RValue& result, CInstance*, CInstance*, int argc, RVal
     LayerBuiltin_AddCreated(result, room, layer, map);
 }
 
-void F_LayerTilemapDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_LayerTilemapDestroy)
 {
     LayerBuiltin_Destroy(result, argc, args, "layer_tilemap_destroy");
 }
 
-void F_TilemapTileset(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapTileset)
 {
     SetMap(result, argc, args, "tilemap_tileset", &CLayerTilemapElement::m_tileSet, TKGI32);
 }
 
-void F_TilemapX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapX)
 {
     SetMap(result, argc, args, "tilemap_x", &CLayerTilemapElement::m_x, TKGF);
 }
 
-void F_TilemapY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapY)
 {
     SetMap(result, argc, args, "tilemap_y", &CLayerTilemapElement::m_y, TKGF);
 }
 
-void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapSet)
 {
     LayerBuiltin_SetBool(result, false);
     if (argc != 4)
@@ -214,7 +215,7 @@ void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     LayerBuiltin_SetBool(result, true);
 }
 
-void F_TilemapSetAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapSetAtPixel)
 {
     LayerBuiltin_SetBool(result, false);
     if (argc != 4)
@@ -239,54 +240,54 @@ void F_TilemapSetAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValu
     LayerBuiltin_SetBool(result, true);
 }
 
-void F_TilemapGetTileset(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetTileset)
 {
     GetMap(result, argc, args, "tilemap_get_tileset", &CLayerTilemapElement::m_tileSet);
 }
 
-void F_TilemapGetTileWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetTileWidth)
 {
     TileSize(result, argc, args, "tilemap_get_tile_width",
              "tilemap_get_tile_width() - could not find tileset for this map", true);
 }
 
-void F_TilemapGetTileHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetTileHeight)
 {
     TileSize(result, argc, args, "tilemap_get_tile_height",
              "tilemap_get_tile_height() - could not find tileset for this map", false);
 }
 
-void F_TilemapGetWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetWidth)
 {
     GetMap(result, argc, args, "tilemap_get_width", &CLayerTilemapElement::m_width);
 }
 
-void F_TilemapGetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetHeight)
 {
     GetMap(result, argc, args, "tilemap_get_height", &CLayerTilemapElement::m_height);
 }
 
-void F_TilemapSetWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapSetWidth)
 {
     Resize(result, argc, args, "tilemap_set_width", true);
 }
 
-void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapSetHeight)
 {
     Resize(result, argc, args, "tilemap_set_height", false);
 }
 
-void F_TilemapGetX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetX)
 {
     GetMap(result, argc, args, "tilemap_get_x", &CLayerTilemapElement::m_x);
 }
 
-void F_TilemapGetY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetY)
 {
     GetMap(result, argc, args, "tilemap_get_y", &CLayerTilemapElement::m_y);
 }
 
-void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGet)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 3, "tilemap_get")) return;
     const CLayerTilemapElement* map = MapOf(args);
@@ -306,7 +307,7 @@ void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
                          map->m_pCells[static_cast<int64_t>(column) + static_cast<int64_t>(row) * map->m_width]);
 }
 
-void F_TilemapGetAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetAtPixel)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 3, "tilemap_get_at_pixel")) return;
     static const SPixelTexts texts = {"tilemap_get_at_pixel() - couldn't find specified tilemap\n",
@@ -318,7 +319,7 @@ void F_TilemapGetAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValu
         LayerBuiltin_SetReal(result, map->m_pCells[Tilemap_ClampedCell(map, column, row)]);
 }
 
-void F_TilemapGetCellXAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetCellXAtPixel)
 {
     static const SPixelTexts texts = {"tilemap_get_cell_x_at_pixel() - couldn't find specified tilemap\n",
                                       "tilemap_get_cell_x_at_pixel() - tilemap element corrupted",
@@ -326,7 +327,7 @@ void F_TilemapGetCellXAtPixel(RValue& result, CInstance*, CInstance*, int argc, 
     CellAtPixelQuery(result, argc, args, "tilemap_get_cell_x_at_pixel", texts, true);
 }
 
-void F_TilemapGetCellYAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetCellYAtPixel)
 {
     static const SPixelTexts texts = {"tilemap_get_cell_y_at_pixel() - couldn't find specified tilemap\n",
                                       "tilemap_get_cell_y_at_pixel() - tilemap element corrupted",
@@ -334,7 +335,7 @@ void F_TilemapGetCellYAtPixel(RValue& result, CInstance*, CInstance*, int argc, 
     CellAtPixelQuery(result, argc, args, "tilemap_get_cell_y_at_pixel", texts, false);
 }
 
-void F_TilemapClear(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapClear)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 2, "tilemap_clear")) return;
     CLayerTilemapElement* map = MapOf(args);
@@ -350,7 +351,7 @@ void F_TilemapClear(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         map->m_pCells[i] = data;
 }
 
-void F_TilemapSetMask(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapSetMask)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 2, "tilemap_set_mask")) return;
     CLayerTilemapElement* map = MapOf(args);
@@ -360,12 +361,12 @@ void F_TilemapSetMask(RValue& result, CInstance*, CInstance*, int argc, RValue* 
         map->m_mask = TKGU32(args, 1);
 }
 
-void F_TilemapGetMask(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetMask)
 {
     GetMap(result, argc, args, "tilemap_get_mask", &CLayerTilemapElement::m_mask);
 }
 
-void F_TilemapGetFrame(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapGetFrame)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 1, "tilemap_get_frame")) return;
     const CLayerTilemapElement* map = MapOf(args);
@@ -375,72 +376,72 @@ void F_TilemapGetFrame(RValue& result, CInstance*, CInstance*, int argc, RValue*
         LayerBuiltin_SetReal(result, map->m_animationFrame);
 }
 
-void F_TilemapSetGlobalMask(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TilemapSetGlobalMask)
 {
     if (LayerBuiltin_Begin(result, -1, argc, 1, "tilemap_set_global_mask")) TilemapGlobalMask = TKGU32(args, 0);
 }
 
-void F_TilemapGetGlobalMask(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_TilemapGetGlobalMask)
 {
     LayerBuiltin_SetReal(result, TilemapGlobalMask);
 }
 
-void F_TileSetEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileSetEmpty)
 {
     TileValue(result, argc, args, "tile_set_empty", 1,
               [](RValue* a) { return Signed(TKGU32(a, 0) & ~TILE_INDEX_MASK); });
 }
 
-void F_TileSetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileSetIndex)
 {
     // The index is not masked: bits above the index field reach the upper bits.
     TileValue(result, argc, args, "tile_set_index", 2,
               [](RValue* a) { return Signed((TKGU32(a, 0) & ~TILE_INDEX_MASK) | TKGU32(a, 1)); });
 }
 
-void F_TileSetFlip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileSetFlip)
 {
     TileValue(result, argc, args, "tile_set_flip", 2,
               [](RValue* a) { return Signed(SetBit(TKGU32(a, 0), TILE_FLIP, TKGF(a, 1))); });
 }
 
-void F_TileSetMirror(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileSetMirror)
 {
     TileValue(result, argc, args, "tile_set_mirror", 2,
               [](RValue* a) { return Signed(SetBit(TKGU32(a, 0), TILE_MIRROR, TKGF(a, 1))); });
 }
 
-void F_TileSetRotate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileSetRotate)
 {
     TileValue(result, argc, args, "tile_set_rotate", 2,
               [](RValue* a) { return Signed(SetBit(TKGU32(a, 0), TILE_ROTATE, TKGF(a, 1))); });
 }
 
-void F_TileGetEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileGetEmpty)
 {
     TileValue(result, argc, args, "tilemap_tile_get_empty", 1,
               [](RValue* a) { return (TKGU32(a, 0) & TILE_INDEX_MASK) == 0 ? 1.0 : 0.0; });
 }
 
-void F_TileGetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileGetIndex)
 {
     TileValue(result, argc, args, "tilemap_tile_get_index", 1,
               [](RValue* a) { return static_cast<double>(TKGU32(a, 0) & TILE_INDEX_MASK); });
 }
 
-void F_TileGetFlip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileGetFlip)
 {
     TileValue(result, argc, args, "tilemap_tile_get_flip", 1,
               [](RValue* a) { return (TKGU32(a, 0) & TILE_FLIP) != 0 ? 1.0 : 0.0; });
 }
 
-void F_TileGetMirror(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileGetMirror)
 {
     TileValue(result, argc, args, "tilemap_tile_get_mirror", 1,
               [](RValue* a) { return (TKGU32(a, 0) & TILE_MIRROR) != 0 ? 1.0 : 0.0; });
 }
 
-void F_TileGetRotate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_TileGetRotate)
 {
     TileValue(result, argc, args, "tilemap_tile_get_rotate", 1,
               [](RValue* a) { return (TKGU32(a, 0) & TILE_ROTATE) != 0 ? 1.0 : 0.0; });

@@ -1,4 +1,5 @@
 // draw_tilemap and draw_tile: tile maps and single tiles drawn by scripts at a position of their choosing.
+#include "Files/Code/Builtins.h"
 #include "Files/Function/Function_LayerBuiltins.h"
 #include "Files/Function/Function_LayerCommon.h"
 
@@ -20,7 +21,7 @@ float CallerDepth(const CInstance* self)
 }
 } // namespace
 
-void F_DrawTilemap(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_DrawTilemap)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 3, "draw_tilemap")) return;
     auto* map = static_cast<CLayerTilemapElement*>(
@@ -38,7 +39,7 @@ void F_DrawTilemap(RValue& result, CInstance* self, CInstance*, int argc, RValue
     Tilemap_DrawElement(Room_CurrentCullRect(), nullptr, map, TKGF(args, 1), TKGF(args, 2), CallerDepth(self));
 }
 
-void F_DrawTile(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_DrawTile)
 {
     if (!LayerBuiltin_Begin(result, -1, argc, 5, "draw_tile")) return;
     const CBackground* tileSet = Background_Data(TKGI32(args, 0));

@@ -24,34 +24,34 @@ namespace
 // Bit of a method's function number that names a registered built-in (its low 24 bits the index).
 constexpr int32_t kBuiltinMethodBit = 1 << 24;
 
-template <uint32_t kind> void F_IsKind(RValue& result, CInstance*, CInstance*, int, RValue* args)
+template <uint32_t kind> TK_BUILTIN(F_IsKind)
 {
     Result_SetReal(result, args[0].kind == kind ? 1.0 : 0.0);
 }
 
-void F_TypeOf(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_TypeOf)
 {
     Result_SetString(result, RValue_KindName(&args[0]));
 }
 
-void F_Real(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Real)
 {
     Result_SetReal(result, args[0].Kind() == KIND_REAL ? args[0].val : RValue_ToReal(&args[0]));
 }
 
-void F_Bool(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Bool)
 {
     Result_SetBool(result, RValue_ToBool(&args[0]));
 }
 
-void F_String(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_String)
 {
     char* text = RValue_ToNewText(&args[0]);
     Result_SetString(result, text);
     MemoryManager::Free(text);
 }
 
-void F_Int64(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Int64)
 {
     const int64_t v = RValue_ToInt64(&args[0]);
     result.v64 = v;
@@ -59,7 +59,7 @@ void F_Int64(RValue& result, CInstance*, CInstance*, int, RValue* args)
     result.kind = KIND_INT64;
 }
 
-void F_Ptr(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_Ptr)
 {
     const int64_t v = RValue_ToPtr(&args[0]);
     result.ptr = reinterpret_cast<void*>(static_cast<intptr_t>(v));
@@ -69,7 +69,7 @@ void F_Ptr(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 // string_format(value, total, decimals): the number right-aligned in total + decimals characters with exactly
 // decimals digits after the point; a string comes back unchanged. The output is sized to fit.
-void F_StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_StringFormat)
 {
     if (args[0].kind == KIND_STRING)
     {
@@ -92,20 +92,20 @@ bool IsArray(const RValue& v)
     return v.Kind() == KIND_ARRAY && v.pArray != nullptr;
 }
 
-void F_ArrayLength1D(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ArrayLength1D)
 {
     const bool has = IsArray(args[0]) && args[0].pArray->m_RowCount > 0;
     Result_SetReal(result, has ? args[0].pArray->m_pRows[0].m_Length : 0);
 }
 
-void F_ArrayLength2D(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ArrayLength2D)
 {
     const int row = TKGI32(args, 1);
     const bool has = IsArray(args[0]) && row >= 0 && row < args[0].pArray->m_RowCount;
     Result_SetReal(result, has ? args[0].pArray->m_pRows[row].m_Length : 0);
 }
 
-void F_ArrayHeight2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ArrayHeight2D)
 {
     Result_SetReal(result, argc == 1 && IsArray(args[0]) ? args[0].pArray->m_RowCount : 0);
 }
@@ -118,12 +118,12 @@ void GetElement(RValue& result, RValue* array, int index)
                  g_ArrayErrorRowCount, g_ArrayErrorRowLength);
 }
 
-void F_ArrayGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_ArrayGet)
 {
     if (IsArray(args[0])) GetElement(result, &args[0], TKGI32(args, 1));
 }
 
-void F_ArrayGet2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ArrayGet2D)
 {
     if (argc == 3 && IsArray(args[0]))
         GetElement(result, &args[0], TKGI32(args, 1) * ARRAY_ROW_STRIDE + TKGI32(args, 2));
@@ -138,7 +138,7 @@ enum class EStoreResult
 
 // array_set and its relatives: argument 0 must be an array with a payload and the count must match; the store goes
 // into the payload the caller's variable holds.
-template <int dims, EStoreResult what> void F_ArraySet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+template <int dims, EStoreResult what> TK_BUILTIN(F_ArraySet)
 {
     const int wanted = dims == 1 ? 3 : 4;
     const char* name = dims == 1 ? "array_set" : "array_set_2d";
@@ -168,7 +168,7 @@ template <int dims, EStoreResult what> void F_ArraySet(RValue& result, CInstance
     if (what == EStoreResult::Value) result = value;
 }
 
-void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ArrayEquals)
 {
     if (argc != 2)
     {
@@ -196,7 +196,7 @@ void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     Result_SetBool(result, equal);
 }
 
-void F_ArrayCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ArrayCreate)
 {
     const int size = TKGI32(args, 0);
     result.pArray = Array_Create(&result);
@@ -211,7 +211,7 @@ void F_ArrayCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     }
 }
 
-void F_ArrayCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_ArrayCopy)
 {
     if (argc != 5)
     {

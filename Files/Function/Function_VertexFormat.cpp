@@ -17,7 +17,7 @@ void Report(const char* name, const char* text)
     Error_ReportWithContext((std::string(name) + text).c_str(), false);
 }
 
-void F_VertexFormatBegin(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+TK_BUILTIN(F_VertexFormatBegin)
 {
     Graphics_SetReal(result, -1);
     if (argc != 0)
@@ -26,13 +26,13 @@ void F_VertexFormatBegin(RValue& result, CInstance*, CInstance*, int argc, RValu
         Error_ReportWithContext("vertex_format_begin(): Can't start a new format, still creating another one.", false);
 }
 
-void F_VertexFormatDelete(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_VertexFormatDelete)
 {
     Graphics_SetReal(result, -1);
     VertexFormat_Delete(static_cast<int>(TKGU32(args, 0)));
 }
 
-void F_VertexFormatEnd(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_VertexFormatEnd)
 {
     Graphics_SetReal(result, -1);
     if (!VertexFormat_IsBuilding())
@@ -55,29 +55,29 @@ template <int Type, int Usage> void AddElement(RValue& result, const char* name)
         VertexFormat_Add(Type, Usage);
 }
 
-void F_AddPosition(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AddPosition)
 {
     AddElement<VE_FLOAT2, VU_POSITION>(result, "vertex_format_add_position");
 }
-void F_AddPosition3D(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AddPosition3D)
 {
     AddElement<VE_FLOAT3, VU_POSITION>(result, "vertex_format_add_position_3d");
 }
-void F_AddColour(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AddColour)
 {
     AddElement<VE_COLOUR, VU_COLOUR>(result, "vertex_format_add_colour");
 }
-void F_AddNormal(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AddNormal)
 {
     AddElement<VE_FLOAT3, VU_NORMAL>(result, "vertex_format_add_normal");
 }
-void F_AddTexcoord(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_AddTexcoord)
 {
     AddElement<VE_FLOAT2, VU_TEXCOORD>(result, "vertex_format_add_textcoord");
 }
 
 // Beyond 32 elements custom elements are still added, with bit 0.
-void F_AddCustom(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_AddCustom)
 {
     Graphics_SetReal(result, -1);
     const int type = TKGI32(args, 0), usage = TKGI32(args, 1);

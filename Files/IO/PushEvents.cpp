@@ -12,13 +12,13 @@ namespace
 Mutex* s_pPushMutex = nullptr;
 SPushEvent* s_pHead = nullptr;
 
-void F_PushLocalNotification(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_PushLocalNotification)
 {
     DebugConsole->Output("Push notification functionality not supported on this platform\n");
     Result_SetReal(result, 0);
 }
 
-void F_PushMinusOne(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(F_PushMinusOne)
 {
     Result_SetReal(result, -1);
 }

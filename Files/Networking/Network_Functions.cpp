@@ -75,7 +75,7 @@ bool IsConnectingOrConnected(tkSocket* socket)
     return socket->m_Socket >= 0 && getpeername(socket->m_Socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
 }
 
-void F_NetworkCreateSocket(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkCreateSocket)
 {
     const int kind = TKGI32(args, 0);
     const int id = NewSocketEntry(kind);
@@ -83,7 +83,7 @@ void F_NetworkCreateSocket(RValue& result, CInstance*, CInstance*, int, RValue* 
     Result_SetReal(result, id);
 }
 
-void F_NetworkCreateSocketExt(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkCreateSocketExt)
 {
     const int kind = TKGI32(args, 0);
     const int port = TKGI32(args, 1);
@@ -148,12 +148,12 @@ void CreateServer(RValue& result, RValue* args, bool raw)
     Result_SetReal(result, id);
 }
 
-void F_NetworkCreateServer(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkCreateServer)
 {
     CreateServer(result, args, false);
 }
 
-void F_NetworkCreateServerRaw(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkCreateServerRaw)
 {
     CreateServer(result, args, true);
 }
@@ -167,7 +167,7 @@ tkSocket* ConnectTarget(RValue& result, RValue* args)
     return socket;
 }
 
-void F_NetworkConnect(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(F_NetworkConnect)
 {
     if (argc != 3)
     {
@@ -191,7 +191,7 @@ void F_NetworkConnect(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     Result_SetReal(result, code);
 }
 
-void F_NetworkConnectRaw(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkConnectRaw)
 {
     tkSocket* socket = ConnectTarget(result, args);
     if (socket == nullptr) return;
@@ -203,7 +203,7 @@ void F_NetworkConnectRaw(RValue& result, CInstance*, CInstance*, int, RValue* ar
     Result_SetReal(result, tkSocketM::Connect(*socket, TKGS(args, 1), TKGI32(args, 2)));
 }
 
-void F_NetworkSendPacket(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSendPacket)
 {
     Result_SetReal(result, -1);
     tkSocket* socket = Network_SocketOf(TKGI32(args, 0));
@@ -213,7 +213,7 @@ void F_NetworkSendPacket(RValue& result, CInstance*, CInstance*, int, RValue* ar
     Result_SetReal(result, socket->SendFramed(buffer->m_pData, size));
 }
 
-void F_NetworkSendRaw(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSendRaw)
 {
     Result_SetReal(result, -1);
     tkSocket* socket = Network_SocketOf(TKGI32(args, 0));
@@ -224,7 +224,7 @@ void F_NetworkSendRaw(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Result_SetReal(result, datagram ? socket->Send(buffer->m_pData, size) : socket->SendStream(buffer->m_pData, size));
 }
 
-void F_NetworkSendBroadcast(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSendBroadcast)
 {
     Result_SetReal(result, -1);
     tkSocket* socket = Network_SocketOf(TKGI32(args, 0));
@@ -257,36 +257,36 @@ void SendUdp(RValue& result, RValue* args, bool framed)
         Result_SetReal(result, socket->SendTo(host, port, buffer->m_pData, size, framed));
 }
 
-void F_NetworkSendUdp(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSendUdp)
 {
     SendUdp(result, args, true);
 }
 
-void F_NetworkSendUdpRaw(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSendUdpRaw)
 {
     SendUdp(result, args, false);
 }
 
-void F_NetworkResolve(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkResolve)
 {
     char* text = tkSocketM::ResolveToText(TKGS(args, 0));
     Result_SetString(result, text != nullptr ? text : "");
     TK_FREE(text);
 }
 
-void F_NetworkDestroy(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkDestroy)
 {
     Network_DestroyEntry(TKGI32(args, 0));
 }
 
-void F_NetworkSetTimeout(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSetTimeout)
 {
     Result_SetReal(result, 0);
     tkSocket* socket = Network_SocketOf(TKGI32(args, 0));
     if (socket != nullptr) Result_SetReal(result, socket->SetTimeouts(TKGI32(args, 1), TKGI32(args, 2)));
 }
 
-void F_NetworkSetConfig(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(F_NetworkSetConfig)
 {
     Result_SetReal(result, 0);
     const int option = TKGI32(args, 0);
