@@ -14,7 +14,7 @@ namespace
 
 SBuiltinFunction* s_SeenFunction = nullptr;
 
-void AddArguments(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(AddArguments)
 {
     s_SeenFunction = CurrentFunction;
     double sum = 0;
@@ -23,7 +23,7 @@ void AddArguments(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     result = MakeReal(sum);
 }
 
-void Answer(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(Answer)
 {
     result = MakeReal(42);
 }

@@ -390,7 +390,7 @@ TEST(DebugEncode, ContainerViewsWriteThroughTheRealWriter)
 namespace
 {
 Bytes g_CallStack;
-void CaptureCallStack(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(CaptureCallStack)
 {
     Buffer_Standard buffer(64, BUFFER_GROW, 1);
     VM_DebugWriteCallStack(&buffer, CurrentFrame, true);

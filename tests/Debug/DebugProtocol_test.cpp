@@ -28,11 +28,11 @@
 
 namespace
 {
-void TestDouble(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(TestDouble)
 {
     result = MakeReal(args[0].val * 2);
 }
-void TestFail(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(TestFail)
 {
     VM_Error("test failure");
     result = MakeReal(1);

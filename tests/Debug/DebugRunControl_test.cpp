@@ -24,7 +24,7 @@
 
 namespace
 {
-void ConditionFails(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ConditionFails)
 {
     VM_Error("condition failure");
     result = MakeReal(1);

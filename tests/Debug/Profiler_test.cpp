@@ -14,7 +14,7 @@
 
 namespace
 {
-void NoBuiltin(RValue&, CInstance*, CInstance*, int, RValue*) {}
+TK_BUILTIN(NoBuiltin) {}
 
 class ProfilerTest : public testing::Test
 {

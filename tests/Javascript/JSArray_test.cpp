@@ -1,6 +1,7 @@
 // Array objects: the store and its limits, the length accessor, the constructor and the Array.prototype methods.
 #include "Javascript/JSFixture.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ArrayMethods.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
@@ -49,32 +50,32 @@ double NumberOf(const RValue& value)
 }
 
 // Callbacks: (element, index, store) and (accumulator, element, index, store).
-void Double(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(Double)
 {
     result = JSNum(args[0].val * 2);
 }
-void AboveOne(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(AboveOne)
 {
     result = JSBool(args[0].val > 1);
 }
-void Positive(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(Positive)
 {
     result = JSBool(args[0].val > 0);
 }
 std::vector<double> g_Visited;
-void Visit(RValue&, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(Visit)
 {
     g_Visited.push_back(args[1].val);
 }
-void Sum(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(Sum)
 {
     result = JSNum(args[0].val * 10 + args[1].val);
 }
-void Half(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(Half)
 {
     result = JSNum(0.5);
 }
-void Descending(RValue& result, CInstance*, CInstance*, int, RValue* args)
+TK_BUILTIN(Descending)
 {
     result = JSNum(args[1].val - args[0].val);
 }

@@ -40,7 +40,7 @@ struct SScriptHolder
 // What the recording built-in saw.
 TKObjectBase* g_SeenThis = nullptr;
 std::vector<double> g_SeenArgs;
-void Recording(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(Recording)
 {
     g_SeenThis = reinterpret_cast<TKObjectBase*>(self);
     g_SeenArgs.clear();
@@ -51,7 +51,7 @@ void Recording(RValue& result, CInstance* self, CInstance*, int argc, RValue* ar
 
 // Calls the function in argument 0 with no arguments and records the result code.
 int g_CallCode = -1;
-void CallArgument(RValue& result, CInstance* self, CInstance*, int, RValue* args)
+TK_BUILTIN(CallArgument)
 {
     g_CallCode = JS_CallFunction(reinterpret_cast<TKObjectBase*>(self), &result, args[0].pObj, 0, nullptr);
 }
@@ -60,11 +60,11 @@ void CallArgument(RValue& result, CInstance* self, CInstance*, int, RValue* args
 // kept for the test.
 JSBuiltin g_IterationMethod = nullptr;
 RValue g_IterationResult;
-void ThrowingCallback(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ThrowingCallback)
 {
     JS_ThrowTypeError("stop");
 }
-void RunIteration(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(RunIteration)
 {
     RValue elements[2] = {JSNum(1), JSNum(2)};
     RValue array;
@@ -72,8 +72,8 @@ void RunIteration(RValue& result, CInstance*, CInstance*, int, RValue*)
     F_JS_NewArray(array, nullptr, nullptr, 2, elements);
     RValue callback = JSObj(JS_NewBuiltinFunction(ThrowingCallback, 1));
     g_IterationResult.kind = KIND_UNSET;
-    auto* self = reinterpret_cast<CInstance*>(array.pObj);
-    g_IterationMethod(g_IterationResult, self, self, 1, &callback);
+    auto* receiver = reinterpret_cast<CInstance*>(array.pObj);
+    g_IterationMethod(g_IterationResult, receiver, receiver, 1, &callback);
     result = JSNum(1);
 }
 
@@ -541,7 +541,7 @@ namespace
 {
 double g_StoredThroughSetter = 0;
 TKObjectBase* g_SetterThis = nullptr;
-void RecordingSetter(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+TK_BUILTIN(RecordingSetter)
 {
     g_SetterThis = reinterpret_cast<TKObjectBase*>(self);
     g_StoredThroughSetter = argc > 0 ? args[0].val : -1;

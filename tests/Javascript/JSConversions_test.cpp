@@ -1,4 +1,5 @@
 // ToString, ToNumber, ToInt32, ToUint32, ToBoolean, ToObject and ToPrimitive over every kind of value.
+#include "Files/Code/Builtins.h"
 #include "Javascript/JSFixture.h"
 
 #include <cmath>
@@ -18,17 +19,17 @@ double ToNumber(const RValue& value)
 // An object whose valueOf and toString answer the given values (unset: no such method).
 int g_ValueOfCalls = 0, g_ToStringCalls = 0;
 RValue g_ValueOfAnswer, g_ToStringAnswer;
-void ValueOf(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ValueOf)
 {
     g_ValueOfCalls++;
     result = g_ValueOfAnswer;
 }
-void ToStringMethod(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ToStringMethod)
 {
     g_ToStringCalls++;
     result = g_ToStringAnswer;
 }
-void Throwing(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(Throwing)
 {
     JS_ThrowTypeError("from toString");
 }

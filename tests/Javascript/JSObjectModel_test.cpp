@@ -1,5 +1,6 @@
 // The object model: the default delete and define hooks, hook lookup along the chain, accessor pairs and
 // hasInstance.
+#include "Files/Code/Builtins.h"
 #include "Javascript/JSFixture.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ bool RawSetter(CInstance*, int, RValue* value)
     g_SetterValue = value->val;
     return true;
 }
-void BuiltinGetter(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(BuiltinGetter)
 {
     result = JSNum(42);
 }

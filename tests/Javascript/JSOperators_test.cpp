@@ -1,6 +1,7 @@
 // typeof, the relational comparison, strict and loose equality, and the arguments object.
 #include "Javascript/JSFixture.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Operators.h"
 
 #include <cmath>
@@ -8,17 +9,17 @@
 namespace
 {
 int g_ValueOfCalls = 0, g_ToStringCalls = 0;
-void ValueOfObject(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ValueOfObject)
 {
     g_ValueOfCalls++;
     JS_SetObjectValue(&result, JS_NewPlainObject());
 }
-void ToStringObject(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ToStringObject)
 {
     g_ToStringCalls++;
     JS_SetObjectValue(&result, JS_NewPlainObject());
 }
-void ValueOfThree(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ValueOfThree)
 {
     RValue_Release(&result);
     result.kind = KIND_REAL;

@@ -2,6 +2,7 @@
 #include "Javascript/JSFixture.h"
 #include "support/ConsoleCapture.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_ObjectFunctions.h"
@@ -35,12 +36,12 @@ TKObjectBase* Literal(std::initializer_list<std::pair<const char*, RValue>> pair
     return result.pObj;
 }
 
-void Getter(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(Getter)
 {
     result = JSNum(8);
 }
 double g_SetterSaw = 0;
-void Setter(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(Setter)
 {
     g_SetterSaw = argc > 0 ? args[0].val : -1;
 }

@@ -1,6 +1,7 @@
 // The global functions, Math and Date through their built-in functions and the realm's objects.
 #include "Javascript/JSBuiltinsFixture.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_GlobalBuiltins.h"
 #include "Files/Support/Time.h"
 
@@ -9,16 +10,16 @@ using NumberBuiltins = JSBuiltinsTest;
 namespace
 {
 std::vector<double> g_ValueOfOrder;
-void ValueOfInfinity(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ValueOfInfinity)
 {
     result = JSNum(INFINITY);
 }
-void ValueOfTwo(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ValueOfTwo)
 {
     g_ValueOfOrder.push_back(2);
     result = JSNum(2);
 }
-void ValueOfThree(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ValueOfThree)
 {
     g_ValueOfOrder.push_back(3);
     result = JSNum(3);

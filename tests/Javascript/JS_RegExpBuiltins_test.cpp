@@ -2,6 +2,7 @@
 #include "Javascript/JSBuiltinsFixture.h"
 
 #include "Files/Base/ScriptRef.h"
+#include "Files/Code/Builtins.h"
 #include "support/ConsoleCapture.h"
 
 using RegExpObjects = JSBuiltinsTest;
@@ -9,14 +10,14 @@ using RegExpObjects = JSBuiltinsTest;
 namespace
 {
 // A replacer that answers "<" + the match + ">" (its first argument).
-void WrapMatch(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(WrapMatch)
 {
     std::string text = "<" + std::string(argc > 0 ? JS_StringText(&args[0]) : "") + ">";
     RValue_SetString(&result, text.c_str());
 }
 
 // A replacer that answers the match start plus 0.5.
-void HalfPastStart(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+TK_BUILTIN(HalfPastStart)
 {
     RValue_Release(&result);
     result.kind = KIND_REAL;

@@ -25,7 +25,7 @@ struct SProbe
 };
 std::vector<SProbe> g_Probes;
 
-void ProbeLocals(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(ProbeLocals)
 {
     TKObjectBase* locals = CurrentFrame->locals;
     g_Probes.push_back({locals, locals != nullptr && ObjectTable_Get(locals->m_objectTableIndex) == locals,

@@ -331,7 +331,7 @@ namespace
 std::vector<std::pair<TKObjectBase*, TKObjectBase*>> g_Seen;
 std::vector<double> g_Args;
 
-void RecordCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+TK_BUILTIN(RecordCall)
 {
     g_Seen.emplace_back(reinterpret_cast<TKObjectBase*>(self), reinterpret_cast<TKObjectBase*>(other));
     for (int i = 0; i < argc; ++i)

@@ -15,7 +15,7 @@ std::vector<TKObjectBase*> g_Visits;
 std::vector<TKObjectBase*> g_Others;
 int g_SpawnId = 0;
 
-void RecordSelf(RValue& result, CInstance* self, CInstance* other, int, RValue*)
+TK_BUILTIN(RecordSelf)
 {
     g_Visits.push_back(reinterpret_cast<TKObjectBase*>(self));
     g_Others.push_back(reinterpret_cast<TKObjectBase*>(other));
@@ -24,7 +24,7 @@ void RecordSelf(RValue& result, CInstance* self, CInstance* other, int, RValue*)
 }
 
 // Makes a new instance of object 0 while a body runs.
-void SpawnOne(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(SpawnOne)
 {
     auto* instance = new CInstance(0, 0, g_SpawnId, 0, true);
     InstanceIdHash->Insert(g_SpawnId, instance);

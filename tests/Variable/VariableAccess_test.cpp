@@ -32,7 +32,7 @@ bool SV_Score(CInstance*, int, RValue* value)
     return true;
 }
 
-void Marker(RValue&, CInstance*, CInstance*, int, RValue*) {}
+TK_BUILTIN(Marker) {}
 
 class VariableAccessTest : public ::testing::Test
 {

@@ -30,7 +30,7 @@ SSlot* Slots()
     return slots;
 }
 
-template <int N> void Recorder(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+template <int N> TK_BUILTIN(Recorder)
 {
     BuiltinSpy_Take(N, result, self, other, argc, args);
 }
