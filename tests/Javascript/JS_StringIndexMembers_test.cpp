@@ -4,6 +4,7 @@
 #include "Javascript/JSFixture.h"
 #include "VM/VMProgram.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_ObjectFunctions.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
@@ -46,11 +47,11 @@ const char* const kProgram = R"(
 )";
 
 int g_SetterCalls = 0;
-void PrototypeGetter(RValue& result, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(PrototypeGetter)
 {
     RValue_SetString(&result, "g");
 }
-void PrototypeSetter(RValue&, CInstance*, CInstance*, int, RValue*)
+TK_BUILTIN(PrototypeSetter)
 {
     g_SetterCalls++;
 }

@@ -175,7 +175,7 @@ private:
         static SState state;
         return state;
     }
-    template <size_t N> static void Wrap(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+    template <size_t N> static TK_BUILTIN(Wrap)
     {
         SState& s = State();
         if (!s.on)
