@@ -156,9 +156,6 @@ CPoolViewSource g_PoolViewSource;
 
 TK_BUILTIN(F_DsExists)
 {
-    (void)self;
-    (void)other;
-    (void)argc;
     CDsMutexLock lock;
     int32_t id = TKGI32(args, 0);
     bool live = false;
@@ -190,10 +187,6 @@ TK_BUILTIN(F_DsExists)
 
 TK_BUILTIN(F_DsSetPrecision)
 {
-    (void)result;
-    (void)self;
-    (void)other;
-    (void)argc;
     g_DsEpsilon = std::fabs(TKGR(args, 0));
 }
 

@@ -398,8 +398,6 @@ TK_BUILTIN(F_DsGridWrite)
 
 TK_BUILTIN(F_DsGridRead)
 {
-    (void)self;
-    (void)other;
     if (CDS_Grid* grid = GridArg(args)) grid->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 

@@ -14,7 +14,6 @@ CDS_List* ListArg(RValue* args)
 
 TK_BUILTIN(F_DsListCreate)
 {
-    (void)args;
     DS_SetReal(result, DS_ListCreate());
 }
 
@@ -48,8 +47,6 @@ TK_BUILTIN(F_DsListEmpty)
 
 TK_BUILTIN(F_DsListAdd)
 {
-    (void)self;
-    (void)other;
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
     if (argc < 2) return DS_ReportMissing();
@@ -127,8 +124,6 @@ TK_BUILTIN(F_DsListWrite)
 
 TK_BUILTIN(F_DsListRead)
 {
-    (void)self;
-    (void)other;
     if (CDS_List* list = ListArg(args)) list->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 

@@ -43,8 +43,6 @@ RValue RealValue(double real)
 
 TK_BUILTIN(F_DsMapCreate)
 {
-    (void)self;
-    (void)other;
     CDsMutexLock lock;
     int buckets = argc >= 1 ? TKGI32(args, 0) : CDS_Map::DEFAULT_BUCKETS;
     int32_t id = DS_AllocMapId();

@@ -12,7 +12,6 @@ CDS_Priority* PriorityArg(RValue* args)
 
 TK_BUILTIN(F_DsPriorityCreate)
 {
-    (void)args;
     SDSPool<CDS_Priority>& pool = DS_PriorityPool();
     int32_t id = pool.Alloc();
     pool.items[id] = new CDS_Priority();
@@ -111,8 +110,6 @@ TK_BUILTIN(F_DsPriorityWrite)
 
 TK_BUILTIN(F_DsPriorityRead)
 {
-    (void)self;
-    (void)other;
     CDS_Priority* priority = PriorityArg(args);
     if (priority == nullptr) return;
     // This reader takes its legacy flag as a bool.

@@ -26,7 +26,6 @@ template <typename T> void DestroyIn(SDSPool<T>& pool, RValue* args)
 
 TK_BUILTIN(F_DsStackCreate)
 {
-    (void)args;
     CreateIn(DS_StackPool(), result);
 }
 
@@ -60,8 +59,6 @@ TK_BUILTIN(F_DsStackEmpty)
 
 TK_BUILTIN(F_DsStackPush)
 {
-    (void)self;
-    (void)other;
     CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0);
     if (stack == nullptr) return;
     if (argc < 2) return DS_ReportMissing();
@@ -91,14 +88,11 @@ TK_BUILTIN(F_DsStackWrite)
 
 TK_BUILTIN(F_DsStackRead)
 {
-    (void)self;
-    (void)other;
     if (CDS_Stack* stack = DS_Lookup(DS_StackPool(), args, 0)) stack->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 
 TK_BUILTIN(F_DsQueueCreate)
 {
-    (void)args;
     CreateIn(DS_QueuePool(), result);
 }
 
@@ -132,8 +126,6 @@ TK_BUILTIN(F_DsQueueEmpty)
 
 TK_BUILTIN(F_DsQueueEnqueue)
 {
-    (void)self;
-    (void)other;
     CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0);
     if (queue == nullptr) return;
     for (int i = 1; i < argc; ++i)
@@ -170,8 +162,6 @@ TK_BUILTIN(F_DsQueueWrite)
 
 TK_BUILTIN(F_DsQueueRead)
 {
-    (void)self;
-    (void)other;
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 

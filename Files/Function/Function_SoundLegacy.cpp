@@ -45,27 +45,22 @@ int SlotArg(RValue* args)
 
 static TK_BUILTIN(F_SoundPlay)
 {
-    (void)result;
     Play(args, false);
 }
 
 static TK_BUILTIN(F_SoundLoop)
 {
-    (void)result;
     Play(args, true);
 }
 
 static TK_BUILTIN(F_SoundStop)
 {
-    (void)result;
     if (LegacyOff()) return;
     if (CSound* sound = SoundArg(args)) SND_Stop(sound->m_pFileName, sound->GetSoundId());
 }
 
 static TK_BUILTIN(F_SoundStopAll)
 {
-    (void)result;
-    (void)args;
     if (!LegacyOff()) SND_StopAll();
 }
 
@@ -78,7 +73,6 @@ static TK_BUILTIN(F_SoundIsPlaying)
 
 static TK_BUILTIN(F_SoundVolume)
 {
-    (void)result;
     if (LegacyOff()) return;
     CSound* sound = SoundArg(args);
     if (sound == nullptr) return;
@@ -88,7 +82,6 @@ static TK_BUILTIN(F_SoundVolume)
 
 static TK_BUILTIN(F_SoundFade)
 {
-    (void)result;
     if (LegacyOff()) return;
     CSound* sound = SoundArg(args);
     if (sound == nullptr) return;
@@ -98,7 +91,6 @@ static TK_BUILTIN(F_SoundFade)
 
 static TK_BUILTIN(F_SoundPan)
 {
-    (void)result;
     if (LegacyOff()) return;
     CSound* sound = SoundArg(args);
     if (sound != nullptr) SND_SetPan(sound->GetSoundId(), TKGR(args, 1));
@@ -106,25 +98,21 @@ static TK_BUILTIN(F_SoundPan)
 
 static TK_BUILTIN(F_SoundBackgroundTempo)
 {
-    (void)result;
     if (!LegacyOff()) SND_SetTempo(TKGR(args, 0));
 }
 
 static TK_BUILTIN(F_SoundGlobalVolume)
 {
-    (void)result;
     if (!LegacyOff()) SND_SetMasterVolume(TKGF(args, 0));
 }
 
 static TK_BUILTIN(F_SoundSetSearchDirectory)
 {
-    (void)result;
     if (!LegacyOff()) SND_SetSearchDirectory(TKGS(args, 0));
 }
 
 static TK_BUILTIN(F_SoundEffectSet)
 {
-    (void)result;
     if (LegacyOff()) return;
     const int slot = SlotArg(args);
     if (slot >= 0) SND_SetEffect(slot, TKGI32(args, 1));
@@ -150,7 +138,6 @@ SOUND_EFFECT(F_SoundEffectReverb, 5)
 
 static TK_BUILTIN(F_Sound3DSetSoundPosition)
 {
-    (void)result;
     if (LegacyOff()) return;
     const int slot = SlotArg(args);
     if (slot >= 0) SND_Set3DPosition(slot, TKGR(args, 1), TKGR(args, 2), TKGR(args, 3));
@@ -158,7 +145,6 @@ static TK_BUILTIN(F_Sound3DSetSoundPosition)
 
 static TK_BUILTIN(F_Sound3DSetSoundVelocity)
 {
-    (void)result;
     if (g_bNoAudio) return;
     const int slot = SlotArg(args);
     if (slot >= 0) SND_Set3DVelocity(slot, TKGR(args, 1), TKGR(args, 2), TKGR(args, 3));
@@ -166,7 +152,6 @@ static TK_BUILTIN(F_Sound3DSetSoundVelocity)
 
 static TK_BUILTIN(F_Sound3DSetSoundDistance)
 {
-    (void)result;
     if (g_bNoAudio) return;
     const int slot = SlotArg(args);
     if (slot >= 0) SND_Set3DDistance(slot, TKGR(args, 1), TKGR(args, 2));
@@ -174,7 +159,6 @@ static TK_BUILTIN(F_Sound3DSetSoundDistance)
 
 static TK_BUILTIN(F_Sound3DSetSoundCone)
 {
-    (void)result;
     if (g_bNoAudio) return;
     const int slot = SlotArg(args);
     if (slot >= 0)
@@ -216,7 +200,6 @@ CD_ACTION(F_CDCloseDoor, CD_CloseDoor())
 
 static TK_BUILTIN(F_MCICommand)
 {
-    (void)args;
     Result_SetString(result, "");
 }
 
