@@ -7,8 +7,6 @@
 
 namespace
 {
-const char kHexDigits[] = "0123456789abcdef";
-
 // Writes a member or element; a null slot writes as null.
 void WriteChild(JsonValue* child, JsonPrintBuffer* pb)
 {
@@ -23,49 +21,16 @@ void JsonWriter_EscapeString(JsonPrintBuffer* pb, const char* text)
 {
     int start = 0;
     int pos = 0;
+    char unicode[7];
     for (;; pos++)
     {
         unsigned char c = static_cast<unsigned char>(text[pos]);
         if (c == '\0') break;
-        const char* escape = nullptr;
-        switch (c)
-        {
-            case '\b':
-                escape = "\\b";
-                break;
-            case '\t':
-                escape = "\\t";
-                break;
-            case '\n':
-                escape = "\\n";
-                break;
-            case '\r':
-                escape = "\\r";
-                break;
-            case '"':
-                escape = "\\\"";
-                break;
-            case '/':
-                escape = "\\/";
-                break;
-            case '\\':
-                escape = "\\\\";
-                break;
-            default:
-                break;
-        }
-        if (escape == nullptr && c >= 0x20) continue;
+        const char* escape = JsonWriter_EscapeFor(c, unicode);
+        if (escape == nullptr) continue;
         JsonPrintBuffer_Append(pb, text + start, pos - start);
         start = pos + 1;
-        if (escape != nullptr)
-        {
-            JsonPrintBuffer_AppendText(pb, escape);
-        }
-        else
-        {
-            const char unicode[] = {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xf]};
-            JsonPrintBuffer_Append(pb, unicode, sizeof unicode);
-        }
+        JsonPrintBuffer_AppendText(pb, escape);
     }
     JsonPrintBuffer_Append(pb, text + start, pos - start);
 }

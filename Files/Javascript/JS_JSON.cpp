@@ -3,6 +3,7 @@
 #include "Files/Base/JsonObjectTable.h"
 #include "Files/Base/JsonTokener.h"
 #include "Files/Base/JsonValue.h"
+#include "Files/Base/JsonWriter.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/StringValue.h"
@@ -200,52 +201,16 @@ private:
 
     void Escaped(const char* text)
     {
-        static const char kHexDigits[] = "0123456789abcdef";
+        char unicode[7];
         const char* start = text;
         const char* at = text;
-        for (;; ++at)
+        for (; *at != '\0'; ++at)
         {
-            const auto c = static_cast<unsigned char>(*at);
-            if (c == '\0') break;
-            const char* escape = nullptr;
-            switch (c)
-            {
-                case '\b':
-                    escape = "\\b";
-                    break;
-                case '\t':
-                    escape = "\\t";
-                    break;
-                case '\n':
-                    escape = "\\n";
-                    break;
-                case '\r':
-                    escape = "\\r";
-                    break;
-                case '"':
-                    escape = "\\\"";
-                    break;
-                case '/':
-                    escape = "\\/";
-                    break;
-                case '\\':
-                    escape = "\\\\";
-                    break;
-                default:
-                    break;
-            }
-            if (escape == nullptr && c >= 0x20) continue;
+            const char* escape = JsonWriter_EscapeFor(static_cast<unsigned char>(*at), unicode);
+            if (escape == nullptr) continue;
             m_out.append(start, static_cast<size_t>(at - start));
             start = at + 1;
-            if (escape != nullptr)
-            {
-                m_out += escape;
-            }
-            else
-            {
-                const char unicode[] = {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xf]};
-                m_out.append(unicode, sizeof unicode);
-            }
+            m_out += escape;
         }
         m_out.append(start, static_cast<size_t>(at - start));
     }
