@@ -26,6 +26,16 @@
 
 namespace
 {
+// Points the frame at a decoded buffer's code, handlers and offset map.
+inline void RunFrom(SVMFrame* frame, VMBuffer* buffer)
+{
+    frame->buffer = buffer;
+    frame->code = buffer->m_pCode;
+    frame->codeSize = buffer->m_size;
+    frame->handlers = buffer->m_pHandlers;
+    frame->offsetMap = buffer->m_pOffsetMap;
+}
+
 std::vector<const SVMCode*>* g_pScriptCodes = nullptr;
 
 int32_t PositionFromEnd(SVMFrame* frame, const void* p)
@@ -136,11 +146,7 @@ uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp, int32_t free)
     frame->entry = record->entry;
     // The caller's code was running, so it is decoded, and its position after the call is an instruction's.
     VMBuffer* buffer = record->buffer;
-    frame->buffer = buffer;
-    frame->code = buffer->m_pCode;
-    frame->codeSize = buffer->m_size;
-    frame->handlers = buffer->m_pHandlers;
-    frame->offsetMap = buffer->m_pOffsetMap;
+    RunFrom(frame, buffer);
     frame->pc = record->pc;
     frame->nextIndex = record->nextIndex;
     for (int i = 0; i < CurrentArgCount; ++i)
@@ -233,11 +239,7 @@ namespace
     // The verifier found the entry on an instruction (or at the end) of the code.
     VMBuffer* buffer = script->buffer;
     if (buffer->m_pHandlers == nullptr) buffer->Predecode();
-    frame->buffer = buffer;
-    frame->code = buffer->m_pCode;
-    frame->codeSize = buffer->m_size;
-    frame->handlers = buffer->m_pHandlers;
-    frame->offsetMap = buffer->m_pOffsetMap;
+    RunFrom(frame, buffer);
     frame->pc = script->entryOffset;
     frame->nextIndex = buffer->m_pOffsetMap[script->entryOffset >> 2];
     CurrentArgCount = argc;
