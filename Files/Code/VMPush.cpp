@@ -173,6 +173,25 @@ uint8_t* PushMember(const SVMVariableRef& ref, uint8_t* sp, SVMFrame* frame)
     return sp;
 }
 
+// A property of an object by a key of any kind, taken as its text (an Array's own hook reads the elements).
+void ReadByKey(TKObjectBase* object, RValue* key, RValue* result)
+{
+    result->kind = KIND_UNDEFINED;
+    RValue text;
+    text.kind = KIND_UNDEFINED;
+    if (F_JS_ToString(&text, key) == JS_OK && text.Kind() == KIND_STRING)
+        JS_GetPropertyValue(object, result, JS_StringText(&text));
+    else if (!JS_ExceptionPending)
+        JS_ThrowTypeError("could not convert array-style access key to a string");
+    RValue_Release(&text);
+    if (result->Kind() == KIND_UNSET) result->kind = KIND_UNDEFINED;
+}
+
+bool IsPrimitiveWithWrapper(uint32_t kind)
+{
+    return kind == KIND_STRING || kind == KIND_REAL || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
+}
+
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
 {
     SVMVariableRef ref;
@@ -194,16 +213,18 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         }
         else if (container->Kind() == KIND_OBJECT && container->pObj != nullptr)
         {
-            // A property by key (an Array's own hook reads the elements).
-            result.kind = KIND_UNDEFINED;
-            RValue text;
-            text.kind = KIND_UNDEFINED;
-            if (F_JS_ToString(&text, key) == JS_OK && text.Kind() == KIND_STRING)
-                JS_GetPropertyValue(container->pObj, &result, JS_StringText(&text));
-            else if (!JS_ExceptionPending)
-                JS_ThrowTypeError("could not convert array-style access key to a string");
-            RValue_Release(&text);
-            if (result.Kind() == KIND_UNSET) result.kind = KIND_UNDEFINED;
+            ReadByKey(container->pObj, key, &result);
+        }
+        else if (VM_ObjectModelOn() && IsPrimitiveWithWrapper(container->Kind()))
+        {
+            // A text, number or boolean is read through its wrapper object: 'ab'[0] is "a", 'ab'["length"] 2.
+            RValue object;
+            object.kind = KIND_UNDEFINED;
+            if (F_JS_ToObject(&object, container) == JS_OK && object.Kind() == KIND_OBJECT)
+                ReadByKey(object.pObj, key, &result);
+            else
+                result.kind = KIND_UNDEFINED;
+            RValue_Release(&object);
         }
         else
         {

@@ -1,6 +1,7 @@
-// Stores and deletes through a container on the stack (targets -9 and -10): a delete is decided by the object's
-// delete hook, a container that holds no object is a TypeError, a delete through an unset one a ReferenceError, and
-// with the object model on an unset value is never stored.
+// Stores, deletes and reads through a container on the stack (targets -9 and -10): a delete is decided by the
+// object's delete hook, a container that holds no object is a TypeError, a delete through an unset one a
+// ReferenceError, with the object model on an unset value is never stored, and a text, number or boolean is read by
+// key through its wrapper object.
 #include "VM/VMProgram.h"
 
 #include "Code/ValueFixture.h"
@@ -39,13 +40,19 @@ const char* const kProgram = R"(
     push.d 1
     conv.d.v
     ret.v
+.code read_key
+    push.v argument.1
+    push.v argument.0
+    push.v -10.m
+    ret.v
 )";
 enum
 {
     kDeleteMember,
     kDeleteKey,
     kStoreMember,
-    kStoreKey
+    kStoreKey,
+    kReadKey
 };
 
 class VMStoreContainers : public testing::Test
@@ -170,4 +177,42 @@ TEST_F(VMStoreContainers, AnUnsetValueIsNotStored)
     m_errors.Clear();
     Run(kStoreMember, Object(), "m", MakeKind(KIND_UNSET));
     EXPECT_FALSE(m_errors.Contains("invalid value")) << m_errors.Text();
+}
+
+TEST_F(VMStoreContainers, APrimitiveIsReadByKeyThroughItsWrapper)
+{
+    RValue text;
+    RValue_SetString(&text, "ab");
+    struct SCase
+    {
+        RValue container;
+        const char* key;
+        uint32_t kind;
+        const char* text; // the string read, or nullptr
+        double value;     // the number read otherwise
+    };
+    const SCase cases[] = {
+        {text, "0", KIND_STRING, "a", 0},
+        {text, "1", KIND_STRING, "b", 0},
+        {text, "length", KIND_REAL, nullptr, 2},
+        {text, "2", KIND_UNDEFINED, nullptr, 0},
+        {MakeReal(5), "m", KIND_UNDEFINED, nullptr, 0},
+        {Object(), "m", KIND_REAL, nullptr, 3},
+    };
+    for (const SCase& c : cases)
+    {
+        RValue r = Run(kReadKey, c.container, c.key);
+        ASSERT_EQ(r.Kind(), c.kind) << c.key;
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(TextOf(r), c.text) << c.key;
+        }
+        else if (c.kind == KIND_REAL)
+        {
+            EXPECT_EQ(r.val, c.value) << c.key;
+        }
+        RValue_Release(&r);
+    }
+    EXPECT_EQ(m_errors.Text(), "");
+    RValue_Release(&text);
 }
