@@ -1,6 +1,5 @@
 // The menu rooms' background, right-aligned to view 0: the zombie variant on the zombie mode screen and in the
-// zombie modes, else the ordinary one; then obj_control's smoke over it, under everything else in the room.
-#include "game/MenuSmoke.h"
+// zombie modes, else the ordinary one.
 #include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 
@@ -14,5 +13,4 @@ void ovl_Object_obj_background_Draw_0(CInstance* self, CInstance* other)
         Call_draw_background(self, other, Bg::bg_zombie_menu, viewWidth - 640, 0);
     else
         Call_draw_background(self, other, Bg::bg_menu, viewWidth - 480, 0);
-    Control_DrawMenuSmoke(self, other);
 }

@@ -1,7 +1,6 @@
 // obj_control, the persistent controller: the menu smoke, the window fit of views, GUI and application surface, the
 // saved full-screen state, the back key, the game's own cursor and crosshair, and the multiplayer notice.
 #include "game/MenuItem.h"
-#include "game/MenuSmoke.h"
 #include "game/ResourceIds.h"
 
 #include <algorithm>
@@ -21,11 +20,6 @@ constexpr int kKeyEscape = 27, kKeyBackspace = 8, kAndroidEscape = 111, kAndroid
 // is. The particles are therefore drawn with spr_menu_smoke: the smoke shape once for each sixteenth of a life, each
 // frame stored trimmed to the texels that can pass at that age (tools/assets/sprites.py repeats these alphas), so
 // that a particle's quad covers about a third of the square over its life and the smoke looks the same.
-// The systems are not drawn by the runner: obj_background draws them (Control_DrawMenuSmoke) right after the
-// background, where they stood at their depth of 2 (nothing else in a menu room lies between 1000 and 0), with
-// nearest texture filtering. The shape is soft and at most 6 grey levels deep, so at its 2-3x magnification nearest
-// sampling moves a pixel by a grey level or two (a few more where the edges of several particles meet), and the
-// rasteriser fetches one texel a fragment instead of four: a menu frame costs 5-13% less (bench/menus).
 CUnitValue MakeSmokeType(CInstance* self, CInstance* other, double dirMin, double dirMax)
 {
     CUnitValue type = Call_part_type_create(self, other);
@@ -62,15 +56,6 @@ bool KeyPressed(CInstance* self, CInstance* other, int key)
 }
 } // namespace
 
-void Control_DrawMenuSmoke(CInstance* self, CInstance* other)
-{
-    Call_texture_set_interpolation(self, other, 0);
-    for (CUnitWith w(self, other, Obj::obj_control); w.Next();)
-        for (int system : {Slot::smoke_s, Slot::smoke_s_bottom})
-            Call_part_system_drawit(w.Self(), w.Other(), Unit_Slot(w.Self(), system));
-    Call_texture_set_interpolation(self, other, 1);
-}
-
 void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame("ovl_Object_obj_control_Create_0");
@@ -81,6 +66,7 @@ void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
     frame.Line(2);
     Unit_Slot(self, Slot::smoke_s) = Call_part_system_create(self, other);
     Call_part_system_position(self, other, Unit_Slot(self, Slot::smoke_s), 0, 0);
+    Call_part_system_depth(self, other, Unit_Slot(self, Slot::smoke_s), 2);
     frame.Line(3);
     Unit_Slot(self, Slot::smoke_top) = MakeSmokeType(self, other, 260, 290);
     frame.Line(4);
@@ -92,6 +78,7 @@ void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
     frame.Line(5);
     Unit_Slot(self, Slot::smoke_s_bottom) = Call_part_system_create(self, other);
     Call_part_system_position(self, other, Unit_Slot(self, Slot::smoke_s_bottom), 0, 0);
+    Call_part_system_depth(self, other, Unit_Slot(self, Slot::smoke_s_bottom), 2);
     Unit_Slot(self, Slot::smoke_bottom) = MakeSmokeType(self, other, 80, 100);
     Unit_Slot(self, Slot::smoke_e_bottom) =
         Call_part_emitter_create(self, other, Unit_Slot(self, Slot::smoke_s_bottom));
@@ -214,15 +201,21 @@ void ovl_Object_obj_control_Other_4(CInstance* self, CInstance* other)
     }
 
     frame.Line(2);
-    // The smoke moves where obj_background draws it; it stands still elsewhere but for the start-up rooms.
     const bool smoke = Menu_Exists(self, other, Obj::obj_background);
     const int room = Menu_Room(self);
     for (int system : {Slot::smoke_s, Slot::smoke_s_bottom})
     {
         if (smoke)
+        {
             Call_part_system_automatic_update(self, other, Unit_Slot(self, system), 1);
-        else if (room != Room::rm_setup && room != Room::rm_intro)
-            Call_part_system_automatic_update(self, other, Unit_Slot(self, system), 0);
+            Call_part_system_automatic_draw(self, other, Unit_Slot(self, system), 1);
+        }
+        else
+        {
+            Call_part_system_automatic_draw(self, other, Unit_Slot(self, system), 0);
+            if (room != Room::rm_setup && room != Room::rm_intro)
+                Call_part_system_automatic_update(self, other, Unit_Slot(self, system), 0);
+        }
     }
 
     frame.Line(3);

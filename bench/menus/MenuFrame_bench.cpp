@@ -13,20 +13,11 @@
 // 16.6 ms, save slots 26.5 to 10.9 ms, against a level's 7.4 and 7.0 ms), drawing the same 1.66-1.84 screens. What
 // is left over a level is the smoke's visible haze (about 1.3 screens shaded, 0.6 drawn, at most 6 grey levels deep)
 // and the shadowed texts, each drawn five times (the survival screen's description: about 1.2 screens).
-// 1280x720, release build, medians of eight runs alternating with the build before: the smoke drawn with nearest
-// filtering shades the same fragments at a lower cost each, main menu 11.96 to 10.41 ms, survival screen 15.88 to
-// 14.00 ms, save slots 12.43 to 11.49 ms at load average 11-22 (a level: 6.3-7.1 ms), and 5.08 to 4.82, 6.89 to 6.56
-// and 5.54 to 5.36 ms at load average 7-10 (a level: 3.3 ms). Its frames differ from the linear ones by at most 6
-// grey levels in a few pixels where particles' edges meet, 0.04 levels on average (third argument: a folder).
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 
-#include "Files/Graphics/Surface.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Particle/Particle.h"
-#include "Files/Particle/ParticleSystem.h"
 #include "Files/Run/RunState.h"
-#include "Files/Support/Random.h"
 #include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameBuilder.h"
@@ -119,36 +110,6 @@ void Goto(CGameDriver& driver, CGameHarness& game, int room)
     Call_room_goto(driver.First(Obj::obj_control), nullptr, room);
     game.RunFrames(1);
 }
-
-// The smoke starts again from one seed and is warmed as at its creation, so that two builds draw the same particles.
-void ReseedSmoke(CGameDriver& driver)
-{
-    Random_SetSeed(20261218);
-    CInstance* control = driver.First(Obj::obj_control);
-    for (int slot : {Slot::smoke_s, Slot::smoke_s_bottom})
-    {
-        const int system = static_cast<int>(Unit_Real(Unit_Slot(control, slot)));
-        ParticleSystem_ClearParticles(system);
-        for (int i = 0; i < 110; ++i)
-            ParticleSystem_Update(system);
-    }
-}
-
-// Writes the application surface (the room as drawn, before the GUI) as a binary PPM, its rows as GL reads them.
-bool WriteFrame(const std::string& path, int width, int height)
-{
-    GR_Batch_Flush();
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    if (!GR_Surface_SetTarget(0, GR_AppSurface_GetId())) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    GR_Surface_ResetTarget();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    std::fwrite(rgb.data(), 1, rgb.size(), file);
-    return std::fclose(file) == 0;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,23 +147,6 @@ int main(int argc, char** argv)
         driver.SetGlobal(name, CUnitValue(0.0));
     driver.SetGlobal("user", CUnitValue("1"));
     driver.SetGlobal("best_level", CUnitValue(1.0));
-
-    // With a folder as third argument the bench only writes each menu screen's frame there (<label>.ppm), drawn
-    // from one random seed, to compare how two builds draw them.
-    if (argc > 3)
-    {
-        bool written = true;
-        for (const SScreen& menu : kMenus)
-        {
-            Goto(driver, game, menu.room == Room::rm_save_file_select ? Room::rm_main_menu : Room::rm_save_file_select);
-            Goto(driver, game, menu.room);
-            ReseedSmoke(driver);
-            game.RunFrames(kSettle);
-            written = WriteFrame(std::string(argv[3]) + "/" + menu.label + ".ppm", width, height) && written;
-        }
-        game.Shutdown();
-        return written ? 0 : 1;
-    }
 
     Goto(driver, game, Room::rm_map_building);
     driver.SetGlobal("level", CUnitValue(1.0));

@@ -3,14 +3,9 @@
 #include "Game/MenuGame.h"
 #include "game/ResourceIds.h"
 
-#include "Files/Code/Builtins.h"
-#include "Files/Graphics/GPUState.h"
-#include "Files/Particle/ParticleSystem.h"
 #include "tests/support/BuiltinCall.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 using namespace menus;
 
@@ -25,45 +20,6 @@ protected:
     }
     CInstance* Control() const { return m_driver.First(Obj::obj_control); }
 };
-
-// A drawing built-in as a spy saw it called: its name, its first argument and whether filtering was linear then.
-struct SDrawCall
-{
-    std::string name;
-    double argument;
-    bool linear;
-};
-std::vector<SDrawCall> g_drawCalls;
-BuiltinFunc g_realBackground, g_realDrawIt, g_realText;
-
-void Record(const char* name, int argc, RValue* args)
-{
-    g_drawCalls.push_back({name, argc > 0 ? Unit_Real(args[0]) : 0.0, GR_D3D_GetInterpolation()});
-}
-void SpyBackground(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    Record("draw_background", argc, args);
-    g_realBackground(result, self, other, argc, args);
-}
-void SpyDrawIt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    Record("part_system_drawit", argc, args);
-    g_realDrawIt(result, self, other, argc, args);
-}
-void SpyText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    Record("draw_text", argc, args);
-    g_realText(result, self, other, argc, args);
-}
-
-BuiltinFunc SwapBuiltin(const char* name, BuiltinFunc spy)
-{
-    int id = -1;
-    if (!Builtin_FindByName(name, &id)) return nullptr;
-    const BuiltinFunc real = Builtin_GetEntryChecked(id)->function;
-    Builtin_SetFunction(name, spy);
-    return real;
-}
 } // namespace
 
 TEST_F(Controller, WindowFit)
@@ -220,48 +176,4 @@ TEST_F(Controller, MenuSmoke)
     }
     EXPECT_EQ(Test_CallBuiltin("part_type_exists", {Unit_Real(Unit_Slot(Control(), Slot::smoke_top))}), 1);
     EXPECT_EQ(Test_CallBuiltin("part_emitter_exists", {top, Unit_Real(Unit_Slot(Control(), Slot::smoke_e_top))}), 1);
-}
-
-// The smoke lies over the background and under the menu items as its depth between them put it, drawn by the
-// background object with nearest filtering (a fragment fetches one texel; the soft shape looks the same), once a
-// frame: the runner does not draw the systems as well. The items after it draw with linear filtering again.
-TEST_F(Controller, MenuSmokeIsDrawnOverTheBackgroundWithNearestFiltering)
-{
-    Boot();
-    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
-    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
-    const double top = Unit_Real(Unit_Slot(Control(), Slot::smoke_s));
-    const double bottom = Unit_Real(Unit_Slot(Control(), Slot::smoke_s_bottom));
-    for (double system : {top, bottom})
-        EXPECT_FALSE(ParticleSystem_Get(static_cast<int>(system))->auto_draw);
-
-    g_drawCalls.clear();
-    g_realBackground = SwapBuiltin("draw_background", SpyBackground);
-    g_realDrawIt = SwapBuiltin("part_system_drawit", SpyDrawIt);
-    g_realText = SwapBuiltin("draw_text", SpyText);
-    ASSERT_NE(g_realBackground, nullptr);
-    ASSERT_NE(g_realDrawIt, nullptr);
-    ASSERT_NE(g_realText, nullptr);
-    m_game.RunFrames(1);
-    Builtin_SetFunction("draw_background", g_realBackground);
-    Builtin_SetFunction("part_system_drawit", g_realDrawIt);
-    Builtin_SetFunction("draw_text", g_realText);
-
-    ASSERT_GE(g_drawCalls.size(), 4u);
-    const SDrawCall expected[] = {{"draw_background", Bg::bg_menu, true},
-                                  {"part_system_drawit", top, false},
-                                  {"part_system_drawit", bottom, false}};
-    for (size_t i = 0; i < std::size(expected); ++i)
-    {
-        EXPECT_EQ(g_drawCalls[i].name, expected[i].name) << i;
-        EXPECT_EQ(g_drawCalls[i].argument, expected[i].argument) << i;
-        EXPECT_EQ(g_drawCalls[i].linear, expected[i].linear) << i;
-    }
-    // The first item's label, and every later drawing of the frame.
-    EXPECT_EQ(g_drawCalls[3].name, "draw_text");
-    for (size_t i = 3; i < g_drawCalls.size(); ++i)
-    {
-        EXPECT_NE(g_drawCalls[i].name, "part_system_drawit") << i;
-        EXPECT_TRUE(g_drawCalls[i].linear) << i;
-    }
 }
