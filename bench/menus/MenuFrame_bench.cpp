@@ -13,14 +13,6 @@
 // 16.6 ms, save slots 26.5 to 10.9 ms, against a level's 7.4 and 7.0 ms), drawing the same 1.66-1.84 screens. What
 // is left over a level is the smoke's visible haze (about 1.3 screens shaded, 0.6 drawn, at most 6 grey levels deep)
 // and the shadowed texts, each drawn five times (the survival screen's description: about 1.2 screens).
-// 1280x720, release build, medians of eight runs alternating with the build before, load average 5-7: with a shadowed
-// text's four black copies drawn as one pass of sh_text_shadow over glyph quads grown by the shadow's reach, then the
-// text, the menus shade 2.45, 2.81 and 2.49 screens instead of 2.62, 3.40 and 2.72 (a level 1.59 instead of 1.64) and
-// draw 1.61-1.69 instead of 1.66-1.84; main menu 5.78 to 5.57 ms, survival screen 7.93 to 7.13 ms, save slots 6.29
-// to 6.00 ms (a level 3.51 to 3.21 ms). With one rasteriser thread five runs each stayed within their spread (fastest
-// runs 19.7 to 19.2, 26.2 to 24.0 and 20.8 to 20.4 ms). The shadow's pass samples the glyph four times a fragment and
-// each shadowed text switches the shader twice (survival screen: 4 to 22 batches). The frames differ by at most 2
-// levels in a few pixels, 0.002 on average.
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 

@@ -45,7 +45,7 @@ TEST(AssetManifest, CoversTheObjectsRoomsAndResourcesTheGameNeeds)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     run = Assets_RunPython("tools/assets/manifest.py", {kManifest});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("33 sprites, 14 backgrounds, 6 fonts, 40 sounds, 2 shaders, 2 timelines, 73 objects, "
+    EXPECT_NE(run.output.find("33 sprites, 14 backgrounds, 6 fonts, 40 sounds, 1 shaders, 2 timelines, 73 objects, "
                               "23 rooms"),
               std::string::npos)
         << run.output;
@@ -104,7 +104,7 @@ TEST(AssetGenerators, WriteEveryResourceOfTheManifestTheSameWayTwice)
     run = Assets_RunPython("tools/assets/generate.py", {"--manifest", kManifest, "--out", second, "--jobs", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<fs::path> files = FilesBelow(first);
-    EXPECT_EQ(files.size(), 115u + 14u + 40u + 10u + 4u); // frames, backgrounds, sounds, maps, shader sources
+    EXPECT_EQ(files.size(), 115u + 14u + 40u + 10u + 2u); // frames, backgrounds, sounds, maps, shader sources
     ASSERT_EQ(files, FilesBelow(second));
     for (const fs::path& f : files)
         EXPECT_EQ(ReadFile(fs::path(first) / f), ReadFile(fs::path(second) / f)) << f;

@@ -246,10 +246,9 @@ TEST_F(CustomScreen, TitleScaleByViewWidthAndLanguage)
         ovl_Object_obj_custom_level_Draw_0(controller, nullptr);
         const std::vector<SSpiedCall> calls = recorder.Of("draw_text_ext_transformed");
         ASSERT_FALSE(calls.empty());
-        // The second draw is the title itself (after its shadow), at the same scale.
-        ASSERT_GE(calls.size(), 2u);
-        EXPECT_NEAR(calls[0].numbers[5], c.scale, 1e-9) << c.width << " " << c.spanish;
-        EXPECT_NEAR(calls[1].numbers[5], c.scale, 1e-9) << c.width << " " << c.spanish;
+        // The fifth draw is the title itself (after its four shadows).
+        ASSERT_GE(calls.size(), 5u);
+        EXPECT_NEAR(calls[4].numbers[5], c.scale, 1e-9) << c.width << " " << c.spanish;
     }
 }
 

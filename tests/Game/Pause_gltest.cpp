@@ -324,14 +324,13 @@ TEST_F(PauseTest, ThePauseMenuAsDrawn)
         CBuiltinSpy recorder({"draw_text", "draw_set_font", "draw_sprite", "draw_line_width_colour"});
         ovl_Object_obj_pause_Draw_73(Pause(), nullptr);
         const std::vector<SSpiedCall> texts = recorder.Of("draw_text");
-        // Each text is its shadow, then the text.
-        ASSERT_EQ(texts.size(), 6u);
-        EXPECT_EQ(texts[1].texts.at(0), c.title);
-        EXPECT_EQ(texts[1].numbers[0], 320);
-        EXPECT_EQ(texts[3].texts.at(0), c.resume);
-        EXPECT_EQ(texts[3].numbers[0], 220);
-        EXPECT_EQ(texts[5].texts.at(0), c.quit);
-        EXPECT_EQ(texts[5].numbers[0], 420);
+        ASSERT_EQ(texts.size(), 15u);
+        EXPECT_EQ(texts[4].texts.at(0), c.title);
+        EXPECT_EQ(texts[4].numbers[0], 320);
+        EXPECT_EQ(texts[9].texts.at(0), c.resume);
+        EXPECT_EQ(texts[9].numbers[0], 220);
+        EXPECT_EQ(texts[14].texts.at(0), c.quit);
+        EXPECT_EQ(texts[14].numbers[0], 420);
         EXPECT_EQ(recorder.Of("draw_line_width_colour").size(), 6u);
         // The title in font 1, font 0 again afterwards.
         EXPECT_EQ(recorder.Of("draw_set_font").front().numbers, std::vector<double>{1});

@@ -94,16 +94,15 @@ TEST_F(CPlayDrawTest, TheBannerDrawsTheBandTitleAndGun)
         ovl_Object_obj_level_start_Draw_73(banner, nullptr);
         ExpectBand(DrawCalls());
         EXPECT_EQ(DrawCalls().size(), 3u);
-        // Each shadowed text is its shadow, then its coloured copy, both at its own place.
+        // Each shadowed text ends with its coloured copy at its own place.
         std::vector<std::pair<std::string, std::vector<double>>> drawn;
         for (const SSpiedCall& call : texts.Of("draw_text"))
             drawn.push_back({call.texts.at(0), {call.numbers[0], call.numbers[1]}});
-        ASSERT_EQ(drawn.size(), c.gun ? 4u : 2u);
-        EXPECT_EQ(drawn[0], drawn[1]);
-        EXPECT_EQ(drawn[1], (std::pair<std::string, std::vector<double>>{c.title, {320, c.titleY}}));
+        ASSERT_EQ(drawn.size(), c.gun ? 10u : 5u);
+        EXPECT_EQ(drawn[4], (std::pair<std::string, std::vector<double>>{c.title, {320, c.titleY}}));
         if (c.gun)
         {
-            EXPECT_EQ(drawn[3], (std::pair<std::string, std::vector<double>>{c.gun, {320, 260}}));
+            EXPECT_EQ(drawn[9], (std::pair<std::string, std::vector<double>>{c.gun, {320, 260}}));
         }
     }
 }
@@ -143,10 +142,10 @@ TEST_F(CPlayDrawTest, TheEndScreenByEnding)
         else
             EXPECT_EQ(DrawCalls().size(), 3u);
         const std::vector<SSpiedCall> drawn = texts.Of("draw_text");
-        ASSERT_EQ(drawn.size(), 2 * c.texts.size());
+        ASSERT_EQ(drawn.size(), 5 * c.texts.size());
         for (size_t k = 0; k < c.texts.size(); ++k)
         {
-            const SSpiedCall& top = drawn[2 * k + 1];
+            const SSpiedCall& top = drawn[5 * k + 4];
             EXPECT_EQ(top.texts.at(0), c.texts[k].first);
             EXPECT_EQ(top.numbers[0], 320) << c.texts[k].first;
             EXPECT_EQ(top.numbers[1], c.texts[k].second) << c.texts[k].first;

@@ -71,9 +71,9 @@ TEST_F(TutorialTest, WhichLevelsAndControlsShowWhichHints)
             EXPECT_TRUE(texts.empty()) << texts.front();
             continue;
         }
-        // Each text is drawn twice: its shadow, then in its colour.
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.actions)), 2);
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.inputs)), 2);
+        // Each text is drawn five times: four shadows, then in its colour.
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.actions)), 5);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.inputs)), 5);
     }
 }
 

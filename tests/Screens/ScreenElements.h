@@ -237,23 +237,9 @@ inline bool Backdrop(const SElement& e, const SFrame& frame)
     return e.box.Area() * 3 > frame.width * frame.height;
 }
 
-// A text's shadow: a pass that only darkened pixels, followed by the same text in its colour. Its fringe, where the
-// blended copies of the shadow meet, reaches a pixel past the text.
-inline bool ShadowOfNext(const std::vector<SElement>& elements, size_t i)
-{
-    const SElement& e = elements[i];
-    if (!e.isText || i + 1 >= elements.size() || !elements[i + 1].isText || elements[i + 1].text != e.text)
-        return false;
-    for (size_t k = 0; k < e.pixels.size(); ++k)
-        for (int shift = 0; shift < 24; shift += 8)
-            if (((e.drew[k] >> shift) & 0xFF) > ((e.was[k] >> shift) & 0xFF)) return false;
-    return true;
-}
-
 // The faults of a frame's layout, one line each:
 // - a text whose pixels lie partly inside the box of a sprite (a text wholly inside a box stands on it, as a label
-//   on its button), or inside the box of another text (a shadow, the same text again, excepted); a shadowed text is
-//   judged by the text, not by its shadow's fringe;
+//   on its button), or inside the box of another text (a shadow, the same text again, excepted);
 // - a text with pixels in the window's last column or row (cut at the edge);
 // - a thin rule touching another element's box;
 // - a sprite whose pixels were mostly drawn over by later elements or views.
@@ -264,7 +250,7 @@ inline std::vector<std::string> LayoutFaults(const std::vector<SElement>& elemen
     for (size_t i = 0; i < elements.size(); ++i)
     {
         const SElement& t = elements[i];
-        if (!t.isText || ShadowOfNext(elements, i)) continue;
+        if (!t.isText) continue;
         for (size_t j = 0; j < elements.size(); ++j)
         {
             const SElement& o = elements[j];
