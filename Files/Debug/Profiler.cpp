@@ -377,6 +377,9 @@ void CProfiler::Shutdown()
 {
     g_bProfile = false;
     m_bCreated = m_bEnabled = m_bDumping = false;
+    // A profiler made again later starts its counts afresh.
+    m_FrameCount = 0;
+    m_TotalFrame = m_TotalElapsed = m_TotalStep = m_LastStep = m_StepStart = m_FrameStart = 0;
     std::vector<SOpen>().swap(m_Stack);
     std::vector<SNode>().swap(m_Nodes);
     std::vector<uint32_t>().swap(m_History);

@@ -17,7 +17,14 @@ protected:
         Runner_SetChainedGame(false);
         g_bRestartPending = false;
     }
-    void TearDown() override { Runner_FreeCommandLine(); }
+    // A chained run, once marked, changes how a later load looks for its game: the next test starts unchained.
+    void TearDown() override
+    {
+        Runner_FreeCommandLine();
+        Runner_SetStringOption(&g_pszExitGamePath, nullptr);
+        Runner_SetChainedGame(false);
+        g_bRestartPending = false;
+    }
 };
 } // namespace
 
