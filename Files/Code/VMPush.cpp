@@ -187,11 +187,6 @@ void ReadByKey(TKObjectBase* object, RValue* key, RValue* result)
     if (result->Kind() == KIND_UNSET) result->kind = KIND_UNDEFINED;
 }
 
-bool IsPrimitiveWithWrapper(uint32_t kind)
-{
-    return kind == KIND_STRING || kind == KIND_REAL || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
-}
-
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFrame* frame)
 {
     SVMVariableRef ref;
@@ -215,9 +210,10 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         {
             ReadByKey(container->pObj, key, &result);
         }
-        else if (VM_ObjectModelOn() && IsPrimitiveWithWrapper(container->Kind()))
+        else if (VM_ObjectModelOn() && JS_IsPrimitiveKind(container->Kind()))
         {
-            // A text, number or boolean is read through its wrapper object: 'ab'[0] is "a", 'ab'["length"] 2.
+            // A text, number or boolean is read through its wrapper object: 'ab'[0] is "a", 'ab'["length"] 2;
+            // undefined and null have none and read undefined, as before.
             RValue object;
             object.kind = KIND_UNDEFINED;
             if (F_JS_ToObject(&object, container) == JS_OK && object.Kind() == KIND_OBJECT)
