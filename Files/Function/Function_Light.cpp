@@ -144,7 +144,7 @@ const SBuiltinEntry kNewFormatRows[] = {
     {"draw_light_enable", F_LightEnable, 2, true},
     {"draw_set_lighting", F_SetLighting, 1, true},
     {"draw_light_get_ambient", F_LightGetAmbient, 0, true},
-    {"draw_light_get", F_LightGet, -1, true},
+    {"draw_light_get", F_LightGet, 1, true},
     {"draw_get_lighting", F_GetLighting, 0, true},
 };
 } // namespace

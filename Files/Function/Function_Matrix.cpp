@@ -468,19 +468,19 @@ const SBuiltinEntry kMatrixRows[] = {
     {"matrix_get", F_MatrixGet, 1, true},
     {"matrix_set", F_MatrixSet, 2, true},
     {"matrix_build_identity", F_MatrixBuildIdentity, 0, true},
-    {"matrix_build", F_MatrixBuild, -1, true},
+    {"matrix_build", F_MatrixBuild, 9, true},
     {"matrix_build_lookat", F_MatrixBuildLookAt, 9, true},
     {"matrix_build_projection_ortho", F_MatrixBuildOrtho, 4, true},
     {"matrix_build_projection_perspective", F_MatrixBuildPerspective, 4, true},
     {"matrix_build_projection_perspective_fov", F_MatrixBuildPerspectiveFov, 4, true},
-    {"matrix_multiply", F_MatrixMultiply, -1, true},
+    {"matrix_multiply", F_MatrixMultiply, 2, true},
     {"matrix_transform_vertex", F_MatrixTransformVertex, 4, true},
     {"frustum_build", F_FrustumBuild, 0, true},
     {"frustum_test_sphere", F_FrustumTestSphere, 4, true},
 };
 const SBuiltinEntry kStackRows[] = {
     {"matrix_stack_push", F_MatrixStackPush, -1, true}, {"matrix_stack_pop", F_MatrixStackPop, 0, true},
-    {"matrix_stack_set", F_MatrixStackSet, -1, true},   {"matrix_stack_clear", F_MatrixStackClear, 0, true},
+    {"matrix_stack_set", F_MatrixStackSet, 1, true},    {"matrix_stack_clear", F_MatrixStackClear, 0, true},
     {"matrix_stack_top", F_MatrixStackTop, 0, true},    {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, true},
 };
 
