@@ -91,13 +91,17 @@ bool ChainPathIsSafe(const char* path)
     return true;
 }
 
-void ReplaceCommandLine(const std::string& line)
+// The command line of the next run, in a block of the chained size; false, with nothing changed, when the line and
+// its terminating zero do not fit the block.
+bool ReplaceCommandLine(const std::string& line)
 {
+    if (line.size() >= kChainCommandLineSize) return false;
     char* text = static_cast<char*>(TK_ALLOC_CLEAR(kChainCommandLineSize));
     std::memcpy(text, line.c_str(), line.size() + 1);
     TK_FREE(g_pszCommandLine);
     g_pszCommandLine = text;
     g_StartupState.commandLineReplaced = true;
+    return true;
 }
 
 void ClearChainRequest()
@@ -222,14 +226,13 @@ void Runner_ChainGame()
         }
         std::string line = "-game " + Runner_QuoteArgument(next, true);
         if (back != nullptr) line += " -exit " + Runner_QuoteArgument(back, true);
-        if (line.size() >= kChainCommandLineSize)
+        if (!ReplaceCommandLine(line))
         {
             ErrorConsole->Output("Chained game refused: the paths are too long\n");
             ClearChainRequest();
             return;
         }
         if (back != nullptr) std::printf("%s\n", line.c_str());
-        ReplaceCommandLine(line);
         g_StartupState.chained = true;
         g_bRestartPending = true;
         ClearChainRequest();
@@ -238,16 +241,19 @@ void Runner_ChainGame()
     if (g_pszExitGamePath != nullptr)
     {
         g_bErrorAbort = false;
-        if (ChainPathIsSafe(g_pszExitGamePath))
+        if (!ChainPathIsSafe(g_pszExitGamePath))
         {
-            ReplaceCommandLine("-game " + Runner_QuoteArgument(g_pszExitGamePath, true));
-            g_StartupState.chained = false;
-            g_GameFile.firstGamePath.clear();
-            g_bRestartPending = true;
+            ErrorConsole->Output("Return to the first game refused: its path holds a quote or a control character\n");
+        }
+        else if (!ReplaceCommandLine("-game " + Runner_QuoteArgument(g_pszExitGamePath, true)))
+        {
+            ErrorConsole->Output("Return to the first game refused: its path is too long\n");
         }
         else
         {
-            ErrorConsole->Output("Return to the first game refused: its path holds a quote or a control character\n");
+            g_StartupState.chained = false;
+            g_GameFile.firstGamePath.clear();
+            g_bRestartPending = true;
         }
         Runner_SetStringOption(&g_pszExitGamePath, nullptr);
     }

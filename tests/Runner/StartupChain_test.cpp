@@ -1,6 +1,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/Startup.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -90,5 +91,49 @@ TEST_F(RunnerChain, QuoteInAPathIsRefused)
         EXPECT_FALSE(g_bRestartPending);
         Runner_ChainGame(); // the request is gone
         EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
+    }
+}
+
+// The next run's command line has a block of 4,096 bytes: a line that fits with its terminating zero is taken whole;
+// one byte more is refused with a message and leaves the command line, the chain marks and the restart as they were.
+// Both ways there: a chain request (-game "next" and the zero are 9 bytes around the path) and the return to the first
+// game given by -exit on the command line (-game "first" likewise).
+TEST_F(RunnerChain, ALineLongerThanItsBlockIsRefused)
+{
+    for (const size_t pathLength : {size_t(4086), size_t(4087), size_t(4088), size_t(4095)})
+    {
+        SCOPED_TRACE(pathLength);
+        const std::string path(pathLength, 'p');
+        const bool fits = 9 + pathLength <= 4096; // 4,087 fills the block exactly
+        {
+            CDebugConsoleCapture errors(ErrorConsole);
+            Runner_RequestChain(path.c_str(), nullptr);
+            Runner_ChainGame();
+            EXPECT_EQ(std::string(g_pszCommandLine), fits ? "-game \"" + path + "\"" : "-game \"first.ios\"");
+            EXPECT_EQ(Runner_IsChainedGame(), fits);
+            EXPECT_EQ(g_bRestartPending, fits);
+            EXPECT_EQ(errors.Contains("Chained game refused: the paths are too long"), !fits);
+        }
+        SetUp();
+        {
+            CDebugConsoleCapture errors(ErrorConsole);
+            // The parse keeps a token of up to 4,095 bytes, so the -exit path arrives whole.
+            Runner_SetStringOption(&g_pszCommandLine, ("-game \"first.ios\" -exit \"" + path + "\"").c_str());
+            Runner_ParseCommandLine(g_pszCommandLine);
+            ASSERT_NE(g_pszExitGamePath, nullptr);
+            ASSERT_EQ(std::string(g_pszExitGamePath), path);
+            Runner_SetChainedGame(true);
+            Runner_ChainGame();
+            if (fits)
+                EXPECT_EQ(std::string(g_pszCommandLine), "-game \"" + path + "\"");
+            else
+                EXPECT_EQ(std::string(g_pszCommandLine), "-game \"first.ios\" -exit \"" + path + "\"");
+            EXPECT_EQ(Runner_IsChainedGame(), !fits);
+            EXPECT_EQ(g_bRestartPending, fits);
+            EXPECT_EQ(g_pszExitGamePath, nullptr);
+            EXPECT_EQ(errors.Contains("Return to the first game refused: its path is too long"), !fits);
+        }
+        TearDown();
+        SetUp();
     }
 }
