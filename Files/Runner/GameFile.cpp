@@ -165,5 +165,7 @@ void GameFile_Free()
     g_GameFile.image = nullptr;
     g_GameFile.size = 0;
     g_GameFile.view = SGameImage();
+    // The code chunk's record points into the image: the next game starts without one until its pre-pass finds one.
+    g_CodeChunk = SCodeChunk();
     DebugFile_Free();
 }

@@ -1,5 +1,6 @@
 #include "Files/Runner/Startup.h"
 #include "Files/Function/Function_Camera.h"
+#include "Files/Runner/CompiledCodeMatch.h"
 #include "Files/Runner/GameFileError.h"
 #include "Files/Runner/LoadFailure.h"
 #include "Files/Runner/RequestedFiles.h"
@@ -205,6 +206,14 @@ bool Runner_LoadAndRun()
         // A chunk refused by the second pass ends the run as a refusal of the first pass does. Without an image
         // (freed when the window closed during the splash) there is no game to refuse.
         if (g_GameFile.image != nullptr) GameFile_FailRefused();
+        return false;
+    }
+    // No code of a file made for another program may run: its code indices would reach units of this one.
+    std::string mismatch;
+    if (!CompiledGameInfo_MatchesFile(g_GameFile.compiled, &mismatch))
+    {
+        ErrorConsole->Output("The game file's code is not this program's: %s\n", mismatch.c_str());
+        GameFile_FailRefused();
         return false;
     }
     Debug_WaitForDebugger();
