@@ -42,6 +42,30 @@ TEST(FontRender, GlyphsHaveTheirCoverageInsideTheirCells)
     EXPECT_EQ(atlas.glyphs[3].ch, 0x25AF);
 }
 
+// A line taller than the face's adds empty rows under each glyph: the glyphs keep their rows, so lines stand further
+// apart with every glyph on its baseline; a shorter one changes nothing.
+TEST(FontRender, ATallerLineAddsRowsBelowTheGlyphs)
+{
+    SGDFontAtlas face, taller, shorter;
+    ASSERT_TRUE(GD_RenderFont(kDejaVuSans, 12, {'g', 'A'}, 64, face));
+    ASSERT_TRUE(GD_RenderFont(kDejaVuSans, 12, {'g', 'A'}, 64, taller, face.lineHeight + 3));
+    ASSERT_TRUE(GD_RenderFont(kDejaVuSans, 12, {'g', 'A'}, 64, shorter, face.lineHeight - 3));
+    EXPECT_EQ(taller.lineHeight, face.lineHeight + 3);
+    EXPECT_EQ(shorter.lineHeight, face.lineHeight);
+    ASSERT_EQ(taller.glyphs.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const SGDGlyph &a = face.glyphs[k], &b = taller.glyphs[k];
+        EXPECT_EQ(b.h, taller.lineHeight);
+        EXPECT_EQ(b.shift, a.shift);
+        auto alpha = [](const SGDFontAtlas& atlas, const SGDGlyph& g, int x, int y)
+        { return atlas.rgba[((g.y + y) * atlas.width + g.x + x) * 4 + 3]; };
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x)
+                ASSERT_EQ(alpha(taller, b, x, y), y < a.h ? alpha(face, a, x, y) : 0) << b.ch << " " << x << "," << y;
+    }
+}
+
 TEST(FontChunk, RoundTripThroughTheTable)
 {
     auto img = BuildFontImage(14, 4, 8, 2.0f);

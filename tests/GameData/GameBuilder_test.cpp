@@ -223,6 +223,9 @@ TEST_F(GameBuilderTest, BrokenManifestsAreRefusedWithTheirMessage)
          [](const std::string& m)
          { return Replace(m, "size=9 bold=0 italic=0 chars=32-126", "size=9 bold=0 italic=0 chars=57344,32-126"); },
          "has no glyph for U+E000"},
+        {"a line height that is no positive number",
+         [](const std::string& m) { return Replace(m, "lineheight=23", "lineheight=0"); },
+         "lineheight must be a positive number of pixels"},
         {"room order not 0-22",
          [](const std::string& m)
          {

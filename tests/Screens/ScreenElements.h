@@ -2,11 +2,14 @@
 // capture exists, every text, sprite, background and rectangle built-in is wrapped so that the window's pixels are
 // read before and after the call. A text element's pixels are the ones its call changed; any element's box is the
 // bounding box of its pixels. The checks of the screens are built on them: text inside another element's box, text
-// cut at the window's edge, elements hidden by what is drawn after them.
+// cut at the window's edge, elements hidden by what is drawn after them, button glyphs set badly in a line of text.
 #pragma once
 
 #include "Files/Code/Builtins.h"
+#include "Files/Font/Text.h"
+#include "Files/Font/TextLayout.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "game/Unit.h"
 #include "gamedata/TexturePageWriter.h"
 
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +43,11 @@ struct SElement
     std::string text;   // the text drawn (text built-ins)
     double number = -1; // the first argument of a sprite or background built-in (its index)
     bool isText = false;
+    // Where an unscaled text call put its lines, as the text drawer places them: the first line's top, the distance
+    // from line to line (0 for scaled calls, which are not placed here) and the number of lines; and the width of a
+    // space in the font it was drawn with.
+    double lineTop = 0;
+    int linePitch = 0, lineCount = 0, spaceWidth = 0;
     std::vector<int> pixels;    // window pixel indices the call changed (y * width + x, top row first)
     std::vector<uint32_t> was;  // their colours before the call (0xAABBGGRR)
     std::vector<uint32_t> drew; // and after it
@@ -183,13 +193,14 @@ private:
             s.originals[N](result, self, other, argc, args);
             return;
         }
-        const SFrame before = ReadFrame(s.width, s.height);
-        s.originals[N](result, self, other, argc, args);
-        SFrame after = ReadFrame(s.width, s.height);
         SElement e;
         e.call = s.names[N];
         e.isText = e.call.rfind("draw_text", 0) == 0;
         if (e.isText && argc >= 3) e.text = Unit_TextOf(args[2]);
+        if (e.isText && e.call.find("transformed") == std::string::npos) PlaceLines(e, argc, args);
+        const SFrame before = ReadFrame(s.width, s.height);
+        s.originals[N](result, self, other, argc, args);
+        SFrame after = ReadFrame(s.width, s.height);
         if (!e.isText && argc >= 1 && args[0].Kind() != KIND_STRING) e.number = Unit_Real(args[0]);
         SBox& box = e.box;
         box = {s.width, s.height, -1, -1};
@@ -208,6 +219,27 @@ private:
             }
         if (!e.pixels.empty()) s.elements.push_back(std::move(e));
         s.last = std::move(after);
+    }
+    // The lines of a draw_text, draw_text_ext, draw_text_colour or draw_text_ext_colour call with the font and
+    // alignment in effect.
+    static void PlaceLines(SElement& e, int argc, const RValue* args)
+    {
+        const bool ext = e.call.find("_ext") != std::string::npos;
+        if (argc < (ext ? 5 : 3)) return;
+        CFontOV* font = GR_Text_PrepareFont();
+        if (font == nullptr) return;
+        const int separation = ext ? static_cast<int>(Unit_Real(args[3])) : -1;
+        const int wrap = ext ? static_cast<int>(Unit_Real(args[4])) : -1;
+        TStringList lines;
+        GR_Text_SplitLines(lines, e.text.c_str(), wrap, font, g_bNewFormatData);
+        e.linePitch = separation < 0 ? font->GetLineHeight() : separation;
+        e.lineCount = lines.Count();
+        e.lineTop = Unit_Real(args[1]);
+        if (GR_Text_GetVAlign() == 1)
+            e.lineTop -= (e.linePitch * e.lineCount) / 2;
+        else if (GR_Text_GetVAlign() == 2)
+            e.lineTop -= e.linePitch * e.lineCount;
+        e.spaceWidth = GR_Text_GetWidth(" ", -1);
     }
     template <size_t... I> static const BuiltinFunc* MakeWrappers(std::index_sequence<I...>)
     {
@@ -237,12 +269,83 @@ inline bool Backdrop(const SElement& e, const SFrame& frame)
     return e.box.Area() * 3 > frame.width * frame.height;
 }
 
+// The faults of the small pictures set into a line of text, as button glyphs drawn over a run of blanks between two
+// words: a picture whose middle lies inside a line of an unscaled text that has letters on both sides of it within
+// three lines' height. Its gap to the letters before and after it is at least 2 pixels (it touches them otherwise)
+// and at most two and a half times the font's space width (a glyph in the middle of a run of six blanks leaves about
+// one and a half on each side); its middle lies neither below the line's baseline (the bottom row most of the line's
+// letter columns end on) nor above the line's highest letter pixel. The last drawing of a text is the one looked at,
+// its shadows drawn before it are not.
+inline std::vector<std::string> InlineGlyphFaults(const std::vector<SElement>& elements, const SFrame& final)
+{
+    std::vector<std::string> faults;
+    const int w = final.width;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        const SElement& t = elements[i];
+        if (!t.isText || t.linePitch <= 0 || t.lineCount <= 0) continue;
+        bool redrawn = false;
+        for (size_t j = i + 1; j < elements.size(); ++j)
+            redrawn = redrawn || (elements[j].isText && elements[j].text == t.text);
+        if (redrawn) continue;
+        for (const SElement& g : elements)
+        {
+            const int gw = g.box.x1 - g.box.x0 + 1, gh = g.box.y1 - g.box.y0 + 1;
+            if (g.isText || Backdrop(g, final) || gh > t.linePitch + 4 || gw > 2 * t.linePitch) continue;
+            const int cx = (g.box.x0 + g.box.x1) / 2, cy = (g.box.y0 + g.box.y1) / 2;
+            const int line = static_cast<int>(std::floor((cy - t.lineTop) / t.linePitch));
+            if (line < 0 || line >= t.lineCount) continue;
+            const int top = static_cast<int>(std::floor(t.lineTop)) + line * t.linePitch;
+            const int reach = 3 * t.linePitch;
+            int before = INT_MIN, after = INT_MAX, highest = INT_MAX;
+            std::map<int, int> columnBottom;
+            for (int p : t.pixels)
+            {
+                const int x = p % w, y = p / w;
+                if (y < top || y >= top + t.linePitch) continue;
+                highest = std::min(highest, y);
+                const auto [column, fresh] = columnBottom.emplace(x, y);
+                if (!fresh) column->second = std::max(column->second, y);
+                if (x < cx && x >= g.box.x0 - reach) before = std::max(before, x);
+                if (x > cx && x <= g.box.x1 + reach) after = std::min(after, x);
+            }
+            if (before == INT_MIN || after == INT_MAX) continue;
+            std::map<int, int> bottoms;
+            for (const auto& [x, y] : columnBottom)
+                ++bottoms[y];
+            const int baseline =
+                std::max_element(bottoms.begin(), bottoms.end(), [](auto& a, auto& b) { return a.second < b.second; })
+                    ->first;
+            const std::string where = Describe(g) + " in line " + std::to_string(line + 1) + " of " + Describe(t);
+            const int gapBefore = g.box.x0 - before - 1, gapAfter = after - g.box.x1 - 1;
+            for (const auto& [gap, side] : {std::pair{gapBefore, "before"}, std::pair{gapAfter, "after"}})
+            {
+                if (gap < 2)
+                    faults.push_back(where + ": touches the letters " + side + " it (gap " + std::to_string(gap) +
+                                     " px)");
+                else if (gap > 5 * t.spaceWidth / 2)
+                    faults.push_back(where + ": a gap of " + std::to_string(gap) + " px " + side +
+                                     " it, more than two and a half space widths (" + std::to_string(t.spaceWidth) +
+                                     " px)");
+            }
+            if (cy > baseline)
+                faults.push_back(where + ": its middle (row " + std::to_string(cy) + ") is below the baseline (row " +
+                                 std::to_string(baseline) + ")");
+            else if (cy < highest)
+                faults.push_back(where + ": its middle (row " + std::to_string(cy) + ") is above the line (row " +
+                                 std::to_string(highest) + ")");
+        }
+    }
+    return faults;
+}
+
 // The faults of a frame's layout, one line each:
 // - a text whose pixels lie partly inside the box of a sprite (a text wholly inside a box stands on it, as a label
 //   on its button), or inside the box of another text (a shadow, the same text again, excepted);
 // - a text with pixels in the window's last column or row (cut at the edge);
 // - a thin rule touching another element's box;
-// - a sprite whose pixels were mostly drawn over by later elements or views.
+// - a sprite whose pixels were mostly drawn over by later elements or views;
+// - a glyph set badly into a line of text (InlineGlyphFaults).
 inline std::vector<std::string> LayoutFaults(const std::vector<SElement>& elements, const SFrame& final)
 {
     std::vector<std::string> faults;
@@ -298,6 +401,8 @@ inline std::vector<std::string> LayoutFaults(const std::vector<SElement>& elemen
             faults.push_back(Describe(e) + ": hidden, " + std::to_string(kept) + " of " +
                              std::to_string(e.pixels.size()) + " pixels left");
     }
+    for (std::string& fault : InlineGlyphFaults(elements, final))
+        faults.push_back(std::move(fault));
     return faults;
 }
 } // namespace screens

@@ -9,6 +9,7 @@
 
 #include "Files/Graphics/Views.h"
 #include "tests/support/BuiltinCall.h"
+#include "tests/support/VirtualGamepad.h"
 
 #include <filesystem>
 #include <tuple>
@@ -150,6 +151,34 @@ TEST_F(ScreenLayout, CreditsScrolledToTheEndStillShowText)
         const int portBottom = static_cast<int>(panel->portY + panel->portH);
         const int portHeight = static_cast<int>(panel->portH);
         EXPECT_GE(body->box.y1, portBottom - portHeight / 5) << Name("credits_end", spanish);
+    }
+}
+
+// The two-player set-up screen with claims (the screen with none is among the menu screens above): both players on
+// pads, and player 1 on keyboard and mouse with player 2 on a pad. Its panels are one text with runs of blanks where
+// the button glyphs are drawn, at fixed places; each glyph stands in its run, on its line.
+TEST_F(ScreenLayout, TwoPlayerPanelsInEveryClaim)
+{
+    const struct
+    {
+        double p1, p2;
+        const char* name;
+    } kClaims[] = {{0, 1, "two_players_pads"}, {-2, 0, "two_players_keyboard"}};
+    for (const bool spanish : {false, true})
+    {
+        BootAt(kShapes[0]);
+        // Two pads, in slots 0 and 1.
+        CVirtualGamepad first, second;
+        m_game.RunFrames(3);
+        for (const auto& claim : kClaims)
+        {
+            SetGlobal("p1_device", claim.p1);
+            SetGlobal("p2_device", claim.p2);
+            Show(Room::rm_mp_setup, spanish);
+            ASSERT_DOUBLE_EQ(Real("p1_device"), claim.p1) << claim.name;
+            ASSERT_DOUBLE_EQ(Real("p2_device"), claim.p2) << claim.name;
+            ExpectFits(Name(claim.name, spanish));
+        }
     }
 }
 

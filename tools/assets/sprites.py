@@ -296,9 +296,11 @@ def volume_bar():
     return frames
 
 
-# Button glyphs: a 16 x 16 cap in the left part of a 24 x 24 frame (x 0-16, y 4-20), so that beside a menu item it
-# fits in the gap between the item's button and the value text to its right.
-GLYPH_CX, GLYPH_CY = 8, 12
+# Button glyphs: a 16 x 16 cap in the middle of a 24 x 24 frame (x and y 4-20). The sprite's origin (14, 12) lies
+# 2 px right of the cap's middle, so that a glyph drawn at the places the two-player set-up screen gives stands in the
+# middle of its run of six blanks in a line of the menu font, and one drawn beside a menu item (x + 78) sits between
+# the item's button (which ends at x + 67) and its value (from x + 92).
+GLYPH_CX, GLYPH_CY = 12, 12
 
 
 def _glyph_cap(round_cap=True):
@@ -308,8 +310,8 @@ def _glyph_cap(round_cap=True):
         c.ellipse(GLYPH_CX, GLYPH_CY, 6.8, 6.8, (70, 76, 90))
         c.ellipse(GLYPH_CX, GLYPH_CY - 0.6, 6, 6, (96, 104, 122))
     else:
-        c.rect(0.3, 4.3, 16, 20, P.OUTLINE, radius=3)
-        c.rect(1.4, 5.2, 14.9, 18.8, (214, 218, 226), radius=2)
+        c.rect(GLYPH_CX - 7.7, GLYPH_CY - 7.7, GLYPH_CX + 8, GLYPH_CY + 8, P.OUTLINE, radius=3)
+        c.rect(GLYPH_CX - 6.6, GLYPH_CY - 6.8, GLYPH_CX + 6.9, GLYPH_CY + 6.8, (214, 218, 226), radius=2)
     return c
 
 
@@ -377,20 +379,22 @@ def key_caps(tall_return):
 
 
 def button(slot=False):
-    """A menu item's button: a 148 x 45 frame (origin 74,22, the whole frame takes mouse presses) whose panel fills
+    """A menu item's button: a 134 x 45 frame (origin 67,22, the whole frame takes mouse presses) whose panel fills
     rows 3 to 40 only, so that items 40 px apart leave a gap between their panels; the accent bar lies below the
-    label and its caption."""
-    c = Canvas(148, 45)
-    c.rect(0, 3, 148, 41, (0, 0, 0, 150), radius=7)
-    c.rect(2, 4.5, 146, 39.5, P.MENU_PANEL + (230,), radius=6)
-    c.rect(3, 5.5, 145, 19, (255, 255, 255, 22), radius=5)
+    label and its caption. It ends at x + 67, clear of the highlight glyph drawn at x + 78, whose cap starts at
+    x + 68."""
+    w = 134
+    c = Canvas(w, 45)
+    c.rect(0, 3, w, 41, (0, 0, 0, 150), radius=7)
+    c.rect(2, 4.5, w - 2, 39.5, P.MENU_PANEL + (230,), radius=6)
+    c.rect(3, 5.5, w - 3, 19, (255, 255, 255, 22), radius=5)
     if slot:
         c.rect(8, 7, 21, 35, P.MENU_ACCENT, radius=2)
         c.rect(10, 9.5, 19, 15.5, P.MENU_DARK)
         for y in (13, 20.5, 28):
-            c.rect(26, y, 138, y + 1.2, (255, 255, 255, 40))
+            c.rect(26, y, w - 10, y + 1.2, (255, 255, 255, 40))
     else:
-        c.rect(2, 37.5, 146, 39.5, P.MENU_ACCENT + (200,), radius=1)
+        c.rect(2, 37.5, w - 2, 39.5, P.MENU_ACCENT + (200,), radius=1)
     return [c.result()]
 
 

@@ -59,7 +59,7 @@ CGDChunk& GD_WriteFont(CGameDataWriter& writer, const std::vector<std::optional<
 }
 
 bool GD_RenderFont(const std::string& fontPath, int32_t pointSize, const std::vector<uint16_t>& characters,
-                   int32_t atlasWidth, SGDFontAtlas& out)
+                   int32_t atlasWidth, SGDFontAtlas& out, int32_t lineHeight)
 {
     out = {};
     FT_Library library = nullptr;
@@ -74,7 +74,7 @@ bool GD_RenderFont(const std::string& fontPath, int32_t pointSize, const std::ve
     FT_Set_Char_Size(face, 0, pointSize * 64, 96, 96);
     const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-    out.lineHeight = ascender + descender;
+    out.lineHeight = std::max(ascender + descender, lineHeight);
 
     struct SRendered
     {

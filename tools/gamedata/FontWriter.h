@@ -41,6 +41,8 @@ struct SGDFontAtlas
     int32_t lineHeight = 0;
 };
 
-// False when the font file cannot be read. Characters the face lacks are skipped.
+// False when the font file cannot be read. Characters the face lacks are skipped. A line is the face's ascent plus
+// descent high, or `lineHeight` when that is more: the extra rows lie below the descent, so lines stand further apart
+// while each glyph keeps its place on the line.
 bool GD_RenderFont(const std::string& fontPath, int32_t pointSize, const std::vector<uint16_t>& characters,
-                   int32_t atlasWidth, SGDFontAtlas& out);
+                   int32_t atlasWidth, SGDFontAtlas& out, int32_t lineHeight = 0);

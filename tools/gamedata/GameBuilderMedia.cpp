@@ -277,9 +277,17 @@ void GD_BuildFonts(SGDBuildContext& ctx, SGDMedia& media)
             ctx.Error(entry.line, "size must be a positive point size");
             continue;
         }
+        int64_t lineHeight = 0;
+        if (entry.Has("lineheight") &&
+            (!GD_ManifestInt(entry.Text("lineheight"), lineHeight) || lineHeight <= 0 || lineHeight > 1024))
+        {
+            ctx.Error(entry.line, "lineheight must be a positive number of pixels");
+            continue;
+        }
         const std::string file = entry.Text("file");
         SGDFontAtlas atlas;
-        if (!GD_RenderFont(ctx.Path(file), static_cast<int32_t>(size), chars, kAtlasWidth, atlas))
+        if (!GD_RenderFont(ctx.Path(file), static_cast<int32_t>(size), chars, kAtlasWidth, atlas,
+                           static_cast<int32_t>(lineHeight)))
         {
             ctx.Error(entry.line, "cannot read font file '" + file + "'");
             continue;
