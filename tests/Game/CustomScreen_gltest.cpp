@@ -139,6 +139,46 @@ TEST_F(CustomScreen, KeysChangeTheHighlightedSetting)
     EXPECT_EQ(HighlightedObject(), Obj::obj_players);
 }
 
+// Down walks the highlight round all eight items and up walks it back, one item a press: the highlighted item takes
+// the press in its Step and its neighbour holds the highlight one step later, alone. Moving changes no setting.
+TEST_F(CustomScreen, EveryItemPassesTheHighlightToItsNeighbours)
+{
+    EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 0);
+    const int ring[] = {Obj::obj_custom_start, Obj::obj_location,  Obj::obj_weapon,      Obj::obj_enemy_count,
+                        Obj::obj_players,      Obj::obj_hp_custom, Obj::obj_enemy_speed, Obj::obj_zombies_custom};
+    constexpr int kItems = sizeof(ring) / sizeof(ring[0]);
+    const std::pair<const char*, CUnitValue> kSettings[] = {{"location", 0},          {"weapon", 0},
+                                                            {"enemy_count", 2},       {"players", 1},
+                                                            {"hp_custom", "Normal"},  {"speed_custom", "Normal"},
+                                                            {"zombies_custom", "Off"}};
+    ASSERT_EQ(HighlightedObject(), Obj::obj_custom_start);
+    for (const int step : {1, kItems - 1})
+    {
+        const char* flag = step == 1 ? "select_down" : "select_up";
+        for (int k = 0, at = 0; k < kItems; ++k, at = (at + step) % kItems)
+        {
+            SCOPED_TRACE(testing::Message() << flag << " from object " << ring[at]);
+            Press(flag);
+            EXPECT_EQ(HighlightedObject(), ring[at]);
+            m_game.RunFrames(1);
+            EXPECT_EQ(HighlightedObject(), ring[(at + step) % kItems]);
+        }
+    }
+    // Down and up in one step: every item but Zombies tests down first, Zombies up.
+    for (int k = 1; k <= kItems; ++k)
+    {
+        SetGlobal("select_down", 1);
+        SetGlobal("select_up", 1);
+        m_game.RunFrames(1);
+        SetGlobal("select_down", 0);
+        SetGlobal("select_up", 0);
+        m_game.RunFrames(1);
+        EXPECT_EQ(HighlightedObject(), ring[k < kItems ? k : kItems - 2]) << "press " << k;
+    }
+    for (const auto& [name, value] : kSettings)
+        EXPECT_EQ(Unit_Compare(Global(name), value), 0) << name;
+}
+
 TEST_F(CustomScreen, CountersOfMapsAndGunsPassed)
 {
     struct SCase
