@@ -249,7 +249,7 @@ int32_t IniFile::ReadInt(const char* section, const char* key, int32_t defaultVa
 float IniFile::ReadFloat(const char* section, const char* key, float defaultValue) const
 {
     const IniKey* k = FindKey(section, key);
-    return k != nullptr ? static_cast<float>(IniFile_TextToReal(k->value.c_str())) : defaultValue;
+    return k != nullptr ? static_cast<float>(std::atof(k->value.c_str())) : defaultValue;
 }
 
 bool IniFile::WriteString(const char* section, const char* key, const char* value)

@@ -72,8 +72,9 @@ private:
     bool m_dirty = false;
 };
 
-// A number read from ini text: a text of 1 to 63 characters is read with atof after every ',' becomes '.' (a decimal
-// comma reads like a point); any other text gives 0.
+// A number from a text that may use a decimal comma: a text of 1 to 63 characters is read with atof after every ','
+// becomes '.'; any other text gives 0. The ini's own reads (ReadFloat, ini_read_real) take values with plain atof, so
+// "1,5" reads there as 1.
 double IniFile_TextToReal(const char* text);
 
 // Values are written in double quotes, or in single quotes when they hold a double quote and no single one.

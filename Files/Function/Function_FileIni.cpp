@@ -120,7 +120,7 @@ double F_IniReadReal_Direct(const char* section, const char* key, double default
     IniFile* ini = OpenIni(kReadUndefined);
     if (ini == nullptr) return defaultValue;
     const IniKey* found = ini->FindKey(section, key);
-    return found != nullptr ? IniFile_TextToReal(found->value.c_str()) : defaultValue;
+    return found != nullptr ? std::atof(found->value.c_str()) : defaultValue;
 }
 
 void F_IniWriteReal_Direct(const char* section, const char* key, double value)

@@ -57,7 +57,7 @@ TEST(IniParse, AnUnclosedSectionEndsTheParse)
     EXPECT_FLOAT_EQ(ini.ReadFloat("a", "none", 2.5f), 2.5f);
 }
 
-TEST(IniParse, NumbersTakeADecimalCommaAndOnlyTextsUpTo63Characters)
+TEST(IniParse, TheDecimalCommaConversionTakesOnlyTextsUpTo63Characters)
 {
     const struct
     {
@@ -77,10 +77,27 @@ TEST(IniParse, NumbersTakeADecimalCommaAndOnlyTextsUpTo63Characters)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(IniFile_TextToReal(c.text.c_str()), c.value) << c.text;
     EXPECT_EQ(IniFile_TextToReal(nullptr), 0);
+}
 
+// The ini's own number reads are plain atof: a decimal comma ends the number and a long text is read whole.
+TEST_F(IniFiles, RealReadsArePlainConversionsOfTheValue)
+{
+    const std::string longNumber = std::string(70, '0') + "9";
+    const std::string text = "[s]\ncomma=1,5\npoint=2.25\nwords=7 apples\nnone=x\nlong=" + longNumber + "\n";
     IniFile ini(nullptr, false);
-    ASSERT_TRUE(ini.OpenText("[a]\nk=0,25\n"));
-    EXPECT_FLOAT_EQ(ini.ReadFloat("a", "k", 9), 0.25f);
+    ASSERT_TRUE(ini.OpenText(text.c_str()));
+    Run("ini_open_from_string", {text});
+    const struct
+    {
+        const char* key;
+        double value;
+    } cases[] = {{"comma", 1}, {"point", 2.25}, {"words", 7}, {"none", 0}, {"long", 9}, {"missing", -4}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Real("ini_read_real", {S, std::string(c.key), -4.0}), c.value) << c.key;
+        EXPECT_EQ(F_IniReadReal_Direct("s", c.key, -4), c.value) << c.key;
+        EXPECT_FLOAT_EQ(ini.ReadFloat("s", c.key, -4), static_cast<float>(c.value)) << c.key;
+    }
 }
 
 TEST(IniWrite, WritesNewestFirstQuotedAndKeepsDoubleQuotesInSingleOnes)
@@ -137,7 +154,7 @@ TEST_F(IniFiles, TheFlushCommandWritesAtOnceAndShutdownWritesAChangedIni)
 
 TEST_F(IniFiles, AnIniFromATextIsNeverWrittenAndTheTypedEntriesWork)
 {
-    Run("ini_open_from_string", {std::string("[s]\nk=1,5\n")});
+    Run("ini_open_from_string", {std::string("[s]\nk=1.5\n")});
     EXPECT_EQ(F_IniReadReal_Direct("s", "k", 9), 1.5);
     EXPECT_EQ(F_IniReadReal_Direct("s", "none", 9), 9);
     F_IniWriteReal_Direct("s", "k", 2);
