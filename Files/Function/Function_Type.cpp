@@ -16,6 +16,7 @@
 #include "Files/Script/Script.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -67,8 +68,13 @@ TK_BUILTIN(F_Ptr)
     result.kind = KIND_PTR;
 }
 
+// The widest field and the most decimals string_format prints: what its 255-character text holds. Larger requests
+// are cut to these, so the work and the text stay bounded whatever a script asks for.
+constexpr int64_t kStringFormatLongest = 255;
+
 // string_format(value, total, decimals): the number right-aligned in total + decimals characters with exactly
-// decimals digits after the point; a string comes back unchanged. The output is sized to fit.
+// decimals digits after the point; a string comes back unchanged. The field and the decimals are each cut at 255
+// characters; a number whose digits alone are longer is printed whole, the text sized to fit.
 TK_BUILTIN(F_StringFormat)
 {
     if (args[0].kind == KIND_STRING)
@@ -77,13 +83,13 @@ TK_BUILTIN(F_StringFormat)
         return;
     }
     const double value = TKGR(args, 0);
-    int total = TKGI32(args, 1), decimals = TKGI32(args, 2);
-    if (total < 0) total = 0;
-    if (decimals < 0) decimals = 0;
-    const int width = total + decimals;
-    const int size = std::snprintf(nullptr, 0, "%*.*f", width, decimals, value);
+    const int64_t total = std::max<int64_t>(TKGI32(args, 1), 0);
+    const int64_t decimals = std::clamp<int64_t>(TKGI32(args, 2), 0, kStringFormatLongest);
+    const int width = static_cast<int>(std::min(total + decimals, kStringFormatLongest));
+    const int digits = static_cast<int>(decimals);
+    const int size = std::snprintf(nullptr, 0, "%*.*f", width, digits, value);
     std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%*.*f", width, decimals, value);
+    std::snprintf(text.data(), text.size(), "%*.*f", width, digits, value);
     Result_SetString(result, text.c_str());
 }
 

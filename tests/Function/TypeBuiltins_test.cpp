@@ -80,7 +80,30 @@ TEST_F(TypeBuiltins, ConversionsAndStringFormat)
     EXPECT_EQ(Text("string_format", {42, 0, 0}), "42");
     EXPECT_EQ(Text("string_format", {"abc", 9, 9}), "abc");
     EXPECT_EQ(Text("string_format", {1.5, -4, -1}), "2");
-    // A number wider than the old 256-byte buffer is printed whole.
+}
+
+// Fields and decimals past what the 255-character text holds are cut to 255 each; the number itself is never cut.
+TEST_F(TypeBuiltins, StringFormatBoundsTheFieldAndTheDecimals)
+{
+    const std::string blanks(255, ' ');
+    const std::string zeros(255, '0');
+    const struct
+    {
+        double value, total, decimals;
+        std::string expected;
+    } cases[] = {
+        {1, 2147483647, 1, blanks.substr(3) + "1.0"},
+        {1, 2147483647, 2147483647, "1." + zeros},
+        {1.5, 1e9, 1e9, "1.5" + zeros.substr(1)},
+        {-2, 2147483647, 2147483647, "-2." + zeros},
+        {42, 300, 0, blanks.substr(2) + "42"},
+        {1, 200, 55, blanks.substr(57) + "1." + zeros.substr(200)},
+        {7, 0, 256, "7." + zeros},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text("string_format", {c.value, c.total, c.decimals}), c.expected)
+            << c.value << ", " << c.total << ", " << c.decimals;
+    // A number wider than the field is printed whole.
     EXPECT_EQ(Text("string_format", {1e300, 1, 2}).size(), 304u);
 }
 
