@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +24,8 @@ struct STransfer
     MCHTTPResponse response;
     std::FILE* file = nullptr;
     bool fileFailed = false;
+    uint64_t bodyBytes = 0;
+    bool tooLarge = false;
     size_t pendingBytes = 0;
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -33,6 +37,13 @@ size_t MCHTTP_Write(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<STransfer*>(user);
     size_t bytes = size * count;
+    const uint64_t limit = transfer->request.maxBodyBytes;
+    if (limit > 0 && bytes > limit - transfer->bodyBytes) // bodyBytes never passes the limit
+    {
+        transfer->tooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    transfer->bodyBytes += bytes;
     if (!transfer->request.destinationPath.empty())
     {
         if (transfer->file == nullptr) transfer->file = std::fopen(transfer->request.destinationPath.c_str(), "wb");
@@ -155,6 +166,10 @@ uint64_t MCHTTPClient::Start(MCHTTPRequest request)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, MCHTTP_Header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    // An announced length past the limit is refused before any of the body is taken.
+    if (r.maxBodyBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<uint64_t>(r.maxBodyBytes, INT64_MAX)));
 
     if (r.body)
     {
@@ -242,11 +257,20 @@ void MCHTTPClient::Poll()
         transfer->response.statusCode = static_cast<int>(status);
         transfer->response.url = effective != nullptr ? effective : transfer->request.url;
         m_impl->Release(*transfer);
-        bool failed = transfer->result != CURLE_OK || transfer->fileFailed;
+        if (transfer->result == CURLE_FILESIZE_EXCEEDED) transfer->tooLarge = true;
+        bool failed = transfer->result != CURLE_OK || transfer->fileFailed || transfer->tooLarge;
+        if (transfer->tooLarge)
+        {
+            // What arrived of an over-long body is given up: its memory now, its file from the disk.
+            std::string().swap(transfer->response.body);
+            if (!transfer->request.destinationPath.empty()) std::remove(transfer->request.destinationPath.c_str());
+        }
         if (failed)
         {
             transfer->response.errorDescription =
-                transfer->fileFailed ? "The file " + transfer->request.destinationPath + " could not be written"
+                transfer->tooLarge
+                    ? "The response body is longer than " + std::to_string(transfer->request.maxBodyBytes) + " bytes"
+                : transfer->fileFailed ? "The file " + transfer->request.destinationPath + " could not be written"
                 : transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer)
                                                    : std::string(curl_easy_strerror(transfer->result));
             if (transfer->request.callbacks.failed)

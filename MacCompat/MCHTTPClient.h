@@ -26,7 +26,8 @@ struct MCHTTPResponse
 };
 
 // A request's callbacks. A request ends with exactly one of finished (an HTTP answer, whatever its status) and
-// failed (no answer: refused, unresolved, cut off, or the destination file could not be written).
+// failed (no answer: refused, unresolved, cut off, a body past the request's limit, or the destination file could
+// not be written).
 struct MCHTTPCallbacks
 {
     std::function<void(int tag, const MCHTTPResponse& response)> finished;
@@ -44,6 +45,9 @@ struct MCHTTPRequest
     int tag = 0;
     // When set, the body is written to this file instead of being kept in the response.
     std::string destinationPath;
+    // When above 0, the most body bytes taken (kept or written): a longer body, announced or arriving, ends the
+    // request as failed, what arrived is dropped and a destination file removed.
+    uint64_t maxBodyBytes = 0;
     MCHTTPCallbacks callbacks;
 };
 

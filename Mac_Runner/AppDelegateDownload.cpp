@@ -115,6 +115,7 @@ void Mac_RunnerAppDelegate::connectToHost()
     MCHTTPRequest request;
     request.url = "http://" + host + ":" + port + "/" + ARCHIVE_NAME;
     request.destinationPath = folder + "/" + ARCHIVE_NAME;
+    request.maxBodyBytes = Mac_DownloadArchiveLimit();
     downloadPanel.label = host + " port " + port;
     DebugConsole->Output("%s\n", downloadPanel.label.c_str());
     setDownloadMessage("Connecting...");

@@ -13,6 +13,9 @@ namespace
 
 constexpr const char* UNKNOWN_ERROR_TEXT = "unknown error";
 
+uint64_t g_HttpBodyLimit = MAC_HTTP_BODY_LIMIT;
+uint64_t g_DownloadArchiveLimit = MAC_DOWNLOAD_ARCHIVE_LIMIT;
+
 void Mac_HttpFinished(int tag, const MCHTTPResponse& response)
 {
     std::string headers = Mac_ResponseHeaderText(response.headers);
@@ -39,6 +42,7 @@ void Mac_HttpStart(MCHTTPRequest request)
     request.callbacks.finished = Mac_HttpFinished;
     request.callbacks.failed = Mac_HttpFailed;
     request.callbacks.bytesReceived = Mac_HttpBytesReceived;
+    request.maxBodyBytes = g_HttpBodyLimit;
     int tag = request.tag;
     std::string url = request.url;
     if (MCHTTPClient::Shared().Start(std::move(request)) == 0)
@@ -52,6 +56,26 @@ void Mac_HttpStart(MCHTTPRequest request)
 }
 
 } // namespace
+
+uint64_t Mac_HttpBodyLimit()
+{
+    return g_HttpBodyLimit;
+}
+
+void Mac_SetHttpBodyLimit(uint64_t bytes)
+{
+    g_HttpBodyLimit = bytes > 0 ? bytes : MAC_HTTP_BODY_LIMIT;
+}
+
+uint64_t Mac_DownloadArchiveLimit()
+{
+    return g_DownloadArchiveLimit;
+}
+
+void Mac_SetDownloadArchiveLimit(uint64_t bytes)
+{
+    g_DownloadArchiveLimit = bytes > 0 ? bytes : MAC_DOWNLOAD_ARCHIVE_LIMIT;
+}
 
 std::vector<MCHTTPHeader> Mac_SplitRequestHeaders(const char* text)
 {

@@ -1,5 +1,7 @@
 // http_get, http_post_string, http_get_file and http_request: requests on the asynchronous request list whose
-// completion reaches scripts as an Other 62 event with async_load.
+// completion reaches scripts as an Other 62 event with async_load. A response body is held in memory until its event
+// (http_get_file writes its file only then), so each takes at most 64 MiB (MAC_HTTP_BODY_LIMIT, Mac_HttpBodyLimit in
+// Mac_Runner/MacHttp.h): a longer body ends the request as failed, "status" -1, and what arrived is released.
 #include "Files/Function/Function_FileFamilies.h"
 #include "Files/Function/Function_FileHttp.h"
 

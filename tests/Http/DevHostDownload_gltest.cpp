@@ -9,6 +9,7 @@
 #include "MacCompat/MCHTTPClient.h"
 #include "MacCompat/MCUserDefaults.h"
 #include "MacCompat/MCWindow.h"
+#include "Mac_Runner/MacHttp.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
 
@@ -57,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        Mac_SetDownloadArchiveLimit(0);
         Runner_SetStringOption(&g_pszDevHost, nullptr);
         m_delegate.reset();
         m_view.reset();
@@ -205,6 +207,22 @@ TEST_F(DevHostDownload, ArchiveClaimingTooMuchIsRefusedBeforeExpanding)
     EXPECT_NE(m_delegate->downloadPanel.message.find("too large"), std::string::npos)
         << m_delegate->downloadPanel.message;
     EXPECT_FALSE(std::filesystem::exists(std::string(GetSaveDirectory()) + "game/assets/game.ios"));
+}
+
+// An archive without end is cut at the limit: the attempt fails, the file is removed and the download waits to try
+// again.
+TEST_F(DevHostDownload, AnEndlessArchiveFailsAtTheLimitAndItsFileIsRemoved)
+{
+    Mac_SetDownloadArchiveLimit(256 * 1024);
+    m_server.SetRoute("/GameAssetsMac.zip", LocalHttp_EndlessRoute());
+    m_delegate->performGameStep();
+    ASSERT_EQ(m_delegate->engineState, ES_DOWNLOADING);
+    TickWhile(ES_DOWNLOADING);
+    EXPECT_EQ(m_delegate->engineState, ES_RETRY);
+    EXPECT_EQ(m_delegate->downloadFailures, 1);
+    EXPECT_NE(m_delegate->downloadPanel.message.find("longer than 262144 bytes"), std::string::npos)
+        << m_delegate->downloadPanel.message;
+    EXPECT_FALSE(std::filesystem::exists(std::string(GetSaveDirectory()) + "game/GameAssetsMac.zip"));
 }
 
 TEST_F(DevHostDownload, WrittenDefaultsWaitForConfirmationBeforeAnyRequest)

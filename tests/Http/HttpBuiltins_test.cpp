@@ -1,6 +1,7 @@
 // The http built-ins against a local server: what async_load holds for GET, POST and general requests, files saved
 // into the save area, failures reported as failures, header lines that cannot be injected, and posted events.
 #include "Object/ObjectFixture.h"
+#include "support/AllocationWatch.h"
 #include "support/LocalHttpServer.h"
 #include "support/BuiltinCall.h"
 #include "support/TempSaveArea.h"
@@ -17,6 +18,7 @@
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "MacCompat/MCHTTPClient.h"
+#include "Mac_Runner/MacHttp.h"
 
 #include <chrono>
 #include <map>
@@ -134,6 +136,7 @@ protected:
     }
     void TearDown() override
     {
+        Mac_SetHttpBodyLimit(0);
         File_CloseAll();
         Builtin_Free();
         ObjectModelTest::TearDown();
@@ -227,6 +230,48 @@ TEST_F(HttpBuiltins, GetFileWritesIntoTheSaveAreaAndAFailureLeavesTheFileAlone)
     ASSERT_EQ(g_Events.size(), 1u);
     EXPECT_EQ(g_Events[0]["status"], "-1");
     EXPECT_FALSE(std::filesystem::exists(m_Area.Root() + "/escape.txt"));
+}
+
+// A body that never ends is cut at the limit: the request's event reports a failure and the memory the body took is
+// given back. A body of exactly the limit arrives whole.
+TEST_F(HttpBuiltins, AnEndlessBodyFailsAtTheLimitAndItsMemoryIsReleased)
+{
+    constexpr size_t kLimit = size_t(1) << 20;
+    Mac_SetHttpBodyLimit(kLimit);
+    m_Server.SetRoute("/fits", {200, {}, std::string(kLimit, 'f')});
+    m_Server.SetRoute("/endless", LocalHttp_EndlessRoute());
+    CallBuiltin("http_get_file", {m_Server.Url("/fits"), std::string("fits.bin")});
+    Deliver();
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(g_Events[0]["status"], "0");
+    EXPECT_EQ(CTempSaveArea::Read(m_Area.InSave("fits.bin")).size(), kLimit);
+
+    g_Events.clear();
+    const size_t before = AllocationWatch_InUse();
+    double id = -1;
+    const size_t largest = AllocationWatch_Largest(
+        [&]
+        {
+            id = CallBuiltin("http_get", {m_Server.Url("/endless")});
+            Deliver();
+        });
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(g_Events[0]["id"], std::to_string(static_cast<int>(id)));
+    EXPECT_EQ(g_Events[0]["status"], "-1");
+    EXPECT_EQ(g_Events[0]["result"].substr(0, 20), "unknown error"); // (cut: an over-long body would flood the log)
+    if (AllocationWatch_Available())
+    {
+        EXPECT_LT(largest, 4 * kLimit);
+        EXPECT_LT(AllocationWatch_InUse(), before + kLimit / 2);
+    }
+
+    // http_get_file of an endless body writes no file.
+    g_Events.clear();
+    CallBuiltin("http_get_file", {m_Server.Url("/endless"), std::string("endless.bin")});
+    Deliver();
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(g_Events[0]["status"], "-1");
+    EXPECT_FALSE(std::filesystem::exists(m_Area.InSave("endless.bin")));
 }
 
 TEST_F(HttpBuiltins, RequestSendsMapHeadersAndSkipsLinesWithBreaks)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -192,6 +193,54 @@ TEST(HttpClient, BodyGoesToTheDestinationFile)
     std::stringstream content;
     content << file.rdbuf();
     EXPECT_EQ(content.str(), "file body");
+}
+
+// A body past the request's limit fails: an announced one before any of it is taken, one without a length where it
+// passes the limit; what arrived is dropped and a destination file removed. A body of exactly the limit finishes.
+TEST(HttpClient, ABodyPastTheLimitFailsAndIsDropped)
+{
+    CLocalHttpServer server;
+    server.SetRoute("/long", {200, {}, std::string(5000, 'l')});
+    server.SetRoute("/endless", LocalHttp_EndlessRoute());
+    MCHTTPClient client;
+    const std::string file = testing::TempDir() + "http_client_limited.bin";
+    const struct
+    {
+        const char* path;
+        uint64_t limit;
+        std::string destination;
+        bool fails;
+        uint64_t mostBytes; // of the body taken before the end
+    } cases[] = {
+        {"/long", 5000, "", false, 5000},         {"/long", 4999, "", true, 0},
+        {"/long", 4999, file, true, 0},           {"/endless", 100000, "", true, 100000},
+        {"/endless", 100000, file, true, 100000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit) + " " + c.destination);
+        SOutcome outcome;
+        MCHTTPRequest request;
+        request.url = server.Url(c.path);
+        request.maxBodyBytes = c.limit;
+        request.destinationPath = c.destination;
+        request.callbacks = Record(outcome);
+        ASSERT_NE(client.Start(request), 0u);
+        PollUntilIdle(client);
+        EXPECT_EQ(outcome.failed, c.fails ? 1 : 0);
+        EXPECT_EQ(outcome.finished, c.fails ? 0 : 1);
+        EXPECT_LE(outcome.bytes, c.mostBytes);
+        if (!c.fails)
+        {
+            EXPECT_EQ(outcome.response.body.size(), 5000u);
+            continue;
+        }
+        EXPECT_TRUE(outcome.response.body.empty());
+        EXPECT_NE(outcome.response.errorDescription.find("longer than " + std::to_string(c.limit) + " bytes"),
+                  std::string::npos)
+            << outcome.response.errorDescription;
+        EXPECT_TRUE(c.destination.empty() || !std::filesystem::exists(c.destination));
+    }
 }
 
 TEST(HttpClient, CancelledRequestIsNeverReportedAndOtherSchemesDoNotStart)

@@ -5,6 +5,7 @@
 #if TK_SANITIZE
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
                                                          void (*freeHook)(const volatile void*));
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace
@@ -49,4 +50,13 @@ size_t AllocationWatch_Largest(const std::function<void()>& run)
     run();
     s_watching = false;
     return watched ? s_largest.load() : 0;
+}
+
+size_t AllocationWatch_InUse()
+{
+#if TK_SANITIZE
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
 }

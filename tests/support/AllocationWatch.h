@@ -9,3 +9,5 @@
 bool AllocationWatch_Available();
 // Runs the code and gives the largest block any thread asked for meanwhile; 0 without the hook.
 size_t AllocationWatch_Largest(const std::function<void()>& run);
+// The bytes of heap blocks now in use, all threads together; 0 without the hook.
+size_t AllocationWatch_InUse();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -149,6 +150,18 @@ void CLocalHttpServer::Answer(int connection)
     std::string answer = "HTTP/1.1 " + std::to_string(route.status) + (route.status == 200 ? " OK" : " Other") + "\r\n";
     for (const auto& [name, value] : route.headers)
         answer += name + ": " + value + "\r\n";
+    if (route.chunkedUpTo > 0)
+    {
+        answer += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        if (!LocalHttp_SendAll(connection, answer.data(), answer.size()) || route.body.empty()) return;
+        char size[32];
+        const int sizeLength = std::snprintf(size, sizeof size, "%zx\r\n", route.body.size());
+        const std::string chunk = std::string(size, static_cast<size_t>(sizeLength)) + route.body + "\r\n";
+        for (size_t sent = 0; sent < route.chunkedUpTo && !m_stop; sent += route.body.size())
+            if (!LocalHttp_SendAll(connection, chunk.data(), chunk.size())) return;
+        LocalHttp_SendAll(connection, "0\r\n\r\n", 5);
+        return;
+    }
     answer += "Content-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
     if (!LocalHttp_SendAll(connection, answer.data(), answer.size())) return;
     size_t piece = route.chunkSize > 0 ? route.chunkSize : route.body.size();

@@ -17,7 +17,19 @@ struct SLocalHttpRoute
     // When above 0 the body is sent in pieces of this size with chunkDelayMs between them.
     size_t chunkSize = 0;
     int chunkDelayMs = 0;
+    // When above 0, the answer announces no length: the body goes out again and again as the chunks of a chunked
+    // body, until the client hangs up or this many bytes went out (the chunked body then ends properly).
+    size_t chunkedUpTo = 0;
 };
+
+// A body without end as far as a client can tell: 16 KiB chunks until the client hangs up, or 64 MiB (a bound that
+// keeps a client without a limit from taking the test machine's memory).
+inline SLocalHttpRoute LocalHttp_EndlessRoute()
+{
+    SLocalHttpRoute route{200, {}, std::string(16 * 1024, 'e')};
+    route.chunkedUpTo = size_t(64) << 20;
+    return route;
+}
 
 // A 200 answer of size bytes sent in pieces of chunkSize with delayMs between them.
 inline SLocalHttpRoute LocalHttp_SlowRoute(size_t size, size_t chunkSize, int delayMs)
