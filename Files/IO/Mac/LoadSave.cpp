@@ -111,7 +111,7 @@ long InFolder(const std::string& path, const std::string& folder)
 
 // The path with the symbolic links of its existing part followed: the deepest part that exists is resolved by the
 // system, and the rest, which does not exist yet and so holds no link, is kept as text. "" when a link is dangling
-// or loops, or a folder cannot be searched.
+// or loops, or a folder cannot be searched; errno then holds the system's reason.
 std::string Resolved(const std::string& path)
 {
     std::string existing = path;
@@ -121,7 +121,11 @@ std::string Resolved(const std::string& path)
     {
         if (errno != ENOENT && errno != ENOTDIR) return "";
         const size_t slash = existing.rfind('/');
-        if (slash == std::string::npos) return "";
+        if (slash == std::string::npos)
+        {
+            errno = ENOENT;
+            return "";
+        }
         rest = existing.substr(slash) + rest;
         existing.erase(slash == 0 ? 1 : slash);
     }
@@ -134,15 +138,19 @@ std::string Resolved(const std::string& path)
 }
 
 // Whether a path that lies in the folder by its text still lies there once the links of both are followed: a link
-// inside the save area or the game folder may not lead out of it.
+// inside the save area or the game folder may not lead out of it. When not, errno says why: the system's reason when
+// the links could not be followed, else ENOENT, what the system reports for the empty path a refused name maps to.
 bool StaysIn(const std::string& path, const std::string& folder)
 {
     const std::string real = Resolved(path);
+    if (real.empty()) return false;
     std::string realFolder =
         Resolved(folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder);
-    if (real.empty() || realFolder.empty()) return false;
+    if (realFolder.empty()) return false;
     if (realFolder.back() != '/') realFolder += '/';
-    return InFolder(real, realFolder) >= 0;
+    if (InFolder(real, realFolder) >= 0) return true;
+    errno = ENOENT;
+    return false;
 }
 
 // The absolute, standardised form of a name: backslashes become '/' first, so that no separator appears after the
@@ -187,13 +195,20 @@ void Deliver(char* out, int capacity, const std::string& path)
 
 std::string Bounded(std::string path)
 {
-    return path.size() > static_cast<size_t>(LOADSAVE_MAX_PATH) ? std::string() : path;
+    if (path.size() <= static_cast<size_t>(LOADSAVE_MAX_PATH)) return path;
+    errno = ENAMETOOLONG;
+    return "";
 }
 
+// The save-area path of a name, or "" when it may not be written there; errno then says why (see StaysIn).
 std::string SaveAreaPathOf(const char* name)
 {
     const std::string absolute = AbsoluteForm(name);
-    if (absolute.empty()) return "";
+    if (absolute.empty())
+    {
+        errno = name != nullptr ? ENAMETOOLONG : ENOENT;
+        return "";
+    }
     const std::string save = SaveFolder();
     const std::string work = WorkingFolder();
     const long inSave = InFolder(absolute, save);
@@ -208,6 +223,7 @@ std::string SaveAreaPathOf(const char* name)
         return StaysIn(path, save) ? path : "";
     }
     if (MatchList(LOADSAVE_WHITELIST_WRITE, absolute, false)) return absolute;
+    errno = ENOENT;
     return "";
 }
 
@@ -244,6 +260,14 @@ bool PathExists(const std::string& path)
 {
     struct stat info;
     return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+// A whole-file write that failed, with the system's reason.
+bool WriteFailed(int error)
+{
+    errno = error != 0 ? error : ENOENT;
+    std::perror("_WriteFile");
+    return false;
 }
 
 // Puts a rename in the folder on disk: without it a crash soon after may bring back the old file, or none.
@@ -315,8 +339,11 @@ void* LoadSave_ReadBundleFile(const char* name, int32_t* length)
 
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length)
 {
+    // A name the save area refuses, or whose folders cannot be searched, is reported as every failed write is.
+    errno = 0;
     const std::string path = SaveAreaPath(name);
-    if (!path.empty()) File_CreateDirsForFile(path.c_str());
+    if (path.empty()) return WriteFailed(errno);
+    File_CreateDirsForFile(path.c_str());
     return LoadSave_WriteFile(path.c_str(), data, length);
 }
 
@@ -439,16 +466,12 @@ void* LoadSave_ReadFile(const char* path, int32_t* length)
 
 bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
 {
-    if (path == nullptr || path[0] == '\0') return false;
+    if (path == nullptr || path[0] == '\0') return WriteFailed(ENOENT);
     // The bytes go to a temporary file beside the target, reach the disk, and only then replace the old file: an
     // interrupted or failed write leaves the previous file whole.
     std::string temporary = LoadSave_TemporaryTemplate(path);
     const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-    {
-        std::perror("_WriteFile");
-        return false;
-    }
+    if (fd < 0) return WriteFailed(errno);
     struct stat old;
     fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644);
     const auto* bytes = static_cast<const uint8_t*>(data);
