@@ -15,6 +15,7 @@
 #include "gamedata/TimeLineWriter.h"
 
 #include "Skeleton/SkeletonFixture.h"
+#include "support/SmallGame.h"
 #include "Vector/VectorFixture.h"
 
 namespace
@@ -157,12 +158,7 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool withLayers, b
 
     GD_WriteScripts(writer, {SGDScript{"scr_seed", 3}, std::nullopt});
 
-    SGDShader shader;
-    shader.name = "sh_seed";
-    shader.sources[2] = "attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }";
-    shader.sources[3] = "void main() { gl_FragColor = vec4(1.0); }";
-    shader.attributes = {"in_Position"};
-    GD_WriteShdr(writer, {shader});
+    GD_WriteShdr(writer, {Test_WhiteShader("sh_seed")});
 
     SGDFont font;
     font.name = "fnt_seed";

@@ -5,6 +5,7 @@
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
 #include "gamedata/RoomWriter.h"
+#include "gamedata/ShaderWriter.h"
 
 #include <string>
 #include <utility>
@@ -61,4 +62,15 @@ inline std::vector<uint8_t> Test_LoneObjectGame(const SGDHeader& header, const S
     GD_WriteObjt(writer, {object}, header.version);
     GD_WriteRoom(writer, {Test_LoneInstanceRoom(std::move(roomName))});
     return writer.Build();
+}
+
+// A shader that compiles: its vertex source passes the position on, its fragment source paints white.
+inline SGDShader Test_WhiteShader(std::string name)
+{
+    SGDShader shader;
+    shader.name = std::move(name);
+    shader.sources[2] = "attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }";
+    shader.sources[3] = "void main() { gl_FragColor = vec4(1.0); }";
+    shader.attributes = {"in_Position"};
+    return shader;
 }
