@@ -4,6 +4,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Data_Structures_Secure.h"
+#include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdio>
@@ -87,6 +88,34 @@ TEST_F(DSSecure, SavedFileLoadsBack)
     EXPECT_EQ(Real("ds_map_find_value", {loaded, "3"}), 1);
     std::remove(name);
     EXPECT_EQ(Real("ds_map_secure_load", {"tk_ds_secure_missing.dat"}), -1);
+}
+
+// Each load frees the bytes it read from the file, whether the file loads or is refused: once the loaded maps are
+// gone the heap holds as many blocks as before.
+TEST_F(DSSecure, LoadsLeaveNoBlockOfTheFileBehind)
+{
+    const char* good = "tk_ds_secure_blocks.dat";
+    const char* foreign = "tk_ds_secure_foreign.dat";
+    const double m = MakeMap();
+    Real("ds_map_secure_save", {m, good});
+    char* other = DSSecure_Encode(static_cast<int32_t>(m), kDeviceB);
+    ASSERT_TRUE(LoadSave_WriteSaveFile(foreign, other, static_cast<int32_t>(std::strlen(other))));
+    TK_FREE(other);
+    // A first load makes whatever the map tables keep for good.
+    Call("ds_map_destroy", {Real("ds_map_secure_load", {good})});
+
+    const int blocks = MemoryManager::HeapBlockCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        const double loaded = Real("ds_map_secure_load", {good});
+        ASSERT_GE(loaded, 0);
+        EXPECT_EQ(Text("ds_map_find_value", {loaded, "name"}), "ann");
+        Call("ds_map_destroy", {loaded});
+        EXPECT_EQ(Real("ds_map_secure_load", {foreign}), -1);
+    }
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
+    LoadSave_DeleteSaveFile(good);
+    LoadSave_DeleteSaveFile(foreign);
 }
 
 TEST_F(DSSecure, BufferFormReadsToTheEndOfTheBuffer)
