@@ -7,7 +7,10 @@ configure_file(${CMAKE_SOURCE_DIR}/Mac_Runner/Info.plist.in ${TK_BUNDLE_DIR}/Con
 
 add_executable(tkapp Mac_Runner/main.cpp)
 target_link_libraries(tkapp PRIVATE tkgame tkrunner)
-set_target_properties(tkapp PROPERTIES
+# Both programs load the gamepad plug-in, which links back to the interface they export.
+set(TK_PROGRAM_PROPERTIES ENABLE_EXPORTS ON
+  C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+set_target_properties(tkapp PROPERTIES ${TK_PROGRAM_PROPERTIES}
   OUTPUT_NAME ${TK_GAME_NAME}
   RUNTIME_OUTPUT_DIRECTORY ${TK_BUNDLE_DIR}/Contents/MacOS)
 
@@ -26,7 +29,7 @@ if(TK_BUILD_TESTS OR TK_BUILD_BENCH)
   add_executable(tkrunnerapp Mac_Runner/main.cpp)
   target_compile_definitions(tkrunnerapp PRIVATE TK_RUNNER_ONLY=1)
   target_link_libraries(tkrunnerapp PRIVATE tkrunner)
-  set_target_properties(tkrunnerapp PROPERTIES
+  set_target_properties(tkrunnerapp PROPERTIES ${TK_PROGRAM_PROPERTIES}
     OUTPUT_NAME TKRunner
     RUNTIME_OUTPUT_DIRECTORY ${TK_RUNNER_BUNDLE_DIR}/Contents/MacOS)
 endif()

@@ -2,6 +2,8 @@
 // widths are fixed: a gamepad plug-in works on the same objects.
 #pragma once
 
+#include "Files/IO/PluginExport.h"
+
 #include <cstdint>
 
 // Raw-code bits of button and axis reads.
@@ -11,7 +13,8 @@ constexpr int32_t GAMEPAD_CODE_IGNORED = 0x4000;       // with GAMEPAD_CODE_AXIS
 constexpr int32_t GAMEPAD_CODE_NEGATE = 0x8000;        // axis read: the value is negated
 constexpr int GAMEPAD_DESCRIPTION_SIZE = 512;
 
-class OVGamePad
+// The class is exported whole (its operations and the pad table) for the gamepad plug-in.
+class TK_PLUGIN_API OVGamePad
 {
 public:
     OVGamePad();
@@ -63,8 +66,8 @@ private:
 // The pad in a slot, or null for a slot out of range or empty.
 OVGamePad* GamePad_Get(int32_t slot);
 // Sets every pad not connected (each connected one posts "gamepad lost").
-void ForgetAllGamePads();
+TK_PLUGIN_API void ForgetAllGamePads();
 // Posts "gamepad discovered" for every connected pad, changing nothing: a restarted game learns its pads again.
-void GamePadRestart();
+TK_PLUGIN_API void GamePadRestart();
 // Destroys every pad and empties the table.
 void GamePad_FreeTable();

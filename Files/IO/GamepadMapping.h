@@ -7,6 +7,8 @@
 // name one half of an output axis ("+leftx:b3", "-leftx:b2"): what drives that half alone.
 #pragma once
 
+#include "Files/IO/PluginExport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -37,7 +39,7 @@ enum EGamepadAxisRange : int32_t
     GAMEPAD_AXIS_NEGATIVE_HALF = -1,
 };
 
-struct SGamepadEntry
+struct TK_PLUGIN_API SGamepadEntry
 {
     int32_t kind = GAMEPAD_ENTRY_NONE;
     int32_t index = -1;
@@ -53,7 +55,7 @@ struct SGamepadEntry
     std::string ToString() const;
 };
 
-struct SGamepadMapping
+struct TK_PLUGIN_API SGamepadMapping
 {
     // A fresh mapping with copies of both texts, not linked into the database.
     SGamepadMapping(const char* guid, const char* name);

@@ -175,9 +175,14 @@ void SProgramRun::Kill()
     pid = -1;
 }
 
-std::string SProgramRun::LogTail() const
+std::string SProgramRun::LogText() const
 {
     std::ifstream in(log);
-    std::string text{std::istreambuf_iterator<char>(in), {}};
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string SProgramRun::LogTail() const
+{
+    std::string text = LogText();
     return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
 }

@@ -46,6 +46,7 @@ struct SProgramRun
     int64_t OpenFileOffset(const std::filesystem::path& file) const;
     // Kills a program still running and reaps it.
     void Kill();
-    // The end of the console log.
+    // The console log so far, and its end.
+    std::string LogText() const;
     std::string LogTail() const;
 };

@@ -1,6 +1,7 @@
 // Pieces of the small one-room games that harness tests boot, made by the data-file writer.
 #pragma once
 
+#include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
 #include "gamedata/ObjectWriter.h"
@@ -8,6 +9,7 @@
 #include "gamedata/ShaderWriter.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,4 +75,41 @@ inline SGDShader Test_WhiteShader(std::string name)
     shader.sources[3] = "void main() { gl_FragColor = vec4(1.0); }";
     shader.attributes = {"in_Position"};
     return shader;
+}
+
+// A game of its header, the bytecode assembled from code (the object's events name its entries by their order), one
+// object and one room; empty, with the assembler's message in *error, when the code does not assemble.
+inline std::vector<uint8_t> Test_LoneObjectCodeGame(const SGDHeader& header, std::string_view code,
+                                                    const SGDObject& object, const SGDRoom& room, std::string* error)
+{
+    CGameDataWriter writer;
+    GD_WriteHeader(writer, header);
+    SGDAssembly assembly;
+    if (!GD_Assemble(writer, code, &assembly, error)) return {};
+    GD_WriteAssembly(writer, assembly);
+    GD_WriteObjt(writer, {object}, header.version);
+    GD_WriteRoom(writer, {room});
+    return writer.Build();
+}
+
+// A call of a built-in with integer arguments, for Test_ShowLineCode.
+struct STestCall
+{
+    std::string builtin;
+    std::vector<int> args;
+};
+
+// Assembly that shows one debug line: the tag, then the result of each call as text, each after a space.
+inline std::string Test_ShowLineCode(const std::string& tag, const std::vector<STestCall>& calls)
+{
+    std::string code = "    push.s \"" + tag + "\"\n    conv.s.v\n";
+    for (const STestCall& call : calls)
+    {
+        code += "    push.s \" \"\n    conv.s.v\n    add.v.v\n";
+        for (auto arg = call.args.rbegin(); arg != call.args.rend(); ++arg)
+            code += "    push.i " + std::to_string(*arg) + "\n    conv.i.v\n";
+        code +=
+            "    call " + call.builtin + " " + std::to_string(call.args.size()) + "\n    call string 1\n    add.v.v\n";
+    }
+    return code + "    call show_debug_message 1\n    popz.v\n";
 }
