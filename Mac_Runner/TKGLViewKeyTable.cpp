@@ -102,6 +102,23 @@ constexpr int kMacKeyPairs[][2] = {
     {24, 187},
     {50, 192},
     {117, 46},
+    // keys of a PC keyboard, which the platform layer gives the Mac codes of the keys in their places (Print Screen,
+    // Scroll Lock and Pause are F13, F14 and F15 there): without these they would read as keypad 9, keypad '+', F2,
+    // 'G' and so on
+    {105, 44},
+    {107, 145},
+    {113, 19},
+    {71, 144},
+    {81, 146},
+    {10, 226},
+    {106, 127},
+    {64, 128},
+    {79, 129},
+    {80, 130},
+    {90, 131},
+    {74, 173},
+    {73, 174},
+    {72, 175},
 };
 
 } // namespace
