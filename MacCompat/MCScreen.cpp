@@ -82,17 +82,6 @@ void MCWindow_SetPosition(MCWindow& window, int x, int y)
     if (window.Handle() != nullptr) SDL_SetWindowPosition(window.Handle(), x, y);
 }
 
-bool MCWindow_IsFullScreen(const MCWindow& window)
-{
-    return window.Handle() != nullptr && (SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
-void MCWindow_SetFullScreen(MCWindow& window, bool fullScreen)
-{
-    if (window.Handle() != nullptr)
-        SDL_SetWindowFullscreen(window.Handle(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
 bool MCWindow_IsKeyWindow(const MCWindow& window)
 {
     return window.Handle() != nullptr && SDL_GetKeyboardFocus() == window.Handle();

@@ -4,11 +4,6 @@
 
 #include "MacCompat/MCWindow.h"
 
-struct MCRect
-{
-    double x = 0, y = 0, width = 0, height = 0;
-};
-
 // Screens, measured from the top-left corner of the desktop downward. Index 0 is the main screen.
 int MCScreen_Count();
 MCRect MCScreen_Frame(int index);
@@ -33,7 +28,10 @@ void MCCursor_WarpGlobal(double x, double y);
 // Window placement, top-left screen coordinates in points.
 void MCWindow_GetPosition(const MCWindow& window, int& x, int& y);
 void MCWindow_SetPosition(MCWindow& window, int x, int y);
-// Desktop full screen (the window covers its screen without changing the display mode).
+// Desktop full screen: the window covers its screen without a change of display mode. The state is the window's
+// real one: full screen was asked for and the window really covers its screen (a window manager may refuse). Where
+// no window manager runs, the window is placed over its screen here, and back where it was when it leaves; with one,
+// the switch waits a moment for the window manager, so that the state read right after it is the outcome.
 bool MCWindow_IsFullScreen(const MCWindow& window);
 void MCWindow_SetFullScreen(MCWindow& window, bool fullScreen);
 // Whether the window has the keyboard focus (is the key window).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct MCSize
 {
     double width = 0;
     double height = 0;
+};
+
+// A rectangle of the desktop, top-left screen coordinates in points.
+struct MCRect
+{
+    double x = 0, y = 0, width = 0, height = 0;
 };
 
 struct MCColor
@@ -99,6 +106,10 @@ public:
     bool AcceptsMouseMovedEvents() const { return m_acceptsMouseMoved; }
     // Number of the screen the window is on (1 for the first display; 0 when unknown).
     uint32_t ScreenNumber() const;
+    // Where the window was before the platform layer placed it over its display itself (for full screen where no
+    // window manager does it); empty otherwise.
+    const std::optional<MCRect>& WindowedFrame() const { return m_windowedFrame; }
+    void SetWindowedFrame(const std::optional<MCRect>& frame) { m_windowedFrame = frame; }
 
     void SetDelegate(MCWindowDelegate* delegate) { m_delegate = delegate; }
     void AddObserver(MCWindowNotification notification, std::function<void(MCWindow&)> observer);
@@ -128,6 +139,7 @@ private:
     bool m_acceptsMouseMoved = false;
     bool m_resizable = true;
     unsigned m_collectionBehavior = 0;
+    std::optional<MCRect> m_windowedFrame;
     MCWindowDelegate* m_delegate = nullptr;
     std::vector<std::pair<MCWindowNotification, std::function<void(MCWindow&)>>> m_observers;
     std::function<void(const MCEvent&)> m_eventHandler;

@@ -105,6 +105,7 @@ void Mac_RunnerAppDelegate::oldSchoolToggleFullScreen()
     {
         MCWindow_SetFullScreen(window, true);
     }
+    Window_FollowFullScreen(window);
     glView.reshape();
 }
 
@@ -129,8 +130,7 @@ void Mac_RunnerAppDelegate::windowWillEnterFullScreen()
 void Mac_RunnerAppDelegate::windowDidEnterFullScreen()
 {
     g_bFullScreenTransition = false;
-    g_bFullScreen = true;
-    g_WindowRecord.fullScreen = 1;
+    Window_FollowFullScreen(window);
     DebugConsole->Output("windowDidEnterFullScreen\n");
 }
 
@@ -149,8 +149,7 @@ void Mac_RunnerAppDelegate::windowDidExitFullScreen()
         DebugConsole->Output("Call to updateRoomSize as we exited full screen\n");
         updateRoomSize();
     }
-    g_bFullScreen = false;
-    g_WindowRecord.fullScreen = 0;
+    Window_FollowFullScreen(window);
 }
 
 void Mac_RunnerAppDelegate::setContentSize()
@@ -184,6 +183,13 @@ void Mac_RunnerAppDelegate::updateRoomSize()
     // The render size follows the size the window really got (the game's own size unless the window system
     // decided otherwise).
     glView.setRenderSize(window.ContentSize());
+}
+
+void Mac_RunnerAppDelegate::windowStateChanged()
+{
+    // A switch under way, or one the game asked for and the next frame makes, decides the state; otherwise it
+    // follows the window (a window manager finishing a switch late, or the user's own).
+    if (!g_bFullScreenTransition && g_WindowRecord.modeChangePending == 0) Window_FollowFullScreen(window);
 }
 
 void Mac_RunnerAppDelegate::mainWindowResized()

@@ -61,6 +61,8 @@ void Mac_RunnerAppDelegate::ApplicationDidFinishLaunching()
     window.AddObserver(MCWindowNotification::DidResize, [this](MCWindow&) { mainWindowResized(); });
     window.AddObserver(MCWindowNotification::WillClose, [this](MCWindow&) { mainWindowIsClosing(); });
     window.AddObserver(MCWindowNotification::DidMove, [this](MCWindow&) { windowChangedScreen(); });
+    window.AddObserver(MCWindowNotification::DidResize, [this](MCWindow&) { windowStateChanged(); });
+    window.AddObserver(MCWindowNotification::DidMove, [this](MCWindow&) { windowStateChanged(); });
     window.AddObserver(MCWindowNotification::MouseEntered, [this](MCWindow&) { mouseEntered(); });
     window.AddObserver(MCWindowNotification::MouseExited, [this](MCWindow&) { mouseExited(); });
     window.SetAcceptsMouseMovedEvents(true);
@@ -203,7 +205,6 @@ void Mac_RunnerAppDelegate::performGameStep()
                 {
                     window.SetCollectionBehavior(window.CollectionBehavior() | MC_WINDOW_FULL_SCREEN_PRIMARY);
                     toggleFullScreen();
-                    g_bFullScreen = true;
                 }
                 else if (g_GameHeader.flags & kHeaderFlagScreenKey)
                 {

@@ -88,6 +88,8 @@ public:
     void mainWindowIsClosing();
     void windowChangedScreen();
     void mainWindowResized();
+    // The window's size or place changed: the full-screen state follows it.
+    void windowStateChanged();
 
     // Development-host download (AppDelegateDownload.cpp): the steps of states 0, 2 and 3, and the panel's restart.
     void connectToHost();

@@ -1,5 +1,6 @@
 #include "Mac_Runner/WindowOptions.h"
 
+#include "Files/IO/WindowRecord.h"
 #include "MacCompat/MCBundle.h"
 #include "MacCompat/MCScreen.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
@@ -64,6 +65,12 @@ MCSize Window_ConstrainResize(MCSize proposed, MCSize frame, MCSize content, con
     if (limits.maxHeight >= 1 && size.height > limits.maxHeight + decorationH)
         size.height = limits.maxHeight + decorationH;
     return size;
+}
+
+void Window_FollowFullScreen(const MCWindow& window)
+{
+    g_bFullScreen = MCWindow_IsFullScreen(window);
+    g_WindowRecord.fullScreen = g_bFullScreen ? 1 : 0;
 }
 
 void Window_SetWindowOptions()

@@ -33,6 +33,10 @@ MCSize Window_FitContentSize(double w, double h, double visibleWidth, double vis
 MCSize Window_ConstrainResize(MCSize proposed, MCSize frame, MCSize content, const SWindowSizeLimits& limits,
                               bool optionsApplied, bool sizeable);
 
+// The full-screen state the runner keeps (g_bFullScreen and the window record's, which the game reads) becomes the
+// window's real one.
+void Window_FollowFullScreen(const MCWindow& window);
+
 // Entry points of the window built-ins and the options (they reach the delegate when there is one).
 void Window_SetWindowOptions();
 void Window_ToggleFullScreen();

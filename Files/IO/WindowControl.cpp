@@ -273,6 +273,9 @@ void GraphicsResetM()
     {
         bool want = g_WindowRecord.fullScreen != 0;
         if (want != MCWindow_IsFullScreen(*window)) MCWindow_SetFullScreen(*window, want);
+        // The game reads the state the window really got (a window manager may refuse full screen).
+        Window_FollowFullScreen(*window);
+        g_WindowRecord.modeChangePending = 0;
     }
     DebugConsole->Output("Calling GraphicsResetM\n");
     Mac_SetWaitForVBlank(GR_D3D_GetVSync() != 0);

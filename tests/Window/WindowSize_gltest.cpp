@@ -1,6 +1,6 @@
 // The size a window really gets, and the view and the delegate following it: on an X server without a window
-// manager (a full-screen request is refused, another client resizes the window) and offscreen (a surface that keeps
-// the size it was made with).
+// manager (full screen is made by the platform layer itself, another client resizes the window) and offscreen (a
+// surface that keeps the size it was made with).
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
 #include "MacCompat/MCApplication.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 
 // Last: Xlib's macros (None, Bool) would rename what the headers above declare.
@@ -95,26 +96,44 @@ TEST_F(WindowSizeTest, WithoutAWindowManagerTheRunnerFollowsTheWindowItReallyHas
     ASSERT_TRUE(x.Started());
     Open(640, 480);
     CDebugConsoleCapture log;
+    int left = 0, top = 0, w = 0, h = 0;
+    ASSERT_TRUE(x.Server().TopWindowFrame(left, top, w, h));
+
+    // Nobody honours full screen here: the window is placed over the screen by the platform layer itself (SDL already
+    // believed it had the screen's size, so it reports no change), and put back where it was when it leaves.
     MCWindow_SetFullScreen(*m_window, true);
     Frame();
     Frame();
-    int w = 0, h = 0;
-    ASSERT_TRUE(x.Server().TopWindowSize(w, h));
-    ASSERT_EQ(std::make_pair(w, h), std::make_pair(640, 480)) << "nobody honours full screen here";
+    int x0 = -1, y0 = -1;
+    ASSERT_TRUE(x.Server().TopWindowFrame(x0, y0, w, h));
+    EXPECT_EQ(std::make_tuple(x0, y0, w, h), std::make_tuple(0, 0, 1024, 768));
+    EXPECT_TRUE(MCWindow_IsFullScreen(*m_window));
+    ExpectFollows(1024, 768);
+    EXPECT_EQ(m_resizes, 1);
+    MCWindow_SetFullScreen(*m_window, false);
+    Frame();
+    Frame();
+    ASSERT_TRUE(x.Server().TopWindowFrame(x0, y0, w, h));
+    EXPECT_EQ(std::make_tuple(x0, y0, w, h), std::make_tuple(left, top, 640, 480));
+    EXPECT_FALSE(MCWindow_IsFullScreen(*m_window));
     ExpectFollows(640, 480);
-    EXPECT_EQ(m_resizes, 0);
+    EXPECT_EQ(m_resizes, 2);
 
-    // Resized by another client: first to a size of its own, then to the screen's, which SDL already believed
-    // the window had (so it reports no change).
+    // Resized by another client: the runner follows, and a full-screen window that no longer covers the screen is
+    // not in full screen any more.
+    MCWindow_SetFullScreen(*m_window, true);
+    Frame();
+    ExpectFollows(1024, 768);
     for (auto [width, height] : {std::make_pair(800, 600), std::make_pair(1024, 768)})
     {
         SCOPED_TRACE(width);
         const int before = m_resizes;
-        ASSERT_TRUE(x.Server().ResizeTopWindow(width, height));
+        ASSERT_TRUE(x.Server().MoveResizeTopWindow(0, 0, width, height));
         Frame();
         Frame();
         ExpectFollows(width, height);
         EXPECT_EQ(m_resizes, before + 1);
+        EXPECT_EQ(MCWindow_IsFullScreen(*m_window), width == 1024);
         EXPECT_TRUE(log.Contains("window width = " + std::to_string(width) +
                                  ".000000, window height = " + std::to_string(height) + ".000000\n"));
     }

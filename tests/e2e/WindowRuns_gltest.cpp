@@ -1,7 +1,7 @@
-// The game's program in the window it really gets: full screen honoured on a screen of 1024 x 768 (the window grows
-// from the game's 640 x 480), and refused on a screen of 1280 x 1024 (no window manager: the window keeps 640 x 480
-// while the video driver believes it fills the screen). Either way the save slots are laid out over the whole
-// window, the game's screenshots have its size, and what the X server shows in the window is what the game drew.
+// The game's program in the window it really gets: full screen honoured by a window manager on a screen of
+// 1024 x 768 (the window grows from the game's 640 x 480), and made by the runner itself on a screen of 1280 x 1024
+// without one. Either way the save slots are laid out over the whole window, the game's screenshots have its size,
+// and what the X server shows in the window is what the game drew.
 #include "tests/e2e/GameRun.h"
 
 using namespace e2e;
@@ -87,5 +87,6 @@ TEST_P(WindowRuns, TheSaveSlotsFillTheWindowItReallyHas)
 
 INSTANTIATE_TEST_SUITE_P(Screen, WindowRuns,
                          ::testing::Values(SWindowCase{"FullScreenHonoured", {1024, 768}, true, {1024, 768}},
-                                           SWindowCase{"FullScreenRefused", {1280, 1024}, false, {640, 480}}),
+                                           SWindowCase{
+                                               "FullScreenWithoutWindowManager", {1280, 1024}, false, {1280, 1024}}),
                          [](const ::testing::TestParamInfo<SWindowCase>& info) { return info.param.name; });

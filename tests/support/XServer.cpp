@@ -115,6 +115,12 @@ void CXServer::Stop()
 
 unsigned long CXServer::TopWindow(int& width, int& height)
 {
+    int x = 0, y = 0;
+    return TopWindow(x, y, width, height);
+}
+
+unsigned long CXServer::TopWindow(int& x, int& y, int& width, int& height)
+{
     if (m_connection == nullptr) return 0;
     ::Display* display = Connection(m_connection);
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -127,6 +133,8 @@ unsigned long CXServer::TopWindow(int& width, int& height)
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
         {
             found = children[i];
+            x = attributes.x;
+            y = attributes.y;
             width = attributes.width;
             height = attributes.height;
         }
@@ -138,6 +146,11 @@ unsigned long CXServer::TopWindow(int& width, int& height)
 bool CXServer::TopWindowSize(int& width, int& height)
 {
     return TopWindow(width, height) != 0;
+}
+
+bool CXServer::TopWindowFrame(int& x, int& y, int& width, int& height)
+{
+    return TopWindow(x, y, width, height) != 0;
 }
 
 bool CXServer::MoveResizeTopWindow(int x, int y, int width, int height)

@@ -26,6 +26,8 @@ public:
 
     // The size of the first mapped top-level window; false while there is none.
     bool TopWindowSize(int& width, int& height);
+    // Its place on the screen (top-left corner, as a child of the root window) and its size.
+    bool TopWindowFrame(int& x, int& y, int& width, int& height);
     // Resizes that window as a window manager or the user would; false while there is none.
     bool ResizeTopWindow(int width, int height);
     // Moves it to a place of the screen (its top-left corner) and resizes it.
@@ -40,6 +42,7 @@ public:
 
 private:
     unsigned long TopWindow(int& width, int& height);
+    unsigned long TopWindow(int& x, int& y, int& width, int& height);
     void ManageWindows(void* connection);
 
     pid_t m_pid = -1;
