@@ -1,16 +1,21 @@
 // The interpreter on small programs (fib 25, a 10-million-step loop, string building, array fill, a field update on
-// self, a method call, an insertion sort) beside Lua 5.4 and LuaJIT on the same algorithms. The interpreter's numbers
-// are reals, so the Lua programs count and add floats too. Every side is timed warm and the same way, in CPU time:
-// one untimed run, then the best of several timed runs. Lua 5.4 runs inside this process through its library;
-// LuaJIT (when its program is installed) runs as the luajit program, interpreter only (-joff) and with its compiler,
-// timing itself with os.clock inside one process so that its start-up is not counted. Prints a TKROW line per Lua 5.4
-// comparison, then a table of milliseconds per run with the ratios. The array fill writes one element at a time.
+// self, a method call, an insertion sort) beside Lua 5.4 and LuaJIT on the same algorithms, the Lua side written as
+// a Lua programmer writes it: integer counters and indices, numeric for loops. Every side is timed warm and the same
+// way, in CPU time: one untimed run whose answer is checked, then the best of several timed runs. Both sides answer
+// the same (the number, the string, or the array's length and sum); a case whose answers differ fails the program.
+// Lua 5.4 runs inside this process through its library; LuaJIT (when its program is installed) runs as the luajit
+// program, interpreter only (-joff) and with its compiler, timing itself with os.clock inside one process so that its
+// start-up is not counted. Prints a TKROW line per Lua 5.4 comparison, then a table of milliseconds per run with the
+// ratios. The array fill writes one element at a time.
 #include "VM/VMProgram.h"
 #include "VM/VMSamplePrograms.h"
 
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
+#include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Base/ValueString.h"
 #include "Files/Code/Code.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
@@ -238,10 +243,10 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// CPU seconds of the best timed run after one untimed run.
-double Best(const std::function<void()>& work)
+// CPU seconds of the best timed run, after the untimed run that checks the answer.
+double Best(const std::function<void()>& check, const std::function<void()>& work)
 {
-    work();
+    check();
     double best = 1e30;
     for (int run = 0; run < kRuns; ++run)
     {
@@ -252,13 +257,88 @@ double Best(const std::function<void()>& work)
     return best;
 }
 
-// What a side measured: CPU seconds per run (negative when it failed) and the number its run answered (NaN when the
-// result is not a number).
+// A number as both sides' answers are compared: an integer and the real of the same value read the same.
+std::string NumberText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// What a side measured: CPU seconds per run (negative when it failed) and what its run answered, as text: a number,
+// a string's text, or an array's length and the sum of its elements (an array of n elements, the first at index 0 for
+// ours and 1 for Lua).
 struct SMeasure
 {
     double seconds = -1;
-    double answer = NAN;
+    std::string answer = "nothing";
 };
+
+std::string ArrayText(long length, double sum)
+{
+    return "array of " + std::to_string(length) + ", sum " + NumberText(sum);
+}
+
+std::string OurAnswer(const RValue& result)
+{
+    switch (result.Kind())
+    {
+        case KIND_REAL:
+            return NumberText(result.val);
+        case KIND_INT32:
+            return NumberText(result.v32);
+        case KIND_INT64:
+            return NumberText(static_cast<double>(result.v64));
+        case KIND_STRING:
+            return "text " + std::string(result.pString != nullptr && result.pString->m_pText != nullptr
+                                             ? result.pString->m_pText
+                                             : "");
+        case KIND_ARRAY:
+        {
+            long length = 0;
+            double sum = 0;
+            const CValueArray* array = result.pArray;
+            for (int row = 0; array != nullptr && row < array->m_RowCount; ++row)
+            {
+                const SValueArrayRow& cells = array->m_pRows[row];
+                length += cells.m_Length;
+                for (int i = 0; i < cells.m_Length; ++i)
+                {
+                    RValue cell = cells.m_pCells[i];
+                    sum += RValue_ToReal(&cell);
+                }
+            }
+            return ArrayText(length, sum);
+        }
+        default:
+            return "a value of kind " + std::to_string(result.Kind());
+    }
+}
+
+std::string LuaAnswer(lua_State* L, int index)
+{
+    switch (lua_type(L, index))
+    {
+        case LUA_TNUMBER:
+            return NumberText(lua_tonumber(L, index));
+        case LUA_TSTRING:
+            return "text " + std::string(lua_tostring(L, index));
+        case LUA_TTABLE:
+        {
+            const lua_Integer length = luaL_len(L, index);
+            double sum = 0;
+            for (lua_Integer i = 1; i <= length; ++i)
+            {
+                lua_rawgeti(L, index, i);
+                sum += lua_tonumber(L, -1);
+                lua_pop(L, 1);
+            }
+            return ArrayText(static_cast<long>(length), sum);
+        }
+        default:
+            return "nothing";
+    }
+}
 
 enum class ESetUp
 {
@@ -292,16 +372,16 @@ SMeasure Ours(const std::string& text, ESetUp setUp, bool timed = true)
         JS_SetObjectValue(&argument, object);
         argc = 1;
     }
-    auto run = [&]
+    auto run = [&](bool check)
     {
         RValue result = program.Run(0, argc, argc > 0 ? &argument : nullptr, self);
-        if (result.Kind() == KIND_REAL) measure.answer = result.val;
+        if (check) measure.answer = OurAnswer(result);
         RValue_Release(&result);
     };
     if (timed)
-        measure.seconds = Best(run);
+        measure.seconds = Best([&] { run(true); }, [&] { run(false); });
     else
-        run();
+        run(false);
     if (self != nullptr) TKObjectBase::Free(self);
     return measure;
 }
@@ -317,16 +397,16 @@ SMeasure Lua54(const std::string& work)
     {
         const int function = luaL_ref(L, LUA_REGISTRYINDEX);
         bool ok = true;
-        measure.seconds = Best(
-            [&]
-            {
-                lua_rawgeti(L, LUA_REGISTRYINDEX, function);
-                if (lua_pcall(L, 0, 1, 0) != LUA_OK)
-                    ok = false;
-                else if (lua_type(L, -1) == LUA_TNUMBER)
-                    measure.answer = lua_tonumber(L, -1);
-                if (ok) lua_settop(L, 0);
-            });
+        auto run = [&](bool check)
+        {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+            if (lua_pcall(L, 0, 1, 0) != LUA_OK)
+                ok = false;
+            else if (check)
+                measure.answer = LuaAnswer(L, -1);
+            if (ok) lua_settop(L, 0);
+        };
+        measure.seconds = Best([&] { run(true); }, [&] { run(false); });
         if (!ok) measure.seconds = -1;
     }
     if (measure.seconds < 0) std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
@@ -358,7 +438,7 @@ double LuaJit(const std::string& work, bool compiler)
 
 std::string LuaFill(int count)
 {
-    return "local a, i = {}, 0.0\nwhile i < " + std::to_string(count) + " do a[i + 1] = i; i = i + 1 end\nreturn a";
+    return "local a = {}\nfor i = 1, " + std::to_string(count) + " do a[i] = i - 1 end\nreturn a";
 }
 
 struct SCase
@@ -367,8 +447,7 @@ struct SCase
     std::string program;
     std::string lua;
     ESetUp setUp = ESetUp::None;
-    const char* goal = "2";  // the highest ratio ours / Lua 5.4 that meets the target; null: no table row
-    bool sameAnswer = false; // both sides answer the same number
+    bool row = true; // a row of the table (its goal is in bench/table.list)
 };
 } // namespace
 
@@ -379,32 +458,29 @@ int main(int argc, char** argv)
     const std::string n = std::to_string(kSortLength);
     const SCase cases[] = {
         {"fib(25)", VM_FibProgram(25),
-         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nreturn fib(25.0)",
-         ESetUp::None, "2", true},
+         "local function fib(n)\n  if n < 2 then return n end\n  return fib(n - 1) + fib(n - 2)\nend\nreturn fib(25)"},
         {"loop 10M", VM_CountingLoopProgram(10000000),
-         "local sum, i = 0.0, 0.0\nwhile i < 10000000 do sum = sum + i; i = i + 1 end\nreturn sum", ESetUp::None, "2",
-         true},
+         "local sum = 0\nfor i = 0, 10000000 - 1 do sum = sum + i end\nreturn sum"},
         {"string build 10k", VM_StringBuildProgram(10000),
-         "local text, n = \"\", 0.0\nwhile n < 10000 do text = text .. \"ab\"; n = n + 1 end", ESetUp::None, nullptr},
-        {"array fill 10k", ArrayFillProgram(10000), LuaFill(10000), ESetUp::None, "1.5"},
-        {"array fill 100k", ArrayFillProgram(100000), LuaFill(100000), ESetUp::None, "1.5"},
-        {"array fill 1M", ArrayFillProgram(1000000), LuaFill(1000000), ESetUp::None, "1.5"},
+         "local text = \"\"\nfor n = 1, 10000 do text = text .. \"ab\" end\nreturn text", ESetUp::None, false},
+        {"array fill 10k", ArrayFillProgram(10000), LuaFill(10000)},
+        {"array fill 100k", ArrayFillProgram(100000), LuaFill(100000)},
+        {"array fill 1M", ArrayFillProgram(1000000), LuaFill(1000000)},
         {"field self.fx += 1, 1M", FieldProgram(kFieldLoops),
-         "local self, i = {fx = 0.0}, 0.0\nwhile i < " + std::to_string(kFieldLoops) +
-             " do self.fx = self.fx + 1; i = i + 1 end\nreturn self.fx",
-         ESetUp::Self, "2", true},
+         "local self = {fx = 0}\nfor i = 1, " + std::to_string(kFieldLoops) +
+             " do self.fx = self.fx + 1 end\nreturn self.fx",
+         ESetUp::Self},
         {"method call 1M", MethodProgram(kMethodCalls),
-         "local o, s, i = {}, 0.0, 0.0\nfunction o:m(x) return x + 1 end\nwhile i < " + std::to_string(kMethodCalls) +
-             " do s = o:m(i); i = i + 1 end\nreturn s",
-         ESetUp::Method, "2", true},
+         "local o = {}\nfunction o:m(x) return x + 1 end\nlocal s = 0\nfor i = 0, " + std::to_string(kMethodCalls) +
+             " - 1 do s = o:m(i) end\nreturn s",
+         ESetUp::Method},
         {"insertion sort 1k", InsertionSortProgram(kSortLength),
-         "local a, n = {}, " + n +
-             "\nfor j = 0, n - 1 do a[j + 1] = n - j + 0.0 end\n"
-             "local i = 1.0\nwhile i < n do\n"
-             "  local key, j = a[i + 1], i - 1\n"
-             "  while j >= 0 and a[j + 1] > key do a[j + 2] = a[j + 1]; j = j - 1 end\n"
-             "  a[j + 2] = key; i = i + 1\nend\nreturn a[1] + a[n] * 1000",
-         ESetUp::None, "2", true},
+         "local n = " + n +
+             "\nlocal a = {}\nfor i = 1, n do a[i] = n - i + 1 end\n"
+             "for i = 2, n do\n"
+             "  local key, j = a[i], i - 1\n"
+             "  while j >= 1 and a[j] > key do a[j + 1] = a[j]; j = j - 1 end\n"
+             "  a[j + 1] = key\nend\nreturn a[1] + a[n] * 1000"},
     };
     // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME once.
     if (argc == 3 && std::strcmp(argv[1], "--only") == 0)
@@ -425,16 +501,23 @@ int main(int argc, char** argv)
     {
         const SMeasure ours = Ours(c.program, c.setUp);
         const SMeasure lua = Lua54(c.lua);
-        if (ours.seconds < 0 || lua.seconds <= 0 || (c.sameAnswer && ours.answer != lua.answer))
+        if (ours.seconds < 0 || lua.seconds <= 0)
         {
-            std::fprintf(stderr, "%s failed: ours %g, lua %g\n", c.name, ours.answer, lua.answer);
+            std::fprintf(stderr, "%s failed to run\n", c.name);
             ++failures;
             continue;
         }
-        if (c.goal != nullptr)
+        if (ours.answer != lua.answer)
         {
-            std::snprintf(line, sizeof line, "TKROW\tinterpreter %s vs Lua 5.4\t%.3f\t%.3f\tms\t%s\n", c.name,
-                          ours.seconds * 1e3, lua.seconds * 1e3, c.goal);
+            std::fprintf(stderr, "%s: the answers differ: ours %.80s, Lua 5.4 %.80s\n", c.name, ours.answer.c_str(),
+                         lua.answer.c_str());
+            ++failures;
+            continue;
+        }
+        if (c.row)
+        {
+            std::snprintf(line, sizeof line, "TKROW\tinterpreter %s vs Lua 5.4\t%.3f\t%.3f\tms\n", c.name,
+                          ours.seconds * 1e3, lua.seconds * 1e3);
             rows += line;
         }
         std::snprintf(line, sizeof line, "%-24s %10.3f %10.3f %7.2f", c.name, ours.seconds * 1e3, lua.seconds * 1e3,

@@ -100,8 +100,7 @@ int main()
         else
             ++failures;
         std::printf("%-8d %16.3f %16s\n", voices, figures.own, ref);
-        std::printf("TKROW\tmixer, %d voices: CPU per second of output\t%.3f\t%s\tms/s\t1.2\n", voices, figures.own,
-                    ref);
+        std::printf("TKROW\tmixer, %d voices: CPU per second of output\t%.3f\t%s\tms/s\n", voices, figures.own, ref);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -30,8 +30,8 @@ namespace
 {
 constexpr uint32_t kECMAScriptHeaderFlag = 0x8000;
 
-// The highest ratio ours / Duktape that meets each workload's target, in kWorkloads order; null: no table row.
-constexpr const char* kGoals[] = {"1.5", nullptr, nullptr, nullptr, "1.5", "1.5", "1.5", "1.5"};
+// Whether each workload is a row of the table (its goal is in bench/table.list), in kWorkloads order.
+constexpr bool kRows[] = {true, false, false, false, true, true, true, true};
 
 // A loop of count turns around body, counting in local.i; label names its two labels.
 std::string CountedLoop(const std::string& label, int count, const std::string& body)
@@ -397,10 +397,10 @@ int main(int argc, char** argv)
         const bool have = reference.seconds > 0;
         const bool same = have && !checks[w].empty() && checks[w] == reference.check;
         if (!same) ++failures;
-        if (same && kGoals[w] != nullptr)
+        if (same && kRows[w])
         {
-            std::snprintf(line, sizeof line, "TKROW\tECMAScript %s vs Duktape 2.7\t%.3f\t%.3f\tms\t%s\n", name,
-                          ours[w] * 1e3, reference.seconds * 1e3, kGoals[w]);
+            std::snprintf(line, sizeof line, "TKROW\tECMAScript %s vs Duktape 2.7\t%.3f\t%.3f\tms\n", name,
+                          ours[w] * 1e3, reference.seconds * 1e3);
             rows += line;
         }
         if (have)

@@ -2,11 +2,14 @@
 // to one of its instance variables; the step stage runs many times and the CPU time per instance is printed beside
 // Lua 5.4 doing the same update over N tables in this process: once calling a method per table (the runner calls the
 // event's code per instance) and once as a plain loop. Both sides are warm (a few passes run before the timing) and
-// take the best of several timed runs. The heap allocations the step stage makes per event call are counted too.
+// take the best of several timed runs; afterwards every instance and every table must have counted each pass. The heap
+// allocations the step stage makes per event call are counted too.
 // Without a display the benchmark starts a private X server for the runner's hidden window.
 #include "support/GameHarness.h"
 #include "support/XServer.h"
 
+#include "Files/Base/RValueConvert.h"
+#include "Files/Instance/Instance.h"
 #include "Files/Run/EventStages.h"
 #include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
@@ -19,6 +22,7 @@
 #include <lua5.4/lualib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -119,6 +123,18 @@ struct SOurs
     double allocationsPerCall = -1;
 };
 
+// The count variable of the room's instance i (NaN when it has none).
+double Count(int i)
+{
+    CInstance* instance = Instance_Find(100001 + i);
+    const RValue* count = instance != nullptr ? instance->FindVar("count") : nullptr;
+    if (count == nullptr) return NAN;
+    RValue copy = *count;
+    const double value = RValue_ToReal(&copy);
+    RValue_Release(&copy);
+    return value;
+}
+
 // CPU nanoseconds per instance of the step stage, the best of several timed runs, and the heap requests per event
 // call of one more pass.
 SOurs OursPerInstance(int instances, int passes)
@@ -134,6 +150,8 @@ SOurs OursPerInstance(int instances, int passes)
     CGameHarness game;
     if (!game.Boot(std::move(image), {})) return ours;
     game.RunFrames(2);
+    // The steps the frames ran, then every step stage below adds 1 to every instance's count.
+    const double counted = Count(0);
     for (int pass = 0; pass < 3; ++pass)
         HandleStep(0);
     double best = 1e30;
@@ -148,6 +166,14 @@ SOurs OursPerInstance(int instances, int passes)
     g_CountAllocations = true;
     HandleStep(0);
     g_CountAllocations = false;
+    const double expected = counted + 3 + 5.0 * passes + 1;
+    for (int i = 0; i < instances; ++i)
+        if (Count(i) != expected)
+        {
+            std::fprintf(stderr, "instance %d counted %g steps, not %g\n", i, Count(i), expected);
+            game.Shutdown();
+            return ours;
+        }
     game.Shutdown();
     ours.nsPerInstance = best * 1e9 / (double(passes) * instances);
     ours.allocationsPerCall = double(g_Allocations) / instances;
@@ -156,7 +182,7 @@ SOurs OursPerInstance(int instances, int passes)
 
 // The same update in Lua 5.4: N tables of one class whose step method adds 1 to a field; each pass calls the method
 // of every table (method), or adds to the field in the loop itself (plain). Timed with os.clock inside the state
-// after warm-up passes.
+// after warm-up passes; negative when it failed or a table's count is not the number of passes run.
 double LuaPerInstance(int instances, int passes, bool method)
 {
     lua_State* L = luaL_newstate();
@@ -167,7 +193,7 @@ local Mover = {}
 Mover.__index = Mover
 function Mover:step() self.count = self.count + 1 end
 local movers = {}
-for i = 1, n do movers[i] = setmetatable({count = 0.0}, Mover) end
+for i = 1, n do movers[i] = setmetatable({count = 0}, Mover) end
 local function step() for i = 1, n do )" +
                               update + R"( end end
 for p = 1, 3 do step() end
@@ -177,11 +203,17 @@ for run = 1, 5 do
   for p = 1, passes do step() end
   best = math.min(best, os.clock() - t0)
 end
+for i = 1, n do
+  if movers[i].count ~= 3 + 5 * passes then return -1 end
+end
 return best
 )";
     double seconds = -1;
     if (luaL_dostring(L, chunk.c_str()) == LUA_OK)
+    {
         seconds = lua_tonumber(L, -1);
+        if (seconds < 0) std::fprintf(stderr, "lua: a table's count is not the number of passes run\n");
+    }
     else
         std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
     lua_close(L);
@@ -225,14 +257,14 @@ int main()
         table += line;
         if (instances != 10000) continue;
         std::snprintf(line, sizeof line,
-                      "TKROW\tstep event, 10k instances, vs Lua 5.4 method per table\t%.2f\t%.2f\tns/inst\t1.5\n",
+                      "TKROW\tstep event, 10k instances, vs Lua 5.4 method per table\t%.2f\t%.2f\tns/inst\n",
                       ours.nsPerInstance, method);
         rows += line;
         std::snprintf(line, sizeof line,
-                      "TKROW\tstep event, 10k instances, vs Lua 5.4 plain loop\t%.2f\t%.2f\tns/inst\t-\n",
+                      "TKROW\tstep event, 10k instances, vs Lua 5.4 plain loop\t%.2f\t%.2f\tns/inst\n",
                       ours.nsPerInstance, plain);
         rows += line;
-        std::snprintf(line, sizeof line, "TKROW\tstep event, heap allocations per event call\t%.4g\t-\tallocs\t0\n",
+        std::snprintf(line, sizeof line, "TKROW\tstep event, heap allocations per event call\t%.4g\t-\tallocs\n",
                       ours.allocationsPerCall);
         rows += line;
     }

@@ -1,17 +1,21 @@
-// Game loads beside raw reads of the same files, two table rows:
-// - the game's own data file (the bundle's game.ios, with the game's compiled code), warm in this process: one
-//   untimed run of each, then the best of several;
+// Game loads beside raw reads of the same files. The runner maps the game file and reads it page by page as its
+// loader walks it, so the reference is the same file mapped the same way with every page touched (read). Rows:
+// - the game's own data file (the bundle's game.ios, with the game's compiled code), each load and each read in a
+//   fresh process of its own (this program run again with --once): the median of several, the table's goal;
+// - the same file warm in this process: one untimed run of each, then the best of several; and with the first frame;
 // - a 50 MB game file made by the data writer (48 one-megabyte PCM sounds, 200 objects, a room of 5,000 instances and
-//   their names), each load and each read in a fresh process of its own (this program run again with --once): the
-//   median of several.
-// A load is the runner's whole start-up on the file at its path, as the program starts a game (finding and reading
-// the file, every chunk, the graphics device, the first room with its instances, the end of the run); the reference
-// is reading the file into memory. Times are CPU seconds of the process. The game's own file is also timed with its
-// first frame, in a row of its own without a goal: texture pages are decoded and handed to GL when first drawn, so
-// that frame carries the image decoding (PNG) and the driver's texture uploads of what the first room shows.
-// Release build, 8-core machine: the game's load 44 ms (81x a warm raw read of 0.54 ms), with its first frame 252 ms;
-// compiling the 28 built-in GL programs at device creation is the largest part of the load (about 45% in a profile).
-// Loads timed after runs with a frame cost less than half as much (18-20 ms): the driver keeps work between runs.
+//   their names), fresh processes as above;
+// and beside each fresh-process row the peak of memory the work added to its process (resident set, MB).
+// A load is the runner's whole start-up on the file at its path, as the program starts a game (finding and mapping
+// the file, every chunk, the graphics device, the first room with its instances, the end of the run); a fresh
+// process makes its hidden GL surface before the timing, as the program has its window before it loads. A load that
+// does not enter the game's main loop fails the program. Times are CPU seconds of the process. The load with the
+// first frame has no goal: texture pages are decoded and handed to GL when first drawn, so that frame carries the
+// image decoding (PNG) and the driver's texture uploads of what the first room shows.
+// Release build, 8-core machine (before the fresh-process rows): the game's load 44 ms warm (81x a warm raw read of
+// 0.54 ms), with its first frame 252 ms; compiling the 28 built-in GL programs at device creation is the largest
+// part of the load (about 45% in a profile). Loads timed after runs with a frame cost less than half as much
+// (18-20 ms): the driver keeps work between runs.
 #include "support/LoaderRun.h"
 
 #include "Sound/WaveImage.h"
@@ -35,6 +39,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,8 +48,6 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int kRuns = 5;
-constexpr double kGameGoal = 3.0;
-constexpr double kLargeGoal = 2.0;
 constexpr int kSounds = 48;
 constexpr int kObjects = 200;
 constexpr int kInstances = 5000;
@@ -101,6 +104,9 @@ std::vector<uint8_t> LargeGame()
     return writer.Build();
 }
 
+// What the reference's reads add up to, kept so that they are not left out.
+volatile uint8_t g_Sum = 0;
+
 double CpuSeconds()
 {
     timespec t{};
@@ -128,23 +134,45 @@ double Best(const std::function<bool()>& work)
     return best;
 }
 
-// The reference: the file read whole into a new buffer (not zero-filled first), with the system's read.
-bool ReadFile(const fs::path& path, std::unique_ptr<uint8_t[]>* out, size_t* size)
+// The reference: the file mapped as the runner maps it, every page read once; false when it cannot be mapped or the
+// pages read do not cover the file.
+bool MapAndTouch(const fs::path& path, size_t* size)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info = {};
-    bool ok = fstat(fd, &info) == 0;
-    *size = ok ? static_cast<size_t>(info.st_size) : 0;
-    out->reset(new uint8_t[*size + 1]);
-    for (size_t done = 0; ok && done < *size;)
-    {
-        const ssize_t n = read(fd, out->get() + done, *size - done);
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
+    void* data = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+        data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     close(fd);
-    return ok;
+    if (data == MAP_FAILED) return false;
+    *size = static_cast<size_t>(info.st_size);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto* bytes = static_cast<const volatile uint8_t*>(data);
+    size_t touched = 0;
+    uint8_t sum = 0;
+    for (size_t at = 0; at < *size; at += page, touched += std::min(page, *size - at))
+        sum = static_cast<uint8_t>(sum + bytes[at]);
+    g_Sum = sum;
+    munmap(data, *size);
+    return touched == *size;
+}
+
+// The process's resident set now and at its peak since the last reset, in kB (negative when unknown).
+long StatusKilobytes(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string name;
+    long value = -1;
+    while (in >> name)
+        if (name == field && in >> value) return value;
+    return -1;
+}
+
+// Starts counting the peak resident set afresh.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 bool LoadGame(const fs::path& path)
@@ -157,54 +185,85 @@ bool LoadGameAndDrawAFrame(const fs::path& path)
     return LoaderRun_File(path.c_str());
 }
 
-// The median CPU seconds of runs of this program with --once for the mode and file; negative when one failed.
-double FreshMedian(const char* mode, const fs::path& path)
+// What a fresh process of this program measured: CPU seconds (negative when it failed) and the peak of resident
+// memory the work added, in MB.
+struct SFresh
+{
+    double seconds = -1;
+    double megabytes = -1;
+};
+
+// The medians of runs of this program with --once for the mode and file; negative seconds when one failed.
+SFresh FreshMedian(const char* mode, const fs::path& path)
 {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<double> runs;
+    std::vector<double> seconds, megabytes;
     for (int run = 0; run < kRuns; ++run)
     {
         FILE* pipe = popen(("'" + self + "' --once " + mode + " '" + path.string() + "'").c_str(), "r");
-        if (pipe == nullptr) return -1;
-        // The runner writes its console to the standard output too: the figure is on the line marked TKONCE.
-        double seconds = -1;
+        if (pipe == nullptr) return {};
+        // The runner writes its console to the standard output too: the figures are on the line marked TKONCE.
+        double cpu = -1, added = -1;
         char line[4096];
         while (std::fgets(line, sizeof line, pipe) != nullptr)
-            if (std::strncmp(line, "TKONCE ", 7) == 0) seconds = std::atof(line + 7);
-        if (pclose(pipe) != 0 || seconds < 0) return -1;
-        runs.push_back(seconds);
+        {
+            double c = 0, a = 0;
+            if (std::sscanf(line, "TKONCE %lf %lf", &c, &a) == 2) cpu = c, added = a;
+        }
+        if (pclose(pipe) != 0 || cpu < 0)
+        {
+            std::fprintf(stderr, "the --once %s run on %s failed\n", mode, path.c_str());
+            return {};
+        }
+        seconds.push_back(cpu);
+        megabytes.push_back(added);
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(megabytes.begin(), megabytes.end());
+    return {seconds[seconds.size() / 2], megabytes[megabytes.size() / 2]};
 }
 
-// One timed run in this fresh process: "raw" reads the file, "load" loads it (after making the hidden surface that
-// every run of the process shares), "game" loads it with the game's compiled code (for profiles of that load alone).
+// One timed run in this fresh process: "raw" maps and touches the file, "load" loads it on its own bytecode (after
+// making the hidden surface that every run of the process shares), "game" loads it with the game's compiled code.
+// Prints the CPU seconds and the peak of resident memory the work added (MB).
 int Once(const std::string& mode, const fs::path& path)
 {
-    std::unique_ptr<uint8_t[]> bytes;
     size_t size = 0;
     double seconds = -1;
-    if (mode == "raw")
-        seconds = Timed([&] { return ReadFile(path, &bytes, &size); });
-    else if (mode == "game")
-        CompiledGameInfo_SetFill(&CompiledGame_Fill);
-    if ((mode == "load" || mode == "game") && LoaderRun_Prepare()) seconds = Timed([&] { return LoadGame(path); });
+    if (mode == "game") CompiledGameInfo_SetFill(&CompiledGame_Fill);
+    const bool ready = mode == "raw" || ((mode == "load" || mode == "game") && LoaderRun_Prepare());
+    ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    if (ready && mode == "raw")
+        seconds = Timed([&] { return MapAndTouch(path, &size); });
+    else if (ready)
+        seconds = Timed([&] { return LoadGame(path); });
+    const long peak = StatusKilobytes("VmHWM:");
     std::fflush(stdout);
     if (seconds < 0) return 1;
-    std::printf("\nTKONCE %.6f\n", seconds);
+    std::printf("\nTKONCE %.6f %.3f\n", seconds, before >= 0 && peak >= 0 ? (peak - before) / 1024.0 : -1.0);
     return 0;
 }
 
-// A goal of 0 prints the row without one.
-void Row(const char* label, const char* what, double megabytes, double ours, double raw, double goal)
+void Row(const char* label, double ours, double raw)
 {
-    std::printf("%-10s %-44s %12.2f %12.2f %8.2f\n", what, label, ours * 1e3, raw * 1e3, ours / raw);
-    std::printf("TKROW\t%s (%.1f MB) vs a raw read\t%.5f\t%.5f\ts CPU\t", label, megabytes, ours, raw);
-    if (goal > 0)
-        std::printf("%g\n", goal);
-    else
-        std::printf("-\n");
+    std::printf("%-66s %12.2f %12.2f %8.2f\n", label, ours * 1e3, raw * 1e3, ours / raw);
+    std::printf("TKROW\t%s, vs a raw read\t%.5f\t%.5f\ts CPU\n", label, ours, raw);
+}
+
+// The fresh-process rows of a file: the load (in the mode) beside the reference, and their peaks of memory. False
+// when a run failed.
+bool FreshRows(const char* label, const char* mode, const fs::path& path)
+{
+    const SFresh raw = FreshMedian("raw", path);
+    const SFresh load = FreshMedian(mode, path);
+    if (raw.seconds <= 0 || load.seconds < 0) return false;
+    const std::string row = std::string(label) + ", fresh process";
+    Row(row.c_str(), load.seconds, raw.seconds);
+    std::printf("%-66s %12.1f %12.1f\n", "  peak memory added (MB)", load.megabytes, raw.megabytes);
+    std::printf("TKROW\t%s: peak memory added, vs a raw read\t%.1f\t%.1f\tMB\n", row.c_str(), load.megabytes,
+                raw.megabytes);
+    return true;
 }
 } // namespace
 
@@ -212,7 +271,32 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) return Once(argv[2], argv[3]);
     int failures = 0;
-    std::printf("%-10s %-44s %12s %12s %8s\n", "file", "", "load ms", "raw read ms", "ratio");
+    std::printf("%-66s %12s %12s %8s\n", "", "load ms", "raw read ms", "ratio");
+
+    // The game's own data file with its compiled code: fresh processes, then warm in this process.
+    const fs::path game = fs::path(TK_BENCH_BUILD_DIR) / "Kestrova.app/Contents/Resources/game.ios";
+    if (!FreshRows("load of the game's own data file", "game", game))
+    {
+        std::fprintf(stderr, "the fresh loads of %s failed\n", game.c_str());
+        ++failures;
+    }
+    size_t size = 0;
+    const double raw = Best([&] { return MapAndTouch(game, &size); });
+    CompiledGameInfo_SetFill(&CompiledGame_Fill);
+    const double ours = Best([&] { return LoadGame(game); });
+    const double withFrame = Best([&] { return LoadGameAndDrawAFrame(game); });
+    CompiledGameInfo_SetFill(nullptr);
+    std::fflush(stdout);
+    if (raw <= 0 || ours < 0 || withFrame < 0)
+    {
+        std::fprintf(stderr, "the warm load of %s failed\n", game.c_str());
+        ++failures;
+    }
+    else
+    {
+        Row("load of the game's own data file, warm", ours, raw);
+        Row("load and first frame of the game's own data file, warm", withFrame, raw);
+    }
 
     // The large file, fresh processes.
     const fs::path path = fs::temp_directory_path() / ("tk_game_load_bench" + std::to_string(getpid()) + ".ios");
@@ -221,38 +305,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
-    const double freshRaw = FreshMedian("raw", path);
-    const double freshLoad = FreshMedian("load", path);
-    const double megabytes = static_cast<double>(fs::file_size(path)) / (1 << 20);
-    fs::remove(path);
-    if (freshRaw <= 0 || freshLoad < 0)
+    std::printf("(the written game file: %.1f MB)\n", static_cast<double>(fs::file_size(path)) / (1 << 20));
+    if (!FreshRows("load of a written game file", "load", path))
     {
         std::fprintf(stderr, "the load of the large file failed\n");
         ++failures;
     }
-    else
-        Row("load of a written game file, fresh process", "large", megabytes, freshLoad, freshRaw, kLargeGoal);
-
-    // The game's own data file with its compiled code, warm in this process.
-    const fs::path game = fs::path(TK_BENCH_BUILD_DIR) / "Kestrova.app/Contents/Resources/game.ios";
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
-    const double raw = Best([&] { return ReadFile(game, &bytes, &size); });
-    CompiledGameInfo_SetFill(&CompiledGame_Fill);
-    const double ours = Best([&] { return LoadGame(game); });
-    const double withFrame = Best([&] { return LoadGameAndDrawAFrame(game); });
-    CompiledGameInfo_SetFill(nullptr);
-    std::fflush(stdout);
-    if (raw <= 0 || ours < 0 || withFrame < 0)
-    {
-        std::fprintf(stderr, "the load of %s failed\n", game.c_str());
-        ++failures;
-    }
-    else
-    {
-        const double megabytes = static_cast<double>(size) / (1 << 20);
-        Row("load of the game's own data file", "game", megabytes, ours, raw, kGameGoal);
-        Row("load and first frame of the game's own data file", "game", megabytes, withFrame, raw, 0);
-    }
+    fs::remove(path);
     return failures == 0 ? 0 : 1;
 }

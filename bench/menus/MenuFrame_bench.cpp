@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         Goto(driver, game, menu.room);
         const SFrameCost cost = MeasureFrames(game);
         PrintCost(menu.label, width, height, cost);
-        std::printf("TKROW\tmenu frame: %s, %dx%d (reference: a level frame)\t%.2f\t%.2f\tms\t1.0\n", menu.label, width,
+        std::printf("TKROW\tmenu frame: %s, %dx%d (reference: a level frame)\t%.2f\t%.2f\tms\n", menu.label, width,
                     height, cost.ms, level.ms);
     }
     game.Shutdown();

@@ -27,8 +27,6 @@ namespace
 {
 constexpr int kEarlyFrame = 30;
 constexpr int kFramesMeasured = 600;
-constexpr double kCpuGoalMilliseconds = 1.5;
-constexpr double kPacingGoalPercent = 1.0;
 
 constexpr int kEventKeyPress = 9;
 
@@ -165,10 +163,8 @@ int main(int argc, char** argv)
         const double cpuMilliseconds = (late.cpu - early.cpu) / kFramesMeasured * 1e3;
         std::printf("%-10d %12.2f %12d %10.2f %14.3f\n", speed, fps, speed, errorPercent, cpuMilliseconds);
         if (speed != 60) continue;
-        std::printf("TKROW\tempty room at 60 fps: main-thread CPU per frame\t%.3f\t-\tms\t%g\n", cpuMilliseconds,
-                    kCpuGoalMilliseconds);
-        std::printf("TKROW\tempty room at 60 fps: pacing error\t%.2f\t-\t%%\t%g\n", std::fabs(errorPercent),
-                    kPacingGoalPercent);
+        std::printf("TKROW\tempty room at 60 fps: main-thread CPU per frame\t%.3f\t-\tms\n", cpuMilliseconds);
+        std::printf("TKROW\tempty room at 60 fps: pacing error\t%.2f\t-\t%%\n", std::fabs(errorPercent));
     }
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;

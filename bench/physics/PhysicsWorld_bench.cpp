@@ -1,7 +1,12 @@
 // n boxes (8 x 8 pixels, scale 0.1) dropped in a grid into a static container, stepped for 300 frames at 60 steps a
 // second with 10 iterations: once through the room world (instances with bodies, copy back, contacts gathered and
-// turned into collision events) and once as a plain engine world with the same bodies. The table's rows compare the
-// two at 1000 boxes and their growth from 100 to 1000 boxes, in CPU time.
+// turned into collision events) and once as a plain engine world. The plain world is the one the room world builds
+// for the same description, body by body in the same order: a static body with the container loop and its reversed
+// copy (the room world makes a chain solid from both sides), then a dynamic box body per instance with the body
+// definition's defaults (allowed to sleep, awake, not a bullet, continuous collision as the world sets it) and a
+// fixture of density 1, friction 0.2, restitution 0. The room world's bodies collide through their shared collision
+// group, the plain world's through the default filter: the same pairs collide. After the steps both worlds must hold
+// the same bodies at the same places; the table's rows at 100, 1000 and 3000 boxes compare their CPU time.
 #include "Files/Instance/Instance.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
@@ -84,6 +89,8 @@ public:
             g_CurrentRoom->m_pPhysicsWorld->Update(60, false);
     }
 
+    b2World& World() { return *g_CurrentRoom->m_pPhysicsWorld->m_pWorld; }
+
 private:
     CPhysicsFixture* m_wall = nullptr;
     CPhysicsFixture* m_box = nullptr;
@@ -98,15 +105,15 @@ public:
         const float side = ContainerSide(n);
         b2BodyDef wallDef;
         b2Body* walls = m_world.CreateBody(&wallDef);
-        b2Vec2 corners[4] = {{(90.0f) * kScale, (-900.0f) * kScale},
-                             {(100.0f + side) * kScale, (-900.0f) * kScale},
-                             {(100.0f + side) * kScale, (100.0f + side) * kScale},
-                             {(90.0f) * kScale, (100.0f + side) * kScale}};
-        // Solid from both sides, as the room world builds a chain: the loop and its reverse.
+        std::vector<b2Vec2> corners = {{(90.0f) * kScale, (-900.0f) * kScale},
+                                       {(100.0f + side) * kScale, (-900.0f) * kScale},
+                                       {(100.0f + side) * kScale, (100.0f + side) * kScale},
+                                       {(90.0f) * kScale, (100.0f + side) * kScale}};
+        // Engine chains collide on one side: the loop and its reverse make the container solid from both.
         b2ChainShape loop, back;
-        loop.CreateLoop(corners, 4);
-        std::swap(corners[1], corners[3]);
-        back.CreateLoop(corners, 4);
+        loop.CreateLoop(corners.data(), 4);
+        std::reverse(corners.begin(), corners.end());
+        back.CreateLoop(corners.data(), 4);
         walls->CreateFixture(&loop, 0.0f);
         walls->CreateFixture(&back, 0.0f);
         b2PolygonShape shape;
@@ -121,6 +128,8 @@ public:
             m_world.CreateBody(&def)->CreateFixture(&shape, 1.0f);
         }
     }
+
+    b2World& World() { return m_world; }
 
     void Run()
     {
@@ -181,38 +190,98 @@ void BM_PlainEngine(benchmark::State& state)
 BENCHMARK(BM_RoomWorld)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainEngine)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// CPU seconds of the 300 steps of an n-box scene of the kind: the median of several runs after an untimed one, each
-// on a scene made afresh (untimed).
-template <typename TScene> double StepSeconds(int n, int runs)
+// Where a world's bodies are after the steps, in the world's body order (the reverse of their making).
+struct SBodyState
 {
+    b2BodyType type;
+    float x, y, angle;
+    bool awake;
+};
+
+std::vector<SBodyState> FinalState(b2World& world)
+{
+    std::vector<SBodyState> state;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        state.push_back(
+            {body->GetType(), body->GetPosition().x, body->GetPosition().y, body->GetAngle(), body->IsAwake()});
+    return state;
+}
+
+// The largest distance in metres between the same body of two final states, or infinity when the bodies differ in
+// number, type or awake state.
+double Divergence(const std::vector<SBodyState>& a, const std::vector<SBodyState>& b)
+{
+    if (a.size() != b.size()) return INFINITY;
+    double most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].type != b[i].type || a[i].awake != b[i].awake) return INFINITY;
+        most = std::max({most, std::hypot(double(a[i].x) - b[i].x, double(a[i].y) - b[i].y),
+                         std::fabs(double(a[i].angle) - b[i].angle)});
+    }
+    return most;
+}
+
+struct SSteps
+{
+    double seconds = 0;            // the median CPU seconds of the 300 steps
+    std::vector<SBodyState> final; // the bodies after the steps of the last run
+};
+
+// The 300 steps of an n-box scene of the kind: the median of several runs, each on a scene made afresh (untimed),
+// after an untimed one when warmUp is set.
+template <typename TScene> SSteps Steps(int n, int runs, bool warmUp)
+{
+    SSteps steps;
     std::vector<double> times;
-    for (int run = 0; run <= runs; ++run)
+    for (int run = warmUp ? 0 : 1; run <= runs; ++run)
     {
         TScene scene(n);
         const double start = PhysicsBench_CpuSeconds();
         scene.Run();
         if (run > 0) times.push_back(PhysicsBench_CpuSeconds() - start);
+        steps.final = FinalState(scene.World());
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    steps.seconds = times[times.size() / 2];
+    return steps;
 }
 } // namespace
 
-void PhysicsWorld_PrintRows()
+// Bodies closer than this (metres, radians) after the steps are in the same place.
+constexpr double kSamePlace = 1e-4;
+
+bool PhysicsWorld_PrintRows()
 {
     InitRoomModules();
-    double ours[2], plain[2];
-    const int sizes[2] = {100, 1000};
-    for (int s = 0; s < 2; ++s)
+    bool same = true;
+    for (int n : {100, 1000, 3000})
     {
-        const int runs = sizes[s] == 100 ? 15 : 5;
-        ours[s] = StepSeconds<CRoomScene>(sizes[s], runs);
-        plain[s] = StepSeconds<CPlainScene>(sizes[s], runs);
-        std::printf("%-6d boxes: room world %9.3f ms, plain engine %9.3f ms, ratio %.2f\n", sizes[s], ours[s] * 1e3,
-                    plain[s] * 1e3, ours[s] / plain[s]);
+        // The 3000-box scene takes seconds a run: it needs no warming up.
+        const int runs = n == 100 ? 15 : n == 1000 ? 5 : 3;
+        const SSteps ours = Steps<CRoomScene>(n, runs, n < 3000);
+        const SSteps plain = Steps<CPlainScene>(n, runs, n < 3000);
+        const double divergence = Divergence(ours.final, plain.final);
+        std::printf("%-6d boxes: room world %9.3f ms, plain engine %9.3f ms, ratio %.2f, largest difference of the "
+                    "final places %g m\n",
+                    n, ours.seconds * 1e3, plain.seconds * 1e3, ours.seconds / plain.seconds, divergence);
+        if (!(divergence <= kSamePlace))
+        {
+            std::fprintf(stderr, "physics, %d boxes: the room world and the plain engine end in different states\n", n);
+            same = false;
+            continue;
+        }
+        std::printf("TKROW\tphysics, %d boxes, 300 steps, room world vs Box2D, same final state\t%.3f\t%.3f\tms\n", n,
+                    ours.seconds * 1e3, plain.seconds * 1e3);
     }
-    std::printf("TKROW\tphysics, 1000 boxes, 300 steps, room world vs Box2D\t%.3f\t%.3f\tms\t1.3\n", ours[1] * 1e3,
-                plain[1] * 1e3);
-    std::printf("TKROW\tphysics, growth 100 to 1000 boxes, room world vs Box2D\t%.2f\t%.2f\tx\t1.3\n",
-                ours[1] / ours[0], plain[1] / plain[0]);
+    return same;
+}
+
+void PhysicsWorld_RunOnce(int n, bool ours)
+{
+    InitRoomModules();
+    if (ours)
+        CRoomScene(n).Run();
+    else
+        CPlainScene(n).Run();
 }

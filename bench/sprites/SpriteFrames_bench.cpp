@@ -1,10 +1,13 @@
 // Sprites drawn by the real program offscreen: a 640 x 480 room of N moving instances of one 16 x 16 sprite (drawn by
 // the default draw), a room speed far above what the frames reach and vertical sync off, so the frames run as fast
-// as they can. Two runs per N, Q pressed early and Q pressed M frames later, cancel the start-up: the differences
-// give the frames per second and the main thread's CPU time per frame (read from /proc when the program has exited
-// and before it is reaped). The reference is love drawing the same N moving sprites through one sprite batch on the
-// same driver, timing its main thread over the same M frames.
+// as they can. One run per N: while it runs, the main thread's CPU time is read from /proc when the program starts
+// frame 60 and again M frames later (the frame it has reached is the position of its playback file, read a frame at
+// a time), which gives the CPU time and the wall time per frame inside the run. At frame 50 the game prints how many
+// sprites it holds. The reference is love drawing the same N moving sprites through one sprite batch on the same
+// driver, timing its main thread over M frames after its first 60 and printing how many sprites its batch holds;
+// both must hold N.
 #include "support/ProgramRun.h"
+#include "support/ProgramWatch.h"
 
 #include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
@@ -15,6 +18,7 @@
 #include "gamedata/TexturePageWriter.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,16 +32,16 @@ namespace
 {
 constexpr int kEventCreate = 0;
 constexpr int kEventKeyPress = 9;
-constexpr int kEarlyFrame = 30;
+constexpr int kCountFrame = 50;
+constexpr int kFirstFrame = 60;
 constexpr int kSide = 16;
 constexpr int kRoomWidth = 640;
 constexpr int kRoomHeight = 480;
 constexpr const char* kLoveProgram = "/usr/bin/love";
-constexpr double kGoal = 1.0;
 
 // obj_quitter: its create event turns vertical sync off (the frames are not held to the display's refresh); its
-// key-press event for Q ends the game. obj_block: its create event sets it moving at half a pixel a frame in a random
-// direction.
+// key-press event for A prints TKSPRITES and the number of obj_block instances; for Q it ends the game. obj_block:
+// its create event sets it moving at half a pixel a frame in a random direction.
 constexpr const char* kGameCode = R"(
 .code ovl_Object_obj_quitter_Create_0
     push.i 0
@@ -49,6 +53,17 @@ constexpr const char* kGameCode = R"(
     exit
 .code ovl_Object_obj_quitter_KeyPress_81
     call game_end 0
+    popz.v
+    exit
+.code ovl_Object_obj_quitter_KeyPress_65
+    push.s "TKSPRITES"
+    conv.s.v
+    call show_debug_message 1
+    popz.v
+    push.i 1
+    conv.i.v
+    call instance_number 1
+    call show_debug_message 1
     popz.v
     exit
 .code ovl_Object_obj_block_Create_0
@@ -101,11 +116,11 @@ std::vector<uint8_t> SpriteGame(int sprites, std::string* error)
 
     SGDObject quitter;
     quitter.name = "obj_quitter";
-    quitter.events = {{kEventCreate, 0, 0}, {kEventKeyPress, 'Q', 1}};
+    quitter.events = {{kEventCreate, 0, 0}, {kEventKeyPress, 'Q', 1}, {kEventKeyPress, 'A', 2}};
     SGDObject block;
     block.name = "obj_block";
     block.sprite = 0;
-    block.events = {{kEventCreate, 0, 2}};
+    block.events = {{kEventCreate, 0, 3}};
     GD_WriteObjt(writer, {quitter, block}, header.version);
 
     SGDRoom room;
@@ -132,63 +147,86 @@ std::vector<uint8_t> SpriteGame(int sprites, std::string* error)
 
 struct SRun
 {
-    double wall = -1; // seconds from start to exit
-    double cpu = -1;  // the main thread's CPU seconds
+    double cpuMilliseconds = -1; // the main thread's CPU per frame
+    double frameSeconds = -1;    // wall time per frame
+    int sprites = -1;            // the sprites the game said it holds
 };
 
-// One run pressing Q at the frame.
-SRun TimedRun(const fs::path& dir, const fs::path& binary, int quitFrame)
+// One run of the program: the frames from kFirstFrame on, about frames of them.
+SRun TimedRun(const fs::path& dir, const fs::path& binary, int frames)
 {
     SRun result;
-    const fs::path playback = dir / ("quit" + std::to_string(quitFrame) + ".rec");
-    const std::string script =
-        "frames " + std::to_string(quitFrame + 10) + "\nat " + std::to_string(quitFrame) + " key down Q\n";
+    const fs::path playback = dir / "quit.rec";
+    const int last = kFirstFrame + frames;
+    const std::string script = "frames " + std::to_string(last + 10) + "\nat " + std::to_string(kCountFrame) +
+                               " key down A\nat " + std::to_string(kCountFrame + 1) + " key up A\nat " +
+                               std::to_string(last + 2) + " key down Q\n";
     if (!ProgramRun_MakePlayback(dir, script, playback)) return result;
-    SProgramRun run;
-    const auto start = std::chrono::steady_clock::now();
-    if (!run.Start(binary, {"-game", (dir / "game.ovd").string(), "-playback", playback.string()}, dir / "home",
-                   dir / "run.log"))
+    CProgramWatch watch;
+    if (!watch.Start(binary, {"-game", (dir / "game.ovd").string(), "-playback", playback.string()}, dir / "home",
+                     dir / "run.log", playback))
         return result;
-    // Waits for the exit without reaping, so the main thread's figures can still be read.
-    const bool exited = run.WaitForExitUnreaped(std::chrono::seconds(300));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = exited ? run.MainThreadCpuSeconds() : -1;
-    const int status = run.WaitFor(std::chrono::milliseconds(100));
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    // The frame reached, the CPU time and the clock where the timed frames begin and end.
+    int frameA = -1, frameB = -1;
+    double cpuA = 0, cpuB = 0, wallA = 0, wallB = 0;
+    const bool exited = watch.Follow(std::chrono::seconds(300),
+                                     [&]
+                                     {
+                                         if (frameA < 0 && watch.Frame() >= kFirstFrame)
+                                             frameA = watch.Frame(), cpuA = watch.Cpu(), wallA = watch.Now();
+                                         if (frameB < 0 && watch.Frame() >= last)
+                                             frameB = watch.Frame(), cpuB = watch.Cpu(), wallB = watch.Now();
+                                         return true;
+                                     });
+    const int status = watch.Finish();
+    const auto& lines = watch.Lines();
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].text == "TKSPRITES") result.sprites = std::atoi(lines[i + 1].text.c_str());
+    if (!exited || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || frameA < 0 || frameB <= frameA)
     {
-        std::fprintf(stderr, "run failed:\n%s\n", run.LogTail().c_str());
-        run.Kill();
+        std::fprintf(stderr, "run failed:\n%s\n", watch.LogTail().c_str());
         return result;
     }
-    result.wall = wall;
-    result.cpu = cpu;
+    result.cpuMilliseconds = (cpuB - cpuA) / (frameB - frameA) * 1e3;
+    result.frameSeconds = (wallB - wallA) / (frameB - frameA);
     return result;
 }
 
 // The reference: love running bench/sprites/love on the same offscreen driver, timing its own main thread over the
-// frames after the first ones. Its main-thread CPU milliseconds per frame, or negative when it failed.
-double LoveRun(const fs::path& dir, int sprites, int frames)
+// frames after the first ones: its main-thread CPU milliseconds per frame (negative when it failed) and the sprites
+// its batch holds.
+struct SLove
 {
+    double cpuMilliseconds = -1;
+    int sprites = -1;
+};
+
+SLove LoveRun(const fs::path& dir, int sprites, int frames)
+{
+    SLove result;
     SProgramRun run;
     const fs::path log = dir / "love.log";
     if (!run.Start(kLoveProgram,
                    {std::string(TK_TEST_SOURCE_DIR) + "/bench/sprites/love", std::to_string(sprites),
-                    std::to_string(kEarlyFrame), std::to_string(frames)},
+                    std::to_string(kFirstFrame), std::to_string(frames)},
                    dir / "home", log, {"ALSOFT_DRIVERS=null"}))
-        return -1;
+        return result;
     const int status = run.WaitFor(std::chrono::seconds(300));
     std::ifstream in(log);
     std::string word;
-    double ms = -1;
     while (in >> word)
-        if (word == "TKLOVE" && !(in >> ms)) ms = -1;
+        if (word == "TKLOVE")
+        {
+            double fps = 0;
+            if (!(in >> result.cpuMilliseconds >> fps >> result.sprites)) result.cpuMilliseconds = -1;
+        }
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
         std::fprintf(stderr, "love failed:\n%s\n", run.LogTail().c_str());
         run.Kill();
-        return -1;
+        return {};
     }
-    return ms;
+    return result;
 }
 } // namespace
 
@@ -212,25 +250,23 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the game: %s\n", error.c_str());
             return 1;
         }
-        const SRun early = TimedRun(dir, binary, kEarlyFrame);
-        const SRun late = TimedRun(dir, binary, kEarlyFrame + c.frames);
-        if (early.wall < 0 || late.wall <= early.wall || early.cpu < 0 || late.cpu < 0)
+        const SRun ours = TimedRun(dir, binary, c.frames);
+        const SLove love = LoveRun(dir, c.sprites, c.frames);
+        if (ours.cpuMilliseconds < 0 || love.cpuMilliseconds <= 0)
         {
             ++failures;
             continue;
         }
-        const double frameSeconds = (late.wall - early.wall) / c.frames;
-        const double cpuMilliseconds = (late.cpu - early.cpu) / c.frames * 1e3;
-        const double love = LoveRun(dir, c.sprites, c.frames);
-        std::printf("%-8d %8d %10.1f %12.3f %14.3f %14.3f\n", c.sprites, c.frames, 1.0 / frameSeconds,
-                    frameSeconds * 1e3, cpuMilliseconds, love);
-        if (love <= 0)
+        std::printf("%-8d %8d %10.1f %12.3f %14.3f %14.3f\n", c.sprites, c.frames, 1.0 / ours.frameSeconds,
+                    ours.frameSeconds * 1e3, ours.cpuMilliseconds, love.cpuMilliseconds);
+        if (ours.sprites != c.sprites || love.sprites != c.sprites)
         {
+            std::fprintf(stderr, "sprites, %d: ours held %d, love's batch %d\n", c.sprites, ours.sprites, love.sprites);
             ++failures;
             continue;
         }
-        std::printf("TKROW\tsprites, %dk moving: main-thread CPU per frame\t%.4f\t%.4f\tms\t%g\n", c.sprites / 1000,
-                    cpuMilliseconds, love, kGoal);
+        std::printf("TKROW\tsprites, %dk moving: main-thread CPU per frame\t%.4f\t%.4f\tms\n", c.sprites / 1000,
+                    ours.cpuMilliseconds, love.cpuMilliseconds);
     }
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;

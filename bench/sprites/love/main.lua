@@ -1,5 +1,6 @@
 -- N moving 16 x 16 sprites in one SpriteBatch, set again each frame. Arguments: N, the first timed frame and the
--- number of timed frames. Prints "TKLOVE <main-thread CPU ms per frame> <frames per second>" and quits.
+-- number of timed frames. Prints "TKLOVE <main-thread CPU ms per frame> <frames per second> <sprites in the batch>"
+-- and quits.
 local count, first, timed
 local xs, ys, dxs, dys = {}, {}, {}, {}
 local batch
@@ -48,7 +49,7 @@ function love.draw()
         cpuStart, wallStart = threadCpu(), love.timer.getTime()
     elseif frame == first + timed then
         local cpu, wall = threadCpu() - cpuStart, love.timer.getTime() - wallStart
-        print(string.format("TKLOVE %.4f %.1f", cpu / timed * 1e3, timed / wall))
+        print(string.format("TKLOVE %.4f %.1f %d", cpu / timed * 1e3, timed / wall, batch:getCount()))
         io.stdout:flush()
         love.event.quit()
     end
