@@ -66,6 +66,21 @@ template <typename Render> double SceneTimedRun(Render render)
     return (SceneProcessCpuSeconds() - start) / seconds * 1e3;
 }
 
+// The root mean square of a second of output (both channels; one block per call of render, which leaves its block
+// in out), rendered untimed: what the two sides are checked to agree on.
+template <typename Render> double SceneLevel(Render render, const std::vector<float>& out)
+{
+    double sum = 0;
+    const int blocks = kSceneDeviceRate / kSceneBlock;
+    for (int b = 0; b < blocks; ++b)
+    {
+        render();
+        for (float sample : out)
+            sum += double(sample) * sample;
+    }
+    return std::sqrt(sum / (double(blocks) * double(out.size())));
+}
+
 inline double SceneMedian(std::vector<double> runs)
 {
     std::sort(runs.begin(), runs.end());

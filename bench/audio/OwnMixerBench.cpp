@@ -11,8 +11,12 @@
 
 namespace
 {
-// One run of the reference on the scene of n voices; negative when its program is missing or fails.
-double ReferenceRun(int voices)
+// The most the two sides' output levels may differ by, as a factor.
+constexpr double kSameLevel = 1.25;
+
+// One run of the reference on the scene of n voices: its CPU milliseconds per second of output (negative when its
+// program is missing or fails) and its output's level.
+double ReferenceRun(int voices, double* level)
 {
     const std::filesystem::path program =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tk_mixer_bench_openal";
@@ -20,13 +24,14 @@ double ReferenceRun(int voices)
     if (pipe == nullptr) return -1;
     int got = 0;
     double ms = -1;
-    if (std::fscanf(pipe, "%d %lf", &got, &ms) != 2 || got != voices) ms = -1;
+    if (std::fscanf(pipe, "%d %lf %lf", &got, &ms, level) != 3 || got != voices) ms = -1;
     return pclose(pipe) == 0 ? ms : -1;
 }
 
 struct SFigures
 {
     double own = -1, reference = -1;
+    double ownLevel = 0, referenceLevel = 0; // the output's root mean square
 };
 
 // Our mixer through the device's render path (mix one block, then move the sources on), its timed runs alternating
@@ -65,13 +70,15 @@ SFigures CpuPerSecond(int voices)
         sink = sink + out[kSceneBlock];
     };
     SceneWarmUp(block);
+    SFigures figures;
     std::vector<double> own, reference;
     for (int run = 0; run < kSceneRuns; ++run)
     {
         own.push_back(SceneTimedRun(block));
-        const double ms = ReferenceRun(voices);
+        const double ms = ReferenceRun(voices, &figures.referenceLevel);
         if (ms >= 0) reference.push_back(ms);
     }
+    figures.ownLevel = SceneLevel(block, out);
     for (int i = 0; i < voices; ++i)
     {
         alDeleteSources(1, &sources[i]);
@@ -79,7 +86,6 @@ SFigures CpuPerSecond(int voices)
     }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
-    SFigures figures;
     figures.own = SceneMedian(own);
     if (reference.size() == own.size()) figures.reference = SceneMedian(reference);
     return figures;
@@ -89,18 +95,28 @@ SFigures CpuPerSecond(int voices)
 
 int main()
 {
-    std::printf("%-8s %16s %16s\n", "voices", "ours ms/s", "OpenAL ms/s");
+    std::printf("%-8s %16s %16s %12s %12s\n", "voices", "ours ms/s", "OpenAL ms/s", "ours level", "OpenAL level");
     int failures = 0;
     for (int voices : kSceneVoiceCounts)
     {
         const SFigures figures = CpuPerSecond(voices);
-        char ref[32] = "-";
-        if (figures.reference >= 0)
-            std::snprintf(ref, sizeof ref, "%.3f", figures.reference);
-        else
+        std::printf("%-8d %16.3f %16.3f %12.5f %12.5f\n", voices, figures.own, figures.reference, figures.ownLevel,
+                    figures.referenceLevel);
+        if (figures.reference < 0)
+        {
             ++failures;
-        std::printf("%-8d %16.3f %16s\n", voices, figures.own, ref);
-        std::printf("TKROW\tmixer, %d voices: CPU per second of output\t%.3f\t%s\tms/s\n", voices, figures.own, ref);
+            continue;
+        }
+        // The two mixers pan and resample their own ways, but the same scene comes out about as loud.
+        const double levels = figures.ownLevel / figures.referenceLevel;
+        if (!(levels > 1 / kSameLevel && levels < kSameLevel))
+        {
+            std::fprintf(stderr, "mixer, %d voices: ours is %.2f times as loud as OpenAL\n", voices, levels);
+            ++failures;
+            continue;
+        }
+        std::printf("TKROW\tmixer, %d voices: CPU per second of output\t%.3f\t%.3f\tms/s\n", voices, figures.own,
+                    figures.reference);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The system's OpenAL library on the benchmark scene (see MixerScene.h), rendering into memory through its loopback
 // device: float stereo 48 kHz, HRTF off, linear resampling. A program of its own: it exports the same al* names as
-// our subset. Renders the scene of the voice count given, a second untimed and then one timed run, and prints the count
-// and the CPU milliseconds per second of output.
+// our subset. Renders the scene of the voice count given, a second untimed and then one timed run, and prints the
+// count, the CPU milliseconds per second of output and the level (root mean square) of one more second of output.
 #include "MixerScene.h"
 
 #include <AL/al.h>
@@ -13,8 +13,9 @@
 
 namespace
 {
-// CPU milliseconds per second of output for a scene of n voices; negative without a loopback device.
-double OpenALCpuPerSecond(int voices)
+// CPU milliseconds per second of output for a scene of n voices (negative without a loopback device), and the
+// level of a second of output after it.
+double OpenALCpuPerSecond(int voices, double* level)
 {
     auto openLoopback =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -68,6 +69,7 @@ double OpenALCpuPerSecond(int voices)
     };
     SceneWarmUp(block);
     const double ms = SceneTimedRun(block);
+    *level = SceneLevel(block, out);
     if (linear < 0) std::fprintf(stderr, "no linear resampler: the library's default one is used\n");
     alDeleteSources(voices, sources.data());
     alDeleteBuffers(voices, buffers.data());
@@ -82,8 +84,9 @@ double OpenALCpuPerSecond(int voices)
 int main(int argc, char** argv)
 {
     const int voices = argc > 1 ? std::atoi(argv[1]) : kSceneVoiceCounts[0];
-    const double ms = OpenALCpuPerSecond(voices);
+    double level = 0;
+    const double ms = OpenALCpuPerSecond(voices, &level);
     if (ms < 0) return 1;
-    std::printf("%d %.4f\n", voices, ms);
+    std::printf("%d %.4f %.6f\n", voices, ms, level);
     return 0;
 }
