@@ -347,8 +347,8 @@ enum class ESetUp
     Method, // the realm is built and argument 0 is an object whose member m is code 1
 };
 
-// Our side of a case: timed as Best does, or (for a profiler) run once.
-SMeasure Ours(const std::string& text, ESetUp setUp, bool timed = true)
+// Our side of a case, timed as Best does.
+SMeasure Ours(const std::string& text, ESetUp setUp)
 {
     SMeasure measure;
     CVMProgram program(text, setUp == ESetUp::Method ? kECMAScriptHeaderFlag : 0);
@@ -378,10 +378,7 @@ SMeasure Ours(const std::string& text, ESetUp setUp, bool timed = true)
         if (check) measure.answer = OurAnswer(result);
         RValue_Release(&result);
     };
-    if (timed)
-        measure.seconds = Best([&] { run(true); }, [&] { run(false); });
-    else
-        run(false);
+    measure.seconds = Best([&] { run(true); }, [&] { run(false); });
     if (self != nullptr) TKObjectBase::Free(self);
     return measure;
 }
@@ -482,11 +479,11 @@ int main(int argc, char** argv)
              "  while j >= 1 and a[j] > key do a[j + 1] = a[j]; j = j - 1 end\n"
              "  a[j + 1] = key\nend\nreturn a[1] + a[n] * 1000"},
     };
-    // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME once.
+    // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME, as it is timed.
     if (argc == 3 && std::strcmp(argv[1], "--only") == 0)
     {
         for (const SCase& c : cases)
-            if (std::strncmp(c.name, argv[2], std::strlen(argv[2])) == 0) Ours(c.program, c.setUp, false);
+            if (std::strncmp(c.name, argv[2], std::strlen(argv[2])) == 0) Ours(c.program, c.setUp);
         return 0;
     }
     // The tables are printed at the end: the runner's own start-up output would break them up.

@@ -1,10 +1,10 @@
 // Frame pacing of the real program: a room of speed 30, 50 or 60 runs on the offscreen video driver until the
 // playback file presses Q. The game prints its timer when A is pressed (frame 30) and when Q is pressed (600 frames
-// later): the difference gives the frames per second, printed beside the room speed. Two runs per speed, Q early and
-// Q 600 frames later, cancel the start-up for the main thread's CPU time per frame (read from /proc when the program
-// has exited and before it is reaped). The table rows are the 60 fps room's CPU per frame (the wait must sleep, not
-// spin) and its pacing error.
+// later): the difference gives the frames per second, printed beside the room speed. The main thread's CPU time per
+// frame over the frames between is read from /proc while the program runs, as it reaches the first and the last. The
+// table rows are the 60 fps room's CPU per frame (the wait must sleep, not spin) and its pacing error.
 #include "support/ProgramRun.h"
+#include "support/ProgramWatch.h"
 
 #include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
@@ -103,35 +103,45 @@ std::vector<double> TimerReadings(const fs::path& log)
 
 struct SRun
 {
-    double wall = -1; // seconds from the A press to the Q press, by the game's timer (when A was pressed)
-    double cpu = -1;  // the main thread's CPU seconds
+    double wall = -1; // seconds from the A press to the Q press, by the game's timer
+    double cpu = -1;  // the main thread's CPU seconds per frame from the A press to the frame before Q's
 };
 
-// One run pressing A at the early frame and Q at the frame; negative figures when the run failed.
-SRun TimedRun(const fs::path& dir, const fs::path& binary, int quitFrame)
+// One run pressing A at the early frame and Q kFramesMeasured frames later; negative figures when the run failed.
+// The main thread's CPU time is read when the program reaches each of the two frames.
+SRun TimedRun(const fs::path& dir, const fs::path& binary)
 {
     SRun result;
-    fs::path playback = dir / ("quit" + std::to_string(quitFrame) + ".rec");
-    std::string script = "frames " + std::to_string(quitFrame + 10) + "\n";
-    if (quitFrame > kEarlyFrame) script += "at " + std::to_string(kEarlyFrame) + " key down A\n";
-    script += "at " + std::to_string(quitFrame) + " key down Q\n";
+    const int quitFrame = kEarlyFrame + kFramesMeasured;
+    const fs::path playback = dir / "quit.rec";
+    const std::string script = "frames " + std::to_string(quitFrame + 10) + "\nat " + std::to_string(kEarlyFrame) +
+                               " key down A\nat " + std::to_string(quitFrame) + " key down Q\n";
     if (!ProgramRun_MakePlayback(dir, script, playback)) return result;
-    SProgramRun run;
-    if (!run.Start(binary, {"-game", (dir / "game.ovd").string(), "-playback", playback.string()}, dir / "home",
-                   dir / "run.log"))
+    CProgramWatch watch;
+    if (!watch.Start(binary, {"-game", (dir / "game.ovd").string(), "-playback", playback.string()}, dir / "home",
+                     dir / "run.log", playback))
         return result;
-    const bool exited = run.WaitForExitUnreaped(std::chrono::seconds(120));
-    const double cpu = exited ? run.MainThreadCpuSeconds() : -1;
-    int status = run.WaitFor(std::chrono::milliseconds(100));
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    int frameA = -1, frameB = -1;
+    double cpuA = 0, cpuB = 0;
+    const bool exited = watch.Follow(std::chrono::seconds(120),
+                                     [&]
+                                     {
+                                         if (frameA < 0 && watch.Frame() >= kEarlyFrame)
+                                             frameA = watch.Frame(), cpuA = watch.Cpu();
+                                         // The frame before Q's: the program ends in Q's frame.
+                                         if (frameB < 0 && watch.Frame() >= quitFrame - 1)
+                                             frameB = watch.Frame(), cpuB = watch.Cpu();
+                                         return true;
+                                     });
+    const int status = watch.Finish();
+    if (!exited || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || frameA < 0 || frameB <= frameA)
     {
-        std::fprintf(stderr, "run failed:\n%s\n", run.LogTail().c_str());
-        run.Kill();
+        std::fprintf(stderr, "run failed:\n%s\n", watch.LogTail().c_str());
         return result;
     }
-    const std::vector<double> readings = TimerReadings(run.log);
+    const std::vector<double> readings = TimerReadings(dir / "run.log");
     if (readings.size() == 2) result.wall = readings[1] - readings[0];
-    result.cpu = cpu;
+    result.cpu = (cpuB - cpuA) / (frameB - frameA);
     return result;
 }
 } // namespace
@@ -151,16 +161,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the game: %s\n", error.c_str());
             return 1;
         }
-        const SRun early = TimedRun(dir, binary, kEarlyFrame);
-        const SRun late = TimedRun(dir, binary, kEarlyFrame + kFramesMeasured);
-        if (late.wall <= 0 || early.cpu < 0 || late.cpu < 0)
+        const SRun run = TimedRun(dir, binary);
+        if (run.wall <= 0 || run.cpu < 0)
         {
             ++failures;
             continue;
         }
-        const double fps = kFramesMeasured / late.wall;
+        const double fps = kFramesMeasured / run.wall;
         const double errorPercent = 100.0 * (fps - speed) / speed;
-        const double cpuMilliseconds = (late.cpu - early.cpu) / kFramesMeasured * 1e3;
+        const double cpuMilliseconds = run.cpu * 1e3;
         std::printf("%-10d %12.2f %12d %10.2f %14.3f\n", speed, fps, speed, errorPercent, cpuMilliseconds);
         if (speed != 60) continue;
         std::printf("TKROW\tempty room at 60 fps: main-thread CPU per frame\t%.3f\t-\tms\n", cpuMilliseconds);

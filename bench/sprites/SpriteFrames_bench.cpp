@@ -158,9 +158,9 @@ SRun TimedRun(const fs::path& dir, const fs::path& binary, int frames)
     SRun result;
     const fs::path playback = dir / "quit.rec";
     const int last = kFirstFrame + frames;
-    const std::string script = "frames " + std::to_string(last + 10) + "\nat " + std::to_string(kCountFrame) +
+    const std::string script = "frames " + std::to_string(last + 20) + "\nat " + std::to_string(kCountFrame) +
                                " key down A\nat " + std::to_string(kCountFrame + 1) + " key up A\nat " +
-                               std::to_string(last + 2) + " key down Q\n";
+                               std::to_string(last + 10) + " key down Q\n";
     if (!ProgramRun_MakePlayback(dir, script, playback)) return result;
     CProgramWatch watch;
     if (!watch.Start(binary, {"-game", (dir / "game.ovd").string(), "-playback", playback.string()}, dir / "home",

@@ -78,7 +78,7 @@ bool CProgramWatch::Follow(std::chrono::milliseconds timeout, const std::functio
         Look();
         if (exited) return true;
         if (look && !look()) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }

@@ -25,7 +25,7 @@ public:
     bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
                const std::filesystem::path& home, const std::filesystem::path& logFile,
                const std::filesystem::path& playback = {}, const std::vector<std::string>& extraEnv = {});
-    // Looks at the program every fraction of a millisecond until it exits (left unreaped, so its figures can still
+    // Looks at the program every millisecond until it exits (left unreaped, so its figures can still
     // be read) or the timeout passes, calling look after each look; look may return false to stop watching. True
     // when the program exited.
     bool Follow(std::chrono::milliseconds timeout, const std::function<bool()>& look = {});
