@@ -261,8 +261,7 @@ bool FreshRows(const char* label, const char* mode, const fs::path& path)
     const std::string row = std::string(label) + ", fresh process";
     Row(row.c_str(), load.seconds, raw.seconds);
     std::printf("%-66s %12.1f %12.1f\n", "  peak memory added (MB)", load.megabytes, raw.megabytes);
-    std::printf("TKROW\t%s: peak memory added, vs a raw read\t%.1f\t%.1f\tMB\n", row.c_str(), load.megabytes,
-                raw.megabytes);
+    std::printf("TKROW\t%s: peak memory added\t%.1f\t%.1f\tMB\n", row.c_str(), load.megabytes, raw.megabytes);
     return true;
 }
 } // namespace
