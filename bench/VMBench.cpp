@@ -27,7 +27,6 @@
 #include <lua5.4/lualib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -303,10 +302,7 @@ std::string OurAnswer(const RValue& result)
                 const SValueArrayRow& cells = array->m_pRows[row];
                 length += cells.m_Length;
                 for (int i = 0; i < cells.m_Length; ++i)
-                {
-                    RValue cell = cells.m_pCells[i];
-                    sum += RValue_ToReal(&cell);
-                }
+                    sum += RValue_ToReal(&cells.m_pCells[i]);
             }
             return ArrayText(length, sum);
         }
