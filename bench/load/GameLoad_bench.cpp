@@ -12,10 +12,11 @@
 // does not enter the game's main loop fails the program. Times are CPU seconds of the process. The load with the
 // first frame has no goal: texture pages are decoded and handed to GL when first drawn, so that frame carries the
 // image decoding (PNG) and the driver's texture uploads of what the first room shows.
-// Release build, 8-core machine (before the fresh-process rows): the game's load 44 ms warm (81x a warm raw read of
-// 0.54 ms), with its first frame 252 ms; compiling the 28 built-in GL programs at device creation is the largest
-// part of the load (about 45% in a profile). Loads timed after runs with a frame cost less than half as much
-// (18-20 ms): the driver keeps work between runs.
+// Release build, 8-core machine, when the reference still read the file with read(): the game's load 44 ms warm
+// (81x a warm read of 0.54 ms), with its first frame 252 ms; compiling the 28 built-in GL programs at device creation
+// is the largest part of the load (about 45% in a profile). Loads timed after runs with a frame cost less than half
+// as much (18-20 ms): the driver keeps work between runs. In a fresh process (shared, loaded machine) the load takes
+// 0.13-0.17 s, about 90% of it linking the built-in GL programs (callgrind over the timed load alone).
 #include "support/LoaderRun.h"
 
 #include "Sound/WaveImage.h"
