@@ -23,6 +23,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <cstring>
@@ -98,9 +100,16 @@ class GraphicsGL : public DrawGL
 };
 } // namespace
 
+// No built-in program is built until it is drawn with; forced, every one of them compiles and links, so a broken
+// built-in source shows here although no other test draws with it.
 TEST_F(GraphicsGL, AllBuiltInProgramsCompileAndLink)
 {
     const int slots[4] = {4, 4, 16, 4};
+    GR_Batch_Flush();
+    GR_FreeDefaultShaders();
+    CDebugConsoleCapture console;
+    Shader_BuildFFPrograms();
+    EXPECT_EQ(console.m_Text, "");
     int built = 0;
     for (int family = 0; family < 4; ++family)
     {
@@ -120,6 +129,34 @@ TEST_F(GraphicsGL, AllBuiltInProgramsCompileAndLink)
     char* lit = Shader_BuildFFSource(2 | 8, "P\n", "C\n", "B\n", true);
     EXPECT_STREQ(lit, "P\n#define USE_ALPHATEST\n#define MAX_VS_LIGHTS 4\nC\nB\n");
     free(lit);
+}
+
+// A built-in program is built by the draw that first needs it, and only that one.
+TEST_F(GraphicsGL, BuiltInProgramsAreBuiltWhenFirstDrawnWith)
+{
+    const int slots[4] = {4, 4, 16, 4};
+    GR_Batch_Flush();
+    GR_FreeDefaultShaders();
+    const auto builtSlots = [&]
+    {
+        std::vector<std::pair<int, int>> built;
+        for (int family = 0; family < 4; ++family)
+            for (int v = 0; v < slots[family]; ++v)
+                if (Shader_GetFFProgram(family, v) != -1) built.emplace_back(family, v);
+        return built;
+    };
+    EXPECT_TRUE(builtSlots().empty());
+    Quad(10, 10, 10, 10, 0xFF0000FF);
+    EXPECT_EQ(ReadPixel(15, 15), 0xFF0000FFu);
+    EXPECT_EQ(builtSlots(), (std::vector<std::pair<int, int>>{{FF_FAMILY_UNTEXTURED, 0}}));
+    // With the alpha test on, its variant is built next; a draw with a program already built builds nothing.
+    GR_D3D_SetRenderState(RS_AlphaTestEnable, 1);
+    Quad(30, 10, 10, 10, 0xFF00FF00);
+    GR_D3D_SetRenderState(RS_AlphaTestEnable, 0);
+    Quad(50, 10, 10, 10, 0xFFFF0000);
+    EXPECT_EQ(ReadPixel(35, 15), 0xFF00FF00u);
+    EXPECT_EQ(ReadPixel(55, 15), 0xFFFF0000u);
+    EXPECT_EQ(builtSlots(), (std::vector<std::pair<int, int>>{{FF_FAMILY_UNTEXTURED, 0}, {FF_FAMILY_UNTEXTURED, 2}}));
 }
 
 TEST_F(GraphicsGL, QuadsFlushWhereTheRulesSay)

@@ -262,46 +262,51 @@ TEST_F(RunnerStartup, GameShaderProgramsAreFreedAtTheEnd)
     ShellEnd();
 }
 
-// The end of a run frees the built-in programs; the next start in the same context builds them again in the same
-// entries of the program table and draws with them.
+// The end of a run frees the built-in programs; a run in the same context builds each again when it first draws with
+// it, in the entries of the program table the last run freed, and draws with it.
 TEST_F(RunnerStartup, BuiltInProgramsAreFreedAtTheEndAndBuiltAgain)
 {
     constexpr int kFamilySlots[4] = {4, 4, 16, 4};
+    // A red rectangle over the window, drawn with the textured program (on the white texture); true when it reached the
+    // window.
+    const auto drawRed = []
+    {
+        if (!Start_Frame()) return false;
+        GR_D3D_SetViewport(0, 0, 64, 48);
+        GR_D3D_SetView2D(0, 0, 64, 48, 0);
+        float identity[16];
+        Matrix_BuildIdentity(identity);
+        GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        GR_Draw_SetAlpha(1.0);
+        GR_Draw_SetColour(0x0000FF);
+        GR_Draw_Rectangle(false, 0, 0, 64, 48);
+        GR_Batch_Flush();
+        uint8_t px[4] = {};
+        glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        End_Frame(false);
+        return px[0] == 0xFF && px[1] == 0 && px[2] == 0;
+    };
     Runner_Main();
     ShellStart();
     ASSERT_TRUE(g_bRunning);
+    EXPECT_TRUE(drawRed());
     const int count = ShaderManager_ProgramCount();
-    const int untextured = Shader_GetFFProgram(FF_FAMILY_UNTEXTURED, 0);
-    ASSERT_NE(Shader_GetProgram(untextured), nullptr);
-    const GLuint first = static_cast<GLuint>(Shader_GetProgram(untextured)->program);
+    const int textured = Shader_GetFFProgram(FF_FAMILY_TEXTURED, 0);
+    ASSERT_NE(Shader_GetProgram(textured), nullptr);
+    const GLuint first = static_cast<GLuint>(Shader_GetProgram(textured)->program);
     g_bRestartPending = true;
     ShellEnd();
     for (int family = 0; family < 4; ++family)
         for (int v = 0; v < kFamilySlots[family]; ++v)
             EXPECT_EQ(Shader_GetFFProgram(family, v), -1) << family << " " << v;
-    EXPECT_EQ(Shader_GetProgram(untextured), nullptr);
+    EXPECT_EQ(Shader_GetProgram(textured), nullptr);
     EXPECT_FALSE(glIsProgram(first));
 
     ShellStart();
     ASSERT_TRUE(g_bRunning);
+    EXPECT_TRUE(drawRed());
     EXPECT_EQ(ShaderManager_ProgramCount(), count);
-    EXPECT_EQ(Shader_GetFFProgram(FF_FAMILY_UNTEXTURED, 0), untextured);
-    ASSERT_TRUE(Start_Frame());
-    GR_D3D_SetViewport(0, 0, 64, 48);
-    GR_D3D_SetView2D(0, 0, 64, 48, 0);
-    float identity[16];
-    Matrix_BuildIdentity(identity);
-    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
-    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
-    GR_Draw_SetAlpha(1.0);
-    GR_Draw_SetColour(0x0000FF);
-    GR_Draw_Rectangle(false, 0, 0, 64, 48);
-    GR_Batch_Flush();
-    uint8_t px[4] = {};
-    glReadPixels(32, 24, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    EXPECT_EQ(px[0], 0xFF);
-    EXPECT_EQ(px[1], 0);
-    EXPECT_EQ(px[2], 0);
-    End_Frame(false);
+    EXPECT_EQ(Shader_GetFFProgram(FF_FAMILY_TEXTURED, 0), textured);
     ShellEnd();
 }

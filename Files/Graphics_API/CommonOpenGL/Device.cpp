@@ -88,7 +88,7 @@ void CreateDevice()
     GR_D3D_ProbeCaps();
     CreateDefaultTexture();
     ShaderManager_RestorePrograms();
-    Shader_BuildFFPrograms();
+    // The built-in programs are built when first drawn with (Shader_BuildFFPrograms builds them all).
 }
 
 // Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter turns give whole rectangles.

@@ -1,12 +1,14 @@
 #include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
 
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/FFShaderSources.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics/Lights.h"
 #include "Files/Graphics/VertexFormat.h"
+#include "Files/Support/Console.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -59,18 +61,44 @@ int AttributeFlags(int format)
     return kFlagPosition | kFlagColour | kFlagTexCoord | kFlagNormal;
 }
 
-void BuildFamily(int family, const char* vertexBody, const char* fragmentBody, bool lit)
+struct SFamilySource
 {
-    int* slots = kFamilies[family];
-    if (slots[0] != -1) return;
-    for (int v = 0; v < kFamilySlots[family]; ++v)
-    {
-        char* vs = Shader_BuildFFSource(v, g_FFPreamble, g_FFVertexCommon, vertexBody, lit);
-        char* fs = Shader_BuildFFSource(v, g_FFPreamble, g_FFFragmentCommon, fragmentBody, lit);
-        slots[v] = ShaderManager_AddProgram(vs, fs, nullptr, nullptr, 0, nullptr);
-        std::free(vs);
-        std::free(fs);
-    }
+    const char* vertexBody;
+    const char* fragmentBody;
+    bool lit;
+};
+
+// Families whose build failed, a bit per variant: a broken program is reported once, not at every draw.
+uint32_t s_Failed[4] = {};
+
+// Compiles and links one built-in program into its slot; false when it does not build (the shader manager has
+// written the compiler's or linker's log to the debug console).
+bool BuildVariant(int family, int v)
+{
+    static const SFamilySource kSources[4] = {{g_FFVertexTextured, g_FFFragmentTextured, false},
+                                              {g_FFVertexTextured, g_FFFragmentTextured, false},
+                                              {g_FFVertexLit, g_FFFragmentTextured, true},
+                                              {g_FFVertexUntextured, g_FFFragmentUntextured, false}};
+    const SFamilySource& source = kSources[family];
+    char* vs = Shader_BuildFFSource(v, g_FFPreamble, g_FFVertexCommon, source.vertexBody, source.lit);
+    char* fs = Shader_BuildFFSource(v, g_FFPreamble, g_FFFragmentCommon, source.fragmentBody, source.lit);
+    const int index = ShaderManager_AddProgram(vs, fs, nullptr, nullptr, 0, nullptr);
+    std::free(vs);
+    std::free(fs);
+    kFamilies[family][v] = index;
+    if (index != -1) return true;
+    s_Failed[family] |= 1u << v;
+    DebugConsole->Output("Built-in program %d of family %d does not build\n", v, family);
+    return false;
+}
+
+// The program of a slot, built when first asked for on a device.
+SShaderProgram* SlotProgram(int family, int v)
+{
+    const int index = kFamilies[family][v];
+    if (index == -1 && (s_Failed[family] & (1u << v)) == 0 && GR_D3D_IsInitialised() && BuildVariant(family, v))
+        return Shader_GetProgram(kFamilies[family][v]);
+    return Shader_GetProgram(index);
 }
 
 void Enable(const SShaderProgram* p, int slot)
@@ -146,23 +174,27 @@ char* Shader_BuildFFSource(int variant, const char* preamble, const char* common
 
 void Shader_BuildFFPrograms()
 {
-    BuildFamily(FF_FAMILY_TEXTURED, g_FFVertexTextured, g_FFFragmentTextured, false);
-    BuildFamily(FF_FAMILY_TEXTURED_NORMALS, g_FFVertexTextured, g_FFFragmentTextured, false);
-    BuildFamily(FF_FAMILY_LIT, g_FFVertexLit, g_FFFragmentTextured, true);
-    BuildFamily(FF_FAMILY_UNTEXTURED, g_FFVertexUntextured, g_FFFragmentUntextured, false);
+    for (int f = 0; f < 4; ++f)
+        for (int v = 0; v < kFamilySlots[f]; ++v)
+            if (kFamilies[f][v] == -1) BuildVariant(f, v);
 }
 
 void Shader_ResetFFPrograms()
 {
     for (int f = 0; f < 4; ++f)
+    {
         for (int v = 0; v < kFamilySlots[f]; ++v)
             kFamilies[f][v] = -1;
+        s_Failed[f] = 0;
+    }
 }
 
 void GR_FreeDefaultShaders()
 {
     bool unbound = false;
     for (int f = 0; f < 4; ++f)
+    {
+        s_Failed[f] = 0;
         for (int v = 0; v < kFamilySlots[f]; ++v)
         {
             int& slot = kFamilies[f][v];
@@ -173,6 +205,7 @@ void GR_FreeDefaultShaders()
             ShaderManager_FreeProgram(slot);
             slot = -1;
         }
+    }
 }
 
 int Shader_GetFFProgram(int family, int variant)
@@ -213,25 +246,23 @@ SShaderProgram* GR_Batch_SelectProgram(int format)
     else
     {
         int d = (side.fog ? 1 : 0) + (side.alphaTest ? 2 : 0);
-        int slot = -1;
         if (flags == (kFlagPosition | kFlagColour | kFlagTexCoord | kFlagNormal))
         {
             if (side.lighting)
             {
                 int n = GR_D3D_GetLightState().lightCount;
-                slot = s_Lit[d + 4 * kLitSlot[n]];
+                program = SlotProgram(FF_FAMILY_LIT, d + 4 * kLitSlot[n]);
                 lightCount = kLitCount[n];
             }
             else
             {
-                slot = s_TexturedNormals[d];
+                program = SlotProgram(FF_FAMILY_TEXTURED_NORMALS, d);
             }
         }
         else if (flags == (kFlagPosition | kFlagColour | kFlagTexCoord))
-            slot = s_Textured[d];
+            program = SlotProgram(FF_FAMILY_TEXTURED, d);
         else if (flags == (kFlagPosition | kFlagColour))
-            slot = s_Untextured[d];
-        program = Shader_GetProgram(slot);
+            program = SlotProgram(FF_FAMILY_UNTEXTURED, d);
         if (!program) return nullptr;
         glUseProgram(static_cast<GLuint>(program->program));
         if (program->uniforms[SU_Matrices] != -1)

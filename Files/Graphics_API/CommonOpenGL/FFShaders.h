@@ -12,12 +12,14 @@ struct SShaderProgram;
 
 // New text: preamble, variant defines, common part, body (the caller frees it with free()).
 char* Shader_BuildFFSource(int variant, const char* preamble, const char* common, const char* body, bool withLights);
+// Builds every built-in program not yet built. The batch builds each one itself when it is first drawn with, so device
+// creation compiles none; this is for whoever needs them all at once (and to check that each one builds).
 void Shader_BuildFFPrograms();
 void Shader_ResetFFPrograms();
 // Game end: deletes the built-in programs (GL objects and records) and empties their slots, so that the next device
 // start-up builds them again.
 void GR_FreeDefaultShaders();
-// Shader-manager program index of a slot of a family (-1 when empty or out of range).
+// Shader-manager program index of a slot of a family (-1 when not built or out of range).
 int Shader_GetFFProgram(int family, int variant);
 // Chooses and binds the program for a format and uploads its uniforms; null when nothing can be drawn.
 SShaderProgram* GR_Batch_SelectProgram(int format);
