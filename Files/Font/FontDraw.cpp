@@ -64,18 +64,14 @@ void CornerColours(uint32_t c, uint32_t out[4])
 bool EmitGlyph(const SQuadTarget& t, const SFontGlyph& g, float edge, const float cx[4], const float cy[4],
                const uint32_t colours[4])
 {
-    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, t.texture, 24, 6));
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(t.texture, 24, 1, QUAD_ROUND));
     if (v == nullptr) return false;
     const float u0 = (t.baseX + g.x - edge) * t.texelW, u1 = (t.baseX + g.x + g.w + edge) * t.texelW;
     const float v0 = (t.baseY + g.y - edge) * t.texelH, v1 = (t.baseY + g.y + g.h + edge) * t.texelH;
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     const float z = GR_Draw_GetDepth();
-    static const int order[6] = {0, 1, 2, 2, 3, 0};
-    for (int i = 0; i < 6; ++i)
-    {
-        const int k = order[i];
-        v[i] = {cx[k], cy[k], z, colours[k], us[k], vs[k]};
-    }
+    for (int k = 0; k < 4; ++k)
+        v[k] = {cx[k], cy[k], z, colours[k], us[k], vs[k]};
     return true;
 }
 

@@ -70,8 +70,8 @@ int DebugText_DrawString(uint32_t colour, const char* text, int count, float x, 
 {
     if (text == nullptr || count < 1) return 0;
     const int length = static_cast<int>(std::min<size_t>(std::strlen(text), static_cast<size_t>(count)));
-    const int reserved = 6 * length;
-    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, s_Font, sizeof(SVertexPCT), reserved));
+    const int reserved = 4 * length;
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(s_Font, sizeof(SVertexPCT), length, QUAD_ROUND));
     if (v == nullptr) return 0;
     float pen = std::trunc(x);
     const float top = std::trunc(y);
@@ -95,10 +95,8 @@ int DebugText_DrawString(uint32_t colour, const char* text, int count, float x, 
             Vertex(v++, pen, top, 0.7f, colour, u0, v0);
             Vertex(v++, pen + advance, top, 0.7f, colour, u1, v0);
             Vertex(v++, pen + advance, bottom, 0.7f, colour, u1, v1);
-            Vertex(v++, pen + advance, bottom, 0.7f, colour, u1, v1);
             Vertex(v++, pen, bottom, 0.7f, colour, u0, v1);
-            Vertex(v++, pen, top, 0.7f, colour, u0, v0);
-            used += 6;
+            used += 4;
         }
         pen += advance;
     }

@@ -207,7 +207,7 @@ void Overlay_DrawTimingBars()
     SGLTexture* white = GR_D3D_GetWhiteTexture();
     if (count > 0)
     {
-        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, white, sizeof(SVertexPCT), 6 * count));
+        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(white, sizeof(SVertexPCT), count, QUAD_ROUND));
         for (int i = 0; v != nullptr && i < count; ++i)
         {
             const STimingSample& s = samples[i];
@@ -216,9 +216,7 @@ void Overlay_DrawTimingBars()
             Vertex(v++, x0, 10, 0.5f, s.colour);
             Vertex(v++, x1, 10, 0.5f, s.colour);
             Vertex(v++, x1, 20, 0.5f, s.colour);
-            Vertex(v++, x1, 20, 0.5f, s.colour);
             Vertex(v++, x0, 20, 0.5f, s.colour);
-            Vertex(v++, x0, 10, 0.5f, s.colour);
         }
     }
     auto* ticks = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_LINELIST, white, sizeof(SVertexPCT), 10));

@@ -109,14 +109,12 @@ void TriangleGeneral(float x1, float y1, float x2, float y2, float x3, float y3,
 
 void FilledRect(float minx, float miny, float maxx, float maxy, uint32_t c)
 {
-    SVertexPCT* v = Alloc24(PR_TRIANGLELIST, 6);
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(GR_D3D_GetWhiteTexture(), 24, 1, QUAD_ROUND));
     if (!v) return;
     Put24(v + 0, minx, miny, c);
     Put24(v + 1, maxx + 1, miny, c);
     Put24(v + 2, maxx + 1, maxy + 1, c);
-    Put24(v + 3, maxx + 1, maxy + 1, c);
-    Put24(v + 4, minx, maxy + 1, c);
-    Put24(v + 5, minx, miny, c);
+    Put24(v + 3, minx, maxy + 1, c);
 }
 
 // The round-rectangle callers pass minimum and maximum corners, the maximum ones lifted off whole values.

@@ -23,10 +23,18 @@ struct SQuad
     float uL, vT, uR, vB;
 };
 
-// Corner orders of the six vertices.
-constexpr int kStandard[6] = {0, 1, 2, 2, 3, 0};
-constexpr int kPartOrder[6] = {0, 1, 3, 1, 2, 3};
-constexpr int kTiledOrder[6] = {3, 0, 1, 1, 2, 3};
+// The corners a quad's four vertices take, and how its two triangles are made of them: the triangles are those of
+// the six vertices top-left, top-right, bottom-right, bottom-right, bottom-left, top-left (standard), top-left,
+// top-right, bottom-left, top-right, bottom-right, bottom-left (part) and bottom-left, top-left, top-right,
+// top-right, bottom-right, bottom-left (tiled), each vertex in the same place.
+struct SCornerOrder
+{
+    int corners[4];
+    EQuadOrder order;
+};
+constexpr SCornerOrder kStandard = {{0, 1, 2, 3}, QUAD_ROUND};
+constexpr SCornerOrder kPartOrder = {{0, 1, 3, 2}, QUAD_ZIGZAG};
+constexpr SCornerOrder kTiledOrder = {{3, 0, 1, 2}, QUAD_ROUND};
 
 uint32_t AlphaTrunc(float alpha)
 {
@@ -58,20 +66,20 @@ void ApplyCornerIds(SQuad& q)
         q.c[i] = (q.c[i] & ~0x10001u) | kBits[i];
 }
 
-void Emit(SVertexPCT* v, const SQuad& q, const int* order)
+void Emit(SVertexPCT* v, const SQuad& q, const SCornerOrder& order)
 {
     const float us[4] = {q.uL, q.uR, q.uR, q.uL}, vs[4] = {q.vT, q.vT, q.vB, q.vB};
     float z = GR_Draw_GetDepth();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 4; ++i)
     {
-        int k = order[i];
+        int k = order.corners[i];
         v[i] = {q.x[k], q.y[k], z, q.c[k], us[k], vs[k]};
     }
 }
 
-bool Write(SGLTexture* texture, const SQuad& q, const int* order = kStandard)
+bool Write(SGLTexture* texture, const SQuad& q, const SCornerOrder& order = kStandard)
 {
-    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, 24, 6));
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(texture, 24, 1, order.order));
     if (!v) return false;
     Emit(v, q, order);
     return true;
@@ -299,7 +307,7 @@ bool TexturePart(int texture, const uint32_t* colours, float left, float top, fl
 }
 
 bool PagePart(TKTPageEntry* e, const uint32_t* colours, float left, float top, float width, float height, float x,
-              float y, float xscale, float yscale, float angle, float threshold, const int* order)
+              float y, float xscale, float yscale, float angle, float threshold, const SCornerOrder& order)
 {
     STexturePage* p = PageOf(e);
     if (!p) return false;
@@ -479,26 +487,24 @@ bool GR_TPage_DrawTiled(TKTPageEntry* e, bool htiled, bool vtiled, uint32_t colo
     SetColours(q, Colour(colour, AlphaTrunc(alpha)));
     ApplyCornerIds(q);
     float qw = e->cropW * xscale, qh = e->cropH * yscale;
-    long remaining = rows * columns * 6, chunkLeft = 0;
+    long remaining = rows * columns, chunkLeft = 0;
     SVertexPCT* v = nullptr;
     for (long r = 0; r < rows; ++r)
         for (long c = 0; c < columns; ++c)
         {
             if (chunkLeft == 0)
             {
-                long n = std::min<long>(GR_Batch_MaxVerts(), remaining) / 6 * 6;
-                v = n > 0 ? static_cast<SVertexPCT*>(
-                                GR_Batch_AllocVerts(PR_TRIANGLELIST, p->texture, 24, static_cast<int>(n)))
-                          : nullptr;
+                long n = std::min<long>(GR_Batch_MaxVerts() / 4, remaining);
+                v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(p->texture, 24, static_cast<int>(n), QUAD_ROUND));
                 if (!v) return true;
                 chunkLeft = n;
             }
             float left = x0 + e->xoff * xscale + c * sx, top = y0 + e->yoff * yscale + r * sy;
             Rect(q, left, top, left + qw, top + qh);
             Emit(v, q, kTiledOrder);
-            v += 6;
-            chunkLeft -= 6;
-            remaining -= 6;
+            v += 4;
+            --chunkLeft;
+            --remaining;
         }
     return true;
 }

@@ -68,14 +68,12 @@ void IO_DrawVirtualKeys()
         if ((key.flags & VIRTUAL_KEY_SHOWN) == 0) continue;
         const float x1 = left + key.x / gw * spanX, y1 = top + key.y / gh * spanY;
         const float x2 = left + key.right / gw * spanX, y2 = top + key.bottom / gh * spanY;
-        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, GR_D3D_GetWhiteTexture(), 24, 6));
+        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(GR_D3D_GetWhiteTexture(), 24, 1, QUAD_ROUND));
         if (v == nullptr) break;
         PutVertex(&v[0], x1, y1);
         PutVertex(&v[1], x2, y1);
         PutVertex(&v[2], x2, y2);
-        PutVertex(&v[3], x2, y2);
-        PutVertex(&v[4], x1, y2);
-        PutVertex(&v[5], x1, y1);
+        PutVertex(&v[3], x1, y2);
     }
 
     GR_Batch_Flush();

@@ -42,10 +42,10 @@ float Tri(float p)
     return (p > 2.0f ? 4.0f - p : p) - 1.0f;
 }
 
-// Six vertices of the shape texture around the truncated position, turned by the angle (degrees).
+// A quad of the shape texture around the truncated position, turned by the angle (degrees).
 bool DrawShapeQuad(SGLTexture* texture, float px, float py, float xscale, float yscale, float angle, uint32_t colour)
 {
-    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, 24, 6));
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(texture, 24, 1, QUAD_ROUND));
     if (v == nullptr) return false;
     const float left = -32.0f * xscale, right = 32.0f * xscale, top = -32.0f * yscale, bottom = 32.0f * yscale;
     const float X = std::trunc(px), Y = std::trunc(py);
@@ -62,12 +62,8 @@ bool DrawShapeQuad(SGLTexture* texture, float px, float py, float xscale, float 
             x[i] = X + cx[i], y[i] = Y + cy[i];
     const float z = GR_Draw_GetDepth();
     const float u[4] = {0.0f, 1.0f, 1.0f, 0.0f}, w[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
-    for (int i = 0; i < 6; ++i)
-    {
-        const int k = kOrder[i];
-        v[i] = {x[k], y[k], z, colour, u[k], w[k]};
-    }
+    for (int k = 0; k < 4; ++k)
+        v[k] = {x[k], y[k], z, colour, u[k], w[k]};
     return true;
 }
 

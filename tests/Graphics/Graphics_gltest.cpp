@@ -159,6 +159,95 @@ TEST_F(GraphicsGL, BuiltInProgramsAreBuiltWhenFirstDrawnWith)
     EXPECT_EQ(builtSlots(), (std::vector<std::pair<int, int>>{{FF_FAMILY_UNTEXTURED, 0}, {FF_FAMILY_UNTEXTURED, 2}}));
 }
 
+// Quads sent as four vertices through indices fill exactly the pixels, in exactly the colours, that the same
+// triangles drawn as six vertices each do: in a batch of round-order quads only, with quads of the other order among
+// them, and with triangles of their own between them.
+TEST_F(GraphicsGL, IndexedQuadsDrawTheSameTrianglesAsSixVertices)
+{
+    std::vector<uint32_t> texels(16 * 16);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | ((static_cast<uint32_t>(i) * 0x9E3779B1u) & 0xFFFFFFu);
+    const int t = GR_Texture_CreateFromPixels(16, 16, texels.data(), static_cast<int>(texels.size() * 4));
+    SGLTexture* texture = GR_Texture_GetGLTexture(t);
+    ASSERT_NE(texture, nullptr);
+    // Turned, overlapping, half-transparent quads with a colour per corner and texture coordinates off the texels.
+    const auto corners = [](int i, SVertexPCT out[4])
+    {
+        const float cx = 14.3f + 19.0f * static_cast<float>(i % 6) + 0.21f * i, cy = 17.6f + 23.0f * (i / 6);
+        const float angle = 0.37f * i, c = std::cos(angle), s = std::sin(angle);
+        const float dx[4] = {-13.3f, 13.3f, 13.3f, -13.3f}, dy[4] = {-9.1f, -9.1f, 9.1f, 9.1f};
+        const float us[4] = {0.013f, 0.977f, 0.977f, 0.013f}, vs[4] = {0.031f, 0.031f, 0.949f, 0.949f};
+        for (int k = 0; k < 4; ++k)
+            out[k] = {cx + dx[k] * c + dy[k] * s,
+                      cy - dx[k] * s + dy[k] * c,
+                      0,
+                      0xB0000000u | static_cast<uint32_t>((i * 53 + k * 97) & 0xFF) << (8 * (k % 3)),
+                      us[k],
+                      vs[k]};
+    };
+    const SVertexPCT triangle[3] = {{3.5f, 100.2f, 0, 0xC000FF00u, 0.1f, 0.1f},
+                                    {120.3f, 90.7f, 0, 0xC0FF0000u, 0.9f, 0.2f},
+                                    {60.1f, 126.4f, 0, 0xC00000FFu, 0.5f, 0.8f}};
+    const auto window = []
+    {
+        GR_Batch_Flush();
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    constexpr int kQuads = 30;
+    // The quads' orders (1 for the other one) and where a triangle of its own comes between them.
+    const struct
+    {
+        bool zigzagEveryThird;
+        bool triangles;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases)
+    {
+        const auto zigzag = [&](int i) { return c.zigzagEveryThird && i % 3 == 1; };
+        const auto drawTriangle = [&](int i)
+        {
+            if (!c.triangles || i % 7 != 3) return;
+            auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, 24, 3));
+            ASSERT_NE(v, nullptr);
+            std::copy(triangle, triangle + 3, v);
+        };
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        for (int i = 0; i < kQuads; ++i)
+        {
+            SVertexPCT q[4];
+            corners(i, q);
+            static constexpr int kRound[6] = {0, 1, 2, 2, 3, 0}, kZigzag[6] = {0, 1, 2, 1, 3, 2};
+            const int* order = zigzag(i) ? kZigzag : kRound;
+            auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, 24, 6));
+            ASSERT_NE(v, nullptr);
+            for (int k = 0; k < 6; ++k)
+                v[k] = q[order[k]];
+            drawTriangle(i);
+        }
+        const std::vector<uint8_t> six = window();
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        const uint32_t flushes = GR_Batch_FlushCount();
+        for (int i = 0; i < kQuads; ++i)
+        {
+            auto* v =
+                static_cast<SVertexPCT*>(GR_Batch_AllocQuads(texture, 24, 1, zigzag(i) ? QUAD_ZIGZAG : QUAD_ROUND));
+            ASSERT_NE(v, nullptr);
+            corners(i, v);
+            drawTriangle(i);
+        }
+        EXPECT_EQ(g_VertexBatch.indexing, c.zigzagEveryThird || c.triangles ? BATCH_INDEXED : BATCH_SHARED_QUADS);
+        const std::vector<uint8_t> four = window();
+        EXPECT_EQ(GR_Batch_FlushCount(), flushes + 1);
+        EXPECT_TRUE(four == six) << c.zigzagEveryThird << c.triangles;
+        int coloured = 0; // pixels not black: the quads cover most of the window
+        for (size_t i = 0; i < six.size(); i += 4)
+            coloured += (six[i] | six[i + 1] | six[i + 2]) != 0;
+        EXPECT_GT(coloured, kSize * kSize / 2);
+    }
+    GR_Texture_Free(t);
+}
+
 TEST_F(GraphicsGL, QuadsFlushWhereTheRulesSay)
 {
     uint32_t start = GR_Batch_FlushCount();

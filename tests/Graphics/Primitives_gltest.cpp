@@ -229,9 +229,10 @@ TEST_F(Primitives, CornerIdsMarkEachCornerOfAPageQuad)
     GR_Draw_SetCornerId(true);
     ASSERT_TRUE(GR_TPage_DrawExt(&e, 0xFFFFFF, 0, 0, 0, 0, 1, 1, 0, 1.0f));
     GR_Draw_SetCornerId(false);
-    const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store + (g_VertexBatch.count - 6) * 24);
-    const uint32_t expected[6] = {0xFFFEFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFEFFFEu};
-    for (int i = 0; i < 6; ++i)
+    // The quad's four vertices: top-left, top-right, bottom-right, bottom-left.
+    const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store + (g_VertexBatch.count - 4) * 24);
+    const uint32_t expected[4] = {0xFFFEFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(v[i].colour, expected[i]) << i;
     GR_Batch_Flush();
     GR_Texture_Free(t);

@@ -114,3 +114,103 @@ TEST_F(VertexBatch, ReturnedVerticesAndFrameReset)
     EXPECT_EQ(GR_Batch_MaxVerts(), 16384);
     EXPECT_EQ(GR_Batch_MaxBytes(), 0x90000);
 }
+
+namespace
+{
+// Writes n PCT quads whose vertices' x is the given tag + vertex index.
+void Quads(int n, float tag, EQuadOrder order = QUAD_ROUND)
+{
+    auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(nullptr, 24, n, order));
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < n * 4; ++i)
+        v[i] = {tag + i, 0, 0, 0, 0, 0};
+}
+
+// The x of the first n PCT vertices in the store.
+std::vector<float> QuadXs(int n)
+{
+    std::vector<float> xs;
+    auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+    for (int i = 0; i < n; ++i)
+        xs.push_back(v[i].x);
+    return xs;
+}
+
+std::vector<int> Indices()
+{
+    return std::vector<int>(g_VertexBatch.indices, g_VertexBatch.indices + g_VertexBatch.indexCount);
+}
+} // namespace
+
+// Quads are four vertices each in one triangle-list batch: while it holds only round-order quads they need no indices
+// of their own; a quad of the other order or triangles of their own make the batch list every triangle, in the order
+// the requests came.
+TEST_F(VertexBatch, QuadsAreFourVerticesListedWithTheTrianglesTheyJoin)
+{
+    const uint32_t flushes = GR_Batch_FlushCount();
+    Quads(2, 0);
+    Quads(1, 8);
+    EXPECT_EQ(g_VertexBatch.kind, PR_TRIANGLELIST);
+    EXPECT_EQ(g_VertexBatch.count, 12);
+    EXPECT_EQ(g_VertexBatch.indexing, BATCH_SHARED_QUADS);
+    EXPECT_EQ(QuadXs(12), (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+    Quads(1, 12, QUAD_ZIGZAG);
+    ASSERT_NE(GR_Batch_AllocVerts(PR_TRIANGLELIST, nullptr, 24, 3), nullptr);
+    Quads(1, 19);
+    EXPECT_EQ(g_VertexBatch.indexing, BATCH_INDEXED);
+    EXPECT_EQ(g_VertexBatch.count, 23);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1,  2,  2,  3,  0,  4,  5,  6,  6,  7,  4,  8,  9,  10, 10, 11,
+                                           8, 12, 13, 14, 13, 15, 14, 16, 17, 18, 19, 20, 21, 21, 22, 19}));
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes);
+
+    // Quads after plain triangles list them too; a quad of another texture or kind starts a batch of its own.
+    GR_Batch_Flush();
+    ASSERT_NE(GR_Batch_AllocVerts(PR_TRIANGLELIST, nullptr, 24, 3), nullptr);
+    EXPECT_EQ(g_VertexBatch.indexing, BATCH_ARRAYS);
+    Quads(1, 3);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 5, 6, 3}));
+    ASSERT_NE(GR_Batch_AllocVerts(PR_TRIANGLESTRIP, nullptr, 24, 4), nullptr);
+    EXPECT_EQ(g_VertexBatch.indexing, BATCH_ARRAYS);
+    Quads(1, 0);
+    EXPECT_EQ(g_VertexBatch.indexing, BATCH_SHARED_QUADS);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes + 3);
+    EXPECT_EQ(GR_Batch_AllocQuads(nullptr, 24, BATCH_MAX_QUADS + 1), nullptr);
+    EXPECT_EQ(GR_Batch_AllocQuads(nullptr, 24, -1), nullptr);
+}
+
+// Vertices given back take the triangles that use them along; quads that remain stay drawable and later quads are
+// still placed right after them.
+TEST_F(VertexBatch, ReturnedQuadVertices)
+{
+    struct
+    {
+        int returned;
+        int indexing;
+        std::vector<int> indices; // when listed
+    } cases[] = {
+        {4, BATCH_SHARED_QUADS, {}},
+        {1, BATCH_INDEXED, {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 8, 9, 10, 11, 12, 13, 13, 14, 11}},
+        {2, BATCH_INDEXED, {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 10, 11, 12, 12, 13, 10}},
+    };
+    for (const auto& c : cases)
+    {
+        GR_Batch_Flush();
+        Quads(3, 0);
+        GR_Batch_ReturnVerts(c.returned);
+        Quads(1, 100);
+        EXPECT_EQ(g_VertexBatch.count, 16 - c.returned) << c.returned;
+        EXPECT_EQ(g_VertexBatch.indexing, c.indexing) << c.returned;
+        if (c.indexing == BATCH_INDEXED)
+        {
+            EXPECT_EQ(Indices(), c.indices) << c.returned;
+        }
+        EXPECT_EQ(QuadXs(g_VertexBatch.count).back(), 103) << c.returned;
+    }
+    // Triangles listed after quads are given back whole.
+    GR_Batch_Flush();
+    Quads(1, 0);
+    ASSERT_NE(GR_Batch_AllocVerts(PR_TRIANGLELIST, nullptr, 24, 6), nullptr);
+    GR_Batch_ReturnVerts(3);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6}));
+}

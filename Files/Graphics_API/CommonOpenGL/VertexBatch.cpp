@@ -13,9 +13,10 @@
 #include <cstdint>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 
-SVertexBatch g_VertexBatch = {-1, nullptr, 0, 0, 0, 0, {}};
+SVertexBatch g_VertexBatch = {-1, nullptr, 0, 0, 0, 0, BATCH_ARRAYS, 0, {}, {}};
 
 namespace
 {
@@ -76,36 +77,110 @@ void CompleteStripJoin()
     }
 }
 
-// The batch streams through one GL buffer per context, given new storage on every flush (the driver keeps the old
-// storage for draws still in flight). Zero when no context is current: the batch then draws from its store.
-GLuint StreamBuffer()
+// The indices of the shared quad buffer: quad q's round-order triangles (4q, 4q + 1, 4q + 2), (4q + 2, 4q + 3, 4q).
+const uint16_t* SharedQuadIndices()
 {
-    static GLuint s_name = 0;
-    static uint64_t s_serial = 0;
-    const uint64_t serial = MCOpenGL_CurrentContextSerial();
-    if (serial == 0) return 0;
-    if (serial != s_serial || s_name == 0)
+    static uint16_t s_indices[BATCH_MAX_INDICES];
+    static bool s_made = false;
+    if (!s_made)
     {
-        // A buffer of an earlier context went with it.
-        s_name = 0;
-        glGenBuffers(1, &s_name);
-        s_serial = serial;
+        for (int q = 0; q < BATCH_MAX_QUADS; ++q)
+        {
+            const auto v = static_cast<uint16_t>(q * 4);
+            uint16_t* i = s_indices + q * 6;
+            i[0] = v, i[1] = static_cast<uint16_t>(v + 1), i[2] = static_cast<uint16_t>(v + 2);
+            i[3] = static_cast<uint16_t>(v + 2), i[4] = static_cast<uint16_t>(v + 3), i[5] = v;
+        }
+        s_made = true;
     }
-    return s_name;
+    return s_indices;
 }
 
-void AttribPointer(const SShaderProgram* p, int slot, GLint size, GLenum type, bool normalised, int stride,
-                   const uint8_t* data, int offset)
+struct SBatchBuffers
+{
+    GLuint vertices;    // streamed: new storage on every flush (the driver keeps the old one for draws in flight)
+    GLuint indices;     // streamed, for batches that list their triangles
+    GLuint sharedQuads; // the shared quad indices, uploaded once
+};
+
+// The batch's GL buffers of the current context, made when a context is first drawn with; null when no context is
+// current: the batch then draws from its store.
+const SBatchBuffers* Buffers()
+{
+    static SBatchBuffers s_buffers = {};
+    static uint64_t s_serial = 0;
+    const uint64_t serial = MCOpenGL_CurrentContextSerial();
+    if (serial == 0) return nullptr;
+    if (serial != s_serial || s_buffers.vertices == 0)
+    {
+        // The buffers of an earlier context went with it.
+        GLuint names[3] = {};
+        glGenBuffers(3, names);
+        s_buffers = {names[0], names[1], names[2]};
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_buffers.sharedQuads);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * BATCH_MAX_INDICES,
+                     SharedQuadIndices(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        s_serial = serial;
+    }
+    return &s_buffers;
+}
+
+void AttribPointer(GLint location, GLint size, GLenum type, bool normalised, int stride, const uint8_t* data,
+                   int offset)
 {
     // With a GL buffer bound, data is null and the "pointer" is an offset into the buffer: formed as an integer,
     // since adding to a null pointer is undefined.
     const void* at = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(offset));
-    glVertexAttribPointer(static_cast<GLuint>(p->attribs[slot]), size, type, normalised ? GL_TRUE : GL_FALSE, stride,
-                          at);
+    glVertexAttribPointer(static_cast<GLuint>(location), size, type, normalised ? GL_TRUE : GL_FALSE, stride, at);
 }
-} // namespace
 
-void* GR_Batch_AllocVerts(int kind, SGLTexture* texture, int format, int n)
+// Selects and binds the program for the format and points its attributes at the vertices (data: the store, or null
+// for offset 0 of a bound buffer); null when nothing can be drawn.
+SShaderProgram* BindAttributes(const void* data, int format)
+{
+    SShaderProgram* p = GR_Batch_SelectProgram(format);
+    if (!p) return nullptr;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (format & CUSTOM_FORMAT_BIT)
+    {
+        const SVertexFormat* f = VertexFormat_Get(format);
+        for (int i = 0; f != nullptr && i < Shader_EnabledAttribCount(); ++i)
+        {
+            const int e = Shader_EnabledElement(i);
+            const SVertexAttribGL& a = f->attribs[e];
+            AttribPointer(Shader_EnabledLocation(i), a.components, static_cast<GLenum>(a.glType), a.normalised,
+                          f->byteSize, bytes, f->elements[e].offset);
+        }
+        return p;
+    }
+    const bool pc = format == 16, pct = format == 24;
+    for (int i = 0; i < Shader_EnabledAttribCount(); ++i)
+    {
+        const GLint location = p->attribs[Shader_EnabledAttrib(i)];
+        switch (Shader_EnabledAttrib(i))
+        {
+            case SA_Position:
+                AttribPointer(location, 3, GL_FLOAT, false, format, bytes, 0);
+                break;
+            case SA_Normal:
+                AttribPointer(location, 3, GL_FLOAT, false, format, bytes, 12);
+                break;
+            case SA_Colour:
+                AttribPointer(location, 4, GL_UNSIGNED_BYTE, true, format, bytes, (pc || pct) ? 12 : 24);
+                break;
+            case SA_TextureCoord:
+                AttribPointer(location, 2, GL_FLOAT, false, format, bytes, pct ? 16 : 28);
+                break;
+            default:
+                break;
+        }
+    }
+    return p;
+}
+
+// Makes room for n vertices of a request, flushing first where the rules say; null when the request can never fit.
+void* Reserve(int kind, SGLTexture* texture, int format, int n)
 {
     SVertexBatch& b = g_VertexBatch;
     if (n < 0) return nullptr;
@@ -145,6 +220,91 @@ void* GR_Batch_AllocVerts(int kind, SGLTexture* texture, int format, int n)
     return out;
 }
 
+// From here on the batch lists its triangles: those of the first `vertices` vertices are written out as they would
+// have been drawn. A vertex adds at most one and a half indices (a quad's six for four), so the store always has room.
+void ListTriangles(int vertices)
+{
+    SVertexBatch& b = g_VertexBatch;
+    if (b.indexing == BATCH_INDEXED) return;
+    if (b.indexing == BATCH_SHARED_QUADS)
+    {
+        b.indexCount = vertices / 4 * 6;
+        std::memcpy(b.indices, SharedQuadIndices(), sizeof(uint16_t) * static_cast<size_t>(b.indexCount));
+    }
+    else
+    {
+        b.indexCount = vertices;
+        for (int i = 0; i < vertices; ++i)
+            b.indices[i] = static_cast<uint16_t>(i);
+    }
+    b.indexing = BATCH_INDEXED;
+}
+
+// Draws the pending vertices from a bound buffer (data null) or the store.
+void DrawPending(const SBatchBuffers* buffers, const void* data)
+{
+    SVertexBatch& b = g_VertexBatch;
+    if (b.kind != PR_TRIANGLELIST || b.indexing == BATCH_ARRAYS)
+    {
+        GR_Batch_DrawArrays(b.kind, b.count, data, b.format);
+        return;
+    }
+    const bool shared = b.indexing == BATCH_SHARED_QUADS;
+    const int n = shared ? b.count / 4 * 6 : b.indexCount;
+    const void* indices = shared ? static_cast<const void*>(SharedQuadIndices()) : b.indices;
+    if (buffers != nullptr)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shared ? buffers->sharedQuads : buffers->indices);
+        if (!shared)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * n, b.indices,
+                         GL_STREAM_DRAW);
+        indices = nullptr;
+    }
+    if (BindAttributes(data, b.format) != nullptr)
+    {
+        glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(b.count - 1), n, GL_UNSIGNED_SHORT, indices);
+        GR_Batch_DisableAttribs();
+    }
+    if (buffers != nullptr) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+} // namespace
+
+void* GR_Batch_AllocVerts(int kind, SGLTexture* texture, int format, int n)
+{
+    void* out = Reserve(kind, texture, format, n);
+    SVertexBatch& b = g_VertexBatch;
+    if (out == nullptr || kind != PR_TRIANGLELIST || b.indexing == BATCH_ARRAYS) return out;
+    // Triangles joining quads are listed in order.
+    const int base = b.count - n;
+    ListTriangles(base);
+    for (int i = 0; i < n; ++i)
+        b.indices[b.indexCount++] = static_cast<uint16_t>(base + i);
+    return out;
+}
+
+void* GR_Batch_AllocQuads(SGLTexture* texture, int format, int n, EQuadOrder order)
+{
+    if (n < 0 || n > BATCH_MAX_QUADS) return nullptr;
+    void* out = Reserve(PR_TRIANGLELIST, texture, format, n * 4);
+    if (out == nullptr) return nullptr;
+    SVertexBatch& b = g_VertexBatch;
+    const int base = b.count - n * 4;
+    if (order == QUAD_ROUND && (b.indexing == BATCH_SHARED_QUADS || (b.indexing == BATCH_ARRAYS && base == 0)))
+    {
+        b.indexing = BATCH_SHARED_QUADS;
+        return out;
+    }
+    ListTriangles(base);
+    static constexpr uint16_t kCorners[2][6] = {{0, 1, 2, 2, 3, 0}, {0, 1, 2, 1, 3, 2}};
+    const uint16_t* corners = kCorners[order == QUAD_ZIGZAG ? 1 : 0];
+    uint16_t* at = b.indices + b.indexCount;
+    for (int q = 0; q < n; ++q)
+        for (int k = 0; k < 6; ++k)
+            *at++ = static_cast<uint16_t>(base + q * 4 + corners[k]);
+    b.indexCount += n * 6;
+    return out;
+}
+
 void GR_Batch_Flush()
 {
     SVertexBatch& b = g_VertexBatch;
@@ -154,22 +314,20 @@ void GR_Batch_Flush()
         SetTexture(Shader_GetBaseStage(), b.texture);
         if (b.count > 0)
         {
-            const GLuint stream = StreamBuffer();
-            if (stream != 0)
+            const SBatchBuffers* buffers = Buffers();
+            if (buffers != nullptr)
             {
-                glBindBuffer(GL_ARRAY_BUFFER, stream);
+                glBindBuffer(GL_ARRAY_BUFFER, buffers->vertices);
                 glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.count) * b.stride, b.store, GL_STREAM_DRAW);
-                GR_Batch_DrawArrays(b.kind, b.count, nullptr, b.format);
+                DrawPending(buffers, nullptr);
                 glBindBuffer(GL_ARRAY_BUFFER, 0);
             }
             else
             {
-                GR_Batch_DrawArrays(b.kind, b.count, b.store, b.format);
+                DrawPending(nullptr, b.store);
             }
         }
-        b.kind = -1;
-        b.count = 0;
-        b.stripAnchor = 0;
+        GR_Batch_Reset();
         ++s_FlushCount;
     }
     GR_D3D_ApplyDirtyStates();
@@ -179,8 +337,17 @@ void GR_Batch_Flush()
 void GR_Batch_ReturnVerts(int n)
 {
     SVertexBatch& b = g_VertexBatch;
+    const int before = b.count;
     b.count -= n;
     if (b.count < 0) b.count = 0;
+    // Part of a quad given back: the quads that remain are listed, so that the next ones need not start on a
+    // multiple of four.
+    if (b.indexing == BATCH_SHARED_QUADS && (b.count & 3) != 0) ListTriangles(before);
+    if (b.indexing != BATCH_INDEXED) return;
+    // Triangles are listed in the order their vertices were allocated: those that use a vertex given back are last.
+    while (b.indexCount >= 3 &&
+           std::max({b.indices[b.indexCount - 1], b.indices[b.indexCount - 2], b.indices[b.indexCount - 3]}) >= b.count)
+        b.indexCount -= 3;
 }
 
 int GR_Batch_MaxVerts()
@@ -198,46 +365,7 @@ bool GR_Batch_VBOSupported()
 
 void GR_Batch_DrawArrays(int kind, int n, const void* data, int format)
 {
-    SShaderProgram* p = GR_Batch_SelectProgram(format);
-    if (!p) return;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (format & CUSTOM_FORMAT_BIT)
-    {
-        const SVertexFormat* f = VertexFormat_Get(format);
-        for (int i = 0; f != nullptr && i < Shader_EnabledAttribCount(); ++i)
-        {
-            const int e = Shader_EnabledElement(i);
-            const SVertexAttribGL& a = f->attribs[e];
-            glVertexAttribPointer(static_cast<GLuint>(Shader_EnabledLocation(i)), a.components,
-                                  static_cast<GLenum>(a.glType), a.normalised ? GL_TRUE : GL_FALSE, f->byteSize,
-                                  bytes + f->elements[e].offset);
-        }
-        glDrawArrays(GLMode(kind), 0, n);
-        GR_Batch_DisableAttribs();
-        return;
-    }
-    for (int i = 0; i < Shader_EnabledAttribCount(); ++i)
-    {
-        int slot = Shader_EnabledAttrib(i);
-        bool pc = format == 16, pct = format == 24;
-        switch (slot)
-        {
-            case SA_Position:
-                AttribPointer(p, slot, 3, GL_FLOAT, false, format, bytes, 0);
-                break;
-            case SA_Normal:
-                AttribPointer(p, slot, 3, GL_FLOAT, false, format, bytes, 12);
-                break;
-            case SA_Colour:
-                AttribPointer(p, slot, 4, GL_UNSIGNED_BYTE, true, format, bytes, (pc || pct) ? 12 : 24);
-                break;
-            case SA_TextureCoord:
-                AttribPointer(p, slot, 2, GL_FLOAT, false, format, bytes, pct ? 16 : 28);
-                break;
-            default:
-                break;
-        }
-    }
+    if (BindAttributes(data, format) == nullptr) return;
     glDrawArrays(GLMode(kind), 0, n);
     GR_Batch_DisableAttribs();
 }
@@ -254,6 +382,8 @@ void GR_Batch_Reset()
     b.kind = -1;
     b.count = 0;
     b.stripAnchor = 0;
+    b.indexing = BATCH_ARRAYS;
+    b.indexCount = 0;
 }
 
 void GR_Batch_ForgetTexture(SGLTexture* texture)
