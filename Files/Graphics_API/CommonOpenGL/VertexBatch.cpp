@@ -98,7 +98,7 @@ const uint16_t* SharedQuadIndices()
 
 struct SBatchBuffers
 {
-    GLuint vertices;    // streamed: new storage on every flush (the driver keeps the old one for draws in flight)
+    GLuint vertices;    // streamed: rewritten at every flush
     GLuint indices;     // streamed, for batches that list their triangles
     GLuint sharedQuads; // the shared quad indices, uploaded once
 };
@@ -117,10 +117,17 @@ const SBatchBuffers* Buffers()
         GLuint names[3] = {};
         glGenBuffers(3, names);
         s_buffers = {names[0], names[1], names[2]};
+        constexpr auto kIndexBytes = static_cast<GLsizeiptr>(sizeof(uint16_t)) * BATCH_MAX_INDICES;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_buffers.sharedQuads);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * BATCH_MAX_INDICES,
-                     SharedQuadIndices(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, kIndexBytes, SharedQuadIndices(), GL_STATIC_DRAW);
+        // The streamed buffers keep one storage of the largest size: a new one at every flush would be allocated
+        // and cleared by the driver each time.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_buffers.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, kIndexBytes, nullptr, GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, s_buffers.vertices);
+        glBufferData(GL_ARRAY_BUFFER, BATCH_STORE_BYTES, nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         s_serial = serial;
     }
     return &s_buffers;
@@ -256,8 +263,7 @@ void DrawPending(const SBatchBuffers* buffers, const void* data)
     {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shared ? buffers->sharedQuads : buffers->indices);
         if (!shared)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * n, b.indices,
-                         GL_STREAM_DRAW);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(uint16_t)) * n, b.indices);
         indices = nullptr;
     }
     if (BindAttributes(data, b.format) != nullptr)
@@ -318,7 +324,7 @@ void GR_Batch_Flush()
             if (buffers != nullptr)
             {
                 glBindBuffer(GL_ARRAY_BUFFER, buffers->vertices);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.count) * b.stride, b.store, GL_STREAM_DRAW);
+                glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(b.count) * b.stride, b.store);
                 DrawPending(buffers, nullptr);
                 glBindBuffer(GL_ARRAY_BUFFER, 0);
             }
