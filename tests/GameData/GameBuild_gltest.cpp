@@ -15,6 +15,7 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Shader.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
@@ -376,7 +377,9 @@ TEST_F(GameBuildTest, ResourcesTheCodeNamesExist)
     ASSERT_TRUE(Shader_Exists(0));
     // Shader 0 compiles on this system's GLSL.
     EXPECT_EQ(Shader_Get(0)->error, nullptr) << Shader_Get(0)->error;
-    EXPECT_GT(Shader_Get(0)->program, 0);
+    const SShaderProgram* program = Shader_GetProgram(Shader_Get(0)->program);
+    ASSERT_NE(program, nullptr);
+    EXPECT_GT(program->program, 0);
     // The sounds: 40 WAVE entries of the default group (the audio engine reads them).
     EXPECT_EQ(GameBuildFixture::SoundCount(GameBuildFixture::RealImage()), 40);
 }
