@@ -5,6 +5,7 @@
 #include "Files/Runner/HeaderChunk.h"
 
 #include "Files/Function/Function_Action.h"
+#include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Graphics.h"
@@ -37,7 +38,7 @@ namespace
 struct SFamily
 {
     const char* label;
-    void (*registrars[4])();
+    void (*registrars[5])();
 };
 
 // The built-in families in registration order; a later registration of a name is resolved by the registry.
@@ -60,7 +61,8 @@ const SFamily kFamilies[] = {
     {"Buffers..", {Buffer_InitBuiltins, VertexBuffer_InitBuiltins}},
     {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..",
-     {InitShaderFunctions, VertexFormat_RegisterBuiltins, InitSteamFunctions, InitPushNotificationFunctions}},
+     {Camera_AddBuiltins, InitShaderFunctions, VertexFormat_RegisterBuiltins, InitSteamFunctions,
+      InitPushNotificationFunctions}},
     {"Tamrik..", {InitTamrikFunctions, InitWin8Functions, InitLayerFunctions}},
 };
 // The table and data format the built-ins were last registered for.

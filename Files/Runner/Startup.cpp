@@ -1,5 +1,4 @@
 #include "Files/Runner/Startup.h"
-#include "Files/Function/Function_Camera.h"
 #include "Files/Runner/CompiledCodeMatch.h"
 #include "Files/Runner/GameFileError.h"
 #include "Files/Runner/LoadFailure.h"
@@ -155,7 +154,6 @@ bool Runner_InitSubsystems()
     Path_InitTable();
     HighScore_Init();
     Run_ClearPendingLists();
-    Camera_AddBuiltins();
     Runner_ProcessMessages();
     // The object model's tables outlive every run; the instance-id table is made once per process.
     Instance_InitModule();

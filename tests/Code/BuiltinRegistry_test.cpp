@@ -1,10 +1,9 @@
 // The registry a game load builds holds exactly the built-ins of builtin_registry.tsv, each with its argument count
-// and flag byte: the camera built-ins from start-up and every other family from the header's read, for game data of
-// both formats and with and without Steam support.
+// and flag byte, every family registered by the header's read, for game data of both formats and with and without
+// Steam support.
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Code/Builtins.h"
-#include "Files/Function/Function_Camera.h"
 #include "Files/Runner/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -65,13 +64,12 @@ bool ExistsIn(const SRegistryRow& row, bool newFormat, bool steam)
     return true;
 }
 
-// What the program does before a game runs: the cameras' registration at start-up, then the header pre-pass of a
-// game file with the given format and Steam bit, which registers every other family.
+// What the program does before a game runs: the header pre-pass of a game file with the given format and Steam bit,
+// which registers every family.
 void RegisterAsALoadDoes(bool newFormat, bool steam)
 {
     ResetLoaderState();
     Builtin_Free();
-    Camera_AddBuiltins();
     SGDHeader header;
     header.version = 14;
     header.majorVersion = newFormat ? 2 : 1;

@@ -1,5 +1,6 @@
 #include "tests/Runner/StartupFixture.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GUITransform.h"
 #include "Files/Graphics/Views.h"
@@ -27,6 +28,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -77,6 +81,22 @@ protected:
     {
         g_bRunning = false;
         Runner_EndGame();
+    }
+
+    // The names in the built-in registry, in registration order.
+    static std::vector<std::string> RegisteredBuiltins()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < g_BuiltinCount; ++i)
+            names.emplace_back(g_pBuiltins[i].name);
+        return names;
+    }
+    static int CameraBuiltinCount(const std::vector<std::string>& names)
+    {
+        int count = 0;
+        for (const std::string& name : names)
+            if (name.rfind("camera_", 0) == 0 || name.rfind("view_", 0) == 0) ++count;
+        return count;
     }
 
     CTempGameDir m_dir;
@@ -169,12 +189,15 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
     EXPECT_TRUE(g_bWindowRecreate);
 }
 
-// After a run ends with a restart pending, the next start reads the game again and runs it as cleanly as the first.
+// After a run ends with a restart pending, the next start reads the game again and runs it as cleanly as the first,
+// with the same built-ins (the cameras' among them) in the same places.
 TEST_F(RunnerStartup, SecondRunAfterARestart)
 {
     Runner_Main();
     ShellStart();
     ASSERT_TRUE(g_bRunning);
+    const std::vector<std::string> firstRegistry = RegisteredBuiltins();
+    EXPECT_EQ(CameraBuiltinCount(firstRegistry), 47);
     g_bRestartPending = true; // as the restart request leaves it
     ShellEnd();
     ASSERT_FALSE(Object_Exists(1));
@@ -182,6 +205,9 @@ TEST_F(RunnerStartup, SecondRunAfterARestart)
     const size_t second = m_trace.m_Text.size();
     ShellStart();
     EXPECT_TRUE(g_bRunning);
+    const std::vector<std::string> secondRegistry = RegisteredBuiltins();
+    EXPECT_EQ(CameraBuiltinCount(secondRegistry), 47);
+    EXPECT_EQ(secondRegistry, firstRegistry);
     EXPECT_EQ(Object_Find("obj_child"), 1);
     EXPECT_EQ(Object_Data(1)->m_pParent, Object_Data(0));
     EXPECT_NE(Object_Data(1)->FindEvent(EV_STEP, 0), nullptr);
