@@ -207,6 +207,8 @@ void Layer_StartRoom(CRoom* room)
     for (CLayer* layer = room->m_pFirstLayer; layer != nullptr; layer = layer->m_pNext)
     {
         FrameTimer_Reset(&layer->m_timer);
+        // The end of the last room destroyed the scripts' instance; a kept room's layers still have their scripts.
+        if (layer->m_beginScript != -1 || layer->m_endScript != -1) Layer_EnsureScriptInstance();
         for (CLayerElementBase* e = layer->m_pFirstElement; e != nullptr;)
         {
             // Linking may release another element of the same instance; the walk keeps its next link first.

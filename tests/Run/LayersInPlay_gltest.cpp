@@ -1,5 +1,6 @@
 // Room layers in a running game: a layer that has only an end script, set on a room before the game enters it, runs
-// that script after the layer's drawing; an animated tile map shows its tiles' frames in order, one a step.
+// that script after the layer's drawing; a kept room's layer scripts run again when the game comes back to it; an
+// animated tile map shows its tiles' frames in order, one a step.
 #include "tests/support/GameHarness.h"
 
 #include "Files/Code/Event.h"
@@ -100,6 +101,52 @@ std::vector<uint8_t> EndScriptGame()
     const SGDRoom scripted = LayersRoom("rm_scripted", {Test_InstanceAt(kLayersDrawnId, 1, 0, 0)},
                                         {InstanceLayer(kScriptedLayerId, 0, {kLayersDrawnId})});
     GD_WriteRoom(writer, {start, scripted});
+    return writer.Build();
+}
+
+// ---- a kept room's layer scripts ----
+
+// obj_keeper's creation in the kept room 0: gives its own layer the begin script scr_layer_begin (script 0) and the
+// end script scr_layer_end (script 1).
+void KeeperCreate(CInstance* self, CInstance*)
+{
+    Test_CallBuiltinAs("layer_script_begin", self, self, {kScriptedLayerId, 0});
+    Test_CallBuiltinAs("layer_script_end", self, self, {kScriptedLayerId, 1});
+}
+
+// The kept room's scripts log their runs in the draw pass (8.0) only.
+void LogKeptLayerScript(const char* which, CInstance* self)
+{
+    if (g_CurrentEventSubType != 0) return;
+    g_LayersLog.push_back(std::string(which) + " of layer " + std::to_string(g_CurrentEventObject) +
+                          (self != nullptr && self == LayerScriptInstance ? " on the layer's instance" : ""));
+}
+
+RValue& LayerBeginScript(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    LogKeptLayerScript("begin", self);
+    return result;
+}
+
+RValue& KeptLayerEndScript(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    LogKeptLayerScript("end", self);
+    return result;
+}
+
+// Room 0 is kept (persistent) and holds obj_keeper on layer 7; room 1 is an ordinary room with no layer scripts.
+std::vector<uint8_t> KeptRoomGame()
+{
+    CGameDataWriter writer;
+    const SGDHeader header = LayersHeader();
+    GD_WriteHeader(writer, header);
+    GD_WriteObjt(writer, {Test_Object("obj_keeper", {{EVENT_CREATE, 0, 0}})}, header.version);
+    GD_WriteScripts(writer, {SGDScript{"scr_layer_begin", 1}, SGDScript{"scr_layer_end", 2}});
+    SGDRoom kept = LayersRoom("rm_kept", {Test_InstanceAt(kLayersDrawnId, 0, 0, 0)},
+                              {InstanceLayer(kScriptedLayerId, 0, {kLayersDrawnId})});
+    kept.persistent = true;
+    const SGDRoom other = LayersRoom("rm_other", {}, {InstanceLayer(1, 0, {})});
+    GD_WriteRoom(writer, {kept, other});
     return writer.Build();
 }
 
@@ -207,6 +254,37 @@ TEST_F(LayersInPlay, ALayerWithOnlyAnEndScriptRunsItAfterItsDrawing)
                            " on the layer's instance");
     }
     EXPECT_EQ(g_LayersLog, expected);
+}
+
+// A kept room's layers keep their scripts, and the scripts still run when the game comes back to the room.
+TEST_F(LayersInPlay, AKeptRoomsLayerScriptsRunAgainWhenTheRoomIsEnteredAgain)
+{
+    using TScript = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    auto unit = [](TScript script)
+    { return reinterpret_cast<void (*)(CInstance*, CInstance*)>(reinterpret_cast<void (*)()>(script)); };
+    const SHarnessUnit units[] = {{"keeper_create", &KeeperCreate},
+                                  {"ovl_Script_scr_layer_begin", unit(&LayerBeginScript)},
+                                  {"ovl_Script_scr_layer_end", unit(&KeptLayerEndScript)}};
+    ASSERT_TRUE(m_game.Boot(KeptRoomGame(), {std::begin(units), std::end(units)}, kLayersWindow, kLayersWindow));
+    const std::string layer = std::to_string(kScriptedLayerId);
+    const std::vector<std::string> scriptsRun = {"begin of layer " + layer + " on the layer's instance",
+                                                 "end of layer " + layer + " on the layer's instance"};
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 0);
+    EXPECT_EQ(g_LayersLog, scriptsRun) << "on the first visit";
+
+    Test_CallBuiltin("room_goto", {1});
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 1);
+    Test_CallBuiltin("room_goto", {0});
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    ASSERT_EQ(g_CurrentRoomIndex, 0);
+    g_LayersLog.clear();
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    // The keeper was not made again: the scripts are the ones its creation gave the layer on the first visit.
+    EXPECT_EQ(Test_CallBuiltin("layer_get_script_begin", {kScriptedLayerId}), 0);
+    EXPECT_EQ(Test_CallBuiltin("layer_get_script_end", {kScriptedLayerId}), 1);
+    EXPECT_EQ(g_LayersLog, scriptsRun);
 }
 
 // tilemap_get_frame and the drawn tile agree: frames 1, 2, 3, 0, 1 in the first five steps (the tile's cells 2, 3,
