@@ -426,10 +426,13 @@ void ovl_Object_obj_pause_Draw_73(CInstance* self, CInstance* other)
     frame.Line(7);
     if (Unit_Equals(Unit_Slot(self, Slot::selected), 1))
     {
+        // Each glyph stands just before its word: the cap, which ends 5 px right of the glyph's origin, leaves 6 px
+        // (a space and a little) to the word's first letter. "Reanudar" starts 7 px further left than "Resume";
+        // "Quit" and "Salir" start at the same place.
         const RValue& glyphs = Unit_Global(Slot::spr_gp_buttons_current);
         const double spanish = Unit_Real(Unit_Global(Slot::is_spanish));
-        Call_draw_sprite(self, other, glyphs, 0, cx - 154 - 9 * spanish, cy + 70);
-        Call_draw_sprite(self, other, glyphs, 3, cx + 65 - 5 * spanish, cy + 70);
+        Call_draw_sprite(self, other, glyphs, 0, cx - 145 - 7 * spanish, cy + 70);
+        Call_draw_sprite(self, other, glyphs, 3, cx + 70, cy + 70);
     }
     frame.Line(8);
     Call_texture_set_interpolation(self, other, 0);

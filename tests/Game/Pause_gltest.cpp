@@ -335,15 +335,16 @@ TEST_F(PauseTest, ThePauseMenuAsDrawn)
         // The title in font 1, font 0 again afterwards.
         EXPECT_EQ(recorder.Of("draw_set_font").front().numbers, std::vector<double>{1});
         EXPECT_EQ(recorder.Of("draw_set_font").back().numbers, std::vector<double>{0});
-        // The glyphs beside Resume and Quit in gamepad mode, further left in Spanish.
+        // The glyphs just before Resume and Quit in gamepad mode, the one before the longer Spanish "Reanudar"
+        // further left.
         const std::vector<SSpiedCall> glyphs = recorder.Of("draw_sprite");
         if (c.inputMode == 1)
         {
             ASSERT_EQ(glyphs.size(), 2u);
             EXPECT_EQ(glyphs[0].numbers[1], 0);
-            EXPECT_EQ(glyphs[0].numbers[2], 320 - 154 - 9);
+            EXPECT_EQ(glyphs[0].numbers[2], 320 - 145 - 7);
             EXPECT_EQ(glyphs[1].numbers[1], 3);
-            EXPECT_EQ(glyphs[1].numbers[2], 320 + 65 - 5);
+            EXPECT_EQ(glyphs[1].numbers[2], 320 + 70);
         }
         else
             EXPECT_TRUE(glyphs.empty());

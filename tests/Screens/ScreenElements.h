@@ -269,13 +269,36 @@ inline bool Backdrop(const SElement& e, const SFrame& frame)
     return e.box.Area() * 3 > frame.width * frame.height;
 }
 
+// Whether a picture with the letters of a text on one side only is set into the text's line, before its first word
+// or after its last: those letters lie within one line's height of it, its middle lies between the line's highest
+// letter pixel and its baseline, and the text is not a label on another element (a button) that the picture lies
+// outside of.
+inline bool LeadsOrEnds(const std::vector<SElement>& elements, const SElement& g, const SElement& t, int before,
+                        int after, int highest, int baseline)
+{
+    const int cx = (g.box.x0 + g.box.x1) / 2, cy = (g.box.y0 + g.box.y1) / 2;
+    if (before == INT_MIN && after > g.box.x1 + t.linePitch) return false;
+    if (after == INT_MAX && before < g.box.x0 - t.linePitch) return false;
+    if (cy < highest || cy > baseline) return false;
+    for (const SElement& e : elements)
+    {
+        if (e.isText || &e == &g) continue;
+        const bool holdsText =
+            e.box.x0 <= t.box.x0 && e.box.x1 >= t.box.x1 && e.box.y0 <= t.box.y0 && e.box.y1 >= t.box.y1;
+        const bool holdsPicture = e.box.x0 <= cx && cx <= e.box.x1 && e.box.y0 <= cy && cy <= e.box.y1;
+        if (holdsText && !holdsPicture) return false;
+    }
+    return true;
+}
+
 // The faults of the small pictures set into a line of text, as button glyphs drawn over a run of blanks between two
-// words: a picture whose middle lies inside a line of an unscaled text that has letters on both sides of it within
-// three lines' height. Its gap to the letters before and after it is at least 2 pixels (it touches them otherwise)
-// and at most two and a half times the font's space width (a glyph in the middle of a run of six blanks leaves about
-// one and a half on each side); its middle lies neither below the line's baseline (the bottom row most of the line's
-// letter columns end on) nor above the line's highest letter pixel. The last drawing of a text is the one looked at,
-// its shadows drawn before it are not.
+// words or just before (or after) a word: a picture whose middle lies inside a line of an unscaled text that has
+// letters on both sides of it within three lines' height, or on one side only within one line's height (a picture
+// further from the only letters beside it, or beside the button a text is the label of, stands apart from them). Its
+// gap to those letters is at least 2 pixels (it touches them otherwise) and at most two and a half times the font's
+// space width (a glyph in the middle of a run of six blanks leaves about one and a half on each side); its middle
+// lies neither below the line's baseline (the bottom row most of the line's letter columns end on) nor above the
+// line's highest letter pixel. The last drawing of a text is the one looked at, its shadows drawn before it are not.
 inline std::vector<std::string> InlineGlyphFaults(const std::vector<SElement>& elements, const SFrame& final)
 {
     std::vector<std::string> faults;
@@ -309,16 +332,21 @@ inline std::vector<std::string> InlineGlyphFaults(const std::vector<SElement>& e
                 if (x < cx && x >= g.box.x0 - reach) before = std::max(before, x);
                 if (x > cx && x <= g.box.x1 + reach) after = std::min(after, x);
             }
-            if (before == INT_MIN || after == INT_MAX) continue;
+            if (before == INT_MIN && after == INT_MAX) continue;
             std::map<int, int> bottoms;
             for (const auto& [x, y] : columnBottom)
                 ++bottoms[y];
             const int baseline =
                 std::max_element(bottoms.begin(), bottoms.end(), [](auto& a, auto& b) { return a.second < b.second; })
                     ->first;
+            if ((before == INT_MIN || after == INT_MAX) &&
+                !LeadsOrEnds(elements, g, t, before, after, highest, baseline))
+                continue;
             const std::string where = Describe(g) + " in line " + std::to_string(line + 1) + " of " + Describe(t);
-            const int gapBefore = g.box.x0 - before - 1, gapAfter = after - g.box.x1 - 1;
-            for (const auto& [gap, side] : {std::pair{gapBefore, "before"}, std::pair{gapAfter, "after"}})
+            std::vector<std::pair<int, const char*>> gaps;
+            if (before != INT_MIN) gaps.emplace_back(g.box.x0 - before - 1, "before");
+            if (after != INT_MAX) gaps.emplace_back(after - g.box.x1 - 1, "after");
+            for (const auto& [gap, side] : gaps)
             {
                 if (gap < 2)
                     faults.push_back(where + ": touches the letters " + side + " it (gap " + std::to_string(gap) +

@@ -59,6 +59,17 @@ protected:
             Unit_Slot(w.Self(), Slot::selected) = CUnitValue(1.0);
         Capture();
     }
+    // A new start that goes straight to the first level's map in the language, with its opening banner up.
+    void EnterFirstMap(bool spanish)
+    {
+        BootAt(kShapes[0]);
+        SetGlobal("is_spanish", spanish ? 1.0 : 0.0);
+        for (const char* name : {"progressive", "vol_sound", "touch_cons", "level"})
+            SetGlobal(name, 0.0);
+        SetGlobal("level", 1.0);
+        SetGlobal("user", "1");
+        GoTo(Room::rm_map_building);
+    }
     void Capture()
     {
         CElementCapture capture(m_shape.width, m_shape.height);
@@ -182,18 +193,49 @@ TEST_F(ScreenLayout, TwoPlayerPanelsInEveryClaim)
     }
 }
 
+// The pause menu of a map room in both languages: with keyboard and mouse it shows Resume and Quit alone; with a pad
+// each has the pad's button glyph before it, in each family of pad glyphs.
+TEST_F(ScreenLayout, PauseMenuWithEveryGlyphFamily)
+{
+    const struct
+    {
+        double inputMode, sheet;
+        const char* name;
+    } kControls[] = {{0, Spr::spr_keys, "pause_keyboard"},
+                     {1, Spr::spr_gp_neutral, "pause_pad_neutral"},
+                     {1, Spr::spr_gp_shapes, "pause_pad_shapes"},
+                     {1, Spr::spr_gp_letters, "pause_pad_letters"}};
+    for (const bool spanish : {false, true})
+    {
+        EnterFirstMap(spanish);
+        // Past the level's opening banner, then P pauses.
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 120));
+        m_driver.KeyTap(80);
+        m_game.RunFrames(2);
+        CInstance* pause = m_driver.First(Obj::obj_pause);
+        ASSERT_NE(pause, nullptr);
+        ASSERT_DOUBLE_EQ(Unit_Real(m_driver.Variable(pause, "paused")), 1);
+        for (const auto& controls : kControls)
+        {
+            SetGlobal("input_mode", controls.inputMode);
+            SetGlobal("spr_gp_buttons_current", controls.sheet);
+            m_game.RunFrames(1);
+            Capture();
+            size_t glyphs = 0;
+            for (const SElement& e : m_elements)
+                if (e.call == "draw_sprite" && e.number == controls.sheet) ++glyphs;
+            EXPECT_EQ(glyphs, controls.inputMode == 1 ? 2u : 0u) << Name(controls.name, spanish);
+            ExpectFits(Name(controls.name, spanish));
+        }
+    }
+}
+
 // The end screen's title stands out from the band it is drawn on: its letters differ clearly from the band's colour.
 TEST_F(ScreenLayout, GameOverTitleStandsOutFromItsBand)
 {
     for (const bool spanish : {false, true})
     {
-        BootAt(kShapes[0]);
-        SetGlobal("is_spanish", spanish ? 1.0 : 0.0);
-        for (const char* name : {"progressive", "vol_sound", "touch_cons", "level"})
-            SetGlobal(name, 0.0);
-        SetGlobal("level", 1.0);
-        SetGlobal("user", "1");
-        GoTo(Room::rm_map_building);
+        EnterFirstMap(spanish);
         // Past the level's opening banner.
         m_game.RunFrames(70);
         Call_instance_create(m_driver.First(Obj::obj_control), nullptr, 0, 0, Obj::obj_game_over);
