@@ -3,7 +3,6 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Runner/Paths.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdio>
@@ -131,11 +130,9 @@ void HighScore_Save()
     for (int i = 0; i < 4; ++i)
         bytes[4 + i] = static_cast<uint8_t>(total >> (8 * i));
 
-    char path[PATH_BUFFER_SIZE];
-    LoadSave_MapToSaveArea(path, sizeof(path), kFileName);
-    File_CreateDirsForFile(path);
-    // A failed write keeps the table dirty (and the old file), so the next save tries again.
-    if (path[0] != '\0' && LoadSave_WriteFile(path, bytes.data(), static_cast<int32_t>(bytes.size()))) s_Dirty = false;
+    // A failed write, refused by the save area or by the system, is reported as every save-area write is; it keeps
+    // the table dirty (and the old file), so the next save tries again.
+    if (LoadSave_WriteSaveFile(kFileName, bytes.data(), static_cast<int32_t>(bytes.size()))) s_Dirty = false;
 }
 
 void HighScore_Load()

@@ -150,4 +150,29 @@ TEST_F(HighScoreTest, ForeignShortAndOverlongFilesAreHandled)
     HighScore_Load();
     EXPECT_EQ(HighScore_Name(1), nullptr);
 }
+// A save the save area refuses (hiscore.dat a link that loops, or one that leads out of the save area) is reported as
+// every refused save-area write is, with the reason; the table stays dirty and nothing outside is written.
+TEST_F(HighScoreTest, ARefusedSaveIsReportedWithTheReason)
+{
+    const std::string outside = m_area->Root() + "/outside.dat";
+    CTempSaveArea::Write(outside, "theirs");
+    const struct
+    {
+        std::string target;
+        const char* reason;
+    } cases[] = {{"hiscore.dat", "Too many levels of symbolic links"}, {outside, "No such file or directory"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        std::remove("hiscore.dat");
+        ASSERT_EQ(symlink(c.target.c_str(), "hiscore.dat"), 0);
+        HighScore_Add("Ann", 100);
+        testing::internal::CaptureStderr();
+        HighScore_Save();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("_WriteFile: ") + c.reason + "\n");
+        EXPECT_TRUE(HighScore_IsDirty()) << "a failed save is tried again later";
+    }
+    EXPECT_EQ(CTempSaveArea::Read(outside), "theirs");
+    std::remove("hiscore.dat");
+}
 } // namespace
