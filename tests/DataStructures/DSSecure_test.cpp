@@ -7,8 +7,9 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -86,7 +87,11 @@ TEST_F(DSSecure, SavedFileLoadsBack)
     EXPECT_EQ(Real("ds_map_size", {loaded}), 3);
     EXPECT_EQ(Text("ds_map_find_value", {loaded, "name"}), "ann");
     EXPECT_EQ(Real("ds_map_find_value", {loaded, "3"}), 1);
-    std::remove(name);
+    // The file lies in the save area: it is removed from there.
+    const std::string saved = LoadSave_SavePathOf(name);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << saved;
+    EXPECT_TRUE(LoadSave_DeleteSaveFile(name));
+    EXPECT_FALSE(std::filesystem::exists(saved)) << saved;
     EXPECT_EQ(Real("ds_map_secure_load", {"tk_ds_secure_missing.dat"}), -1);
 }
 
