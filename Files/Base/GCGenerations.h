@@ -1,6 +1,8 @@
 #pragma once
-// The collector's four generation records. Only a generational pass would fill them, and nothing starts one in this
-// runner: the start-up numbers them, the shutdown resets and frees them.
+// The collector's four generation records. An object's generation counts the collections of older generations it
+// survived (0 when new, at most 2); the frame's collection step (GCStep.cpp) collects one generation at a time, fills
+// that generation's root list and statistics, and keeps in the set of every generation above 0 the objects it holds.
+// The start-up numbers the records, the shutdown resets and frees them.
 #include "Files/Base/HashMap.h"
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct SGCGeneration
     float m_ratio = 0.0f;
     float m_growthRatio = 0.0f;
     int64_t m_microseconds = 0; // duration of its last collection
+    int m_passedOver = 0;       // collections of the generation below since its own last one
     void** m_pBlocks = nullptr; // tracked blocks freed on reset
     int m_blockCount = 0;
     int m_blockCapacity = 0;
@@ -40,5 +43,12 @@ void GC_NumberGenerations();
 void GC_Reset();
 // Appends an object to the generation's root list (its capacity doubles from 1).
 void GC_AddGenerationRoot(SGCGeneration* generation, TKObjectBase* object);
+// An object that leaves the table (freed, deleted) leaves its generation's set and becomes generation 0.
+void GC_ForgetGeneration(TKObjectBase* object);
+// After the collection of generation g (2 or 3): the sets and root lists of the generations below g are emptied, every
+// object of the table below generation g - 1 moves up one generation, and the sets are filled again from the table.
+void GC_PromoteSurvivors(int g);
+// Recomputes every generation's lowest and highest table position from the table.
+void GC_RecomputeGenerationRanges();
 // Shutdown, after GC_Reset: frees the records' sets and lists.
 void GC_FreeGenerations();

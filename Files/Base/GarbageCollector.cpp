@@ -17,6 +17,8 @@
 
 uint32_t g_GCMarkStamp = 0;
 int g_GCMarkedCount = 0;
+int g_GCGenerationLimit = GC_NO_GENERATION_LIMIT;
+bool g_GCFullFlag = true;
 
 namespace
 {
@@ -80,10 +82,13 @@ void PushValue(const RValue* value)
     }
 }
 
-// Stamps the object and sets its bit; false when it was marked already in this marking.
+// Stamps the object and sets its bit; false when it was marked already in this marking, or when it is older than the
+// generation limit and the full flag is clear (the first object marked clears the flag).
 bool MarkOne(TKObjectBase* object, uint32_t* bitmap, int capacity)
 {
     if (object->m_markStamp == g_GCMarkStamp) return false;
+    if (object->m_generation > g_GCGenerationLimit && !g_GCFullFlag) return false;
+    g_GCFullFlag = false;
     object->m_markStamp = g_GCMarkStamp;
     g_GCMarkedCount++;
     object->m_flags &= ~OBJECT_FLAG_FINALISED;
@@ -92,9 +97,9 @@ bool MarkOne(TKObjectBase* object, uint32_t* bitmap, int capacity)
     return true;
 }
 
-void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
+// Pushes every object the object holds directly (what its children are), to be marked by the drain.
+void PushChildren(TKObjectBase* object)
 {
-    if (!MarkOne(object, bitmap, capacity)) return;
     if (object->m_objectKind == OBJECT_KIND_SCRIPTREF)
     {
         CScriptRef* ref = static_cast<CScriptRef*>(object);
@@ -113,6 +118,11 @@ void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
         for (uint32_t i = 0; i < object->m_slotCount; i++)
             PushValue(&object->m_slots[i]);
     }
+}
+
+void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    if (MarkOne(object, bitmap, capacity)) PushChildren(object);
 }
 
 void VisitArray(CValueArray* array)
@@ -136,6 +146,17 @@ void Drain(uint32_t* bitmap, int capacity)
         else
             VisitObject(static_cast<TKObjectBase*>(item.pointer), bitmap, capacity);
     }
+}
+
+// The shallow mark: the object itself. An object without a position in the table has no bit by which a later round
+// could find it, so what it holds is marked at once.
+void MarkShallow(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    if (!MarkOne(object, bitmap, capacity)) return;
+    const int index = object->m_objectTableIndex;
+    if (index >= 0 && index < capacity) return;
+    PushChildren(object);
+    Drain(bitmap, capacity);
 }
 
 void EndMarking()
@@ -189,14 +210,20 @@ SGCContainerWalks g_DsContainerWalks{};
 
 void MarkRoots(uint32_t* bitmap, int capacity)
 {
-    GC_MarkObject(g_pGlobalObject, bitmap, capacity);
-    GCRoots_MarkRoomInstances(bitmap, capacity);
-    GC_MarkObject(GCRoots_DummyInstance(), bitmap, capacity);
-    GC_MarkObject(Camera_ScriptObject(), bitmap, capacity);
-    GCRoots_MarkRuntime(bitmap, capacity);
+    GC_MarkFixedRoots(bitmap, capacity, false);
     if (g_DsContainerWalks.mark != nullptr) g_DsContainerWalks.mark(bitmap, capacity);
 }
 } // namespace
+
+void GC_MarkFixedRoots(uint32_t* bitmap, int capacity, bool shallow)
+{
+    void (*const mark)(TKObjectBase*, uint32_t*, int) = shallow ? GC_MarkRoot : GC_MarkObject;
+    mark(g_pGlobalObject, bitmap, capacity);
+    GCRoots_MarkRoomInstances(bitmap, capacity);
+    mark(GCRoots_DummyInstance(), bitmap, capacity);
+    mark(Camera_ScriptObject(), bitmap, capacity);
+    GCRoots_MarkRuntime(bitmap, capacity);
+}
 
 void GCRoots_SetDsContainerWalks(const SGCContainerWalks* walks)
 {
@@ -220,24 +247,53 @@ bool GC_IsObjectModelOn()
 
 void GC_MarkObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
 {
+    g_GCFullFlag = true;
     PushObject(object);
     Drain(bitmap, capacity);
+    g_GCFullFlag = false;
 }
 
 void GC_MarkValue(const RValue* value, uint32_t* bitmap, int capacity)
 {
+    g_GCFullFlag = true;
     PushValue(value);
     Drain(bitmap, capacity);
+    g_GCFullFlag = false;
 }
 
 void GC_MarkRoot(TKObjectBase* object, uint32_t* bitmap, int capacity)
 {
-    if (object != nullptr) MarkOne(object, bitmap, capacity);
+    if (object != nullptr) MarkShallow(object, bitmap, capacity);
 }
 
 void GC_MarkValueShallow(const RValue* value, uint32_t* bitmap, int capacity)
 {
-    ForEachObjectHeld(value, [&](TKObjectBase* object) { MarkOne(object, bitmap, capacity); });
+    ForEachObjectHeld(value, [&](TKObjectBase* object) { MarkShallow(object, bitmap, capacity); });
+}
+
+void GC_MarkChildren(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    PushChildren(object);
+    // Only the objects pushed now: each is marked by itself, its own children are left for a later round.
+    while (g_Mark.count > 0)
+    {
+        const SMarkItem item = g_Mark.items[--g_Mark.count];
+        if (item.isArray)
+            VisitArray(static_cast<CValueArray*>(item.pointer));
+        else
+            MarkShallow(static_cast<TKObjectBase*>(item.pointer), bitmap, capacity);
+    }
+}
+
+void GC_MarkChildrenDeep(TKObjectBase* object, uint32_t* bitmap, int capacity)
+{
+    PushChildren(object);
+    Drain(bitmap, capacity);
+}
+
+void GC_EndMarking()
+{
+    EndMarking();
 }
 
 void GC_CollectValueObject(const RValue* value, SGCGeneration* generation)

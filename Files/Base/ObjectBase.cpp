@@ -1,6 +1,7 @@
 #include "Files/Base/ObjectBase.h"
 
 #include "Files/Code/CallStack.h"
+#include "Files/Base/GCGenerations.h"
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/ObjectTable.h"
@@ -87,6 +88,7 @@ TKObjectBase::TKObjectBase(int slotCount, int defaultKind)
 
 TKObjectBase::~TKObjectBase()
 {
+    if (m_generation != 0) GC_ForgetGeneration(this);
     ClearContents();
     MemoryManager::Free(m_pCreationTag);
     MemoryManager::Free(m_pCreationStack);
@@ -123,6 +125,7 @@ void TKObjectBase::MakeSlotArray(int slotCount)
 
 void TKObjectBase::Free(TKObjectBase* object)
 {
+    if (object->m_generation != 0) GC_ForgetGeneration(object);
     ObjectTable_Unregister(object);
     if (object->m_objectKind == OBJECT_KIND_SCRIPTREF)
     {

@@ -82,9 +82,10 @@ inline TKObjectBase* ObjectBase_AllocateFast(int slotCount, int defaultKind)
 inline void ObjectBase_FreeFast(TKObjectBase* object)
 {
     const int index = object->m_objectTableIndex;
-    if (object->m_objectKind != OBJECT_KIND_PLAIN || index < 0 || index >= g_ObjectTable.m_capacity ||
-        g_ObjectTable.m_pObjects[index] != object || object->m_pVars != nullptr || object->m_pPattern != nullptr ||
-        object->m_pPatternStudy != nullptr || object->m_getOwnProperty != nullptr || object->m_pPrototype != nullptr)
+    if (object->m_objectKind != OBJECT_KIND_PLAIN || object->m_generation != 0 || index < 0 ||
+        index >= g_ObjectTable.m_capacity || g_ObjectTable.m_pObjects[index] != object || object->m_pVars != nullptr ||
+        object->m_pPattern != nullptr || object->m_pPatternStudy != nullptr || object->m_getOwnProperty != nullptr ||
+        object->m_pPrototype != nullptr)
     {
         TKObjectBase::Free(object);
         return;

@@ -66,3 +66,21 @@ TKObjectBase* ObjectTable_Get(int index)
     if (index < 0 || index >= g_ObjectTable.m_capacity) return nullptr;
     return g_ObjectTable.m_pObjects[index];
 }
+
+void ObjectTable_Compact()
+{
+    int next = 0;
+    for (int i = 0; i < g_ObjectTable.m_capacity; i++)
+    {
+        TKObjectBase* object = g_ObjectTable.m_pObjects[i];
+        if (object == nullptr) continue;
+        if (i != next)
+        {
+            g_ObjectTable.m_pObjects[next] = object;
+            g_ObjectTable.m_pObjects[i] = nullptr;
+            object->m_objectTableIndex = next;
+        }
+        next++;
+    }
+    g_ObjectTable.m_firstFreeHint = next;
+}

@@ -45,3 +45,6 @@ inline void ObjectTable_ReleasePosition(int index)
 }
 // The object at a position, or null.
 TKObjectBase* ObjectTable_Get(int index);
+// Moves every object, in position order, to the lowest free position (updating its index), so the objects fill the
+// positions 0 to count - 1; the hint goes past them. Only between markings: the collector's bitmap is by position.
+void ObjectTable_Compact();

@@ -85,7 +85,7 @@ void DoAStep()
 
     {
         CTimingSample sample(TIMING_COLLECTOR, "Garbage Collector");
-        GC_Collect(nullptr);
+        GC_CollectStep();
     }
     GR_D3D_ForceApplyStates();
     Run_PerformQueuedLoad();
