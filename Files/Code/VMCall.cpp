@@ -10,6 +10,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
+#include "Files/Code/VMSignalPoll.h"
 #include "Files/Code/VMUnwind.h"
 #include "Files/Code/VMVerify.h"
 #include "Files/Debug/Profiler.h"
@@ -96,15 +97,34 @@ uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
     return ReplaceArguments(sp, n, &result);
 }
 
-// Replaces the stack block by one larger by whole steps of 16384 bytes, at least one and enough to leave free bytes
-// below sp, keeping the contents at its upper end.
+// Replaces the stack block by one at least twice as large, and large enough to leave free bytes below sp, keeping the
+// contents at its upper end: the copies of a stack that keeps growing add up to twice its final size. A block that
+// would pass the stack limit is refused (endless recursion): the VM error is raised, the frame is stopped and the
+// result is null.
 uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp, int32_t free)
 {
-    const int64_t lacking = static_cast<int64_t>(free) - (sp - frame->stackBlock);
-    const int64_t steps = lacking <= VM_STACK_BYTES ? 1 : (lacking + VM_STACK_BYTES - 1) / VM_STACK_BYTES;
-    const auto growth = static_cast<int32_t>(steps * VM_STACK_BYTES);
-    const int32_t newSize = frame->stackSize + growth;
+    const int64_t used = frame->stackBlock + frame->stackSize - sp;
+    int64_t wanted = (used + free + VM_STACK_BYTES - 1) / VM_STACK_BYTES * VM_STACK_BYTES;
+    if (wanted < 2 * static_cast<int64_t>(frame->stackSize)) wanted = 2 * static_cast<int64_t>(frame->stackSize);
+    if (wanted > VM_STACK_LIMIT_BYTES)
+    {
+        if (used + free > VM_STACK_LIMIT_BYTES)
+        {
+            VM_ErrorWithFrame(frame, VM_STACK_OVERFLOW_MESSAGE, VM_STACK_LIMIT_BYTES);
+            VM_StopFrame(frame);
+            return nullptr;
+        }
+        wanted = VM_STACK_LIMIT_BYTES;
+    }
+    const auto newSize = static_cast<int32_t>(wanted);
+    const int32_t growth = newSize - frame->stackSize;
     auto* block = static_cast<uint8_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(newSize)));
+    if (block == nullptr)
+    {
+        VM_ErrorWithFrame(frame, VM_STACK_OVERFLOW_MESSAGE, VM_STACK_LIMIT_BYTES);
+        VM_StopFrame(frame);
+        return nullptr;
+    }
     std::memcpy(block + growth, frame->stackBlock, static_cast<size_t>(frame->stackSize));
     const ptrdiff_t shift = (block + growth) - frame->stackBlock;
     auto moved = [shift](auto* p) { return reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) + shift); };
@@ -120,6 +140,17 @@ uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp, int32_t free)
     frame->stackBlock = block;
     frame->stackSize = newSize;
     return sp;
+}
+
+// The result a call gives when it calls nothing (no script, no code, no stack left): real 0 in its arguments' place,
+// as after a call, so the caller's stack keeps its shape.
+uint8_t* NothingCalled(RValue* args, int argc)
+{
+    RValue zero;
+    zero.val = 0.0;
+    zero.flags = 0;
+    zero.kind = KIND_REAL;
+    return ReplaceArguments(reinterpret_cast<uint8_t*>(args), argc, &zero);
 }
 
 // Restores the caller of the innermost script call; returns the position just above the callee's arguments.
@@ -189,15 +220,10 @@ namespace
     if (script == nullptr) VM_ErrorWithFrame(frame, "call to non-existent script\n");
     // Bytecode the verifier refuses never runs: the call gives real 0 as for a script without code.
     if (script == nullptr || script->buffer == nullptr || (script->verified <= 0 && !VM_VerifyCode(script)))
-    {
-        // The result takes the arguments' place, as after a call, so the caller's stack keeps its shape.
-        RValue zero;
-        zero.val = 0.0;
-        zero.flags = 0;
-        zero.kind = KIND_REAL;
-        return ReplaceArguments(reinterpret_cast<uint8_t*>(args), argc, &zero);
-    }
+        return NothingCalled(args, argc);
     if (g_bTrace) DebugConsole->Output("script call = %s\n", script->name);
+    // Calls count towards the next look for a termination signal (recursion that never branches back).
+    if (VM_StopIfSignalled(frame)) return NothingCalled(args, argc);
 
     // The callee's level needs the stack its code was checked to use, below its call record.
     const int32_t need = script->stackDepth + VM_LEVEL_EXTRA_BYTES;
@@ -207,7 +233,9 @@ namespace
         const bool argsOnStack = reinterpret_cast<uint8_t*>(args) >= oldBlock &&
                                  reinterpret_cast<uint8_t*>(args) < oldBlock + frame->stackSize;
         const ptrdiff_t argsAt = reinterpret_cast<uint8_t*>(args) - sp;
-        sp = GrowStack(frame, sp, need);
+        uint8_t* grown = GrowStack(frame, sp, need);
+        if (grown == nullptr) return NothingCalled(args, argc);
+        sp = grown;
         if (argsOnStack) args = reinterpret_cast<RValue*>(sp + argsAt);
     }
 
@@ -282,6 +310,11 @@ uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp, int32_t free)
 uint8_t* VM_ReplaceArguments(uint8_t* sp, int n, RValue* result)
 {
     return ReplaceArguments(sp, n, result);
+}
+
+uint8_t* VM_CallNothing(uint8_t* sp, int n)
+{
+    return NothingCalled(reinterpret_cast<RValue*>(sp), n);
 }
 
 uint8_t* VM_ReturnFromScript(SVMFrame* frame)

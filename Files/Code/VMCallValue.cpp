@@ -82,7 +82,12 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
     VM_ReleaseAt(sp + 16);
     const std::ptrdiff_t padding = 16 * static_cast<std::ptrdiff_t>(count) - 32;
     if (sp - padding - frame->stackBlock < VM_STACK_GROW_MARGIN)
-        sp = VM_GrowStackBlock(frame, sp, static_cast<int32_t>(padding + VM_STACK_GROW_MARGIN));
+    {
+        uint8_t* grown = VM_GrowStackBlock(frame, sp, static_cast<int32_t>(padding + VM_STACK_GROW_MARGIN));
+        // No stack left (the frame is stopped): the call gives real 0 in place of its items.
+        if (grown == nullptr) return VM_CallNothing(sp, n + 2);
+        sp = grown;
+    }
     uint8_t* end = sp + 32 + 16 * static_cast<std::ptrdiff_t>(n);
     uint8_t* args = end - 16 * static_cast<std::ptrdiff_t>(count);
     if (count != n) std::memmove(args, end - 16 * n, 16 * static_cast<size_t>(n));
@@ -108,8 +113,15 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
         if (count > 0) std::memcpy(static_cast<void*>(list.data()), args, sizeof(RValue) * list.size());
         JS_CreateArgumentsObject(&arguments, function, count, list.data(), false);
     }
+    const int32_t depth = frame->callDepth;
     uint8_t* top = VM_CallScript(code, count, reinterpret_cast<RValue*>(args), frame, args, locals,
                                  arguments.Kind() == KIND_OBJECT ? arguments.pObj : nullptr);
+    if (frame->callDepth == depth)
+    {
+        // Nothing was entered (no stack left, or the frame stopped): the caller's level goes on with its own locals.
+        if (locals != nullptr) ObjectBase_FreeFast(locals);
+        return top;
+    }
     // A locals object made here is freed by the return unless functions made inside the call captured it.
     if (locals != nullptr && (code->codeFlags & 2u) == 0) frame->localsGiven = 0;
     frame->self = thisObject;

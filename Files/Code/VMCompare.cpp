@@ -3,6 +3,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMSignalPoll.h"
 #include "Files/Code/VMInline.h"
 #include "Files/Code/VMOperands.h"
 
@@ -130,24 +131,28 @@ VM_HANDLER(DoSet)
     return CompareSlow(word, sp, frame);
 }
 
+// A taken branch counts towards the next look for a termination signal (an endless loop takes branches, and nothing
+// else); a frame that stops stands at the branch, its operand taken.
 VM_HANDLER(DoBranch)
 {
     (void)sp;
     (void)operand;
-    VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
+    if (!VM_StopIfSignalled(frame)) VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
     return sp;
 }
 
 VM_HANDLER(DoBranchTrue)
 {
     (void)operand;
-    if (VM_Read<int32_t>(sp) != 0) VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
+    if (VM_Read<int32_t>(sp) != 0 && !VM_StopIfSignalled(frame))
+        VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
     return sp + 4;
 }
 
 VM_HANDLER(DoBranchFalse)
 {
     (void)operand;
-    if (VM_Read<int32_t>(sp) == 0) VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
+    if (VM_Read<int32_t>(sp) == 0 && !VM_StopIfSignalled(frame))
+        VM_JumpTo(frame, frame->pc - 4 + VM_BranchOffset(word));
     return sp + 4;
 }

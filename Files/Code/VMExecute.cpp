@@ -9,6 +9,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
+#include "Files/Code/VMSignalPoll.h"
 #include "Files/Code/VMUnwind.h"
 #include "Files/Code/VMVerify.h"
 #include "Files/Code/StackTrace.h"
@@ -95,6 +96,19 @@ void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
     frame->callRecord = record;
 }
 
+// Grows the stack for a catch block at the catching level's base; false, with the exception dropped, when the stack
+// limit leaves no room (the VM error stopped the frame).
+[[gnu::noinline]] bool GrowForCatch(SVMFrame* frame, int32_t need)
+{
+    if (VM_GrowStackBlock(frame, JS_CatchStack, need) == nullptr)
+    {
+        JS_ClearExceptionState();
+        return false;
+    }
+    JS_CatchStack = reinterpret_cast<uint8_t*>(frame->callRecord);
+    return true;
+}
+
 // Pops a pending ECMAScript exception into the frame that catches it; false when the loop must leave.
 bool CatchPending(uint8_t** sp)
 {
@@ -102,11 +116,7 @@ bool CatchPending(uint8_t** sp)
     if (frame != JS_CatchFrame) return false;
     // The catch block runs from the level's base: the stack it was checked to use must fit below.
     const int32_t need = VM_CatchDepth(frame->buffer, frame->entry & ~1) + VM_LEVEL_EXTRA_BYTES;
-    if (JS_CatchStack - frame->stackBlock < need)
-    {
-        VM_GrowStackBlock(frame, JS_CatchStack, need);
-        JS_CatchStack = reinterpret_cast<uint8_t*>(frame->callRecord);
-    }
+    if (JS_CatchStack - frame->stackBlock < need && !GrowForCatch(frame, need)) return false;
     *sp = JS_CatchStack - sizeof(RValue);
     new (*sp) RValue(JS_ThrownValue);
     JS_ExceptionPending = false;
@@ -382,7 +392,8 @@ localSub:
     goto sourceSub;
 localCompareBf:
     slot = VM_LocalSlotOf(at + 4);
-    if (slot >= slotCount || slots[slot].kind != KIND_REAL || targets[index + 3] < 0) goto pushLocal;
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL || targets[index + 3] < 0 || --g_VMSignalPollCountdown < 0)
+        goto pushLocal;
     source = &slots[slot];
     goto sourceCompareBf;
 selfAdd:
@@ -413,7 +424,7 @@ sourceSub:
     VM_NEXT(4);
 argumentCompareBf:
     source = VM_RealArgument(at + 4);
-    if (source == nullptr || targets[index + 3] < 0) goto pushArgument;
+    if (source == nullptr || targets[index + 3] < 0 || --g_VMSignalPollCountdown < 0) goto pushArgument;
 sourceCompareBf:
     std::memcpy(&word, at + 16, 4);
     if (VM_Decide(VM_Variant(word), source->val - VM_Read<int32_t>(at + 12), g_MathEpsilon))
@@ -449,7 +460,7 @@ push4Compare:
     at += 8;
     VM_NEXT(4);
 push4CompareBf:
-    if (VM_KindAt(sp) != KIND_REAL) goto push4;
+    if (VM_KindAt(sp) != KIND_REAL || --g_VMSignalPollCountdown < 0) goto push4;
     std::memcpy(&word, at + 8, 4);
     truth = VM_Decide(VM_Variant(word), VM_Read<double>(sp) - VM_Read<int32_t>(at + 4), g_MathEpsilon) ? 1 : 0;
     sp += 16;
@@ -529,14 +540,16 @@ branchFalse:
         sp += 4;
         VM_NEXT(4);
     }
+// A taken branch counts down to the next look for a termination signal (VMSignalPoll.h): when the count runs out, the
+// branch runs by its handler, which looks. A compare and branch group counts too, and then runs unfused.
 branchTaken:
     target = targets[index];
-    if (target < 0) goto handler;
+    if (target < 0 || --g_VMSignalPollCountdown < 0) goto handler;
     sp += 4;
     VM_JUMP(target);
 branch:
     target = targets[index];
-    if (target < 0) goto handler;
+    if (target < 0 || --g_VMSignalPollCountdown < 0) goto handler;
     VM_JUMP(target);
 
 handler:

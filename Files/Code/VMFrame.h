@@ -106,8 +106,14 @@ inline void VM_InitFrame(SVMFrame* frame)
 
 constexpr int32_t VM_END_RETURN = -2;
 
-// Value stack bytes a run starts with, and the step the stack grows by.
+// Value stack bytes a run starts with; a grown stack is a whole number of them.
 constexpr int32_t VM_STACK_BYTES = 16384;
+// The most value stack bytes a run may have: script calls nested deeper (endless recursion) end in the VM error
+// VM_STACK_OVERFLOW_MESSAGE (with the limit in bytes) instead of growing the stack without end.
+constexpr int32_t VM_STACK_LIMIT_BYTES = 16 * 1024 * 1024;
+constexpr const char* VM_STACK_OVERFLOW_MESSAGE =
+    "DoCall :: Execution Error - stack overflow: script calls nested deeper than the %d bytes of the stack allow "
+    "(endless recursion?)";
 // Stack bytes a call level needs beyond the depth its code was checked to reach: its call record on an 8-byte
 // boundary, and the whole value a return of undefined pushes before it returns it.
 constexpr int32_t VM_LEVEL_EXTRA_BYTES = static_cast<int32_t>(sizeof(SVMCallRecord)) + 8 + 16;

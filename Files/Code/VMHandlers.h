@@ -193,11 +193,14 @@ uint8_t* VM_CallScript(const SVMCode* script, int argc, RValue* args, SVMFrame* 
                        TKObjectBase* locals, TKObjectBase* argumentsObject);
 // Leaves one script level without a value; returns the stack position just above the callee's arguments.
 uint8_t* VM_ReturnFromScript(SVMFrame* frame);
-// Replaces the stack block by one larger by whole steps, so that at least free bytes lie below sp (contents kept at
-// its upper end); returns the moved stack pointer.
+// Replaces the stack block by one at least twice as large, so that at least free bytes lie below sp (contents kept
+// at its upper end); returns the moved stack pointer. Past the stack limit it raises the stack overflow error, stops
+// the frame and returns null.
 uint8_t* VM_GrowStackBlock(SVMFrame* frame, uint8_t* sp, int32_t free);
 // Releases the n stack values at sp and puts result in the deepest one's slot; returns the new stack top.
 uint8_t* VM_ReplaceArguments(uint8_t* sp, int n, RValue* result);
+// The same with real 0: what a call gives when it calls nothing (no script, no code, no stack left).
+uint8_t* VM_CallNothing(uint8_t* sp, int n);
 // The call of a function value: the value on top of the stack, the this value below it, then n arguments.
 uint8_t* VM_CallValue(int n, uint8_t* sp, SVMFrame* frame);
 

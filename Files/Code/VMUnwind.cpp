@@ -15,14 +15,46 @@ int32_t VM_LevelInstruction(const SVMFrame* frame)
     return frame->buffer->m_pPcs[frame->nextIndex - 1];
 }
 
-int32_t VM_ReleaseLevelItems(SVMFrame* frame, int32_t at, bool withoutOperands, int32_t bytes, int keepTop)
+namespace
+{
+// The verifier's typing of a level's items before an instruction, as VM_ReleaseLevelItems asks for it. The levels a
+// stopped frame abandons are often one script many times over (deep recursion), so the last answer is kept.
+struct SLevelItems
+{
+    const uint8_t* code = nullptr;
+    int32_t codeSize = 0;
+    int32_t entry = 0;
+    int32_t at = -1;
+    bool withoutOperands = false;
+    int32_t bytes = -1;
+    bool ok = false;
+    std::vector<uint8_t> items;
+};
+
+bool ItemsOf(const SVMFrame* frame, int32_t at, bool withoutOperands, int32_t bytes, SLevelItems* cache)
+{
+    if (cache->code == frame->code && cache->codeSize == frame->codeSize && cache->entry == frame->entry &&
+        cache->at == at && cache->withoutOperands == withoutOperands && cache->bytes == bytes)
+        return cache->ok;
+    cache->code = frame->code;
+    cache->codeSize = frame->codeSize;
+    cache->entry = frame->entry;
+    cache->at = at;
+    cache->withoutOperands = withoutOperands;
+    cache->bytes = bytes;
+    cache->items.clear();
+    CVMVerifier verifier(true);
+    cache->ok = verifier.ItemsAt(frame->code, frame->codeSize, frame->entry & ~1, frame->entry & 1, at, withoutOperands,
+                                 bytes, &cache->items);
+    return cache->ok;
+}
+
+int32_t ReleaseLevelItems(SVMFrame* frame, int32_t at, bool withoutOperands, int32_t bytes, int keepTop,
+                          SLevelItems* cache)
 {
     if (at < 0 || frame->code == nullptr || frame->callRecord == nullptr) return -1;
-    std::vector<uint8_t> items;
-    CVMVerifier verifier(true);
-    if (!verifier.ItemsAt(frame->code, frame->codeSize, frame->entry & ~1, frame->entry & 1, at, withoutOperands, bytes,
-                          &items))
-        return -1;
+    if (!ItemsOf(frame, at, withoutOperands, bytes, cache)) return -1;
+    const std::vector<uint8_t>& items = cache->items;
     int32_t held = 0;
     for (uint8_t item : items)
         held += VM_VerifyItemBytes(item);
@@ -50,6 +82,13 @@ int32_t VM_ReleaseLevelItems(SVMFrame* frame, int32_t at, bool withoutOperands, 
     }
     return held;
 }
+} // namespace
+
+int32_t VM_ReleaseLevelItems(SVMFrame* frame, int32_t at, bool withoutOperands, int32_t bytes, int keepTop)
+{
+    SLevelItems cache;
+    return ReleaseLevelItems(frame, at, withoutOperands, bytes, keepTop, &cache);
+}
 
 namespace
 {
@@ -65,9 +104,10 @@ void VM_ReleaseAbandonedLevels(SVMFrame* frame, uint8_t* sp, RValue* result)
 {
     int32_t at =
         frame->stopped && frame->stoppedDepth == frame->callDepth ? frame->stoppedAt : VM_LevelInstruction(frame);
+    SLevelItems cache;
     for (;;)
     {
-        const int32_t held = VM_ReleaseLevelItems(frame, at, true);
+        const int32_t held = ReleaseLevelItems(frame, at, true, -1, 0, &cache);
         // A call that ran to its end in the level where the frame stopped (or that the exception left) put its result
         // above the items: it is the run's result, as the value on top is at any end.
         if (sp != nullptr && held >= 0 && IsCall(frame, at) &&

@@ -44,20 +44,6 @@ void PrintTo(const STerminationCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Waits until the whole log holds the text; false when the program ended first or a minute passed.
-bool WaitForLogLine(SProgramRun& run, const std::string& text)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        std::ifstream in(run.log);
-        std::string log{std::istreambuf_iterator<char>(in), {}};
-        if (log.find(text) != std::string::npos) return true;
-        if (run.WaitFor(std::chrono::milliseconds(20)) != -1) return false;
-    }
-    return false;
-}
-
 class TerminationTest : public ::testing::TestWithParam<STerminationCase>
 {
 protected:
@@ -114,7 +100,8 @@ TEST_P(TerminationTest, SignalEndsTheProgramInOrder)
         args.insert(args.end(), {"-devhost", "127.0.0.1:" + std::to_string(LocalHttp_UnusedPort())});
 
     ASSERT_TRUE(m_run.Start(ProgramRun_Binary(), args, m_dir / "home", m_dir / "run.log"));
-    ASSERT_TRUE(WaitForLogLine(m_run, c.readyLine)) << "no \"" << c.readyLine << "\" in the log\n" << m_run.LogTail();
+    ASSERT_TRUE(m_run.WaitForLog(c.readyLine, std::chrono::seconds(60))) << "no \"" << c.readyLine << "\" in the log\n"
+                                                                         << m_run.LogTail();
     std::this_thread::sleep_for(std::chrono::milliseconds(c.signalAfterMs));
     ASSERT_EQ(m_run.WaitFor(std::chrono::milliseconds(0)), -1) << "ended before the signal\n" << m_run.LogTail();
     kill(m_run.pid, SIGTERM);

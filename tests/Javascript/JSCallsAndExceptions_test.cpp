@@ -3,6 +3,7 @@
 #include "Javascript/JSFixture.h"
 #include "VM/VMProgram.h"
 
+#include "Files/Base/ObjectTable.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
 #include "Files/Javascript/JS_Array.h"
@@ -727,4 +728,34 @@ TEST_F(JSCalls, MemberStoresKeepAttributesAndKeysReachProperties)
     // A primitive's member is read through its object form.
     EXPECT_EQ(p->Run(3).val, 3);
     EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// A value call of a function whose bytecode the checker refuses enters nothing: the call gives real 0, and the
+// calling level keeps its self and its own locals (nothing made for the call is left behind).
+TEST_F(JSCalls, AValueCallThatEntersNothingLeavesTheCallerAsItWas)
+{
+    auto p = Load(R"(
+.code main
+    push.v argument.1
+    push.v argument.0
+    callv 0
+    push.v self.k
+    add.v.v
+    ret.v
+.code refused
+    popz.v
+    exit
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    SScriptHolder refused(1, "scr_refused");
+    TKObjectBase* self = JS_NewPlainObject();
+    JS_SetMemberReal(self, "k", 1, JS_ATTR_ALL);
+    TKObjectBase* other = JS_NewPlainObject();
+    JS_SetMemberReal(other, "k", 100, JS_ATTR_ALL);
+    RValue args[2] = {JSObj(JS_NewScriptFunction(&refused.script)), JSObj(other)};
+    const int objects = g_ObjectTable.m_count;
+    RValue r = p->Run(0, 2, args, self, self);
+    ASSERT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 1) << "the level read self.k of the call's this";
+    EXPECT_EQ(g_ObjectTable.m_count, objects) << "the locals made for the call were left behind";
 }

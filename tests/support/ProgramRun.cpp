@@ -175,6 +175,17 @@ void SProgramRun::Kill()
     pid = -1;
 }
 
+bool SProgramRun::WaitForLog(const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (LogText().find(text) != std::string::npos) return true;
+        if (WaitFor(std::chrono::milliseconds(20)) != -1) return false;
+    }
+    return false;
+}
+
 std::string SProgramRun::LogText() const
 {
     std::ifstream in(log);

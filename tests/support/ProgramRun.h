@@ -46,6 +46,8 @@ struct SProgramRun
     int64_t OpenFileOffset(const std::filesystem::path& file) const;
     // Kills a program still running and reaps it.
     void Kill();
+    // Waits until the console log holds the text; false when the program ended first or the timeout passed.
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout);
     // The console log so far, and its end.
     std::string LogText() const;
     std::string LogTail() const;
