@@ -128,3 +128,47 @@ TEST(VMCallLocals, ElementStoresIntoALocalArrayKeepTheArrayRules)
     }
     RValue_Release(&r);
 }
+
+// An element store into a local of a level that has no slots for its locals (a call without a locals object, or a
+// run given locals that keep their variables in a map) takes the general store: the value and the index leave the
+// stack, so the items below the store are where the code left them.
+TEST(VMCallLocals, ElementStoresWithoutLocalSlotsKeepTheStackBalanced)
+{
+    const std::string store = R"(
+    push.d 100
+    conv.d.v
+    push.d 5
+    conv.d.v
+    push.i 0
+    pop.v.v local.a[]
+    push.d 1
+    conv.d.v
+    add.v.v
+    ret.v
+)";
+    CVMProgram p(".code main\n    call 100001 0\n    ret.v\n.code nolocals" + store + ".code maplocals" + store);
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    p.SetCodeFlags(1, 4u);
+    ErrorCapture errors;
+
+    // No locals object at all: nothing is stored.
+    RValue r = p.Run(0);
+    ASSERT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 101);
+
+    // Locals without a slot array: the element goes into the local in the object's map.
+    TKObjectBase* locals = TKObjectBase::Allocate(4, KIND_UNSET, false);
+    ASSERT_EQ(locals->m_slots, nullptr);
+    RValue mapped;
+    mapped.kind = KIND_UNSET;
+    VM_Execute(&p.Code(2), nullptr, nullptr, &mapped, locals, 0, nullptr, nullptr);
+    ASSERT_EQ(mapped.Kind(), KIND_REAL);
+    EXPECT_EQ(mapped.val, 101);
+    const RValue* a = locals->FindOwnVar(0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->Kind(), KIND_ARRAY);
+    ASSERT_EQ(a->pArray->m_pRows[0].m_Length, 1);
+    EXPECT_EQ(a->pArray->m_pRows[0].m_pCells[0].val, 5);
+    TKObjectBase::Free(locals);
+    EXPECT_EQ(errors.Text(), "");
+}

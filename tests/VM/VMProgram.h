@@ -50,6 +50,8 @@ public:
     bool Ok() const { return m_ok; }
     const std::string& Error() const { return m_error; }
     const SVMCode& Code(int index) { return m_codes[static_cast<size_t>(index)]; }
+    // Code flags of an entry as its script's code object gives them (bit 2: its calls make no locals object).
+    void SetCodeFlags(int index, uint32_t flags) { m_codes[static_cast<size_t>(index)].codeFlags = flags; }
     VMBuffer& Buffer(int index) { return *m_buffers[static_cast<size_t>(index)]; }
 
     // Runs code entry index for self and other; the value left on top of the stack is returned (unset when none).
