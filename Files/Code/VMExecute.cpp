@@ -372,7 +372,12 @@ enter:
 
 pushLocal:
     slot = VM_LocalSlotOf(at + 4);
-    if (slot >= slotCount || !VM_IsPlainNumber(slots[slot].kind)) goto handler;
+    if (slot >= slotCount) goto handler;
+    if (!VM_IsPlainNumber(slots[slot].kind))
+    {
+        if (!VM_PushObjectCell(&slots[slot], &sp)) goto handler;
+        VM_NEXT(8);
+    }
     sp -= sizeof(RValue);
     VM_CopyCellWords(sp, &slots[slot]);
     VM_NEXT(8);

@@ -112,10 +112,26 @@ inline RValue* VM_LocalSlotCell(const SVMFrame* frame, const uint8_t* operand)
     return slot < locals->m_slotCount ? &locals->m_slots[slot] : nullptr;
 }
 
+// A cell holding an object is pushed as its counted copy: its bytes, after the collector's write barrier. Stored whole,
+// not field by field, so that a later whole-value load of it does not wait on several small stores. False for a cell
+// holding anything else.
+inline bool VM_PushObjectCell(const RValue* cell, uint8_t** sp)
+{
+    if (cell->kind != KIND_OBJECT) return false;
+    RValue copy;
+    VM_LoadValue(reinterpret_cast<const uint8_t*>(cell), &copy);
+    if (copy.pObj != nullptr) VM_ObjectCopied(copy.pObj);
+    *sp -= sizeof(RValue);
+    VM_StoreValue(*sp, &copy);
+    return true;
+}
+
+// A whole local holding a plain number or an object is copied onto the stack.
 inline bool VM_PushLocalFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
 {
     const RValue* cell = VM_LocalSlotCell(frame, operand);
-    if (cell == nullptr || !VM_IsPlainNumber(cell->kind)) return false;
+    if (cell == nullptr) return false;
+    if (!VM_IsPlainNumber(cell->kind)) return VM_PushObjectCell(cell, sp);
     *sp -= sizeof(RValue);
     VM_CopyCellWords(*sp, cell);
     return true;
@@ -138,18 +154,11 @@ inline bool VM_PushArgumentFast(const uint8_t* operand, uint8_t** sp)
     return true;
 }
 
-// An argument holding an object is pushed as its counted copy: its bytes, after the collector's write barrier. Stored
-// whole, not field by field, so that a later whole-value load of it does not wait on several small stores.
+// An argument holding an object is pushed as its counted copy (see VM_PushObjectCell).
 inline bool VM_PushArgumentObject(const uint8_t* operand, uint8_t** sp)
 {
     const uint32_t id = VM_Read<uint32_t>(operand) & 0x0FFFFFFF;
-    if (id >= static_cast<uint32_t>(CurrentArgCount) || CurrentArgs[id].kind != KIND_OBJECT) return false;
-    RValue argument;
-    VM_LoadValue(reinterpret_cast<const uint8_t*>(CurrentArgs + id), &argument);
-    if (argument.pObj != nullptr) VM_ObjectCopied(argument.pObj);
-    *sp -= sizeof(RValue);
-    VM_StoreValue(*sp, &argument);
-    return true;
+    return id < static_cast<uint32_t>(CurrentArgCount) && VM_PushObjectCell(CurrentArgs + id, sp);
 }
 
 // The object's own cell of a member slot, without creating one; null when it has none.
