@@ -89,13 +89,25 @@ uint32_t ReadWord(const uint8_t* at)
     return word;
 }
 
+// True for an arithmetic instruction whose in-place form gives what its handler gives: the game language's (variant
+// 0) on any operands, or an ECMAScript one (+, -, * of variant 1, numeric + of variant 2) on two variables or an int
+// on top of a variable, where two reals give the same real in a whole variable either way. Other operand forms of the
+// ECMAScript variants push a variable where the in-place form would push a plain real.
+bool ArithRunsInPlace(uint32_t word, int scriptVariants)
+{
+    const int variant = VM_Variant(word);
+    if (variant == 0) return true;
+    const uint32_t types = word & 0xFF0000u;
+    return variant <= scriptVariants && (types == 0x550000u || types == 0x520000u);
+}
+
 // The form the dispatch loop runs in place for an instruction given its handler.
 uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
 {
     const int variant = VM_Variant(word);
-    if (handler == DoAdd && variant == 0) return VMI_ADD;
-    if (handler == DoSub && variant == 0) return VMI_SUB;
-    if (handler == DoMul && variant == 0) return VMI_MUL;
+    if (handler == DoAdd && ArithRunsInPlace(word, 2)) return VMI_ADD;
+    if (handler == DoSub && ArithRunsInPlace(word, 1)) return VMI_SUB;
+    if (handler == DoMul && ArithRunsInPlace(word, 1)) return VMI_MUL;
     if (handler == DoSet && variant >= 1 && variant <= 6) return VMI_COMPARE;
     if (handler == DoConv && (variant & 1) == 0 && (variant & 3) != 2 && VM_Type1(word) == VMT_VAR &&
         VM_Type2(word) == VMT_INT)

@@ -83,6 +83,25 @@ const SScriptCase kAdd[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Add, VMScriptOperatorTable, testing::ValuesIn(kAdd));
 
+// +, - and * on variables and on an int over a variable, which run in place while both hold reals, and on a local
+// with an int constant (the local, the constant and the operator run as one group).
+const SScriptCase kArithOnVariables[] = {
+    {"push.d 3\nconv.d.v\npush.d 4\nconv.d.v\nadd.v.v bits=0x100", 7, nullptr, nullptr},
+    {"push.d 3\nconv.d.v\npush.d 4\nconv.d.v\nadd.v.v bits=0x200", 7, nullptr, nullptr},
+    {"push.d 3\nconv.d.v\npush.d 4\nconv.d.v\nsub.v.v bits=0x100", -1, nullptr, nullptr},
+    {"push.d 3\nconv.d.v\npush.d 4\nconv.d.v\nmul.v.v bits=0x100", 12, nullptr, nullptr},
+    {"push.d 3\nconv.d.v\npush.i 4\nsub.i.v bits=0x100", -1, nullptr, nullptr},
+    {"push.d 2\nconv.d.v\npush.i 1\nadd.i.v bits=0x100", 3, nullptr, nullptr},
+    {"push.s \"a\"\nconv.s.v\npush.d 1\nconv.d.v\nadd.v.v bits=0x100", 0, "a1", nullptr},
+    {"push.s \"a\"\nconv.s.v\npush.i 1\nadd.i.v bits=0x100", 0, "a1", nullptr},
+    {"push.s \"7\"\nconv.s.v\npush.d 2\nconv.d.v\nsub.v.v bits=0x100", 5, nullptr, nullptr},
+    {"push.b 1\nconv.b.v\npush.d 2\nconv.d.v\nadd.v.v bits=0x100", 3, nullptr, nullptr},
+    {"push.d 1.5\npush.d 2\nadd.d.d bits=0x100", 3.5, nullptr, nullptr},
+    {"push.d 2\nconv.d.v\npop.v.v local.a\npush.v local.a\npush.i 1\nadd.i.v bits=0x100", 3, nullptr, nullptr},
+    {"push.s \"a\"\nconv.s.v\npop.v.v local.a\npush.v local.a\npush.i 1\nadd.i.v bits=0x100", 0, "a1", nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(ArithOnVariables, VMScriptOperatorTable, testing::ValuesIn(kArithOnVariables));
+
 const SScriptCase kConversion[] = {
     {"push.s \"\"\nconv.s.b bits=0x100\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
     {"push.s \"0\"\nconv.s.b bits=0x100\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
