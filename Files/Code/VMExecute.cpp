@@ -311,13 +311,13 @@ __attribute__((optimize("no-crossjumping")))
 void RunCode(SVMFrame* frame, uint8_t** spInOut)
 {
     static const void* const kForms[] = {
-        &&handler,      &&pushLocal,         &&pushArgument, &&push4,    &&push8,    &&popLocal,       &&branch,
-        &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,      &&compare,        &&convToInt,
-        &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,      &&push4Add,       &&push4Sub,
-        &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub, &&localCompareBf, &&argumentAdd,
-        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,
+        &&handler,      &&pushLocal,         &&pushArgument, &&push4,    &&push8,     &&popLocal,       &&branch,
+        &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,       &&compare,        &&convToInt,
+        &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,       &&push4Add,       &&push4Sub,
+        &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub,  &&localCompareBf, &&argumentAdd,
+        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_SELF_SUB + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_POP_MEMBER + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
@@ -506,6 +506,9 @@ popElement:
     VM_NEXT(8);
 pushMember:
     if (!VM_PushMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, sp)) goto handler;
+    VM_NEXT(8);
+popMember:
+    if (!VM_PopMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, &sp)) goto handler;
     VM_NEXT(8);
 pushSelf:
     if (!VM_PushSelfFast(frame, at + 4, &sp)) goto handler;

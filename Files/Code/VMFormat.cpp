@@ -144,6 +144,8 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
         uint32_t w;
         std::memcpy(&w, operand, 4);
         if (IsWholeSelfVariable(word, w)) return VMI_POP_SELF;
+        // A store into a member of the object on top, named whole in the instruction.
+        if ((w & 0xE0000000u) == 0xA0000000u && static_cast<int16_t>(word & 0xFFFF) == -9) return VMI_POP_MEMBER;
     }
     return VMI_HANDLER;
 }

@@ -52,6 +52,7 @@ enum EVMInlineOp : uint8_t
     // The same for a whole variable of self followed by the constant added or taken.
     VMI_SELF_ADD,
     VMI_SELF_SUB,
+    VMI_POP_MEMBER, // pop.v.v into a member named by the instruction of the object on top of the stack
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -75,6 +76,7 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_ARGUMENT_COMPARE_BF:
         case VMI_SELF_ADD:
         case VMI_SELF_SUB:
+        case VMI_POP_MEMBER:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:
@@ -187,6 +189,39 @@ inline bool VM_PushMemberFast(int slot, uint8_t* sp)
         return false;
     VM_ObjectCopied(cell->pObj);
     VM_StoreValue(sp, cell);
+    return true;
+}
+
+// A plain number stored whole into a member of the object on top of the stack (the value below it) where the store
+// would find the object's own cell set, holding nothing counted and no accessor, and may write it: the number's bytes
+// replace the cell's, which keeps its property flags when the object is a runtime one (it has a define hook), as the
+// general store does. False for any other store.
+inline bool VM_PopMemberFast(int slot, uint8_t** spInOut)
+{
+    uint8_t* const sp = *spInOut;
+    if (VM_KindAt(sp) != KIND_OBJECT || !VM_IsPlainNumber(VM_KindAt(sp + sizeof(RValue))) || slot < 0) return false;
+    TKObjectBase* object = VM_Read<TKObjectBase*>(sp);
+    if (object == nullptr) return false;
+    RValue* cell;
+    if (object->m_slots != nullptr && static_cast<uint32_t>(slot) < object->m_slotCapacity)
+        cell = &object->m_slots[slot];
+    else if (RValue** found = object->m_pVars != nullptr ? object->m_pVars->Find(slot) : nullptr)
+        cell = *found;
+    else
+        return false;
+    const uint32_t kind = cell->Kind();
+    if (kind == KIND_UNSET || RValue_IsCountedKind(kind)) return false;
+    if (kind == KIND_OBJECT && cell->pObj != nullptr && cell->pObj->m_objectKind == OBJECT_KIND_ACCESSOR) return false;
+    const uint8_t* value = sp + sizeof(RValue);
+    if (object->m_defineOwnProperty == nullptr)
+        VM_CopyCellWords(cell, value);
+    else
+    {
+        if ((cell->flags & RVALUE_FLAG_WRITABLE) == 0) return false;
+        cell->v64 = VM_Read<int64_t>(value);
+        cell->kind = VM_KindAt(value);
+    }
+    *spInOut = sp + 2 * sizeof(RValue);
     return true;
 }
 

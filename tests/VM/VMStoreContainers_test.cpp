@@ -8,6 +8,7 @@
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Run/RunState.h"
+#include "Files/Variable/VariableNames.h"
 #include "support/JSTestRealm.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,51 @@ TEST_F(VMStoreContainers, APrimitiveIsReadByKeyThroughItsWrapper)
     }
     EXPECT_EQ(m_errors.Text(), "");
     RValue_Release(&text);
+}
+
+TEST_F(VMStoreContainers, AStoreIntoAnOwnMemberKeepsItsAttributes)
+{
+    // The member m before the store (a number with its attributes, or a text), whether the object takes new members,
+    // and what m holds after a number of each kind is stored.
+    struct SCase
+    {
+        const char* label;
+        uint32_t flags;
+        bool text;
+        bool extensible;
+        bool deleted;
+        RValue value;
+        uint32_t kind;
+        double expected;
+        uint32_t flagsAfter;
+    };
+    const SCase cases[] = {
+        {"writable, not enumerable", JS_WRITABLE, false, true, false, MakeReal(5), KIND_REAL, 5, JS_WRITABLE},
+        {"read-only", JS_ENUMERABLE | JS_CONFIGURABLE, false, true, false, MakeReal(5), KIND_REAL, 3,
+         JS_ENUMERABLE | JS_CONFIGURABLE},
+        {"a text", JS_ATTR_METHOD, true, true, false, MakeReal(5), KIND_REAL, 5, JS_ATTR_METHOD},
+        {"a bool into an object that takes no new members", JS_WRITABLE, false, false, false, MakeBool(true), KIND_BOOL,
+         1, JS_WRITABLE},
+        {"a 64-bit int", JS_WRITABLE, false, true, false, MakeInt64(7), KIND_INT64, 7, JS_WRITABLE},
+        // Deleted, the member comes back with every attribute.
+        {"deleted", JS_WRITABLE, false, true, true, MakeReal(5), KIND_REAL, 5, JS_ATTR_ALL},
+    };
+    for (const SCase& c : cases)
+    {
+        TKObjectBase* object = JS_NewPlainObject();
+        if (c.text)
+            JS_SetMemberString(object, "m", "three", c.flags);
+        else
+            JS_SetMemberReal(object, "m", 3, c.flags);
+        if (!c.extensible) object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+        if (c.deleted) object->RemoveVar(Code_Variable_FindSlot(object, "m"));
+        m_object = object;
+        EXPECT_EQ(Run(kStoreMember, Object(), "m", c.value).val, 1) << c.label;
+        const RValue* cell = object->FindVar("m");
+        ASSERT_NE(cell, nullptr) << c.label;
+        EXPECT_EQ(cell->Kind(), c.kind) << c.label;
+        EXPECT_EQ(c.kind == KIND_INT64 ? static_cast<double>(cell->v64) : cell->val, c.expected) << c.label;
+        EXPECT_EQ(cell->flags, c.flagsAfter) << c.label;
+    }
+    EXPECT_EQ(m_errors.Text(), "");
 }
