@@ -23,7 +23,11 @@ bool g_GCFullFlag = true;
 namespace
 {
 // Marking runs from an explicit stack, so long chains of objects cannot overflow the machine stack. Arrays are
-// entered once per marking (they can hold themselves).
+// entered once per marking (they can hold themselves). An object taken from the stack passes four short queues
+// before the values it holds are pushed; while it waits in each, the memory the next step reads is fetched: its own
+// fields, then its variable map and slot array, then the map's entries, then their cells. The walk of a large heap
+// so does not wait on each of those in turn. An object held by a value is pushed unread (a marked one is dropped when
+// it leaves the first queue); a prototype, met often and mostly shared, is checked before it is pushed.
 struct SMarkItem
 {
     void* pointer;
@@ -64,7 +68,7 @@ void PushValue(const RValue* value)
     {
         case KIND_OBJECT:
         case KIND_ACCESSOR:
-            PushObject(value->pObj);
+            if (value->pObj != nullptr) Push(value->pObj, false);
             break;
         case KIND_ARRAY:
             if (value->pArray != nullptr)
@@ -120,11 +124,6 @@ void PushChildren(TKObjectBase* object)
     }
 }
 
-void VisitObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
-{
-    if (MarkOne(object, bitmap, capacity)) PushChildren(object);
-}
-
 void VisitArray(CValueArray* array)
 {
     for (int r = 0; r < array->m_RowCount; r++)
@@ -136,15 +135,136 @@ void VisitArray(CValueArray* array)
     }
 }
 
+// The memory at address is fetched into the cache while other work goes on.
+void Fetch(const void* address)
+{
+    __builtin_prefetch(address);
+}
+
+// A queue of kQueueLength objects between two steps of the marking.
+constexpr unsigned kQueueLength = 4;
+class CMarkQueue
+{
+public:
+    bool Empty() const { return m_count == 0; }
+    bool Full() const { return m_count == kQueueLength; }
+    void Add(TKObjectBase* object)
+    {
+        m_items[(m_first + m_count) % kQueueLength] = object;
+        m_count++;
+    }
+    TKObjectBase* Take()
+    {
+        TKObjectBase* object = m_items[m_first];
+        m_first = (m_first + 1) % kQueueLength;
+        m_count--;
+        return object;
+    }
+
+private:
+    TKObjectBase* m_items[kQueueLength] = {};
+    unsigned m_first = 0;
+    unsigned m_count = 0;
+};
+
+struct SMarkQueues
+{
+    CMarkQueue fields, containers, entries, cells;
+};
+
+// An object taken from the stack: its fields are fetched.
+void Enter(TKObjectBase* object, SMarkQueues* queues)
+{
+    Fetch(object);
+    Fetch(reinterpret_cast<const char*>(object) + 63);
+    queues->fields.Add(object);
+}
+
+// Its fields are in: the object is marked (once), its prototype and a script reference's values are pushed, and its
+// variable map and slot array are fetched.
+void Open(TKObjectBase* object, SMarkQueues* queues, uint32_t* bitmap, int capacity)
+{
+    if (!MarkOne(object, bitmap, capacity)) return;
+    if (object->m_objectKind == OBJECT_KIND_SCRIPTREF)
+    {
+        CScriptRef* ref = static_cast<CScriptRef*>(object);
+        PushValue(&ref->m_scope);
+        PushValue(&ref->m_boundThis);
+    }
+    PushObject(object->m_pPrototype);
+    const bool slots = object->m_slots != nullptr && object->m_slotCount != 0;
+    if (object->m_pVars == nullptr && !slots) return;
+    if (object->m_pVars != nullptr) Fetch(object->m_pVars);
+    if (slots) Fetch(object->m_slots);
+    queues->containers.Add(object);
+}
+
+// Its map and slot array are in: the slots' values are pushed (the rest of a long slot array streams in behind), the
+// map's gaps are squeezed out and its entries fetched.
+void OpenContainers(TKObjectBase* object, SMarkQueues* queues)
+{
+    if (object->m_slots != nullptr)
+    {
+        for (uint32_t i = 0; i < object->m_slotCount; i++)
+            PushValue(&object->m_slots[i]);
+    }
+    CVariableMap* vars = object->m_pVars;
+    if (vars == nullptr) return;
+    // Collections run between frames, when no for-in walk holds a position in the map.
+    vars->SqueezeGaps();
+    if (vars->GetCapacity() == 0) return;
+    Fetch(&vars->GetElement(0));
+    Fetch(&vars->GetElement(vars->GetCapacity() - 1));
+    queues->entries.Add(object);
+}
+
+// Its map's entries are in: their cells are fetched.
+void FetchCells(TKObjectBase* object, SMarkQueues* queues)
+{
+    object->m_pVars->ForEach([](int, RValue* cell) { Fetch(cell); });
+    queues->cells.Add(object);
+}
+
+// The cells are in: their values are pushed.
+void PushCells(TKObjectBase* object)
+{
+    object->m_pVars->ForEach([](int, RValue* cell) { PushValue(cell); });
+}
+
 void Drain(uint32_t* bitmap, int capacity)
 {
-    while (g_Mark.count > 0)
+    SMarkQueues queues;
+    for (;;)
     {
-        SMarkItem item = g_Mark.items[--g_Mark.count];
-        if (item.isArray)
-            VisitArray(static_cast<CValueArray*>(item.pointer));
+        // A full queue hands its oldest object on first, the last queue before the ones it is fed from, so every step
+        // has room for what it hands on; then the stack feeds the first queue; with the stack empty, the queues are
+        // emptied from the first, whose objects may push more.
+        if (queues.cells.Full())
+            PushCells(queues.cells.Take());
+        else if (queues.entries.Full())
+            FetchCells(queues.entries.Take(), &queues);
+        else if (queues.containers.Full())
+            OpenContainers(queues.containers.Take(), &queues);
+        else if (queues.fields.Full())
+            Open(queues.fields.Take(), &queues, bitmap, capacity);
+        else if (g_Mark.count > 0)
+        {
+            const SMarkItem item = g_Mark.items[--g_Mark.count];
+            if (item.isArray)
+                VisitArray(static_cast<CValueArray*>(item.pointer));
+            else
+                Enter(static_cast<TKObjectBase*>(item.pointer), &queues);
+        }
+        else if (!queues.fields.Empty())
+            Open(queues.fields.Take(), &queues, bitmap, capacity);
+        else if (!queues.containers.Empty())
+            OpenContainers(queues.containers.Take(), &queues);
+        else if (!queues.entries.Empty())
+            FetchCells(queues.entries.Take(), &queues);
+        else if (!queues.cells.Empty())
+            PushCells(queues.cells.Take());
         else
-            VisitObject(static_cast<TKObjectBase*>(item.pointer), bitmap, capacity);
+            return;
     }
 }
 

@@ -79,9 +79,8 @@ bool ObjectBase_IsTraceEnabled()
 }
 
 TKObjectBase::TKObjectBase(int slotCount, int defaultKind)
-    : m_slotCount(static_cast<uint32_t>(slotCount)), m_flags(OBJECT_FLAG_EXTENSIBLE),
-      m_slotCapacity(static_cast<uint32_t>(slotCount)), m_markStamp(g_GCMarkStamp), m_creationStamp(g_GCMarkStamp),
-      m_defaultKind(defaultKind)
+    : m_markStamp(g_GCMarkStamp), m_flags(OBJECT_FLAG_EXTENSIBLE), m_slotCount(static_cast<uint32_t>(slotCount)),
+      m_slotCapacity(static_cast<uint32_t>(slotCount)), m_creationStamp(g_GCMarkStamp), m_defaultKind(defaultKind)
 {
     if (g_TraceEnabled) m_pCreationStack = String_Dup(VM_GetCallStack());
 }

@@ -108,30 +108,31 @@ public:
     // Releases every slot and map cell, frees the slot array and map, and releases the pattern.
     void ClearContents();
 
+    // What the collector's marking and a member lookup read comes first, within the object's first 64 bytes.
     RValue* m_slots = nullptr;
+    CVariableMap* m_pVars = nullptr;
+    TKObjectBase* m_pPrototype = nullptr;
+    uint32_t m_markStamp = 0;
+    uint32_t m_flags = 0;
+    int32_t m_objectTableIndex = -1;
+    int32_t m_objectKind = OBJECT_KIND_PLAIN;
+    uint32_t m_slotCount = 0;
+    uint32_t m_slotCapacity = 0;
     TKObjectBase* m_pNextFree = nullptr;
     TKObjectBase* m_pEnclosingScope = nullptr; // captured scope of a "Locals" object
     char* m_pCreationTag = nullptr;            // object trace option only
     char* m_pCreationStack = nullptr;          // object trace option only
-    TKObjectBase* m_pPrototype = nullptr;
-    void* m_pPattern = nullptr;      // compiled regular expression of a RegExp object
-    void* m_pPatternStudy = nullptr; // its study data
-    uint32_t m_slotCount = 0;
-    uint32_t m_flags = 0;
-    uint32_t m_slotCapacity = 0;
+    void* m_pPattern = nullptr;                // compiled regular expression of a RegExp object
+    void* m_pPatternStudy = nullptr;           // its study data
     int32_t m_reserved = 0;
-    uint32_t m_markStamp = 0;
     int32_t m_generation = 0;
     uint32_t m_creationStamp = 0;
     const char* m_pClassName = nullptr;
-    int32_t m_objectTableIndex = -1;
-    int32_t m_objectKind = OBJECT_KIND_PLAIN;
     JSGetOwnPropertyHook m_getOwnProperty = nullptr;
     JSDeletePropertyHook m_deleteProperty = nullptr;
     JSDefineOwnPropertyHook m_defineOwnProperty = nullptr;
     int32_t m_defaultKind = 0;
     uint32_t m_lazyIndexCount = 0; // with OBJECT_FLAG_LAZY_INDICES: the length of the text it was made with
-    CVariableMap* m_pVars = nullptr;
 
     // Freed plain objects waiting for reuse, linked through m_pNextFree (Files/Base/ObjectRecycle.h).
     static inline TKObjectBase* s_pFreeList = nullptr;

@@ -8,7 +8,9 @@
 #include "Files/Base/GCGenerations.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableNames.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -232,6 +234,51 @@ TEST_F(CollectorTest, LongChainsAndSlotsAreMarkedWithoutRecursionLimits)
     EXPECT_TRUE(IsLive(tail));
     EXPECT_EQ(tail->m_flags & OBJECT_FLAG_FINALISED, 0u);
     EXPECT_EQ(g_ObjectTable.m_count, 100001);
+}
+
+TEST_F(CollectorTest, AWideTreeIsMarkedWholeAndWhatItDropsIsFreed)
+{
+    // Many objects met at once, more than the marking holds back while their memory is fetched: a root with 60
+    // members, each a map object holding a grandchild (with its own prototype) and one object they all share, or a
+    // slot object holding a grandchild. Every fifth member is removed before the collection (the map keeps a gap).
+    TKObjectBase* root = NewObject();
+    TKObjectBase* shared = NewObject();
+    std::vector<TKObjectBase*> kept{root, shared};
+    std::vector<TKObjectBase*> dropped;
+    for (int i = 0; i < 60; i++)
+    {
+        const bool removed = i % 5 == 0;
+        std::vector<TKObjectBase*>& fate = removed ? dropped : kept;
+        TKObjectBase* grandchild = NewObject();
+        TKObjectBase* child;
+        if (i % 2 == 0)
+        {
+            child = NewObject();
+            child->AddObject("grandchild", grandchild, RVALUE_FLAGS_ALL);
+            child->AddObject("shared", shared, RVALUE_FLAGS_ALL);
+            grandchild->m_pPrototype = NewObject();
+            fate.push_back(grandchild->m_pPrototype);
+        }
+        else
+        {
+            child = TKObjectBase::Allocate(2, KIND_UNDEFINED, true);
+            child->m_slots[1] = ObjectValue(grandchild);
+        }
+        fate.push_back(child);
+        fate.push_back(grandchild);
+        const std::string name = "m" + std::to_string(i);
+        root->AddObject(name.c_str(), child, RVALUE_FLAGS_ALL);
+    }
+    for (int i = 0; i < 60; i += 5)
+        root->RemoveVar(Code_Variable_FindSlot(root, ("m" + std::to_string(i)).c_str()));
+    m_roots.push_back(ObjectValue(root));
+
+    GC_Collect(nullptr);
+    for (TKObjectBase* object : kept)
+        EXPECT_TRUE(IsLive(object));
+    for (TKObjectBase* object : dropped)
+        EXPECT_FALSE(IsLive(object));
+    EXPECT_EQ(g_ObjectTable.m_count, static_cast<int>(kept.size()));
 }
 
 TEST_F(CollectorTest, FreeAllEmptiesTheTable)
