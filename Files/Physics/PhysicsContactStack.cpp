@@ -23,6 +23,7 @@ CContactStack::~CContactStack()
 {
     TK_FREE(m_pItems);
     TK_FREE(m_pSlots);
+    TK_FREE(m_pMore);
 }
 
 uint32_t CContactStack::Slot(const b2Fixture* a, const b2Fixture* b) const
@@ -46,7 +47,11 @@ void CContactStack::Rehash()
 
 SPhysicsContact* CContactStack::Push()
 {
-    if (m_count == 0) std::memset(m_pSlots, 0, sizeof(int32_t) * (m_slotMask + 1));
+    if (m_count == 0)
+    {
+        std::memset(m_pSlots, 0, sizeof(int32_t) * (m_slotMask + 1));
+        m_moreCount = 0;
+    }
     if (m_count == m_capacity)
     {
         // Doubling keeps a frame of many contacts from copying the whole stack every few entries. An entry is
@@ -59,7 +64,10 @@ SPhysicsContact* CContactStack::Push()
         m_capacity = capacity;
         if (2u * static_cast<uint32_t>(m_capacity) > m_slotMask + 1) Rehash();
     }
-    return &m_pItems[m_count++];
+    SPhysicsContact* entry = &m_pItems[m_count++];
+    entry->manifoldCount = 0;
+    entry->moreFirst = entry->moreLast = -1;
+    return entry;
 }
 
 SPhysicsContact* CContactStack::Pop()
@@ -85,4 +93,41 @@ void CContactStack::IndexPair(const SPhysicsContact* entry)
     while (m_pSlots[slot] != 0)
         slot = (slot + 1) & m_slotMask;
     m_pSlots[slot] = static_cast<int32_t>(entry - m_pItems) + 1;
+}
+
+SPhysicsWorldManifold* CContactStack::AddManifold(SPhysicsContact* entry)
+{
+    if (entry->manifoldCount == 0)
+    {
+        entry->manifoldCount = 1;
+        return &entry->first;
+    }
+    if (m_moreCount == m_moreCapacity)
+    {
+        const int32_t capacity = m_moreCapacity + std::max(m_moreCapacity, kContactGrowth);
+        auto* grown = static_cast<SMoreManifold*>(TK_ALLOC(sizeof(SMoreManifold) * size_t(capacity)));
+        if (grown == nullptr) return nullptr;
+        if (m_moreCount > 0) std::memcpy(grown, m_pMore, sizeof(SMoreManifold) * size_t(m_moreCount));
+        TK_FREE(m_pMore);
+        m_pMore = grown;
+        m_moreCapacity = capacity;
+    }
+    const int32_t index = m_moreCount++;
+    m_pMore[index].next = -1;
+    if (entry->moreLast >= 0)
+        m_pMore[entry->moreLast].next = index;
+    else
+        entry->moreFirst = index;
+    entry->moreLast = index;
+    ++entry->manifoldCount;
+    return &m_pMore[index].manifold;
+}
+
+const SPhysicsWorldManifold& CContactStack::Manifold(const SPhysicsContact& entry, int m) const
+{
+    if (m == 0) return entry.first;
+    int32_t index = entry.moreFirst;
+    while (--m > 0)
+        index = m_pMore[index].next;
+    return m_pMore[index].manifold;
 }

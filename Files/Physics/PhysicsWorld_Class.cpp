@@ -171,9 +171,6 @@ void CPhysicsWorld::AddContact(b2Contact* contact)
 {
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
-    b2WorldManifold world;
-    world.Initialize(contact->GetManifold(), a->GetBody()->GetTransform(), a->GetShape()->m_radius,
-                     b->GetBody()->GetTransform(), b->GetShape()->m_radius);
     SPhysicsContact* entry = m_contacts.FindPair(a, b);
     if (entry != nullptr && entry->manifoldCount >= PHYSICS_CONTACT_MANIFOLDS)
     {
@@ -183,20 +180,24 @@ void CPhysicsWorld::AddContact(b2Contact* contact)
     if (entry == nullptr)
     {
         entry = m_contacts.Push();
-        entry->manifoldCount = 0;
         entry->fixtureA = a;
         entry->fixtureB = b;
         m_contacts.IndexPair(entry);
     }
-    const int m = entry->manifoldCount++;
-    entry->manifolds[m] = *contact->GetManifold();
-    SPhysicsWorldManifold& out = entry->worldManifolds[m];
-    out.normalX = world.normal.x;
-    out.normalY = world.normal.y;
+    SPhysicsWorldManifold* out = m_contacts.AddManifold(entry);
+    if (out == nullptr) return;
+    // The world points are taken now: the bodies move on in later steps of the frame.
+    const b2Manifold* manifold = contact->GetManifold();
+    b2WorldManifold world;
+    world.Initialize(manifold, a->GetBody()->GetTransform(), a->GetShape()->m_radius, b->GetBody()->GetTransform(),
+                     b->GetShape()->m_radius);
+    out->pointCount = manifold->pointCount;
+    out->normalX = world.normal.x;
+    out->normalY = world.normal.y;
     for (int p = 0; p < 2; ++p)
     {
-        out.points[p][0] = world.points[p].x;
-        out.points[p][1] = world.points[p].y;
+        out->points[p][0] = world.points[p].x;
+        out->points[p][1] = world.points[p].y;
     }
 }
 
@@ -208,8 +209,8 @@ void CPhysicsWorld::HandleContacts()
         CInstance* a = PhysicsObject_InstanceOf(entry->fixtureA->GetBody());
         CInstance* b = PhysicsObject_InstanceOf(entry->fixtureB->GetBody());
         if (a == nullptr || b == nullptr) continue;
-        // The entry is copied: events may record nothing new, but a body destroyed in an event clears its
-        // fixtures from the stack entries below this one.
+        // The entry is copied (its later manifolds stay in the stack's store): events record nothing new, but a
+        // body destroyed in an event clears its fixtures from the stack entries below this one and from this copy.
         SPhysicsContact current = *entry;
         m_pCurrentContact = &current;
         PerformEventOn(a, b, EVENT_COLLISION, b->m_objectIndex);
@@ -321,7 +322,7 @@ int CPhysicsWorld::ManifoldOfPoint(const CInstance* instance, int index, int* po
     int first = 0;
     for (int m = 0; m < c->manifoldCount; ++m)
     {
-        const int count = c->manifolds[m].pointCount;
+        const int count = m_contacts.Manifold(*c, m).pointCount;
         if (index >= first && index < first + count)
         {
             *pointInManifold = index - first;
@@ -341,7 +342,7 @@ int CPhysicsWorld::GetCollisionPointCount(const CInstance* instance) const
         return 0;
     int n = 0;
     for (int m = 0; m < c->manifoldCount; ++m)
-        n += c->manifolds[m].pointCount;
+        n += m_contacts.Manifold(*c, m).pointCount;
     return n;
 }
 
@@ -351,8 +352,9 @@ bool CPhysicsWorld::GetCollisionPoint(const CInstance* instance, int index, floa
     const int m = ManifoldOfPoint(instance, index, &p);
     if (m < 0) return false;
     const float toPixels = 1.0f / m_scale;
-    *x = m_pCurrentContact->worldManifolds[m].points[p][0] * toPixels;
-    *y = m_pCurrentContact->worldManifolds[m].points[p][1] * toPixels;
+    const SPhysicsWorldManifold& manifold = m_contacts.Manifold(*m_pCurrentContact, m);
+    *x = manifold.points[p][0] * toPixels;
+    *y = manifold.points[p][1] * toPixels;
     return true;
 }
 
@@ -361,8 +363,9 @@ bool CPhysicsWorld::GetCollisionNormal(const CInstance* instance, int index, flo
     int p = 0;
     const int m = ManifoldOfPoint(instance, index, &p);
     if (m < 0) return false;
-    *x = m_pCurrentContact->worldManifolds[m].normalX;
-    *y = m_pCurrentContact->worldManifolds[m].normalY;
+    const SPhysicsWorldManifold& manifold = m_contacts.Manifold(*m_pCurrentContact, m);
+    *x = manifold.normalX;
+    *y = manifold.normalY;
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -284,6 +286,47 @@ TEST(PhysicsContactStack, ManyPairsStayIndexedAcrossGrowth)
     stack.IndexPair(next);
     EXPECT_EQ(stack.FindPair(fixture(0), fixture(1)), nullptr);
     EXPECT_EQ(stack.FindPair(fixture(2), fixture(0)), next);
+}
+
+// Entries gathering manifolds step by step, interleaved: each reads back its own in order (a copy of an entry too),
+// and the next frame's entries start from an empty store.
+TEST(PhysicsContactStack, InterleavedManifoldsReadBackPerEntry)
+{
+    CContactStack stack;
+    auto fill = [&stack](SPhysicsContact* entry, float tag)
+    {
+        SPhysicsWorldManifold* m = stack.AddManifold(entry);
+        ASSERT_NE(m, nullptr);
+        *m = {entry->manifoldCount, tag, -tag, {{tag, tag + 0.5f}, {0, 0}}};
+    };
+    SPhysicsContact* entries[3];
+    for (SPhysicsContact*& entry : entries)
+        entry = stack.Push();
+    for (int step = 0; step < PHYSICS_CONTACT_MANIFOLDS; ++step)
+        for (int e = 0; e < 3; ++e)
+            if (e != 1 || step < 2) fill(entries[e], float(10 * e + step));
+    const int counts[] = {PHYSICS_CONTACT_MANIFOLDS, 2, PHYSICS_CONTACT_MANIFOLDS};
+    for (int e = 0; e < 3; ++e)
+    {
+        const SPhysicsContact copy = *entries[e];
+        ASSERT_EQ(copy.manifoldCount, counts[e]);
+        for (int m = 0; m < counts[e]; ++m)
+        {
+            const SPhysicsWorldManifold& read = stack.Manifold(copy, m);
+            EXPECT_EQ(read.pointCount, m + 1);
+            EXPECT_EQ(read.normalX, float(10 * e + m)) << e << " " << m;
+            EXPECT_EQ(read.points[0][1], float(10 * e + m) + 0.5f);
+        }
+    }
+    while (stack.Pop() != nullptr)
+    {
+    }
+    SPhysicsContact* next = stack.Push();
+    EXPECT_EQ(next->manifoldCount, 0);
+    for (int m = 0; m < 3; ++m)
+        fill(next, float(100 + m));
+    for (int m = 0; m < 3; ++m)
+        EXPECT_EQ(stack.Manifold(*next, m).normalY, -float(100 + m));
 }
 
 } // namespace
