@@ -201,14 +201,40 @@ void CPhysicsWorld::AddContact(b2Contact* contact)
     }
 }
 
+bool CPhysicsWorld::SQuietPairs::Contains(int a, int b) const
+{
+    for (int i = 0; i < count; ++i)
+        if (pairs[i][0] == a && pairs[i][1] == b) return true;
+    return false;
+}
+
+void CPhysicsWorld::SQuietPairs::Add(int a, int b)
+{
+    pairs[next][0] = a;
+    pairs[next][1] = b;
+    next = (next + 1) % kSize;
+    count = std::min(count + 1, kSize);
+}
+
 void CPhysicsWorld::HandleContacts()
 {
+    // Object pairs found to have no collision event either way. Nothing that decides it (objects, parents, events)
+    // changes until game code runs, so the pairs hold until the next event is performed.
+    SQuietPairs quiet;
     while (SPhysicsContact* entry = m_contacts.Pop())
     {
         if (entry->fixtureA == nullptr || entry->fixtureB == nullptr) continue;
         CInstance* a = PhysicsObject_InstanceOf(entry->fixtureA->GetBody());
         CInstance* b = PhysicsObject_InstanceOf(entry->fixtureB->GetBody());
         if (a == nullptr || b == nullptr) continue;
+        const int objectA = a->m_objectIndex, objectB = b->m_objectIndex;
+        if (quiet.Contains(objectA, objectB)) continue;
+        if (Event_Find(objectA, EVENT_COLLISION, objectB, nullptr) == nullptr &&
+            Event_Find(objectB, EVENT_COLLISION, objectA, nullptr) == nullptr)
+        {
+            quiet.Add(objectA, objectB);
+            continue;
+        }
         // The entry is copied (its later manifolds stay in the stack's store): events record nothing new, but a
         // body destroyed in an event clears its fixtures from the stack entries below this one and from this copy.
         SPhysicsContact current = *entry;
@@ -216,6 +242,7 @@ void CPhysicsWorld::HandleContacts()
         PerformEventOn(a, b, EVENT_COLLISION, b->m_objectIndex);
         PerformEventOn(b, a, EVENT_COLLISION, a->m_objectIndex);
         m_pCurrentContact = nullptr;
+        quiet = {};
     }
 }
 

@@ -96,6 +96,16 @@ public:
     SCollisionCategory m_categories[PHYSICS_COLLISION_CATEGORIES];
 
 private:
+    // The last few object pairs seen without a collision event either way (newest replace oldest).
+    struct SQuietPairs
+    {
+        static constexpr int kSize = 8;
+        int pairs[kSize][2];
+        int count = 0, next = 0;
+        bool Contains(int a, int b) const;
+        void Add(int a, int b);
+    };
+
     void AdvancePaths();
     void CopyBack();
     // Which manifold holds point index of the current contact; -1 when none.

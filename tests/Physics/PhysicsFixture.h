@@ -1,6 +1,6 @@
 // A booted game whose only room has a physics world (speed 60, scale 0.1, gravity (0, 10)), with objects to bind
 // fixtures to: obj_ball (0) and obj_ground (1) have collision events with each other (one unit records them);
-// obj_ghost (2) and obj_plain (3) have none.
+// obj_ghost (2) and obj_plain (3) have none; obj_watcher (4) has one with obj_target (5), which has none.
 #pragma once
 
 #include "support/BuiltinCall.h"
@@ -20,6 +20,8 @@ constexpr int kObjBall = 0;
 constexpr int kObjGround = 1;
 constexpr int kObjGhost = 2;
 constexpr int kObjPlain = 3;
+constexpr int kObjWatcher = 4;
+constexpr int kObjTarget = 5;
 
 // One collision event as the unit saw it.
 struct SPhysicsHit

@@ -46,12 +46,13 @@ std::vector<uint8_t> MakeGame()
     CGameDataWriter writer;
     const SGDHeader header = Test_SmallHeader();
     GD_WriteHeader(writer, header);
-    std::vector<SGDObject> objects(4);
-    const char* names[] = {"obj_ball", "obj_ground", "obj_ghost", "obj_plain"};
-    for (int i = 0; i < 4; ++i)
+    std::vector<SGDObject> objects(6);
+    const char* names[] = {"obj_ball", "obj_ground", "obj_ghost", "obj_plain", "obj_watcher", "obj_target"};
+    for (int i = 0; i < 6; ++i)
         objects[i].name = names[i];
     objects[kObjBall].events = {{EVENT_COLLISION, kObjGround, 0}};
     objects[kObjGround].events = {{EVENT_COLLISION, kObjBall, 0}};
+    objects[kObjWatcher].events = {{EVENT_COLLISION, kObjTarget, 0}};
     GD_WriteObjt(writer, {objects.begin(), objects.end()}, header.version);
     SGDPath line;
     line.name = "path_line";

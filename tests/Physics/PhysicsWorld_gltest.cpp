@@ -176,6 +176,41 @@ TEST_F(PhysicsTest, EntriesRunInReverseOrderOfRecording)
     EXPECT_EQ(World()->m_contacts.m_count, 0);
 }
 
+// Entries of pairs without a collision event either way are passed over, however often they come between pairs
+// that have one; a pair whose event only one side has runs that side's event, whichever fixture came first.
+TEST_F(PhysicsTest, PairsWithoutEventsArePassedOverAmongPairsWithEvents)
+{
+    auto bound = [this](int object, float x)
+    {
+        CInstance* instance = Add(object, x, 0);
+        EXPECT_EQ(Bind(Circle(5, 1), instance), 0);
+        return instance;
+    };
+    CInstance* ghost = bound(kObjGhost, 0);
+    CInstance* plain = bound(kObjPlain, 40);
+    CInstance* ball = bound(kObjBall, 80);
+    CInstance* ground = bound(kObjGround, 120);
+    CInstance* watcher = bound(kObjWatcher, 160);
+    CInstance* target = bound(kObjTarget, 200);
+    const std::pair<CInstance*, CInstance*> recorded[] = {{target, watcher}, {ghost, plain},    {ball, ground},
+                                                          {plain, ghost},    {watcher, target}, {ghost, plain}};
+    for (const auto& [a, b] : recorded)
+    {
+        SPhysicsContact* entry = World()->m_contacts.Push();
+        entry->fixtureA = a->m_pPhysicsBody->m_pBody->GetFixtureList();
+        entry->fixtureB = b->m_pPhysicsBody->m_pBody->GetFixtureList();
+    }
+    World()->HandleContacts();
+    std::vector<std::pair<int, int>> seen;
+    for (const SPhysicsHit& hit : s_Hits)
+        seen.push_back({hit.self, hit.other});
+    const std::vector<std::pair<int, int>> expected = {{watcher->m_id, target->m_id},
+                                                       {ball->m_id, ground->m_id},
+                                                       {ground->m_id, ball->m_id},
+                                                       {watcher->m_id, target->m_id}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(PhysicsTest, SensorRaisesBothEventsOnceWithoutPoints)
 {
     CInstance* ground = Add(kObjGround, 100, 200);
