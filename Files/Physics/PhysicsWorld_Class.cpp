@@ -14,7 +14,6 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/EventStages.h"
 #include "Files/Run/RunState.h"
-#include "Files/Run/SpatialIndex.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 
@@ -122,11 +121,10 @@ void CPhysicsWorld::CopyBack()
         const float r = body->GetAngle();
         float ox = object->m_offsetX, oy = object->m_offsetY;
         Physics_RotateOffset(r, &ox, &oy);
-        instance->m_x = body->GetPosition().x * toPixels + ox;
-        instance->m_y = body->GetPosition().y * toPixels + oy;
+        // An instance whose body stayed where it was (asleep, static, or still) keeps its bounding box and its
+        // place in the spatial index.
+        instance->SetPosition(body->GetPosition().x * toPixels + ox, body->GetPosition().y * toPixels + oy);
         instance->SetImageAngle(r * -PHYSICS_RAD_TO_DEG);
-        instance->m_bboxDirty = true;
-        SpatialIndex_MarkDirty(instance);
     }
 }
 

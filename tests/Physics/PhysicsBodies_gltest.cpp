@@ -128,6 +128,36 @@ TEST_F(PhysicsTest, BindingMakesBodiesOfTheirTypeAndAddsFixtures)
     EXPECT_NEAR(turned->m_y, 100, 1e-3);
 }
 
+// The copy back after the steps marks an instance's bounding box stale only when its body moved or turned, or when
+// the instance had been moved away from its body.
+TEST_F(PhysicsTest, CopyBackMarksOnlyInstancesThatMoved)
+{
+    CInstance* still = Add(kObjPlain, 10, 10);
+    CInstance* falling = Add(kObjGhost, 50, 10);
+    CInstance* spinning = Add(kObjGhost, 90, 10);
+    ASSERT_EQ(Bind(Box(4, 4, 0), still), 0);
+    ASSERT_EQ(Bind(Circle(4, 1), falling), 0);
+    ASSERT_EQ(Bind(Circle(4, 1), spinning), 0);
+    b2Body* spin = spinning->m_pPhysicsBody->m_pBody;
+    spin->SetGravityScale(0);
+    spin->SetAngularVelocity(1);
+    auto update = [this](std::initializer_list<CInstance*> instances)
+    {
+        for (CInstance* instance : instances)
+            instance->ComputeBoundingBox(true);
+        World()->Update(60, false);
+    };
+    update({still, falling, spinning});
+    EXPECT_FALSE(still->m_bboxDirty);
+    EXPECT_TRUE(falling->m_bboxDirty);
+    EXPECT_TRUE(spinning->m_bboxDirty);
+    EXPECT_NEAR(spinning->m_y, 10, 1e-4);
+    still->m_x = 0;
+    update({still});
+    EXPECT_TRUE(still->m_bboxDirty);
+    EXPECT_FLOAT_EQ(still->m_x, 10);
+}
+
 TEST_F(PhysicsTest, BodyBuiltinsAndVariables)
 {
     ErrorCapture errors;
