@@ -228,23 +228,38 @@ struct SSteps
     std::vector<SBodyState> final; // the bodies after the steps of the last run
 };
 
-// The 300 steps of an n-box scene of the kind: the median of several runs, each on a scene made afresh (untimed),
-// after an untimed one when warmUp is set.
-template <typename TScene> SSteps Steps(int n, int runs, bool warmUp)
+// The 300 steps of a scene made afresh (untimed): their CPU seconds, and the bodies after them.
+template <typename TScene> double RunScene(int n, std::vector<SBodyState>* final)
 {
-    SSteps steps;
-    std::vector<double> times;
+    TScene scene(n);
+    const double start = PhysicsBench_CpuSeconds();
+    scene.Run();
+    const double seconds = PhysicsBench_CpuSeconds() - start;
+    *final = FinalState(scene.World());
+    return seconds;
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The n-box scene on both sides: the median of several runs each, after an untimed one each when warmUp is set.
+// The sides take turns run by run, so a change of load on a shared machine falls on both alike.
+void StepsSideBySide(int n, int runs, bool warmUp, SSteps* ours, SSteps* plain)
+{
+    std::vector<double> oursTimes, plainTimes;
     for (int run = warmUp ? 0 : 1; run <= runs; ++run)
     {
-        TScene scene(n);
-        const double start = PhysicsBench_CpuSeconds();
-        scene.Run();
-        if (run > 0) times.push_back(PhysicsBench_CpuSeconds() - start);
-        steps.final = FinalState(scene.World());
+        const double oursSeconds = RunScene<CRoomScene>(n, &ours->final);
+        const double plainSeconds = RunScene<CPlainScene>(n, &plain->final);
+        if (run == 0) continue;
+        oursTimes.push_back(oursSeconds);
+        plainTimes.push_back(plainSeconds);
     }
-    std::sort(times.begin(), times.end());
-    steps.seconds = times[times.size() / 2];
-    return steps;
+    ours->seconds = Median(oursTimes);
+    plain->seconds = Median(plainTimes);
 }
 } // namespace
 
@@ -259,8 +274,8 @@ bool PhysicsWorld_PrintRows()
     {
         // The 3000-box scene takes seconds a run: it needs no warming up.
         const int runs = n == 100 ? 15 : n == 1000 ? 5 : 3;
-        const SSteps ours = Steps<CRoomScene>(n, runs, n < 3000);
-        const SSteps plain = Steps<CPlainScene>(n, runs, n < 3000);
+        SSteps ours, plain;
+        StepsSideBySide(n, runs, n < 3000, &ours, &plain);
         const double divergence = Divergence(ours.final, plain.final);
         std::printf("%-6d boxes: room world %9.3f ms, plain engine %9.3f ms, ratio %.2f, largest difference of the "
                     "final places %g m\n",
