@@ -116,45 +116,51 @@ void CBucketBase::Init()
 {
     m_pBlocks = nullptr;
     m_pFreeList = nullptr;
+    m_pFresh = nullptr;
+    m_FreshLeft = 0;
     m_Used = 0;
     m_Free = 0;
 }
 
 void* CBucketBase::PopElement(unsigned elementSize, unsigned blockBytes, bool registered, bool clear)
 {
-    if (m_pFreeList == nullptr)
-    {
-        size_t total = Block_TotalBytes(elementSize, blockBytes, registered);
-        auto* block = new (std::nothrow) uint8_t[total];
-        if (block == nullptr) return nullptr;
-        std::memset(block + BLOCK_HEADER_BYTES, POOL_FILL_BYTE, total - BLOCK_HEADER_BYTES);
-        reinterpret_cast<void**>(block)[0] = m_pBlocks;
-        m_pBlocks = block;
-        if (registered)
-        {
-            reinterpret_cast<CBucketBase**>(block)[1] = this;
-            uintptr_t first = reinterpret_cast<uintptr_t>(block);
-            BlockRanges_Insert(first, first + total - 1);
-        }
-        else
-        {
-            MemoryManager::NotePoolBlock(total, elementSize);
-        }
-        // Pushed from the last element down, so that elements are handed out in address order.
-        uint8_t* elements = Block_FirstElement(block, elementSize, registered);
-        int count = static_cast<int>(blockBytes / elementSize) - 1;
-        for (int i = count - 1; i >= 0; --i)
-        {
-            uint8_t* element = elements + static_cast<size_t>(i) * elementSize;
-            std::memcpy(element, &m_pFreeList, sizeof(void*));
-            BUCKET_POISON(element, elementSize);
-            m_pFreeList = element;
-        }
-        m_Free += count;
-    }
     void* element = m_pFreeList;
-    BUCKET_UNPOISON(element, elementSize);
-    std::memcpy(&m_pFreeList, element, sizeof(void*));
+    if (element != nullptr)
+    {
+        BUCKET_UNPOISON(element, elementSize);
+        std::memcpy(&m_pFreeList, element, sizeof(void*));
+    }
+    else
+    {
+        if (m_FreshLeft == 0)
+        {
+            size_t total = Block_TotalBytes(elementSize, blockBytes, registered);
+            auto* block = new (std::nothrow) uint8_t[total];
+            if (block == nullptr) return nullptr;
+            reinterpret_cast<void**>(block)[0] = m_pBlocks;
+            m_pBlocks = block;
+            if (registered)
+            {
+                reinterpret_cast<CBucketBase**>(block)[1] = this;
+                uintptr_t first = reinterpret_cast<uintptr_t>(block);
+                BlockRanges_Insert(first, first + total - 1);
+            }
+            else
+            {
+                MemoryManager::NotePoolBlock(total, elementSize);
+            }
+            // The elements are filled as they are handed out, so a block's untouched pages cost nothing.
+            m_pFresh = Block_FirstElement(block, elementSize, registered);
+            m_FreshLeft = static_cast<int>(blockBytes / elementSize) - 1;
+            m_Free += m_FreshLeft;
+            BUCKET_POISON(m_pFresh, static_cast<size_t>(m_FreshLeft) * elementSize);
+        }
+        element = m_pFresh;
+        m_pFresh += elementSize;
+        --m_FreshLeft;
+        BUCKET_UNPOISON(element, elementSize);
+        if (!clear) std::memset(element, POOL_FILL_BYTE, elementSize);
+    }
     --m_Free;
     ++m_Used;
     if (clear) std::memset(element, 0, elementSize);

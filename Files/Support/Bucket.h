@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Fixed-size block pools. A pool takes memory in large blocks and hands out equal elements from a free list threaded
-// through the first 8 bytes of each free element. Blocks are never returned to the heap.
+// Fixed-size block pools. A pool takes memory in large blocks and hands out equal elements: first from a free list of
+// returned elements, threaded through the first 8 bytes of each, then the newest block's elements not yet handed out,
+// in address order. An element is filled (or cleared) when first handed out, so the pages of a block that nothing has
+// used yet stay untouched. Blocks are never returned to the heap.
 //
 // Registered pools serve the memory manager's small size classes: each block records its owning pool in its header and
 // its address range in the block-range table, so that MemoryManager::Free can find the pool of any element.
@@ -23,7 +25,9 @@ public:
     virtual bool Free(void* element) = 0;
 
     void* m_pBlocks = nullptr;   // most recent block first; each block's first word links to the next
-    void* m_pFreeList = nullptr; // free elements, linked through their first 8 bytes
+    void* m_pFreeList = nullptr; // returned elements, linked through their first 8 bytes
+    uint8_t* m_pFresh = nullptr; // the newest block's next element never handed out
+    int m_FreshLeft = 0;         // elements of the newest block never handed out (counted in m_Free too)
     int m_Used = 0;
     int m_Free = 0;
 
@@ -55,7 +59,7 @@ public:
         return true;
     }
 
-    // Takes an element, creating a block first when the free list is empty; clears the whole element when asked.
+    // Takes an element, creating a block first when none is free; clears the whole element when asked.
     void* Alloc(bool clear) { return PopElement(ElementSize, BlockBytes, Registered, clear); }
     // True when the element lies inside one of this pool's blocks.
     bool Contains(const void* element) const { return HoldsElement(element, ElementSize, BlockBytes, Registered); }

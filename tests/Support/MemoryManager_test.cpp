@@ -335,12 +335,47 @@ TEST(Bucket, BlocksAreFilledAndCounted)
     EXPECT_EQ(s_SmallPool.m_Used, 0);
     EXPECT_EQ(s_SmallPool.m_Free, 2 * perBlock);
 
+    // The free list holds the elements given back; those of the second block never handed out are not on it.
     int64_t checkedBefore = g_BucketCheckedElements;
     s_SmallPool.CheckFreeList();
-    EXPECT_EQ(g_BucketCheckedElements, checkedBefore + 2 * perBlock);
+    EXPECT_EQ(g_BucketCheckedElements, checkedBefore + perBlock + 1);
 
     // The element handed out last comes back first.
     EXPECT_EQ(s_SmallPool.Alloc(true), elements.back());
+}
+
+// Returned elements are handed out again first; then the block goes on in address order, each element filled as it
+// is handed out, however its neighbours were used.
+TEST(Bucket, FreshElementsFollowTheReturnedOnes)
+{
+    static CBucket<32u, 1024u, false> pool;
+    constexpr int perBlock = CBucket<32u, 1024u, false>::ELEMENTS_PER_BLOCK;
+    auto* a = static_cast<uint8_t*>(pool.Alloc(false));
+    auto* b = static_cast<uint8_t*>(pool.Alloc(true));
+    auto* c = static_cast<uint8_t*>(pool.Alloc(false));
+    for (int i = 0; i < 32; ++i)
+    {
+        EXPECT_EQ(b[i], 0);
+        EXPECT_EQ(c[i], 0x78);
+    }
+    std::memset(a, 0x11, 32);
+    ASSERT_TRUE(pool.Free(b));
+    EXPECT_EQ(pool.Alloc(false), b);
+    auto* d = static_cast<uint8_t*>(pool.Alloc(false));
+    EXPECT_EQ(d - c, 32);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(d[i], 0x78);
+    EXPECT_EQ(pool.m_Used, 4);
+    EXPECT_EQ(pool.m_Free, perBlock - 4);
+    std::vector<void*> rest;
+    for (int i = 4; i < perBlock; ++i)
+        rest.push_back(pool.Alloc(false));
+    EXPECT_EQ(pool.m_Free, 0);
+    EXPECT_TRUE(pool.Contains(rest.back()));
+    // The next one comes from a second block.
+    void* next = pool.Alloc(false);
+    EXPECT_TRUE(pool.Contains(next));
+    EXPECT_EQ(pool.m_Free, perBlock - 1);
 }
 
 TEST(Bucket, StrayFreeListElementStopsTheProgram)
