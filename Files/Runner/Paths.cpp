@@ -38,33 +38,43 @@ void CopyWhole(char* buffer, const std::string& text)
         buffer[0] = 0;
 }
 
-} // namespace
-
-std::string GetSaveAreaPath()
+// The bundle identifier's folder in one of the user's areas: inside the sandbox container's folder of that kind when
+// APP_SANDBOX_CONTAINER_ID is set, else under the folder the variable names (when absolute) or the home fallback.
+std::string UserAreaPath(const char* containerFolder, const char* variable, const char* homeFallback)
 {
     // A bundle without an identifier (a test program) uses the identifier the program is built with.
     std::string id = MCBundle::Main().BundleIdentifier();
     if (id.empty()) id = TK_BUNDLE_ID;
-    std::string path;
+    // A sandboxed application keeps its files inside its own container.
     if (std::getenv("APP_SANDBOX_CONTAINER_ID") != nullptr)
-    {
-        // A sandboxed application keeps its data inside its own container.
-        path = HomeDirectory() + "/.var/app/" + id + "/data/" + id;
-    }
-    else
-    {
-        const char* dataHome = std::getenv("XDG_DATA_HOME");
-        std::string base = (dataHome != nullptr && dataHome[0] == '/') ? dataHome : HomeDirectory() + "/.local/share";
-        path = base + "/" + id;
-    }
+        return HomeDirectory() + "/.var/app/" + id + "/" + containerFolder + "/" + id;
+    const char* base = std::getenv(variable);
+    return ((base != nullptr && base[0] == '/') ? std::string(base) : HomeDirectory() + homeFallback) + "/" + id;
+}
 
+// True when the folder is there or could be made.
+bool CreateIfMissing(const std::string& path)
+{
     struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-    {
-        std::string buffer = path;
-        Directory_CreateAll(buffer.data());
-    }
+    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    std::string buffer = path;
+    Directory_CreateAll(buffer.data());
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+std::string GetSaveAreaPath()
+{
+    const std::string path = UserAreaPath("data", "XDG_DATA_HOME", "/.local/share");
+    CreateIfMissing(path);
     return path;
+}
+
+std::string GetCacheAreaPath()
+{
+    const std::string path = UserAreaPath("cache", "XDG_CACHE_HOME", "/.cache");
+    return CreateIfMissing(path) ? path : std::string();
 }
 
 const char* GetExecutablePath()

@@ -14,6 +14,10 @@ void Runner_ForgetWorkingDirectory();
 // The per-user save area: the bundle identifier's folder under $XDG_DATA_HOME (default ~/.local/share), or inside the
 // sandbox container's data folder when APP_SANDBOX_CONTAINER_ID is set. Created when missing.
 std::string GetSaveAreaPath();
+// The per-user cache area, for what the program can make again when it is gone: the bundle identifier's folder under
+// $XDG_CACHE_HOME (default ~/.cache), or inside the sandbox container's cache folder. Created when missing; empty
+// when it cannot be.
+std::string GetCacheAreaPath();
 // The running executable's path (the main bundle's executable), cached.
 const char* GetExecutablePath();
 // Replaces the cached executable path (a null or empty path takes the bundle's again); tests run the runner as if it

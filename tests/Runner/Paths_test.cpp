@@ -2,6 +2,7 @@
 #include "Files/Runner/Paths.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,9 +23,11 @@ protected:
         m_root = pattern;
         Save("HOME");
         Save("XDG_DATA_HOME");
+        Save("XDG_CACHE_HOME");
         Save("APP_SANDBOX_CONTAINER_ID");
         setenv("HOME", (m_root + "/home").c_str(), 1);
         unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CACHE_HOME");
         unsetenv("APP_SANDBOX_CONTAINER_ID");
         m_savedGamePath = g_pszGamePath;
         g_pszGamePath = nullptr;
@@ -66,6 +69,29 @@ TEST_F(PathsTest, SaveAreaUnderTheDefaultDataHome)
     std::string expected = m_root + "/home/.local/share/" TK_BUNDLE_ID;
     EXPECT_EQ(GetSaveAreaPath(), expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
+}
+
+// The cache area follows XDG_CACHE_HOME (when absolute), else ~/.cache, else the sandbox container's cache folder; a
+// place where the folder cannot be made gives an empty path.
+TEST_F(PathsTest, CacheAreaUnderXdgCacheHomeOrTheDefault)
+{
+    EXPECT_EQ(GetCacheAreaPath(), m_root + "/home/.cache/" TK_BUNDLE_ID);
+    setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
+    EXPECT_EQ(GetCacheAreaPath(), m_root + "/cache/" TK_BUNDLE_ID);
+    EXPECT_TRUE(std::filesystem::is_directory(m_root + "/cache/" TK_BUNDLE_ID));
+    setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    EXPECT_EQ(GetCacheAreaPath(), m_root + "/home/.cache/" TK_BUNDLE_ID);
+    setenv("APP_SANDBOX_CONTAINER_ID", "box", 1);
+    EXPECT_EQ(GetCacheAreaPath(), m_root + "/home/.var/app/" TK_BUNDLE_ID "/cache/" TK_BUNDLE_ID);
+    unsetenv("APP_SANDBOX_CONTAINER_ID");
+    std::filesystem::create_directories(m_root + "/blocked");
+    {
+        std::FILE* f = std::fopen((m_root + "/blocked/" TK_BUNDLE_ID).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    setenv("XDG_CACHE_HOME", (m_root + "/blocked").c_str(), 1);
+    EXPECT_EQ(GetCacheAreaPath(), "");
 }
 
 TEST_F(PathsTest, SaveAreaUnderXdgDataHome)

@@ -57,8 +57,8 @@ bool SProgramRun::Start(const fs::path& binary, const std::vector<std::string>& 
         std::string entry = *e;
         // A test program started by a test runs what its arguments ask, not the share of tests CTest gave its parent.
         for (const char* name :
-             {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "ASAN_OPTIONS=",
-              "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=", "GTEST_SHARD_STATUS_FILE="})
+             {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
+              "ASAN_OPTIONS=", "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX=", "GTEST_SHARD_STATUS_FILE="})
             if (entry.rfind(name, 0) == 0) entry.clear();
         if (!entry.empty()) env.push_back(entry);
     }

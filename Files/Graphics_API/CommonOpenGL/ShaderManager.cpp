@@ -1,6 +1,7 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 
 #include "Files/Support/Console.h"
+#include "Files/Graphics_API/CommonOpenGL/ProgramCache.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 
 #include <GL/gl.h>
@@ -184,8 +185,10 @@ int32_t ShaderManager_CompileShader(uint32_t kind, const char* source, char** er
     return 0;
 }
 
-bool ShaderManager_LinkProgram(SShaderProgram* p, char** error, int* fragmentFailed, int attribCount,
-                               const char* const* attribNames)
+namespace
+{
+// Compiles both sources and links them into p->program; false (with the log in *error) when they do not build.
+bool CompileAndLink(SShaderProgram* p, char** error, int* fragmentFailed)
 {
     p->vertexShader = ShaderManager_CompileShader(GL_VERTEX_SHADER, p->vertexSource, error);
     if (p->vertexShader == 0)
@@ -209,6 +212,7 @@ bool ShaderManager_LinkProgram(SShaderProgram* p, char** error, int* fragmentFai
     p->program = static_cast<int32_t>(program);
     glAttachShader(program, static_cast<GLuint>(p->vertexShader));
     glAttachShader(program, static_cast<GLuint>(p->fragmentShader));
+    ProgramCache_PrepareLink(program);
     glLinkProgram(program);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -221,6 +225,20 @@ bool ShaderManager_LinkProgram(SShaderProgram* p, char** error, int* fragmentFai
         if (fragmentFailed) *fragmentFailed = 0;
         return false;
     }
+    ProgramCache_Store(program, p->vertexSource, p->fragmentSource);
+    return true;
+}
+} // namespace
+
+bool ShaderManager_LinkProgram(SShaderProgram* p, char** error, int* fragmentFailed, int attribCount,
+                               const char* const* attribNames)
+{
+    // A program linked before on this driver is taken from its kept binary, without compiling.
+    if (const GLuint kept = ProgramCache_Load(p->vertexSource, p->fragmentSource))
+        p->program = static_cast<int32_t>(kept);
+    else if (!CompileAndLink(p, error, fragmentFailed))
+        return false;
+    const GLuint program = static_cast<GLuint>(p->program);
     for (int i = 0; i < SA_COUNT; ++i)
         p->attribs[i] = glGetAttribLocation(program, kAttribNames[i]);
     for (int i = 0; i < SU_COUNT; ++i)
