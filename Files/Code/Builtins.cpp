@@ -9,6 +9,9 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 SBuiltinFunction* g_pBuiltins = nullptr;
@@ -16,17 +19,29 @@ int g_BuiltinCount = 0;
 int g_BuiltinCapacity = 0;
 SBuiltinFunction* CurrentFunction = nullptr;
 
-// Names are compared in full; a stored 64-character name has no room for more, so a longer text never matches it.
-static bool Builtin_NameEquals(const SBuiltinFunction& entry, const char* name)
+namespace
 {
-    return std::strncmp(entry.name, name, BUILTIN_NAME_CHARS + 1) == 0;
+struct SNameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// The registry's first entry of each name, kept in step with it: looking a name up does not walk the thousands of
+// entries. A stored name is at most BUILTIN_NAME_CHARS long, so a longer text finds nothing, as a full comparison
+// with the stored name would.
+std::unordered_map<std::string, int, SNameHash, std::equal_to<>>& NameIndex()
+{
+    static std::unordered_map<std::string, int, SNameHash, std::equal_to<>> index;
+    return index;
 }
+} // namespace
 
 static SBuiltinFunction* Builtin_FindEntry(const char* name)
 {
-    for (int i = 0; i < g_BuiltinCount; ++i)
-        if (Builtin_NameEquals(g_pBuiltins[i], name)) return &g_pBuiltins[i];
-    return nullptr;
+    const auto& index = NameIndex();
+    const auto found = index.find(std::string_view(name));
+    return found != index.end() ? &g_pBuiltins[found->second] : nullptr;
 }
 
 void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag)
@@ -34,16 +49,20 @@ void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool
     if (g_BuiltinCount == g_BuiltinCapacity)
     {
         int capacity = g_BuiltinCapacity + BUILTIN_GROWTH;
-        TK_RESIZE(g_pBuiltins, sizeof(SBuiltinFunction) * static_cast<size_t>(capacity));
+        // Every entry is written whole when registered, so the new room is not cleared.
+        TK_GROW(g_pBuiltins, sizeof(SBuiltinFunction) * static_cast<size_t>(capacity));
         g_BuiltinCapacity = capacity;
     }
-    SBuiltinFunction& entry = g_pBuiltins[g_BuiltinCount++];
+    const int id = g_BuiltinCount++;
+    SBuiltinFunction& entry = g_pBuiltins[id];
     std::memset(entry.name, 0, sizeof(entry.name));
     if (name != nullptr) std::strncpy(entry.name, name, BUILTIN_NAME_CHARS);
     entry.function = function;
     entry.argCount = argCount;
     entry.flag = flag ? 1 : 0;
     entry.reserved = -1;
+    // A later entry of a name already there is not found by name, as the first one is met first.
+    NameIndex().emplace(entry.name, id);
 }
 
 void Builtin_RegisterTable(const SBuiltinEntry* rows, size_t count)
@@ -130,6 +149,7 @@ void Builtin_Free()
     ++g_BuiltinTable;
     TK_FREE(g_pBuiltins);
     g_pBuiltins = nullptr;
+    NameIndex().clear();
     g_BuiltinCount = 0;
     g_BuiltinCapacity = 0;
 }

@@ -59,6 +59,14 @@ TEST_F(BuiltinsTest, NamesResolveToTheFirstEntryInRegistrationOrder)
     g_bCompiledCodeLinked = false; // a bytecode game
     EXPECT_TRUE(Builtin_FindByName("script_execute", &id));
     EXPECT_EQ(id, CALLABLE_SCRIPT_EXECUTE);
+
+    // A freed table finds none of its names; a name registered anew is found at its new id.
+    Builtin_Free();
+    EXPECT_FALSE(Builtin_FindByName("sprite_add", &id));
+    Builtin_Register("other", Answer, 0, false);
+    Builtin_Register("sprite_add", Answer, 8, false);
+    EXPECT_TRUE(Builtin_FindByName("sprite_add", &id));
+    EXPECT_EQ(id, 1);
 }
 
 TEST_F(BuiltinsTest, ArgumentCountsByIdRange)
