@@ -83,7 +83,8 @@ public:
 };
 
 // The unit's record on the stack-trace list: pushed on construction, popped on every way out (also while an
-// exception unwinds through the unit). Line() stores the number of the statement about to run.
+// exception unwinds through the unit). Line() stores the number of the statement about to run. A unit names itself
+// with `CUnitFrame frame(__func__);`: its function name is its unit name.
 class CUnitFrame
 {
 public:

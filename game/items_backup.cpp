@@ -38,7 +38,7 @@ void ShowMessage(CInstance* self, CInstance* other, const RValue& text)
 // A message that does not wait: the platform's own on Android, the storage extension's elsewhere.
 RValue& ovl_Script_show_message_async_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_show_message_async_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     if (OnAndroid(self))
@@ -52,7 +52,7 @@ RValue& ovl_Script_show_message_async_2(CInstance* self, CInstance* other, RValu
 
 void ovl_Object_obj_backup_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const bool available = OnAndroid(self) && Unit_True(Call_extension_stubfunc_real(self, other));
     if (!available)
@@ -78,35 +78,35 @@ void ovl_Object_obj_backup_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_backup_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_StepMoves(self, false, 0, 3) && Menu_Flag(Slot::button_pressed)) Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_backup_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_restore);
 }
 
 void ovl_Object_obj_backup_Alarm_3(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Alarm_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_settings);
 }
 
 void ovl_Object_obj_backup_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_backup_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
@@ -114,7 +114,7 @@ void ovl_Object_obj_backup_Mouse_5(CInstance* self, CInstance* other)
 // The export: the slot's file read whole and handed to the extension with a suggested name.
 void ovl_Object_obj_backup_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue file = Call_file_text_open_read(self, other, Menu_SlotFile());
     frame.Line(2);
@@ -139,12 +139,12 @@ void ovl_Object_obj_backup_Other_10(CInstance* self, CInstance* other)
 // One step after the export request: nothing to do.
 void ovl_Object_obj_backup_Alarm_1(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Alarm_1");
+    CUnitFrame frame(__func__);
 }
 
 void ovl_Object_obj_backup_Alarm_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Alarm_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_TextEquals(Call_extension_stubfunc_string(self, other), "noSAF"))
         Call_show_message_async(self, other, Unit_Slot(self, Slot::str_no_SAF));
@@ -152,7 +152,7 @@ void ovl_Object_obj_backup_Alarm_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_backup_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backup_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     DrawItem(self, other);
 }
@@ -161,7 +161,7 @@ void ovl_Object_obj_backup_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_restore_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     Unit_Slot(self, Slot::dlgImport) = CUnitValue(kNoDialog);
@@ -178,21 +178,21 @@ void ovl_Object_obj_restore_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_restore_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_StepMoves(self, false, 1, 0) && Menu_Flag(Slot::button_pressed)) Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_restore_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_backup);
 }
 
 void ovl_Object_obj_restore_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_Exists(self, other, Obj::obj_survival)) Menu_SelectAll(Obj::obj_survival);
     Menu_Select(self, 0);
@@ -200,14 +200,14 @@ void ovl_Object_obj_restore_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_restore_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_restore_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
@@ -215,7 +215,7 @@ void ovl_Object_obj_restore_Mouse_5(CInstance* self, CInstance* other)
 // The import request: the extension lets the player choose a file; its result is read three steps later.
 void ovl_Object_obj_restore_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (OnAndroid(self))
         Call_extension_stubfunc_real(self, other, Menu_SlotFile(), Spanish());
@@ -228,7 +228,7 @@ void ovl_Object_obj_restore_Other_10(CInstance* self, CInstance* other)
 // The import result: a save of this game (its marker set) is asked about; the result words show their messages.
 void ovl_Object_obj_restore_Alarm_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Alarm_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::result) = Call_extension_stubfunc_string(self, other);
     const CUnitValue result = Unit_Slot(self, Slot::result);
@@ -256,19 +256,19 @@ void ovl_Object_obj_restore_Alarm_2(CInstance* self, CInstance* other)
 // Set one step after the import result in the original flow; nothing observes it.
 void ovl_Object_obj_restore_Alarm_3(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Alarm_3");
+    CUnitFrame frame(__func__);
 }
 
 // Never set by any event.
 void ovl_Object_obj_restore_Alarm_4(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Alarm_4");
+    CUnitFrame frame(__func__);
 }
 
 // The answer of the import question: yes writes the imported text over the current slot and restarts the game.
 void ovl_Object_obj_restore_Other_63(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Other_63");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue map = Unit_Get(self, BuiltinVar::async_load);
     const CUnitValue id = Call_ds_map_find_value(self, other, map, "id");
@@ -288,7 +288,7 @@ void ovl_Object_obj_restore_Other_63(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_restore_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_restore_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     DrawItem(self, other);
 }

@@ -32,7 +32,7 @@ void SetTexts(CInstance* self, int slot, const char* const (&spanish)[10], const
 // ---- Start (object 42): the screen's first item
 void ovl_Object_obj_custom_start_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Empezar", "Start"));
     frame.Line(2);
@@ -41,28 +41,28 @@ void ovl_Object_obj_custom_start_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_start_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_custom_start_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_location);
 }
 
 void ovl_Object_obj_custom_start_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_zombies_custom);
 }
 
 void ovl_Object_obj_custom_start_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed))
     {
@@ -74,21 +74,21 @@ void ovl_Object_obj_custom_start_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_start_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_custom_start_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_custom_start_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Equals(Unit_Global(Slot::mode), 2))
     {
@@ -117,7 +117,7 @@ void ovl_Object_obj_custom_start_Other_11(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_start_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_start_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_DrawItem(self, other, nullptr);
 }
@@ -126,7 +126,7 @@ void ovl_Object_obj_custom_start_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_location_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Ubicación", "Location"));
     SetTexts(self, Slot::str_locations, kLocationsSpanish, kLocationsEnglish);
@@ -134,56 +134,56 @@ void ovl_Object_obj_location_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_location_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_weapon);
 }
 
 void ovl_Object_obj_location_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_custom_start);
 }
 
 void ovl_Object_obj_location_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_ValueStep(self, other);
 }
 
 void ovl_Object_obj_location_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_location_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_location_Other_10(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_Wrap(Slot::location, 0, 9, true, true);
 }
 
 void ovl_Object_obj_location_Other_11(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_Wrap(Slot::location, 0, 9, false, true);
 }
 
 void ovl_Object_obj_location_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_location_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue map = Unit_Element(Unit_Slot(self, Slot::str_locations), Unit_Int(Unit_Global(Slot::location)));
     Custom_DrawItem(self, other, &map);
@@ -196,7 +196,7 @@ void ovl_Object_obj_location_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_weapon_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Arma", "Weapon"));
     SetTexts(self, Slot::str_weapons, kWeaponsSpanish, kWeaponsEnglish);
@@ -204,56 +204,56 @@ void ovl_Object_obj_weapon_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_weapon_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_count);
 }
 
 void ovl_Object_obj_weapon_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_location);
 }
 
 void ovl_Object_obj_weapon_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_ValueStep(self, other);
 }
 
 void ovl_Object_obj_weapon_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_weapon_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_weapon_Other_10(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_Wrap(Slot::weapon, 0, 9, true, true);
 }
 
 void ovl_Object_obj_weapon_Other_11(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_Wrap(Slot::weapon, 0, 9, false, true);
 }
 
 void ovl_Object_obj_weapon_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_weapon_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue gun = Unit_Element(Unit_Slot(self, Slot::str_weapons), Unit_Int(Unit_Global(Slot::weapon)));
     Custom_DrawItem(self, other, &gun);
@@ -263,63 +263,63 @@ void ovl_Object_obj_weapon_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_enemy_count_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Enemigos", "Enemies"));
 }
 
 void ovl_Object_obj_enemy_count_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_players);
 }
 
 void ovl_Object_obj_enemy_count_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_weapon);
 }
 
 void ovl_Object_obj_enemy_count_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_ValueStep(self, other);
 }
 
 void ovl_Object_obj_enemy_count_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_enemy_count_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_enemy_count_Other_10(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_Wrap(Slot::enemy_count, 1, 5, true, false);
 }
 
 void ovl_Object_obj_enemy_count_Other_11(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_Wrap(Slot::enemy_count, 1, 5, false, false);
 }
 
 void ovl_Object_obj_enemy_count_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_count_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue count = Call_string(self, other, Unit_Global(Slot::enemy_count));
     Custom_DrawItem(self, other, &count);

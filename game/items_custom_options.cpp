@@ -32,28 +32,28 @@ void LevelTexts(CInstance* self)
 // ---- players (object 46): one or two, and the mode with it
 void ovl_Object_obj_players_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Jugadores", "Players"));
 }
 
 void ovl_Object_obj_players_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_hp_custom);
 }
 
 void ovl_Object_obj_players_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_count);
 }
 
 void ovl_Object_obj_players_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Global(Slot::mode) = CUnitValue(Unit_Equals(Unit_Global(Slot::players), 1) ? 2.0 : 3.0);
     frame.Line(2);
@@ -62,21 +62,21 @@ void ovl_Object_obj_players_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_players_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_players_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_players_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Mode_PadsSupported(self, other) || Mode_Touchscreen())
     {
@@ -91,7 +91,7 @@ void ovl_Object_obj_players_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_players_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_players_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue count = Call_string(self, other, Unit_Global(Slot::players));
     Custom_DrawItem(self, other, &count);
@@ -101,7 +101,7 @@ void ovl_Object_obj_players_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_hp_custom_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Salud", "Hit Points"));
     LevelTexts(self);
@@ -109,56 +109,56 @@ void ovl_Object_obj_hp_custom_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_hp_custom_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_speed);
 }
 
 void ovl_Object_obj_hp_custom_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_players);
 }
 
 void ovl_Object_obj_hp_custom_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_ValueStep(self, other);
 }
 
 void ovl_Object_obj_hp_custom_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_hp_custom_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_hp_custom_Other_10(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_StepLevel(Slot::hp_custom, true);
 }
 
 void ovl_Object_obj_hp_custom_Other_11(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_StepLevel(Slot::hp_custom, false);
 }
 
 void ovl_Object_obj_hp_custom_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_hp_custom_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue level = Custom_LevelText(self, Slot::hp_custom);
     Custom_DrawItem(self, other, level.Kind() == KIND_STRING ? &level : nullptr, false);
@@ -168,7 +168,7 @@ void ovl_Object_obj_hp_custom_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_enemy_speed_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Velocidad de#los enemigos", "Enemy Speed"));
     LevelTexts(self);
@@ -176,56 +176,56 @@ void ovl_Object_obj_enemy_speed_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_enemy_speed_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_zombies_custom);
 }
 
 void ovl_Object_obj_enemy_speed_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_hp_custom);
 }
 
 void ovl_Object_obj_enemy_speed_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_ValueStep(self, other);
 }
 
 void ovl_Object_obj_enemy_speed_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_enemy_speed_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_enemy_speed_Other_10(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_StepLevel(Slot::speed_custom, true);
 }
 
 void ovl_Object_obj_enemy_speed_Other_11(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Custom_StepLevel(Slot::speed_custom, false);
 }
 
 void ovl_Object_obj_enemy_speed_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_speed_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue level = Custom_LevelText(self, Slot::speed_custom);
     Custom_DrawItem(self, other, level.Kind() == KIND_STRING ? &level : nullptr, true);
@@ -235,7 +235,7 @@ void ovl_Object_obj_enemy_speed_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_custom_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Zombis", "Zombies"));
     Unit_Slot(self, Slot::str_on) = CUnitValue(Menu_Text("Prendido", "On"));
@@ -244,42 +244,42 @@ void ovl_Object_obj_zombies_custom_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_zombies_custom_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_speed);
 }
 
 void ovl_Object_obj_zombies_custom_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_custom_start);
 }
 
 void ovl_Object_obj_zombies_custom_Step_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Toggled(self, true, 1, 0)) ToggleZombies();
 }
 
 void ovl_Object_obj_zombies_custom_Mouse_4(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ToggleZombies();
 }
 
 void ovl_Object_obj_zombies_custom_Mouse_5(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ToggleZombies();
 }
 
 void ovl_Object_obj_zombies_custom_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_custom_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const bool on = Unit_TextEquals(Unit_Global(Slot::zombies_custom), "On");
     Custom_DrawItem(self, other, &Unit_Slot(self, on ? Slot::str_on : Slot::str_off));

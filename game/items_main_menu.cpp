@@ -16,7 +16,7 @@ void DrawOwnSprite(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_survival_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Supervivencia", "Survival"));
     frame.Line(2);
@@ -30,49 +30,49 @@ void ovl_Object_obj_survival_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_survival_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_survival_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, Room::rm_survival);
 }
 
 void ovl_Object_obj_survival_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_zombie_menu);
 }
 
 void ovl_Object_obj_survival_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Menu_Exists(self, other, Obj::obj_restore) ? Obj::obj_restore : Obj::obj_settings);
 }
 
 void ovl_Object_obj_survival_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_survival);
 }
 
 void ovl_Object_obj_survival_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_survival);
 }
 
 void ovl_Object_obj_survival_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
@@ -84,7 +84,7 @@ void ovl_Object_obj_survival_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_menu_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Zombis", "Zombies"));
     frame.Line(2);
@@ -93,42 +93,42 @@ void ovl_Object_obj_zombie_menu_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_menu_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, Room::rm_zombie);
 }
 
 void ovl_Object_obj_zombie_menu_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_custom);
 }
 
 void ovl_Object_obj_zombie_menu_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_survival);
 }
 
 void ovl_Object_obj_zombie_menu_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_zombie);
 }
 
 void ovl_Object_obj_zombie_menu_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_zombie);
 }
 
 void ovl_Object_obj_zombie_menu_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_menu_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     DrawOwnSprite(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
@@ -140,7 +140,7 @@ void ovl_Object_obj_zombie_menu_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Nivel#personalizado", "Custom Level"));
     frame.Line(2);
@@ -149,7 +149,7 @@ void ovl_Object_obj_custom_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed))
         Menu_Goto(self, other, Room::rm_custom_level);
@@ -157,35 +157,35 @@ void ovl_Object_obj_custom_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_settings);
 }
 
 void ovl_Object_obj_custom_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_zombie_menu);
 }
 
 void ovl_Object_obj_custom_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_custom_level);
 }
 
 void ovl_Object_obj_custom_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_custom_level);
 }
 
 void ovl_Object_obj_custom_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     DrawOwnSprite(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
@@ -201,7 +201,7 @@ void ovl_Object_obj_custom_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Ajustes", "Settings"));
     frame.Line(2);
@@ -210,7 +210,7 @@ void ovl_Object_obj_settings_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (Menu_StepMoves(self, true, 1, 0) && Menu_Flag(Slot::button_pressed))
     {
@@ -222,35 +222,35 @@ void ovl_Object_obj_settings_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Menu_Exists(self, other, Obj::obj_backup) ? Obj::obj_backup : Obj::obj_survival);
 }
 
 void ovl_Object_obj_settings_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_custom);
 }
 
 void ovl_Object_obj_settings_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_settings);
 }
 
 void ovl_Object_obj_settings_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_settings);
 }
 
 void ovl_Object_obj_settings_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);

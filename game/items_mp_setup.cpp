@@ -31,7 +31,7 @@ void StartGame(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_start_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
     frame.Line(2);
@@ -47,14 +47,14 @@ void ovl_Object_obj_mp_start_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_start_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_mp_start_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Menu_StepMoves(self, false, 0, 0)) return;
     if (Menu_Flag(Slot::button_pressed))
@@ -67,35 +67,35 @@ void ovl_Object_obj_mp_start_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_start_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_Exists(self, other, Obj::obj_mp_touch_controls)) Menu_Pass(self, Obj::obj_mp_touch_controls);
 }
 
 void ovl_Object_obj_mp_start_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_mp_start_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_mp_start_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!NotReady(Slot::p1_device) && !NotReady(Slot::p2_device)) StartGame(self, other);
 }
 
 void ovl_Object_obj_mp_start_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_start_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const bool p1Missing = NotReady(Slot::p1_device), p2Missing = NotReady(Slot::p2_device);
     Call_draw_set_alpha(self, other, p1Missing || p2Missing ? 0.6 : 1.0);
@@ -123,7 +123,7 @@ void ovl_Object_obj_mp_start_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_touch_controls_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     if (!Menu_Flag(Slot::touchscreen_is_connected))
@@ -138,35 +138,35 @@ void ovl_Object_obj_mp_touch_controls_Create_0(CInstance* self, CInstance* other
 
 void ovl_Object_obj_mp_touch_controls_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_StepMoves(self, false, 0, 0) && Menu_Flag(Slot::button_pressed)) StartGame(self, other);
 }
 
 void ovl_Object_obj_mp_touch_controls_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_mp_start);
 }
 
 void ovl_Object_obj_mp_touch_controls_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     StartGame(self, other);
 }
 
 void ovl_Object_obj_mp_touch_controls_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     StartGame(self, other);
 }
 
 void ovl_Object_obj_mp_touch_controls_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_touch_controls_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_draw_set_alpha(self, other, 1);
     DrawOwnSprite(self, other);

@@ -19,7 +19,7 @@ bool WholeFlag(int globalSlot)
 
 void ovl_Object_obj_language_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Idioma/#Language", "Language/#Idioma"));
     Unit_Slot(self, Slot::str_current_lang) = CUnitValue(Menu_Text("Español", "English"));
@@ -29,7 +29,7 @@ void ovl_Object_obj_language_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_language_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (!Menu_StepMoves(self, true, 1, 0)) return;
     if (WholeFlag(Slot::button_pressed) || WholeFlag(Slot::select_left) || WholeFlag(Slot::select_right))
@@ -38,35 +38,35 @@ void ovl_Object_obj_language_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_language_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_credits);
 }
 
 void ovl_Object_obj_language_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_delete_save_files);
 }
 
 void ovl_Object_obj_language_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_language_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_language_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Global(Slot::is_spanish) = CUnitValue(Menu_Spanish() ? 0.0 : 1.0);
     frame.Line(2);
@@ -81,7 +81,7 @@ void ovl_Object_obj_language_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_language_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_language_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
@@ -99,7 +99,7 @@ void ovl_Object_obj_language_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::strLabel) = CUnitValue(Menu_Text("Sobre", "Credits/About"));
     frame.Line(2);
@@ -108,7 +108,7 @@ void ovl_Object_obj_credits_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_Goto(self, other, Room::rm_credits);
 }
@@ -116,7 +116,7 @@ void ovl_Object_obj_credits_Step_0(CInstance* self, CInstance* other)
 // Down: the quit item unless it shows the keyboard's back glyph, else slot 1.
 void ovl_Object_obj_credits_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     if (Menu_Exists(self, other, Obj::obj_quit) &&
         !Unit_True(Unit_GetSlotByTarget(Obj::obj_quit, Slot::show_kb_button)))
@@ -128,28 +128,28 @@ void ovl_Object_obj_credits_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_language);
 }
 
 void ovl_Object_obj_credits_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_credits);
 }
 
 void ovl_Object_obj_credits_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_Goto(self, other, Room::rm_credits);
 }
 
 void ovl_Object_obj_credits_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
@@ -161,7 +161,7 @@ void ovl_Object_obj_credits_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_quit_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     if (!Unit_True(Unit_CallScript(ovl_Script_device_can_quit_game, self, other)))
@@ -177,7 +177,7 @@ void ovl_Object_obj_quit_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_quit_Step_2(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Step_2");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     const RValue& sheet = Unit_Global(Slot::spr_gp_buttons_current);
     const bool keyboardGlyphs =
@@ -187,14 +187,14 @@ void ovl_Object_obj_quit_Step_2(CInstance* self, CInstance*)
 
 void ovl_Object_obj_quit_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     if (Menu_StepMoves(self, true, 1, 0) && Menu_Flag(Slot::button_pressed)) Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_quit_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_SelectSlotOne(self, other);
     Menu_Select(self, 0);
@@ -202,35 +202,35 @@ void ovl_Object_obj_quit_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_quit_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Menu_Pass(self, Obj::obj_credits);
 }
 
 void ovl_Object_obj_quit_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_quit_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_quit_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(6);
     Unit_CallScript(ovl_Script_game_end2, self, other);
 }
 
 void ovl_Object_obj_quit_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_quit_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);

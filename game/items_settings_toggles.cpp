@@ -60,7 +60,7 @@ bool InSettingsRoom(CInstance* self)
 
 void ovl_Object_obj_fullscreen_setting_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     if (!Unit_True(Unit_CallScript(ovl_Script_device_windowed, self, other))) Call_instance_destroy(self, other);
@@ -70,21 +70,21 @@ void ovl_Object_obj_fullscreen_setting_Create_0(CInstance* self, CInstance* othe
 
 void ovl_Object_obj_fullscreen_setting_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     Settings_MoveDown(self, other, {Obj::obj_rumble, Obj::obj_music, Obj::obj_voice_vol, Obj::obj_sound});
 }
 
 void ovl_Object_obj_fullscreen_setting_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     ToggleStep(self, other, 0, 1);
 }
 
 void ovl_Object_obj_fullscreen_setting_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Settings_PassFirst(self, other, {Obj::obj_touch_setting, Obj::obj_touch_joy_setting, Obj::obj_blood_setting},
                        Obj::obj_sound);
@@ -92,28 +92,28 @@ void ovl_Object_obj_fullscreen_setting_Alarm_0(CInstance* self, CInstance* other
 
 void ovl_Object_obj_fullscreen_setting_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Settings_PassFirst(self, other, {Obj::obj_rumble}, Obj::obj_music);
 }
 
 void ovl_Object_obj_fullscreen_setting_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_fullscreen_setting_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_fullscreen_setting_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(6);
     const bool full = Unit_True(Call_window_get_fullscreen(self, other));
     Unit_Global(Slot::is_fullscreen) = CUnitValue(full ? 0.0 : 1.0);
@@ -123,7 +123,7 @@ void ovl_Object_obj_fullscreen_setting_Other_10(CInstance* self, CInstance* othe
 
 void ovl_Object_obj_fullscreen_setting_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_fullscreen_setting_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     const bool full = Unit_True(Call_window_get_fullscreen(self, other));
     const CUnitValue value = Unit_Slot(self, full ? Slot::str_on : Slot::str_off);
@@ -134,7 +134,7 @@ void ovl_Object_obj_fullscreen_setting_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_setting_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (InSettingsRoom(self))
     {
@@ -155,14 +155,14 @@ void ovl_Object_obj_touch_setting_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_setting_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_touch_setting_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     if (Menu_Room(self) != Room::rm_controls)
         Settings_MoveDown(
@@ -172,14 +172,14 @@ void ovl_Object_obj_touch_setting_Destroy_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_setting_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     ToggleStep(self, other, 0, 1);
 }
 
 void ovl_Object_obj_touch_setting_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     if (InSettingsRoom(self))
         Settings_PassFirst(self, other, {Obj::obj_touch_joy_setting, Obj::obj_blood_setting}, Obj::obj_sound);
@@ -189,7 +189,7 @@ void ovl_Object_obj_touch_setting_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_setting_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     if (InSettingsRoom(self))
         Settings_PassFirst(self, other, {Obj::obj_fullscreen_setting, Obj::obj_rumble}, Obj::obj_music);
@@ -199,28 +199,28 @@ void ovl_Object_obj_touch_setting_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_setting_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_touch_setting_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_touch_setting_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(6);
     Flip(self, other, Slot::touch_cons, "Touch Cons");
 }
 
 void ovl_Object_obj_touch_setting_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_setting_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     DrawZeroOrOne(self, other, Slot::touch_cons, Slot::str_keyboard_and_gp, Slot::str_touch_or_gp);
 }
@@ -229,7 +229,7 @@ void ovl_Object_obj_touch_setting_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_joy_setting_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     if (!Menu_Flag(Slot::touchscreen_is_connected)) Call_instance_destroy(self, other);
@@ -240,7 +240,7 @@ void ovl_Object_obj_touch_joy_setting_Create_0(CInstance* self, CInstance* other
 
 void ovl_Object_obj_touch_joy_setting_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     Settings_MoveDown(self, other,
                       {Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_rumble, Obj::obj_music,
@@ -249,14 +249,14 @@ void ovl_Object_obj_touch_joy_setting_Destroy_0(CInstance* self, CInstance* othe
 
 void ovl_Object_obj_touch_joy_setting_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     ToggleStep(self, other, 0, 1);
 }
 
 void ovl_Object_obj_touch_joy_setting_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     if (InSettingsRoom(self))
         Settings_PassFirst(self, other, {Obj::obj_blood_setting}, Obj::obj_sound);
@@ -266,7 +266,7 @@ void ovl_Object_obj_touch_joy_setting_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_joy_setting_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Settings_PassFirst(self, other, {Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_rumble},
                        Obj::obj_music);
@@ -274,21 +274,21 @@ void ovl_Object_obj_touch_joy_setting_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_touch_joy_setting_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_touch_joy_setting_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_touch_joy_setting_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(6);
     Unit_Global(Slot::option_floating_joys) = CUnitValue(Menu_Flag(Slot::option_floating_joys) ? 0.0 : 1.0);
     Settings_Store(self, other, "TouchJoys", Unit_Global(Slot::option_floating_joys));
@@ -296,7 +296,7 @@ void ovl_Object_obj_touch_joy_setting_Other_10(CInstance* self, CInstance* other
 
 void ovl_Object_obj_touch_joy_setting_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_touch_joy_setting_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     const CUnitValue value =
         Unit_Slot(self, Menu_Flag(Slot::option_floating_joys) ? Slot::str_floating : Slot::str_fixed);
@@ -307,7 +307,7 @@ void ovl_Object_obj_touch_joy_setting_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_blood_setting_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(ovl_Script_scr_check_restricted_profile, self, other);
     Menu_Select(self, 0);
@@ -324,14 +324,14 @@ void ovl_Object_obj_blood_setting_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_blood_setting_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     ToggleStep(self, other, 1, 0);
 }
 
 void ovl_Object_obj_blood_setting_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Settings_PassFirst(
         self, other, {Obj::obj_touch_joy_setting, Obj::obj_touch_setting, Obj::obj_fullscreen_setting, Obj::obj_rumble},
@@ -340,35 +340,35 @@ void ovl_Object_obj_blood_setting_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_blood_setting_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     Settings_PassFirst(self, other, {}, Obj::obj_sound);
 }
 
 void ovl_Object_obj_blood_setting_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_blood_setting_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_blood_setting_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(6);
     Flip(self, other, Slot::blood, "Blood");
 }
 
 void ovl_Object_obj_blood_setting_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_setting_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(7);
     DrawZeroOrOne(self, other, Slot::blood, Slot::str_off, Slot::str_on);
 }

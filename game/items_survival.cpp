@@ -24,63 +24,63 @@ const SModeRing kRing = {Obj::obj_progressive_sp,
 
 void ovl_Object_obj_progressive_sp_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ProgressiveOneCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_progressive_sp_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Highlight(self, other);
 }
 
 void ovl_Object_obj_progressive_sp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_progressive_sp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_progressive_sp_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Step(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_sp_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_sp_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_sp_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_StartStoredLevel(self, other, kRing.oneMode);
 }
 
 void ovl_Object_obj_progressive_sp_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_sp_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawOnePlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_current_level);
 }
@@ -89,55 +89,55 @@ void ovl_Object_obj_progressive_sp_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_mp_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ProgressiveTwoCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_progressive_mp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_progressive_mp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_progressive_mp_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Step(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_mp_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_mp_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_mp_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Other_11");
+    CUnitFrame frame(__func__);
     ModeItem_ProgressiveTwoStart(self, other, kRing, frame);
 }
 
 void ovl_Object_obj_progressive_mp_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_mp_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawTwoPlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_current_level);
 }
@@ -146,56 +146,56 @@ void ovl_Object_obj_progressive_mp_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_singleplayer_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ArcadeOneCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_singleplayer_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ArcadeOneTexts(self, other, kRing);
 }
 
 void ovl_Object_obj_singleplayer_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_singleplayer_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_singleplayer_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Step(self, other, 1);
 }
 
 void ovl_Object_obj_singleplayer_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_singleplayer_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_singleplayer_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Global(Slot::mode) = CUnitValue(kRing.oneMode);
     Unit_Global(Slot::progressive) = CUnitValue(0.0);
@@ -204,7 +204,7 @@ void ovl_Object_obj_singleplayer_Other_11(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_singleplayer_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_singleplayer_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawOnePlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_best_level);
 }
@@ -213,49 +213,49 @@ void ovl_Object_obj_singleplayer_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_multiplayer_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ArcadeTwoCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_multiplayer_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_multiplayer_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_multiplayer_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Step(self, other, 0);
 }
 
 void ovl_Object_obj_multiplayer_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_multiplayer_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_multiplayer_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Global(Slot::progressive) = CUnitValue(0.0);
     if (Mode_PadsSupported(self, other))
@@ -276,7 +276,7 @@ void ovl_Object_obj_multiplayer_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_multiplayer_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_multiplayer_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawTwoPlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_best_level);
 }

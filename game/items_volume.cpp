@@ -89,7 +89,7 @@ void VolumeDraw(CInstance* self, CInstance* other, int global)
 
 void ovl_Object_obj_sound_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     if (!Unit_Equals(Unit_Global(Slot::prev_room), Room::rm_credits)) Menu_UserEvent(self, other, 0);
@@ -99,28 +99,28 @@ void ovl_Object_obj_sound_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_sound_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_sound_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     VolumeStep(self, other, 1, 2);
 }
 
 void ovl_Object_obj_sound_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other, {}, Obj::obj_voice_vol);
 }
 
 void ovl_Object_obj_sound_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other,
                        {Obj::obj_blood_setting, Obj::obj_touch_joy_setting, Obj::obj_touch_setting,
@@ -129,33 +129,33 @@ void ovl_Object_obj_sound_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_sound_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_sound_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_sound_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Other_11");
+    CUnitFrame frame(__func__);
     Raise(self, other, kSound, frame);
 }
 
 void ovl_Object_obj_sound_Other_12(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Other_12");
+    CUnitFrame frame(__func__);
     Lower(self, other, kSound, frame);
 }
 
 void ovl_Object_obj_sound_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_sound_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     VolumeDraw(self, other, Slot::vol_sound);
 }
@@ -164,7 +164,7 @@ void ovl_Object_obj_sound_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_voice_vol_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Voz", "Voice"));
@@ -172,54 +172,54 @@ void ovl_Object_obj_voice_vol_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_voice_vol_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     VolumeStep(self, other, 0, 1);
 }
 
 void ovl_Object_obj_voice_vol_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other, {}, Obj::obj_music);
 }
 
 void ovl_Object_obj_voice_vol_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other, {}, Obj::obj_sound);
 }
 
 void ovl_Object_obj_voice_vol_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_voice_vol_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_voice_vol_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Other_10");
+    CUnitFrame frame(__func__);
     Raise(self, other, kVoice, frame);
 }
 
 void ovl_Object_obj_voice_vol_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Other_11");
+    CUnitFrame frame(__func__);
     Lower(self, other, kVoice, frame);
 }
 
 void ovl_Object_obj_voice_vol_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_voice_vol_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     VolumeDraw(self, other, Slot::voice);
 }
@@ -228,7 +228,7 @@ void ovl_Object_obj_voice_vol_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_music_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Música", "Music"));
@@ -236,14 +236,14 @@ void ovl_Object_obj_music_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_music_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     VolumeStep(self, other, 0, 1);
 }
 
 void ovl_Object_obj_music_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other,
                        {Obj::obj_rumble, Obj::obj_fullscreen_setting, Obj::obj_touch_setting,
@@ -253,28 +253,28 @@ void ovl_Object_obj_music_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_music_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other, {}, Obj::obj_voice_vol);
 }
 
 void ovl_Object_obj_music_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_music_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_music_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Other_10");
+    CUnitFrame frame(__func__);
     if (Unit_Below(Unit_Global(Slot::music), 1))
     {
         StartMusic(self, other);
@@ -290,7 +290,7 @@ void ovl_Object_obj_music_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_music_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Other_11");
+    CUnitFrame frame(__func__);
     if (Unit_Above(Unit_Global(Slot::music), 0))
     {
         Unit_Global(Slot::music) = CUnitValue(Unit_Real(Unit_Global(Slot::music)) - 0.2);
@@ -309,7 +309,7 @@ void ovl_Object_obj_music_Other_11(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_music_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_music_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     VolumeDraw(self, other, Slot::music);
 }

@@ -31,63 +31,63 @@ void StartArcadeOne(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_zsp_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ProgressiveOneCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_progressive_zsp_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Highlight(self, other);
 }
 
 void ovl_Object_obj_progressive_zsp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_progressive_zsp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_progressive_zsp_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Step(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_zsp_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_zsp_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_zsp_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_StartStoredLevel(self, other, kRing.oneMode);
 }
 
 void ovl_Object_obj_progressive_zsp_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zsp_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     // The label stands 5 pixels higher than on the survival screen.
     Mode_DrawOnePlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_current_level, true);
@@ -97,55 +97,55 @@ void ovl_Object_obj_progressive_zsp_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_zmp_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ProgressiveTwoCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_progressive_zmp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_progressive_zmp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_progressive_zmp_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_Step(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_zmp_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_zmp_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_progressive_zmp_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Other_11");
+    CUnitFrame frame(__func__);
     ModeItem_ProgressiveTwoStart(self, other, kRing, frame);
 }
 
 void ovl_Object_obj_progressive_zmp_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_progressive_zmp_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawTwoPlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_current_level);
 }
@@ -154,35 +154,35 @@ void ovl_Object_obj_progressive_zmp_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_sp_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ArcadeOneCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_zombies_sp_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ArcadeOneTexts(self, other, kRing);
 }
 
 void ovl_Object_obj_zombies_sp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_zombies_sp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_zombies_sp_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed))
     {
@@ -193,21 +193,21 @@ void ovl_Object_obj_zombies_sp_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_sp_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     StartArcadeOne(self, other);
 }
 
 void ovl_Object_obj_zombies_sp_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     StartArcadeOne(self, other);
 }
 
 void ovl_Object_obj_zombies_sp_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_sp_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawOnePlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_best_level);
 }
@@ -216,28 +216,28 @@ void ovl_Object_obj_zombies_sp_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_mp_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     ModeItem_ArcadeTwoCreate(self, other, kRing);
 }
 
 void ovl_Object_obj_zombies_mp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_zombies_mp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_zombies_mp_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Step_0");
+    CUnitFrame frame(__func__);
     // Three separate tests: a move and an activation can both happen in one step.
     frame.Line(1);
     if (Menu_Selected(self) && Menu_Flag(Slot::select_down)) Menu_SetAlarm(self, 0, 1);
@@ -253,21 +253,21 @@ void ovl_Object_obj_zombies_mp_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_mp_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_zombies_mp_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_zombies_mp_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Mode_PadsSupported(self, other))
     {
@@ -289,7 +289,7 @@ void ovl_Object_obj_zombies_mp_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_mp_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombies_mp_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_DrawTwoPlayerItem(self, other, kRing.labelColour, kRing.valueColour, Slot::str_best_level);
 }

@@ -10,7 +10,7 @@ constexpr int kOsAndroid = 4;
 
 void ovl_Object_obj_a_language_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     Unit_Slot(self, Slot::str_label) = CUnitValue("English");
@@ -18,14 +18,14 @@ void ovl_Object_obj_a_language_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_a_language_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_a_language_Step_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Menu_Selected(self)) return;
     if (Menu_Flag(Slot::select_down) || Menu_Flag(Slot::select_up))
@@ -36,7 +36,7 @@ void ovl_Object_obj_a_language_Step_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_a_language_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const int own = Unit_Id(self);
     for (CUnitWith w(self, other, Obj::obj_a_language); w.Next();)
@@ -46,21 +46,21 @@ void ovl_Object_obj_a_language_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_a_language_Mouse_4(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_a_language_Mouse_5(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_a_language_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Global(Slot::is_spanish) =
         CUnitValue(Unit_TextEquals(Unit_Slot(self, Slot::str_label), "Español") ? 1.0 : 0.0);
@@ -76,7 +76,7 @@ void ovl_Object_obj_a_language_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_a_language_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_a_language_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);
@@ -87,14 +87,14 @@ void ovl_Object_obj_a_language_Draw_0(CInstance* self, CInstance* other)
 // The "English" item takes the first highlight.
 void ovl_RoomCC_rm_language_573_Create(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_RoomCC_rm_language_573_Create");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_RoomCC_rm_language_574_Create(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_RoomCC_rm_language_574_Create");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue("Español");
 }

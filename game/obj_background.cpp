@@ -5,7 +5,7 @@
 
 void ovl_Object_obj_background_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_background_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     const double viewWidth = Unit_Real(Unit_Get(self, BuiltinVar::view_wview, 0));
     if (Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_zombie) || Unit_Equals(Unit_Global(Slot::mode), 4) ||

@@ -5,14 +5,14 @@
 
 void ovl_Object_obj_backmenu_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_backmenu_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Volver", "Back"));
 }
 
 void ovl_Object_obj_backmenu_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backmenu_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     if (!Unit_Above(Unit_Global(Slot::gp_cur), -1)) return;
     const CUnitValue pad = Unit_Global(Slot::gp_cur);
@@ -24,21 +24,21 @@ void ovl_Object_obj_backmenu_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_backmenu_Mouse_4(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_backmenu_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_backmenu_Mouse_5(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_backmenu_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(3);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_backmenu_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backmenu_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(4);
     const int room = Menu_Room(self);
     const RValue& mode = Unit_Global(Slot::mode);
@@ -66,7 +66,7 @@ void ovl_Object_obj_backmenu_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_backmenu_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_backmenu_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(5);
     Call_draw_self(self, other);
     const RValue& mode = Unit_Global(Slot::mode);

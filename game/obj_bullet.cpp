@@ -110,7 +110,7 @@ void HitFlash(CInstance* self, CInstance* target)
 
 void ovl_Object_obj_bullet_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (GunIs(kGunRocket))
     {
@@ -144,21 +144,21 @@ void ovl_Object_obj_bullet_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_bullet_Alarm_3(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Alarm_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::visible, 1);
 }
 
 void ovl_Object_obj_bullet_Alarm_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Alarm_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }
 
 void ovl_Object_obj_bullet_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::alarm, 30, 1);
     CreateHere(self, other, Obj::obj_zombie_blood);
@@ -166,7 +166,7 @@ void ovl_Object_obj_bullet_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::alarm, 30, 0);
     CreateHere(self, other, Obj::obj_blood);
@@ -174,7 +174,7 @@ void ovl_Object_obj_bullet_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (SpriteIs(self, Spr::spr_rocket) && Unit_True(Unit_Get(self, BuiltinVar::visible)))
     {
@@ -203,7 +203,7 @@ void ovl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_Collision_3(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Collision_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (GunIs(kGunCrossbow) || GunIs(kGunRocket) || GunIs(kGunFlame))
     {
@@ -233,7 +233,7 @@ void ovl_Object_obj_bullet_Collision_3(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_Collision_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Collision_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Touch(self, other);
     frame.Line(2);
@@ -260,7 +260,7 @@ void ovl_Object_obj_bullet_Collision_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_Collision_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Collision_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Touch(self, other);
     frame.Line(2);
@@ -283,7 +283,7 @@ void ovl_Object_obj_bullet_Collision_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (SpriteIs(self, Spr::spr_bullet) || SpriteIs(self, Spr::spr_bullet2))
         Call_draw_sprite_ext(self, other, Unit_Get(self, BuiltinVar::sprite_index), -1,

@@ -51,7 +51,7 @@ void DrawAt(CInstance* self, CInstance* other, const RValue& sprite, const RValu
 
 void ovl_Object_obj_bullet_enemy_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (GunIs(3))
     {
@@ -85,21 +85,21 @@ void ovl_Object_obj_bullet_enemy_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_bullet_enemy_Alarm_3(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Alarm_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::visible, CUnitValue(1.0));
 }
 
 void ovl_Object_obj_bullet_enemy_Alarm_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Alarm_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }
 
 void ovl_Object_obj_bullet_enemy_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(30.0), 0);
     frame.Line(2);
@@ -108,7 +108,7 @@ void ovl_Object_obj_bullet_enemy_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_enemy_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const double x = Play_Real(self, BuiltinVar::x), y = Play_Real(self, BuiltinVar::y);
     if (Unit_Equals(Unit_Get(self, BuiltinVar::sprite_index), Spr::spr_rocket) &&
@@ -135,7 +135,7 @@ void ovl_Object_obj_bullet_enemy_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_enemy_Collision_3(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Collision_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Unit_True(Call_instance_exists(self, other, Obj::obj_enemy))) return;
     if (GunIs(6) || GunIs(3) || GunIs(9))
@@ -165,7 +165,7 @@ void ovl_Object_obj_bullet_enemy_Collision_3(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_enemy_Collision_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Collision_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_True(Call_instance_exists(self, other, Obj::obj_game_over))) return;
     auto moving = [&] { return !Unit_Equals(Unit_Get(self, BuiltinVar::speed), 0); };
@@ -206,7 +206,7 @@ void ovl_Object_obj_bullet_enemy_Collision_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_enemy_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_enemy_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue sprite = Unit_Get(self, BuiltinVar::sprite_index);
     const double x = Play_Real(self, BuiltinVar::x), y = Play_Real(self, BuiltinVar::y);

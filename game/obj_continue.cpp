@@ -4,7 +4,7 @@
 
 void ovl_Object_obj_continue_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     Unit_Slot(self, Slot::str_label) = CUnitValue(Menu_Text("Continuar", "Continue"));
@@ -12,7 +12,7 @@ void ovl_Object_obj_continue_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_continue_Step_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Menu_Selected(self)) return;
     if (Menu_Flag(Slot::select_down) || Menu_Flag(Slot::select_up))
@@ -23,7 +23,7 @@ void ovl_Object_obj_continue_Step_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_continue_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_SelectAll(Obj::obj_touch_setting);
     Menu_Select(self, 0);
@@ -31,21 +31,21 @@ void ovl_Object_obj_continue_Alarm_1(CInstance* self, CInstance*)
 
 void ovl_Object_obj_continue_Mouse_4(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_continue_Mouse_5(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_continue_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Goto(self, other, Room::rm_save_file_select);
     if (Unit_Above(Unit_Global(Slot::voice), 0))
@@ -54,7 +54,7 @@ void ovl_Object_obj_continue_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_continue_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_continue_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);

@@ -58,7 +58,7 @@ bool KeyPressed(CInstance* self, CInstance* other, int key)
 
 void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Global(Slot::backing_up) = CUnitValue(0.0);
     Unit_Slot(self, Slot::gprequired) = CUnitValue(0.0);
@@ -112,7 +112,7 @@ void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Above(Unit_Global(Slot::music), 0))
         Unit_CallScript(ovl_Script_audio_play_sound_2, self, other, Snd::snd_music, 1, 1, "snd_music");
@@ -120,7 +120,7 @@ void ovl_Object_obj_control_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const int room = Menu_Room(self);
     if (Unit_True(Unit_CallScript(ovl_Script_device_windowed, self, other)) && room != Room::rm_setup &&
@@ -156,7 +156,7 @@ void ovl_Object_obj_control_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const int room = Menu_Room(self);
     if ((room == Room::rm_save_file_select || room == Room::rm_language) &&
@@ -172,7 +172,7 @@ void ovl_Object_obj_control_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::gprequired) = CUnitValue(0.0);
     const struct
@@ -191,7 +191,7 @@ void ovl_Object_obj_control_Other_5(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_OsType(self) == kOsAndroid)
     {
@@ -225,7 +225,7 @@ void ovl_Object_obj_control_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Other_3(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Other_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_part_type_destroy(self, other, Unit_Slot(self, Slot::smoke_top));
     Call_part_type_destroy(self, other, Unit_Slot(self, Slot::smoke_bottom));
@@ -237,7 +237,7 @@ void ovl_Object_obj_control_Other_3(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Draw_76(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Draw_76");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const double w = Unit_Real(Call_window_get_width(self, other));
     const double h = Unit_Real(Call_window_get_height(self, other));
@@ -294,7 +294,7 @@ void ovl_Object_obj_control_Draw_76(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_control_Draw_64(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_control_Draw_64");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const RValue& mode = Unit_Global(Slot::mode);
     const bool twoPlayerKeyboard = (Unit_Equals(mode, 1) || Unit_Equals(mode, 5) || Unit_Equals(mode, 3)) &&

@@ -5,7 +5,7 @@
 
 void ovl_Object_obj_controls_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_controls_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_Room(self) != Room::rm_controls)
     {
@@ -31,14 +31,14 @@ void ovl_Object_obj_controls_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_controls_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_controls_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
 }
 
 void ovl_Object_obj_controls_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_controls_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_draw_set_halign(self, other, 0);
     Call_draw_set_valign(self, other, 0);
@@ -50,7 +50,7 @@ void ovl_Object_obj_controls_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_controls_Draw_73(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_controls_Draw_73");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     RValue& black = Unit_Slot(self, Slot::draw_black);
     if (Unit_Above(black, 0.5))

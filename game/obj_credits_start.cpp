@@ -232,7 +232,7 @@ bool ShaderSwitched(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_start_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_start_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const int os = Menu_OsType(self);
     const char* mark = os == kOsMac ? " 64-BIT" : "";
@@ -254,7 +254,7 @@ void ovl_Object_obj_credits_start_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_start_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_start_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_True(Unit_CallScript(ovl_Script_gamepad_is_supported_2, self, other)))
     {
@@ -308,7 +308,7 @@ void ovl_Object_obj_credits_start_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_start_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_start_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     frame.Line(2);
@@ -317,7 +317,7 @@ void ovl_Object_obj_credits_start_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_start_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_start_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 0);
     frame.Line(2);
@@ -326,7 +326,7 @@ void ovl_Object_obj_credits_start_Other_5(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_start_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_credits_start_Draw_0");
+    CUnitFrame frame(__func__);
     const double ox = Unit_Real(Unit_Global(Slot::over_scan_adjust));
     frame.Line(1);
     Call_draw_set_halign(self, other, 0);

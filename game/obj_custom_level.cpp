@@ -34,14 +34,14 @@ CUnitValue CounterText(CInstance* self, CInstance* other, const char* caption, i
 
 void ovl_Object_obj_custom_level_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_level_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_LeaveScreen(self, other);
 }
 
 void ovl_Object_obj_custom_level_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_level_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     frame.Line(2);
@@ -70,7 +70,7 @@ void ovl_Object_obj_custom_level_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_level_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_custom_level_Draw_0");
+    CUnitFrame frame(__func__);
     const double w = Unit_Real(Unit_Get(self, BuiltinVar::view_wview, 0));
     const double margin = Unit_Real(Unit_Global(Slot::over_scan_adjust));
     const double spanish = Unit_Real(Unit_Global(Slot::is_spanish));

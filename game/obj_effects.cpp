@@ -28,14 +28,14 @@ void BloodCreate(CUnitFrame& frame, CInstance* self, CInstance* other)
 
 void ovl_Object_obj_hole_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_hole_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::image_angle, Call_random(self, other, 360));
 }
 
 void ovl_Object_obj_bullet_shell_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_shell_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::friction, 0.3);
     frame.Line(2);
@@ -62,14 +62,14 @@ void ovl_Object_obj_bullet_shell_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_bullet_shell_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_shell_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetOwn(self, Slot::active, 0);
 }
 
 void ovl_Object_obj_bullet_shell_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_bullet_shell_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Int(Call_instance_number(self, other, Obj::obj_bullet_shell)) > kShellCap)
         Call_instance_destroy(self, other);
@@ -91,40 +91,40 @@ void ovl_Object_obj_bullet_shell_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_blood_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_blood_Create_0");
+    CUnitFrame frame(__func__);
     BloodCreate(frame, self, other);
 }
 
 void ovl_Object_obj_zombie_blood_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_blood_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }
 
 void ovl_Object_obj_blood_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_Create_0");
+    CUnitFrame frame(__func__);
     BloodCreate(frame, self, other);
 }
 
 void ovl_Object_obj_blood_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_blood_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }
 
 void ovl_Object_obj_spark_Other_7(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_spark_Other_7");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }
 
 void ovl_Object_obj_flash_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_flash_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::alarm, 2, 0);
     Unit_SetOwn(self, Slot::master, -1);
@@ -132,14 +132,14 @@ void ovl_Object_obj_flash_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_flash_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_flash_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }
 
 void ovl_Object_obj_flash_Step_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_flash_Step_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const RValue& master = Unit_Own(self, Slot::master);
     const int target = Unit_Target(master);
@@ -153,14 +153,14 @@ void ovl_Object_obj_flash_Step_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_smoke_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_smoke_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::image_angle, Call_random(self, other, 360));
 }
 
 void ovl_Object_obj_smoke_Other_7(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_smoke_Other_7");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
 }

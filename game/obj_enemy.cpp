@@ -23,7 +23,7 @@ void Play_CountKill(CInstance* self, CInstance* other, const char* key)
 
 RValue& ovl_Script_scr_set_enemy_hp(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_set_enemy_hp");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     if (Play_IsCustom(Unit_Global(Slot::mode)))
@@ -47,7 +47,7 @@ RValue& ovl_Script_scr_set_enemy_hp(CInstance* self, CInstance*, RValue& result,
 
 RValue& ovl_Script_scr_enemy_wall_stuck(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_enemy_wall_stuck");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     const double x = Play_Real(self, BuiltinVar::x), y = Play_Real(self, BuiltinVar::y);
@@ -77,7 +77,7 @@ RValue& ovl_Script_scr_enemy_wall_stuck(CInstance* self, CInstance* other, RValu
 
 void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::fire) = CUnitValue(0.0);
     Unit_Slot(self, Slot::minigun) = CUnitValue(-1.0);
@@ -170,7 +170,7 @@ void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_True(Call_instance_exists(self, other, Obj::obj_player)))
     {
@@ -228,7 +228,7 @@ void ovl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_enemy_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(TurnDelay(self, other)), 1);
     frame.Line(2);
@@ -238,7 +238,7 @@ void ovl_Object_obj_enemy_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_enemy_Collision_3(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Collision_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_move_bounce_solid(self, other, 0.0);
 }
@@ -253,7 +253,7 @@ void Play_RemoveAttached(CInstance* self, CInstance* other, int object)
 
 void ovl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Play_RemoveAttached(self, other, Obj::obj_bullet);
     frame.Line(2);
@@ -271,7 +271,7 @@ void Play_DrawFacing(CInstance* self, CInstance* other, double sprite)
 
 void ovl_Object_obj_enemy_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Play_DrawFacing(self, other, Spr::spr_enemy);
 }

@@ -56,7 +56,7 @@ constexpr double kSpeed[10] = {20, 20, 20, 20, 20, 20, 20, 30, 0, 15};
 
 void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_enemy_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Unit_Equals(Unit_Slot(self, Slot::fire), 1)) return;
     frame.Line(2);
@@ -174,7 +174,7 @@ void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
 
 RValue& ovl_Script_scr_enemy_smg_shoot(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_enemy_smg_shoot");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     const double direction = Spread(self, other, 10);
@@ -188,21 +188,21 @@ RValue& ovl_Script_scr_enemy_smg_shoot(CInstance* self, CInstance* other, RValue
 
 void Timeline_tln_threeshot_enemy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("Timeline_tln_threeshot_enemy_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_enemy_smg_shoot, self, other);
 }
 
 void Timeline_tln_threeshot_enemy_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("Timeline_tln_threeshot_enemy_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_enemy_smg_shoot, self, other);
 }
 
 void Timeline_tln_threeshot_enemy_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("Timeline_tln_threeshot_enemy_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_enemy_smg_shoot, self, other);
 }

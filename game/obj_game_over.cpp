@@ -36,7 +36,7 @@ void DrawTitle(CInstance* self, CInstance* other, double x, double y, int slot)
 
 void ovl_Object_obj_game_over_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_game_over_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(90 - 45 * Unit_Real(Unit_Global(Slot::progressive))), 0);
     frame.Line(2);
@@ -63,7 +63,7 @@ void ovl_Object_obj_game_over_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_game_over_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_game_over_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_stop_flame_sound, self, other);
     frame.Line(2);
@@ -78,7 +78,7 @@ void ovl_Object_obj_game_over_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_game_over_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_game_over_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const RValue& mode = Unit_Global(Slot::mode);
     if (Won(self) && Unit_True(Call_instance_exists(self, other, Obj::obj_player)))
@@ -132,7 +132,7 @@ void ovl_Object_obj_game_over_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_game_over_Draw_73(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_game_over_Draw_73");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Play_TruncTrue(Unit_Slot(self, Slot::not_last_level)) && Won(self)) return;
     const double hv = Unit_Real(Unit_Get(self, BuiltinVar::view_hview, 0));

@@ -50,7 +50,7 @@ bool Whole(int slot)
 
 void ovl_Object_obj_input_mode_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_input_mode_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     GamepadDevices(self, other);
     frame.Line(2);
@@ -102,7 +102,7 @@ void ovl_Object_obj_input_mode_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_input_mode_Step_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_input_mode_Step_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     GamepadDevices(self, other);
     frame.Line(2);
@@ -115,7 +115,7 @@ void ovl_Object_obj_input_mode_Step_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_input_mode_Step_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_input_mode_Step_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Supported(self, other)) return;
     if (OsIs(self, kOsWindows) && Unit_True(Call_os_is_paused(self, other))) return;
@@ -126,7 +126,7 @@ void ovl_Object_obj_input_mode_Step_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_input_mode_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_input_mode_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_stop_all_gp_rumble, self, other);
     frame.Line(2);
@@ -137,7 +137,7 @@ void ovl_Object_obj_input_mode_Other_5(CInstance* self, CInstance* other)
 
 RValue& ovl_Script_scr_change_input_mode(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_scr_change_input_mode");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& mode = Unit_Arg(args, 0);
     frame.Line(1);
@@ -383,7 +383,7 @@ private:
 
 void ovl_Object_obj_input_mode_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_input_mode_Step_0");
+    CUnitFrame frame(__func__);
     CManagerStep step(self, other);
     frame.Line(1);
     ClearFlags();

@@ -21,7 +21,7 @@ void CentreInView(CInstance* self)
 
 void ovl_Object_obj_intro_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     CentreInView(self);
     frame.Line(2);
@@ -38,21 +38,21 @@ void ovl_Object_obj_intro_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_intro_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::visible, CUnitValue(1.0));
 }
 
 void ovl_Object_obj_intro_Alarm_2(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Alarm_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::fade) = CUnitValue(1.0);
 }
 
 void ovl_Object_obj_intro_Step_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_True(Unit_Slot(self, Slot::fade)))
     {
@@ -63,7 +63,7 @@ void ovl_Object_obj_intro_Step_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_intro_Alarm_3(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Alarm_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_OpenSave(self, other, Menu_SlotFile());
     const CUnitValue wanted = Call_ini_read_real(self, other, "Options", "Fullscreen", 1);
@@ -77,7 +77,7 @@ void ovl_Object_obj_intro_Alarm_3(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_intro_Step_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Step_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Above(Unit_Global(Slot::gp_cur), -1))
     {
@@ -113,7 +113,7 @@ void ovl_Object_obj_intro_Step_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_intro_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Alarm_0");
+    CUnitFrame frame(__func__);
     if (!Unit_Equals(Unit_Global(Slot::touch_cons), -1))
     {
         frame.Line(1);
@@ -133,7 +133,7 @@ void ovl_Object_obj_intro_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_intro_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_intro_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_self(self, other);

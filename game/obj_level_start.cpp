@@ -52,7 +52,7 @@ void Play_DrawBand(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_level_start_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_level_start_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(60.0), 0);
     frame.Line(2);
@@ -96,7 +96,7 @@ void ovl_Object_obj_level_start_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_level_start_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_level_start_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_instance_destroy(self, other);
     frame.Line(2);
@@ -109,7 +109,7 @@ void ovl_Object_obj_level_start_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_level_start_Draw_73(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_level_start_Draw_73");
+    CUnitFrame frame(__func__);
     const double hv = Unit_Real(Unit_Get(self, BuiltinVar::view_hview, 0));
     const double cx = Unit_Real(Unit_Get(self, BuiltinVar::room_width)) / 2;
     frame.Line(1);

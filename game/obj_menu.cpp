@@ -68,7 +68,7 @@ void EnterMainMenu(CInstance* self, CInstance* other, CUnitFrame& frame)
 
 void ovl_Object_obj_menu_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_menu_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     if (Menu_Room(self) == Room::rm_main_menu) EnterMainMenu(self, other, frame);
@@ -81,14 +81,14 @@ void ovl_Object_obj_menu_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_menu_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_menu_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(2);
     Call_texture_set_interpolation(self, other, 0);
 }
 
 void ovl_Object_obj_menu_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_menu_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_set_halign(self, other, 0);

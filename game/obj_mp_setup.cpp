@@ -53,7 +53,7 @@ std::string Text(const RValue& value)
 
 void ovl_Object_obj_mp_setup_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_setup_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::p1_sprite) = CUnitValue(Spr::spr_gp_neutral);
     Unit_Slot(self, Slot::p2_sprite) = CUnitValue(Spr::spr_gp_neutral);
@@ -114,7 +114,7 @@ void ovl_Object_obj_mp_setup_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_setup_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_setup_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     Unit_Slot(self, Slot::keyboard_was_connected) = CUnitValue(KeyboardAndMouse() ? 1.0 : 0.0);
@@ -122,14 +122,14 @@ void ovl_Object_obj_mp_setup_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_setup_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_setup_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 0);
 }
 
 void ovl_Object_obj_mp_setup_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_setup_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     DropLostPad(self, other, Slot::p2_device);
     DropLostPad(self, other, Slot::p1_device);
@@ -195,7 +195,7 @@ void ovl_Object_obj_mp_setup_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_setup_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_mp_setup_Draw_0");
+    CUnitFrame frame(__func__);
     const double ox = Unit_Real(Unit_Global(Slot::over_scan_adjust));
     const double s = Unit_Real(Unit_Global(Slot::is_spanish));
     const RValue& mode = Unit_Global(Slot::mode);

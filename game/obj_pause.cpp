@@ -162,7 +162,7 @@ void CheckPads(CInstance* self, CInstance* other, CUnitFrame& frame)
 
 RValue& ovl_Script_scr_btn_unpause(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_btn_unpause");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     return MenuButtonReleased(self, other, result, -140);
@@ -170,7 +170,7 @@ RValue& ovl_Script_scr_btn_unpause(CInstance* self, CInstance* other, RValue& re
 
 RValue& ovl_Script_scr_btn_back_to_menu(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_btn_back_to_menu");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     return MenuButtonReleased(self, other, result, 60);
@@ -178,7 +178,7 @@ RValue& ovl_Script_scr_btn_back_to_menu(CInstance* self, CInstance* other, RValu
 
 RValue& ovl_Script_scr_is_over_pause_button(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_scr_is_over_pause_button");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue(OverPauseButton(self, other, Unit_Arg(args, 0), Unit_Arg(args, 1)) ? 1.0 : 0.0);
@@ -187,7 +187,7 @@ RValue& ovl_Script_scr_is_over_pause_button(CInstance* self, CInstance* other, R
 
 void ovl_Object_obj_pause_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Create_0");
+    CUnitFrame frame(__func__);
     const double cx = Unit_Real(Unit_Get(self, BuiltinVar::room_width)) / 2;
     const double cy = Unit_Real(Unit_Get(self, BuiltinVar::room_height)) / 2;
     frame.Line(1);
@@ -229,19 +229,19 @@ void ovl_Object_obj_pause_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_pause_Alarm_1(CInstance*, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Alarm_1");
+    CUnitFrame frame(__func__);
 }
 
 void ovl_Object_obj_pause_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_SetAlarm(self, 0, 30);
 }
 
 void ovl_Object_obj_pause_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Step_0");
+    CUnitFrame frame(__func__);
     const bool android = Unit_Equals(Unit_Get(self, BuiltinVar::os_type), kOsAndroid);
     frame.Line(1);
     Unit_Global(Slot::os_paused) = CUnitValue(Unit_True(Call_os_is_paused(self, other)) ? 1.0 : 0.0);
@@ -332,7 +332,7 @@ void ovl_Object_obj_pause_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_pause_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const bool was = Flag(Unit_Slot(self, Slot::paused));
     Unit_Slot(self, Slot::paused) = CUnitValue(was ? 0.0 : 1.0);
@@ -358,7 +358,7 @@ void ovl_Object_obj_pause_Other_11(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_pause_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Equals(Unit_Get(self, BuiltinVar::os_type), kOsAndroid)) Call_extension_stubfunc_real(self, other, 2);
     frame.Line(2);
@@ -378,7 +378,7 @@ void ovl_Object_obj_pause_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_pause_Draw_73(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Draw_73");
+    CUnitFrame frame(__func__);
     if (!Flag(Unit_Slot(self, Slot::paused))) return;
     const CUnitValue xv = Unit_Get(self, BuiltinVar::view_xview, 0), wv = Unit_Get(self, BuiltinVar::view_wview, 0);
     const double hv = Unit_Real(Unit_Get(self, BuiltinVar::view_hview, 0));
@@ -440,7 +440,7 @@ void ovl_Object_obj_pause_Draw_73(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_pause_Draw_64(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_pause_Draw_64");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Flag(Unit_Slot(self, Slot::showing_intro))) return;
     frame.Line(2);

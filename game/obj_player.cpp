@@ -34,7 +34,7 @@ int PlayerCount(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_SetOwn(self, Slot::fire, 0);
     Unit_SetOwn(self, Slot::can_fire, 1);
@@ -82,7 +82,7 @@ void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Game_ModeIn({1, 3, 5}) && PlayerCount(self, other) == 1)
     {
@@ -102,7 +102,7 @@ void ovl_Object_obj_player_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const int me = Unit_Id(self);
     for (CUnitWith w(self, other, Obj::obj_bullet_enemy); w.Next();)
@@ -120,14 +120,14 @@ void ovl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Equals(Unit_Own(self, Slot::fire), 0)) Unit_SetOwn(self, Slot::can_fire, 0);
 }
 
 void ovl_Object_obj_player_Alarm_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Alarm_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Above(Unit_Own(self, Slot::gpnum), -1))
         Call_gamepad_set_vibration(self, other, Unit_Own(self, Slot::gpnum), 0, 0);
@@ -135,7 +135,7 @@ void ovl_Object_obj_player_Alarm_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Below(Unit_Own(self, Slot::hp), 1) && Unit_True(Unit_Get(self, BuiltinVar::visible)))
     {
@@ -174,7 +174,7 @@ void ovl_Object_obj_player_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 0);
     frame.Line(2);

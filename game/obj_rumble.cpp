@@ -5,7 +5,7 @@
 
 void ovl_Object_obj_rumble_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, 0);
     frame.Line(2);
@@ -16,14 +16,14 @@ void ovl_Object_obj_rumble_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_rumble_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_MoveDown(self, other, {Obj::obj_music, Obj::obj_voice_vol, Obj::obj_sound});
 }
 
 void ovl_Object_obj_rumble_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Menu_StepMoves(self, false, 0, 1)) return;
     if (Settings_Whole(Slot::button_pressed) || Settings_Whole(Slot::select_right))
@@ -34,7 +34,7 @@ void ovl_Object_obj_rumble_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_rumble_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(
         self, other,
@@ -44,21 +44,21 @@ void ovl_Object_obj_rumble_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_rumble_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Settings_PassFirst(self, other, {}, Obj::obj_music);
 }
 
 void ovl_Object_obj_rumble_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
 
 void ovl_Object_obj_rumble_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 0);
 }
@@ -66,7 +66,7 @@ void ovl_Object_obj_rumble_Mouse_5(CInstance* self, CInstance* other)
 // Raise: by 0.2, from 1 (or more) back to 0.
 void ovl_Object_obj_rumble_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue rumble = Unit_Global(Slot::rumble);
     Unit_Global(Slot::rumble) = Unit_Below(rumble, 1) ? CUnitValue(Unit_Real(rumble) + 0.2) : CUnitValue(0.0);
@@ -77,7 +77,7 @@ void ovl_Object_obj_rumble_Other_10(CInstance* self, CInstance* other)
 // Lower: by 0.2, from 0 (or less) up to 1.
 void ovl_Object_obj_rumble_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue rumble = Unit_Global(Slot::rumble);
     Unit_Global(Slot::rumble) = Unit_Above(rumble, 0) ? CUnitValue(Unit_Real(rumble) - 0.2) : CUnitValue(1.0);
@@ -87,7 +87,7 @@ void ovl_Object_obj_rumble_Other_11(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_rumble_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_rumble_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);

@@ -125,7 +125,7 @@ void SetSlotId(CInstance* self, const char* unitName, const char* id)
 
 void ovl_Object_obj_save_file_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::one_selected) = CUnitValue(0.0);
     Unit_Slot(self, Slot::strSaveFile) = CUnitValue(Menu_Text("Archivo ", "Save File "));
@@ -135,7 +135,7 @@ void ovl_Object_obj_save_file_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_save_file_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_OpenSave(self, other, OwnFile(self));
     frame.Line(2);
@@ -165,14 +165,14 @@ void ovl_Object_obj_save_file_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_save_file_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_save_file_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Menu_Selected(self)) return;
     if (Menu_Flag(Slot::select_down))
@@ -185,28 +185,28 @@ void ovl_Object_obj_save_file_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_save_file_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 3);
 }
 
 void ovl_Object_obj_save_file_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 2);
 }
 
 void ovl_Object_obj_save_file_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_save_file_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
@@ -214,7 +214,7 @@ void ovl_Object_obj_save_file_Mouse_5(CInstance* self, CInstance* other)
 // Highlight down: slot 1, 2, 3, 4, then the delete item or back to slot 1.
 void ovl_Object_obj_save_file_Other_13(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Other_13");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const RValue& mine = Unit_Slot(self, Slot::my_save_file);
     const char* target = nullptr;
@@ -242,7 +242,7 @@ void ovl_Object_obj_save_file_Other_13(CInstance* self, CInstance* other)
 // Highlight up: slot 4, 3, 2, 1, then the quit or credits item or back to slot 4.
 void ovl_Object_obj_save_file_Other_12(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Other_12");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const RValue& mine = Unit_Slot(self, Slot::my_save_file);
     const char* target = nullptr;
@@ -275,7 +275,7 @@ void ovl_Object_obj_save_file_Other_12(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_save_file_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Other_11");
+    CUnitFrame frame(__func__);
     if (Menu_Room(self) != Room::rm_save_file_select)
     {
         // Deleting asks nothing and keeps `user` as it is.
@@ -307,7 +307,7 @@ void ovl_Object_obj_save_file_Other_11(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_save_file_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_save_file_Draw_0");
+    CUnitFrame frame(__func__);
     const int room = Menu_Room(self);
     const double x = Menu_X(self), y = Menu_Y(self);
     frame.Line(1);
@@ -351,7 +351,7 @@ void ovl_Object_obj_save_file_Draw_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_delete_save_files_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::strLabel) = CUnitValue(Menu_Text("Eliminar#un archivo", "Delete a#Save File"));
     frame.Line(2);
@@ -363,28 +363,28 @@ void ovl_Object_obj_delete_save_files_Create_0(CInstance* self, CInstance* other
 
 void ovl_Object_obj_delete_save_files_Other_10(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Other_10");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Select(self, Menu_HighlightRule(self, other) ? 1 : 0);
 }
 
 void ovl_Object_obj_delete_save_files_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_StepMoves(self, false, 0, 1) && Menu_Flag(Slot::button_pressed)) Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_delete_save_files_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Pass(self, Obj::obj_language);
 }
 
 void ovl_Object_obj_delete_save_files_Alarm_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Alarm_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (CInstance* slotFour = SlotItem(self, other, "4")) Menu_Select(slotFour, 1);
     Menu_Select(self, 0);
@@ -392,28 +392,28 @@ void ovl_Object_obj_delete_save_files_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_delete_save_files_Mouse_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Mouse_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_delete_save_files_Mouse_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Mouse_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_UserEvent(self, other, 1);
 }
 
 void ovl_Object_obj_delete_save_files_Other_11(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Other_11");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_Goto(self, other, Room::rm_save_file_delete);
 }
 
 void ovl_Object_obj_delete_save_files_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_delete_save_files_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_draw_self(self, other);
     Menu_LabelState(self, other, MENU_YELLOW);

@@ -11,7 +11,7 @@ constexpr int kOsAndroid = 4;
 
 void ovl_Object_obj_settings_start_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_start_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     frame.Line(2);
@@ -25,7 +25,7 @@ void ovl_Object_obj_settings_start_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_start_Step_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_start_Step_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Menu_OsType(self) != kOsAndroid)
     {
@@ -44,7 +44,7 @@ void ovl_Object_obj_settings_start_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_start_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_start_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(ovl_Script_scr_check_restricted_profile, self, other);
     frame.Line(2);
@@ -55,14 +55,14 @@ void ovl_Object_obj_settings_start_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_start_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_start_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 0);
 }
 
 void ovl_Object_obj_settings_start_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_settings_start_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     Call_draw_set_halign(self, other, 0);

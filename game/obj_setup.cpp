@@ -68,7 +68,7 @@ void Windows8Charms(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_setup_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_setup_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_OpenSave(self, other, SAVE_TEMP);
     frame.Line(2);
@@ -81,7 +81,7 @@ void ovl_Object_obj_setup_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_setup_Other_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     struct SDefault
     {
@@ -180,7 +180,7 @@ void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
 
 void ovl_Room_rm_setup_Create(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Room_rm_setup_Create");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Menu_OpenSave(self, other, Menu_SlotFile());
     frame.Line(2);

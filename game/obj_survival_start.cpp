@@ -13,14 +13,14 @@ const SModeSound kTitle = {Snd::snd_vc_survival, "snd_vc_survival"};
 
 void ovl_Object_obj_survival_start_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_start_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_LeaveScreen(self, other);
 }
 
 void ovl_Object_obj_survival_start_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_start_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_stop_the_voices, self, other);
     frame.Line(2);
@@ -48,7 +48,7 @@ void ovl_Object_obj_survival_start_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_survival_start_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_survival_start_Draw_0");
+    CUnitFrame frame(__func__);
     const double margin = Unit_Real(Unit_Global(Slot::over_scan_adjust));
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);

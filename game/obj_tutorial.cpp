@@ -80,7 +80,7 @@ void ActionHints(CInstance* self, CInstance* other, double hv, int inputsSlot)
 
 void ovl_Object_obj_tutorial_Create_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame("ovl_Object_obj_tutorial_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::str_walk_js) = CUnitValue(Menu_Text("Caminar#joystick", "Walk#Joystick"));
     Unit_Slot(self, Slot::str_shoot_js) = CUnitValue(Menu_Text("Disparar#joystick", "Shoot#Joystick"));
@@ -96,7 +96,7 @@ void ovl_Object_obj_tutorial_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_tutorial_Draw_73(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_tutorial_Draw_73");
+    CUnitFrame frame(__func__);
     const double xv = Unit_Real(Unit_Get(self, BuiltinVar::view_xview, 0));
     const double wv = Unit_Real(Unit_Get(self, BuiltinVar::view_wview, 0));
     const CUnitValue hv = Unit_Get(self, BuiltinVar::view_hview, 0);

@@ -20,7 +20,7 @@ double BaseSpeed()
 
 void ovl_Object_obj_zombie_Create_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_Create_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(self, Slot::direction2) = Unit_Get(self, BuiltinVar::direction);
     frame.Line(2);
@@ -49,7 +49,7 @@ void ovl_Object_obj_zombie_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_Step_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_Step_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_enemy_wall_stuck, self, other);
 
@@ -107,7 +107,7 @@ void ovl_Object_obj_zombie_Step_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_Collision_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_Collision_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Id(other) > Unit_Id(self) &&
         std::fabs(Unit_Real(Call_angle_difference(self, other, Unit_Slot(self, Slot::direction2),
@@ -120,14 +120,14 @@ void ovl_Object_obj_zombie_Collision_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_Collision_0(CInstance*, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_Collision_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Slot(other, Slot::hp) = CUnitValue(0.0);
 }
 
 void ovl_Object_obj_zombie_Destroy_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_Destroy_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Play_RemoveAttached(self, other, Obj::obj_bullet);
     frame.Line(2);
@@ -140,7 +140,7 @@ void ovl_Object_obj_zombie_Destroy_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_Draw_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Play_DrawFacing(self, other, Spr::spr_zombie);
 }

@@ -13,14 +13,14 @@ const SModeSound kTitle = {Snd::snd_vc_zombie, "snd_vc_zombie"};
 
 void ovl_Object_obj_zombie_start_Other_5(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_start_Other_5");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Mode_LeaveScreen(self, other);
 }
 
 void ovl_Object_obj_zombie_start_Other_4(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_start_Other_4");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
     frame.Line(2);
@@ -46,7 +46,7 @@ void ovl_Object_obj_zombie_start_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_start_Draw_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_zombie_start_Draw_0");
+    CUnitFrame frame(__func__);
     const double margin = Unit_Real(Unit_Global(Slot::over_scan_adjust));
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);

@@ -157,7 +157,7 @@ void FireGun(CInstance* self, CInstance* other, int gun)
 
 void ovl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Alarm_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Unit_True(Unit_Get(self, BuiltinVar::visible))) return;
     frame.Line(2);
@@ -189,7 +189,7 @@ void ovl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other)
 
 RValue& ovl_Script_scr_smg_shoot(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_smg_shoot");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Shoot(self, other, Unit_GetNumber(self, BuiltinVar::x), Unit_GetNumber(self, BuiltinVar::y),
           ShotDirection(self, other, 5), 20);
@@ -201,7 +201,7 @@ RValue& ovl_Script_scr_smg_shoot(CInstance* self, CInstance* other, RValue& resu
 
 RValue& ovl_Script_scr_stop_flame_sound(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_stop_flame_sound");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Equals(Unit_Get(self, BuiltinVar::image_index), GUN_FLAME) &&
         !Unit_True(Call_instance_exists(self, other, Obj::obj_bullet)) &&
@@ -212,21 +212,21 @@ RValue& ovl_Script_scr_stop_flame_sound(CInstance* self, CInstance* other, RValu
 
 void Timeline_tln_threeshot_0(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("Timeline_tln_threeshot_0");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_smg_shoot, self, other);
 }
 
 void Timeline_tln_threeshot_1(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("Timeline_tln_threeshot_1");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_smg_shoot, self, other);
 }
 
 void Timeline_tln_threeshot_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("Timeline_tln_threeshot_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_smg_shoot, self, other);
 }

@@ -75,7 +75,7 @@ void KeyboardAndMouse(CUnitFrame& frame, CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Step_2(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Step_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Unit_True(Unit_Get(self, BuiltinVar::visible))) return;
     frame.Line(2);
@@ -95,7 +95,7 @@ void ovl_Object_obj_player_Step_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Collision_3(CInstance* self, CInstance* other)
 {
-    CUnitFrame frame("ovl_Object_obj_player_Collision_3");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_Set(self, BuiltinVar::x, Unit_Get(self, BuiltinVar::xprevious));
     Unit_Set(self, BuiltinVar::y, Unit_Get(self, BuiltinVar::yprevious));

@@ -7,21 +7,21 @@
 
 RValue& ovl_Script_audio_play_sound_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_play_sound_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_audio_play_sound, self, other, result, {args[0], args[1], args[2]});
 }
 
 RValue& ovl_Script_audio_is_playing_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_is_playing_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_audio_is_playing, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_is_playing_id_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_is_playing_id_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_audio_is_playing, self, other, result, {args[0]});
 }
@@ -40,14 +40,14 @@ RValue& CallAnswerZero(const SNameId& function, CInstance* self, CInstance* othe
 
 RValue& ovl_Script_audio_sound_gain_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_sound_gain_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_sound_gain, self, other, result, {args[0], args[1], args[2]});
 }
 
 RValue& ovl_Script_audio_sound_gain_id_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_sound_gain_id_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     const CUnitValue now(0.0);
     return CallAnswerZero(g_Fn_audio_sound_gain, self, other, result, {args[0], args[1], &now});
@@ -55,84 +55,84 @@ RValue& ovl_Script_audio_sound_gain_id_2(CInstance* self, CInstance* other, RVal
 
 RValue& ovl_Script_audio_stop_sound_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_stop_sound_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_stop_sound, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_stop_sound_id_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_stop_sound_id_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_stop_sound, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_pause_sound_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_pause_sound_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_pause_sound, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_pause_sound_id_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_pause_sound_id_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_pause_sound, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_resume_sound_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_resume_sound_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_resume_sound, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_resume_sound_id_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_resume_sound_id_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_resume_sound, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_is_paused_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_is_paused_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_audio_is_paused, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_is_paused_id_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_is_paused_id_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_audio_is_paused, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_master_gain_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_audio_master_gain_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_master_gain, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_audio_pause_all_2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_audio_pause_all_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_pause_all, self, other, result, {});
 }
 
 RValue& ovl_Script_audio_resume_all_2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_audio_resume_all_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_resume_all, self, other, result, {});
 }
 
 RValue& ovl_Script_audio_stop_all_2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_audio_stop_all_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return CallAnswerZero(g_Fn_audio_stop_all, self, other, result, {});
 }
@@ -214,7 +214,7 @@ void SetGain(CInstance* self, CInstance* other, const SSoundGain& sound, double 
 
 RValue& ovl_Script_scr_volume(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_volume");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     for (const SSoundGain& sound : kEffects)
@@ -233,7 +233,7 @@ RValue& ovl_Script_scr_volume(CInstance* self, CInstance* other, RValue& result,
 
 RValue& ovl_Script_scr_stop_the_voices(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_stop_the_voices");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(3);
     for (const SSoundGain& sound : kStoppedVoices)

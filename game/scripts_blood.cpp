@@ -10,7 +10,7 @@ constexpr int kOsAndroid = 4;
 
 RValue& ovl_Script_scr_check_restricted_profile(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_check_restricted_profile");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     if (Unit_Equals(Unit_Get(self, BuiltinVar::os_type), kOsAndroid) &&

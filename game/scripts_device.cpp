@@ -32,7 +32,7 @@ RValue& Answer(RValue& result, bool yes)
 
 RValue& ovl_Script_scr_os(CInstance* self, CInstance*, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_scr_os");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     const CUnitValue osType = Unit_Get(self, BuiltinVar::os_type);
@@ -43,7 +43,7 @@ RValue& ovl_Script_scr_os(CInstance* self, CInstance*, RValue& result, int, RVal
 
 RValue& ovl_Script_device_touch(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_touch");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     if (IsOs(self, other, 7) || IsOs(self, other, 3) || IsOs(self, other, 8)) return Answer(result, true);
@@ -58,7 +58,7 @@ RValue& ovl_Script_device_touch(CInstance* self, CInstance* other, RValue& resul
 
 RValue& ovl_Script_device_keyboard(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_keyboard");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(3);
     if (IsOs(self, other, 7)) return Answer(result, false);
@@ -68,7 +68,7 @@ RValue& ovl_Script_device_keyboard(CInstance* self, CInstance* other, RValue& re
 
 RValue& ovl_Script_device_gamepad(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_gamepad");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(4);
     return Answer(result, Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other)) &&
@@ -77,7 +77,7 @@ RValue& ovl_Script_device_gamepad(CInstance* self, CInstance* other, RValue& res
 
 RValue& ovl_Script_device_mouse(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_mouse");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(5);
     if (IsOs(self, other, 6) || OsTypeIs(self, 1)) return Answer(result, true);
@@ -88,7 +88,7 @@ RValue& ovl_Script_device_mouse(CInstance* self, CInstance* other, RValue& resul
 
 RValue& ovl_Script_device_gp_rumble(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_gp_rumble");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(6);
     if (IsOs(self, other, 0)) return Answer(result, true);
@@ -97,7 +97,7 @@ RValue& ovl_Script_device_gp_rumble(CInstance* self, CInstance* other, RValue& r
 
 RValue& ovl_Script_device_has_SAF(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_has_SAF");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(7);
     if (OsTypeIs(self, 4)) return Answer(result, Extension(self, other));
@@ -106,7 +106,7 @@ RValue& ovl_Script_device_has_SAF(CInstance* self, CInstance* other, RValue& res
 
 RValue& ovl_Script_device_gamepad_last(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_gamepad_last");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     if (!Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other)))
@@ -142,7 +142,7 @@ RValue& ovl_Script_device_gamepad_last(CInstance* self, CInstance* other, RValue
 
 RValue& ovl_Script_device_can_quit_game(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_can_quit_game");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(9);
     if (IsOs(self, other, 9) || IsOs(self, other, 18)) return Answer(result, false);
@@ -151,7 +151,7 @@ RValue& ovl_Script_device_can_quit_game(CInstance* self, CInstance* other, RValu
 
 RValue& ovl_Script_device_windowed(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_device_windowed");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(10);
     if (OsTypeIs(self, 0) || OsTypeIs(self, 6)) return Answer(result, true);

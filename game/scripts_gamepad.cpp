@@ -63,7 +63,7 @@ bool IsXbox(CInstance* self, CInstance* other, const RValue& pad)
 
 RValue& ovl_Script_scr_using_ps_controller(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_scr_using_ps_controller");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     const RValue& pad = Unit_Arg(args, 0);
@@ -75,7 +75,7 @@ RValue& ovl_Script_scr_using_ps_controller(CInstance* self, CInstance* other, RV
 
 RValue& ovl_Script_scr_using_xb_controller(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_scr_using_xb_controller");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     const RValue& pad = Unit_Arg(args, 0);
@@ -87,7 +87,7 @@ RValue& ovl_Script_scr_using_xb_controller(CInstance* self, CInstance* other, RV
 
 RValue& ovl_Script_scr_get_gp_sprite(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_scr_get_gp_sprite");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& pad = Unit_Arg(args, 0);
     double sprite = Spr::spr_gp_neutral;

@@ -8,13 +8,13 @@
 
 RValue& ovl_Script_keyboard_connected_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_keyboard_connected_2");
+    CUnitFrame frame(__func__);
     return Unit_ScriptResult(result);
 }
 
 RValue& ovl_Script_keyboard_get_description_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_keyboard_get_description_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue("");
@@ -23,7 +23,7 @@ RValue& ovl_Script_keyboard_get_description_2(CInstance*, CInstance*, RValue& re
 
 RValue& ovl_Script_keyboard_get_id_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_keyboard_get_id_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue(-1.0);
@@ -32,7 +32,7 @@ RValue& ovl_Script_keyboard_get_id_2(CInstance*, CInstance*, RValue& result, int
 
 RValue& ovl_Script_keyboard_get_count_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_keyboard_get_count_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue(1.0);
@@ -41,7 +41,7 @@ RValue& ovl_Script_keyboard_get_count_2(CInstance*, CInstance*, RValue& result, 
 
 RValue& ovl_Script_keyboard_check_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_keyboard_check_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     const double key = std::trunc(Unit_Real(Unit_Arg(args, 1)));
@@ -51,42 +51,42 @@ RValue& ovl_Script_keyboard_check_2(CInstance* self, CInstance* other, RValue& r
 
 RValue& ovl_Script_keyboard_check_released_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_keyboard_check_released_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_keyboard_check_released, self, other, result, {args[1]});
 }
 
 RValue& ovl_Script_keyboard_check_pressed_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_keyboard_check_pressed_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_keyboard_check_pressed, self, other, result, {args[1]});
 }
 
 RValue& ovl_Script_gamepad_axis_value_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_axis_value_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_axis_value, self, other, result, {args[0], args[1]});
 }
 
 RValue& ovl_Script_gamepad_axis_count_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_axis_count_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_axis_count, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_gamepad_button_check_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_button_check_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_button_check, self, other, result, {args[0], args[1]});
 }
 
 RValue& ovl_Script_gamepad_button_check_pressed_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_button_check_pressed_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_button_check_pressed, self, other, result, {args[0], args[1]});
 }
@@ -94,49 +94,49 @@ RValue& ovl_Script_gamepad_button_check_pressed_2(CInstance* self, CInstance* ot
 RValue& ovl_Script_gamepad_button_check_released_2(CInstance* self, CInstance* other, RValue& result, int,
                                                    RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_button_check_released_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_button_check_released, self, other, result, {args[0], args[1]});
 }
 
 RValue& ovl_Script_gamepad_button_count_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_button_count_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_button_count, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_gamepad_get_description_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_get_description_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_get_description, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_gamepad_get_device_count_2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_gamepad_get_device_count_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_get_device_count, self, other, result, {});
 }
 
 RValue& ovl_Script_gamepad_is_supported_2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_gamepad_is_supported_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_is_supported, self, other, result, {});
 }
 
 RValue& ovl_Script_gamepad_is_connected_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_is_connected_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_gamepad_is_connected, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_gamepad_set_button_threshold_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_gamepad_set_button_threshold_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     Unit_CallBuiltin(g_Fn_gamepad_set_button_threshold, self, other, {args[0], args[1]});
@@ -145,21 +145,21 @@ RValue& ovl_Script_gamepad_set_button_threshold_2(CInstance* self, CInstance* ot
 
 RValue& ovl_Script_device_mouse_x_to_gui_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_device_mouse_x_to_gui_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_device_mouse_x_to_gui, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_device_mouse_y_to_gui_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_device_mouse_y_to_gui_2");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     return Unit_Forward(g_Fn_device_mouse_y_to_gui, self, other, result, {args[0]});
 }
 
 RValue& ovl_Script_device_mouse_x_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_device_mouse_x_2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(2);
     const CUnitValue view = Unit_Get(self, BuiltinVar::view_xview, 0);
@@ -170,7 +170,7 @@ RValue& ovl_Script_device_mouse_x_2(CInstance* self, CInstance* other, RValue& r
 
 RValue& ovl_Script_game_end2(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_game_end2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(3);
     Call_game_end(self, other);
@@ -179,7 +179,7 @@ RValue& ovl_Script_game_end2(CInstance* self, CInstance* other, RValue& result, 
 
 RValue& ovl_Script_scr_stop_all_gp_rumble(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_stop_all_gp_rumble");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     if (!Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other))) return result;

@@ -46,7 +46,7 @@ void ReadStoredLevel(CInstance* self, CInstance* other, const char* key)
 
 RValue& ovl_Script_scr_start_mode_1(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_start_mode_1");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     Call_room_goto(self, other, Room::rm_map_building);
@@ -57,7 +57,7 @@ RValue& ovl_Script_scr_start_mode_1(CInstance* self, CInstance* other, RValue& r
 
 RValue& ovl_Script_scr_start_mode_5(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_start_mode_5");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     Call_room_goto(self, other, Room::rm_map_building);
@@ -68,7 +68,7 @@ RValue& ovl_Script_scr_start_mode_5(CInstance* self, CInstance* other, RValue& r
 
 RValue& ovl_Script_scr_start_mode_1p(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_start_mode_1p");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     StartProgressive(self, other, 1);
@@ -77,7 +77,7 @@ RValue& ovl_Script_scr_start_mode_1p(CInstance* self, CInstance* other, RValue& 
 
 RValue& ovl_Script_scr_start_mode_5p(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_start_mode_5p");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     StartProgressive(self, other, 5);
@@ -86,7 +86,7 @@ RValue& ovl_Script_scr_start_mode_5p(CInstance* self, CInstance* other, RValue& 
 
 RValue& ovl_Script_scr_start_mode_custom(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_start_mode_custom");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     for (int k = 0; k <= 9; ++k)
@@ -100,7 +100,7 @@ RValue& ovl_Script_scr_start_mode_custom(CInstance* self, CInstance* other, RVal
 
 RValue& ovl_Script_scr_start_mp(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_start_mp");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& mode = Unit_Global(Slot::mode);
     const RValue& progressive = Unit_Global(Slot::progressive);
@@ -126,7 +126,7 @@ RValue& ovl_Script_scr_start_mp(CInstance* self, CInstance* other, RValue& resul
 
 RValue& ovl_Script_scr_quit_level(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_quit_level");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& mode = Unit_Global(Slot::mode);
     frame.Line(1);

@@ -16,7 +16,7 @@ void UserEventAll(CInstance* self, CInstance* other, int objectIndex, int n)
 RValue& ovl_Script_scr_select_first_menu_item(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Unit_ScriptResult(result);
-    CUnitFrame frame("ovl_Script_scr_select_first_menu_item");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     for (CUnitWith w(self, other, Obj::obj_menu_item); w.Next();)
         Menu_Select(w.Self(), 0);
@@ -48,7 +48,7 @@ RValue& ovl_Script_scr_select_first_menu_item(CInstance* self, CInstance* other,
 RValue& ovl_Script_scr_go_back_menu(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     Unit_ScriptResult(result);
-    CUnitFrame frame("ovl_Script_scr_go_back_menu");
+    CUnitFrame frame(__func__);
     const int room = Menu_Room(self);
     if (room == Room::rm_credits || room == Room::rm_main_menu || room == Room::rm_save_file_delete)
     {

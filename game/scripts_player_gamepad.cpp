@@ -47,7 +47,7 @@ void Walked(CInstance* self, CInstance* other)
 
 RValue& ovl_Script_scr_cons_gamepad(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_cons_gamepad");
+    CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other)) ||
         !Unit_Above(Unit_Global(Slot::gamepad_devices), 0))

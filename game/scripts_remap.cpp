@@ -261,7 +261,7 @@ private:
 
 RValue& ovl_Script_scr_remap_gamepads(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_remap_gamepads");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     CRemap remap(self, other);
     auto osType = [&] { return Unit_Get(self, BuiltinVar::os_type); };

@@ -8,7 +8,7 @@
 
 RValue& ovl_Script_open_savefile(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_open_savefile");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& file = Unit_Arg(args, 0);
     frame.Line(1);
@@ -49,7 +49,7 @@ RValue& ovl_Script_open_savefile(CInstance* self, CInstance* other, RValue& resu
 
 RValue& ovl_Script_close_savefile(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_close_savefile");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(2);
     if (Unit_True(Unit_Arg(args, 0)))
@@ -70,7 +70,7 @@ RValue& ovl_Script_close_savefile(CInstance* self, CInstance* other, RValue& res
 
 RValue& ovl_Script_ini_write_real2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_ini_write_real2");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(3);
     Call_ini_write_string(self, other, Unit_Arg(args, 0), Unit_Arg(args, 1),
@@ -100,7 +100,7 @@ const SScoreRow kScoreRows[] = {
 
 RValue& ovl_Script_scr_save_scores(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_save_scores");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     for (const SScoreRow& row : kScoreRows)
     {
@@ -136,7 +136,7 @@ RValue& ovl_Script_scr_save_scores(CInstance* self, CInstance* other, RValue& re
 
 RValue& ovl_Script_scr_draw_save_name(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
-    CUnitFrame frame("ovl_Script_scr_draw_save_name");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     frame.Line(1);
     Call_draw_set_font(self, other, Font::fnt_main);

@@ -25,7 +25,7 @@ void DrawShadowed(CInstance* self, CInstance* other, double x, double y, const R
 
 RValue& ovl_Script_draw_text_shadow(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_draw_text_shadow");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& text = Unit_Arg(args, 2);
     DrawShadowed(
@@ -36,7 +36,7 @@ RValue& ovl_Script_draw_text_shadow(CInstance* self, CInstance* other, RValue& r
 
 RValue& ovl_Script_draw_text_ext_shadow(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_draw_text_ext_shadow");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& text = Unit_Arg(args, 2);
     const RValue& separation = Unit_Arg(args, 3);
@@ -49,7 +49,7 @@ RValue& ovl_Script_draw_text_ext_shadow(CInstance* self, CInstance* other, RValu
 
 RValue& ovl_Script_draw_text_ext_scale_shadow(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
-    CUnitFrame frame("ovl_Script_draw_text_ext_scale_shadow");
+    CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& text = Unit_Arg(args, 2);
     const RValue& separation = Unit_Arg(args, 3);

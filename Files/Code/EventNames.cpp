@@ -1,7 +1,6 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Code/EventNames.h"
 
-
 #include <cstdio>
 
 namespace
