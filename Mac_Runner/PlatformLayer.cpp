@@ -2,7 +2,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/UDID.h"

@@ -3,7 +3,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 
 #include "Files/Base/RValueConvert.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"

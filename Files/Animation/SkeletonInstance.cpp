@@ -4,7 +4,7 @@
 
 #include "Files/Base/RValueConvert.h"
 #include "Files/Code/Event.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/EventData.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/Room_Class.h"

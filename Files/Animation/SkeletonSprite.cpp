@@ -3,7 +3,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Animation/SkeletonScramble.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Room/RoomDraw.h"

@@ -3,7 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Support/Console.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Debug/Debug_Encode.h"
 #include "Platform/Mutex.h"
 

@@ -11,7 +11,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/ErrorRaise.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"

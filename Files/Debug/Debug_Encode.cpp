@@ -8,7 +8,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Debug/Debug_State.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/DrawMode.h"
 #include "Files/Graphics/GPUState.h"

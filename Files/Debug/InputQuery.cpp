@@ -1,7 +1,7 @@
 #include "Files/Debug/InputQuery.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Mac_Runner/MessageOverlay.h"

@@ -7,7 +7,7 @@
 #include "Files/IO/AchievementQueue.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/PlatformInert.h"

@@ -7,7 +7,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Run/SpatialIndex.h"
 
 #include <algorithm>

@@ -408,31 +408,6 @@ TK_BUILTIN(F_DsGridSort)
 
 } // namespace
 
-int32_t DS_GridCreate(int32_t width, int32_t height)
-{
-    SDSPool<CDS_Grid>& pool = DS_GridPool();
-    int32_t id = pool.Alloc();
-    pool.items[id] = new CDS_Grid(width, height);
-    return id;
-}
-
-bool DS_GridSetCellText(int32_t grid, int32_t x, int32_t y, const char* text)
-{
-    CDS_Grid* g = DS_GridPool().Get(grid);
-    if (g == nullptr || !g->Contains(x, y)) return false;
-    RValue_SetString(g->Cell(x, y), text);
-    return true;
-}
-
-void DS_GridDestroy(int32_t grid)
-{
-    SDSPool<CDS_Grid>& pool = DS_GridPool();
-    CDS_Grid* g = pool.Get(grid);
-    if (g == nullptr) return;
-    pool.items[grid] = nullptr;
-    delete g;
-}
-
 void DS_SetGridChecks(bool validating)
 {
     g_GridChecks = validating;

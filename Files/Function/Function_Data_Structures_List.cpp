@@ -145,69 +145,7 @@ TK_BUILTIN(F_DsListSetPre)
     result = args[2];
 }
 
-void AddTo(int32_t list, const RValue& value)
-{
-    if (CDS_List* l = DS_GetList(list)) l->Add(&value);
-}
-
 } // namespace
-
-int32_t DS_ListCreate()
-{
-    int32_t id = DS_AllocListId();
-    DS_ListPool().items[id] = new CDS_List();
-    return id;
-}
-
-void DS_ListClear(int32_t list)
-{
-    if (CDS_List* l = DS_GetList(list)) l->Clear();
-}
-
-void DS_ListDestroy(int32_t list)
-{
-    SDSPool<CDS_List>& pool = DS_ListPool();
-    if (list < 0 || list >= pool.count) return DS_ReportMissing();
-    DS_DestroyNestedList(list);
-}
-
-void DS_ListAddInt(int32_t list, int value)
-{
-    DS_ListAddReal(list, value);
-}
-
-void DS_ListAddReal(int32_t list, double value)
-{
-    RValue v;
-    v.flags = 0;
-    v.kind = KIND_REAL;
-    v.val = value;
-    AddTo(list, v);
-}
-
-void DS_ListAddInt64(int32_t list, int64_t value)
-{
-    RValue v;
-    v.flags = 0;
-    v.kind = KIND_INT64;
-    v.v64 = value;
-    AddTo(list, v);
-}
-
-void DS_ListAddString(int32_t list, const char* value)
-{
-    RValue v;
-    v.flags = 0;
-    RValue_CreateString(&v, value);
-    AddTo(list, v);
-    RValue_Release(&v);
-}
-
-void DS_ListAddMap(int32_t list, int32_t map)
-{
-    DS_ListAddReal(list, map);
-    if (CDS_List* l = DS_ListPool().Get(list)) l->GetItem(l->Size() - 1)->kind |= DS_MARK_MAP;
-}
 
 const SBuiltinEntry kListBuiltins[] = {
     {"ds_list_create", F_DsListCreate, 0, true},

@@ -1,15 +1,11 @@
 #include "Files/Base/RValueConvert.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/Builtins.h"
-#include "Files/Code/ErrorRaise.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Data_Structures_Builtins.h"
 #include "Files/Support/Support_DSList.h"
 #include "Files/Support/Support_DSMap.h"
 #include "Files/Support/Support_DSValues.h"
-
-#include <cstdarg>
-#include <cstdio>
 
 namespace
 {
@@ -22,23 +18,6 @@ CDS_Map* MapArg(RValue* args)
 void SetUndefined(RValue& result)
 {
     RValue_Release(&result);
-}
-
-RValue TextValue(const char* text)
-{
-    RValue v;
-    v.flags = 0;
-    RValue_CreateString(&v, text);
-    return v;
-}
-
-RValue RealValue(double real)
-{
-    RValue v;
-    v.flags = 0;
-    v.kind = KIND_REAL;
-    v.val = real;
-    return v;
 }
 
 TK_BUILTIN(F_DsMapCreate)
@@ -127,7 +106,7 @@ TK_BUILTIN(F_DsMapAddList)
     CDsMutexLock lock;
     DS_SetReal(result, 0);
     CDS_Map* map = MapArg(args);
-    RValue value = RealValue(0);
+    RValue value;
     if (map == nullptr || !MarkedValue(&args[2], DS_ListPool(), DS_MARK_LIST, "Invalid list index for value", &value))
         return;
     DS_SetReal(result, map->Add(&args[1], &value) ? 1.0 : 0.0);
@@ -138,7 +117,7 @@ TK_BUILTIN(F_DsMapAddMap)
     CDsMutexLock lock;
     DS_SetReal(result, 0);
     CDS_Map* map = MapArg(args);
-    RValue value = RealValue(0);
+    RValue value;
     if (map == nullptr || !MarkedValue(&args[2], DS_MapPool(), DS_MARK_MAP, "Invalid map index for value", &value))
         return;
     // A map never owns itself: its clear would destroy the map being cleared.
@@ -250,186 +229,7 @@ TK_BUILTIN(F_DsMapRead)
     if (CDS_Map* map = MapArg(args)) map->Read(TKGS(args, 1));
 }
 
-// Calls ds_map_add with the map id, a string key and the value, as a script call would.
-void AddThroughBuiltin(int32_t map, const char* key, const RValue& value)
-{
-    RValue args[3] = {RealValue(map), RealValue(0), RealValue(0)};
-    RValue_CreateString(&args[1], key);
-    args[2] = value;
-    RValue result = RealValue(0);
-    F_DsMapAdd(result, nullptr, nullptr, 3, args);
-    for (RValue& a : args)
-        RValue_Release(&a);
-    RValue_Release(&result);
-}
-
-// Adds a key with a value to a live map under "DsMutex"; the key and value cells are released afterwards.
-bool AddLocked(int32_t map, RValue key, RValue value)
-{
-    CDsMutexLock lock;
-    CDS_Map* m = DS_MapPool().Get(map);
-    bool added = m != nullptr && m->Add(&key, &value);
-    RValue_Release(&key);
-    RValue_Release(&value);
-    return added;
-}
-
 } // namespace
-
-extern "C" int32_t DS_MapCreateFromPairs(int count, ...)
-{
-    auto* map = new CDS_Map(CDS_Map::DEFAULT_BUCKETS);
-    va_list pairs;
-    va_start(pairs, count);
-    for (int i = 0; i < count; ++i)
-    {
-        const char* key = va_arg(pairs, const char*);
-        double real = va_arg(pairs, double);
-        const char* text = va_arg(pairs, const char*);
-        CDS_Map::AddKeyValue(map, key, text, real);
-    }
-    va_end(pairs);
-    CDsMutexLock lock;
-    int32_t id = DS_AllocMapId();
-    DS_MapPool().items[id] = map;
-    return id;
-}
-
-int32_t DS_MapCreate()
-{
-    RValue result = RealValue(-1);
-    F_DsMapCreate(result, nullptr, nullptr, 0, nullptr);
-    return Real_ToInt32(result.val);
-}
-
-void DS_MapClear(int32_t map)
-{
-    RValue arg = RealValue(map);
-    RValue result = RealValue(0);
-    F_DsMapClear(result, nullptr, nullptr, 1, &arg);
-}
-
-void DS_MapDestroy(int32_t map)
-{
-    CDsMutexLock lock;
-    if (map < 0 || map >= DS_MapPool().count) return DS_ReportMissing();
-    DS_DestroyNestedMap(map);
-}
-
-void DS_MapAddInt(int32_t map, const char* key, int value)
-{
-    AddThroughBuiltin(map, key, RealValue(value));
-}
-
-void DS_MapAddReal(int32_t map, const char* key, double value)
-{
-    AddThroughBuiltin(map, key, RealValue(value));
-}
-
-void DS_MapAddInt64(int32_t map, const char* key, int64_t value)
-{
-    RValue v = RealValue(0);
-    v.kind = KIND_INT64;
-    v.v64 = value;
-    AddThroughBuiltin(map, key, v);
-}
-
-void DS_MapAddString(int32_t map, const char* key, const char* value)
-{
-    RValue v = TextValue(value);
-    AddThroughBuiltin(map, key, v);
-    RValue_Release(&v);
-}
-
-void DS_MapAddPtr(int32_t map, const char* key, void* value)
-{
-    RValue v = RealValue(0);
-    v.kind = KIND_PTR;
-    v.ptr = value;
-    AddThroughBuiltin(map, key, v);
-}
-
-void DS_MapAddValue(int map, const char* key, const RValue* value)
-{
-    AddThroughBuiltin(map, key, *value);
-}
-
-void DS_MapAddList(int32_t map, const char* key, int32_t list)
-{
-    RValue args[3] = {RealValue(map), RealValue(0), RealValue(0)};
-    RValue_CreateString(&args[1], key);
-    args[2] = RealValue(list);
-    RValue result = RealValue(0);
-    F_DsMapAddList(result, nullptr, nullptr, 3, args);
-    RValue_Release(&args[1]);
-}
-
-extern "C" bool DS_MapAddRealLocked(int32_t map, const char* key, double value)
-{
-    return AddLocked(map, TextValue(key), RealValue(value));
-}
-
-extern "C" bool DS_MapAddTextLocked(int32_t map, const char* key, const char* value)
-{
-    return AddLocked(map, TextValue(key), TextValue(value));
-}
-
-bool DS_MapAddInt64Locked(int32_t map, const char* key, int64_t value)
-{
-    RValue v = RealValue(0);
-    v.kind = KIND_INT64;
-    v.v64 = value;
-    return AddLocked(map, TextValue(key), v);
-}
-
-bool DS_MapAddValueLocked(int32_t map, const char* key, const RValue* value)
-{
-    return AddLocked(map, TextValue(key), RValue(*value));
-}
-
-bool DS_MapAddRealRealLocked(int32_t map, double key, double value)
-{
-    return AddLocked(map, RealValue(key), RealValue(value));
-}
-
-bool DS_MapAddRealTextLocked(int32_t map, double key, const char* value)
-{
-    return AddLocked(map, RealValue(key), TextValue(value));
-}
-
-int DS_MapAddRealChecked(int32_t map, const char* key, double value)
-{
-    if (key == nullptr) return 0;
-    CDS_Map* m = DS_GetMap(map);
-    if (m == nullptr) return 0;
-    CDS_Map::AddKeyValue(m, key, nullptr, value);
-    return 1;
-}
-
-int DS_MapAddStringChecked(int32_t map, const char* key, const char* value)
-{
-    if (key == nullptr) return 0;
-    CDS_Map* m = DS_GetMap(map);
-    if (m == nullptr) return 0;
-    RValue k = TextValue(key);
-    RValue v = TextValue(value);
-    m->Add(&k, &v);
-    RValue_Release(&k);
-    RValue_Release(&v);
-    return 1;
-}
-
-bool DS_MapAddValueChecked(int32_t map, const RValue* key, const RValue* value)
-{
-    CDsMutexLock lock;
-    CDS_Map* m = DS_MapPool().Get(map);
-    if (m == nullptr)
-    {
-        VM_Error("Data structure with index %d, does not exist", map);
-        return false;
-    }
-    return m->Add(key, value);
-}
 
 const SBuiltinEntry kMapBuiltins[] = {
     {"ds_map_create", F_DsMapCreate, 0, true},

@@ -4,8 +4,6 @@
 #include "Files/Function/Function_Data_Structures_Builtins.h"
 #include "Files/Support/Support_DSStackQueue.h"
 
-#include <cstdarg>
-
 namespace
 {
 
@@ -165,111 +163,7 @@ TK_BUILTIN(F_DsQueueRead)
     if (CDS_Queue* queue = DS_Lookup(DS_QueuePool(), args, 0)) queue->Read(TKGS(args, 1), DS_LegacyArg(argc, args));
 }
 
-// Enqueues count pairs of (real, X) read from the variable arguments: X when it is not null, else the real.
-template <typename Extra, typename Make> void EnqueuePairs(int32_t id, int count, va_list pairs, Make make)
-{
-    CDS_Queue* queue = DS_QueuePool().Get(id);
-    for (int i = 0; i < count; ++i)
-    {
-        double real = va_arg(pairs, double);
-        Extra extra = va_arg(pairs, Extra);
-        if (queue == nullptr) continue;
-        RValue value;
-        value.flags = 0;
-        if (extra != nullptr)
-        {
-            make(&value, extra);
-        }
-        else
-        {
-            value.kind = KIND_REAL;
-            value.val = real;
-        }
-        queue->Enqueue(&value);
-        RValue_Release(&value);
-    }
-    if (queue == nullptr && id >= 0) DS_ReportMissing();
-}
-
 } // namespace
-
-int32_t DS_QueueCreate()
-{
-    int32_t id = DS_QueuePool().Alloc();
-    DS_QueuePool().items[id] = new CDS_Queue();
-    return id;
-}
-
-void DS_QueueEnqueueRealOrString(int32_t queue, int count, ...)
-{
-    if (queue < 0) return;
-    va_list pairs;
-    va_start(pairs, count);
-    EnqueuePairs<const char*>(queue, count, pairs, [](RValue* v, const char* text) { RValue_CreateString(v, text); });
-    va_end(pairs);
-}
-
-void DS_QueueEnqueueRealOrPtr(int32_t queue, int count, ...)
-{
-    if (queue < 0) return;
-    va_list pairs;
-    va_start(pairs, count);
-    EnqueuePairs<void*>(queue, count, pairs,
-                        [](RValue* v, void* pointer)
-                        {
-                            v->kind = KIND_PTR;
-                            v->ptr = pointer;
-                        });
-    va_end(pairs);
-}
-
-void DS_QueueDequeue(int32_t queue, RValue* result)
-{
-    if (queue < 0) return;
-    CDS_Queue* q = DS_QueuePool().Get(queue);
-    if (q == nullptr) return DS_ReportMissing();
-    q->Dequeue(result);
-}
-
-int DS_QueueSize(int32_t queue)
-{
-    if (queue < 0) return 0;
-    CDS_Queue* q = DS_QueuePool().Get(queue);
-    if (q == nullptr)
-    {
-        DS_ReportMissing();
-        return 0;
-    }
-    return q->Size();
-}
-
-void DS_QueueClear(int32_t queue)
-{
-    if (queue < 0) return;
-    CDS_Queue* q = DS_QueuePool().Get(queue);
-    if (q == nullptr) return DS_ReportMissing();
-    q->Clear();
-}
-
-void DS_StackPushArgs(int count, RValue** args)
-{
-    if (count < 1) return;
-    CDS_Stack* stack = DS_StackPool().Get(RValue_ToInt32(args[0]));
-    if (stack == nullptr || count < 2) return DS_ReportMissing();
-    for (int i = 1; i < count; ++i)
-        stack->Push(args[i]);
-}
-
-RValue* DS_StackPop(int32_t stack)
-{
-    CDS_Stack* s = DS_StackPool().Get(stack);
-    if (s == nullptr)
-    {
-        DS_ReportMissing();
-        return nullptr;
-    }
-    return s->PopSlot();
-}
 
 const SBuiltinEntry kStackQueueBuiltins[] = {
     {"ds_stack_create", F_DsStackCreate, 0, true},   {"ds_stack_destroy", F_DsStackDestroy, 1, true},

@@ -14,7 +14,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Javascript/JS_JSON.h"
 #include "Files/Support/Csv.h"

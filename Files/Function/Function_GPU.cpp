@@ -9,7 +9,7 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/Console.h"
 #include "Platform/Mutex.h"
 

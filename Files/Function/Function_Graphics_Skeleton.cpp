@@ -6,7 +6,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Sprite/Sprite.h"

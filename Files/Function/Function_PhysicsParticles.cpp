@@ -7,7 +7,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Physics/PhysicsGuards.h"
 #include "Files/Physics/PhysicsParticles.h"
 #include "Files/Physics/PhysicsWorld_Class.h"

@@ -5,7 +5,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Function/BuiltinResult.h"
 #include "Files/Function/Function_Achievements.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_GUI.h"
 #include "Files/Function/Function_InertPlatform.h"
 #include "Files/Function/Function_Interaction.h"

@@ -3,7 +3,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Buffer/Buffer_Manager.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/MemoryManager.h"
 #include "Mac_Runner/MacHttp.h"
 #include "Platform/Mutex.h"

@@ -1,6 +1,6 @@
 #include "Files/IO/GamepadEvents.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 
 void Gamepad_PostConnectionEvent(bool discovered, int32_t slot)

@@ -8,7 +8,7 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_GUI.h"
 #include "Files/Run/EventWalk.h"
 #include "Files/Run/RunState.h"

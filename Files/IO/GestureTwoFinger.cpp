@@ -2,7 +2,7 @@
 
 #include "Files/Graphics/Views.h"
 #include "Files/IO/GestureSettings.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 
 #include <algorithm>
 #include <cmath>

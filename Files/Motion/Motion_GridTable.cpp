@@ -1,6 +1,6 @@
 // The table of motion grids by id and the operations the mp_grid_* built-ins call.
 #include "Files/Code/ErrorReport.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Base/DSDebugView.h"
 #include "Files/Base/RValue.h"
 #include "Files/Motion/Motion_Grid.h"

@@ -4,7 +4,7 @@
 #include "Files/Networking/tkSocket.h"
 
 #include "Files/Code/Event.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Object/Object.h"
 #include "Files/Run/EventWalk.h"

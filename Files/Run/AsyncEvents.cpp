@@ -3,7 +3,7 @@
 #include "Files/Code/Event.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Object/Object.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/PushEvents.h"
 #include "Files/IO/ScriptCallbacks.h"
 #include "Files/Run/EventWalk.h"

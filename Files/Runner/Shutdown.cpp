@@ -31,7 +31,7 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
 #include "Files/Base/GCGenerations.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Debug/Debug_Link.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Steam/Steam_Main.h"

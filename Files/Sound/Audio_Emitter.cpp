@@ -1,7 +1,7 @@
 // Emitters, positional plays, the falloff model and the listener.
 #include "Files/Sound/Audio_Emitter.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Sound/Audio_Engine.h"
 #include "Files/Sound/VUZoviVA/ALC.h"

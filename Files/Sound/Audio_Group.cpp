@@ -1,7 +1,7 @@
 #include "Files/Sound/Audio_Group.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/CommandLine.h"

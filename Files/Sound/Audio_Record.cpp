@@ -3,7 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Sound/Audio_Engine.h"
 #include "Files/Sound/Audio_Runtime.h"

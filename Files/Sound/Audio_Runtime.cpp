@@ -4,7 +4,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/ErrorReport.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/CommandLine.h"

@@ -1,6 +1,6 @@
 #include "Files/Sprite/ResourceImageLoad.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/IO/AsyncRequestList.h"
 

@@ -1,6 +1,6 @@
 #include "Files/Steam/SteamEventFields.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Steam/SteamCallbacks.h"
 #include "Files/Steam/SteamHandlers.h"

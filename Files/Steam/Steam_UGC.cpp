@@ -1,6 +1,6 @@
 #include "Files/Steam/Steam_UGC.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Steam/SteamCallbacks.h"

@@ -1,6 +1,6 @@
 #include "Files/Support/Csv.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
 

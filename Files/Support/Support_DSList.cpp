@@ -2,7 +2,7 @@
 
 #include "Files/Base/RValueConvert.h"
 #include "Files/Base/Stream.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/Random.h"
 #include "Files/Support/Support_DSSlots.h"
 #include "Files/Support/Support_DSText.h"

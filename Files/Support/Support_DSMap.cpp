@@ -4,7 +4,7 @@
 #include "Files/Base/Stream.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/Crc32.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Support_DSList.h"

@@ -1,7 +1,7 @@
 // ds_map set and find with 100,000 string keys, and ds_list append and find, reported per operation.
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/Support_DSList.h"
 #include "Files/Support/Support_DSMap.h"
 

@@ -2,7 +2,7 @@
 // text.
 #include "fuzz/feeds/ReaderFeed.h"
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/GamepadMapping.h"
 #include "Files/Support/MemoryManager.h"
 #include "MacCompat/MCUserDefaults.h"

@@ -9,7 +9,7 @@
 #include "Files/Background/BackgroundAdd.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Sprite/ResourceImageLoad.h"
 #include "Files/Run/AsyncEvents.h"
 

@@ -1,7 +1,7 @@
 #include "Buffer/BufferFixture.h"
 
 #include "Files/Buffer/Buffer_Async.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/AsyncEvents.h"
 

@@ -4,7 +4,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Files/Function/Function_Collision.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 
 #include <algorithm>
 #include <random>

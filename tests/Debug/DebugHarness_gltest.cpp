@@ -2,7 +2,7 @@
 // handshake, the structure of the real game read back, quitting while connected, and the first room held until the
 // debugger lets the game run.
 #include "Files/Debug/Debug_Link.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"

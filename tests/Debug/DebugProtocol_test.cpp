@@ -8,7 +8,7 @@
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Debug_Watch.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Runner/HeaderChunk.h"

@@ -5,7 +5,7 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Profiler.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_Dialogs.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Run/RunState.h"

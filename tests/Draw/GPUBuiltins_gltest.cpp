@@ -5,7 +5,7 @@
 #include "Graphics/DrawFixture.h"
 
 #include "Files/Function/Function_GPU.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 
 namespace
 {

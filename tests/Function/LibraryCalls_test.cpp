@@ -4,7 +4,7 @@
 #include "Function/ExtlibFixture.h"
 
 #include "Files/Extension/Extension_DLL.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/AsyncEvents.h"

@@ -10,7 +10,7 @@
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/InputRecording.h"
 #include "Files/IO/InputState.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"

@@ -12,7 +12,7 @@
 #include "Files/IO/EventData.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Files/IO/GestureManager.h"
 #include "Files/IO/GestureSettings.h"
 #include "Files/IO/InputState.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Time.h"
 #include "support/BuiltinCall.h"

@@ -6,7 +6,7 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CompiledGameInfo.h"
 #include "MacCompat/MCHTTPClient.h"

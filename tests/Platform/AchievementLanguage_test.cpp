@@ -1,7 +1,7 @@
 #include "Platform/PlatformFixture.h"
 
 #include "Files/Function/Function_Achievements.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Base/ValueString.h"
 #include "Files/IO/AchievementQueue.h"
 #include "Files/IO/AsyncRequestList.h"

@@ -2,7 +2,7 @@
 
 #include "Files/Debug/InputQuery.h"
 #include "Files/IO/AsyncRequestList.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Mac_Runner/MessageOverlay.h"
 
 #include <map>

@@ -13,7 +13,7 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Mac_Runner/PlatformLayer.h"
 #include "support/BuiltinCall.h"
 #include "support/GLTestDevice.h"

@@ -4,7 +4,7 @@
 
 #include "Files/Code/Event.h"
 #include "Files/Debug/InputQuery.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/PauseEvent.h"
 #include "Mac_Runner/MessageOverlay.h"

@@ -4,7 +4,7 @@
 #include "Sprite/SpriteFixture.h"
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"

@@ -15,7 +15,7 @@
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/IO/EventData.h"

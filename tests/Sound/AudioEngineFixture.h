@@ -5,7 +5,7 @@
 #include "Files/Base/ValueString.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Option/Options.h"
 #include "Files/Runner/CommandLine.h"

@@ -10,7 +10,7 @@
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Platform/TBitmap.h"

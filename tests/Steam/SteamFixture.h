@@ -2,7 +2,7 @@
 // library is copied beside it (or elsewhere), and the debug console is captured.
 #pragma once
 
-#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Runner/CommandLine.h"
