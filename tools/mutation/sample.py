@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Draws one-line mutations uniformly over the code lines of the runner and the game, builds each mutant and runs the
+test programs of its area. A mutant is caught when a test program fails, crashes or times out.
+
+  sample.py --seed N --count 30 --repo /work/wt/mut [--dry] [--jobs 3] [--log out.json]
+
+Code lines: lines of .cpp/.h/.c files under Files/, Kits/, Mac_Runner/, MacCompat/, Platform/ and game/ that are not
+blank, comments or preprocessor lines and admit at least one mutation below. A line is drawn uniformly among them, then
+one of its mutations uniformly.
+
+The test programs of a file are those of its area's folders under tests/ (AREA_TESTS and the folder of the area's own
+name), of the folders whose tests include the file's header, and of those that call a built-in the file registers;
+they are the programs CTest lists, so a program not built yet is built, never skipped. Each mutant goes through:
+  - the objects that compile the file (from the build's dependency log) are built first; if they do not compile the
+    mutant is stillborn and the next draw replaces it;
+  - if every one of those objects (at most SAME_CODE_OBJECTS) comes out byte for byte as it was without the mutant (a line in a preprocessor branch
+    not taken, a template never instantiated), the built program is unchanged: the mutant is "same code", listed and
+    replaced by the next draw like a stillborn one;
+  - a file that no object reads (not part of the build) is "not built", replaced like a stillborn one; if none of the
+    objects that read it goes into the area's test programs or the programs they start, it is "not linked" and counts
+    as a survivor (its area's tests cannot see it);
+  - the test programs (and the game or runner program when their tests start it) are built: a test program that no
+    longer builds has caught it; then they run, the slow ones only when the others passed.
+With --confirm a caught mutant is checked again on the restored code: if the failed tests fail without it too, the
+verdict is "fails unmutated" (a flaky or broken test), not caught.
+
+The file is written back byte for byte after each mutant, also when the run is interrupted (Ctrl-C, SIGTERM, SIGHUP);
+a run refuses to start while those folders differ from git's index, which is where a mutant left by a killed run
+(SIGKILL) would show. The log (--log) is rewritten after every mutant."""
+import argparse, hashlib, json, os, random, re, signal, subprocess, sys, time
+
+ROOTS = ["Files", "Kits", "Mac_Runner", "MacCompat", "Platform", "game"]
+EXTS = (".cpp", ".h", ".c", ".hpp")
+
+# Test folders of each source folder beyond the folder of the same name under tests/.
+AREA_TESTS = {
+    "Files/Animation": ["Sprite", "Skeleton"],
+    "Files/Base": ["Base"],
+    "Files/Command": ["Runner"],
+    "Files/Extension": ["Function", "Runner"],
+    "Files/Font": ["Font"],
+    "Files/Function": ["Function"],
+    "Files/Graphics_API": ["Graphics", "Draw"],
+    "Files/IO": ["IO", "File", "Save"],
+    "Files/Language": ["Script", "Code"],
+    "Files/Motion": ["Path", "Instance"],
+    "Files/Platform": ["Platform", "Window"],
+    "Files/Run": ["Run"],
+    "Files/Runner": ["Runner", "Loader"],
+    "Files/Script": ["Script"],
+    "Files/Code": ["Code", "VM"],
+    "Kits/Particles": ["ParticleKit", "PhysicsParticleDraw"],
+    "Kits/Skeleton": ["Skeleton"],
+    "Mac_Runner": ["Window", "Runner", "EndToEnd"],
+    "MacCompat": ["MacCompat", "Window", "Gamepad"],
+    "Platform": ["Platform"],
+    "game": ["Game", "Screens", "e2e"],
+}
+
+STRING_RE = re.compile(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'')
+
+
+def read_lines(path):
+    """The file's lines, each with its own line end, decoded so that writing them back gives the same bytes."""
+    with open(path, encoding="utf-8", errors="surrogateescape", newline="") as fh:
+        return fh.readlines()
+
+
+def write_lines(path, lines):
+    with open(path, "w", encoding="utf-8", errors="surrogateescape", newline="") as fh:
+        fh.writelines(lines)
+
+
+def code_files(repo):
+    out = subprocess.run(["git", "ls-files", *ROOTS], cwd=repo, capture_output=True, text=True, check=True).stdout
+    return sorted(f for f in out.split() if f.endswith(EXTS))
+
+
+def masked(line):
+    """The line with string and character literals and a trailing // comment blanked, so operators are found in code."""
+    m = STRING_RE.sub(lambda s: s.group(0)[0] + " " * (len(s.group(0)) - 2) + s.group(0)[-1], line)
+    i = m.find("//")
+    if i >= 0:
+        m = m[:i] + " " * (len(m) - i)
+    return m
+
+
+OPS = [
+    # (pattern on the masked line, replacement)
+    (r"(?<![<>=!])==(?!=)", "!="),
+    (r"!=", "=="),
+    (r"(?<![<>\-])<=(?!>)", "<"),
+    (r"(?<![<>\-])>=", ">"),
+    (r"(?<![<\-])<(?![<=])", "<="),
+    (r"(?<![>\-])>(?![>=])", ">="),
+    (r"&&", "||"),
+    (r"\|\|", "&&"),
+    (r"(?<![+])\+(?![+=])", "-"),
+    (r"(?<![\-])-(?![\-=>])", "+"),
+    (r"\+=", "-="),
+    (r"-=", "+="),
+    (r"\+\+", "--"),
+    (r"--", "++"),
+    (r"\btrue\b", "false"),
+    (r"\bfalse\b", "true"),
+    (r"(?<![\w.])0(?![\w.x])", "1"),
+    (r"(?<![\w.])1(?![\w.])", "0"),
+    (r"(?<![\w.])([2-9]|[1-9][0-9]+)(?![\w.])", None),  # n -> n + 1
+]
+CONTROL = re.compile(r"^\s*(if|while|for|switch|return|else|case|default|do|break|continue|goto|public|private|"
+                     r"protected|template|typedef|using|namespace|struct|class|enum|static_assert)\b")
+DECL_LIKE = re.compile(r"^\s*(?:const\s+|static\s+|constexpr\s+|auto\s+|unsigned\s+|signed\s+|struct\s+|extern\s+|"
+                       r"inline\s+|thread_local\s+|volatile\s+|mutable\s+)*"
+                       r"[A-Za-z_][\w:]*(?:<[^;]*>)?[\s\*&]+[\*&]*[A-Za-z_]\w*\s*(=|;|\(|\{|\[|,)")
+
+
+def mutations(line, prev=";"):
+    """Every one-line mutation of a line: (description, new line). prev is the code line before it (for whether a
+    statement starts on this line)."""
+    m = masked(line)
+    s = m.strip()
+    if not s or s.startswith(("#", "//", "/*", "*")):
+        return []
+    found = []
+    # Angle brackets of a template argument list (clang-format puts no space before them) are not comparisons.
+    templ = [t.span() for t in re.finditer(r"(?<=\w)<[\w:\s\*&,]*>+", m)]
+    for pat, rep in OPS:
+        for mt in re.finditer(pat, m):
+            a, b = mt.span()
+            if any(x <= a < y for x, y in templ):
+                continue
+            new = rep if rep is not None else str(int(mt.group(0)) + 1)
+            found.append((f"col {a + 1}: '{line[a:b]}' -> '{new}'", line[:a] + new + line[b:]))
+    cond = re.match(r"^(\s*(?:\}\s*else\s+)?(?:if|while)\s*)\((.*)\)(\s*\{?\s*)$", m.rstrip("\n"))
+    if cond:
+        a, b = cond.start(2), cond.end(2)
+        found.append(("negated condition", line[:a] + "!(" + line[a:b] + ")" + line[b:]))
+    # A statement that is an expression (a call or an assignment) can be removed.
+    starts = masked(prev).rstrip().endswith((";", "{", "}", ":", ")")) or not masked(prev).strip()
+    if (s.endswith(";") and s.count(";") == 1 and re.search(r"\w", s) and starts and not CONTROL.match(m)
+            and not DECL_LIKE.match(m)):
+        found.append(("statement removed", re.match(r"^\s*", line).group(0) + ";" + line[len(line.rstrip("\r\n")):]))
+    return found
+
+
+def previous(text, i):
+    """The nearest code line before line i ('' at the top of a file)."""
+    for j in range(i - 1, -1, -1):
+        s = masked(text[j]).strip()
+        if s and not s.startswith(("//", "*", "/*")):
+            return text[j]
+    return ""
+
+
+def block_comment_lines(lines):
+    inside, out = False, []
+    for l in lines:
+        start = inside
+        t = masked(l)
+        if inside:
+            if "*/" in t:
+                inside = False
+        elif "/*" in t and "*/" not in t[t.find("/*"):]:
+            inside = True
+        out.append(start)
+    return out
+
+
+def candidates(repo):
+    lines = []
+    for f in code_files(repo):
+        text = read_lines(os.path.join(repo, f))
+        comment = block_comment_lines(text)
+        for i, l in enumerate(text):
+            if not comment[i] and mutations(l, previous(text, i)):
+                lines.append((f, i))
+    return lines
+
+
+def grep_dirs(repo, args):
+    """Test folders (under tests/) with a file that git grep finds with args."""
+    out = subprocess.run(["git", "grep", "-l", *args, "--", "tests"], cwd=repo, capture_output=True, text=True).stdout
+    return {t.split("/")[1] for t in out.split() if t.count("/") > 1 and t.split("/")[1] not in ("support", "fixtures")}
+
+
+def test_dirs(repo, path):
+    area = "/".join(path.split("/")[:2]) if path.startswith(("Files/", "Kits/")) else path.split("/")[0]
+    dirs = set(AREA_TESTS.get(area, []))
+    name = area.split("/")[-1]
+    if os.path.isdir(os.path.join(repo, "tests", name)):
+        dirs.add(name)
+    # Tests that include the file's own header belong to its area too.
+    header = os.path.splitext(os.path.basename(path))[0] + ".h"
+    dirs |= grep_dirs(repo, ["-e", f'#include.*[/"]{header}"'])
+    # So do the tests that call a built-in the file registers or implements (and the table of every built-in's count
+    # and flags), by its name quoted, called or in a table's first column.
+    names = builtin_names(repo, path)
+    if names:
+        dirs |= grep_dirs(repo, ["-F", *[a for n in sorted(names) for a in ("-e", f'"{n}"', "-e", f"{n}(", "-e", f"{n}\t")]])
+    return sorted(dirs)
+
+
+REGISTRATION = re.compile(r'\{\s*"(\w+)",\s*(\w+),\s*-?\d+')
+
+
+def builtin_names(repo, path):
+    """Names of the built-ins whose registration row or function is in the file."""
+    rows = subprocess.run(["git", "grep", "-h", "-E", r'\{\s*"\w+",\s*\w+,\s*-?[0-9]+', "--", *ROOTS], cwd=repo,
+                          capture_output=True, text=True).stdout
+    with open(os.path.join(repo, path), encoding="utf-8", errors="replace") as fh:
+        text = fh.read()
+    words = set(re.findall(r"\w+", text))
+    return {name for name, func in REGISTRATION.findall(rows) if func in words}
+
+
+# Programs whose tests start the program itself, so the program must be rebuilt with the mutant too.
+PROGRAM_BINARIES = {"ProgramRun_Binary()": "tkrunnerapp", "ProgramRun_GameBinary()": "tkapp"}
+# Programs slow enough to run only when the others did not catch the mutant.
+SLOW = ("tk_e2e_gltests", "tk_Screens_gltests")
+
+
+def registered_programs(build):
+    """Test programs CTest runs (the part of a test's name before its shard, "tk_Code_tests/3of9")."""
+    out = subprocess.run(["ctest", "-N"], cwd=build, capture_output=True, text=True, check=True).stdout
+    return {m.group(1) for m in re.finditer(r"Test\s+#\d+: (tk_\w+?)(?:/|\.|$)", out, re.M)}
+
+
+def programs(registered, dirs):
+    return [p for d in dirs for p in (f"tk_{d}_tests", f"tk_{d}_gltests") if p in registered]
+
+
+def binaries(repo, dirs):
+    found = set()
+    for call, target in PROGRAM_BINARIES.items():
+        if grep_dirs(repo, ["-F", "-e", call]) & set(dirs):
+            found.add(target)
+    return sorted(found)
+
+
+def run(cmd, cwd, timeout, env=None):
+    try:
+        r = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True, timeout=timeout,
+                           env=dict(os.environ, **env) if env else None)
+        return r.returncode, r.stdout[-4000:] + r.stderr[-4000:]
+    except subprocess.TimeoutExpired:
+        return "timeout", ""
+
+
+def ninja_lines(build, *tool):
+    return subprocess.run(["ninja", "-C", build, "-t", *tool], capture_output=True, text=True, check=True).stdout
+
+
+def objects_of(repo, build):
+    """Each source or header of the repository -> the objects whose compilation read it (the build's dependency log)."""
+    users, obj = {}, None
+    for l in ninja_lines(build, "deps").splitlines():
+        if l and not l[0].isspace():
+            obj = l.split(":")[0]
+        elif l.strip() and obj:
+            f = os.path.relpath(os.path.normpath(os.path.join(build, l.strip())), repo)
+            users.setdefault(f, set()).add(obj)
+    return users
+
+
+def digests(build, objs):
+    out = {}
+    for o in objs:
+        with open(os.path.join(build, o), "rb") as fh:
+            out[o] = hashlib.sha256(fh.read()).hexdigest()
+    return out
+
+
+def failed_tests(out):
+    return [l.strip() for l in out.splitlines() if "Failed" in l or "***" in l][:6]
+
+
+# The objects of a file are compared with and without the mutant when there are at most this many (a header read by
+# hundreds would take minutes to compile twice); compiled without the cache, so that both come from this checkout.
+SAME_CODE_OBJECTS = 40
+FRESH = {"CCACHE_DISABLE": "1"}
+
+
+class Interrupted(Exception):
+    pass
+
+
+def on_signal(signum, frame):
+    raise Interrupted(f"signal {signum}")
+
+
+def test_mutant(args, repo, build, registered, users, f, rec):
+    """Builds and tests the mutant now written in f; sets rec["verdict"]."""
+    dirs = test_dirs(repo, f)
+    progs = programs(registered, dirs)
+    rec["tests"] = progs
+    targets = progs + binaries(repo, dirs)
+    if not targets:
+        rec["verdict"] = "no tests"
+        return
+    if not users.get(f):
+        rec["verdict"] = "not built"
+        return
+    inputs = set(ninja_lines(build, "inputs", *targets).split())
+    objs = sorted(o for o in users[f] if o in inputs)
+    if not objs:
+        rec["verdict"] = "not linked"
+        return
+    rc, out = run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH)
+    if rc == "timeout":
+        rec["verdict"] = "build timeout"
+        return
+    if rc != 0:
+        rec["verdict"] = "stillborn"
+        return
+    before = rec.pop("digests")
+    if before and digests(build, objs) == {o: before.get(o) for o in objs}:
+        rec["verdict"] = "same code"
+        return
+    rc, out = run(["cmake", "--build", build, "-j", str(args.jobs), "--target", *targets], repo, 3600)
+    if rc != 0:
+        rec["verdict"] = "caught" if rc != "timeout" else "build timeout"
+        rec["failed"] = ["test programs do not build"] + [l for l in out.splitlines() if "error" in l][:5]
+        return
+    rec["verdict"] = "survived"
+    for group in ([p for p in progs if p not in SLOW], [p for p in progs if p in SLOW]):
+        if not group:
+            continue
+        regex = "^(" + "|".join(group) + ")/"
+        rc, out = run(["ctest", "-R", regex, "-j", str(args.jobs), "--stop-on-failure"], build, 7200)
+        if rc != 0:
+            rec["verdict"] = "caught"
+            rec["failed"] = failed_tests(out)
+            return
+
+
+def confirm(args, repo, build, rec):
+    """Runs the tests that caught the mutant again on the restored code."""
+    targets = rec["tests"] + binaries(repo, test_dirs(repo, rec["file"]))
+    rc, out = run(["cmake", "--build", build, "-j", str(args.jobs), "--target", *targets], repo, 3600)
+    if rc == 0:
+        rc, out = run(["ctest", "--rerun-failed", "-j", str(args.jobs)], build, 7200)
+    if rc != 0:
+        rec["verdict"] = "fails unmutated"
+        rec["unmutated"] = failed_tests(out)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--seed", type=int, required=True)
+    ap.add_argument("--count", type=int, default=30)
+    ap.add_argument("--repo", required=True)
+    ap.add_argument("--build", default="build/debug")
+    ap.add_argument("--jobs", type=int, default=3)
+    ap.add_argument("--dry", action="store_true")
+    ap.add_argument("--confirm", action="store_true", help="run the tests that caught a mutant again without it")
+    ap.add_argument("--log", default=None)
+    args = ap.parse_args()
+    repo = os.path.abspath(args.repo)
+    build = os.path.join(repo, args.build)
+    rng = random.Random(args.seed)
+    cands = candidates(repo)
+    print(f"{len(cands)} code lines that admit a mutation; seed {args.seed}", flush=True)
+    if not args.dry:
+        if subprocess.run(["git", "diff", "--quiet", "--", *ROOTS], cwd=repo).returncode != 0:
+            sys.exit("the code folders differ from git's index (a mutant left behind?): see git diff")
+        registered = registered_programs(build)
+        if not registered:
+            sys.exit("CTest lists no test program by shard (configure with TK_TEST_PER_PROCESS=OFF)")
+        print("building everything unmutated", flush=True)
+        rc, out = run(["cmake", "--build", build, "-j", str(args.jobs)], repo, 7200)
+        if rc != 0:
+            sys.exit("the unmutated build fails:\n" + out)
+        users = objects_of(repo, build)
+        for s in (signal.SIGTERM, signal.SIGHUP):
+            signal.signal(s, on_signal)
+    order = rng.sample(range(len(cands)), len(cands))
+    results, k = [], 0
+    replaced = ("stillborn", "same code", "not built")
+    for idx in order:
+        if sum(1 for r in results if r["verdict"] not in replaced) >= args.count:
+            break
+        f, i = cands[idx]
+        path = os.path.join(repo, f)
+        text = read_lines(path)
+        desc, new = rng.choice(mutations(text[i], previous(text, i)))
+        rec = {"file": f, "line": i + 1, "mutation": desc, "old": text[i].strip(), "new": new.strip()}
+        k += 1
+        print(f"[{k}] {f}:{i + 1} {desc}\n    - {rec['old']}\n    + {rec['new']}", flush=True)
+        if args.dry:
+            rec["verdict"] = "drawn"
+            results.append(rec)
+            continue
+        t0 = time.time()
+        # The objects as the unmutated file builds them, compiled here: an object from the compiler cache may come from
+        # another checkout and differ in the paths it holds.
+        objs = sorted(users.get(f, ()))
+        if len(objs) <= SAME_CODE_OBJECTS:
+            for o in objs:
+                if os.path.exists(os.path.join(build, o)):
+                    os.remove(os.path.join(build, o))
+            run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH)
+            rec["digests"] = digests(build, [o for o in objs if os.path.exists(os.path.join(build, o))])
+        else:
+            rec["digests"] = {}
+        mutant = list(text)
+        mutant[i] = new
+        try:
+            write_lines(path, mutant)
+            test_mutant(args, repo, build, registered, users, f, rec)
+        finally:
+            # A signal now would leave the file half written.
+            held = signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT, signal.SIGTERM, signal.SIGHUP})
+            write_lines(path, text)
+            signal.pthread_sigmask(signal.SIG_SETMASK, held)
+        rec.pop("digests", None)
+        if rec["verdict"] == "caught" and args.confirm and rec.get("failed") and "do not build" not in rec["failed"][0]:
+            confirm(args, repo, build, rec)
+        rec["seconds"] = round(time.time() - t0)
+        print(f"    {rec['verdict']} by {' '.join(rec.get('tests', []))} ({rec['seconds']} s)", flush=True)
+        for l in rec.get("failed", []):
+            print(f"      {l}", flush=True)
+        results.append(rec)
+        if args.log:
+            with open(args.log, "w") as fh:
+                json.dump(results, fh, indent=1)
+    live = [r for r in results if r["verdict"] not in replaced]
+    caught = sum(1 for r in live if r["verdict"] == "caught")
+    gone = {v: sum(1 for r in results if r["verdict"] == v) for v in replaced}
+    print(f"caught {caught} of {len(live)} (seed {args.seed}; replaced: {gone['stillborn']} stillborn, "
+          f"{gone['same code']} same code, {gone['not built']} not built)", flush=True)
+    if args.log:
+        with open(args.log, "w") as fh:
+            json.dump(results, fh, indent=1)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
