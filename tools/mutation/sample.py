@@ -2,7 +2,7 @@
 """Draws one-line mutations uniformly over the code lines of the runner and the game, builds each mutant and runs the
 test programs of its area. A mutant is caught when a test program fails, crashes or times out.
 
-  sample.py --seed N --count 30 --repo /work/wt/mut [--dry] [--jobs 3] [--log out.json]
+  sample.py --seed N --count 30 --repo /work/wt/mut [--dry] [--jobs 3] [--log out.json] [--resume earlier.json]
 
 Code lines: lines of .cpp/.h/.c files under Files/, Kits/, Mac_Runner/, MacCompat/, Platform/ and game/ that are not
 blank, comments or preprocessor lines and admit at least one mutation below. A line is drawn uniformly among them, then
@@ -189,9 +189,15 @@ def test_dirs(repo, path):
     name = area.split("/")[-1]
     if os.path.isdir(os.path.join(repo, "tests", name)):
         dirs.add(name)
-    # Tests that include the file's own header belong to its area too.
-    header = os.path.splitext(os.path.basename(path))[0] + ".h"
-    dirs |= grep_dirs(repo, ["-e", f'#include.*[/"]{header}"'])
+    # Tests that include the file's own header belong to its area too: the header of its name and, for a source, the
+    # header it includes first (the one it implements, as Constants.h for ConstantsStandard.cpp).
+    headers = {os.path.splitext(os.path.basename(path))[0] + ".h"}
+    if path.endswith((".cpp", ".c")):
+        first = next((m for l in read_lines(os.path.join(repo, path)) for m in re.findall(r'^#include "([^"]+)"', l)), None)
+        if first:
+            headers.add(os.path.basename(first))
+    for header in sorted(headers):
+        dirs |= grep_dirs(repo, ["-e", f'#include.*[/"]{re.escape(header)}"'])
     # So do the tests that call a built-in the file registers or implements (and the table of every built-in's count
     # and flags), by its name quoted, called or in a table's first column.
     names = builtin_names(repo, path)
@@ -305,14 +311,15 @@ def test_mutant(args, repo, build, registered, users, f, rec):
     if not objs:
         rec["verdict"] = "not linked"
         return
-    rc, out = run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH)
+    before = rec.pop("digests")
+    rc, out = run(["ninja", "-C", build, "-j", str(args.jobs), *objs], repo, 3600, FRESH if before else None)
     if rc == "timeout":
         rec["verdict"] = "build timeout"
         return
     if rc != 0:
         rec["verdict"] = "stillborn"
+        rec["failed"] = [l for l in out.splitlines() if "error" in l][:3]
         return
-    before = rec.pop("digests")
     if before and digests(build, objs) == {o: before.get(o) for o in objs}:
         rec["verdict"] = "same code"
         return
@@ -354,7 +361,12 @@ def main():
     ap.add_argument("--dry", action="store_true")
     ap.add_argument("--confirm", action="store_true", help="run the tests that caught a mutant again without it")
     ap.add_argument("--log", default=None)
+    ap.add_argument("--resume", default=None, help="a log of an earlier run of this seed: its mutants keep their verdicts")
     args = ap.parse_args()
+    earlier = {}
+    if args.resume and os.path.exists(args.resume):
+        with open(args.resume) as fh:
+            earlier = {(r["file"], r["line"], r["mutation"]): r for r in json.load(fh) if r["verdict"] != "drawn"}
     repo = os.path.abspath(args.repo)
     build = os.path.join(repo, args.build)
     rng = random.Random(args.seed)
@@ -388,6 +400,11 @@ def main():
         print(f"[{k}] {f}:{i + 1} {desc}\n    - {rec['old']}\n    + {rec['new']}", flush=True)
         if args.dry:
             rec["verdict"] = "drawn"
+            results.append(rec)
+            continue
+        if (f, i + 1, desc) in earlier:
+            rec = earlier[(f, i + 1, desc)]
+            print(f"    {rec['verdict']} (from {args.resume})", flush=True)
             results.append(rec)
             continue
         t0 = time.time()
