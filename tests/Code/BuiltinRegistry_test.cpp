@@ -5,12 +5,11 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Runner/CommandLine.h"
+#include "support/TabTable.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,29 +27,20 @@ struct SRegistryRow
 std::map<std::string, SRegistryRow> ReadRegistryTable(std::string* problems)
 {
     std::map<std::string, SRegistryRow> rows;
-    std::ifstream in(std::string(TK_TEST_SOURCE_DIR) + "/tests/Code/builtin_registry.tsv");
-    if (!in) *problems += "builtin_registry.tsv cannot be read\n";
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line)
+    for (const STabRow& r : TabTable_Read("tests/Code/builtin_registry.tsv", problems))
     {
-        if (text.empty() || text[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::stringstream split(text);
-        for (std::string field; std::getline(split, field, '\t');)
-            fields.push_back(field);
+        const std::vector<std::string>& fields = r.fields;
         const bool flagOk = fields.size() == 4 && (fields[2] == "0" || fields[2] == "1" || fields[2] == "-");
-        const bool whenOk = fields.size() == 4 &&
-                            (fields[3] == "any" || fields[3] == "old" || fields[3] == "new" || fields[3] == "nosteam");
-        if (!flagOk || !whenOk || rows.count(fields[0]) != 0)
+        if (!flagOk || !TabTable_IsWhen(fields[3]) || rows.count(fields[0]) != 0)
         {
-            *problems += "line " + std::to_string(line) + " is malformed or repeats a name: " + text + "\n";
+            *problems += "line " + std::to_string(r.line) + " is malformed or repeats a name: " + r.text + "\n";
             continue;
         }
         SRegistryRow row;
         row.argCount = std::stoi(fields[1]);
         row.flag = fields[2] == "-" ? -1 : std::stoi(fields[2]);
         row.when = fields[3];
-        row.line = line;
+        row.line = r.line;
         rows[fields[0]] = row;
     }
     return rows;
@@ -58,10 +48,7 @@ std::map<std::string, SRegistryRow> ReadRegistryTable(std::string* problems)
 
 bool ExistsIn(const SRegistryRow& row, bool newFormat, bool steam)
 {
-    if (row.when == "old") return !newFormat;
-    if (row.when == "new") return newFormat;
-    if (row.when == "nosteam") return !steam;
-    return true;
+    return TabTable_WhenHolds(row.when, newFormat, steam);
 }
 
 // What the program does before a game runs: the header pre-pass of a game file with the given format and Steam bit,

@@ -4,16 +4,21 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Option/Options.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/MemoryManager.h"
 #include "gamedata/SpriteWriter.h"
+#include "support/TabTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -203,4 +208,76 @@ TEST_F(ConstantsTest, PrepareDeclaresOptionConstants)
     g_OptionConstantCount = 0;
     for (char* n : names)
         TK_FREE(n);
+}
+
+namespace
+{
+struct SStandardRow
+{
+    double value = 0;
+    std::string when;
+};
+
+// standard_constants.tsv: name, value, when (any / old / new / nosteam).
+std::map<std::string, SStandardRow> ReadStandardTable(std::string* problems)
+{
+    std::map<std::string, SStandardRow> rows;
+    for (const STabRow& r : TabTable_Read("tests/Variable/standard_constants.tsv", problems))
+    {
+        if (r.fields.size() != 3 || !TabTable_IsWhen(r.fields[2]) || rows.count(r.fields[0]) != 0)
+        {
+            *problems += "line " + std::to_string(r.line) + " is malformed or repeats a name: " + r.text + "\n";
+            continue;
+        }
+        rows[r.fields[0]] = {std::stod(r.fields[1]), r.fields[2]};
+    }
+    return rows;
+}
+} // namespace
+
+// The standard set holds exactly the constants of standard_constants.tsv, each with its value, for game data of both
+// formats and with and without Steam support; the full set the program builds (Code_Constant_Init) finds each of them
+// with that value.
+TEST_F(ConstantsTest, EveryStandardConstantForEachFormatAndSteam)
+{
+    std::string problems;
+    const std::map<std::string, SStandardRow> table = ReadStandardTable(&problems);
+    EXPECT_GT(table.size(), 400u);
+    for (bool newFormat : {false, true})
+        for (bool steam : {false, true})
+        {
+            const std::string variant =
+                std::string(newFormat ? "new" : "old") + " format" + (steam ? ", Steam" : "") + ": ";
+            g_bSteam = steam;
+            InitWithRunnerVersion(newFormat);
+            for (const auto& [name, row] : table)
+            {
+                const RValue* v = Code_Constant_Find(name.c_str());
+                if (!TabTable_WhenHolds(row.when, newFormat, steam)) continue;
+                if (v == nullptr)
+                    problems += variant + name + " is missing\n";
+                else if (v->Kind() != KIND_REAL || v->val != row.value)
+                    problems += variant + name + " is " +
+                                (v->Kind() == KIND_REAL ? std::to_string(v->val) : std::string("not a real")) +
+                                ", not " + std::to_string(row.value) + "\n";
+            }
+            Code_Constant_Free();
+            Code_Constant_AddStandard();
+            std::set<std::string> registered;
+            for (int i = 0; i < g_ConstantCount; ++i)
+                registered.insert(g_ConstantNames[i]);
+            for (const std::string& name : registered)
+            {
+                auto row = table.find(name);
+                if (row == table.end())
+                    problems += variant + name + " is registered but not in the table\n";
+                else if (!TabTable_WhenHolds(row->second.when, newFormat, steam))
+                    problems += variant + name + " is registered but exists only for " + row->second.when + "\n";
+            }
+            for (const auto& [name, row] : table)
+                if (TabTable_WhenHolds(row.when, newFormat, steam) && registered.count(name) == 0)
+                    problems += variant + name + " is not in the standard set\n";
+        }
+    g_bSteam = false;
+    EXPECT_EQ(problems, "");
 }
