@@ -9,6 +9,9 @@
 #include "support/BuiltinCall.h"
 #include "support/TempSaveArea.h"
 
+#include <GL/gl.h>
+
+#include <utility>
 #include <vector>
 
 namespace
@@ -177,4 +180,143 @@ void main()
     EXPECT_NE(program->uniforms[SU_BaseTexture], -1);
     EXPECT_EQ(program->attribCount, 0);
     ShaderManager_FreeProgram(index);
+}
+
+namespace
+{
+// Every kind of uniform the setters address, each read by the fragment program so that it stays active.
+const char* const kUniformsFragment = R"(#version 120
+uniform sampler2D ov_BaseTexture;
+uniform float u_f;
+uniform int u_i;
+uniform ivec2 u_i2;
+uniform vec3 u_v3;
+uniform float u_fa[3];
+uniform vec2 u_v2a[2];
+uniform mat2 u_m2;
+uniform mat3 u_m3;
+uniform mat4 u_m4;
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    float s = u_f + float(u_i) + float(u_i2.x + u_i2.y) + u_v3.x + u_v3.y + u_v3.z + u_fa[0] + u_fa[1] + u_fa[2] +
+              u_v2a[0].x + u_v2a[0].y + u_v2a[1].x + u_v2a[1].y + u_m2[0][0] + u_m2[1][1] + u_m3[0][0] + u_m3[2][2] +
+              u_m4[0][0] + u_m4[3][3];
+    gl_FragColor = texture2D(ov_BaseTexture, v_uv) * v_colour + vec4(s);
+}
+)";
+
+enum class ESetter
+{
+    F,
+    I,
+    FArray,
+    IArray,
+    Matrix
+};
+
+struct SUniformCase
+{
+    const char* what;
+    ESetter setter;
+    const char* uniform;
+    int count;
+    std::vector<float> values;
+    bool accepted;
+    // The uniform read back afterwards, element by element ("u_fa[1]") or whole; a uniform starts at zero.
+    std::vector<std::pair<const char*, std::vector<float>>> expect;
+};
+
+std::vector<float> ReadUniform(GLuint program, const char* name, size_t n)
+{
+    std::vector<float> out(16, -999.0f);
+    const GLint location = glGetUniformLocation(program, name);
+    if (location == -1) return {};
+    glGetUniformfv(program, location, out.data());
+    out.resize(n);
+    return out;
+}
+} // namespace
+
+// Each setter on each kind of uniform: the values that reach the program, how many, and which calls are refused.
+TEST_F(Shaders, UniformSettersWriteEachKindOfUniform)
+{
+    const std::vector<float> m16 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const SUniformCase cases[] = {
+        {"a float", ESetter::F, "u_f", 1, {2.5f}, true, {{"u_f", {2.5f}}}},
+        {"a vec3 takes three of four values", ESetter::F, "u_v3", 4, {1, 2, 3, 4}, true, {{"u_v3", {1, 2, 3}}}},
+        {"an int", ESetter::I, "u_i", 3, {9, 8, 7}, true, {{"u_i", {9}}}},
+        {"an ivec2", ESetter::I, "u_i2", 2, {7, -3}, true, {{"u_i2", {7, -3}}}},
+        {"an ivec2 from an int array", ESetter::IArray, "u_i2", 2, {4, 5}, true, {{"u_i2", {4, 5}}}},
+        {"a float array",
+         ESetter::FArray,
+         "u_fa",
+         3,
+         {1.5f, 2.5f, 3.5f},
+         true,
+         {{"u_fa[0]", {1.5f}}, {"u_fa[1]", {2.5f}}, {"u_fa[2]", {3.5f}}}},
+        {"a vec2 array", ESetter::FArray, "u_v2a", 4, {1, 2, 3, 4}, true, {{"u_v2a[0]", {1, 2}}, {"u_v2a[1]", {3, 4}}}},
+        {"a mat2 from an int array", ESetter::IArray, "u_m2", 4, {1, 2, 3, 4}, true, {{"u_m2", {1, 2, 3, 4}}}},
+        {"a mat2 from fewer ints than a matrix", ESetter::IArray, "u_m2", 3, {1, 2, 3}, true, {{"u_m2", {0, 0, 0, 0}}}},
+        {"a mat3 from a float array",
+         ESetter::FArray,
+         "u_m3",
+         9,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         true,
+         {{"u_m3", {1, 2, 3, 4, 5, 6, 7, 8, 9}}}},
+        {"a mat3 from fewer floats than a matrix",
+         ESetter::FArray,
+         "u_m3",
+         8,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         true,
+         {{"u_m3", {0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
+        {"a mat4", ESetter::Matrix, "u_m4", 1, m16, true, {{"u_m4", m16}}},
+        {"a matrix setter on a mat2", ESetter::Matrix, "u_m2", 1, m16, false, {{"u_m2", {0, 0, 0, 0}}}},
+    };
+    for (const SUniformCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Shader_FreeAll();
+        SGDShader shader;
+        shader.name = "uniforms";
+        shader.sources[2] = kVertex;
+        shader.sources[3] = kUniformsFragment;
+        shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+        ASSERT_TRUE(LoadShaderImage({shader}, m_image));
+        SShader* s = Shader_Get(0);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->error, nullptr) << s->error;
+        Shader_Set(0);
+        const int handle = Shader_GetUniform(s, c.uniform);
+        ASSERT_GE(handle, 0);
+        std::vector<int32_t> ints(c.values.begin(), c.values.end());
+        auto at = [&](size_t i) { return i < c.values.size() ? double(c.values[i]) : 0.0; };
+        bool accepted = false;
+        switch (c.setter)
+        {
+            case ESetter::F:
+                accepted = Shader_SetUniformF(handle, c.count, at(0), at(1), at(2), at(3));
+                break;
+            case ESetter::I:
+                accepted = Shader_SetUniformI(handle, c.count, at(0), at(1), at(2), at(3));
+                break;
+            case ESetter::FArray:
+                accepted = Shader_SetUniformFArray(handle, c.count, c.values.data());
+                break;
+            case ESetter::IArray:
+                accepted = Shader_SetUniformIArray(handle, c.count, ints.data());
+                break;
+            case ESetter::Matrix:
+                accepted = Shader_SetUniformMatrix(handle, c.count, c.values.data());
+                break;
+        }
+        EXPECT_EQ(accepted, c.accepted);
+        const GLuint program = static_cast<GLuint>(Shader_GetProgram(s->program)->program);
+        for (const auto& [name, expected] : c.expect)
+            EXPECT_EQ(ReadUniform(program, name, expected.size()), expected) << name;
+        Shader_Reset();
+    }
 }
