@@ -553,6 +553,17 @@ TEST_F(ResourceBuiltins, ConsoleTextsAndResults)
              return Cells({R(0), R(1)});
          },
          -1, "unsupported function"},
+        // The retired built-ins say so and leave the result alone.
+        {"object_event_add",
+         [] {
+             return Cells({R(0), R(3), R(0), R(0)});
+         },
+         -999, "object_event_add :: deprecated function\n"},
+        {"timeline_moment_add",
+         [] {
+             return Cells({R(0), R(10), S("x")});
+         },
+         -999, "timeline_moment_add :: deprecated function\n"},
     };
     for (const SCase& c : cases)
     {
