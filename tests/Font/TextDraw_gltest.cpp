@@ -5,6 +5,7 @@
 #include "Files/Font/Text.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Views.h"
+#include "Files/Graphics/TextureDraw.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
@@ -225,4 +226,34 @@ TEST_F(TextGL, DefaultFontDrawsFromTheEmbeddedDebugImage)
     EXPECT_LE(ink.bottom, 40 + font->GetLineHeight());
     EXPECT_GT(ink.right - ink.left, width / 2);
     GR_Text_Free();
+}
+
+// With the corner-id switch each glyph corner carries its id in the low bits of its colour (top-left 0, top-right 1,
+// bottom-right 0x10000, bottom-left both), as every other quad does; without it all four carry the text colour.
+TEST_F(TextGL, CornerIdsMarkEachCornerOfAGlyph)
+{
+    auto lastQuad = [](uint32_t colours[4])
+    {
+        const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store + (g_VertexBatch.count - 4) * 24);
+        for (int i = 0; i < 4; ++i)
+            colours[i] = v[i].colour;
+    };
+    uint32_t plain[4], marked[4];
+    GR_Batch_Flush();
+    GR_Text_Draw("I", -1, -1, 20, 30);
+    ASSERT_GE(g_VertexBatch.count, 4);
+    lastQuad(plain);
+    GR_Batch_Flush();
+    GR_Draw_SetCornerId(true);
+    GR_Text_Draw("I", -1, -1, 20, 30);
+    GR_Draw_SetCornerId(false);
+    ASSERT_GE(g_VertexBatch.count, 4);
+    lastQuad(marked);
+    GR_Batch_Flush();
+    const uint32_t c = plain[0];
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(plain[i], c) << i;
+    const uint32_t expected[4] = {c & ~0x10001u, (c & ~0x10001u) + 1, (c & ~0x10001u) + 0x10000, c | 0x10001u};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(marked[i], expected[i]) << i;
 }
