@@ -9,18 +9,20 @@ blank, comments or preprocessor lines and admit at least one mutation below. A l
 one of its mutations uniformly.
 
 The test programs of a file are those of its area's folders under tests/ (AREA_TESTS and the folder of the area's own
-name), of the folders whose tests include the file's header, and of those that call a built-in the file registers;
-they are the programs CTest lists, so a program not built yet is built, never skipped. Each mutant goes through:
+name), of the folders whose tests include the file's header (the header of its name, or the one a source includes
+first), and of those that call a built-in the file registers. They are taken from CTest's list (by shard, or test by
+test as the end-to-end runs), so a program not built yet is built, never skipped. Each mutant goes through:
   - the objects that compile the file (from the build's dependency log) are built first; if they do not compile the
     mutant is stillborn and the next draw replaces it;
-  - if every one of those objects (at most SAME_CODE_OBJECTS) comes out byte for byte as it was without the mutant (a line in a preprocessor branch
-    not taken, a template never instantiated), the built program is unchanged: the mutant is "same code", listed and
-    replaced by the next draw like a stillborn one;
+  - if every one of those objects (at most SAME_CODE_OBJECTS) comes out byte for byte as it was without the mutant (a
+    line in a preprocessor branch not taken, a template never instantiated), the built program is unchanged: the
+    mutant is "same code", listed and replaced by the next draw like a stillborn one;
   - a file that no object reads (not part of the build) is "not built", replaced like a stillborn one; if none of the
     objects that read it goes into the area's test programs or the programs they start, it is "not linked" and counts
     as a survivor (its area's tests cannot see it);
   - the test programs (and the game or runner program when their tests start it) are built: a test program that no
-    longer builds has caught it; then they run, the slow ones only when the others passed.
+    longer builds has caught it; then they run, the slow ones (SLOW) only when the others passed. A test that runs out
+    of CTest's timeout fails; the run as a whole has no limit of its own.
 With --confirm a caught mutant is checked again on the restored code: if the failed tests fail without it too, the
 verdict is "fails unmutated" (a flaky or broken test), not caught.
 
@@ -226,13 +228,22 @@ SLOW = ("tk_e2e_gltests", "tk_Screens_gltests")
 
 
 def registered_programs(build):
-    """Test programs CTest runs (the part of a test's name before its shard, "tk_Code_tests/3of9")."""
-    out = subprocess.run(["ctest", "-N"], cwd=build, capture_output=True, text=True, check=True).stdout
-    return {m.group(1) for m in re.finditer(r"Test\s+#\d+: (tk_\w+?)(?:/|\.|$)", out, re.M)}
+    """Test program -> the names CTest runs it under: its shards ("tk_Code_tests/3of9") or, for a program whose tests
+    are listed one by one (the end-to-end runs), each test's own name."""
+    out = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True, check=True).stdout
+    found = {}
+    for t in json.loads(out)["tests"]:
+        if t.get("command"):
+            found.setdefault(os.path.basename(t["command"][0]), []).append(t["name"])
+    return found
 
 
 def programs(registered, dirs):
     return [p for d in dirs for p in (f"tk_{d}_tests", f"tk_{d}_gltests") if p in registered]
+
+
+def test_regex(registered, progs):
+    return "^(" + "|".join(re.escape(n) for p in progs for n in registered[p]) + ")$"
 
 
 def binaries(repo, dirs):
@@ -244,12 +255,21 @@ def binaries(repo, dirs):
 
 
 def run(cmd, cwd, timeout, env=None):
+    """Runs cmd in a process group of its own, so that a timeout or an interruption ends the test programs it started
+    too."""
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                         env=dict(os.environ, **env) if env else None, start_new_session=True)
     try:
-        r = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True, timeout=timeout,
-                           env=dict(os.environ, **env) if env else None)
-        return r.returncode, r.stdout[-4000:] + r.stderr[-4000:]
+        out, err = p.communicate(timeout=timeout)
+        return p.returncode, out[-4000:] + err[-4000:]
     except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.communicate()
         return "timeout", ""
+    except BaseException:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.communicate()
+        raise
 
 
 def ninja_lines(build, *tool):
@@ -332,8 +352,9 @@ def test_mutant(args, repo, build, registered, users, f, rec):
     for group in ([p for p in progs if p not in SLOW], [p for p in progs if p in SLOW]):
         if not group:
             continue
-        regex = "^(" + "|".join(group) + ")/"
-        rc, out = run(["ctest", "-R", regex, "-j", str(args.jobs), "--stop-on-failure"], build, 7200)
+        # No limit of its own: each test has CTest's timeout, and a test that runs out of it fails.
+        rc, out = run(["ctest", "-R", test_regex(registered, group), "-j", str(args.jobs), "--stop-on-failure"], build,
+                      None)
         if rc != 0:
             rec["verdict"] = "caught"
             rec["failed"] = failed_tests(out)
@@ -375,13 +396,14 @@ def main():
     if not args.dry:
         if subprocess.run(["git", "diff", "--quiet", "--", *ROOTS], cwd=repo).returncode != 0:
             sys.exit("the code folders differ from git's index (a mutant left behind?): see git diff")
-        registered = registered_programs(build)
-        if not registered:
-            sys.exit("CTest lists no test program by shard (configure with TK_TEST_PER_PROCESS=OFF)")
         print("building everything unmutated", flush=True)
         rc, out = run(["cmake", "--build", build, "-j", str(args.jobs)], repo, 7200)
         if rc != 0:
             sys.exit("the unmutated build fails:\n" + out)
+        # After the build: a program whose tests are listed one by one lists them when it is built.
+        registered = registered_programs(build)
+        if not registered:
+            sys.exit("CTest lists no test program")
         users = objects_of(repo, build)
         for s in (signal.SIGTERM, signal.SIGHUP):
             signal.signal(s, on_signal)
