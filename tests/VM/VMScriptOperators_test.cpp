@@ -96,7 +96,9 @@ const SScriptCase kArithOnVariables[] = {
     {"push.s \"a\"\nconv.s.v\npush.i 1\nadd.i.v bits=0x100", 0, "a1", nullptr},
     {"push.s \"7\"\nconv.s.v\npush.d 2\nconv.d.v\nsub.v.v bits=0x100", 5, nullptr, nullptr},
     {"push.b 1\nconv.b.v\npush.d 2\nconv.d.v\nadd.v.v bits=0x100", 3, nullptr, nullptr},
-    {"push.d 1.5\npush.d 2\nadd.d.d bits=0x100", 3.5, nullptr, nullptr},
+    // Two plain reals give a whole variable, which the next + takes as one.
+    {"push.s \"y\"\nconv.s.v\npush.d 1.5\npush.d 2\nadd.d.d bits=0x100\npush.s \"x\"\nconv.s.v\nadd.v.v bits=0x100", 0,
+     "3.5x", nullptr},
     {"push.d 2\nconv.d.v\npop.v.v local.a\npush.v local.a\npush.i 1\nadd.i.v bits=0x100", 3, nullptr, nullptr},
     {"push.s \"a\"\nconv.s.v\npop.v.v local.a\npush.v local.a\npush.i 1\nadd.i.v bits=0x100", 0, "a1", nullptr},
 };
