@@ -23,4 +23,7 @@ public:
     void* m_pRuntimeNative = nullptr;
     void* m_pRuntimeHook = nullptr;
     void* m_pRuntimeConstructor = nullptr;
+    // The function's "length" as a count, kept at its first read (the property is neither writable nor
+    // configurable); -1 until then.
+    int32_t m_length = -1;
 };

@@ -272,14 +272,15 @@ namespace
     frame->nextIndex = buffer->m_pOffsetMap[script->entryOffset >> 2];
     CurrentArgCount = argc;
 
-    if ((script->codeFlags & 4u) != 0)
+    const int32_t slots = VM_LocalSlotsFor(buffer, script->localCount);
+    if ((script->codeFlags & 4u) != 0 || (locals == nullptr && slots == 0 && !VM_ObjectModelOn()))
     {
         frame->locals = nullptr;
         frame->localsGiven = 1;
     }
     else if (locals == nullptr)
     {
-        frame->locals = ObjectBase_AllocateFast(script->localCount, KIND_UNSET);
+        frame->locals = ObjectBase_AllocateFast(slots, KIND_UNSET);
         frame->locals->m_pClassName = "Locals";
         frame->localsGiven = 0;
     }

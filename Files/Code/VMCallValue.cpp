@@ -75,7 +75,7 @@ uint8_t* CallNow(CScriptRef* function, TKObjectBase* thisObject, int n, uint8_t*
 uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* thisObject, int n, uint8_t* sp,
                      SVMFrame* frame)
 {
-    const int length = JS_FunctionLength(function);
+    const int length = function->m_length >= 0 ? function->m_length : JS_FunctionLength(function);
     const int count = n > length ? n : length;
     // The function and this values are no longer needed once the this object is found (an object or a new wrapper).
     VM_ReleaseAt(sp);
@@ -101,7 +101,8 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
     TKObjectBase* locals = nullptr;
     if ((code->codeFlags & 4u) == 0)
     {
-        locals = ObjectBase_AllocateFast(code->localCount, KIND_UNSET);
+        if (code->buffer->m_pHandlers == nullptr) code->buffer->Predecode();
+        locals = ObjectBase_AllocateFast(VM_LocalSlotsFor(code->buffer, code->localCount), KIND_UNSET);
         locals->m_pClassName = "Locals";
         if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;
     }

@@ -274,13 +274,18 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
         frame.locals = locals;
         frame.localsGiven = 1;
     }
-    else
+    else if (const int32_t slots = VM_LocalSlotsFor(buffer, g_CodeVariables.locals); slots > 0 || VM_ObjectModelOn())
     {
-        frame.locals = ObjectBase_AllocateFast(g_CodeVariables.locals, KIND_UNSET);
+        frame.locals = ObjectBase_AllocateFast(slots, KIND_UNSET);
         frame.locals->m_pClassName = "Locals";
         frame.localsGiven = 0;
     }
-    if (VM_ObjectModelOn()) VM_StoreArgumentsObject(frame.locals, argumentsObject);
+    else
+    {
+        frame.locals = nullptr;
+        frame.localsGiven = 1;
+    }
+    if (frame.locals != nullptr && VM_ObjectModelOn()) VM_StoreArgumentsObject(frame.locals, argumentsObject);
 
     // The value left on top becomes the result only when the code ends on whole values: the verifier marks code
     // that may end (exit, or running off its end) with another item on top, whose bytes are no value.

@@ -1,10 +1,12 @@
 #include "Files/Code/VMFormat.h"
 
 #include "Files/Code/Builtins.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Code/VMInline.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 const VMHandler g_VMHandlers[32] = {
@@ -73,6 +75,25 @@ VMHandler SpecialisedHandler(uint32_t word, const uint8_t* operand)
         return DoCall;
     }
     return g_VMHandlers[op];
+}
+
+// The local slot an instruction names, or -1: a read of a local (pushloc), or a push or store whose variable is a
+// local, a local or self's, a local of an enclosing scope, or one whose target comes from the stack.
+int32_t LocalSlotNamed(uint32_t word, const uint8_t* operand)
+{
+    const int op = VM_Op(word);
+    if ((word & VM_OPERAND_BIT) == 0 || (op != VMOP_PUSHLOC && op != VMOP_POP && op != VMOP_PUSH)) return -1;
+    if (op == VMOP_PUSH && VM_Type1(word) != VMT_VAR) return -1;
+    uint32_t w;
+    std::memcpy(&w, operand, 4);
+    const int32_t slot = static_cast<int32_t>(w & 0x0FFFFFFF) - 100000;
+    if (slot < 0) return -1;
+    if (op == VMOP_PUSHLOC) return slot;
+    constexpr uint32_t kTargetInWord = 0x20000000u, kAddBase = 0x40000000u;
+    if ((w & kAddBase) != 0) return -1;
+    if ((w & kTargetInWord) == 0) return slot;
+    const int target = static_cast<int16_t>(word & 0xFFFF);
+    return target == -7 || target == -8 || target == -12 ? slot : -1;
 }
 
 // True for a reference to a variable of self (not a built-in one) named whole in the instruction: no index, the
@@ -193,6 +214,7 @@ void VMBuffer::Predecode()
     m_pOffsetMap[words - 1] = count;
     int index = 0;
     int32_t at = 0;
+    int64_t localSlots = std::max<int64_t>(m_locals, VM_ObjectModelOn() ? 1 : 0);
     for (; at < m_size; ++index)
     {
         uint32_t word;
@@ -201,6 +223,9 @@ void VMBuffer::Predecode()
         m_pPcs[index] = at;
         // An instruction whose operand would run past the end reads none: it is the last one anyway.
         const bool operandInside = at + VM_InstructionSize(word) <= m_size;
+        // A breakpoint's word hides the instruction: what it names is not known.
+        if (word >= VM_BREAK_WORD_MIN) localSlots = INT32_MAX;
+        if (operandInside) localSlots = std::max<int64_t>(localSlots, LocalSlotNamed(word, m_pCode + at + 4) + 1);
         m_pHandlers[index] = operandInside ? SpecialisedHandler(word, m_pCode + at + 4) : g_VMHandlers[VM_Op(word)];
         const uint8_t form =
             operandInside ? InlineOp(m_pHandlers[index], word, m_pCode + at + 4) : uint8_t{VMI_HANDLER};
@@ -209,6 +234,7 @@ void VMBuffer::Predecode()
     }
     m_pPcs[count] = at;
     m_pInlineOps[count] = VMI_END;
+    m_localSlots = static_cast<int32_t>(std::min<int64_t>(localSlots, INT32_MAX));
     m_pTargets = static_cast<int32_t*>(TK_ALLOC(sizeof(int32_t) * static_cast<size_t>(count + 1)));
     for (int i = 0; i <= count; ++i)
     {

@@ -127,6 +127,10 @@ public:
 
     int32_t m_size = 0;
     uint16_t m_locals = 0;
+    // Set by Predecode: the slots a locals object needs for this code: past every local slot an instruction names
+    // (directly, through the enclosing scopes, or with a target taken from the stack), at least the locals the entry
+    // declares, and with the object model on at least one (the arguments slot). INT32_MAX when it cannot be known.
+    int32_t m_localSlots = INT32_MAX;
     uint32_t m_argumentWord = 0;
     uint8_t* m_pCode = nullptr;
     VMHandler* m_pHandlers = nullptr;

@@ -158,6 +158,14 @@ void VM_ReleaseStackBlock(uint8_t* block);
 // The object model switch (locals and ECMAScript owners); off for the game language.
 bool VM_ObjectModelOn();
 
+// The slots of the locals object a run of the decoded buffer's code makes: those its code can reach (see
+// VMBuffer::m_localSlots), at most the given count (the game's largest). Without the object model a code that
+// reaches none runs without a locals object, as one whose code flags ask for none.
+inline int32_t VM_LocalSlotsFor(const VMBuffer* buffer, int32_t most)
+{
+    return buffer->m_localSlots < most ? buffer->m_localSlots : most;
+}
+
 // Where the running interpreter frame stands, for error reports.
 struct SErrorFrameContext
 {

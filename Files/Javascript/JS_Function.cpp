@@ -42,12 +42,9 @@ CCode* CodeOf(const CScriptRef* function)
 // The member id of "length", found by name at the first call and kept until the runtime shuts down.
 int g_LengthId = -1;
 
-// The "length" of a function as a count (0 when it is not a number).
-int LengthOf(TKObjectBase* function)
+// The count a "length" cell gives (0 when it is not a number).
+int CountOf(const RValue* cell)
 {
-    if (g_LengthId < 0) g_LengthId = Code_Variable_FindOrAddSlot(function, "length");
-    RValue* cell = function->FindOwnVar(g_LengthId);
-    if (cell == nullptr) return 0;
     switch (cell->Kind())
     {
         case KIND_REAL:
@@ -59,6 +56,21 @@ int LengthOf(TKObjectBase* function)
         default:
             return 0;
     }
+}
+
+// The "length" of a function as a count (0 when it has none or it is not a number); a function reference keeps
+// the count of the property it has.
+int LengthOf(TKObjectBase* function)
+{
+    const bool reference = function->m_objectKind == OBJECT_KIND_SCRIPTREF;
+    if (reference && static_cast<CScriptRef*>(function)->m_length >= 0)
+        return static_cast<CScriptRef*>(function)->m_length;
+    if (g_LengthId < 0) g_LengthId = Code_Variable_FindOrAddSlot(function, "length");
+    RValue* cell = function->FindOwnVar(g_LengthId);
+    if (cell == nullptr) return 0;
+    const int length = CountOf(cell);
+    if (reference && cell->Kind() != KIND_UNSET) static_cast<CScriptRef*>(function)->m_length = length;
+    return length;
 }
 
 // The bound arguments followed by the call's, in a new block (bitwise copies); count in *total.

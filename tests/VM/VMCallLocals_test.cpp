@@ -22,6 +22,7 @@ struct SProbe
     bool registered;
     const char* className;
     int tableCount;
+    uint32_t slotCount;
 };
 std::vector<SProbe> g_Probes;
 
@@ -29,18 +30,24 @@ TK_BUILTIN(ProbeLocals)
 {
     TKObjectBase* locals = CurrentFrame->locals;
     g_Probes.push_back({locals, locals != nullptr && ObjectTable_Get(locals->m_objectTableIndex) == locals,
-                        locals != nullptr ? locals->m_pClassName : nullptr, g_ObjectTable.m_count});
+                        locals != nullptr ? locals->m_pClassName : nullptr, g_ObjectTable.m_count,
+                        locals != nullptr ? locals->m_slotCount : 0u});
     result.val = 0.0;
     result.kind = KIND_REAL;
 }
-} // namespace
 
-TEST(VMCallLocals, EachCallHasItsOwnRegisteredLocalsUntilItReturns)
+void RegisterProbe()
 {
     int id = -1;
     if (!Builtin_FindByName("vm_test_probe_locals", &id))
         Builtin_Register("vm_test_probe_locals", ProbeLocals, -1, false);
     g_Probes.clear();
+}
+} // namespace
+
+TEST(VMCallLocals, EachCallHasItsOwnRegisteredLocalsUntilItReturns)
+{
+    RegisterProbe();
     // Each level keeps a string in a local, calls the next level and then probes its own locals.
     CVMProgram p(R"(
 .code main
@@ -76,13 +83,14 @@ probe:
         EXPECT_EQ(TextOf(r), "kept");
         RValue_Release(&r);
         EXPECT_EQ(g_ObjectTable.m_count, before);
-        // Seven levels of the script below the run's own locals, probed deepest first.
+        // Seven levels of the script, probed deepest first, each with locals of its own; the run's own code names
+        // no local and runs without a locals object.
         ASSERT_EQ(g_Probes.size(), 7u);
         for (size_t i = 0; i < g_Probes.size(); ++i)
         {
             EXPECT_TRUE(g_Probes[i].registered) << i;
             EXPECT_STREQ(g_Probes[i].className, "Locals") << i;
-            EXPECT_EQ(g_Probes[i].tableCount, before + 8 - static_cast<int>(i)) << i;
+            EXPECT_EQ(g_Probes[i].tableCount, before + 7 - static_cast<int>(i)) << i;
             for (size_t j = 0; j < i; ++j)
                 EXPECT_NE(g_Probes[i].locals, g_Probes[j].locals) << i << " " << j;
         }
@@ -170,5 +178,51 @@ TEST(VMCallLocals, ElementStoresWithoutLocalSlotsKeepTheStackBalanced)
     ASSERT_EQ(a->pArray->m_pRows[0].m_Length, 1);
     EXPECT_EQ(a->pArray->m_pRows[0].m_pCells[0].val, 5);
     TKObjectBase::Free(locals);
+    EXPECT_EQ(errors.Text(), "");
+}
+
+// A call's locals hold the slots its own code names, not every local of the program: the script names the first of
+// the four locals main uses and keeps it through the call; a script that names none runs without a locals object.
+TEST(VMCallLocals, ACallsLocalsHoldTheSlotsItsCodeNames)
+{
+    RegisterProbe();
+    CVMProgram p(R"(
+.code main
+    push.d 1
+    pop.v.d local.a
+    push.d 2
+    pop.v.d local.b
+    push.d 3
+    pop.v.d local.c
+    push.d 4
+    pop.v.d local.d
+    call 100001 0
+    popz.v
+    call 100002 0
+    popz.v
+    call vm_test_probe_locals 0
+    popz.v
+    push.v local.d
+    ret.v
+.code first
+    push.d 10
+    pop.v.d local.a
+    call vm_test_probe_locals 0
+    popz.v
+    push.v local.a
+    ret.v
+.code none
+    call vm_test_probe_locals 0
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    ErrorCapture errors;
+    RValue r = p.Run();
+    ASSERT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 4);
+    ASSERT_EQ(g_Probes.size(), 3u);
+    EXPECT_EQ(g_Probes[0].slotCount, 1u);
+    EXPECT_EQ(g_Probes[1].locals, nullptr);
+    EXPECT_EQ(g_Probes[2].slotCount, 4u);
     EXPECT_EQ(errors.Text(), "");
 }
