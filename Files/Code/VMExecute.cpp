@@ -320,9 +320,9 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
         &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,       &&compare,        &&convToInt,
         &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,       &&push4Add,       &&push4Sub,
         &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub,  &&localCompareBf, &&argumentAdd,
-        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember,
+        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember, &&exit,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_POP_MEMBER + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_EXIT + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
@@ -577,6 +577,14 @@ handler:
     }
     goto resume;
 
+// An exit at the run's own level ends the code where it stands, as its handler does (an exit in a called script
+// returns from it through the handler).
+exit:
+    if (frame->callDepth != 0) goto handler;
+    frame->endAt = pcs[index];
+    pc = frame->codeSize;
+    ++index;
+    goto leave;
 end:
     pc = pcs[index];
 leave:

@@ -53,6 +53,7 @@ enum EVMInlineOp : uint8_t
     VMI_SELF_ADD,
     VMI_SELF_SUB,
     VMI_POP_MEMBER, // pop.v.v into a member named by the instruction of the object on top of the stack
+    VMI_EXIT,       // exit: at the run's own level it ends the code in place; in a called script the handler returns
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
