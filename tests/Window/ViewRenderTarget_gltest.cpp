@@ -1,4 +1,5 @@
-// The view's primary render target: made for each new render size, at that size times the render scale.
+// The view's primary render target: made for each new render size, at that size times the render scale; the target
+// it replaces gives its GL objects back.
 #include "Files/Runner/CommandLine.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
@@ -37,12 +38,18 @@ TEST(ViewRenderTarget, EachRenderSizeGetsATargetOfThatSizeTimesTheScale)
     view->setRenderSize({320, 240});
     EXPECT_EQ(view->primaryRenderTarget(), first) << "the same size keeps its target";
 
+    const GLuint oldFramebuffer = first->renderBuffer(), oldTexture = first->textureName(),
+                 oldDepth = first->depthTextureName();
     CDebugConsoleCapture log;
     g_BackingScaleFactor = 2.0;
     view->setRenderSize({100, 50});
     g_BackingScaleFactor = 1.0;
     const GLRenderTarget* scaled = view->primaryRenderTarget();
     ASSERT_NE(scaled, nullptr);
+    // The old target's names are free: gone, or taken again by the new target.
+    EXPECT_TRUE(scaled->renderBuffer() == oldFramebuffer || !glIsFramebuffer(oldFramebuffer));
+    EXPECT_TRUE(scaled->textureName() == oldTexture || !glIsTexture(oldTexture));
+    EXPECT_TRUE(scaled->depthTextureName() == oldDepth || !glIsRenderbuffer(oldDepth));
     EXPECT_TRUE(scaled->isOk());
     EXPECT_EQ(scaled->width(), 200);
     EXPECT_EQ(scaled->height(), 100);
