@@ -155,3 +155,24 @@ TEST_F(MotionPlanning, NotANumberGoalEndsTheStep)
     EXPECT_FLOAT_EQ(self->m_x, 100.0f);
     EXPECT_FLOAT_EQ(self->m_direction, 30.0f);
 }
+
+// Facing a free goal off the instance's row (above, below, to either side): one step straight towards it.
+TEST_F(MotionPlanning, PotentialStepHeadsForAGoalOffItsRow)
+{
+    struct SCase
+    {
+        float goalX, goalY, direction;
+    };
+    const SCase cases[] = {{200, 200, 315}, {100, 20, 90}, {40, 160, 225}, {160, 40, 45}, {100, 180, 270}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.goalX << "," << c.goalY);
+        CInstance* self = Add(m_mover, 100, 100);
+        self->SetDirection(c.direction);
+        EXPECT_EQ(Call("mp_potential_step", self, {c.goalX, c.goalY, 4, 0}), 0.0);
+        const float r = c.direction * 0.017453292f;
+        EXPECT_NEAR(self->m_x, 100.0f + 4.0f * std::cos(r), 1e-3f);
+        EXPECT_NEAR(self->m_y, 100.0f - 4.0f * std::sin(r), 1e-3f);
+        EXPECT_NEAR(self->m_direction, c.direction, 1e-3f);
+    }
+}
