@@ -2,8 +2,13 @@
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Support/MemoryManager.h"
+#include "VM/VMProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -174,4 +179,36 @@ TEST_F(ArrayOpsTest, FillingOneElementAtATimeKeepsLengthsAndCopies)
     RValue_Release(&a);
     RValue_Release(&copy);
     RValue_Release(&grid);
+}
+
+// A cell the growth of an array makes is a plain real 0, whatever the bytes it was made in held before: its value,
+// stored into a local, gives the local no attributes of its own, so deleting the local is still refused.
+TEST_F(ArrayOpsTest, GrownCellsCarryNoAttributesIntoAVariable)
+{
+    CVMProgram p(R"(
+.code main
+    push.d 6
+    pop.v.d local.x
+    push.i 5
+    conv.i.v
+    push.i 14
+    pop.v.v local.a[]
+    push.i 0
+    push.v local.a[]
+    pop.v.v -12.v
+    pop.v.del -12.v
+    conv.v.d
+    ret.d
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    // Blocks of the size of a grown row of 15 cells, every byte set, given back just before the run.
+    std::vector<void*> dirty;
+    for (int i = 0; i < 16; ++i)
+    {
+        dirty.push_back(TK_ALLOC(15 * sizeof(RValue)));
+        std::memset(dirty.back(), 0xFF, 15 * sizeof(RValue));
+    }
+    for (void* block : dirty)
+        TK_FREE(block);
+    EXPECT_DOUBLE_EQ(p.Run().val, 0.0);
 }
