@@ -128,6 +128,50 @@ TEST_F(Overlay, TapSequenceProgressAndGrid)
     EXPECT_EQ(Overlay_TapProgress(), 0);
 }
 
+// The banner opens on releases at the four corners clockwise from the top-left, then three at the centre; a tap one
+// cell off its corner still counts, one two cells off does not start the sequence.
+TEST_F(Overlay, BannerOpensOnItsTapSequenceOnly)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    const int w = GR_Window_GetWidth(), h = GR_Window_GetHeight();
+    auto tapCell = [&](int column, int row)
+    {
+        g_IOMouseX[0] = column * w / 10 + w / 20;
+        g_IOMouseY[0] = row * h / 10 + h / 20;
+        g_IOFrame.buttonsReleased[0][0] = 1;
+        Overlay_HandleInput();
+        g_IOFrame.buttonsReleased[0][0] = 0;
+    };
+    const std::pair<int, int> sequence[] = {{0, 0}, {9, 0}, {9, 9}, {0, 9}, {5, 5}, {5, 5}, {5, 5}};
+    g_DebugDisplayFlags = 0;
+    for (auto [column, row] : {std::pair{2, 0}, {0, 2}, {2, 2}, {9, 0}, {5, 5}})
+    {
+        tapCell(column, row);
+        EXPECT_EQ(Overlay_TapProgress(), 0) << column << "," << row;
+    }
+    // A wrong first tap, then the rest of the sequence: still closed.
+    tapCell(2, 0);
+    for (int i = 1; i < 7; ++i)
+        tapCell(sequence[i].first, sequence[i].second);
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BANNER, 0u);
+
+    Overlay_SetTapProgress(0);
+    tapCell(1, 1); // within one cell of the top-left corner
+    for (int i = 1; i < 7; ++i)
+    {
+        EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BANNER, 0u) << i;
+        tapCell(sequence[i].first, sequence[i].second);
+    }
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BANNER, OVERLAY_FLAG_BANNER);
+    EXPECT_EQ(Overlay_TapProgress(), 0);
+
+    g_DebugDisplayFlags = 0;
+    for (auto [column, row] : sequence)
+        tapCell(column, row);
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_BANNER, OVERLAY_FLAG_BANNER);
+    g_IOMouseX[0] = g_IOMouseY[0] = 0;
+}
+
 TEST_F(Overlay, BannerAndBarsDrawWithoutGLError)
 {
     glGetError();
