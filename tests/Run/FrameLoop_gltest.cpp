@@ -381,6 +381,24 @@ TEST_F(FrameLoopTest, PacingOnTheTestClock)
     EXPECT_LE(clock.now - slow, 2 * 1000000 + 1000);
 }
 
+// The frame clock starts when the main loop is entered: however long the start of the game took, the first frame
+// waits its whole period.
+TEST_F(FrameLoopTest, FirstFrameIsPacedFromTheStartOfTheMainLoop)
+{
+    STimeTestClock* clock = &m_game.Clock();
+    g_OnCreate = [clock](CInstance*) { clock->now += 20000LL * 1000000LL; }; // a slow room start
+    SGameOptions options;
+    options.speed0 = 25; // a rate the display does not divide: the loop sleeps
+    ASSERT_TRUE(Boot(options));
+    DisplayRefreshRate = 60.0f;
+    g_VSyncFlag = 1;
+    const int64_t before = clock->now;
+    clock->slept = 0;
+    EXPECT_EQ(m_game.RunFrames(1), 1);
+    EXPECT_GT(clock->slept, 30000);
+    EXPECT_NEAR(static_cast<double>(clock->now - before), 40000.0, 2000.0);
+}
+
 TEST_F(FrameLoopTest, RoomCommandsRefuseMissingRooms)
 {
     ASSERT_TRUE(Boot());
