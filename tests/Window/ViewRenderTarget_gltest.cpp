@@ -1,5 +1,6 @@
 // The view's primary render target: made for each new render size, at that size times the render scale; the target
 // it replaces gives its GL objects back.
+#include "Files/Graphics_API/CommonOpenGL/GLRenderTarget.h"
 #include "Files/Runner/CommandLine.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"

@@ -45,7 +45,7 @@ AREA_TESTS = {
     "Files/Graphics_API": ["Graphics", "Draw"],
     "Files/IO": ["IO", "File", "Save"],
     "Files/Language": ["Script", "Code"],
-    "Files/Motion": ["Path", "Instance"],
+    "Files/Motion": ["Path", "Instance", "Collision"],
     "Files/Platform": ["Platform", "Window"],
     "Files/Run": ["Run"],
     "Files/Runner": ["Runner", "Loader"],
