@@ -37,48 +37,49 @@ const ALbuffer* NextBuffer(const ALbuffer* buffer, const ALsource* source)
 
 #ifdef __SSE2__
 // Interpolated mono 16-bit samples four at a time while the four frames and their followers lie inside the buffer
-// (a step of 0 or more keeps the positions rising). Each lane does the very operations of the one-at-a-time loop, so
-// the samples come out the same to the bit.
+// (a step of 0 or more keeps the positions rising). Each lane's position and fraction come straight from the first
+// lane's (the fraction's carry moves the position on), so the lanes do not wait on one another; a frame and its
+// follower are read as one 32-bit word. Each lane does the very operations of the one-at-a-time loop, so the samples
+// come out the same to the bit.
 void FetchMono16Fours(float* scratch, int32_t count, const uint8_t* data, int64_t frames, int32_t step, int32_t* i,
                       int64_t* position, uint32_t* fraction)
 {
     const __m128 scale = _mm_set1_ps(3.0517578e-05f);
     const __m128 weightScale = _mm_set1_ps(1.0f / 16384.0f);
     const __m128 one = _mm_set1_ps(1.0f);
+    const __m128i fractionMask = _mm_set1_epi32(static_cast<int32_t>(AL_FRACTION_MASK));
+    const uint64_t s = static_cast<uint32_t>(step);
+    // The lanes' steps from the first lane; only their low bits reach the fractions, so wrapping does no harm.
+    const __m128i laneSteps = _mm_set_epi32(static_cast<int32_t>(static_cast<uint32_t>(3 * s)),
+                                            static_cast<int32_t>(static_cast<uint32_t>(2 * s)),
+                                            static_cast<int32_t>(static_cast<uint32_t>(s)), 0);
     int64_t pos = *position;
     uint32_t frac = *fraction;
     int32_t k = *i;
     while (count - k >= 4)
     {
-        int64_t p[4];
-        uint32_t f[4];
-        int64_t nextPos = pos;
-        uint32_t nextFrac = frac;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            p[lane] = nextPos;
-            f[lane] = nextFrac;
-            nextFrac += static_cast<uint32_t>(step);
-            nextPos += nextFrac >> AL_FRACTION_BITS;
-            nextFrac &= AL_FRACTION_MASK;
-        }
+        const uint64_t f = frac;
+        const int64_t p[4] = {pos, pos + static_cast<int64_t>((f + s) >> AL_FRACTION_BITS),
+                              pos + static_cast<int64_t>((f + 2 * s) >> AL_FRACTION_BITS),
+                              pos + static_cast<int64_t>((f + 3 * s) >> AL_FRACTION_BITS)};
         if (p[3] + 1 >= frames) break;
-        int16_t c[4], n[4];
+        // Each word holds a frame in its low half and its follower in its high half (the SSE2 targets are
+        // little-endian).
+        int32_t w[4];
         for (int lane = 0; lane < 4; ++lane)
-        {
-            std::memcpy(&c[lane], data + p[lane] * 2, 2);
-            std::memcpy(&n[lane], data + p[lane] * 2 + 2, 2);
-        }
-        const __m128 current = _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(c[3], c[2], c[1], c[0])), scale);
-        const __m128 following = _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(n[3], n[2], n[1], n[0])), scale);
-        const __m128 t =
-            _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(static_cast<int32_t>(f[3]), static_cast<int32_t>(f[2]),
-                                                     static_cast<int32_t>(f[1]), static_cast<int32_t>(f[0]))),
-                       weightScale);
+            std::memcpy(&w[lane], data + p[lane] * 2, 4);
+        const __m128i pairs = _mm_set_epi32(w[3], w[2], w[1], w[0]);
+        const __m128i c = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+        const __m128i n = _mm_srai_epi32(pairs, 16);
+        const __m128i fr =
+            _mm_and_si128(_mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(frac)), laneSteps), fractionMask);
+        const __m128 current = _mm_mul_ps(_mm_cvtepi32_ps(c), scale);
+        const __m128 following = _mm_mul_ps(_mm_cvtepi32_ps(n), scale);
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(fr), weightScale);
         _mm_storeu_ps(scratch + k, _mm_add_ps(_mm_mul_ps(following, t), _mm_mul_ps(current, _mm_sub_ps(one, t))));
         k += 4;
-        pos = nextPos;
-        frac = nextFrac;
+        pos += static_cast<int64_t>((f + 4 * s) >> AL_FRACTION_BITS);
+        frac = static_cast<uint32_t>((f + 4 * s) & AL_FRACTION_MASK);
         if (pos + 1 >= frames) break;
     }
     *i = k;
