@@ -9,6 +9,7 @@
 #include "Files/Runner/GameImage.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool g_bObjectSpriteMarker = false;
@@ -281,6 +282,19 @@ CEvent* CObject::FindOwnOrInherited(int type, int subType) const
                             return found != nullptr;
                         });
     return found;
+}
+
+int CObject::InheritedSlotCount(int type) const
+{
+    if (type < 0 || type >= OBJECT_EVENT_TYPES) return 0;
+    int count = 0;
+    ForSelfAndAncestors(this,
+                        [&](const CObject* o)
+                        {
+                            count = std::max(count, static_cast<int>(o->m_events[type].m_count));
+                            return false;
+                        });
+    return count;
 }
 
 CEvent* CObject::FindEvent(int type, int subType) const

@@ -86,6 +86,9 @@ public:
     CEvent* GetEvent(int type, int subType) const;
     CEvent* FindEvent(int type, int subType) const;
     bool HasEvent(int type, int subType) const { return FindEvent(type, subType) != nullptr; }
+    // One past the highest sub-type slot of the event type that this object or an ancestor holds: no sub-type at or
+    // above it has an own or inherited event (a collision event may still apply through the other's ancestors).
+    int InheritedSlotCount(int type) const;
     CEvent* GetOrCreateEvent(int type, int subType);
     bool IsChildOf(int index) const;
 

@@ -6,6 +6,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
+#include <vector>
 
 SObjectIndexList g_ObjectEventLists[OBJECT_EVENT_TYPES][OBJECT_EVENT_SUBTYPES];
 int g_ObjectEventCounts[OBJECT_EVENT_TYPES][OBJECT_EVENT_SUBTYPES];
@@ -68,20 +69,36 @@ void AppendPair(int a, int b)
     }
     g_CollisionPairs.m_pPairs[g_CollisionPairs.m_count++] = {a, b, Object_Data(a), Object_Data(b), true};
 }
+
+// The object of every slot (null for an empty one), looked up once.
+std::vector<const CObject*> ObjectsBySlot()
+{
+    std::vector<const CObject*> objects(static_cast<size_t>(std::max(Object_SlotCount(), 0)));
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i] = Object_Data(static_cast<int>(i));
+    return objects;
+}
 } // namespace
 
 void Object_BuildEventLists()
 {
-    const int slots = Object_SlotCount();
+    const std::vector<const CObject*> objects = ObjectsBySlot();
+    std::vector<int> limits(objects.size());
     for (int type = 0; type < OBJECT_EVENT_TYPES; ++type)
     {
         std::fill(std::begin(g_ObjectEventCounts[type]), std::end(g_ObjectEventCounts[type]), 0);
-        for (int sub = 0; sub <= kHighestSubType[type]; ++sub)
-            for (int i = 0; i < slots; ++i)
-            {
-                const CObject* object = Object_Data(i);
-                if (object != nullptr && object->FindEvent(type, sub) != nullptr) AppendIndex(type, sub, i);
-            }
+        // Sub-types past every object's own and inherited slots have no events: the scan stops below them.
+        int highest = -1;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            limits[i] = objects[i] != nullptr ? objects[i]->InheritedSlotCount(type) : 0;
+            highest = std::max(highest, limits[i] - 1);
+        }
+        highest = std::min(highest, kHighestSubType[type]);
+        for (int sub = 0; sub <= highest; ++sub)
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (sub < limits[i] && objects[i]->FindEvent(type, sub) != nullptr)
+                    AppendIndex(type, sub, static_cast<int>(i));
     }
     Object_BuildCollisionPairs();
 }
@@ -89,16 +106,18 @@ void Object_BuildEventLists()
 void Object_BuildCollisionPairs()
 {
     g_CollisionPairs.m_count = 0;
-    const int slots = Object_SlotCount();
+    const std::vector<const CObject*> objects = ObjectsBySlot();
     bool physics = false;
-    for (int i = 0; i < slots && !physics; ++i)
-        if (const CObject* o = Object_Data(i)) physics = o->m_bUsesPhysics;
+    for (size_t i = 0; i < objects.size() && !physics; ++i)
+        if (const CObject* o = objects[i]) physics = o->m_bUsesPhysics;
 
     const bool listPairs = physics || !SpatialIndexEnabled || (g_GameHeader.featureMask & kFeatureCollisionPairs) != 0;
+    const int slots = static_cast<int>(objects.size());
     for (int i = 0; i < slots; ++i)
     {
-        const CObject* object = Object_Data(i);
-        if (object == nullptr) continue;
+        const CObject* object = objects[i];
+        // An object whose family holds no collision event collides with nothing.
+        if (object == nullptr || object->InheritedSlotCount(EV_COLLISION) == 0) continue;
         for (int j = 0; j < slots; ++j)
         {
             if (object->FindEvent(EV_COLLISION, j) == nullptr) continue;

@@ -141,13 +141,14 @@ TEST_F(ObjectTable, DamagedChunkIsRefused)
 }
 
 // Inheritance through the parent chain: the child without its own step runs the parent's, is in the step list and
-// counts as having it; its own events win over the parent's.
+// counts as having it; its own events win over the parent's. A child with fewer alarm slots of its own than its
+// ancestor still lists the ancestor's higher alarm.
 TEST_F(ObjectTable, EventsAreInheritedFromParents)
 {
     CObjectImage image({
-        MakeObject("obj_base", -1, {{EV_STEP, 0, 10}, {EV_DRAW, 0, 11}}),
+        MakeObject("obj_base", -1, {{EV_STEP, 0, 10}, {EV_DRAW, 0, 11}, {EV_ALARM, 5, 14}}),
         MakeObject("obj_mid", 0, {{EV_DRAW, 0, 12}}),
-        MakeObject("obj_leaf", 1, {{EV_CREATE, 0, 13}}),
+        MakeObject("obj_leaf", 1, {{EV_CREATE, 0, 13}, {EV_ALARM, 0, 15}}),
         MakeObject("obj_alone"),
     });
     ASSERT_TRUE(image.Load());
@@ -167,6 +168,8 @@ TEST_F(ObjectTable, EventsAreInheritedFromParents)
     EXPECT_EQ(EventList(EV_STEP, 0), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(EventList(EV_DRAW, 0), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(EventList(EV_CREATE, 0), (std::vector<int>{2}));
+    EXPECT_EQ(EventList(EV_ALARM, 5), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(EventList(EV_ALARM, 0), (std::vector<int>{2}));
     EXPECT_TRUE(EventList(EV_STEP, 1).empty());
 }
 
