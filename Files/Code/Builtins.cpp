@@ -9,9 +9,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 SBuiltinFunction* g_pBuiltins = nullptr;
@@ -21,48 +19,83 @@ SBuiltinFunction* CurrentFunction = nullptr;
 
 namespace
 {
-struct SNameHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
+// The registry's first entry of each name, kept in step with it so that looking a name up does not walk the
+// thousands of entries: an open-addressed table of entry ids plus one (0 marks a free slot), its size a power of two
+// kept at least twice the entry count. Registering adds no allocation of its own per entry. A stored name is at most
+// BUILTIN_NAME_CHARS long, so a longer text finds nothing, as a full comparison with the stored name would.
+constexpr size_t kFirstIndexSlots = 8192;
 
-// The registry's first entry of each name, kept in step with it: looking a name up does not walk the thousands of
-// entries. A stored name is at most BUILTIN_NAME_CHARS long, so a longer text finds nothing, as a full comparison
-// with the stored name would.
-std::unordered_map<std::string, int, SNameHash, std::equal_to<>>& NameIndex()
+std::vector<int32_t>& NameIndex()
 {
-    static std::unordered_map<std::string, int, SNameHash, std::equal_to<>> index;
+    static std::vector<int32_t> index;
     return index;
+}
+
+uint32_t NameHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c)
+        hash = (hash ^ *c) * 16777619u;
+    return hash;
+}
+
+// The slot that holds the name's entry, or the free slot where it would go.
+size_t NameSlot(const std::vector<int32_t>& index, const char* name)
+{
+    const size_t mask = index.size() - 1;
+    size_t slot = NameHash(name) & mask;
+    while (index[slot] != 0 && std::strcmp(g_pBuiltins[index[slot] - 1].name, name) != 0)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+// Adds entry #id under its name unless an earlier entry has the name, growing the table first when needed.
+void IndexEntry(int id)
+{
+    std::vector<int32_t>& index = NameIndex();
+    if (index.size() < 2 * static_cast<size_t>(id + 1))
+    {
+        std::vector<int32_t> grown(std::max(kFirstIndexSlots, index.size() * 2), 0);
+        for (int32_t held : index)
+            if (held != 0) grown[NameSlot(grown, g_pBuiltins[held - 1].name)] = held;
+        index.swap(grown);
+    }
+    const size_t slot = NameSlot(index, g_pBuiltins[id].name);
+    if (index[slot] == 0) index[slot] = id + 1;
 }
 } // namespace
 
 static SBuiltinFunction* Builtin_FindEntry(const char* name)
 {
-    const auto& index = NameIndex();
-    const auto found = index.find(std::string_view(name));
-    return found != index.end() ? &g_pBuiltins[found->second] : nullptr;
+    const std::vector<int32_t>& index = NameIndex();
+    if (index.empty()) return nullptr;
+    const int32_t held = index[NameSlot(index, name)];
+    return held != 0 ? &g_pBuiltins[held - 1] : nullptr;
+}
+
+void Builtin_Reserve(int count)
+{
+    if (count <= g_BuiltinCapacity) return;
+    const int capacity = (count + BUILTIN_GROWTH - 1) / BUILTIN_GROWTH * BUILTIN_GROWTH;
+    // Every entry is written whole when registered, so the new room is not cleared.
+    TK_GROW(g_pBuiltins, sizeof(SBuiltinFunction) * static_cast<size_t>(capacity));
+    g_BuiltinCapacity = capacity;
 }
 
 void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag)
 {
-    if (g_BuiltinCount == g_BuiltinCapacity)
-    {
-        int capacity = g_BuiltinCapacity + BUILTIN_GROWTH;
-        // Every entry is written whole when registered, so the new room is not cleared.
-        TK_GROW(g_pBuiltins, sizeof(SBuiltinFunction) * static_cast<size_t>(capacity));
-        g_BuiltinCapacity = capacity;
-    }
+    if (g_BuiltinCount == g_BuiltinCapacity) Builtin_Reserve(g_BuiltinCapacity + 1);
     const int id = g_BuiltinCount++;
     SBuiltinFunction& entry = g_pBuiltins[id];
-    std::memset(entry.name, 0, sizeof(entry.name));
-    if (name != nullptr) std::strncpy(entry.name, name, BUILTIN_NAME_CHARS);
+    // strncpy fills the rest of the name with zeros; the last byte is the terminator of a 64-character name.
+    std::strncpy(entry.name, name != nullptr ? name : "", BUILTIN_NAME_CHARS);
+    entry.name[BUILTIN_NAME_CHARS] = '\0';
     entry.function = function;
     entry.argCount = argCount;
     entry.flag = flag ? 1 : 0;
     entry.reserved = -1;
     // A later entry of a name already there is not found by name, as the first one is met first.
-    NameIndex().emplace(entry.name, id);
+    IndexEntry(id);
 }
 
 void Builtin_RegisterTable(const SBuiltinEntry* rows, size_t count)
@@ -149,7 +182,7 @@ void Builtin_Free()
     ++g_BuiltinTable;
     TK_FREE(g_pBuiltins);
     g_pBuiltins = nullptr;
-    NameIndex().clear();
+    std::fill(NameIndex().begin(), NameIndex().end(), 0);
     g_BuiltinCount = 0;
     g_BuiltinCapacity = 0;
 }

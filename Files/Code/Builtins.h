@@ -45,6 +45,9 @@ extern int g_BuiltinCapacity;
 // The entry whose routine is running (set around every call); argument readers name it in their messages.
 extern SBuiltinFunction* CurrentFunction;
 
+// Makes room for at least count entries at once (the capacity stays a multiple of BUILTIN_GROWTH), so a registry
+// filled in one go is not copied as it grows.
+void Builtin_Reserve(int count);
 // Appends an entry (a name registered twice makes two entries; lookups find the first).
 void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag);
 // One row of a family's registration table.

@@ -35,6 +35,9 @@
 
 namespace
 {
+// Room for every family's built-ins (about 2,700 in either format), made before they register.
+constexpr int kRegistryRoom = 3000;
+
 struct SFamily
 {
     const char* label;
@@ -76,6 +79,7 @@ void InitOVLFunctions()
     // game ends) keeps them: registering again would add every name a second time and, load after load, push the
     // ids into the scripts' range.
     if (g_RegisteredTable == Builtin_TableId() && g_RegisteredNewFormat == g_bNewFormatData) return;
+    Builtin_Reserve(g_BuiltinCount + kRegistryRoom);
     for (const SFamily& family : kFamilies)
     {
         TraceConsole->Output("%s", family.label);

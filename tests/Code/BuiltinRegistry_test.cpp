@@ -1,10 +1,11 @@
 // The registry a game load builds holds exactly the built-ins of builtin_registry.tsv, each with its argument count
 // and flag byte, every family registered by the header's read, for game data of both formats and with and without
-// Steam support.
+// Steam support; each name resolves to its own entry.
 #include "Runner/GameFileFixture.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Runner/CompiledGameInfo.h"
 #include "support/TabTable.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,11 @@ std::string CompareRegistry(const std::map<std::string, SRegistryRow>& rows, boo
         const SBuiltinFunction& entry = g_pBuiltins[i];
         const std::string name = entry.name;
         if (++seen[name] == 2) problems += "registered more than once: " + name + "\n";
+        int id = -1;
+        const bool special = name == "script_execute" && !g_bCompiledCodeLinked;
+        if (!special && (!Builtin_FindByName(entry.name, &id) || id != i))
+            problems +=
+                name + ": found by name at id " + std::to_string(id) + ", registered at " + std::to_string(i) + "\n";
         auto row = rows.find(name);
         if (row == rows.end() || !ExistsIn(row->second, newFormat, steam))
         {
