@@ -76,6 +76,7 @@ CCode::CCode(int index, int kind)
     if (index >= 0)
     {
         m_pNext = g_pFirstCode;
+        if (g_pFirstCode != nullptr) g_pFirstCode->m_pPrev = this;
         g_pFirstCode = this;
         ++g_TotalCodeBlocks;
     }
@@ -83,17 +84,11 @@ CCode::CCode(int index, int kind)
 
 CCode::~CCode()
 {
-    if (!m_unlisted)
+    if (!m_unlisted && (m_pPrev != nullptr || g_pFirstCode == this))
     {
-        for (CCode** link = &g_pFirstCode; *link != nullptr; link = &(*link)->m_pNext)
-        {
-            if (*link == this)
-            {
-                *link = m_pNext;
-                --g_TotalCodeBlocks;
-                break;
-            }
-        }
+        (m_pPrev != nullptr ? m_pPrev->m_pNext : g_pFirstCode) = m_pNext;
+        if (m_pNext != nullptr) m_pNext->m_pPrev = m_pPrev;
+        --g_TotalCodeBlocks;
     }
     delete m_pVMInstructions;
     delete m_pVMDebugInfo;

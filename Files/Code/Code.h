@@ -27,6 +27,7 @@ public:
     CCode& operator=(const CCode&) = delete;
 
     CCode* m_pNext = nullptr; // list of all code objects, newest first
+    CCode* m_pPrev = nullptr; // the newer neighbour in that list, so that a code object leaves it at once
     int32_t m_kind = 0;       // 1 or 2: code to run; 3: a constant value
     uint8_t m_marker = 0;
     const char* m_pText = nullptr;

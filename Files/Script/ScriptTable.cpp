@@ -20,6 +20,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/GlobalObject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,27 @@ namespace
 CScript** g_pScripts = nullptr;
 char** g_pScriptNames = nullptr;
 int g_ScriptCount = 0;
+// The indices of the named scripts, sorted by name and, within a name, highest index first: a lookup finds the
+// newest script of a name without comparing against every name. Rebuilt whenever the table changes.
+std::vector<int>& ScriptsByName()
+{
+    static std::vector<int> indices;
+    return indices;
+}
+
+void IndexScriptNames()
+{
+    std::vector<int>& indices = ScriptsByName();
+    indices.clear();
+    for (int i = 0; i < g_ScriptCount; ++i)
+        if (g_pScripts[i] != nullptr && g_pScriptNames[i] != nullptr) indices.push_back(i);
+    std::sort(indices.begin(), indices.end(),
+              [](int a, int b)
+              {
+                  const int order = std::strcmp(g_pScriptNames[a], g_pScriptNames[b]);
+                  return order != 0 ? order < 0 : a > b;
+              });
+}
 
 void DestroyAll()
 {
@@ -46,6 +68,7 @@ void DestroyAll()
     g_pScripts = nullptr;
     g_pScriptNames = nullptr;
     g_ScriptCount = 0;
+    ScriptsByName().clear();
 }
 
 bool SameBytecode(CCode* a, CCode* b)
@@ -84,6 +107,8 @@ bool Script_Load(uint8_t* data, uint32_t size, uint8_t*)
             if (!script->LoadFromChunk(offset))
             {
                 delete script;
+                // The scripts replaced so far stay: the index follows them.
+                IndexScriptNames();
                 return false;
             }
         }
@@ -92,6 +117,7 @@ bool Script_Load(uint8_t* data, uint32_t size, uint8_t*)
         g_pScripts[i] = script;
         g_pScriptNames[i] = script != nullptr ? String_Dup(script->m_pName) : nullptr;
     }
+    IndexScriptNames();
     return true;
 }
 
@@ -192,10 +218,11 @@ RValue& Script_CallByIndex(CInstance* self, CInstance* other, RValue& result, in
 int Script_Find(const char* name)
 {
     if (name == nullptr) return -1;
-    for (int i = g_ScriptCount - 1; i >= 0; --i)
-        if (g_pScripts[i] != nullptr && g_pScriptNames[i] != nullptr && std::strcmp(g_pScriptNames[i], name) == 0)
-            return i;
-    return -1;
+    const std::vector<int>& indices = ScriptsByName();
+    const auto found =
+        std::lower_bound(indices.begin(), indices.end(), name,
+                         [](int index, const char* text) { return std::strcmp(g_pScriptNames[index], text) < 0; });
+    return found != indices.end() && std::strcmp(g_pScriptNames[*found], name) == 0 ? *found : -1;
 }
 
 CScript* Script_FindByCodeIndex(int codeIndex)

@@ -45,6 +45,8 @@ char** g_MapOnlyNames = nullptr;
 int g_MapOnlyCount = 0;
 char** g_PlainNames = nullptr;
 int g_PlainCount = 0;
+// The id of every plain name, keyed by its copy in g_PlainNames: a lookup does not compare against every name.
+CHashMap<const char*, int>* g_pPlainNameMap = nullptr;
 SLocals* g_Locals = nullptr;
 int g_LocalsCount = 0;
 
@@ -192,14 +194,15 @@ int Code_Variable_AddName(const char* name)
     if (found >= 0) return found;
     TK_RESIZE(g_PlainNames, sizeof(char*) * (g_PlainCount + 1));
     g_PlainNames[g_PlainCount] = String_Dup(name);
+    if (g_pPlainNameMap == nullptr) g_pPlainNameMap = new CHashMap<const char*, int>(kInstanceMapCells);
+    g_pPlainNameMap->Insert(g_PlainNames[g_PlainCount], g_PlainCount);
     return VARIABLE_ID_BASE + g_PlainCount++;
 }
 
 int Code_Variable_FindName(const char* name)
 {
-    for (int i = 0; i < g_PlainCount; ++i)
-        if (std::strcmp(g_PlainNames[i], name) == 0) return VARIABLE_ID_BASE + i;
-    return -1;
+    const int* index = g_pPlainNameMap != nullptr ? g_pPlainNameMap->Find(name) : nullptr;
+    return index != nullptr ? VARIABLE_ID_BASE + *index : -1;
 }
 
 const char* Code_Variable_GetPlainName(int id)

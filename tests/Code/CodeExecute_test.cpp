@@ -96,6 +96,29 @@ TEST_F(CodeExecuteTest, CompiledEntriesAndTheListOfAllCode)
     EXPECT_EQ(g_TotalCodeBlocks, before);
 }
 
+// A code object leaves the list of all code from the middle, the head or the tail, and the rest stays linked.
+TEST_F(CodeExecuteTest, ACodeObjectLeavesTheListFromAnyPlace)
+{
+    const int before = g_TotalCodeBlocks;
+    CCode* const older = g_pFirstCode;
+    auto* a = new CCode(0, 0);
+    auto* b = new CCode(0, 0);
+    auto* c = new CCode(0, 0);
+    delete b;
+    EXPECT_EQ(g_pFirstCode, c);
+    EXPECT_EQ(c->m_pNext, a);
+    delete c;
+    EXPECT_EQ(g_pFirstCode, a);
+    EXPECT_EQ(g_TotalCodeBlocks, before + 1);
+    auto* d = new CCode(0, 0);
+    delete a;
+    EXPECT_EQ(g_pFirstCode, d);
+    EXPECT_EQ(d->m_pNext, older);
+    delete d;
+    EXPECT_EQ(g_pFirstCode, older);
+    EXPECT_EQ(g_TotalCodeBlocks, before);
+}
+
 TEST_F(CodeExecuteTest, ConstantCodeCopiesItsValue)
 {
     CCode code(-1, 2);

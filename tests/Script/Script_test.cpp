@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,24 @@ TEST_F(ScriptTest, DamagedChunkIsRefused)
     g_GameFile.view = {data.data(), data.size()};
     std::vector<uint8_t> oneEntry = {1, 0, 0, 0, 0xF0, 0xFF, 0, 0};
     EXPECT_FALSE(Script_Load(oneEntry.data(), static_cast<uint32_t>(oneEntry.size()), data.data()));
+}
+
+// A chunk refused at its second entry keeps the first one it put in place, and names find what the table holds.
+TEST_F(ScriptTest, ARefusedChunkLeavesTheScriptsItReplacedFindable)
+{
+    ASSERT_TRUE(Load({SGDScript{"scr_a", 0}, SGDScript{"scr_b", 1}}));
+    CGameDataWriter writer;
+    GD_WriteScripts(writer, {SGDScript{"scr_c", 0}, SGDScript{"scr_d", 1}});
+    std::vector<uint8_t> image = writer.Build();
+    const uint32_t offset = writer.ChunkDataOffset("SCPT");
+    const uint32_t outside = 0xFFFFFFF0u;
+    std::memcpy(image.data() + offset + 8, &outside, 4);
+    g_GameFile.view = {image.data(), image.size()};
+    EXPECT_FALSE(Script_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset, image.data()));
+    EXPECT_EQ(Script_Find("scr_c"), 0);
+    EXPECT_EQ(Script_Find("scr_a"), -1);
+    EXPECT_EQ(Script_Find("scr_b"), 1);
+    EXPECT_EQ(Script_Find("scr_d"), -1);
 }
 
 TEST_F(ScriptTest, ArgumentsAreCurrentDuringTheCallAndReleasedAfter)
