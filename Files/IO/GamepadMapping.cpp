@@ -25,8 +25,10 @@ constexpr const char* kSlotKeys[GAMEPAD_MAPPING_SLOTS] = {
 
 int SlotOfKey(const char* key)
 {
+    // The keys are lower case: a first letter of another key rules it out before the whole comparison.
+    const char first = key[0] >= 'A' && key[0] <= 'Z' ? static_cast<char>(key[0] - 'A' + 'a') : key[0];
     for (int slot = 0; slot < GAMEPAD_MAPPING_SLOTS; ++slot)
-        if (strcasecmp(key, kSlotKeys[slot]) == 0) return slot;
+        if (kSlotKeys[slot][0] == first && strcasecmp(key, kSlotKeys[slot]) == 0) return slot;
     return -1;
 }
 
@@ -177,21 +179,28 @@ SGamepadMapping* SGamepadMapping::CreateFromString(const char* line)
 int32_t SGamepadMapping::CreateFromFileAsString(const char* text, int32_t length)
 {
     if (text == nullptr || length <= 0) return 0;
+    // Lines end at CR or LF; each is cut off in a copy of the text where it stands.
     std::string copy(text, static_cast<size_t>(length));
+    char* at = copy.data();
+    char* const end = at + copy.size();
     int32_t count = 0;
-    size_t start = 0;
-    while (start < copy.size())
+    while (at < end)
     {
-        size_t end = copy.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = copy.size();
-        const std::string line = copy.substr(start, end - start);
-        start = copy.find_first_not_of("\r\n", end);
-        if (start == std::string::npos) start = copy.size();
-        if (line.empty() || line[0] == '#') continue;
-        if (CreateFromString(line.c_str()) != nullptr)
+        char* lineEnd = at;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        char* next = lineEnd;
+        while (next < end && (*next == '\r' || *next == '\n'))
+            ++next;
+        *lineEnd = '\0';
+        const char* line = at;
+        const bool skipped = lineEnd == at || line[0] == '#';
+        at = next;
+        if (skipped) continue;
+        if (CreateFromString(line) != nullptr)
             ++count;
         else
-            ErrorConsole->Output("Unable to parse mapping string - %s\n", line.c_str());
+            ErrorConsole->Output("Unable to parse mapping string - %s\n", line);
     }
     return count;
 }

@@ -65,7 +65,7 @@ void RoomEntryList_Free(SRoomEntryList* list)
 
 CRoom::CRoom()
 {
-    AllocateMaps();
+    // The maps are made once, after the reset (which would free them).
     for (int i = 0; i < ROOM_BACKGROUND_COUNT; ++i)
         m_pBackgrounds[i] = new SRoomBackground();
     for (int i = 0; i < ROOM_VIEW_COUNT; ++i)
