@@ -6,6 +6,7 @@ CVariableMap::CVariableMap(int capacity) : m_index(capacity)
 {
     m_entryCapacity = capacity > 1 ? capacity / 2 : 1;
     m_entries = static_cast<Element*>(HashMap_AllocCells(sizeof(Element) * m_entryCapacity));
+    NewLayout();
 }
 
 CVariableMap::~CVariableMap()
@@ -15,6 +16,7 @@ CVariableMap::~CVariableMap()
 
 void CVariableMap::Insert(int id, RValue* cell)
 {
+    NewLayout();
     if (Slot* slot = m_index.Find(id))
     {
         slot->cell = cell;
@@ -31,6 +33,7 @@ RValue* CVariableMap::Remove(int id)
 {
     Slot* slot = m_index.Find(id);
     if (slot == nullptr) return nullptr;
+    NewLayout();
     RValue* cell = slot->cell;
     const int position = slot->position;
     m_index.Delete(id);

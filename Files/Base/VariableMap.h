@@ -2,6 +2,8 @@
 
 #include "Files/Base/HashMap.h"
 
+#include <cstdint>
+
 struct RValue;
 
 // Variable map of an object: variable id -> cell from the variable-cell pool, walked in the order the ids were added.
@@ -9,6 +11,9 @@ struct RValue;
 // position, so a lookup is one probe of the index. Removing an id leaves a gap in the array, so positions being walked
 // stay valid. The collector squeezes the gaps out between frames (no walk is under way then); an append squeezes them
 // only when they fill three quarters of a full array, and otherwise grows it.
+// Every map carries a layout number, drawn from one counter for all maps whenever the map is made or an id is added,
+// removed or given another cell: a layout number seen once names that map with exactly those id -> cell pairs, so a
+// cell remembered with it is still the cell of its id while the map's number is the same.
 class CVariableMap
 {
 public:
@@ -39,6 +44,9 @@ public:
         }
     }
 
+    // The layout number (see above); never 0.
+    uint64_t Layout() const { return m_layout; }
+
     // The cell of id, or null.
     RValue** Find(int id)
     {
@@ -61,10 +69,14 @@ private:
     };
 
     void MakeRoom();
+    void NewLayout() { m_layout = ++s_lastLayout; }
+
+    static inline uint64_t s_lastLayout = 0;
 
     CHashMap<int, Slot> m_index;
     Element* m_entries = nullptr;
     int m_entryCount = 0;
     int m_entryCapacity = 0;
     int m_gaps = 0;
+    uint64_t m_layout = 0;
 };

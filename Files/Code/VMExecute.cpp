@@ -330,6 +330,8 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     const uint8_t* inlineOps;
     const int32_t* pcs;
     const int32_t* targets;
+    // The caches of the member sites (see VMBuffer::m_pMemberCaches).
+    SVMMemberCache* memberCaches;
     const uint8_t* at;
     uint32_t word;
     int32_t target;
@@ -370,6 +372,7 @@ enter:
     inlineOps = frame->buffer->m_pInlineOps;
     pcs = frame->buffer->m_pPcs;
     targets = frame->buffer->m_pTargets;
+    memberCaches = frame->buffer->m_pMemberCaches;
     at = code + pc;
     slots = frame->locals != nullptr ? frame->locals->m_slots : nullptr;
     slotCount = slots != nullptr ? frame->locals->m_slotCount : 0;
@@ -510,10 +513,14 @@ popElement:
     if (!VM_PopLocalElementFast(frame, at + 4, &sp)) goto handler;
     VM_NEXT(8);
 pushMember:
-    if (!VM_PushMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, sp)) goto handler;
+    if (!VM_PushMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, sp,
+                           &memberCaches[targets[index]]))
+        goto handler;
     VM_NEXT(8);
 popMember:
-    if (!VM_PopMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, &sp)) goto handler;
+    if (!VM_PopMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, &sp,
+                          &memberCaches[targets[index]]))
+        goto handler;
     VM_NEXT(8);
 pushSelf:
     if (!VM_PushSelfFast(frame, at + 4, &sp)) goto handler;

@@ -189,6 +189,7 @@ VMBuffer::~VMBuffer()
     TK_FREE(m_pInlineOps);
     TK_FREE(m_pPcs);
     TK_FREE(m_pTargets);
+    TK_FREE(m_pMemberCaches);
     TK_FREE(m_pOffsetMap);
     if (m_ownsCode && !InGameImage(m_pCode)) delete[] m_pCode;
 }
@@ -245,6 +246,14 @@ void VMBuffer::Predecode()
         const int32_t target = m_pPcs[i + 1] - 4 + VM_BranchOffset(ReadWord(m_pCode + m_pPcs[i]));
         if (target >= 0 && target <= m_size && (target & 3) == 0) m_pTargets[i] = m_pOffsetMap[target >> 2];
     }
+    int memberSites = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_pInlineOps[i] == VMI_PUSH_MEMBER || m_pInlineOps[i] == VMI_POP_MEMBER) m_pTargets[i] = memberSites++;
+    }
+    if (memberSites > 0)
+        m_pMemberCaches =
+            static_cast<SVMMemberCache*>(TK_ALLOC_CLEAR(sizeof(SVMMemberCache) * static_cast<size_t>(memberSites)));
     // An int constant pushed for the instruction after it to take with the variable below: the pair as one form.
     for (int i = 0; i + 1 < count; ++i)
     {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+struct RValue;
+
 struct SVMFrame;
 
 // Every instruction handler: (instruction word, stack pointer, address of the extra operand, frame) -> new stack
@@ -111,6 +113,14 @@ inline int VM_StackItemSizeInline(int type)
 extern const VMHandler g_VMHandlers[32];
 
 // A code's instruction words and, after the first run, its predecoded handler array and offset map.
+// What a member site of decoded code found last: the layout number of the variable map it looked in (0: nothing yet)
+// and the cell of its member there (see CVariableMap::Layout).
+struct SVMMemberCache
+{
+    uint64_t layout;
+    RValue* cell;
+};
+
 class VMBuffer
 {
 public:
@@ -140,6 +150,8 @@ public:
     // Per instruction run in place as a branch (alone or as the end of a group): the index of the instruction it
     // branches to, -1 when the target is no instruction (the handler reports it).
     int32_t* m_pTargets = nullptr;
+    // One per instruction run in place as a member push or store, whose m_pTargets entry is its index here.
+    SVMMemberCache* m_pMemberCaches = nullptr;
     // Catch blocks the verifier has checked: {offset, stack bytes the block uses (-1: refused)}.
     mutable std::vector<std::pair<int32_t, int32_t>> m_catchChecks;
 

@@ -173,13 +173,31 @@ inline RValue* VM_OwnMember(TKObjectBase* object, int slot)
     return object->FindOwnVar(slot);
 }
 
+// The object's own cell of a member slot as VM_OwnMember finds it, for a member site of decoded code: an object
+// whose members all live in its variable map answers from the site's cache while the map keeps the layout the cell
+// was found in, and a cell found in such a map is remembered for the next time.
+inline RValue* VM_CachedOwnMember(TKObjectBase* object, int slot, SVMMemberCache* cache)
+{
+    CVariableMap* vars = object->m_pVars;
+    if (object->m_slots != nullptr || vars == nullptr || slot < 0) return VM_OwnMember(object, slot);
+    if (vars->Layout() == cache->layout) return cache->cell;
+    RValue** found = vars->Find(slot);
+    if (found == nullptr) return VM_OwnMember(object, slot);
+    cache->layout = vars->Layout();
+    cache->cell = *found;
+    return *found;
+}
+
 // A member read through the object on top of the stack (which needs no release) replaces it when the object's own
-// cell holds a plain number or an object other than an accessor; false for any other read.
-inline bool VM_PushMemberFast(int slot, uint8_t* sp)
+// cell holds a plain number or an object other than an accessor; false for any other read. With a site cache the
+// cell is looked for through it.
+inline bool VM_PushMemberFast(int slot, uint8_t* sp, SVMMemberCache* cache = nullptr)
 {
     if (VM_KindAt(sp) != KIND_OBJECT) return false;
     TKObjectBase* object = VM_Read<TKObjectBase*>(sp);
-    const RValue* cell = object != nullptr ? VM_OwnMember(object, slot) : nullptr;
+    const RValue* cell = object == nullptr  ? nullptr
+                         : cache != nullptr ? VM_CachedOwnMember(object, slot, cache)
+                                            : VM_OwnMember(object, slot);
     if (cell == nullptr) return false;
     if (VM_IsPlainNumber(cell->kind))
     {
@@ -197,7 +215,7 @@ inline bool VM_PushMemberFast(int slot, uint8_t* sp)
 // would find the object's own cell set, holding nothing counted and no accessor, and may write it: the number's bytes
 // replace the cell's, which keeps its property flags when the object is a runtime one (it has a define hook), as the
 // general store does. False for any other store.
-inline bool VM_PopMemberFast(int slot, uint8_t** spInOut)
+inline bool VM_PopMemberFast(int slot, uint8_t** spInOut, SVMMemberCache* cache = nullptr)
 {
     uint8_t* const sp = *spInOut;
     if (VM_KindAt(sp) != KIND_OBJECT || !VM_IsPlainNumber(VM_KindAt(sp + sizeof(RValue))) || slot < 0) return false;
@@ -206,8 +224,18 @@ inline bool VM_PopMemberFast(int slot, uint8_t** spInOut)
     RValue* cell;
     if (object->m_slots != nullptr && static_cast<uint32_t>(slot) < object->m_slotCapacity)
         cell = &object->m_slots[slot];
+    else if (cache != nullptr && object->m_slots == nullptr && object->m_pVars != nullptr &&
+             object->m_pVars->Layout() == cache->layout)
+        cell = cache->cell;
     else if (RValue** found = object->m_pVars != nullptr ? object->m_pVars->Find(slot) : nullptr)
+    {
         cell = *found;
+        if (cache != nullptr && object->m_slots == nullptr)
+        {
+            cache->layout = object->m_pVars->Layout();
+            cache->cell = cell;
+        }
+    }
     else
         return false;
     const uint32_t kind = cell->Kind();

@@ -84,6 +84,8 @@ struct SEnding
 class VMAbandonedItems : public ::testing::Test
 {
 protected:
+    // The error flag may be left set by tests that ran before (a stack overflow sets it).
+    void SetUp() override { g_bVMErrorFlag = false; }
     void TearDown() override
     {
         g_bErrorsSuppressed = false;
