@@ -343,6 +343,7 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     RValue* cell;
     const RValue* source;
     int32_t truth;
+    double real;
     goto enter;
 
 // On to the instruction after the one at index, which is size bytes long (see VM_InlineOpSize).
@@ -351,6 +352,16 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     {                                                                                                                  \
         ++index;                                                                                                       \
         at += (size);                                                                                                  \
+        goto* kForms[inlineOps[index]];                                                                                \
+    } while (0)
+// The same, straight to the in-place store of a whole local when that is the next instruction (a result stored at
+// once is the common case, and a direct jump predicts better than the table's).
+#define VM_NEXT_OR_POP_LOCAL(size)                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        ++index;                                                                                                       \
+        at += (size);                                                                                                  \
+        if (inlineOps[index] == VMI_POP_LOCAL) goto popLocal;                                                          \
         goto* kForms[inlineOps[index]];                                                                                \
     } while (0)
 // A branch to the instruction of the valid target index.
@@ -421,17 +432,29 @@ argumentAdd:
     source = VM_RealArgument(at + 4);
     if (source == nullptr) goto pushArgument;
 sourceAdd:
-    sp -= sizeof(RValue);
-    VM_StoreRealCell(sp, source->val + static_cast<double>(VM_Read<int32_t>(at + 12)));
-    index += 2;
-    at += 16;
-    VM_NEXT(4);
+    real = source->val + static_cast<double>(VM_Read<int32_t>(at + 12));
+    goto sourceResult;
 argumentSub:
     source = VM_RealArgument(at + 4);
     if (source == nullptr) goto pushArgument;
 sourceSub:
+    real = source->val - static_cast<double>(VM_Read<int32_t>(at + 12));
+// The sum or difference of a group of three (20 bytes). A whole local stored next, as popLocal would store it,
+// receives it without the stack.
+sourceResult:
+    if (inlineOps[index + 3] == VMI_POP_LOCAL)
+    {
+        slot = VM_LocalSlotOf(at + 24);
+        if (slot < slotCount && !RValue_IsCountedKind(slots[slot].kind))
+        {
+            VM_StoreRealCell(reinterpret_cast<uint8_t*>(&slots[slot]), real);
+            index += 3;
+            at += 20;
+            VM_NEXT(8);
+        }
+    }
     sp -= sizeof(RValue);
-    VM_StoreRealCell(sp, source->val - static_cast<double>(VM_Read<int32_t>(at + 12)));
+    VM_StoreRealCell(sp, real);
     index += 2;
     at += 16;
     VM_NEXT(4);
@@ -531,15 +554,15 @@ popSelf:
 add:
     std::memcpy(&word, at, 4);
     if (!VM_RealArithFast(word, &sp, [](double a, double b) { return a + b; })) goto handler;
-    VM_NEXT(4);
+    VM_NEXT_OR_POP_LOCAL(4);
 sub:
     std::memcpy(&word, at, 4);
     if (!VM_RealArithFast(word, &sp, [](double a, double b) { return a - b; })) goto handler;
-    VM_NEXT(4);
+    VM_NEXT_OR_POP_LOCAL(4);
 mul:
     std::memcpy(&word, at, 4);
     if (!VM_RealArithFast(word, &sp, [](double a, double b) { return a * b; })) goto handler;
-    VM_NEXT(4);
+    VM_NEXT_OR_POP_LOCAL(4);
 compare:
     std::memcpy(&word, at, 4);
     if (!VM_CompareFast(word, &sp, g_MathEpsilon)) goto handler;
@@ -596,6 +619,7 @@ end:
     pc = pcs[index];
 leave:
 #undef VM_NEXT
+#undef VM_NEXT_OR_POP_LOCAL
 #undef VM_JUMP
     frame->pc = pc;
     frame->nextIndex = index;

@@ -8,6 +8,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableCell.h"
 
 TEST(VMPrograms, CountingLoopSumsInALocal)
@@ -173,6 +174,48 @@ TEST(VMPrograms, SelfVariableWithAConstantRealOrOtherKind)
         EXPECT_EQ(Variable_CellOf(self, 100000)->Kind(), c.kind);
         TKObjectBase::Free(self);
     }
+}
+
+// A sum or difference stored at once into a whole local goes there without the stack when the local holds no
+// string; over a string it goes the general way, which releases the string.
+TEST(VMPrograms, ResultsStoredStraightIntoLocals)
+{
+    CVMProgram p(R"(
+.code stores
+    push.s "text"
+    pop.v.s local.t
+    push.d 1.5
+    pop.v.d local.x
+    push.v local.x
+    push.i 2
+    add.i.v
+    pop.v.v local.t
+    push.v local.x
+    push.i 1
+    sub.i.v
+    pop.v.v local.x
+    push.v local.t
+    push.v local.x
+    add.v.v
+    pop.v.v local.y
+    push.v local.y
+    push.v local.x
+    mul.v.v
+    pop.v.v local.y
+    push.v local.y
+    push.v local.t
+    sub.v.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue warm = p.Run();
+    EXPECT_EQ(warm.Kind(), KIND_REAL);
+    const int blocks = MemoryManager::HeapBlockCount();
+    // t = 3.5 over the string, x = 0.5, y = 4, y = 2, answer y - t.
+    RValue r = p.Run();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_DOUBLE_EQ(r.val, -1.5);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 
 TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
