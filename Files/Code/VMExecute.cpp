@@ -320,9 +320,9 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
         &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,       &&compare,        &&convToInt,
         &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,       &&push4Add,       &&push4Sub,
         &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub,  &&localCompareBf, &&argumentAdd,
-        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember, &&exit,
+        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember, &&exit,           &&localToInt,
     };
-    static_assert(sizeof kForms / sizeof kForms[0] == VMI_EXIT + 1, "a label for every in-place form");
+    static_assert(sizeof kForms / sizeof kForms[0] == VMI_LAST_FORM + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
@@ -400,6 +400,14 @@ pushLocal:
     sp -= sizeof(RValue);
     VM_CopyCellWords(sp, &slots[slot]);
     VM_NEXT(8);
+localToInt:
+    slot = VM_LocalSlotOf(at + 4);
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
+    sp -= 4;
+    VM_Write(sp, VM_RealToIntItem(slots[slot].val));
+    ++index;
+    at += 8;
+    VM_NEXT(4);
 pushArgument:
     if (!VM_PushArgumentFast(at + 4, &sp) && !VM_PushArgumentObject(at + 4, &sp)) goto handler;
     VM_NEXT(8);
@@ -439,9 +447,17 @@ argumentSub:
     if (source == nullptr) goto pushArgument;
 sourceSub:
     real = source->val - static_cast<double>(VM_Read<int32_t>(at + 12));
-// The sum or difference of a group of three (20 bytes). A whole local stored next, as popLocal would store it,
-// receives it without the stack.
+// The sum or difference of a group of three (20 bytes). A conversion to int next pushes the int it gives; a whole
+// local stored next, as popLocal would store it, receives it without the stack.
 sourceResult:
+    if (inlineOps[index + 3] == VMI_CONV_TO_INT)
+    {
+        sp -= 4;
+        VM_Write(sp, VM_RealToIntItem(real));
+        index += 3;
+        at += 20;
+        VM_NEXT(4);
+    }
     if (inlineOps[index + 3] == VMI_POP_LOCAL)
     {
         slot = VM_LocalSlotOf(at + 24);

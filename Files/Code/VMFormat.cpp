@@ -281,6 +281,7 @@ void VMBuffer::Predecode()
         const uint8_t push = m_pInlineOps[i];
         if (push == VMI_PUSH_SELF && m_pInlineOps[i + 1] == VMI_PUSH4_ADD) m_pInlineOps[i] = VMI_SELF_ADD;
         if (push == VMI_PUSH_SELF && m_pInlineOps[i + 1] == VMI_PUSH4_SUB) m_pInlineOps[i] = VMI_SELF_SUB;
+        if (push == VMI_PUSH_LOCAL && m_pInlineOps[i + 1] == VMI_CONV_TO_INT) m_pInlineOps[i] = VMI_LOCAL_TO_INT;
         if (push != VMI_PUSH_LOCAL && push != VMI_PUSH_ARGUMENT) continue;
         const bool local = push == VMI_PUSH_LOCAL;
         switch (m_pInlineOps[i + 1])

@@ -54,6 +54,10 @@ enum EVMInlineOp : uint8_t
     VMI_SELF_SUB,
     VMI_POP_MEMBER, // pop.v.v into a member named by the instruction of the object on top of the stack
     VMI_EXIT,       // exit: at the run's own level it ends the code in place; in a called script the handler returns
+    // A push of a whole local followed by conv.v.i: the local's real pushed as the int the conversion gives, else the
+    // push runs alone.
+    VMI_LOCAL_TO_INT,
+    VMI_LAST_FORM = VMI_LOCAL_TO_INT,
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -78,6 +82,7 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_SELF_ADD:
         case VMI_SELF_SUB:
         case VMI_POP_MEMBER:
+        case VMI_LOCAL_TO_INT:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:
@@ -430,13 +435,18 @@ inline bool VM_CompareFast(uint32_t word, uint8_t** spInOut, double epsilon)
 
 // conv.v.i of a variable holding a real or a bool: the low 32 bits of its 64-bit truncation; false for any other
 // value.
+// The int item conv.v.i makes of a real (or a bool's number).
+inline int32_t VM_RealToIntItem(double value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Real_ToInt64(value))));
+}
+
 inline bool VM_ConvToIntFast(uint8_t** spInOut)
 {
     uint8_t* sp = *spInOut;
     const uint32_t kind = VM_KindAt(sp) & KIND_MASK;
     if (kind != KIND_REAL && kind != KIND_BOOL) return false;
-    const int64_t truncated = Real_ToInt64(VM_Read<double>(sp));
-    VM_Write(sp + 12, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(truncated))));
+    VM_Write(sp + 12, VM_RealToIntItem(VM_Read<double>(sp)));
     *spInOut = sp + 12;
     return true;
 }

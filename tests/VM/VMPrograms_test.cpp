@@ -218,6 +218,64 @@ TEST(VMPrograms, ResultsStoredStraightIntoLocals)
     EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 
+// A local, or a local with a constant added, converted to an int at once gives the int the two instructions give
+// apart (a branch between them keeps them apart), for every kind and size of number.
+TEST(VMPrograms, LocalsConvertedToIntAsTheInstructionsApart)
+{
+    CVMProgram p(R"(
+.code together
+    push.v argument.0
+    pop.v.v local.x
+    push.v local.x
+    conv.v.i
+    conv.i.v
+    ret.v
+.code apart
+    push.v argument.0
+    pop.v.v local.x
+    push.v local.x
+    b a
+a:
+    conv.v.i
+    conv.i.v
+    ret.v
+.code sum_together
+    push.v argument.0
+    pop.v.v local.x
+    push.v local.x
+    push.i 1
+    add.i.v
+    conv.v.i
+    conv.i.v
+    ret.v
+.code sum_apart
+    push.v argument.0
+    pop.v.v local.x
+    push.v local.x
+    push.i 1
+    add.i.v
+    b a
+a:
+    conv.v.i
+    conv.i.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    const RValue cases[] = {MakeReal(2.7),   MakeReal(-2.7), MakeReal(-0.5),       MakeReal(3e9),
+                            MakeReal(-1e12), MakeInt64(-7),  MakeReal(2147483647), MakeBool(true)};
+    for (const RValue& c : cases)
+    {
+        for (int code : {0, 2})
+        {
+            RValue a = c, b = c;
+            RValue together = p.Run(code, 1, &a);
+            RValue apart = p.Run(code + 1, 1, &b);
+            EXPECT_EQ(together.Kind(), apart.Kind()) << code << " " << c.val;
+            EXPECT_EQ(together.val, apart.val) << code << " " << c.val;
+        }
+    }
+}
+
 TEST(VMPrograms, StringBuildingConcatenatesAndReleases)
 {
     CVMProgram p(VM_StringBuildProgram(5));
