@@ -321,6 +321,7 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
         &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,       &&push4Add,       &&push4Sub,
         &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub,  &&localCompareBf, &&argumentAdd,
         &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember, &&exit,           &&localToInt,
+        &&retValue,
     };
     static_assert(sizeof kForms / sizeof kForms[0] == VMI_LAST_FORM + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
@@ -344,6 +345,11 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     const RValue* source;
     int32_t truth;
     double real;
+    // The value a return in place carries, copied in words (see VM_CopyCellWords).
+    struct
+    {
+        uint64_t low, high;
+    } returned;
     goto enter;
 
 // On to the instruction after the one at index, which is size bytes long (see VM_InlineOpSize).
@@ -616,12 +622,26 @@ handler:
     frame->pc = pcs[index + 1];
     frame->nextIndex = index + 1;
     sp = frame->handlers[index](word, sp, at + 4, frame);
+handled:
     if (JS_ExceptionPending && !CatchPending(&sp))
     {
         *spInOut = sp;
         return;
     }
     goto resume;
+
+// A return of the whole value on top from a called script level that holds nothing else and no try handlers: the
+// caller is restored and the value takes the place of the arguments, as the handler does it for this case.
+retValue:
+    if (frame->callDepth == 0 || frame->callRecord->buffer == nullptr || frame->callRecord->tryRecord != nullptr ||
+        sp + sizeof(RValue) != reinterpret_cast<uint8_t*>(frame->callRecord))
+        goto handler;
+    frame->pc = pcs[index + 1];
+    frame->nextIndex = index + 1;
+    std::memcpy(&returned, sp, sizeof returned);
+    sp = VM_ReturnFromScript(frame) - sizeof(RValue);
+    std::memcpy(sp, &returned, sizeof returned);
+    goto handled;
 
 // An exit at the run's own level ends the code where it stands, as its handler does (an exit in a called script
 // returns from it through the handler).

@@ -141,6 +141,7 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
     if (handler == DoBranchTrue) return VMI_BRANCH_TRUE;
     if (handler == DoBranchFalse) return VMI_BRANCH_FALSE;
     if (handler == DoExit) return VMI_EXIT;
+    if (handler == DoRet && VM_Type1(word) == VMT_VAR) return VMI_RET_VALUE;
     if (handler == DoPopLocal)
     {
         // A store that pops neither an index nor a target, or an index but no target.

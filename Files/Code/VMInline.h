@@ -57,7 +57,10 @@ enum EVMInlineOp : uint8_t
     // A push of a whole local followed by conv.v.i: the local's real pushed as the int the conversion gives, else the
     // push runs alone.
     VMI_LOCAL_TO_INT,
-    VMI_LAST_FORM = VMI_LOCAL_TO_INT,
+    // ret.v: from a called script whose level holds nothing but the value, the return runs in place; every other
+    // return goes to the handler.
+    VMI_RET_VALUE,
+    VMI_LAST_FORM = VMI_RET_VALUE,
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -435,10 +438,13 @@ inline bool VM_CompareFast(uint32_t word, uint8_t** spInOut, double epsilon)
 
 // conv.v.i of a variable holding a real or a bool: the low 32 bits of its 64-bit truncation; false for any other
 // value.
-// The int item conv.v.i makes of a real (or a bool's number).
+// The int item conv.v.i makes of a real (or a bool's number): the low 32 bits of Real_ToInt64's answer, which in
+// the 64-bit range is the plain truncation, made here without the call.
 inline int32_t VM_RealToIntItem(double value)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Real_ToInt64(value))));
+    const int64_t whole = value > -9223372036854775808.0 && value < 9223372036854775808.0 ? static_cast<int64_t>(value)
+                                                                                          : Real_ToInt64(value);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
 }
 
 inline bool VM_ConvToIntFast(uint8_t** spInOut)

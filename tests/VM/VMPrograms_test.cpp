@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/Builtins.h"
@@ -27,6 +29,46 @@ TEST(VMPrograms, RecursiveScriptCallsComputeFibonacci)
     RValue r = p.Run();
     EXPECT_EQ(r.Kind(), KIND_REAL);
     EXPECT_DOUBLE_EQ(r.val, 6765.0);
+}
+
+// A called script's return of a whole value, alone on its level (the return in place) and above an item its level
+// still holds: each gives the value to the caller in place of the arguments, and releases the arguments, the item and
+// the callee's locals.
+TEST(VMPrograms, ScriptReturnsGiveTheValueAndReleaseTheLevel)
+{
+    CVMProgram p(R"(
+.code main
+    push.v argument.0
+    push.d 1
+    conv.d.v
+    push.v argument.0
+    call 100001 3
+    push.v argument.0
+    push.v argument.0
+    call 100002 2
+    add.v.v
+    ret.v
+.code alone
+    push.v argument.0
+    pop.v.v local.kept
+    push.v argument.2
+    ret.v
+.code above_items
+    push.s "held"
+    push.v argument.1
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue argument = MakeString("ab");
+    RValue warm = p.Run(0, 1, &argument);
+    RValue_Release(&warm);
+    const int blocks = MemoryManager::HeapBlockCount();
+    RValue r = p.Run(0, 1, &argument);
+    EXPECT_EQ(TextOf(r), "abab");
+    RValue_Release(&r);
+    EXPECT_EQ(argument.pString->m_Refs, 1);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
+    RValue_Release(&argument);
 }
 
 TEST(VMPrograms, DeepRecursionGrowsTheStackAndKeepsArguments)
@@ -261,17 +303,37 @@ a:
     ret.v
 )");
     ASSERT_TRUE(p.Ok()) << p.Error();
-    const RValue cases[] = {MakeReal(2.7),   MakeReal(-2.7), MakeReal(-0.5),       MakeReal(3e9),
-                            MakeReal(-1e12), MakeInt64(-7),  MakeReal(2147483647), MakeBool(true)};
-    for (const RValue& c : cases)
+    // The int is the low 32 bits of the truncation, 0 outside the 64-bit range.
+    const struct
+    {
+        RValue value;
+        double toInt;
+        double sumToInt;
+    } cases[] = {
+        {MakeReal(2.7), 2, 3},
+        {MakeReal(-2.7), -2, -1},
+        {MakeReal(-0.5), 0, 0},
+        {MakeReal(3e9), -1294967296, -1294967295},
+        {MakeReal(-1e12), 727379968, 727379969},
+        {MakeReal(2147483647), 2147483647, -2147483648.0},
+        {MakeReal(9.2e18), -1650982912, -1650982912},
+        {MakeReal(1e19), 0, 0},
+        {MakeReal(-9.3e18), 0, 0},
+        {MakeReal(std::nan("")), 0, 0},
+        {MakeInt64(-7), -7, -6},
+        {MakeBool(true), 1, 2},
+    };
+    for (const auto& c : cases)
     {
         for (int code : {0, 2})
         {
-            RValue a = c, b = c;
+            RValue a = c.value, b = c.value;
             RValue together = p.Run(code, 1, &a);
             RValue apart = p.Run(code + 1, 1, &b);
-            EXPECT_EQ(together.Kind(), apart.Kind()) << code << " " << c.val;
-            EXPECT_EQ(together.val, apart.val) << code << " " << c.val;
+            EXPECT_EQ(together.Kind(), KIND_REAL) << code << " " << c.value.val;
+            EXPECT_EQ(together.val, code == 0 ? c.toInt : c.sumToInt) << code << " " << c.value.val;
+            EXPECT_EQ(apart.Kind(), together.Kind()) << code << " " << c.value.val;
+            EXPECT_EQ(apart.val, together.val) << code << " " << c.value.val;
         }
     }
 }
