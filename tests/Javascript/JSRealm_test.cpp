@@ -4,6 +4,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_GCRoots.h"
 #include "Files/Javascript/JS_GlobalVariables.h"
@@ -251,6 +252,33 @@ TEST_F(JSRealmTest, ConstructorsLinkTheirPrototypes)
     EXPECT_EQ(g_JSPrototypes.arrayConstructor, OwnObject(m_global, "Array"));
     EXPECT_EQ(g_JSPrototypes.error[JS_ERROR_TYPE]->m_pPrototype, g_JSPrototypes.error[JS_ERROR_ERROR]);
     EXPECT_EQ(g_JSPrototypes.error[JS_ERROR_ERROR]->m_pPrototype, g_JSPrototypes.object);
+}
+
+TEST_F(JSRealmTest, NewOnAWrapperConstructorWrapsItsFirstArgument)
+{
+    const struct
+    {
+        const char* constructor;
+        std::vector<RValue> args;
+        JSBuiltin valueOf;
+        double value;
+    } kCases[] = {
+        {"Boolean", {}, F_JS_Boolean_prototype_valueOf, 0},
+        {"Boolean", {JSNum(1), JSNum(0)}, F_JS_Boolean_prototype_valueOf, 1},
+        {"Boolean", {JSNum(0), JSNum(1)}, F_JS_Boolean_prototype_valueOf, 0},
+        {"Number", {JSNum(5), JSNum(7)}, F_JS_Number_prototype_valueOf, 5},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.constructor) + " of " + std::to_string(c.args.size()));
+        // As compiled code runs `new C(...)`: the constructor, then the arguments.
+        std::vector<RValue> args{JSObj(OwnObject(m_global, c.constructor))};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RValue made;
+        F_JS_New(made, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        ASSERT_EQ(made.Kind(), KIND_OBJECT);
+        EXPECT_EQ(JSCall(c.valueOf, made.pObj).val, c.value);
+    }
 }
 
 TEST_F(JSRealmTest, MethodsAndConstantsCarryTheirLengthsAndAttributes)
