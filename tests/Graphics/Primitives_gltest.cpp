@@ -274,3 +274,37 @@ TEST_F(Primitives, TilesCoverOnlyThePartOfAHugePortOnTheTarget)
     GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
     GR_Texture_Free(t);
 }
+
+TEST_F(Primitives, TextureRepeatWrapsEachAxisAndClampHoldsTheEdgeTexel)
+{
+    // Quads whose coordinates run from 1 to 2 along one axis: repeated they show the quadrants again, clamped that axis
+    // keeps the texture's last row (or column).
+    int t = MakeQuadrantTexture();
+    const auto quad = [t](float x, float y, float u0, float v0)
+    {
+        GR_Draw_PrimitiveBegin(PR_TRIANGLEFAN, t);
+        GR_Draw_VertexTexture(x, y, u0, v0);
+        GR_Draw_VertexTexture(x + 40, y, u0 + 1, v0);
+        GR_Draw_VertexTexture(x + 40, y + 40, u0 + 1, v0 + 1);
+        GR_Draw_VertexTexture(x, y + 40, u0, v0 + 1);
+        GR_Draw_PrimitiveEnd();
+    };
+    const struct
+    {
+        bool repeat;
+        uint32_t acrossV[2], acrossU[2]; // top-left and top-right of the v = 1..2 quad; top-left, bottom-left of u
+    } cases[] = {{true, {kRed, kGreen}, {kRed, kBlue}}, {false, {kBlue, kWhite}, {kGreen, kWhite}}};
+    for (const auto& c : cases)
+    {
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        GR_D3D_SetRepeat(c.repeat);
+        quad(10, 10, 0, 1);
+        quad(70, 10, 1, 0);
+        EXPECT_EQ(WindowPixel(15, 15), c.acrossV[0]) << c.repeat;
+        EXPECT_EQ(WindowPixel(45, 15), c.acrossV[1]) << c.repeat;
+        EXPECT_EQ(WindowPixel(75, 15), c.acrossU[0]) << c.repeat;
+        EXPECT_EQ(WindowPixel(75, 45), c.acrossU[1]) << c.repeat;
+    }
+    GR_D3D_SetRepeat(false);
+    GR_Texture_Free(t);
+}
