@@ -114,7 +114,7 @@ TEST_F(DateBuiltins, LocalTimeFollowsTheZone)
 {
     setenv("TZ", "EST5", 1);
     tzset();
-    Call("date_set_timezone", {0});
+    EXPECT_EQ(Real("date_set_timezone", {0}), 0); // a real 0 also to native code, which starts with no result
     EXPECT_EQ(Real("date_get_timezone"), 0);
     const double local = Make(2020, 6, 1, 12);
     EXPECT_EQ(Real("date_get_hour", {local}), 12);
