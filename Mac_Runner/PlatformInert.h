@@ -4,13 +4,11 @@
 // that exists.
 #pragma once
 
+#include "Files/Shell/Shell.h"
+
 #include <cstdint>
 
-class HTTP_REQ_CONTEXT;
 struct RValue;
-
-// The completion a cloud service would call for a finished request (it never does here).
-using TCloudCompletion = int (*)(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapId);
 
 // Sets the achievement queue's available flag from Platform_AchievementsAvailable.
 void Platform_InitAchievements();

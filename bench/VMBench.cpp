@@ -21,6 +21,7 @@
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Script/Script.h"
 #include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <lua5.4/lauxlib.h>
 #include <lua5.4/lua.h>
@@ -446,6 +447,7 @@ struct SCase
 
 int main(int argc, char** argv)
 {
+    MacRunner_InstallShell();
     // The allocator as the runner sets it up at start-up.
     MemoryManager::Init();
     const std::string n = std::to_string(kSortLength);

@@ -6,7 +6,7 @@ set(TK_BUNDLE_RESOURCES ${TK_BUNDLE_DIR}/Contents/Resources)
 configure_file(${CMAKE_SOURCE_DIR}/Mac_Runner/Info.plist.in ${TK_BUNDLE_DIR}/Contents/Info.plist @ONLY)
 
 add_executable(tkapp Mac_Runner/main.cpp)
-target_link_libraries(tkapp PRIVATE tkgame tkrunner)
+target_link_libraries(tkapp PRIVATE tkgame tkshell tkrunner)
 # Both programs load the gamepad plug-in, which links back to the interface they export.
 set(TK_PROGRAM_PROPERTIES ENABLE_EXPORTS ON
   C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
@@ -28,7 +28,7 @@ if(TK_BUILD_TESTS OR TK_BUILD_BENCH)
   configure_file(${CMAKE_SOURCE_DIR}/Mac_Runner/Info.plist.in ${TK_RUNNER_BUNDLE_DIR}/Contents/Info.plist @ONLY)
   add_executable(tkrunnerapp Mac_Runner/main.cpp)
   target_compile_definitions(tkrunnerapp PRIVATE TK_RUNNER_ONLY=1)
-  target_link_libraries(tkrunnerapp PRIVATE tkrunner)
+  target_link_libraries(tkrunnerapp PRIVATE tkshell tkrunner)
   set_target_properties(tkrunnerapp PROPERTIES ${TK_PROGRAM_PROPERTIES}
     OUTPUT_NAME TKRunner
     RUNTIME_OUTPUT_DIRECTORY ${TK_RUNNER_BUNDLE_DIR}/Contents/MacOS)

@@ -1,6 +1,9 @@
-// Entry of every test program: the platform layer runs with no display and no sound device, and tests find the
-// source and build folders, unless the caller's environment already says otherwise. SIGTERM and SIGINT end the
+// Entry of every test program: the shell's services are installed into the runtime, the platform layer runs with no
+// display and no sound device, and tests find the source and build folders, unless the caller's environment already
+// says otherwise. SIGTERM and SIGINT end the
 // program at once, whatever the test under way does: a test that hangs can always be stopped.
+#include "Mac_Runner/ShellInstall.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     TestMain_InstallTerminationHandlers();
+    MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("TK_SOURCE_DIR", TK_TEST_SOURCE_DIR, 0);

@@ -16,7 +16,7 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Path/PathTable.h"
 #include "Files/Function/Function_Tamrik.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
@@ -122,7 +122,7 @@ bool Code_Constant_Declare(const char* name)
     {
         char message[kNameCapacity + 64];
         std::snprintf(message, sizeof(message), "Constant name %s  is not valid.", fits ? trimmed : begin);
-        ShowMessageM(message);
+        Shell().ShowMessageM(message);
         return false;
     }
     Code_Constant_AddReal(trimmed, 0.0);

@@ -10,7 +10,7 @@
 #include "Files/Code/VMFrame.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/InputState.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Object/ObjectTable.h"
 #include "Files/Option/Options.h"
 #include "Files/Run/RunState.h"
@@ -194,6 +194,6 @@ bool Error_ShowMessageBox(const char* text, bool abortChoice)
         Debug_BreakAtError(formatted);
         return false;
     }
-    ShowMessageM(formatted);
+    Shell().ShowMessageM(formatted);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
-#include "Mac_Runner/MessageOverlay.h"
+#include "Files/Shell/Shell.h"
 #include "Platform/Mutex.h"
 
 #include <cstdlib>
@@ -33,16 +33,16 @@ void ShowOldest()
     switch (dialog->m_kind)
     {
         case DIALOG_TEXT_INPUT:
-            Mac_ShowMessagePanel(dialog->m_pCaption, dialog->m_pMessage, dialog->m_pDefault);
+            Shell().Mac_ShowMessagePanel(dialog->m_pCaption, dialog->m_pMessage, dialog->m_pDefault);
             break;
         case DIALOG_QUESTION:
-            Mac_ShowQuestionPanel(dialog->m_pMessage);
+            Shell().Mac_ShowQuestionPanel(dialog->m_pMessage);
             break;
         case DIALOG_MESSAGE:
-            Mac_ShowDialogMessage(dialog->m_pCaption, dialog->m_pMessage);
+            Shell().Mac_ShowDialogMessage(dialog->m_pCaption, dialog->m_pMessage);
             break;
         case DIALOG_LOGIN:
-            Mac_ShowLoginPanel(dialog->m_pCaption, dialog->m_pMessage);
+            Shell().Mac_ShowLoginPanel(dialog->m_pCaption, dialog->m_pMessage);
             break;
         default:
             break;
@@ -210,9 +210,9 @@ void InputQuery_AnswerLogin(bool ok, const char* userName, const char* password)
 
 int InputQuery_AskQuestion(const char* text)
 {
-    Mac_ShowQuestionPanel(text);
-    while (Mac_QuestionPanelVisible())
-        Mac_DialogSleep();
+    Shell().Mac_ShowQuestionPanel(text);
+    while (Shell().Mac_QuestionPanelVisible())
+        Shell().Mac_DialogSleep();
     return s_LastQuestionAnswer;
 }
 

@@ -10,7 +10,7 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
-#include "Mac_Runner/PlatformInert.h"
+#include "Files/Shell/Shell.h"
 
 #include <cstring>
 #include <vector>
@@ -48,43 +48,43 @@ TK_BUILTIN(F_AchievementPost)
 {
     Result_SetReal(result, 0);
     if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
-        Platform_PostAchievement(TKGS(args, 0), TKGF(args, 1));
+        Shell().Platform_PostAchievement(TKGS(args, 0), TKGF(args, 1));
 }
 
 TK_BUILTIN(F_AchievementIncrement)
 {
     Result_SetReal(result, 0);
     if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
-        Platform_IncrementAchievement(TKGS(args, 0), TKGF(args, 1));
+        Shell().Platform_IncrementAchievement(TKGS(args, 0), TKGF(args, 1));
 }
 
 TK_BUILTIN(F_AchievementPostScore)
 {
     Result_SetReal(result, 0);
     if (CheckNameAndNumber(argc, args) && Achievements_IsAvailable())
-        Platform_PostScore(TKGS(args, 0), TKGI32(args, 1));
+        Shell().Platform_PostScore(TKGS(args, 0), TKGI32(args, 1));
 }
 
 TK_BUILTIN(F_AchievementEvent)
 {
     ErrorConsole->Output("Calling F_Tamrik_AchievementEvent\n");
     Result_SetReal(result, 0);
-    Platform_AchievementEvent(TKGS(args, 0));
+    Shell().Platform_AchievementEvent(TKGS(args, 0));
 }
 
 TK_BUILTIN(F_AchievementShow)
 {
-    Platform_AchievementShow(TKGI32(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
+    Shell().Platform_AchievementShow(TKGI32(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
 }
 
 TK_BUILTIN(F_MapLeaderboard)
 {
-    Platform_MapLeaderboard(TKGS(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
+    Shell().Platform_MapLeaderboard(TKGS(args, 0), TKGS(args, 1), argc > 2 ? TKGI32(args, 2) : 0);
 }
 
 TK_BUILTIN(F_AcceptChallenge)
 {
-    char* text = Platform_OFAcceptChallenge();
+    char* text = Shell().Platform_OFAcceptChallenge();
     Result_SetString(result, text);
     TK_FREE(text);
 }
@@ -135,7 +135,7 @@ TK_BUILTIN(F_CloudFileSave)
     std::fclose(file);
     contents[read] = '\0';
     Result_SetReal(result, g_NextRequestId);
-    Platform_CloudSave(contents.data(), TKGS(args, 1), &Cloud_OnComplete);
+    Shell().Platform_CloudSave(contents.data(), TKGS(args, 1), &Cloud_OnComplete);
 }
 
 TK_BUILTIN(F_CloudStringSave)
@@ -143,13 +143,13 @@ TK_BUILTIN(F_CloudStringSave)
     Result_SetReal(result, 0);
     if (!CheckCloudArguments(argc, args)) return;
     Result_SetReal(result, g_NextRequestId);
-    Platform_CloudSave(TKGS(args, 0), TKGS(args, 1), &Cloud_OnComplete);
+    Shell().Platform_CloudSave(TKGS(args, 0), TKGS(args, 1), &Cloud_OnComplete);
 }
 
 TK_BUILTIN(F_CloudSynchronise)
 {
     Result_SetReal(result, g_NextRequestId);
-    Platform_CloudSynchronise(&Cloud_OnComplete);
+    Shell().Platform_CloudSynchronise(&Cloud_OnComplete);
 }
 
 // A built-in answering 0 that passes its arguments straight to a platform call.
@@ -162,8 +162,8 @@ TK_BUILTIN(F_CloudSynchronise)
     }
 
 const SBuiltinEntry kAchievementFunctions[] = {
-    {"Tamrik_LoginAchievements", TK_PLATFORM_CALL(Platform_AchievementLogin()), 0, false},
-    {"Tamrik_LogoutAchievements", TK_PLATFORM_CALL(Platform_AchievementLogout()), 0, false},
+    {"Tamrik_LoginAchievements", TK_PLATFORM_CALL(Shell().Platform_AchievementLogin()), 0, false},
+    {"Tamrik_LogoutAchievements", TK_PLATFORM_CALL(Shell().Platform_AchievementLogout()), 0, false},
     {"Tamrik_PostAchievement", F_AchievementPost, 2, false},
     {"Tamrik_PostScore", F_AchievementPostScore, 2, false},
     {"Tamrik_AchievementsAvailable", F_AchievementAvailable, 0, false},
@@ -172,61 +172,65 @@ const SBuiltinEntry kAchievementFunctions[] = {
     {"achievement_post", F_AchievementPost, 2, false},
     {"achievement_increment", F_AchievementIncrement, 2, false},
     {"achievement_event", F_AchievementEvent, 1, false},
-    {"achievement_login", TK_PLATFORM_CALL(Platform_AchievementLogin()), 0, false},
-    {"achievement_logout", TK_PLATFORM_CALL(Platform_AchievementLogout()), 0, false},
-    {"achievement_reset", TK_PLATFORM_CALL(Platform_ResetAchievements()), 0, false},
-    {"achievement_show_achievements", TK_PLATFORM_CALL(Platform_ShowAchievements()), 0, false},
+    {"achievement_login", TK_PLATFORM_CALL(Shell().Platform_AchievementLogin()), 0, false},
+    {"achievement_logout", TK_PLATFORM_CALL(Shell().Platform_AchievementLogout()), 0, false},
+    {"achievement_reset", TK_PLATFORM_CALL(Shell().Platform_ResetAchievements()), 0, false},
+    {"achievement_show_achievements", TK_PLATFORM_CALL(Shell().Platform_ShowAchievements()), 0, false},
     {"achievement_show", F_AchievementShow, 2, false},
-    {"achievement_show_leaderboards", TK_PLATFORM_CALL(Platform_ShowLeaderboards()), 0, false},
-    {"achievement_load_friends", TK_PLATFORM_CALL(Platform_LoadFriends()), 0, false},
+    {"achievement_show_leaderboards", TK_PLATFORM_CALL(Shell().Platform_ShowLeaderboards()), 0, false},
+    {"achievement_load_friends", TK_PLATFORM_CALL(Shell().Platform_LoadFriends()), 0, false},
     {"achievement_load_leaderboard",
-     TK_PLATFORM_ZERO(Platform_LoadLeaderboard(TKGS(args, 0), TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3))), 4,
-     false},
-    {"achievement_get_pic", TK_PLATFORM_CALL(Platform_GetAchievementPic(TKGS(args, 0))), 1, false},
-    {"achievement_get_info", TK_PLATFORM_ZERO(Platform_GetAchievementInfo(TKGS(args, 0))), 1, false},
-    {"achievement_load_progress", TK_PLATFORM_ZERO(Platform_LoadAchievementProgress()), 0, false},
+     TK_PLATFORM_ZERO(
+         Shell().Platform_LoadLeaderboard(TKGS(args, 0), TKGI32(args, 1), TKGI32(args, 2), TKGI32(args, 3))),
+     4, false},
+    {"achievement_get_pic", TK_PLATFORM_CALL(Shell().Platform_GetAchievementPic(TKGS(args, 0))), 1, false},
+    {"achievement_get_info", TK_PLATFORM_ZERO(Shell().Platform_GetAchievementInfo(TKGS(args, 0))), 1, false},
+    {"achievement_load_progress", TK_PLATFORM_ZERO(Shell().Platform_LoadAchievementProgress()), 0, false},
     {"achievement_send_challenge",
      TK_PLATFORM_ZERO(
-         Platform_SendChallenge(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGS(args, 4))),
+         Shell().Platform_SendChallenge(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3), TKGS(args, 4))),
      5, false},
-    {"achievement_get_challenges", TK_PLATFORM_CALL(Platform_GetChallenges()), 0, false},
+    {"achievement_get_challenges", TK_PLATFORM_CALL(Shell().Platform_GetChallenges()), 0, false},
     {"achievement_show_challenge_notifications",
-     TK_PLATFORM_CALL(Platform_ShowChallengeNotifications(TKGB(args, 0), TKGB(args, 1), TKGB(args, 2))), 3, false},
+     TK_PLATFORM_CALL(Shell().Platform_ShowChallengeNotifications(TKGB(args, 0), TKGB(args, 1), TKGB(args, 2))), 3,
+     false},
     {"cloud_file_save", F_CloudFileSave, 2, true},
     {"cloud_string_save", F_CloudStringSave, 2, true},
     {"cloud_synchronise", F_CloudSynchronise, 0, true},
-    {"Tamrik_OF_StartDashboard", TK_PLATFORM_CALL(Platform_OFStartDashboard()), 0, false},
-    {"Tamrik_OF_AddAchievement", TK_PLATFORM_CALL(Platform_MapAchievement(TKGS(args, 0), TKGS(args, 1))), 2, false},
-    {"Tamrik_OF_AddLeaderboard", F_MapLeaderboard, 3, false},
-    {"Tamrik_OF_SendChallenge", TK_PLATFORM_CALL(Platform_OFSendChallenge(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))),
-     3, false},
-    {"Tamrik_OF_SendInvite", TK_PLATFORM_CALL(Platform_OFSendInvite(TKGS(args, 0))), 1, false},
-    {"Tamrik_OF_SendSocial", TK_PLATFORM_CALL(Platform_OFSendSocial(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3,
+    {"Tamrik_OF_StartDashboard", TK_PLATFORM_CALL(Shell().Platform_OFStartDashboard()), 0, false},
+    {"Tamrik_OF_AddAchievement", TK_PLATFORM_CALL(Shell().Platform_MapAchievement(TKGS(args, 0), TKGS(args, 1))), 2,
      false},
-    {"Tamrik_OF_SetURL", TK_PLATFORM_CALL(Platform_OFSetURL(TKGS(args, 0))), 1, false},
+    {"Tamrik_OF_AddLeaderboard", F_MapLeaderboard, 3, false},
+    {"Tamrik_OF_SendChallenge",
+     TK_PLATFORM_CALL(Shell().Platform_OFSendChallenge(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3, false},
+    {"Tamrik_OF_SendInvite", TK_PLATFORM_CALL(Shell().Platform_OFSendInvite(TKGS(args, 0))), 1, false},
+    {"Tamrik_OF_SendSocial",
+     TK_PLATFORM_CALL(Shell().Platform_OFSendSocial(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3, false},
+    {"Tamrik_OF_SetURL", TK_PLATFORM_CALL(Shell().Platform_OFSetURL(TKGS(args, 0))), 1, false},
     {"Tamrik_OF_AcceptChallenge", F_AcceptChallenge, 0, false},
     {"Tamrik_OF_IsOnline",
      [](RValue& result, CInstance*, CInstance*, int, RValue*)
-     { Result_SetReal(result, Platform_AchievementLoginStatus()); },
+     { Result_SetReal(result, Shell().Platform_AchievementLoginStatus()); },
      0, false},
-    {"Tamrik_OF_SendChallengeResult", TK_PLATFORM_CALL(Platform_OFSendChallengeResult(TKGI32(args, 0), TKGS(args, 1))),
-     2, false},
-    {"openfeint_start", TK_PLATFORM_CALL(Platform_OFStartDashboard()), 0, false},
-    {"achievement_map_achievement", TK_PLATFORM_CALL(Platform_MapAchievement(TKGS(args, 0), TKGS(args, 1))), 2, false},
+    {"Tamrik_OF_SendChallengeResult",
+     TK_PLATFORM_CALL(Shell().Platform_OFSendChallengeResult(TKGI32(args, 0), TKGS(args, 1))), 2, false},
+    {"openfeint_start", TK_PLATFORM_CALL(Shell().Platform_OFStartDashboard()), 0, false},
+    {"achievement_map_achievement", TK_PLATFORM_CALL(Shell().Platform_MapAchievement(TKGS(args, 0), TKGS(args, 1))), 2,
+     false},
     {"achievement_map_leaderboard", F_MapLeaderboard, 3, false},
     {"openfeint_send_challenge",
-     TK_PLATFORM_CALL(Platform_OFSendChallenge(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3, false},
-    {"openfeint_send_invite", TK_PLATFORM_CALL(Platform_OFSendInvite(TKGS(args, 0))), 1, false},
-    {"openfeint_send_social", TK_PLATFORM_CALL(Platform_OFSendSocial(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3,
-     false},
-    {"openfeint_set_url", TK_PLATFORM_CALL(Platform_OFSetURL(TKGS(args, 0))), 1, false},
+     TK_PLATFORM_CALL(Shell().Platform_OFSendChallenge(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3, false},
+    {"openfeint_send_invite", TK_PLATFORM_CALL(Shell().Platform_OFSendInvite(TKGS(args, 0))), 1, false},
+    {"openfeint_send_social",
+     TK_PLATFORM_CALL(Shell().Platform_OFSendSocial(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2))), 3, false},
+    {"openfeint_set_url", TK_PLATFORM_CALL(Shell().Platform_OFSetURL(TKGS(args, 0))), 1, false},
     {"openfeint_accept_challenge", F_AcceptChallenge, 0, false},
     {"achievement_login_status",
      [](RValue& result, CInstance*, CInstance*, int, RValue*)
-     { Result_SetReal(result, Platform_AchievementLoginStatus()); },
+     { Result_SetReal(result, Shell().Platform_AchievementLoginStatus()); },
      0, false},
-    {"openfeint_send_result", TK_PLATFORM_CALL(Platform_OFSendChallengeResult(TKGI32(args, 0), TKGS(args, 1))), 2,
-     false},
+    {"openfeint_send_result", TK_PLATFORM_CALL(Shell().Platform_OFSendChallengeResult(TKGI32(args, 0), TKGS(args, 1))),
+     2, false},
 };
 
 #undef TK_PLATFORM_ZERO

@@ -35,7 +35,7 @@
 #include "Files/Support/Filename.h"
 #include "Files/Support/Random.h"
 #include "Files/Support/Time.h"
-#include "Mac_Runner/MessageOverlay.h"
+#include "Files/Shell/Shell.h"
 
 #include <cmath>
 #include <string>
@@ -308,14 +308,14 @@ TK_BUILTIN(F_ActionTimelineStop)
 // The message window with its one "OK" button; the click that closes it does not reach the game.
 TK_BUILTIN(F_ActionMessage)
 {
-    Mac_ShowMessageExt(&result, Action_HashText(&args[0]).c_str(), "", "OK", "");
+    Shell().Mac_ShowMessageExt(&result, Action_HashText(&args[0]).c_str(), "", "OK", "");
     IO_Clear();
 }
 
 // The question panel, waited for: 1 for yes, 0 for no.
 TK_BUILTIN(F_ActionIfQuestion)
 {
-    const int answer = Mac_AskQuestion(nullptr, Action_HashText(&args[0]).c_str());
+    const int answer = Shell().Mac_AskQuestion(nullptr, Action_HashText(&args[0]).c_str());
     IO_Clear();
     Game_SetReal(result, answer);
 }

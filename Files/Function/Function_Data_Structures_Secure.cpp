@@ -8,7 +8,7 @@
 #include "Files/Function/Function_Data_Structures_Builtins.h"
 #include "Files/Function/Function_FileData.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Mac_Runner/UDID.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Sha1.h"
@@ -45,7 +45,7 @@ int PositiveModulo(int value, int n)
 
 const char* CurrentDevice()
 {
-    static const std::string s_Device = UDID_Get();
+    static const std::string s_Device = Shell().UDID_Get();
     return s_Device.c_str();
 }
 

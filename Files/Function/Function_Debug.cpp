@@ -14,7 +14,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
-#include "Mac_Runner/Mac_RunnerAppDelegate.h"
+#include "Files/Shell/Shell.h"
 
 #include <cstring>
 
@@ -98,12 +98,12 @@ void SetPointer(RValue& result, void* pointer)
 
 TK_BUILTIN(F_WindowHandle)
 {
-    SetPointer(result, g_pAppDelegate != nullptr ? static_cast<void*>(&g_pAppDelegate->window) : nullptr);
+    SetPointer(result, Shell().Mac_GetWindow());
 }
 
 TK_BUILTIN(F_WindowDevice)
 {
-    SetPointer(result, g_pAppDelegate != nullptr ? static_cast<void*>(g_pAppDelegate->glView.getContext()) : nullptr);
+    SetPointer(result, Shell().Mac_GetGLContext());
 }
 
 // Names kept for other platforms: nothing happens and the result stays undefined.

@@ -20,9 +20,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/TextUtil.h"
 #include "Files/Variable/GlobalVariables.h"
-#include "Mac_Runner/ErrorWindow.h"
-#include "Mac_Runner/MessageOverlay.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 
 #include <cstdio>
 #include <string>
@@ -81,7 +79,7 @@ TK_BUILTIN(F_ShowMessage)
         if (g_bNewFormatData && !g_GameHeader.debugOff) Debug_AddTag(1, "Show modal dialog");
         Debug_StartPollThread();
     }
-    ShowMessageM(ValueText(&args[0]).c_str());
+    Shell().ShowMessageM(ValueText(&args[0]).c_str());
     if (debugger) Debug_StopPollThread();
     IO_Clear();
 }
@@ -213,19 +211,19 @@ TK_BUILTIN(F_DrawHighScore)
 
 TK_BUILTIN(F_ShowMessageExt)
 {
-    Mac_ShowMessageExt(&result, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
+    Shell().Mac_ShowMessageExt(&result, TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3));
     IO_Clear();
 }
 
 TK_BUILTIN(F_MessageBackground)
 {
-    Message_SetBackground(Background_Data(TKGI32(args, 0)));
+    Shell().Message_SetBackground(Background_Data(TKGI32(args, 0)));
 }
 
 TK_BUILTIN(F_MessageButton)
 {
     CSprite* sprite = Sprite_Data(TKGI32(args, 0));
-    if (sprite != nullptr) Message_SetButtonSprite(sprite);
+    if (sprite != nullptr) Shell().Message_SetButtonSprite(sprite);
 }
 
 template <const char* line> TK_BUILTIN(F_NotImplemented)
@@ -271,7 +269,8 @@ TK_BUILTIN(F_GetLoginAsync)
 // The open and save panels; a chosen path joins the read (open) or write (save) whitelist.
 void FileDialog(RValue& result, bool save, const char* filter, const char* name, const char* folder, const char* title)
 {
-    char* path = save ? TKGetSaveFileName(filter, name, folder, title) : TKGetOpenFileName(filter, name, folder, title);
+    char* path = save ? Shell().TKGetSaveFileName(filter, name, folder, title)
+                      : Shell().TKGetOpenFileName(filter, name, folder, title);
     if (path != nullptr)
     {
         LoadSave_WhitelistAdd(save ? LOADSAVE_WHITELIST_WRITE : LOADSAVE_WHITELIST_READ, path, false);

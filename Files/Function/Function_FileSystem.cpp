@@ -9,7 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
@@ -188,8 +188,8 @@ TK_BUILTIN(F_DirectoryExists)
     const char* name = TKGS(args, 0);
     const std::string save = LoadSave_SavePathOf(name);
     const std::string bundle = LoadSave_BundlePathOf(name);
-    const bool found = (!save.empty() && Platform_DirectoryExists(save.c_str())) ||
-                       (!bundle.empty() && Platform_DirectoryExists(bundle.c_str()));
+    const bool found = (!save.empty() && Shell().Platform_DirectoryExists(save.c_str())) ||
+                       (!bundle.empty() && Shell().Platform_DirectoryExists(bundle.c_str()));
     File_SetReal(result, found ? 1 : 0);
 }
 

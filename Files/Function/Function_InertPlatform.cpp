@@ -6,7 +6,7 @@
 #include "Files/Function/BuiltinResult.h"
 #include "Files/IO/PlatformTestSeams.h"
 #include "Files/Support/Console.h"
-#include "Mac_Runner/PlatformInert.h"
+#include "Files/Shell/Shell.h"
 
 #include <cstring>
 
@@ -19,17 +19,17 @@ constexpr const char* TILE_NOT_SUPPORTED = "Windows Phone functionality not supp
 
 TK_BUILTIN(F_FacebookStatus)
 {
-    Result_SetString(result, Platform_FacebookStatus());
+    Result_SetString(result, Shell().Platform_FacebookStatus());
 }
 
 TK_BUILTIN(F_FacebookUserId)
 {
-    Result_SetString(result, Platform_FacebookUserId());
+    Result_SetString(result, Shell().Platform_FacebookUserId());
 }
 
 TK_BUILTIN(F_FacebookAccessToken)
 {
-    Result_SetString(result, Platform_FacebookAccessToken());
+    Result_SetString(result, Shell().Platform_FacebookAccessToken());
 }
 
 // An advertising slot above 4 (read unsigned) is reported; true for a slot the platform may be asked about.
@@ -46,24 +46,24 @@ bool CheckAdsSlot(RValue* args, int index)
 // Tamrik_DisableAds is registered with no arguments: a call without one means slot 0.
 TK_BUILTIN(F_AdsDisable)
 {
-    if (argc == 0 || CheckAdsSlot(args, 0)) Platform_DisableAds(argc > 0 ? TKGI32(args, 0) : 0);
+    if (argc == 0 || CheckAdsSlot(args, 0)) Shell().Platform_DisableAds(argc > 0 ? TKGI32(args, 0) : 0);
 }
 
 TK_BUILTIN(F_AdsMove)
 {
-    if (CheckAdsSlot(args, 2)) Platform_AdsMove(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2));
+    if (CheckAdsSlot(args, 2)) Shell().Platform_AdsMove(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2));
 }
 
 TK_BUILTIN(F_AdsDisplayWidth)
 {
     Result_SetReal(result, 0);
-    if (CheckAdsSlot(args, 0)) Result_SetReal(result, Platform_AdsDisplayWidth(TKGI32(args, 0)));
+    if (CheckAdsSlot(args, 0)) Result_SetReal(result, Shell().Platform_AdsDisplayWidth(TKGI32(args, 0)));
 }
 
 TK_BUILTIN(F_AdsDisplayHeight)
 {
     Result_SetReal(result, 0);
-    if (CheckAdsSlot(args, 0)) Result_SetReal(result, Platform_AdsDisplayHeight(TKGI32(args, 0)));
+    if (CheckAdsSlot(args, 0)) Result_SetReal(result, Shell().Platform_AdsDisplayHeight(TKGI32(args, 0)));
 }
 
 TK_BUILTIN(F_AnalyticsEventExt)
@@ -76,7 +76,7 @@ TK_BUILTIN(F_AnalyticsEventExt)
             return;
         }
     }
-    Platform_AnalyticsEventExt(TKGS(args, 0), argc > 1 ? (argc - 1) / 2 : 0, argc > 1 ? args + 1 : nullptr);
+    Shell().Platform_AnalyticsEventExt(TKGS(args, 0), argc > 1 ? (argc - 1) / 2 : 0, argc > 1 ? args + 1 : nullptr);
 }
 
 // The one-argument tile built-ins: the not-supported line for one text, else the built-in's own usage line.
@@ -145,16 +145,17 @@ TK_BUILTIN(F_ExtensionStubString)
 
 const SBuiltinEntry kInertFunctions[] = {
     // advertising, clickables and rating
-    {"Tamrik_EnableAds", TK_PLATFORM_CALL(Platform_EnableAds(TKGR(args, 0), TKGR(args, 1), 0)), 5, false},
-    {"ads_enable", TK_PLATFORM_CALL(Platform_EnableAds(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2))), 3, false},
+    {"Tamrik_EnableAds", TK_PLATFORM_CALL(Shell().Platform_EnableAds(TKGR(args, 0), TKGR(args, 1), 0)), 5, false},
+    {"ads_enable", TK_PLATFORM_CALL(Shell().Platform_EnableAds(TKGR(args, 0), TKGR(args, 1), TKGI32(args, 2))), 3,
+     false},
     {"Tamrik_DisableAds", F_AdsDisable, 0, false},
     {"ads_disable", F_AdsDisable, 1, false},
     {"ads_move", F_AdsMove, 3, false},
     {"ads_get_display_width", F_AdsDisplayWidth, 1, false},
     {"ads_get_display_height", F_AdsDisplayHeight, 1, false},
-    {"ads_event", TK_PLATFORM_CALL(Platform_AdsEvent(TKGS(args, 0))), 1, false},
-    {"ads_event_preload", TK_PLATFORM_CALL(Platform_AdsEventPreload(TKGS(args, 0))), 1, false},
-    {"ads_setup", TK_PLATFORM_CALL(Platform_AdsSetup(TKGS(args, 0))), 2, false},
+    {"ads_event", TK_PLATFORM_CALL(Shell().Platform_AdsEvent(TKGS(args, 0))), 1, false},
+    {"ads_event_preload", TK_PLATFORM_CALL(Shell().Platform_AdsEventPreload(TKGS(args, 0))), 1, false},
+    {"ads_setup", TK_PLATFORM_CALL(Shell().Platform_AdsSetup(TKGS(args, 0))), 2, false},
     {"ads_interstitial_available", Builtin_Zero, 0, false},
     {"ads_interstitial_display", Builtin_Zero, 0, false},
     {"ads_engagement_available", Builtin_Zero, 1, false},
@@ -169,27 +170,30 @@ const SBuiltinEntry kInertFunctions[] = {
     {"clickable_exists", Builtin_NoResult, 1, false},
     {"clickable_set_style", Builtin_NoResult, 2, false},
     {"shop_leave_rating",
-     TK_PLATFORM_CALL(Platform_LeaveRating(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3))), 4, false},
+     TK_PLATFORM_CALL(Shell().Platform_LeaveRating(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3))), 4,
+     false},
     {"Tamrik_LeaveRating",
-     TK_PLATFORM_CALL(Platform_LeaveRating(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3))), 4, false},
+     TK_PLATFORM_CALL(Shell().Platform_LeaveRating(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3))), 4,
+     false},
     // social network
-    {"facebook_init", TK_PLATFORM_REAL(Platform_FacebookInit()), 0, false},
-    {"facebook_logout", TK_PLATFORM_REAL(Platform_FacebookLogout()), 0, false},
-    {"facebook_login", TK_PLATFORM_REAL(Platform_FacebookLogin(&args[0], TKGI32(args, 1))), 2, false},
+    {"facebook_init", TK_PLATFORM_REAL(Shell().Platform_FacebookInit()), 0, false},
+    {"facebook_logout", TK_PLATFORM_REAL(Shell().Platform_FacebookLogout()), 0, false},
+    {"facebook_login", TK_PLATFORM_REAL(Shell().Platform_FacebookLogin(&args[0], TKGI32(args, 1))), 2, false},
     {"facebook_status", F_FacebookStatus, 0, false},
     {"facebook_graph_request",
-     TK_PLATFORM_REAL(Platform_FacebookGraphRequest(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3))), 4,
-     false},
-    {"facebook_dialog", TK_PLATFORM_REAL(Platform_FacebookDialog(TKGS(args, 0), TKGI32(args, 1), TKGI32(args, 2))), 3,
-     false},
+     TK_PLATFORM_REAL(
+         Shell().Platform_FacebookGraphRequest(TKGS(args, 0), TKGS(args, 1), TKGI32(args, 2), TKGI32(args, 3))),
+     4, false},
+    {"facebook_dialog",
+     TK_PLATFORM_REAL(Shell().Platform_FacebookDialog(TKGS(args, 0), TKGI32(args, 1), TKGI32(args, 2))), 3, false},
     {"facebook_launch_offerwall", Builtin_Zero, 1, false},
     {"facebook_post_message",
-     TK_PLATFORM_REAL(Platform_FacebookPostMessage(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3),
-                                                   TKGS(args, 4), TKGS(args, 5), TKGS(args, 6))),
+     TK_PLATFORM_REAL(Shell().Platform_FacebookPostMessage(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3),
+                                                           TKGS(args, 4), TKGS(args, 5), TKGS(args, 6))),
      7, false},
     {"facebook_send_invite",
-     TK_PLATFORM_REAL(
-         Platform_FacebookSendInvite(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3), TKGS(args, 4))),
+     TK_PLATFORM_REAL(Shell().Platform_FacebookSendInvite(TKGS(args, 0), TKGS(args, 1), TKGS(args, 2), TKGS(args, 3),
+                                                          TKGS(args, 4))),
      5, false},
     {"facebook_user_id", F_FacebookUserId, 0, false},
     {"facebook_accesstoken", F_FacebookAccessToken, 0, false},
@@ -197,7 +201,7 @@ const SBuiltinEntry kInertFunctions[] = {
     {"facebook_request_read_permissions", Builtin_Zero, 1, false},
     {"facebook_request_publish_permissions", Builtin_Zero, 1, false},
     // analytics
-    {"analytics_event", TK_PLATFORM_CALL(Platform_AnalyticsEvent(TKGS(args, 0))), 1, false},
+    {"analytics_event", TK_PLATFORM_CALL(Shell().Platform_AnalyticsEvent(TKGS(args, 0))), 1, false},
     {"analytics_event_ext", F_AnalyticsEventExt, -1, false},
     // Windows-Phone tiles
     {"winphone_tile_title", F_TileText<kUsageTitle>, 1, false},

@@ -11,7 +11,7 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"
-#include "Mac_Runner/TKGLViewFunctions.h"
+#include "Files/Shell/Shell.h"
 
 #include <cstdlib>
 
@@ -92,12 +92,12 @@ TK_BUILTIN(F_KeyboardUnsetMap)
 
 TK_BUILTIN(F_KeyboardKeyPress)
 {
-    Mac_FakeKeyDown(TKGI32(args, 0));
+    Shell().Mac_FakeKeyDown(TKGI32(args, 0));
 }
 
 TK_BUILTIN(F_KeyboardKeyRelease)
 {
-    Mac_FakeKeyUp(TKGI32(args, 0));
+    Shell().Mac_FakeKeyUp(TKGI32(args, 0));
 }
 
 TK_BUILTIN(F_KeyboardClear)

@@ -25,8 +25,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Time.h"
-#include "Mac_Runner/PlatformInert.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 #include "Platform/Mutex.h"
 
 #include <cctype>
@@ -123,7 +122,7 @@ void OpenFileName(const char* text)
         Error_ReportWithContext(MESSAGE_PROTOCOL_MISSING, false);
         return;
     }
-    Platform_OpenURL(url);
+    Shell().Platform_OpenURL(url);
 }
 
 void F_UrlOpen(RValue& result, CInstance*, CInstance*, int argc, RValue* args, int expected)
@@ -176,9 +175,9 @@ TK_BUILTIN(F_OSGetConfig)
 
 TK_BUILTIN(F_OSGetInfo)
 {
-    const int map = Platform_GetGLInfo();
+    const int map = Shell().Platform_GetGLInfo();
     char* udid = nullptr;
-    Platform_GetUDID(&udid);
+    Shell().Platform_GetUDID(&udid);
     if (udid != nullptr && std::strcmp(udid, "NOT YET SUPPORTED") != 0)
     {
         char text[2048];
@@ -196,22 +195,22 @@ TK_BUILTIN(F_OSGetInfo)
 
 TK_BUILTIN(F_OSGetLanguage)
 {
-    Result_SetString(result, Platform_GetLanguage());
+    Result_SetString(result, Shell().Platform_GetLanguage());
 }
 
 TK_BUILTIN(F_OSGetRegion)
 {
-    Result_SetString(result, Platform_GetRegion());
+    Result_SetString(result, Shell().Platform_GetRegion());
 }
 
 TK_BUILTIN(F_DisplayGetDPIX)
 {
-    Result_SetReal(result, Platform_GetDPIX());
+    Result_SetReal(result, Shell().Platform_GetDPIX());
 }
 
 TK_BUILTIN(F_DisplayGetDPIY)
 {
-    Result_SetReal(result, Platform_GetDPIY());
+    Result_SetReal(result, Shell().Platform_GetDPIY());
 }
 
 TK_BUILTIN(F_MouseCheckButton)
@@ -241,7 +240,7 @@ TK_BUILTIN(F_DeviceMouseY)
 
 TK_BUILTIN(F_OSIsNetworkConnected)
 {
-    Result_SetReal(result, Platform_IsNetworkConnected() ? 1 : 0);
+    Result_SetReal(result, Shell().Platform_IsNetworkConnected() ? 1 : 0);
 }
 
 TK_BUILTIN(F_OSLockOrientation)
@@ -249,13 +248,13 @@ TK_BUILTIN(F_OSLockOrientation)
     // The platform ignores the orientations here; the flags are still worked out as on a device that honours them.
     if (TKGR(args, 0) > 0)
     {
-        const int current = Platform_GetOrientation();
-        Platform_SetAllowedOrientations(current == 0, current == 1, current == 2, current == 3);
+        const int current = Shell().Platform_GetOrientation();
+        Shell().Platform_SetAllowedOrientations(current == 0, current == 1, current == 2, current == 3);
     }
     else
     {
-        Platform_SetAllowedOrientations(g_bOrientLandscape, g_bOrientPortrait, g_bOrientLandscapeFlipped,
-                                        g_bOrientPortraitFlipped);
+        Shell().Platform_SetAllowedOrientations(g_bOrientLandscape, g_bOrientPortrait, g_bOrientLandscapeFlipped,
+                                                g_bOrientPortraitFlipped);
     }
     Result_SetReal(result, 0);
 }
@@ -311,8 +310,9 @@ const SBuiltinEntry kDeviceQueries[] = {
     {"Tamrik_GetPlatform", F_Constant<1>, 0, false},
     {"Tamrik_GetDevice", F_GetDevice, 0, false},
     {"Tamrik_GetCPUDetails",
-     [](RValue& result, CInstance*, CInstance*, int, RValue*) { Result_SetReal(result, Platform_GetCPUDetails()); }, 0,
-     false},
+     [](RValue& result, CInstance*, CInstance*, int, RValue*)
+     { Result_SetReal(result, Shell().Platform_GetCPUDetails()); },
+     0, false},
     {"os_get_config", F_OSGetConfig, 0, false},
     {"Tamrik_GetConfig", F_OSGetConfig, 0, false},
     {"Tamrik_GetSessionKey", F_Constant<0>, 0, false},
@@ -344,7 +344,8 @@ const SBuiltinEntry kDeviceQueries[] = {
     {"Tamrik_MouseY", F_DeviceMouseY, 1, false},
     {"os_is_network_connected", F_OSIsNetworkConnected, 0, false},
     {"os_powersave_enable",
-     [](RValue&, CInstance*, CInstance*, int, RValue* args) { Platform_PowerSaveEnable(TKGB(args, 0)); }, 1, false},
+     [](RValue&, CInstance*, CInstance*, int, RValue* args) { Shell().Platform_PowerSaveEnable(TKGB(args, 0)); }, 1,
+     false},
     {"os_lock_orientation", F_OSLockOrientation, 1, false},
 };
 
@@ -396,7 +397,7 @@ void Tamrik_OpenURL(const char* text)
         Error_ReportWithContext(MESSAGE_PROTOCOL_MISSING, false);
         return;
     }
-    Platform_OpenURL(text);
+    Shell().Platform_OpenURL(text);
 }
 
 void InitTamrikFunctions()
@@ -404,7 +405,7 @@ void InitTamrikFunctions()
     Achievements_Init();
     ScriptCallback_Init();
     Achievements_LoadCache();
-    Platform_InitAchievements();
+    Shell().Platform_InitAchievements();
     Builtin_RegisterTable(kVirtualKeys);
     InitAchievementFunctions();
     Builtin_RegisterTable(kURLs);
@@ -419,7 +420,7 @@ void InitTamrikFunctions()
 
 void Tamrik_Tick()
 {
-    Platform_Tick();
+    Shell().Platform_Tick();
     Achievements_Step();
     PauseEvent_Tick();
 }
@@ -428,7 +429,7 @@ void Tamrik_Shutdown()
 {
     Achievements_SaveCache();
     Achievements_Free();
-    Platform_Shutdown();
+    Shell().Platform_Shutdown();
 }
 
 double GetOSType()

@@ -2,7 +2,7 @@
 
 #include "Files/Code/Constants.h"
 #include "Files/Runner/HeaderChunk.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 
 namespace
 {
@@ -147,7 +147,7 @@ const STamrikConstant kTamrikConstants[] = {
 
 void InitTamrikConstants()
 {
-    Platform_InitConstants();
+    Shell().Platform_InitConstants();
     for (const STamrikConstant& constant : kTamrikConstants)
     {
         if (constant.when == OLD_FORMAT && g_bNewFormatData) continue;

@@ -9,7 +9,7 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/HeaderChunk.h"
-#include "Mac_Runner/WindowOptions.h"
+#include "Files/Shell/Shell.h"
 
 #include <cmath>
 
@@ -333,22 +333,22 @@ void GR_Window_RecordSize(int width, int height)
 void GR_Window_SetMinWidth(int w)
 {
     s_MinW = w;
-    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Shell().Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 void GR_Window_SetMaxWidth(int w)
 {
     s_MaxW = w;
-    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Shell().Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 void GR_Window_SetMinHeight(int h)
 {
     s_MinH = h;
-    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Shell().Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 void GR_Window_SetMaxHeight(int h)
 {
     s_MaxH = h;
-    Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
+    Shell().Mac_ApplyWindowSizeLimits(s_MinW, s_MaxW, s_MinH, s_MaxH);
 }
 
 void GR_Window_GetLimits(int* minW, int* maxW, int* minH, int* maxH)

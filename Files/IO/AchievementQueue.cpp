@@ -2,8 +2,7 @@
 
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/MemoryManager.h"
-#include "Mac_Runner/PlatformInert.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 #include "Platform/Mutex.h"
 
 #include <cstring>
@@ -108,7 +107,7 @@ const char* ReadText(const uint8_t* data, int32_t length, int32_t* position, int
 
 const char* Achievements_CacheName()
 {
-    s_CacheName = std::string(Platform_GetPlayerId()) + "achievementcache.dat";
+    s_CacheName = std::string(Shell().Platform_GetPlayerId()) + "achievementcache.dat";
     return s_CacheName.c_str();
 }
 
@@ -135,7 +134,7 @@ void Achievements_Free()
 
 void Achievements_LoadCache()
 {
-    if (s_Queue.head != nullptr || Platform_GetPlayerId() == nullptr) return;
+    if (s_Queue.head != nullptr || Shell().Platform_GetPlayerId() == nullptr) return;
     int32_t length = 0;
     auto* data = static_cast<uint8_t*>(LoadSave_ReadSaveFile(Achievements_CacheName(), &length));
     if (data == nullptr) return;
@@ -164,7 +163,7 @@ void Achievements_SaveCache()
     int32_t total = 0;
     for (SAchievementEntry* entry = s_Queue.head; entry != nullptr; entry = entry->next)
         total += static_cast<int32_t>(std::strlen(entry->name)) + RECORD_OVERHEAD;
-    if (Platform_GetPlayerId() != nullptr && total > 0)
+    if (Shell().Platform_GetPlayerId() != nullptr && total > 0)
     {
         std::vector<uint8_t> block(static_cast<size_t>(total));
         int32_t position = 0;
@@ -227,12 +226,12 @@ void Achievements_Step()
             s_Queue.current = entry;
             s_Queue.state = ACHIEVEMENT_WAITING;
             if (entry->type == 1)
-                Platform_SendQueuedAchievement(entry->type, entry->name, static_cast<int>(entry->value));
+                Shell().Platform_SendQueuedAchievement(entry->type, entry->name, static_cast<int>(entry->value));
             else if (entry->type == 2 || entry->type == 3)
             {
                 float value = 0;
                 std::memcpy(&value, &entry->value, sizeof value);
-                Platform_SendQueuedScore(entry->type, entry->name, value);
+                Shell().Platform_SendQueuedScore(entry->type, entry->name, value);
             }
             else
             {

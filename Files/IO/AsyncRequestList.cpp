@@ -5,7 +5,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/Support/MemoryManager.h"
-#include "Mac_Runner/MacHttp.h"
+#include "Files/Shell/Shell.h"
 #include "Platform/Mutex.h"
 
 #include <cstring>
@@ -165,7 +165,7 @@ void LoadSave_HttpProgress(int32_t id, int32_t bytes, int64_t contentLength)
 int32_t LoadSave_HttpGet(const char* url, THttpProcessCallback process, THttpCleanupCallback cleanup, void* userData)
 {
     auto* record = new HTTP_REQ_CONTEXT(url, HTTP_REQUEST_BLOCK_SIZE, process, cleanup, userData, false);
-    Mac_HttpGet(url, record->m_id);
+    Shell().Mac_HttpGet(url, record->m_id);
     return record->m_id;
 }
 
@@ -173,7 +173,7 @@ int32_t LoadSave_HttpPost(const char* url, const char* body, THttpProcessCallbac
                           void* userData)
 {
     auto* record = new HTTP_REQ_CONTEXT(url, HTTP_REQUEST_BLOCK_SIZE, process, cleanup, userData, false);
-    Mac_HttpPost(url, body, record->m_id);
+    Shell().Mac_HttpPost(url, body, record->m_id);
     return record->m_id;
 }
 
@@ -181,7 +181,7 @@ int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* he
                              THttpProcessCallback process, THttpCleanupCallback cleanup, void* userData)
 {
     auto* record = new HTTP_REQ_CONTEXT(url, HTTP_REQUEST_BLOCK_SIZE, process, cleanup, userData, false);
-    Mac_HttpRequest(url, method, headers, body, record->m_id);
+    Shell().Mac_HttpRequest(url, method, headers, body, record->m_id);
     return record->m_id;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Files/IO/InputState.h"
 #include "Files/Function/Function_GUI.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +40,12 @@ bool GestureDevice_Held(int device)
 
 float Gesture_InchesX(float pixels)
 {
-    return pixels / Platform_GetDPIX();
+    return pixels / Shell().Platform_GetDPIX();
 }
 
 float Gesture_InchesY(float pixels)
 {
-    return pixels / Platform_GetDPIY();
+    return pixels / Shell().Platform_GetDPIY();
 }
 
 float Gesture_InchLength(float dxPixels, float dyPixels)

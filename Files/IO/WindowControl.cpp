@@ -4,12 +4,11 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/IO/WindowRecord.h"
-#include "Mac_Runner/WindowOptions.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 #include "MacCompat/MCScreen.h"
-#include "Mac_Runner/TKGLViewFunctions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,7 +149,7 @@ void Mac_SetWindowSize(int w, int h)
 {
     if (w == g_WindowRecord.requestedWidth && h == g_WindowRecord.requestedHeight) return;
     Window_SetRequestedSize(w, h);
-    MCWindow* window = Mac_GetWindow();
+    MCWindow* window = Shell().Mac_GetWindow();
     if (window == nullptr)
     {
         Window_SetRequestedSize(0, 0);
@@ -171,13 +170,13 @@ void Mac_SetWindowSize(int w, int h)
 void Mac_SetWindowPosition(int x, int y)
 {
     if (g_WindowRecord.fullScreen != 0) return;
-    if (MCWindow* window = Mac_GetWindow()) MCWindow_SetPosition(*window, x, y);
+    if (MCWindow* window = Shell().Mac_GetWindow()) MCWindow_SetPosition(*window, x, y);
 }
 
 void Mac_CenterWindow()
 {
     if (g_WindowRecord.fullScreen != 0) return;
-    MCWindow* window = Mac_GetWindow();
+    MCWindow* window = Shell().Mac_GetWindow();
     if (window == nullptr) return;
     int screen = std::max(0, MCScreen_IndexOfWindow(*window));
     MCRect frame = MCScreen_Frame(screen);
@@ -187,7 +186,7 @@ void Mac_CenterWindow()
 
 int Mac_GetWindowX()
 {
-    MCWindow* window = Mac_GetWindow();
+    MCWindow* window = Shell().Mac_GetWindow();
     if (window == nullptr) return 0;
     int x = 0, y = 0;
     MCWindow_GetPosition(*window, x, y);
@@ -196,7 +195,7 @@ int Mac_GetWindowX()
 
 int Mac_GetWindowY()
 {
-    MCWindow* window = Mac_GetWindow();
+    MCWindow* window = Shell().Mac_GetWindow();
     if (window == nullptr) return 0;
     int x = 0, y = 0;
     MCWindow_GetPosition(*window, x, y);
@@ -206,7 +205,7 @@ int Mac_GetWindowY()
 
 void Mac_SetMousePosition(int x, int y)
 {
-    MCWindow* window = Mac_GetWindow();
+    MCWindow* window = Shell().Mac_GetWindow();
     if (window == nullptr || !MCWindow_IsKeyWindow(*window)) return;
     if (MCWindow_IsFullScreen(*window))
     {
@@ -254,7 +253,7 @@ void Mac_SetGameName(const char* text)
 {
     char name[NAME_BUFFER_SIZE];
     Mac_CopyName(name, text);
-    if (MCWindow* window = Mac_GetWindow()) window->SetTitle(name);
+    if (MCWindow* window = Shell().Mac_GetWindow()) window->SetTitle(name);
 }
 
 void Mac_SetCopyright(const char* text)
@@ -269,23 +268,23 @@ const char* Mac_GetCopyright()
 
 void GraphicsResetM()
 {
-    if (MCWindow* window = Mac_GetWindow())
+    if (MCWindow* window = Shell().Mac_GetWindow())
     {
         bool want = g_WindowRecord.fullScreen != 0;
         if (want != MCWindow_IsFullScreen(*window)) MCWindow_SetFullScreen(*window, want);
         // The game reads the state the window really got (a window manager may refuse full screen).
-        Window_FollowFullScreen(*window);
+        Shell().Window_FollowFullScreen(*window);
         g_WindowRecord.modeChangePending = 0;
     }
     DebugConsole->Output("Calling GraphicsResetM\n");
-    Mac_SetWaitForVBlank(GR_D3D_GetVSync() != 0);
+    Shell().Mac_SetWaitForVBlank(GR_D3D_GetVSync() != 0);
 }
 
 void Mac_CreateWindow(int w, int h)
 {
     Mac_SetWindowSize(w, h);
     Window_SetRequestedSize(w, h);
-    Window_SetWindowOptions();
+    Shell().Window_SetWindowOptions();
     Window_MarkRecordCreated();
 }
 

@@ -2,8 +2,7 @@
 
 #include "Files/Base/IniFile.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Mac_Runner/PlatformLayer.h"
-#include "Mac_Runner/WindowOptions.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Runner/CommandLine.h"
 
 #include <cstdlib>
@@ -60,12 +59,12 @@ void Options_ReadMacSection(IniFile* ini)
     if (const char* name = ini->ReadString(kSection, "DisplayName", nullptr))
     {
         Options_IniText(name, text, sizeof(text));
-        Window_PropagateGameName(text);
+        Shell().Window_PropagateGameName(text);
     }
     if (const char* copyright = ini->ReadString(kSection, "Copyright", nullptr))
     {
         Options_IniText(copyright, text, sizeof(text));
-        Window_PropagateCopyright(text);
+        Shell().Window_PropagateCopyright(text);
     }
     ReadInt(ini, "MajorVersion", &g_AboutVersionMajor);
     ReadInt(ini, "MinorVersion", &g_AboutVersionMinor);
@@ -75,8 +74,8 @@ void Options_ReadMacSection(IniFile* ini)
     ReadOrientation(ini, "OrientLandscapeFlipped", &g_bOrientLandscapeFlipped);
     ReadOrientation(ini, "OrientPortrait", &g_bOrientPortrait);
     ReadOrientation(ini, "OrientPortraitFlipped", &g_bOrientPortraitFlipped);
-    Platform_SetAllowedOrientations(g_bOrientLandscape, g_bOrientPortrait, g_bOrientLandscapeFlipped,
-                                    g_bOrientPortraitFlipped);
+    Shell().Platform_SetAllowedOrientations(g_bOrientLandscape, g_bOrientPortrait, g_bOrientLandscapeFlipped,
+                                            g_bOrientPortraitFlipped);
 
     int debug = 0;
     if (ini->ReadString(kSection, "Debug", nullptr) != nullptr)

@@ -4,7 +4,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Filename.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Base/IniFile.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/IO/Mac/MappedFile.h"
@@ -146,7 +146,7 @@ void RunnerLoadGame()
     if (g_GameFile.image == nullptr)
     {
         std::string message = "Unable to find game!!: " + g_GameFile.gamePath;
-        ShowMessageM(message.c_str());
+        Shell().ShowMessageM(message.c_str());
         Load_EndAfterError();
         return;
     }

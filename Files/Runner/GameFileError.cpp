@@ -1,7 +1,7 @@
 #include "Files/Runner/GameFileError.h"
 
 #include "Files/Support/Console.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/LoadFailure.h"
 
@@ -24,6 +24,6 @@ void GameFile_FailRefused()
 {
     char message[2048];
     std::snprintf(message, sizeof(message), "Unable to load game!!: %s", g_GameFile.gamePath.c_str());
-    ShowMessageM(message);
+    Shell().ShowMessageM(message);
     Load_EndAfterError();
 }

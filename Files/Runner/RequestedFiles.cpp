@@ -1,7 +1,7 @@
 #include "Files/Runner/RequestedFiles.h"
 
 #include "Files/Runner/CommandLine.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +31,7 @@ bool Check(bool asked, const char* path, int flags, const char* what)
     if (error == 0) return true;
     char message[2400];
     std::snprintf(message, sizeof message, "Unable to %s: %s (%s)", what, path, std::strerror(error));
-    ShowMessageM(message);
+    Shell().ShowMessageM(message);
     return false;
 }
 } // namespace

@@ -49,7 +49,7 @@
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Function/Function_Tamrik.h"
 #include "Files/IO/WindowRecord.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Sound/SoundHardware.h"
@@ -203,7 +203,7 @@ void Runner_FreeAll()
     Path_FreeAll();
     GameFile_Free();
     Sound_FreeAll();
-    PlatformUtilities_Free();
+    Shell().PlatformUtilities_Free();
     g_Profiler.Shutdown();
     GR_D3D_Shutdown();
     if (Window_RecordExists()) Window_FreeRecord();

@@ -41,7 +41,7 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableAccess.h"
 #include "Files/Variable/VariableNames.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/TestSwitches.h"
 #include "Files/Runner/EmbeddedResources.h"
@@ -53,7 +53,6 @@
 #include "Files/Support/Crc32.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Time.h"
-#include "Mac_Runner/ProgramInfo.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -121,7 +120,7 @@ void Runner_Main()
     DebugConsole->Output("**********************************\n");
     DebugConsole->Output("*   Mac Runner version 0.1       *\n");
     DebugConsole->Output("**********************************\n");
-    if (!Runner_IsChainedGame()) Runner_AssembleCommandLine(g_Argc, g_Argv);
+    if (!Runner_IsChainedGame()) Runner_AssembleCommandLine(*Shell().g_Argc, *Shell().g_Argv);
     MemoryManager::Init();
     DebugConsole->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::TotalHeapBytes()));
     DebugConsole->Output("Processing command line %s\n", g_pszCommandLine != nullptr ? g_pszCommandLine : "");
@@ -250,7 +249,7 @@ bool PrepareGame()
         TraceConsole->Output("%s", s.log);
         if (!s.step())
         {
-            ShowMessageM(s.failure);
+            Shell().ShowMessageM(s.failure);
             return false;
         }
     }

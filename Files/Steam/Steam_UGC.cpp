@@ -10,7 +10,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 
 #include <climits>
 #include <cstdlib>
@@ -327,10 +327,10 @@ int Steam_UGC_SetItemContent(uint64_t update, const char* folder)
 {
     char path[kMappedPathSize];
     LoadSave_MapToSaveArea(path, sizeof path, folder);
-    if (path[0] == '\0' || !Platform_DirectoryExists(path))
+    if (path[0] == '\0' || !Shell().Platform_DirectoryExists(path))
     {
         LoadSave_MapToBundle(path, sizeof path, folder);
-        if (path[0] == '\0' || !Platform_DirectoryExists(path))
+        if (path[0] == '\0' || !Shell().Platform_DirectoryExists(path))
         {
             DebugConsole->Output("ERROR:failed to find content directory %s\n", folder);
             return 0;

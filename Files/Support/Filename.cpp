@@ -3,7 +3,7 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/IO/Mac/LoadSave.h"
-#include "Mac_Runner/PlatformLayer.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Support/Random.h"
 
 #include <cstdio>
@@ -74,7 +74,7 @@ bool Directory_CreateAll(char* path)
 {
     if (path == nullptr || path[0] == 0) return false;
     Path_StripTrailingSeparator(path);
-    if (std::strlen(path) < 3 || Platform_DirectoryExists(path)) return true;
+    if (std::strlen(path) < 3 || Shell().Platform_DirectoryExists(path)) return true;
 
     const char* separator = FindLastSeparator(path);
     std::string parent =
@@ -82,13 +82,13 @@ bool Directory_CreateAll(char* path)
     if (parent == path) return true;
 
     bool result = Directory_CreateAll(parent.data());
-    if (!Platform_DirectoryExists(path)) result = mkdir(path, 0775) == 0;
+    if (!Shell().Platform_DirectoryExists(path)) result = mkdir(path, 0775) == 0;
     return result;
 }
 
 void Directory_Destroy(const char* path)
 {
-    Platform_RemoveItem(path);
+    Shell().Platform_RemoveItem(path);
 }
 
 char* TempDirectory_Get()

@@ -3,7 +3,7 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/HashMap.h"
 #include "Files/Base/StringValue.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/DeclaredGlobals.h"
 #include "Files/Variable/GlobalVariables.h"
@@ -56,7 +56,7 @@ void Variable_BuiltIn_Add(const char* name, TGetVarRoutine getter, TSetVarRoutin
 {
     if (BuiltinVariableCount >= BUILTIN_VARIABLE_CAPACITY)
     {
-        ShowMessageM("INTERNAL ERROR: Adding too many variables");
+        Shell().ShowMessageM("INTERNAL ERROR: Adding too many variables");
         return;
     }
     SBuiltinVariable& entry = BuiltinVariables[BuiltinVariableCount];

@@ -20,6 +20,7 @@
 #include "Files/Javascript/JS_TextObject.h"
 #include "Files/Script/Script.h"
 #include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -354,6 +355,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    MacRunner_InstallShell();
     // The allocator as the runner sets it up at start-up.
     MemoryManager::Init();
     CBenchRealm realm;

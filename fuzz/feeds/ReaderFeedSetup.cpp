@@ -15,6 +15,7 @@
 #include "Files/Runner/Paths.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Support/MemoryManager.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,7 @@ const SReaderFeed* ReaderFeed_Find(const char* name)
 void ReaderFeed_Setup()
 {
     if (s_root != nullptr) return;
+    MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string pattern = (fs::temp_directory_path() / "tkfuzzXXXXXX").string();

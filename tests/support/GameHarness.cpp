@@ -7,6 +7,7 @@
 #include "Files/Runner/CompiledGameInfo.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/StartupState.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "game/CompiledGame.h"
 
 namespace
@@ -37,6 +38,9 @@ void CGameHarness::Fill(SCompiledGameInfo* info)
 bool CGameHarness::Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> units, int windowWidth, int windowHeight)
 {
     if (s_active != nullptr || m_booted) return false;
+    // The runtime reaches the shell's services (window, panels, platform) through the table the shell installs; a
+    // benchmark that boots a game has no test program's entry to do it.
+    MacRunner_InstallShell();
     m_image = std::move(image);
     m_units = std::move(units);
     m_entries.clear();

@@ -8,6 +8,7 @@
 #include "Files/Runner/StartupState.h"
 #include "Files/Support/Time.h"
 #include "MacCompat/MCOpenGLContext.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <SDL.h>
 
@@ -53,6 +54,9 @@ STimeTestClock s_clock;
 // The start-up of whatever game the caller has set up; true when it entered its main loop.
 bool LoaderRun_Start()
 {
+    // The runtime reaches the shell's services through the table the shell installs (a benchmark has no test
+    // program's entry to do it).
+    MacRunner_InstallShell();
     s_clock = {1000LL * 1000000LL, 1, 0, 0, 0};
     Time_SetTestClock(&s_clock);
     g_StartupState.firstPhasePending = true;

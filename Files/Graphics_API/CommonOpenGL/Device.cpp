@@ -13,7 +13,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Debug/Profiler.h"
-#include "Mac_Runner/ErrorWindow.h"
+#include "Files/Shell/Shell.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Timing.h"
 #include "Files/Graphics/Views.h"
@@ -144,8 +144,8 @@ bool GR_D3D_Init(void*, int width, int height, uint32_t options)
     int depth = GR_D3D_GetColourDepth();
     if (depth != 16 && depth != 32)
     {
-        ShowMessageM("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please "
-                     "change this in your display properties and run again.");
+        Shell().ShowMessageM("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please "
+                             "change this in your display properties and run again.");
         return false;
     }
     CreateDevice();
