@@ -1,7 +1,7 @@
-// Program entry: installs the shell's services into the runtime, keeps the arguments and bundle strings, installs the
-// game's compiled code, creates the window, its OpenGL view and the application delegate, and runs the application
-// until it terminates. Built with TK_RUNNER_ONLY it is the runner alone, which runs a data file's own bytecode (the
-// test program of the end-to-end runs).
+// Program entry: installs the runtime's hooks into the core and the shell's services into the runtime, keeps the
+// arguments and bundle strings, installs the game's compiled code, creates the window, its OpenGL view and the
+// application delegate, and runs the application until it terminates. Built with TK_RUNNER_ONLY it is the runner alone,
+// which runs a data file's own bytecode (the test program of the end-to-end runs).
 #include "MacCompat/MCApplication.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
@@ -10,6 +10,8 @@
 #include "Mac_Runner/TKGLView.h"
 
 #include "MacCompat/MCVideo.h"
+
+#include "Files/Runner/CoreHooksInstall.h"
 
 #ifndef TK_RUNNER_ONLY
 #include "Files/Runner/CompiledGameInfo.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
 {
     // Before anything else: a termination signal during start-up then ends the run in order.
     MCApplication::InstallSignalHandlers();
+    Runner_InstallCoreHooks();
     MacRunner_InstallShell();
     ProgramInfo_Init(argc, argv);
 #ifndef TK_RUNNER_ONLY

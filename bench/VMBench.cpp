@@ -10,6 +10,7 @@
 #include "VM/VMProgram.h"
 #include "VM/VMSamplePrograms.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/RValueConvert.h"
@@ -448,6 +449,7 @@ struct SCase
 int main(int argc, char** argv)
 {
     MacRunner_InstallShell();
+    Runner_InstallCoreHooks();
     // The allocator as the runner sets it up at start-up.
     MemoryManager::Init();
     const std::string n = std::to_string(kSortLength);

@@ -3,6 +3,7 @@
 // says otherwise. SIGTERM and SIGINT end the
 // program at once, whatever the test under way does: a test that hangs can always be stopped.
 #include "Mac_Runner/ShellInstall.h"
+#include "Files/Runner/CoreHooksInstall.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -41,6 +42,7 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     TestMain_InstallTerminationHandlers();
+    Runner_InstallCoreHooks();
     MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -2,7 +2,7 @@
 
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Code/ErrorRaise.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -81,7 +81,7 @@ bool Array_GetValue(RValue* result, RValue* variable, int index)
     }
     if (variable->Kind() != KIND_ARRAY)
     {
-        VM_Error("trying to index a variable which is not an array");
+        CoreHooks().VM_Error("trying to index a variable which is not an array");
         *result = *variable;
         return true;
     }
@@ -158,7 +158,7 @@ RValue* Array_GetElement(RValue* value, int index)
 {
     if (value->Kind() == KIND_UNSET)
     {
-        VM_Error("ARRAY argument is unset");
+        CoreHooks().VM_Error("ARRAY argument is unset");
         return nullptr;
     }
     if (value->Kind() != KIND_ARRAY || value->pArray == nullptr) return nullptr;

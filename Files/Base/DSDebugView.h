@@ -3,7 +3,6 @@
 #include <cstdint>
 
 struct RValue;
-class IBuffer;
 class CDS_Grid;
 
 // The debugger's views of ds containers: Get operations write a window of at most 50 elements into the reply buffer,
@@ -70,20 +69,6 @@ bool DSView_SetQueueValue(IDSViewSource& source, int id, int index, RValue* valu
 bool DSView_SetPriorityValue(IDSViewSource& source, int id, int index, RValue* value);
 bool DSView_SetMapValue(IDSViewSource& source, int id, int index, RValue* value);
 bool DSView_SetGridValue(IDSViewSource& source, int id, int x, int y, RValue* value);
-
-// The views the debugger link calls: the runner's containers, written into the reply buffer.
-void GetDSList(IBuffer* buffer, int id, int start);
-void GetDSStack(IBuffer* buffer, int id, int start);
-void GetDSQueue(IBuffer* buffer, int id, int start);
-void GetDSPriority(IBuffer* buffer, int id, int start);
-void GetDSMap(IBuffer* buffer, int id, int start);
-void GetDSGrid(IBuffer* buffer, int id, int start);
-bool SetDSListValue(int id, int index, RValue* value);
-bool SetDSStackValue(int id, int index, RValue* value);
-bool SetDSQueueValue(int id, int index, RValue* value);
-bool SetDSPriorityValue(int id, int index, RValue* value);
-bool SetDSMapValue(int id, int index, RValue* value);
-bool SetDSGridValue(int id, int x, int y, RValue* value);
 
 // Stores a copy of value into the grid cell at (x, y) after releasing the old one. The caller checks x and y.
 void DSGrid_SetCell(CDS_Grid* grid, int x, int y, RValue* value);

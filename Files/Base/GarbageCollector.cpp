@@ -1,17 +1,13 @@
 #include "Files/Base/GarbageCollector.h"
 
+#include "Files/Base/CoreHooks.h"
 #include "Files/Base/GCGenerations.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/ValueArray.h"
-#include "Files/Graphics/Camera.h"
-#include "Files/Javascript/JS_GCRoots.h"
-#include "Files/Run/CollectorRoots.h"
-#include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/Variable/GlobalObject.h"
 
 #include <vector>
 
@@ -338,11 +334,12 @@ void MarkRoots(uint32_t* bitmap, int capacity)
 void GC_MarkFixedRoots(uint32_t* bitmap, int capacity, bool shallow)
 {
     void (*const mark)(TKObjectBase*, uint32_t*, int) = shallow ? GC_MarkRoot : GC_MarkObject;
-    mark(g_pGlobalObject, bitmap, capacity);
-    GCRoots_MarkRoomInstances(bitmap, capacity);
-    mark(GCRoots_DummyInstance(), bitmap, capacity);
-    mark(Camera_ScriptObject(), bitmap, capacity);
-    GCRoots_MarkRuntime(bitmap, capacity);
+    const SCoreHooks& runtime = CoreHooks();
+    mark(runtime.GlobalObject(), bitmap, capacity);
+    runtime.GCRoots_MarkRoomInstances(bitmap, capacity);
+    mark(runtime.GCRoots_DummyInstance(), bitmap, capacity);
+    mark(runtime.Camera_ScriptObject(), bitmap, capacity);
+    runtime.GCRoots_MarkRuntime(bitmap, capacity);
 }
 
 void GCRoots_SetDsContainerWalks(const SGCContainerWalks* walks)
@@ -362,7 +359,7 @@ void GC_CollectContainerObjects(SGCGeneration* generation)
 
 bool GC_IsObjectModelOn()
 {
-    return g_GameHeader.ecmaScript;
+    return CoreHooks().GC_IsObjectModelOn();
 }
 
 void GC_MarkObject(TKObjectBase* object, uint32_t* bitmap, int capacity)
@@ -472,7 +469,7 @@ void GC_FreeAll()
     }
     // The global object went with the rest: a later load makes its own instead of freeing this one a second time
     // (which would hand the object out twice from the free list).
-    g_pGlobalObject = nullptr;
-    GCRoots_ClearRuntimeReferences();
+    CoreHooks().ForgetGlobalObject();
+    CoreHooks().GCRoots_ClearRuntimeReferences();
     ObjectBase_SetDisposeEnabled(true);
 }

@@ -1,7 +1,7 @@
 #include "Files/Base/IniFile.h"
 
 #include "Files/Base/StringValue.h"
-#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
@@ -65,13 +65,13 @@ bool IniFile::OpenText(const char* text)
 
 void* IniFile::ReadFileText(const char* name, int32_t* length)
 {
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ReadSaveFile(name, length);
-    return LoadSave_ReadBundleFile(name, length);
+    if (CoreHooks().LoadSave_SaveFileExists(name)) return CoreHooks().LoadSave_ReadSaveFile(name, length);
+    return CoreHooks().LoadSave_ReadBundleFile(name, length);
 }
 
 bool IniFile::WriteFile(const char* name, const void* data, int32_t length)
 {
-    return LoadSave_WriteSaveFile(name, data, length);
+    return CoreHooks().LoadSave_WriteSaveFile(name, data, length);
 }
 
 bool IniFile::SkipSpace()

@@ -1,18 +1,14 @@
 #include "Files/Base/ObjectBase.h"
 
-#include "Files/Code/CallStack.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Base/GCGenerations.h"
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
-#include "Files/Runner/CodeLink.h"
-#include "Files/Javascript/JS_Runtime.h"
-#include "Files/Javascript/JS_TextObject.h"
 #include "Files/Support/Bucket.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/Variable/VariableNames.h"
 
 #include <new>
 #include <pcre.h>
@@ -60,8 +56,9 @@ RValue* CellOf(TKObjectBase* object, int id)
 void CallDispose(TKObjectBase* object)
 {
     RValue dispose;
-    JS_GetProperty(object, &dispose, "dispose");
-    if (dispose.Kind() != KIND_UNSET && JS_IsCallable(&dispose)) JS_CallValue(object, nullptr, &dispose, 0, nullptr);
+    CoreHooks().JS_GetProperty(object, &dispose, "dispose");
+    if (dispose.Kind() != KIND_UNSET && CoreHooks().JS_IsCallable(&dispose))
+        CoreHooks().JS_CallValue(object, nullptr, &dispose, 0, nullptr);
 }
 } // namespace
 
@@ -82,7 +79,7 @@ TKObjectBase::TKObjectBase(int slotCount, int defaultKind)
     : m_markStamp(g_GCMarkStamp), m_flags(OBJECT_FLAG_EXTENSIBLE), m_slotCount(static_cast<uint32_t>(slotCount)),
       m_slotCapacity(static_cast<uint32_t>(slotCount)), m_creationStamp(g_GCMarkStamp), m_defaultKind(defaultKind)
 {
-    if (g_TraceEnabled) m_pCreationStack = String_Dup(VM_GetCallStack());
+    if (g_TraceEnabled) m_pCreationStack = String_Dup(CoreHooks().VM_GetCallStack());
 }
 
 TKObjectBase::~TKObjectBase()
@@ -209,7 +206,7 @@ RValue* TKObjectBase::FindOwnVar(int id)
     {
         if (RValue** found = m_pVars->Find(id)) return *found;
     }
-    return (m_flags & OBJECT_FLAG_LAZY_INDICES) != 0 ? JS_StringIndexCell(this, id) : nullptr;
+    return (m_flags & OBJECT_FLAG_LAZY_INDICES) != 0 ? CoreHooks().JS_StringIndexCell(this, id) : nullptr;
 }
 
 void TKObjectBase::RemoveVar(int id)
@@ -247,17 +244,17 @@ RValue* TKObjectBase::FindOrCreateMapVar(int id)
 
 RValue* TKObjectBase::FindVar(const char* name)
 {
-    return CellOf(this, Code_Variable_FindSlot(this, name));
+    return CellOf(this, CoreHooks().Code_Variable_FindSlot(this, name));
 }
 
 RValue* TKObjectBase::GetVar(const char* name)
 {
-    return CellOf(this, Code_Variable_FindOrAddSlot(this, name));
+    return CellOf(this, CoreHooks().Code_Variable_FindOrAddSlot(this, name));
 }
 
 bool TKObjectBase::HasOwnVar(const char* name)
 {
-    int id = Code_Variable_FindSlot(this, name);
+    int id = CoreHooks().Code_Variable_FindSlot(this, name);
     if (id < 0) return false;
     RValue* cell = FindOwnVar(id);
     return cell != nullptr && cell->Kind() != KIND_UNSET;
@@ -282,6 +279,6 @@ void TKObjectBase::CopyVars(TKObjectBase* target, TKObjectBase* source)
 
 void RValue_NewObject(RValue* cell)
 {
-    cell->pObj = TKObjectBase::Allocate(Code_GetInstanceVariableCount(), KIND_UNSET, false);
+    cell->pObj = TKObjectBase::Allocate(CoreHooks().Code_GetInstanceVariableCount(), KIND_UNSET, false);
     cell->kind = KIND_OBJECT;
 }

@@ -3,8 +3,7 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Code/ErrorRaise.h"
-#include "Files/Javascript/JS_Runtime.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/Crc32.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -31,7 +30,7 @@ const char* RValue_KindName(const RValue* value)
         case KIND_UNDEFINED:
             return "undefined";
         case KIND_OBJECT:
-            return (value->pObj != nullptr && JS_IsMethod(value->pObj)) ? "method" : "object";
+            return (value->pObj != nullptr && CoreHooks().JS_IsMethod(value->pObj)) ? "method" : "object";
         case KIND_INT32:
             return "int32";
         case KIND_VEC4:
@@ -108,10 +107,10 @@ double RValue_ToReal(RValue* value)
             return first != nullptr ? RValue_ToReal(first) : 0.0;
         }
         case KIND_UNSET:
-            VM_Error("REAL argument is unset");
+            CoreHooks().VM_Error("REAL argument is unset");
             return 0.0;
         default:
-            VM_Error("REAL argument incorrect type %d", static_cast<int>(value->Kind()));
+            CoreHooks().VM_Error("REAL argument incorrect type %d", static_cast<int>(value->Kind()));
             return 0.0;
     }
 }
@@ -142,10 +141,10 @@ int64_t RValue_ToPtr(RValue* value)
             return first != nullptr ? RValue_ToPtr(first) : 0;
         }
         case KIND_UNSET:
-            VM_Error("PTR argument is unset");
+            CoreHooks().VM_Error("PTR argument is unset");
             return 0;
         default:
-            VM_Error("PTR argument incorrect type %d", static_cast<int>(value->Kind()));
+            CoreHooks().VM_Error("PTR argument incorrect type %d", static_cast<int>(value->Kind()));
             return 0;
     }
 }
@@ -177,10 +176,10 @@ static int64_t RValue_ToWhole(RValue* value, bool thirtyTwo, const char* unsetMe
             return first != nullptr ? RValue_ToWhole(first, thirtyTwo, unsetMessage, typeMessage) : 0;
         }
         case KIND_UNSET:
-            VM_Error("%s", unsetMessage);
+            CoreHooks().VM_Error("%s", unsetMessage);
             return 0;
         default:
-            VM_Error(typeMessage, static_cast<int>(value->Kind()));
+            CoreHooks().VM_Error(typeMessage, static_cast<int>(value->Kind()));
             return 0;
     }
 }
@@ -221,10 +220,10 @@ bool RValue_ToBool(RValue* value)
             return first != nullptr && RValue_ToBool(first);
         }
         case KIND_UNSET:
-            VM_Error("bool argument is unset");
+            CoreHooks().VM_Error("bool argument is unset");
             return false;
         default:
-            VM_Error("bool argument incorrect type %d", static_cast<int>(value->Kind()));
+            CoreHooks().VM_Error("bool argument incorrect type %d", static_cast<int>(value->Kind()));
             return false;
     }
 }
@@ -246,7 +245,7 @@ uint32_t RValue_ToHash(const RValue* value)
         case KIND_UNDEFINED:
             return 0;
         case KIND_UNSET:
-            VM_Error("HASH argument is unset");
+            CoreHooks().VM_Error("HASH argument is unset");
             return static_cast<uint32_t>(value->v64);
         default:
             return static_cast<uint32_t>(value->v64);
@@ -315,12 +314,12 @@ static void Text_AppendObject(char** start, char** end, int* capacity, TKObjectB
         return;
     }
     RValue method;
-    JS_GetProperty(object, &method, "toString");
-    if (JS_IsCallable(&method))
+    CoreHooks().JS_GetProperty(object, &method, "toString");
+    if (CoreHooks().JS_IsCallable(&method))
     {
         RValue result;
         result.kind = KIND_UNDEFINED;
-        JS_CallValue(object, &result, &method, 0, nullptr);
+        CoreHooks().JS_CallValue(object, &result, &method, 0, nullptr);
         if (result.Kind() == KIND_STRING && RValue_StringText(&result) != nullptr)
             Text_Append(start, end, capacity, RValue_StringText(&result));
         RValue_Release(&result);
@@ -376,7 +375,7 @@ void RValue_AppendText(char** start, char** end, int* capacity, const RValue* va
             Text_Append(start, end, capacity, value->val != 0.0 ? "1" : "0");
             break;
         case KIND_UNSET:
-            VM_Error("STRING argument is unset");
+            CoreHooks().VM_Error("STRING argument is unset");
             break;
         default:
             break;

@@ -5,7 +5,7 @@
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Code/ErrorRaise.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cmath>
@@ -61,8 +61,8 @@ static void Operator_TypeError(const char* symbol, const RValue& left, const RVa
     CStringBuilder rightText;
     leftText.AppendValue(left);
     rightText.AppendValue(right);
-    VM_Error("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", symbol, leftText.Text(),
-             static_cast<int>(left.Kind()), rightText.Text(), static_cast<int>(right.Kind()));
+    CoreHooks().VM_Error("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", symbol, leftText.Text(),
+                         static_cast<int>(left.Kind()), rightText.Text(), static_cast<int>(right.Kind()));
 }
 
 static const char* String_TextOf(const RValue& value)
@@ -94,7 +94,7 @@ RValue& operator+=(RValue& left, const RValue& right)
             if (right.Kind() == KIND_STRING)
                 String_ConcatInto(left, String_TextOf(right));
             else if (Kind_IsNumber(right.Kind()))
-                VM_Error("unable to add a number to string");
+                CoreHooks().VM_Error("unable to add a number to string");
             else
                 Operator_TypeError("+=", left, right);
             break;
@@ -212,7 +212,7 @@ RValue& operator+=(RValue& left, double right)
             left.val += right;
             break;
         case KIND_STRING:
-            VM_Error("unable to add a number to string");
+            CoreHooks().VM_Error("unable to add a number to string");
             break;
         case KIND_INT32:
             left.v32 = Wrap32(static_cast<uint32_t>(left.v32) + static_cast<uint32_t>(Real_ToInt32(right)));
@@ -235,7 +235,7 @@ RValue& operator+=(RValue& left, int right)
             left.val += static_cast<double>(right);
             break;
         case KIND_STRING:
-            VM_Error("unable to add a number to string");
+            CoreHooks().VM_Error("unable to add a number to string");
             break;
         case KIND_INT32:
             left.v32 = Wrap32(static_cast<uint32_t>(left.v32) + static_cast<uint32_t>(right));
@@ -260,7 +260,7 @@ RValue& operator+=(RValue& left, const char* right)
         case KIND_INT32:
         case KIND_INT64:
         case KIND_BOOL:
-            VM_Error("unable to add a string to a number");
+            CoreHooks().VM_Error("unable to add a string to a number");
             break;
         default:
             break;
@@ -469,7 +469,7 @@ RValue& RValue::operator[](int index)
 {
     if (Kind() != KIND_ARRAY || pArray == nullptr)
     {
-        VM_Error("trying to index variable that is not an array");
+        CoreHooks().VM_Error("trying to index variable that is not an array");
         return *this;
     }
     if (pArray->m_pOwner == nullptr) pArray->m_pOwner = this;
@@ -477,13 +477,13 @@ RValue& RValue::operator[](int index)
     Array_SplitIndex(index, &row, &column);
     if (row < 0 || row >= pArray->m_RowCount)
     {
-        VM_Error("first index out of bounds request %d maximum size is %d", row, pArray->m_RowCount);
+        CoreHooks().VM_Error("first index out of bounds request %d maximum size is %d", row, pArray->m_RowCount);
         return Element_Missing();
     }
     const SValueArrayRow& r = pArray->m_pRows[row];
     if (column < 0 || column >= r.m_Length)
     {
-        VM_Error("second index out of bounds request %d,%d maximum size is %d", row, column, r.m_Length);
+        CoreHooks().VM_Error("second index out of bounds request %d,%d maximum size is %d", row, column, r.m_Length);
         return Element_Missing();
     }
     return r.m_pCells[column];

@@ -1,7 +1,7 @@
 #include "Files/Base/ScriptRef.h"
 
+#include "Files/Base/CoreHooks.h"
 #include "Files/Base/ObjectTable.h"
-#include "Files/Runner/CodeLink.h"
 
 CScriptRef::CScriptRef(int slotCount, int defaultKind) : TKObjectBase(slotCount, defaultKind)
 {
@@ -21,6 +21,6 @@ CScriptRef::~CScriptRef()
 
 void RValue_NewScriptRef(RValue* cell)
 {
-    cell->pObj = new CScriptRef(Code_GetInstanceVariableCount(), KIND_UNSET);
+    cell->pObj = new CScriptRef(CoreHooks().Code_GetInstanceVariableCount(), KIND_UNSET);
     cell->kind = KIND_OBJECT;
 }

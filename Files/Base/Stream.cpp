@@ -1,6 +1,6 @@
 #include "Files/Base/Stream.h"
 
-#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 
@@ -256,10 +256,10 @@ void CStream::ReadFile(const char* path, int skip)
     m_external = 0;
     int32_t length = 0;
     void* block = nullptr;
-    if (LoadSave_SaveFileExists(path))
-        block = LoadSave_ReadSaveFile(path, &length);
-    else if (LoadSave_BundleFileExists(path))
-        block = LoadSave_ReadBundleFile(path, &length);
+    if (CoreHooks().LoadSave_SaveFileExists(path))
+        block = CoreHooks().LoadSave_ReadSaveFile(path, &length);
+    else if (CoreHooks().LoadSave_BundleFileExists(path))
+        block = CoreHooks().LoadSave_ReadBundleFile(path, &length);
     if (block == nullptr) return;
     if (skip < 0) skip = 0;
     const int64_t size = std::max<int64_t>(0, int64_t(length) - skip);
@@ -277,7 +277,7 @@ void CStream::SaveFile(const char* path)
     if (m_pData == nullptr) return;
     // Streams are written into the save area like every other file the runner writes.
     const int64_t count = std::max<int64_t>(0, std::min(m_position, m_size));
-    if (count <= INT32_MAX) LoadSave_WriteSaveFile(path, m_pData, static_cast<int32_t>(count));
+    if (count <= INT32_MAX) CoreHooks().LoadSave_WriteSaveFile(path, m_pData, static_cast<int32_t>(count));
 }
 
 int CStream::Inflate(CStream* source, CStream* destination)

@@ -1,7 +1,7 @@
 #include "Files/Base/StringBuilder.h"
 
+#include "Files/Base/CoreHooks.h"
 #include "Files/Base/RValueConvert.h"
-#include "Files/Code/CodeAlloc.h"
 #include "Files/Support/Console.h"
 
 #include <cstring>
@@ -13,7 +13,7 @@ CStringBuilder::~CStringBuilder()
 
 void CStringBuilder::Free()
 {
-    Code_Free(m_pBuffer);
+    CoreHooks().Code_Free(m_pBuffer);
     m_pBuffer = nullptr;
     m_Capacity = 0;
     m_Length = 0;
@@ -26,9 +26,9 @@ char* CStringBuilder::Reserve(int n)
         int capacity = (m_Capacity != 0 ? m_Capacity : n) * 3 / 2;
         if (capacity < m_Length + n) capacity = (m_Length + n) * 3 / 2;
         if (capacity < m_Length + n) capacity = m_Length + n; // n of 1 on an empty builder
-        char* block = static_cast<char*>(Code_Alloc(static_cast<size_t>(capacity)));
+        char* block = static_cast<char*>(CoreHooks().Code_Alloc(static_cast<size_t>(capacity)));
         if (m_pBuffer != nullptr) std::memcpy(block, m_pBuffer, static_cast<size_t>(m_Capacity));
-        Code_Free(m_pBuffer);
+        CoreHooks().Code_Free(m_pBuffer);
         m_pBuffer = block;
         m_Capacity = capacity;
     }
@@ -47,12 +47,12 @@ void CStringBuilder::Append(const char* text)
 void CStringBuilder::AppendValue(const RValue& value)
 {
     int capacity = 256;
-    char* start = static_cast<char*>(Code_Alloc(static_cast<size_t>(capacity)));
+    char* start = static_cast<char*>(CoreHooks().Code_Alloc(static_cast<size_t>(capacity)));
     start[0] = '\0';
     char* end = start;
     RValue_AppendText(&start, &end, &capacity, &value);
     Append(start);
-    Code_Free(start);
+    CoreHooks().Code_Free(start);
 }
 
 void CStringBuilder::AppendInt(int n)

@@ -1,6 +1,7 @@
 #include "Files/Debug/Debug_Queries.h"
 
 #include "Files/Base/DSDebugView.h"
+#include "Files/Debug/Debug_DSViews.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/RValue.h"

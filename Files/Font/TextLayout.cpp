@@ -1,6 +1,7 @@
 #include "Files/Font/TextLayout.h"
 
 #include "Files/Font/TextCodec.h"
+#include "Files/Font/TextHashes.h"
 #include "Files/Support/TextUtil.h"
 
 #include <string>

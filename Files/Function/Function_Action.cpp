@@ -7,6 +7,7 @@
 #include "Files/Function/Function_Type.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Font/TextHashes.h"
 #include "Files/Support/TextUtil.h"
 
 #include <cstring>

@@ -18,6 +18,7 @@
 #include "Files/Sprite/SpriteTable.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Font/TextHashes.h"
 #include "Files/Support/TextUtil.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Shell/Shell.h"

@@ -1,6 +1,6 @@
 #include "Files/Instance/Instance.h"
 
-#include "Files/Base/RValueBuffer.h"
+#include "Files/Buffer/RValueBuffer.h"
 #include "Files/Buffer/BufferValues.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Runner/CodeLink.h"

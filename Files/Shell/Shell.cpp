@@ -1,24 +1,19 @@
 #include "Files/Shell/Shell.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "Files/Support/InstalledTable.h"
 
 namespace
 {
-const SShellServices* g_pShellServices = nullptr;
+constinit CInstalledTable<SShellServices>
+    g_ShellServices("The runtime asked the shell for a service before a shell was installed\n");
 } // namespace
 
 void Shell_Install(const SShellServices* services)
 {
-    g_pShellServices = services;
+    g_ShellServices.Install(services);
 }
 
 const SShellServices& Shell()
 {
-    if (g_pShellServices == nullptr)
-    {
-        std::fputs("The runtime asked the shell for a service before a shell was installed\n", stderr);
-        std::abort();
-    }
-    return *g_pShellServices;
+    return g_ShellServices.Get();
 }

@@ -1,7 +1,6 @@
 #include "Files/Support/Console.h"
 
-#include "Files/Debug/Debug_Link.h"
-#include "Files/Runner/CommandLine.h"
+#include "Files/Base/CoreHooks.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -28,7 +27,8 @@ void TConsole::Output(const char* format, ...)
 
     va_list args;
     va_start(args, format);
-    if (!g_bConsoleQuiet)
+    const SCoreHooks& runtime = CoreHooks();
+    if (!*runtime.consoleQuiet)
     {
         va_list copy;
         va_copy(copy, args);
@@ -40,14 +40,14 @@ void TConsole::Output(const char* format, ...)
     va_end(args);
     std::fflush(stdout);
 
-    if (Debug_IsConnected()) Debug_AddConsoleOutput(text);
+    if (runtime.Debug_IsConnected()) runtime.Debug_AddConsoleOutput(text);
 
     // The process-wide console has its flag set; it falls back to the output file so that -output alone still
     // receives the log.
-    if (m_bDebugFile && g_bDebugOutputFile && g_pszDebugOutputFile != nullptr)
-        Console_AppendToFile(g_pszDebugOutputFile, text);
-    else if (g_bOutputFile && g_pszOutputFile != nullptr)
-        Console_AppendToFile(g_pszOutputFile, text);
+    if (m_bDebugFile && *runtime.debugOutputFile && *runtime.debugOutputFilePath != nullptr)
+        Console_AppendToFile(*runtime.debugOutputFilePath, text);
+    else if (*runtime.outputFile && *runtime.outputFilePath != nullptr)
+        Console_AppendToFile(*runtime.outputFilePath, text);
 }
 
 void Console_SkeletonError(const char* text)

@@ -1,7 +1,7 @@
 #include "Files/Support/Csv.h"
 
 #include "Files/Support/Support_DS.h"
-#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <cstring>
@@ -114,10 +114,10 @@ int32_t Support_LoadCSV(const char* name)
 {
     int length = 0;
     char* text = nullptr;
-    if (LoadSave_SaveFileExists(name))
-        text = reinterpret_cast<char*>(LoadSave_ReadSaveFile(name, &length));
-    else if (LoadSave_BundleFileExists(name))
-        text = reinterpret_cast<char*>(LoadSave_ReadBundleFile(name, &length));
+    if (CoreHooks().LoadSave_SaveFileExists(name))
+        text = reinterpret_cast<char*>(CoreHooks().LoadSave_ReadSaveFile(name, &length));
+    else if (CoreHooks().LoadSave_BundleFileExists(name))
+        text = reinterpret_cast<char*>(CoreHooks().LoadSave_ReadBundleFile(name, &length));
     if (text == nullptr) return -1;
 
     int32_t grid = -1;

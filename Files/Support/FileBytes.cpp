@@ -1,6 +1,6 @@
 #include "Files/Support/FileBytes.h"
 
-#include "Files/IO/Mac/LoadSave.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
@@ -8,8 +8,8 @@
 bool File_ReadSaveOrBundle(const char* name, std::vector<uint8_t>* bytes)
 {
     int32_t length = 0;
-    void* data = LoadSave_ReadSaveFile(name, &length);
-    if (data == nullptr) data = LoadSave_ReadBundleFile(name, &length);
+    void* data = CoreHooks().LoadSave_ReadSaveFile(name, &length);
+    if (data == nullptr) data = CoreHooks().LoadSave_ReadBundleFile(name, &length);
     if (data == nullptr) return false;
     bytes->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + std::max(length, 0));
     TK_FREE(data);

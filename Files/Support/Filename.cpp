@@ -2,8 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Support/MemoryManager.h"
-#include "Files/IO/Mac/LoadSave.h"
-#include "Files/Shell/Shell.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/Random.h"
 
 #include <cstdio>
@@ -67,14 +66,14 @@ char* Filename_Drive(const char* name)
 
 bool File_Exists(const char* name)
 {
-    return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
+    return CoreHooks().LoadSave_SaveFileExists(name) || CoreHooks().LoadSave_BundleFileExists(name);
 }
 
 bool Directory_CreateAll(char* path)
 {
     if (path == nullptr || path[0] == 0) return false;
     Path_StripTrailingSeparator(path);
-    if (std::strlen(path) < 3 || Shell().Platform_DirectoryExists(path)) return true;
+    if (std::strlen(path) < 3 || CoreHooks().Platform_DirectoryExists(path)) return true;
 
     const char* separator = FindLastSeparator(path);
     std::string parent =
@@ -82,13 +81,13 @@ bool Directory_CreateAll(char* path)
     if (parent == path) return true;
 
     bool result = Directory_CreateAll(parent.data());
-    if (!Shell().Platform_DirectoryExists(path)) result = mkdir(path, 0775) == 0;
+    if (!CoreHooks().Platform_DirectoryExists(path)) result = mkdir(path, 0775) == 0;
     return result;
 }
 
 void Directory_Destroy(const char* path)
 {
-    Shell().Platform_RemoveItem(path);
+    CoreHooks().Platform_RemoveItem(path);
 }
 
 char* TempDirectory_Get()
@@ -107,7 +106,7 @@ char* TempFile_MakeName(const char* suffix)
     do
     {
         std::snprintf(name, sizeof(name), "%s\\a%d%s", dir, Random_Int(100000), suffix != nullptr ? suffix : "");
-    } while (LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name));
+    } while (CoreHooks().LoadSave_SaveFileExists(name) || CoreHooks().LoadSave_BundleFileExists(name));
     MemoryManager::Free(dir);
     return String_Dup(name);
 }

@@ -2,8 +2,7 @@
 
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
-#include "Files/Code/ErrorRaise.h"
-#include "Files/Code/ErrorReport.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/Support_DSList.h"
 #include "Files/Support/Support_DSMap.h"
 #include "Files/Support/Support_DSValues.h"
@@ -265,7 +264,8 @@ void DS_MapAddList(int32_t map, const char* key, int32_t list)
     CDsMutexLock lock;
     CDS_Map* m = LiveMap(map);
     if (m == nullptr) return;
-    if (DS_ListPool().Get(list) == nullptr) return Error_ReportWithContext("Invalid list index for value", false);
+    if (DS_ListPool().Get(list) == nullptr)
+        return CoreHooks().Error_ReportWithContext("Invalid list index for value", false);
     RValue value = RealValue(list);
     value.kind = KIND_REAL | DS_MARK_LIST;
     RValue k = TextValue(key);
@@ -334,7 +334,7 @@ bool DS_MapAddValueChecked(int32_t map, const RValue* key, const RValue* value)
     CDS_Map* m = DS_MapPool().Get(map);
     if (m == nullptr)
     {
-        VM_Error("Data structure with index %d, does not exist", map);
+        CoreHooks().VM_Error("Data structure with index %d, does not exist", map);
         return false;
     }
     return m->Add(key, value);

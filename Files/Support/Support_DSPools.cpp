@@ -2,8 +2,7 @@
 
 #include "Files/Base/DSDebugView.h"
 #include "Files/Base/GarbageCollector.h"
-#include "Files/Code/ErrorReport.h"
-#include "Files/IO/AsyncRequestList.h"
+#include "Files/Base/CoreHooks.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/Support_DSGrid.h"
 #include "Files/Support/Support_DSList.h"
@@ -241,7 +240,7 @@ int32_t DS_AllocListId()
 
 void DS_ReportMissing()
 {
-    Error_ReportWithContext("Data structure with index does not exist.", false);
+    CoreHooks().Error_ReportWithContext("Data structure with index does not exist.", false);
 }
 
 CDS_List* DS_GetList(int32_t id)
@@ -314,5 +313,5 @@ void DS_FreeAll()
     DestroyAll(DS_QueuePool());
     DestroyAll(DS_GridPool());
     DestroyAll(DS_PriorityPool());
-    async_load = -1;
+    CoreHooks().ClearAsyncLoad();
 }

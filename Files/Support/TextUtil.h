@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-// Converts '#' to carriage returns in a legacy text, in place; a backslash before '#' keeps the '#'. Returns the number
-// of characters of the result. With new-format game data nothing is converted and the character count is returned.
-int32_t String_ConvertHashes(char* text);
-
 // Frees the text *slot holds, then stores a tracked copy of text without its leading and trailing characters of code
 // 32 or below (an empty text when nothing else is left; null for a null text).
 void String_SetTrimmed(char** slot, const char* text);

@@ -1,6 +1,6 @@
 #include "Files/Support/Time.h"
 
-#include "Files/Runner/CommandLine.h"
+#include "Files/Base/CoreHooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,7 +92,7 @@ void Time_SleepMicroseconds(int64_t n)
     if (n > 3000000) n = 3000000;
     int64_t start = Time_GetMicroseconds();
     // The margin is the spin at the end, kept short: a longer one would only burn processor time.
-    const int64_t spin = std::clamp<int64_t>(int64_t(g_SleepMargin) * 1000, 0, kFinalSpinMicroseconds);
+    const int64_t spin = std::clamp<int64_t>(int64_t(*CoreHooks().sleepMargin) * 1000, 0, kFinalSpinMicroseconds);
     const int64_t coarse = n - spin;
     if (coarse > 0) Time_OSSleep(coarse);
     for (;;)

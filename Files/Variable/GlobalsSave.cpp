@@ -1,7 +1,7 @@
 #include "Files/Variable/GlobalsSave.h"
 
 #include "Files/Base/ObjectBase.h"
-#include "Files/Base/RValueBuffer.h"
+#include "Files/Buffer/RValueBuffer.h"
 #include "Files/Buffer/BufferValues.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/ArgReaders.h"

@@ -1,6 +1,6 @@
 #include "Files/Variable/VariableList.h"
 
-#include "Files/Base/RValueBuffer.h"
+#include "Files/Buffer/RValueBuffer.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Buffer/BufferValues.h"
 #include "Files/Buffer/IBuffer.h"

@@ -1,6 +1,7 @@
 // Our mixer on the benchmark scene (see MixerScene.h) beside the system's OpenAL library on the same scene. The
 // reference runs as its own program (both export the al* names), tk_mixer_bench_openal next to this one, once per
 // timed run of ours; its line "voices ms-per-second" is read back. Each voice count prints one table row.
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Sound/VUZoviVA/ALCdevice.h"
 #include "Files/Sound/VUZoviVA/ALu.h"
 #include "MixerScene.h"
@@ -95,6 +96,7 @@ SFigures CpuPerSecond(int voices)
 
 int main()
 {
+    Runner_InstallCoreHooks();
     std::printf("%-8s %16s %16s %12s %12s\n", "voices", "ours ms/s", "OpenAL ms/s", "ours level", "OpenAL level");
     int failures = 0;
     for (int voices : kSceneVoiceCounts)

@@ -3,6 +3,7 @@
 // and an insertion; the reference's is its own move of a proxy), and 1,024 region queries that count what they meet.
 // Boxes are 8-64 pixels in a room whose side grows with N so that the density stays the same. Both run warm: one
 // untimed pass first, then the best of several; times are per box (insert, move) and per query.
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Run/SpatialIndexRTree.h"
 
 #include <box2d/b2_dynamic_tree.h>
@@ -194,6 +195,7 @@ template <typename TIndex> SFigures Measure(const SWorkload& w)
 
 int main()
 {
+    Runner_InstallCoreHooks();
     std::printf("%-8s %-7s %14s %14s %8s\n", "boxes", "work", "ours ns", "b2 tree ns", "ratio");
     for (const int count : {1000, 10000})
     {

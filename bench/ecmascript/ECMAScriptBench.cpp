@@ -8,6 +8,7 @@
 #include "ECMAScriptWorkloads.h"
 #include "VM/VMProgram.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/Code.h"
@@ -356,6 +357,7 @@ private:
 int main(int argc, char** argv)
 {
     MacRunner_InstallShell();
+    Runner_InstallCoreHooks();
     // The allocator as the runner sets it up at start-up.
     MemoryManager::Init();
     CBenchRealm realm;

@@ -8,6 +8,7 @@
 #include "support/GameHarness.h"
 #include "support/XServer.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Base/RValueConvert.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Run/EventStages.h"
@@ -223,6 +224,7 @@ return best
 
 int main()
 {
+    Runner_InstallCoreHooks();
     CXServer server;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')

@@ -93,5 +93,3 @@ BENCHMARK(Typed_PointDirection);
 BENCHMARK(VM_PointDirection);
 BENCHMARK(Typed_Random);
 BENCHMARK(VM_Random);
-
-BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Run/RunState.h"
 #include "game/ResourceIds.h"
@@ -114,6 +115,7 @@ void Goto(CGameDriver& driver, CGameHarness& game, int room)
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int width = argc > 2 ? std::atoi(argv[1]) : 1280;

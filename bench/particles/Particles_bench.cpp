@@ -4,6 +4,7 @@
 // time is the particle code's own. A hidden window provides the shape textures.
 #include "support/GLTestDevice.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
@@ -57,6 +58,7 @@ BENCHMARK(UpdateAndDraw10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     CGLTestDevice device;

@@ -2,6 +2,7 @@
 // runs the steps of one N-box scene (for a profiler); otherwise runs the benchmarks with the benchmark library's
 // arguments.
 #include "PhysicsBench.h"
+#include "Files/Runner/CoreHooksInstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
     if (argc > 1 && std::strcmp(argv[1], "--rows") == 0) return PhysicsWorld_PrintRows() ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0)
     {

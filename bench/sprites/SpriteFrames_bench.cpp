@@ -7,6 +7,7 @@
 // driver, timing its main thread over M frames after its first 60 and printing how many sprites its batch holds;
 // both must hold N.
 #include "support/ProgramRun.h"
+#include "Files/Runner/CoreHooksInstall.h"
 #include "support/ProgramWatch.h"
 
 #include "gamedata/Assembler.h"
@@ -232,6 +233,7 @@ SLove LoveRun(const fs::path& dir, int sprites, int frames)
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
     const fs::path binary = argc > 1 ? fs::path(argv[1]) : ProgramRun_Binary();
     const fs::path dir = fs::temp_directory_path() / "tk_sprite_frames";
     fs::create_directories(dir / "home");

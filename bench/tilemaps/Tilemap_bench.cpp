@@ -3,6 +3,7 @@
 // flushed once in the middle of each frame (reported as gl_draws); the batch is discarded after each frame.
 #include "support/GLTestDevice.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -62,6 +63,7 @@ BENCHMARK(VisibleWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     CGLTestDevice device;

@@ -4,6 +4,7 @@
 #include "support/LoaderRun.h"
 #include "support/LoaderSeeds.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
@@ -71,6 +72,7 @@ const SReaderFeed* ReaderFeed_Find(const char* name)
 void ReaderFeed_Setup()
 {
     if (s_root != nullptr) return;
+    Runner_InstallCoreHooks();
     MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

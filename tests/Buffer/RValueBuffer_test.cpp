@@ -1,4 +1,4 @@
-#include "Files/Base/RValueBuffer.h"
+#include "Files/Buffer/RValueBuffer.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Buffer/BufferValues.h"
 #include "Files/Buffer/IBuffer.h"

@@ -4,6 +4,7 @@
 
 #include "Base/ObjectTestSupport.h"
 #include "Files/Base/DSDebugView.h"
+#include "Files/Debug/Debug_DSViews.h"
 #include "Files/Base/GCGenerations.h"
 #include "Files/Base/GarbageCollector.h"
 #include "Files/Support/Support_DSList.h"

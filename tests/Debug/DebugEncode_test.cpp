@@ -3,6 +3,7 @@
 // calls and the container views through the real writer.
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/DSDebugView.h"
+#include "Files/Debug/Debug_DSViews.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"

@@ -1,5 +1,6 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Font/TextHashes.h"
 #include "Files/Support/TextUtil.h"
 
 #include <cstdlib>

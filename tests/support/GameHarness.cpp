@@ -1,5 +1,6 @@
 #include "tests/support/GameHarness.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Run/RunState.h"
@@ -40,6 +41,7 @@ bool CGameHarness::Boot(std::vector<uint8_t> image, std::vector<SHarnessUnit> un
     if (s_active != nullptr || m_booted) return false;
     // The runtime reaches the shell's services (window, panels, platform) through the table the shell installs; a
     // benchmark that boots a game has no test program's entry to do it.
+    Runner_InstallCoreHooks();
     MacRunner_InstallShell();
     m_image = std::move(image);
     m_units = std::move(units);

@@ -1,5 +1,6 @@
 #include "support/LoaderRun.h"
 
+#include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
@@ -56,6 +57,7 @@ bool LoaderRun_Start()
 {
     // The runtime reaches the shell's services through the table the shell installs (a benchmark has no test
     // program's entry to do it).
+    Runner_InstallCoreHooks();
     MacRunner_InstallShell();
     s_clock = {1000LL * 1000000LL, 1, 0, 0, 0};
     Time_SetTestClock(&s_clock);

@@ -4,6 +4,7 @@
 //   tk_build_game --check <manifest> <asset folder>          only checks
 // Exits 1 with one message a line ("file:line: ...") when the inputs are inconsistent; no output file is left then.
 #include "gamedata/GameBuilder.h"
+#include "Files/Runner/CoreHooksInstall.h"
 #include "gamedata/GameDataWriter.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
     const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
     const int first = check ? 2 : 1;
     if (argc != first + (check ? 2 : 3))

@@ -1,4 +1,4 @@
-#include "Files/Base/RValueBuffer.h"
+#include "Files/Buffer/RValueBuffer.h"
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
