@@ -22,7 +22,9 @@ test as the end-to-end runs), so a program not built yet is built, never skipped
     as a survivor (its area's tests cannot see it);
   - the test programs (and the game or runner program when their tests start it) are built: a test program that no
     longer builds has caught it; then they run, the slow ones (SLOW) only when the others passed. A test that runs out
-    of CTest's timeout fails; the run as a whole has no limit of its own.
+    of CTest's timeout fails, and a group of programs that runs four times longer than CTest's record of an unmutated
+    run (--costs) and ten minutes more is ended and has caught the mutant (a hang in one test of a shard would
+    otherwise wait for the timeouts of all the shard's tests).
 With --confirm a caught mutant is checked again on the restored code: if the failed tests fail without it too, the
 verdict is "fails unmutated" (a flaky or broken test), not caught.
 
@@ -246,6 +248,27 @@ def test_regex(registered, progs):
     return "^(" + "|".join(re.escape(n) for p in progs for n in registered[p]) + ")$"
 
 
+def read_costs(path):
+    """CTest's record of each test's mean time (CTestCostData.txt of an unmutated full run)."""
+    costs = {}
+    if path and os.path.exists(path):
+        with open(path) as fh:
+            for l in fh:
+                parts = l.split()
+                if len(parts) == 3 and float(parts[2]) > 0:
+                    costs[parts[0]] = float(parts[2])
+    return costs
+
+
+def group_limit(costs, registered, group, jobs):
+    """Seconds a group of test programs may run: four times what CTest recorded for its tests unmutated, spread over
+    the jobs, and ten minutes more; None when there is no record of some of them."""
+    names = [n for p in group for n in registered[p]]
+    if not names or any(n not in costs for n in names):
+        return None
+    return round(600 + 4 * sum(costs[n] for n in names) / max(1, jobs))
+
+
 def binaries(repo, dirs):
     found = set()
     for call, target in PROGRAM_BINARIES.items():
@@ -352,9 +375,16 @@ def test_mutant(args, repo, build, registered, users, f, rec):
     for group in ([p for p in progs if p not in SLOW], [p for p in progs if p in SLOW]):
         if not group:
             continue
-        # No limit of its own: each test has CTest's timeout, and a test that runs out of it fails.
+        # Each test has CTest's timeout, and a test that runs out of it fails; a shard of a dozen tests one of which
+        # hangs would wait for all their timeouts, so the group also ends when it takes far longer than it does
+        # unmutated (CTest's record of each test's time), which only a hang or a runaway mutant does.
+        limit = group_limit(args.costs, registered, group, args.jobs)
         rc, out = run(["ctest", "-R", test_regex(registered, group), "-j", str(args.jobs), "--stop-on-failure"], build,
-                      None)
+                      limit)
+        if rc == "timeout":
+            rec["verdict"] = "caught"
+            rec["failed"] = [f"the tests ran past {limit} s (several times their unmutated time): a hang"]
+            return
         if rc != 0:
             rec["verdict"] = "caught"
             rec["failed"] = failed_tests(out)
@@ -382,6 +412,8 @@ def main():
     ap.add_argument("--dry", action="store_true")
     ap.add_argument("--confirm", action="store_true", help="run the tests that caught a mutant again without it")
     ap.add_argument("--log", default=None)
+    ap.add_argument("--costs", default=None, help="CTestCostData.txt of an unmutated full run (default: the build's "
+                    "own, read once at the start)")
     ap.add_argument("--resume", default=None, help="a log of an earlier run of this seed: its mutants keep their verdicts")
     args = ap.parse_args()
     earlier = {}
@@ -390,6 +422,7 @@ def main():
             earlier = {(r["file"], r["line"], r["mutation"]): r for r in json.load(fh) if r["verdict"] != "drawn"}
     repo = os.path.abspath(args.repo)
     build = os.path.join(repo, args.build)
+    args.costs = read_costs(args.costs or os.path.join(build, "Testing", "Temporary", "CTestCostData.txt"))
     rng = random.Random(args.seed)
     cands = candidates(repo)
     print(f"{len(cands)} code lines that admit a mutation; seed {args.seed}", flush=True)
