@@ -66,7 +66,8 @@ bool CXServer::Start(int screenWidth, int screenHeight)
     }
     std::string number;
     pollfd readable = {fds[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A loaded machine may take many seconds to start a server.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until && (number.empty() || number.back() != '\n'))
     {
         if (poll(&readable, 1, 100) <= 0) continue;

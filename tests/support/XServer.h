@@ -18,7 +18,7 @@ public:
     CXServer(const CXServer&) = delete;
     CXServer& operator=(const CXServer&) = delete;
 
-    // Starts the server with one screen of the size; false when it does not come up within a few seconds.
+    // Starts the server with one screen of the size; false when it does not come up within 30 seconds.
     bool Start(int screenWidth, int screenHeight);
     void Stop();
     // The DISPLAY value of the server (":N").
