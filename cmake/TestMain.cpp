@@ -4,6 +4,7 @@
 // program at once, whatever the test under way does: a test that hangs can always be stopped.
 #include "Mac_Runner/ShellInstall.h"
 #include "Files/Runner/CoreHooksInstall.h"
+#include "cmake/TestMallocFill.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -31,6 +32,13 @@ void TestMain_InstallTerminationHandlers()
     sigaction(SIGINT, &action, nullptr);
 }
 } // namespace
+
+// New blocks are filled with a byte that makes any read of memory nobody wrote show (cmake/TestMallocFill.h); test
+// programs that create an OpenGL context give their own options (cmake/TestNoLeakCheck.cpp), which win over these.
+extern "C" __attribute__((weak)) const char* __asan_default_options()
+{
+    return TK_TEST_MALLOC_FILL;
+}
 
 // Blocks that libraries keep for themselves, told by the module that allocates them: Mesa's driver, and the Vorbis
 // decoder library, which loses a few bytes of its own on some damaged streams that it refuses to open.

@@ -134,6 +134,7 @@ CPhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef* def)
     auto* record = new CPhysicsJoint;
     record->m_pWorld = world;
     record->m_pJoint = world->m_pWorld->CreateJoint(def);
+    record->m_pJoint->GetUserData().pointer = reinterpret_cast<uintptr_t>(record);
     record->m_id = s_NextId++;
     Joints().Insert(record->m_id, record);
     return record;
@@ -150,6 +151,16 @@ CPhysicsJoint* PhysicsJoint_FindByEngineJoint(const b2Joint* joint)
     if (s_Joints != nullptr)
         s_Joints->ForEach([&](int32_t, CPhysicsJoint* record) { found = record->m_pJoint == joint ? record : found; });
     return found;
+}
+
+void PhysicsJoint_MarkSolvedBeforeStep(b2World* world)
+{
+    for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+    {
+        auto* record = reinterpret_cast<CPhysicsJoint*>(joint->GetUserData().pointer);
+        if (record != nullptr && !record->m_solved && (joint->GetBodyA()->IsAwake() || joint->GetBodyB()->IsAwake()))
+            record->m_solved = true;
+    }
 }
 
 int PhysicsJoint_Count()
@@ -286,11 +297,11 @@ float PhysicsJoint_GetValue(const CPhysicsJoint* record, int kind)
         case kAnchor2Y:
             return j->GetAnchorB().y * toPixels;
         case kReactionForceX:
-            return j->GetReactionForce(InverseStep(record)).x;
+            return record->m_solved ? j->GetReactionForce(InverseStep(record)).x : 0.0f;
         case kReactionForceY:
-            return j->GetReactionForce(InverseStep(record)).y;
+            return record->m_solved ? j->GetReactionForce(InverseStep(record)).y : 0.0f;
         case kReactionTorque:
-            return j->GetReactionTorque(InverseStep(record));
+            return record->m_solved ? j->GetReactionTorque(InverseStep(record)) : 0.0f;
         case kMotorSpeed:
         case kMotorTorque:
         case kMaxMotorTorque:

@@ -7,6 +7,7 @@
 
 class b2Body;
 class b2Joint;
+class b2World;
 struct b2JointDef;
 class CPhysicsWorld;
 
@@ -22,6 +23,9 @@ public:
     // stiffness and damping are computed from them and the two bodies' masses.
     float m_frequency = 0.0f;
     float m_dampingRatio = 0.0f;
+    // Whether a step of the world has solved the joint: until then the engine has not set the directions it scales
+    // the reaction by (they hold whatever the memory held), so the reaction reads 0, as its impulses are.
+    bool m_solved = false;
 };
 
 // Makes the engine joint in the world and its record with the next id.
@@ -36,6 +40,8 @@ void PhysicsJoint_EnableMotor(CPhysicsJoint* joint, bool enable);
 // Joint values by kind (0 to 24); kinds a joint does not answer read 0 and writes to them are ignored.
 float PhysicsJoint_GetValue(const CPhysicsJoint* joint, int kind);
 void PhysicsJoint_SetValue(CPhysicsJoint* joint, int kind, float value);
+// Before a step of the world: the joints the step will solve (those with an awake body) are marked solved.
+void PhysicsJoint_MarkSolvedBeforeStep(b2World* world);
 // Deletes the records and engine joints attached to the body (gear joints using them first).
 void PhysicsJoint_DeleteOfBody(b2Body* body);
 // Deletes the records and engine joints of a world that is being torn down.

@@ -148,6 +148,7 @@ void CPhysicsWorld::Update(int speed, bool pathsPending)
         for (int n = 0; d > 0.0f && n < PHYSICS_MAX_SUBSTEPS; ++n, d -= 1.0f)
         {
             const float dt = d > 1.0f ? step : d * step;
+            PhysicsJoint_MarkSolvedBeforeStep(m_pWorld);
             m_pWorld->Step(dt, m_iterations, m_iterations);
             m_pParticles->m_system.Solve(dt);
         }

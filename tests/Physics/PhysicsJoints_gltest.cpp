@@ -325,6 +325,26 @@ TEST_F(PhysicsJointTest, RevoluteAndDistanceJointsHold)
     EXPECT_NEAR(Get(distance, 15), length * 10, 1e-3);
 }
 
+// The reaction of a joint reads 0 until a step has solved it (the engine's directions are not set before), then the
+// force that holds the body: a ball hanging straight below its anchor is held up by its weight.
+TEST_F(PhysicsJointTest, ReactionReadsZeroUntilSolvedThenTheWeightItHolds)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* hanging = Ball(100, 200);
+    const double distance = Plain("physics_joint_distance_create", {Id(s), Id(hanging), 100, 100, 100, 200, 0});
+    const double rope = Plain("physics_joint_rope_create", {Id(s), Id(hanging), 100, 100, 100, 200, 100, 0});
+    for (double joint : {distance, rope})
+        for (int kind = 4; kind <= 6; ++kind)
+            EXPECT_EQ(Get(joint, kind), 0) << "joint " << joint << " kind " << kind;
+    Test_CallBuiltin("physics_joint_delete", {rope});
+    Run(300);
+    // The impulse of a step is the weight times the step (1/60 s), read scaled by 1/60 per step.
+    const double weight = BodyOf(hanging)->GetMass() * 10;
+    EXPECT_NEAR(Get(distance, 4), 0, weight * 1e-4);
+    EXPECT_NEAR(Get(distance, 5), -weight / 3600, weight / 3600 * 0.02);
+    EXPECT_NEAR(Get(distance, 6), 0, weight * 1e-4);
+}
+
 TEST_F(PhysicsJointTest, WeldHoldsTheRelativeAngleAndPosition)
 {
     CInstance* s = Fixed(100, 100);
