@@ -1,5 +1,6 @@
 // Writes valid game images (new and old formats, every chunk the loader reads) as seeds for the loader's
-// fuzz target: tk_fuzz_gamefile_seeds <folder>.
+// fuzz target: tk_fuzz_gamefile_seeds <folder>. Some writers run the runtime's code (the skeleton writer's scrambler),
+// so the program installs the runtime's and the shell's tables first, as every program that links the runtime does.
 #include "gamedata/CodeWriter.h"
 #include "gamedata/FuncWriter.h"
 #include "gamedata/GlobWriter.h"
@@ -7,6 +8,9 @@
 #include "gamedata/TexturePageWriter.h"
 #include "gamedata/VariWriter.h"
 #include "support/LoaderSeeds.h"
+
+#include "Files/Runner/CoreHooksInstall.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <cstdio>
 #include <string>
@@ -47,6 +51,8 @@ std::vector<uint8_t> MakeSeed(uint8_t version, int32_t major, bool headerLast)
 
 int main(int argc, char** argv)
 {
+    Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);

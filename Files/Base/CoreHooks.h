@@ -61,15 +61,6 @@ struct SCoreHooks
     // The debugger link, which receives the console's output while a debugger is connected.
     bool (*Debug_IsConnected)();
     void (*Debug_AddConsoleOutput)(const char* text);
-
-    // The console's and the clock's settings from the command line (-headless, -output, -debugoutput,
-    // -sleepmargin), read where they are used: a built-in changes the sleep margin while a game runs.
-    const bool* consoleQuiet;
-    const bool* outputFile;
-    char* const* outputFilePath;
-    const bool* debugOutputFile;
-    char* const* debugOutputFilePath;
-    const int* sleepMargin;
 };
 
 // Installs the runtime's table (kept by pointer; calling it again with the same table changes nothing).

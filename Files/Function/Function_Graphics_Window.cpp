@@ -10,7 +10,7 @@
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/Run/RunState.h"
-#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Time.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "Files/Runner/GameImage.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Support/Time.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,9 @@
 // and the parameter list the game reads back (parameter_count, parameter_string).
 #pragma once
 
+#include "Files/Support/Console.h"
+#include "Files/Support/Time.h"
+
 #include <string>
 
 constexpr int COMMAND_LINE_SIZE = 8192;
@@ -21,22 +24,20 @@ extern int g_ParameterCount;
 // Set once the launch parse has run (by the application delegate or the OpenGL view, whichever comes first).
 extern bool g_bCommandLineParsed;
 
-// Option values. Strings are owned copies (null when not given).
-extern char* g_pszGamePath;     // -game, also set by the application delegate
-extern char* g_pszExitGamePath; // -exit: the game to return to when this one ends
-extern char* g_pszDirectory;    // -dir
-extern char* g_pszIOFileName;   // -record / -playback
-extern char* g_pszOutputFile;   // -output
-extern bool g_bOutputFile;
-extern char* g_pszDebugOutputFile; // -debugoutput
-extern bool g_bDebugOutputFile;
+// Option values. Strings are owned copies (null when not given). The options of the console and the clock set the
+// core's settings, declared with it: -output (g_pszOutputFile, g_bOutputFile), -debugoutput (g_pszDebugOutputFile,
+// g_bDebugOutputFile) and -headless (g_bConsoleQuiet) in Files/Support/Console.h, -sleepmargin (g_SleepMargin) in
+// Files/Support/Time.h.
+extern char* g_pszGamePath;        // -game, also set by the application delegate
+extern char* g_pszExitGamePath;    // -exit: the game to return to when this one ends
+extern char* g_pszDirectory;       // -dir
+extern char* g_pszIOFileName;      // -record / -playback
 extern char* g_pszProfileDumpFile; // -profiledump file
 extern char* g_pszDebuggerPing;    // -debuggerping host:port: where the runner announces itself to a debugger
 extern char* g_pszDevHost;         // -devhost address[:port]: the development host the person chose for this run
 extern int g_ProfileDumpFrames;    // -profiledump frames
 extern char* g_pszLaunchArgs;      // from an "ovplayer:" token
-extern int g_SleepMargin;          // -sleepmargin, milliseconds
-extern bool g_bSleepMarginGiven;
+extern bool g_bSleepMarginGiven;   // -sleepmargin was given
 
 // Flags reset at the start of every parse.
 extern bool g_bDebugMode;          // -debug
@@ -63,7 +64,6 @@ extern bool g_bDebuggerLink;          // -debugger: open the debugger server on 
 extern bool g_bDebuggerWait;          // -debuggerwait: the same, and the game waits for the debugger
 extern bool g_bPhysicsAssertFatal;    // -debug: physics assertion failures are fatal errors
 extern bool g_bHeadlessNoDefaultGame; // -headless: the loader does not look for a default game file
-extern bool g_bConsoleQuiet;          // -headless: consoles do not write to standard output
 extern bool g_bErrorsNoMessageBox;    // -headless: errors show no message box
 extern bool g_bHeadlessRoomExit;      // -headless: room start may end the process
 extern bool g_bHeadlessNoSplash;      // -headless: no start-up splash loop

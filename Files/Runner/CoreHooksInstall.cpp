@@ -16,7 +16,6 @@
 #include "Files/Javascript/JS_TextObject.h"
 #include "Files/Run/CollectorRoots.h"
 #include "Files/Runner/CodeLink.h"
-#include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Shell/Shell.h"
 #include "Files/Variable/GlobalObject.h"
@@ -57,12 +56,6 @@ const SCoreHooks kCoreHooks = {
     .Platform_RemoveItem = [](const char* path) { Shell().Platform_RemoveItem(path); },
     .Debug_IsConnected = Debug_IsConnected,
     .Debug_AddConsoleOutput = Debug_AddConsoleOutput,
-    .consoleQuiet = &g_bConsoleQuiet,
-    .outputFile = &g_bOutputFile,
-    .outputFilePath = &g_pszOutputFile,
-    .debugOutputFile = &g_bDebugOutputFile,
-    .debugOutputFilePath = &g_pszDebugOutputFile,
-    .sleepMargin = &g_SleepMargin,
 };
 
 } // namespace

@@ -13,6 +13,12 @@ tagIConsole* TraceConsole = &g_DummyConsole;
 tagIConsole* DebugConsole = &g_TConsole;
 tagIConsole* ErrorConsole = &g_TConsole;
 
+bool g_bConsoleQuiet = false;
+bool g_bOutputFile = false;
+char* g_pszOutputFile = nullptr;
+bool g_bDebugOutputFile = false;
+char* g_pszDebugOutputFile = nullptr;
+
 static void Console_AppendToFile(const char* path, const char* text)
 {
     FILE* file = std::fopen(path, "a");
@@ -28,7 +34,7 @@ void TConsole::Output(const char* format, ...)
     va_list args;
     va_start(args, format);
     const SCoreHooks& runtime = CoreHooks();
-    if (!*runtime.consoleQuiet)
+    if (!g_bConsoleQuiet)
     {
         va_list copy;
         va_copy(copy, args);
@@ -44,10 +50,10 @@ void TConsole::Output(const char* format, ...)
 
     // The process-wide console has its flag set; it falls back to the output file so that -output alone still
     // receives the log.
-    if (m_bDebugFile && *runtime.debugOutputFile && *runtime.debugOutputFilePath != nullptr)
-        Console_AppendToFile(*runtime.debugOutputFilePath, text);
-    else if (*runtime.outputFile && *runtime.outputFilePath != nullptr)
-        Console_AppendToFile(*runtime.outputFilePath, text);
+    if (m_bDebugFile && g_bDebugOutputFile && g_pszDebugOutputFile != nullptr)
+        Console_AppendToFile(g_pszDebugOutputFile, text);
+    else if (g_bOutputFile && g_pszOutputFile != nullptr)
+        Console_AppendToFile(g_pszOutputFile, text);
 }
 
 void Console_SkeletonError(const char* text)

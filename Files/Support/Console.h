@@ -37,6 +37,14 @@ extern tagIConsole* TraceConsole; // start-up and loading progress; discarded un
 extern tagIConsole* DebugConsole; // general debug output of every subsystem
 extern tagIConsole* ErrorConsole; // error lines
 
+// What TConsole writes besides standard output, owned here and set by the runtime (its command line: -headless,
+// -output, -debugoutput); read at every output. A path is a copy its setter owns, null when none is given.
+extern bool g_bConsoleQuiet;       // standard output stays silent
+extern bool g_bOutputFile;         // the output file is named
+extern char* g_pszOutputFile;      // it receives the log when the debug-output file does not
+extern bool g_bDebugOutputFile;    // the debug-output file is named
+extern char* g_pszDebugOutputFile; // it receives the log of the console whose flag is set
+
 // Reports an error of the skeleton-animation runtime.
 void Console_SkeletonError(const char* text);
 

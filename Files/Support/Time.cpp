@@ -1,7 +1,5 @@
 #include "Files/Support/Time.h"
 
-#include "Files/Base/CoreHooks.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -53,6 +51,8 @@ void Time_OSSleep(int64_t us)
 
 } // namespace
 
+int g_SleepMargin = 10;
+
 void Time_SetTestClock(STimeTestClock* clock)
 {
     g_TestClock = clock;
@@ -92,7 +92,7 @@ void Time_SleepMicroseconds(int64_t n)
     if (n > 3000000) n = 3000000;
     int64_t start = Time_GetMicroseconds();
     // The margin is the spin at the end, kept short: a longer one would only burn processor time.
-    const int64_t spin = std::clamp<int64_t>(int64_t(*CoreHooks().sleepMargin) * 1000, 0, kFinalSpinMicroseconds);
+    const int64_t spin = std::clamp<int64_t>(int64_t(g_SleepMargin) * 1000, 0, kFinalSpinMicroseconds);
     const int64_t coarse = n - spin;
     if (coarse > 0) Time_OSSleep(coarse);
     for (;;)

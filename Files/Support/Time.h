@@ -27,6 +27,11 @@ int64_t Time_GetMicroseconds();
 int64_t Time_PeekMicroseconds();
 bool Time_HasTestClock();
 
+// The sleep margin in milliseconds (initially 10), owned here and set by the runtime: by its command line
+// (-sleepmargin), by the game file's options and by display_set_sleep_margin while a game runs. A sleep spins for
+// the margin at its end, at most 0.2 ms of it; a margin of 0 or less sleeps the whole wait.
+extern int g_SleepMargin;
+
 // Sleeps all but a short final spin on the clock (the sleep margin, at most 0.2 ms); at most 3 seconds.
 void Time_SleepMicroseconds(int64_t n);
 void Time_Sleep(int64_t n);

@@ -4,6 +4,7 @@
 #include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Sound/VUZoviVA/ALCdevice.h"
 #include "Files/Sound/VUZoviVA/ALu.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "MixerScene.h"
 
 #include <cstdio>
@@ -97,6 +98,7 @@ SFigures CpuPerSecond(int voices)
 int main()
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     std::printf("%-8s %16s %16s %12s %12s\n", "voices", "ours ms/s", "OpenAL ms/s", "ours level", "OpenAL level");
     int failures = 0;
     for (int voices : kSceneVoiceCounts)

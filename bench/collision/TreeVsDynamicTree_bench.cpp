@@ -5,6 +5,7 @@
 // untimed pass first, then the best of several; times are per box (insert, move) and per query.
 #include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Run/SpatialIndexRTree.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <box2d/b2_dynamic_tree.h>
 
@@ -196,6 +197,7 @@ template <typename TIndex> SFigures Measure(const SWorkload& w)
 int main()
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     std::printf("%-8s %-7s %14s %14s %8s\n", "boxes", "work", "ours ns", "b2 tree ns", "ratio");
     for (const int count : {1000, 10000})
     {

@@ -12,6 +12,7 @@
 #include "Files/Base/RValueConvert.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Run/EventStages.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/HeaderWriter.h"
@@ -225,6 +226,7 @@ return best
 int main()
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     CXServer server;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')

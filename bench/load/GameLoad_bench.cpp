@@ -27,6 +27,7 @@
 #include "gamedata/SoundWriter.h"
 #include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Runner/CompiledGameInfo.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "game/CompiledGame.h"
 
 #include <algorithm>
@@ -271,6 +272,7 @@ bool FreshRows(const char* label, const char* mode, const fs::path& path)
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) return Once(argv[2], argv[3]);
     int failures = 0;
     std::printf("%-66s %12s %12s %8s\n", "", "load ms", "raw read ms", "ratio");

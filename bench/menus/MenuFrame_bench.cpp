@@ -19,6 +19,7 @@
 #include "Files/Runner/CoreHooksInstall.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Run/RunState.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "game/ResourceIds.h"
 #include "game/UnitBuiltins.h"
 #include "gamedata/GameBuilder.h"
@@ -116,6 +117,7 @@ void Goto(CGameDriver& driver, CGameHarness& game, int room)
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int width = argc > 2 ? std::atoi(argv[1]) : 1280;

@@ -5,6 +5,7 @@
 // table rows are the 60 fps room's CPU per frame (the wait must sleep, not spin) and its pacing error.
 #include "support/ProgramRun.h"
 #include "Files/Runner/CoreHooksInstall.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "support/ProgramWatch.h"
 
 #include "gamedata/Assembler.h"
@@ -150,6 +151,7 @@ SRun TimedRun(const fs::path& dir, const fs::path& binary)
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     fs::path binary = argc > 1 ? fs::path(argv[1]) : ProgramRun_Binary();
     fs::path dir = fs::temp_directory_path() / "tk_room_pacing";
     fs::create_directories(dir / "home");

@@ -9,6 +9,7 @@
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
 #include "Files/Runner/EmbeddedResources.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +60,7 @@ BENCHMARK(UpdateAndDraw10000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     CGLTestDevice device;

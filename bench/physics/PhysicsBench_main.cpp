@@ -3,6 +3,7 @@
 // arguments.
 #include "PhysicsBench.h"
 #include "Files/Runner/CoreHooksInstall.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     if (argc > 1 && std::strcmp(argv[1], "--rows") == 0) return PhysicsWorld_PrintRows() ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0)
     {

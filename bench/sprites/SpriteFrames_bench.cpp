@@ -8,6 +8,7 @@
 // both must hold N.
 #include "support/ProgramRun.h"
 #include "Files/Runner/CoreHooksInstall.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "support/ProgramWatch.h"
 
 #include "gamedata/Assembler.h"
@@ -234,6 +235,7 @@ SLove LoveRun(const fs::path& dir, int sprites, int frames)
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     const fs::path binary = argc > 1 ? fs::path(argv[1]) : ProgramRun_Binary();
     const fs::path dir = fs::temp_directory_path() / "tk_sprite_frames";
     fs::create_directories(dir / "home");

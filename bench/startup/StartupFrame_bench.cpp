@@ -7,6 +7,7 @@
 // is taken off ours. The time to the exit is printed too.
 #include "support/ProgramRun.h"
 #include "Files/Runner/CoreHooksInstall.h"
+#include "Mac_Runner/ShellInstall.h"
 #include "support/ProgramWatch.h"
 #include "support/SmallGame.h"
 
@@ -114,6 +115,7 @@ SStart Median(const fs::path& dir, const fs::path& binary, const std::vector<std
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     const fs::path binary = argc > 1 ? fs::path(argv[1]) : ProgramRun_Binary();
     const fs::path dir = fs::temp_directory_path() / "tk_startup_frame";
     fs::create_directories(dir / "home");

@@ -9,6 +9,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Room/Layer.h"
 #include "Files/Room/TilemapDraw.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,7 @@ BENCHMARK(VisibleWindow)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     CGLTestDevice device;

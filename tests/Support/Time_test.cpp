@@ -1,4 +1,3 @@
-#include "Files/Runner/CommandLine.h"
 #include "Files/Support/FrameTimer.h"
 #include "Files/Support/Time.h"
 

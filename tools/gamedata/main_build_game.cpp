@@ -4,8 +4,10 @@
 //   tk_build_game --check <manifest> <asset folder>          only checks
 // Exits 1 with one message a line ("file:line: ...") when the inputs are inconsistent; no output file is left then.
 #include "gamedata/GameBuilder.h"
-#include "Files/Runner/CoreHooksInstall.h"
 #include "gamedata/GameDataWriter.h"
+
+#include "Files/Runner/CoreHooksInstall.h"
+#include "Mac_Runner/ShellInstall.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,9 @@
 
 int main(int argc, char** argv)
 {
+    // The builder runs the runtime's code, which may reach the core's and the shell's tables.
     Runner_InstallCoreHooks();
+    MacRunner_InstallShell();
     const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
     const int first = check ? 2 : 1;
     if (argc != first + (check ? 2 : 3))
