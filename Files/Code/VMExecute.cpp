@@ -570,13 +570,25 @@ localCompareBf:
     source = &slots[slot];
     goto sourceCompareBf;
 selfAdd:
-    source = VM_SelfCell(frame, at + 4);
-    if (source == nullptr || source->kind != KIND_REAL) goto pushSelf;
-    goto sourceAdd;
+    cell = VM_SelfCell(frame, at + 4);
+    if (cell == nullptr || cell->kind != KIND_REAL) goto pushSelf;
+    real = cell->val + static_cast<double>(VM_Read<int32_t>(at + 12));
+    goto selfResult;
 selfSub:
-    source = VM_SelfCell(frame, at + 4);
-    if (source == nullptr || source->kind != KIND_REAL) goto pushSelf;
-    goto sourceSub;
+    cell = VM_SelfCell(frame, at + 4);
+    if (cell == nullptr || cell->kind != KIND_REAL) goto pushSelf;
+    real = cell->val - static_cast<double>(VM_Read<int32_t>(at + 12));
+// A variable of self with a constant added or taken, stored back into the same variable right after: the real goes
+// straight into the cell it came from (a real, so nothing counted), as popSelf would store it.
+selfResult:
+    if (inlineOps[index + 3] == VMI_POP_SELF && VM_Read<uint32_t>(at + 24) == VM_Read<uint32_t>(at + 4))
+    {
+        VM_StoreRealCell(reinterpret_cast<uint8_t*>(cell), real);
+        index += 3;
+        at += 20;
+        VM_NEXT(8);
+    }
+    goto sourceResult;
 argumentAdd:
     source = VM_RealArgument(at + 4);
     if (source == nullptr) goto pushArgument;
