@@ -565,8 +565,7 @@ localSub:
     goto sourceSub;
 localCompareBf:
     slot = VM_LocalSlotOf(at + 4);
-    if (slot >= slotCount || slots[slot].kind != KIND_REAL || targets[index + 3] < 0 || --g_VMSignalPollCountdown < 0)
-        goto pushLocal;
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
     source = &slots[slot];
     goto sourceCompareBf;
 selfAdd:
@@ -629,7 +628,9 @@ sourceResult:
     VM_NEXT(4);
 argumentCompareBf:
     source = VM_RealArgument(at + 4);
-    if (source == nullptr || targets[index + 3] < 0 || --g_VMSignalPollCountdown < 0) goto pushArgument;
+    if (source == nullptr) goto pushArgument;
+// The decoder joined the group only with a branch whose target is an instruction. A taken branch counts down to the
+// next look for a termination signal; when the look is due the group runs unfused, and its branch looks.
 sourceCompareBf:
     std::memcpy(&word, at + 16, 4);
     if (VM_Decide(VM_Variant(word), source->val - VM_Read<int32_t>(at + 12), g_MathEpsilon))
@@ -637,6 +638,11 @@ sourceCompareBf:
         index += 3;
         at += 20;
         VM_NEXT(4);
+    }
+    if (--g_VMSignalPollCountdown < 0)
+    {
+        if (inlineOps[index] == VMI_LOCAL_COMPARE_BF) goto pushLocal;
+        goto pushArgument;
     }
     VM_JUMP(targets[index + 3]);
 push4:

@@ -296,7 +296,8 @@ void VMBuffer::Predecode()
                 m_pInlineOps[i] = local ? VMI_LOCAL_SUB : VMI_ARGUMENT_SUB;
                 break;
             case VMI_PUSH4_COMPARE_BF:
-                m_pInlineOps[i] = local ? VMI_LOCAL_COMPARE_BF : VMI_ARGUMENT_COMPARE_BF;
+                // Only with a branch to an instruction: the group takes it without looking again.
+                if (m_pTargets[i + 3] >= 0) m_pInlineOps[i] = local ? VMI_LOCAL_COMPARE_BF : VMI_ARGUMENT_COMPARE_BF;
                 break;
             default:
                 break;
