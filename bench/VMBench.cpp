@@ -39,6 +39,8 @@
 namespace
 {
 constexpr int kRuns = 15;
+// Timed runs after the checked one: kRuns, or what "--only NAME RUNS" asks for (a profiler's run).
+int g_Runs = kRuns;
 constexpr uint32_t kECMAScriptHeaderFlag = 0x8000;
 constexpr int kFieldLoops = 1000000;
 constexpr int kMethodCalls = 1000000;
@@ -249,7 +251,7 @@ double Best(const std::function<void()>& check, const std::function<void()>& wor
 {
     check();
     double best = 1e30;
-    for (int run = 0; run < kRuns; ++run)
+    for (int run = 0; run < g_Runs; ++run)
     {
         const double start = CpuSeconds();
         work();
@@ -479,9 +481,11 @@ int main(int argc, char** argv)
              "  while j >= 1 and a[j] > key do a[j + 1] = a[j]; j = j - 1 end\n"
              "  a[j + 1] = key\nend\nreturn a[1] + a[n] * 1000"},
     };
-    // For a profiler: "--only NAME" runs our side of the cases whose name starts with NAME, as it is timed.
-    if (argc == 3 && std::strcmp(argv[1], "--only") == 0)
+    // For a profiler: "--only NAME [RUNS]" runs our side of the cases whose name starts with NAME, as it is timed
+    // (with RUNS timed runs after the checked one).
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--only") == 0)
     {
+        if (argc == 4) g_Runs = std::max(0, std::atoi(argv[3]));
         for (const SCase& c : cases)
             if (std::strncmp(c.name, argv[2], std::strlen(argv[2])) == 0) Ours(c.program, c.setUp);
         return 0;

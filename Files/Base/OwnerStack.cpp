@@ -38,5 +38,3 @@ int VM_OwnerStackDepth()
 {
     return g_OwnerCount;
 }
-
-void GC_WriteBarrier(TKObjectBase*, TKObjectBase*) {}

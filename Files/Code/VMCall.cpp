@@ -8,6 +8,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorRaise.h"
+#include "Files/Code/VMCallInline.h"
 #include "Files/Code/VMHandlers.h"
 #include "Files/Code/VMInline.h"
 #include "Files/Code/VMSignalPoll.h"
@@ -25,29 +26,10 @@
 #include <cstring>
 #include <vector>
 
+std::vector<const SVMCode*>* g_pVMScriptCodes = nullptr;
+
 namespace
 {
-// Points the frame at a decoded buffer's code, handlers and offset map.
-inline void RunFrom(SVMFrame* frame, VMBuffer* buffer)
-{
-    frame->buffer = buffer;
-    frame->code = buffer->m_pCode;
-    frame->codeSize = buffer->m_size;
-    frame->handlers = buffer->m_pHandlers;
-    frame->offsetMap = buffer->m_pOffsetMap;
-}
-
-std::vector<const SVMCode*>* g_pScriptCodes = nullptr;
-
-int32_t PositionFromEnd(SVMFrame* frame, const void* p)
-{
-    return static_cast<int32_t>(frame->stackBlock + frame->stackSize - static_cast<const uint8_t*>(p));
-}
-uint8_t* AtPosition(SVMFrame* frame, int32_t fromEnd)
-{
-    return frame->stackBlock + frame->stackSize - fromEnd;
-}
-
 // Releases n argument values and puts the 16-byte result in the deepest argument's slot; returns the new stack top.
 uint8_t* ReplaceArguments(uint8_t* sp, int n, RValue* result)
 {
@@ -153,62 +135,26 @@ uint8_t* NothingCalled(RValue* args, int argc)
     return ReplaceArguments(reinterpret_cast<uint8_t*>(args), argc, &zero);
 }
 
-// Restores the caller of the innermost script call; returns the position just above the callee's arguments.
-[[gnu::always_inline]] inline uint8_t* RestoreCaller(SVMFrame* frame)
-{
-    SVMCallRecord* record = frame->callRecord;
-    if (record->tryRecord != nullptr)
-    {
-        JS_FreeHandlers(record->tryRecord);
-        record->tryRecord = nullptr;
-    }
-    uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(CurrentArgs);
-    uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
-    --frame->callDepth;
-    if (record->buffer == nullptr) return aboveArgs;
-    frame->self = record->self;
-    frame->other = record->other;
-    frame->lines = record->lines;
-    frame->source = record->source;
-    frame->name = record->name;
-    if (frame->localsGiven == 0 && frame->locals != nullptr) ObjectBase_FreeFast(frame->locals);
-    frame->locals = record->locals;
-    frame->localsGiven = record->localsGiven;
-    frame->entry = record->entry;
-    // The caller's code was running, so it is decoded, and its position after the call is an instruction's.
-    VMBuffer* buffer = record->buffer;
-    RunFrom(frame, buffer);
-    frame->pc = record->pc;
-    frame->nextIndex = record->nextIndex;
-    for (int i = 0; i < CurrentArgCount; ++i)
-        VM_ReleaseAt(calleeArgs + 16 * i);
-    CurrentArgCount = record->argCount;
-    CurrentArgs = reinterpret_cast<RValue*>(AtPosition(frame, record->argsPos));
-    frame->callRecord = record->callerRecordPos < 0
-                            ? nullptr
-                            : reinterpret_cast<SVMCallRecord*>(AtPosition(frame, record->callerRecordPos));
-    return aboveArgs;
-}
 } // namespace
 
 void VM_SetScriptCode(int index, const SVMCode* code)
 {
     if (index < 0 || index >= VM_SCRIPT_TABLE_SIZE) return;
-    if (g_pScriptCodes == nullptr) g_pScriptCodes = new std::vector<const SVMCode*>();
-    if (static_cast<size_t>(index) >= g_pScriptCodes->size()) g_pScriptCodes->resize(static_cast<size_t>(index) + 1);
-    (*g_pScriptCodes)[static_cast<size_t>(index)] = code;
+    if (g_pVMScriptCodes == nullptr) g_pVMScriptCodes = new std::vector<const SVMCode*>();
+    if (static_cast<size_t>(index) >= g_pVMScriptCodes->size())
+        g_pVMScriptCodes->resize(static_cast<size_t>(index) + 1);
+    (*g_pVMScriptCodes)[static_cast<size_t>(index)] = code;
 }
 
 const SVMCode* VM_GetScriptCode(int index)
 {
-    if (g_pScriptCodes == nullptr || index < 0 || static_cast<size_t>(index) >= g_pScriptCodes->size()) return nullptr;
-    return (*g_pScriptCodes)[static_cast<size_t>(index)];
+    return VM_ScriptCodeAt(index);
 }
 
 void VM_ClearScriptCodes()
 {
-    delete g_pScriptCodes;
-    g_pScriptCodes = nullptr;
+    delete g_pVMScriptCodes;
+    g_pVMScriptCodes = nullptr;
 }
 
 namespace
@@ -239,60 +185,8 @@ namespace
         if (argsOnStack) args = reinterpret_cast<RValue*>(sp + argsAt);
     }
 
-    // The record goes below the arguments, on an 8-byte boundary.
-    const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
-    auto* record = reinterpret_cast<SVMCallRecord*>(recordAt);
-    record->pc = frame->pc;
-    record->nextIndex = frame->nextIndex;
-    record->argCount = CurrentArgCount;
-    record->callerRecordPos = frame->callRecord != nullptr ? PositionFromEnd(frame, frame->callRecord) : -1;
-    record->self = frame->self;
-    record->other = frame->other;
-    record->buffer = frame->buffer;
-    record->lines = frame->lines;
-    record->source = frame->source;
-    record->name = frame->name;
-    record->tryRecord = nullptr;
-    record->localsGiven = frame->localsGiven;
-    record->locals = frame->locals;
-    record->argsPos = PositionFromEnd(frame, CurrentArgs);
-    record->entry = frame->entry;
-    frame->callRecord = record;
-    frame->entry = script->entryOffset;
-    CurrentArgs = args;
-
-    frame->lines = script->lines;
-    frame->source = script->source;
-    frame->name = script->name;
-    // The verifier found the entry on an instruction (or at the end) of the code.
-    VMBuffer* buffer = script->buffer;
-    if (buffer->m_pHandlers == nullptr) buffer->Predecode();
-    RunFrom(frame, buffer);
-    frame->pc = script->entryOffset;
-    frame->nextIndex = buffer->m_pOffsetMap[script->entryOffset >> 2];
-    CurrentArgCount = argc;
-
-    const int32_t slots = VM_LocalSlotsFor(buffer, script->localCount);
-    if ((script->codeFlags & 4u) != 0 || (locals == nullptr && slots == 0 && !VM_ObjectModelOn()))
-    {
-        frame->locals = nullptr;
-        frame->localsGiven = 1;
-    }
-    else if (locals == nullptr)
-    {
-        frame->locals = ObjectBase_AllocateFast(slots, KIND_UNSET);
-        frame->locals->m_pClassName = "Locals";
-        frame->localsGiven = 0;
-    }
-    else
-    {
-        frame->locals = locals;
-        frame->localsGiven = 1;
-        if (VM_ObjectModelOn() && !VM_StoreNoArgumentsObject(locals, argumentsObject))
-            VM_StoreArgumentsObject(locals, argumentsObject);
-    }
-    ++frame->callDepth;
-    return reinterpret_cast<uint8_t*>(record);
+    if (script->buffer->m_pHandlers == nullptr) script->buffer->Predecode();
+    return VM_EnterScript(script, argc, args, frame, locals, argumentsObject);
 }
 
 } // namespace
@@ -320,7 +214,7 @@ uint8_t* VM_CallNothing(uint8_t* sp, int n)
 
 uint8_t* VM_ReturnFromScript(SVMFrame* frame)
 {
-    return RestoreCaller(frame);
+    return VM_RestoreCaller(frame);
 }
 
 VM_HANDLER(DoCallBuiltin)
@@ -335,10 +229,7 @@ VM_HANDLER(DoCallScript)
 {
     const int index = VM_Read<int32_t>(operand) - CALLABLE_SCRIPT_BASE;
     const int n = static_cast<int>(word & 0xFFFF);
-    const SVMCode* script =
-        g_pScriptCodes != nullptr && index >= 0 && static_cast<size_t>(index) < g_pScriptCodes->size()
-            ? (*g_pScriptCodes)[static_cast<size_t>(index)]
-            : nullptr;
+    const SVMCode* script = VM_ScriptCodeAt(index);
     return CallScript(script, n, reinterpret_cast<RValue*>(sp), frame, sp, nullptr, nullptr);
 }
 
@@ -440,7 +331,7 @@ VM_HANDLER(DoRet)
         return slot;
     }
     const bool baseRecord = frame->callRecord->buffer == nullptr;
-    uint8_t* above = RestoreCaller(frame);
+    uint8_t* above = VM_RestoreCaller(frame);
     if (baseRecord) return above;
     uint8_t* slot = above - 16;
     VM_CopyCellWords(slot, &value);

@@ -3,8 +3,12 @@
 #include "Files/Base/ObjectRecycle.h"
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/RValueOperators.h"
+#include "Files/Base/ScriptRef.h"
+#include "Files/Code/Builtins.h"
+#include "Files/Code/Code.h"
 #include "Files/Code/ErrorRaise.h"
 #include "Files/Code/LineTable.h"
+#include "Files/Code/VMCallInline.h"
 #include "Files/Code/VMDebug.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Code/VMHandlers.h"
@@ -17,6 +21,7 @@
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Script/Script.h"
 #include "Files/Support/Bucket.h"
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
@@ -305,6 +310,46 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
 
 namespace
 {
+// The call of a function value as VM_CallValue makes it, entered at once in the case met most: a compiled script
+// function, not bound, whose length is known and no more than the arguments given and that makes no arguments
+// object, called on an object, when VM_EntersAtOnce allows. Null, with nothing changed, when the general call must
+// run.
+[[gnu::always_inline]] inline uint8_t* EnterFunctionAtOnce(int n, uint8_t* sp, SVMFrame* frame)
+{
+    if (VM_KindAt(sp) != KIND_OBJECT || VM_KindAt(sp + 16) != KIND_OBJECT) return nullptr;
+    TKObjectBase* object = VM_Read<TKObjectBase*>(sp);
+    TKObjectBase* thisObject = VM_Read<TKObjectBase*>(sp + 16);
+    if (object == nullptr || thisObject == nullptr || object->m_objectKind != OBJECT_KIND_SCRIPTREF) return nullptr;
+    auto* function = static_cast<CScriptRef*>(object);
+    if (function->m_pScript == nullptr || function->m_boundThis.Kind() == KIND_OBJECT || function->m_length < 0 ||
+        function->m_length > n)
+        return nullptr;
+    const CCode* owner = function->m_pScript->GetCode();
+    if (owner == nullptr) return nullptr;
+    const SVMCode* code = &owner->m_vmCode;
+    uint8_t* args = sp + 32;
+    // The arguments stay where they are (none is added up to the length): the margin below them is the general
+    // call's.
+    if (code->buffer == nullptr || (code->codeFlags & 1u) != 0 || !VM_EntersAtOnce(code, frame, args) ||
+        args - 16 * static_cast<ptrdiff_t>(n) - frame->stackBlock < VM_STACK_GROW_MARGIN)
+        return nullptr;
+    --g_VMSignalPollCountdown;
+    VM_ReleaseAt(sp);
+    VM_ReleaseAt(sp + 16);
+    TKObjectBase* locals = nullptr;
+    if ((code->codeFlags & 4u) == 0)
+    {
+        locals = ObjectBase_AllocateFast(VM_LocalSlotsFor(code->buffer, code->localCount), KIND_UNSET);
+        locals->m_pClassName = "Locals";
+        if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;
+    }
+    uint8_t* top = VM_EnterScript(code, n, reinterpret_cast<RValue*>(args), frame, locals, nullptr);
+    // A locals object made here is freed by the return unless functions made inside the call captured it.
+    if (locals != nullptr && (code->codeFlags & 2u) == 0) frame->localsGiven = 0;
+    frame->self = thisObject;
+    return top;
+}
+
 // Runs instructions of the frame's current code until its end, or until an exception no frame here catches. The
 // forms marked when the code was decoded run in place, each jumping straight to the form of the next instruction;
 // every other instruction, and any in-place form that needs more than its fast path, goes to its handler with the
@@ -316,12 +361,50 @@ __attribute__((optimize("no-crossjumping")))
 void RunCode(SVMFrame* frame, uint8_t** spInOut)
 {
     static const void* const kForms[] = {
-        &&handler,      &&pushLocal,         &&pushArgument, &&push4,    &&push8,     &&popLocal,       &&branch,
-        &&branchTrue,   &&branchFalse,       &&add,          &&sub,      &&mul,       &&compare,        &&convToInt,
-        &&pushElement,  &&popElement,        &&pushSelf,     &&popSelf,  &&end,       &&push4Add,       &&push4Sub,
-        &&push4Compare, &&push4CompareBf,    &&pushMember,   &&localAdd, &&localSub,  &&localCompareBf, &&argumentAdd,
-        &&argumentSub,  &&argumentCompareBf, &&selfAdd,      &&selfSub,  &&popMember, &&exit,           &&localToInt,
+        &&handler,
+        &&pushLocal,
+        &&pushArgument,
+        &&push4,
+        &&push8,
+        &&popLocal,
+        &&branch,
+        &&branchTrue,
+        &&branchFalse,
+        &&add,
+        &&sub,
+        &&mul,
+        &&compare,
+        &&convToInt,
+        &&pushElement,
+        &&popElement,
+        &&pushSelf,
+        &&popSelf,
+        &&end,
+        &&push4Add,
+        &&push4Sub,
+        &&push4Compare,
+        &&push4CompareBf,
+        &&pushMember,
+        &&localAdd,
+        &&localSub,
+        &&localCompareBf,
+        &&argumentAdd,
+        &&argumentSub,
+        &&argumentCompareBf,
+        &&selfAdd,
+        &&selfSub,
+        &&popMember,
+        &&exit,
+        &&localToInt,
         &&retValue,
+        &&localsAdd,
+        &&localsSub,
+        &&localsMul,
+        &&compareBf,
+        &&localIndexPush,
+        &&localIndexPop,
+        &&callScript,
+        &&callValue,
     };
     static_assert(sizeof kForms / sizeof kForms[0] == VMI_LAST_FORM + 1, "a label for every in-place form");
     uint8_t* sp = *spInOut;
@@ -341,10 +424,13 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     RValue* slots;
     uint32_t slotCount;
     uint32_t slot;
+    uint32_t other;
     RValue* cell;
     const RValue* source;
     int32_t truth;
     double real;
+    const SVMCode* script;
+    uint8_t* entered;
     // The value a return in place carries, copied in words (see VM_CopyCellWords).
     struct
     {
@@ -414,6 +500,55 @@ localToInt:
     ++index;
     at += 8;
     VM_NEXT(4);
+// Two locals holding reals combined and stored into a local that holds nothing counted (28 bytes).
+#define VM_LOCALS_ARITH(expression)                                                                                    \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        slot = VM_LocalSlotOf(at + 4);                                                                                 \
+        other = VM_LocalSlotOf(at + 12);                                                                               \
+        if (slot >= slotCount || other >= slotCount || slots[slot].kind != KIND_REAL ||                                \
+            slots[other].kind != KIND_REAL)                                                                            \
+            goto pushLocal;                                                                                            \
+        real = (expression);                                                                                           \
+        slot = VM_LocalSlotOf(at + 24);                                                                                \
+        if (slot >= slotCount || RValue_IsCountedKind(slots[slot].kind)) goto pushLocal;                               \
+        VM_StoreRealCell(reinterpret_cast<uint8_t*>(&slots[slot]), real);                                              \
+        index += 3;                                                                                                    \
+        at += 20;                                                                                                      \
+        VM_NEXT(8);                                                                                                    \
+    } while (0)
+localsAdd:
+    VM_LOCALS_ARITH(slots[slot].val + slots[other].val);
+localsSub:
+    VM_LOCALS_ARITH(slots[slot].val - slots[other].val);
+localsMul:
+    VM_LOCALS_ARITH(slots[slot].val * slots[other].val);
+#undef VM_LOCALS_ARITH
+// A local holding a real taken as the int index of an element of a local's array (20 bytes): pushed when it is a
+// plain number in place, or a plain number on top stored into it in place.
+localIndexPush:
+    slot = VM_LocalSlotOf(at + 4);
+    other = VM_LocalSlotOf(at + 16);
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
+    if (other >= slotCount) goto localToInt;
+    source = VM_PlainElement(&slots[other], VM_RealToIntItem(slots[slot].val));
+    if (source == nullptr) goto localToInt;
+    sp -= sizeof(RValue);
+    VM_CopyCellWords(sp, source);
+    index += 2;
+    at += 12;
+    VM_NEXT(8);
+localIndexPop:
+    slot = VM_LocalSlotOf(at + 4);
+    other = VM_LocalSlotOf(at + 16);
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
+    if (other >= slotCount || !VM_IsPlainNumber(VM_KindAt(sp)) ||
+        !Array_SetPlainFast(&slots[other], sp, VM_RealToIntItem(slots[slot].val)))
+        goto localToInt;
+    sp += sizeof(RValue);
+    index += 2;
+    at += 12;
+    VM_NEXT(8);
 pushArgument:
     if (!VM_PushArgumentFast(at + 4, &sp) && !VM_PushArgumentObject(at + 4, &sp)) goto handler;
     VM_NEXT(8);
@@ -430,18 +565,29 @@ localSub:
     goto sourceSub;
 localCompareBf:
     slot = VM_LocalSlotOf(at + 4);
-    if (slot >= slotCount || slots[slot].kind != KIND_REAL || targets[index + 3] < 0 || --g_VMSignalPollCountdown < 0)
-        goto pushLocal;
+    if (slot >= slotCount || slots[slot].kind != KIND_REAL) goto pushLocal;
     source = &slots[slot];
     goto sourceCompareBf;
 selfAdd:
-    source = VM_SelfCell(frame, at + 4);
-    if (source == nullptr || source->kind != KIND_REAL) goto pushSelf;
-    goto sourceAdd;
+    cell = VM_SelfCell(frame, at + 4);
+    if (cell == nullptr || cell->kind != KIND_REAL) goto pushSelf;
+    real = cell->val + static_cast<double>(VM_Read<int32_t>(at + 12));
+    goto selfResult;
 selfSub:
-    source = VM_SelfCell(frame, at + 4);
-    if (source == nullptr || source->kind != KIND_REAL) goto pushSelf;
-    goto sourceSub;
+    cell = VM_SelfCell(frame, at + 4);
+    if (cell == nullptr || cell->kind != KIND_REAL) goto pushSelf;
+    real = cell->val - static_cast<double>(VM_Read<int32_t>(at + 12));
+// A variable of self with a constant added or taken, stored back into the same variable right after: the real goes
+// straight into the cell it came from (a real, so nothing counted), as popSelf would store it.
+selfResult:
+    if (inlineOps[index + 3] == VMI_POP_SELF && VM_Read<uint32_t>(at + 24) == VM_Read<uint32_t>(at + 4))
+    {
+        VM_StoreRealCell(reinterpret_cast<uint8_t*>(cell), real);
+        index += 3;
+        at += 20;
+        VM_NEXT(8);
+    }
+    goto sourceResult;
 argumentAdd:
     source = VM_RealArgument(at + 4);
     if (source == nullptr) goto pushArgument;
@@ -482,7 +628,9 @@ sourceResult:
     VM_NEXT(4);
 argumentCompareBf:
     source = VM_RealArgument(at + 4);
-    if (source == nullptr || targets[index + 3] < 0 || --g_VMSignalPollCountdown < 0) goto pushArgument;
+    if (source == nullptr) goto pushArgument;
+// The decoder joined the group only with a branch whose target is an instruction. A taken branch counts down to the
+// next look for a termination signal; when the look is due the group runs unfused, and its branch looks.
 sourceCompareBf:
     std::memcpy(&word, at + 16, 4);
     if (VM_Decide(VM_Variant(word), source->val - VM_Read<int32_t>(at + 12), g_MathEpsilon))
@@ -490,6 +638,11 @@ sourceCompareBf:
         index += 3;
         at += 20;
         VM_NEXT(4);
+    }
+    if (--g_VMSignalPollCountdown < 0)
+    {
+        if (inlineOps[index] == VMI_LOCAL_COMPARE_BF) goto pushLocal;
+        goto pushArgument;
     }
     VM_JUMP(targets[index + 3]);
 push4:
@@ -592,6 +745,20 @@ compare:
 convToInt:
     if (!VM_ConvToIntFast(&sp)) goto handler;
     VM_NEXT(4);
+// A comparison in place and the branch if false after it: on false the branch is taken as branchFalse takes it.
+compareBf:
+    std::memcpy(&word, at, 4);
+    if (!VM_CompareFast(word, &sp, g_MathEpsilon)) goto handler;
+    if (VM_Read<int32_t>(sp) != 0)
+    {
+        sp += 4;
+        ++index;
+        at += 4;
+        VM_NEXT(4);
+    }
+    ++index;
+    at += 4;
+    goto branchTaken;
 branchTrue:
     if (VM_Read<int32_t>(sp) == 0)
     {
@@ -639,9 +806,29 @@ retValue:
     frame->pc = pcs[index + 1];
     frame->nextIndex = index + 1;
     std::memcpy(&returned, sp, sizeof returned);
-    sp = VM_ReturnFromScript(frame) - sizeof(RValue);
+    sp = VM_RestoreCaller(frame) - sizeof(RValue);
     std::memcpy(sp, &returned, sizeof returned);
     goto handled;
+
+// Script calls entered in place: the position after the call is the caller's, as for the handler.
+callScript:
+    script = VM_ScriptCodeAt(VM_Read<int32_t>(at + 4) - CALLABLE_SCRIPT_BASE);
+    if (script == nullptr || script->buffer == nullptr || !VM_EntersAtOnce(script, frame, sp)) goto handler;
+    --g_VMSignalPollCountdown;
+    std::memcpy(&word, at, 4);
+    frame->pc = pcs[index + 1];
+    frame->nextIndex = index + 1;
+    sp =
+        VM_EnterScript(script, static_cast<int>(word & 0xFFFF), reinterpret_cast<RValue*>(sp), frame, nullptr, nullptr);
+    goto resume;
+callValue:
+    std::memcpy(&word, at, 4);
+    frame->pc = pcs[index + 1];
+    frame->nextIndex = index + 1;
+    entered = EnterFunctionAtOnce(static_cast<int>(word & 0xFFFF), sp, frame);
+    if (entered == nullptr) goto handler;
+    sp = entered;
+    goto resume;
 
 // An exit at the run's own level ends the code where it stands, as its handler does (an exit in a called script
 // returns from it through the handler).

@@ -142,6 +142,8 @@ uint8_t InlineOp(VMHandler handler, uint32_t word, const uint8_t* operand)
     if (handler == DoBranchFalse) return VMI_BRANCH_FALSE;
     if (handler == DoExit) return VMI_EXIT;
     if (handler == DoRet && VM_Type1(word) == VMT_VAR) return VMI_RET_VALUE;
+    if (handler == DoCallScript) return VMI_CALL_SCRIPT;
+    if (handler == DoCallValue) return VMI_CALL_VALUE;
     if (handler == DoPopLocal)
     {
         // A store that pops neither an index nor a target, or an index but no target.
@@ -294,7 +296,37 @@ void VMBuffer::Predecode()
                 m_pInlineOps[i] = local ? VMI_LOCAL_SUB : VMI_ARGUMENT_SUB;
                 break;
             case VMI_PUSH4_COMPARE_BF:
-                m_pInlineOps[i] = local ? VMI_LOCAL_COMPARE_BF : VMI_ARGUMENT_COMPARE_BF;
+                // Only with a branch to an instruction: the group takes it without looking again.
+                if (m_pTargets[i + 3] >= 0) m_pInlineOps[i] = local ? VMI_LOCAL_COMPARE_BF : VMI_ARGUMENT_COMPARE_BF;
+                break;
+            default:
+                break;
+        }
+    }
+    // Groups made of the forms above: a local pushed, converted to an int and taken as an element index; a
+    // comparison and the branch after it; two locals combined and stored into a local.
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        const uint8_t first = m_pInlineOps[i];
+        if (first == VMI_LOCAL_TO_INT && i + 2 < count && m_pInlineOps[i + 1] == VMI_CONV_TO_INT)
+        {
+            if (m_pInlineOps[i + 2] == VMI_PUSH_LOCAL_ELEMENT) m_pInlineOps[i] = VMI_LOCAL_INDEX_PUSH;
+            if (m_pInlineOps[i + 2] == VMI_POP_LOCAL_ELEMENT) m_pInlineOps[i] = VMI_LOCAL_INDEX_POP;
+        }
+        if (first == VMI_COMPARE && m_pInlineOps[i + 1] == VMI_BRANCH_FALSE) m_pInlineOps[i] = VMI_COMPARE_BF;
+        if (first != VMI_PUSH_LOCAL || i + 3 >= count || m_pInlineOps[i + 1] != VMI_PUSH_LOCAL ||
+            m_pInlineOps[i + 3] != VMI_POP_LOCAL || (ReadWord(m_pCode + m_pPcs[i + 2]) & 0xFF0000u) != 0x550000u)
+            continue;
+        switch (m_pInlineOps[i + 2])
+        {
+            case VMI_ADD:
+                m_pInlineOps[i] = VMI_LOCALS_ADD;
+                break;
+            case VMI_SUB:
+                m_pInlineOps[i] = VMI_LOCALS_SUB;
+                break;
+            case VMI_MUL:
+                m_pInlineOps[i] = VMI_LOCALS_MUL;
                 break;
             default:
                 break;

@@ -2,6 +2,7 @@
 // the stack grows downwards, items are 4, 8 or 16 bytes.
 #pragma once
 
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/RValue.h"
 #include "Files/Code/VMFrame.h"
 
@@ -101,9 +102,12 @@ uint8_t* VM_PushCopy(uint8_t* sp, const RValue* src);
 RValue* VM_ObjectSlot(TKObjectBase* object, int slot);
 // Stores the arguments object into slot 0 of the locals as a KIND_OBJECT value with flags 5.
 void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject);
-// The collector's write barrier for an object reference copied onto the stack, in one call (as the counted copy of a
-// value passes it).
-void VM_ObjectCopied(TKObjectBase* object);
+// The collector's write barrier for an object reference copied onto the stack (as the counted copy of a value passes
+// it).
+inline void VM_ObjectCopied(TKObjectBase* object)
+{
+    GC_WriteBarrier(VM_CurrentOwner(), object);
+}
 
 // Reads a stack item of the type as a value (the ECMAScript operand reader): returns the address after the item.
 uint8_t* VM_StackItemToValue(int type, uint8_t* item, RValue* value);

@@ -60,7 +60,23 @@ enum EVMInlineOp : uint8_t
     // ret.v: from a called script whose level holds nothing but the value, the return runs in place; every other
     // return goes to the handler.
     VMI_RET_VALUE,
-    VMI_LAST_FORM = VMI_RET_VALUE,
+    // Two whole locals pushed, added, taken or multiplied (both variables) and the result stored into a whole local:
+    // the four run as one when both hold reals and the store's local holds nothing counted, else the push runs alone.
+    VMI_LOCALS_ADD,
+    VMI_LOCALS_SUB,
+    VMI_LOCALS_MUL,
+    // A comparison followed by a branch if false: the two run as one when the comparison runs in place.
+    VMI_COMPARE_BF,
+    // A whole local holding a real pushed and converted to an int (VMI_LOCAL_TO_INT), then taken as the index of a
+    // push of an element of a local's array, or of a store into one: the three run as one when the element runs in
+    // place, else the conversion runs as its own group.
+    VMI_LOCAL_INDEX_PUSH,
+    VMI_LOCAL_INDEX_POP,
+    // A call of a script (call.i of a script index) and of a function value (callv): entered in place when the call
+    // needs none of the general handler's work (see VM_EntersAtOnce), else by the handler.
+    VMI_CALL_SCRIPT,
+    VMI_CALL_VALUE,
+    VMI_LAST_FORM = VMI_CALL_VALUE,
 };
 
 // The length of an instruction run in place by the form: the decoder marks no instruction of another length with it,
@@ -86,6 +102,12 @@ inline int VM_InlineOpSize(uint8_t form)
         case VMI_SELF_SUB:
         case VMI_POP_MEMBER:
         case VMI_LOCAL_TO_INT:
+        case VMI_LOCALS_ADD:
+        case VMI_LOCALS_SUB:
+        case VMI_LOCALS_MUL:
+        case VMI_LOCAL_INDEX_PUSH:
+        case VMI_LOCAL_INDEX_POP:
+        case VMI_CALL_SCRIPT:
         case VMI_PUSH_LOCAL:
         case VMI_PUSH_ARGUMENT:
         case VMI_PUSH4:
@@ -286,20 +308,27 @@ inline bool VM_PopLocalFast(const SVMFrame* frame, const uint8_t* operand, uint8
     return true;
 }
 
-// An element of an array a local holds, read by the index item on top, replaces the index when it is a plain number
-// inside the array, and the array has an owner already (a first read makes the local its owner).
+// The element at index of the array a local's cell holds, when it is a plain number inside the array and the array
+// has an owner already (a first read makes the local its owner); else null.
+inline const RValue* VM_PlainElement(const RValue* cell, int32_t index)
+{
+    if (cell->Kind() != KIND_ARRAY || cell->pArray == nullptr) return nullptr;
+    const CValueArray* array = cell->pArray;
+    if (array->m_pOwner == nullptr || index < 0) return nullptr;
+    int row, column;
+    Array_SplitIndex(index, &row, &column);
+    if (row >= array->m_RowCount || column >= array->m_pRows[row].m_Length) return nullptr;
+    const RValue* element = &array->m_pRows[row].m_pCells[column];
+    return VM_IsPlainNumber(element->kind) ? element : nullptr;
+}
+
+// An element of an array a local holds, read by the index item on top, replaces the index when VM_PlainElement finds
+// it.
 inline bool VM_PushLocalElementFast(const SVMFrame* frame, const uint8_t* operand, uint8_t** sp)
 {
     const RValue* cell = VM_LocalSlotCell(frame, operand);
-    if (cell == nullptr || cell->Kind() != KIND_ARRAY || cell->pArray == nullptr) return false;
-    const CValueArray* array = cell->pArray;
-    const int index = VM_Read<int32_t>(*sp);
-    if (array->m_pOwner == nullptr || index < 0) return false;
-    int row, column;
-    Array_SplitIndex(index, &row, &column);
-    if (row >= array->m_RowCount || column >= array->m_pRows[row].m_Length) return false;
-    const RValue* element = &array->m_pRows[row].m_pCells[column];
-    if (!VM_IsPlainNumber(element->kind)) return false;
+    const RValue* element = cell != nullptr ? VM_PlainElement(cell, VM_Read<int32_t>(*sp)) : nullptr;
+    if (element == nullptr) return false;
     *sp -= sizeof(RValue) - 4;
     VM_CopyCellWords(*sp, element);
     return true;

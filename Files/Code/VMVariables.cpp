@@ -35,11 +35,6 @@ RValue* VM_ObjectSlot(TKObjectBase* object, int slot)
     return object->FindOrCreateVar(slot);
 }
 
-void VM_ObjectCopied(TKObjectBase* object)
-{
-    GC_WriteBarrier(VM_CurrentOwner(), object);
-}
-
 void VM_StoreArgumentsObject(TKObjectBase* locals, TKObjectBase* argumentsObject)
 {
     if (VM_StoreNoArgumentsObject(locals, argumentsObject)) return;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -223,7 +224,7 @@ return best
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     Runner_InstallCoreHooks();
     MacRunner_InstallShell();
@@ -238,6 +239,9 @@ int main()
         }
         setenv("DISPLAY", server.Display().c_str(), 1);
     }
+    // For a profiler: "--ours INSTANCES PASSES" runs our side alone, as it is timed.
+    if (argc == 4 && std::strcmp(argv[1], "--ours") == 0)
+        return OursPerInstance(std::atoi(argv[2]), std::atoi(argv[3])).nsPerInstance < 0 ? 1 : 0;
     std::string rows, table;
     char line[192];
     std::snprintf(line, sizeof line, "%-10s %14s %14s %8s %14s %8s %12s\n", "instances", "ours ns/inst", "lua method",

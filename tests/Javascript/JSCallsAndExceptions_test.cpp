@@ -639,6 +639,19 @@ TEST_F(JSCalls, CallsOfFunctionValuesFromBytecode)
     EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&third.script)), JSObj(receiver)).Kind(), KIND_UNDEFINED);
     // Filling up 2000 parameters takes a larger stack block; the given arguments move with it.
     EXPECT_EQ(run(JSObj(JS_NewScriptFunction(&wide.script)), JSObj(receiver)).val, 3);
+    // Called again, its length known, a function value is entered in the dispatch loop: the same this and answer, and
+    // its locals given back at each return; one that still needs its parameters filled up takes the general call.
+    RValue again = JSObj(JS_NewScriptFunction(&add.script));
+    RValue thirdAgain = JSObj(JS_NewScriptFunction(&third.script));
+    EXPECT_EQ(run(again, JSObj(receiver)).val, 6);
+    EXPECT_EQ(run(thirdAgain, JSObj(receiver)).Kind(), KIND_UNDEFINED);
+    const int objects = g_ObjectTable.m_count;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(run(again, JSObj(receiver)).val, 6);
+        EXPECT_EQ(run(thirdAgain, JSObj(receiver)).Kind(), KIND_UNDEFINED);
+    }
+    EXPECT_EQ(g_ObjectTable.m_count, objects);
     // A built-in gets this and the arguments; a primitive this arrives as its object.
     RValue builtin = JSObj(JS_NewBuiltinFunction(Recording, 0));
     EXPECT_EQ(run(builtin, JSObj(receiver)).val, 2);

@@ -185,8 +185,8 @@ large:
     }
 }
 
-// A variable of self with an int constant added to it or taken from it: one step for a real, the general operators
-// for another kind (a 64-bit int stays one).
+// A variable of self with an int constant added to it or taken from it, stored back into it or into another one:
+// one step for a real, the general operators for another kind (a 64-bit int stays one).
 TEST(VMPrograms, SelfVariableWithAConstantRealOrOtherKind)
 {
     CVMProgram p(R"(
@@ -198,6 +198,12 @@ TEST(VMPrograms, SelfVariableWithAConstantRealOrOtherKind)
     push.v self.n
     push.i 1
     sub.i.v
+    pop.v.v self.m
+    push.v self.n
+    push.i 2
+    sub.i.v
+    pop.v.v self.n
+    push.v self.m
     ret.v
 )");
     ASSERT_TRUE(p.Ok()) << p.Error();
@@ -214,6 +220,8 @@ TEST(VMPrograms, SelfVariableWithAConstantRealOrOtherKind)
         EXPECT_EQ(r.Kind(), c.kind);
         EXPECT_DOUBLE_EQ(c.kind == KIND_INT64 ? static_cast<double>(r.v64) : r.val, 5);
         EXPECT_EQ(Variable_CellOf(self, 100000)->Kind(), c.kind);
+        const RValue* n = Variable_CellOf(self, 100000);
+        EXPECT_DOUBLE_EQ(c.kind == KIND_INT64 ? static_cast<double>(n->v64) : n->val, 4);
         TKObjectBase::Free(self);
     }
 }
