@@ -6,9 +6,67 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace
 {
+
+// libcurl, with the TLS, directory and authentication libraries it brings, is some two dozen shared libraries: it is
+// loaded when the first client is made, so that a run that fetches nothing does not load them at start-up.
+struct SCurlLibrary
+{
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+template <typename T> bool Resolve(void* library, const char* name, T* function)
+{
+    *function = reinterpret_cast<T>(dlsym(library, name));
+    return *function != nullptr;
+}
+
+// The library's functions, or null when it cannot be loaded (the client then starts no request).
+const SCurlLibrary* CurlLibrary()
+{
+    static const SCurlLibrary* const loaded = []() -> const SCurlLibrary*
+    {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        static SCurlLibrary curl;
+        const bool found = Resolve(library, "curl_global_init", &curl.global_init) &&
+                           Resolve(library, "curl_multi_init", &curl.multi_init) &&
+                           Resolve(library, "curl_multi_cleanup", &curl.multi_cleanup) &&
+                           Resolve(library, "curl_multi_add_handle", &curl.multi_add_handle) &&
+                           Resolve(library, "curl_multi_remove_handle", &curl.multi_remove_handle) &&
+                           Resolve(library, "curl_multi_perform", &curl.multi_perform) &&
+                           Resolve(library, "curl_multi_info_read", &curl.multi_info_read) &&
+                           Resolve(library, "curl_easy_init", &curl.easy_init) &&
+                           Resolve(library, "curl_easy_cleanup", &curl.easy_cleanup) &&
+                           Resolve(library, "curl_easy_setopt", &curl.easy_setopt) &&
+                           Resolve(library, "curl_easy_getinfo", &curl.easy_getinfo) &&
+                           Resolve(library, "curl_easy_strerror", &curl.easy_strerror) &&
+                           Resolve(library, "curl_slist_append", &curl.slist_append) &&
+                           Resolve(library, "curl_slist_free_all", &curl.slist_free_all);
+        if (!found || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &curl;
+    }();
+    return loaded;
+}
+
+// Set once the library is loaded; every call below runs only for a client that has its multi handle, made after.
+const SCurlLibrary* g_curl = nullptr;
 
 constexpr long MAX_REDIRECTS = 10;
 constexpr long CONNECT_TIMEOUT_SECONDS = 30;
@@ -104,11 +162,11 @@ struct MCHTTPClient::SImpl
     {
         if (transfer.easy != nullptr)
         {
-            curl_multi_remove_handle(multi, transfer.easy);
-            curl_easy_cleanup(transfer.easy);
+            g_curl->multi_remove_handle(multi, transfer.easy);
+            g_curl->easy_cleanup(transfer.easy);
             transfer.easy = nullptr;
         }
-        curl_slist_free_all(transfer.headerList);
+        if (transfer.headerList != nullptr) g_curl->slist_free_all(transfer.headerList);
         transfer.headerList = nullptr;
         if (transfer.file != nullptr)
         {
@@ -132,15 +190,15 @@ void MCHTTPClient::PollShared()
 
 MCHTTPClient::MCHTTPClient() : m_impl(std::make_unique<SImpl>())
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (initialised) m_impl->multi = curl_multi_init();
+    g_curl = CurlLibrary();
+    if (g_curl != nullptr) m_impl->multi = g_curl->multi_init();
 }
 
 MCHTTPClient::~MCHTTPClient()
 {
     for (auto& transfer : m_impl->transfers)
         m_impl->Release(*transfer);
-    if (m_impl->multi != nullptr) curl_multi_cleanup(m_impl->multi);
+    if (m_impl->multi != nullptr) g_curl->multi_cleanup(m_impl->multi);
     if (g_sharedClient == this) g_sharedClient = nullptr;
 }
 
@@ -149,46 +207,46 @@ uint64_t MCHTTPClient::Start(MCHTTPRequest request)
     if (m_impl->multi == nullptr || !MCHTTP_IsWebURL(request.url)) return 0;
     auto transfer = std::make_unique<STransfer>();
     transfer->request = std::move(request);
-    CURL* easy = curl_easy_init();
+    CURL* easy = g_curl->easy_init();
     if (easy == nullptr) return 0;
     transfer->easy = easy;
     const MCHTTPRequest& r = transfer->request;
 
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, MCHTTP_Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, MCHTTP_Header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    g_curl->easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    g_curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    g_curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    g_curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    g_curl->easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    g_curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
+    g_curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    g_curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    g_curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, MCHTTP_Write);
+    g_curl->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    g_curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, MCHTTP_Header);
+    g_curl->easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     // An announced length past the limit is refused before any of the body is taken.
     if (r.maxBodyBytes > 0)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(std::min<uint64_t>(r.maxBodyBytes, INT64_MAX)));
+        g_curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                            static_cast<curl_off_t>(std::min<uint64_t>(r.maxBodyBytes, INT64_MAX)));
 
     if (r.body)
     {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body->size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.body->c_str());
+        g_curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body->size()));
+        g_curl->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.body->c_str());
     }
     if (r.method == "HEAD")
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        g_curl->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     else if (r.method == "POST" && !r.body)
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
-    if (r.method != "GET" && r.method != "HEAD") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        g_curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+    if (r.method != "GET" && r.method != "HEAD") g_curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
 
     // No "Expect: 100-continue" round trip before a body.
-    transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+    transfer->headerList = g_curl->slist_append(transfer->headerList, "Expect:");
     for (const MCHTTPHeader& header : r.headers)
-        transfer->headerList = curl_slist_append(transfer->headerList, (header.name + ": " + header.value).c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+        transfer->headerList = g_curl->slist_append(transfer->headerList, (header.name + ": " + header.value).c_str());
+    g_curl->easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
-    if (curl_multi_add_handle(m_impl->multi, easy) != CURLM_OK)
+    if (g_curl->multi_add_handle(m_impl->multi, easy) != CURLM_OK)
     {
         m_impl->Release(*transfer);
         return 0;
@@ -221,10 +279,10 @@ void MCHTTPClient::Poll()
     if (m_impl->multi == nullptr || m_impl->transfers.empty() || m_impl->polling) return;
     m_impl->polling = true;
     int running = 0;
-    curl_multi_perform(m_impl->multi, &running);
+    g_curl->multi_perform(m_impl->multi, &running);
 
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_impl->multi, &queued))
+    while (CURLMsg* message = g_curl->multi_info_read(m_impl->multi, &queued))
     {
         if (message->msg != CURLMSG_DONE) continue;
         for (auto& transfer : m_impl->transfers)
@@ -251,9 +309,9 @@ void MCHTTPClient::Poll()
         if (!transfer->done || transfer->cancelled) continue;
 
         long status = 0;
-        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        g_curl->easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         char* effective = nullptr;
-        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
+        g_curl->easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
         transfer->response.statusCode = static_cast<int>(status);
         transfer->response.url = effective != nullptr ? effective : transfer->request.url;
         m_impl->Release(*transfer);
@@ -272,7 +330,7 @@ void MCHTTPClient::Poll()
                     ? "The response body is longer than " + std::to_string(transfer->request.maxBodyBytes) + " bytes"
                 : transfer->fileFailed ? "The file " + transfer->request.destinationPath + " could not be written"
                 : transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer)
-                                                   : std::string(curl_easy_strerror(transfer->result));
+                                                   : std::string(g_curl->easy_strerror(transfer->result));
             if (transfer->request.callbacks.failed)
                 transfer->request.callbacks.failed(transfer->request.tag, transfer->response);
         }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 SBuiltinFunction* g_pBuiltins = nullptr;
@@ -21,8 +22,9 @@ namespace
 {
 // The registry's first entry of each name, kept in step with it so that looking a name up does not walk the
 // thousands of entries: an open-addressed table of entry ids plus one (0 marks a free slot), its size a power of two
-// kept at least twice the entry count. Registering adds no allocation of its own per entry. A stored name is at most
-// BUILTIN_NAME_CHARS long, so a longer text finds nothing, as a full comparison with the stored name would.
+// kept at least twice the entry count, probed by the hash each entry carries. Registering adds no allocation of its
+// own per entry. A stored name is at most BUILTIN_NAME_CHARS long, so a longer text finds nothing, as a full
+// comparison with the stored name would.
 constexpr size_t kFirstIndexSlots = 8192;
 
 std::vector<int32_t>& NameIndex()
@@ -31,21 +33,24 @@ std::vector<int32_t>& NameIndex()
     return index;
 }
 
-uint32_t NameHash(const char* name)
+// The copies of names registered alone (a table's rows keep pointing at their own texts), freed with the table.
+std::vector<std::unique_ptr<char[]>>& OwnedNames()
 {
-    uint32_t hash = 2166136261u;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c)
-        hash = (hash ^ *c) * 16777619u;
-    return hash;
+    static std::vector<std::unique_ptr<char[]>> names;
+    return names;
 }
 
 // The slot that holds the name's entry, or the free slot where it would go.
-size_t NameSlot(const std::vector<int32_t>& index, const char* name)
+size_t NameSlot(const std::vector<int32_t>& index, const char* name, uint32_t hash)
 {
     const size_t mask = index.size() - 1;
-    size_t slot = NameHash(name) & mask;
-    while (index[slot] != 0 && std::strcmp(g_pBuiltins[index[slot] - 1].name, name) != 0)
+    size_t slot = hash & mask;
+    for (int32_t held = index[slot]; held != 0; held = index[slot])
+    {
+        const SBuiltinFunction& entry = g_pBuiltins[held - 1];
+        if (entry.hash == hash && std::strcmp(entry.name, name) == 0) break;
         slot = (slot + 1) & mask;
+    }
     return slot;
 }
 
@@ -57,11 +62,26 @@ void IndexEntry(int id)
     {
         std::vector<int32_t> grown(std::max(kFirstIndexSlots, index.size() * 2), 0);
         for (int32_t held : index)
-            if (held != 0) grown[NameSlot(grown, g_pBuiltins[held - 1].name)] = held;
+            if (held != 0)
+            {
+                const SBuiltinFunction& entry = g_pBuiltins[held - 1];
+                grown[NameSlot(grown, entry.name, entry.hash)] = held;
+            }
         index.swap(grown);
     }
-    const size_t slot = NameSlot(index, g_pBuiltins[id].name);
+    const SBuiltinFunction& entry = g_pBuiltins[id];
+    const size_t slot = NameSlot(index, entry.name, entry.hash);
     if (index[slot] == 0) index[slot] = id + 1;
+}
+
+// Appends an entry whose name stays valid as long as the table and is at most BUILTIN_NAME_CHARS long.
+void AppendEntry(const char* name, uint32_t hash, BuiltinFunc function, int argCount, bool flag)
+{
+    if (g_BuiltinCount == g_BuiltinCapacity) Builtin_Reserve(g_BuiltinCapacity + 1);
+    const int id = g_BuiltinCount++;
+    g_pBuiltins[id] = {name, function, argCount, static_cast<uint8_t>(flag ? 1 : 0), -1, hash};
+    // A later entry of a name already there is not found by name, as the first one is met first.
+    IndexEntry(id);
 }
 } // namespace
 
@@ -69,7 +89,7 @@ static SBuiltinFunction* Builtin_FindEntry(const char* name)
 {
     const std::vector<int32_t>& index = NameIndex();
     if (index.empty()) return nullptr;
-    const int32_t held = index[NameSlot(index, name)];
+    const int32_t held = index[NameSlot(index, name, Builtin_NameHash(name))];
     return held != 0 ? &g_pBuiltins[held - 1] : nullptr;
 }
 
@@ -84,24 +104,28 @@ void Builtin_Reserve(int count)
 
 void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag)
 {
-    if (g_BuiltinCount == g_BuiltinCapacity) Builtin_Reserve(g_BuiltinCapacity + 1);
-    const int id = g_BuiltinCount++;
-    SBuiltinFunction& entry = g_pBuiltins[id];
-    // strncpy fills the rest of the name with zeros; the last byte is the terminator of a 64-character name.
-    std::strncpy(entry.name, name != nullptr ? name : "", BUILTIN_NAME_CHARS);
-    entry.name[BUILTIN_NAME_CHARS] = '\0';
-    entry.function = function;
-    entry.argCount = argCount;
-    entry.flag = flag ? 1 : 0;
-    entry.reserved = -1;
-    // A later entry of a name already there is not found by name, as the first one is met first.
-    IndexEntry(id);
+    // The caller's text may not outlive the call: the registry keeps a copy, cut to the longest name.
+    const char* text = name != nullptr ? name : "";
+    const size_t length = strnlen(text, BUILTIN_NAME_CHARS);
+    auto copy = std::make_unique<char[]>(length + 1);
+    std::memcpy(copy.get(), text, length);
+    copy[length] = '\0';
+    OwnedNames().push_back(std::move(copy));
+    const char* kept = OwnedNames().back().get();
+    AppendEntry(kept, Builtin_NameHash(kept), function, argCount, flag);
 }
 
 void Builtin_RegisterTable(const SBuiltinEntry* rows, size_t count)
 {
+    Builtin_Reserve(g_BuiltinCount + static_cast<int>(count));
     for (size_t i = 0; i < count; ++i)
-        Builtin_Register(rows[i].name, rows[i].function, rows[i].argCount, rows[i].flag);
+    {
+        const SBuiltinEntry& row = rows[i];
+        if (row.longName || row.name == nullptr)
+            Builtin_Register(row.name, row.function, row.argCount, row.flag);
+        else
+            AppendEntry(row.name, row.hash, row.function, row.argCount, row.flag);
+    }
 }
 
 void Builtin_SetFunction(const char* name, BuiltinFunc function)
@@ -183,6 +207,7 @@ void Builtin_Free()
     TK_FREE(g_pBuiltins);
     g_pBuiltins = nullptr;
     std::fill(NameIndex().begin(), NameIndex().end(), 0);
+    OwnedNames().clear();
     g_BuiltinCount = 0;
     g_BuiltinCapacity = 0;
 }

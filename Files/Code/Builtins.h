@@ -17,7 +17,7 @@ using BuiltinFunc = void (*)(RValue& result, CInstance* self, CInstance* other, 
     void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other,    \
               [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
-// Longest name a built-in can have; it is stored whole.
+// Longest name a built-in can have; it is stored whole, a longer one is cut to this length.
 constexpr int BUILTIN_NAME_CHARS = 64;
 // The table grows by this many entries whenever it is full.
 constexpr int BUILTIN_GROWTH = 500;
@@ -28,13 +28,26 @@ constexpr int CALLABLE_SCRIPT_EXECUTE = 499999; // script_execute when the game 
 constexpr int CALLABLE_EXTENSION_BASE = 500000;
 constexpr int CALLABLE_NONE = -1;
 
+// The hash of a built-in's name (FNV-1a over at most BUILTIN_NAME_CHARS characters), which the registry's name index
+// is keyed by; a registration table's rows have theirs worked out when the program is compiled.
+constexpr uint32_t Builtin_NameHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (int i = 0; name != nullptr && i < BUILTIN_NAME_CHARS && name[i] != 0; ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return hash;
+}
+
 struct SBuiltinFunction
 {
-    char name[BUILTIN_NAME_CHARS + 1]; // a 64-character name keeps its terminator
+    // The registering family's own text (a registration table's row), or the registry's copy of a name registered
+    // alone; at most BUILTIN_NAME_CHARS characters either way.
+    const char* name;
     BuiltinFunc function;
     int32_t argCount; // fixed count, or -1 for any number
     uint8_t flag;     // stored as the registering family passes it; nothing decides on it
     int32_t reserved; // -1
+    uint32_t hash;    // Builtin_NameHash of the name
 };
 
 // The registry's entries, the number in use and the capacity.
@@ -50,13 +63,32 @@ extern SBuiltinFunction* CurrentFunction;
 void Builtin_Reserve(int count);
 // Appends an entry (a name registered twice makes two entries; lookups find the first).
 void Builtin_Register(const char* name, BuiltinFunc function, int argCount, bool flag);
-// One row of a family's registration table.
+// One row of a family's registration table. Tables are constant arrays: the hash and the length of each row's name
+// are worked out when the program is compiled, and the registry keeps pointing at the row's name, so registering a
+// table copies a few words a row and hashes nothing.
 struct SBuiltinEntry
 {
+    constexpr SBuiltinEntry(const char* rowName, BuiltinFunc rowFunction, int rowArgCount, bool rowFlag)
+        : name(rowName), function(rowFunction), argCount(rowArgCount), flag(rowFlag), hash(Builtin_NameHash(rowName)),
+          longName(NameLength(rowName) > BUILTIN_NAME_CHARS)
+    {
+    }
+
     const char* name;
     BuiltinFunc function;
     int argCount; // fixed count, or -1 for any number
     bool flag;
+    uint32_t hash;
+    bool longName; // longer than BUILTIN_NAME_CHARS: the registry keeps a cut copy
+
+private:
+    static constexpr int NameLength(const char* text)
+    {
+        int length = 0;
+        while (text != nullptr && text[length] != 0 && length <= BUILTIN_NAME_CHARS)
+            ++length;
+        return length;
+    }
 };
 // Registers the rows of a table in order.
 void Builtin_RegisterTable(const SBuiltinEntry* rows, size_t count);

@@ -5,6 +5,8 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <algorithm>
+
 namespace
 {
 CCode** g_pCodeList = nullptr;
@@ -17,22 +19,35 @@ bool GameHasCode()
 }
 } // namespace
 
-int Code_CreateFromIndex(int index, int kind)
+namespace
+{
+// Makes room for at least count positions; false when the memory cannot be had.
+bool Reserve(int count)
 {
     if (g_pCodeList == nullptr)
     {
-        g_CodeListCapacity = g_CodeChunk.count > 0 ? g_CodeChunk.count : 1;
+        g_CodeListCapacity = std::max({count, g_CodeChunk.count, 1});
         g_pCodeList = static_cast<CCode**>(TK_ALLOC_CLEAR(sizeof(CCode*) * g_CodeListCapacity));
-        if (g_pCodeList == nullptr) return 0;
+        return g_pCodeList != nullptr;
     }
-    if (g_CodeListCount >= g_CodeListCapacity)
-    {
-        const int capacity = (3 * g_CodeListCapacity + 1) / 2;
-        CCode** grown = static_cast<CCode**>(TK_REALLOC(g_pCodeList, sizeof(CCode*) * capacity));
-        if (grown == nullptr) return 0;
-        g_pCodeList = grown;
-        g_CodeListCapacity = capacity;
-    }
+    if (count <= g_CodeListCapacity) return true;
+    const int capacity = std::max(count, (3 * g_CodeListCapacity + 1) / 2);
+    CCode** grown = static_cast<CCode**>(TK_REALLOC(g_pCodeList, sizeof(CCode*) * capacity));
+    if (grown == nullptr) return false;
+    g_pCodeList = grown;
+    g_CodeListCapacity = capacity;
+    return true;
+}
+} // namespace
+
+void Code_ReserveList(int more)
+{
+    if (more > 0) Reserve(g_CodeListCount + more);
+}
+
+int Code_CreateFromIndex(int index, int kind)
+{
+    if (!Reserve(g_CodeListCount + 1)) return 0;
     CCode* code = (index == -1 || !GameHasCode()) ? nullptr : new CCode(index, kind);
     g_pCodeList[g_CodeListCount] = code;
     return g_CodeListCount++;

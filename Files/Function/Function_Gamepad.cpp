@@ -189,7 +189,5 @@ const SBuiltinEntry kGamepadBuiltins[] = {
 void InitGamepadFunctions()
 {
     Builtin_RegisterTable(kGamepadBuiltins);
-
-    GamepadMapping_Fill();
     GamepadInitM();
 }

@@ -2,6 +2,7 @@
 
 #include "Files/IO/GameControllerPads.h"
 #include "Files/IO/GamePad.h"
+#include "Files/IO/GamepadMapping.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Console.h"
 
@@ -54,6 +55,8 @@ void StartPlugin(void* library, const std::string& path)
 {
     s_plugin = {};
     s_plugin.library = library;
+    // The plug-in applies the mappings of the database, which it reads itself.
+    GamepadMapping_Fill();
     if (auto enumerate = Lookup<TPluginCall>(library, "EnumerateGamepads")) enumerate();
     s_plugin.init = Lookup<TPluginCall>(library, "TamrikGamepadInitM");
     s_plugin.quit = Lookup<TPluginCall>(library, "TamrikGamepadQuitM");

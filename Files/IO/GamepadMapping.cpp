@@ -15,6 +15,8 @@ SGamepadMapping* SGamepadMapping::s_pGPDatabaseEntries = nullptr;
 
 namespace
 {
+// The start-up texts are read into the database once per process, when something first needs it.
+bool s_filled = false;
 
 // The mapping lines' keys in slot order.
 constexpr const char* kSlotKeys[GAMEPAD_MAPPING_SLOTS] = {
@@ -147,6 +149,8 @@ SGamepadMapping::SGamepadMapping(const char* guid, const char* name)
 SGamepadMapping* SGamepadMapping::CreateFromString(const char* line)
 {
     if (line == nullptr) return nullptr;
+    // The start-up texts go in first, so that what is added now stays the newest.
+    GamepadMapping_Fill();
     char* copy = String_Dup(line);
     char* firstComma = std::strchr(copy, ',');
     char* secondComma = firstComma != nullptr ? std::strchr(firstComma + 1, ',') : nullptr;
@@ -222,6 +226,7 @@ int32_t SGamepadMapping::CreateFromFile(const char* fileName)
 
 SGamepadMapping* SGamepadMapping::FindFromGUID(const uint8_t guid[16])
 {
+    GamepadMapping_Fill();
     char digits[33];
     for (int i = 0; i < 16; ++i)
         std::snprintf(digits + 2 * i, 3, "%02x", guid[i]);
@@ -232,6 +237,7 @@ SGamepadMapping* SGamepadMapping::FindFromGUID(const uint8_t guid[16])
 
 std::string GamepadMapping_ListText()
 {
+    GamepadMapping_Fill();
     std::string text;
     for (const SGamepadMapping* mapping = SGamepadMapping::s_pGPDatabaseEntries; mapping != nullptr;
          mapping = mapping->m_pNext)
@@ -256,6 +262,8 @@ std::string GamepadMapping_ListText()
 
 void GamepadMapping_Fill()
 {
+    if (s_filled) return;
+    s_filled = true;
     const char* builtin = GamepadMapping_BuiltinText();
     SGamepadMapping::CreateFromFileAsString(builtin, static_cast<int32_t>(std::strlen(builtin)));
     SGamepadMapping::CreateFromFile("gamecontrollerdb.txt");

@@ -82,7 +82,10 @@ struct TK_PLUGIN_API SGamepadMapping
 
 // The whole database as mapping lines, newest first.
 std::string GamepadMapping_ListText();
-// Start-up fill: the built-in text, then "gamecontrollerdb.txt", then the environment variable.
+// The start-up fill, done once per process on the first call: the built-in text, then "gamecontrollerdb.txt", then
+// the environment variable. Adding, finding and listing mappings call it first, and so does the start of a gamepad
+// plug-in, which reads the database itself; nothing else needs the database, so a game that never asks for it never
+// parses it.
 void GamepadMapping_Fill();
 // The built-in mapping text.
 const char* GamepadMapping_BuiltinText();

@@ -17,10 +17,34 @@
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
+#include "Files/Support/Bucket.h"
 
 #include <cstddef>
+#include <new>
 
 CHash<CInstance>* InstanceIdHash = nullptr;
+
+namespace
+{
+// 1,024 instances a block (one more element's room holds the block's header); a block's pages are touched only as
+// its instances are first handed out.
+constexpr unsigned kInstanceBytes = (sizeof(CInstance) + 15u) / 16u * 16u;
+CBucket<kInstanceBytes, kInstanceBytes * 1025u, false> s_InstancePool;
+} // namespace
+
+void* CInstance::operator new(size_t size)
+{
+    if (size == sizeof(CInstance))
+        if (void* element = s_InstancePool.Alloc(false)) return element;
+    return ::operator new(size);
+}
+
+void CInstance::operator delete(void* element, size_t size)
+{
+    if (element == nullptr) return;
+    // What the pool did not hand out (its blocks could not be had) came from the heap.
+    if (size != sizeof(CInstance) || !s_InstancePool.Free(element)) ::operator delete(element);
+}
 
 // Every instance has the game's instance variables: compiled units address them by slot, in the slot array (slots
 // made at run time beyond the game's count live in the variable map, keyed by slot).

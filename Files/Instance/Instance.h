@@ -5,6 +5,7 @@
 #include "Files/Code/WithList.h"
 #include "Files/Object/ChainedHash.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CObject;
@@ -42,6 +43,11 @@ class CInstance : public TKObjectBase
 public:
     CInstance(float x, float y, int id, int objectIndex, bool addToObjectList);
     ~CInstance() override;
+
+    // Instances come from a pool that takes memory in large blocks, so a room of thousands of instances starts and
+    // ends without a heap allocation and release apiece. Used on the main thread only.
+    static void* operator new(size_t size);
+    static void operator delete(void* element, size_t size);
 
     void SetObjectIndex(int objectIndex, bool addToObjectList);
     void ChangeObject(int objectIndex);

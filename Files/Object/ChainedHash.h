@@ -1,6 +1,8 @@
 #pragma once
 // Chained hash table from a signed 32-bit key to a pointer: a power-of-two number of buckets, each a doubly linked
-// {head, tail} chain of nodes, new nodes appended at the tail. The table does not own the values.
+// {head, tail} chain of nodes, new nodes appended at the tail. The table does not own the values. Its nodes come from
+// blocks the table keeps (the free ones linked through their next field), so that filling it with thousands of keys,
+// as a room's instances do, takes no heap allocation apiece.
 #include <cstdint>
 
 template <typename T> class CHash
@@ -25,6 +27,12 @@ public:
     {
         Clear();
         delete[] m_buckets;
+        while (m_blocks != nullptr)
+        {
+            Node* next = m_blocks->next;
+            delete[] m_blocks;
+            m_blocks = next;
+        }
     }
     CHash(const CHash&) = delete;
     CHash& operator=(const CHash&) = delete;
@@ -32,7 +40,8 @@ public:
     void Insert(int32_t key, T* value)
     {
         Bucket& b = m_buckets[key & m_mask];
-        Node* node = new Node{b.tail, nullptr, key, value};
+        Node* node = NewNode();
+        *node = {b.tail, nullptr, key, value};
         if (b.tail != nullptr)
             b.tail->next = node;
         else
@@ -82,7 +91,7 @@ public:
             while (n != nullptr)
             {
                 Node* next = n->next;
-                delete n;
+                FreeNode(n);
                 n = next;
             }
             m_buckets[i] = {nullptr, nullptr};
@@ -118,11 +127,39 @@ private:
             n->next->prev = n->prev;
         else
             b.tail = n->prev;
-        delete n;
+        FreeNode(n);
         --m_count;
+    }
+
+    // Blocks grow from a few nodes to this many (after the node that links the blocks), so a small table stays small.
+    static constexpr int kMaxBlockNodes = 256;
+
+    Node* NewNode()
+    {
+        if (m_free == nullptr)
+        {
+            Node* block = new Node[m_blockNodes + 1];
+            block[0].next = m_blocks;
+            m_blocks = block;
+            for (int i = 1; i <= m_blockNodes; ++i)
+                FreeNode(&block[i]);
+            if (m_blockNodes < kMaxBlockNodes) m_blockNodes *= 2;
+        }
+        Node* node = m_free;
+        m_free = node->next;
+        return node;
+    }
+
+    void FreeNode(Node* node)
+    {
+        node->next = m_free;
+        m_free = node;
     }
 
     int m_mask;
     Bucket* m_buckets;
     int m_count = 0;
+    Node* m_blocks = nullptr; // newest first, linked through the first node's next
+    Node* m_free = nullptr;
+    int m_blockNodes = 4; // the size of the next block
 };

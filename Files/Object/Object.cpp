@@ -7,10 +7,12 @@
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
 #include "Files/Runner/GameImage.h"
+#include "Files/Support/Bucket.h"
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 bool g_bObjectSpriteMarker = false;
 
@@ -18,6 +20,22 @@ namespace
 {
 constexpr uint32_t kSpriteMarkerBit = 0x80000000u;
 constexpr uint32_t kSpriteKindBits = 0x70000000u;
+
+// The nodes of every object's instance lists come from one pool: a room of thousands of instances takes two nodes
+// each (its object's list and the lists of the object and its ancestors) without a heap allocation apiece. Used on
+// the main thread only.
+CBucket<sizeof(SInstanceNode), 262144u, false> s_InstanceNodes;
+static_assert(sizeof(SInstanceNode) % 8 == 0, "a pool element holds the free-list link");
+
+SInstanceNode* NewNode(SInstanceNode* previous, CInstance* instance)
+{
+    return new (s_InstanceNodes.Alloc(false)) SInstanceNode{nullptr, previous, instance};
+}
+
+void FreeNode(SInstanceNode* node)
+{
+    s_InstanceNodes.Free(node);
+}
 
 float WordAsFloat(uint32_t word)
 {
@@ -54,7 +72,7 @@ bool Event_IsDefined(const CEvent* event)
 
 void SObjectInstanceList::Append(CInstance* instance)
 {
-    auto* node = new SInstanceNode{nullptr, m_pLast, instance};
+    SInstanceNode* node = NewNode(m_pLast, instance);
     if (m_pLast != nullptr)
         m_pLast->m_pNext = node;
     else
@@ -76,7 +94,7 @@ bool SObjectInstanceList::Remove(CInstance* instance)
             n->m_pNext->m_pPrev = n->m_pPrev;
         else
             m_pLast = n->m_pPrev;
-        delete n;
+        FreeNode(n);
         --m_count;
         return true;
     }
@@ -88,7 +106,7 @@ void SObjectInstanceList::Free()
     while (m_pFirst != nullptr)
     {
         SInstanceNode* next = m_pFirst->m_pNext;
-        delete m_pFirst;
+        FreeNode(m_pFirst);
         m_pFirst = next;
     }
     m_pLast = nullptr;

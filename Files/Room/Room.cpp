@@ -15,8 +15,10 @@
 
 namespace
 {
-constexpr int kMapCells = 128;
-}
+// A room's maps (its layers, elements and instance elements by id) start small and grow as they fill: most rooms hold
+// a few of each, and every room of the game has its maps from the load on.
+constexpr int kMapCells = 16;
+} // namespace
 
 SRoomEntryList* RoomEntryList_Create(int32_t count)
 {

@@ -147,6 +147,8 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
     if (instanceCount != 0)
     {
         m_pEntryInstances = RoomEntryList_Create(static_cast<int32_t>(instanceCount));
+        // Each record takes two positions of the code list below.
+        Code_ReserveList(2 * static_cast<int>(instanceCount));
         for (uint32_t i = 0; i < instanceCount; ++i)
         {
             // Checked again here: the code indices are written back into the image, and a record that overlaps the

@@ -45,6 +45,9 @@ char** g_MapOnlyNames = nullptr;
 int g_MapOnlyCount = 0;
 char** g_PlainNames = nullptr;
 int g_PlainCount = 0;
+// The room g_PlainNames has: it doubles when full, so linking a game's hundreds of names does not copy the list at
+// every name.
+int g_PlainCapacity = 0;
 // The id of every plain name, keyed by its copy in g_PlainNames: a lookup does not compare against every name.
 CHashMap<const char*, int>* g_pPlainNameMap = nullptr;
 SLocals* g_Locals = nullptr;
@@ -192,7 +195,11 @@ int Code_Variable_AddName(const char* name)
 {
     const int found = Code_Variable_FindName(name);
     if (found >= 0) return found;
-    TK_RESIZE(g_PlainNames, sizeof(char*) * (g_PlainCount + 1));
+    if (g_PlainCount == g_PlainCapacity)
+    {
+        g_PlainCapacity = g_PlainCapacity > 0 ? 2 * g_PlainCapacity : 256;
+        TK_RESIZE(g_PlainNames, sizeof(char*) * static_cast<size_t>(g_PlainCapacity));
+    }
     g_PlainNames[g_PlainCount] = String_Dup(name);
     if (g_pPlainNameMap == nullptr) g_pPlainNameMap = new CHashMap<const char*, int>(kInstanceMapCells);
     g_pPlainNameMap->Insert(g_PlainNames[g_PlainCount], g_PlainCount);

@@ -7,11 +7,14 @@
 //   their names), fresh processes as above;
 // and beside each fresh-process row the peak of memory the work added to its process (resident set, MB).
 // A load is the runner's whole start-up on the file at its path, as the program starts a game (finding and mapping
-// the file, every chunk, the graphics device, the first room with its instances, the end of the run); a fresh
-// process makes its hidden GL surface before the timing, as the program has its window before it loads. A load that
-// does not enter the game's main loop fails the program. Times are CPU seconds of the process. The load with the
-// first frame has no goal: texture pages are decoded and handed to GL when first drawn, so that frame carries the
-// image decoding (PNG) and the driver's texture uploads of what the first room shows.
+// the file, every chunk, the graphics device, the first room with its instances); the clock stops when the game has
+// entered its main loop, ready for its first frame, and the raw read's stops when every page has been read. What
+// follows on either side (the end of the run, which frees the game and unmaps the file; the raw read's unmapping) is
+// timed apart and shown in a row of its own beside the fresh-process rows, without a goal. A fresh process makes its
+// hidden GL surface before the timing, as the program has its window before it loads. A load that does not enter the
+// game's main loop fails the program. Times are CPU seconds of the process. The load with the first frame has no
+// goal and is timed whole, with the end of the run: texture pages are decoded and handed to GL when first drawn, so
+// that frame carries the image decoding (PNG) and the driver's texture uploads of what the first room shows.
 // Release build, 8-core machine, when the reference still read the file with read(): the game's load 44 ms warm
 // (81x a warm read of 0.54 ms), with its first frame 252 ms; compiling the 28 built-in GL programs at device creation
 // is the largest part of the load (about 45% in a profile). Loads timed after runs with a frame cost less than half
@@ -117,29 +120,41 @@ double CpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// CPU seconds of one run of the work; negative when it failed.
-double Timed(const std::function<bool()>& work)
+// CPU seconds of one run of the work: to the moment it marked itself done (with *done, when the work sets it) and
+// whole, with what it does after; negative when it failed.
+struct STimes
 {
+    double done = -1;
+    double whole = -1;
+};
+
+STimes Timed(const std::function<bool(double* done)>& work)
+{
+    double done = -1;
     const double start = CpuSeconds();
-    return work() ? CpuSeconds() - start : -1;
+    const bool ok = work(&done);
+    const double end = CpuSeconds();
+    if (!ok) return {};
+    return {(done >= start ? done : end) - start, end - start};
 }
 
-double Best(const std::function<bool()>& work)
+// The best of several runs after an untimed one, to the moment each marked itself done.
+double Best(const std::function<bool(double* done)>& work)
 {
-    if (!work()) return -1;
+    if (Timed(work).done < 0) return -1;
     double best = 1e30;
     for (int run = 0; run < kRuns; ++run)
     {
-        const double t = Timed(work);
+        const double t = Timed(work).done;
         if (t < 0) return -1;
         best = std::min(best, t);
     }
     return best;
 }
 
-// The reference: the file mapped as the runner maps it, every page read once; false when it cannot be mapped or the
-// pages read do not cover the file.
-bool MapAndTouch(const fs::path& path, size_t* size)
+// The reference: the file mapped as the runner maps it, every page read once (*done is the CPU time then), then
+// unmapped; false when it cannot be mapped or the pages read do not cover the file.
+bool MapAndTouch(const fs::path& path, size_t* size, double* done)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -157,6 +172,7 @@ bool MapAndTouch(const fs::path& path, size_t* size)
     for (size_t at = 0; at < *size; at += page, touched += std::min(page, *size - at))
         sum = static_cast<uint8_t>(sum + bytes[at]);
     g_Sum = sum;
+    *done = CpuSeconds();
     munmap(data, *size);
     return touched == *size;
 }
@@ -178,21 +194,29 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool LoadGame(const fs::path& path)
+// The load to the start of the first room; *done is the CPU time once the game has entered its main loop, before
+// the end of the run.
+bool LoadGame(const fs::path& path, double* done)
 {
-    return LoaderRun_File(path.c_str(), true);
+    SLoaderRunSteps steps;
+    steps.loadOnly = true;
+    steps.during = [](void* context) { *static_cast<double*>(context) = CpuSeconds(); };
+    steps.context = done;
+    return LoaderRun_File(path.c_str(), steps) && *done >= 0;
 }
 
-bool LoadGameAndDrawAFrame(const fs::path& path)
+// Timed whole: the load, the first frame and the end of the run.
+bool LoadGameAndDrawAFrame(const fs::path& path, double*)
 {
     return LoaderRun_File(path.c_str());
 }
 
-// What a fresh process of this program measured: CPU seconds (negative when it failed) and the peak of resident
-// memory the work added, in MB.
+// What a fresh process of this program measured: CPU seconds to the end of the work (negative when it failed) and
+// with what follows it, and the peak of resident memory the work added, in MB.
 struct SFresh
 {
     double seconds = -1;
+    double withEnd = -1;
     double megabytes = -1;
 };
 
@@ -200,18 +224,18 @@ struct SFresh
 SFresh FreshMedian(const char* mode, const fs::path& path)
 {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<double> seconds, megabytes;
+    std::vector<double> seconds, withEnd, megabytes;
     for (int run = 0; run < kRuns; ++run)
     {
         FILE* pipe = popen(("'" + self + "' --once " + mode + " '" + path.string() + "'").c_str(), "r");
         if (pipe == nullptr) return {};
         // The runner writes its console to the standard output too: the figures are on the line marked TKONCE.
-        double cpu = -1, added = -1;
+        double cpu = -1, whole = -1, added = -1;
         char line[4096];
         while (std::fgets(line, sizeof line, pipe) != nullptr)
         {
-            double c = 0, a = 0;
-            if (std::sscanf(line, "TKONCE %lf %lf", &c, &a) == 2) cpu = c, added = a;
+            double c = 0, w = 0, a = 0;
+            if (std::sscanf(line, "TKONCE %lf %lf %lf", &c, &w, &a) == 3) cpu = c, whole = w, added = a;
         }
         if (pclose(pipe) != 0 || cpu < 0)
         {
@@ -219,32 +243,35 @@ SFresh FreshMedian(const char* mode, const fs::path& path)
             return {};
         }
         seconds.push_back(cpu);
+        withEnd.push_back(whole);
         megabytes.push_back(added);
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(megabytes.begin(), megabytes.end());
-    return {seconds[seconds.size() / 2], megabytes[megabytes.size() / 2]};
+    for (std::vector<double>* figures : {&seconds, &withEnd, &megabytes})
+        std::sort(figures->begin(), figures->end());
+    return {seconds[seconds.size() / 2], withEnd[withEnd.size() / 2], megabytes[megabytes.size() / 2]};
 }
 
 // One timed run in this fresh process: "raw" maps and touches the file, "load" loads it on its own bytecode (after
 // making the hidden surface that every run of the process shares), "game" loads it with the game's compiled code.
-// Prints the CPU seconds and the peak of resident memory the work added (MB).
+// Prints the CPU seconds to the end of the work and with what follows it, and the peak of resident memory the work
+// added (MB).
 int Once(const std::string& mode, const fs::path& path)
 {
     size_t size = 0;
-    double seconds = -1;
+    STimes times;
     if (mode == "game") CompiledGameInfo_SetFill(&CompiledGame_Fill);
     const bool ready = mode == "raw" || ((mode == "load" || mode == "game") && LoaderRun_Prepare());
     ResetPeak();
     const long before = StatusKilobytes("VmRSS:");
     if (ready && mode == "raw")
-        seconds = Timed([&] { return MapAndTouch(path, &size); });
+        times = Timed([&](double* done) { return MapAndTouch(path, &size, done); });
     else if (ready)
-        seconds = Timed([&] { return LoadGame(path); });
+        times = Timed([&](double* done) { return LoadGame(path, done); });
     const long peak = StatusKilobytes("VmHWM:");
     std::fflush(stdout);
-    if (seconds < 0) return 1;
-    std::printf("\nTKONCE %.6f %.3f\n", seconds, before >= 0 && peak >= 0 ? (peak - before) / 1024.0 : -1.0);
+    if (times.done < 0) return 1;
+    std::printf("\nTKONCE %.6f %.6f %.3f\n", times.done, times.whole,
+                before >= 0 && peak >= 0 ? (peak - before) / 1024.0 : -1.0);
     return 0;
 }
 
@@ -263,6 +290,7 @@ bool FreshRows(const char* label, const char* mode, const fs::path& path)
     if (raw.seconds <= 0 || load.seconds < 0) return false;
     const std::string row = std::string(label) + ", fresh process";
     Row(row.c_str(), load.seconds, raw.seconds);
+    Row((row + ", with the end of the run").c_str(), load.withEnd, raw.withEnd);
     std::printf("%-66s %12.1f %12.1f\n", "  peak memory added (MB)", load.megabytes, raw.megabytes);
     std::printf("TKROW\t%s: peak memory added\t%.1f\t%.1f\tMB\n", row.c_str(), load.megabytes, raw.megabytes);
     return true;
@@ -274,6 +302,8 @@ int main(int argc, char** argv)
     Runner_InstallCoreHooks();
     MacRunner_InstallShell();
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) return Once(argv[2], argv[3]);
+    // Writes the large game file alone, for profiling its load with --once load.
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return GD_SaveImage(argv[2], LargeGame()) ? 0 : 1;
     int failures = 0;
     std::printf("%-66s %12s %12s %8s\n", "", "load ms", "raw read ms", "ratio");
 
@@ -285,10 +315,10 @@ int main(int argc, char** argv)
         ++failures;
     }
     size_t size = 0;
-    const double raw = Best([&] { return MapAndTouch(game, &size); });
+    const double raw = Best([&](double* done) { return MapAndTouch(game, &size, done); });
     CompiledGameInfo_SetFill(&CompiledGame_Fill);
-    const double ours = Best([&] { return LoadGame(game); });
-    const double withFrame = Best([&] { return LoadGameAndDrawAFrame(game); });
+    const double ours = Best([&](double* done) { return LoadGame(game, done); });
+    const double withFrame = Best([&](double* done) { return LoadGameAndDrawAFrame(game, done); });
     CompiledGameInfo_SetFill(nullptr);
     std::fflush(stdout);
     if (raw <= 0 || ours < 0 || withFrame < 0)

@@ -112,6 +112,8 @@ bool ReaderFeed_Defaults(const uint8_t* data, size_t size)
 bool ReaderFeed_GamepadMapping(const uint8_t* data, size_t size)
 {
     ReaderFeed_Setup();
+    // The start-up mappings stay: only what this input adds is taken back.
+    GamepadMapping_Fill();
     SGamepadMapping* const before = SGamepadMapping::s_pGPDatabaseEntries;
     if (ReaderFeed_WriteSaveFile("fuzzpad.txt", data, size))
         ReaderFeed_Call("gamepad_add_hardware_mapping_from_file", {"fuzzpad.txt"});

@@ -1,5 +1,5 @@
-// Shared set-up of the gamepad tests: a cleared input state, the gamepad built-ins registered (which fills the
-// mapping database and starts the devices on the game-controller road), and the connection events read back.
+// Shared set-up of the gamepad tests: a cleared input state, the gamepad built-ins registered (which starts the
+// devices on the game-controller road), and the connection events read back.
 #pragma once
 
 #include "Files/Base/StringValue.h"

@@ -122,6 +122,7 @@ TEST(GamepadMappingTest, ListingAndLookupNewestFirst)
 
 TEST(GamepadMappingTest, BuiltinTextParsesQuietlyAndListsItsSeventySevenLines)
 {
+    GamepadMapping_Fill();
     SGamepadMapping* before = SGamepadMapping::s_pGPDatabaseEntries;
     const char* text = GamepadMapping_BuiltinText();
     CConsoleCapture console;
@@ -162,6 +163,18 @@ TEST(GamepadMappingTest, BuiltinTextParsesQuietlyAndListsItsSeventySevenLines)
     EXPECT_NE(listing.find("righty:a3~,"), std::string::npos);
     // The newest is the last line of the text.
     EXPECT_STREQ(SGamepadMapping::s_pGPDatabaseEntries->m_pName, "ZEROPLUS P4 Gamepad");
+}
+
+TEST(GamepadMappingTest, StartUpMappingsAreReadOnceAndStayOlderThanWhatIsAdded)
+{
+    SGamepadMapping* added = SGamepadMapping::CreateFromString("0300e0,Added Later,a:b0,");
+    ASSERT_NE(added, nullptr);
+    // A second fill (a restart of the game) adds nothing.
+    GamepadMapping_Fill();
+    EXPECT_EQ(SGamepadMapping::s_pGPDatabaseEntries, added);
+    const std::string listing = GamepadMapping_ListText();
+    EXPECT_EQ(listing.rfind("0300e0,Added Later,platform:Windows,a:b0,\n", 0), 0u);
+    EXPECT_NE(listing.find(",8Bitdo NES30 Pro,platform:Mac OS X,"), std::string::npos);
 }
 
 TEST(GamepadMappingTest, TextLinesEndAtAnyLineBreakAndTheLastNeedsNone)

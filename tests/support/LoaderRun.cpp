@@ -125,10 +125,15 @@ bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill)
 
 bool LoaderRun_File(const char* path, bool loadOnly)
 {
-    if (!LoaderRun_Surface()) return false;
-    Runner_SetStringOption(&g_pszGamePath, path);
     SLoaderRunSteps steps;
     steps.loadOnly = loadOnly;
+    return LoaderRun_File(path, steps);
+}
+
+bool LoaderRun_File(const char* path, const SLoaderRunSteps& steps)
+{
+    if (!LoaderRun_Surface()) return false;
+    Runner_SetStringOption(&g_pszGamePath, path);
     const bool ran = LoaderRun_Run(steps);
     Runner_SetStringOption(&g_pszGamePath, nullptr);
     return ran;

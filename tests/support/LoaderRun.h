@@ -37,6 +37,8 @@ bool LoaderRun_Once(const uint8_t* data, size_t size, LoaderRunFill fill = nullp
 // The same with the game file at a path, found and read by the runner itself as the program reads its game; with
 // loadOnly the run ends once the first room has started, before its frame.
 bool LoaderRun_File(const char* path, bool loadOnly = false);
+// The same with the steps' loadOnly and during (their fill is not used: the runner reads the file itself).
+bool LoaderRun_File(const char* path, const SLoaderRunSteps& steps);
 
 // A run kept open between calls, for inputs put through one running game: the start-up of the image (true when the
 // game entered its main loop), then frames (true while the game still runs), until LoaderRun_End ends it.
