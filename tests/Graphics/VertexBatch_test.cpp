@@ -251,4 +251,10 @@ TEST_F(VertexBatch, QuadRunsFlushByTheSameRules)
     ASSERT_NE(GR_Batch_AllocQuads(nullptr, 144, 1), nullptr);
     EXPECT_EQ(GR_Batch_FlushCount(), wide + 1);
     EXPECT_EQ(g_VertexBatch.count, 4);
+
+    // Quads in a strip's order list their triangles as a strip takes the corners.
+    GR_Batch_Flush();
+    Quads(1, 0);
+    Quads(1, 4, QUAD_STRIP);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 7}));
 }

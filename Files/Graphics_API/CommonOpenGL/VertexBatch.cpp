@@ -312,8 +312,8 @@ void* GR_Batch_AllocQuads(SGLTexture* texture, int format, int n, EQuadOrder ord
         return out;
     }
     ListTriangles(base);
-    static constexpr uint16_t kCorners[2][6] = {{0, 1, 2, 2, 3, 0}, {0, 1, 2, 1, 3, 2}};
-    const uint16_t* corners = kCorners[order == QUAD_ZIGZAG ? 1 : 0];
+    static constexpr uint16_t kCorners[3][6] = {{0, 1, 2, 2, 3, 0}, {0, 1, 2, 1, 3, 2}, {0, 1, 2, 2, 1, 3}};
+    const uint16_t* corners = kCorners[order == QUAD_ZIGZAG ? 1 : order == QUAD_STRIP ? 2 : 0];
     uint16_t* at = b.indices + b.indexCount;
     for (int q = 0; q < n; ++q)
         for (int k = 0; k < 6; ++k)
