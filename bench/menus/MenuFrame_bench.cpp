@@ -13,6 +13,13 @@
 // 16.6 ms, save slots 26.5 to 10.9 ms, against a level's 7.4 and 7.0 ms), drawing the same 1.66-1.84 screens. What
 // is left over a level is the smoke's visible haze (about 1.3 screens shaded, 0.6 drawn, at most 6 grey levels deep)
 // and the shadowed texts, each drawn five times (the survival screen's description: about 1.2 screens).
+// Split by leaving either out (a measurement only): the smoke shades 1.20-1.30 screens and draws 0.53-0.59, the texts
+// shade 0.32 / 1.14 / 0.46 and draw 0.11 / 0.29 / 0.14 (main menu, survival screen, save slots). Each glyph quad is
+// its cell's full line height, so most of a text's shaded fragments are its cells' empty rows, discarded by the
+// alpha test; a quad trimmed to the ink would interpolate its texture coordinates from other corners, which rounds
+// differently and can move a filtered texel by one step. Under a load of 30-45 the frames took 25-70 ms against a
+// level's 25-39 ms, and leaving out the smoke and the texts both did not bring them below the level's: the frame
+// time there is the rasteriser's threads waiting for the cores, not the fill.
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 
