@@ -62,8 +62,7 @@ uint32_t VertexColour(const SParticleColour& c)
            static_cast<uint32_t>(c.a) << 24;
 }
 
-// Corners top-left, top-right, bottom-right, bottom-left as two triangles.
-// The corners in turn round the quad, drawn as the triangles (0, 1, 2) and (2, 3, 0).
+// Corners top-left, top-right, bottom-right, bottom-left, drawn as the triangles (0, 1, 2) and (2, 3, 0).
 void EmitQuad(SVertexPCT* v, const float* x, const float* y, uint32_t colour, const SParticleFrame& f)
 {
     const float us[4] = {f.uL, f.uR, f.uR, f.uL}, vs[4] = {f.vT, f.vT, f.vB, f.vB};
@@ -89,8 +88,9 @@ void DrawSelected(CPhysicsWorld* world, uint32_t typeMask, int32_t category, con
     for (int32_t i = 0; i < count; ++i)
         selected += Selected(system, i, typeMask, category);
     const float toPixels = 1.0f / world->m_scale;
+    // A chunk fits an empty batch without passing its append limit.
     const int32_t perChunk =
-        std::min(GR_Batch_MaxVerts(), GR_Batch_MaxBytes() / static_cast<int>(sizeof(SVertexPCT))) / 4;
+        std::min(BATCH_APPEND_LIMIT, GR_Batch_MaxBytes() / static_cast<int>(sizeof(SVertexPCT))) / 4;
     int32_t next = 0;
     while (selected > 0)
     {

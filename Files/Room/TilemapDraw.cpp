@@ -95,7 +95,7 @@ class CQuadRun
 {
 public:
     CQuadRun(SGLTexture* texture, int64_t remaining)
-        : m_texture(texture), m_remaining(remaining), m_max(BATCH_MAX_QUADS)
+        : m_texture(texture), m_remaining(remaining), m_max(BATCH_APPEND_LIMIT / 4)
     {
     }
     ~CQuadRun()

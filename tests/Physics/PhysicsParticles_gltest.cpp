@@ -503,7 +503,7 @@ TEST_F(ParticleDraw, ExtScalesRotatesAndUsesOneColour)
 TEST_F(ParticleDraw, ManyParticlesGoThroughTheBatchInChunks)
 {
     // One chunk more than the batch takes at once: a full chunk is flushed, ten quads stay in the batch.
-    const int perChunk = GR_Batch_MaxVerts() / 4;
+    const int perChunk = BATCH_APPEND_LIMIT / 4;
     for (int i = 0; i < perChunk + 10; ++i)
         Particle(i % 100, i / 100);
     EXPECT_EQ(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}).size(), 40u);

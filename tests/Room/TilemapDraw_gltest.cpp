@@ -303,7 +303,7 @@ TEST_F(TilemapDrawGL, LayerMapsInTheRoomDraw)
     EXPECT_EQ(Pixel(36, 4), kBlack);
 }
 
-TEST_F(TilemapDrawGL, DirectRoadReservesAtMost4096Quads)
+TEST_F(TilemapDrawGL, DirectRoadReservesAtMost4095Quads)
 {
     ASSERT_NE(m_game.Load(TileRoom({0}, 1)), nullptr);
     DirectView();
@@ -312,16 +312,16 @@ TEST_F(TilemapDrawGL, DirectRoadReservesAtMost4096Quads)
     auto* map = static_cast<CLayerTilemapElement*>(Layer_FindElement(g_CurrentRoom, static_cast<int>(wide), nullptr));
     ASSERT_NE(map, nullptr);
     const SCullRect all = {0, 0, 5000 * 8, 8};
-    // 4096 quads of four vertices, then the remaining 904 in a new batch. Drawn again, the first reservation of 4096
-    // cannot join the 904 left in the batch, so the batch ends with 904 quads again (quad by quad it would end with
-    // 1809).
+    // 4095 quads of four vertices (as many as the batch appends), then the remaining 905 in a new batch. Drawn again,
+    // the first reservation of 4095 cannot join the 905 left in the batch, so the batch ends with 905 quads again
+    // (quad by quad it would end with 1810).
     GR_Batch_Flush();
     const uint32_t flushes = GR_Batch_FlushCount();
     Tilemap_DrawElement(all, nullptr, map, 0, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 904 * 4);
+    EXPECT_EQ(g_VertexBatch.count, 905 * 4);
     EXPECT_EQ(GR_Batch_FlushCount(), flushes + 1);
     Tilemap_DrawElement(all, nullptr, map, 0, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 904 * 4);
+    EXPECT_EQ(g_VertexBatch.count, 905 * 4);
     EXPECT_EQ(GR_Batch_FlushCount(), flushes + 3);
 
     // Only the cells the region shows are visited: 8-pixel tiles, region (0, 0, 100, 8).
