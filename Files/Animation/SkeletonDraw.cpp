@@ -51,10 +51,11 @@ void CSkeletonInstance::DrawSkeleton(uint32_t colour, float alpha) const
         {
             float corners[8];
             SkRegionAttachment_ComputeWorldVertices(a, slot->bone, corners);
-            auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, texture, sizeof(SVertexPCT), 6));
+            auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(texture, sizeof(SVertexPCT), 1, QUAD_ROUND));
             if (v == nullptr) continue;
-            static const int order[6] = {1, 2, 3, 3, 0, 1};
-            for (int k = 0; k < 6; ++k)
+            // Corners 1, 2, 3, 0 round the quad: the triangles (1, 2, 3) and (3, 0, 1).
+            static const int order[4] = {1, 2, 3, 0};
+            for (int k = 0; k < 4; ++k)
             {
                 const int i = order[k];
                 PutVertex(v[k], corners[2 * i], corners[2 * i + 1], z, c, a->uvs[2 * i], a->uvs[2 * i + 1]);

@@ -62,17 +62,13 @@ uint32_t VertexColour(const SParticleColour& c)
            static_cast<uint32_t>(c.a) << 24;
 }
 
-// Corners top-left, top-right, bottom-right, bottom-left as two triangles.
+// Corners top-left, top-right, bottom-right, bottom-left, drawn as the triangles (0, 1, 2) and (2, 3, 0).
 void EmitQuad(SVertexPCT* v, const float* x, const float* y, uint32_t colour, const SParticleFrame& f)
 {
-    constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
     const float us[4] = {f.uL, f.uR, f.uR, f.uL}, vs[4] = {f.vT, f.vT, f.vB, f.vB};
     const float z = GR_Draw_GetDepth();
-    for (int i = 0; i < 6; ++i)
-    {
-        const int k = kOrder[i];
-        v[i] = {x[k], y[k], z, colour, us[k], vs[k]};
-    }
+    for (int k = 0; k < 4; ++k)
+        v[k] = {x[k], y[k], z, colour, us[k], vs[k]};
 }
 
 // Corner offsets from a particle, and the colour of the quad (ext draws), or none (each particle's own colour).
@@ -92,14 +88,14 @@ void DrawSelected(CPhysicsWorld* world, uint32_t typeMask, int32_t category, con
     for (int32_t i = 0; i < count; ++i)
         selected += Selected(system, i, typeMask, category);
     const float toPixels = 1.0f / world->m_scale;
+    // A chunk fits an empty batch without passing its append limit.
     const int32_t perChunk =
-        std::min(GR_Batch_MaxVerts(), GR_Batch_MaxBytes() / static_cast<int>(sizeof(SVertexPCT))) / 6;
+        std::min(BATCH_APPEND_LIMIT, GR_Batch_MaxBytes() / static_cast<int>(sizeof(SVertexPCT))) / 4;
     int32_t next = 0;
     while (selected > 0)
     {
         const int32_t quads = std::min(selected, perChunk);
-        auto* v =
-            static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, frame.texture, kVertexFormat, quads * 6));
+        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(frame.texture, kVertexFormat, quads, QUAD_ROUND));
         if (v == nullptr) return;
         for (int32_t written = 0; written < quads; ++next)
         {
@@ -111,7 +107,7 @@ void DrawSelected(CPhysicsWorld* world, uint32_t typeMask, int32_t category, con
                 x[k] = p.x * toPixels + shape.dx[k];
                 y[k] = p.y * toPixels + shape.dy[k];
             }
-            EmitQuad(v + 6 * written, x, y,
+            EmitQuad(v + 4 * written, x, y,
                      shape.ownColours ? VertexColour(system.GetColourBuffer()[next]) : shape.colour, frame);
             ++written;
         }

@@ -128,9 +128,10 @@ void Part(SQuad& q, float x, float y, float w, float h, float angle, float thres
     q.x[2] = q.x[1] + q.x[3] - x, q.y[2] = q.y[1] + q.y[3] - y;
 }
 
+// The page of a texture slot in use, found once (null when there is none).
 STexturePage* Slot(int index)
 {
-    return GR_Texture_Exists(index) ? GR_Texture_GetPage(index) : nullptr;
+    return GR_Texture_GetPage(index);
 }
 
 STexturePage* PageOf(const TKTPageEntry* entry)

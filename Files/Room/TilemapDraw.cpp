@@ -52,12 +52,11 @@ void WriteQuad(SVertexPCT* v, const STilesetUVs& uv, const CBackground* tileSet,
         bl.u = uR, bl.v = vB;
         br.u = uR, br.v = vT;
     }
+    // Drawn as the triangles (tl, tr, bl) and (bl, tr, br).
     v[0] = tl;
     v[1] = tr;
     v[2] = bl;
-    v[3] = bl;
-    v[4] = tr;
-    v[5] = br;
+    v[3] = br;
 }
 
 // One tile of a trimmed page entry through the general drawer: a part rectangle, signed scales and a turn.
@@ -96,12 +95,12 @@ class CQuadRun
 {
 public:
     CQuadRun(SGLTexture* texture, int64_t remaining)
-        : m_texture(texture), m_remaining(remaining), m_max(GR_Batch_MaxVerts() / 6)
+        : m_texture(texture), m_remaining(remaining), m_max(BATCH_APPEND_LIMIT / 4)
     {
     }
     ~CQuadRun()
     {
-        if (m_reserved > 0) GR_Batch_ReturnVerts(static_cast<int>(m_reserved * 6));
+        if (m_reserved > 0) GR_Batch_ReturnVerts(static_cast<int>(m_reserved * 4));
     }
     CQuadRun(const CQuadRun&) = delete;
     CQuadRun& operator=(const CQuadRun&) = delete;
@@ -112,13 +111,12 @@ public:
         if (m_reserved == 0)
         {
             const int64_t n = std::min<int64_t>(m_remaining, m_max);
-            m_next =
-                static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, m_texture, 24, static_cast<int>(n * 6)));
+            m_next = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(m_texture, 24, static_cast<int>(n), QUAD_STRIP));
             if (m_next == nullptr) return nullptr;
             m_reserved = n;
         }
         SVertexPCT* v = m_next;
-        m_next += 6;
+        m_next += 4;
         --m_reserved;
         return v;
     }
@@ -264,7 +262,7 @@ void Tileset_DrawTile(const SCullRect&, const CBackground* tileSet, uint32_t dat
     if (n == 0) return;
     if (uv.direct)
     {
-        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocVerts(PR_TRIANGLELIST, uv.page->texture, 24, 6));
+        auto* v = static_cast<SVertexPCT*>(GR_Batch_AllocQuads(uv.page->texture, 24, 1, QUAD_STRIP));
         if (v != nullptr) WriteQuad(v, uv, tileSet, n, word, x, y, depth);
         return;
     }

@@ -186,7 +186,9 @@ bool Sprite_Exists(int index)
 
 CSprite* Sprite_Data(int index)
 {
-    return index >= 0 && index < Sprite_Count() ? Table().sprites[index].get() : nullptr;
+    const SSpriteTable& t = Table();
+    return index >= 0 && static_cast<size_t>(index) < t.sprites.size() ? t.sprites[static_cast<size_t>(index)].get()
+                                                                       : nullptr;
 }
 
 const char* Sprite_GetName(int index)

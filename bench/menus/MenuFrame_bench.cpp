@@ -13,6 +13,13 @@
 // 16.6 ms, save slots 26.5 to 10.9 ms, against a level's 7.4 and 7.0 ms), drawing the same 1.66-1.84 screens. What
 // is left over a level is the smoke's visible haze (about 1.3 screens shaded, 0.6 drawn, at most 6 grey levels deep)
 // and the shadowed texts, each drawn five times (the survival screen's description: about 1.2 screens).
+// Split by leaving either out (a measurement only): the smoke shades 1.20-1.30 screens and draws 0.53-0.59, the texts
+// shade 0.32 / 1.14 / 0.46 and draw 0.11 / 0.29 / 0.14 (main menu, survival screen, save slots). Each glyph quad is
+// its cell's full line height, so most of a text's shaded fragments are its cells' empty rows, discarded by the
+// alpha test; a quad trimmed to the ink would interpolate its texture coordinates from other corners, which rounds
+// differently and can move a filtered texel by one step. Under a load of 30-45 the frames took 25-70 ms against a
+// level's 25-39 ms, and leaving out the smoke and the texts both did not bring them below the level's: the frame
+// time there is the rasteriser's threads waiting for the cores, not the fill.
 #include "support/GameDriver.h"
 #include "support/GameHarness.h"
 
@@ -107,6 +114,31 @@ void PrintCost(const char* label, int width, int height, const SFrameCost& cost)
                 width, height, cost.ms, cost.shaded / screen, cost.drawn / screen, cost.batches);
 }
 
+// With --shots DIR, the window's pixels after a screen's timed frames are written to DIR/<label>.ppm, so that the
+// look of the frames can be compared between two builds.
+void SaveShot(const char* dir, const char* label)
+{
+    if (dir == nullptr) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::string path = std::string(dir) + "/" + label + ".ppm";
+    for (char& c : path)
+        if (c == ' ') c = '_';
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+        // GL's rows run bottom up; the picture's top row goes first.
+        for (int y = h - 1; y >= 0; --y)
+            std::fwrite(rgb.data() + static_cast<size_t>(y) * w * 3, 1, static_cast<size_t>(w) * 3, f);
+        std::fclose(f);
+    }
+}
+
 void Goto(CGameDriver& driver, CGameHarness& game, int room)
 {
     Call_room_goto(driver.First(Obj::obj_control), nullptr, room);
@@ -122,6 +154,9 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int width = argc > 2 ? std::atoi(argv[1]) : 1280;
     const int height = argc > 2 ? std::atoi(argv[2]) : 720;
+    const char* shots = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--shots") == 0) shots = argv[i + 1];
 
     SGDBuildInput input;
     input.manifestPath = std::string(TK_TEST_SOURCE_DIR) + "/assets/game.manifest";
@@ -155,12 +190,14 @@ int main(int argc, char** argv)
     Goto(driver, game, Room::rm_map_building);
     driver.SetGlobal("level", CUnitValue(1.0));
     const SFrameCost level = MeasureFrames(game);
+    SaveShot(shots, "level");
     PrintCost("level", width, height, level);
     for (const SScreen& menu : kMenus)
     {
         Goto(driver, game, menu.room == Room::rm_save_file_select ? Room::rm_main_menu : Room::rm_save_file_select);
         Goto(driver, game, menu.room);
         const SFrameCost cost = MeasureFrames(game);
+        SaveShot(shots, menu.label);
         PrintCost(menu.label, width, height, cost);
         std::printf("TKROW\tmenu frame: %s, %dx%d (reference: a level frame)\t%.2f\t%.2f\tms\n", menu.label, width,
                     height, cost.ms, level.ms);

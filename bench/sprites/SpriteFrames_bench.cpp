@@ -6,6 +6,14 @@
 // sprites it holds. The reference is love drawing the same N moving sprites through one sprite batch on the same
 // driver, timing its main thread over M frames after its first 60 and printing how many sprites its batch holds;
 // both must hold N.
+// On Mesa's software rasteriser the two sides differ in what a frame asks of the driver: love draws straight into
+// its window, and an offscreen window's swap renders nothing, so its binned frames are rendered only when the
+// driver's scene fills; the runner draws the room into the application surface and that onto the window, which
+// renders two scenes a frame (at the switch of target, and at the finish before the present). Measured with a small
+// GL program drawing one quad a frame each way under a load of 30-45: 0.01 ms of main-thread CPU a frame straight to
+// the window, 0.53 ms through a second target, 0.76 ms with the finish as well (the driver setting up and handing
+// over scenes and waking its rasteriser threads). The quads cost the driver about the same on both sides (0.8-1.1 us
+// each at 1k-20k). The offscreen window also keeps the 1024 x 768 it was made with, where love's is 640 x 480.
 #include "support/ProgramRun.h"
 #include "Files/Runner/CoreHooksInstall.h"
 #include "Mac_Runner/ShellInstall.h"

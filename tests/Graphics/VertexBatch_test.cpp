@@ -214,3 +214,47 @@ TEST_F(VertexBatch, ReturnedQuadVertices)
     GR_Batch_ReturnVerts(3);
     EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6}));
 }
+
+// A run of round-order quads is appended to while nothing forces a flush: a state change, another format,
+// or a quad that would pass the append limit or the store's end starts a batch of its own.
+TEST_F(VertexBatch, QuadRunsFlushByTheSameRules)
+{
+    const uint32_t flushes = GR_Batch_FlushCount();
+    Quads(1, 0);
+    GR_D3D_SetRenderState(RS_AlphaBlendEnable, 0);
+    Quads(1, 4);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes + 1);
+    EXPECT_EQ(QuadXs(4), (std::vector<float>{4, 5, 6, 7}));
+
+    ASSERT_NE(GR_Batch_AllocQuads(nullptr, 36, 1), nullptr);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes + 2);
+    EXPECT_EQ(g_VertexBatch.stride, 36);
+
+    // 16,380 vertices of quads take the batch to one quad below the append limit of 16,381.
+    GR_Batch_Flush();
+    const uint32_t full = GR_Batch_FlushCount();
+    for (int i = 0; i < 4095; ++i)
+        Quads(1, 0);
+    EXPECT_EQ(g_VertexBatch.count, 16380);
+    EXPECT_EQ(GR_Batch_FlushCount(), full);
+    Quads(1, 9);
+    EXPECT_EQ(GR_Batch_FlushCount(), full + 1);
+    EXPECT_EQ(g_VertexBatch.count, 4);
+    EXPECT_EQ(g_VertexBatch.indexing, BATCH_SHARED_QUADS);
+
+    // Wide vertices reach the store's end first: 1,024 quads of 144-byte vertices fill its 0x90000 bytes.
+    GR_Batch_Flush();
+    const uint32_t wide = GR_Batch_FlushCount();
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_NE(GR_Batch_AllocQuads(nullptr, 144, 1), nullptr);
+    EXPECT_EQ(GR_Batch_FlushCount(), wide);
+    ASSERT_NE(GR_Batch_AllocQuads(nullptr, 144, 1), nullptr);
+    EXPECT_EQ(GR_Batch_FlushCount(), wide + 1);
+    EXPECT_EQ(g_VertexBatch.count, 4);
+
+    // Quads in a strip's order list their triangles as a strip takes the corners.
+    GR_Batch_Flush();
+    Quads(1, 0);
+    Quads(1, 4, QUAD_STRIP);
+    EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 7}));
+}

@@ -439,12 +439,13 @@ protected:
 
 void ExpectQuad(const std::vector<SVertexPCT>& v, size_t quad, float left, float top, float right, float bottom)
 {
-    ASSERT_GE(v.size(), quad * 6 + 6);
-    const float xs[6] = {left, right, right, right, left, left}, ys[6] = {top, top, bottom, bottom, bottom, top};
-    for (int i = 0; i < 6; ++i)
+    // Four corners round the quad.
+    ASSERT_GE(v.size(), quad * 4 + 4);
+    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    for (int i = 0; i < 4; ++i)
     {
-        EXPECT_NEAR(v[quad * 6 + i].x, xs[i], 1e-3) << "vertex " << i;
-        EXPECT_NEAR(v[quad * 6 + i].y, ys[i], 1e-3) << "vertex " << i;
+        EXPECT_NEAR(v[quad * 4 + i].x, xs[i], 1e-3) << "vertex " << i;
+        EXPECT_NEAR(v[quad * 4 + i].y, ys[i], 1e-3) << "vertex " << i;
     }
 }
 
@@ -453,17 +454,17 @@ TEST_F(ParticleDraw, QuadsFromTheOriginAndFrameOffsetsInEachParticlesColour)
     Particle(100, 50, 0, 0x0000FF, 1, 0);
     Particle(200, 80, 4, 0x00FF00, 0.5, 3);
     const std::vector<SVertexPCT> all = Draw("physics_particle_draw", {0xFFFF, 0, double(m_sprite), 1});
-    ASSERT_EQ(all.size(), 12u);
+    ASSERT_EQ(all.size(), 8u);
     ExpectQuad(all, 0, 98, 47, 102, 51);
     ExpectQuad(all, 1, 198, 77, 202, 81);
     EXPECT_EQ(all[0].colour, 0xFF0000FFu);
-    EXPECT_EQ(all[6].colour, 0x7F00FF00u);
+    EXPECT_EQ(all[4].colour, 0x7F00FF00u);
     EXPECT_FLOAT_EQ(all[1].u - all[0].u, 4 * GR_Texture_GetPage(m_entry->tex)->texelWidth);
 
     // Type mask 0 draws only particles whose flags are 0; a category keeps only its own particles.
-    EXPECT_EQ(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}).size(), 6u);
+    EXPECT_EQ(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}).size(), 4u);
     const std::vector<SVertexPCT> third = Draw("physics_particle_draw", {4, 3, double(m_sprite), -1});
-    ASSERT_EQ(third.size(), 6u);
+    ASSERT_EQ(third.size(), 4u);
     EXPECT_NEAR(third[0].x, 198, 1e-3);
     EXPECT_TRUE(Draw("physics_particle_draw", {0, 3, double(m_sprite), 0}).empty());
     EXPECT_TRUE(Draw("physics_particle_draw", {0xFFFF, 0, 999, 0}).empty()); // unknown sprite
@@ -481,7 +482,7 @@ TEST_F(ParticleDraw, ExtScalesRotatesAndUsesOneColour)
     // Scale (2, 3): offsets x -4 .. 4, y -9 .. 3; 0.01 degrees is below the rotation threshold.
     const std::vector<SVertexPCT> v =
         Draw("physics_particle_draw_ext", {0, 0, double(m_sprite), 0, 2, 3, 0.01, 0x123456, 2.0});
-    ASSERT_EQ(v.size(), 12u);
+    ASSERT_EQ(v.size(), 8u);
     ExpectQuad(v, 0, 96, 41, 104, 53);
     ExpectQuad(v, 1, 196, 71, 204, 83);
     for (const SVertexPCT& vertex : v)
@@ -494,7 +495,7 @@ TEST_F(ParticleDraw, ExtScalesRotatesAndUsesOneColour)
     // 90 degrees: (dx, dy) becomes (dy, -dx); the top-left offset (-4, -9) lands at (-9, 4).
     const std::vector<SVertexPCT> turned =
         Draw("physics_particle_draw_ext", {0, 0, double(m_sprite), 0, 2, 3, 90, 0xFFFFFF, 1});
-    ASSERT_EQ(turned.size(), 12u);
+    ASSERT_EQ(turned.size(), 8u);
     EXPECT_NEAR(turned[0].x, 100 - 9, 1e-3);
     EXPECT_NEAR(turned[0].y, 50 + 4, 1e-3);
 }
@@ -502,10 +503,10 @@ TEST_F(ParticleDraw, ExtScalesRotatesAndUsesOneColour)
 TEST_F(ParticleDraw, ManyParticlesGoThroughTheBatchInChunks)
 {
     // One chunk more than the batch takes at once: a full chunk is flushed, ten quads stay in the batch.
-    const int perChunk = GR_Batch_MaxVerts() / 6;
+    const int perChunk = BATCH_APPEND_LIMIT / 4;
     for (int i = 0; i < perChunk + 10; ++i)
         Particle(i % 100, i / 100);
-    EXPECT_EQ(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}).size(), 60u);
+    EXPECT_EQ(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}).size(), 40u);
 }
 
 TEST_F(PhysicsParticles, WorldDebugDrawingOutlinesEachParticleInItsColour)

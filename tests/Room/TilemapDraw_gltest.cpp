@@ -303,24 +303,25 @@ TEST_F(TilemapDrawGL, LayerMapsInTheRoomDraw)
     EXPECT_EQ(Pixel(36, 4), kBlack);
 }
 
-TEST_F(TilemapDrawGL, DirectRoadReservesAtMost2730Quads)
+TEST_F(TilemapDrawGL, DirectRoadReservesAtMost4095Quads)
 {
     ASSERT_NE(m_game.Load(TileRoom({0}, 1)), nullptr);
     DirectView();
-    const double wide = Test_CallBuiltin("layer_tilemap_create", {1, 0, 0, 0, 3000, 1});
+    const double wide = Test_CallBuiltin("layer_tilemap_create", {1, 0, 0, 0, 5000, 1});
     Test_CallBuiltin("tilemap_clear", {wide, 1});
     auto* map = static_cast<CLayerTilemapElement*>(Layer_FindElement(g_CurrentRoom, static_cast<int>(wide), nullptr));
     ASSERT_NE(map, nullptr);
-    const SCullRect all = {0, 0, 3000 * 8, 8};
-    // 2730 quads, then the remaining 270 in a new batch. Drawn again, the first reservation of 2730 cannot join the
-    // 270 left in the batch, so the batch ends with 270 quads again (quad by quad it would end with 540).
+    const SCullRect all = {0, 0, 5000 * 8, 8};
+    // 4095 quads of four vertices (as many as the batch appends), then the remaining 905 in a new batch. Drawn again,
+    // the first reservation of 4095 cannot join the 905 left in the batch, so the batch ends with 905 quads again
+    // (quad by quad it would end with 1810).
     GR_Batch_Flush();
     const uint32_t flushes = GR_Batch_FlushCount();
     Tilemap_DrawElement(all, nullptr, map, 0, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 270 * 6);
+    EXPECT_EQ(g_VertexBatch.count, 905 * 4);
     EXPECT_EQ(GR_Batch_FlushCount(), flushes + 1);
     Tilemap_DrawElement(all, nullptr, map, 0, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 270 * 6);
+    EXPECT_EQ(g_VertexBatch.count, 905 * 4);
     EXPECT_EQ(GR_Batch_FlushCount(), flushes + 3);
 
     // Only the cells the region shows are visited: 8-pixel tiles, region (0, 0, 100, 8).
@@ -329,15 +330,16 @@ TEST_F(TilemapDrawGL, DirectRoadReservesAtMost2730Quads)
     map = static_cast<CLayerTilemapElement*>(Layer_FindElement(g_CurrentRoom, static_cast<int>(square), nullptr));
     GR_Batch_Flush();
     Tilemap_DrawElement({0, 0, 100, 8}, nullptr, map, 0, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 13 * 2 * 6); // columns 0..12, rows 0..1
+    EXPECT_EQ(g_VertexBatch.count, 13 * 2 * 4); // columns 0..12, rows 0..1
     GR_Batch_Flush();
     Tilemap_DrawElement({0, 0, 100, 8}, nullptr, map, -20, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 14 * 2 * 6); // columns 2..15
+    EXPECT_EQ(g_VertexBatch.count, 14 * 2 * 4); // columns 2..15
     // Empty cells are skipped and their quads given back.
     GR_Batch_Flush();
     Test_CallBuiltin("tilemap_set", {square, 0, 1, 0});
     Tilemap_DrawElement({0, 0, 100, 8}, nullptr, map, 0, 0, 0);
-    EXPECT_EQ(g_VertexBatch.count, 25 * 6);
+    EXPECT_EQ(g_VertexBatch.count, 25 * 4);
+    EXPECT_EQ(g_VertexBatch.indexCount, 25 * 6);
     GR_Batch_Flush();
 }
 

@@ -291,9 +291,20 @@ void* GR_Batch_AllocVerts(int kind, SGLTexture* texture, int format, int n)
 void* GR_Batch_AllocQuads(SGLTexture* texture, int format, int n, EQuadOrder order)
 {
     if (n < 0 || n > BATCH_MAX_QUADS) return nullptr;
+    SVertexBatch& b = g_VertexBatch;
+    // The common case, one more round-order quad for a batch of them with nothing to flush first: the same test
+    // as Reserve's, without its other cases.
+    if (order == QUAD_ROUND && b.indexing == BATCH_SHARED_QUADS && texture == b.texture && format == b.format &&
+        b.kind == PR_TRIANGLELIST && b.count + n * 4 <= BATCH_APPEND_LIMIT &&
+        static_cast<int64_t>(b.count + n * 4) * b.stride <= BATCH_STORE_BYTES && g_GPUState.renderDirty == 0 &&
+        g_GPUState.samplerDirty == 0 && !ShaderManager_IsProgramDirty())
+    {
+        void* out = b.store + static_cast<size_t>(b.count) * static_cast<size_t>(b.stride);
+        b.count += n * 4;
+        return out;
+    }
     void* out = Reserve(PR_TRIANGLELIST, texture, format, n * 4);
     if (out == nullptr) return nullptr;
-    SVertexBatch& b = g_VertexBatch;
     const int base = b.count - n * 4;
     if (order == QUAD_ROUND && (b.indexing == BATCH_SHARED_QUADS || (b.indexing == BATCH_ARRAYS && base == 0)))
     {
@@ -301,8 +312,8 @@ void* GR_Batch_AllocQuads(SGLTexture* texture, int format, int n, EQuadOrder ord
         return out;
     }
     ListTriangles(base);
-    static constexpr uint16_t kCorners[2][6] = {{0, 1, 2, 2, 3, 0}, {0, 1, 2, 1, 3, 2}};
-    const uint16_t* corners = kCorners[order == QUAD_ZIGZAG ? 1 : 0];
+    static constexpr uint16_t kCorners[3][6] = {{0, 1, 2, 2, 3, 0}, {0, 1, 2, 1, 3, 2}, {0, 1, 2, 2, 1, 3}};
+    const uint16_t* corners = kCorners[order == QUAD_ZIGZAG ? 1 : order == QUAD_STRIP ? 2 : 0];
     uint16_t* at = b.indices + b.indexCount;
     for (int q = 0; q < n; ++q)
         for (int k = 0; k < 6; ++k)

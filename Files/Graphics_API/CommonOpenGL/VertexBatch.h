@@ -32,6 +32,7 @@ enum EQuadOrder
 {
     QUAD_ROUND,  // corners in turn round the quad: (v0, v1, v2) and (v2, v3, v0)
     QUAD_ZIGZAG, // corners in rows: (v0, v1, v2) and (v1, v3, v2)
+    QUAD_STRIP,  // corners in rows, as a triangle strip takes them: (v0, v1, v2) and (v2, v1, v3)
 };
 
 // How a triangle-list batch is drawn.
