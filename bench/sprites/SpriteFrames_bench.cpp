@@ -13,7 +13,8 @@
 // GL program drawing one quad a frame each way under a load of 30-45: 0.01 ms of main-thread CPU a frame straight to
 // the window, 0.53 ms through a second target, 0.76 ms with the finish as well (the driver setting up and handing
 // over scenes and waking its rasteriser threads). The quads cost the driver about the same on both sides (0.8-1.1 us
-// each at 1k-20k). The offscreen window also keeps the 1024 x 768 it was made with, where love's is 640 x 480.
+// each at 1k-20k). The offscreen window keeps the 1024 x 768 it was made with (the game's 640 x 480 does not
+// reach it), so love's window is 1024 x 768 too and both clear and present windows of one size.
 #include "support/ProgramRun.h"
 #include "Files/Runner/CoreHooksInstall.h"
 #include "Mac_Runner/ShellInstall.h"
