@@ -263,3 +263,65 @@ TEST(VMStoreKinds, AStoreIntoAnArgumentLeavesTheCallersValue)
         RValue_Release(&argument);
     }
 }
+
+// Reads by target: other's and self's variables (the built-in scope of a name that is no declared global reads
+// self), the local-else-self scope, the scope that holds nothing, no instance, an argument past the count, and an
+// element of an array on the stack by the key below it.
+TEST(VMStoreKinds, EachTargetReadsItsVariable)
+{
+    const struct
+    {
+        const char* code;
+        std::string result;
+        const char* error;
+    } reads[] = {
+        {"push.v other.x\n ret.v", "real 2.000000", ""},
+        {"push.v self.x\n ret.v", "real 1.000000", ""},
+        {"push.v builtin.x\n ret.v", "real 1.000000", ""},
+        {"push.v -8.x\n ret.v", "real 1.000000", ""},
+        {"push.d 5\n pop.v.d local.x\n push.v -8.x\n ret.v", "real 5.000000", ""},
+        {"push.s \"held\"\n pop.v.s local.x\n push.v -8.x\n ret.v", "string held", ""},
+        {"push.v -14.x\n push.d 1\n ret.d", "real 1.000000",
+         "Variable <unknown_object>.<unknown variable>(100000, -2147483648) not set before reading it."},
+        {"push.v noone.x\n push.d 1\n ret.d", "real 1.000000",
+         "Unable to find any instance for object index '-4' name '<undefined>'"},
+        {"push.v argument.3\n push.d 1\n ret.d", "real 1.000000", "Push :: Execution Error - Variable Get -13."},
+        {"push.v self.x\n popz.v\n push.v self.y\n push.d 1\n ret.d", "real 1.000000",
+         "Variable <unknown_object>.y(100001, -2147483648) not set before reading it."},
+        {"push.d 1\n conv.d.v\n push.v argument.0\n push.v -10.x\n ret.v", "string second", ""},
+        {"push.d 5\n conv.d.v\n push.v argument.0\n push.v -10.x\n ret.v", "undefined", ""},
+        {"push.d 0\n conv.d.v\n push.d 3\n conv.d.v\n push.v -10.x\n ret.v", "undefined", ""},
+    };
+    RValue first = MakeString("first");
+    RValue second = MakeString("second");
+    for (const auto& c : reads)
+    {
+        SCOPED_TRACE(c.code);
+        CVMProgram p(std::string(".code main\n ") + c.code + "\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        TKObjectBase* self = TKObjectBase::Allocate(4, KIND_UNSET, false);
+        TKObjectBase* other = TKObjectBase::Allocate(4, KIND_UNSET, false);
+        *Variable_CellOf(self, 100000) = MakeReal(1);
+        *Variable_CellOf(other, 100000) = MakeReal(2);
+        RValue array;
+        Array_SetValue(&array, &first, 0);
+        Array_SetValue(&array, &second, 1);
+        RValue r = p.Run(0, 1, &array, self, other);
+        EXPECT_EQ(Shown(r), c.result);
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(errors.Text(), "");
+        }
+        else
+        {
+            EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
+        }
+        RValue_Release(&r);
+        RValue_Release(&array);
+        TKObjectBase::Free(self);
+        TKObjectBase::Free(other);
+    }
+    RValue_Release(&first);
+    RValue_Release(&second);
+}
