@@ -83,7 +83,8 @@ CStream* CStream::ReadScrambledBlock()
     BuildInverse(table, inverse);
     const uint32_t n = static_cast<uint32_t>(ReadInteger());
     auto* result = new CStream(0);
-    result->CopyFrom(this, n, false);
+    // CopyFrom takes a length of 0 for the whole stream; an empty block holds no bytes.
+    if (n > 0) result->CopyFrom(this, n, false);
     const int64_t size = std::min<int64_t>(n, result->m_position);
     uint8_t* bytes = result->m_pData;
     for (int64_t k = size - 1; k >= 1; --k)

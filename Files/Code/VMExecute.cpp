@@ -4,6 +4,8 @@
 #include "Files/Base/OwnerStack.h"
 #include "Files/Base/RValueOperators.h"
 #include "Files/Base/ScriptRef.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
 #include "Files/Code/ErrorRaise.h"
@@ -79,6 +81,18 @@ void LayBaseRecord(SVMFrame* frame, int argc, const RValue* args)
     uint8_t* top = frame->stackBlock + frame->stackSize - 16;
     RValue* copies = reinterpret_cast<RValue*>(top) - argc;
     if (argc > 0) std::memcpy(static_cast<void*>(copies), args, sizeof(RValue) * static_cast<size_t>(argc));
+    // The run's own counted copies, released when it ends: a store into an argument releases what the copy held,
+    // never the caller's reference. A pointer value stays the caller's to delete.
+    for (int i = 0; i < argc; i++)
+    {
+        RValue& copy = copies[i];
+        if (copy.Kind() == KIND_STRING && copy.pString != nullptr)
+            copy.pString->AddRef();
+        else if (copy.Kind() == KIND_ARRAY && copy.pArray != nullptr)
+            ++copy.pArray->m_Refs;
+        else if (copy.Kind() == KIND_PTR)
+            copy.flags &= ~RVALUE_FLAG_OWNS_POINTER;
+    }
     auto* record = reinterpret_cast<SVMCallRecord*>(reinterpret_cast<uint8_t*>(copies) - sizeof(SVMCallRecord));
     // Field by field: a block clear of the record costs more than the stores on every run.
     record->pc = 0;
@@ -186,6 +200,8 @@ void FinishRun(SVMFrame* frame, RValue* result, uint8_t* sp, bool freeLocals, in
                  ? nullptr
                  : frame->stackBlock + frame->stackSize - record->callerRecordPos;
     }
+    for (int i = 0; i < frame->argc; i++)
+        RValue_Release(&frame->args[i]);
     GiveBackStackBlock(frame->stackBlock, frame->stackSize);
     frame->stackBlock = nullptr;
     if (freeLocals && frame->localsGiven == 0 && frame->locals != nullptr)

@@ -107,13 +107,14 @@ bool JS_ForInEnumerateLevel(SJSForInIterator* it, RValue* name, RValue* cell)
     if (it->phase == 1)
     {
         TKObjectBase* store = object->m_slotCount >= 2 ? JS_InternalSlotObject(object, 1) : nullptr;
-        if (store != nullptr && store->m_slotCount > 0)
+        // The elements end at the store's count now: the loop's body may have shortened the array since the last step.
+        if (store != nullptr && static_cast<uint32_t>(it->position) < store->m_slotCount)
         {
             char text[64];
             std::snprintf(text, sizeof text, "%d", it->position);
             RValue_SetString(name, text);
             std::memcpy(static_cast<void*>(cell), store->FindOrCreateVar(it->position), sizeof(RValue));
-            if (static_cast<uint32_t>(++it->position) >= store->m_slotCount) it->phase = 2;
+            ++it->position;
         }
         else
         {

@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace
 {
@@ -162,6 +164,215 @@ TEST(Stream, DamagedCompressedBlockGivesNull)
     EXPECT_EQ(ZDecompressStream(&truncated), nullptr);
 }
 
+// The stream's bytes before its position.
+std::vector<uint8_t> Before(const CStream& stream)
+{
+    const uint8_t* data = stream.GetMemory();
+    return data != nullptr ? std::vector<uint8_t>(data, data + stream.GetPosition()) : std::vector<uint8_t>();
+}
+
+CStream* StreamOf(const std::vector<uint8_t>& bytes)
+{
+    auto* stream = new CStream(0);
+    if (!bytes.empty()) stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream->SetPosition(0);
+    return stream;
+}
+
+// Bytes that compress well but take several 16 KiB rounds either way.
+std::vector<uint8_t> Pattern(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>((i * 7) % 251 ^ (i >> 9));
+    return bytes;
+}
+
+TEST(Stream, DeflateAndInflateGiveTheirStatusAndBytes)
+{
+    const std::vector<uint8_t> plain = Pattern(50000);
+    std::unique_ptr<CStream> source(StreamOf(plain));
+    CStream packed(0);
+    ASSERT_EQ(CStream::Deflate(source.get(), &packed, 9), Z_OK);
+    EXPECT_EQ(source->GetPosition(), static_cast<int>(plain.size()));
+    const std::vector<uint8_t> zlibBytes = Before(packed);
+    ASSERT_GT(zlibBytes.size(), 6u);
+    ASSERT_LT(zlibBytes.size(), plain.size());
+
+    // Deflate reads from the source's position; an empty rest is still a whole (empty) zlib stream.
+    std::unique_ptr<CStream> tail(StreamOf(plain));
+    tail->SetPosition(49990);
+    CStream packedTail(0);
+    ASSERT_EQ(CStream::Deflate(tail.get(), &packedTail, Z_DEFAULT_COMPRESSION), Z_OK);
+    std::unique_ptr<CStream> empty(StreamOf({}));
+    CStream packedEmpty(0);
+    ASSERT_EQ(CStream::Deflate(empty.get(), &packedEmpty, 0), Z_OK);
+    EXPECT_GT(packedEmpty.GetPosition(), 0);
+
+    std::vector<uint8_t> withTrailer = zlibBytes;
+    withTrailer.insert(withTrailer.end(), {1, 2, 3});
+    std::vector<uint8_t> truncated(zlibBytes.begin(), zlibBytes.begin() + zlibBytes.size() / 2);
+    std::vector<uint8_t> damaged = zlibBytes;
+    damaged[zlibBytes.size() / 2] ^= 0x55;
+    damaged[zlibBytes.size() / 2 + 1] ^= 0xAA;
+    // A zlib header that asks for a preset dictionary (FDICT), with its dictionary id.
+    const std::vector<uint8_t> wantsDictionary = {0x78, 0x20, 0, 0, 0, 1};
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> input;
+        int64_t destinationPosition;
+        int status;
+        std::vector<uint8_t> output;
+    } inflations[] = {
+        {"a whole stream", zlibBytes, 0, Z_OK, plain},
+        {"a stream with bytes after its end", withTrailer, 0, Z_OK, plain},
+        {"the source's last ten bytes", Before(packedTail), 0, Z_OK, {plain.end() - 10, plain.end()}},
+        {"an empty stream", Before(packedEmpty), 0, Z_OK, {}},
+        {"a stream cut in half", truncated, 0, Z_DATA_ERROR, {}},
+        {"damaged bytes", damaged, 0, Z_DATA_ERROR, {}},
+        {"no bytes at all", {}, 0, Z_DATA_ERROR, {}},
+        {"a stream that asks for a dictionary", wantsDictionary, 0, Z_DATA_ERROR, {}},
+        {"a destination that cannot be written", zlibBytes, -1, -1, {}},
+    };
+    for (const auto& c : inflations)
+    {
+        std::unique_ptr<CStream> in(StreamOf(c.input));
+        CStream out(0);
+        out.SetPosition(c.destinationPosition);
+        EXPECT_EQ(CStream::Inflate(in.get(), &out), c.status) << c.what;
+        if (c.status == Z_OK)
+        {
+            EXPECT_EQ(Before(out), c.output) << c.what;
+        }
+        if (c.destinationPosition < 0)
+        {
+            EXPECT_EQ(out.GetSize(), 0) << c.what;
+        }
+    }
+
+    // Deflate's own failures: a level zlib refuses, and a destination that cannot be written.
+    const struct
+    {
+        int level;
+        int64_t destinationPosition;
+        int status;
+    } deflations[] = {{10, 0, Z_STREAM_ERROR}, {-2, 0, Z_STREAM_ERROR}, {6, -1, -1}, {1, 0, Z_OK}};
+    for (const auto& c : deflations)
+    {
+        source->SetPosition(0);
+        CStream out(0);
+        out.SetPosition(c.destinationPosition);
+        EXPECT_EQ(CStream::Deflate(source.get(), &out, c.level), c.status) << c.level;
+        if (c.status != Z_OK)
+        {
+            EXPECT_EQ(out.GetSize(), 0) << c.level;
+        }
+    }
+}
+
+TEST(Stream, ViewsGrowIntoCopiesOfTheirOwn)
+{
+    CStream source(0);
+    source.Write("abcdefgh", 8);
+    source.SetPosition(2);
+    CStream view(0);
+    ASSERT_EQ(view.CopyFrom(&source, 4, true), 4);
+    EXPECT_EQ(view.m_external, 1);
+    EXPECT_EQ(view.GetPosition(), 4);
+    // A write past the view's bytes copies them into a buffer of the view's own first.
+    EXPECT_EQ(view.Write("XY", 2), 2);
+    EXPECT_EQ(view.m_external, 0);
+    EXPECT_NE(view.GetMemory(), source.GetMemory() + 2);
+    EXPECT_EQ(view.GetSize(), 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.GetMemory()), 6), "cdefXY");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source.GetMemory()), 8), "abcdefgh");
+
+    // A view that asks for more than the source holds sees only what is there.
+    source.SetPosition(6);
+    CStream shortView(0);
+    EXPECT_EQ(shortView.CopyFrom(&source, 10, true), 2);
+    EXPECT_EQ(shortView.GetSize(), 2);
+    EXPECT_EQ(source.GetPosition(), 16);
+
+    // Attached bytes are used in place from position 0; Reserve makes room without moving the position.
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    CStream attached(0);
+    attached.SetPosition(3);
+    attached.Attach(bytes, 4);
+    EXPECT_EQ(attached.GetPosition(), 0);
+    EXPECT_EQ(attached.ReadInteger(), 0x04030201);
+    attached.m_external = 1;
+    EXPECT_EQ(attached.Reserve(6), 6);
+    EXPECT_EQ(attached.GetPosition(), 4);
+    EXPECT_EQ(attached.GetSize(), 10);
+    EXPECT_EQ(attached.m_external, 0);
+    EXPECT_EQ(attached.GetMemory()[3], 4);
+    EXPECT_EQ(attached.Reserve(0), 0);
+    EXPECT_EQ(attached.Reserve(6), 6);
+    EXPECT_EQ(attached.GetSize(), 10);
+    attached.SetPosition(-1);
+    EXPECT_EQ(attached.Reserve(1), 0);
+    EXPECT_EQ(attached.Write("z", 1), 0);
+    uint8_t out[2];
+    EXPECT_EQ(attached.Read(out, 2), 0);
+}
+
+TEST(Stream, BlocksAreReadOrSkippedByTheirLength)
+{
+    CStream stream(0);
+    stream.WriteInteger(3);
+    stream.Write("xyz", 3);
+    stream.WriteInteger(2);
+    stream.Write("pq", 2);
+    stream.WriteInteger(100); // claims more than is left
+    stream.Write("rest", 4);
+    const int end = stream.GetPosition();
+    stream.SetPosition(0);
+    EXPECT_EQ(stream.SkipBlock(), 7);
+    std::unique_ptr<CStream> block(stream.ReadStream());
+    EXPECT_EQ(block->GetPosition(), 0);
+    EXPECT_EQ(block->GetSize(), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->GetMemory()), 2), "pq");
+    EXPECT_EQ(stream.GetPosition(), 13);
+    std::unique_ptr<CStream> rest(stream.ReadStream());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest->GetMemory()), 4), "rest");
+    EXPECT_EQ(stream.GetPosition(), stream.GetSize());
+    EXPECT_GE(stream.GetSize(), end);
+
+    char* text = nullptr;
+    CStream strings(0);
+    strings.WriteString("ab");
+    strings.WriteInteger(5);
+    strings.Write("cd", 2);
+    strings.SetPosition(0);
+    strings.ReadStringTo(&text);
+    EXPECT_STREQ(text, "ab");
+    TK_FREE(text);
+    // A length past the end gives what is left.
+    text = strings.ReadString();
+    EXPECT_STREQ(text, "cd");
+    TK_FREE(text);
+    // A negative length, like 0, gives no text.
+    CStream negative(0);
+    negative.WriteInteger(-3);
+    negative.SetPosition(0);
+    EXPECT_EQ(negative.ReadString(), nullptr);
+
+    // Booleans: any non-zero byte of the four reads as true; a short read as false.
+    CStream flags(0);
+    const uint8_t words[] = {0, 0, 0, 0x80, 1, 0, 0, 0, 0, 0, 0, 0, 9, 9};
+    flags.Write(words, sizeof words);
+    flags.SetPosition(0);
+    EXPECT_TRUE(flags.ReadBoolean());
+    EXPECT_TRUE(flags.ReadBoolean());
+    EXPECT_FALSE(flags.ReadBoolean());
+    EXPECT_FALSE(flags.ReadBoolean());
+    EXPECT_EQ(flags.GetPosition(), 12);
+    EXPECT_EQ(flags.ReadInteger64(), 0);
+    EXPECT_EQ(flags.ReadReal(), 0.0);
+}
+
 TEST(HexText, BothDirections)
 {
     CStream stream(0);
@@ -214,5 +425,99 @@ TEST(Scramble, DecodeRestoresBytesScrambledWithTheSameSeed)
     CStream small(4);
     Scramble_Decode(&small, SCRAMBLE_SCRIPT_SEED, 4, 0);
     EXPECT_EQ(small.GetMemory()[0], 0);
+}
+TEST(Scramble, PositionalDecodeTakesTheIndexOffEachByte)
+{
+    // Scrambled bytes of "abcdef" under the positional rule: byte i holds forward[(plain + i) mod 256].
+    const std::string plain = "abcdef";
+    Scramble_BuildTables(77);
+    std::vector<uint8_t> stored(plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        stored[i] = g_ScrambleForward[static_cast<uint8_t>(plain[i] + i)];
+    const struct
+    {
+        int64_t first;
+        int64_t count;
+        size_t from; // the decoded range [from, to)
+        size_t to;
+    } ranges[] = {{0, 0, 0, 6}, {0, -5, 0, 6}, {2, 2, 2, 4}, {4, 100, 4, 6}, {6, 0, 6, 6}, {-1, 3, 0, 0}};
+    for (const auto& r : ranges)
+    {
+        std::unique_ptr<CStream> stream(StreamOf(stored));
+        Scramble_DecodePositional(stream.get(), 77, r.first, r.count);
+        for (size_t i = 0; i < stored.size(); ++i)
+        {
+            const uint8_t expected = i >= r.from && i < r.to ? static_cast<uint8_t>(plain[i]) : stored[i];
+            EXPECT_EQ(stream->GetMemory()[i], expected) << r.first << "," << r.count << " at " << i;
+        }
+    }
+    // The plain decode over a part of the stream leaves the rest as it is.
+    std::unique_ptr<CStream> stream(StreamOf({g_ScrambleForward[10], g_ScrambleForward[20], g_ScrambleForward[30]}));
+    Scramble_Decode(stream.get(), 77, 1, 1);
+    EXPECT_EQ(Before(*stream).size(), 0u);
+    EXPECT_EQ(stream->GetMemory()[0], g_ScrambleForward[10]);
+    EXPECT_EQ(stream->GetMemory()[1], 20);
+    EXPECT_EQ(stream->GetMemory()[2], g_ScrambleForward[30]);
+}
+
+// A block that carries its own table: counts a and b, a words, the 256-byte table, b words, the length and the bytes
+// scrambled so that the reader's two backward passes give plain.
+std::vector<uint8_t> ScrambledBlock(const std::vector<uint8_t>& plain, const uint8_t (&table)[256], uint32_t a,
+                                    uint32_t b)
+{
+    std::vector<uint8_t> swapped = plain;
+    for (size_t k = 0; k < swapped.size(); ++k)
+        std::swap(swapped[k], swapped[k >= table[k % 256] ? k - table[k % 256] : 0]);
+    std::vector<uint8_t> stored(swapped.size());
+    for (size_t k = 0; k < stored.size(); ++k)
+        stored[k] = k == 0 ? swapped[0] : table[static_cast<uint8_t>(swapped[k] + k + stored[k - 1])];
+    CStream block(0);
+    block.WriteInteger(static_cast<int32_t>(a));
+    block.WriteInteger(static_cast<int32_t>(b));
+    for (uint32_t i = 0; i < a; ++i)
+        block.WriteInteger(-1);
+    block.Write(table, 256);
+    for (uint32_t i = 0; i < b; ++i)
+        block.WriteInteger(-2);
+    block.WriteInteger(static_cast<int32_t>(stored.size()));
+    if (!stored.empty()) block.Write(stored.data(), static_cast<int64_t>(stored.size()));
+    return Before(block);
+}
+
+TEST(Scramble, ABlockWithItsOwnTableReadsBackItsBytes)
+{
+    uint8_t table[256];
+    Scramble_BuildTables(-4321);
+    std::memcpy(table, g_ScrambleForward, sizeof table);
+    const std::vector<uint8_t> plain = Pattern(700); // past 256, so the table index wraps
+    const struct
+    {
+        std::vector<uint8_t> bytes;
+        uint32_t a;
+        uint32_t b;
+    } cases[] = {{plain, 0, 0}, {plain, 3, 1}, {{42}, 1, 5}, {{1, 2}, 0, 0}, {{}, 2, 2}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> bytes = ScrambledBlock(c.bytes, table, c.a, c.b);
+        bytes.insert(bytes.end(), {7, 7});
+        std::unique_ptr<CStream> stream(StreamOf(bytes));
+        std::unique_ptr<CStream> read(stream->ReadScrambledBlock());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetPosition(), 0);
+        EXPECT_EQ(std::vector<uint8_t>(read->GetMemory(), read->GetMemory() + c.bytes.size()), c.bytes)
+            << c.bytes.size() << " bytes, " << c.a << " and " << c.b << " words";
+        EXPECT_EQ(stream->GetPosition(), static_cast<int>(bytes.size()) - 2);
+        if (c.bytes.empty())
+        {
+            EXPECT_EQ(read->GetSize(), 0);
+        }
+    }
+    // A length past the end reads what is left.
+    std::vector<uint8_t> bytes = ScrambledBlock({5, 6, 7}, table, 0, 0);
+    bytes[bytes.size() - 7] = 50; // the length's low byte
+    std::unique_ptr<CStream> stream(StreamOf(bytes));
+    std::unique_ptr<CStream> read(stream->ReadScrambledBlock());
+    EXPECT_EQ(read->GetPosition(), 0);
+    EXPECT_EQ(std::vector<uint8_t>(read->GetMemory(), read->GetMemory() + 3), (std::vector<uint8_t>{5, 6, 7}));
 }
 } // namespace

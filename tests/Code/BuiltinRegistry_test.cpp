@@ -20,7 +20,7 @@ namespace
 struct SRegistryRow
 {
     int argCount = 0;
-    int flag = -1; // -1: not compared
+    int flag = 0;
     std::string when;
     int line = 0;
 };
@@ -31,7 +31,7 @@ std::map<std::string, SRegistryRow> ReadRegistryTable(std::string* problems)
     for (const STabRow& r : TabTable_Read("tests/Code/builtin_registry.tsv", problems))
     {
         const std::vector<std::string>& fields = r.fields;
-        const bool flagOk = fields.size() == 4 && (fields[2] == "0" || fields[2] == "1" || fields[2] == "-");
+        const bool flagOk = fields.size() == 4 && (fields[2] == "0" || fields[2] == "1");
         if (!flagOk || !TabTable_IsWhen(fields[3]) || rows.count(fields[0]) != 0)
         {
             *problems += "line " + std::to_string(r.line) + " is malformed or repeats a name: " + r.text + "\n";
@@ -39,7 +39,7 @@ std::map<std::string, SRegistryRow> ReadRegistryTable(std::string* problems)
         }
         SRegistryRow row;
         row.argCount = std::stoi(fields[1]);
-        row.flag = fields[2] == "-" ? -1 : std::stoi(fields[2]);
+        row.flag = std::stoi(fields[2]);
         row.when = fields[3];
         row.line = r.line;
         rows[fields[0]] = row;
@@ -94,7 +94,7 @@ std::string CompareRegistry(const std::map<std::string, SRegistryRow>& rows, boo
         if (entry.argCount != row->second.argCount)
             problems += name + ": argument count " + std::to_string(entry.argCount) + ", table line " +
                         std::to_string(row->second.line) + " says " + std::to_string(row->second.argCount) + "\n";
-        if (row->second.flag >= 0 && entry.flag != row->second.flag)
+        if (entry.flag != row->second.flag)
             problems += name + ": flag " + std::to_string(entry.flag) + ", table line " +
                         std::to_string(row->second.line) + " says " + std::to_string(row->second.flag) + "\n";
     }

@@ -159,4 +159,35 @@ TEST_F(DSMap, MapsThatOwnEachOtherAreDestroyedOnce)
     EXPECT_EQ(Real("ds_exists", {b, 1}), 0);
 }
 
+// Clearing a map whose nested containers lead back to it destroys them and keeps the map itself, empty and usable.
+TEST_F(DSMap, ClearingAMapThatItsContainersOwnKeepsIt)
+{
+    for (const bool throughList : {false, true})
+    {
+        SCOPED_TRACE(throughList ? "through a list" : "through a map");
+        double a = Real("ds_map_create");
+        double inner = Real(throughList ? "ds_list_create" : "ds_map_create");
+        Call("ds_map_add", {a, "plain", 5});
+        if (throughList)
+        {
+            Call("ds_map_add_list", {a, "inner", inner});
+            Call("ds_list_add", {inner, a});
+            Call("ds_list_mark_as_map", {inner, 0});
+        }
+        else
+        {
+            Call("ds_map_add_map", {a, "inner", inner});
+            Call("ds_map_add_map", {inner, "a", a});
+        }
+        Call("ds_map_clear", {a});
+        EXPECT_EQ(Real("ds_exists", {a, 1}), 1);
+        EXPECT_EQ(Real("ds_exists", {inner, throughList ? 2 : 1}), 0);
+        EXPECT_EQ(Real("ds_map_size", {a}), 0);
+        Call("ds_map_add", {a, "again", 1});
+        EXPECT_EQ(Real("ds_map_find_value", {a, "again"}), 1);
+        Call("ds_map_destroy", {a});
+        EXPECT_EQ(Real("ds_exists", {a, 1}), 0);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_ArrayMethods.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_ObjectFunctions.h"
 #include "Files/Javascript/JS_ObjectLiterals.h"
@@ -437,4 +438,99 @@ TEST_F(JSProperties, ForInVisitsTheMembersItStartedWithWhileTheLoopAddsAndDelete
         EXPECT_EQ(ForIn(JSObj(object), body), names);
         EXPECT_EQ(ForIn(JSObj(object)).size(), c.adds ? (c.deletes ? 30u : 60u) : 0u);
     }
+}
+
+// A for-in loop over an array yields its own enumerable named members, then the indices of the elements that are
+// there and enumerable when it reaches them (array literals store theirs enumerable, writes through the put hook
+// not), then the enumerable members of its prototypes; a loop that shrinks, empties or extends the array ends.
+TEST_F(JSProperties, ForInOverArraysThatTheLoopChanges)
+{
+    g_JSPrototypes.array = JS_NewObjectWithPrototype(g_JSPrototypes.object, "[[Array]]");
+    const RValue one = JSNum(1);
+    const auto literal = [] { return JSCall(F_JS_NewArray, nullptr, {JSNum(1), JSNum(2), JSNum(3)}); };
+    const struct
+    {
+        const char* what;
+        std::function<RValue()> make;
+        std::function<void(TKObjectBase*, const std::string&)> body;
+        std::vector<std::string> names;
+        uint32_t lengthAfter;
+    } cases[] = {
+        {"a literal", literal, {}, {"0", "1", "2"}, 3},
+        {"an empty literal", [] { return JSCall(F_JS_NewArray, nullptr); }, {}, {}, 0},
+        {"an array of three holes", [] { return JSCall(F_JS_Array, nullptr, {JSNum(3)}); }, {}, {}, 3},
+        {"a named member and an element written by put",
+         [&]
+         {
+             RValue a = literal();
+             JS_SetMemberReal(a.pObj, "extra", 1, JS_ATTR_ALL);
+             EXPECT_EQ(JS_PutProperty(a.pObj, &one, "1", false), 1);
+             return a;
+         },
+         {},
+         {"extra", "0", "2"},
+         3},
+        {"shrunk to one element at the first step",
+         literal,
+         [](TKObjectBase* a, const std::string& n)
+         {
+             if (n == "0")
+             {
+                 EXPECT_TRUE(JS_ArraySetLength(a, 1));
+             }
+         },
+         {"0"},
+         1},
+        {"emptied at the second step",
+         literal,
+         [](TKObjectBase* a, const std::string& n)
+         {
+             if (n == "1")
+             {
+                 EXPECT_TRUE(JS_ArraySetLength(a, 0));
+             }
+         },
+         {"0", "1"},
+         0},
+        {"the last element deleted at the first step",
+         literal,
+         [](TKObjectBase* a, const std::string& n)
+         {
+             if (n == "0")
+             {
+                 EXPECT_TRUE(JS_DeleteProperty(a, "2", false));
+             }
+         },
+         {"0", "1"},
+         3},
+        {"an element pushed at each step",
+         literal,
+         [](TKObjectBase* a, const std::string&) { JSCall(F_JS_Array_prototype_push, a, {JSNum(4)}); },
+         {"0", "1", "2"},
+         6},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RValue array = c.make();
+        ASSERT_EQ(array.Kind(), KIND_OBJECT);
+        const auto body = [&](const std::string& name)
+        {
+            if (c.body) c.body(array.pObj, name);
+        };
+        EXPECT_EQ(ForIn(array, body), c.names);
+        EXPECT_EQ(JS_ArrayLength(array.pObj), c.lengthAfter);
+        // The walk reads elements in place: the element store never gains members of its own.
+        TKObjectBase* store = JS_ElementStore(array.pObj);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->m_pVars == nullptr || store->m_pVars->GetCount() == 0);
+    }
+
+    // An enumerable member of Object.prototype follows the elements, once, unless an own member shadows it.
+    JS_SetMemberReal(g_JSPrototypes.object, "inherited", 1, JS_ATTR_ALL);
+    RValue array = literal();
+    EXPECT_EQ(ForIn(array), (std::vector<std::string>{"0", "1", "2", "inherited"}));
+    JS_SetMemberReal(array.pObj, "inherited", 2, JS_ATTR_ALL);
+    EXPECT_EQ(ForIn(array), (std::vector<std::string>{"inherited", "0", "1", "2"}));
+    EXPECT_TRUE(JS_DeleteProperty(g_JSPrototypes.object, "inherited", false));
 }

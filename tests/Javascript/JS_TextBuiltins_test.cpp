@@ -6,6 +6,9 @@
 #include "Files/Javascript/JS_ObjectFunctions.h"
 #include "Files/Javascript/JS_TextBuiltins.h"
 #include "Files/Javascript/JS_UTF16String.h"
+#include "Files/Support/Bucket.h"
+
+#include <functional>
 
 using StringObjects = JSBuiltinsTest;
 
@@ -178,4 +181,140 @@ TEST_F(StringObjects, APrimitiveReachesTheMethodsThroughToObject)
     RValue_Release(&called);
     // ToString of the wrapper goes through String.prototype.toString.
     EXPECT_EQ(JSText(wrapper), "abc");
+}
+
+namespace
+{
+// Every name a for-in loop over value yields, through the built-ins compiled code calls, the body run on each name.
+std::vector<std::string> ForInNames(const RValue& value, const std::function<void(const std::string&)>& body = {})
+{
+    std::vector<std::string> names;
+    RValue args[1] = {value};
+    RValue iterator;
+    iterator.kind = KIND_UNDEFINED;
+    F_JS_ForInIterator(iterator, nullptr, nullptr, 1, args);
+    RValue_Release(&args[0]);
+    while (iterator.Kind() == KIND_ITERATOR && names.size() < 100)
+    {
+        RValue name;
+        name.kind = KIND_UNDEFINED;
+        F_JS_ForInIteratorGetNext(name, nullptr, nullptr, 1, &iterator);
+        if (name.Kind() != KIND_STRING) break;
+        names.push_back(JS_StringText(&name));
+        RValue_Release(&name);
+        if (body) body(names.back());
+    }
+    RValue none;
+    F_JS_ForInIteratorDelete(none, nullptr, nullptr, 1, &iterator);
+    return names;
+}
+} // namespace
+
+// A for-in loop over a String object yields its indices, one per UTF-16 unit, then the members added to it, whatever
+// was read, added or deleted before the index members were made; each name then reads its character or value, and
+// freeing the object gives back every member cell it took.
+TEST_F(StringObjects, ForInYieldsTheIndicesThenTheAddedMembers)
+{
+    RValue one = JSNum(1);
+    const auto read = [&](TKObjectBase* s, const char* name) { (void)Get(s, name); };
+    const auto add = [&](TKObjectBase* s, const char* name) { JS_SetMember(s, name, &one, JS_ATTR_ALL); };
+    const struct
+    {
+        const char* what;
+        const char* text;
+        std::function<void(TKObjectBase*)> before;
+        std::function<void(TKObjectBase*, const std::string&)> body;
+        std::vector<std::string> names;
+        std::vector<std::string> shown; // [[Get]] of each name after the loop, as text
+        std::vector<std::string> after; // a second loop
+    } cases[] = {
+        {"nothing read", "abc", {}, {}, {"0", "1", "2"}, {"a", "b", "c"}, {"0", "1", "2"}},
+        {"the last index read",
+         "abc",
+         [&](TKObjectBase* s) { read(s, "2"); },
+         {},
+         {"0", "1", "2"},
+         {"a", "b", "c"},
+         {"0", "1", "2"}},
+        {"two indices read, then a member added",
+         "abc",
+         [&](TKObjectBase* s)
+         {
+             read(s, "2");
+             read(s, "0");
+             add(s, "x");
+         },
+         {},
+         {"0", "1", "2", "x"},
+         {"a", "b", "c", "1"},
+         {"0", "1", "2", "x"}},
+        {"a member added, then an index read",
+         "ab",
+         [&](TKObjectBase* s)
+         {
+             add(s, "x");
+             read(s, "1");
+         },
+         {},
+         {"0", "1", "x"},
+         {"a", "b", "1"},
+         {"0", "1", "x"}},
+        {"members added by the loop",
+         "abc",
+         {},
+         [&](TKObjectBase* s, const std::string& n) { add(s, (n + "y").c_str()); },
+         {"0", "1", "2"},
+         {"a", "b", "c"},
+         {"0", "1", "2", "0y", "1y", "2y"}},
+        {"a later member deleted by the loop",
+         "ab",
+         [&](TKObjectBase* s) { add(s, "x"); },
+         [&](TKObjectBase* s, const std::string& n)
+         {
+             if (n == "0")
+             {
+                 EXPECT_TRUE(JS_DeleteProperty(s, "x", false));
+             }
+         },
+         {"0", "1"},
+         {"a", "b"},
+         {"0", "1"}},
+        {"an index deleted before",
+         "ab",
+         [&](TKObjectBase* s) { EXPECT_TRUE(JS_DeleteProperty(s, "0", false)); },
+         {},
+         {"1"},
+         {"b"},
+         {"1"}},
+        {"a character of two units",
+         "\xF0\x9F\x98\x80!",
+         {},
+         {},
+         {"0", "1", "2"},
+         {"\xED\xA0\xBD", "\xED\xB8\x80", "!"},
+         {"0", "1", "2"}},
+        {"an empty text", "", {}, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int cellsBefore = g_VariableCellPool.m_Used;
+        TKObjectBase* s = StringObject(c.text);
+        if (c.before) c.before(s);
+        const auto body = [&](const std::string& name)
+        {
+            if (c.body) c.body(s, name);
+        };
+        EXPECT_EQ(ForInNames(JSObj(s), body), c.names);
+        std::vector<std::string> shown;
+        for (const std::string& name : c.names)
+            shown.push_back(JSText(Get(s, name.c_str())));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(ForInNames(JSObj(s)), c.after);
+        EXPECT_EQ(Get(s, "length").val, C_UTF16String(c.text).unitCount);
+        TKObjectBase::Free(s);
+        EXPECT_EQ(g_VariableCellPool.m_Used, cellsBefore);
+    }
+    // A primitive text is walked through the String object ToObject makes of it.
+    EXPECT_EQ(ForInNames(JSStr("hé")), (std::vector<std::string>{"0", "1"}));
 }

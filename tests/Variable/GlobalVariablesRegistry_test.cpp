@@ -13,6 +13,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalVariables.h"
 #include "Files/Variable/VariableAccess.h"
@@ -452,7 +453,11 @@ TEST_F(GlobalVariablesRegistryTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
     {
         const char* gamePath;
         const char* read;
-    } cases[] = {{"/a/b/game.ios", "/a/b/"}, {"C:\\games\\game.ios", "C:\\games\\"}, {"game.ios", "/"}};
+    } cases[] = {{"/a/b/game.ios", "/a/b/"},
+                 {"C:\\games\\game.ios", "C:\\games\\"},
+                 {"a\\b/c/game.ios", "a\\b/c/"},
+                 {"a/b\\game.ios", "a/"},
+                 {"game.ios", "/"}};
     for (const auto& c : cases)
     {
         Variable_FreeWorkingDirectory();
@@ -460,6 +465,10 @@ TEST_F(GlobalVariablesRegistryTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
         EXPECT_EQ(String("working_directory"), c.read) << c.gamePath;
     }
     EXPECT_STREQ(WorkingDirectory, "");
+    // Without a game path nothing is taken.
+    Variable_FreeWorkingDirectory();
+    Variable_InitWorkingDirectory(nullptr);
+    EXPECT_EQ(WorkingDirectory, nullptr);
     EXPECT_NE(std::string(trace.m_pText).find("####!!!!$$$$$$ pwd - /a/b/\n"), std::string::npos);
 
     // Later loads keep the first result until the game ends.
@@ -467,6 +476,22 @@ TEST_F(GlobalVariablesRegistryTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
     Variable_InitWorkingDirectory("/first/game.ios");
     Variable_InitWorkingDirectory("/second/game.ios");
     EXPECT_EQ(String("working_directory"), "/first/");
+
+    // Each game's end gives back the text its load took: a folder too long for the small-block pools shows in the
+    // heap's block count.
+    const std::string folder = "/" + std::string(300, 'd') + "/";
+    const std::string game = folder + "game.ios";
+    Variable_FreeWorkingDirectory();
+    const int blocks = MemoryManager::HeapBlockCount();
+    for (int load = 0; load < 3; load++)
+    {
+        Variable_InitWorkingDirectory(game.c_str());
+        EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks + 1);
+        EXPECT_EQ(String("working_directory"), folder);
+        Variable_FreeWorkingDirectory();
+        EXPECT_EQ(WorkingDirectory, nullptr);
+        EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks) << "load " << load;
+    }
     TraceConsole = savedTrace;
 }
 
