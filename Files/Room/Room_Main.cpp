@@ -231,6 +231,9 @@ bool Room_Assign(int index, int source)
 {
     if (!Room_Exists(index) || !Room_Exists(source)) return false;
     auto* room = new CRoom();
+    // The new room keeps copies of the source's entry and entry lists: shared, they would be freed or replaced under
+    // it when the source changes them or is itself replaced.
+    room->m_ownsEntry = true;
     CRoom*& slot = Tables().rooms[static_cast<size_t>(index)];
     CRoom* replaced = slot;
     slot = room;

@@ -1,74 +1,13 @@
 // ROOM entries written by the data-file writer and read back into the room table.
 #include "Room/RoomFixture.h"
 
-#include "Files/Room/RoomEntry.h"
+#include "Room/SampleRoom.h"
 
-namespace
-{
-SGDRoom SampleRoom()
-{
-    SGDRoom r;
-    r.name = "rm_hangar";
-    r.caption = "Hangar";
-    r.width = 1024;
-    r.height = 768;
-    r.speed = 60;
-    r.persistent = true;
-    r.colour = 0x112233;
-    r.showColour = false;
-    r.viewsEnabled = true;
-    SGDRoomBackground b;
-    b.visible = true;
-    b.foreground = true;
-    b.index = 3;
-    b.x = -5;
-    b.y = 7;
-    b.htiled = false;
-    b.hspeed = 2;
-    b.vspeed = -1;
-    r.backgrounds = {SGDRoomBackground(), b};
-    SGDRoomView v;
-    v.visible = true;
-    v.xview = 10;
-    v.yview = 20;
-    v.wview = 320;
-    v.hview = 240;
-    v.xport = 1;
-    v.yport = 2;
-    v.wport = 640;
-    v.hport = 480;
-    v.hborder = 64;
-    v.vspeed = 4;
-    v.object = 12;
-    r.views = {v};
-    SGDRoomInstance a;
-    a.x = 16;
-    a.y = 32;
-    a.objectIndex = 4;
-    a.id = 100001;
-    a.creationCode = 7;
-    a.colour = 0x80FF0000u;
-    a.angle = 45.0f;
-    SGDRoomInstance c = a;
-    c.id = 100002;
-    c.creationCode = -1;
-    r.instances = {a, c};
-    SGDRoomTile t;
-    t.x = 8;
-    t.y = 9;
-    t.background = 2;
-    t.width = 16;
-    t.height = 16;
-    t.depth = 1000;
-    t.id = 10000001;
-    r.tiles = {t, t};
-    return r;
-}
-} // namespace
+#include "Files/Room/RoomEntry.h"
 
 TEST_F(RoomTest, OldFormatEntryIsReadWithEveryList)
 {
-    auto image = Build({SampleRoom(), std::nullopt});
+    auto image = Build({Test_SampleRoom(), std::nullopt});
     ASSERT_TRUE(image->Load());
     ASSERT_EQ(Room_Count(), 2);
     CRoom* room = Room_Data(0);
@@ -99,11 +38,13 @@ TEST_F(RoomTest, OldFormatEntryIsReadWithEveryList)
     EXPECT_TRUE(v->visible);
     EXPECT_EQ(v->xview, 10.0f);
     EXPECT_EQ(v->wview, 320.0f);
-    EXPECT_EQ(v->hport, 480);
+    EXPECT_EQ(v->hport, 400);
     EXPECT_EQ(v->hborder, 64);
     EXPECT_EQ(v->vspeed, 4);
     EXPECT_EQ(v->object, 12);
     EXPECT_EQ(v->camera, -1);
+    // Every field of every slot, where each value differs from its neighbours' and from the default.
+    Test_ExpectSampleRoomSettings(room);
 
     ASSERT_NE(room->m_pEntryInstances, nullptr);
     ASSERT_EQ(room->m_pEntryInstances->count, 2);
@@ -212,17 +153,24 @@ TEST_F(RoomTest, StretchedBackgroundsScaleToTheRoom)
     stretched.stretch = true;
     SGDRoomBackground flat = stretched;
     flat.index = 1;
-    r.backgrounds = {stretched, flat};
+    SGDRoomBackground line = stretched;
+    line.index = 2;
+    r.backgrounds = {stretched, flat, line};
     SGDBackground sized;
     sized.name = "bg_sized";
     SGDBackground empty;
     empty.name = "bg_empty";
+    SGDBackground thin;
+    thin.name = "bg_line";
     CGameDataWriter writer;
     CGDChunk& tpag = writer.AddChunk("TPAG");
     sized.pageEntry = tpag.Here();
     for (int16_t v : {0, 0, 40, 30, 0, 0, 40, 30, 40, 30, 0})
         tpag.U16(static_cast<uint16_t>(v));
-    GD_WriteBgnd(writer, {sized, empty}, false);
+    thin.pageEntry = tpag.Here();
+    for (int16_t v : {0, 0, 8, 1, 0, 0, 8, 1, 8, 1, 0})
+        tpag.U16(static_cast<uint16_t>(v));
+    GD_WriteBgnd(writer, {sized, empty, thin}, false);
     GD_WriteRoom(writer, {r});
     auto bytes = writer.Build();
     CRoomImage image(writer, std::move(bytes));
@@ -233,12 +181,15 @@ TEST_F(RoomTest, StretchedBackgroundsScaleToTheRoom)
     // A background of width and height 0 keeps the scale 1.
     EXPECT_EQ(room->m_pBackgrounds[1]->xscale, 1.0f);
     EXPECT_EQ(room->m_pBackgrounds[1]->yscale, 1.0f);
+    // One pixel is a size like any other.
+    EXPECT_FLOAT_EQ(room->m_pBackgrounds[2]->xscale, 12.5f);
+    EXPECT_FLOAT_EQ(room->m_pBackgrounds[2]->yscale, 60.0f);
     Background_FreeAll();
 }
 
 TEST_F(RoomTest, DamagedEntriesFailTheChunk)
 {
-    SGDRoom r = SampleRoom();
+    SGDRoom r = Test_SampleRoom();
     r.formatLevel = 2;
     SGDLayer layer;
     layer.type = 4;
@@ -324,4 +275,41 @@ TEST_F(RoomTest, RoomsMadeAtRunTimeAreNamedByTheirIndex)
     EXPECT_EQ(Room_Duplicate(-1), -1);
     EXPECT_FALSE(Room_Assign(0, 99));
     EXPECT_EQ(Room_OrderCount(), 0); // run-time rooms are not in the order
+}
+
+// The room has eight background and eight view slots: records past the eighth are not read. Each room's persistent
+// and show-colour words are its own.
+TEST_F(RoomTest, EightSlotsOfEachAndEveryRoomsOwnFlags)
+{
+    SGDRoom many;
+    many.name = "rm_many";
+    for (int i = 0; i < 10; ++i)
+    {
+        SGDRoomBackground b;
+        b.index = 20 + i;
+        many.backgrounds.push_back(b);
+        SGDRoomView v;
+        v.object = 40 + i;
+        many.views.push_back(v);
+    }
+    many.persistent = false;
+    many.showColour = true;
+    SGDRoom kept;
+    kept.name = "rm_kept";
+    kept.persistent = true;
+    kept.showColour = false;
+    auto image = Build({many, kept, many, kept});
+    ASSERT_TRUE(image->Load());
+    for (int r = 0; r < 4; ++r)
+    {
+        SCOPED_TRACE(r);
+        const CRoom* room = Room_Data(r);
+        EXPECT_EQ(room->m_persistent, r % 2 == 1);
+        EXPECT_EQ(room->m_showColour, r % 2 == 0);
+        if (r % 2 == 1) continue;
+        for (int i = 0; i < ROOM_BACKGROUND_COUNT; ++i)
+            EXPECT_EQ(room->m_pBackgrounds[i]->index, 20 + i);
+        for (int i = 0; i < ROOM_VIEW_COUNT; ++i)
+            EXPECT_EQ(room->m_pViews[i]->object, 40 + i);
+    }
 }

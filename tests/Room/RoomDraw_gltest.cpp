@@ -19,6 +19,7 @@
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Code/Event.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
@@ -28,6 +29,8 @@
 #include "Files/Variable/GlobalVariables.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace
 {
@@ -455,4 +458,133 @@ TEST_F(RoomDrawGL, UnbalancedSurfaceStackSkipsTheGui)
     while (GR_Surface_StackLength() != 0)
         GR_Surface_ResetTarget();
 }
+// What each pass of a frame sees, recorded by one instance's event of every draw sub-type.
+struct SPassSeen
+{
+    int subtype;
+    int view;
+    int mouseX, mouseY; // the mouse in view 0
+    std::array<int, 4> port;
+    bool gui;
+    bool toSurface; // a surface target is set
+    bool mode3D;
+    SCullRect cull;
+};
+std::vector<SPassSeen> g_Passes;
+
+void RecordPass(CInstance*, CInstance*)
+{
+    SPassSeen seen{};
+    seen.subtype = g_CurrentEventSubType;
+    seen.view = view_current;
+    seen.mouseX = GR_View_GetMouseX(0);
+    seen.mouseY = GR_View_GetMouseY(0);
+    GR_D3D_GetViewport(&seen.port[0], &seen.port[1], &seen.port[2], &seen.port[3]);
+    seen.gui = g_bDrawingGUI;
+    seen.toSurface = GR_Surface_StackLength() != 0;
+    seen.mode3D = GR_D3D_Get3DMode();
+    seen.cull = Room_CurrentCullRect();
+    g_Passes.push_back(seen);
+}
+
+// The passes of a frame with two views whose ports span half the application surface's width (port scale 2 across,
+// 1 down): the pre- and post-draw passes and the GUI pass cover the whole window at port scale 1, each view's passes
+// its own port at the views' scale, drawn into the application surface; the mouse read in view 0 follows. After the
+// frame the world matrix, the 3D mode and the views' port scale are as before and the current view is 0.
+TEST_F(RoomDrawGL, EachPassOfAFrameSeesItsOwnViewAndTarget)
+{
+    CDrawGame game;
+    const int record = game.AddUnit(RecordPass);
+    std::vector<SGDObjectEvent> events;
+    for (int subtype : {EVENT_DRAW_PRE, EVENT_DRAW_BEGIN, EVENT_DRAW_NORMAL, EVENT_DRAW_END, EVENT_DRAW_POST,
+                        EVENT_DRAW_GUI_BEGIN, EVENT_DRAW_GUI, EVENT_DRAW_GUI_END})
+        events.push_back({EVENT_DRAW, subtype, record});
+    const int recorder = game.AddObject(-1, 0, events);
+    SGDRoom room;
+    room.name = "rm_passes";
+    room.width = room.height = 128;
+    room.viewsEnabled = true;
+    room.views = {View(10, 20, 32, 64, 0, 0, 32, 64), View(40, 0, 16, 32, 32, 64, 32, 64)};
+    room.instances = {Test_InstanceAt(100001, recorder, 0, 0)};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    float world[16];
+    Matrix_BuildIdentity(world);
+    world[12] = 5;
+    world[13] = -6;
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
+    g_IOMouseX[0] = 100;
+    g_IOMouseY[0] = 50;
+    DrawRoom(); // the first frame sets the views' transforms the mouse is read through
+    g_Passes.clear();
+    DrawRoom();
+
+    // The mouse in view 0 (view 10,20 32x64 on port 0,0 32x64): window (100, 50) at port scale 1 is port (100, 50)
+    // and room (110, 70); at port scale (2, 1) port (50, 50) and room (60, 70). The cull rectangles are the areas
+    // seen, in the coordinates the world matrix (a move by (5, -6)) draws from; the GUI's is its own.
+    const std::array<int, 4> whole = {0, 0, 128, 128}, port0 = {0, 0, 64, 64}, port1 = {64, 64, 64, 64};
+    const SCullRect window = {-5, 6, 123, 134}, view0 = {5, 26, 37, 90}, view1 = {35, 6, 51, 38};
+    constexpr int kAny = -1; // the view number the passes after the views see is not checked
+    struct SExpected
+    {
+        int subtype, view, mouseX, mouseY;
+        std::array<int, 4> port;
+        bool gui;
+        bool toSurface;
+        const SCullRect* cull;
+    };
+    const SExpected expected[] = {
+        {EVENT_DRAW_PRE, 0, 110, 70, whole, false, false, &window},
+        {EVENT_DRAW_BEGIN, 0, 60, 70, port0, false, true, &view0},
+        {EVENT_DRAW_NORMAL, 0, 60, 70, port0, false, true, &view0},
+        {EVENT_DRAW_END, 0, 60, 70, port0, false, true, &view0},
+        {EVENT_DRAW_BEGIN, 1, 60, 70, port1, false, true, &view1},
+        {EVENT_DRAW_NORMAL, 1, 60, 70, port1, false, true, &view1},
+        {EVENT_DRAW_END, 1, 60, 70, port1, false, true, &view1},
+        {EVENT_DRAW_POST, kAny, 110, 70, whole, false, false, &window},
+        {EVENT_DRAW_GUI_BEGIN, kAny, 60, 70, whole, true, false, nullptr},
+        {EVENT_DRAW_GUI, kAny, 60, 70, whole, true, false, nullptr},
+        {EVENT_DRAW_GUI_END, kAny, 60, 70, whole, true, false, nullptr},
+    };
+    ASSERT_EQ(g_Passes.size(), std::size(expected));
+    for (size_t i = 0; i < g_Passes.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const SPassSeen& seen = g_Passes[i];
+        const SExpected& e = expected[i];
+        EXPECT_EQ(seen.subtype, e.subtype);
+        if (e.view != kAny)
+        {
+            EXPECT_EQ(seen.view, e.view);
+        }
+        EXPECT_EQ(seen.mouseX, e.mouseX);
+        EXPECT_EQ(seen.mouseY, e.mouseY);
+        EXPECT_EQ(seen.port, e.port);
+        EXPECT_EQ(seen.gui, e.gui);
+        EXPECT_EQ(seen.toSurface, e.toSurface);
+        EXPECT_FALSE(seen.mode3D);
+        // The cull rectangle holds the area seen, with at most a pixel to spare on each side.
+        const SCullRect& c = e.cull != nullptr ? *e.cull : g_Passes.back().cull;
+        EXPECT_TRUE(seen.cull.left <= c.left && seen.cull.left >= c.left - 1) << seen.cull.left;
+        EXPECT_TRUE(seen.cull.top <= c.top && seen.cull.top >= c.top - 1) << seen.cull.top;
+        EXPECT_TRUE(seen.cull.right >= c.right && seen.cull.right <= c.right + 1) << seen.cull.right;
+        EXPECT_TRUE(seen.cull.bottom >= c.bottom && seen.cull.bottom <= c.bottom + 1) << seen.cull.bottom;
+    }
+    // The GUI passes see the window, not the world matrix's move.
+    EXPECT_EQ(g_Passes.back().cull.left, 0);
+    EXPECT_EQ(g_Passes.back().cull.top, 0);
+    EXPECT_EQ(g_Passes.back().cull.right, 128);
+    EXPECT_EQ(g_Passes.back().cull.bottom, 128);
+    float after[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD, after);
+    EXPECT_EQ(std::vector<float>(after, after + 16), std::vector<float>(world, world + 16));
+    EXPECT_EQ(view_current, 0);
+    float sx = 0, sy = 0;
+    GR_View_GetPortScale(&sx, &sy);
+    EXPECT_EQ(sx, 2.0f);
+    EXPECT_EQ(sy, 1.0f);
+    EXPECT_FALSE(g_bDrawingGUI);
+    EXPECT_EQ(GR_Surface_StackLength(), 0);
+}
+
 } // namespace

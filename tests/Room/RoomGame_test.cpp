@@ -4,7 +4,10 @@
 
 #include "Runner/GameFileFixture.h"
 
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Room/RoomEntry.h"
+#include "support/BuiltinCall.h"
 #include "support/SmallGame.h"
 
 namespace
@@ -211,4 +214,71 @@ TEST_F(RoomGameTest, RunTimeRoomChangesReachTheNextEntry)
     CRoom* playDuplicate = Enter(copy);
     EXPECT_EQ(ActiveIds(playDuplicate), (std::vector<int>{100001, 100003}));
     Leave(playDuplicate, false);
+}
+
+// A room made by room_assign holds the source's entry as it was at the assignment: a later change or the end of either
+// room (room_instance_add, room_instance_clear, room_tile_clear, a room_assign over it) leaves the other room whole.
+TEST_F(RoomGameTest, AnAssignedRoomAndItsSourceChangeApart)
+{
+    struct SCase
+    {
+        const char* what;
+        int change;  // 0 room_instance_add, 1 room_instance_clear, 2 room_tile_clear, 3 room_assign over it
+        int changed; // the room changed: 0 the assigned one, 1 the source, 3 a source made by room_add
+        int entered;
+        std::vector<int> ids;
+        int tiles;
+    };
+    const SCase cases[] = {
+        {"an instance added to the source", 0, 1, 0, {100001, 100003}, 1},
+        {"the source's instances cleared", 1, 1, 0, {100001, 100003}, 1},
+        {"the source's tiles cleared", 2, 1, 0, {100001, 100003}, 1},
+        {"the source replaced", 3, 1, 0, {100001, 100003}, 1},
+        {"an instance added to the assigned room", 0, 0, 1, {100001, 100003}, 1},
+        {"the assigned room replaced", 3, 0, 1, {100001, 100003}, 1},
+        {"a run-time source's instances cleared", 1, 3, 0, {100011}, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Room_FreeAll();
+        Load(false);
+        Builtin_Free();
+        InitResourceFunctions();
+        int source = 1;
+        if (c.changed == 3)
+        {
+            source = static_cast<int>(Test_CallBuiltin("room_add"));
+            ASSERT_EQ(Test_CallBuiltin("room_instance_add", {static_cast<double>(source), 4, 5, 6}), 100011);
+        }
+        Test_CallBuiltin("room_assign", {0, static_cast<double>(source)});
+        ASSERT_EQ(ActiveIds(Room_Data(0)).size(), c.changed == 3 ? 1u : 2u);
+        // room_assign made the instances in the room itself; only the entry's records matter here.
+        Room_Data(0)->DeleteActiveInstances();
+        const double changed = c.changed == 3 ? source : c.changed;
+        switch (c.change)
+        {
+            case 0:
+                Test_CallBuiltin("room_instance_add", {changed, 1, 2, 6});
+                break;
+            case 1:
+                Test_CallBuiltin("room_instance_clear", {changed});
+                break;
+            case 2:
+                Test_CallBuiltin("room_tile_clear", {changed});
+                break;
+            default:
+                Test_CallBuiltin("room_assign", {changed, 2});
+                break;
+        }
+        CRoom* play = Enter(c.entered);
+        EXPECT_EQ(ActiveIds(play), c.ids);
+        EXPECT_EQ(play->m_tileCount, c.tiles);
+        if (c.tiles > 0)
+        {
+            EXPECT_EQ(play->m_pTiles[0].id, 10000005);
+        }
+        Leave(play, false);
+        Builtin_Free();
+    }
 }

@@ -1,0 +1,88 @@
+// Instances placed in a physics room: entering the room gives the physics objects among them bodies in the room's
+// world (a new world for each play copy), and the world moves them.
+#include "Files/Instance/Instance.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Run/RunState.h"
+#include "gamedata/SpriteWriter.h"
+#include "support/BuiltinCall.h"
+#include "support/GameHarness.h"
+#include "support/SmallGame.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<uint8_t> PhysicsRoomGame()
+{
+    CGameDataWriter writer;
+    const SGDHeader header = Test_SmallHeader();
+    GD_WriteHeader(writer, header);
+    SGDSprite block;
+    block.name = "spr_block";
+    block.width = block.height = 8;
+    block.bboxRight = block.bboxBottom = 7;
+    block.frames = {SGDTarget::Null()};
+    GD_WriteSprt(writer, {block}, false);
+    SGDObject ball = Test_Object("obj_ball");
+    ball.sprite = 0;
+    ball.usesPhysics = true;
+    ball.shape = 0;
+    ball.points = {{4, 4}, {4, 0}};
+    ball.density = 1.0f;
+    SGDObject flat = Test_Object("obj_flat"); // a sprite, no physics
+    flat.sprite = 0;
+    SGDObject bare = Test_Object("obj_bare"); // physics, no sprite
+    bare.usesPhysics = true;
+    GD_WriteObjt(writer, {ball, flat, bare}, header.version);
+    SGDRoom room;
+    room.name = "rm_fall";
+    room.speed = 60;
+    room.physics = true;
+    room.gravityY = 10;
+    room.pixToMeters = 0.1f;
+    room.instances = {Test_InstanceAt(100001, 0, 10, 10), Test_InstanceAt(100002, 1, 20, 10),
+                      Test_InstanceAt(100003, 2, 30, 10), Test_InstanceAt(100004, 0, 40, 10)};
+    GD_WriteRoom(writer, {room});
+    return writer.Build();
+}
+} // namespace
+
+TEST(PhysicsRoomEntry, PlacedPhysicsInstancesGetBodiesInTheRoomsOwnWorld)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(PhysicsRoomGame(), {}));
+    CRoom* play = g_CurrentRoom;
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->m_pPhysicsWorld, nullptr);
+    CRoom* resource = Room_Data(0);
+    ASSERT_NE(resource->m_pPhysicsWorld, nullptr);
+    EXPECT_NE(play->m_pPhysicsWorld, resource->m_pPhysicsWorld);
+    struct SCase
+    {
+        int id;
+        bool body;
+    };
+    for (const SCase& c : {SCase{100001, true}, SCase{100002, false}, SCase{100003, false}, SCase{100004, true}})
+    {
+        SCOPED_TRACE(c.id);
+        CInstance* instance = Instance_Find(c.id);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->m_pPhysicsBody != nullptr, c.body);
+    }
+    // The world of the play copy moves the bodies: both balls fall, the others stay.
+    game.RunFrames(5);
+    EXPECT_GT(Instance_Find(100001)->m_y, 10.0f);
+    EXPECT_EQ(Instance_Find(100001)->m_y, Instance_Find(100004)->m_y);
+    EXPECT_EQ(Instance_Find(100002)->m_y, 10.0f);
+    EXPECT_EQ(Instance_Find(100003)->m_y, 10.0f);
+
+    // The room restarted: a new play copy with a new world, and the balls have bodies there again.
+    Test_CallBuiltin("room_restart");
+    game.RunFrames(1);
+    ASSERT_NE(g_CurrentRoom->m_pPhysicsWorld, nullptr);
+    EXPECT_NE(Instance_Find(100001)->m_pPhysicsBody, nullptr);
+    EXPECT_NE(Instance_Find(100004)->m_pPhysicsBody, nullptr);
+    game.Shutdown();
+}
