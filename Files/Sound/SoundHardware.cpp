@@ -21,7 +21,6 @@ namespace
 struct SSoundSlot
 {
     bool inUse = false;
-    bool paused = false;
     int32_t kind = 0; // 3 is stored as 1: both are music
     SEffectRecord* record = nullptr;
 };
@@ -225,7 +224,7 @@ int SND_AllocSlot(int kind)
 {
     auto free = std::find_if(s_Slots.begin(), s_Slots.end(), [](const SSoundSlot& s) { return !s.inUse; });
     if (free == s_Slots.end()) free = s_Slots.insert(s_Slots.end(), SSoundSlot{});
-    *free = {true, false, kind == 3 ? 1 : kind, nullptr};
+    *free = {true, kind == 3 ? 1 : kind, nullptr};
     return static_cast<int>(free - s_Slots.begin());
 }
 

@@ -34,7 +34,8 @@ namespace
 constexpr int kRoomWidth = 640, kRoomHeight = 480;
 constexpr int kEventDraw = 8;
 constexpr int kOtherNoMoreLives = 6, kOtherNoMoreHealth = 9;
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kGreen = 0xFF00FF00u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kGreen = 0xFF00FF00u, kRed = 0xFF0000FFu,
+                   kGrey = 0xFF808080u;
 
 std::vector<std::string> g_Log;
 std::function<void(CInstance*)> g_OnStep, g_OnDraw;
@@ -84,7 +85,11 @@ std::vector<uint8_t> MakeGame()
     child.name = "obj_child";
     child.parent = 0;
     child.events.push_back({EVENT_STEP, 0, 2});
-    GD_WriteObjt(writer, {actor, child}, header.version);
+    // What an actor is changed into: its create and destroy events are logged.
+    SGDObject changed;
+    changed.name = "obj_changed";
+    changed.events = {{EVENT_CREATE, 0, 0}, {EVENT_DESTROY, 0, 0}};
+    GD_WriteObjt(writer, {actor, child, changed}, header.version);
     GD_WriteScripts(writer, {SGDScript{"scr_sum", 1}});
 
     SGDRoom room;
@@ -156,7 +161,7 @@ protected:
 // draws nothing on its new context.
 TEST_F(ActionGame, ScoreHealthAndRelativeDrawing)
 {
-    std::vector<uint32_t> caption, line, probes;
+    std::vector<uint32_t> caption, line, lives, livesLine, probes;
     g_OnDraw = [&](CInstance* self)
     {
         Test_CallBuiltinAs("action_color", self, self, {16777215});
@@ -168,6 +173,11 @@ TEST_F(ActionGame, ScoreHealthAndRelativeDrawing)
         g_Health = 50;
         Test_CallBuiltinAs("action_draw_health", self, self, {40, 12, 60, 18, 0, 0});
         Test_CallBuiltinAs("action_draw_health", self, self, {40, 22, 60, 28, 4, 0});
+        Test_CallBuiltinAs("action_draw_health", self, self, {70, 2, 90, 8, 0, 12});  // one colour: red
+        Test_CallBuiltinAs("action_draw_health", self, self, {70, 12, 90, 18, 0, 1}); // black to white
+        g_Lives = 3;
+        Action_Call("action_draw_life", self, {2, 60, "Lives: "});
+        Action_Call("action_draw_text", self, {"Lives: 3", 2, 76});
         Test_CallBuiltinAs("action_set_relative", self, self, {1});
         Test_CallBuiltinAs("action_draw_rectangle", self, self, {0, 0, 4, 4, 0});
         for (int y = 0; y < 12; ++y)
@@ -175,8 +185,11 @@ TEST_F(ActionGame, ScoreHealthAndRelativeDrawing)
             {
                 caption.push_back(SurfacePixel(2 + x, 2 + y));
                 line.push_back(SurfacePixel(2 + x, 16 + y));
+                lives.push_back(SurfacePixel(2 + x, 60 + y));
+                livesLine.push_back(SurfacePixel(2 + x, 76 + y));
             }
-        for (auto [x, y] : std::vector<std::pair<int, int>>{{50, 5}, {57, 15}, {57, 25}, {22, 42}, {2, 42}})
+        for (auto [x, y] : std::vector<std::pair<int, int>>{
+                 {50, 5}, {57, 15}, {57, 25}, {22, 42}, {2, 42}, {72, 5}, {88, 5}, {72, 15}})
             probes.push_back(SurfacePixel(x, y));
     };
     m_game.RunFrames(1);
@@ -184,12 +197,17 @@ TEST_F(ActionGame, ScoreHealthAndRelativeDrawing)
 
     EXPECT_EQ(caption, line);
     EXPECT_GT(std::count_if(caption.begin(), caption.end(), [](uint32_t p) { return p != kBlack; }), 0);
+    EXPECT_EQ(lives, livesLine);
+    EXPECT_GT(std::count_if(lives.begin(), lives.end(), [](uint32_t p) { return p != kBlack; }), 0);
     EXPECT_EQ(probes, (std::vector<uint32_t>{
                           kGreen, // full health: the red-yellow-green bar at its top colour
                           kBlack, // half health without a back
                           kWhite, // half health on a white back
                           kWhite, // the rectangle at self (20, 40)
                           kBlack,
+                          kRed,   // a one-colour bar at half health is that colour ...
+                          kBlack, // ... over the left half only
+                          kGrey,  // black to white at half health: its middle colour
                       }));
 }
 
@@ -262,6 +280,22 @@ TEST_F(ActionGame, MessageAndQuestionAnsweredByTheHook)
     EXPECT_FALSE(IO_KeyDown('A'));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2], std::to_string(PANEL_QUESTION) + ":Sure?");
+}
+
+// action_change_object with its second argument set runs the new object's create event (and the old one's destroy
+// event); without it the object changes and no event runs.
+TEST_F(ActionGame, ChangeObjectPerformsEventsOnlyWhenAsked)
+{
+    Test_CallBuiltinAs("action_change_object", m_actor, m_actor, {2, 0});
+    EXPECT_EQ(m_actor->m_objectIndex, 2);
+    EXPECT_TRUE(g_Log.empty());
+    Test_CallBuiltinAs("action_change_object", m_actor, m_actor, {0, 1});
+    EXPECT_EQ(m_actor->m_objectIndex, 0);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"1.0"})); // obj_changed's destroy event
+    g_Log.clear();
+    Test_CallBuiltinAs("action_change_object", m_actor, m_actor, {2, 1});
+    EXPECT_EQ(m_actor->m_objectIndex, 2);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"0.0"})); // its create event
 }
 
 // action_execute_script passes five arguments (those not given are undefined) and gives the script's result;

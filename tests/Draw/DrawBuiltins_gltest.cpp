@@ -46,6 +46,16 @@ int Channel(uint32_t pixel, int n)
     return static_cast<int>((pixel >> (8 * n)) & 0xFF);
 }
 
+// A built-in called with the real arguments of a table row.
+void CallRealList(const char* name, const std::vector<double>& reals)
+{
+    std::vector<RValue> args;
+    for (double v : reals)
+        args.push_back(RealArg(v));
+    CCallResult r;
+    EXPECT_TRUE(Test_InvokeBuiltin(name, r.m_value, args.data(), static_cast<int>(args.size()))) << name;
+}
+
 class DrawBuiltins : public DrawGL
 {
 protected:
@@ -251,6 +261,163 @@ TEST_F(DrawBuiltins, SpriteAndBackgroundFormsDrawTheRightFrame)
     EXPECT_TRUE(errors.Contains("draw_sprite_part: not supported for skeleton based sprites"));
     Sprite_Data(spr)->m_kind = SPRITE_KIND_BITMAP;
     EXPECT_EQ(WindowPixel(104, 104), kBlack);
+}
+
+// The stretched, part, general and tiled forms with their colour and alpha arguments, each drawn alone on a cleared
+// window and checked at the pixels that tell its size, place and colour: a four-frame sprite of 8 x 8 blocks (red,
+// green, blue, yellow) and a 16 x 8 background (red | green). The tiled forms cover the whole view.
+TEST_F(DrawBuiltins, StretchedPartGeneralAndTiledFormsWithTheirColours)
+{
+    CDrawGame game;
+    // Sprite 0 is the 16 x 8 pair too: with new-format data the background forms draw it for background 0.
+    const int pair = game.AddSprite({4});
+    game.m_sprites.back()->width = 16;
+    game.m_sprites.back()->bboxRight = 15;
+    const int spr = game.AddSprite({0, 1, 2, 3});
+    const int bg = game.AddBackground(4);
+    ASSERT_EQ(pair, bg);
+    ASSERT_TRUE(game.LoadResources());
+    ErrorCapture errors;
+    const double s = spr, w = pair, b = bg, white = 16777215, red = 255, green = 65280;
+    struct SProbe
+    {
+        int x, y;
+        uint32_t colour;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        std::vector<SProbe> probes;
+    } cases[] = {
+        // (sprite, frame, x, y, w, h, colour, alpha): yellow times red is red
+        {"draw_sprite_stretched_ext",
+         {s, 3, 10, 30, 16, 4, red, 1},
+         {{10, 30, kRed}, {25, 33, kRed}, {26, 31, kBlack}, {12, 34, kBlack}}},
+        // (sprite, frame, left, top, w, h, x, y, xscale, yscale, colour, alpha): 5 x 3 of the green frame at 2 x 3
+        {"draw_sprite_part_ext",
+         {s, 1, 1, 2, 5, 3, 30, 30, 2, 3, white, 1},
+         {{30, 30, kGreen}, {39, 38, kGreen}, {40, 34, kBlack}, {34, 39, kBlack}}},
+        {"draw_sprite_part_ext",
+         {s, 3, 0, 0, 8, 8, 50, 30, 1, 1, green, 1},
+         {{50, 30, kGreen}, {57, 37, kGreen}, {58, 37, kBlack}}},
+        // (sprite, frame, left, top, w, h, x, y, xscale, yscale, angle, c1..c4, alpha)
+        {"draw_sprite_general",
+         {s, 2, 1, 2, 5, 3, 70, 30, 2, 1, 0, white, white, white, white, 1},
+         {{70, 30, kBlue}, {79, 32, kBlue}, {80, 31, kBlack}, {72, 33, kBlack}}},
+        {"draw_sprite_general",
+         {s, 3, 0, 0, 8, 4, 90, 30, 1, 1, 0, green, green, green, green, 1},
+         {{90, 30, kGreen}, {97, 33, kGreen}, {94, 34, kBlack}}},
+        // Parts of the pair: columns 6 to 9 (two red, two green) at 2 x 3, and columns 7 and 8 at 2 x 1.
+        {"draw_sprite_part_ext",
+         {w, 0, 6, 2, 4, 3, 30, 50, 2, 3, white, 1},
+         {{30, 50, kRed}, {33, 58, kRed}, {34, 50, kGreen}, {37, 58, kGreen}, {38, 54, kBlack}, {31, 59, kBlack}}},
+        {"draw_sprite_general",
+         {w, 0, 7, 2, 2, 3, 70, 50, 2, 1, 0, white, white, white, white, 1},
+         {{70, 50, kRed}, {71, 52, kRed}, {72, 50, kGreen}, {73, 52, kGreen}, {74, 51, kBlack}, {70, 53, kBlack}}},
+        {"draw_sprite_tiled", {s, 1, 3, 5}, {{0, 0, kGreen}, {127, 127, kGreen}}},
+        {"draw_sprite_tiled_ext", {s, 3, 0, 0, 2, 1, red, 1}, {{0, 0, kRed}, {127, 127, kRed}}},
+        // The pair tiled 16 wide from x 5, then 8 wide from x 4.
+        {"draw_sprite_tiled", {w, 0, 5, 0}, {{4, 0, kGreen}, {5, 0, kRed}, {12, 127, kRed}, {13, 0, kGreen}}},
+        {"draw_sprite_tiled_ext",
+         {w, 0, 4, 0, 0.5, 1, white, 1},
+         {{3, 0, kGreen}, {4, 0, kRed}, {8, 0, kGreen}, {12, 127, kRed}}},
+        // (background, x, y, w, h, colour, alpha): stretched to 32 wide, its halves 16 each
+        {"draw_background_stretched_ext",
+         {b, 10, 40, 32, 4, white, 1},
+         {{10, 40, kRed}, {25, 43, kRed}, {26, 40, kGreen}, {41, 43, kGreen}, {42, 41, kBlack}, {20, 44, kBlack}}},
+        {"draw_background_stretched_ext", {b, 50, 40, 16, 8, red, 1}, {{50, 40, kRed}, {58, 44, kBlack}}},
+        // (background, left, top, w, h, x, y): its right half
+        {"draw_background_part", {b, 8, 0, 8, 8, 60, 40}, {{60, 40, kGreen}, {67, 47, kGreen}, {68, 44, kBlack}}},
+        // (background, left, top, w, h, x, y, xscale, yscale, colour, alpha): 4 red and 4 green columns at 2 x 1
+        {"draw_background_part_ext",
+         {b, 4, 2, 8, 4, 70, 40, 2, 1, white, 1},
+         {{70, 40, kRed}, {77, 43, kRed}, {78, 40, kGreen}, {85, 43, kGreen}, {86, 41, kBlack}, {72, 44, kBlack}}},
+        {"draw_background_part_ext", {b, 0, 0, 16, 8, 90, 40, 1, 1, green, 1}, {{90, 40, kBlack}, {100, 40, kGreen}}},
+        // (background, left, top, w, h, x, y, xscale, yscale, angle, c1..c4, alpha)
+        {"draw_background_general",
+         {b, 0, 0, 16, 8, 10, 60, 1, 2, 0, white, white, white, white, 1},
+         {{10, 60, kRed}, {17, 75, kRed}, {18, 60, kGreen}, {25, 75, kGreen}, {26, 66, kBlack}, {12, 76, kBlack}}},
+        {"draw_background_general",
+         {b, 8, 0, 8, 8, 40, 60, 1, 1, 0, red, red, red, red, 1},
+         {{40, 60, kBlack}, {47, 67, kBlack}}},
+        // Tiles 16 wide from x 4 (red 4 to 11, green 12 to 19), then 8 wide from 0.
+        {"draw_background_tiled",
+         {b, 4, 0},
+         {{0, 0, kGreen}, {4, 0, kRed}, {11, 127, kRed}, {12, 0, kGreen}, {20, 0, kRed}, {127, 127, kGreen}}},
+        {"draw_background_tiled_ext",
+         {b, 0, 2, 0.5, 1, white, 1},
+         {{3, 0, kRed}, {4, 0, kGreen}, {8, 127, kRed}, {127, 0, kGreen}}},
+        {"draw_background_tiled_ext", {b, 0, 0, 1, 1, red, 1}, {{0, 0, kRed}, {8, 0, kBlack}}},
+    };
+    for (const auto& c : cases)
+    {
+        CallReal("draw_clear", {0});
+        CallRealList(c.name, c.args);
+        for (const SProbe& p : c.probes)
+            EXPECT_EQ(WindowPixel(p.x, p.y), p.colour) << c.name << " " << c.args[1] << " at " << p.x << "," << p.y;
+    }
+    // With new-format data the background forms draw frame 0 of the sprite of that index: the same pixels.
+    g_bNewFormatData = true;
+    for (const auto& c : cases)
+    {
+        if (std::string(c.name).rfind("draw_background", 0) != 0) continue;
+        CallReal("draw_clear", {0});
+        CallRealList(c.name, c.args);
+        for (const SProbe& p : c.probes)
+            EXPECT_EQ(WindowPixel(p.x, p.y), p.colour) << "new format " << c.name << " at " << p.x << "," << p.y;
+    }
+    g_bNewFormatData = false;
+    EXPECT_EQ(errors.Text(), "");
+
+    // The alpha argument of each ext form: half the red of frame 0 (or the background's left half) on black.
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } halves[] = {
+        {"draw_sprite_stretched_ext", {s, 0, 0, 0, 8, 8, white, 0.5}},
+        {"draw_sprite_part_ext", {s, 0, 0, 0, 8, 8, 0, 0, 1, 1, white, 0.5}},
+        {"draw_sprite_general", {s, 0, 0, 0, 8, 8, 0, 0, 1, 1, 0, white, white, white, white, 0.5}},
+        {"draw_sprite_tiled_ext", {s, 0, 0, 0, 1, 1, white, 0.5}},
+        {"draw_background_stretched_ext", {b, 0, 0, 16, 8, white, 0.5}},
+        {"draw_background_part_ext", {b, 0, 0, 8, 8, 0, 0, 1, 1, white, 0.5}},
+        {"draw_background_general", {b, 0, 0, 16, 8, 0, 0, 1, 1, 0, white, white, white, white, 0.5}},
+        {"draw_background_tiled_ext", {b, 0, 0, 1, 1, white, 0.5}},
+    };
+    for (const auto& h : halves)
+    {
+        CallReal("draw_clear", {0});
+        CallRealList(h.name, h.args);
+        EXPECT_NEAR(Channel(WindowPixel(2, 2), 0), 127, 1) << h.name;
+        EXPECT_EQ(Channel(WindowPixel(2, 2), 1), 0) << h.name;
+    }
+
+    // Every form reports a missing resource and draws nothing.
+    for (const char* name :
+         {"draw_sprite_stretched_ext", "draw_sprite_part_ext", "draw_sprite_general", "draw_sprite_tiled",
+          "draw_sprite_tiled_ext", "draw_sprite_pos", "draw_shape", "draw_shape_string", "collision_shape"})
+    {
+        ErrorCapture missing;
+        CallReal("draw_clear", {0});
+        CallReal(name, {99, 0, 0, 0, 8, 8, 0, 0, 1, 1, 0, white, white, white, white, 1});
+        EXPECT_TRUE(missing.Contains("Trying to draw non-existing sprite.")) << name;
+        EXPECT_EQ(WindowPixel(2, 2), kBlack) << name;
+    }
+    for (const char* name : {"draw_background_stretched_ext", "draw_background_part", "draw_background_part_ext",
+                             "draw_background_general", "draw_background_tiled", "draw_background_tiled_ext"})
+    {
+        ErrorCapture missing;
+        CallReal(name, {99, 0, 0, 8, 8, 0, 0, 1, 1, 0, white, white, white, white, 1});
+        EXPECT_TRUE(missing.Contains("Trying to draw non-existing background.")) << name;
+    }
+    {
+        ErrorCapture missing;
+        CInstance self(0, 0, 100001, -1, false);
+        self.m_spriteIndex = 99;
+        CallReal("draw_self", {}, &self);
+        EXPECT_TRUE(missing.Contains("Trying to draw non-existing sprite."));
+    }
 }
 
 // With new-format data a background index names a sprite, drawn at frame 0.

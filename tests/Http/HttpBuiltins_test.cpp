@@ -21,6 +21,7 @@
 #include "Mac_Runner/MacHttp.h"
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -51,7 +52,8 @@ bool g_ReplaceHeaders = false;
 void Unit_HttpEvent(CInstance*, CInstance*)
 {
     SSeen seen;
-    for (const char* key : {"id", "status", "result", "http_status", "url", "response_headers"})
+    for (const char* key :
+         {"id", "status", "result", "http_status", "url", "response_headers", "contentLength", "sizeDownloaded"})
         seen[key] = Describe(DS_MapFind(async_load, key));
     const RValue* headers = DS_MapFind(async_load, "response_headers");
     if (headers != nullptr) seen["X-Kind"] = Describe(DS_MapFind(static_cast<int32_t>(headers->val), "X-Kind"));
@@ -321,6 +323,7 @@ TEST_F(HttpBuiltins, RequestIntoABufferAtItsStartWritesTheBodyThere)
     Deliver();
     ASSERT_EQ(g_Events.size(), 2u);
     EXPECT_EQ(g_Events[0]["status"], "-1");
+    EXPECT_EQ(g_Events[0]["result"], "-1");
     EXPECT_EQ(g_Events[1]["result"], "10");
     EXPECT_EQ(g_Events[1]["status"], "0");
     IBuffer* data = Buffer_Get(buffer);
@@ -328,6 +331,57 @@ TEST_F(HttpBuiltins, RequestIntoABufferAtItsStartWritesTheBodyThere)
     EXPECT_EQ(data->m_Size, 10);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data->m_pData), 10), "0123456789");
     Buffer_Free(buffer);
+}
+
+// The body goes into the buffer at the position the buffer has when the request finishes (the script may seek while
+// it runs), growing the buffer to hold it; "result" is the position after it. An empty body writes nothing and fails.
+TEST_F(HttpBuiltins, RequestIntoABufferWritesAtItsPositionAtCompletion)
+{
+    m_Server.SetRoute("/bytes", {200, {}, "0123456789"});
+    m_Server.SetRoute("/one", {200, {}, "x"});
+    m_Server.SetRoute("/empty", {200, {}, ""});
+    const int buffer = Buffer_Create(4, BUFFER_GROW, 1);
+    const int one = Buffer_Create(4, BUFFER_GROW, 1);
+    const int empty = Buffer_Create(4, BUFFER_GROW, 1);
+    for (auto [path, id] :
+         std::vector<std::pair<const char*, int>>{{"/bytes", buffer}, {"/one", one}, {"/empty", empty}})
+        CallBuiltin("http_request", {m_Server.Url(path), std::string("GET"), -1.0, static_cast<double>(id)});
+    Buffer_Get(buffer)->m_pData[0] = 'a';
+    Buffer_Get(buffer)->m_Position = 1;
+    Buffer_Get(empty)->m_Position = 2;
+    const int32_t usedBefore = Buffer_Get(empty)->m_UsedSize;
+    Deliver();
+    ASSERT_EQ(g_Events.size(), 3u);
+    std::map<std::string, SSeen> byUrl;
+    for (const SSeen& seen : g_Events)
+        byUrl[seen.at("url")] = seen;
+    const SSeen& wrote = byUrl[m_Server.Url("/bytes")];
+    EXPECT_EQ(wrote.at("result"), "11");
+    EXPECT_EQ(wrote.at("status"), "0");
+    EXPECT_EQ(wrote.at("http_status"), "200");
+    EXPECT_EQ(wrote.at("contentLength"), "10");
+    EXPECT_EQ(wrote.at("sizeDownloaded"), "10");
+    const IBuffer* data = Buffer_Get(buffer);
+    EXPECT_EQ(data->m_Size, 11);
+    EXPECT_EQ(data->m_Position, 11);
+    EXPECT_EQ(data->m_UsedSize, 11);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->m_pData), 11), "a0123456789");
+
+    // One byte fits the buffer as it is.
+    EXPECT_EQ(byUrl[m_Server.Url("/one")].at("result"), "1");
+    EXPECT_EQ(Buffer_Get(one)->m_Size, 4);
+    EXPECT_EQ(Buffer_Get(one)->m_pData[0], 'x');
+
+    const SSeen& none = byUrl[m_Server.Url("/empty")];
+    EXPECT_EQ(none.at("result"), "2");
+    EXPECT_EQ(none.at("status"), "-1");
+    EXPECT_EQ(none.at("contentLength"), "0");
+    const IBuffer* untouched = Buffer_Get(empty);
+    EXPECT_EQ(untouched->m_Size, 4);
+    EXPECT_EQ(untouched->m_Position, 2);
+    EXPECT_EQ(untouched->m_UsedSize, usedBefore);
+    for (int id : {buffer, one, empty})
+        Buffer_Free(id);
 }
 
 TEST_F(HttpBuiltins, PostedEventsArriveOldestFirstWithTheirMaps)

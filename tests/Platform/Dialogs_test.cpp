@@ -4,6 +4,9 @@
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/Support/Support_DS.h"
 #include "Mac_Runner/MessageOverlay.h"
+#include "MacCompat/MCWorkspace.h"
+#include "Files/Run/RunState.h"
+#include "Files/Variable/GlobalVariables.h"
 
 #include <map>
 
@@ -162,6 +165,199 @@ TEST_F(DialogsTest, AnswersWithoutADialogCompleteNothing)
     EXPECT_EQ(AsyncEventQueue, nullptr);
     InputQuery_Complete(12345, 1, "nobody");
     EXPECT_EQ(AsyncEventQueue, nullptr);
+}
+
+// The modal forms that block are not offered: each shows a message naming its asynchronous form instead.
+TEST_F(DialogsTest, BlockingFormsShowWhichAsynchronousFormToUse)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<TArg> args;
+        const char* replacement;
+    } rows[] = {{"show_question", {std::string("Quit?")}, "show_question_async"},
+                {"get_integer", {std::string("How many?"), 3.0}, "get_integer_async"},
+                {"get_string", {std::string("Name?"), std::string("")}, "get_string_async"}};
+    for (const auto& row : rows)
+    {
+        m_shown.clear();
+        g_IOFrame.keysDown['A'] = 1;
+        CallWith(row.name, row.args);
+        EXPECT_FALSE(IO_KeyDown('A')) << row.name;
+        Mac_ShowPendingPanels();
+        EXPECT_EQ(m_shown, std::vector<std::string>{std::string("'") + row.name +
+                                                    "' has been deprecated on this platform.\nPlease use '" +
+                                                    row.replacement + "' instead."});
+        Deliver();
+    }
+}
+
+// The dialogs this platform does not have say so on the debug console; those that answer give 0 or an empty text.
+TEST_F(DialogsTest, MissingDialogsSayItOnTheConsole)
+{
+    const struct
+    {
+        const char* name;
+        int argCount;
+        const char* line;
+        const char* kind; // "none", "zero" or "empty"
+        bool clearsInput;
+    } rows[] = {
+        {"show_info", 0, "show_info(str) not supported\n", "none", true},
+        {"load_info", 1, "load_info(str) not supported\n", "zero", false},
+        {"message_alpha", 1, "message_alpha(alpha) not impleneted\n", "none", false},
+        {"message_text_font", 4, "message_text_font(name,size,color,style) not impleneted\n", "none", false},
+        {"message_button_font", 4, "message_button_font(name,size,color,style) not impleneted\n", "none", false},
+        {"message_input_font", 4, "message_input_font(name,size,color,style) not impleneted\n", "none", false},
+        {"message_mouse_color", 1, "message_mouse_color(col) not impleneted\n", "none", false},
+        {"message_input_color", 1, "message_input_color(col) not impleneted\n", "none", false},
+        {"message_position", 2, "message_position(x,y) not impleneted\n", "none", false},
+        {"message_size", 2, "message_size(w,h)not impleneted\n", "none", false},
+        {"message_caption", 2, "message_caption(show,str) not impleneted\n", "none", false},
+        {"show_menu", 2, "show_menu(str,default) not implemented.\n", "zero", true},
+        {"show_menu_pos", 4, "show_menu_pos(X,Y,str,default) not implemented.\n", "zero", true},
+        {"get_color", 1, "get_color(def) is not implemented\n", "zero", true},
+        {"get_directory", 1, "get_directory(dname) not implemented.\n", "empty", true},
+        {"get_directory_alt", 2, "get_directory_alt(capt,root) not implemented.\n", "empty", true},
+    };
+    for (const auto& row : rows)
+    {
+        CDebugConsoleCapture console;
+        g_IOFrame.keysDown['A'] = 1;
+        CallWith(row.name, std::vector<TArg>(static_cast<size_t>(row.argCount), 1.0));
+        EXPECT_EQ(console.m_Text, row.line) << row.name;
+        const std::string kind = row.kind;
+        if (kind == "none")
+        {
+            EXPECT_EQ(m_result.Kind(), KIND_UNDEFINED) << row.name;
+        }
+        if (kind == "zero")
+        {
+            EXPECT_EQ(m_result.Kind(), KIND_REAL) << row.name;
+            EXPECT_EQ(m_result.val, 0) << row.name;
+        }
+        if (kind == "empty")
+        {
+            ASSERT_EQ(m_result.Kind(), KIND_STRING) << row.name;
+            EXPECT_STREQ(m_result.pString->m_pText, "") << row.name;
+        }
+        // Those that stand for a dialog clear the input state as the dialog would.
+        EXPECT_EQ(IO_KeyDown('A'), !row.clearsInput) << row.name;
+        g_IOFrame.keysDown['A'] = 0;
+    }
+}
+
+// The high-score table through its built-ins: ten places, best first, an added score going in after the ones at
+// least as high; empty places carry the "nobody" text current when the table was cleared.
+TEST_F(DialogsTest, HighScoreTableKeepsTenBestFirst)
+{
+    CallWith("highscore_set_strings", {std::string("Best"), std::string("-"), std::string("Esc")});
+    CallWith("highscore_clear");
+    EXPECT_EQ(Text("highscore_name", {1.0}), "-");
+    EXPECT_EQ(Real("highscore_value", {1.0}), 0);
+    const std::pair<const char*, double> added[] = {{"ann", 50}, {"bob", 70}, {"cy", 60}, {"dee", 60}};
+    for (const auto& [name, score] : added)
+        CallWith("highscore_add", {std::string(name), score});
+    g_Score = 55;
+    CallWith("highscore_add_current");
+    const std::vector<std::pair<std::string, double>> table = {{"bob", 70},     {"cy", 60},  {"dee", 60},
+                                                               {"DEFAULT", 55}, {"ann", 50}, {"-", 0}};
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        EXPECT_EQ(Text("highscore_name", {double(i + 1)}), table[i].first) << i + 1;
+        EXPECT_EQ(Real("highscore_value", {double(i + 1)}), table[i].second) << i + 1;
+    }
+    EXPECT_EQ(Real("highscore_value", {0.0}), 0);
+    EXPECT_EQ(Real("highscore_value", {11.0}), 0);
+    EXPECT_EQ(Text("highscore_name", {11.0}), "");
+    // Ten places full: a score lower than all of them is not kept; a higher one pushes the lowest off.
+    for (int i = 0; i < 5; ++i)
+        CallWith("highscore_add", {std::string("more"), 100.0 + i});
+    EXPECT_EQ(Text("highscore_name", {10.0}), "ann");
+    CallWith("highscore_add", {std::string("last"), 1.0});
+    EXPECT_EQ(Text("highscore_name", {10.0}), "ann");
+    CallWith("highscore_add", {std::string("mid"), 52.0});
+    EXPECT_EQ(Text("highscore_name", {9.0}), "DEFAULT");
+    EXPECT_EQ(Text("highscore_name", {10.0}), "mid");
+    EXPECT_EQ(Real("highscore_value", {10.0}), 52);
+    EXPECT_EQ(Real("highscore_value", {1.0}), 104);
+    CallWith("highscore_set_strings",
+             {std::string("Top Ten Players"), std::string("<nobody>"), std::string("press <Escape> to close")});
+    CallWith("highscore_clear");
+    EXPECT_EQ(Text("highscore_name", {1.0}), "<nobody>");
+    g_Score = 0;
+}
+
+// The open and save panels run the desktop's file selection (a stand-in program here) with the filter, name,
+// folder and title; a chosen path joins the read or the write whitelist, a cancelled one gives "" and joins nothing.
+TEST_F(DialogsTest, FilePanelsPassTheirArgumentsAndWhitelistTheChoice)
+{
+    // A stand-in for the panel program on the path, so the runner finds one; the spawn hook answers for it.
+    const std::filesystem::path bin = m_folder / "bin";
+    std::filesystem::create_directories(bin);
+    CTempSaveArea::Write((bin / "zenity").string(), "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    std::vector<std::vector<std::string>> spawned;
+    std::string answer;
+    MCWorkspace_SetSpawnHook(
+        [&](const std::vector<std::string>& argv, std::string* output)
+        {
+            spawned.push_back(argv);
+            *output = answer;
+            return answer.empty() ? 1 : 0;
+        });
+    const std::string opened = m_folder.string() + "/open.txt", saved = m_folder.string() + "/save.sav";
+    answer = opened + "\n";
+    EXPECT_EQ(Text("get_open_filename_ext", {std::string("Text|*.txt"), std::string("a.txt"),
+                                             m_folder.string() + "/docs", std::string("Pick one")}),
+              opened);
+    answer = saved + "\n";
+    EXPECT_EQ(Text("get_save_filename_ext",
+                   {std::string("Saves|*.sav"), std::string("slot"), std::string(""), std::string("")}),
+              saved);
+    answer = "";
+    EXPECT_EQ(Text("get_open_filename", {std::string("Text|*.txt"), std::string("b.txt")}), "");
+    EXPECT_EQ(Text("get_save_filename", {std::string("Saves|*.sav"), std::string("c.sav")}), "");
+    MCWorkspace_SetSpawnHook({});
+    setenv("PATH", savedPath.c_str(), 1);
+
+    ASSERT_EQ(spawned.size(), 4u);
+    EXPECT_EQ(spawned[0],
+              (std::vector<std::string>{"zenity", "--file-selection", "--title=Pick one",
+                                        "--filename=" + m_folder.string() + "/docs/a.txt", "--file-filter=*.txt"}));
+    EXPECT_EQ(spawned[1], (std::vector<std::string>{"zenity", "--file-selection", "--save", "--filename=slot",
+                                                    "--file-filter=*.sav"}));
+    EXPECT_EQ(spawned[2],
+              (std::vector<std::string>{"zenity", "--file-selection", "--filename=b.txt", "--file-filter=*.txt"}));
+    EXPECT_EQ(spawned[3][2], "--save");
+    EXPECT_TRUE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_READ, opened.c_str()));
+    EXPECT_FALSE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_WRITE, opened.c_str()));
+    EXPECT_TRUE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_WRITE, saved.c_str()));
+    EXPECT_FALSE(LoadSave_WhitelistMatch(LOADSAVE_WHITELIST_READ, saved.c_str()));
+}
+
+// show_error reports its text as a run-time error; only with its second argument set is it fatal (the game ends).
+TEST_F(DialogsTest, ShowErrorReportsItsTextFatalOnlyWhenAsked)
+{
+    CConsoleText errors;
+    tagIConsole* const saved = ErrorConsole;
+    ErrorConsole = &errors;
+    CallWith("show_error", {std::string("not fatal"), 0.0});
+    EXPECT_TRUE(errors.Contains("not fatal")) << errors.m_Text;
+    EXPECT_FALSE(errors.Contains("FATAL"));
+    EXPECT_FALSE(g_bErrorAbort);
+    EXPECT_NE(RoomChangeCode, -400);
+    CallWith("show_error", {std::string("the end"), 1.0});
+    EXPECT_TRUE(errors.Contains("FATAL ERROR in")) << errors.m_Text;
+    EXPECT_TRUE(errors.Contains("the end"));
+    EXPECT_TRUE(g_bErrorAbort);
+    EXPECT_EQ(RoomChangeCode, -400);
+    ErrorConsole = saved;
+    g_bErrorAbort = false;
+    g_bErrorOccurred = false;
+    RoomChangeCode = -1;
 }
 
 } // namespace

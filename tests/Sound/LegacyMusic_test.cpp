@@ -83,6 +83,28 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     EXPECT_TRUE(SND_IsPlaying("Theme.mid", -1));
     SND_Stop("Theme.mid", -1);
     EXPECT_FALSE(SND_IsPlaying("Theme.mid", -1));
+    // Stopping another name leaves the music playing; stopping every sound stops it too.
+    SND_Play("Theme.mp3", -1, true);
+    SND_Stop("Other.mp3", -1);
+    EXPECT_TRUE(SND_IsPlaying("Theme.mp3", -1));
+    SND_StopAll();
+    EXPECT_FALSE(SND_IsPlaying("Theme.mp3", -1));
+    EXPECT_FALSE(Music_IsPlaying());
+
+    // A music slot's volume fades the music one step a frame: a fade of no length takes one frame, and the level then
+    // stays where it went.
+    const int musicSlot = SND_AddFromMemory(nullptr, 1);
+    SND_Play("Theme.mp3", -1, true);
+    SND_SetVolume(musicSlot, 0, 0.0);
+    for (int frame = 0; frame < 3; ++frame)
+        SoundTick();
+    const uintmax_t fadedAt = sizeNow();
+    const uintmax_t faded = GrowBy(disk.Path(), fadedAt, 256 * 1024);
+    SND_SetVolume(musicSlot, 0, 1.0);
+    SoundTick();
+    const uintmax_t backAt = sizeNow();
+    const uintmax_t back = GrowBy(disk.Path(), backAt, 256 * 1024);
+    SND_Stop("Theme.mp3", -1);
     SND_Quit();
     g_pszGamePath = savedGamePath;
 
@@ -91,6 +113,8 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     EXPECT_GT(Peak(out, started / sizeof(float) + margin, playing / sizeof(float)), 0.4f);
     EXPECT_EQ(Peak(out, pausedAt / sizeof(float) + margin, paused / sizeof(float)), 0.0f);
     EXPECT_GT(Peak(out, resumedAt / sizeof(float) + margin, resumed / sizeof(float)), 0.4f);
+    EXPECT_EQ(Peak(out, fadedAt / sizeof(float) + margin, faded / sizeof(float)), 0.0f);
+    EXPECT_GT(Peak(out, backAt / sizeof(float) + margin, back / sizeof(float)), 0.4f);
     fs::remove_all(dir);
 }
 } // namespace

@@ -167,6 +167,49 @@ TEST(LegacySound, DeletingASoundStopsItsSourcesBeforeItsBytesGo)
     std::remove(path.c_str());
 }
 
+// Starting the sound layer again frees every slot and sets the master volume back to full; quitting frees the slots.
+// Music slots hold no record; slots outside the table are refused by every call.
+TEST(LegacySound, InitStartsTheSlotsOverAndQuitFreesThem)
+{
+    std::vector<uint8_t> entry(4);
+    const std::vector<uint8_t> wave = Beep();
+    const uint32_t size = static_cast<uint32_t>(wave.size());
+    std::memcpy(entry.data(), &size, 4);
+    entry.insert(entry.end(), wave.begin(), wave.end());
+    // The gain the last play gave the slot's first source.
+    auto gain = [](int slot) { return AL_FindSource(alcGetCurrentContext(), SND_GetRecord(slot)->sources[0])->gain; };
+
+    SND_Init();
+    SND_SetMasterVolume(0.5);
+    const int first = SND_AddFromMemory(entry.data(), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(SND_AddFromMemory(entry.data(), 0), 1);
+    const int music = SND_AddFromMemory(entry.data(), 3);
+    EXPECT_EQ(music, 2);
+    EXPECT_EQ(SND_GetRecord(music), nullptr); // music plays through the music player
+    SND_Play(nullptr, first, false);
+    EXPECT_FLOAT_EQ(gain(first), 0.5f);
+    EXPECT_TRUE(SND_IsPlaying(nullptr, first));
+    for (int outside : {-1, 3, 1000})
+    {
+        SND_Play(nullptr, outside, false);
+        SND_Stop(nullptr, outside);
+        SND_SetVolume(outside, 100, 0.0);
+        SND_ReleaseSlotData(outside);
+        EXPECT_FALSE(SND_IsPlaying(nullptr, outside)) << outside;
+        EXPECT_EQ(SND_GetRecord(outside), nullptr) << outside;
+    }
+
+    SND_Init();
+    EXPECT_EQ(SND_GetRecord(1), nullptr);
+    const int again = SND_AddFromMemory(entry.data(), 0);
+    EXPECT_EQ(again, 0);
+    SND_Play(nullptr, again, false);
+    EXPECT_FLOAT_EQ(gain(again), 1.0f);
+    SND_Quit();
+    EXPECT_EQ(SND_GetRecord(again), nullptr);
+}
+
 TEST(LegacySound, CDDriveIsPresentAndIdle)
 {
     EXPECT_TRUE(CD_Present());

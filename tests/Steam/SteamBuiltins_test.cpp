@@ -4,11 +4,15 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_Functions.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -113,6 +117,16 @@ RValue Real(double value)
     cell.kind = KIND_REAL;
     return cell;
 }
+
+// A real or a text argument of a table row.
+struct SSteamArg
+{
+    SSteamArg(double value) : real(value) {}
+    SSteamArg(int value) : real(value) {}
+    SSteamArg(const char* value) : text(value) {}
+    double real = 0;
+    const char* text = nullptr;
+};
 
 RValue Text(const char* text)
 {
@@ -353,4 +367,177 @@ TEST_F(SteamBuiltinTest, AsynchronousAnswersAreTheirEventsIds)
         EXPECT_EQ(DS_MapFind(events[0].map, "id")->val, answer) << name;
         Run_ProcessAsyncEvents();
     }
+}
+
+// Each wrapper hands every argument to the library in its own place and gives back the library's answer: the
+// library's log of the one call each row makes.
+TEST_F(SteamBuiltinTest, WrappersPassEachArgumentInItsPlace)
+{
+    StartSteam();
+    UserStatsReceived_t received{};
+    received.m_nGameID = 480;
+    received.m_eResult = 1;
+    Post(received);
+    Steam_Process();
+    std::filesystem::create_directories(m_area.SaveFolder() + "content");
+    for (const char* file : {"shot.png", "preview.png"})
+        std::fclose(std::fopen(m_area.InSave(file).c_str(), "wb"));
+    const std::string content = m_area.InSave("content"), shot = m_area.InSave("shot.png"),
+                      preview = m_area.InSave("preview.png");
+    const struct
+    {
+        const char* name;
+        std::vector<SSteamArg> args;
+        std::vector<std::string> log;
+        double result;
+    } rows[] = {
+        {"steam_activate_overlay_browser", {"http://x/"}, {"ActivateGameOverlayToWebPage http://x/"}, 1},
+        {"steam_activate_overlay_user", {"chat", 123456789012.0}, {"ActivateGameOverlayToUser chat 123456789012"}, 1},
+        {"steam_activate_overlay_store", {4242}, {"ActivateGameOverlayToStore 4242 0"}, 1},
+        {"steam_set_stat_int", {"kills", 17}, {"SetStat kills 17"}, 1},
+        {"steam_set_stat_float", {"ratio", 2.5}, {"SetStat ratio 2.5"}, 1},
+        {"steam_set_stat_avg_rate", {"speed", 3, 1.5}, {"UpdateAvgRateStat speed 3 1.5"}, 1},
+        {"steam_create_leaderboard",
+         {"board2", 2, 3},
+         {"FindOrCreateLeaderboard board2 2 3 -> 100", "RegisterCallResult 100"},
+         1},
+        {"steam_send_screenshot", {"shot.png", 320, 240}, {"AddScreenshotToLibrary " + shot + " (null) 320 240"}, 1},
+        {"steam_ugc_set_item_title", {777, "A title"}, {"SetItemTitle 777 A title"}, 1},
+        {"steam_ugc_set_item_description", {777, "A text"}, {"SetItemDescription 777 A text"}, 1},
+        {"steam_ugc_set_item_visibility", {777, 2}, {"SetItemVisibility 777 2"}, 1},
+        {"steam_ugc_set_item_content", {777, "content"}, {"SetItemContent 777 " + content}, 1},
+        {"steam_ugc_set_item_preview", {777, "preview.png"}, {"SetItemPreview 777 " + preview}, 1},
+        // (account, list, matching, sort, creator app, consumer app, page); this user's account and this game by
+        // default.
+        {"steam_ugc_create_query_user", {1, 2, 3, 4}, {"CreateQueryUserUGCRequest 4660 1 2 3 0 480 4"}, 500},
+        {"steam_ugc_create_query_user_ex", {1, 2, 3, 4, 5, 6, 7}, {"CreateQueryUserUGCRequest 5 1 2 3 6 7 4"}, 500},
+        // (type, matching, creator app, consumer app, page)
+        {"steam_ugc_create_query_all", {1, 2, 3}, {"CreateQueryAllUGCRequest 1 2 0 480 3"}, 501},
+        {"steam_ugc_create_query_all_ex", {1, 2, 3, 4, 5}, {"CreateQueryAllUGCRequest 1 2 4 5 3"}, 501},
+        {"steam_ugc_query_set_cloud_filename_filter", {500, "save*.dat"}, {"SetCloudFileNameFilter 500 save*.dat"}, 1},
+        {"steam_ugc_query_set_match_any_tag", {500, 1}, {"SetMatchAnyTag 500 1"}, 1},
+        {"steam_ugc_query_set_search_text", {500, "find me"}, {"SetSearchText 500 find me"}, 1},
+        {"steam_ugc_query_set_ranked_by_trend_days", {500, 9}, {"SetRankedByTrendDays 500 9"}, 1},
+        {"steam_ugc_query_add_required_tag", {500, "must"}, {"AddRequiredTag 500 must"}, 1},
+        {"steam_ugc_query_add_excluded_tag", {500, "never"}, {"AddExcludedTag 500 never"}, 1},
+        {"steam_ugc_query_set_return_long_description", {500, 1}, {"SetReturnLongDescription 500 1"}, 1},
+        {"steam_ugc_query_set_return_total_only", {500, 1}, {"SetReturnTotalOnly 500 1"}, 1},
+        {"steam_ugc_query_set_allow_cached_response", {500, 30}, {"SetAllowCachedResponse 500 30"}, 1},
+    };
+    for (const auto& row : rows)
+    {
+        Fake<void()>("FakeSteam_ClearLog")();
+        std::vector<RValue> args(row.args.size());
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            // The new cell's one reference moves into the array (an assignment would add one).
+            const RValue cell = row.args[i].text != nullptr ? Text(row.args[i].text) : Real(row.args[i].real);
+            std::memcpy(static_cast<void*>(&args[i]), &cell, sizeof cell);
+        }
+        RValue result = Real(kUntouched);
+        for (const SEntry& entry : m_registered)
+            if (entry.name == row.name)
+                entry.function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        for (RValue& a : args)
+            RValue_Free(&a);
+        std::vector<std::string> log;
+        const std::string text = FakeLog();
+        for (size_t start = 0, end; start < text.size(); start = end + 1)
+        {
+            end = text.find('\n', start);
+            log.push_back(text.substr(start, end - start));
+        }
+        EXPECT_EQ(log, row.log) << row.name;
+        const double answer = result.Kind() == KIND_INT64 ? static_cast<double>(result.v64) : result.val;
+        EXPECT_EQ(answer, row.result) << row.name;
+        RValue_Free(&result);
+    }
+}
+
+// The file, publishing, upload and item-information wrappers, through the library's log, the uploads a found
+// leaderboard sends and the maps they fill.
+TEST_F(SteamBuiltinTest, FileUploadAndItemWrappersPassTheirArguments)
+{
+    StartSteam();
+    std::filesystem::create_directories(m_area.SaveFolder());
+    FILE* local = std::fopen(m_area.InSave("local.txt").c_str(), "wb");
+    std::fputs("abcde", local);
+    std::fclose(local);
+    EXPECT_EQ(Call("steam_file_write_file", {Text("cloud.txt"), Text("local.txt")}).val, 1);
+    EXPECT_EQ(LinesOf("FileWrite"), std::vector<std::string>{"FileWrite cloud.txt 5"});
+    EXPECT_EQ(Call("steam_file_write_file", {Text("other.txt"), Text("missing.txt")}).val, 0);
+    EXPECT_EQ(Call("steam_file_write", {Text("pic.png"), Text("png"), Real(3)}).val, 1);
+
+    // The file and its preview are shared first; the publish goes when both shares are done.
+    Fake<void()>("FakeSteam_ClearLog")();
+    EXPECT_EQ(
+        Call("steam_publish_workshop_file", {Text("cloud.txt"), Text("pic.png"), Text("Title"), Text("About")}).val, 1);
+    const uint64_t previewShare = LastCall();
+    for (uint64_t share : {previewShare - 1, previewShare})
+    {
+        RemoteStorageFileShareResult_t shared{};
+        shared.m_eResult = 1;
+        Complete(share, shared);
+    }
+    Steam_Process();
+    const std::vector<std::string> shares = LinesOf("FileShare");
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].substr(0, shares[0].find(" ->")), "FileShare cloud.txt");
+    EXPECT_EQ(shares[1].substr(0, shares[1].find(" ->")), "FileShare pic.png");
+    const std::vector<std::string> publish = LinesOf("PublishWorkshopFile");
+    ASSERT_EQ(publish.size(), 1u);
+    EXPECT_EQ(publish[0].substr(0, publish[0].find(" 0 ")), "PublishWorkshopFile cloud.txt [pic.png] 480 Title About");
+
+    // Uploads: (name, score, force) and (name, score, buffer[, force]); force 1 replaces the score, else the best
+    // stays. One waiting for the board's find keeps the best.
+    Fake<void()>("FakeSteam_ClearLog")();
+    Fake<void(uint64_t, const char*)>("FakeSteam_SetLeaderboardName")(55, "board");
+    const int buffer = Buffer_Create(8, BUFFER_FIXED, 1);
+    std::memcpy(Buffer_Get(buffer)->m_pData, "\x01\x00\x00\x00\x02\x00\x00\x00", 8);
+    Buffer_Get(buffer)->m_Position = 8;
+    Call("steam_upload_score_ext", {Text("board"), Real(5), Real(1)});
+    Complete(LastCall(), LeaderboardFindResult_t{55, 1});
+    Steam_Process();
+    Call("steam_upload_score_ext", {Text("board"), Real(6), Real(0)});
+    Call("steam_upload_score_ext", {Text("board"), Real(7), Real(1)});
+    Call("steam_upload_score_buffer", {Text("board"), Real(8), Real(buffer)});
+    Call("steam_upload_score_buffer_ext", {Text("board"), Real(9), Real(buffer), Real(1)});
+    Call("steam_upload_score_buffer_ext", {Text("board"), Real(10), Real(buffer), Real(0)});
+    Buffer_Free(buffer);
+    std::vector<std::string> uploads;
+    for (const std::string& line : LinesOf("UploadLeaderboardScore"))
+        uploads.push_back(line.substr(0, line.find(" ->")));
+    EXPECT_EQ(uploads, (std::vector<std::string>{
+                           "UploadLeaderboardScore 55 1 5 [0]", "UploadLeaderboardScore 55 1 6 [0]",
+                           "UploadLeaderboardScore 55 2 7 [0]", "UploadLeaderboardScore 55 1 8 [2 1 2]",
+                           "UploadLeaderboardScore 55 2 9 [2 1 2]", "UploadLeaderboardScore 55 1 10 [2 1 2]"}));
+
+    // Item information goes into the map given: the update's progress, an installed item's place and its download.
+    Fake<void(int)>("FakeSteam_SetUpdateStatus")(2);
+    Fake<void(uint64_t, uint32_t, const char*, uint64_t)>("FakeSteam_SetItem")(31, 4 | 2, "/items/31", 4096);
+    const int32_t map = DS_MapCreate();
+    auto number = [map](const char* key)
+    {
+        const RValue* v = DS_MapFind(map, key);
+        return v != nullptr && v->Kind() == KIND_REAL ? v->val : -12345.0;
+    };
+    auto text = [map](const char* key)
+    {
+        const RValue* v = DS_MapFind(map, key);
+        return v != nullptr && v->Kind() == KIND_STRING ? std::string(v->pString->m_pText) : std::string("<none>");
+    };
+    EXPECT_EQ(Call("steam_ugc_get_item_update_progress", {Real(777), Real(map)}).val, 1);
+    EXPECT_EQ(number("status_code"), 2);
+    EXPECT_EQ(number("bytes_processed"), 3);
+    EXPECT_EQ(number("bytes_total"), 9);
+    EXPECT_EQ(Call("steam_ugc_get_item_install_info", {Real(31), Real(map)}).val, 1);
+    EXPECT_EQ(number("size_on_disk"), 4096);
+    EXPECT_EQ(text("folder"), "/items/31");
+    EXPECT_EQ(number("status_code"), -12345) << "the map is cleared first";
+    EXPECT_EQ(Call("steam_ugc_get_item_install_info", {Real(32), Real(map)}).val, 0);
+    EXPECT_EQ(Call("steam_ugc_get_item_update_info", {Real(31), Real(map)}).val, 1);
+    EXPECT_EQ(number("bytes_downloaded"), 5);
+    EXPECT_EQ(number("bytes_total"), 10);
+    EXPECT_EQ(Call("steam_ugc_get_item_update_info", {Real(32), Real(map)}).val, 0);
+    DS_MapDestroy(map);
 }
