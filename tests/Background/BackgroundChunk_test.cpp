@@ -96,7 +96,7 @@ TEST(BackgroundChunk, NewFormatTileFieldsFromVersionTwo)
     tiles.framesPerTile = 2;
     tiles.tileCount = 3;
     tiles.frameTime = 66666;
-    tiles.tileIds = {0, 1, 2, 3, 4, 5};
+    tiles.tileIds = {70, 71, 72, 73, 74, 75};
     SGDBackground v1 = tiles;
     v1.version = 1;
     auto img = Build({tiles, v1}, true);
@@ -113,7 +113,8 @@ TEST(BackgroundChunk, NewFormatTileFieldsFromVersionTwo)
     EXPECT_EQ(bg.m_tileCount, 3);
     EXPECT_EQ(bg.m_frameTime, 66666);
     ASSERT_NE(bg.m_pTileIds, nullptr);
-    EXPECT_EQ(bg.m_pTileIds[5], 5u);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(bg.m_pTileIds[i], 70 + i) << i;
 
     bg.LoadFromChunk(view, EntryOffset(img, 1), true); // version 1: no tile fields
     EXPECT_EQ(bg.m_tileWidth, 0);

@@ -18,6 +18,9 @@
 #include "Files/Instance/Instance.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Room/Layer.h"
+#include "Files/Room/RoomTable.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Sprite/Sprite.h"
 #include "Files/Sprite/SpriteTable.h"
@@ -309,6 +312,127 @@ TEST(DebugEncode, InstanceRecordWithoutSpriteOrBody)
     r.Skip(4 + 8);
     EXPECT_TRUE(r.AtEnd());
     delete instance;
+    g_bNewFormatData = savedFormat;
+}
+
+// Every field of the record in its place: each set to a value no other field holds, in two cases whose switches
+// differ, and the layer of a new-format instance in the current room.
+TEST(DebugEncode, InstanceRecordCarriesEachFieldInItsPlace)
+{
+    Instance_InitModule();
+    Variable_BuiltIn_Init();
+    const bool savedFormat = g_bNewFormatData;
+    g_bNewFormatData = true;
+    CRoom room;
+    CRoom* savedRoom = g_CurrentRoom;
+    g_CurrentRoom = &room;
+    CLayer* layer = Layer_Create(&room, 10, "lay");
+    for (int pattern = 0; pattern < 2; ++pattern)
+    {
+        SCOPED_TRACE(pattern);
+        const float k = static_cast<float>(pattern);
+        auto* i = new CInstance(1.5f + k, 2.5f, 100200 + pattern, -1, false);
+        const float motion[] = {3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f, 11.5f};
+        i->m_direction = motion[0] + k;
+        i->m_friction = motion[1];
+        i->m_gravity = motion[2];
+        i->m_gravityDirection = motion[3];
+        i->m_hspeed = motion[4];
+        i->m_vspeed = motion[5];
+        i->m_speed = motion[6];
+        i->m_xprevious = motion[7];
+        i->m_yprevious = motion[8];
+        i->m_imageAlpha = 0.25f;
+        i->m_imageAngle = 12.25f;
+        i->m_imageBlend = 0x123456 + pattern;
+        i->m_imageIndex = 2.75f;
+        i->m_imageSpeed = 0.125f;
+        i->m_imageXScale = 1.75f;
+        i->m_imageYScale = -2.25f;
+        for (int a = 0; a < 12; ++a)
+            i->SetAlarm(a, 30 + a);
+        i->m_pathIndex = 13;
+        i->m_pathPosition = 0.375f;
+        i->m_pathPositionPrevious = 0.3125f;
+        i->m_pathEndAction = 2;
+        i->m_pathScale = 1.125f;
+        i->m_pathSpeed = 14.5f;
+        i->m_pathOrientation = 15.5f;
+        i->m_xstart = 16.5f;
+        i->m_ystart = 17.5f;
+        i->m_persistent = pattern == 1;
+        i->m_depth = -18.5f;
+        i->m_visible = pattern == 0;
+        i->m_maskIndex = 19;
+        i->m_solid = true;
+        i->m_timelineIndex = 20;
+        i->m_timelineRunning = pattern == 0;
+        i->m_timelineSpeed = 21.5f;
+        i->m_timelinePosition = 22.5f;
+        i->m_timelineLoop = pattern == 1;
+        i->m_layerId = layer->m_id;
+
+        Buffer_Standard buffer(16, BUFFER_GROW, 1);
+        VM_DebugWriteInstance(&buffer, i);
+        const Bytes bytes = Written(buffer);
+        CByteReader r(bytes);
+        EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(100200 + pattern));
+        EXPECT_EQ(r.Get<int32_t>(), i->m_objectIndex);
+        EXPECT_EQ(r.Get<float>(), 1.5f + k);
+        EXPECT_EQ(r.Get<float>(), 2.5f);
+        EXPECT_EQ(r.Get<float>(), motion[0] + k);
+        for (int m = 1; m < 9; ++m)
+            EXPECT_EQ(r.Get<float>(), motion[m]) << m;
+        EXPECT_EQ(r.Get<int32_t>(), -1); // sprite
+        EXPECT_EQ(r.Get<float>(), 0.25f);
+        EXPECT_EQ(r.Get<float>(), 12.25f);
+        EXPECT_EQ(r.Get<uint32_t>(), 0x123456u + pattern);
+        EXPECT_EQ(r.Get<float>(), 2.75f);
+        EXPECT_EQ(r.Get<uint32_t>(), 0u); // image_number
+        EXPECT_EQ(r.Get<float>(), 0.125f);
+        EXPECT_EQ(r.Get<float>(), 1.75f);
+        EXPECT_EQ(r.Get<float>(), -2.25f);
+        for (int a = 0; a < 12; ++a)
+            EXPECT_EQ(r.Get<uint32_t>(), 30u + a) << "alarm " << a;
+        EXPECT_EQ(r.Get<uint32_t>(), 13u);
+        EXPECT_EQ(r.Get<float>(), 0.375f);
+        EXPECT_EQ(r.Get<float>(), 0.3125f);
+        EXPECT_EQ(r.Get<uint32_t>(), 2u);
+        EXPECT_EQ(r.Get<float>(), 1.125f);
+        EXPECT_EQ(r.Get<float>(), 14.5f);
+        EXPECT_EQ(r.Get<float>(), 15.5f);
+        EXPECT_EQ(r.Get<float>(), 16.5f);
+        EXPECT_EQ(r.Get<float>(), 17.5f);
+        EXPECT_EQ(r.Get<uint32_t>(), pattern == 1 ? 1u : 0u); // persistent
+        EXPECT_EQ(r.Get<float>(), -18.5f);
+        EXPECT_EQ(r.Get<uint32_t>(), pattern == 0 ? 1u : 0u); // visible
+        EXPECT_EQ(r.Get<int32_t>(), 19);
+        EXPECT_EQ(r.Get<uint32_t>(), 1u); // solid
+        EXPECT_EQ(r.Get<int32_t>(), i->m_bbox.top);
+        EXPECT_EQ(r.Get<int32_t>(), i->m_bbox.bottom);
+        EXPECT_EQ(r.Get<int32_t>(), i->m_bbox.left);
+        EXPECT_EQ(r.Get<int32_t>(), i->m_bbox.right);
+        r.Skip(4 * 4 + 18 * 4); // sprite size and the physics block, checked above
+        EXPECT_EQ(r.Get<uint32_t>(), 20u);
+        EXPECT_EQ(r.Get<uint32_t>(), pattern == 0 ? 1u : 0u); // running
+        EXPECT_EQ(r.Get<float>(), 21.5f);
+        EXPECT_EQ(r.Get<float>(), 22.5f);
+        EXPECT_EQ(r.Get<uint32_t>(), pattern == 1 ? 1u : 0u); // loop
+        EXPECT_EQ(r.Get<float>(), static_cast<float>(layer->m_id));
+        EXPECT_EQ(r.Get<uint32_t>(), 0u); // no variables
+        EXPECT_TRUE(r.AtEnd());
+        delete i;
+    }
+    // An instance on no layer of the room sends -1.
+    auto* loose = new CInstance(0, 0, 100210, -1, false);
+    loose->m_layerId = layer->m_id + 1;
+    Buffer_Standard buffer(16, BUFFER_GROW, 1);
+    VM_DebugWriteInstance(&buffer, loose);
+    const Bytes bytes = Written(buffer);
+    CByteReader tail(bytes, bytes.size() - 8);
+    EXPECT_EQ(tail.Get<float>(), -1.0f);
+    delete loose;
+    g_CurrentRoom = savedRoom;
     g_bNewFormatData = savedFormat;
 }
 

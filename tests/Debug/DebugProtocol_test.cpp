@@ -407,6 +407,45 @@ TEST_F(DebugProtocol, DataStructuresOfEveryKindAndSettingAnElement)
         EXPECT_EQ(answer.Get<uint32_t>(), done);
     }
     EXPECT_EQ(TextOf(*DS_ListGet(list, 0)), "x");
+
+    // Each kind sets the element it names: a real into the top of the stack, the queue's head, the priority's entry,
+    // the map's entry and the grid cell at column 1, row 0.
+    const double d = 0;
+    Test_CallBuiltin("ds_queue_enqueue", {static_cast<double>(queue), 1});
+    Test_CallBuiltin("ds_map_add", {static_cast<double>(map), 5, 1});
+    const struct
+    {
+        uint32_t kind;
+        int id, index, y;
+        double value;
+    } sets[] = {{2, stack, 0, 0, 9.5},
+                {3, queue, 0, 0, 6.25},
+                {4, priority, 0, 0, 3.75},
+                {1, map, 0, 0, 1.5},
+                {5, grid, 1, 0, 2.25}};
+    for (const auto& c : sets)
+    {
+        SCOPED_TRACE(c.kind);
+        Bytes set;
+        for (int32_t word : {static_cast<int32_t>(c.kind), c.id, c.index, c.y, 0})
+            Put<int32_t>(set, word);
+        Put<double>(set, c.value);
+        CByteReader answer(ReplyData(m_link.Ask(Request(17, set)), 17));
+        EXPECT_EQ(answer.Get<uint32_t>(), 1u);
+    }
+    EXPECT_EQ(Test_CallBuiltin("ds_stack_top", {d + stack}), 9.5);
+    EXPECT_EQ(Test_CallBuiltin("ds_queue_head", {d + queue}), 6.25);
+    EXPECT_EQ(Test_CallBuiltin("ds_priority_find_max", {d + priority}), 3.75);
+    EXPECT_EQ(Test_CallBuiltin("ds_map_find_value", {d + map, 5}), 1.5);
+    EXPECT_EQ(Test_CallBuiltin("ds_grid_get", {d + grid, 1, 0}), 2.25);
+    EXPECT_EQ(Test_CallBuiltin("ds_grid_get", {d + grid, 0, 1}), 0);
+    // A kind that names no container sets nothing.
+    Bytes unknown;
+    for (int32_t word : {6, 0, 0, 0, 0})
+        Put<int32_t>(unknown, word);
+    Put<double>(unknown, 1.0);
+    CByteReader answer(ReplyData(m_link.Ask(Request(17, unknown)), 17));
+    EXPECT_EQ(answer.Get<uint32_t>(), 0u);
     DS_ListDestroy(list);
 }
 

@@ -10,6 +10,14 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Run/RunState.h"
 #include "Files/Debug/Debug_GameData.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Code/Code.h"
+#include "Files/Code/Event.h"
+#include "Files/Object/Object.h"
+#include "Files/Object/ObjectTable.h"
+#include "Files/Runner/StringChunk.h"
+#include "Files/Script/Script.h"
+#include "Files/Variable/BuiltinVariables.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/DebugFile.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -256,6 +264,104 @@ TEST_F(DebugRunControl, FrameRatesAreSampledWhileRunning)
     Debug_SetPaused(false);
     Debug_Tick();
     EXPECT_EQ(g_DebugRun.fpsCount, 1);
+    g_bNewFormatData = savedFormat;
+}
+
+// The structure of an older-format game lists every object with its settings and each defined event's code, every
+// built-in function and built-in variable by name in registry order, and the string table.
+TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
+{
+    const bool savedFormat = g_bNewFormatData;
+    g_bNewFormatData = false;
+    if (g_ObjectHash == nullptr) Object_InitTable();
+    if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+    const int index = Object_Add();
+    CObject* object = Object_Data(index);
+    object->m_flags = 0x15;
+    object->m_spriteIndex = 7;
+    object->m_maskIndex = 8;
+    object->m_depth = -9;
+    object->m_parentIndex = 4;
+    object->SetName("obj_listed");
+    char stepName[] = "obj_listed_Step_2";
+    char alarmName[] = "obj_listed_Alarm_11";
+    CCode* step = new CCode(41, 0);
+    step->m_pName = stepName;
+    CCode* alarm = new CCode(42, 0);
+    alarm->m_pName = alarmName;
+    object->GetOrCreateEvent(3, 2)->m_pCode = step;
+    object->GetOrCreateEvent(2, 11)->m_pCode = alarm;
+    object->GetOrCreateEvent(3, 0); // a slot without code is not listed
+
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    Debug_BuildGameStructure(&buffer);
+    const Bytes packet = Written(buffer);
+    CByteReader r(packet, 28);
+    for (uint32_t codes = r.Get<uint32_t>(); codes > 0; --codes)
+    {
+        r.Get<uint32_t>();
+        r.String();
+        r.Skip((r.Get<uint32_t>() + 3) / 4 * 4);
+    }
+    EXPECT_EQ(r.Get<uint32_t>(), 0x4F424A5Fu); // "OBJ_"
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(index));
+    EXPECT_EQ(r.Get<uint32_t>(), 0x15u);
+    EXPECT_EQ(r.Get<uint32_t>(), 7u);
+    EXPECT_EQ(r.Get<uint32_t>(), 8u);
+    EXPECT_EQ(r.Get<int32_t>(), -9);
+    EXPECT_EQ(r.Get<uint32_t>(), 4u);
+    EXPECT_EQ(r.String(), "obj_listed");
+    for (int type = 0; type < OBJECT_EVENT_TYPES; ++type)
+    {
+        SCOPED_TRACE(type);
+        const uint32_t defined = r.Get<uint32_t>();
+        const bool listed = type == 2 || type == 3;
+        ASSERT_EQ(defined, listed ? 1u : 0u);
+        if (!listed) continue;
+        EXPECT_EQ(r.Get<uint32_t>(), type == 3 ? 2u : 11u);
+        EXPECT_EQ(r.Get<uint32_t>(), type == 3 ? 41u : 42u);
+        EXPECT_EQ(r.Get<uint64_t>(), 0u); // no bytecode
+        EXPECT_EQ(r.String(), type == 3 ? stepName : alarmName);
+    }
+    EXPECT_EQ(r.Get<uint32_t>(), 0x53435254u); // "SCRT"
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(Script_GetCount()));
+    ASSERT_EQ(Script_GetCount(), 0);
+
+    EXPECT_EQ(r.Get<uint32_t>(), 0x46554E43u); // "FUNC"
+    ASSERT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(g_BuiltinCount));
+    for (int i = 0; i < g_BuiltinCount; ++i)
+    {
+        const char* name = nullptr;
+        Builtin_GetByIndex(i, &name, nullptr, nullptr, nullptr);
+        ASSERT_EQ(r.String(), name) << i;
+    }
+    ASSERT_GT(Variable_BuiltIn_Count(), 0);
+    ASSERT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(Variable_BuiltIn_Count()));
+    for (int i = 0; i < Variable_BuiltIn_Count(); ++i)
+        ASSERT_EQ(r.String(), Variable_BuiltIn_GetName(i)) << i;
+    for (int list = 0; list < 2; ++list) // globals, then instance variables
+        for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+        {
+            r.Get<int32_t>();
+            r.String();
+        }
+    for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+    {
+        r.String();
+        for (uint32_t locals = r.Get<uint32_t>(); locals > 0; --locals)
+        {
+            r.Get<int32_t>();
+            r.String();
+        }
+    }
+    EXPECT_EQ(r.Get<uint64_t>(), reinterpret_cast<uintptr_t>(String_TableAddress()));
+    ASSERT_EQ(r.Get<uint32_t>(), g_StringCount);
+    for (uint32_t i = 0; i < g_StringCount; ++i)
+        EXPECT_EQ(r.String(), String_GetByIndex(i));
+    EXPECT_EQ(r.Get<uint32_t>(), 0x43434F44u); // "CCOD"
+
+    Object_FreeAll();
     g_bNewFormatData = savedFormat;
 }
 

@@ -68,7 +68,7 @@ TEST(FontRender, ATallerLineAddsRowsBelowTheGlyphs)
 
 TEST(FontChunk, RoundTripThroughTheTable)
 {
-    auto img = BuildFontImage(14, 4, 8, 2.0f);
+    auto img = BuildFontImage(14, 4, 8, 2.0f, 3.0f);
     img.Load();
     ASSERT_EQ(Font_Count(), 2);
     EXPECT_FALSE(Font_Exists(0));
@@ -87,7 +87,9 @@ TEST(FontChunk, RoundTripThroughTheTable)
     EXPECT_EQ(f->m_antialias, 3);
     EXPECT_EQ(f->GetLast(), 127);
     EXPECT_FLOAT_EQ(f->m_scaleX, 2.0f);
+    EXPECT_FLOAT_EQ(f->m_scaleY, 3.0f);
     EXPECT_EQ(f->m_mapWidth, img.atlas.width);
+    EXPECT_EQ(f->m_mapHeight, img.atlas.height);
     EXPECT_EQ(f->GetLineHeight(), img.atlas.lineHeight);
     EXPECT_EQ(f->GetTexture(), reinterpret_cast<intptr_t>(f->m_pTPE));
     ASSERT_EQ(f->m_glyphs.size(), img.atlas.glyphs.size());
@@ -99,7 +101,9 @@ TEST(FontChunk, RoundTripThroughTheTable)
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->ch, g.ch);
         EXPECT_EQ(r->x, g.x);
+        EXPECT_EQ(r->y, g.y);
         EXPECT_EQ(r->w, g.w);
+        EXPECT_EQ(r->h, g.h);
         EXPECT_EQ(r->shift, g.shift);
         EXPECT_EQ(r->offset, g.offset);
     }

@@ -22,7 +22,8 @@ struct SFontImage
 };
 
 // Characters 32..126 plus U+25AF rendered at the given size; one page entry covers the atlas at (x0, y0).
-inline SFontImage BuildFontImage(int pointSize, int16_t x0 = 0, int16_t y0 = 0, float scale = 1.0f)
+inline SFontImage BuildFontImage(int pointSize, int16_t x0 = 0, int16_t y0 = 0, float scaleX = 1.0f,
+                                 float scaleY = 1.0f)
 {
     SFontImage out;
     std::vector<uint16_t> chars;
@@ -46,8 +47,8 @@ inline SFontImage BuildFontImage(int pointSize, int16_t x0 = 0, int16_t y0 = 0, 
     font.antialias = 3;
     font.last = 127;
     font.pageEntry = page;
-    font.scaleX = scale;
-    font.scaleY = scale;
+    font.scaleX = scaleX;
+    font.scaleY = scaleY;
     font.glyphs = out.atlas.glyphs;
     std::vector<uint16_t> table(256);
     for (int i = 0; i < 256; ++i)

@@ -52,7 +52,10 @@ TEST_F(ObjectTable, EntryRoundTripInEveryLayout)
         o.sensor = true;
         o.shape = 2;
         o.density = 0.75f;
+        o.restitution = 0.35f;
         o.group = -3;
+        o.linearDamping = 0.45f;
+        o.angularDamping = 0.55f;
         o.friction = 0.6f;
         o.awake = false;
         o.kinematic = true;
@@ -70,6 +73,7 @@ TEST_F(ObjectTable, EntryRoundTripInEveryLayout)
         EXPECT_EQ(obj->m_flags, OBJECT_FLAG_SOLID | OBJECT_FLAG_PERSISTENT | OBJECT_FLAG_SPATIAL_INDEX);
         EXPECT_EQ(obj->m_depth, -25);
         EXPECT_EQ(obj->m_maskIndex, 4);
+        EXPECT_EQ(obj->m_parentIndex, -1);
         EXPECT_EQ(CodeOf(obj->GetEvent(EV_STEP, 2)), 40);
         EXPECT_EQ(CodeOf(obj->GetEvent(EV_STEP, 0)), 42);
         EXPECT_EQ(obj->GetEvent(EV_STEP, 1), nullptr); // a missing slot below the highest sub-type
@@ -82,7 +86,12 @@ TEST_F(ObjectTable, EntryRoundTripInEveryLayout)
             EXPECT_TRUE(obj->m_bIsSensor);
             EXPECT_EQ(obj->m_collisionShape, 2);
             EXPECT_FLOAT_EQ(obj->m_density, 0.75f);
+            EXPECT_FLOAT_EQ(obj->m_restitution, 0.35f);
             EXPECT_EQ(obj->m_group, -3);
+            EXPECT_FLOAT_EQ(obj->m_linearDamping, 0.45f);
+            EXPECT_FLOAT_EQ(obj->m_angularDamping, 0.55f);
+            EXPECT_FLOAT_EQ(obj->m_pShapePoints[0], 1.5f);
+            EXPECT_FLOAT_EQ(obj->m_pShapePoints[1], 2.0f);
             EXPECT_FLOAT_EQ(obj->m_pShapePoints[2], 3.0f);
             EXPECT_FLOAT_EQ(obj->m_pShapePoints[3], -4.0f);
             EXPECT_FLOAT_EQ(obj->m_friction, version >= 9 ? 0.6f : 0.2f);

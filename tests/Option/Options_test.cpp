@@ -119,6 +119,84 @@ TEST_F(OptionsTest, NewFormatFlags)
     g_bInAWindow = false;
 }
 
+// The switches the option chunk sets, in one record so that a case can name the one it expects.
+struct SOptionSwitches
+{
+    bool fullScreen = false, newAudio = false, showCursor = false, setDisplayMode = false;
+    bool abortOnAllErrors = false, unsetAsValue = false, spatialIndex = false, roundedBoxes = false;
+    bool operator==(const SOptionSwitches&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SOptionSwitches& s)
+{
+    return out << s.fullScreen << s.newAudio << s.showCursor << s.setDisplayMode << s.abortOnAllErrors << s.unsetAsValue
+               << s.spatialIndex << s.roundedBoxes;
+}
+
+SOptionSwitches CurrentSwitches()
+{
+    return {g_bOptionFullScreen, g_bOptionNewAudio,        g_bOptionShowCursor, g_bOptionSetDisplayMode,
+            g_bAbortOnAllErrors, g_bUnsetVariablesAsValue, SpatialIndexEnabled, RoundedCollisionBoxes};
+}
+
+// Each flag bit of the new layout, and each field of the old one, sets its own switch and no other.
+TEST_F(OptionsTest, EachFlagSetsOnlyItsOwnSwitch)
+{
+    const struct
+    {
+        uint64_t flag;
+        SOptionSwitches expected;
+    } flags[] = {
+        {0, {}},
+        {kOptionFlagFullScreen, {.fullScreen = true}},
+        {kOptionFlagNewAudio, {.newAudio = true}},
+        {kOptionFlagShowCursor, {.showCursor = true}},
+        {kOptionFlagSetDisplayMode, {.setDisplayMode = true}},
+        {kOptionFlagAbortOnAllErrors, {.abortOnAllErrors = true}},
+        {kOptionFlagUnsetAsValue, {.unsetAsValue = true}},
+        {kOptionFlagSpatialIndex, {.spatialIndex = true}},
+        {kOptionFlagRoundedBoxes, {.roundedBoxes = true}},
+    };
+    for (const auto& c : flags)
+    {
+        SCOPED_TRACE(testing::Message() << "flag " << std::hex << c.flag);
+        g_bOptionFullScreen = false;
+        SGDOptions o;
+        o.flags = c.flag;
+        COptionImage image(o);
+        ASSERT_TRUE(image.Load());
+        EXPECT_EQ(CurrentSwitches(), c.expected);
+    }
+
+    const struct
+    {
+        void (*set)(SGDOptions&);
+        SOptionSwitches expected;
+    } fields[] = {
+        {[](SGDOptions&) {}, {}},
+        {[](SGDOptions& o) { o.fullScreen = true; }, {.fullScreen = true}},
+        {[](SGDOptions& o) { o.newAudio = true; }, {.newAudio = true}},
+        {[](SGDOptions& o) { o.showCursor = true; }, {.showCursor = true}},
+        {[](SGDOptions& o) { o.setDisplayMode = true; }, {.setDisplayMode = true}},
+        {[](SGDOptions& o) { o.abortOnAllErrors = true; }, {.abortOnAllErrors = true}},
+        {[](SGDOptions& o) { o.unsetAsValue = true; }, {.unsetAsValue = true}},
+    };
+    for (size_t i = 0; i < std::size(fields); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "old field " << i);
+        // The old layout keeps the index switches as they were.
+        Options_SetDefaults();
+        g_bOptionFullScreen = false;
+        SGDOptions o;
+        o.newFormat = false;
+        o.showCursor = false;
+        fields[i].set(o);
+        COptionImage image(o);
+        ASSERT_TRUE(image.Load());
+        EXPECT_EQ(CurrentSwitches(), fields[i].expected);
+    }
+}
+
 // With the runner-version flag both index switches are on whatever the flags say; the old layout never sets them.
 TEST_F(OptionsTest, RunnerVersionForcesIndexSwitchesInNewFormatOnly)
 {

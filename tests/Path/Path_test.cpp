@@ -141,6 +141,36 @@ TEST_F(PathTest, ChunkRoundTrip)
     EXPECT_EQ(Path_Get(0), nullptr);
 }
 
+// Every point of every record keeps its own x, y and speed, and each record its kind, closed flag and precision.
+TEST_F(PathTest, ChunkPointsAndSettingsComeBackEach)
+{
+    SGDPath a = StraightPath("path_a", {{1.5f, -2.5f, 30}, {10.25f, 20.75f, 45}, {-7, 8, 60}}, true);
+    a.kind = 1;
+    a.precision = 3;
+    SGDPath b = StraightPath("path_b", {{100, 200, 75}, {300, 400, 90}});
+    b.kind = 0;
+    b.precision = 6;
+    ASSERT_TRUE(LoadPaths({a, b}));
+    for (int index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE(index);
+        const SGDPath& written = index == 0 ? a : b;
+        const CPath* path = Path_Get(index);
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->GetKind(), static_cast<int>(written.kind));
+        EXPECT_EQ(path->GetClosed(), written.closed);
+        EXPECT_EQ(path->GetPrecision(), static_cast<int>(written.precision));
+        ASSERT_EQ(path->GetNumber(), static_cast<int>(written.points.size()));
+        for (int i = 0; i < path->GetNumber(); ++i)
+        {
+            const SPathPoint p = path->GetPoint(i);
+            EXPECT_EQ(p.x, written.points[i].x) << i;
+            EXPECT_EQ(p.y, written.points[i].y) << i;
+            EXPECT_EQ(p.speed, written.points[i].speed) << i;
+        }
+    }
+}
+
 TEST_F(PathTest, RecordsOutsideTheImageAreRejected)
 {
     const SPathImage image = BuildPathImage({StraightPath("p", {{0, 0, 100}, {10, 0, 100}})});

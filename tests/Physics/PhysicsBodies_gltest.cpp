@@ -212,6 +212,99 @@ TEST_F(PhysicsTest, BodyBuiltinsAndVariables)
     EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", none, none, {double(none->m_id), 0}), -1);
 }
 
+// The local forms turn the force or impulse and its point by the body's angle; torques and angular impulses turn the
+// body; each wakes a sleeping body and leaves a static one alone. Fixture settings and the switch variables reach the
+// body.
+TEST_F(PhysicsTest, LocalAndAngularPushesFixtureSettingsAndSwitches)
+{
+    CInstance* wall = Add(kObjPlain, 10, 10);
+    CInstance* ball = Add(kObjGhost, 200, 10);
+    ASSERT_EQ(Bind(Box(4, 4, 0), wall), 0);
+    ASSERT_EQ(Bind(Circle(4, 1), ball), 0);
+    b2Body* body = ball->m_pPhysicsBody->m_pBody;
+    ASSERT_TRUE(Write(ball, "phy_rotation", 90));
+    const float mass = body->GetMass();
+    const float inertia = body->GetInertia();
+
+    // A local impulse at the centre: (0, 3) in the body's frame.
+    body->SetAwake(false);
+    Test_CallBuiltinAs("physics_apply_local_impulse", ball, ball, {0, 0, 0, 3});
+    EXPECT_TRUE(body->IsAwake());
+    const b2Vec2 turned = body->GetWorldVector(b2Vec2(0, 3));
+    ASSERT_GT(std::abs(turned.x), 2.9f); // at 90 degrees the push is across the frame
+    EXPECT_NEAR(body->GetLinearVelocity().x, turned.x / mass, 1e-4);
+    EXPECT_NEAR(body->GetLinearVelocity().y, turned.y / mass, 1e-4);
+    EXPECT_NEAR(body->GetAngularVelocity(), 0, 1e-5);
+
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    body->SetAwake(false);
+    Test_CallBuiltinAs("physics_apply_angular_impulse", ball, ball, {2});
+    EXPECT_TRUE(body->IsAwake());
+    const float spin = 2 / (inertia - mass * b2Dot(body->GetLocalCenter(), body->GetLocalCenter()));
+    EXPECT_NEAR(body->GetAngularVelocity(), spin, 1e-3);
+    // The variable is in degrees per second.
+    body->SetAwake(false);
+    ASSERT_TRUE(Write(ball, "phy_angular_velocity", 90));
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_NEAR(body->GetAngularVelocity(), M_PI / 2, 1e-5);
+    EXPECT_NEAR(Real(ball, "phy_angular_velocity"), 90, 1e-3);
+    ASSERT_TRUE(Write(ball, "phy_angular_velocity", 0));
+    EXPECT_NEAR(body->GetAngularVelocity(), 0, 1e-6);
+
+    // A torque and a local force act in the next step: the torque turns the body one way, the local force along
+    // the turned frame (across gravity) pushes it sideways.
+    body->SetAwake(false);
+    Test_CallBuiltinAs("physics_apply_torque", ball, ball, {5});
+    EXPECT_TRUE(body->IsAwake());
+    Test_CallBuiltinAs("physics_apply_local_force", ball, ball, {0, 0, 0, 50});
+    const float side = body->GetWorldVector(b2Vec2(0, 50)).x;
+    m_game.RunFrames(1);
+    EXPECT_GT(body->GetAngularVelocity(), 0);
+    EXPECT_GT(body->GetLinearVelocity().x * side, 0);
+
+    // A static body takes none of them.
+    b2Body* still = wall->m_pPhysicsBody->m_pBody;
+    for (const char* name : {"physics_apply_local_impulse", "physics_apply_local_force"})
+        Test_CallBuiltinAs(name, wall, wall, {0, 0, 5, 5});
+    Test_CallBuiltinAs("physics_apply_torque", wall, wall, {5});
+    Test_CallBuiltinAs("physics_apply_angular_impulse", wall, wall, {5});
+    ASSERT_TRUE(Write(wall, "phy_angular_velocity", 90));
+    m_game.RunFrames(1);
+    EXPECT_EQ(still->GetLinearVelocity().x, 0);
+    EXPECT_EQ(still->GetAngularVelocity(), 0);
+
+    // Fixture settings of the calling body.
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_friction", ball, ball, {0, 0.75}), 0);
+    EXPECT_NEAR(Test_CallBuiltinAs("physics_get_friction", ball, ball, {0}), 0.75, 1e-6);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_restitution", ball, ball, {0, 0.375}), 0);
+    EXPECT_NEAR(Test_CallBuiltinAs("physics_get_restitution", ball, ball, {0}), 0.375, 1e-6);
+    EXPECT_NEAR(Test_CallBuiltinAs("physics_get_friction", ball, ball, {0}), 0.75, 1e-6);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_get_restitution", ball, ball, {9}), 0);
+
+    // Position and the switches.
+    body->SetAwake(false);
+    ASSERT_TRUE(Write(ball, "phy_position_x", 120));
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_NEAR(Real(ball, "phy_position_x"), 120, 1e-3);
+    const struct
+    {
+        const char* name;
+        bool (b2Body::*get)() const;
+    } switches[] = {{"phy_bullet", &b2Body::IsBullet},
+                    {"phy_fixed_rotation", &b2Body::IsFixedRotation},
+                    {"phy_active", &b2Body::IsEnabled}};
+    for (const auto& sw : switches)
+    {
+        SCOPED_TRACE(sw.name);
+        const bool before = (body->*sw.get)();
+        ASSERT_TRUE(Write(ball, sw.name, before ? 0 : 1));
+        EXPECT_EQ((body->*sw.get)(), !before);
+        EXPECT_EQ(Real(ball, sw.name), before ? 0 : 1);
+        ASSERT_TRUE(Write(ball, sw.name, before ? 1 : 0));
+        EXPECT_EQ((body->*sw.get)(), before);
+    }
+}
+
 TEST_F(PhysicsTest, ChainStopsBodiesFromBothSides)
 {
     CInstance* line = Add(kObjGround, 0, 100);

@@ -25,10 +25,12 @@
 #include "Files/TimeLine/TimeLineTable.h"
 #include "gamedata/ScriptWriter.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -220,6 +222,67 @@ TEST_F(ResourceBuiltins, Paths)
 
     EXPECT_EQ(Real("path_delete", {R(copy)}), 1);
     EXPECT_EQ(Real("path_exists", {R(copy)}), 0);
+    Path_FreeAll();
+}
+
+// Each edit of a path's points, applied to the same three points, leaves exactly the points it says: the
+// transformations work about the centre of the points' bounding box (20, 15).
+TEST_F(ResourceBuiltins, PathEditsLeaveExactlyThePointsTheySay)
+{
+    Path_FreeAll();
+    const double source = Real("path_add");
+    for (auto [x, y, speed] : {std::tuple{0, 0, 100}, {40, 10, 50}, {20, 30, 75}})
+        Real("path_add_point", {R(source), R(x), R(y), R(speed)});
+    using TPoints = std::vector<std::array<double, 3>>;
+    const struct
+    {
+        const char* edit;
+        std::vector<double> args; // after the path
+        TPoints points;
+    } cases[] = {
+        {"path_change_point", {1, 5, 6, 70}, {{0, 0, 100}, {5, 6, 70}, {20, 30, 75}}},
+        {"path_change_point", {3, 5, 6, 70}, {{0, 0, 100}, {40, 10, 50}, {20, 30, 75}}},
+        {"path_change_point", {-1, 5, 6, 70}, {{0, 0, 100}, {40, 10, 50}, {20, 30, 75}}},
+        {"path_shift", {3, -4}, {{3, -4, 100}, {43, 6, 50}, {23, 26, 75}}},
+        {"path_mirror", {}, {{40, 0, 100}, {0, 10, 50}, {20, 30, 75}}},
+        {"path_flip", {}, {{0, 30, 100}, {40, 20, 50}, {20, 0, 75}}},
+        {"path_rotate", {90}, {{5, 35, 100}, {15, -5, 50}, {35, 15, 75}}},
+        {"path_rescale", {2, 0.5}, {{-20, 7.5, 100}, {60, 12.5, 50}, {20, 22.5, 75}}},
+        {"path_reverse", {}, {{20, 30, 75}, {40, 10, 50}, {0, 0, 100}}},
+        {"path_insert_point", {0, 9, 8, 10}, {{9, 8, 10}, {0, 0, 100}, {40, 10, 50}, {20, 30, 75}}},
+        {"path_insert_point", {3, 9, 8, 10}, {{0, 0, 100}, {40, 10, 50}, {20, 30, 75}, {9, 8, 10}}},
+        {"path_insert_point", {4, 9, 8, 10}, {{0, 0, 100}, {40, 10, 50}, {20, 30, 75}}},
+        {"path_delete_point", {0}, {{40, 10, 50}, {20, 30, 75}}},
+        {"path_delete_point", {3}, {{0, 0, 100}, {40, 10, 50}, {20, 30, 75}}},
+        {"path_clear_points", {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.edit << " " << (c.args.empty() ? 0 : c.args[0]));
+        const double path = Real("path_duplicate", {R(source)});
+        std::vector<RValue> args = {R(path)};
+        for (double a : c.args)
+            args.push_back(R(a));
+        RValue result = CallWith(c.edit, args);
+        RValue_Release(&result);
+        ASSERT_EQ(Real("path_get_number", {R(path)}), static_cast<double>(c.points.size()));
+        for (size_t i = 0; i < c.points.size(); ++i)
+        {
+            const double n = static_cast<double>(i);
+            EXPECT_NEAR(Real("path_get_point_x", {R(path), R(n)}), c.points[i][0], 1e-4) << i;
+            EXPECT_NEAR(Real("path_get_point_y", {R(path), R(n)}), c.points[i][1], 1e-4) << i;
+            EXPECT_NEAR(Real("path_get_point_speed", {R(path), R(n)}), c.points[i][2], 1e-4) << i;
+        }
+        Real("path_delete", {R(path)});
+    }
+    // The nodes follow each edit: shifting moves every position along the path.
+    const double shifted = Real("path_duplicate", {R(source)});
+    Real("path_shift", {R(shifted), R(100), R(50)});
+    for (double t : {0.0, 0.3, 0.7})
+    {
+        EXPECT_NEAR(Real("path_get_x", {R(shifted), R(t)}), Real("path_get_x", {R(source), R(t)}) + 100, 1e-3);
+        EXPECT_NEAR(Real("path_get_y", {R(shifted), R(t)}), Real("path_get_y", {R(source), R(t)}) + 50, 1e-3);
+    }
     Path_FreeAll();
 }
 

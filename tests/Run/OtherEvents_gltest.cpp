@@ -60,8 +60,38 @@ const std::vector<SPlaced> kPlaced = {
     {"dot on the top edge", kObjDot, 200, 100, {}},
 };
 
-// With the newer data layouts every view has a camera, whose corners bound it.
-std::vector<uint8_t> MakeGame(bool newFormat)
+// Against the room of 640 x 480: the outside-room event (0) when the box lies wholly beyond an edge (the point
+// beyond it without a shape), the boundary event (1) when the box reaches past an edge at all.
+const std::vector<SPlaced> kEdges = {
+    {"box inside", kObjBox, 320, 240, {}},
+    {"box across the left edge", kObjBox, 4, 240, {1}},
+    {"box, its left side on the edge", kObjBox, 8, 240, {}},
+    {"box beyond the left edge", kObjBox, -9, 240, {0, 1}},
+    {"box across the right edge", kObjBox, 636, 240, {1}},
+    {"box, its right side on the edge", kObjBox, 633, 240, {}},
+    {"box touching the right edge from outside", kObjBox, 648, 240, {1}},
+    {"box beyond the right edge", kObjBox, 649, 240, {0, 1}},
+    {"box across the top edge", kObjBox, 320, 4, {1}},
+    {"box beyond the top edge", kObjBox, 320, -9, {0, 1}},
+    {"box, its bottom on the edge", kObjBox, 320, 473, {}},
+    {"box across the bottom edge", kObjBox, 320, 476, {1}},
+    {"box beyond the bottom edge", kObjBox, 320, 489, {0, 1}},
+    {"dot inside", kObjDot, 320, 240, {}},
+    {"dot on the left edge", kObjDot, 0, 240, {}},
+    {"dot left of the room", kObjDot, -1, 240, {0, 1}},
+    {"dot on the right edge", kObjDot, 640, 240, {}},
+    {"dot right of the room", kObjDot, 641, 240, {0, 1}},
+    {"dot above the room", kObjDot, 320, -1, {0, 1}},
+    {"dot on the bottom edge", kObjDot, 320, 480, {}},
+    {"dot below the room", kObjDot, 320, 481, {0, 1}},
+    {"box, its right side on the left edge", kObjBox, -7, 240, {1}},
+    {"box, its bottom on the top edge", kObjBox, 320, -7, {1}},
+    {"box, its top on the bottom edge", kObjBox, 320, 488, {1}},
+};
+
+// With the newer data layouts every view has a camera, whose corners bound it. The edge game has no views and the
+// room events instead of the view events.
+std::vector<uint8_t> MakeGame(bool newFormat, bool edges = false)
 {
     CGameDataWriter writer;
     SGDHeader header = Test_SmallHeader();
@@ -77,8 +107,10 @@ std::vector<uint8_t> MakeGame(bool newFormat)
     block.masks = {std::vector<uint8_t>(16 * 16, 1)};
     GD_WriteSprt(writer, {block}, newFormat);
 
-    const std::vector<SGDObjectEvent> events = {
-        {EVENT_OTHER, 40, 0}, {EVENT_OTHER, 41, 0}, {EVENT_OTHER, 50, 0}, {EVENT_OTHER, 51, 0}};
+    const std::vector<SGDObjectEvent> events =
+        edges ? std::vector<SGDObjectEvent>{{EVENT_OTHER, 0, 0}, {EVENT_OTHER, 1, 0}}
+              : std::vector<SGDObjectEvent>{
+                    {EVENT_OTHER, 40, 0}, {EVENT_OTHER, 41, 0}, {EVENT_OTHER, 50, 0}, {EVENT_OTHER, 51, 0}};
     SGDObject box = Test_Object("obj_box", events);
     box.sprite = 0;
     const SGDObject dot = Test_Object("obj_dot", events);
@@ -86,7 +118,7 @@ std::vector<uint8_t> MakeGame(bool newFormat)
 
     SGDRoom room;
     room.name = "rm_views";
-    room.viewsEnabled = true;
+    room.viewsEnabled = !edges;
     SGDRoomView view;
     view.visible = true;
     view.xview = 100;
@@ -94,9 +126,10 @@ std::vector<uint8_t> MakeGame(bool newFormat)
     view.wview = 200;
     view.hview = 100;
     room.views = {view, view};
-    for (size_t i = 0; i < kPlaced.size(); ++i)
+    const std::vector<SPlaced>& placed = edges ? kEdges : kPlaced;
+    for (size_t i = 0; i < placed.size(); ++i)
         room.instances.push_back(
-            Test_InstanceAt(100001 + static_cast<int32_t>(i), kPlaced[i].object, kPlaced[i].x, kPlaced[i].y));
+            Test_InstanceAt(100001 + static_cast<int32_t>(i), placed[i].object, placed[i].x, placed[i].y));
     GD_WriteRoom(writer, {room});
     return writer.Build();
 }
@@ -149,6 +182,36 @@ TEST_P(OtherEvents, OutsideAndBoundaryViewEventsOfPlainAndTurnedViews)
     g_Events.clear();
     ASSERT_EQ(m_game.RunFrames(1), 1);
     EXPECT_TRUE(g_Events.empty());
+}
+
+// The outside-room event runs on the step an instance goes outside, the boundary event on every step it reaches past
+// an edge; coming back in and going out again raises the outside event again.
+TEST_P(OtherEvents, OutsideRoomOnceAndBoundaryOnEveryStep)
+{
+    ASSERT_TRUE(m_game.Boot(MakeGame(GetParam(), true), {{"other", &UnitOther}}));
+    ASSERT_NE(g_CurrentRoom, nullptr);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        g_Events.clear();
+        ASSERT_EQ(m_game.RunFrames(1), 1);
+        for (size_t i = 0; i < kEdges.size(); ++i)
+        {
+            std::set<int> expected = kEdges[i].events;
+            if (frame > 0) expected.erase(0);
+            EXPECT_EQ(g_Events[100001 + static_cast<int>(i)], expected) << kEdges[i].what;
+        }
+    }
+    CInstance* dot = Instance_Find(100016); // the dot left of the room
+    ASSERT_NE(dot, nullptr);
+    dot->SetPosition(320, 240);
+    g_Events.clear();
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    EXPECT_TRUE(g_Events[100016].empty());
+    dot->SetPosition(-1, 240);
+    g_Events.clear();
+    ASSERT_EQ(m_game.RunFrames(1), 1);
+    EXPECT_EQ(g_Events[100016], (std::set<int>{0, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LegacyViewsAndCameras, OtherEvents, ::testing::Bool());

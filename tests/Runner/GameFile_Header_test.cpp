@@ -29,12 +29,13 @@ SGDHeader SampleHeader(uint8_t version)
     header.lastInstanceId = 100123;
     header.lastTileId = 10000044;
     header.gameId = 77;
-    header.identifier[0] = 0xAB;
+    for (size_t i = 0; i < header.identifier.size(); ++i)
+        header.identifier[i] = static_cast<uint8_t>(0xA0 + i);
     header.majorVersion = 2;
     header.windowWidth = 640;
     header.windowHeight = 400;
     header.flags = 0xE3;
-    header.featureMask = int64_t(1) << 57;
+    header.featureMask = int64_t(1) << 57 | 0x5;
     header.steamAppId = 4242;
     header.debuggerPort = 6502;
     header.roomOrder = {3, 1, 2};
@@ -43,63 +44,93 @@ SGDHeader SampleHeader(uint8_t version)
 }
 } // namespace
 
-TEST(GameFileHeader, VersionBranches)
+// Every format version: each field that the version holds is read from its own place, and the ones it lacks keep
+// their defaults (no window before 8, no display name before 10, no feature mask before 12, no store id before 13,
+// no debugger port and no game speed before 14, the new code format above 14).
+TEST(GameFileHeader, EveryVersionReadsTheFieldsItHolds)
 {
-    struct SExpected
+    for (int version = 0; version <= 16; ++version)
     {
-        uint8_t version;
-        int32_t width, height;
-        uint32_t flags;
-        const char* displayName;
-        int64_t featureMask;
-        uint32_t steamAppId, debuggerPort;
-        bool newCode;
-        double gameSpeed;
-    };
-    const SExpected cases[] = {
-        // No window fields before version 8: 800 x 480 with flags 2; the room order starts at 44.
-        {7, 800, 480, 2, "", -1, 0, 0, false, 0.0},
-        // Version 11 still has no feature mask although its 8-byte field at 104 exists.
-        {11, 640, 400, 0xE3, "Kestrova Deluxe", -1, 0, 0, false, 0.0},
-        {13, 640, 400, 0xE3, "Kestrova Deluxe", int64_t(1) << 57, 4242, 0, false, 0.0},
-        {14, 640, 400, 0xE3, "Kestrova Deluxe", int64_t(1) << 57, 4242, 6502, false, 50.0},
-        {15, 640, 400, 0xE3, "Kestrova Deluxe", int64_t(1) << 57, 4242, 6502, true, 50.0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(int(c.version));
+        SCOPED_TRACE(version);
         ResetLoaderState();
         Room_SetGameSpeed(0.0);
         CGameDataWriter writer;
-        GD_WriteHeader(writer, SampleHeader(c.version));
+        GD_WriteHeader(writer, SampleHeader(static_cast<uint8_t>(version)));
         CTestImage image(writer.Build());
         ASSERT_TRUE(LoadBothPasses(image));
         const SGameHeader& h = g_GameHeader;
-        EXPECT_EQ(h.version, c.version);
+        EXPECT_EQ(h.version, version);
         EXPECT_FALSE(h.debugOff);
         EXPECT_EQ(h.configName, "Release");
         EXPECT_EQ(h.projectName, "Kestrova");
         EXPECT_EQ(h.gameId, 77);
         EXPECT_EQ(h.lastInstanceId, 100123);
         EXPECT_EQ(h.lastTileId, 10000044);
-        EXPECT_EQ(h.identifier[0], 0xAB);
-        EXPECT_EQ(h.windowWidth, c.width);
-        EXPECT_EQ(h.windowHeight, c.height);
-        EXPECT_EQ(h.flags, c.flags);
-        EXPECT_EQ(h.displayName, c.displayName);
-        EXPECT_EQ(h.featureMask, c.featureMask);
-        EXPECT_EQ(h.steamAppId, c.steamAppId);
-        EXPECT_EQ(h.debuggerPort, c.debuggerPort);
-        EXPECT_EQ(h.newCodeFormat, c.newCode);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(h.identifier[i], 0xA0 + i) << i;
+        const bool window = version >= 8;
+        EXPECT_EQ(h.windowWidth, window ? 640 : 800);
+        EXPECT_EQ(h.windowHeight, window ? 400 : 480);
+        EXPECT_EQ(h.flags, window ? 0xE3u : 2u);
+        EXPECT_EQ(h.displayName, version >= 10 ? "Kestrova Deluxe" : "");
+        EXPECT_EQ(h.featureMask, version >= 12 ? (int64_t(1) << 57 | 0x5) : -1);
+        EXPECT_EQ(h.steamAppId, version >= 13 ? 4242u : 0u);
+        EXPECT_EQ(h.debuggerPort, version >= 14 ? 6502u : 0u);
+        EXPECT_EQ(h.newCodeFormat, version > 14);
         EXPECT_EQ(h.formatCode, 800);
         EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{3, 1, 2}));
-        EXPECT_EQ(Room_GameSpeed(), c.gameSpeed);
-        if (c.gameSpeed > 0)
+        EXPECT_EQ(Room_GameSpeed(), version >= 14 ? 50.0 : 0.0);
+        EXPECT_EQ(h.gameSpeed, version >= 14 ? 50.0 : 0.0);
+        if (version >= 14)
         {
-            EXPECT_EQ(g_GameSpeedTimer.targetFPS, c.gameSpeed);
+            EXPECT_EQ(g_GameSpeedTimer.targetFPS, 50.0);
         }
-        // For version 7 the room count stands where the major version would be.
+        // For versions up to 7 the room count stands where the major version would be.
         EXPECT_TRUE(g_bNewFormatData);
+    }
+}
+
+// Each pass refuses a chunk one byte shorter than its version needs and reads one of exactly that size: the pre-pass
+// needs the version's fixed fields and the room count, the main pass the whole room order and, from version 14 with
+// the newer layouts, the game speed after it.
+TEST(GameFileHeader, EachPassNeedsTheBytesOfItsVersion)
+{
+    struct SCase
+    {
+        uint8_t version;
+        uint32_t fixedEnd;
+    };
+    const SCase cases[] = {{0, 44},   {7, 44},   {8, 72},   {9, 72},   {10, 104}, {11, 104},
+                           {12, 120}, {13, 124}, {14, 128}, {15, 128}, {16, 128}};
+    for (const SCase& c : cases)
+    {
+        for (int32_t major : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << int(c.version) << " major " << major);
+            ResetLoaderState();
+            SGDHeader header = SampleHeader(c.version);
+            header.majorVersion = major;
+            CGameDataWriter writer;
+            const uint32_t chunkSize = static_cast<uint32_t>(GD_WriteHeader(writer, header).Pos());
+            CTestImage image(writer.Build());
+            uint8_t* data = image.Data() + writer.ChunkDataOffset(header.tag);
+            const SGameImage view{image.Data(), image.Size()};
+            EXPECT_FALSE(Header_ReadPrePass(data, c.fixedEnd + 3, view));
+            EXPECT_TRUE(Header_ReadPrePass(data, c.fixedEnd + 4, view));
+            const uint32_t orderEnd = Header_RoomOrderOffset(c.version) + 4 + 3 * 4;
+            const bool speed = c.version >= 14 && g_bNewFormatData;
+            EXPECT_EQ(chunkSize, speed ? orderEnd + 44 : orderEnd);
+            // The main pass reads its own fields (ids, window, room order, speed) whatever the pre-pass left.
+            g_GameHeader = SGameHeader();
+            EXPECT_FALSE(Header_ReadMainPass(data, chunkSize - 1, view));
+            EXPECT_TRUE(Header_ReadMainPass(data, chunkSize, view));
+            EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{3, 1, 2}));
+            EXPECT_EQ(g_GameHeader.lastInstanceId, 100123);
+            EXPECT_EQ(g_GameHeader.windowWidth, c.version >= 8 ? 640 : 800);
+            EXPECT_EQ(g_GameHeader.windowHeight, c.version >= 8 ? 400 : 480);
+            EXPECT_EQ(g_GameHeader.flags, c.version >= 8 ? 0xE3u : 2u);
+            EXPECT_EQ(g_GameHeader.gameSpeed, speed ? 50.0 : 0.0);
+        }
     }
 }
 

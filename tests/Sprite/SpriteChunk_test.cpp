@@ -108,6 +108,7 @@ TEST(SpriteChunk, FrameCountVariantsByFormat)
         EXPECT_EQ(sprite.m_packedMaskCount, 2);
         EXPECT_EQ(sprite.m_bMaskPerFrame, c.expectFrames == 2);
         EXPECT_FLOAT_EQ(sprite.m_speed, c.extended && c.newFormat ? 12.5f : 30.0f);
+        EXPECT_EQ(sprite.m_speedType, c.extended && c.newFormat ? 1 : 0);
     }
 }
 

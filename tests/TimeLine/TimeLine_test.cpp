@@ -1,4 +1,8 @@
 // Time lines: the TMLN chunk written by the data-file writer and read back, moment search and the table's changes.
+#include "Files/Code/Code.h"
+#include "Files/Code/Event.h"
+#include "Files/Runner/CodeLink.h"
+#include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/TimeLine/TimeLine.h"
 #include "Files/TimeLine/TimeLineTable.h"
@@ -81,6 +85,35 @@ TEST_F(TimeLineTest, ChunkRoundTrip)
     EXPECT_EQ(GameImage_U32(record), 10u);
     const uint32_t action = GameImage_U32(base + GameImage_U32(record + 4) + 4);
     EXPECT_EQ(GameImage_U32(base + action + 32), 8u);
+}
+
+// In a game with code each moment's event holds the code its action record names.
+TEST_F(TimeLineTest, MomentsHoldTheCodeOfTheirActionRecords)
+{
+    STimeLineImage image =
+        BuildImage({{true, "tl_a", {{3, 17}, {5, 4}}}, {true, "tl_b", {{-2, 29}, {40, 0}, {41, 6}}}});
+    g_GameFile.view = {image.bytes.data(), image.bytes.size()};
+    g_CodeChunk.present = true;
+    ASSERT_TRUE(image.Load());
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> expected = {{{3, 17}, {5, 4}},
+                                                                            {{-2, 29}, {40, 0}, {41, 6}}};
+    for (int t = 0; t < 2; ++t)
+    {
+        const CTimeLine* timeLine = TimeLine_Data(t);
+        ASSERT_EQ(timeLine->GetCount(), static_cast<int>(expected[t].size()));
+        for (int i = 0; i < timeLine->GetCount(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << t << " moment " << i);
+            EXPECT_EQ(timeLine->GetTime(i), expected[t][i].first);
+            const auto* event = reinterpret_cast<const CEvent*>(timeLine->GetEvent(i));
+            ASSERT_NE(event, nullptr);
+            ASSERT_NE(event->m_pCode, nullptr);
+            EXPECT_EQ(event->m_pCode->m_index, expected[t][i].second);
+        }
+    }
+    TimeLine_FreeAll();
+    g_CodeChunk = SCodeChunk();
+    g_GameFile.view = {};
 }
 
 TEST_F(TimeLineTest, OffsetsOutsideTheImageAreRejected)
