@@ -179,7 +179,7 @@ TEST_F(JSRealmTest, OvHoldsBuiltinsGlobalsAndGlobalBuiltinVariables)
         if (!seen.insert(g_pBuiltins[i].name).second) continue;
         registryOrder.push_back(g_pBuiltins[i].name);
         RValue* cell = Own(ov, g_pBuiltins[i].name);
-        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell, nullptr) << g_pBuiltins[i].name;
         EXPECT_EQ(cell->flags & 7u, JS_ENUMERABLE);
         RValue* length = Own(cell->pObj, "length");
         ASSERT_NE(length, nullptr);
