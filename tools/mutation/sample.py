@@ -414,6 +414,8 @@ def main():
     ap.add_argument("--log", default=None)
     ap.add_argument("--costs", default=None, help="CTestCostData.txt of an unmutated full run (default: the build's "
                     "own, read once at the start)")
+    ap.add_argument("--under", action="append", default=[], help="draw only from code under this folder (repeatable); "
+                    "for exploring one area, not for a sample of the whole tree")
     ap.add_argument("--resume", default=None, help="a log of an earlier run of this seed: its mutants keep their verdicts")
     args = ap.parse_args()
     earlier = {}
@@ -425,6 +427,9 @@ def main():
     args.costs = read_costs(args.costs or os.path.join(build, "Testing", "Temporary", "CTestCostData.txt"))
     rng = random.Random(args.seed)
     cands = candidates(repo)
+    if args.under:
+        roots = tuple(u.rstrip("/") + "/" for u in args.under)
+        cands = [c for c in cands if c[0].startswith(roots)]
     print(f"{len(cands)} code lines that admit a mutation; seed {args.seed}", flush=True)
     if not args.dry:
         if subprocess.run(["git", "diff", "--quiet", "--", *ROOTS], cwd=repo).returncode != 0:
