@@ -1,6 +1,7 @@
 #include "Files/Base/Stream.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Platform/TFont.h"
+#include "Files/Support/MemoryManager.h"
 #include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,42 @@ TEST(TBitmap, StridesAndLock)
     uint8_t* data = b.Lock(3, &row, &stride);
     EXPECT_EQ(row, data + 3 * 15);
     EXPECT_EQ(b.BlockSize(), 52 + 4 * 15);
+}
+
+// Every change of size, format or pixels moves the change count on from -1, whatever made it.
+TEST(TBitmap, EveryChangeOfSizeFormatOrPixelsCounts)
+{
+    TBitmap source;
+    source.SetWidth(2);
+    source.SetHeight(2);
+    source.Lock(0, nullptr, nullptr);
+
+    TBitmap b;
+    EXPECT_EQ(b.ChangeCount(), -1);
+    const struct
+    {
+        const char* change;
+        void (*apply)(TBitmap&, const TBitmap&);
+    } changes[] = {
+        {"width", [](TBitmap& t, const TBitmap&) { t.SetWidth(3); }},
+        {"height", [](TBitmap& t, const TBitmap&) { t.SetHeight(3); }},
+        {"format", [](TBitmap& t, const TBitmap&) { t.SetPixelFormat(BITMAP_24BIT); }},
+        {"freed pixels", [](TBitmap& t, const TBitmap&) { t.FreeData(); }},
+        {"copy of another", [](TBitmap& t, const TBitmap& other) { t.Assign(&other); }},
+        {"adopted block",
+         [](TBitmap& t, const TBitmap& other)
+         {
+             auto* block = static_cast<uint8_t*>(TK_ALLOC(static_cast<size_t>(other.BlockSize())));
+             std::memcpy(block, other.Block(), static_cast<size_t>(other.BlockSize()));
+             t.SetBits(block, other.BlockSize());
+         }},
+    };
+    for (const auto& c : changes)
+    {
+        const int before = b.ChangeCount();
+        c.apply(b, source);
+        EXPECT_GT(b.ChangeCount(), before) << c.change;
+    }
 }
 
 TEST(TBitmap, ReadsBmpRowsTopDownAndExpandsEightBit)
