@@ -451,6 +451,34 @@ TEST_F(GraphicsGL, RenderTargetPushAndPop)
     GR_Texture_Free(index);
 }
 
+// A stage keeps the texture set on it: setting it again binds nothing, another texture binds once and is the one GL
+// samples, and the stage names it.
+TEST_F(GraphicsGL, AStageKeepsItsTextureAndBindsOnlyAChange)
+{
+    const int a = GR_Texture_Create(8, 8, false, false, 0);
+    const int b = GR_Texture_Create(8, 8, false, false, 0);
+    SGLTexture* ta = GR_Texture_GetGLTexture(a);
+    SGLTexture* tb = GR_Texture_GetGLTexture(b);
+    ASSERT_NE(ta, nullptr);
+    ASSERT_NE(tb, nullptr);
+    SetTexture(0, tb); // the first use uploads it
+    SetTexture(0, ta);
+    EXPECT_EQ(GetStageTexture(0), ta);
+    const uint32_t binds = GetTextureBindCount();
+    SetTexture(0, ta);
+    EXPECT_EQ(GetTextureBindCount(), binds) << "the same texture again";
+    SetTexture(0, tb);
+    EXPECT_EQ(GetTextureBindCount(), binds + 1);
+    EXPECT_EQ(GetStageTexture(0), tb);
+    GLint bound = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, tb->glName);
+    BindDefaultTexture();
+    GR_Texture_Free(a);
+    GR_Texture_Free(b);
+}
+
 // With -intel a clear draws one quad over the viewport: in the colour with flags bit 0, not at all without it; the
 // matrices and render states are as they were afterwards, and a cull mode that would drop the quad does not.
 TEST_F(GraphicsGL, IntelClearDrawsAQuadAndRestoresTheState)

@@ -1,5 +1,7 @@
 #include "Code/ValueFixture.h"
 
+#include "Files/Base/Scramble.h"
+#include "Files/Base/Stream.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Runner/CompiledGameInfo.h"
@@ -166,3 +168,26 @@ TEST_F(ScriptTest, CallByIndexRunsTheCompiledFunction)
     RValue_Release(&b);
 }
 } // namespace
+
+// A script that keeps its text as a scrambled stream gives back the whole text, unscrambled, each time it is asked,
+// and leaves the stream as it was.
+TEST_F(ScriptTest, ScrambledTextIsGivenBackWhole)
+{
+    CScript script;
+    script.m_pStream = new CStream(0);
+    script.m_pStream->WriteString("show_message(\"hi\");");
+    Scramble_BuildTables(SCRAMBLE_SCRIPT_SEED);
+    uint8_t* bytes = script.m_pStream->GetMemory();
+    for (int64_t i = 0; i < script.m_pStream->GetSize(); ++i)
+        bytes[i] = g_ScrambleForward[bytes[i]];
+    const std::vector<uint8_t> stored(bytes, bytes + script.m_pStream->GetSize());
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        char* text = Script_GetText(&script);
+        EXPECT_STREQ(text, "show_message(\"hi\");") << "pass " << pass;
+        TK_FREE(text);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(script.m_pStream->GetMemory(),
+                                   script.m_pStream->GetMemory() + script.m_pStream->GetSize()),
+              stored);
+}
