@@ -9,6 +9,8 @@
 #include "Files/Support/Time.h"
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -240,4 +242,62 @@ TEST_F(Overlay, StatisticsIgnoreTheFirst101Frames)
     EXPECT_EQ(average, (30 + minimum) / 2);
     Time_SetTestClock(nullptr);
     Start_Frame();
+}
+
+// Each tap of the banner's and the menu's sequences has to land within one cell of its own cell: moving any one of
+// them two cells (along either axis) keeps the overlay closed, while the whole sequence one cell off still opens it.
+TEST_F(Overlay, EachTapOfTheBannerAndMenuSequencesCounts)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    const int w = GR_Window_GetWidth(), h = GR_Window_GetHeight();
+    auto tapCell = [&](int column, int row)
+    {
+        g_IOMouseX[0] = column * w / 10 + w / 20;
+        g_IOMouseY[0] = row * h / 10 + h / 20;
+        g_IOFrame.buttonsReleased[0][0] = 1;
+        Overlay_HandleInput();
+        g_IOFrame.buttonsReleased[0][0] = 0;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;
+        uint32_t opens;
+        uint32_t before;
+    } sequences[] = {
+        {"banner", {{0, 0}, {9, 0}, {9, 9}, {0, 9}, {5, 5}, {5, 5}, {5, 5}}, OVERLAY_FLAG_BANNER, 0},
+        {"menu",
+         {{0, 0}, {0, 0}, {0, 9}, {0, 9}, {9, 9}, {9, 9}, {9, 0}, {9, 0}},
+         OVERLAY_FLAG_MENU,
+         OVERLAY_FLAG_BANNER},
+    };
+    // Towards the middle of the grid, so that a moved tap stays inside it.
+    auto inward = [](int v, int by) { return v < 5 ? v + by : v - by; };
+    for (const auto& s : sequences)
+    {
+        const int n = static_cast<int>(s.cells.size());
+        // moved -1: the sequence as it is; -2: every tap one cell off on both axes; else tap `moved` two cells off.
+        for (int moved = -2; moved < n; ++moved)
+            for (int axis = 0; axis < (moved >= 0 ? 2 : 1); ++axis)
+            {
+                g_DebugDisplayFlags = s.before;
+                Overlay_SetTapProgress(0);
+                for (int i = 0; i < n; ++i)
+                {
+                    auto [column, row] = s.cells[static_cast<size_t>(i)];
+                    if (moved == -2)
+                    {
+                        column = inward(column, 1);
+                        row = inward(row, 1);
+                    }
+                    else if (i == moved)
+                        (axis == 0 ? column : row) = inward(axis == 0 ? column : row, 2);
+                    tapCell(column, row);
+                }
+                const bool open = (g_DebugDisplayFlags & s.opens) != 0;
+                EXPECT_EQ(open, moved < 0) << s.name << ": tap " << moved << " moved along axis " << axis;
+            }
+    }
+    g_DebugDisplayFlags = 0;
+    g_IOMouseX[0] = g_IOMouseY[0] = 0;
 }
