@@ -111,6 +111,9 @@ TEST_F(SpriteBuiltins, VectorAndSkeletonSprites)
     EXPECT_TRUE(m_errors.Contains(
         "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite"));
     m_errors.Clear();
+    EXPECT_EQ(Call("sprite_duplicate", {double(m_other)}), -999);
+    EXPECT_TRUE(m_errors.Contains("sprite_duplicate: not supported for skeleton based sprites")) << m_errors.Text();
+    m_errors.Clear();
     Call("sprite_assign", {double(m_sprite), 99});
     EXPECT_TRUE(m_errors.Contains("Cannot assign to or from non-existing sprite"));
 
