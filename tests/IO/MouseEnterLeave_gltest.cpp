@@ -26,8 +26,11 @@ void UnitMouse(CInstance*, CInstance*)
     if (g_CurrentEventType == EVENT_MOUSE) g_Mouse.push_back(g_CurrentEventSubType);
 }
 
-// A 16 x 16 square at (20, 20) in a room the size of the window, so that window and room positions agree.
-std::vector<uint8_t> MakeGame()
+constexpr int MOUSE_LEFT_PRESSED = 4;
+
+// A 16 x 16 square at (20, 20) in a room the size of the window, so that window and room positions agree. With
+// leftHalf the sprite is precise and only its left eight columns are solid.
+std::vector<uint8_t> MakeGame(bool leftHalf = false)
 {
     CGameDataWriter writer;
     const SGDHeader header = Test_SmallHeader();
@@ -38,8 +41,17 @@ std::vector<uint8_t> MakeGame()
     square.bboxRight = square.bboxBottom = 15;
     square.frames = {SGDTarget::Null()};
     square.masks = {std::vector<uint8_t>(16 * 16, 1)};
+    if (leftHalf)
+    {
+        square.collisionKind = 1;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 8; x < 16; ++x)
+                square.masks[0][static_cast<size_t>(y * 16 + x)] = 0;
+    }
     GD_WriteSprt(writer, {square}, false);
-    SGDObject target = Test_Object("obj_target", {{EVENT_MOUSE, MOUSE_ENTER, 0}, {EVENT_MOUSE, MOUSE_LEAVE, 0}});
+    SGDObject target = Test_Object(
+        "obj_target",
+        {{EVENT_MOUSE, MOUSE_ENTER, 0}, {EVENT_MOUSE, MOUSE_LEAVE, 0}, {EVENT_MOUSE, MOUSE_LEFT_PRESSED, 0}});
     target.sprite = 0;
     GD_WriteObjt(writer, {target}, header.version);
     SGDRoom room;
@@ -83,6 +95,37 @@ TEST(MouseEnterLeave, EachRunsOnceWhenTheMouseCrossesTheMask)
         g_Mouse.clear();
         target.enterLeave(m.x, m.y); // the mouse stays: nothing more
         EXPECT_TRUE(g_Mouse.empty()) << m.x << "," << m.y;
+    }
+    game.Shutdown();
+}
+
+// A precise sprite's instance is under the mouse only where its mask is solid: inside its bounding box but over the
+// empty half, a button event does not reach it and the mouse has not entered it.
+TEST(MouseEnterLeave, APreciseMaskDecidesWhatIsUnderTheMouse)
+{
+    g_Mouse.clear();
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(MakeGame(true), {{"mouse", &UnitMouse}}));
+    const SInputEventTarget& target = InputEvents_ObjectTarget();
+    target.enterLeave(5, 5);
+    target.enterLeave(5, 5);
+    const struct
+    {
+        float x, y;
+        std::vector<int> press, move;
+    } points[] = {
+        {31, 25, {}, {}},                              // the empty half
+        {24, 25, {MOUSE_LEFT_PRESSED}, {MOUSE_ENTER}}, // the solid half
+        {33, 30, {}, {MOUSE_LEAVE}},                   // back over the empty half
+    };
+    for (const auto& p : points)
+    {
+        g_Mouse.clear();
+        target.performUnderMouse(MOUSE_LEFT_PRESSED, p.x, p.y);
+        EXPECT_EQ(g_Mouse, p.press) << p.x << "," << p.y;
+        g_Mouse.clear();
+        target.enterLeave(p.x, p.y);
+        EXPECT_EQ(g_Mouse, p.move) << p.x << "," << p.y;
     }
     game.Shutdown();
 }
