@@ -1,5 +1,6 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/RValue.h"
+#include "Files/Code/VMFrame.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
@@ -162,5 +163,18 @@ TEST_F(VariableNamesTest, LocalsByCodeName)
     EXPECT_STREQ(Code_Variable_GetName("ovl_Script_scr_a", VARIABLE_KIND_LOCAL, 100001), "j");
     EXPECT_STREQ(Code_Variable_GetName("ovl_Script_scr_a", VARIABLE_KIND_LOCAL, 100002), VARIABLE_UNKNOWN_NAME);
     EXPECT_STREQ(Code_Variable_GetName("ovl_Script_other", VARIABLE_KIND_LOCAL, 100000), VARIABLE_UNKNOWN_NAME);
+
+    // While that code runs, a look-up in the local scope (or any scope) finds its locals by name; another code's
+    // frame does not.
+    SVMFrame frame = {};
+    frame.name = "ovl_Script_scr_a";
+    CurrentFrame = &frame;
+    EXPECT_EQ(Code_Variable_Lookup("j", VARIABLE_SCOPE_LOCAL), 100001);
+    EXPECT_EQ(Code_Variable_Lookup("i", VARIABLE_SCOPE_ANY), 100000);
+    EXPECT_EQ(Code_Variable_Lookup("j", VARIABLE_SCOPE_INSTANCE), -1);
+    EXPECT_EQ(Code_Variable_Lookup("k", VARIABLE_SCOPE_LOCAL), -1);
+    frame.name = "ovl_Script_other";
+    EXPECT_EQ(Code_Variable_Lookup("j", VARIABLE_SCOPE_LOCAL), -1);
+    CurrentFrame = nullptr;
 }
 } // namespace
