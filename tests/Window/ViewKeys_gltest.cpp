@@ -3,6 +3,8 @@
 // other.
 #include "IO/InputFixture.h"
 
+#include "Files/IO/InputState.h"
+
 #include "MacCompat/MCApplication.h"
 #include "MacCompat/MCEventInjection.h"
 #include "MacCompat/MCKeyCodes.h"
@@ -223,6 +225,31 @@ TEST_F(ViewKeysTest, PauseIsPressedAsThePauseKey)
     EXPECT_EQ(Call("keyboard_check", {113}), 0) << "not F2";
     Key(kPause, false);
     EXPECT_EQ(Call("keyboard_check_released", {19}), 1);
+}
+
+// A modifier pressed while another is held names itself as the key pressed; the held one's change of flags marks no
+// key of its own (key code 0 stays up), whichever pair it is.
+TEST_F(ViewKeysTest, AModifierPressedWhileAnotherIsHeldIsTheKeyPressed)
+{
+    const struct
+    {
+        int scancode, code;
+    } modifiers[] = {{224, 162}, {225, 160}, {226, 164}, {227, 92}, {228, 163}, {229, 161}, {230, 165}, {231, 91}};
+    for (const auto& held : modifiers)
+        for (const auto& pressed : modifiers)
+        {
+            if (held.scancode == pressed.scancode) continue;
+            SCOPED_TRACE("held " + std::to_string(held.scancode) + ", pressed " + std::to_string(pressed.scancode));
+            Key(held.scancode, true);
+            Key(pressed.scancode, true);
+            EXPECT_EQ(g_IORaw.keysDown[0], 0);
+            EXPECT_NE(g_IORaw.lastKey, 0);
+            EXPECT_TRUE(IO_KeyDown(pressed.code));
+            EXPECT_TRUE(IO_KeyDown(held.code));
+            Key(pressed.scancode, false);
+            Key(held.scancode, false);
+            EXPECT_EQ(KeysDown(), std::set<int>());
+        }
 }
 
 } // namespace
