@@ -74,8 +74,9 @@ protected:
 TEST_F(MotionGrid, InvalidSizesAreRefusedAndIdsReused)
 {
     ErrorCapture errors;
-    const double sizes[][6] = {{0, 0, 4, 4, 0, 10},   {0, 0, 4, 4, 10, 0},      {0, 0, 0, 4, 10, 10},
-                               {0, 0, 4, -2, 10, 10}, {0, 0, 5000, 5000, 1, 1}, {0, 0, 65536, 65536, 1, 1}};
+    const double sizes[][6] = {{0, 0, 4, 4, 0, 10},     {0, 0, 4, 4, 10, 0},      {0, 0, 0, 4, 10, 10},
+                               {0, 0, 4, -2, 10, 10},   {0, 0, 5000, 5000, 1, 1}, {0, 0, 65536, 65536, 1, 1},
+                               {0, 0, 24929, 673, 1, 1}}; // the last: one cell more than the largest grid
     for (const auto& s : sizes)
     {
         errors.Clear();
