@@ -202,6 +202,12 @@ TEST_F(SkeletonSprite, TracksSkinsAndAttachmentsByName)
     s.SetAttachment("hand", "hand", false);
     EXPECT_STREQ(s.GetAttachment("hand"), "hand");
     EXPECT_STREQ(s.GetAttachment("nowhere"), "");
+    // A skin that is not found changes nothing; setting one puts every slot back to its setup attachment.
+    s.SetAttachment("hand", nullptr, false);
+    s.SetSkin("none");
+    EXPECT_STREQ(s.GetAttachment("hand"), "");
+    s.SetSkin("other");
+    EXPECT_STREQ(s.GetAttachment("hand"), "hand");
     EXPECT_STREQ(s.FindAttachment("patch", "square"), "square");
     EXPECT_EQ(s.FindAttachment("patch", "body"), nullptr);
     // A custom attachment is found by name for any slot, after the skins.
