@@ -96,6 +96,28 @@ TEST(TBitmap, EveryChangeOfSizeFormatOrPixelsCounts)
     }
 }
 
+// A copy takes the other's size, format and pixels, whatever it held before.
+TEST(TBitmap, ACopyTakesTheOthersSizeFormatAndPixels)
+{
+    const uint8_t pixels[3 * 2 * 4] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                       13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    TBitmap* source = Bitmap_Create32(pixels, 3, 2);
+    ASSERT_NE(source, nullptr);
+    TBitmap copy;
+    copy.SetPixelFormat(BITMAP_8BIT);
+    copy.SetWidth(7);
+    copy.SetHeight(5);
+    copy.Assign(source);
+    EXPECT_EQ(copy.GetWidth(), 3);
+    EXPECT_EQ(copy.GetHeight(), 2);
+    EXPECT_EQ(copy.GetPixelFormat(), source->GetPixelFormat());
+    EXPECT_EQ(copy.GetStride(), source->GetStride());
+    ASSERT_EQ(copy.BlockSize(), source->BlockSize());
+    EXPECT_NE(copy.Block(), source->Block());
+    EXPECT_EQ(std::memcmp(copy.Block(), source->Block(), static_cast<size_t>(copy.BlockSize())), 0);
+    delete source;
+}
+
 TEST(TBitmap, ReadsBmpRowsTopDownAndExpandsEightBit)
 {
     // 24-bit, 1 x 3: rows stored bottom up (C, B, A) come out top down (A, B, C).
