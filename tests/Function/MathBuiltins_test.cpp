@@ -98,6 +98,8 @@ TEST_F(MathBuiltins, MinMaxKeepTheArgumentsKind)
     EXPECT_EQ(m.v32, 2);
     const RValue& tie = Call("max", {MakeInt32(3), MakeReal(1), MakeReal(3)});
     EXPECT_EQ(tie.Kind(), KIND_INT32) << "ties keep the earlier argument";
+    const RValue& minTie = Call("min", {MakeInt32(2), MakeReal(2), MakeReal(5)});
+    EXPECT_EQ(minTie.Kind(), KIND_INT32) << "ties keep the earlier argument";
     EXPECT_EQ(Real("max3", {1, 7, 3}), 7);
     EXPECT_EQ(Real("min3", {4, 7, 3}), 3);
 
