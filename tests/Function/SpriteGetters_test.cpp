@@ -20,6 +20,7 @@ protected:
         Builtin_Free();
         g_GameHeader.formatCode = 800;
         InitResourceFunctions();
+        MakeSprite(4, 4, 0, 0, 0); // sprite 0: the sprite under test is another
         m_sprite = MakeSprite(16, 8, 2, 3, 1, {std::vector<uint8_t>(16 * 8, 1)}, 4);
         CSprite* s = Sprite_Data(m_sprite);
         s->m_bbox.left = 5;
@@ -85,4 +86,20 @@ TEST_F(SpriteGetters, NamesAndMissingSprites)
     for (const auto& g : kGetters)
         EXPECT_EQ(Call(g.name, {double(m_sprite + 7)}), -1) << g.name;
     EXPECT_EQ(Call("sprite_exists", {double(m_sprite + 7)}), 0);
+}
+
+// sprite_save and sprite_save_strip read the sprite from their first argument: a vector sprite that is not the first
+// of the table is refused by name.
+TEST_F(SpriteGetters, SavingReadsTheSpriteOfTheFirstArgument)
+{
+    ASSERT_GT(m_sprite, 0) << "the sprite under test must not be sprite 0";
+    Sprite_Data(m_sprite)->m_kind = SPRITE_KIND_VECTOR;
+    RValue saved = Test_CallBuiltinValue("sprite_save_strip", {double(m_sprite), std::string("strip.png")});
+    RValue_Release(&saved);
+    EXPECT_TRUE(m_errors.Contains("sprite_save_strip: not supported for vector sprites")) << m_errors.Text();
+    m_errors.Clear();
+    saved = Test_CallBuiltinValue("sprite_save", {double(m_sprite), 0.0, std::string("frame.png")});
+    RValue_Release(&saved);
+    EXPECT_TRUE(m_errors.Contains("sprite_save: not supported for vector sprites")) << m_errors.Text();
+    Sprite_Data(m_sprite)->m_kind = SPRITE_KIND_BITMAP;
 }
