@@ -66,6 +66,7 @@ TEST_F(PlatformQueries, DeviceMouseChecksAndTheirOlderNames)
     for (const auto& c : cases)
     {
         EXPECT_EQ(Real(c.name, {c.device, c.button}), c.answer) << c.name << " " << c.device << " " << c.button;
+        EXPECT_EQ(m_result.flags, 0u) << c.name << ": a plain real, with no property or ownership bits";
         EXPECT_EQ(Real(c.older, {c.device, c.button}), c.answer) << c.older << " " << c.device << " " << c.button;
     }
     IORaw_SetButton(0, false);
