@@ -46,6 +46,16 @@ TEST_F(DateBuiltins, CreateAndTakeApartUnderUTC)
     EXPECT_EQ(Real("date_get_year", {Real("date_current_datetime")}), Date_GetCurrentTm().tm_year + 1900);
     EXPECT_EQ(Real("date_is_today", {Real("date_current_datetime")}), 1);
     EXPECT_EQ(Real("date_is_today", {leap}), 0);
+    // The date and time forms give the same full current value.
+    EXPECT_NEAR(Real("date_current_date"), Real("date_current_datetime"), 2.0 / 86400);
+    EXPECT_NEAR(Real("date_current_time"), Real("date_current_datetime"), 2.0 / 86400);
+    EXPECT_GT(Real("date_current_date"), 40000);
+    // A time alone lies on day 0 of January 1900: 1899-12-31.
+    const double time = Real("date_create_time", {1, 2, 3});
+    EXPECT_EQ(Real("date_get_hour", {time}), 1);
+    EXPECT_EQ(Real("date_get_minute", {time}), 2);
+    EXPECT_NEAR(time, 1 + 3723.5 / 86400, 1e-9);
+    EXPECT_EQ(Real("date_get_year", {time}), 1899);
 }
 
 TEST_F(DateBuiltins, ValidityWeeksAndYearPositions)
@@ -77,6 +87,15 @@ TEST_F(DateBuiltins, StepsSpansAndComparisons)
     EXPECT_EQ(Real("date_get_day", {Real("date_inc_week", {jan31, 1})}), 7);
     EXPECT_EQ(Real("date_get_year", {Real("date_inc_year", {jan31, -1})}), 2020);
     EXPECT_EQ(Real("date_get_minute", {Real("date_inc_second", {jan31, 125})}), 2);
+    const double nextDay = Real("date_inc_day", {jan31, 1});
+    EXPECT_EQ(Real("date_get_month", {nextDay}), 2);
+    EXPECT_EQ(Real("date_get_day", {nextDay}), 1);
+    const double laterHours = Real("date_inc_hour", {jan31, 15});
+    EXPECT_EQ(Real("date_get_day", {laterHours}), 1);
+    EXPECT_EQ(Real("date_get_hour", {laterHours}), 1);
+    const double laterMinutes = Real("date_inc_minute", {jan31, 90});
+    EXPECT_EQ(Real("date_get_hour", {laterMinutes}), 11);
+    EXPECT_EQ(Real("date_get_minute", {laterMinutes}), 30);
 
     const double a = Make(2021, 3, 1), b = Make(2021, 3, 11);
     EXPECT_EQ(Real("date_day_span", {a, b}), Real("date_day_span", {b, a}));
@@ -84,6 +103,9 @@ TEST_F(DateBuiltins, StepsSpansAndComparisons)
     EXPECT_NEAR(Real("date_hour_span", {a, b}), 240, 1e-6);
     EXPECT_NEAR(Real("date_week_span", {a, b}), 10.0 / 7, 1e-9);
     EXPECT_DOUBLE_EQ(Real("date_year_span", {0, 365.25}), 1);
+    EXPECT_DOUBLE_EQ(Real("date_month_span", {365.25, 0}), 12);
+    EXPECT_NEAR(Real("date_minute_span", {a, b}), 14400, 1e-4);
+    EXPECT_NEAR(Real("date_second_span", {b, a}), 864000, 1e-2);
     EXPECT_EQ(Real("date_compare_datetime", {a, b}), -1);
     EXPECT_EQ(Real("date_compare_datetime", {NAN, b}), -1);
     EXPECT_EQ(Real("date_compare_date", {Make(2021, 3, 1, 1), Make(2021, 3, 1, 23)}), 0);

@@ -74,6 +74,27 @@ TEST_F(DebugBuiltins, DebugEventRunsItsCommands)
     EXPECT_FALSE(ObjectBase_IsTraceEnabled());
 }
 
+// A command is its name followed by anything; a text cut short of the name runs nothing.
+TEST_F(DebugBuiltins, DebugCommandsMatchTheirWholeNameAsAPrefix)
+{
+    Call("debug_event", {"VMBadRefsIgnor"});
+    EXPECT_FALSE(BadReferenceSwitch);
+    Call("debug_event", {"VMBadRefsIgnore, please"});
+    EXPECT_TRUE(BadReferenceSwitch);
+    Call("debug_event", {"VMBadRefsCras"});
+    EXPECT_TRUE(BadReferenceSwitch);
+    Call("debug_event", {"VMBadRefsCrash now"});
+    EXPECT_FALSE(BadReferenceSwitch);
+    Call("debug_event", {"VMTraceO"});
+    EXPECT_FALSE(ObjectBase_IsTraceEnabled());
+    Call("debug_event", {"VMTraceOn!"});
+    EXPECT_TRUE(ObjectBase_IsTraceEnabled());
+    Call("debug_event", {"VMTraceOf"});
+    EXPECT_TRUE(ObjectBase_IsTraceEnabled());
+    Call("debug_event", {"VMTraceOff."});
+    EXPECT_FALSE(ObjectBase_IsTraceEnabled());
+}
+
 TEST_F(DebugBuiltins, OverlayBitAndStubs)
 {
     g_DebugDisplayFlags = 0x11;

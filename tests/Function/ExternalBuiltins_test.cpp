@@ -62,6 +62,26 @@ TEST_F(ExternalBuiltins, DefinitionChecks)
     }
 }
 
+// The limits are inclusive: four arguments may be strings, sixteen arguments may be given.
+TEST_F(ExternalBuiltins, DefinitionLimitsAtTheirEdges)
+{
+    ErrorCapture errors;
+    const double mix = Real("external_define", {"tkext", "ext_mix", 0, 0, 4, 1, 0, 1, 0});
+    ASSERT_GE(mix, 0) << errors.Text();
+    EXPECT_EQ(Real("external_call", {mix, "abc", 2, "de", 10}), 26);
+    const double sixteen =
+        Real("external_define", {"tkext", "ext_sum6", 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_GE(sixteen, 0) << errors.Text();
+    // A call with more than sixteen arguments calls nothing and answers 0.
+    const double sum6 = Real("external_define", {"tkext", "ext_sum6", 0, 0, 6, 0, 0, 0, 0, 0, 0});
+    const double calls = Real("external_define0", {"tkext", "ext_calls", 0});
+    const double before = Real("external_call0", {calls});
+    EXPECT_EQ(Real("external_call", {sum6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), 0);
+    EXPECT_EQ(Real("external_call0", {calls}), before);
+    EXPECT_EQ(Real("external_call", {sum6, 1, 1, 1, 1, 1, 1}), 21);
+    EXPECT_EQ(Real("external_call0", {calls}), before + 1);
+}
+
 TEST_F(ExternalBuiltins, LibraryInTheSaveAreaIsRefused)
 {
     const fs::path saved = fs::path(GetSaveDirectory()) / "downloaded.so";

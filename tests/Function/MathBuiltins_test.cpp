@@ -54,6 +54,12 @@ TEST_F(MathBuiltins, RoundingAndElementaryFunctions)
         {"median", {}, 0},
         {"mean", {}, 0},
         {"mean", {1, 2, 6}, 3},
+        {"ln", {M_E * M_E}, 2},
+        {"log10", {1000}, 3},
+        {"exp", {0}, 1},
+        {"dot_product_3d_normalised", {1, 2, 2, 2, 4, 4}, 1},
+        {"dot_product_3d_normalised", {1, 0, 0, -2, 0, 0}, -1},
+        {"dot_product_3d_normalized", {3, 0, 0, 0, 0, 5}, 0},
     };
     for (auto& c : cases)
         EXPECT_NEAR(Real(c.name, c.args), c.expected, 1e-12) << c.name;
@@ -80,6 +86,11 @@ TEST_F(MathBuiltins, TrigonometryIsSinglePrecisionWithTheCut)
     EXPECT_NEAR(Real("darctan2", {1, 1}), 45.0, 1e-5);
     EXPECT_NEAR(Real("arctan2", {1, 0}), M_PI / 2, 1e-6);
     EXPECT_NEAR(Real("dsin", {30}), 0.5, 1e-6);
+    EXPECT_NEAR(Real("dtan", {45}), 1.0, 1e-6);
+    EXPECT_NEAR(Real("tan", {M_PI / 4}), 1.0, 1e-6);
+    EXPECT_NEAR(Real("arctan", {1}), M_PI / 4, 1e-6);
+    EXPECT_NEAR(Real("darctan", {-1}), -45.0, 1e-4);
+    EXPECT_EQ(Real("arctan", {5e-6}), 0.0) << "results below the cut are 0";
     EXPECT_NEAR(Real("darcsin", {0.5}), 30.0, 1e-4);
     // The registered sin rounds through single precision; the typed entry keeps double precision.
     EXPECT_EQ(Real("sin", {1.0}), static_cast<double>(std::sin(1.0f)));
@@ -98,6 +109,8 @@ TEST_F(MathBuiltins, MinMaxKeepTheArgumentsKind)
     EXPECT_EQ(m.v32, 2);
     const RValue& tie = Call("max", {MakeInt32(3), MakeReal(1), MakeReal(3)});
     EXPECT_EQ(tie.Kind(), KIND_INT32) << "ties keep the earlier argument";
+    const RValue& minTie = Call("min", {MakeInt32(2), MakeReal(2), MakeReal(5)});
+    EXPECT_EQ(minTie.Kind(), KIND_INT32) << "ties keep the earlier argument";
     EXPECT_EQ(Real("max3", {1, 7, 3}), 7);
     EXPECT_EQ(Real("min3", {4, 7, 3}), 3);
 

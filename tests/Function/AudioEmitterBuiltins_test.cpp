@@ -1,0 +1,117 @@
+// The positional-sound built-ins on a running engine: every emitter setter reaches its own fields and every getter
+// answers its own, the listener setters of listener 0 and of the default listener, the listener masks, and nothing at
+// all under -noaudio.
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Sound.h"
+#include "Files/Support/Support_DS.h"
+#include "support/BuiltinCall.h"
+#include "tests/Sound/AudioEngineFixture.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+class AudioEmitterBuiltins : public CAudioEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        int id = -1;
+        if (!Builtin_FindByName("audio_play_sound", &id)) InitSoundFunctions();
+        CAudioEngineTest::SetUp();
+    }
+    void TearDown() override
+    {
+        g_bNoAudio = false;
+        CAudioEngineTest::TearDown();
+    }
+    static double Call(const char* name, std::initializer_list<double> args = {})
+    {
+        return Test_CallBuiltin(name, args);
+    }
+    // The listener data map of listener 0 as name -> value; the map is destroyed.
+    static std::map<std::string, double> ListenerData()
+    {
+        std::map<std::string, double> data;
+        const int map = static_cast<int>(Call("audio_listener_get_data", {0}));
+        for (const char* key :
+             {"x", "y", "z", "vx", "vy", "vz", "lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"})
+        {
+            const RValue* v = DS_MapFind(map, key);
+            data[key] = v != nullptr ? v->val : -999;
+        }
+        DS_MapDestroy(map);
+        return data;
+    }
+};
+} // namespace
+
+TEST_F(AudioEmitterBuiltins, EachSetterReachesItsFieldsAndEachGetterAnswersItsOwn)
+{
+    const int e = static_cast<int>(Call("audio_emitter_create"));
+    ASSERT_GE(e, 0);
+    EXPECT_EQ(Call("audio_emitter_exists", {double(e)}), 1);
+    Call("audio_emitter_position", {double(e), 1, 2, 3});
+    Call("audio_emitter_velocity", {double(e), 4, 5, 6});
+    Call("audio_emitter_gain", {double(e), 0.5});
+    Call("audio_emitter_pitch", {double(e), 1.5});
+    Call("audio_emitter_falloff", {double(e), 10, 200, 2});
+    Call("audio_emitter_set_listener_mask", {double(e), 6});
+    const struct
+    {
+        const char* getter;
+        double answer;
+    } getters[] = {
+        {"audio_emitter_get_x", 1},      {"audio_emitter_get_y", 2},       {"audio_emitter_get_z", 3},
+        {"audio_emitter_get_vx", 4},     {"audio_emitter_get_vy", 5},      {"audio_emitter_get_vz", 6},
+        {"audio_emitter_get_gain", 0.5}, {"audio_emitter_get_pitch", 1.5}, {"audio_emitter_get_listener_mask", 6},
+    };
+    for (const auto& g : getters)
+        EXPECT_EQ(Call(g.getter, {double(e)}), g.answer) << g.getter;
+    const CAudioEmitter* em = Audio_EmitterAt(e);
+    ASSERT_NE(em, nullptr);
+    EXPECT_EQ(em->falloffReference, 10);
+    EXPECT_EQ(em->falloffMaximum, 200);
+    EXPECT_EQ(em->falloffFactor, 2);
+
+    Call("audio_emitter_free", {double(e)});
+    EXPECT_EQ(Call("audio_emitter_exists", {double(e)}), 0);
+}
+
+TEST_F(AudioEmitterBuiltins, ListenerSettersOfListenerZeroAndTheDefault)
+{
+    Call("audio_listener_position", {1, 2, 3});
+    Call("audio_listener_velocity", {4, 5, 6});
+    Call("audio_listener_orientation", {7, 8, 9, 10, 11, 12});
+    std::map<std::string, double> expected = {{"x", 1},        {"y", 2},     {"z", 3},        {"vx", 4},
+                                              {"vy", 5},       {"vz", 6},    {"lookat_x", 7}, {"lookat_y", 8},
+                                              {"lookat_z", 9}, {"up_x", 10}, {"up_y", 11},    {"up_z", 12}};
+    EXPECT_EQ(ListenerData(), expected);
+    Call("audio_listener_set_position", {0, -1, -2, -3});
+    Call("audio_listener_set_velocity", {0, -4, -5, -6});
+    Call("audio_listener_set_orientation", {0, -7, -8, -9, -10, -11, -12});
+    for (auto& [key, value] : expected)
+        value = -value;
+    EXPECT_EQ(ListenerData(), expected);
+    // Another listener does not exist: nothing changes.
+    Call("audio_listener_set_position", {1, 50, 50, 50});
+    EXPECT_EQ(ListenerData(), expected);
+
+    Call("audio_set_listener_mask", {5});
+    EXPECT_EQ(Call("audio_get_listener_mask"), 5);
+    Call("audio_master_gain", {0.25});
+    EXPECT_EQ(Call("audio_get_master_gain", {0}), 0.25);
+    Call("audio_set_master_gain", {0, 0.5});
+    EXPECT_EQ(Call("audio_get_master_gain", {0}), 0.5);
+}
+
+TEST_F(AudioEmitterBuiltins, NoAudioLeavesEveryResultUntouched)
+{
+    g_bNoAudio = true;
+    for (const char* name : {"audio_emitter_create", "audio_emitter_exists", "audio_emitter_get_gain",
+                             "audio_emitter_get_pitch", "audio_emitter_get_x", "audio_emitter_get_listener_mask",
+                             "audio_get_listener_count", "audio_get_listener_mask", "audio_get_master_gain",
+                             "audio_listener_get_data", "audio_play_sound_on", "audio_play_sound_at"})
+        EXPECT_EQ(Call(name, {0, 0, 0, 0, 0, 0, 0, 0, 0}), -999) << name;
+}
