@@ -136,3 +136,26 @@ TEST_F(VectorVertices, TheImageIndexPicksTheFrame)
     nothing.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
     EXPECT_EQ(g_VertexBatch.count, 0);
 }
+
+TEST_F(VectorVertices, AGradientWithManyStopsKeepsThemAll)
+{
+    // Far more stops than bytes after them: the count is checked against the stop records' own size.
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    for (int i = 0; i < 400; ++i)
+        gradient.stops.emplace_back(i * 255 / 399, 0xFF000000u | static_cast<uint32_t>(i));
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 4, 4, gradient)}, 4, 4)));
+    ASSERT_EQ(sprite.m_vectorDictionary.size(), 1u);
+    const auto* shape = dynamic_cast<const SWF_Shape*>(sprite.m_vectorDictionary[0]);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->groups.size(), 1u);
+    ASSERT_EQ(shape->groups[0].fills.size(), 1u);
+    ASSERT_NE(shape->groups[0].fills[0], nullptr);
+    ASSERT_EQ(shape->groups[0].fills[0]->kind, SWF_FILL_GRADIENT);
+    const auto* fill = static_cast<const SWF_GradientFill*>(shape->groups[0].fills[0]);
+    ASSERT_EQ(fill->stops.size(), 400u);
+    EXPECT_EQ(fill->stops[0].ratio, 0);
+    EXPECT_EQ(fill->stops[399].ratio, 255);
+    EXPECT_EQ(fill->stops[399].colour, 0xFF00018Fu);
+}
