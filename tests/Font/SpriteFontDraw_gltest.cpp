@@ -84,6 +84,13 @@ TEST_F(SpriteFontDraw, FramesAtThePenAndNoSpaces)
     EXPECT_EQ(PixelAt(10 + 3 * shift, 22), kGreen);
     EXPECT_EQ(PixelAt(10 + 3 * shift + 3, 25), kGreen);
     EXPECT_EQ(PixelAt(10, 26), kWhite);
+
+    // The four-colour form draws the same frames (white corners keep the frames' colours).
+    GR_Text_DrawColour("AC B", -1, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 10, 60, 1.0f, 0xFFFFFF);
+    EXPECT_EQ(PixelAt(11, 62), kRed);
+    EXPECT_EQ(PixelAt(10 + shift + 1, 62), kBlue);
+    EXPECT_EQ(PixelAt(10 + 2 * shift + 1, 62), kWhite) << "a space draws nothing";
+    EXPECT_EQ(PixelAt(10 + 3 * shift + 1, 62), kGreen);
     GR_Text_SetFont(-1);
     Font_Delete(font);
     Sprite_Delete(sprite);
