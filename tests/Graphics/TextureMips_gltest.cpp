@@ -3,6 +3,7 @@
 #include "Graphics/DrawFixture.h"
 
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 
 #include <GL/gl.h>
@@ -162,4 +163,29 @@ TEST_F(TextureMips, EachBindOfAnotherTextureIsCounted)
     SetTexture(0, a);
     EXPECT_EQ(GetTextureBindCount(), start + 2);
     EXPECT_EQ(GetStageTexture(0), a);
+}
+
+TEST_F(TextureMips, EachFrameStartsWithTheDefaultTextureOnTheCurrentStage)
+{
+    SGLTexture* a = Made(std::vector<uint32_t>(4, 0xFF0000FFu), 2, 2);
+    SetTexture(0, a);
+    ASSERT_EQ(GetStageTexture(0), a);
+    End_Frame(false);
+    ASSERT_TRUE(Start_Frame());
+    EXPECT_EQ(GetStageTexture(0), nullptr);
+    ASSERT_NE(GetDefaultTexture(), nullptr);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, GetDefaultTexture()->glName);
+}
+
+TEST_F(TextureMips, ARemadeTextureGivesUpItsOldGLTexture)
+{
+    SGLTexture* t = Made(std::vector<uint32_t>(16, 0xFFFFFFFFu), 4, 4);
+    const GLuint before = static_cast<GLuint>(t->glName);
+    ASSERT_TRUE(glIsTexture(before));
+    LoadTexture(t, true, 1); // made again, now with mip levels
+    ASSERT_NE(t->glName, -1);
+    // The old name is deleted, unless the new texture was given the same name again.
+    EXPECT_TRUE(static_cast<GLuint>(t->glName) == before || !glIsTexture(before));
 }
