@@ -296,3 +296,13 @@ TEST_F(BackgroundAdd, CompletionTellsTheGameAndFillsOnlyALiveBackground)
         Run_ProcessAsyncEvents(); // removes the record
     }
 }
+
+TEST_F(BackgroundAdd, GradientsKeepEveryChannelInPlace)
+{
+    // Three different channels at both ends: a channel moved to another place shows at once.
+    const int gradient = Background_AddEmpty();
+    Background_Data(gradient)->CreateGradient(2, 1, 0x804020, 0x20C0F0, 0, true);
+    Background_Data(gradient)->Draw(0, 30);
+    EXPECT_EQ(WindowPixel(0, 30), 0xFF804020u);
+    EXPECT_EQ(WindowPixel(1, 30), 0xFF508088u); // halfway: red 0x88, green 0x80, blue 0x50
+}

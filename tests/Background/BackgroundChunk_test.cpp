@@ -125,3 +125,47 @@ TEST(BackgroundChunk, NewFormatTileFieldsFromVersionTwo)
     bg.LoadFromChunk(view, EntryOffset(img, 0), false);
     EXPECT_EQ(bg.m_tileCount, 0);
 }
+
+TEST(BackgroundChunk, ReloadingFromAnEntryThatIsNotThereResetsEveryField)
+{
+    SGDBackground full;
+    full.name = "bg_full";
+    full.transparent = true;
+    full.smooth = true;
+    full.preload = true;
+    full.tileWidth = 16;
+    full.tileHeight = 8;
+    full.tileBorderX = 2;
+    full.tileBorderY = 1;
+    full.tileColumns = 4;
+    full.framesPerTile = 1;
+    full.tileCount = 2;
+    full.frameTime = 1000;
+    full.tileIds = {5, 6};
+    auto img = Build({full}, true);
+    const SResourceImage view{img.image.data(), img.image.size()};
+    CBackground bg;
+    ASSERT_TRUE(bg.LoadFromChunk(view, EntryOffset(img, 0), true));
+    ASSERT_EQ(bg.GetWidth(), 40);
+    ASSERT_TRUE(bg.GetSmooth());
+    ASSERT_NE(bg.m_pTileIds, nullptr);
+
+    // An entry beyond the image reads as an empty background: nothing of the earlier one is left.
+    EXPECT_TRUE(bg.LoadFromChunk(view, static_cast<uint32_t>(img.image.size()), true));
+    EXPECT_EQ(bg.GetWidth(), 0);
+    EXPECT_EQ(bg.GetHeight(), 0);
+    EXPECT_FALSE(bg.GetTransparent());
+    EXPECT_FALSE(bg.GetSmooth());
+    EXPECT_FALSE(bg.GetPreload());
+    EXPECT_EQ(bg.m_pTPE, nullptr);
+    EXPECT_EQ(bg.GetTexture(), -1);
+    EXPECT_EQ(bg.m_tileWidth, 0);
+    EXPECT_EQ(bg.m_tileHeight, 0);
+    EXPECT_EQ(bg.m_tileBorderX, 0);
+    EXPECT_EQ(bg.m_tileBorderY, 0);
+    EXPECT_EQ(bg.m_tileColumns, 0);
+    EXPECT_EQ(bg.m_framesPerTile, 0);
+    EXPECT_EQ(bg.m_tileCount, 0);
+    EXPECT_EQ(bg.m_frameTime, 0);
+    EXPECT_EQ(bg.m_pTileIds, nullptr);
+}

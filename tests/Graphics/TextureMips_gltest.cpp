@@ -1,0 +1,191 @@
+// Textures on a real device: the mip levels made from a texture's pixels (each texel the average of the two or four
+// it covers, rounding down), and the filter and wrap modes the sampler settings of a stage give its texture.
+#include "Graphics/DrawFixture.h"
+
+#include "Files/Graphics/GPUState.h"
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+
+#include <GL/gl.h>
+
+#include <vector>
+
+namespace
+{
+class TextureMips : public DrawGL
+{
+protected:
+    void TearDown() override
+    {
+        // Back to the settings every stage starts with.
+        for (const auto& [state, value] :
+             {std::pair{SS_MagFilter, 1}, std::pair{SS_MinFilter, 1}, std::pair{SS_AddressU, 0},
+              std::pair{SS_AddressV, 0}, std::pair{SS_MipFilter, 1}})
+            SetTextureSamplerSetting(0, state, value);
+        GR_D3D_SetSamplerState(0, SS_MipEnable, m_mipEnable);
+        SetTexture(0, nullptr);
+        for (SGLTexture* t : m_made)
+            FreeGLTexture(t);
+        DrawGL::TearDown();
+    }
+    void SetUp() override
+    {
+        DrawGL::SetUp();
+        m_mipEnable = GR_D3D_GetSamplerState(0, SS_MipEnable);
+    }
+
+    SGLTexture* Made(const std::vector<uint32_t>& pixels, int w, int h)
+    {
+        STextureInfo info{};
+        SGLTexture* t = CreateTextureFromPixels(pixels.data(), w, h, &info);
+        m_made.push_back(t);
+        return t;
+    }
+
+    static std::vector<uint32_t> Level(const SGLTexture* t, int level, int w, int h)
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glName));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    }
+
+    static GLint Parameter(GLenum name)
+    {
+        GLint v = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &v);
+        return v;
+    }
+
+    std::vector<SGLTexture*> m_made;
+    int32_t m_mipEnable = 0;
+};
+
+// A texel with the four channels given, red in the low byte.
+constexpr uint32_t Texel(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    return r | g << 8 | b << 16 | a << 24;
+}
+} // namespace
+
+TEST_F(TextureMips, LevelsAverageTheTexelsTheyCover)
+{
+    // 4 x 2: level 1 is 2 x 1 from blocks of four, level 2 is 1 x 1 from the pair.
+    SGLTexture* wide = Made({Texel(10, 0, 255, 1), Texel(20, 4, 255, 2), Texel(100, 8, 0, 3), Texel(200, 12, 0, 4),
+                             Texel(30, 1, 255, 5), Texel(41, 2, 255, 6), Texel(50, 3, 0, 7), Texel(60, 4, 0, 8)},
+                            4, 2);
+    ASSERT_NE(wide, nullptr);
+    LoadTexture(wide, true, 1);
+    ASSERT_NE(wide->glName, -1);
+    EXPECT_NE(wide->flags & GLTEX_HASMIPS, 0);
+    const std::vector<uint32_t> one = Level(wide, 1, 2, 1);
+    EXPECT_EQ(one[0], Texel(25, 1, 255, 3)); // (10 + 20 + 30 + 41) / 4, (0 + 4 + 1 + 2) / 4, ..., (1 + 2 + 5 + 6) / 4
+    EXPECT_EQ(one[1], Texel(102, 6, 0, 5));
+    EXPECT_EQ(Level(wide, 2, 1, 1)[0], Texel(63, 3, 127, 4));
+
+    // 1 x 4: each level halves the column only.
+    SGLTexture* tall = Made({Texel(1, 2, 3, 4), Texel(4, 6, 8, 10), Texel(100, 0, 0, 255), Texel(51, 0, 0, 255)}, 1, 4);
+    LoadTexture(tall, true, 1);
+    const std::vector<uint32_t> half = Level(tall, 1, 1, 2);
+    EXPECT_EQ(half[0], Texel(2, 4, 5, 7));
+    EXPECT_EQ(half[1], Texel(75, 0, 0, 255));
+    EXPECT_EQ(Level(tall, 2, 1, 1)[0], Texel(38, 2, 2, 131));
+
+    // Without mips asked for, only the base level is made.
+    SGLTexture* plain = Made({Texel(1, 1, 1, 1), Texel(2, 2, 2, 2), Texel(3, 3, 3, 3), Texel(4, 4, 4, 4)}, 2, 2);
+    LoadTexture(plain, true, 0);
+    EXPECT_EQ(plain->flags & GLTEX_HASMIPS, 0);
+}
+
+TEST_F(TextureMips, SamplerSettingsGiveTheFilterAndWrapModes)
+{
+    SGLTexture* plain = Made(std::vector<uint32_t>(4, 0xFFFFFFFFu), 2, 2);
+    GR_D3D_SetSamplerState(0, SS_MipEnable, 0);
+    SetTexture(0, plain);
+    ASSERT_EQ(GetStageTexture(0), plain);
+    const struct
+    {
+        int state, value;
+        GLenum parameter;
+        GLint expected;
+    } plainCases[] = {
+        {SS_MagFilter, 0, GL_TEXTURE_MAG_FILTER, GL_NEAREST},  {SS_MagFilter, 1, GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+        {SS_MinFilter, 0, GL_TEXTURE_MIN_FILTER, GL_NEAREST},  {SS_MinFilter, 1, GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+        {SS_AddressU, 1, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}, {SS_AddressU, 0, GL_TEXTURE_WRAP_S, GL_REPEAT},
+        {SS_AddressV, 1, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}, {SS_AddressV, 0, GL_TEXTURE_WRAP_T, GL_REPEAT},
+    };
+    for (const auto& c : plainCases)
+    {
+        SetTextureSamplerSetting(0, c.state, c.value);
+        ApplyTextureSampler();
+        EXPECT_EQ(Parameter(c.parameter), c.expected) << "state " << c.state << " = " << c.value;
+    }
+    // The wrap of one direction leaves the other alone.
+    SetTextureSamplerSetting(0, SS_AddressU, 1);
+    SetTextureSamplerSetting(0, SS_AddressV, 0);
+    ApplyTextureSampler();
+    EXPECT_EQ(Parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(Parameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
+
+    // A texture with mip levels: the minifying filter also chooses between and within levels.
+    SGLTexture* mipped = Made(std::vector<uint32_t>(16, 0xFFFFFFFFu), 4, 4);
+    GR_D3D_SetSamplerState(0, SS_MipEnable, 1);
+    SetTexture(0, mipped);
+    ASSERT_NE(mipped->flags & GLTEX_HASMIPS, 0);
+    const struct
+    {
+        int mipFilter, minFilter;
+        GLint expected;
+    } mipCases[] = {
+        {0, 0, GL_NEAREST_MIPMAP_NEAREST}, {0, 1, GL_LINEAR_MIPMAP_NEAREST}, {1, 0, GL_NEAREST_MIPMAP_LINEAR},
+        {1, 1, GL_LINEAR_MIPMAP_LINEAR},   {2, 1, GL_LINEAR_MIPMAP_LINEAR},
+    };
+    for (const auto& c : mipCases)
+    {
+        SetTextureSamplerSetting(0, SS_MipFilter, c.mipFilter);
+        SetTextureSamplerSetting(0, SS_MinFilter, c.minFilter);
+        ApplyTextureSampler();
+        EXPECT_EQ(Parameter(GL_TEXTURE_MIN_FILTER), c.expected) << c.mipFilter << "/" << c.minFilter;
+    }
+}
+
+TEST_F(TextureMips, EachBindOfAnotherTextureIsCounted)
+{
+    SGLTexture* a = Made(std::vector<uint32_t>(4, 0xFF0000FFu), 2, 2);
+    SGLTexture* b = Made(std::vector<uint32_t>(4, 0xFF00FF00u), 2, 2);
+    SetTexture(0, a);
+    const uint32_t start = GetTextureBindCount();
+    SetTexture(0, a); // already bound: nothing to do
+    EXPECT_EQ(GetTextureBindCount(), start);
+    SetTexture(0, b);
+    EXPECT_EQ(GetTextureBindCount(), start + 1);
+    SetTexture(0, a);
+    EXPECT_EQ(GetTextureBindCount(), start + 2);
+    EXPECT_EQ(GetStageTexture(0), a);
+}
+
+TEST_F(TextureMips, EachFrameStartsWithTheDefaultTextureOnTheCurrentStage)
+{
+    SGLTexture* a = Made(std::vector<uint32_t>(4, 0xFF0000FFu), 2, 2);
+    SetTexture(0, a);
+    ASSERT_EQ(GetStageTexture(0), a);
+    End_Frame(false);
+    ASSERT_TRUE(Start_Frame());
+    EXPECT_EQ(GetStageTexture(0), nullptr);
+    ASSERT_NE(GetDefaultTexture(), nullptr);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, GetDefaultTexture()->glName);
+}
+
+TEST_F(TextureMips, ARemadeTextureGivesUpItsOldGLTexture)
+{
+    SGLTexture* t = Made(std::vector<uint32_t>(16, 0xFFFFFFFFu), 4, 4);
+    const GLuint before = static_cast<GLuint>(t->glName);
+    ASSERT_TRUE(glIsTexture(before));
+    LoadTexture(t, true, 1); // made again, now with mip levels
+    ASSERT_NE(t->glName, -1);
+    // The old name is deleted, unless the new texture was given the same name again.
+    EXPECT_TRUE(static_cast<GLuint>(t->glName) == before || !glIsTexture(before));
+}

@@ -1,0 +1,96 @@
+// The texture table on a device: slots handed out lowest free first, the formats of each kind of created texture,
+// sizes and texel sizes, alpha-only textures, the mip request of the extra value, and script texture values.
+#include "Graphics/DrawFixture.h"
+
+#include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
+
+#include <GL/gl.h>
+
+#include <vector>
+
+namespace
+{
+using TextureSlots = DrawGL;
+} // namespace
+
+TEST_F(TextureSlots, SlotsFormatsAndSizes)
+{
+    const int a = GR_Texture_Create(8, 4, false, false, 0);
+    const int b = GR_Texture_Create(8, 4, false, false, 1);
+    const int c = GR_Texture_Create(8, 4, false, false, 2);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(GR_Texture_GetGLTexture(a)->format, 6);
+    EXPECT_EQ(GR_Texture_GetGLTexture(b)->format, 12);
+    EXPECT_EQ(GR_Texture_GetGLTexture(c)->format, 13);
+    const STexturePage* page = GR_Texture_GetPage(a);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width, 8);
+    EXPECT_EQ(page->height, 4);
+    EXPECT_FLOAT_EQ(page->texelWidth, 1.0f / GR_Texture_GetGLTexture(a)->width);
+    EXPECT_FLOAT_EQ(page->texelHeight, 1.0f / GR_Texture_GetGLTexture(a)->height);
+    EXPECT_FLOAT_EQ(GR_Texture_GetWidth(a), 8.0f * page->texelWidth);
+    EXPECT_FLOAT_EQ(GR_Texture_GetHeight(a), 4.0f * page->texelHeight);
+
+    // A freed slot is the next one handed out; a freed texture answers as missing.
+    GR_Texture_Free(b);
+    EXPECT_FALSE(GR_Texture_Exists(b));
+    EXPECT_EQ(GR_Texture_GetGLTexture(b), nullptr);
+    EXPECT_EQ(GR_Texture_GetPage(b), nullptr);
+    EXPECT_EQ(GR_Texture_GetWidth(b), 1.0f);
+    EXPECT_EQ(GR_Texture_GetHeight(b), 1.0f);
+    EXPECT_EQ(GR_Texture_AllocSlot(), b);
+    const uint32_t pixels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    EXPECT_EQ(GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels), b);
+    EXPECT_TRUE(GR_Texture_Exists(b));
+    EXPECT_FALSE(GR_Texture_Exists(-1));
+    EXPECT_FALSE(GR_Texture_Exists(GR_Texture_Count()));
+    GR_Texture_Free(GR_Texture_Count() + 5); // nothing happens
+
+    // The extra value asks for mip levels.
+    GR_Texture_SetExtra(a, 3);
+    EXPECT_NE(GR_Texture_GetGLTexture(a)->flags & GLTEX_WANTMIPS, 0);
+    EXPECT_EQ(GR_Texture_GetGLTexture(a)->extra, 3);
+    GR_Texture_SetExtra(-1, 3);
+    for (int t : {a, b, c})
+        GR_Texture_Free(t);
+}
+
+TEST_F(TextureSlots, AlphaTexturesAreWhiteWithTheGivenAlpha)
+{
+    EXPECT_EQ(GR_Texture_CreateFromAlpha(0, 2, nullptr), -1);
+    const uint8_t alpha[6] = {0, 10, 100, 200, 250, 255};
+    EXPECT_EQ(GR_Texture_CreateFromAlpha(3, 2, nullptr), -1);
+    EXPECT_EQ(GR_Texture_CreateFromAlpha(-3, 2, alpha), -1);
+    const int t = GR_Texture_CreateFromAlpha(3, 2, alpha);
+    ASSERT_GE(t, 0);
+    SGLTexture* gl = GR_Texture_GetGLTexture(t);
+    ASSERT_NE(gl, nullptr);
+    ASSERT_NE(gl->pixels, nullptr);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(gl->pixels[(i / 3) * gl->width + i % 3], 0x00FFFFFFu | uint32_t(alpha[i]) << 24) << i;
+    GR_Texture_Free(t);
+}
+
+TEST_F(TextureSlots, ScriptValues)
+{
+    const uint32_t pixels[4] = {};
+    const int t = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    int slot = 99;
+    TKTPageEntry* entry = reinterpret_cast<TKTPageEntry*>(1);
+    EXPECT_TRUE(GR_Texture_ResolveScriptValue(-1, &slot, &entry));
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_TRUE(GR_Texture_ResolveScriptValue(t, &slot, &entry));
+    EXPECT_EQ(slot, t);
+    EXPECT_EQ(entry, nullptr);
+    GR_Texture_Free(t);
+    EXPECT_FALSE(GR_Texture_ResolveScriptValue(t, &slot, &entry));
+    EXPECT_EQ(slot, -1);
+    EXPECT_FALSE(GR_Texture_ResolveScriptValue(-2, &slot, &entry));
+    // A number in the range of page-entry references that no entry of the game has is refused.
+    EXPECT_FALSE(GR_Texture_ResolveScriptValue(TEXTURE_PAGE_REFERENCE_MIN + 12345, &slot, &entry));
+    EXPECT_EQ(entry, nullptr);
+    TKTPageEntry local{};
+    EXPECT_EQ(GR_TPage_ScriptValue(&local), static_cast<int64_t>(reinterpret_cast<uintptr_t>(&local)));
+}
