@@ -24,10 +24,11 @@ double ValueOf(int64_t t)
     return (static_cast<double>(t) + 0.5) * kDaysPerSecond + kUnixEpochDays;
 }
 
-// Truncation toward zero for every value, the 1970 boundary included.
+// The second a value lies in: rounded down, so that a value made in the middle of a second before 1970 (a time of
+// day alone lies on 1899-12-31) reads back as that second, as later ones do, rather than the one after it.
 time_t UnixTimeOf(double v)
 {
-    return static_cast<time_t>(std::trunc((v - kUnixEpochDays) * 86400.0));
+    return static_cast<time_t>(std::floor((v - kUnixEpochDays) * 86400.0));
 }
 
 bool BreakDown(double v, std::tm* out, bool local)

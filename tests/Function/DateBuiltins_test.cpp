@@ -5,6 +5,7 @@
 #include "Files/Function/Function_Date.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -56,6 +57,15 @@ TEST_F(DateBuiltins, CreateAndTakeApartUnderUTC)
     EXPECT_EQ(Real("date_get_minute", {time}), 2);
     EXPECT_NEAR(time, 1 + 3723.5 / 86400, 1e-9);
     EXPECT_EQ(Real("date_get_year", {time}), 1899);
+    // Before 1970 as after it, a value reads back as the second it was made for.
+    for (const auto& [h, m, sec] : {std::tuple{1, 2, 3}, {0, 0, 0}, {23, 59, 59}, {12, 30, 1}})
+    {
+        const double made = Real("date_create_time", {h, m, sec});
+        EXPECT_EQ(Real("date_get_hour", {made}), h) << h << ":" << m << ":" << sec;
+        EXPECT_EQ(Real("date_get_minute", {made}), m) << h << ":" << m << ":" << sec;
+        EXPECT_EQ(Real("date_get_second", {made}), sec) << h << ":" << m << ":" << sec;
+    }
+    EXPECT_EQ(Text("date_time_string", {Real("date_create_time", {7, 8, 9})}), "07:08:09");
 }
 
 TEST_F(DateBuiltins, ValidityWeeksAndYearPositions)
