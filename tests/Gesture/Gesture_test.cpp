@@ -1,5 +1,6 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Code/Constants.h"
 #include "Files/Function/Function_Gesture.h"
 #include "Files/IO/EventData.h"
 #include "Files/IO/Gesture.h"
@@ -242,6 +243,39 @@ TEST_F(GestureTest, RotationAcrossTheZeroAngleReportsSmallSteps)
     for (const SSeen& s : Frame())
         ended = ended || s.subType == GESTURE_ROTATE_END;
     EXPECT_TRUE(ended);
+}
+
+// The recognisers post the sub-type numbers a game's handlers are compiled under: the values of the game's
+// ev_gesture_ constants, and of the ev_global_gesture_ ones for the global form.
+TEST_F(GestureTest, SubTypesAreTheNumbersOfTheGameConstants)
+{
+    Code_Constant_Free();
+    Code_Constant_Init();
+    const std::pair<const char*, int32_t> kinds[] = {
+        {"tap", GESTURE_TAP},
+        {"double_tap", GESTURE_DOUBLE_TAP},
+        {"drag_start", GESTURE_DRAG_START},
+        {"dragging", GESTURE_DRAGGING},
+        {"drag_end", GESTURE_DRAG_END},
+        {"flick", GESTURE_FLICK},
+        {"pinch_start", GESTURE_PINCH_START},
+        {"pinch_in", GESTURE_PINCH_IN},
+        {"pinch_out", GESTURE_PINCH_OUT},
+        {"pinch_end", GESTURE_PINCH_END},
+        {"rotate_start", GESTURE_ROTATE_START},
+        {"rotating", GESTURE_ROTATING},
+        {"rotate_end", GESTURE_ROTATE_END},
+    };
+    for (const auto& [name, subType] : kinds)
+    {
+        const RValue* local = Code_Constant_Find(("ev_gesture_" + std::string(name)).c_str());
+        const RValue* global = Code_Constant_Find(("ev_global_gesture_" + std::string(name)).c_str());
+        ASSERT_NE(local, nullptr) << name;
+        ASSERT_NE(global, nullptr) << name;
+        EXPECT_EQ(local->val, subType) << name;
+        EXPECT_EQ(global->val, subType + GESTURE_GLOBAL_OFFSET) << name;
+    }
+    Code_Constant_Free();
 }
 
 TEST_F(GestureTest, OldFormatDataMakesNoGestures)
