@@ -271,3 +271,19 @@ TEST_F(ProfilerTest, DebuggerStream)
     EXPECT_EQ(g_Profiler.FrameCount(), 0);
     EXPECT_EQ(g_Profiler.NodeCount(), 1) << "the tree is reset";
 }
+
+// Stage and platform names are looked up by number: the first and last of each table, and nothing outside them.
+TEST(ProfilerNames, StageAndPlatformNamesByNumber)
+{
+    EXPECT_STREQ(Profiler_StageName(0), "HandleCollision");
+    EXPECT_STREQ(Profiler_StageName(4), "HandleStep");
+    EXPECT_STREQ(Profiler_StageName(PROFILE_STAGE_COUNT - 1), "End_Frame");
+    EXPECT_EQ(Profiler_StageName(-1), nullptr);
+    EXPECT_EQ(Profiler_StageName(PROFILE_STAGE_COUNT), nullptr);
+
+    EXPECT_STRNE(Profiler_PlatformName(0), "?");
+    EXPECT_STREQ(Profiler_PlatformName(6), "Linux");
+    EXPECT_STRNE(Profiler_PlatformName(18), "?");
+    EXPECT_STREQ(Profiler_PlatformName(19), "?");
+    EXPECT_STREQ(Profiler_PlatformName(-1), "?");
+}
