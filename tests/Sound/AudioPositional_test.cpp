@@ -148,4 +148,24 @@ TEST_F(AudioPositional, VoiceFollowsItsEmitterEveryTick)
     EXPECT_FALSE(Audio_VoiceAt(0)->m_active);
     EXPECT_EQ(Audio_VoiceAt(0)->m_pEmitter, nullptr);
 }
+// A voice of an emitter that plays to its end is let go: the emitter forgets it and the voice is free again.
+TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
+{
+    const int emitter = Audio_CreateEmitter();
+    const int voice = Audio_PlaySound(emitter, 0, 0, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(voice);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_pEmitter, Audio_GetEmitter(emitter));
+    Audio_Tick();
+    EXPECT_TRUE(v->m_active) << "still playing";
+    m_al.Mix(4800 + 256); // past its 0.1 s
+    Audio_Tick();
+    EXPECT_FALSE(v->m_active);
+    EXPECT_EQ(v->m_pEmitter, nullptr);
+    for (CAudioVoice* held : Audio_GetEmitter(emitter)->voices)
+        EXPECT_EQ(held, nullptr);
+    Audio_FreeEmitter(emitter);
+}
+
 } // namespace

@@ -127,6 +127,28 @@ TEST_F(InputPanelOverlayTest, ErrorMessageIsShownInABoxUnlessBoxesAreOff)
     MCAlert_SetResponder(nullptr);
 }
 
+// When the application goes, a run that is still going or not yet ended ends; one already terminated stays so.
+TEST_F(InputPanelOverlayTest, TheApplicationGoingEndsTheRun)
+{
+    const struct
+    {
+        bool running;
+        EngineState before, after;
+    } cases[] = {{false, ES_CONNECT, ES_ENDED},
+                 {true, ES_TERMINATED, ES_ENDED},
+                 {true, ES_RUNNING, ES_ENDED},
+                 {false, ES_TERMINATED, ES_TERMINATED}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        g_bRunning = c.running;
+        m_delegate->engineState = c.before;
+        m_delegate->ApplicationWillTerminate();
+        EXPECT_EQ(m_delegate->engineState, c.after);
+        EXPECT_FALSE(g_bRunning);
+    }
+}
+
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
 {
     const int id = static_cast<int>(Test_CallBuiltin("get_login_async", {7, 8}));
