@@ -304,4 +304,37 @@ TEST(GestureSettingsTest, SettersStoreAndGettersConvert)
     Builtin_Free();
 }
 
+// Each getter reports its setting's default before anything is set; each setter stores into its own setting.
+TEST(GestureSettingsTest, EveryGetterStartsAtItsDefaultAndEachSetterIsItsOwn)
+{
+    InitGestureFunctions();
+    g_GestureSettings = SGestureSettings{};
+    const struct
+    {
+        const char* name;
+        double byDefault, set;
+    } settings[] = {
+        {"drag_time", 0.16, 0.5},
+        {"drag_distance", 0.1, 0.7},
+        {"flick_speed", 2.0, 3.5},
+        {"double_tap_time", 0.1, 0.25},
+        {"double_tap_distance", 0.1, 0.9},
+        {"pinch_distance", 0.1, 1.25},
+        {"pinch_angle_towards", 45, 30},
+        {"pinch_angle_away", 45, 60},
+        {"rotate_time", 0.16, 0.75},
+        {"rotate_angle", 5, 12},
+        {"tap_count", 1, 0},
+    };
+    for (const auto& s : settings)
+        EXPECT_NEAR(Test_CallBuiltin(("gesture_get_" + std::string(s.name)).c_str()), s.byDefault, 1e-7) << s.name;
+    for (const auto& s : settings)
+        Test_CallBuiltin(("gesture_" + std::string(s.name)).c_str(), {s.set});
+    for (const auto& s : settings)
+        EXPECT_NEAR(Test_CallBuiltin(("gesture_get_" + std::string(s.name)).c_str()), s.set, 1e-7) << s.name;
+    EXPECT_EQ(g_GestureSettings.oppositeMotionAngle, 45.0f);
+    g_GestureSettings = SGestureSettings{};
+    Builtin_Free();
+}
+
 } // namespace

@@ -122,6 +122,7 @@ TEST_F(InputStateTest, VariableSettersFollowTheirRules)
     IO_SetCurrentKey(300);
     EXPECT_EQ(IO_GetCurrentKey(), 'B');
     IO_SetLastKey(7);
+    EXPECT_EQ(IO_GetLastKey(), 7); // at once, in this frame
     IO_Update();
     EXPECT_EQ(IO_GetCurrentKey(), 0);
     EXPECT_EQ(IO_GetLastKey(), 7);

@@ -168,4 +168,21 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     Audio_FreeEmitter(emitter);
 }
 
+// The listener keeps each vector it is given in its own place; listeners other than 0 do not exist.
+TEST_F(AudioPositional, ListenerKeepsEachVectorInPlace)
+{
+    Audio_ListenerPosition(0, 1, 2, 3);
+    Audio_ListenerVelocity(0, 4, 5, 6);
+    Audio_ListenerOrientation(0, 7, 8, 9, 10, 11, 12);
+    const CAudioListener* l = Audio_Listener();
+    ASSERT_NE(l, nullptr);
+    const float expected[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    const float* held[4] = {l->position, l->velocity, l->lookAt, l->up};
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(held[v][k], expected[v][k]) << "vector " << v << " component " << k;
+    Audio_ListenerPosition(1, 9, 9, 9);
+    EXPECT_EQ(l->position[0], 1.0f);
+}
+
 } // namespace
