@@ -72,7 +72,8 @@ TEST_F(IBufferTest, EachTypeRoundTripsToItsReadKind)
         ASSERT_EQ(Put(b, c.type, c.in), BUFFER_OK);
         EXPECT_EQ(b.m_Position, c.bytes);
         b.Seek(0, 0);
-        RValue out = Get(b, c.type);
+        RValue out;
+        EXPECT_EQ(b.Read(c.type, &out), BUFFER_OK); // every number type reads as a success
         ASSERT_EQ(out.Kind(), c.kind);
         const double value = c.kind == KIND_REAL ? out.val : c.kind == KIND_INT32 ? out.v32 : double(out.v64);
         EXPECT_EQ(value, c.expected);
@@ -142,7 +143,7 @@ TEST_F(IBufferTest, FixedBufferAlignsAndRefusesWhenFull)
     // A read at the end gives -1 with the real -3.
     RValue out = Get(b, BUFFER_U8);
     EXPECT_EQ(out.Kind(), KIND_REAL);
-    EXPECT_EQ(out.val, BUFFER_READ_OUTSIDE);
+    EXPECT_EQ(out.val, -3.0);
     EXPECT_EQ(b.Read(BUFFER_U8, &out), BUFFER_UNSUPPORTED);
     // f16 and unknown types are refused.
     EXPECT_EQ(Put(small, BUFFER_F16, MakeReal(1)), BUFFER_UNSUPPORTED);

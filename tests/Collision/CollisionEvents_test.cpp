@@ -115,11 +115,14 @@ TEST_F(CollisionEvents, SolidResponsePutsThePairBack)
         b->m_xprevious = 80;
         b->m_hspeed = 6;
         b->SetPosition(86, 0); // the motion stage moved it into the wall
+        b->m_pathPositionPrevious = 0.25f;
+        b->SetPathPosition(0.5f); // and along its path
         w->m_xprevious = 100;
         const Log log = Step();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0], std::make_pair(b->m_id, w->m_id));
         EXPECT_FLOAT_EQ(b->m_x, 80.0f);
+        EXPECT_FLOAT_EQ(b->m_pathPosition, 0.25f); // the path position goes back with it
         EXPECT_FLOAT_EQ(w->m_x, 100.0f);
 
         // With room to move on, the pair is moved by its speeds after the events.

@@ -270,4 +270,31 @@ TEST_F(ProfilerTest, DebuggerStream)
     EXPECT_EQ(at, bytes.size());
     EXPECT_EQ(g_Profiler.FrameCount(), 0);
     EXPECT_EQ(g_Profiler.NodeCount(), 1) << "the tree is reset";
+
+    // The history sent goes with the send: the next one carries only the frames after it.
+    g_Profiler.BeginFrame();
+    g_Profiler.FrameStart();
+    Section(PROFILE_CODE, 3, 250);
+    g_Profiler.FrameEnd();
+    m_clock.now += 750;
+    g_Profiler.EndFrame();
+    const size_t first = bytes.size();
+    g_Profiler.WriteToDebugger(bytes);
+    EXPECT_EQ(bytes.size() - first, first - sizeof(history)) << "one frame of history, not three";
+}
+
+// Stage and platform names are looked up by number: the first and last of each table, and nothing outside them.
+TEST(ProfilerNames, StageAndPlatformNamesByNumber)
+{
+    EXPECT_STREQ(Profiler_StageName(0), "HandleCollision");
+    EXPECT_STREQ(Profiler_StageName(4), "HandleStep");
+    EXPECT_STREQ(Profiler_StageName(PROFILE_STAGE_COUNT - 1), "End_Frame");
+    EXPECT_EQ(Profiler_StageName(-1), nullptr);
+    EXPECT_EQ(Profiler_StageName(PROFILE_STAGE_COUNT), nullptr);
+
+    EXPECT_STRNE(Profiler_PlatformName(0), "?");
+    EXPECT_STREQ(Profiler_PlatformName(6), "Linux");
+    EXPECT_STRNE(Profiler_PlatformName(18), "?");
+    EXPECT_STREQ(Profiler_PlatformName(19), "?");
+    EXPECT_STREQ(Profiler_PlatformName(-1), "?");
 }

@@ -279,6 +279,26 @@ TEST_F(Confinement, WithoutAGameFolderNothingIsReadAsAGameFile)
     Runner_ForgetWorkingDirectory();
 }
 
+// A game in the root folder has no game folder to read from: the root is not taken as one, or every file would be a
+// game file.
+TEST_F(Confinement, AGameInTheRootFolderReadsNoGameFiles)
+{
+    char* saved = g_pszGamePath;
+    g_pszGamePath = nullptr;
+    Runner_SetStringOption(&g_pszGamePath, "/game.ios");
+    Runner_ForgetWorkingDirectory();
+    char path[LOADSAVE_MAX_PATH + 1];
+    for (const char* name : {"/etc/passwd", "etc/passwd", "/game.ios"})
+    {
+        LoadSave_MapToBundle(path, sizeof path, name);
+        EXPECT_STREQ(path, "") << name;
+        EXPECT_FALSE(LoadSave_BundleFileExists(name)) << name;
+    }
+    Runner_SetStringOption(&g_pszGamePath, nullptr);
+    g_pszGamePath = saved;
+    Runner_ForgetWorkingDirectory();
+}
+
 TEST_F(Confinement, ReadingAnEmptyFileGivesOneByteAndNoLength)
 {
     CTempSaveArea::Write(InSave("empty.bin"), "");

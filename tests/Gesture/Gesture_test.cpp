@@ -1,5 +1,6 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Code/Constants.h"
 #include "Files/Function/Function_Gesture.h"
 #include "Files/IO/EventData.h"
 #include "Files/IO/Gesture.h"
@@ -244,6 +245,39 @@ TEST_F(GestureTest, RotationAcrossTheZeroAngleReportsSmallSteps)
     EXPECT_TRUE(ended);
 }
 
+// The recognisers post the sub-type numbers a game's handlers are compiled under: the values of the game's
+// ev_gesture_ constants, and of the ev_global_gesture_ ones for the global form.
+TEST_F(GestureTest, SubTypesAreTheNumbersOfTheGameConstants)
+{
+    Code_Constant_Free();
+    Code_Constant_Init();
+    const std::pair<const char*, int32_t> kinds[] = {
+        {"tap", GESTURE_TAP},
+        {"double_tap", GESTURE_DOUBLE_TAP},
+        {"drag_start", GESTURE_DRAG_START},
+        {"dragging", GESTURE_DRAGGING},
+        {"drag_end", GESTURE_DRAG_END},
+        {"flick", GESTURE_FLICK},
+        {"pinch_start", GESTURE_PINCH_START},
+        {"pinch_in", GESTURE_PINCH_IN},
+        {"pinch_out", GESTURE_PINCH_OUT},
+        {"pinch_end", GESTURE_PINCH_END},
+        {"rotate_start", GESTURE_ROTATE_START},
+        {"rotating", GESTURE_ROTATING},
+        {"rotate_end", GESTURE_ROTATE_END},
+    };
+    for (const auto& [name, subType] : kinds)
+    {
+        const RValue* local = Code_Constant_Find(("ev_gesture_" + std::string(name)).c_str());
+        const RValue* global = Code_Constant_Find(("ev_global_gesture_" + std::string(name)).c_str());
+        ASSERT_NE(local, nullptr) << name;
+        ASSERT_NE(global, nullptr) << name;
+        EXPECT_EQ(local->val, subType) << name;
+        EXPECT_EQ(global->val, subType + GESTURE_GLOBAL_OFFSET) << name;
+    }
+    Code_Constant_Free();
+}
+
 TEST_F(GestureTest, OldFormatDataMakesNoGestures)
 {
     g_bNewFormatData = false;
@@ -266,6 +300,39 @@ TEST(GestureSettingsTest, SettersStoreAndGettersConvert)
     EXPECT_EQ(Test_CallBuiltin("gesture_get_rotate_angle"), -7);
     Test_CallBuiltin("gesture_drag_time", {0.0000019});
     EXPECT_EQ(g_GestureSettings.dragTime, 1);
+    g_GestureSettings = SGestureSettings{};
+    Builtin_Free();
+}
+
+// Each getter reports its setting's default before anything is set; each setter stores into its own setting.
+TEST(GestureSettingsTest, EveryGetterStartsAtItsDefaultAndEachSetterIsItsOwn)
+{
+    InitGestureFunctions();
+    g_GestureSettings = SGestureSettings{};
+    const struct
+    {
+        const char* name;
+        double byDefault, set;
+    } settings[] = {
+        {"drag_time", 0.16, 0.5},
+        {"drag_distance", 0.1, 0.7},
+        {"flick_speed", 2.0, 3.5},
+        {"double_tap_time", 0.1, 0.25},
+        {"double_tap_distance", 0.1, 0.9},
+        {"pinch_distance", 0.1, 1.25},
+        {"pinch_angle_towards", 45, 30},
+        {"pinch_angle_away", 45, 60},
+        {"rotate_time", 0.16, 0.75},
+        {"rotate_angle", 5, 12},
+        {"tap_count", 1, 0},
+    };
+    for (const auto& s : settings)
+        EXPECT_NEAR(Test_CallBuiltin(("gesture_get_" + std::string(s.name)).c_str()), s.byDefault, 1e-7) << s.name;
+    for (const auto& s : settings)
+        Test_CallBuiltin(("gesture_" + std::string(s.name)).c_str(), {s.set});
+    for (const auto& s : settings)
+        EXPECT_NEAR(Test_CallBuiltin(("gesture_get_" + std::string(s.name)).c_str()), s.set, 1e-7) << s.name;
+    EXPECT_EQ(g_GestureSettings.oppositeMotionAngle, 45.0f);
     g_GestureSettings = SGestureSettings{};
     Builtin_Free();
 }

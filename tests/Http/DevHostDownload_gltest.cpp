@@ -233,6 +233,7 @@ TEST_F(DevHostDownload, WrittenDefaultsWaitForConfirmationBeforeAnyRequest)
     m_delegate->performGameStep();
     EXPECT_TRUE(m_delegate->downloadSettingsVisible);
     EXPECT_EQ(fresh->StringForKey("host_ip_address_preference").value_or(""), "127.0.0.1");
+    EXPECT_EQ(fresh->StringForKey("host_port_preference").value_or(""), "51268");
     for (int i = 0; i < 5; ++i)
         m_delegate->performGameStep();
     EXPECT_EQ(m_delegate->engineState, ES_CONNECT);

@@ -122,6 +122,7 @@ TEST_F(InputStateTest, VariableSettersFollowTheirRules)
     IO_SetCurrentKey(300);
     EXPECT_EQ(IO_GetCurrentKey(), 'B');
     IO_SetLastKey(7);
+    EXPECT_EQ(IO_GetLastKey(), 7); // at once, in this frame
     IO_Update();
     EXPECT_EQ(IO_GetCurrentKey(), 0);
     EXPECT_EQ(IO_GetLastKey(), 7);
@@ -178,6 +179,51 @@ TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
     EXPECT_FALSE(IO_ButtonDown(1, 0));
     EXPECT_EQ(std::string(IO_GetKeyboardString()), "");
     EXPECT_EQ(g_IORaw.stringLength, 0);
+}
+
+// Only characters from the space to the end of the byte range are typed; others clear the last character.
+TEST_F(InputStateTest, TypedCharactersRunFromTheSpaceToTheEndOfTheByteRange)
+{
+    const struct
+    {
+        int character;
+        bool typed;
+    } cases[] = {{31, false}, {32, true}, {'q', true}, {255, true}, {256, false}, {-1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.character);
+        IO_SetKeyboardString("");
+        IORaw_AppendCharacter('x'); // a last character to replace
+        IORaw_AppendCharacter(c.character);
+        EXPECT_EQ(g_IORaw.stringLength, c.typed ? 2 : 1);
+        EXPECT_EQ(g_IORaw.lastChar, c.typed ? c.character : 0);
+    }
+}
+
+// Delete takes back the last character (nothing on an empty string); a string of 1023 characters starts again from
+// its last one before the next is added.
+TEST_F(InputStateTest, DeleteTakesBackAndAFullStringStartsAgain)
+{
+    IO_SetKeyboardString("");
+    IORaw_AppendCharacter(127);
+    EXPECT_EQ(g_IORaw.stringLength, 0);
+    IORaw_AppendCharacter('a');
+    IORaw_AppendCharacter('b');
+    IORaw_AppendCharacter(127);
+    EXPECT_EQ(g_IORaw.stringLength, 1);
+    EXPECT_EQ(g_IORaw.keyboardString[0], 'a');
+    EXPECT_EQ(g_IORaw.keyboardString[1], 0);
+
+    IO_SetKeyboardString("");
+    for (int i = 0; i < 1022; ++i)
+        IORaw_AppendCharacter('m');
+    IORaw_AppendCharacter('z');
+    EXPECT_EQ(g_IORaw.stringLength, 1023);
+    IORaw_AppendCharacter('k');
+    EXPECT_EQ(g_IORaw.stringLength, 2);
+    EXPECT_EQ(g_IORaw.keyboardString[0], 'z');
+    EXPECT_EQ(g_IORaw.keyboardString[1], 'k');
+    EXPECT_EQ(g_IORaw.keyboardString[2], 0);
 }
 
 } // namespace

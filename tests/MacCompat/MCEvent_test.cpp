@@ -50,6 +50,13 @@ TEST(MCKeyCodes, ScancodesMapToMacVirtualKeyCodes)
         {SDL_SCANCODE_DELETE, 117},
         {SDL_SCANCODE_INSERT, 114},
         {SDL_SCANCODE_NONUSBACKSLASH, 10},
+        // The keys a Mac keyboard lacks share the codes of F13 to F15.
+        {SDL_SCANCODE_F13, 105},
+        {SDL_SCANCODE_PRINTSCREEN, 105},
+        {SDL_SCANCODE_F14, 107},
+        {SDL_SCANCODE_SCROLLLOCK, 107},
+        {SDL_SCANCODE_F15, 113},
+        {SDL_SCANCODE_PAUSE, 113},
         {SDL_SCANCODE_LANG1, MC_KEY_UNKNOWN},
         {-1, MC_KEY_UNKNOWN},
         {SDL_NUM_SCANCODES, MC_KEY_UNKNOWN},

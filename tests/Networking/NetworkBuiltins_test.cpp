@@ -148,6 +148,7 @@ TEST_F(NetworkBuiltins, DataEventBufferIsGoneAfterTheEvent)
     EXPECT_EQ(Buffer_Get(g_NetEvents[0].buffer), nullptr);
     // A second socket cannot bind the same port.
     EXPECT_EQ(Real("network_create_socket_ext", {1.0, double(udpPort)}), -1);
+    EXPECT_NE(m_debug.m_Text.find("Can't bind port"), std::string::npos) << m_debug.m_Text;
     EXPECT_FALSE(Network_Entry(socket + 1)->inUse);
 }
 

@@ -81,6 +81,33 @@ TEST_F(PhysicsTest, FixtureIdsShapesAndPointRules)
     EXPECT_EQ(PhysicsFixture_Find(wrong)->m_pointCount, 3);
 }
 
+// A polygon binds when its points span an area wherever they lie: triangles whose corners lie on every side of the
+// fixture's origin bind with all three corners, and points on one line are refused.
+TEST_F(PhysicsTest, PolygonsAroundTheOriginBindWithAllTheirCorners)
+{
+    using SPoints = std::vector<std::pair<double, double>>;
+    const SPoints triangles[] = {
+        {{-28, -45}, {-3, 0}, {3, 37}},
+        {{23, -12}, {-48, 2}, {40, -34}},
+        {{-57, 54}, {-5, 17}, {46, -11}},
+        {{37, -4}, {10, -31}, {60, 3}},
+    };
+    for (const SPoints& points : triangles)
+    {
+        ErrorCapture errors;
+        const int f = Polygon();
+        for (auto [x, y] : points)
+            Test_CallBuiltin("physics_fixture_add_point", {double(f), x, y});
+        ASSERT_EQ(PhysicsFixture_Find(f)->m_pointCount, 3) << points[0].first;
+        CInstance* instance = Add(kObjPlain, 200, 200);
+        EXPECT_EQ(Bind(f, instance), 0) << points[0].first;
+        EXPECT_FALSE(errors.Contains("Too few vertices")) << points[0].first;
+        ASSERT_NE(instance->m_pPhysicsBody, nullptr) << points[0].first;
+        const b2Shape* shape = instance->m_pPhysicsBody->m_pBody->GetFixtureList()->GetShape();
+        EXPECT_EQ(static_cast<const b2PolygonShape*>(shape)->m_count, 3) << points[0].first;
+    }
+}
+
 TEST_F(PhysicsTest, BindingMakesBodiesOfTheirTypeAndAddsFixtures)
 {
     CInstance* still = Add(kObjPlain, 10, 10);

@@ -2,6 +2,7 @@
 #include "Files/Sound/VUZoviVA/ALInternal.h"
 #include "Files/Support/Time.h"
 #include "tests/Sound/DiskAudio.h"
+#include "support/ConsoleCapture.h"
 
 #include <atomic>
 #include <chrono>
@@ -118,6 +119,40 @@ TEST(ALDevices, OutputFallsBackToTheNullDeviceWhenTheAudioSystemFails)
     ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
     EXPECT_STREQ(alcGetString(device, ALC_DEVICE_SPECIFIER), "VUZoviVA Device");
     EXPECT_TRUE(alcCloseDevice(device));
+}
+
+// The output device says which step failed: no audio system, a unit that was never opened or configured.
+TEST(ALDevices, OutputDeviceReportsEachStepThatFails)
+{
+    CDebugConsoleCapture console;
+    ALCdevice_coreaudio device;
+    const std::string saved = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(device.openPlayback("null"));
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_NE(console.m_Text.find("Error: AudioComponentFindNext unable to find a default audio output device\n"),
+              std::string::npos)
+        << console.m_Text;
+
+    console.Clear();
+    EXPECT_FALSE(device.resetPlayback());
+    EXPECT_EQ(console.m_Text, "Error: resetPlayback : AudioUnitSetProperty (set callback) failed err=ffffffff\n");
+    console.Clear();
+    EXPECT_FALSE(device.startPlayback());
+    EXPECT_EQ(console.m_Text, "Error: startPlayback : AudioOutputUnitStart failed err=ffffffff\n");
+    console.Clear();
+    device.stopPlayback();
+    EXPECT_EQ(console.m_Text, "Error: stopPlayback : AudioOutputUnitStop failed err=ffffffff\n");
+
+    // An opened unit goes through every step without a word.
+    console.Clear();
+    ASSERT_TRUE(device.openPlayback("null"));
+    EXPECT_TRUE(device.resetPlayback());
+    EXPECT_EQ(device.format, static_cast<uint32_t>(AL_FORMAT_STEREO_FLOAT32));
+    EXPECT_TRUE(device.startPlayback());
+    device.stopPlayback();
+    device.closePlayback();
+    EXPECT_EQ(console.m_Text, "");
 }
 
 TEST(ALDevices, CaptureAveragesThreeHardwareSamplesBySuccessiveHalving)

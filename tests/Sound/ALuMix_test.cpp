@@ -1,4 +1,5 @@
 #include "tests/Sound/ALTestContext.h"
+#include "support/ConsoleCapture.h"
 
 #include <cmath>
 #include <cstring>
@@ -370,3 +371,21 @@ TEST(ALMixer, ResampledPositionalScenesKeepTheirOutputBitForBit)
         EXPECT_EQ(hash, device.hash) << std::hex << device.format;
     }
 }
+
+namespace
+{
+// A format the mixer has no fetch for (samples of doubles) is accepted as data but plays nothing, with a report.
+TEST(ALMixer, DoubleSamplesAreReportedAndMixNothing)
+{
+    CDebugConsoleCapture console;
+    CALTestContext al;
+    const double samples[4] = {0.5, -0.5, 0.25, 1.0};
+    ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_DOUBLE_EXT, samples, sizeof samples), true);
+    alSourcePlay(s);
+    const std::vector<float> out = al.Mix(4);
+    for (float sample : out)
+        EXPECT_EQ(sample, 0.0f);
+    EXPECT_NE(console.m_Text.find("no mixing function for 1 source channels 8 source bytes\n"), std::string::npos)
+        << console.m_Text;
+}
+} // namespace

@@ -167,6 +167,11 @@ TEST_F(AudioAssets, OggSoundsDecodedOnLoadOrStreamedFromMemory)
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->m_streamed);
     EXPECT_TRUE(Audio_IsPlaying(streamed));
+    // A streamed voice is moved by its streaming engine: the position reads from the seek point on.
+    Audio_SetTrackPosition(streamed, 0.3f);
+    const float position = Audio_GetTrackPos(streamed);
+    EXPECT_GE(position, 0.3f);
+    EXPECT_LE(position, 0.5f);
     // A hard stop of a streamed voice waits for the streaming engine to let it go.
     Audio_StopVoice(v, true);
     EXPECT_TRUE(v->m_stopRequested);

@@ -148,4 +148,41 @@ TEST_F(AudioPositional, VoiceFollowsItsEmitterEveryTick)
     EXPECT_FALSE(Audio_VoiceAt(0)->m_active);
     EXPECT_EQ(Audio_VoiceAt(0)->m_pEmitter, nullptr);
 }
+// A voice of an emitter that plays to its end is let go: the emitter forgets it and the voice is free again.
+TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
+{
+    const int emitter = Audio_CreateEmitter();
+    const int voice = Audio_PlaySound(emitter, 0, 0, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(voice);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_pEmitter, Audio_GetEmitter(emitter));
+    Audio_Tick();
+    EXPECT_TRUE(v->m_active) << "still playing";
+    m_al.Mix(4800 + 256); // past its 0.1 s
+    Audio_Tick();
+    EXPECT_FALSE(v->m_active);
+    EXPECT_EQ(v->m_pEmitter, nullptr);
+    for (CAudioVoice* held : Audio_GetEmitter(emitter)->voices)
+        EXPECT_EQ(held, nullptr);
+    Audio_FreeEmitter(emitter);
+}
+
+// The listener keeps each vector it is given in its own place; listeners other than 0 do not exist.
+TEST_F(AudioPositional, ListenerKeepsEachVectorInPlace)
+{
+    Audio_ListenerPosition(0, 1, 2, 3);
+    Audio_ListenerVelocity(0, 4, 5, 6);
+    Audio_ListenerOrientation(0, 7, 8, 9, 10, 11, 12);
+    const CAudioListener* l = Audio_Listener();
+    ASSERT_NE(l, nullptr);
+    const float expected[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    const float* held[4] = {l->position, l->velocity, l->lookAt, l->up};
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(held[v][k], expected[v][k]) << "vector " << v << " component " << k;
+    Audio_ListenerPosition(1, 9, 9, 9);
+    EXPECT_EQ(l->position[0], 1.0f);
+}
+
 } // namespace

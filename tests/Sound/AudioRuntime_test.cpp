@@ -11,6 +11,7 @@
 #include "Files/Support/Console.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Sound.h"
+#include "Files/Sound/VUZoviVA/AL.h"
 #include "Files/Code/ErrorStreamConsole.h"
 #include "Code/ValueFixture.h"
 
@@ -86,7 +87,11 @@ TEST_F(AudioRuntime, BufferSoundLengthsRatesAndReferences)
     const int fast = Audio_CreateBufferSound(buffer, 1, 96000, 0, 48000, 0);
     EXPECT_FLOAT_EQ(Audio_SoundLength(fast), 1.0f); // 96000 as 48000
     EXPECT_FALSE(Audio_Exists(mono8));              // buffer sounds are not reported as existing
+    ASSERT_NE(Audio_GetSound(mono8), nullptr);
+    const ALuint samples = static_cast<ALuint>(Audio_GetSound(mono8)->m_alBuffer);
+    EXPECT_TRUE(alIsBuffer(samples));
     EXPECT_EQ(Audio_FreeBufferSound(mono8), 1);
+    EXPECT_FALSE(alIsBuffer(samples)); // freeing the sound gives its samples back to the device
     EXPECT_EQ(Audio_FreeBufferSound(mono8), 0);
     EXPECT_EQ(Buffer_Get(buffer)->m_RefCount, 3u);
     EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 0), mono8); // the freed slot is reused

@@ -204,6 +204,37 @@ TEST_F(SteamLeaderboardTest, MissingLeaderboardDropsUploadsAndFailsDownloads)
     EXPECT_EQ(LinesOf("FindLeaderboard").size(), 2u);
 }
 
+// Each download asks the library for its own kind of entries (global, around the user, friends) with its range,
+// whether it waits for the find or the leaderboard is known already.
+TEST_F(SteamLeaderboardTest, EachDownloadAsksForItsKindOfEntries)
+{
+    Steam_DownloadScores("board", 3, 9);
+    Steam_DownloadScoresAroundUser("board", -2, 2);
+    Steam_DownloadFriendsScores("board");
+    FindResult(true);
+    std::vector<std::string> gets = LinesOf("DownloadLeaderboardEntries");
+    ASSERT_EQ(gets.size(), 3u);
+    const auto sent = [&gets](const std::string& request)
+    {
+        int n = 0;
+        for (const std::string& line : gets)
+            n += line.rfind("DownloadLeaderboardEntries 55 " + request + " ->", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(sent("0 3 9"), 1);
+    EXPECT_EQ(sent("1 -2 2"), 1);
+    EXPECT_EQ(sent("2 0 0"), 1);
+
+    Steam_DownloadScoresAroundUser("board", -4, 5);
+    Steam_DownloadFriendsScores("board");
+    Steam_DownloadScores("board", 1, 20);
+    gets = LinesOf("DownloadLeaderboardEntries");
+    ASSERT_EQ(gets.size(), 6u);
+    EXPECT_EQ(gets[3].rfind("DownloadLeaderboardEntries 55 1 -4 5 ->", 0), 0u) << gets[3];
+    EXPECT_EQ(gets[4].rfind("DownloadLeaderboardEntries 55 2 0 0 ->", 0), 0u) << gets[4];
+    EXPECT_EQ(gets[5].rfind("DownloadLeaderboardEntries 55 0 1 20 ->", 0), 0u) << gets[5];
+}
+
 TEST_F(SteamLeaderboardTest, RefusedCallsEndTheirRequestsAtOnce)
 {
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);

@@ -13,7 +13,9 @@
 #include "MacCompat/MCApplication.h"
 #include "MacCompat/MCEventInjection.h"
 #include "MacCompat/MCWindow.h"
+#include "Mac_Runner/ErrorWindow.h"
 #include "Mac_Runner/MessageOverlay.h"
+#include "MacCompat/MCAlert.h"
 #include "Files/IO/WindowRecord.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
@@ -99,6 +101,52 @@ TEST_F(InputPanelOverlayTest, TypedTextAnswersTheRequestOnReturn)
     EXPECT_EQ(AnswerOf(id), "25");
     EXPECT_EQ(std::string(IO_GetKeyboardString()), ""); // the typed text does not stay in keyboard_string
     EXPECT_EQ(InputQuery_CurrentId(), -1);
+}
+
+std::vector<std::string> g_ErrorBoxes;
+
+int RecordErrorBox(const char* title, const char* text, const std::vector<std::string>& buttons)
+{
+    g_ErrorBoxes.push_back(std::string(title) + "|" + text + "|" + (buttons.empty() ? "" : buttons[0]) + "|" +
+                           std::to_string(buttons.size()));
+    return 0;
+}
+
+// An error message goes to a box with one OK button, titled with the window's caption; runs that show no boxes
+// print it instead.
+TEST_F(InputPanelOverlayTest, ErrorMessageIsShownInABoxUnlessBoxesAreOff)
+{
+    g_ErrorBoxes.clear();
+    MCAlert_SetResponder(RecordErrorBox);
+    ShowMessageM("Something broke");
+    ASSERT_EQ(g_ErrorBoxes.size(), 1u);
+    EXPECT_EQ(g_ErrorBoxes[0], m_window->Title() + "|Something broke|OK|1");
+    g_bErrorsNoMessageBox = true;
+    ShowMessageM("Printed only");
+    EXPECT_EQ(g_ErrorBoxes.size(), 1u);
+    MCAlert_SetResponder(nullptr);
+}
+
+// When the application goes, a run that is still going or not yet ended ends; one already terminated stays so.
+TEST_F(InputPanelOverlayTest, TheApplicationGoingEndsTheRun)
+{
+    const struct
+    {
+        bool running;
+        EngineState before, after;
+    } cases[] = {{false, ES_CONNECT, ES_ENDED},
+                 {true, ES_TERMINATED, ES_ENDED},
+                 {true, ES_RUNNING, ES_ENDED},
+                 {false, ES_TERMINATED, ES_TERMINATED}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        g_bRunning = c.running;
+        m_delegate->engineState = c.before;
+        m_delegate->ApplicationWillTerminate();
+        EXPECT_EQ(m_delegate->engineState, c.after);
+        EXPECT_FALSE(g_bRunning);
+    }
 }
 
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
