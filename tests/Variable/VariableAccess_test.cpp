@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -184,6 +185,43 @@ TEST(VariablePrint, Kinds)
     RValue text = MakeString("hi");
     EXPECT_EQ(Printed(text), "\"hi\"");
     RValue_Release(&text);
+    // Every other kind in its own form; a real that is whole prints without decimals, a fraction with six.
+    EXPECT_EQ(Printed(MakeReal(-7.0)), "-7");
+    EXPECT_EQ(Printed(MakeReal(0.25)), "0.250000");
+    EXPECT_EQ(Printed(MakeInt64(-5000000000ll)), "-5000000000");
+    EXPECT_EQ(Printed(MakeBool(false)), "false");
+    EXPECT_EQ(Printed(MakeKind(KIND_ITERATOR)), "iterator");
+    char pointer[32];
+    std::snprintf(pointer, sizeof pointer, "%p", reinterpret_cast<void*>(0x1230));
+    EXPECT_EQ(Printed(MakeKind(KIND_PTR, 0x1230)), pointer);
+    EXPECT_EQ(Printed(MakeKind(KIND_OBJECT, 0x1230)), std::string("[[Object ") + pointer + "]]");
+    RValue empty = MakeKind(KIND_STRING);
+    EXPECT_EQ(Printed(empty), "\"\""); // a string without payload
+    EXPECT_EQ(Printed(MakeKind(KIND_NULL)), "UNKNOWN TYPE!!!");
+    EXPECT_EQ(Printed(MakeKind(KIND_ARRAY)), "{  }");
+}
+
+TEST(VariablePrint, ArrayRowsInOrder)
+{
+    RValue array;
+    RValue value = MakeReal(1);
+    Array_SetValue(&array, &value, 0);
+    value = MakeReal(2.5);
+    Array_SetValue(&array, &value, 1);
+    value = MakeReal(3);
+    Array_SetValue(&array, &value, 32000);
+    EXPECT_EQ(Printed(array), "{ { 1 ,2.500000},  { 3},   }");
+    // More than thirty rows: thirty are shown, then the mark.
+    value = MakeReal(4);
+    Array_SetValue(&array, &value, 30 * 32000);
+    const std::string text = Printed(array);
+    size_t rows = 0;
+    for (size_t at = text.find("},  "); at != std::string::npos; at = text.find("},  ", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 30u) << text;
+    EXPECT_NE(text.find("},   ...  }"), std::string::npos) << text;
+    EXPECT_EQ(text.find("4"), std::string::npos) << text;
+    RValue_Release(&array);
 }
 
 TEST(VariablePrint, ArrayRowsAreCutAfterThirtyElements)
