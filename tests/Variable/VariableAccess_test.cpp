@@ -3,6 +3,8 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ScriptRef.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
@@ -148,6 +150,19 @@ TEST_F(VariableAccessTest, GlobalVariables)
     Variable_Global_SetValue(100000, ARRAY_NO_INDEX, &value);
     EXPECT_TRUE(Variable_Global_GetValue(100000, ARRAY_NO_INDEX, &out));
     EXPECT_EQ(out.Kind(), KIND_REAL);
+    // With the object model on, the store names the global object as the owner for its own time only: the caller's
+    // owner is on top again after it.
+    const bool savedModel = g_GameHeader.ecmaScript;
+    g_GameHeader.ecmaScript = true;
+    TKObjectBase* caller = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    VM_PushOwner(caller);
+    const int depth = VM_OwnerStackDepth();
+    Variable_Global_SetValue(100001, ARRAY_NO_INDEX, &value);
+    EXPECT_EQ(VM_OwnerStackDepth(), depth);
+    EXPECT_EQ(VM_CurrentOwner(), caller);
+    VM_PopOwner();
+    TKObjectBase::Free(caller);
+    g_GameHeader.ecmaScript = savedModel;
 }
 
 TEST_F(VariableAccessTest, DeclaredGlobals)
