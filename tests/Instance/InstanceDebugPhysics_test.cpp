@@ -69,6 +69,31 @@ TEST_F(InstanceDump, FieldsThenSetMembers)
     EXPECT_EQ(members, (std::vector<std::string>{"hp = 2.500000", "tag = \"boss\""}));
 }
 
+// Each flag's line shows 1 when it is set and 0 when it is clear.
+TEST_F(InstanceDump, FlagsShowAsOneOrZero)
+{
+    g_GameHeader.newCodeFormat = true;
+    Code_Variable_Init(1, 1);
+    CInstance* i = Spawn(-1, 100008);
+    const int lines[] = {11, 29, 30, 31, 45, 46, 59, 60}; // precise, visible, solid, persistent, marked,
+                                                          // deactivated, timeline running and looping
+    for (bool set : {true, false})
+    {
+        i->m_precise = i->m_visible = i->m_solid = i->m_persistent = set;
+        i->m_marked = i->m_deactivated = i->m_timelineRunning = i->m_timelineLoop = set;
+        TErrStreamConsole console;
+        i->DebugDump(&console);
+        const std::vector<std::string> dump = Lines(console.Text());
+        ASSERT_EQ(dump.size(), 61u) << console.Text();
+        for (int line : lines)
+        {
+            const std::string& text = dump[static_cast<size_t>(line)];
+            EXPECT_EQ(text.substr(text.size() - 4), set ? " = 1" : " = 0") << text;
+        }
+    }
+    i->m_marked = i->m_deactivated = false;
+}
+
 // Polygons scale each point by the metre scale and the image scale, reversed when the instance is mirrored; a
 // circle's centre becomes the body offset, and unequal axis scales are reported and ignored.
 TEST_F(InstancePhysics, FixtureFromTheObjectShape)

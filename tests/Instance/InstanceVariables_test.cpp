@@ -7,6 +7,8 @@
 #include "Files/Variable/BuiltinVariables.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -220,4 +222,144 @@ TEST_F(InstanceVariables, PhysicsWithoutABody)
         EXPECT_EQ(Get(name, 0).Kind(), KIND_UNDEFINED) << name;
     EXPECT_EXIT(Write("phy_rotation", 10), testing::ExitedWithCode(1), "");
     EXPECT_EXIT(Write("phy_position_x", 10), testing::ExitedWithCode(1), "");
+}
+
+// Every instance variable is registered below the global ones, under its name, with a setter exactly when it may be
+// written, and its getter answers for an instance; nothing else is registered there.
+TEST_F(InstanceVariables, EveryNameIsRegisteredWithItsWritability)
+{
+    const struct
+    {
+        const char* name;
+        bool settable;
+    } cases[] = {
+        {"x", true},
+        {"y", true},
+        {"xprevious", true},
+        {"yprevious", true},
+        {"xstart", true},
+        {"ystart", true},
+        {"hspeed", true},
+        {"vspeed", true},
+        {"direction", true},
+        {"speed", true},
+        {"friction", true},
+        {"gravity", true},
+        {"gravity_direction", true},
+        {"object_index", false},
+        {"id", false},
+        {"alarm", true},
+        {"solid", true},
+        {"visible", true},
+        {"persistent", true},
+        {"depth", true},
+        {"bbox_left", false},
+        {"bbox_right", false},
+        {"bbox_top", false},
+        {"bbox_bottom", false},
+        {"sprite_index", true},
+        {"image_index", true},
+        {"image_single", true},
+        {"image_number", false},
+        {"sprite_width", false},
+        {"sprite_height", false},
+        {"sprite_xoffset", false},
+        {"sprite_yoffset", false},
+        {"image_xscale", true},
+        {"image_yscale", true},
+        {"image_angle", true},
+        {"image_alpha", true},
+        {"image_blend", true},
+        {"image_speed", true},
+        {"mask_index", true},
+        {"path_index", false},
+        {"path_position", true},
+        {"path_positionprevious", true},
+        {"path_speed", true},
+        {"path_scale", true},
+        {"path_orientation", true},
+        {"path_endaction", true},
+        {"timeline_index", true},
+        {"timeline_position", true},
+        {"timeline_speed", true},
+        {"timeline_running", true},
+        {"timeline_loop", true},
+        {"async_load", false},
+        {"event_data", false},
+        {"phy_rotation", true},
+        {"phy_position_x", true},
+        {"phy_position_y", true},
+        {"phy_angular_velocity", true},
+        {"phy_linear_velocity_x", true},
+        {"phy_linear_velocity_y", true},
+        {"phy_speed_x", true},
+        {"phy_speed_y", true},
+        {"phy_angular_damping", true},
+        {"phy_linear_damping", true},
+        {"phy_bullet", true},
+        {"phy_fixed_rotation", true},
+        {"phy_active", true},
+        {"phy_mass", false},
+        {"phy_inertia", false},
+        {"phy_com_x", false},
+        {"phy_com_y", false},
+        {"phy_speed", false},
+        {"phy_dynamic", false},
+        {"phy_kinematic", false},
+        {"phy_sleeping", false},
+        {"phy_position_xprevious", false},
+        {"phy_position_yprevious", false},
+        {"phy_collision_points", false},
+        {"phy_collision_x", false},
+        {"phy_collision_y", false},
+        {"phy_col_normal_x", false},
+        {"phy_col_normal_y", false},
+        {"display_aa", false},
+        {"delta_time", false},
+        {"webgl_enabled", false},
+        {"layer", true},
+    };
+    for (const auto& c : cases)
+    {
+        const SBuiltinVariable& entry = Entry(c.name);
+        EXPECT_STREQ(entry.name, c.name);
+        EXPECT_EQ(entry.setter != nullptr, c.settable) << c.name;
+        EXPECT_EQ(entry.settable, c.settable ? 1 : 0) << c.name;
+        ASSERT_NE(entry.getter, nullptr) << c.name;
+        RValue out;
+        EXPECT_TRUE(entry.getter(m_pInstance, c.name == std::string("alarm") ? 0 : ARRAY_NO_INDEX, &out)) << c.name;
+        RValue_Release(&out);
+    }
+    EXPECT_EQ(FirstGlobalBuiltinVariable, static_cast<int>(std::size(cases)));
+}
+
+// The plain fields read back what the instance holds, each under its own name.
+TEST_F(InstanceVariables, FieldsReadUnderTheirOwnNames)
+{
+    CInstance* i = m_pInstance;
+    i->m_xprevious = 1;
+    i->m_yprevious = 2;
+    i->m_xstart = 3;
+    i->m_ystart = 4;
+    i->m_friction = 5;
+    i->m_gravity = 6;
+    i->m_gravityDirection = 7;
+    const struct
+    {
+        const char* name;
+        double value;
+    } cases[] = {
+        {"x", 10},     {"y", 20},       {"xprevious", 1}, {"yprevious", 2},         {"xstart", 3},
+        {"ystart", 4}, {"friction", 5}, {"gravity", 6},   {"gravity_direction", 7}, {"id", 100001},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.name), c.value) << c.name;
+    // Each writable one stores into its own field.
+    for (const auto& c : cases)
+        if (Entry(c.name).setter != nullptr)
+        {
+            EXPECT_TRUE(Write(c.name, c.value + 100)) << c.name;
+        }
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.name), c.value + (Entry(c.name).setter != nullptr ? 100 : 0)) << c.name;
 }

@@ -4,10 +4,12 @@
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/WithList.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -265,6 +267,260 @@ TEST_F(Instance, CopyFrom)
     EXPECT_DOUBLE_EQ((*copy->m_pVars->Find(7))->val, 2.5);
     EXPECT_NE(*copy->m_pVars->Find(7), member);
     copy->SetId(100002, false);
+}
+
+// Every field the copy takes comes over with the source's value (each set apart from its default); the path origin
+// stays the copy's own.
+TEST_F(Instance, CopyFromTakesEveryField)
+{
+    std::unique_ptr<CObjectImage> image(MakeParentAndChild());
+    ASSERT_TRUE(image->Load());
+    CInstance* source = Spawn(1, 100001);
+    CInstance* copy = Spawn(0, 100002);
+    source->m_imageIndex = 11.5f;
+    source->m_imageSpeed = 12.5f;
+    source->m_imageXScale = 13.5f;
+    source->m_imageYScale = 14.5f;
+    source->m_imageAngle = 15.5f;
+    source->m_imageAlpha = 16.5f;
+    source->m_depth = 17.5f;
+    source->m_x = 18.5f;
+    source->m_y = 19.5f;
+    source->m_xstart = 20.5f;
+    source->m_ystart = 21.5f;
+    source->m_xprevious = 22.5f;
+    source->m_yprevious = 23.5f;
+    source->m_direction = 24.5f;
+    source->m_speed = 25.5f;
+    source->m_friction = 26.5f;
+    source->m_gravityDirection = 27.5f;
+    source->m_gravity = 28.5f;
+    source->m_hspeed = 29.5f;
+    source->m_vspeed = 30.5f;
+    source->m_pathPosition = 31.5f;
+    source->m_pathPositionPrevious = 32.5f;
+    source->m_pathSpeed = 33.5f;
+    source->m_pathScale = 34.5f;
+    source->m_pathOrientation = 35.5f;
+    source->m_timelinePreviousPosition = 36.5f;
+    source->m_timelinePosition = 37.5f;
+    source->m_timelineSpeed = 38.5f;
+    source->m_spriteIndex = 51;
+    source->m_imageBlend = 52;
+    source->m_maskIndex = 53;
+    source->m_pathIndex = 54;
+    source->m_pathEndAction = 55;
+    source->m_timelineIndex = 56;
+    source->m_layerId = 57;
+    source->m_precise = true;
+    source->m_visible = true;
+    source->m_solid = true;
+    source->m_persistent = true;
+    source->m_marked = true;
+    source->m_deactivated = true;
+    source->m_timelineRunning = true;
+    source->m_timelineLoop = true;
+    source->m_wasOutsideRoom = true;
+    source->m_bbox = {1, 2, 3, 4};
+    for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i)
+        source->SetAlarm(i, 100 + i);
+    CCode* creation = reinterpret_cast<CCode*>(&image);
+    CCode* preCreation = reinterpret_cast<CCode*>(&source);
+    source->m_pCreationCode = creation;
+    source->m_pPreCreationCode = preCreation;
+    copy->m_pathOriginX = 7;
+    copy->CopyFrom(source, false);
+    EXPECT_EQ(copy->m_imageIndex, source->m_imageIndex) << "m_imageIndex";
+    EXPECT_EQ(copy->m_imageSpeed, source->m_imageSpeed) << "m_imageSpeed";
+    EXPECT_EQ(copy->m_imageXScale, source->m_imageXScale) << "m_imageXScale";
+    EXPECT_EQ(copy->m_imageYScale, source->m_imageYScale) << "m_imageYScale";
+    EXPECT_EQ(copy->m_imageAngle, source->m_imageAngle) << "m_imageAngle";
+    EXPECT_EQ(copy->m_imageAlpha, source->m_imageAlpha) << "m_imageAlpha";
+    EXPECT_EQ(copy->m_depth, source->m_depth) << "m_depth";
+    EXPECT_EQ(copy->m_x, source->m_x) << "m_x";
+    EXPECT_EQ(copy->m_y, source->m_y) << "m_y";
+    EXPECT_EQ(copy->m_xstart, source->m_xstart) << "m_xstart";
+    EXPECT_EQ(copy->m_ystart, source->m_ystart) << "m_ystart";
+    EXPECT_EQ(copy->m_xprevious, source->m_xprevious) << "m_xprevious";
+    EXPECT_EQ(copy->m_yprevious, source->m_yprevious) << "m_yprevious";
+    EXPECT_EQ(copy->m_direction, source->m_direction) << "m_direction";
+    EXPECT_EQ(copy->m_speed, source->m_speed) << "m_speed";
+    EXPECT_EQ(copy->m_friction, source->m_friction) << "m_friction";
+    EXPECT_EQ(copy->m_gravityDirection, source->m_gravityDirection) << "m_gravityDirection";
+    EXPECT_EQ(copy->m_gravity, source->m_gravity) << "m_gravity";
+    EXPECT_EQ(copy->m_hspeed, source->m_hspeed) << "m_hspeed";
+    EXPECT_EQ(copy->m_vspeed, source->m_vspeed) << "m_vspeed";
+    EXPECT_EQ(copy->m_pathPosition, source->m_pathPosition) << "m_pathPosition";
+    EXPECT_EQ(copy->m_pathPositionPrevious, source->m_pathPositionPrevious) << "m_pathPositionPrevious";
+    EXPECT_EQ(copy->m_pathSpeed, source->m_pathSpeed) << "m_pathSpeed";
+    EXPECT_EQ(copy->m_pathScale, source->m_pathScale) << "m_pathScale";
+    EXPECT_EQ(copy->m_pathOrientation, source->m_pathOrientation) << "m_pathOrientation";
+    EXPECT_EQ(copy->m_timelinePreviousPosition, source->m_timelinePreviousPosition) << "m_timelinePreviousPosition";
+    EXPECT_EQ(copy->m_timelinePosition, source->m_timelinePosition) << "m_timelinePosition";
+    EXPECT_EQ(copy->m_timelineSpeed, source->m_timelineSpeed) << "m_timelineSpeed";
+    EXPECT_EQ(copy->m_spriteIndex, source->m_spriteIndex) << "m_spriteIndex";
+    EXPECT_EQ(copy->m_imageBlend, source->m_imageBlend) << "m_imageBlend";
+    EXPECT_EQ(copy->m_maskIndex, source->m_maskIndex) << "m_maskIndex";
+    EXPECT_EQ(copy->m_pathIndex, source->m_pathIndex) << "m_pathIndex";
+    EXPECT_EQ(copy->m_pathEndAction, source->m_pathEndAction) << "m_pathEndAction";
+    EXPECT_EQ(copy->m_timelineIndex, source->m_timelineIndex) << "m_timelineIndex";
+    EXPECT_EQ(copy->m_layerId, source->m_layerId) << "m_layerId";
+    EXPECT_EQ(copy->m_precise, source->m_precise) << "m_precise";
+    EXPECT_EQ(copy->m_visible, source->m_visible) << "m_visible";
+    EXPECT_EQ(copy->m_solid, source->m_solid) << "m_solid";
+    EXPECT_EQ(copy->m_persistent, source->m_persistent) << "m_persistent";
+    EXPECT_EQ(copy->m_marked, source->m_marked) << "m_marked";
+    EXPECT_EQ(copy->m_deactivated, source->m_deactivated) << "m_deactivated";
+    EXPECT_EQ(copy->m_timelineRunning, source->m_timelineRunning) << "m_timelineRunning";
+    EXPECT_EQ(copy->m_timelineLoop, source->m_timelineLoop) << "m_timelineLoop";
+    EXPECT_EQ(copy->m_wasOutsideRoom, source->m_wasOutsideRoom) << "m_wasOutsideRoom";
+    EXPECT_EQ(copy->m_objectIndex, 1);
+    EXPECT_EQ(copy->m_bbox.left, 1);
+    EXPECT_EQ(copy->m_bbox.top, 2);
+    EXPECT_EQ(copy->m_bbox.right, 3);
+    EXPECT_EQ(copy->m_bbox.bottom, 4);
+    for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i)
+        EXPECT_EQ(copy->GetAlarm(i), 100 + i) << i;
+    EXPECT_EQ(copy->m_pCreationCode, creation);
+    EXPECT_EQ(copy->m_pPreCreationCode, preCreation);
+    EXPECT_EQ(copy->m_pathOriginX, 7.0f);
+    EXPECT_EQ(copy->m_pSkeleton, nullptr); // the source has no skeleton instance: nor has the copy
+    // Not asked to join the object's lists: it has left its old object's and joined none.
+    EXPECT_FALSE(InList(Object_Data(0)->m_instances, copy));
+    EXPECT_FALSE(InList(Object_Data(1)->m_instances, copy));
+    copy->m_pCreationCode = copy->m_pPreCreationCode = nullptr;
+    source->m_pCreationCode = source->m_pPreCreationCode = nullptr;
+    copy->m_marked = copy->m_deactivated = source->m_marked = source->m_deactivated = false;
+    copy->m_persistent = source->m_persistent = false;
+    copy->m_pObject = nullptr;
+    copy->SetId(100002, false);
+}
+
+// The saved record brings back every field it holds, each set apart from its default, in its own place.
+TEST_F(Instance, SavedRecordBringsBackEveryField)
+{
+    std::unique_ptr<CObjectImage> image(MakeParentAndChild());
+    ASSERT_TRUE(image->Load());
+    CInstance* source = Spawn(1, 100001);
+    source->m_imageIndex = 11.25f;
+    source->m_imageSpeed = 12.25f;
+    source->m_imageXScale = 13.25f;
+    source->m_imageYScale = 14.25f;
+    source->m_imageAngle = 15.25f;
+    source->m_imageAlpha = 16.25f;
+    source->m_depth = 17.25f;
+    source->m_x = 18.25f;
+    source->m_y = 19.25f;
+    source->m_xstart = 20.25f;
+    source->m_ystart = 21.25f;
+    source->m_xprevious = 22.25f;
+    source->m_yprevious = 23.25f;
+    source->m_direction = 24.25f;
+    source->m_speed = 25.25f;
+    source->m_friction = 26.25f;
+    source->m_gravityDirection = 27.25f;
+    source->m_gravity = 28.25f;
+    source->m_hspeed = 29.25f;
+    source->m_vspeed = 30.25f;
+    source->m_pathPosition = 31.25f;
+    source->m_pathPositionPrevious = 32.25f;
+    source->m_pathSpeed = 33.25f;
+    source->m_pathScale = 34.25f;
+    source->m_pathOrientation = 35.25f;
+    source->m_pathOriginX = 36.25f;
+    source->m_pathOriginY = 37.25f;
+    source->m_timelinePreviousPosition = 38.25f;
+    source->m_timelinePosition = 39.25f;
+    source->m_timelineSpeed = 40.25f;
+    source->m_spriteIndex = 61;
+    source->m_imageBlend = 62;
+    source->m_maskIndex = 63;
+    source->m_pathIndex = 64;
+    source->m_pathEndAction = 65;
+    source->m_timelineIndex = 66;
+    source->m_layerId = 67;
+    source->m_precise = true;
+    source->m_visible = true;
+    source->m_solid = true;
+    source->m_persistent = true;
+    source->m_marked = true;
+    source->m_timelineRunning = true;
+    source->m_timelineLoop = true;
+    source->m_wasOutsideRoom = true;
+    source->m_bbox = {1, 2, 3, 4};
+    source->m_bboxDirty = false;
+    for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i)
+        source->SetAlarm(i, 200 + i);
+    Buffer_Standard buffer(0, BUFFER_GROW, 1);
+    ASSERT_TRUE(source->SaveToBuffer(&buffer));
+    buffer.Seek(0, 0);
+    CInstance loaded(0.0f, 0.0f, 0, -1, false);
+    ASSERT_TRUE(loaded.LoadFromBuffer(&buffer));
+    EXPECT_EQ(loaded.m_id, 100001);
+    EXPECT_EQ(loaded.m_objectIndex, 1);
+    EXPECT_EQ(loaded.m_imageIndex, source->m_imageIndex) << "m_imageIndex";
+    EXPECT_EQ(loaded.m_imageSpeed, source->m_imageSpeed) << "m_imageSpeed";
+    EXPECT_EQ(loaded.m_imageXScale, source->m_imageXScale) << "m_imageXScale";
+    EXPECT_EQ(loaded.m_imageYScale, source->m_imageYScale) << "m_imageYScale";
+    EXPECT_EQ(loaded.m_imageAngle, source->m_imageAngle) << "m_imageAngle";
+    EXPECT_EQ(loaded.m_imageAlpha, source->m_imageAlpha) << "m_imageAlpha";
+    EXPECT_EQ(loaded.m_depth, source->m_depth) << "m_depth";
+    EXPECT_EQ(loaded.m_x, source->m_x) << "m_x";
+    EXPECT_EQ(loaded.m_y, source->m_y) << "m_y";
+    EXPECT_EQ(loaded.m_xstart, source->m_xstart) << "m_xstart";
+    EXPECT_EQ(loaded.m_ystart, source->m_ystart) << "m_ystart";
+    EXPECT_EQ(loaded.m_xprevious, source->m_xprevious) << "m_xprevious";
+    EXPECT_EQ(loaded.m_yprevious, source->m_yprevious) << "m_yprevious";
+    EXPECT_EQ(loaded.m_direction, source->m_direction) << "m_direction";
+    EXPECT_EQ(loaded.m_speed, source->m_speed) << "m_speed";
+    EXPECT_EQ(loaded.m_friction, source->m_friction) << "m_friction";
+    EXPECT_EQ(loaded.m_gravityDirection, source->m_gravityDirection) << "m_gravityDirection";
+    EXPECT_EQ(loaded.m_gravity, source->m_gravity) << "m_gravity";
+    EXPECT_EQ(loaded.m_hspeed, source->m_hspeed) << "m_hspeed";
+    EXPECT_EQ(loaded.m_vspeed, source->m_vspeed) << "m_vspeed";
+    EXPECT_EQ(loaded.m_pathPosition, source->m_pathPosition) << "m_pathPosition";
+    EXPECT_EQ(loaded.m_pathPositionPrevious, source->m_pathPositionPrevious) << "m_pathPositionPrevious";
+    EXPECT_EQ(loaded.m_pathSpeed, source->m_pathSpeed) << "m_pathSpeed";
+    EXPECT_EQ(loaded.m_pathScale, source->m_pathScale) << "m_pathScale";
+    EXPECT_EQ(loaded.m_pathOrientation, source->m_pathOrientation) << "m_pathOrientation";
+    EXPECT_EQ(loaded.m_pathOriginX, source->m_pathOriginX) << "m_pathOriginX";
+    EXPECT_EQ(loaded.m_pathOriginY, source->m_pathOriginY) << "m_pathOriginY";
+    EXPECT_EQ(loaded.m_timelinePreviousPosition, source->m_timelinePreviousPosition) << "m_timelinePreviousPosition";
+    EXPECT_EQ(loaded.m_timelinePosition, source->m_timelinePosition) << "m_timelinePosition";
+    EXPECT_EQ(loaded.m_timelineSpeed, source->m_timelineSpeed) << "m_timelineSpeed";
+    EXPECT_EQ(loaded.m_spriteIndex, source->m_spriteIndex) << "m_spriteIndex";
+    EXPECT_EQ(loaded.m_imageBlend, source->m_imageBlend) << "m_imageBlend";
+    EXPECT_EQ(loaded.m_maskIndex, source->m_maskIndex) << "m_maskIndex";
+    EXPECT_EQ(loaded.m_pathIndex, source->m_pathIndex) << "m_pathIndex";
+    EXPECT_EQ(loaded.m_pathEndAction, source->m_pathEndAction) << "m_pathEndAction";
+    EXPECT_EQ(loaded.m_timelineIndex, source->m_timelineIndex) << "m_timelineIndex";
+    EXPECT_EQ(loaded.m_layerId, source->m_layerId) << "m_layerId";
+    EXPECT_EQ(loaded.m_precise, source->m_precise) << "m_precise";
+    EXPECT_EQ(loaded.m_visible, source->m_visible) << "m_visible";
+    EXPECT_EQ(loaded.m_solid, source->m_solid) << "m_solid";
+    EXPECT_EQ(loaded.m_persistent, source->m_persistent) << "m_persistent";
+    EXPECT_EQ(loaded.m_marked, source->m_marked) << "m_marked";
+    EXPECT_EQ(loaded.m_timelineRunning, source->m_timelineRunning) << "m_timelineRunning";
+    EXPECT_EQ(loaded.m_timelineLoop, source->m_timelineLoop) << "m_timelineLoop";
+    EXPECT_EQ(loaded.m_wasOutsideRoom, source->m_wasOutsideRoom) << "m_wasOutsideRoom";
+    EXPECT_EQ(loaded.m_sortDepth, source->m_depth);
+    EXPECT_EQ(loaded.m_bbox.left, 1);
+    EXPECT_EQ(loaded.m_bbox.right, 3);
+    EXPECT_EQ(loaded.m_bbox.top, 2);
+    EXPECT_EQ(loaded.m_bbox.bottom, 4);
+    EXPECT_FALSE(loaded.m_bboxDirty);
+    for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i)
+        EXPECT_EQ(loaded.GetAlarm(i), 200 + i) << i;
+    // A deactivated instance comes back deactivated.
+    source->m_deactivated = true;
+    Buffer_Standard second(0, BUFFER_GROW, 1);
+    ASSERT_TRUE(source->SaveToBuffer(&second));
+    second.Seek(0, 0);
+    CInstance again(0.0f, 0.0f, 0, -1, false);
+    ASSERT_TRUE(again.LoadFromBuffer(&second));
+    EXPECT_TRUE(again.m_deactivated);
+    source->m_deactivated = source->m_marked = source->m_persistent = false;
+    loaded.m_marked = loaded.m_persistent = again.m_marked = again.m_persistent = false;
 }
 
 // The game's instance variables live in the slot array (undefined until set); a slot made at run time beyond the

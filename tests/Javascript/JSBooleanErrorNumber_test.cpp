@@ -45,6 +45,20 @@ TEST_F(JSBooleanErrorNumber, NumberMethodTexts)
          "throws RangeError: Number.prototype.toString radix must be between "
          "2 and 36 inclusive."},
         {F_JS_Number_prototype_toString, INFINITY, {2}, "Infinity"},
+        // Radix 10 (given or not) writes the number's own text; every other radix its digits, 11 and 36 included.
+        {F_JS_Number_prototype_toString, 1e21, {10}, "1e+21"},
+        {F_JS_Number_prototype_toString, 1e21, {}, "1e+21"},
+        {F_JS_Number_prototype_toString, 0.1, {10}, "0.1"},
+        {F_JS_Number_prototype_toString, 11, {11}, "10"},
+        {F_JS_Number_prototype_toString, 35, {36}, "z"},
+        {F_JS_Number_prototype_toString, 4, {2}, "100"},
+        {F_JS_Number_prototype_toString,
+         255,
+         {37},
+         "throws RangeError: Number.prototype.toString radix must be between "
+         "2 and 36 inclusive."},
+        {F_JS_Number_prototype_toString, NAN, {16}, "NaN"},
+        {F_JS_Number_prototype_toString, -INFINITY, {16}, "-Infinity"},
         {F_JS_Number_prototype_toFixed, 1.005, {0}, "1"},
         {F_JS_Number_prototype_toFixed, 1e21, {2}, "1e+21"},
         {F_JS_Number_prototype_toFixed, -1e21, {2}, "-1000000000000000000000.00"},

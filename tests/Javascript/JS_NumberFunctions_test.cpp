@@ -90,11 +90,55 @@ TEST(MathFunctions, PowFollowsTheES5Table)
         double value;
     };
     const SCase cases[] = {
-        {NAN, 0, 1},       {NAN, -0.0, 1},     {2, NAN, NAN},     {NAN, 1, NAN},    {2, kInf, kInf},    {2, -kInf, 0},
-        {0.5, kInf, 0},    {0.5, -kInf, kInf}, {1, kInf, NAN},    {-1, -kInf, NAN}, {kInf, 2, kInf},    {kInf, -2, 0},
-        {-kInf, 3, -kInf}, {-kInf, 2, kInf},   {-kInf, -3, -0.0}, {-kInf, -2, 0},   {0.0, 3, 0},        {-0.0, 3, -0.0},
-        {-0.0, 2, 0},      {0.0, -1, kInf},    {-0.0, -3, -kInf}, {-0.0, -2, kInf}, {-8, 1.0 / 3, NAN}, {-8, 3, -512},
-        {2, 10, 1024},     {1, 5, 1},
+        {NAN, 0, 1},
+        {NAN, -0.0, 1},
+        {2, NAN, NAN},
+        {NAN, 1, NAN},
+        {2, kInf, kInf},
+        {2, -kInf, 0},
+        {0.5, kInf, 0},
+        {0.5, -kInf, kInf},
+        {1, kInf, NAN},
+        {-1, -kInf, NAN},
+        {kInf, 2, kInf},
+        {kInf, -2, 0},
+        {-kInf, 3, -kInf},
+        {-kInf, 2, kInf},
+        {-kInf, -3, -0.0},
+        {-kInf, -2, 0},
+        {0.0, 3, 0},
+        {-0.0, 3, -0.0},
+        {-0.0, 2, 0},
+        {0.0, -1, kInf},
+        {-0.0, -3, -kInf},
+        {-0.0, -2, kInf},
+        {-8, 1.0 / 3, NAN},
+        {-8, 3, -512},
+        {2, 10, 1024},
+        {1, 5, 1},
+        // Exponents between -1 and 1, and the odd exponents of the signed zeros and infinities.
+        {0.0, 0.5, 0},
+        {-0.0, 0.5, 0},
+        {-0.0, -0.5, kInf},
+        {0.0, -0.5, kInf},
+        {-0.0, 1, -0.0},
+        {-0.0, -1, -kInf},
+        {kInf, 0.5, kInf},
+        {kInf, -0.5, 0},
+        {-kInf, 0.5, kInf},
+        {-kInf, -0.5, 0},
+        {-kInf, 1, -kInf},
+        {-kInf, -1, -0.0},
+        // Negative bases against infinite exponents, and whole exponents of negative bases.
+        {-2, kInf, kInf},
+        {-2, -kInf, 0},
+        {-0.5, kInf, 0},
+        {-0.5, -kInf, kInf},
+        {-1, kInf, NAN},
+        {-8, -1, -0.125},
+        {-2, 2, 4},
+        {4, 0.5, 2},
+        {-4, 0.5, NAN},
     };
     for (const SCase& c : cases)
         ExpectSameNumber(JS_Math_Pow(c.x, c.y), c.value,
@@ -127,6 +171,13 @@ TEST(MathFunctions, MaxAndMin)
     const double zeros[] = {0.0, -0.0};
     ExpectSameNumber(JS_Math_Max(zeros, 2), 0.0, "max(0, -0)");
     ExpectSameNumber(JS_Math_Min(zeros, 2), -0.0, "min(0, -0)");
+    const double reversed[] = {-0.0, 0.0};
+    ExpectSameNumber(JS_Math_Max(reversed, 2), 0.0, "max(-0, 0)");
+    ExpectSameNumber(JS_Math_Min(reversed, 2), -0.0, "min(-0, 0)");
+    const double negativeZeros[] = {-0.0, -0.0};
+    ExpectSameNumber(JS_Math_Max(negativeZeros, 2), -0.0, "max(-0, -0)");
+    const double positiveZeros[] = {0.0, 0.0};
+    ExpectSameNumber(JS_Math_Min(positiveZeros, 2), 0.0, "min(0, 0)");
 }
 
 TEST(MathFunctions, UnaryTableAndRandom)

@@ -290,9 +290,13 @@ TEST(VMWithIterator, SelfOtherAndRefusedTargets)
     for (int target : {-4, -5, -7})
     {
         EXPECT_EQ(VM_WithBegin(&it, &self, &other, target), -1);
+        // A refused target leaves nothing to visit, whatever the iterator held before.
+        EXPECT_EQ(it.instances, nullptr);
+        EXPECT_EQ(it.cursor, nullptr);
         VM_WithEnd(&it, &self, &other);
     }
     EXPECT_EQ(VM_WithBegin(&it, &self, &other, -9), 0);
+    EXPECT_EQ(it.cursor, nullptr);
     VM_WithEnd(&it, &self, &other);
     EXPECT_EQ(self, a);
     TKObjectBase::Free(a);

@@ -79,6 +79,10 @@ const SScriptCase kAdd[] = {
     {"push.d 1\npush.d 0\ndiv.d.d bits=0x100\npush.s \"\"\nadd.s.v bits=0x100", 0, "Infinity", nullptr},
     {"push.v argument.0\npush.d 1\nadd.d.v bits=0x100", kNaN, nullptr, nullptr},
     {"push.b 1\npush.i 2\nadd.i.b bits=0x100", 3, nullptr, nullptr},
+    // A long item is read as its number, beside a real and beside a text.
+    {"push.l 5\npush.d 2\nadd.d.l bits=0x100", 7, nullptr, nullptr},
+    {"push.d 2\npush.l 5\nadd.l.d bits=0x100", 7, nullptr, nullptr},
+    {"push.l 5\npush.s \"\"\nadd.s.l bits=0x100", 0, "5", nullptr},
     {"push.d 1\nadd.e.d bits=0x100", 0, nullptr, "could not find variable after '+' operator"},
 };
 INSTANTIATE_TEST_SUITE_P(Add, VMScriptOperatorTable, testing::ValuesIn(kAdd));
@@ -110,6 +114,7 @@ const SScriptCase kConversion[] = {
     {"push.v argument.0\nconv.v.b bits=0x100\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
     {"push.s \" 0x1F \"\nconv.s.d bits=0x200", 31, nullptr, nullptr},
     {"push.s \"12ab\"\nconv.s.d bits=0x200", kNaN, nullptr, nullptr},
+    {"push.l 7\nconv.l.d bits=0x200", 7, nullptr, nullptr},
     {"conv.e.d bits=0x200", 0, nullptr, "could not find lhs variable on conv"},
 };
 INSTANTIATE_TEST_SUITE_P(Conversion, VMScriptOperatorTable, testing::ValuesIn(kConversion));

@@ -176,6 +176,73 @@ TEST_F(GlobalVariablesTest, TransitionKindAlwaysReadsZero)
     EXPECT_EQ(Read(GV_TransitionSteps), 0);
 }
 
+// Each caption keeps its own text; a value that is no string leaves none, which reads as the empty text.
+TEST_F(GlobalVariablesTest, EachCaptionReadsItsOwnText)
+{
+    const struct
+    {
+        TSet set;
+        TGet get;
+        CValueString** held;
+        const char* text;
+    } cases[] = {
+        {SV_CaptionScore, GV_CaptionScore, &g_pCaptionScore, "S:"},
+        {SV_CaptionLives, GV_CaptionLives, &g_pCaptionLives, "L:"},
+        {SV_CaptionHealth, GV_CaptionHealth, &g_pCaptionHealth, "H:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadText(c.get), "");
+    for (const auto& c : cases)
+    {
+        RValue text;
+        RValue_SetString(&text, c.text);
+        EXPECT_TRUE(c.set(nullptr, 0, &text));
+        RValue_Release(&text);
+    }
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ReadText(c.get), c.text);
+        ASSERT_NE(*c.held, nullptr);
+        EXPECT_EQ((*c.held)->m_Refs, 1); // the caption's own reference
+    }
+    for (const auto& c : cases)
+    {
+        Write(c.set, 5);
+        EXPECT_EQ(*c.held, nullptr);
+        EXPECT_EQ(ReadText(c.get), "");
+    }
+}
+
+// The reset puts every game value back to its start value and lets the captions go.
+TEST_F(GlobalVariablesTest, ResetRestoresEveryStartValue)
+{
+    Write(SV_Score, 12);
+    Write(SV_Lives, 3);
+    Write(SV_Health, 40);
+    Write(SV_ShowScore, 0);
+    Write(SV_ShowLives, 1);
+    Write(SV_ShowHealth, 1);
+    Write(SV_CursorSprite, 2);
+    RValue text;
+    RValue_SetString(&text, "x");
+    for (TSet set : {SV_CaptionScore, SV_CaptionLives, SV_CaptionHealth})
+        EXPECT_TRUE(set(nullptr, 0, &text));
+    EXPECT_EQ(text.pString->m_Refs, 4);
+    Variable_ResetGameState();
+    EXPECT_EQ(text.pString->m_Refs, 1);
+    RValue_Release(&text);
+    EXPECT_EQ(Read(GV_Score), 0);
+    EXPECT_EQ(Read(GV_Lives), -1);
+    EXPECT_EQ(Read(GV_Health), 100);
+    EXPECT_EQ(Read(GV_ShowScore), 1);
+    EXPECT_EQ(Read(GV_ShowLives), 0);
+    EXPECT_EQ(Read(GV_ShowHealth), 0);
+    EXPECT_EQ(Read(GV_CursorSprite), -1);
+    EXPECT_FALSE(g_bCaptionSet);
+    for (TGet get : {GV_CaptionScore, GV_CaptionLives, GV_CaptionHealth})
+        EXPECT_EQ(ReadText(get), "");
+}
+
 TEST_F(GlobalVariablesTest, CaptionsShareTheTextAndRefuseOtherKinds)
 {
     RValue text;

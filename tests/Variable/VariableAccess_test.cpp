@@ -3,6 +3,8 @@
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ScriptRef.h"
+#include "Files/Runner/HeaderChunk.h"
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/ErrorReport.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -147,6 +150,19 @@ TEST_F(VariableAccessTest, GlobalVariables)
     Variable_Global_SetValue(100000, ARRAY_NO_INDEX, &value);
     EXPECT_TRUE(Variable_Global_GetValue(100000, ARRAY_NO_INDEX, &out));
     EXPECT_EQ(out.Kind(), KIND_REAL);
+    // With the object model on, the store names the global object as the owner for its own time only: the caller's
+    // owner is on top again after it.
+    const bool savedModel = g_GameHeader.ecmaScript;
+    g_GameHeader.ecmaScript = true;
+    TKObjectBase* caller = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    VM_PushOwner(caller);
+    const int depth = VM_OwnerStackDepth();
+    Variable_Global_SetValue(100001, ARRAY_NO_INDEX, &value);
+    EXPECT_EQ(VM_OwnerStackDepth(), depth);
+    EXPECT_EQ(VM_CurrentOwner(), caller);
+    VM_PopOwner();
+    TKObjectBase::Free(caller);
+    g_GameHeader.ecmaScript = savedModel;
 }
 
 TEST_F(VariableAccessTest, DeclaredGlobals)
@@ -184,6 +200,43 @@ TEST(VariablePrint, Kinds)
     RValue text = MakeString("hi");
     EXPECT_EQ(Printed(text), "\"hi\"");
     RValue_Release(&text);
+    // Every other kind in its own form; a real that is whole prints without decimals, a fraction with six.
+    EXPECT_EQ(Printed(MakeReal(-7.0)), "-7");
+    EXPECT_EQ(Printed(MakeReal(0.25)), "0.250000");
+    EXPECT_EQ(Printed(MakeInt64(-5000000000ll)), "-5000000000");
+    EXPECT_EQ(Printed(MakeBool(false)), "false");
+    EXPECT_EQ(Printed(MakeKind(KIND_ITERATOR)), "iterator");
+    char pointer[32];
+    std::snprintf(pointer, sizeof pointer, "%p", reinterpret_cast<void*>(0x1230));
+    EXPECT_EQ(Printed(MakeKind(KIND_PTR, 0x1230)), pointer);
+    EXPECT_EQ(Printed(MakeKind(KIND_OBJECT, 0x1230)), std::string("[[Object ") + pointer + "]]");
+    RValue empty = MakeKind(KIND_STRING);
+    EXPECT_EQ(Printed(empty), "\"\""); // a string without payload
+    EXPECT_EQ(Printed(MakeKind(KIND_NULL)), "UNKNOWN TYPE!!!");
+    EXPECT_EQ(Printed(MakeKind(KIND_ARRAY)), "{  }");
+}
+
+TEST(VariablePrint, ArrayRowsInOrder)
+{
+    RValue array;
+    RValue value = MakeReal(1);
+    Array_SetValue(&array, &value, 0);
+    value = MakeReal(2.5);
+    Array_SetValue(&array, &value, 1);
+    value = MakeReal(3);
+    Array_SetValue(&array, &value, 32000);
+    EXPECT_EQ(Printed(array), "{ { 1 ,2.500000},  { 3},   }");
+    // More than thirty rows: thirty are shown, then the mark.
+    value = MakeReal(4);
+    Array_SetValue(&array, &value, 30 * 32000);
+    const std::string text = Printed(array);
+    size_t rows = 0;
+    for (size_t at = text.find("},  "); at != std::string::npos; at = text.find("},  ", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 30u) << text;
+    EXPECT_NE(text.find("},   ...  }"), std::string::npos) << text;
+    EXPECT_EQ(text.find("4"), std::string::npos) << text;
+    RValue_Release(&array);
 }
 
 TEST(VariablePrint, ArrayRowsAreCutAfterThirtyElements)
