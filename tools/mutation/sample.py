@@ -306,7 +306,8 @@ def objects_of(repo, build):
         if l and not l[0].isspace():
             obj = l.split(":")[0]
         elif l.strip() and obj:
-            f = os.path.relpath(os.path.normpath(os.path.join(build, l.strip())), repo)
+            # Headers are read through the layers' include roots, folders of links into the tree: follow the links.
+            f = os.path.relpath(os.path.realpath(os.path.join(build, l.strip())), os.path.realpath(repo))
             users.setdefault(f, set()).add(obj)
     return users
 
