@@ -2,6 +2,10 @@
 // sockets of kind 4, and stream sends that the socket takes only in part.
 #include "Networking/NetFixture.h"
 
+#include "Files/Networking/NetProtocol.h"
+#include "Files/Networking/tkSocket.h"
+#include "support/ConsoleCapture.h"
+
 #include <sys/time.h>
 
 namespace
@@ -140,6 +144,25 @@ TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
     EXPECT_FALSE(client->HasQueuedBytes());
     EXPECT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer("more")), 4.0}), 4);
     EXPECT_EQ(ReadPeer(peer, 4), "more");
+}
+
+// A listen that the system refuses (a datagram socket cannot listen) says so on the debug console; one it takes
+// says nothing.
+TEST_F(ClientSocket, AListenReportsOnlyItsFailure)
+{
+    const struct
+    {
+        int kind;
+        bool fails;
+    } cases[] = {{NET_KIND_TCP, false}, {NET_KIND_UDP, true}};
+    for (const auto& c : cases)
+    {
+        tkSocket socket(c.kind);
+        ASSERT_GE(socket.CreateSocket(), 0);
+        CDebugConsoleCapture console;
+        EXPECT_EQ(socket.Listen(4) != 0, c.fails) << c.kind;
+        EXPECT_EQ(console.Contains("Error: Can't listen to socket\n"), c.fails) << c.kind << ": " << console.m_Text;
+    }
 }
 
 } // namespace
