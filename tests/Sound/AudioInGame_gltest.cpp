@@ -3,12 +3,15 @@
 #include "tests/support/GameHarness.h"
 
 #include "Files/Command/Command.h"
+#include "Files/Graphics/Overlay.h"
 #include "Files/Option/Options.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Sound/Audio_Main.h"
 #include "support/BuiltinCall.h"
 #include "tests/Sound/SoundGameData.h"
 #include "tests/Sound/WaveImage.h"
 
+#include <GL/gl.h>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -102,6 +105,24 @@ TEST_F(AudioInGame, RestartStopsEverySound)
     EXPECT_EQ(Audio_FindVoice(before), nullptr);
     EXPECT_EQ(Audio_VoiceCount(), 2); // the new plays took the stopped voices
     EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {double(g_Loop)}), 1.0);
+}
+
+// The sync group's debug overlay draws the group's every channel (and the voices' overlay beside it) in a frame
+// without touching anything outside them.
+TEST_F(AudioInGame, TheDebugOverlaysDrawInAFrame)
+{
+    const double group = Test_CallBuiltin("audio_create_sync_group", {0});
+    ASSERT_GE(group, 0);
+    Test_CallBuiltin("audio_sync_group_debug", {group});
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_SYNC_AUDIO, OVERLAY_FLAG_SYNC_AUDIO);
+    g_DebugDisplayFlags |= OVERLAY_FLAG_AUDIO;
+    glGetError();
+    RunFrames(2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Test_CallBuiltin("audio_sync_group_debug", {-1});
+    EXPECT_EQ(g_DebugDisplayFlags & OVERLAY_FLAG_SYNC_AUDIO, 0u);
+    g_DebugDisplayFlags = 0;
+    Test_CallBuiltin("audio_destroy_sync_group", {group});
 }
 
 } // namespace
