@@ -18,6 +18,7 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Runner/EmbeddedResources.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/StartupState.h"
@@ -110,7 +111,11 @@ protected:
 // order, registers the families in theirs, prepares the game and enters the main loop.
 TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
 {
+    EmbeddedResources_Init(nullptr);
     Runner_Main();
+    // The program's own images (the debug font, the particle shapes) are found from the start.
+    EXPECT_NE(EmbeddedResources_GetData(0), nullptr);
+    EXPECT_GT(EmbeddedResources_GetSize(0), 0);
     EXPECT_NE(InstanceIdHash, nullptr);
     // The window is created with the header's size.
     EXPECT_TRUE(Window_RecordExists());
