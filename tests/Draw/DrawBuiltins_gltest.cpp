@@ -210,6 +210,18 @@ TEST_F(DrawBuiltins, SpriteAndBackgroundFormsDrawTheRightFrame)
          },
          53, 43, kYellow, 59, 43},
         {"typed part", [&] { F_DrawSpritePart_Direct(&self, spr, 2, 4, 4, 4, 4, 60, 40); }, 63, 43, kBlue, 64, 43},
+        // A quarter turn lays the part above and to the right of where it is drawn: from below the window's bottom
+        // edge its upper half is still in view, and is not culled; so for three quarters beyond the right edge.
+        {"general turned a quarter below the bottom edge",
+         [&] {
+             CallReal("draw_sprite_general", {s, 0, 0, 0, 8, 8, 100, 131, 1, 1, 90, white, white, white, white, 1});
+         },
+         104, 125, kRed, 110, 125},
+        {"general turned three quarters beyond the right edge",
+         [&] {
+             CallReal("draw_sprite_general", {s, 0, 0, 0, 8, 8, 131, 100, 1, 1, 270, white, white, white, white, 1});
+         },
+         125, 104, kRed, 125, 110},
     };
     for (const SCase& c : cases)
     {
