@@ -46,6 +46,10 @@ const char* const kProgram = R"(
     push.v argument.0
     push.v -10.m
     ret.v
+.code read_member
+    push.v argument.0
+    push.v -9.m
+    ret.v
 )";
 enum
 {
@@ -53,7 +57,8 @@ enum
     kDeleteKey,
     kStoreMember,
     kStoreKey,
-    kReadKey
+    kReadKey,
+    kReadMember
 };
 
 class VMStoreContainers : public testing::Test
@@ -263,4 +268,21 @@ TEST_F(VMStoreContainers, AStoreIntoAnOwnMemberKeepsItsAttributes)
         EXPECT_EQ(cell->flags, c.flagsAfter) << c.label;
     }
     EXPECT_EQ(m_errors.Text(), "");
+}
+
+// A member read through undefined is a TypeError, through a value never set a ReferenceError.
+TEST_F(VMStoreContainers, AMemberReadThroughNoObjectThrowsByWhatItWas)
+{
+    const struct
+    {
+        RValueKind kind;
+        const char* text;
+    } cases[] = {{KIND_UNDEFINED, "TypeError: Variable <unknown_object>.m("},
+                 {KIND_UNSET, "ReferenceError: Variable <unknown_object>.m("}};
+    for (const auto& c : cases)
+    {
+        m_errors.Clear();
+        Run(kReadMember, MakeKind(c.kind));
+        EXPECT_TRUE(m_errors.Contains(c.text)) << c.kind << ": " << m_errors.Text();
+    }
 }
