@@ -144,7 +144,8 @@ TEST(HttpClient, NotFoundFinishesAndRefusedConnectionFails)
 
     SOutcome refused;
     MCHTTPRequest refusedRequest;
-    refusedRequest.url = "http://127.0.0.1:" + std::to_string(LocalHttp_UnusedPort()) + "/x";
+    const int unused = LocalHttp_UnusedPort();
+    refusedRequest.url = "http://127.0.0.1:" + std::to_string(unused) + "/x";
     refusedRequest.tag = 3;
     refusedRequest.callbacks = Record(refused);
     client.Start(refusedRequest);
@@ -157,7 +158,9 @@ TEST(HttpClient, NotFoundFinishesAndRefusedConnectionFails)
     EXPECT_EQ(refused.failed, 1);
     EXPECT_EQ(refused.tag, 3);
     EXPECT_EQ(refused.response.statusCode, 0);
-    EXPECT_FALSE(refused.response.errorDescription.empty());
+    // The transfer's own account of the failure, which names the port it could not reach.
+    EXPECT_NE(refused.response.errorDescription.find("port " + std::to_string(unused)), std::string::npos)
+        << refused.response.errorDescription;
 }
 
 TEST(HttpClient, ProgressArrivesInPiecesWithTheAnnouncedLength)
