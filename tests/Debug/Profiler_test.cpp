@@ -2,6 +2,7 @@
 // pausing, the debugger stream and sections while profiling is off.
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Runner/CodeLink.h"
 #include "Files/Support/Time.h"
 #include "support/TempSaveArea.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -179,6 +181,43 @@ TEST_F(ProfilerTest, DumpFileLineByLine)
         EXPECT_EQ(lines[head.size() + i], line) << i;
     }
     EXPECT_EQ(lines.size(), head.size() + std::size(expected)) << "the built-in timed from two stages is one line";
+}
+
+// A code section is named as the code chunk names that code: each entry of the chunk's table gives the offset of a
+// record whose first word is the offset of the name.
+TEST_F(ProfilerTest, CodeSectionsAreNamedFromTheCodeChunk)
+{
+    std::vector<uint8_t> image(128, 0);
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(&image[at], &v, 4); };
+    put(16, 2);  // the chunk's data: two entries
+    put(20, 40); // entry 0's record
+    put(24, 48); // entry 1's record
+    put(40, 64);
+    put(48, 80);
+    std::strcpy(reinterpret_cast<char*>(&image[64]), "code_first");
+    std::strcpy(reinterpret_cast<char*>(&image[80]), "code_second");
+    const SCodeChunk saved = g_CodeChunk;
+    g_CodeChunk.present = true;
+    g_CodeChunk.count = 2;
+    g_CodeChunk.entries = image.data() + 20;
+    g_CodeChunk.start = 16;
+
+    CTempSaveArea area;
+    const std::string path = area.Root() + "/profile.txt";
+    g_Profiler.Init(path.c_str(), 0, false);
+    g_Profiler.BeginFrame();
+    g_Profiler.FrameStart();
+    Section(PROFILE_CODE, 1, 2000);
+    Section(PROFILE_CODE, 0, 1000);
+    g_Profiler.FrameEnd();
+    g_Profiler.EndFrame();
+    g_Profiler.DumpAtExit();
+    g_CodeChunk = saved;
+    std::string text;
+    for (const std::string& line : Lines(path))
+        text += line + "\n";
+    EXPECT_NE(text.find("\ncode_second "), std::string::npos) << text;
+    EXPECT_NE(text.find("\ncode_first "), std::string::npos) << text;
 }
 
 TEST_F(ProfilerTest, IntervalZeroWritesOnlyAtExitAndABareNameGoesToTheSaveArea)
