@@ -171,10 +171,20 @@ TEST(AtomicWrite, StaleTemporariesAreRemovedAtStart)
         CTempSaveArea::Write(name, "bytes");
         fs::last_write_time(name, old);
     }
-    // One being written right now by another process.
+    // One being written right now by another process, and one written just under a minute ago; one just over a
+    // minute old is stale.
     std::string young = LoadSave_TemporaryTemplate((save + "other.sav").c_str());
     young.replace(young.size() - 6, 6, "Zz9Yy8");
     CTempSaveArea::Write(young, "in progress");
+    std::string underAMinute = LoadSave_TemporaryTemplate((save + "third.sav").c_str());
+    underAMinute.replace(underAMinute.size() - 6, 6, "Mm7Nn6");
+    CTempSaveArea::Write(underAMinute, "in progress");
+    fs::last_write_time(underAMinute, fs::file_time_type::clock::now() - std::chrono::seconds(55));
+    std::string overAMinute = LoadSave_TemporaryTemplate((save + "fourth.sav").c_str());
+    overAMinute.replace(overAMinute.size() - 6, 6, "Pp5Qq4");
+    CTempSaveArea::Write(overAMinute, "left");
+    fs::last_write_time(overAMinute, fs::file_time_type::clock::now() - std::chrono::milliseconds(60500));
+    stale.push_back(overAMinute);
 
     File_InitHelpers();
     for (const std::string& name : stale)
@@ -182,5 +192,6 @@ TEST(AtomicWrite, StaleTemporariesAreRemovedAtStart)
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(name)) << name;
     EXPECT_TRUE(fs::exists(young));
+    EXPECT_TRUE(fs::exists(underAMinute));
 }
 } // namespace
