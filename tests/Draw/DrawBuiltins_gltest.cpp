@@ -549,6 +549,69 @@ TEST_F(DrawBuiltins, TextureInterpolationChangesAMagnifiedSprite)
     EXPECT_EQ(GR_D3D_GetSamplerState(3, SS_AddressV), 1);
 }
 
+// Every drawing form of a surface on an 8 x 8 red surface: each case draws at its own spot and checks a pixel inside
+// what it drew and one just outside.
+TEST_F(DrawBuiltins, EachSurfaceFormDrawsWhereAndAsLargeAsItIsAsked)
+{
+    ErrorCapture errors;
+    const double id = CallReal("surface_create", {8, 8});
+    ASSERT_GE(id, 0);
+    CallReal("surface_set_target", {id});
+    CallReal("draw_clear", {255});
+    CallReal("surface_reset_target");
+    const double white = 16777215;
+    const struct
+    {
+        const char* name;
+        std::function<void()> draw;
+        int x, y, outX, outY;
+    } cases[] = {
+        {"draw_surface",
+         [&] {
+             CallReal("draw_surface", {id, 0, 0});
+         },
+         4, 4, 9, 4},
+        {"draw_surface_ext",
+         [&] {
+             CallReal("draw_surface_ext", {id, 20, 0, 2, 1, 0, white, 1});
+         },
+         34, 4, 37, 4},
+        {"draw_surface_stretched",
+         [&] {
+             CallReal("draw_surface_stretched", {id, 40, 0, 12, 4});
+         },
+         51, 2, 51, 5},
+        {"draw_surface_stretched_ext",
+         [&] {
+             CallReal("draw_surface_stretched_ext", {id, 60, 0, 12, 4, white, 1});
+         },
+         71, 2, 73, 2},
+        {"draw_surface_part",
+         [&] {
+             CallReal("draw_surface_part", {id, 0, 0, 4, 4, 80, 0});
+         },
+         83, 3, 85, 2},
+        {"draw_surface_part_ext",
+         [&] {
+             CallReal("draw_surface_part_ext", {id, 0, 0, 4, 4, 90, 0, 2, 2, white, 1});
+         },
+         97, 7, 99, 6},
+        {"draw_surface_general",
+         [&] {
+             CallReal("draw_surface_general", {id, 0, 0, 8, 8, 100, 0, 1, 2, 0, white, white, white, white, 1});
+         },
+         104, 15, 104, 17},
+    };
+    for (const auto& c : cases)
+    {
+        c.draw();
+        EXPECT_EQ(WindowPixel(c.x, c.y), kRed) << c.name;
+        EXPECT_EQ(WindowPixel(c.outX, c.outY), kBlack) << c.name;
+    }
+    EXPECT_EQ(errors.Text(), "");
+    CallReal("surface_free", {id});
+}
+
 TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
 {
     ErrorCapture errors;
