@@ -318,6 +318,11 @@ TEST_F(SkeletonGL, InstanceBuiltinsDriveTheSkeleton)
     EXPECT_EQ(Real("skeleton_skin_set", s, {std::string("other"), 0.0}), 1);
     EXPECT_EQ(Text("skeleton_skin_get", s), "other");
     EXPECT_EQ(Text("skeleton_attachment_get", s, {std::string("hand"), 0.0}), "hand");
+    for (const bool on : {true, false})
+    {
+        EXPECT_EQ(Real("skeleton_collision_draw_set", s, {on ? 1.0 : 0.0}), 1);
+        EXPECT_EQ(s->GetSkeletonInstance()->m_drawCollision, on);
+    }
 
     // A sprite as attachment: made once, under the sprite's name.
     for (int i = 0; i < 2; ++i)
