@@ -295,6 +295,9 @@ TEST_F(SkeletonSprite, BoundsAndCollisionsFollowTheBoundingPolygon)
     float minmax[4];
     ASSERT_TRUE(s.GetMinMax(minmax));
     EXPECT_FLOAT_EQ(minmax[2], 60);
+    // Each of the four is the box's own side.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(minmax[i], box[i], 0.5f) << i;
     EXPECT_EQ(s.GetNumBounds(), 1);
     const char* name = nullptr;
     int count = 0;
