@@ -107,8 +107,8 @@ TEST_F(AudioInGame, RestartStopsEverySound)
     EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {double(g_Loop)}), 1.0);
 }
 
-// The sync group's debug overlay draws the group's every channel (and the voices' overlay beside it) in a frame
-// without touching anything outside them.
+// audio_sync_group_debug switches the sync group's debug overlay on for a group and off for -1; frames draw it (and
+// the voices' overlay beside it) without a GL error.
 TEST_F(AudioInGame, TheDebugOverlaysDrawInAFrame)
 {
     const double group = Test_CallBuiltin("audio_create_sync_group", {0});
