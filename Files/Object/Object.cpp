@@ -29,12 +29,15 @@ static_assert(sizeof(SInstanceNode) % 8 == 0, "a pool element holds the free-lis
 
 SInstanceNode* NewNode(SInstanceNode* previous, CInstance* instance)
 {
-    return new (s_InstanceNodes.Alloc(false)) SInstanceNode{nullptr, previous, instance};
+    // A pool block that cannot be had leaves the node to the heap.
+    void* element = s_InstanceNodes.Alloc(false);
+    if (element == nullptr) element = ::operator new(sizeof(SInstanceNode));
+    return new (element) SInstanceNode{nullptr, previous, instance};
 }
 
 void FreeNode(SInstanceNode* node)
 {
-    s_InstanceNodes.Free(node);
+    if (!s_InstanceNodes.Free(node)) ::operator delete(node);
 }
 
 float WordAsFloat(uint32_t word)
