@@ -192,8 +192,8 @@ void TKGLView::endRender(bool reset)
         }
         glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
-    glFinish();
-    // The frame loop chooses how many display refreshes a frame lasts; the wait honours it.
+    // The frame loop chooses how many display refreshes a frame lasts; the wait honours it. The swap hands the
+    // frame's drawing to the driver; waiting here for it to finish would only hold the main thread.
     if (!g_bSleepOnlyTiming) Mac_SyncToDisplayLink(SwapInterval);
     m_context->FlushBuffer();
 }
