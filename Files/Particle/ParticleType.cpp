@@ -242,8 +242,11 @@ void ParticleType_SetBlend(int id, bool additive)
 
 void Particle_UpdateColour(SParticle* p)
 {
-    const SParticleType* t = ParticleType_Get(p->type);
-    if (t == nullptr) return;
+    if (const SParticleType* t = ParticleType_Get(p->type)) Particle_UpdateColourOfType(p, t);
+}
+
+void Particle_UpdateColourOfType(SParticle* p, const SParticleType* t)
+{
     const int* c = t->colour;
     if (p->age <= 0 || p->lifetime <= 0)
     {

@@ -89,3 +89,5 @@ void Particle_Init(int type, SParticle* particle, float x, float y);
 // Sets the particle's colour from its type: the creation colour while its age or lifetime is 0 or less, otherwise
 // the blend of colour modes 1 and 2 over the life.
 void Particle_UpdateColour(SParticle* particle);
+// The same for a particle whose type record the caller has looked up.
+void Particle_UpdateColourOfType(SParticle* particle, const SParticleType* type);

@@ -28,33 +28,45 @@ void AgeParticles(int id, SParticleSystem* s)
 {
     for (int i = 0; i < s->particle_count; ++i)
     {
-        SParticle p = s->particles[static_cast<size_t>(i)];
-        const SParticleType* t = ParticleType_Get(p.type);
-        s->particles[static_cast<size_t>(i)].age = ++p.age;
-        if (p.age >= p.lifetime)
+        // A spawn below may grow the list and move its records: read what is needed first, and use the record only
+        // before a spawn.
+        SParticle& p = s->particles[static_cast<size_t>(i)];
+        const int type = p.type;
+        const bool wasAlive = p.alive;
+        const float x = p.x, y = p.y;
+        const bool expired = ++p.age >= p.lifetime;
+        const SParticleType* t = ParticleType_Get(type);
+        if (expired)
         {
-            s->particles[static_cast<size_t>(i)].alive = p.alive = false;
+            p.alive = false;
             if (t != nullptr && t->death_number != 0)
-                ParticleSystem_CreateParticles(id, t->death_type, SpawnCount(t->death_number), p.x, p.y);
+            {
+                ParticleSystem_CreateParticles(id, t->death_type, SpawnCount(t->death_number), x, y);
+                // The death spawn may have replaced the record of the type: look it up again.
+                t = ParticleType_Get(type);
+            }
         }
-        // The death spawn may have replaced the record of the type: look it up again.
-        t = ParticleType_Get(p.type);
-        if (t == nullptr || !p.alive || t->step_number == 0) continue;
+        const bool alive = wasAlive && !expired;
+        if (t == nullptr || !alive || t->step_number == 0) continue;
         const int n = SpawnCount(t->step_number);
         if (n == 0) continue;
-        if (t->step_type == p.type)
+        if (t->step_type == type)
             Error_ReportWithContext("Error: a particle cannot spawn another of the same type", false);
         else
-            ParticleSystem_CreateParticles(id, t->step_type, n, p.x, p.y);
+            ParticleSystem_CreateParticles(id, t->step_type, n, x, y);
     }
     int live = 0;
     for (int i = 0; i < s->particle_count; ++i)
-        if (s->particles[static_cast<size_t>(i)].alive)
-            std::swap(s->particles[static_cast<size_t>(live++)], s->particles[static_cast<size_t>(i)]);
+    {
+        if (!s->particles[static_cast<size_t>(i)].alive) continue;
+        if (live != i) s->particles[static_cast<size_t>(live)] = s->particles[static_cast<size_t>(i)];
+        ++live;
+    }
     s->particle_count = live;
 }
 
-void MoveParticles(SParticleSystem* s)
+// Moves each particle, then grows it, colours it and fades it, with one look-up of its type.
+void MoveAndShadeParticles(SParticleSystem* s)
 {
     const int n = s->particle_count;
     for (int i = 0; i < n; ++i)
@@ -89,18 +101,8 @@ void MoveParticles(SParticleSystem* s)
         const float speed = p.speed + ws * t->speed_wiggle;
         p.x += std::cos(e) * speed;
         p.y -= std::sin(e) * speed;
-    }
-}
-
-void ShadeParticles(SParticleSystem* s)
-{
-    for (int i = 0; i < s->particle_count; ++i)
-    {
-        SParticle& p = s->particles[static_cast<size_t>(i)];
-        const SParticleType* t = ParticleType_Get(p.type);
-        if (t == nullptr) continue;
         p.size = std::max(p.size + t->size_incr, 0.0f);
-        Particle_UpdateColour(&p);
+        Particle_UpdateColourOfType(&p, t);
         const float f = p.lifetime < 1 ? 1.0f : 2.0f * static_cast<float>(p.age) / static_cast<float>(p.lifetime);
         p.alpha = f < 1.0f ? (1.0f - f) * t->alpha1 + f * t->alpha2 : (2.0f - f) * t->alpha2 + (f - 1.0f) * t->alpha3;
     }
@@ -112,8 +114,7 @@ void ParticleSystem_Update(int id)
     SParticleSystem* s = ParticleSystem_Get(id);
     if (s == nullptr) return;
     AgeParticles(id, s);
-    MoveParticles(s);
-    ShadeParticles(s);
+    MoveAndShadeParticles(s);
     for (size_t i = 0; i < s->emitters.size(); ++i)
     {
         const SParticleEmitter e = s->emitters[i];

@@ -216,6 +216,24 @@ TEST_F(ParticleSystems, StepSpawnsAndTheSameTypeError)
     const int spawned = ParticleSystem_ParticleCount(other) - 1;
     EXPECT_GT(spawned, 240);
     EXPECT_LT(spawned, 360);
+
+    // A particle that dies in this update makes no step particles; one that lives on makes them where it was.
+    const int shortLived = ParticleType_Create();
+    ParticleType_SetLife(shortLived, 1, 1);
+    ParticleType_SetStep(shortLived, 2, child);
+    const int longLived = ParticleType_Create();
+    ParticleType_SetLife(longLived, 5, 5);
+    ParticleType_SetStep(longLived, 2, child);
+    const int third = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(third, shortLived, 1, 3, 4);
+    ParticleSystem_Update(third);
+    EXPECT_EQ(ParticleSystem_ParticleCount(third), 0);
+    ParticleSystem_CreateParticles(third, longLived, 1, 3, 4);
+    ParticleSystem_Update(third);
+    ASSERT_EQ(ParticleSystem_ParticleCount(third), 3);
+    EXPECT_EQ(At(third, 1).type, child);
+    EXPECT_FLOAT_EQ(At(third, 2).x, 3.0f);
+    EXPECT_FLOAT_EQ(At(third, 2).y, 4.0f);
 }
 
 TEST_F(ParticleSystems, GravityAndSpeedWiggle)
