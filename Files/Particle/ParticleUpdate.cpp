@@ -24,6 +24,28 @@ int SpawnCount(int number)
     return static_cast<int>(static_cast<double>(-number) * Random_Real(1.0)) == 0 ? 1 : 0;
 }
 
+// The record of a particle's type, looked up again only when the type differs from the last particle's; for loops
+// that neither make nor destroy types, where neighbouring particles mostly share one.
+class CTypeLookup
+{
+public:
+    const SParticleType* Get(int type)
+    {
+        if (!m_looked || type != m_type)
+        {
+            m_record = ParticleType_Get(type);
+            m_type = type;
+            m_looked = true;
+        }
+        return m_record;
+    }
+
+private:
+    const SParticleType* m_record = nullptr;
+    int m_type = 0;
+    bool m_looked = false;
+};
+
 void AgeParticles(int id, SParticleSystem* s)
 {
     for (int i = 0; i < s->particle_count; ++i)
@@ -49,18 +71,22 @@ void AgeParticles(int id, SParticleSystem* s)
     }
     int live = 0;
     for (int i = 0; i < s->particle_count; ++i)
-        if (s->particles[static_cast<size_t>(i)].alive)
-            std::swap(s->particles[static_cast<size_t>(live++)], s->particles[static_cast<size_t>(i)]);
+    {
+        if (!s->particles[static_cast<size_t>(i)].alive) continue;
+        if (live != i) std::swap(s->particles[static_cast<size_t>(live)], s->particles[static_cast<size_t>(i)]);
+        live++;
+    }
     s->particle_count = live;
 }
 
 void MoveParticles(SParticleSystem* s)
 {
     const int n = s->particle_count;
+    CTypeLookup types;
     for (int i = 0; i < n; ++i)
     {
         SParticle& p = s->particles[static_cast<size_t>(i)];
-        const SParticleType* t = ParticleType_Get(p.type);
+        const SParticleType* t = types.Get(p.type);
         if (t == nullptr) continue;
         p.speed = std::max(p.speed + t->speed_incr, 0.0f);
         p.direction += t->dir_incr;
@@ -94,10 +120,11 @@ void MoveParticles(SParticleSystem* s)
 
 void ShadeParticles(SParticleSystem* s)
 {
+    CTypeLookup types;
     for (int i = 0; i < s->particle_count; ++i)
     {
         SParticle& p = s->particles[static_cast<size_t>(i)];
-        const SParticleType* t = ParticleType_Get(p.type);
+        const SParticleType* t = types.Get(p.type);
         if (t == nullptr) continue;
         p.size = std::max(p.size + t->size_incr, 0.0f);
         Particle_UpdateColour(&p);
