@@ -87,7 +87,10 @@ void PushValue(const RValue* value)
 bool MarkOne(TKObjectBase* object, uint32_t* bitmap, int capacity)
 {
     if (object->m_markStamp == g_GCMarkStamp) return false;
-    if (object->m_generation > g_GCGenerationLimit && !g_GCFullFlag) return false;
+    // Only a generation limit needs the generation, which sits outside the object's first 64 bytes (the ones the
+    // drain fetches ahead): a full marking, with no limit, does not wait for that memory.
+    if (g_GCGenerationLimit < GC_NO_GENERATION_LIMIT && object->m_generation > g_GCGenerationLimit && !g_GCFullFlag)
+        return false;
     g_GCFullFlag = false;
     object->m_markStamp = g_GCMarkStamp;
     g_GCMarkedCount++;
@@ -137,8 +140,9 @@ void Fetch(const void* address)
     __builtin_prefetch(address);
 }
 
-// A queue of kQueueLength objects between two steps of the marking.
-constexpr unsigned kQueueLength = 4;
+// A queue of kQueueLength objects between two steps of the marking; long enough that the fetches of the objects
+// waiting in it are done by the time each leaves it, on a heap far larger than the cache.
+constexpr unsigned kQueueLength = 16;
 class CMarkQueue
 {
 public:
@@ -190,7 +194,12 @@ void Open(TKObjectBase* object, SMarkQueues* queues, uint32_t* bitmap, int capac
     PushObject(object->m_pPrototype);
     const bool slots = object->m_slots != nullptr && object->m_slotCount != 0;
     if (object->m_pVars == nullptr && !slots) return;
-    if (object->m_pVars != nullptr) Fetch(object->m_pVars);
+    if (object->m_pVars != nullptr)
+    {
+        // The map's record may straddle two cache lines; the drain reads its gap count at the end of it.
+        Fetch(object->m_pVars);
+        Fetch(reinterpret_cast<const char*>(object->m_pVars) + sizeof(CVariableMap) - 1);
+    }
     if (slots) Fetch(object->m_slots);
     queues->containers.Add(object);
 }

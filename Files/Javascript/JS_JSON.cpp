@@ -1,17 +1,15 @@
 #include "Files/Javascript/JS_JSON.h"
 
-#include "Files/Base/JsonObjectTable.h"
-#include "Files/Base/JsonTokener.h"
 #include "Files/Base/JsonValue.h"
 #include "Files/Base/JsonWriter.h"
 #include "Files/Base/ObjectBase.h"
-#include "Files/Base/OwnerStack.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_FileData.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversions.h"
 #include "Files/Javascript/JS_Exceptions.h"
+#include "Files/Javascript/JS_JSONParse.h"
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Javascript/JS_Prototypes.h"
@@ -26,66 +24,6 @@
 
 namespace
 {
-// Converts a JSON value into out (which holds nothing counted).
-void ToScriptValue(JsonValue* json, RValue* out)
-{
-    switch (JsonValue_GetType(json))
-    {
-        case JSON_TYPE_OBJECT:
-        {
-            TKObjectBase* object = JS_NewPlainObject();
-            JS_SetObjectValue(out, object);
-            VM_PushOwner(object);
-            for (LhEntry* entry = JsonValue_GetObjectTable(json)->head; entry != nullptr; entry = entry->next)
-            {
-                RValue member;
-                member.kind = KIND_UNDEFINED;
-                ToScriptValue(entry->v, &member);
-                object->AddValue(entry->k, &member, JS_ATTR_ALL);
-                RValue_Release(&member);
-            }
-            VM_PopOwner();
-            return;
-        }
-        case JSON_TYPE_ARRAY:
-        {
-            const int count = JsonValue_ArrayLength(json);
-            TKObjectBase* array = JS_NewArray(static_cast<uint32_t>(count));
-            JS_SetObjectValue(out, array);
-            VM_PushOwner(array);
-            TKObjectBase* store = JS_ElementStore(array);
-            for (int index = 0; index < count; index++)
-            {
-                RValue element;
-                element.kind = KIND_UNDEFINED;
-                ToScriptValue(JsonValue_ArrayGet(json, index), &element);
-                JS_StoreWriteElement(store, static_cast<uint32_t>(index), &element, JS_ATTR_METHOD);
-                RValue_Release(&element);
-            }
-            VM_PopOwner();
-            return;
-        }
-        case JSON_TYPE_BOOLEAN:
-            out->kind = KIND_REAL;
-            out->val = JsonValue_GetBoolean(json) ? 1.0 : 0.0;
-            return;
-        case JSON_TYPE_DOUBLE:
-            out->kind = KIND_REAL;
-            out->val = JsonValue_GetDouble(json);
-            return;
-        case JSON_TYPE_INT:
-            out->kind = KIND_REAL;
-            out->val = JsonValue_GetInt(json);
-            return;
-        case JSON_TYPE_STRING:
-            RValue_SetString(out, JsonValue_GetString(json));
-            return;
-        default:
-            out->kind = KIND_UNDEFINED;
-            return;
-    }
-}
-
 JsonValue* ArrayToJson(TKObjectBase* array, int depth)
 {
     JsonValue* json = JsonValue_NewArray();
@@ -357,35 +295,24 @@ TK_BUILTIN(F_JS_JSON_parse)
         return;
     }
     const char* source = JS_StringText(&text);
-    const int length = static_cast<int>(std::strlen(source));
-    JsonTokener* tokener = JsonTokener_New();
-    // The terminator is handed to the reader too: it ends a number or literal at the end of the text (without it
-    // the reader waits for more text after "42" or "null").
-    JsonValue* json = JsonTokener_ParseEx(tokener, source, length + 1);
-    const int stopped = tokener->charOffset;
-    const EJsonTokenerError error = tokener->err;
+    const size_t length = std::strlen(source);
+    RValue_Release(&result);
+    result.kind = KIND_UNDEFINED;
+    size_t stopped = 0;
+    const bool parsed = JS_JSONParseText(source, length, &result, &stopped);
     RValue_Release(&text);
+    if (parsed) return;
+    RValue_Release(&result);
+    result.kind = KIND_UNDEFINED;
     if (stopped < length)
     {
-        if (json != nullptr) JsonValue_Release(json);
-        JsonTokener_Free(tokener);
         char message[96];
-        std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
+        std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %zu of input",
                       stopped);
         JS_ThrowSyntaxError(message);
         return;
     }
-    JsonTokener_Free(tokener);
-    if (json == nullptr || error != JSON_TOKENER_SUCCESS)
-    {
-        if (json != nullptr) JsonValue_Release(json);
-        JS_ThrowSyntaxError("JSON.parse - error parsing input data");
-        return;
-    }
-    RValue_Release(&result);
-    result.kind = KIND_UNDEFINED;
-    ToScriptValue(json, &result);
-    JsonValue_Release(json);
+    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
 }
 
 TK_BUILTIN(F_JS_JSON_stringify)

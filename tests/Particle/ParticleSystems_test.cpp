@@ -6,6 +6,8 @@
 #include "Code/ValueFixture.h"
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -268,6 +270,39 @@ TEST_F(ParticleSystems, GravityAndSpeedWiggle)
     }
     EXPECT_LT(minX, maxX);
     EXPECT_LE(maxX - minX, 5.0f);
+}
+
+// Neighbouring particles of different types, one of them destroyed, each change by their own type's increments.
+TEST_F(ParticleSystems, EachParticleUpdatesByItsOwnType)
+{
+    const int system = ParticleSystem_Create(-1, true);
+    const int slow = ParticleType_Create();
+    ParticleType_SetSpeed(slow, 0, 0, 1, 0);
+    ParticleType_SetSize(slow, 1.0f, 1.0f, 0.25f, 0.0f);
+    const int fast = ParticleType_Create();
+    ParticleType_SetSpeed(fast, 0, 0, 3, 0);
+    ParticleType_SetSize(fast, 1.0f, 1.0f, -0.5f, 0.0f);
+    const int gone = ParticleType_Create();
+    const int order[] = {slow, slow, fast, gone, gone, slow, fast, fast, slow};
+    for (const int type : order)
+        ParticleSystem_CreateParticles(system, type, 1, 0, 0);
+    ParticleType_Destroy(gone);
+    const int count = ParticleSystem_ParticleCount(system);
+    ASSERT_EQ(count, static_cast<int>(std::size(order)));
+    std::vector<SParticle> before;
+    for (int i = 0; i < count; ++i)
+        before.push_back(At(system, i));
+    ParticleSystem_Update(system);
+    ASSERT_EQ(ParticleSystem_ParticleCount(system), count);
+    for (int i = 0; i < count; ++i)
+    {
+        const SParticle& p = At(system, i);
+        ASSERT_EQ(p.type, order[i]) << i;
+        const float speed = order[i] == slow ? 1.0f : order[i] == fast ? 3.0f : before[i].speed;
+        const float size = order[i] == slow ? 1.25f : order[i] == fast ? 0.5f : before[i].size;
+        EXPECT_FLOAT_EQ(p.speed, speed) << i;
+        EXPECT_FLOAT_EQ(p.size, size) << i;
+    }
 }
 
 TEST_F(ParticleSystems, AlphaAndSizeOverTheLife)
