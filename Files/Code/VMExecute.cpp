@@ -281,6 +281,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     frame.source = code->source;
     frame.pc = 0;
     frame.caller = CurrentFrame;
+    frame.objectModel = VM_ObjectModelOn();
     if (CurrentFrame != nullptr) CurrentFrame->child = &frame;
     CurrentFrame = &frame;
 
@@ -295,7 +296,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
         frame.locals = locals;
         frame.localsGiven = 1;
     }
-    else if (const int32_t slots = VM_LocalSlotsFor(buffer, g_CodeVariables.locals); slots > 0 || VM_ObjectModelOn())
+    else if (const int32_t slots = VM_LocalSlotsFor(buffer, g_CodeVariables.locals); slots > 0 || frame.objectModel)
     {
         frame.locals = ObjectBase_AllocateFast(slots, KIND_UNSET);
         frame.locals->m_pClassName = "Locals";
@@ -306,7 +307,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
         frame.locals = nullptr;
         frame.localsGiven = 1;
     }
-    if (frame.locals != nullptr && VM_ObjectModelOn()) VM_StoreArgumentsObject(frame.locals, argumentsObject);
+    if (frame.locals != nullptr && frame.objectModel) VM_StoreArgumentsObject(frame.locals, argumentsObject);
 
     // The value left on top becomes the result only when the code ends on whole values: the verifier marks code
     // that may end (exit, or running off its end) with another item on top, whose bytes are no value.
