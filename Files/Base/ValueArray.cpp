@@ -80,8 +80,9 @@ void Array_Release(RValue* cell)
     for (int r = 0; r < array->m_RowCount; ++r)
     {
         SValueArrayRow& row = array->m_pRows[r];
+        // The cells are freed with the row: only what a counted one holds is released (a plain number has nothing).
         for (int c = 0; c < row.m_Length; ++c)
-            RValue_Release(&row.m_pCells[c]);
+            if (RValue_IsCountedKind(row.m_pCells[c].kind)) RValue_Free(&row.m_pCells[c]);
         MemoryManager::Free(row.m_pCells);
         row.m_pCells = nullptr;
     }

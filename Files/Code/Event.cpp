@@ -110,7 +110,8 @@ void RunEventCode(CEvent* event, CInstance* self, CInstance* other)
     g_bActionRelative = false;
     RValue scratch;
     Code_Execute(self, other, event->m_pCode, &scratch, true);
-    RValue_Release(&scratch);
+    // The scratch value ends here: only what a counted one holds is released (an event's result is mostly a number).
+    if (RValue_IsCountedKind(scratch.kind)) RValue_Free(&scratch);
     g_bActionRelative = relative;
 }
 

@@ -90,7 +90,7 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     CurrentArgCount = argc;
 
     const int32_t slots = VM_LocalSlotsFor(buffer, script->localCount);
-    if ((script->codeFlags & 4u) != 0 || (locals == nullptr && slots == 0 && !VM_ObjectModelOn()))
+    if ((script->codeFlags & 4u) != 0 || (locals == nullptr && slots == 0 && !frame->objectModel))
     {
         frame->locals = nullptr;
         frame->localsGiven = 1;
@@ -105,7 +105,7 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     {
         frame->locals = locals;
         frame->localsGiven = 1;
-        if (VM_ObjectModelOn() && !VM_StoreNoArgumentsObject(locals, argumentsObject))
+        if (frame->objectModel && !VM_StoreNoArgumentsObject(locals, argumentsObject))
             VM_StoreArgumentsObject(locals, argumentsObject);
     }
     ++frame->callDepth;
@@ -138,7 +138,9 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     VM_RunFrom(frame, record->buffer);
     frame->pc = record->pc;
     frame->nextIndex = record->nextIndex;
-    for (int i = 0; i < CurrentArgCount; ++i)
+    // The count is read once: the releases store through pointers the compiler cannot tell from it.
+    const int calleeArgCount = CurrentArgCount;
+    for (int i = 0; i < calleeArgCount; ++i)
         VM_ReleaseAt(calleeArgs + 16 * i);
     CurrentArgCount = record->argCount;
     CurrentArgs = reinterpret_cast<RValue*>(VM_AtPosition(frame, record->argsPos));

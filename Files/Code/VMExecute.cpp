@@ -281,6 +281,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     frame.source = code->source;
     frame.pc = 0;
     frame.caller = CurrentFrame;
+    frame.objectModel = VM_ObjectModelOn();
     if (CurrentFrame != nullptr) CurrentFrame->child = &frame;
     CurrentFrame = &frame;
 
@@ -295,7 +296,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
         frame.locals = locals;
         frame.localsGiven = 1;
     }
-    else if (const int32_t slots = VM_LocalSlotsFor(buffer, g_CodeVariables.locals); slots > 0 || VM_ObjectModelOn())
+    else if (const int32_t slots = VM_LocalSlotsFor(buffer, g_CodeVariables.locals); slots > 0 || frame.objectModel)
     {
         frame.locals = ObjectBase_AllocateFast(slots, KIND_UNSET);
         frame.locals->m_pClassName = "Locals";
@@ -306,7 +307,7 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
         frame.locals = nullptr;
         frame.localsGiven = 1;
     }
-    if (frame.locals != nullptr && VM_ObjectModelOn()) VM_StoreArgumentsObject(frame.locals, argumentsObject);
+    if (frame.locals != nullptr && frame.objectModel) VM_StoreArgumentsObject(frame.locals, argumentsObject);
 
     // The value left on top becomes the result only when the code ends on whole values: the verifier marks code
     // that may end (exit, or running off its end) with another item on top, whose bytes are no value.
@@ -426,12 +427,11 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     uint8_t* sp = *spInOut;
     int32_t pc = frame->pc;
     int32_t index = frame->offsetMap[pc >> 2];
-    const uint8_t* code;
+    // The code and the member sites' caches are read through the frame where a jump or a member form needs them: held
+    // here too they take registers the other forms use, and every call and return spills more.
     const uint8_t* inlineOps;
     const int32_t* pcs;
     const int32_t* targets;
-    // The caches of the member sites (see VMBuffer::m_pMemberCaches).
-    SVMMemberCache* memberCaches;
     const uint8_t* at;
     uint32_t word;
     int32_t target;
@@ -477,7 +477,7 @@ void RunCode(SVMFrame* frame, uint8_t** spInOut)
     do                                                                                                                 \
     {                                                                                                                  \
         index = (targetIndex);                                                                                         \
-        at = code + pcs[index];                                                                                        \
+        at = frame->code + pcs[index];                                                                                 \
         goto* kForms[inlineOps[index]];                                                                                \
     } while (0)
 
@@ -487,12 +487,10 @@ resume:
     index = frame->nextIndex;
 enter:
     if (pc >= frame->codeSize) goto leave;
-    code = frame->code;
     inlineOps = frame->buffer->m_pInlineOps;
     pcs = frame->buffer->m_pPcs;
     targets = frame->buffer->m_pTargets;
-    memberCaches = frame->buffer->m_pMemberCaches;
-    at = code + pc;
+    at = frame->code + pc;
     slots = frame->locals != nullptr ? frame->locals->m_slots : nullptr;
     slotCount = slots != nullptr ? frame->locals->m_slotCount : 0;
     goto* kForms[inlineOps[index]];
@@ -728,12 +726,12 @@ popElement:
     VM_NEXT(8);
 pushMember:
     if (!VM_PushMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, sp,
-                           &memberCaches[targets[index]]))
+                           &frame->buffer->m_pMemberCaches[targets[index]]))
         goto handler;
     VM_NEXT(8);
 popMember:
     if (!VM_PopMemberFast(static_cast<int>(VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF) - 100000, &sp,
-                          &memberCaches[targets[index]]))
+                          &frame->buffer->m_pMemberCaches[targets[index]]))
         goto handler;
     VM_NEXT(8);
 pushSelf:

@@ -69,6 +69,9 @@ struct SVMFrame
     int32_t endAt;
     // The code may end with an item other than a whole value on top.
     bool typedEnd;
+    // The object model switch (VM_ObjectModelOn) as the run found it at its start: a script call asks it on every
+    // entry, and the switch does not change while a run lasts.
+    bool objectModel;
 };
 
 // Every field of a frame at its starting value.
@@ -102,6 +105,7 @@ inline void VM_InitFrame(SVMFrame* frame)
     frame->stoppedDepth = 0;
     frame->endAt = -1;
     frame->typedEnd = false;
+    frame->objectModel = false;
 }
 
 constexpr int32_t VM_END_RETURN = -2;

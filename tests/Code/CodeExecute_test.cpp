@@ -131,6 +131,26 @@ TEST_F(CodeExecuteTest, ConstantCodeCopiesItsValue)
     RValue_Release(&result);
 }
 
+// The value an event's code leaves is the event's own and is released when the code ends: a text shared with the
+// code goes back to the code's one reference, and a number leaves nothing.
+TEST_F(CodeExecuteTest, AnEventsResultIsReleasedWhenItsCodeEnds)
+{
+    CEvent text;
+    text.m_pCode = new CCode(-1, 2);
+    RValue_CreateString(&text.m_pCode->m_value, "left by the event");
+    CEvent number;
+    number.m_pCode = new CCode(-1, 2);
+    number.m_pCode->m_value = MakeReal(3);
+    for (int run = 0; run < 2; ++run)
+    {
+        RunEventCode(&text, nullptr, nullptr);
+        EXPECT_EQ(text.m_pCode->m_value.pString->m_Refs, 1) << run;
+        RunEventCode(&number, nullptr, nullptr);
+        EXPECT_EQ(number.m_pCode->m_value.Kind(), KIND_REAL);
+        EXPECT_EQ(number.m_pCode->m_value.val, 3);
+    }
+}
+
 TEST_F(CodeExecuteTest, RunnerCodeList)
 {
     const int first = Code_CreateFromIndex(2, 0);

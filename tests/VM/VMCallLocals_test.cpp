@@ -97,6 +97,48 @@ probe:
     }
 }
 
+// Code that names no local: with the object model on, the run and a script call it makes each have a locals object
+// of their own; without it neither has one. A second run of each
+// program gives the same, and a game-language run after an object-model one is not taken for one.
+TEST(VMCallLocals, LevelsWithoutLocalsHaveTheArgumentsSlotOnlyUnderTheObjectModel)
+{
+    const std::string text = R"(
+.code main
+    call vm_test_probe_locals 0
+    popz.v
+    call 100001 0
+    ret.v
+.code callee
+    call vm_test_probe_locals 0
+    ret.v
+)";
+    for (const uint32_t flags : {0x8000u, 0u, 0x8000u})
+    {
+        RegisterProbe();
+        CVMProgram p(text, flags);
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        for (int run = 0; run < 2; ++run)
+        {
+            g_Probes.clear();
+            RValue r = p.Run();
+            RValue_Release(&r);
+            ASSERT_EQ(g_Probes.size(), 2u);
+            for (size_t i = 0; i < 2; ++i)
+            {
+                SCOPED_TRACE(testing::Message() << "flags " << flags << ", run " << run << ", level " << i);
+                if (flags == 0)
+                {
+                    EXPECT_EQ(g_Probes[i].locals, nullptr);
+                    continue;
+                }
+                EXPECT_NE(g_Probes[i].locals, nullptr);
+                EXPECT_TRUE(g_Probes[i].registered);
+                EXPECT_STREQ(g_Probes[i].className, "Locals");
+            }
+        }
+    }
+}
+
 TEST(VMCallLocals, ElementStoresIntoALocalArrayKeepTheArrayRules)
 {
     // In order: a[0..3] appended, a[1] overwritten, a[2] a string then a number, a[6] past the end (a[4], a[5] real
