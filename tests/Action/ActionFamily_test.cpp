@@ -3,11 +3,14 @@
 #include "Action/ActionCall.h"
 #include "Collision/GameBuiltinsFixture.h"
 #include "Draw/GraphicsBuiltins.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Base/ValueString.h"
 #include "Files/Code/CodeExecute.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Function/Function_Interaction.h"
+#include "Files/Font/Text.h"
 #include "Files/IO/InputState.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
@@ -410,6 +413,26 @@ TEST_F(ActionFamily, CaptionSettings)
 }
 
 // The place tests at a relative or absolute place, snapping, and device 0's mouse buttons.
+// action_show_video stores windowed as the splash's main setting and its negation as full screen; action_font sets
+// the horizontal alignment; each reads its arguments from their own places.
+TEST_F(ActionFamily, ShowVideoAndFontSettings)
+{
+    for (const bool windowed : {true, false})
+    {
+        Action_Call("action_show_video", nullptr, {"intro.mp4", windowed ? 1 : 0, 0});
+        EXPECT_EQ(g_SplashSettings.fullScreen, !windowed);
+        EXPECT_EQ(g_SplashSettings.main, windowed);
+    }
+    EXPECT_EQ(Test_RefusedArguments("action_show_video", 3), Test_EachInItsPlace(3));
+    const int halign = GR_Text_GetHAlign();
+    Action_Call("action_font", nullptr, {-1, 2});
+    EXPECT_EQ(GR_Text_GetFont(), -1);
+    EXPECT_EQ(GR_Text_GetHAlign(), 2);
+    EXPECT_EQ(Test_RefusedArguments("action_font", 2), Test_EachInItsPlace(2));
+    GR_Text_SetHAlign(halign);
+    g_SplashSettings.fullScreen = g_SplashSettings.main = false;
+}
+
 TEST_F(ActionFamily, PlaceAndMouseTests)
 {
     const int mover = MakeObject(m_sprite), wall = MakeObject(m_sprite, true), crate = MakeObject(m_sprite);

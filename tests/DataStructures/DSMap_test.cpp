@@ -51,7 +51,10 @@ TEST_F(DSMap, SetReplaceAndTheirResults)
     double m = Real("ds_map_create");
     EXPECT_EQ(Text("ds_map_set_post", {m, "k", "new"}), "new");
     EXPECT_EQ(Text("ds_map_set_post", {m, "k", "newer"}), "new");
+    EXPECT_EQ(Text("ds_map_find_value", {m, "k"}), "newer");
     EXPECT_EQ(Text("ds_map_set_pre", {m, "k", "pre"}), "pre");
+    EXPECT_EQ(Text("ds_map_find_value", {m, "k"}), "pre");
+    EXPECT_EQ(Real("ds_map_size", {m}), 1);
     EXPECT_EQ(Real("ds_map_replace", {m, "absent", 1}), 0);
     EXPECT_EQ(Real("ds_map_replace", {m, "absent", 2}), 1);
     EXPECT_EQ(Real("ds_map_find_value", {m, "absent"}), 2);

@@ -527,6 +527,94 @@ TEST_F(DrawBuiltins, ColoursPrimitivesAndHealthBars)
     EXPECT_TRUE(errors.Contains("Trying to drawn non-existing path."));
 }
 
+// What a pixel read back shows: 'd' for a mid grey, else each channel above half counts, so 'r', 'g', 'b', 'w' (all
+// three) or 'k' (none); '?' for any other mix.
+char Shade(uint32_t pixel)
+{
+    const auto grey = [&](int n) { return Channel(pixel, n) >= 96 && Channel(pixel, n) <= 160; };
+    if (grey(0) && grey(1) && grey(2)) return 'd';
+    const bool r = Channel(pixel, 0) > 128, g = Channel(pixel, 1) > 128, b = Channel(pixel, 2) > 128;
+    if (r && g && b) return 'w';
+    if (!r && !g && !b) return 'k';
+    if (r && !g && !b) return 'r';
+    if (!r && g && !b) return 'g';
+    if (!r && !g && b) return 'b';
+    return '?';
+}
+
+struct SShadeAt
+{
+    int x, y;
+    char shade;
+};
+
+// Every primitive drawer on a black window in white (or the colours its arguments give): the pixels inside each
+// edge of what it drew, and those just past them, tell every coordinate, size and colour argument apart.
+TEST_F(DrawBuiltins, EachPrimitiveDrawsWhereAndInTheColoursItIsAsked)
+{
+    constexpr double kRed = 255, kGreen = 65280, kBlue = 16711680;
+    // The box forms take (10, 30) - (90, 50): inside its four edges, and past them.
+    const std::vector<SShadeAt> box = {{12, 40, 'w'}, {88, 40, 'w'}, {50, 32, 'w'}, {50, 48, 'w'},
+                                       {7, 40, 'k'},  {93, 40, 'k'}, {50, 27, 'k'}, {50, 53, 'k'}};
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        std::vector<SShadeAt> pixels;
+    } rows[] = {
+        {"draw_point", {37, 53}, {{37, 53, 'w'}, {38, 53, 'k'}, {37, 54, 'k'}, {53, 37, 'k'}}},
+        {"draw_point_colour", {37, 53, kGreen}, {{37, 53, 'g'}, {36, 53, 'k'}}},
+        {"draw_line", {10, 40, 90, 44}, {{12, 40, 'w'}, {70, 43, 'w'}, {50, 47, 'k'}, {5, 40, 'k'}, {95, 44, 'k'}}},
+        {"draw_line_width",
+         {10, 40, 90, 40, 6},
+         {{12, 38, 'w'}, {88, 42, 'w'}, {50, 45, 'k'}, {50, 35, 'k'}, {5, 40, 'k'}, {95, 40, 'k'}}},
+        {"draw_line_colour", {10, 40, 90, 44, kRed, kBlue}, {{12, 40, 'r'}, {86, 43, 'b'}, {95, 44, 'k'}}},
+        {"draw_line_width_colour",
+         {10, 40, 90, 40, 6, kRed, kBlue},
+         {{12, 38, 'r'}, {88, 42, 'b'}, {50, 45, 'k'}, {95, 40, 'k'}}},
+        {"draw_roundrect", {10, 30, 90, 50, 0}, box},
+        {"draw_roundrect", {10, 30, 90, 50, 1}, {{50, 40, 'k'}, {50, 30, 'w'}, {50, 27, 'k'}}},
+        {"draw_roundrect_ext", {10, 30, 90, 50, 3, 3, 0}, box},
+        {"draw_roundrect_ext", {10, 30, 90, 50, 3, 3, 1}, {{50, 40, 'k'}, {50, 30, 'w'}}},
+        {"draw_roundrect_colour", {10, 30, 90, 50, kRed, kBlue, 0}, {{50, 40, 'r'}, {50, 53, 'k'}, {93, 40, 'k'}}},
+        {"draw_roundrect_colour_ext",
+         {10, 30, 90, 50, 3, 3, kRed, kBlue, 0},
+         {{50, 40, 'r'}, {50, 53, 'k'}, {93, 40, 'k'}}},
+        {"draw_ellipse", {10, 30, 90, 50, 0}, box},
+        {"draw_ellipse", {10, 30, 90, 50, 1}, {{50, 40, 'k'}, {7, 40, 'k'}}},
+        {"draw_ellipse_colour", {10, 30, 90, 50, kRed, kBlue, 0}, {{50, 40, 'r'}, {11, 40, 'b'}, {93, 40, 'k'}}},
+        {"draw_circle",
+         {50, 40, 20, 0},
+         {{33, 40, 'w'},
+          {67, 40, 'w'},
+          {50, 23, 'w'},
+          {50, 57, 'w'},
+          {27, 40, 'k'},
+          {73, 40, 'k'},
+          {50, 17, 'k'},
+          {50, 63, 'k'}}},
+        {"draw_circle", {50, 40, 20, 1}, {{50, 40, 'k'}}},
+        {"draw_triangle_colour",
+         {10, 30, 90, 30, 10, 70, kRed, kGreen, kBlue, 0},
+         {{12, 32, 'r'}, {85, 31, 'g'}, {11, 66, 'b'}, {50, 60, 'k'}, {50, 27, 'k'}}},
+        {"draw_arrow", {10, 40, 90, 40, 10}, {{12, 40, 'w'}, {84, 40, 'w'}, {81, 42, 'w'}, {50, 44, 'k'}}},
+        // A button's face is drawn in the draw colour, lit on the top left when up and on the bottom right when down.
+        {"draw_button",
+         {10, 30, 90, 50, 1},
+         {{50, 40, 'w'}, {11, 31, 'w'}, {89, 49, 'd'}, {7, 40, 'k'}, {93, 40, 'k'}, {50, 27, 'k'}, {50, 53, 'k'}}},
+        {"draw_button", {10, 30, 90, 50, 0}, {{50, 40, 'w'}, {11, 31, 'd'}, {89, 49, 'w'}}},
+    };
+    CallReal("draw_set_colour", {0xFFFFFF});
+    for (const auto& row : rows)
+    {
+        CallReal("draw_clear", {0});
+        CallRealList(row.name, row.args);
+        for (const SShadeAt& p : row.pixels)
+            EXPECT_EQ(Shade(WindowPixel(p.x, p.y)), p.shade)
+                << row.name << " (" << row.args.back() << ") at " << p.x << ", " << p.y;
+    }
+}
+
 // A red block magnified eight times: its last column blends with the green block beside it on the page only while
 // interpolation is on.
 TEST_F(DrawBuiltins, TextureInterpolationChangesAMagnifiedSprite)

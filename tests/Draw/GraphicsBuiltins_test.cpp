@@ -8,7 +8,9 @@
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Primitives.h"
+#include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
+#include "Files/IO/InputState.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
@@ -250,6 +252,33 @@ TEST(GraphicsDisplay, SwitchesAndFixedAnswers)
     CallGraphics(caption, "window_get_caption", {});
     ASSERT_EQ(caption.Kind(), KIND_STRING);
     EXPECT_STREQ(caption.m_value.pString->m_pText, "Kestrova");
+}
+
+TEST(GraphicsWindow, MouseInTheWindowAndThroughAView)
+{
+    GR_View_InitTransforms();
+    GR_View_SetPortScale(1, 1);
+    GR_View_SetWindowMetrics(640, 480, 640, 480);
+    GR_AppSurface_SetSize(640, 480);
+    // View 1 shows room (1000, 500, 160, 120) at double size on the right half of the window.
+    GR_View_SetTransform(1, -1, -1, 320, 0, 320, 240, 1000, 500, 160, 120, 0);
+    g_IOMouseX[0] = 420;
+    g_IOMouseY[0] = 100;
+    EXPECT_EQ(CallReal("window_mouse_get_x"), 420);
+    EXPECT_EQ(CallReal("window_mouse_get_y"), 100);
+    EXPECT_EQ(CallReal("window_view_mouse_get_x", {1}), 1050);
+    EXPECT_EQ(CallReal("window_view_mouse_get_y", {1}), 550);
+    // A view that is not active, or one outside 0..31, answers the window position.
+    for (double view : {0.0, 31.0, 32.0, -1.0})
+    {
+        EXPECT_EQ(CallReal("window_view_mouse_get_x", {view}), 420) << view;
+        EXPECT_EQ(CallReal("window_view_mouse_get_y", {view}), 100) << view;
+    }
+    // Without a room the position over the views is the window position.
+    EXPECT_EQ(CallReal("window_views_mouse_get_x"), 420);
+    EXPECT_EQ(CallReal("window_views_mouse_get_y"), 100);
+    g_IOMouseX[0] = g_IOMouseY[0] = 0;
+    GR_View_InitTransforms();
 }
 
 TEST(GraphicsTexture, GlobalScaleKeepsOnlyPowersOfTwo)

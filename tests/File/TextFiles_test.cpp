@@ -154,6 +154,82 @@ TEST_F(TextFiles, TheOlderFamilyWritesIntoTheSaveAreaAndReadsBack)
     EXPECT_TRUE(errors.Contains("File not opened for reading."));
 }
 
+TEST_F(TextFiles, TheOlderFamilyReadsLinesNumbersAndTheEndAndAppends)
+{
+    // With no copy in the save area the file is read from the game folder.
+    CTempSaveArea::Write(InGame("old/two.txt"), "alpha\r\nbeta\nx 7");
+    Run("file_open_read", {std::string("old/two.txt")});
+    EXPECT_EQ(Text("file_read_string"), "alpha"); // the carriage return is read, not kept
+    EXPECT_EQ(Text("file_readln"), "\n");
+    EXPECT_EQ(Text("file_readln"), "beta\n");
+    EXPECT_EQ(Real("file_eof"), 0);
+    EXPECT_EQ(Real("file_read_real"), 0); // no number here reads as 0
+    EXPECT_EQ(Text("file_read_string"), "x 7");
+    EXPECT_EQ(Real("file_eof"), 1);
+    Run("file_close");
+
+    // Appending writes a new copy into the save area, which is read from then on; the game folder keeps its file.
+    Run("file_open_append", {std::string("old/two.txt")});
+    Run("file_write_string", {std::string("more")});
+    Run("file_write_real", {-1.5});
+    Run("file_close");
+    EXPECT_EQ(CTempSaveArea::Read(InSave("old/two.txt")), "more   -1.5000");
+    Run("file_open_append", {std::string("old/two.txt")});
+    Run("file_writeln");
+    Run("file_write_string", {std::string("end")});
+    // Opening another file closes this one, which keeps what was written.
+    Run("file_open_read", {std::string("old/two.txt")});
+    EXPECT_EQ(Text("file_readln"), "more   -1.5000\n");
+    EXPECT_EQ(Text("file_read_string"), "end");
+    Run("file_close");
+    EXPECT_EQ(CTempSaveArea::Read(InGame("old/two.txt")), "alpha\r\nbeta\nx 7");
+}
+
+TEST_F(TextFiles, TheOlderFamilyReportsReadingAndWritingTheWrongWay)
+{
+    ErrorCapture errors;
+    // A file that is nowhere opens nothing.
+    Run("file_open_read", {std::string("old/none.txt")});
+    EXPECT_EQ(Real("file_read_real"), -999);
+    EXPECT_TRUE(errors.Contains("File not opened for reading.")) << errors.Text();
+    const struct
+    {
+        const char* name;
+        std::vector<FileArg> args;
+        const char* message;
+    } whileReading[] =
+        {
+            {"file_write_string", {std::string("x")}, "File not opened for writing."},
+            {"file_write_real", {1.0}, "File not opened for writing."},
+            {"file_writeln", {}, "File not opened for writing."},
+        },
+      whileWriting[] = {
+          {"file_read_string", {}, "File not opened for reading."},
+          {"file_read_real", {}, "File not opened for reading."},
+          {"file_readln", {}, "File not opened for reading."},
+          {"file_eof", {}, "File is not opened for reading."},
+      };
+    CTempSaveArea::Write(InSave("old/kept.txt"), "kept");
+    Run("file_open_read", {std::string("old/kept.txt")});
+    for (const auto& row : whileReading)
+    {
+        errors.Clear();
+        Run(row.name, row.args);
+        EXPECT_TRUE(errors.Contains(row.message)) << row.name << ": " << errors.Text();
+    }
+    Run("file_close");
+    EXPECT_EQ(CTempSaveArea::Read(InSave("old/kept.txt")), "kept");
+    Run("file_open_write", {std::string("old/new.txt")});
+    for (const auto& row : whileWriting)
+    {
+        errors.Clear();
+        EXPECT_EQ(Real(row.name, row.args), -999) << row.name;
+        EXPECT_TRUE(errors.Contains(row.message)) << row.name << ": " << errors.Text();
+    }
+    Run("file_close");
+    EXPECT_EQ(CTempSaveArea::Read(InSave("old/new.txt")), "");
+}
+
 TEST_F(TextFiles, HandlesReadRealsAndSeekLikeTheRunner)
 {
     const std::string bytes = "  -3.25 7";

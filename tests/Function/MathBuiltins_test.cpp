@@ -1,6 +1,7 @@
 // The numeric built-ins: rounding, the single-precision trigonometry cut, variadic min/max/median/choose, random
 // draws and seeds, directions, lengthdir, angle differences, the epsilon and the typed entries.
 #include "Function/MathMiscFixture.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Base/RValueOperators.h"
 #include "Files/Function/Function_Math.h"
@@ -65,6 +66,47 @@ TEST_F(MathBuiltins, RoundingAndElementaryFunctions)
         EXPECT_NEAR(Real(c.name, c.args), c.expected, 1e-12) << c.name;
     EXPECT_DOUBLE_EQ(Real("degtorad", {180}), 180 * 0.017453293005625408);
     EXPECT_DOUBLE_EQ(Real("radtodeg", {1}), 57.29577791868205);
+}
+
+// Vectors whose every component differs, so that each argument is seen in its own place.
+TEST_F(MathBuiltins, DotProductsAndDistancesUseEveryComponent)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<MathMiscArg> args;
+        double expected;
+    } cases[] = {
+        {"dot_product", {1, 2, 3, 4}, 11},
+        {"dot_product_3d", {1, 2, 3, 4, 5, 6}, 32},
+        {"dot_product_normalised", {0, 1, 3, 4}, 0.8},
+        {"dot_product_normalised", {1, 0, 3, 4}, 0.6},
+        {"dot_product_3d_normalised", {0, 1, 0, 0, 3, 4}, 0.6},
+        {"dot_product_3d_normalised", {0, 0, 1, 0, 3, 4}, 0.8},
+        {"dot_product_3d_normalised", {1, 0, 0, 12, 3, 4}, 12.0 / 13},
+        {"point_distance", {1, 2, 4, 6}, 5},
+        {"point_distance_3d", {1, 2, 3, 4, 6, 15}, 13},
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(Real(c.name, c.args), c.expected, 1e-6) << c.name;
+}
+
+// Every number built-in of a fixed count reads each argument from its own place (the random and epsilon setters,
+// which change what later calls give, and min3 and max3, which compare values of any kind, aside).
+TEST_F(MathBuiltins, EachArgumentIsReadFromItsOwnPlace)
+{
+    for (const char* name :
+         {"abs",   "round", "floor", "ceil", "sign", "frac", "sqrt", "sqr",    "exp",     "ln",       "log2",
+          "log10", "sin",   "cos",   "tan",  "dsin", "dcos", "dtan", "arctan", "darctan", "degtorad", "radtodeg"})
+        EXPECT_EQ(Test_RefusedArguments(name, 1), Test_EachInItsPlace(1)) << name;
+    for (const char* name : {"arctan2", "darctan2", "power", "logn", "lengthdir_x", "lengthdir_y", "angle_difference"})
+        EXPECT_EQ(Test_RefusedArguments(name, 2), Test_EachInItsPlace(2)) << name;
+    for (const char* name : {"clamp", "lerp"})
+        EXPECT_EQ(Test_RefusedArguments(name, 3), Test_EachInItsPlace(3)) << name;
+    for (const char* name : {"point_distance", "point_direction", "dot_product", "dot_product_normalised"})
+        EXPECT_EQ(Test_RefusedArguments(name, 4), Test_EachInItsPlace(4)) << name;
+    for (const char* name : {"point_distance_3d", "dot_product_3d", "dot_product_3d_normalised"})
+        EXPECT_EQ(Test_RefusedArguments(name, 6), Test_EachInItsPlace(6)) << name;
 }
 
 TEST_F(MathBuiltins, SqrtAndArcsinReportOutOfRange)

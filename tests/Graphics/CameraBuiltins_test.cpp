@@ -198,6 +198,67 @@ TEST_F(CameraBuiltins, ViewFormsReadAndWriteTheViewVariables)
     delete room;
 }
 
+// Every field setter stores into its own field and every getter reads its own: distinct values in each, read back
+// through all the getters.
+TEST_F(CameraBuiltins, EachFieldSetterAndGetterKeepsItsOwnField)
+{
+    const double id = Test_CallBuiltin("camera_create");
+    ASSERT_GE(id, 0);
+    const struct
+    {
+        const char* name;
+        std::initializer_list<double> values;
+    } setters[] = {
+        {"camera_set_update_script", {11}}, {"camera_set_begin_script", {12}},  {"camera_set_end_script", {13}},
+        {"camera_set_view_pos", {5, 6}},    {"camera_set_view_size", {70, 80}}, {"camera_set_view_speed", {3, 4}},
+        {"camera_set_view_border", {7, 8}}, {"camera_set_view_angle", {30}},    {"camera_set_view_target", {9}},
+    };
+    for (const auto& setter : setters)
+    {
+        std::vector<RValue> args = {MakeReal(id)};
+        for (double v : setter.values)
+            args.push_back(MakeReal(v));
+        RValue r = CallWith(setter.name, args);
+        RValue_Release(&r);
+    }
+    const std::pair<const char*, double> getters[] = {
+        {"camera_get_update_script", 11}, {"camera_get_begin_script", 12}, {"camera_get_end_script", 13},
+        {"camera_get_view_x", 5},         {"camera_get_view_y", 6},        {"camera_get_view_width", 70},
+        {"camera_get_view_height", 80},   {"camera_get_view_speed_x", 3},  {"camera_get_view_speed_y", 4},
+        {"camera_get_view_border_x", 7},  {"camera_get_view_border_y", 8}, {"camera_get_view_angle", 30},
+        {"camera_get_view_target", 9},
+    };
+    for (const auto& [name, want] : getters)
+        EXPECT_EQ(Test_CallBuiltin(name, {id}), want) << name;
+}
+
+// Each view_set_ form writes its own view variable at the view given, and each view_get_ form reads it back.
+TEST_F(CameraBuiltins, EachViewFormKeepsItsOwnVariable)
+{
+    if (Variable_BuiltIn_Find("view_xport") < 0) Variable_BuiltIn_Init();
+    auto* room = new CRoom();
+    CRoom* saved = g_CurrentRoom;
+    g_CurrentRoom = room;
+    const std::pair<const char*, double> forms[] = {{"camera", 21}, {"visible", 1}, {"xport", 22},     {"yport", 23},
+                                                    {"wport", 24},  {"hport", 25},  {"surface_id", 26}};
+    const auto get = [](const char* field, double view)
+    { return Test_CallBuiltin(("view_get_" + std::string(field)).c_str(), {view}); };
+    std::vector<double> before;
+    for (const auto& form : forms)
+        before.push_back(get(form.first, 4));
+    for (const auto& [field, value] : forms)
+        Test_CallBuiltin(("view_set_" + std::string(field)).c_str(), {5, value});
+    for (size_t i = 0; i < std::size(forms); ++i)
+    {
+        EXPECT_EQ(get(forms[i].first, 5), forms[i].second) << forms[i].first;
+        EXPECT_EQ(get(forms[i].first, 4), before[i]) << forms[i].first; // other views keep theirs
+    }
+    EXPECT_EQ(room->m_pViews[5]->xport, 22);
+    EXPECT_EQ(room->m_pViews[5]->hport, 25);
+    g_CurrentRoom = saved;
+    delete room;
+}
+
 namespace
 {
 int g_SeenEventObject = -2;

@@ -1,8 +1,12 @@
 // Particle types: defaults, setters and slot reuse; the initialisation of particles and its fixed order of random
 // draws; the colour modes.
 #include "Particle/ParticleFixture.h"
+#include "Code/ValueFixture.h"
 
 #include "Files/Support/Colour.h"
+
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -150,4 +154,137 @@ TEST_F(ParticleTypes, ColourOverTheLife)
     Random_SetSeed(5);
     const uint32_t expected = Colour_Merge(0, 0xFFFFFF, static_cast<float>(Random_Real(1.0)));
     EXPECT_EQ(At(system, 2).colour, static_cast<int32_t>(expected));
+}
+
+// Each setter built-in stores its arguments, in their order, in the fields of the type (colours with the mode of
+// the form); every spelling of a setter does the same.
+TEST_F(ParticleTypes, EachSetterStoresItsArgumentsInTheirFields)
+{
+    using TFields = std::vector<double>;
+    const int type = static_cast<int>(Call("part_type_create"));
+    const SParticleType& t = *ParticleType_Get(type);
+    const auto colours = [&t](int n)
+    {
+        TFields cells = {double(t.colour_mode)};
+        for (int i = 0; i < n; ++i)
+            cells.push_back(t.colour[i]);
+        return cells;
+    };
+    const auto alphas = [&t] { return TFields{t.alpha1, t.alpha2, t.alpha3}; };
+    const struct
+    {
+        std::vector<const char*> names;
+        std::vector<double> args; // after the type
+        std::function<TFields()> fields;
+        TFields want;
+    } rows[] = {
+        {{"part_type_sprite"},
+         {3, 1, 0, 1},
+         [&t] {
+             return TFields{double(t.sprite), double(t.animate), double(t.stretch), double(t.random)};
+         },
+         {3, 1, 0, 1}},
+        {{"part_type_sprite"},
+         {4, 0, 1, 0},
+         [&t] {
+             return TFields{double(t.sprite), double(t.animate), double(t.stretch), double(t.random)};
+         },
+         {4, 0, 1, 0}},
+        {{"part_type_shape"},
+         {5},
+         [&t] {
+             return TFields{double(t.shape), double(t.sprite)};
+         },
+         {5, -1}},
+        {{"part_type_size"},
+         {0.5, 1.5, 0.25, 0.125},
+         [&t] {
+             return TFields{t.size_min, t.size_max, t.size_incr, t.size_wiggle};
+         },
+         {0.5, 1.5, 0.25, 0.125}},
+        {{"part_type_scale"},
+         {2, 3},
+         [&t] {
+             return TFields{t.xscale, t.yscale};
+         },
+         {2, 3}},
+        {{"part_type_life"},
+         {30, 60},
+         [&t] {
+             return TFields{double(t.life_min), double(t.life_max)};
+         },
+         {30, 60}},
+        {{"part_type_step"},
+         {2, 5},
+         [&t] {
+             return TFields{double(t.step_number), double(t.step_type)};
+         },
+         {2, 5}},
+        {{"part_type_death"},
+         {3, 6},
+         [&t] {
+             return TFields{double(t.death_number), double(t.death_type)};
+         },
+         {3, 6}},
+        {{"part_type_speed"},
+         {1.5, 2.5, 0.25, 0.125},
+         [&t] {
+             return TFields{t.speed_min, t.speed_max, t.speed_incr, t.speed_wiggle};
+         },
+         {1.5, 2.5, 0.25, 0.125}},
+        {{"part_type_direction"},
+         {10, 20, 1.5, 0.5},
+         [&t] {
+             return TFields{t.dir_min, t.dir_max, t.dir_incr, t.dir_wiggle};
+         },
+         {10, 20, 1.5, 0.5}},
+        {{"part_type_orientation"},
+         {30, 40, 2.5, 0.75, 1},
+         [&t] {
+             return TFields{t.ang_min, t.ang_max, t.ang_incr, t.ang_wiggle, double(t.ang_relative)};
+         },
+         {30, 40, 2.5, 0.75, 1}},
+        {{"part_type_orientation"},
+         {31, 41, 3.5, 1.75, 0},
+         [&t] {
+             return TFields{t.ang_min, t.ang_max, t.ang_incr, t.ang_wiggle, double(t.ang_relative)};
+         },
+         {31, 41, 3.5, 1.75, 0}},
+        {{"part_type_gravity"},
+         {0.5, 90},
+         [&t] {
+             return TFields{t.grav_amount, t.grav_dir};
+         },
+         {0.5, 90}},
+        {{"part_type_color1", "part_type_colour1"}, {0x123456}, [&] { return colours(1); }, {0, 0x123456}},
+        {{"part_type_color2", "part_type_colour2"}, {0x11, 0x22}, [&] { return colours(2); }, {1, 0x11, 0x22}},
+        {{"part_type_color3", "part_type_colour3", "part_type_color", "part_type_colour"},
+         {0x11, 0x22, 0x33},
+         [&] { return colours(3); },
+         {2, 0x11, 0x22, 0x33}},
+        {{"part_type_color_rgb", "part_type_colour_rgb"},
+         {1, 2, 3, 4, 5, 6},
+         [&] { return colours(6); },
+         {3, 1, 2, 3, 4, 5, 6}},
+        {{"part_type_color_hsv", "part_type_colour_hsv"},
+         {7, 8, 9, 10, 11, 12},
+         [&] { return colours(6); },
+         {4, 7, 8, 9, 10, 11, 12}},
+        {{"part_type_color_mix", "part_type_colour_mix"}, {0x44, 0x55}, [&] { return colours(2); }, {5, 0x44, 0x55}},
+        {{"part_type_alpha1"}, {0.25}, alphas, {0.25, 0.25, 0.25}},
+        {{"part_type_alpha3", "part_type_alpha"}, {0.125, 0.375, 0.625}, alphas, {0.125, 0.375, 0.625}},
+        {{"part_type_blend"}, {1}, [&t] { return TFields{double(t.additive)}; }, {1}},
+        {{"part_type_blend"}, {0}, [&t] { return TFields{double(t.additive)}; }, {0}},
+    };
+    for (const auto& row : rows)
+        for (const char* name : row.names)
+        {
+            Call("part_type_clear", {double(type)});
+            std::vector<RValue> args = {MakeReal(type)};
+            for (double a : row.args)
+                args.push_back(MakeReal(a));
+            RValue result = MakeKind(KIND_UNDEFINED);
+            ASSERT_TRUE(Test_InvokeBuiltin(name, result, args.data(), static_cast<int>(args.size()))) << name;
+            EXPECT_EQ(row.fields(), row.want) << name;
+        }
 }

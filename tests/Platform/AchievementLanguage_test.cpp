@@ -1,4 +1,5 @@
 #include "Platform/PlatformFixture.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Function/Function_Achievements.h"
 #include "Files/Support/Support_DS.h"
@@ -76,6 +77,36 @@ TEST_F(AchievementTest, PostingBuiltinsCheckTheirArguments)
     EXPECT_EQ(Real("cloud_string_save", {std::string("data"), std::string("desc")}), g_NextRequestId);
     EXPECT_EQ(AsyncEventQueue, nullptr); // no cloud request is made
     EXPECT_EQ(Text("openfeint_accept_challenge"), "");
+}
+
+// The built-ins that hand their arguments to the platform read each from its own place.
+TEST_F(AchievementTest, PlatformCallsReadEachArgumentFromItsPlace)
+{
+    const std::pair<const char*, int> calls[] = {
+        {"achievement_event", 1},
+        {"achievement_show", 3},
+        {"achievement_load_leaderboard", 4},
+        {"achievement_get_pic", 1},
+        {"achievement_get_info", 1},
+        {"achievement_send_challenge", 5},
+        {"achievement_show_challenge_notifications", 3},
+        {"achievement_map_achievement", 2},
+        {"achievement_map_leaderboard", 3},
+        {"Tamrik_OF_AddAchievement", 2},
+        {"Tamrik_OF_AddLeaderboard", 3},
+        {"Tamrik_OF_SendChallenge", 3},
+        {"Tamrik_OF_SendInvite", 1},
+        {"Tamrik_OF_SendSocial", 3},
+        {"Tamrik_OF_SetURL", 1},
+        {"Tamrik_OF_SendChallengeResult", 2},
+        {"openfeint_send_challenge", 3},
+        {"openfeint_send_invite", 1},
+        {"openfeint_send_social", 3},
+        {"openfeint_set_url", 1},
+        {"openfeint_send_result", 2},
+    };
+    for (const auto& [name, count] : calls)
+        EXPECT_EQ(Test_RefusedArguments(name, count), Test_EachInItsPlace(count)) << name;
 }
 
 TEST_F(AchievementTest, AvailableQueueHandsEntriesOnAndDropsUnknownTypes)

@@ -1,4 +1,5 @@
 #include "Platform/PlatformFixture.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Debug/InputQuery.h"
 #include "Files/IO/AsyncRequestList.h"
@@ -286,6 +287,23 @@ TEST_F(DialogsTest, HighScoreTableKeepsTenBestFirst)
     CallWith("highscore_clear");
     EXPECT_EQ(Text("highscore_name", {1.0}), "<nobody>");
     g_Score = 0;
+}
+
+// The high-score display settings are read from their own places; highscore_set_font takes no font that is not a
+// text, and highscore_show_ext reads no score from its first place.
+TEST_F(DialogsTest, HighScoreSettersReadEachArgumentFromItsPlace)
+{
+    for (const auto& [name, count] : std::vector<std::pair<const char*, int>>{{"highscore_set_background", 1},
+                                                                              {"highscore_set_border", 1},
+                                                                              {"highscore_set_strings", 3},
+                                                                              {"highscore_set_colors", 3},
+                                                                              {"highscore_add", 2}})
+        EXPECT_EQ(Test_RefusedArguments(name, count), Test_EachInItsPlace(count)) << name;
+    EXPECT_EQ(Test_RefusedArguments("highscore_set_font", {std::string("Arial"), 12.0, 0.0}),
+              (std::vector<std::string>{"", "2", ""}));
+    EXPECT_EQ(Test_RefusedArguments("highscore_show_ext", 7),
+              (std::vector<std::string>{"", "2", "3", "4", "5", "6", "7"}));
+    CallWith("highscore_clear");
 }
 
 // The open and save panels run the desktop's file selection (a stand-in program here) with the filter, name,

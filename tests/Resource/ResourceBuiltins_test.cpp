@@ -401,6 +401,91 @@ TEST_F(ResourceBuiltins, RoomDefinitions)
     Background_FreeAll();
 }
 
+// room_set_background and room_set_view fill every field of their slot from its own argument; the other room
+// setters and the object setters each store their own value.
+TEST_F(ResourceBuiltins, RoomAndObjectSettersFillEveryField)
+{
+    Room_FreeAll();
+    Object_FreeAll();
+    const double room = Real("room_add");
+    CRoom* data = Room_Data(static_cast<int>(room));
+    ASSERT_NE(data, nullptr);
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        const double flag = on ? 1 : 0;
+        Real("room_set_background",
+             {R(room), R(3), R(flag), R(1 - flag), R(7), R(11), R(12), R(1 - flag), R(flag), R(1.5), R(2.5), R(0.75)});
+        const SRoomBackground& b = *data->m_pBackgrounds[3];
+        EXPECT_EQ(b.visible, on);
+        EXPECT_EQ(b.foreground, !on);
+        EXPECT_EQ(b.index, 7);
+        EXPECT_FLOAT_EQ(b.x, 11);
+        EXPECT_FLOAT_EQ(b.y, 12);
+        EXPECT_EQ(b.htiled, !on);
+        EXPECT_EQ(b.vtiled, on);
+        EXPECT_FLOAT_EQ(b.hspeed, 1.5f);
+        EXPECT_FLOAT_EQ(b.vspeed, 2.5f);
+        EXPECT_FLOAT_EQ(b.alpha, 0.75f);
+        EXPECT_FLOAT_EQ(b.xscale, 1);
+        EXPECT_FLOAT_EQ(b.yscale, 1);
+
+        Real("room_set_view", {R(room), R(6), R(flag), R(21), R(22), R(23), R(24), R(25), R(26), R(27), R(28), R(29),
+                               R(30), R(31), R(32), R(33)});
+        const SRoomView& v = *data->m_pViews[6];
+        EXPECT_EQ(v.visible, on);
+        EXPECT_EQ(std::make_tuple(v.xview, v.yview, v.wview, v.hview), std::make_tuple(21.0f, 22.0f, 23.0f, 24.0f));
+        EXPECT_EQ(std::make_tuple(v.xport, v.yport, v.wport, v.hport), std::make_tuple(25, 26, 27, 28));
+        EXPECT_EQ(std::make_tuple(v.hborder, v.vborder, v.hspeed, v.vspeed, v.object),
+                  std::make_tuple(29, 30, 31, 32, 33));
+
+        Real("room_set_persistent", {R(room), R(flag)});
+        EXPECT_EQ(data->m_persistent, on);
+        Real("room_set_view_enabled", {R(room), R(flag)});
+        EXPECT_EQ(data->m_enableViews, on);
+    }
+    // A slot outside the room's changes nothing.
+    Real("room_set_background", {R(room), R(8), R(1), R(1), R(9), R(0), R(0), R(0), R(0), R(0), R(0), R(1)});
+    Real("room_set_view",
+         {R(room), R(8), R(1), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0)});
+    Real("room_set_code", {R(room), S("x = 1")});
+    EXPECT_STREQ(data->m_pCreationCodeText, "x = 1");
+    EXPECT_EQ(Text("room_name", {R(room)}), Room_GetName(static_cast<int>(room)));
+
+    const double object = Real("object_add");
+    Real("object_set_sprite", {R(object), R(4)});
+    Real("object_set_mask", {R(object), R(5)});
+    EXPECT_EQ(Real("object_get_sprite", {R(object)}), 4);
+    EXPECT_EQ(Real("object_get_mask", {R(object)}), 5);
+    for (const bool on : {true, false})
+    {
+        Real("object_set_visible", {R(object), R(on ? 1 : 0)});
+        EXPECT_EQ(Real("object_get_visible", {R(object)}), on ? 1 : 0);
+        Real("object_set_persistent", {R(object), R(on ? 0 : 1)});
+        EXPECT_EQ(Real("object_get_persistent", {R(object)}), on ? 0 : 1);
+    }
+    EXPECT_EQ(Real("object_get_physics", {R(object)}), 0);
+    Object_Data(static_cast<int>(object))->m_bUsesPhysics = true;
+    EXPECT_EQ(Real("object_get_physics", {R(object)}), 1);
+    EXPECT_EQ(m_errors.Text(), "");
+    Object_FreeAll();
+    Room_FreeAll();
+}
+
+TEST_F(ResourceBuiltins, RoomCamerasOfEachView)
+{
+    Register(800, true);
+    Room_FreeAll();
+    const double room = Real("room_add");
+    Real("room_set_camera", {R(room), R(2), R(17)});
+    Real("room_set_camera", {R(room), R(8), R(18)}); // no such view
+    EXPECT_EQ(Real("room_get_camera", {R(room), R(2)}), 17);
+    EXPECT_EQ(Real("room_get_camera", {R(room), R(3)}), -1);
+    EXPECT_EQ(Real("room_get_camera", {R(room), R(8)}), -1);
+    EXPECT_EQ(Real("room_get_camera", {R(99), R(2)}), -1);
+    Room_FreeAll();
+}
+
 TEST_F(ResourceBuiltins, ViewportsAsArrays)
 {
     Register(800, true);

@@ -3,6 +3,8 @@
 #include "tests/Sound/DiskAudio.h"
 #include "tests/Sound/OggFixture.h"
 #include "support/BuiltinCall.h"
+#include "support/RefusedArguments.h"
+#include "Files/Function/Function_Sound.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -161,6 +163,51 @@ TEST_F(AudioRuntime, PlayQueueReportsEachBufferInPlayOrder)
     EXPECT_EQ(Audio_QueueSound(queue, buffers[2], 0, 960), -1);
     for (int b : buffers)
         Buffer_Free(b);
+}
+
+// The run-time sound built-ins hand their arguments on in order: each one changes the answer as the back end's own
+// call with it does, and each is read from its own place.
+TEST_F(AudioRuntime, BuiltinsHandTheirArgumentsOnInOrder)
+{
+    int registered = -1;
+    if (!Builtin_FindByName("audio_create_buffer_sound", &registered)) InitSoundFunctions();
+    const double buffer = BufferOf(Samples16(48000, 0)); // 96000 bytes
+    const auto length = [](double sound) { return Test_CallBuiltin("audio_sound_length", {sound}); };
+    const double half = Test_CallBuiltin("audio_create_buffer_sound", {buffer, 4, 48000, 0, 48000, 0});
+    ASSERT_GE(half, 0);
+    EXPECT_DOUBLE_EQ(length(half), 0.5);
+    const double stereo = Test_CallBuiltin("audio_create_buffer_sound", {buffer, 4, 48000, 0, 48000, 1});
+    EXPECT_DOUBLE_EQ(length(stereo), 0.25);
+    const double slow = Test_CallBuiltin("audio_create_buffer_sound", {buffer, 4, 24000, 0, 48000, 0});
+    EXPECT_DOUBLE_EQ(length(slow), 1.0);
+    EXPECT_EQ(Test_CallBuiltin("audio_create_buffer_sound", {buffer, 4, 48000, 95990, 100, 0}), -1); // past the end
+    EXPECT_EQ(Test_CallBuiltin("audio_create_buffer_sound", {buffer, 2, 48000, 0, 100, 0}), -1);     // no such type
+    EXPECT_EQ(Test_CallBuiltin("audio_create_buffer_sound", {buffer + 1, 4, 48000, 0, 100, 0}), -1);
+    for (double sound : {half, stereo, slow})
+        EXPECT_EQ(Test_CallBuiltin("audio_free_buffer_sound", {sound}), 1);
+    EXPECT_EQ(Test_CallBuiltin("audio_free_buffer_sound", {half}), 0);
+
+    EXPECT_EQ(Test_CallBuiltin("audio_create_play_queue", {4, 48000, 3}), -1);
+    EXPECT_EQ(Test_CallBuiltin("audio_create_play_queue", {2, 48000, 0}), -1);
+    const double queue = Test_CallBuiltin("audio_create_play_queue", {4, 48000, 0});
+    ASSERT_GE(queue, 0);
+    EXPECT_EQ(Test_CallBuiltin("audio_queue_sound", {queue, 99, 0, 10}), -1);         // no such buffer
+    EXPECT_EQ(Test_CallBuiltin("audio_queue_sound", {queue + 1, buffer, 0, 10}), -1); // no such queue
+    EXPECT_GE(Test_CallBuiltin("audio_queue_sound", {queue, buffer, 0, 960}), 0);
+    EXPECT_EQ(Test_CallBuiltin("audio_free_play_queue", {queue}), 1);
+    EXPECT_EQ(Test_CallBuiltin("audio_free_play_queue", {queue}), 0);
+
+    const std::pair<const char*, int> calls[] = {
+        {"audio_create_buffer_sound", 6}, {"audio_create_play_queue", 3},     {"audio_queue_sound", 4},
+        {"audio_play_in_sync_group", 2},  {"audio_free_buffer_sound", 1},     {"audio_free_play_queue", 1},
+        {"audio_get_recorder_info", 1},   {"audio_sync_group_is_playing", 1}, {"audio_sync_group_get_track_pos", 1},
+        {"audio_destroy_stream", 1},      {"audio_create_stream", 1},         {"audio_stop_recording", 1},
+        {"audio_start_sync_group", 1},    {"audio_stop_sync_group", 1},       {"audio_pause_sync_group", 1},
+        {"audio_resume_sync_group", 1},   {"audio_destroy_sync_group", 1},
+    };
+    for (const auto& [name, count] : calls)
+        EXPECT_EQ(Test_RefusedArguments(name, count), Test_EachInItsPlace(count)) << name;
+    Test_CallBuiltin("buffer_delete", {buffer});
 }
 
 TEST_F(AudioRuntime, QueueAndStreamRefusals)
