@@ -154,3 +154,40 @@ TEST_F(CollisionEvents, MarkedAndDeactivatedInstancesAreLeftOut)
         EXPECT_TRUE(Step().empty());
     }
 }
+
+// An instance with an animated precise mask stays among the movers while it stands still, since its next frame may
+// touch what its last one did not; a box or a single-frame mask leaves the movers once searched.
+TEST_F(CollisionEvents, AnimatedPreciseMaskIsSearchedWhileStandingStill)
+{
+    struct SCase
+    {
+        int kind, frames;
+        bool kept;
+    } cases[] = {{1, 2, true}, {1, 3, true}, {1, 1, false}, {0, 2, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", frames " << c.frames);
+        Start(true);
+        // Frame 0 is solid in its left four columns, every later frame in its right four.
+        std::vector<std::vector<uint8_t>> masks = {RectMask(16, 16, 0, 0, 3, 15)};
+        for (int f = 1; f < c.frames; ++f)
+            masks.push_back(RectMask(16, 16, 12, 0, 15, 15));
+        const int animated =
+            MakeSprite(16, 16, 0, 0, c.kind, c.kind == 1 ? masks : std::vector<std::vector<uint8_t>>{}, c.frames);
+        const int blob = MakeSprite(4, 4, 0, 0, 0);
+        const int a = MakeObject(animated);
+        const int b = MakeObject(blob);
+        AddCollisionEvent(a, b);
+        CInstance* x = Add(a, 0, 0);
+        CInstance* y = Add(b, 13, 6); // inside x's box, clear of its first frame's pixels
+        EXPECT_EQ(Step().size(), c.kind == 1 ? 0u : 1u);
+        EXPECT_EQ(SpatialIndex_IsMoved(x), c.kept);
+        EXPECT_EQ(SpatialIndex_IsMoved(y), c.kind == 0); // the box touches y: a lasting contact
+        if (!c.kept) continue;
+        // Neither moves; the next frame reaches y.
+        x->m_imageIndex = 1;
+        const Log log = Step();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], std::make_pair(x->m_id, y->m_id));
+    }
+}

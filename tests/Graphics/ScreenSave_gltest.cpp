@@ -145,3 +145,24 @@ TEST_F(ScreenSave, PixelsRoundTripThroughBothWritersInsideTheSaveArea)
     EXPECT_FALSE(g_bErrorAbort);
 }
 } // namespace
+
+// The pixel helpers of the screen capture work on whole RGBA pixels: one makes every pixel opaque and leaves its
+// colour, the other exchanges red and blue and leaves green and alpha.
+TEST(ScreenSavePixels, OpaqueAndRedBlueSwapTouchEveryPixelsOwnChannels)
+{
+    const std::vector<unsigned char> start = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                              13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    std::vector<unsigned char> opaque = start;
+    Pixels_SetOpaque(opaque.data(), 3, 2);
+    std::vector<unsigned char> swapped = start;
+    Pixels_SwapRedBlue(swapped.data(), 3, 2);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const unsigned char* was = &start[4 * i];
+        EXPECT_EQ(std::vector<unsigned char>(&opaque[4 * i], &opaque[4 * i + 4]),
+                  std::vector<unsigned char>({was[0], was[1], was[2], 255}));
+        EXPECT_EQ(std::vector<unsigned char>(&swapped[4 * i], &swapped[4 * i + 4]),
+                  std::vector<unsigned char>({was[2], was[1], was[0], was[3]}));
+    }
+}

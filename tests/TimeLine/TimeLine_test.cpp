@@ -1,9 +1,11 @@
 // Time lines: the TMLN chunk written by the data-file writer and read back, moment search and the table's changes.
 #include "Files/Code/Code.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Code/Event.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameImage.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/TimeLine/TimeLine.h"
 #include "Files/TimeLine/TimeLineTable.h"
 #include "gamedata/TimeLineWriter.h"
@@ -111,6 +113,34 @@ TEST_F(TimeLineTest, MomentsHoldTheCodeOfTheirActionRecords)
             EXPECT_EQ(event->m_pCode->m_index, expected[t][i].second);
         }
     }
+    TimeLine_FreeAll();
+    g_CodeChunk = SCodeChunk();
+    g_GameFile.view = {};
+}
+
+// Each time line is prepared in its own context: an error raised there names the time line and the moment's time.
+// Script moments and empty slots are passed over, so the last context is the last prepared moment's.
+TEST_F(TimeLineTest, PreparingNamesTheTimeLineAndMoment)
+{
+    SGDTimeLine absent;
+    absent.present = false;
+    STimeLineImage image = BuildImage({{true, "tl_a", {{3, 17}}}, {true, "tl_b", {{-2, 29}, {41, 6}}}, absent});
+    g_GameFile.view = {image.bytes.data(), image.bytes.size()};
+    g_CodeChunk.present = true;
+    ASSERT_TRUE(image.Load());
+    TimeLine_Data(1)->AddScriptMoment(50, 0);
+    const int savedObject = g_CurrentEventObject, savedType = g_CurrentEventType, savedSub = g_CurrentEventSubType;
+    g_CurrentEventObject = -1;
+    EXPECT_TRUE(TimeLine_PrepareAll());
+    EXPECT_EQ(g_CurrentEventObject, 1);
+    EXPECT_EQ(g_CurrentEventType, EVENT_TYPE_TIMELINE_MOMENT);
+    EXPECT_EQ(g_CurrentEventSubType, 41);
+    char* report = Error_ComposeReport("bad", false);
+    EXPECT_NE(std::strstr(report, "at time step41\nof time line tl_b:\n"), nullptr) << report;
+    MemoryManager::Free(report);
+    g_CurrentEventObject = savedObject;
+    g_CurrentEventType = savedType;
+    g_CurrentEventSubType = savedSub;
     TimeLine_FreeAll();
     g_CodeChunk = SCodeChunk();
     g_GameFile.view = {};

@@ -217,6 +217,25 @@ TEST(VMFormat, DeletingALocalTellsWhetherItWasUndefined)
 )");
     ASSERT_TRUE(p.Ok()) << p.Error();
     EXPECT_DOUBLE_EQ(p.Run().val, 0.0);
+
+    // The local takes the run's argument: a number is no undefined value, an undefined one is; neither delete is
+    // an error.
+    CVMProgram q(R"(
+.code del
+    push.v argument.0
+    pop.v.v local.x
+    pop.v.del local.x
+    conv.v.d
+    ret.d
+)");
+    ASSERT_TRUE(q.Ok()) << q.Error();
+    ErrorCapture errors;
+    RValue number = MakeReal(4);
+    EXPECT_DOUBLE_EQ(q.Run(0, 1, &number).val, 0.0);
+    RValue undefined;
+    undefined.kind = KIND_UNDEFINED;
+    EXPECT_DOUBLE_EQ(q.Run(0, 1, &undefined).val, 1.0);
+    EXPECT_EQ(errors.Text(), "");
 }
 
 TEST(VMBreakpoints, TableKeepsTheFirstEntryAndHolds255)

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Code/ValueFixture.h"
+#include "Files/Debug/Debug_State.h"
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -29,14 +31,16 @@ class VMOperatorTable : public testing::TestWithParam<SOpCase>
 {
 };
 
-TEST_P(VMOperatorTable, GivesTheResultOrTheMessage)
+// The case's program, run whole; with a debugger attached every instruction goes through its plain handler.
+void ExpectCase(const SOpCase& c, bool debuggerAttached)
 {
-    const SOpCase& c = GetParam();
     CVMProgram p(std::string(".code op\n") + c.body + "\nret.v\n");
     ASSERT_TRUE(p.Ok()) << p.Error();
     // Only the run's errors: loading the program starts subsystems that report to the error console.
     ErrorCapture errors;
+    g_DebugRun.connected = debuggerAttached;
     RValue r = p.Run();
+    g_DebugRun.connected = false;
     if (c.error != nullptr)
     {
         EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
@@ -61,6 +65,29 @@ TEST_P(VMOperatorTable, GivesTheResultOrTheMessage)
         }
     }
     RValue_Release(&r);
+}
+
+TEST_P(VMOperatorTable, GivesTheResultOrTheMessage)
+{
+    ExpectCase(GetParam(), false);
+}
+
+// A debugger stops the game at an error, so only the cases that run clean are run with one attached.
+class VMOperatorTableDebugged : public VMOperatorTable
+{
+};
+
+TEST_P(VMOperatorTableDebugged, GivesTheSameResultInstructionByInstruction)
+{
+    ExpectCase(GetParam(), true);
+}
+
+template <size_t N> std::vector<SOpCase> CleanCases(const SOpCase (&cases)[N])
+{
+    std::vector<SOpCase> clean;
+    for (const SOpCase& c : cases)
+        if (c.error == nullptr) clean.push_back(c);
+    return clean;
 }
 
 // An array value: a local holding [1].
@@ -133,6 +160,7 @@ const SOpCase kArithmetic[] = {
      "DoDiv :: Execution Engine - Cannot operate on string type"},
 };
 INSTANTIATE_TEST_SUITE_P(Arithmetic, VMOperatorTable, testing::ValuesIn(kArithmetic));
+INSTANTIATE_TEST_SUITE_P(Arithmetic, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kArithmetic)));
 
 const SOpCase kConversion[] = {
     {"push.d 2.7\nconv.d.i\nconv.i.v", 2, nullptr, nullptr},
@@ -176,6 +204,7 @@ const SOpCase kConversion[] = {
     {"push.d 1\nconv.d.v\nconv.v.v", 0, nullptr, "DoConv :: Execution Error"},
 };
 INSTANTIATE_TEST_SUITE_P(Conversion, VMOperatorTable, testing::ValuesIn(kConversion));
+INSTANTIATE_TEST_SUITE_P(Conversion, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kConversion)));
 
 const SOpCase kBitwise[] = {
     {"push.d 6.9\npush.d 3.2\nand.d.d\nconv.d.v", 2, nullptr, nullptr},
@@ -239,6 +268,7 @@ const SOpCase kBitwise[] = {
     {ARRAY_LOCAL "not.v", 0, nullptr, "DoNot :: illegal array use"},
 };
 INSTANTIATE_TEST_SUITE_P(Bitwise, VMOperatorTable, testing::ValuesIn(kBitwise));
+INSTANTIATE_TEST_SUITE_P(Bitwise, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kBitwise)));
 
 const SOpCase kComparison[] = {
     {"push.s \"1\"\npush.d 1\ncmp.d.s eq\nconv.b.v", 0, nullptr, nullptr, KIND_BOOL},
@@ -292,4 +322,5 @@ const SOpCase kComparison[] = {
     {"push.b 2\npush.i 2\ncmp.i.b eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
+INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kComparison)));
 } // namespace

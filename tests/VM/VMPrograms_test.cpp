@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Debug/Debug_State.h"
 #include "Files/Javascript/JS_Exceptions.h"
 #include "Files/Support/MemoryManager.h"
 #include "Files/Variable/VariableCell.h"
@@ -668,4 +670,70 @@ catch:
     EXPECT_EQ(r.val, 200005);
     EXPECT_FALSE(JS_ExceptionPending);
     JS_ClearExceptionState();
+}
+
+// With a debugger attached every instruction goes through its plain handler: a loop over locals, recursive script
+// calls and string building give what they give without one.
+TEST(VMPrograms, SamplesGiveTheSameResultsWithADebuggerAttached)
+{
+    const struct
+    {
+        std::string program;
+        const char* shown;
+    } cases[] = {
+        {VM_CountingLoopProgram(100), "4950"},
+        {VM_FibProgram(15), "610"},
+        {VM_StringBuildProgram(3), "ababab"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        // One program at a time: each enters its codes as the scripts its calls name.
+        CVMProgram p(c.program);
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        g_DebugRun.connected = true;
+        RValue r = p.Run();
+        g_DebugRun.connected = false;
+        EXPECT_EQ(r.Kind() == KIND_STRING ? TextOf(r) : std::to_string(static_cast<int64_t>(r.val)), c.shown);
+        EXPECT_EQ(errors.Text(), "");
+        RValue_Release(&r);
+    }
+}
+
+// A run that returns from inside a try, its handler still hooked, gives the handler's record back when it ends.
+TEST(VMPrograms, AReturnInsideATryGivesItsHandlerBack)
+{
+    EnsureBuiltin("@@try_hook@@", F_JS_TryHook);
+    CVMProgram p(R"(
+.code main
+    push.i -1
+    conv.i.v
+    push.i @catch
+    conv.i.v
+    call @@try_hook@@ 2
+    popz.v
+    push.d 7
+    conv.d.v
+    ret.v
+catch:
+    push.d 0
+    conv.d.v
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    ErrorCapture errors;
+    RValue warm = p.Run();
+    RValue_Release(&warm);
+    const int blocks = MemoryManager::HeapBlockCount();
+    for (int run = 0; run < 3; ++run)
+    {
+        RValue r = p.Run();
+        EXPECT_EQ(r.Kind(), KIND_REAL);
+        EXPECT_EQ(r.val, 7);
+        RValue_Release(&r);
+    }
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_FALSE(JS_ExceptionPending);
 }

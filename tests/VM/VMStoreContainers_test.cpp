@@ -5,6 +5,7 @@
 #include "VM/VMProgram.h"
 
 #include "Code/ValueFixture.h"
+#include "Files/Base/OwnerStack.h"
 #include "Files/Code/VMVariableRef.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Run/RunState.h"
@@ -74,6 +75,7 @@ protected:
         m_object = JS_NewPlainObject();
         JS_SetMemberReal(m_object, "m", 3, JS_ATTR_ALL);
         JS_SetMemberReal(m_object, "n", 4, 0); // not configurable
+        m_caller = JS_NewPlainObject();
     }
     void TearDown() override
     {
@@ -103,6 +105,7 @@ protected:
     CVMProgram m_program{kProgram};
     CJSTestRealm m_realm;
     TKObjectBase* m_object = nullptr;
+    TKObjectBase* m_caller = nullptr;
     bool m_savedObjectModel = false;
 };
 } // namespace
@@ -260,7 +263,13 @@ TEST_F(VMStoreContainers, AStoreIntoAnOwnMemberKeepsItsAttributes)
         if (!c.extensible) object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
         if (c.deleted) object->RemoveVar(Code_Variable_FindSlot(object, "m"));
         m_object = object;
+        // The store names the object as the owner for its own time only: the caller's owner is on top after it.
+        VM_PushOwner(m_caller);
+        const int depth = VM_OwnerStackDepth();
         EXPECT_EQ(Run(kStoreMember, Object(), "m", c.value).val, 1) << c.label;
+        EXPECT_EQ(VM_OwnerStackDepth(), depth) << c.label;
+        EXPECT_EQ(VM_CurrentOwner(), m_caller) << c.label;
+        VM_PopOwner();
         const RValue* cell = object->FindVar("m");
         ASSERT_NE(cell, nullptr) << c.label;
         EXPECT_EQ(cell->Kind(), c.kind) << c.label;

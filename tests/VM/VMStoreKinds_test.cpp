@@ -325,3 +325,23 @@ TEST(VMStoreKinds, EachTargetReadsItsVariable)
     RValue_Release(&first);
     RValue_Release(&second);
 }
+
+// A store into one argument of a run with several leaves the others as they were, and a later read of that argument
+// gives the stored value.
+TEST(VMStoreKinds, StoreIntoEachArgumentOfSeveral)
+{
+    for (int stored = 0; stored < 3; ++stored)
+        for (int read = 0; read < 3; ++read)
+        {
+            SCOPED_TRACE(testing::Message() << "store argument." << stored << ", read argument." << read);
+            CVMProgram p(".code main\n push.d 9\n pop.v.d argument." + std::to_string(stored) + "\n push.v argument." +
+                         std::to_string(read) + "\n ret.v\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            ErrorCapture errors;
+            RValue args[3] = {MakeReal(1), MakeReal(2), MakeReal(3)};
+            RValue r = p.Run(0, 3, args);
+            EXPECT_EQ(Shown(r), stored == read ? "real 9.000000" : "real " + std::to_string(double(read + 1)));
+            EXPECT_EQ(errors.Text(), "");
+            RValue_Release(&r);
+        }
+}
