@@ -18,6 +18,8 @@
 #include "support/GLTestDevice.h"
 
 #include <GL/gl.h>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -256,4 +258,80 @@ TEST_F(TextGL, CornerIdsMarkEachCornerOfAGlyph)
     const uint32_t expected[4] = {c & ~0x10001u, (c & ~0x10001u) + 1, (c & ~0x10001u) + 0x10000, c | 0x10001u};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(marked[i], expected[i]) << i;
+}
+
+// The default font's half-pixel edge grows each glyph quad on every side: straight quads outwards on both axes,
+// rotated ones by (e, e) at the top corners' start and at the bottom corners' end of the glyph's axes.
+TEST_F(TextGL, DefaultFontEdgeGrowsEachCornerOfStraightAndRotatedQuads)
+{
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_Free();
+    GR_Text_SetFont(-1);
+    const CFontOV* font = GR_Text_PrepareFont();
+    ASSERT_NE(font, nullptr);
+    const float e = font->m_edge;
+    ASSERT_EQ(e, 0.5f);
+    const SFontGlyph* g = font->GetGlyph('A');
+    ASSERT_NE(g, nullptr);
+    const uint16_t text[] = {'A', 0};
+    auto corners = [](float out[4][2])
+    {
+        ASSERT_EQ(g_VertexBatch.count, 4);
+        const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+        for (int i = 0; i < 4; ++i)
+        {
+            out[i][0] = v[i].x;
+            out[i][1] = v[i].y;
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        float xscale, yscale, angle;
+    };
+    for (const Case& c : {Case{"straight", 2, 3, 0}, Case{"rotated", 2, 3, 30}, Case{"turned back", 1, 2, -120}})
+    {
+        GR_Batch_Flush();
+        font->DrawTransformed(text, 0xFFFFFF, 40, 50, c.xscale, c.yscale, c.angle, 1);
+        float got[4][2];
+        corners(got);
+        const float r = c.angle * 0.017453292f;
+        const float Xx = std::cos(r) * c.xscale, Xy = -std::sin(r) * c.xscale;
+        const float Yx = std::sin(r) * c.yscale, Yy = std::cos(r) * c.yscale;
+        const float ox = 40 + g->offset * Xx, oy = 50 + g->offset * Xy;
+        float want[4][2];
+        if (c.angle == 0)
+        {
+            const float l = ox - e, t = oy - e, rr = ox + g->w * Xx + e, b = oy + g->h * Yy + e;
+            const float w[4][2] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
+            std::memcpy(want, w, sizeof want);
+        }
+        else
+        {
+            const float w[4][2] = {{ox - e, oy - e},
+                                   {ox + g->w * Xx - e, oy + g->w * Xy - e},
+                                   {ox + g->w * Xx + g->h * Yx + e, oy + g->w * Xy + g->h * Yy + e},
+                                   {ox + g->h * Yx + e, oy + g->h * Yy + e}};
+            std::memcpy(want, w, sizeof want);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(got[i][0], want[i][0], 1e-3) << c.name << " corner " << i;
+            EXPECT_NEAR(got[i][1], want[i][1], 1e-3) << c.name << " corner " << i;
+        }
+    }
+    // Drawn plainly the font's own scales (1) apply, with the same growth.
+    GR_Batch_Flush();
+    font->Draw(text, 0xFFFFFF, 10, 20, 1);
+    float got[4][2];
+    corners(got);
+    const float l = 10 + g->offset - e, rr = 10 + g->offset + g->w + e, t = 20 - e, b = 20 + g->h + e;
+    const float want[4][2] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(got[i][0], want[i][0], 1e-3) << "plain corner " << i;
+        EXPECT_NEAR(got[i][1], want[i][1], 1e-3) << "plain corner " << i;
+    }
+    GR_Batch_Flush();
+    GR_Text_Free();
 }

@@ -7,6 +7,8 @@
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 
+#include <utility>
+
 namespace
 {
 constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;
@@ -197,4 +199,53 @@ TEST_F(Surfaces, CameraProjectionFlipsOnlyForTheWindow)
     EXPECT_EQ(WindowPixel(70, 70), kRed);
     EXPECT_EQ(WindowPixel(60, 60), kBlack);
     g_CameraManager.Clear();
+}
+
+// Rectangles still waiting in the vertex batch when the target changes are drawn where they were drawn: on the window
+// before a surface is set, and on the surface before it is reset.
+TEST_F(Surfaces, BatchedDrawingLandsOnTheTargetItWasDrawnOn)
+{
+    int s = GR_Surface_Create(32, 32, -1);
+    ASSERT_GE(s, 0);
+    GR_Draw_SetColour(0xFF0000);
+    GR_Draw_Rectangle(false, 40, 40, 47, 47); // blue, on the window
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_Draw_Clear(0xFF000000);
+    GR_Draw_SetColour(0x0000FF);
+    GR_Draw_Rectangle(false, 0, 0, 7, 7); // red, on the surface
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(SurfacePixel(s, 3, 3), kRed);
+    EXPECT_EQ(SurfacePixel(s, 20, 20), kBlack);
+    EXPECT_EQ(WindowPixel(3, 3), kBlack);
+    EXPECT_EQ(WindowPixel(43, 43), kBlue);
+}
+
+// The application surface's tracked size follows each resize in both dimensions and drops to 1 x 1 while it has no
+// texture; another surface's resize changes only that surface.
+TEST_F(Surfaces, ApplicationSurfaceSizeFollowsItsResizes)
+{
+    int app = GR_Surface_Create(64, 32, -1), other = GR_Surface_Create(8, 8, -1);
+    GR_AppSurface_SetId(app);
+    for (auto [w, h] : {std::pair{48, 24}, std::pair{20, 40}})
+    {
+        ASSERT_TRUE(GR_Surface_Resize(app, w, h));
+        EXPECT_EQ(GR_AppSurface_GetWidth(), w);
+        EXPECT_EQ(GR_AppSurface_GetHeight(), h);
+        EXPECT_EQ(GR_Surface_GetWidth(app), w);
+        EXPECT_EQ(GR_Surface_GetHeight(app), h);
+    }
+    ASSERT_TRUE(GR_Surface_Resize(other, 16, 12));
+    EXPECT_EQ(GR_Surface_GetWidth(other), 16);
+    EXPECT_EQ(GR_Surface_GetHeight(other), 12);
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 20);
+    EXPECT_EQ(GR_AppSurface_GetHeight(), 40);
+
+    ASSERT_TRUE(GR_Surface_ReleaseTexture(app));
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 1);
+    EXPECT_EQ(GR_AppSurface_GetHeight(), 1);
+    ASSERT_TRUE(GR_Surface_ReleaseTexture(other));
+    EXPECT_EQ(GR_Surface_GetWidth(other), 0);
+    EXPECT_EQ(GR_Surface_GetHeight(other), 0);
+    EXPECT_FALSE(GR_Surface_ReleaseTexture(12345));
+    GR_Surface_Free(app, true);
 }

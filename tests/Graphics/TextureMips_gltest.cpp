@@ -189,3 +189,32 @@ TEST_F(TextureMips, ARemadeTextureGivesUpItsOldGLTexture)
     // The old name is deleted, unless the new texture was given the same name again.
     EXPECT_TRUE(static_cast<GLuint>(t->glName) == before || !glIsTexture(before));
 }
+
+// Uploading a texture binds it on the current stage: the stage's record has to follow, so that asking for the default
+// texture afterwards binds it again, mid-frame and at the start of the next frame.
+TEST_F(TextureMips, AnUploadOutsideSetTextureLeavesNoStaleStageRecord)
+{
+    auto boundName = []
+    {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        return bound;
+    };
+    SGLTexture* a = Made(std::vector<uint32_t>(4, 0xFF0000FFu), 2, 2);
+    ASSERT_NE(GetDefaultTexture(), nullptr);
+    SetTexture(0, nullptr);
+    FlushTexture(a);
+    ASSERT_EQ(a->glName, -1);
+    PrefetchTexture(a);
+    ASSERT_NE(a->glName, -1);
+    SetTexture(0, nullptr);
+    EXPECT_EQ(boundName(), GetDefaultTexture()->glName);
+    EXPECT_EQ(GetStageTexture(0), nullptr);
+
+    End_Frame(false);
+    FlushTexture(a);
+    PrefetchTexture(a); // between frames, as a room start's prefetch does
+    ASSERT_TRUE(Start_Frame());
+    EXPECT_EQ(boundName(), GetDefaultTexture()->glName);
+    EXPECT_EQ(GetStageTexture(0), nullptr);
+}

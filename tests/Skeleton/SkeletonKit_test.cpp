@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -271,6 +272,16 @@ TEST(SkeletonKit, BoundsTestPointsAndSegmentsAgainstPolygons)
     EXPECT_NE(SkBounds_IntersectsSegment(bounds, 30, 50, 45, 50), nullptr);
     // A segment wholly inside crosses no edge.
     EXPECT_EQ(SkBounds_IntersectsSegment(bounds, 45, 50, 55, 50), nullptr);
+    // The polygon holds whole points only: a box with a dangling x keeps its four world corners and nothing more.
+    const std::vector<float> corners = bounds->polygons[0].vertices;
+    ASSERT_EQ(corners.size(), 8u);
+    SkAttachment odd = *skeleton->FindSlot("hit")->attachment;
+    odd.vertices.push_back(99);
+    skeleton->FindSlot("hit")->attachment = &odd;
+    SkBounds_Update(bounds, skeleton, true);
+    ASSERT_EQ(bounds->polygons.size(), 1u);
+    EXPECT_EQ(bounds->polygons[0].vertices, corners);
+    EXPECT_FLOAT_EQ(bounds->maxX, 60);
     skeleton->FindSlot("hit")->attachment = nullptr;
     SkBounds_Update(bounds, skeleton, true);
     EXPECT_TRUE(bounds->polygons.empty());

@@ -129,3 +129,63 @@ TEST_F(SpriteStream, TableOfCompressedSlots)
     EXPECT_FALSE(Sprite_LoadFromStream(&broken));
     Sprite_Free();
 }
+
+// Each frame read from either stream form gets a page entry of its own covering the whole frame on the frame's
+// texture, so the drawers that need one (draw_sprite_pos among them) draw it and its frame box is the frame.
+TEST_F(SpriteStream, EachFormGivesEveryFrameAPageEntryOfItsOwnTexture)
+{
+    CStream v542(0), v800(0);
+    for (int v : {542, 4, 2, 0, 3, 1, 0})
+        v542.WriteInteger(v);
+    for (bool b : {true, false, false})
+        v542.WriteBoolean(b);
+    v542.WriteInteger(0);
+    v542.WriteBoolean(false);
+    for (int v : {0, 0, 2})
+        v542.WriteInteger(v);
+    WriteFrame(&v542);
+    WriteFrame(&v542);
+    Write800(&v800, 800);
+    const struct
+    {
+        const char* name;
+        CStream* stream;
+        int frames;
+    } forms[] = {{"542", &v542, 2}, {"800", &v800, 1}};
+    for (const auto& form : forms)
+    {
+        form.stream->SetPosition(0);
+        CSprite sprite;
+        ASSERT_TRUE(sprite.LoadFromStream(form.stream)) << form.name;
+        ASSERT_EQ(sprite.m_numFrames, form.frames) << form.name;
+        ASSERT_EQ(sprite.PageEntryCount(), form.frames) << form.name;
+        for (int f = 0; f < form.frames; ++f)
+        {
+            const TKTPageEntry* e = sprite.GetPageEntry(f);
+            ASSERT_NE(e, nullptr) << form.name << " frame " << f;
+            EXPECT_EQ(e->x, 0);
+            EXPECT_EQ(e->y, 0);
+            EXPECT_EQ(e->w, 4);
+            EXPECT_EQ(e->h, 2);
+            EXPECT_EQ(e->xoff, 0);
+            EXPECT_EQ(e->yoff, 0);
+            EXPECT_EQ(e->cropW, 4);
+            EXPECT_EQ(e->cropH, 2);
+            EXPECT_EQ(e->origW, 4);
+            EXPECT_EQ(e->origH, 2);
+            EXPECT_EQ(e->tex, sprite.GetTexture(f)) << form.name << " frame " << f;
+            EXPECT_GE(e->tex, 0);
+            const tagTKRECT box = sprite.GetFrameBox(f);
+            EXPECT_EQ(box.left, 0);
+            EXPECT_EQ(box.top, 0);
+            EXPECT_EQ(box.right, 4);
+            EXPECT_EQ(box.bottom, 2);
+        }
+        // The frame stretched over (10, 10)-(18, 14): its red half covers the left four columns.
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        sprite.DrawPos(0, 0xFFFFFF, 10, 10, 18, 10, 18, 14, 10, 14, 1);
+        EXPECT_EQ(WindowPixel(11, 11), kRed) << form.name;
+        EXPECT_EQ(WindowPixel(16, 12), 0xFF000000u) << form.name;
+        EXPECT_EQ(WindowPixel(20, 12), 0xFF000000u) << form.name;
+    }
+}

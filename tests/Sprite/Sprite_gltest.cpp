@@ -54,4 +54,34 @@ TEST_F(SpriteGL, AnimatedSpriteDrawsTheRequestedFrame)
     EXPECT_EQ(WindowPixel(71, 91), kRed);
     EXPECT_EQ(WindowPixel(73, 84), 0xFF000000u);
 }
+
+// A turned part is culled by where it lies once turned, not by where it is drawn from: each case draws an 8 x 8 red
+// part from just outside one edge of the window, turned so that it reaches back into view, and that corner shows.
+TEST_F(SpriteGL, TurnedPartsReachingIntoViewAreNotCulled)
+{
+    CDrawGame game;
+    const int index = game.AddSprite({0});
+    ASSERT_TRUE(game.LoadResources());
+    const CSprite* sprite = Sprite_Data(index);
+    ASSERT_NE(sprite, nullptr);
+    const uint32_t white = 0xFFFFFF;
+    struct
+    {
+        const char* name;
+        float x, y, angle;
+        int px, py; // a window pixel the turned part covers
+    } const cases[] = {
+        {"a quarter turn from below the bottom edge lies above", 100, 131, 90, 104, 125},
+        {"a quarter turn from left of the left edge lies to the right", -3, 50, 90, 2, 46},
+        {"three quarters from beyond the right edge lie to the left", 131, 100, 270, 125, 104},
+        {"three quarters from above the top edge lie below", 50, -3, 270, 46, 2},
+        {"a half turn from beyond the bottom right corner lies above and left", 131, 131, 180, 125, 125},
+    };
+    for (const auto& c : cases)
+    {
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        sprite->DrawGeneral(0, white, white, white, white, 0, 0, 8, 8, c.x, c.y, 1, 1, c.angle, 1);
+        EXPECT_EQ(WindowPixel(c.px, c.py), kRed) << c.name;
+    }
+}
 } // namespace

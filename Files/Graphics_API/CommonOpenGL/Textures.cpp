@@ -106,6 +106,9 @@ GLuint NewBoundTexture(SGLTexture* t)
     glGenTextures(1, &name);
     t->glName = static_cast<int>(name);
     glBindTexture(GL_TEXTURE_2D, name);
+    // The stage now holds a texture its record does not name: the next SetTexture on it must bind again, or an
+    // upload outside SetTexture (a prefetch) would leave untextured drawing sampling the uploaded texture.
+    s_Known[s_CurrentStage] = false;
     return name;
 }
 
