@@ -169,6 +169,11 @@ TEST(JsonReader, CommentsQuotesLiteralsAndTrailingCommas)
     ASSERT_NE(literals.v, nullptr);
     EXPECT_EQ(Text(literals.v), "{ \"x\": null, \"y\": true, \"z\": false, \"w\": \"\xe2\x82\xac\" }");
 
+    // Escapes inside a key go on to the rest of the key.
+    JsonRef escapedKeys(JSON_Parse("{\"a\\\"b\\u00e9c\": 1, 'd\\ne': 2}"));
+    ASSERT_NE(escapedKeys.v, nullptr);
+    EXPECT_EQ(Text(escapedKeys.v), "{ \"a\\\"b\xc3\xa9" "c\": 1.000000, \"d\\ne\": 2.000000 }");
+
     JsonRef repeated(JSON_Parse("{\"a\": 1, \"b\": 2, \"a\": 3}"));
     EXPECT_EQ(Text(repeated.v), "{ \"b\": 2.000000, \"a\": 3.000000 }");
 
