@@ -258,6 +258,7 @@ TEST(JsonTokener, ContinuesWithMoreText)
     EXPECT_EQ(JsonTokener_ParseEx(tok, "{\"a\": [1, }", -1), nullptr);
     EXPECT_EQ(tok->err, JSON_TOKENER_ERROR_PARSE_UNEXPECTED);
     JsonTokener_Reset(tok);
+    EXPECT_EQ(tok->err, JSON_TOKENER_SUCCESS) << "a reset tokener holds no error";
     JsonRef next(JsonTokener_ParseEx(tok, "{}", -1));
     EXPECT_EQ(Text(next.v), "{ }");
     JsonTokener_Free(tok);
