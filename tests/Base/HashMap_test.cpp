@@ -55,6 +55,9 @@ TEST(HashMap, CollidingIdsProbeAndStopAtEmptyCell)
     EXPECT_EQ(map.GetElement(1).k, 15);
     EXPECT_EQ(*map.Find(15), 150);
     EXPECT_EQ(map.Find(23), nullptr); // hash 24, cell 0
+    EXPECT_TRUE(map.Contains(7)) << "a key in cell 0 is there";
+    EXPECT_TRUE(map.Contains(15));
+    EXPECT_FALSE(map.Contains(23));
 
     // A key whose home is cell 1 displaces nothing nearer home and lands after the run.
     map.Insert(0, 1); // hash 1, cell 1
@@ -134,6 +137,7 @@ TEST(HashMap, MatchesAReferenceMapUnderRandomOperations)
     {
         auto it = reference.find(key);
         int* found = map.Find(key);
+        EXPECT_EQ(map.Contains(key), it != reference.end()) << key;
         if (it == reference.end())
             EXPECT_EQ(found, nullptr) << key;
         else

@@ -169,11 +169,49 @@ TEST(JsonReader, CommentsQuotesLiteralsAndTrailingCommas)
     ASSERT_NE(literals.v, nullptr);
     EXPECT_EQ(Text(literals.v), "{ \"x\": null, \"y\": true, \"z\": false, \"w\": \"\xe2\x82\xac\" }");
 
+    // Escapes inside a key go on to the rest of the key.
+    JsonRef escapedKeys(JSON_Parse("{\"a\\\"b\\u00e9c\": 1, 'd\\ne': 2}"));
+    ASSERT_NE(escapedKeys.v, nullptr);
+    EXPECT_EQ(Text(escapedKeys.v), "{ \"a\\\"b\xc3\xa9"
+                                   "c\": 1.000000, \"d\\ne\": 2.000000 }");
+
     JsonRef repeated(JSON_Parse("{\"a\": 1, \"b\": 2, \"a\": 3}"));
     EXPECT_EQ(Text(repeated.v), "{ \"b\": 2.000000, \"a\": 3.000000 }");
 
     JsonRef trailing(JSON_Parse("[1] this text is never examined"));
     EXPECT_EQ(JsonValue_ArrayLength(trailing.v), 1);
+}
+
+// Each escape of a string stands for its own character, and the string goes on after it; \u takes four lower-case
+// hex digits and gives the character's UTF-8 bytes, one to three of them.
+TEST(JsonReader, StringEscapesStandForTheirCharacters)
+{
+    const struct
+    {
+        const char* escape;
+        const char* text;
+    } cases[] = {
+        {"\\\"", "\""},
+        {"\\\\", "\\"},
+        {"\\/", "/"},
+        {"\\b", "\b"},
+        {"\\n", "\n"},
+        {"\\r", "\r"},
+        {"\\t", "\t"},
+        {"\\u0041", "A"},
+        {"\\u007f", "\x7f"},
+        {"\\u0080", "\xc2\x80"},
+        {"\\u07ff", "\xdf\xbf"},
+        {"\\u0800", "\xe0\xa0\x80"},
+        {"\\uffff", "\xef\xbf\xbf"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string json = std::string("\"<") + c.escape + ">\"";
+        JsonRef value(JSON_Parse(json.c_str()));
+        ASSERT_NE(value.v, nullptr) << json;
+        EXPECT_EQ(std::string(JsonValue_GetString(value.v)), std::string("<") + c.text + ">") << json;
+    }
 }
 
 TEST(JsonReader, ErrorCodesOfBadTexts)
@@ -253,6 +291,7 @@ TEST(JsonTokener, ContinuesWithMoreText)
     EXPECT_EQ(JsonTokener_ParseEx(tok, "{\"a\": [1, }", -1), nullptr);
     EXPECT_EQ(tok->err, JSON_TOKENER_ERROR_PARSE_UNEXPECTED);
     JsonTokener_Reset(tok);
+    EXPECT_EQ(tok->err, JSON_TOKENER_SUCCESS) << "a reset tokener holds no error";
     JsonRef next(JsonTokener_ParseEx(tok, "{}", -1));
     EXPECT_EQ(Text(next.v), "{ }");
     JsonTokener_Free(tok);

@@ -39,6 +39,31 @@ TEST(Stream, GrowthDoublesTheBuffer)
     EXPECT_EQ(stream.GetMemory()[3], 0);
     EXPECT_EQ(stream.Write(nullptr, 3), 0);
     EXPECT_EQ(stream.Write(&byte, 0), 0);
+
+    // The room a growth adds reads as zeros, also where the heap hands back bytes of an earlier use.
+    CStream big(0);
+    const std::vector<uint8_t> bytes(300, 0xAB);
+    big.Write(bytes.data(), 300);
+    big.Write(&byte, 1);
+    ASSERT_EQ(big.GetSize(), 600);
+    EXPECT_EQ(big.GetMemory()[299], 0xAB);
+    EXPECT_EQ(big.GetMemory()[300], 7);
+    for (int i = 301; i < 600; ++i)
+        ASSERT_EQ(big.GetMemory()[i], 0) << i;
+
+    // A stream handed a block of its own (Attach) grows inside the block's room when it can: that room reads as
+    // zeros too, whatever the block held.
+    auto* owned = static_cast<uint8_t*>(TK_ALLOC(400));
+    std::memset(owned, 0xCD, 400);
+    CStream attached(0);
+    attached.Attach(owned, 100);
+    attached.SetPosition(100);
+    attached.Write(&byte, 1);
+    ASSERT_EQ(attached.GetSize(), 200);
+    EXPECT_EQ(attached.GetMemory(), owned) << "grown inside the block";
+    EXPECT_EQ(attached.GetMemory()[99], 0xCD);
+    for (int i = 101; i < 200; ++i)
+        ASSERT_EQ(attached.GetMemory()[i], 0) << i;
 }
 
 TEST(Stream, TypedFieldsRoundTrip)

@@ -11,6 +11,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Code/VMFrame.h"
 #include "Files/Debug/Debug_Encode.h"
+#include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_State.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics/DrawColour.h"
@@ -262,6 +263,22 @@ TEST(DebugEncode, GlobalNamesAreSentOnceInNewFormatData)
         EXPECT_EQ(log.Count("Sending global name: varind:0 name:score"), 1u);
     }
     EXPECT_EQ(snapshot(), expect(false));
+
+    // The game structure carries the names of the globals: a global named there goes without its name afterwards,
+    // one without a name there still sends its own once.
+    Buffer_Standard structure(64, BUFFER_GROW, 1);
+    Debug_BuildGameStructure(&structure);
+    Bytes named;
+    Put<uint32_t>(named, 2);
+    Put<int32_t>(named, 0);
+    Put<uint32_t>(named, 0);
+    Put<uint32_t>(named, KIND_REAL);
+    Put<double>(named, 10);
+    Put<int32_t>(named, 2);
+    PutString(named, "<null>");
+    Put<uint32_t>(named, KIND_REAL);
+    Put<double>(named, 20);
+    EXPECT_EQ(snapshot(), named);
 
     // Older data carries no names at all; slots above 99999 always count as new.
     g_bNewFormatData = false;

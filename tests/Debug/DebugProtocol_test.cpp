@@ -70,6 +70,12 @@ const std::string kProgram = std::string(kNestedCalls) + R"(
 .code w_self_x
     push.v self.x
     ret.v
+.code w_tail_global
+    push.v global.tally
+.code w_tail_call
+    push.d 9
+    conv.d.v
+    call debug_test_double 1
 )";
 enum
 {
@@ -83,6 +89,8 @@ enum
     W_FAIL,
     W_MISSING,
     W_SELF_X,
+    W_TAIL_GLOBAL,
+    W_TAIL_CALL,
     CODE_COUNT
 };
 
@@ -491,6 +499,35 @@ TEST_F(DebugProtocol, WatchesOfAGlobalABuiltinCallAndAnUndefinedVariable)
     EXPECT_FALSE(g_bErrorAbort);
     EXPECT_EQ(RoomChangeCode, roomChange);
     EXPECT_EQ(g_pGlobalObject->FindOrCreateVar(slot)->val, 42.0);
+}
+
+// A patched reference may take the code's last two words: the debugger sends expressions whose code ends with the
+// push of a variable or the call of a function, and the value that code leaves is the watch's value.
+TEST_F(DebugProtocol, WatchReferencesMayEndAtTheEndOfTheCode)
+{
+    const int slot = Code_Variable_FindGlobal("tally");
+    *g_pGlobalObject->FindOrCreateVar(slot) = MakeReal(7);
+    ASSERT_EQ(m_program->Buffer(W_TAIL_GLOBAL).m_size, 8);
+    ASSERT_EQ(m_program->Buffer(W_TAIL_CALL).m_size, 24);
+    Bytes args;
+    Put<uint32_t>(args, 2);
+    auto watch = [&](uint32_t id, const Bytes& expression)
+    {
+        Put<uint32_t>(args, id);
+        args.insert(args.end(), expression.begin(), expression.end());
+    };
+    watch(1, Expression(m_program->Buffer(W_TAIL_GLOBAL), {{"tally", 0, 0}}, {}));
+    watch(2, Expression(m_program->Buffer(W_TAIL_CALL), {}, {{"debug_test_double", 0, 16}}));
+    CByteReader r(ReplyData(m_link.Ask(Request(10, args)), 10));
+    EXPECT_EQ(r.Get<uint32_t>(), 2u);
+    for (const auto& [id, value] : {std::pair{1u, 7.0}, std::pair{2u, 18.0}})
+    {
+        EXPECT_EQ(r.Get<uint32_t>(), id);
+        const uint32_t kind = r.Get<uint32_t>();
+        ASSERT_EQ(kind, static_cast<uint32_t>(KIND_REAL)) << "watch " << id << ": " << r.String();
+        EXPECT_EQ(r.Get<double>(), value) << "watch " << id;
+    }
+    EXPECT_TRUE(r.AtEnd());
 }
 
 // Between frames no code runs: a placeholder instance stands for self and other.

@@ -39,6 +39,42 @@ TEST_F(InputStateTest, HeldKeyIsPressedOnceAndTypesOneCharacter)
     EXPECT_EQ(IO_GetCurrentKey(), 'A');
 }
 
+// A modifier is a key of its own: pressed once however long it is held, released only when it was down, and the
+// current key while it is the last key to go down; letting it go takes the current key back only when that is it.
+TEST_F(InputStateTest, AModifierLetGoTakesBackOnlyItsOwnCurrentKey)
+{
+    IORaw_ModifierDown(16);
+    IORaw_ModifierDown(16);
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown(16));
+    EXPECT_TRUE(IO_KeyPressed(16));
+    EXPECT_EQ(IO_GetCurrentKey(), 16);
+    EXPECT_EQ(IO_GetLastKey(), 16);
+    EXPECT_EQ(std::string(IO_GetKeyboardString()), "") << "a modifier types nothing";
+
+    IORaw_KeyDown('A', 'a');
+    IORaw_ModifierUp(16);
+    IO_Update();
+    EXPECT_FALSE(IO_KeyDown(16));
+    EXPECT_TRUE(IO_KeyReleased(16));
+    EXPECT_EQ(IO_GetCurrentKey(), 'A') << "the key pressed after the modifier stays the current key";
+
+    IORaw_ModifierDown(17);
+    IORaw_ModifierUp(17);
+    IORaw_ModifierUp(18); // never down: no release
+    IO_Update();
+    EXPECT_TRUE(IO_KeyPressed(17));
+    EXPECT_TRUE(IO_KeyReleased(17));
+    EXPECT_FALSE(IO_KeyReleased(18));
+    EXPECT_EQ(IO_GetCurrentKey(), 0) << "the modifier let go was the current key";
+    EXPECT_EQ(IO_GetLastKey(), 17);
+
+    IORaw_ModifierDown(-1); // keys outside the table are ignored
+    IORaw_ModifierUp(IO_KEY_COUNT);
+    IO_Update();
+    EXPECT_EQ(IO_GetLastKey(), 17);
+}
+
 TEST_F(InputStateTest, MouseClickWithinOneFrameIsPressedAndReleasedLikeAKey)
 {
     // Down and up between two frames: pressed and released in the next frame, never down.

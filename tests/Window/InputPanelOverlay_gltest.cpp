@@ -5,6 +5,7 @@
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/RawInput.h"
@@ -21,6 +22,7 @@
 #include "Mac_Runner/TKGLView.h"
 #include "support/BuiltinCall.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -40,13 +43,13 @@ protected:
         g_bCommandLineParsed = true;
         m_savedNoBox = g_bErrorsNoMessageBox;
         g_bErrorsNoMessageBox = false;
-        m_window = MCWindow::Create(200, 100, "panel", true);
+        m_window = MCWindow::Create(m_width, m_height, "panel", true);
         ASSERT_TRUE(m_window);
         m_view = std::make_unique<TKGLView>(*m_window);
         ASSERT_TRUE(m_view->bContextCreated);
         m_delegate = std::make_unique<Mac_RunnerAppDelegate>(*m_window, *m_view);
         g_pAppDelegate = m_delegate.get();
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 200, 100, 0));
+        ASSERT_TRUE(GR_D3D_Init(nullptr, m_width, m_height, 0));
         std::memset(&g_IORaw, 0, sizeof g_IORaw);
         IO_Init();
         InitInteractionFunctions();
@@ -61,6 +64,8 @@ protected:
         Builtin_Free();
         IO_Quit();
         GR_D3D_Shutdown();
+        // The shaders and textures belong to this test's context: the next test's context must make its own.
+        GR_D3D_ReleaseResources();
         g_pAppDelegate = nullptr;
         m_delegate.reset();
         m_view.reset();
@@ -76,6 +81,7 @@ protected:
         return "<pending>";
     }
 
+    int m_width = 200, m_height = 100;
     bool m_savedNoBox = false;
     std::unique_ptr<MCWindow> m_window;
     std::unique_ptr<TKGLView> m_view;
@@ -147,6 +153,76 @@ TEST_F(InputPanelOverlayTest, TheApplicationGoingEndsTheRun)
         EXPECT_EQ(m_delegate->engineState, c.after);
         EXPECT_FALSE(g_bRunning);
     }
+}
+
+// A window big enough for the whole panel: the overlay takes the middle half of the view, (100, 100) to (300, 300).
+class InputPanelLayoutTest : public InputPanelOverlayTest
+{
+protected:
+    InputPanelLayoutTest()
+    {
+        m_width = 400;
+        m_height = 400;
+    }
+
+    // Draws one frame of the overlay and gives back the pixels of the view as RGB, read before the frame is shown.
+    std::vector<uint32_t> DrawFrame()
+    {
+        m_delegate->beginFrame();
+        m_delegate->updateRenderMessageWindow();
+        GR_Batch_Flush();
+        std::vector<uint32_t> rgba(static_cast<size_t>(m_width) * m_height);
+        glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        m_delegate->endFrame();
+        return rgba;
+    }
+    // The pixel (x, y) of the view, top row 0, as 0xRRGGBB.
+    uint32_t At(const std::vector<uint32_t>& rgba, int x, int y) const
+    {
+        const uint32_t p = rgba[static_cast<size_t>(m_height - 1 - y) * m_width + x];
+        return (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+    }
+};
+
+// The login panel's two fields sit 30 pixels in from the panel's sides, the first 70 pixels below its top, each 24
+// high with 12 between them (edges included, as rectangles are drawn); the field that takes the keys is tinted, and
+// Tab moves the tint to the other field.
+TEST_F(InputPanelLayoutTest, LoginFieldsArePlacedInThePanelAndTheActiveOneIsTinted)
+{
+    constexpr uint32_t panel = 0x808080, field = 0xFFFFFF, active = 0xE0F0FF;
+    Test_CallBuiltin("get_login_async", {7, 8});
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    std::vector<uint32_t> px = DrawFrame();
+    EXPECT_EQ(At(px, 100, 100), panel);
+    EXPECT_EQ(At(px, 99, 100), 0u) << "the panel covers the middle half of the view";
+    const struct
+    {
+        int x, y;
+        uint32_t colour;
+    } first[] = {{250, 169, panel}, {250, 170, active}, {250, 194, active}, {250, 195, panel},
+                 {250, 205, panel}, {250, 206, field},  {250, 230, field},  {250, 231, panel},
+                 {129, 180, panel}, {130, 180, active}, {270, 180, active}, {271, 180, panel},
+                 {129, 215, panel}, {130, 215, field},  {270, 215, field},  {271, 215, panel}};
+    for (const auto& p : first)
+        EXPECT_EQ(At(px, p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    IORaw_KeyDown(9, 9);
+    px = DrawFrame();
+    EXPECT_EQ(m_delegate->inputPanel.active, 1);
+    EXPECT_EQ(At(px, 250, 180), field);
+    EXPECT_EQ(At(px, 250, 215), active);
+}
+
+// A string panel has the one field.
+TEST_F(InputPanelLayoutTest, AStringPanelHasOneField)
+{
+    Test_CallBuiltin("get_string_async", {1, 2});
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    const std::vector<uint32_t> px = DrawFrame();
+    EXPECT_EQ(At(px, 250, 180), 0xE0F0FFu);
+    EXPECT_EQ(At(px, 250, 215), 0x808080u);
 }
 
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)

@@ -175,6 +175,37 @@ bool CXServer::ResizeTopWindow(int width, int height)
     return true;
 }
 
+bool CXServer::PressKeyOnTopWindow(unsigned long keysym)
+{
+    int w = 0, h = 0;
+    const Window window = TopWindow(w, h);
+    if (window == 0) return false;
+    ::Display* display = Connection(m_connection);
+    XEvent event = {};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, keysym);
+    event.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, &event);
+    event.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, &event);
+    XSync(display, False);
+    return true;
+}
+
+bool CXServer::KillTopWindowClient()
+{
+    int w = 0, h = 0;
+    const Window window = TopWindow(w, h);
+    if (window == 0) return false;
+    XKillClient(Connection(m_connection), window);
+    XSync(Connection(m_connection), False);
+    return true;
+}
+
 bool CXServer::GrabTopWindow(int& width, int& height, std::vector<uint8_t>& rgba)
 {
     const Window window = TopWindow(width, height);

@@ -34,6 +34,10 @@ public:
     bool MoveResizeTopWindow(int x, int y, int width, int height);
     // The pixels of that window as the server shows them: RGBA rows, top row first; false while there is none.
     bool GrabTopWindow(int& width, int& height, std::vector<uint8_t>& rgba);
+    // Sends a key (an X key symbol) pressed and released to that window, as if typed on it; false while there is none.
+    bool PressKeyOnTopWindow(unsigned long keysym);
+    // Ends the connection of the client that owns that window (as a window manager's kill does).
+    bool KillTopWindowClient();
 
     // Runs a window manager of the least kind until Stop: it maps and configures windows as their clients ask, and
     // honours full-screen requests (the window fills the screen, and gets its own size back when it leaves). Call it
