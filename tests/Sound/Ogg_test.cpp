@@ -301,4 +301,40 @@ TEST(OggSyncGroups, TwoStreamsStaySampleLocked)
     ogg.DestroySyncGroup(group);
     EXPECT_EQ(ogg.SyncGroup(group), nullptr);
 }
+// Sounds added to a group wait for its start, however many of its passes go by first: a group started on a later
+// frame plays them.
+TEST(OggSyncGroups, SoundsAddedBeforeALaterStartPlay)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("sync", 1, 44100, 88200);
+    CAudioSound first = MemorySound(bytes, 0.5f), second = MemorySound(bytes, 0.5f);
+    const std::vector<int16_t> pcm = Decoded(first);
+    ALuint sources[8];
+    alGenSources(8, sources);
+    COggAudio ogg;
+    ogg.Init(4, 8, sources, 8);
+    const int group = ogg.CreateSyncGroup(true);
+    OggSyncThread* g = ogg.SyncGroup(group);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(ogg.PlaySound(-1, &first, false, 1, group, 0.0f), 0);
+    EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // several passes of the group's thread
+    ogg.PlaySyncGroup(group);
+    ASSERT_TRUE(WaitFor(
+        [g]
+        {
+            ALint queued = 0;
+            alGetSourcei(g->m_source, AL_BUFFERS_QUEUED, &queued);
+            return g->m_framesReported == 16384 && queued == 2;
+        }));
+    EXPECT_EQ(g->m_pChannels[0].m_pSound, &first);
+    EXPECT_EQ(g->m_pChannels[1].m_pSound, &second);
+    int count = 0;
+    const int16_t* block = BufferSamples(g->m_buffers[0], &count);
+    ASSERT_EQ(count, 8192);
+    for (int i = 0; i < count; ++i)
+        ASSERT_LE(std::abs(block[i] - pcm[size_t(i)]), 1) << i; // both halves at half gain: the stream itself
+    ogg.StopSyncGroup(group);
+    ogg.DestroySyncGroup(group);
+}
 } // namespace
