@@ -146,6 +146,23 @@ TEST_F(AudioAssets, FortyWaveSoundsOfTheGameLayout)
     EXPECT_EQ(Audio_VoiceCount(), 40);
 }
 
+// Ending the engine gives every sound's samples back to the device, the first buffer made (id 1) too.
+TEST_F(AudioAssets, QuittingDeletesEverySoundsBuffer)
+{
+    std::vector<ALuint> buffers;
+    for (int i = 0; i < Audio_AssetCount(); ++i)
+    {
+        ASSERT_GT(Audio_Asset(i)->m_alBuffer, 0) << i;
+        buffers.push_back(static_cast<ALuint>(Audio_Asset(i)->m_alBuffer));
+        EXPECT_TRUE(alIsBuffer(buffers.back())) << i;
+    }
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[0], 1u);
+    Quit();
+    for (ALuint buffer : buffers)
+        EXPECT_FALSE(alIsBuffer(buffer)) << buffer;
+}
+
 TEST_F(AudioAssets, OggSoundsDecodedOnLoadOrStreamedFromMemory)
 {
     Quit();

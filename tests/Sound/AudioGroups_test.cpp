@@ -67,6 +67,8 @@ TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
     TakePosted();
     const int looping = Audio_PlaySimpleSound(2, 1, 0);
     const int other = Audio_PlaySimpleSound(0, 1, 0);
+    const ALuint samples = static_cast<ALuint>(Audio_Asset(2)->m_alBuffer);
+    EXPECT_TRUE(alIsBuffer(samples));
     EXPECT_FALSE(Audio_Groups().Unload(0));
     ASSERT_TRUE(Audio_Groups().Unload(1));
     EXPECT_FALSE(Audio_Groups().Unload(1));
@@ -81,6 +83,7 @@ TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
     const CAudioSound* s = Audio_Asset(2);
     EXPECT_EQ(s->m_pWaveData, nullptr);
     EXPECT_EQ(s->m_alBuffer, -1);
+    EXPECT_FALSE(alIsBuffer(samples)); // the unloaded sound's samples went back to the device
     EXPECT_FLOAT_EQ(Audio_SoundLength(2), -1.0f);
     EXPECT_FLOAT_EQ(Audio_GetTrackPos(looping), 0.0f);
     EXPECT_EQ(Audio_PlaySimpleSound(2, 0, 0), -1);

@@ -3,6 +3,7 @@
 #include "tests/Sound/DiskAudio.h"
 #include "tests/Sound/OggFixture.h"
 #include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -95,14 +96,28 @@ TEST_F(AudioRuntime, BufferSoundLengthsRatesAndReferences)
     EXPECT_EQ(Audio_FreeBufferSound(mono8), 0);
     EXPECT_EQ(Buffer_Get(buffer)->m_RefCount, 3u);
     EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 0), mono8); // the freed slot is reused
-    // Refusals.
-    EXPECT_EQ(Audio_CreateBufferSound(buffer, 2, 48000, 0, 100, 0), -1);
-    EXPECT_EQ(Audio_CreateBufferSound(buffer + 1, 4, 48000, 0, 100, 0), -1);
-    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 3), -1);
-    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 191990, 100, 0), -1);
+    // Refusals: a wrong format or channel count is an error shown to the player (the game goes on), the others are
+    // told on the debug console.
     const int empty = Buffer_Create(64, BUFFER_GROW, 1);
     Buffer_Get(empty)->m_UsedSize = 0;
-    EXPECT_EQ(Audio_CreateBufferSound(empty, 4, 48000, 0, 0, 0), -1);
+    {
+        ErrorCapture errors;
+        CDebugConsoleCapture console;
+        EXPECT_EQ(Audio_CreateBufferSound(buffer, 2, 48000, 0, 100, 0), -1);
+        EXPECT_TRUE(errors.Contains("audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)"));
+        EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 3), -1);
+        EXPECT_TRUE(
+            errors.Contains("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d"));
+        EXPECT_FALSE(g_bErrorAbort);
+        EXPECT_EQ(Audio_CreateBufferSound(buffer + 50, 4, 48000, 0, 100, 0), -1);
+        EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 191990, 100, 0), -1);
+        EXPECT_EQ(Audio_CreateBufferSound(empty, 4, 48000, 0, 0, 0), -1);
+        EXPECT_EQ(console.m_Text,
+                  "audio_create_buffer_sound: Invalid buffer id: " + std::to_string(buffer + 50) +
+                      "\naudio_create_buffer_sound: not enough data in buffer to create sound with offset 191990 "
+                      "length 100audio_create_buffer_sound: not queueing data, buffer " +
+                      std::to_string(empty) + " is empty\n");
+    }
     // A buffer sound plays the buffer's bytes as they are when it plays.
     Audio_StopAll(true);
     const int voice = Audio_PlaySimpleSound(stereo16, 0, 0);
