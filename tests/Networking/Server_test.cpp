@@ -213,11 +213,28 @@ TEST_F(Server, ClientBeyondTheMaximumReceivesExactlyTheRefusal)
 {
     const int server = StartServer(false, 1);
     LoggedInPeer();
+    m_debug.Clear();
     const int second = PeerConnect(m_port);
     EXPECT_EQ(ReadPeer(second, 64), "OV:BYE");
     EXPECT_TRUE(PeerClosed(second));
     EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 1);
     EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+    EXPECT_TRUE(m_debug.Contains("Client Refused: 127.0.0.1\n")) << m_debug.m_Text;
+}
+
+// A server whose port another server holds is not made, and says so; the first goes on serving.
+TEST_F(Server, ServerOnATakenPortIsRefused)
+{
+    for (int kind : {0, 1})
+    {
+        const int first = StartServer(false, 4, kind);
+        ASSERT_GE(first, 0) << kind;
+        m_debug.Clear();
+        EXPECT_EQ(Real("network_create_server", {double(kind), double(m_port), 4.0}), -1) << kind;
+        EXPECT_TRUE(m_debug.Contains("cannot bind port ")) << kind << ": " << m_debug.m_Text;
+        EXPECT_FALSE(Network_Entry(first + 1)->inUse) << kind;
+        EXPECT_NE(Network_SocketOf(first), nullptr);
+    }
 }
 
 TEST_F(Server, LeavingBeforeLoginIsSilentAfterLoginPostsItsFormerId)

@@ -28,6 +28,25 @@ int Polygon()
     return f;
 }
 
+// A fixture bound while the room has no physics world is refused with the reason, and no body is made.
+TEST_F(PhysicsTest, BindWithoutAWorldIsRefused)
+{
+    CInstance* ball = Add(kObjBall, 10, 10);
+    const int fixture = Circle(2, 1);
+    CPhysicsWorld* world = g_CurrentRoom->m_pPhysicsWorld;
+    ASSERT_NE(world, nullptr);
+    g_CurrentRoom->m_pPhysicsWorld = nullptr;
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Bind(fixture, ball), -1);
+        EXPECT_TRUE(errors.Contains("Cannot bind a fixture if no physics world exists for the current room"));
+    }
+    g_CurrentRoom->m_pPhysicsWorld = world;
+    EXPECT_EQ(ball->m_pPhysicsBody, nullptr);
+    EXPECT_GE(Bind(fixture, ball), 0); // the world back: the same bind takes
+    EXPECT_NE(ball->m_pPhysicsBody, nullptr);
+}
+
 TEST_F(PhysicsTest, FixtureIdsShapesAndPointRules)
 {
     ErrorCapture errors;

@@ -1,6 +1,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/FrameTimer.h"
+#include "support/ConsoleCapture.h"
 #include "tests/Sound/AudioEngineFixture.h"
 #include "tests/Sound/OggFixture.h"
 
@@ -118,6 +119,18 @@ TEST_F(AudioAssets, TrackPositionBelowTheLengthOnly)
     m_al.Mix(480);
     EXPECT_NEAR(Audio_GetTrackPos(voice), 0.06f, 1e-4);
     EXPECT_NEAR(Audio_SoundLength(voice), 0.1f, 1e-6);
+    // A play queue has no track position to set: said, nothing changes.
+    for (int id : {AUDIO_QUEUE_BASE, AUDIO_STREAM_BASE - 1})
+    {
+        CDebugConsoleCapture console;
+        Audio_SetTrackPosition(id, 0.01f);
+        EXPECT_EQ(console.m_Text, "Error: audio_sound_set_track_position not supported on sound queues.\n") << id;
+    }
+    CDebugConsoleCapture console;
+    Audio_SetTrackPosition(AUDIO_STREAM_BASE, 0.01f); // no stream there: nothing to say
+    Audio_SetTrackPosition(voice, 0.02f);
+    EXPECT_EQ(console.m_Text, "");
+    EXPECT_NEAR(Audio_GetTrackPos(voice), 0.02f, 1e-4);
 }
 } // namespace
 

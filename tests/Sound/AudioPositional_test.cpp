@@ -1,3 +1,4 @@
+#include "support/ConsoleCapture.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
 namespace
@@ -76,9 +77,24 @@ TEST_F(AudioFalloff, UnknownModelIsStoredAndPlaysUnattenuated)
 {
     Audio_SetFalloffModel(0);
     const float reference = Level(800, 100, 400, 1);
-    Audio_SetFalloffModel(9);
+    for (int model : {-1, 7, 9})
+    {
+        CDebugConsoleCapture console;
+        Audio_SetFalloffModel(model);
+        EXPECT_EQ(console.m_Text, "Attempting to set audio falloff to unknown model\n") << model;
+    }
     EXPECT_EQ(Audio_FalloffModel(), 9);
-    EXPECT_NEAR(Level(800, 100, 400, 1), reference, 1e-4);
+    {
+        CDebugConsoleCapture console;
+        EXPECT_NEAR(Level(800, 100, 400, 1), reference, 1e-4);
+        EXPECT_EQ(console.m_Text, "Audio falloff is an unknown model\n"); // said when the voice takes the model
+    }
+    for (int model : {0, 6})
+    {
+        CDebugConsoleCapture console;
+        Audio_SetFalloffModel(model);
+        EXPECT_EQ(console.m_Text, "") << model;
+    }
 }
 
 TEST_F(AudioPositional, MasterGainScalesTheMix)
@@ -165,6 +181,49 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     EXPECT_EQ(v->m_pEmitter, nullptr);
     for (CAudioVoice* held : Audio_GetEmitter(emitter)->voices)
         EXPECT_EQ(held, nullptr);
+    Audio_FreeEmitter(emitter);
+}
+
+// A play on an emitter slot that was freed is refused and told; one outside the table is refused silently.
+TEST_F(AudioPositional, PlayOnAFreedEmitterIsRefused)
+{
+    const int kept = Audio_CreateEmitter();
+    const int freed = Audio_CreateEmitter();
+    Audio_FreeEmitter(freed);
+    CDebugConsoleCapture console;
+    EXPECT_EQ(Audio_PlaySound(freed, 0, 0, 0), -1);
+    EXPECT_EQ(console.m_Text,
+              "Audio_PlaySound Attempting to play sound on inactive emitter " + std::to_string(freed) + "\n");
+    console.Clear();
+    EXPECT_EQ(Audio_PlaySound(Audio_EmitterCount(), 0, 0, 0), -1);
+    EXPECT_EQ(Audio_PlaySound(-1, 0, 0, 0), -1);
+    EXPECT_EQ(console.m_Text, "");
+    EXPECT_GE(Audio_PlaySound(kept, 0, 0, 0), AUDIO_VOICE_BASE);
+    Audio_FreeEmitter(kept);
+}
+
+// A new channel count rebuilds the voices: an emitter forgets the voices it played and plays again on the new ones,
+// and the change is told on the debug console.
+TEST_F(AudioPositional, ChannelCountChangeEmptiesTheEmitters)
+{
+    const int emitter = Audio_CreateEmitter();
+    ASSERT_GE(Audio_PlaySound(emitter, 1, 1, 0), AUDIO_VOICE_BASE);
+    ASSERT_EQ(Audio_GetEmitter(emitter)->voices.size(), 1u);
+    {
+        CDebugConsoleCapture console;
+        Audio_SetChannelCount(10);
+        EXPECT_EQ(console.m_Text, "Audio setting channel count to 12\n");
+    }
+    EXPECT_TRUE(Audio_GetEmitter(emitter)->voices.empty());
+    Audio_EmitterPosition(emitter, 300, 0, 0);
+    Audio_Tick(); // updates only voices that exist
+    const int voice = Audio_PlaySound(emitter, 1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    ASSERT_EQ(Audio_GetEmitter(emitter)->voices.size(), 1u);
+    EXPECT_EQ(Audio_GetEmitter(emitter)->voices[0], Audio_FindVoice(voice));
+    MixPeak(256);
+    const auto [l, r] = MixPeak(256);
+    EXPECT_GT(l, r);
     Audio_FreeEmitter(emitter);
 }
 
