@@ -139,13 +139,13 @@ TEST_F(Rely, UnacknowledgedDatagramsAreResentOnePerFrameThenGivenUp)
     EXPECT_EQ(Pending(peer), 0);
     EXPECT_EQ(RELY_ResendCount(), 0);
     EXPECT_EQ(Lines("giving up"), 2);
-    for (int packet : {1, 2})
-        EXPECT_EQ(Lines(("RELY: no acknowledgement of packet " + std::to_string(packet) +
-                         " to 127.0.0.1:" + std::to_string(peerPort) + " after " + std::to_string(RELY_MAX_RESENDS) +
-                         " resends, giving up\n")
-                            .c_str()),
-                  1)
-            << m_debug.m_Text;
+    // Each line names the packet (ids run on across the program), its peer and the resends made.
+    EXPECT_EQ(Lines("RELY: no acknowledgement of packet "), 2);
+    EXPECT_EQ(Lines((" to 127.0.0.1:" + std::to_string(peerPort) + " after " + std::to_string(RELY_MAX_RESENDS) +
+                     " resends, giving up\n")
+                        .c_str()),
+              2)
+        << m_debug.m_Text;
 }
 
 TEST_F(Rely, AcknowledgementsAreThemselvesAcknowledged)

@@ -247,6 +247,8 @@ TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
     alcCaptureSamples(device, out.data(), 8000);
     alcCaptureStop(device);
     EXPECT_TRUE(alcCaptureCloseDevice(device));
+    EXPECT_TRUE(alcCaptureCloseDevice(device)); // a second close finds nothing left to close
+    EXPECT_FALSE(alcCaptureCloseDevice(nullptr));
     // At the requested rate each sample stands for the hardware sample before it; the first is the first.
     EXPECT_EQ(out[0], recorded[0]);
     for (int i = 1; i < 8000; ++i)

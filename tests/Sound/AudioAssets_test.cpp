@@ -96,6 +96,26 @@ TEST_F(AudioAssets, VoiceGainAndSoundGainMultiplyInTheMix)
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(voice), 0.5f);
 }
 
+// A gain set at once ends a fade still running: later ticks leave the new gain where it was put.
+TEST_F(AudioAssets, GainSetAtOnceEndsARunningFade)
+{
+    Audio_SoundGain(1, 0.2f, 1000);
+    Audio_Tick();
+    ASSERT_LT(Audio_SoundGetGain(1), 1.0f);
+    Audio_SoundGain(1, 0.8f, 0);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.8f);
+    for (int i = 0; i < 3; ++i)
+        Audio_Tick();
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.8f);
+    // The same gain again still ends the fade.
+    Audio_SoundGain(1, 0.2f, 1000);
+    Audio_Tick();
+    const float moving = Audio_SoundGetGain(1);
+    Audio_SoundGain(1, moving, 0);
+    Audio_Tick();
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), moving);
+}
+
 TEST_F(AudioAssets, PitchIsClamped)
 {
     const float table[][2] = {{1000, 256}, {0, 0.0039f}, {-3, 0.0039f}, {NAN, 0.0039f}, {2, 2}};

@@ -106,6 +106,29 @@ TEST(OggStreaming, DecompressSizesByTheStreamsChannelsAndRefusesMoreThanTwo)
     }
 }
 
+// A stop ends a playing stream at once: its source stops with nothing left queued, and the channel is free again.
+TEST(OggStreaming, StopEndsAPlayingStreamWithItsQueueEmptied)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("stopped", 1, 44100, 88200);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    s.ogg.PlaySound(2, &sound, true, 1, -1, 0.0f);
+    ASSERT_TRUE(WaitFor([&s] { return s.State(2) == AL_PLAYING; }));
+    ALint queued = 0;
+    alGetSourcei(s.sources[2], AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 2);
+    s.ogg.StopSound(2);
+    s.Settle(2);
+    EXPECT_EQ(s.State(2), AL_STOPPED);
+    alGetSourcei(s.sources[2], AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 0);
+    SOggChannel* c = s.ogg.FindChannel(2, -1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->m_state, OGG_IDLE);
+    s.Resume();
+}
+
 // A streamed sound whose file was never found is refused with its name on the debug console, in or out of a group.
 TEST(OggStreaming, StreamedSoundWithoutItsFileIsRefused)
 {
