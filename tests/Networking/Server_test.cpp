@@ -312,6 +312,7 @@ TEST_F(Server, DatagramServerDeliversWithItsIdAndTheSender)
     EXPECT_EQ(g_NetEvents[0].port, port);
     EXPECT_EQ(g_NetEvents[0].ip, "127.0.0.1");
     EXPECT_EQ(g_NetEvents[1].bytes, "raw datagram");
+    EXPECT_EQ(async_load, -1); // the event's map is current only while its handlers run
 }
 
 TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)

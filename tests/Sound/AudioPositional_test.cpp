@@ -184,6 +184,33 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     Audio_FreeEmitter(emitter);
 }
 
+// A plain play puts back every setting a positional play of the same source changed: relative at the listener,
+// the default maximum distance, the sound's gain and pitch.
+TEST_F(AudioPositional, PlainPlayResetsWhatAPositionalPlayOfItsSourceSet)
+{
+    Audio_SetChannelCount(4);
+    std::vector<int> positional;
+    for (int i = 0; i < Audio_SourceCount(); ++i)
+        positional.push_back(Audio_PlaySoundAt(1, 300, 40, 0, 10, 50, 2, 1, 0));
+    for (int voice : positional)
+        ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    Audio_StopAll(true);
+    const int plain = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(plain, AUDIO_VOICE_BASE);
+    const ALuint source = Audio_VoiceSource(Audio_FindVoice(plain));
+    const ALsource* s = AL_FindSource(AL_CurrentContext(), source);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->maxDistance, AUDIO_DEFAULT_MAX_DISTANCE);
+    EXPECT_FLOAT_EQ(s->gain, Audio_Asset(1)->m_gain);
+    EXPECT_FLOAT_EQ(s->pitch, Audio_Asset(1)->m_pitch);
+    EXPECT_EQ(s->relative, 1);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_EQ(s->position[axis], 0.0f) << axis;
+        EXPECT_EQ(s->velocity[axis], 0.0f) << axis;
+    }
+}
+
 // A play on an emitter slot that was freed is refused and told; one outside the table is refused silently.
 TEST_F(AudioPositional, PlayOnAFreedEmitterIsRefused)
 {

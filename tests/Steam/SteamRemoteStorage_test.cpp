@@ -205,7 +205,10 @@ TEST_F(SteamCloudTest, RefusedShareOrPublishCallLeavesNoStuckPublish)
 {
     SetFile("item.bin", "data");
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
+    m_console.Clear();
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 0);
+    EXPECT_EQ(m_console.m_Text, "workshop publish - uploading to cloud...\n"
+                                "Workshop publish error - the share call was refused\n");
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
 
     // The share goes through but Steam refuses the publish call itself.
