@@ -92,6 +92,19 @@ TEST_F(Server, NonBlockingHandshakeFailsOnWrongGreetingOrSize)
     }
 }
 
+// A server that never greets fails the handshake once the connect time-out has gone by, and says so.
+TEST_F(Server, SilentServerFailsTheHandshakeAtTheTimeOut)
+{
+    Real("network_set_config", {0.0, 100.0});
+    int socket = -1;
+    NonBlockingConnect(&socket);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; }, 5000)) << m_debug.m_Text;
+    EXPECT_EQ(g_NetEvents[0].succeeded, 0);
+    EXPECT_EQ(g_NetEvents[0].socket, socket);
+    EXPECT_TRUE(m_debug.Contains("handshake wait1 time_expired ")) << m_debug.m_Text;
+    Real("network_destroy", {double(socket)});
+}
+
 TEST_F(Server, FiveBytesOfTheAcceptPacketKeepTheHandshakeWaiting)
 {
     int socket = -1;

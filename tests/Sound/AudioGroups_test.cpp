@@ -104,6 +104,24 @@ TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
     TakePosted();
 }
 
+// Ending the engine while a group's loader still prepares its sounds waits for the loader before the group goes.
+TEST_F(AudioGroups, QuitWhileAGroupLoadsWaitsForItsLoader)
+{
+    Quit();
+    std::vector<SGDSound> sounds = {WaveSound("snd_main", 0)};
+    std::vector<std::vector<uint8_t>> waves;
+    for (int i = 0; i < 40; ++i)
+    {
+        sounds.push_back(WaveSound("snd_big" + std::to_string(i), static_cast<uint32_t>(i), 1));
+        waves.push_back(ConstantWave(48000, static_cast<int16_t>(100 + i)));
+    }
+    Load(sounds, {ConstantWave(4800, 8192)}, {"audiogroup_default", "music"});
+    WriteGroupFile(GD_BuildAudioGroupFile(waves));
+    ASSERT_TRUE(Audio_Groups().Load(1)); // forty one-second sounds: the loader is still at work
+    Quit();
+    EXPECT_EQ(Audio_Groups().Count(), 0);
+}
+
 TEST_F(AudioGroups, MissingOrMalformedFilesAreRefused)
 {
     {

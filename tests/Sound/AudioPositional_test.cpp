@@ -211,6 +211,88 @@ TEST_F(AudioPositional, PlainPlayResetsWhatAPositionalPlayOfItsSourceSet)
     }
 }
 
+// A device error left pending before a play, or one that a play's own settings cause, is reported with the step it
+// came at; the play goes on. A play that sets nothing wrong says nothing.
+TEST_F(AudioPositional, DeviceErrorsAroundAPlayAreReported)
+{
+    auto leavePendingError = []
+    {
+        float unused = 0;
+        alGetSourcef(99999, AL_GAIN, &unused); // no such source
+    };
+    const struct
+    {
+        const char* what;
+        bool pending;
+        float gain, reference, maximum, factor;
+        const char* line;
+    } cases[] = {
+        {"clean", false, 0.5f, 10, 50, 1, ""},
+        {"pending", true, 0.5f, 10, 50, 1, "Error prior to playing sample\n"},
+        {"negative gain", false, -1.0f, 10, 50, 1, "Error setting sample buffer\n"},
+        {"negative maximum", false, 0.5f, 10, -5, 1, "Error playing sample\n"},
+        {"negative reference", false, 0.5f, -1, 50, 1, "Error updating sample position\n"},
+        {"negative rolloff", false, 0.5f, 10, 50, -2, "Error updating sample position\n"},
+    };
+    const float savedGain = Audio_Asset(1)->m_gain;
+    for (const auto& c : cases)
+    {
+        Audio_StopAll(true);
+        alGetError();
+        Audio_Asset(1)->m_gain = c.gain; // a damaged record's gain reaches the device as it is
+        if (c.pending) leavePendingError();
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySoundAt(1, 100, 0, 0, c.reference, c.maximum, c.factor, 0, 0), AUDIO_VOICE_BASE) << c.what;
+        EXPECT_EQ(console.m_Text, c.line) << c.what;
+    }
+    Audio_Asset(1)->m_gain = savedGain;
+
+    // The plain play and the emitter's play give the pending error's code.
+    const int emitter = Audio_CreateEmitter();
+    const std::string code = std::to_string(AL_INVALID_NAME);
+    {
+        leavePendingError();
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySimpleSound(0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_EQ(console.m_Text, "Error before playing sample " + code + "\n");
+    }
+    {
+        leavePendingError();
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySound(emitter, 0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_EQ(console.m_Text, "Error prior to playing sample 2 " + code + "\n");
+    }
+    {
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySimpleSound(0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_GE(Audio_PlaySound(emitter, 0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_EQ(console.m_Text, "");
+    }
+    Audio_FreeEmitter(emitter);
+
+    // Pausing, resuming and stopping a voice report an error the device gives with the voice's sound.
+    Audio_StopAll(true);
+    alGetError();
+    const int voice = Audio_PlaySimpleSound(2, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(voice);
+    ASSERT_NE(v, nullptr);
+    const struct
+    {
+        const char* line;
+        void (*act)(CAudioVoice*);
+    } steps[] = {{"Error pausing sound 2 error code ", &Audio_PauseVoice},
+                 {"Error resuming sound 2 error code ", &Audio_ResumeVoice},
+                 {"Error stopping sound 2 error code ", [](CAudioVoice* held) { Audio_StopVoice(held, true); }}};
+    for (const auto& step : steps)
+    {
+        leavePendingError();
+        CDebugConsoleCapture console;
+        step.act(v);
+        EXPECT_EQ(console.m_Text, step.line + code + "\n");
+    }
+}
+
 // A play on an emitter slot that was freed is refused and told; one outside the table is refused silently.
 TEST_F(AudioPositional, PlayOnAFreedEmitterIsRefused)
 {
