@@ -142,7 +142,8 @@ bool OggSyncThread::Pass()
         pause = m_requestPause;
         resume = m_requestResume;
         m_requestStop = m_requestPlay = m_requestPause = m_requestResume = false;
-        for (int i = 0; i < n; ++i)
+        // Sounds added to the group wait for its start: a pass without a play request leaves them pending.
+        for (int i = 0; play && i < n; ++i)
         {
             SOggChannel& c = m_pChannels[i];
             m_pCommands[16 * i] = c.m_pending;

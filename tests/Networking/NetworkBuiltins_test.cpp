@@ -11,9 +11,11 @@ class NetworkBuiltins : public NetTest
 
 TEST_F(NetworkBuiltins, TableHoldsSixtyFourAndReusesTheLowestFreeEntry)
 {
-    for (int i = 0; i < NET_MAX_ENTRIES; ++i)
+    for (int i = 0; i < 64; ++i)
         ASSERT_EQ(Real("network_create_socket", {0.0}), i);
     EXPECT_EQ(Real("network_create_socket", {0.0}), -1);
+    EXPECT_EQ(Network_Entry(64), nullptr); // ids run 0 to 63
+    EXPECT_EQ(Network_Entry(-1), nullptr);
     EXPECT_EQ(LastError().find("Cannot allocate any more sockets") != std::string::npos, true) << LastError();
     EXPECT_EQ(Real("network_create_server", {0.0, double(FreePort()), 4.0}), -1);
     EXPECT_NE(LastError().find("Cannot allocate anymore sockets"), std::string::npos) << LastError();

@@ -68,13 +68,16 @@ TEST_F(Rely, MalformedDatagramsGiveNoEventAndOneLineEach)
     {
         const char* what;
         std::string bytes;
+        std::string line; // after "RELY: "
     };
+    const std::string from = "from 127.0.0.1:" + std::to_string(peerPort);
     const std::vector<SCase> cases = {
-        {"3 bytes", "\x01\x02\x03"},
-        {"11 bytes", Checked(Words({RELY_DATA}) + "abc")},
-        {"bad crc", Datagram(RELY_DATA, 5, "x", 1)},
-        {"type 7", Datagram(7, 6, "")},
-        {"ack of 14 bytes", Datagram(RELY_ACK, 7, "zz")},
+        {"3 bytes", "\x01\x02\x03", "malformed packet " + from + " (too short).  discarding!\n"},
+        {"11 bytes", Checked(Words({RELY_DATA}) + "abc"), "malformed packet " + from + " (bad length).  discarding!\n"},
+        {"bad crc", Datagram(RELY_DATA, 5, "x", 1),
+         "crc on incoming packet " + from + " does not match, discarding!\n"},
+        {"type 7", Datagram(7, 6, ""), "malformed packet " + from + " (unknown type).  discarding!\n"},
+        {"ack of 14 bytes", Datagram(RELY_ACK, 7, "zz"), "malformed packet " + from + " (bad length).  discarding!\n"},
     };
     for (const SCase& c : cases)
     {
@@ -82,6 +85,7 @@ TEST_F(Rely, MalformedDatagramsGiveNoEventAndOneLineEach)
         SendDatagram(peer, port, c.bytes);
         PollFor(30);
         EXPECT_EQ(Lines("RELY:"), 1) << c.what << ": " << m_debug.m_Text;
+        EXPECT_TRUE(m_debug.Contains("RELY: " + c.line)) << c.what << ": " << m_debug.m_Text;
         EXPECT_TRUE(g_NetEvents.empty()) << c.what;
     }
     EXPECT_EQ(RELY_PeerCount(), 0);
@@ -135,6 +139,13 @@ TEST_F(Rely, UnacknowledgedDatagramsAreResentOnePerFrameThenGivenUp)
     EXPECT_EQ(Pending(peer), 0);
     EXPECT_EQ(RELY_ResendCount(), 0);
     EXPECT_EQ(Lines("giving up"), 2);
+    // Each line names the packet (ids run on across the program), its peer and the resends made.
+    EXPECT_EQ(Lines("RELY: no acknowledgement of packet "), 2);
+    EXPECT_EQ(Lines((" to 127.0.0.1:" + std::to_string(peerPort) + " after " + std::to_string(RELY_MAX_RESENDS) +
+                     " resends, giving up\n")
+                        .c_str()),
+              2)
+        << m_debug.m_Text;
 }
 
 TEST_F(Rely, AcknowledgementsAreThemselvesAcknowledged)

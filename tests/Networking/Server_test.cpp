@@ -92,6 +92,19 @@ TEST_F(Server, NonBlockingHandshakeFailsOnWrongGreetingOrSize)
     }
 }
 
+// A server that never greets fails the handshake once the connect time-out has gone by, and says so.
+TEST_F(Server, SilentServerFailsTheHandshakeAtTheTimeOut)
+{
+    Real("network_set_config", {0.0, 100.0});
+    int socket = -1;
+    NonBlockingConnect(&socket);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; }, 5000)) << m_debug.m_Text;
+    EXPECT_EQ(g_NetEvents[0].succeeded, 0);
+    EXPECT_EQ(g_NetEvents[0].socket, socket);
+    EXPECT_TRUE(m_debug.Contains("handshake wait1 time_expired ")) << m_debug.m_Text;
+    Real("network_destroy", {double(socket)});
+}
+
 TEST_F(Server, FiveBytesOfTheAcceptPacketKeepTheHandshakeWaiting)
 {
     int socket = -1;
@@ -213,11 +226,28 @@ TEST_F(Server, ClientBeyondTheMaximumReceivesExactlyTheRefusal)
 {
     const int server = StartServer(false, 1);
     LoggedInPeer();
+    m_debug.Clear();
     const int second = PeerConnect(m_port);
     EXPECT_EQ(ReadPeer(second, 64), "OV:BYE");
     EXPECT_TRUE(PeerClosed(second));
     EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 1);
     EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+    EXPECT_TRUE(m_debug.Contains("Client Refused: 127.0.0.1\n")) << m_debug.m_Text;
+}
+
+// A server whose port another server holds is not made, and says so; the first goes on serving.
+TEST_F(Server, ServerOnATakenPortIsRefused)
+{
+    for (int kind : {0, 1})
+    {
+        const int first = StartServer(false, 4, kind);
+        ASSERT_GE(first, 0) << kind;
+        m_debug.Clear();
+        EXPECT_EQ(Real("network_create_server", {double(kind), double(m_port), 4.0}), -1) << kind;
+        EXPECT_TRUE(m_debug.Contains("cannot bind port ")) << kind << ": " << m_debug.m_Text;
+        EXPECT_FALSE(Network_Entry(first + 1)->inUse) << kind;
+        EXPECT_NE(Network_SocketOf(first), nullptr);
+    }
 }
 
 TEST_F(Server, LeavingBeforeLoginIsSilentAfterLoginPostsItsFormerId)
@@ -295,6 +325,7 @@ TEST_F(Server, DatagramServerDeliversWithItsIdAndTheSender)
     EXPECT_EQ(g_NetEvents[0].port, port);
     EXPECT_EQ(g_NetEvents[0].ip, "127.0.0.1");
     EXPECT_EQ(g_NetEvents[1].bytes, "raw datagram");
+    EXPECT_EQ(async_load, -1); // the event's map is current only while its handlers run
 }
 
 TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)

@@ -28,6 +28,67 @@ int Polygon()
     return f;
 }
 
+// Every setter of a body's motion wakes a sleeping body, also when the value it sets is zero; a write the body
+// refuses (not finite) leaves it asleep.
+TEST_F(PhysicsTest, MotionSettersWakeTheBodyEvenWithZero)
+{
+    CInstance* ball = Add(kObjGhost, 200, 10);
+    ASSERT_EQ(Bind(Circle(4, 1), ball), 0);
+    b2Body* body = ball->m_pPhysicsBody->m_pBody;
+    const struct
+    {
+        const char* name;
+        double value;
+    } writes[] = {{"phy_linear_velocity_x", 0}, {"phy_linear_velocity_y", 0}, {"phy_angular_velocity", 0},
+                  {"phy_position_x", 150},      {"phy_position_y", 20},       {"phy_rotation", 30}};
+    for (const auto& w : writes)
+    {
+        body->SetAwake(false);
+        ASSERT_FALSE(body->IsAwake());
+        ASSERT_TRUE(Write(ball, w.name, w.value)) << w.name;
+        EXPECT_TRUE(body->IsAwake()) << w.name;
+        body->SetAwake(false);
+        Write(ball, w.name, kNaN);
+        EXPECT_FALSE(body->IsAwake()) << w.name << " = NaN";
+    }
+    // Pushes of nothing: a zero vector at a point, or a zero turn.
+    const struct
+    {
+        const char* name;
+        bool atPoint;
+    } pushes[] = {{"physics_apply_force", true},       {"physics_apply_impulse", true},
+                  {"physics_apply_local_force", true}, {"physics_apply_local_impulse", true},
+                  {"physics_apply_torque", false},     {"physics_apply_angular_impulse", false}};
+    for (const auto& p : pushes)
+    {
+        body->SetAwake(false);
+        if (p.atPoint)
+            Test_CallBuiltinAs(p.name, ball, ball, {200, 10, 0, 0});
+        else
+            Test_CallBuiltinAs(p.name, ball, ball, {0});
+        EXPECT_TRUE(body->IsAwake()) << p.name;
+    }
+}
+
+// A fixture bound while the room has no physics world is refused with the reason, and no body is made.
+TEST_F(PhysicsTest, BindWithoutAWorldIsRefused)
+{
+    CInstance* ball = Add(kObjBall, 10, 10);
+    const int fixture = Circle(2, 1);
+    CPhysicsWorld* world = g_CurrentRoom->m_pPhysicsWorld;
+    ASSERT_NE(world, nullptr);
+    g_CurrentRoom->m_pPhysicsWorld = nullptr;
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Bind(fixture, ball), -1);
+        EXPECT_TRUE(errors.Contains("Cannot bind a fixture if no physics world exists for the current room"));
+    }
+    g_CurrentRoom->m_pPhysicsWorld = world;
+    EXPECT_EQ(ball->m_pPhysicsBody, nullptr);
+    EXPECT_GE(Bind(fixture, ball), 0); // the world back: the same bind takes
+    EXPECT_NE(ball->m_pPhysicsBody, nullptr);
+}
+
 TEST_F(PhysicsTest, FixtureIdsShapesAndPointRules)
 {
     ErrorCapture errors;

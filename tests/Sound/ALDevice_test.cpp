@@ -114,11 +114,63 @@ TEST(ALDevices, OutputFallsBackToTheNullDeviceWhenTheAudioSystemFails)
 {
     const std::string saved = std::getenv("SDL_AUDIODRIVER");
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    CDebugConsoleCapture errors(ErrorConsole);
     ALCdevice* device = alcOpenDevice(nullptr);
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
+    EXPECT_TRUE(errors.Contains("Could not initialize audio output device.  Falling back to use dummy output.\n"))
+        << errors.m_Text;
     EXPECT_STREQ(alcGetString(device, ALC_DEVICE_SPECIFIER), "VUZoviVA Device");
     EXPECT_TRUE(alcCloseDevice(device));
+}
+
+// The device queries answer the names and the capture count; what they do not know is told and answers nothing.
+TEST(ALDevices, QueriesAnswerWhatTheyKnow)
+{
+    ALCdevice_null device;
+    CDebugConsoleCapture console;
+    EXPECT_STREQ(alcGetString(&device, ALC_DEVICE_SPECIFIER), "VUZoviVA Device");
+    EXPECT_EQ(alcGetString(nullptr, ALC_DEVICE_SPECIFIER), nullptr);
+    const ALCchar* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list, "default");
+    EXPECT_EQ(list[8], '\0'); // the list ends with an empty name
+    EXPECT_EQ(console.m_Text, "");
+    EXPECT_EQ(alcGetString(&device, ALC_CAPTURE_DEVICE_SPECIFIER), nullptr);
+    EXPECT_EQ(console.m_Text, "VUZoviVa alcGetString currently does not support getting the name of a device\n");
+    console.Clear();
+    EXPECT_EQ(alcGetString(&device, 0x1234), nullptr);
+    EXPECT_EQ(console.m_Text, "VUZoviVa alcGetIntegerv currently does not support parameter 4660\n");
+    console.Clear();
+    ALCint value = -7;
+    alcGetIntegerv(&device, 0x1235, 1, &value);
+    EXPECT_EQ(value, -7);
+    EXPECT_EQ(console.m_Text, "VUZoviVa alcGetIntegerv currently does not support parameter 4661\n");
+    console.Clear();
+    alcGetIntegerv(&device, ALC_CAPTURE_SAMPLES, 1, &value);
+    EXPECT_EQ(value, 0); // a playback device has nothing captured
+    value = -7;
+    alcGetIntegerv(&device, ALC_CAPTURE_SAMPLES, 0, &value);
+    alcGetIntegerv(nullptr, ALC_CAPTURE_SAMPLES, 1, &value);
+    EXPECT_EQ(value, -7);
+    EXPECT_EQ(console.m_Text, "");
+}
+
+// A capture device that finds no audio system says so on the error console and records nothing.
+TEST(ALDevices, CaptureWithoutAnAudioSystemIsReported)
+{
+    const std::string saved = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    CDebugConsoleCapture errors(ErrorConsole);
+    ALCdevice_capture_coreaudio device;
+    EXPECT_FALSE(device.openRecording(16000, 32000));
+    EXPECT_EQ(errors.m_Text, "Error: AudioComponentFindNext unable to find a default audio output device\n");
+    errors.Clear();
+    device.startRecording();
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_EQ(errors.m_Text, "Error: AudioComponentFindNext unable to find a default audio output device\n");
+    EXPECT_EQ(device.availableSamples(), 0);
+    device.closeRecording();
 }
 
 // The output device says which step failed: no audio system, a unit that was never opened or configured.
@@ -195,6 +247,8 @@ TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
     alcCaptureSamples(device, out.data(), 8000);
     alcCaptureStop(device);
     EXPECT_TRUE(alcCaptureCloseDevice(device));
+    EXPECT_TRUE(alcCaptureCloseDevice(device)); // a second close finds nothing left to close
+    EXPECT_FALSE(alcCaptureCloseDevice(nullptr));
     // At the requested rate each sample stands for the hardware sample before it; the first is the first.
     EXPECT_EQ(out[0], recorded[0]);
     for (int i = 1; i < 8000; ++i)

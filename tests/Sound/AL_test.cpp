@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "Files/Support/MemoryManager.h"
 
 namespace
@@ -169,6 +170,38 @@ TEST(ALCalls, DeletedSourceComesBackWithItsIdAndSettings)
     alGetSourcef(again, AL_PITCH, &pitch);
     EXPECT_FLOAT_EQ(pitch, 1.5f);
     EXPECT_EQ(al.State(again), AL_STOPPED);
+}
+
+// The context lists exactly its live sources in the order they were made or taken back: freed sources wait in
+// their own list, last freed first, and one taken back goes to the end of the live list alone.
+TEST(ALCalls, LiveSourceListHoldsExactlyTheLiveSources)
+{
+    CALTestContext al;
+    ALuint ids[4] = {};
+    alGenSources(4, ids);
+    const ALuint freed[2] = {ids[1], ids[2]};
+    alDeleteSources(2, freed);
+    ALuint again = 0;
+    alGenSources(1, &again);
+    EXPECT_EQ(again, ids[2]); // the last one freed
+    auto live = []
+    {
+        std::vector<ALuint> out;
+        for (const ALsource* s = AL_CurrentContext()->sourceHead; s != nullptr && out.size() < 16; s = s->next)
+            out.push_back(s->id);
+        return out;
+    };
+    EXPECT_EQ(live(), (std::vector<ALuint>{ids[0], ids[3], ids[2]}));
+    EXPECT_EQ(AL_CurrentContext()->sourceTail->id, ids[2]);
+    EXPECT_NE(AL_FindSource(AL_CurrentContext(), ids[2]), nullptr);
+    EXPECT_EQ(AL_FindSource(AL_CurrentContext(), ids[1]), nullptr); // freed: no call reaches it
+    ALuint last = 0;
+    alGenSources(1, &last);
+    EXPECT_EQ(last, ids[1]);
+    EXPECT_EQ(live(), (std::vector<ALuint>{ids[0], ids[3], ids[2], ids[1]}));
+    ALuint fresh = 0;
+    alGenSources(1, &fresh);
+    EXPECT_EQ(fresh, ids[3] + 1); // none left to take back: a new id
 }
 
 TEST(ALCalls, BufferHeldByASourceIsNotDeleted)

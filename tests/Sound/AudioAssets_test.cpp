@@ -1,6 +1,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/FrameTimer.h"
+#include "support/ConsoleCapture.h"
 #include "tests/Sound/AudioEngineFixture.h"
 #include "tests/Sound/OggFixture.h"
 
@@ -95,6 +96,26 @@ TEST_F(AudioAssets, VoiceGainAndSoundGainMultiplyInTheMix)
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(voice), 0.5f);
 }
 
+// A gain set at once ends a fade still running: later ticks leave the new gain where it was put.
+TEST_F(AudioAssets, GainSetAtOnceEndsARunningFade)
+{
+    Audio_SoundGain(1, 0.2f, 1000);
+    Audio_Tick();
+    ASSERT_LT(Audio_SoundGetGain(1), 1.0f);
+    Audio_SoundGain(1, 0.8f, 0);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.8f);
+    for (int i = 0; i < 3; ++i)
+        Audio_Tick();
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.8f);
+    // The same gain again still ends the fade.
+    Audio_SoundGain(1, 0.2f, 1000);
+    Audio_Tick();
+    const float moving = Audio_SoundGetGain(1);
+    Audio_SoundGain(1, moving, 0);
+    Audio_Tick();
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), moving);
+}
+
 TEST_F(AudioAssets, PitchIsClamped)
 {
     const float table[][2] = {{1000, 256}, {0, 0.0039f}, {-3, 0.0039f}, {NAN, 0.0039f}, {2, 2}};
@@ -118,6 +139,18 @@ TEST_F(AudioAssets, TrackPositionBelowTheLengthOnly)
     m_al.Mix(480);
     EXPECT_NEAR(Audio_GetTrackPos(voice), 0.06f, 1e-4);
     EXPECT_NEAR(Audio_SoundLength(voice), 0.1f, 1e-6);
+    // A play queue has no track position to set: said, nothing changes.
+    for (int id : {AUDIO_QUEUE_BASE, AUDIO_STREAM_BASE - 1})
+    {
+        CDebugConsoleCapture console;
+        Audio_SetTrackPosition(id, 0.01f);
+        EXPECT_EQ(console.m_Text, "Error: audio_sound_set_track_position not supported on sound queues.\n") << id;
+    }
+    CDebugConsoleCapture console;
+    Audio_SetTrackPosition(AUDIO_STREAM_BASE, 0.01f); // no stream there: nothing to say
+    Audio_SetTrackPosition(voice, 0.02f);
+    EXPECT_EQ(console.m_Text, "");
+    EXPECT_NEAR(Audio_GetTrackPos(voice), 0.02f, 1e-4);
 }
 } // namespace
 
@@ -144,6 +177,23 @@ TEST_F(AudioAssets, FortyWaveSoundsOfTheGameLayout)
         EXPECT_GE(Audio_PlaySimpleSound(i, 0, 0), AUDIO_VOICE_BASE) << i;
     }
     EXPECT_EQ(Audio_VoiceCount(), 40);
+}
+
+// Ending the engine gives every sound's samples back to the device, the first buffer made (id 1) too.
+TEST_F(AudioAssets, QuittingDeletesEverySoundsBuffer)
+{
+    std::vector<ALuint> buffers;
+    for (int i = 0; i < Audio_AssetCount(); ++i)
+    {
+        ASSERT_GT(Audio_Asset(i)->m_alBuffer, 0) << i;
+        buffers.push_back(static_cast<ALuint>(Audio_Asset(i)->m_alBuffer));
+        EXPECT_TRUE(alIsBuffer(buffers.back())) << i;
+    }
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[0], 1u);
+    Quit();
+    for (ALuint buffer : buffers)
+        EXPECT_FALSE(alIsBuffer(buffer)) << buffer;
 }
 
 TEST_F(AudioAssets, OggSoundsDecodedOnLoadOrStreamedFromMemory)

@@ -1,3 +1,4 @@
+#include "support/ConsoleCapture.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
 #include "Files/Sound/Audio_Engine.h"
@@ -110,6 +111,28 @@ TEST_F(AudioEngine, StreamingChannelsAreTheSourcesInWholeRoundsOfFour)
             EXPECT_EQ(ogg->Worker(channel) != nullptr, channel < streaming) << asked << ": channel " << channel;
         }
     }
+}
+
+// Suspending holds the streaming engine's workers and says so; resuming lets them go, once.
+TEST_F(AudioEngine, SuspendHoldsTheStreamingWorkersUntilResumed)
+{
+    ASSERT_NE(Audio_State().ogg, nullptr);
+    EXPECT_FALSE(Audio_IsSuspended());
+    {
+        CDebugConsoleCapture console;
+        Audio_Suspend();
+        EXPECT_EQ(console.m_Text.rfind("Suspending Audio...\n", 0), 0u) << console.m_Text;
+        const std::string last = "Audio Suspended\n";
+        ASSERT_GE(console.m_Text.size(), last.size());
+        EXPECT_EQ(console.m_Text.substr(console.m_Text.size() - last.size()), last);
+    }
+    EXPECT_TRUE(Audio_IsSuspended());
+    EXPECT_TRUE(COggAudio::IsSuspended());
+    Audio_Resume();
+    EXPECT_FALSE(Audio_IsSuspended());
+    EXPECT_FALSE(COggAudio::IsSuspended());
+    Audio_Resume();
+    EXPECT_FALSE(Audio_IsSuspended());
 }
 
 TEST_F(AudioEngine, StopAllSoftOrHard)

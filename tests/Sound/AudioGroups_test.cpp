@@ -1,4 +1,5 @@
 #include "Platform/Thread.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
@@ -37,7 +38,10 @@ TEST_F(AudioGroups, LoadsOnItsThreadAndReportsEvent72)
     EXPECT_TRUE(Audio_Groups().IsLoaded(0));
     EXPECT_EQ(Audio_Groups().GetProgress(0), 100);
     EXPECT_FALSE(Audio_Groups().IsLoaded(1));
+    CDebugConsoleCapture console;
     EXPECT_EQ(Audio_PlaySimpleSound(1, 0, 0), -1); // not loaded
+    EXPECT_EQ(console.m_Text, "snd_g1: Audio Group 1 is not loaded\n");
+    console.Clear();
     EXPECT_FLOAT_EQ(Audio_SoundLength(1), -1.0f);
     EXPECT_GE(Audio_PlaySimpleSound(0, 0, 0), AUDIO_VOICE_BASE);
     WriteGroupFile(GD_BuildAudioGroupFile({ConstantWave(4800, 16384), ConstantWave(9600, 4096)}));
@@ -46,6 +50,7 @@ TEST_F(AudioGroups, LoadsOnItsThreadAndReportsEvent72)
     EXPECT_FALSE(Audio_Groups().Load(0));
     TickUntilLoaded();
     ASSERT_TRUE(Audio_Groups().IsLoaded(1));
+    EXPECT_EQ(console.m_Text, "Audio group 1 -> Loading...\nAudio group 1 -> Loaded\n");
     EXPECT_EQ(Audio_Groups().GetProgress(1), 100);
     const std::vector<SPostedAsync> posted = TakePosted();
     ASSERT_EQ(posted.size(), 1u);
@@ -67,9 +72,13 @@ TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
     TakePosted();
     const int looping = Audio_PlaySimpleSound(2, 1, 0);
     const int other = Audio_PlaySimpleSound(0, 1, 0);
+    const ALuint samples = static_cast<ALuint>(Audio_Asset(2)->m_alBuffer);
+    EXPECT_TRUE(alIsBuffer(samples));
+    CDebugConsoleCapture console;
     EXPECT_FALSE(Audio_Groups().Unload(0));
     ASSERT_TRUE(Audio_Groups().Unload(1));
     EXPECT_FALSE(Audio_Groups().Unload(1));
+    EXPECT_EQ(console.m_Text, "Audio group 1 -> Unloading...\n");
     EXPECT_FALSE(Audio_IsPlaying(looping)); // soft-stopped
     EXPECT_TRUE(Audio_IsPlaying(other));
     Audio_Tick(); // the voice is still stopping: the group waits
@@ -77,10 +86,12 @@ TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
     Audio_Tick();
     Audio_Tick();
     EXPECT_FALSE(Audio_Groups().IsLoaded(1));
+    EXPECT_EQ(console.m_Text, "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
     EXPECT_EQ(Audio_Groups().GetProgress(1), 0);
     const CAudioSound* s = Audio_Asset(2);
     EXPECT_EQ(s->m_pWaveData, nullptr);
     EXPECT_EQ(s->m_alBuffer, -1);
+    EXPECT_FALSE(alIsBuffer(samples)); // the unloaded sound's samples went back to the device
     EXPECT_FLOAT_EQ(Audio_SoundLength(2), -1.0f);
     EXPECT_FLOAT_EQ(Audio_GetTrackPos(looping), 0.0f);
     EXPECT_EQ(Audio_PlaySimpleSound(2, 0, 0), -1);
@@ -93,9 +104,34 @@ TEST_F(AudioGroups, UnloadWaitsForItsVoicesAndDropsTheData)
     TakePosted();
 }
 
+// Ending the engine while a group's loader still prepares its sounds waits for the loader before the group goes.
+TEST_F(AudioGroups, QuitWhileAGroupLoadsWaitsForItsLoader)
+{
+    Quit();
+    std::vector<SGDSound> sounds = {WaveSound("snd_main", 0)};
+    std::vector<std::vector<uint8_t>> waves;
+    for (int i = 0; i < 40; ++i)
+    {
+        sounds.push_back(WaveSound("snd_big" + std::to_string(i), static_cast<uint32_t>(i), 1));
+        waves.push_back(ConstantWave(48000, static_cast<int16_t>(100 + i)));
+    }
+    Load(sounds, {ConstantWave(4800, 8192)}, {"audiogroup_default", "music"});
+    WriteGroupFile(GD_BuildAudioGroupFile(waves));
+    ASSERT_TRUE(Audio_Groups().Load(1)); // forty one-second sounds: the loader is still at work
+    Quit();
+    EXPECT_EQ(Audio_Groups().Count(), 0);
+}
+
 TEST_F(AudioGroups, MissingOrMalformedFilesAreRefused)
 {
-    EXPECT_FALSE(Audio_Groups().Load(1)); // no file
+    {
+        CDebugConsoleCapture console;
+        EXPECT_FALSE(Audio_Groups().Load(1)); // no file
+        const std::string told = "Failed to load audiogroup1.dat\n";
+        ASSERT_GE(console.m_Text.size(), told.size());
+        EXPECT_EQ(console.m_Text.substr(console.m_Text.size() - told.size()), told); // after the path looked for
+        EXPECT_EQ(console.Count(told), 1u);
+    }
     std::vector<uint8_t> file = GD_BuildAudioGroupFile({ConstantWave(480, 1)});
     std::vector<uint8_t> wrongTag = file;
     std::memcpy(wrongTag.data() + 8, "SOND", 4);
@@ -105,8 +141,10 @@ TEST_F(AudioGroups, MissingOrMalformedFilesAreRefused)
     for (const auto& bad : {wrongTag, emptyChunk, truncated, std::vector<uint8_t>(6, 'x')})
     {
         WriteGroupFile(bad);
+        CDebugConsoleCapture console;
         EXPECT_FALSE(Audio_Groups().Load(1));
         EXPECT_FALSE(Audio_Groups().IsLoaded(1));
+        EXPECT_EQ(console.m_Text, "Format error loading audiogroup1.dat\n");
     }
     for (int i = 0; i < 3; ++i)
         Audio_Tick();

@@ -1,3 +1,4 @@
+#include "support/ConsoleCapture.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
 namespace
@@ -76,9 +77,24 @@ TEST_F(AudioFalloff, UnknownModelIsStoredAndPlaysUnattenuated)
 {
     Audio_SetFalloffModel(0);
     const float reference = Level(800, 100, 400, 1);
-    Audio_SetFalloffModel(9);
+    for (int model : {-1, 7, 9})
+    {
+        CDebugConsoleCapture console;
+        Audio_SetFalloffModel(model);
+        EXPECT_EQ(console.m_Text, "Attempting to set audio falloff to unknown model\n") << model;
+    }
     EXPECT_EQ(Audio_FalloffModel(), 9);
-    EXPECT_NEAR(Level(800, 100, 400, 1), reference, 1e-4);
+    {
+        CDebugConsoleCapture console;
+        EXPECT_NEAR(Level(800, 100, 400, 1), reference, 1e-4);
+        EXPECT_EQ(console.m_Text, "Audio falloff is an unknown model\n"); // said when the voice takes the model
+    }
+    for (int model : {0, 6})
+    {
+        CDebugConsoleCapture console;
+        Audio_SetFalloffModel(model);
+        EXPECT_EQ(console.m_Text, "") << model;
+    }
 }
 
 TEST_F(AudioPositional, MasterGainScalesTheMix)
@@ -165,6 +181,158 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     EXPECT_EQ(v->m_pEmitter, nullptr);
     for (CAudioVoice* held : Audio_GetEmitter(emitter)->voices)
         EXPECT_EQ(held, nullptr);
+    Audio_FreeEmitter(emitter);
+}
+
+// A plain play puts back every setting a positional play of the same source changed: relative at the listener,
+// the default maximum distance, the sound's gain and pitch.
+TEST_F(AudioPositional, PlainPlayResetsWhatAPositionalPlayOfItsSourceSet)
+{
+    Audio_SetChannelCount(4);
+    std::vector<int> positional;
+    for (int i = 0; i < Audio_SourceCount(); ++i)
+        positional.push_back(Audio_PlaySoundAt(1, 300, 40, 0, 10, 50, 2, 1, 0));
+    for (int voice : positional)
+        ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    Audio_StopAll(true);
+    const int plain = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(plain, AUDIO_VOICE_BASE);
+    const ALuint source = Audio_VoiceSource(Audio_FindVoice(plain));
+    const ALsource* s = AL_FindSource(AL_CurrentContext(), source);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->maxDistance, AUDIO_DEFAULT_MAX_DISTANCE);
+    EXPECT_FLOAT_EQ(s->gain, Audio_Asset(1)->m_gain);
+    EXPECT_FLOAT_EQ(s->pitch, Audio_Asset(1)->m_pitch);
+    EXPECT_EQ(s->relative, 1);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_EQ(s->position[axis], 0.0f) << axis;
+        EXPECT_EQ(s->velocity[axis], 0.0f) << axis;
+    }
+}
+
+// A device error left pending before a play, or one that a play's own settings cause, is reported with the step it
+// came at; the play goes on. A play that sets nothing wrong says nothing.
+TEST_F(AudioPositional, DeviceErrorsAroundAPlayAreReported)
+{
+    auto leavePendingError = []
+    {
+        float unused = 0;
+        alGetSourcef(99999, AL_GAIN, &unused); // no such source
+    };
+    const struct
+    {
+        const char* what;
+        bool pending;
+        float gain, reference, maximum, factor;
+        const char* line;
+    } cases[] = {
+        {"clean", false, 0.5f, 10, 50, 1, ""},
+        {"pending", true, 0.5f, 10, 50, 1, "Error prior to playing sample\n"},
+        {"negative gain", false, -1.0f, 10, 50, 1, "Error setting sample buffer\n"},
+        {"negative maximum", false, 0.5f, 10, -5, 1, "Error playing sample\n"},
+        {"negative reference", false, 0.5f, -1, 50, 1, "Error updating sample position\n"},
+        {"negative rolloff", false, 0.5f, 10, 50, -2, "Error updating sample position\n"},
+    };
+    const float savedGain = Audio_Asset(1)->m_gain;
+    for (const auto& c : cases)
+    {
+        Audio_StopAll(true);
+        alGetError();
+        Audio_Asset(1)->m_gain = c.gain; // a damaged record's gain reaches the device as it is
+        if (c.pending) leavePendingError();
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySoundAt(1, 100, 0, 0, c.reference, c.maximum, c.factor, 0, 0), AUDIO_VOICE_BASE) << c.what;
+        EXPECT_EQ(console.m_Text, c.line) << c.what;
+    }
+    Audio_Asset(1)->m_gain = savedGain;
+
+    // The plain play and the emitter's play give the pending error's code.
+    const int emitter = Audio_CreateEmitter();
+    const std::string code = std::to_string(AL_INVALID_NAME);
+    {
+        leavePendingError();
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySimpleSound(0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_EQ(console.m_Text, "Error before playing sample " + code + "\n");
+    }
+    {
+        leavePendingError();
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySound(emitter, 0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_EQ(console.m_Text, "Error prior to playing sample 2 " + code + "\n");
+    }
+    {
+        CDebugConsoleCapture console;
+        EXPECT_GE(Audio_PlaySimpleSound(0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_GE(Audio_PlaySound(emitter, 0, 0, 0), AUDIO_VOICE_BASE);
+        EXPECT_EQ(console.m_Text, "");
+    }
+    Audio_FreeEmitter(emitter);
+
+    // Pausing, resuming and stopping a voice report an error the device gives with the voice's sound.
+    Audio_StopAll(true);
+    alGetError();
+    const int voice = Audio_PlaySimpleSound(2, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(voice);
+    ASSERT_NE(v, nullptr);
+    const struct
+    {
+        const char* line;
+        void (*act)(CAudioVoice*);
+    } steps[] = {{"Error pausing sound 2 error code ", &Audio_PauseVoice},
+                 {"Error resuming sound 2 error code ", &Audio_ResumeVoice},
+                 {"Error stopping sound 2 error code ", [](CAudioVoice* held) { Audio_StopVoice(held, true); }}};
+    for (const auto& step : steps)
+    {
+        leavePendingError();
+        CDebugConsoleCapture console;
+        step.act(v);
+        EXPECT_EQ(console.m_Text, step.line + code + "\n");
+    }
+}
+
+// A play on an emitter slot that was freed is refused and told; one outside the table is refused silently.
+TEST_F(AudioPositional, PlayOnAFreedEmitterIsRefused)
+{
+    const int kept = Audio_CreateEmitter();
+    const int freed = Audio_CreateEmitter();
+    Audio_FreeEmitter(freed);
+    CDebugConsoleCapture console;
+    EXPECT_EQ(Audio_PlaySound(freed, 0, 0, 0), -1);
+    EXPECT_EQ(console.m_Text,
+              "Audio_PlaySound Attempting to play sound on inactive emitter " + std::to_string(freed) + "\n");
+    console.Clear();
+    EXPECT_EQ(Audio_PlaySound(Audio_EmitterCount(), 0, 0, 0), -1);
+    EXPECT_EQ(Audio_PlaySound(-1, 0, 0, 0), -1);
+    EXPECT_EQ(console.m_Text, "");
+    EXPECT_GE(Audio_PlaySound(kept, 0, 0, 0), AUDIO_VOICE_BASE);
+    Audio_FreeEmitter(kept);
+}
+
+// A new channel count rebuilds the voices: an emitter forgets the voices it played and plays again on the new ones,
+// and the change is told on the debug console.
+TEST_F(AudioPositional, ChannelCountChangeEmptiesTheEmitters)
+{
+    const int emitter = Audio_CreateEmitter();
+    ASSERT_GE(Audio_PlaySound(emitter, 1, 1, 0), AUDIO_VOICE_BASE);
+    ASSERT_EQ(Audio_GetEmitter(emitter)->voices.size(), 1u);
+    {
+        CDebugConsoleCapture console;
+        Audio_SetChannelCount(10);
+        EXPECT_EQ(console.m_Text, "Audio setting channel count to 12\n");
+    }
+    EXPECT_TRUE(Audio_GetEmitter(emitter)->voices.empty());
+    Audio_EmitterPosition(emitter, 300, 0, 0);
+    Audio_Tick(); // updates only voices that exist
+    const int voice = Audio_PlaySound(emitter, 1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    ASSERT_EQ(Audio_GetEmitter(emitter)->voices.size(), 1u);
+    EXPECT_EQ(Audio_GetEmitter(emitter)->voices[0], Audio_FindVoice(voice));
+    MixPeak(256);
+    const auto [l, r] = MixPeak(256);
+    EXPECT_GT(l, r);
     Audio_FreeEmitter(emitter);
 }
 

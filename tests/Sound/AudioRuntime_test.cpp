@@ -5,6 +5,7 @@
 #include "support/BuiltinCall.h"
 #include "support/RefusedArguments.h"
 #include "Files/Function/Function_Sound.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -97,14 +98,28 @@ TEST_F(AudioRuntime, BufferSoundLengthsRatesAndReferences)
     EXPECT_EQ(Audio_FreeBufferSound(mono8), 0);
     EXPECT_EQ(Buffer_Get(buffer)->m_RefCount, 3u);
     EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 0), mono8); // the freed slot is reused
-    // Refusals.
-    EXPECT_EQ(Audio_CreateBufferSound(buffer, 2, 48000, 0, 100, 0), -1);
-    EXPECT_EQ(Audio_CreateBufferSound(buffer + 1, 4, 48000, 0, 100, 0), -1);
-    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 3), -1);
-    EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 191990, 100, 0), -1);
+    // Refusals: a wrong format or channel count is an error shown to the player (the game goes on), the others are
+    // told on the debug console.
     const int empty = Buffer_Create(64, BUFFER_GROW, 1);
     Buffer_Get(empty)->m_UsedSize = 0;
-    EXPECT_EQ(Audio_CreateBufferSound(empty, 4, 48000, 0, 0, 0), -1);
+    {
+        ErrorCapture errors;
+        CDebugConsoleCapture console;
+        EXPECT_EQ(Audio_CreateBufferSound(buffer, 2, 48000, 0, 100, 0), -1);
+        EXPECT_TRUE(errors.Contains("audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)"));
+        EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 0, 100, 3), -1);
+        EXPECT_TRUE(
+            errors.Contains("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d"));
+        EXPECT_FALSE(g_bErrorAbort);
+        EXPECT_EQ(Audio_CreateBufferSound(buffer + 50, 4, 48000, 0, 100, 0), -1);
+        EXPECT_EQ(Audio_CreateBufferSound(buffer, 4, 48000, 191990, 100, 0), -1);
+        EXPECT_EQ(Audio_CreateBufferSound(empty, 4, 48000, 0, 0, 0), -1);
+        EXPECT_EQ(console.m_Text,
+                  "audio_create_buffer_sound: Invalid buffer id: " + std::to_string(buffer + 50) +
+                      "\naudio_create_buffer_sound: not enough data in buffer to create sound with offset 191990 "
+                      "length 100audio_create_buffer_sound: not queueing data, buffer " +
+                      std::to_string(empty) + " is empty\n");
+    }
     // A buffer sound plays the buffer's bytes as they are when it plays.
     Audio_StopAll(true);
     const int voice = Audio_PlaySimpleSound(stereo16, 0, 0);
@@ -210,17 +225,40 @@ TEST_F(AudioRuntime, BuiltinsHandTheirArgumentsOnInOrder)
     Test_CallBuiltin("buffer_delete", {buffer});
 }
 
+// Each refusal says why: a wrong channel count or format as an error shown to the player (the game goes on), the
+// others on the debug console, which also tells each queue made.
 TEST_F(AudioRuntime, QueueAndStreamRefusals)
 {
+    ErrorCapture errors;
+    CDebugConsoleCapture console;
     EXPECT_EQ(Audio_CreatePlayQueue(4, 48000, 3), -1);
+    EXPECT_TRUE(errors.Contains("audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d"));
     EXPECT_EQ(Audio_CreatePlayQueue(2, 48000, 0), -1);
+    EXPECT_TRUE(errors.Contains("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)"));
+    EXPECT_FALSE(g_bErrorAbort);
+    EXPECT_EQ(console.m_Text, "");
     const int queue = Audio_CreatePlayQueue(1, 500, 1);
     EXPECT_EQ(Audio_GetSound(queue)->m_sampleRate, 1000);
+    EXPECT_EQ(console.m_Text, "create queue " + std::to_string(queue) + "\n");
+    console.Clear();
     EXPECT_EQ(Audio_QueueSound(queue, 99, 0, 10), -1); // no such buffer
+    EXPECT_EQ(console.m_Text, "audio_create_buffer_sound: Invalid buffer id: 99\n"
+                              "audio_queue_buffer_sound : Invalid buffer sound id: -1\n");
+    console.Clear();
     EXPECT_EQ(Audio_QueueSound(queue + 1, 0, 0, 10), -1);
+    EXPECT_EQ(console.m_Text, "audio_queue_buffer_sound : Invalid queue id: " + std::to_string(queue + 1) + "\n");
+    console.Clear();
     EXPECT_EQ(Audio_CreateStream("no_such_music.ogg"), -1);
-    EXPECT_EQ(Audio_DestroyStream(AUDIO_STREAM_BASE), -1);
-    EXPECT_EQ(Audio_DestroyStream(5), -1);
+    EXPECT_EQ(console.m_Text, "audio_create_stream : could not file file 'no_such_music.ogg'\n");
+    console.Clear();
+    EXPECT_EQ(Audio_DestroyStream(AUDIO_STREAM_BASE), -1); // in range, but no stream there
+    EXPECT_EQ(console.m_Text, "");
+    for (int id : {5, AUDIO_STREAM_BASE - 1, AUDIO_VOICE_BASE})
+    {
+        console.Clear();
+        EXPECT_EQ(Audio_DestroyStream(id), -1) << id;
+        EXPECT_EQ(console.m_Text, "audio_destroy_stream : Invalid stream id: " + std::to_string(id) + "\n");
+    }
     // Sync groups take only stream-like sounds.
     const int group = Audio_CreateSyncGroup(true);
     EXPECT_GE(group, 0);
@@ -280,12 +318,26 @@ TEST_F(AudioRuntime, RecorderDeliversSamplesThroughEvent73)
     std::ofstream(input, std::ios::binary)
         .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size() * 2));
     setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+    CDebugConsoleCapture console;
     EXPECT_EQ(Audio_StartRecording(0), -1); // no device listed yet
+    EXPECT_EQ(console.m_Text, "audio_start_recording: device 0 not available\n");
+    console.Clear();
+    EXPECT_EQ(Audio_StartRecording(1), -1);
+    EXPECT_EQ(console.m_Text, "audio_start_recording: device 1 out of range\n");
     ASSERT_EQ(Audio_GetRecorderCount(), 1);
-    EXPECT_EQ(Audio_GetRecorderInfo(1), -1);
+    console.Clear();
+    EXPECT_EQ(Audio_GetRecorderInfo(1), -1); // one past the list
+    EXPECT_EQ(console.m_Text, "audio_get_recorder_info: device 1 no longer attached\n");
+    console.Clear();
+    EXPECT_EQ(Audio_GetRecorderInfo(-1), -1);
+    EXPECT_EQ(console.m_Text, "audio_get_recorder_info: device -1 not available\n");
+    console.Clear();
     const int recorder = Audio_StartRecording(0);
     ASSERT_EQ(recorder, 0);
+    EXPECT_EQ(console.m_Text, "");
     EXPECT_EQ(Audio_StartRecording(0), -1); // already recording
+    EXPECT_EQ(console.m_Text, "audio_start_recording: device 0 already recording\n");
+    console.Clear();
     std::vector<uint8_t> got;
     size_t firstEvent = 0;
     for (int i = 0; i < 5000 && got.size() < 8000 * 2; ++i)
@@ -311,8 +363,16 @@ TEST_F(AudioRuntime, RecorderDeliversSamplesThroughEvent73)
         ASSERT_EQ(samples[i], recorded[i - 1]) << i;
     for (size_t i = firstEvent; i < 8000; ++i)
         ASSERT_GE(samples[i], samples[i - 1]) << i;
+    console.Clear();
     EXPECT_EQ(Audio_StopRecording(recorder), 0);
-    EXPECT_EQ(Audio_StopRecording(recorder), -1);
+    EXPECT_EQ(console.m_Text, "");
+    for (int stopped : {recorder, recorder + 1, -1})
+    {
+        console.Clear();
+        EXPECT_EQ(Audio_StopRecording(stopped), -1) << stopped;
+        EXPECT_EQ(console.m_Text,
+                  "audio_stop_recording : recorder " + std::to_string(stopped) + " is not currently recording\n");
+    }
     unsetenv("SDL_DISKAUDIOFILEIN");
     std::remove(input.c_str());
 }
@@ -357,8 +417,10 @@ TEST_F(AudioRuntime, StreamPlaysFromItsFileAndIsDestroyed)
     CTempSaveArea area;
     const std::vector<uint8_t> ogg = EncodeOgg("AudioRuntime_stream", 1, 48000, 48000);
     CTempSaveArea::Write(area.InGame("music.ogg"), std::string(ogg.begin(), ogg.end()));
+    CDebugConsoleCapture console;
     const int stream = Audio_CreateStream("music.ogg");
     ASSERT_EQ(stream, AUDIO_STREAM_BASE);
+    EXPECT_EQ(console.m_Text, "create stream " + std::to_string(AUDIO_STREAM_BASE) + "\n");
     EXPECT_EQ(Audio_GetType(stream), 1);
     EXPECT_TRUE(Audio_Exists(stream));
     const int voice = Audio_PlaySimpleSound(stream, 1, 0);

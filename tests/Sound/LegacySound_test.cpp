@@ -3,6 +3,7 @@
 #include "gamedata/SoundWriter.h"
 #include "tests/Sound/ALTestContext.h"
 #include "tests/Sound/WaveImage.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <cstring>
@@ -49,7 +50,11 @@ TEST(LegacySound, ChunkReadersFillTheTable)
     SGDSound music{true, "snd_music", 1, ".mp3", "music.mp3", 0, 1.0f, 0.0f, 1, 0};
     SGDSound empty;
     empty.present = false;
+    CDebugConsoleCapture console;
     CLegacySounds table({shot, empty, music}, {{}, Beep()});
+    EXPECT_EQ(console.m_Text.find("Sound_Init()\n"), 0u) << console.m_Text; // each reader says when it starts
+    EXPECT_EQ(console.Count("Wave_Init()\n"), 1u) << console.m_Text;
+    EXPECT_LT(console.m_Text.find("Sound_Init()"), console.m_Text.find("Wave_Init()"));
     EXPECT_EQ(Sound_Count(), 3);
     EXPECT_TRUE(Sound_Exists(0));
     EXPECT_FALSE(Sound_Exists(1));

@@ -1,6 +1,7 @@
 #include "Files/Sound/Audio_Ogg.h"
 #include "tests/Sound/ALTestContext.h"
 #include "tests/Sound/OggFixture.h"
+#include "support/ConsoleCapture.h"
 
 #include <chrono>
 #include <cstring>
@@ -78,17 +79,23 @@ TEST(OggStreaming, DecompressSizesByTheStreamsChannelsAndRefusesMoreThanTwo)
     {
         std::vector<uint8_t> bytes = EncodeOgg("decompress" + std::to_string(channels), channels, 22050, 5000);
         CAudioSound sound = MemorySound(bytes);
+        std::string name = "snd_d" + std::to_string(channels);
+        sound.m_pName = name.data();
         Ogg_ReadInfo(&sound);
         EXPECT_EQ(sound.m_channels, channels);
         EXPECT_EQ(sound.m_sampleRate, 22050);
         EXPECT_EQ(sound.m_totalFrames, 5000);
         EXPECT_NEAR(sound.m_length, 5000.0 / 22050, 1e-6);
+        CDebugConsoleCapture console;
         const ALuint buffer = DecompressOgg(&sound);
+        const std::string told = "Decoding ogg " + name + " ...\n";
         if (channels > 2)
         {
             EXPECT_EQ(buffer, 0u);
+            EXPECT_EQ(console.m_Text, told + "Ogg snd_d3 has 3 channels: only mono and stereo can be decoded\n");
             continue;
         }
+        EXPECT_EQ(console.m_Text, told); // the whole stream, as long as its header says
         ASSERT_NE(buffer, 0u);
         alBufferSetOwned(buffer);
         ALint v = 0;
@@ -97,6 +104,69 @@ TEST(OggStreaming, DecompressSizesByTheStreamsChannelsAndRefusesMoreThanTwo)
         alGetBufferi(buffer, AL_CHANNELS, &v);
         EXPECT_EQ(v, channels);
     }
+}
+
+// A stop ends a playing stream at once: its source stops with nothing left queued, and the channel is free again.
+TEST(OggStreaming, StopEndsAPlayingStreamWithItsQueueEmptied)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("stopped", 1, 44100, 88200);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    s.ogg.PlaySound(2, &sound, true, 1, -1, 0.0f);
+    ASSERT_TRUE(WaitFor([&s] { return s.State(2) == AL_PLAYING; }));
+    ALint queued = 0;
+    alGetSourcei(s.sources[2], AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 2);
+    s.ogg.StopSound(2);
+    s.Settle(2);
+    EXPECT_EQ(s.State(2), AL_STOPPED);
+    alGetSourcei(s.sources[2], AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 0);
+    SOggChannel* c = s.ogg.FindChannel(2, -1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->m_state, OGG_IDLE);
+    s.Resume();
+}
+
+// A streamed sound whose file was never found is refused with its name on the debug console, in or out of a group.
+TEST(OggStreaming, StreamedSoundWithoutItsFileIsRefused)
+{
+    CALTestContext al;
+    CStreaming s;
+    CAudioSound sound;
+    char name[] = "snd_far";
+    sound.m_pName = name;
+    sound.m_streamed = true;
+    for (int group : {-1, 0})
+    {
+        CDebugConsoleCapture console;
+        EXPECT_EQ(s.ogg.PlaySound(1, &sound, false, 1, group, 0.0f), -1) << group;
+        EXPECT_EQ(console.m_Text, "COggAudio::PlaySound- could not find audio file for sound snd_far\n");
+    }
+    EXPECT_EQ(s.ogg.Worker(1), nullptr); // no worker started for it
+}
+
+// Bytes that are no Ogg stream decode to no buffer and say so under the sound's name (none shows as empty).
+TEST(OggStreaming, DecompressOfNoStreamIsReported)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes(4096, 0x5A);
+    CAudioSound sound = MemorySound(bytes);
+    char name[] = "snd_bad";
+    for (char* given : {name, static_cast<char*>(nullptr)})
+    {
+        sound.m_pName = given;
+        CDebugConsoleCapture console;
+        EXPECT_EQ(DecompressOgg(&sound), 0u);
+        const std::string shown = given != nullptr ? given : "";
+        EXPECT_EQ(console.m_Text.rfind("Decoding ogg " + shown + " ...\nError ", 0), 0u) << console.m_Text;
+        EXPECT_TRUE(console.Contains(" opening ogg stream for " + shown + "\n")) << console.m_Text;
+    }
+    sound.m_compressedLength = 0;
+    CDebugConsoleCapture console;
+    EXPECT_EQ(DecompressOgg(&sound), 0u);
+    EXPECT_EQ(console.m_Text, ""); // nothing to decode: not even tried
 }
 } // namespace
 
@@ -250,8 +320,11 @@ TEST(OggStreaming, SuspendWaitsOnlyForLiveWorkers)
         ended->m_quit = true;
     }
     ASSERT_TRUE(WaitFor([ended] { return !ended->m_alive; }));
+    CDebugConsoleCapture console;
     s.ogg.Suspend(); // would spin for ever on the ended worker
     EXPECT_TRUE(s.ogg.Worker(0)->m_suspended);
+    // Each started worker is told as held, by its first channel; workers never started are not.
+    EXPECT_EQ(console.m_Text, "Ogg thread 0 suspended\nOgg thread 1 suspended\n");
     s.ogg.Unsuspend();
 }
 
@@ -270,7 +343,11 @@ TEST(OggSyncGroups, TwoStreamsStaySampleLocked)
     OggSyncThread* g = ogg.SyncGroup(group);
     EXPECT_EQ(ogg.PlaySound(-1, &first, false, 1, group, 0.0f), 0);
     EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 1);
-    EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 2); // refused: the group is full
+    {
+        CDebugConsoleCapture console;
+        EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 2); // refused: the group is full
+        EXPECT_EQ(console.m_Text, "Too many sounds added to sync group, not adding this one.\n");
+    }
     ogg.PlaySyncGroup(group);
     EXPECT_TRUE(ogg.IsSyncGroupPlaying(group));
     auto queuedBack = [g](int64_t frames)
@@ -300,5 +377,41 @@ TEST(OggSyncGroups, TwoStreamsStaySampleLocked)
     EXPECT_FALSE(ogg.IsSyncGroupPlaying(group));
     ogg.DestroySyncGroup(group);
     EXPECT_EQ(ogg.SyncGroup(group), nullptr);
+}
+// Sounds added to a group wait for its start, however many of its passes go by first: a group started on a later
+// frame plays them.
+TEST(OggSyncGroups, SoundsAddedBeforeALaterStartPlay)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("sync", 1, 44100, 88200);
+    CAudioSound first = MemorySound(bytes, 0.5f), second = MemorySound(bytes, 0.5f);
+    const std::vector<int16_t> pcm = Decoded(first);
+    ALuint sources[8];
+    alGenSources(8, sources);
+    COggAudio ogg;
+    ogg.Init(4, 8, sources, 8);
+    const int group = ogg.CreateSyncGroup(true);
+    OggSyncThread* g = ogg.SyncGroup(group);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(ogg.PlaySound(-1, &first, false, 1, group, 0.0f), 0);
+    EXPECT_EQ(ogg.PlaySound(-1, &second, false, 1, group, 0.0f), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // several passes of the group's thread
+    ogg.PlaySyncGroup(group);
+    ASSERT_TRUE(WaitFor(
+        [g]
+        {
+            ALint queued = 0;
+            alGetSourcei(g->m_source, AL_BUFFERS_QUEUED, &queued);
+            return g->m_framesReported == 16384 && queued == 2;
+        }));
+    EXPECT_EQ(g->m_pChannels[0].m_pSound, &first);
+    EXPECT_EQ(g->m_pChannels[1].m_pSound, &second);
+    int count = 0;
+    const int16_t* block = BufferSamples(g->m_buffers[0], &count);
+    ASSERT_EQ(count, 8192);
+    for (int i = 0; i < count; ++i)
+        ASSERT_LE(std::abs(block[i] - pcm[size_t(i)]), 1) << i; // both halves at half gain: the stream itself
+    ogg.StopSyncGroup(group);
+    ogg.DestroySyncGroup(group);
 }
 } // namespace

@@ -266,8 +266,10 @@ TEST_F(SteamLeaderboardTest, FindIoFailuresAreRetriedFiveTimes)
     for (int attempt = 0; attempt < 5; ++attempt)
         FindResult(false, true);
     EXPECT_EQ(LinesOf("FindLeaderboard").size(), 6u);
+    EXPECT_EQ(m_console.Count("IO Error finding leaderboard \"board\" - retrying\n"), 5u) << m_console.m_Text;
     EXPECT_TRUE(DoneEventMaps().empty());
     FindResult(false, true);
+    EXPECT_EQ(m_console.Count("IO Error finding leaderboard"), 5u) << "no retry told after the last";
     EXPECT_EQ(LinesOf("FindLeaderboard").size(), 6u) << "given up";
     const std::vector<int32_t> maps = DoneEventMaps();
     ASSERT_EQ(maps.size(), 1u);

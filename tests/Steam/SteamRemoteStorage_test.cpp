@@ -205,17 +205,49 @@ TEST_F(SteamCloudTest, RefusedShareOrPublishCallLeavesNoStuckPublish)
 {
     SetFile("item.bin", "data");
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
+    m_console.Clear();
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 0);
+    EXPECT_EQ(m_console.m_Text, "workshop publish - uploading to cloud...\n"
+                                "Workshop publish error - the share call was refused\n");
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
 
     // The share goes through but Steam refuses the publish call itself.
+    m_console.Clear();
     ASSERT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1);
+    EXPECT_EQ(m_console.m_Text, "workshop publish - uploading to cloud...\n");
     Complete(LastCall(), ShareResult(1));
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
     Steam_Process();
     EXPECT_EQ(LinesOf("PublishWorkshopFile").size(), 1u);
+    EXPECT_TRUE(m_console.Contains("File share success\n"
+                                   "Error publishing to workshop - the publish call was refused\n"))
+        << m_console.m_Text;
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1);
+}
+
+// A publish that Steam answers with an error says so with the code, and the next publish is taken.
+TEST_F(SteamCloudTest, FailedPublishReportsItsCode)
+{
+    SetFile("item.bin", "data");
+    ASSERT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1);
+    Complete(LastCall(), ShareResult(1));
+    Steam_Process();
+    ASSERT_EQ(LinesOf("PublishWorkshopFile").size(), 1u);
+    for (const bool ioFailure : {false, true})
+    {
+        m_console.Clear();
+        RemoteStoragePublishFileResult_t published{};
+        published.m_eResult = ioFailure ? 1 : 9;
+        Complete(LastCall(), published, ioFailure);
+        Steam_Process();
+        EXPECT_EQ(m_console.m_Text,
+                  "Error publishing to workshop - error code " + std::to_string(published.m_eResult) + "\n")
+            << ioFailure;
+        EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1) << "idle again";
+        Complete(LastCall(), ShareResult(1));
+        Steam_Process();
+    }
 }
 
 TEST_F(SteamCloudTest, ShutdownDropsSharesStillWaiting)

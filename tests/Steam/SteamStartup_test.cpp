@@ -293,9 +293,20 @@ TEST_F(SteamTest, ModulesStartAndStopInOrder)
                                         "RegisterCallback 1322", "RegisterCallback 3405"}));
     // The warning hook writes Steam's text as it is.
     EXPECT_NE(m_console.m_Text.find("%s %n fake warning\n"), std::string::npos);
+    // The start-up says where it is: the hook before the modules, the end once every module has started.
+    const size_t hook = m_console.m_Text.find("Steam - SteamClient()->SetWarningMessageHook()\n");
+    EXPECT_LT(hook, m_console.m_Text.find("Steam - Steam_UserStats_Init()\n"));
+    EXPECT_TRUE(m_console.Contains("Steam - Steam_UGC_Init()\nLogged in steam user id " +
+                                   std::to_string(static_cast<long>(0x0110000100001234ull)) + "\n"))
+        << m_console.m_Text;
+    const std::string end = "g_bSteamInitialised being set to trueSteam_Init\nLoadSteamLib and _steamInit both ok\n";
+    EXPECT_EQ(m_console.m_Text.substr(m_console.m_Text.size() - std::min(end.size(), m_console.m_Text.size())), end)
+        << m_console.m_Text;
 
     Fake<void()>("FakeSteam_ClearLog")();
+    m_console.Clear();
     Steam_Shutdown();
+    EXPECT_EQ(m_console.m_Text, "Steam_Shutdown\n");
     EXPECT_FALSE(Steam_IsInitialised());
     EXPECT_EQ(LinesStarting(FakeLog(), {"Unregister", "SteamAPI_Shutdown"}),
               (std::vector<std::string>{"UnregisterCallback 1101", "UnregisterCallback 1103", "UnregisterCallback 1102",
