@@ -675,9 +675,23 @@ TEST_F(PlayerTest, EffectsEndThemselves)
     CInstance* p = Player();
     PlaceInTheOpen(p);
     // The shell cap: one shell goes for each shell above 200.
-    for (int i = 0; i < 203; ++i)
+    // A run-time error in an effect names its step: the shell's count 1 and wall test 2 of its step, the count of
+    // level ends 2 and of players 4 and the sound 6 of its set-up; the blood's removal 1 and look 2; each end 1.
+    using SLines = std::map<std::string, std::set<int>>;
+    for (int i = 0; i < 202; ++i)
         Create(Var(p, "x"), Var(p, "y"), Obj::obj_bullet_shell);
-    m_game.RunFrames(1);
+    {
+        CBuiltinSpy spy({"instance_number", "audio_is_playing"});
+        Create(Var(p, "x"), Var(p, "y"), Obj::obj_bullet_shell);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_shell_Create_0"),
+                  (SLines{{"instance_number", {2, 4}}, {"audio_is_playing", {6}}}));
+    }
+    {
+        CBuiltinSpy spy({"instance_number", "instance_destroy", "place_meeting"});
+        m_game.RunFrames(1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_shell_Step_0"),
+                  (SLines{{"instance_number", {1}}, {"instance_destroy", {1}}, {"place_meeting", {2}}}));
+    }
     EXPECT_EQ(m_driver.Count(Obj::obj_bullet_shell), 200);
     DestroyAll(Obj::obj_bullet_shell);
     // A shell whose next move enters a wall stops where it was and tests no more.
@@ -696,8 +710,18 @@ TEST_F(PlayerTest, EffectsEndThemselves)
 
     // Blood off: a blood object removes itself in its Create.
     m_driver.SetGlobal("blood", CUnitValue(0));
-    Create(100, 100, Obj::obj_blood);
-    Create(100, 100, Obj::obj_zombie_blood);
+    {
+        CBuiltinSpy spy({"instance_destroy", "choose", "random"});
+        Create(100, 100, Obj::obj_blood);
+        Create(100, 100, Obj::obj_zombie_blood);
+        const SLines lines{{"instance_destroy", {1}}, {"choose", {2}}, {"random", {2}}};
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_blood_Create_0"), lines);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_zombie_blood_Create_0"), lines);
+        // Size and alpha each one of six steps from 1 down to 0.5.
+        for (const SSpiedCall& call : spy.Of("choose"))
+            EXPECT_EQ(call.numbers, (std::vector<double>{1, 0.9, 0.8, 0.7, 0.6, 0.5}));
+        EXPECT_EQ(spy.Of("choose").size(), 4u);
+    }
     EXPECT_EQ(m_driver.Count(Obj::obj_blood), 0);
     EXPECT_EQ(m_driver.Count(Obj::obj_zombie_blood), 0);
     m_driver.SetGlobal("blood", CUnitValue(1));
@@ -706,22 +730,31 @@ TEST_F(PlayerTest, EffectsEndThemselves)
     EXPECT_EQ(m_driver.First(Obj::obj_blood)->m_alarm[0], 3000);
 
     // Spark and smoke end with their animation.
-    CInstance* spark = ById(Create(100, 100, Obj::obj_spark));
-    CInstance* smoke = ById(Create(100, 100, Obj::obj_smoke));
-    ASSERT_NE(spark, nullptr);
-    ASSERT_NE(smoke, nullptr);
-    EXPECT_TRUE(m_driver.RunUntil(
-        [&] { return m_driver.Count(Obj::obj_spark) == 0 && m_driver.Count(Obj::obj_smoke) == 0; }, 60));
+    {
+        CBuiltinSpy spy({"instance_destroy", "random"});
+        CInstance* spark = ById(Create(100, 100, Obj::obj_spark));
+        CInstance* smoke = ById(Create(100, 100, Obj::obj_smoke));
+        ASSERT_NE(spark, nullptr);
+        ASSERT_NE(smoke, nullptr);
+        EXPECT_TRUE(m_driver.RunUntil(
+            [&] { return m_driver.Count(Obj::obj_spark) == 0 && m_driver.Count(Obj::obj_smoke) == 0; }, 60));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_smoke_Create_0"), (SLines{{"random", {1}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_smoke_Other_7"), (SLines{{"instance_destroy", {1}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_spark_Other_7"), (SLines{{"instance_destroy", {1}}}));
+    }
 
     // A flash follows its shooter and lives two steps.
     const double id = Create(Var(p, "x"), Var(p, "y"), Obj::obj_flash);
     CInstance* flash = ById(id);
     Set(flash, "master", Unit_Id(p));
     Set(p, "x", Var(p, "x") + 3);
+    CBuiltinSpy spy({"instance_exists", "instance_destroy"});
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Var(flash, "x"), Var(p, "x"));
     m_game.RunFrames(1);
     EXPECT_EQ(ById(id), nullptr);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_flash_Step_2"), (SLines{{"instance_exists", {1}}}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_flash_Alarm_0"), (SLines{{"instance_destroy", {1}}}));
 }
 
 TEST_F(PlayerTest, EndOfALevel)
@@ -1072,4 +1105,42 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
             EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);
             EXPECT_NEAR(d.y, std::max(13.0, Var(owner, "y")), 1e-6);
         }
+}
+
+// A run-time error in the player's events names the step: the scores kept 8 of its set-up; the second player 1 and
+// the banner 3 of its room start; the level-won test 2 and the death 1 of its step; the smoothing 1 and the sprite 2
+// of its drawing; the rumble stopped 2 of its removal.
+TEST_F(PlayerTest, PlayerEventsReportTheLineOfEachStep)
+{
+    using SLines = std::map<std::string, std::set<int>>;
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        CBuiltinSpy spy({"file_exists", "instance_number", "instance_create"});
+        EnterLevel(Room::rm_map_building, mode);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Create_0")["file_exists"], (std::set<int>{8}));
+        const SLines start = spy.LinesIn("ovl_Object_obj_player_Other_4");
+        EXPECT_EQ(start.at("instance_create"), mode == 1 ? (std::set<int>{1, 3}) : (std::set<int>{3}));
+        EXPECT_EQ(start.count("instance_number"), mode == 1 ? 1u : 0u);
+        if (mode == 1)
+        {
+            EXPECT_EQ(start.at("instance_number"), (std::set<int>{1}));
+        }
+    }
+    CInstance* p = Player();
+    {
+        CBuiltinSpy spy({"instance_exists", "texture_set_interpolation", "draw_sprite_ext"});
+        m_game.RunFrames(1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Step_0")["instance_exists"], (std::set<int>{2}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Draw_0"),
+                  (SLines{{"texture_set_interpolation", {1}}, {"draw_sprite_ext", {2}}}));
+    }
+    HoldTheLevel();
+    Set(p, "hp", 0);
+    for (CInstance* other : All(Obj::obj_player))
+        if (other != p) Set(other, "hp", 0);
+    CBuiltinSpy spy({"instance_destroy", "gamepad_set_vibration"}, CBuiltinSpy::EMode::CallThrough);
+    m_game.RunFrames(1);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Step_0")["instance_destroy"], (std::set<int>{1}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Destroy_0")["gamepad_set_vibration"], (std::set<int>{2}));
 }

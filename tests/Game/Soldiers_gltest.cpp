@@ -300,9 +300,17 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     Set(player, "hp", 10.0);
 
     // An ordinary shot on a player: 1 hit point, the hit flash (blood off), removed.
+    // A run-time error in a hit names its step: the level-end test 1, the blood 5 (which goes at once with blood
+    // off), the removal 8.
+    using SLines = std::map<std::string, std::set<int>>;
     CInstance* shot = Create(0, 0, Obj::obj_bullet_enemy);
     Set(shot, "speed", 20.0);
-    ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+    {
+        CBuiltinSpy spy({"instance_exists", "instance_create", "instance_destroy"});
+        ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_enemy_Collision_0"),
+                  (SLines{{"instance_exists", {1}}, {"instance_create", {5}}, {"instance_destroy", {5, 8}}}));
+    }
     EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
     EXPECT_DOUBLE_EQ(Real(player, "got_shot_flash"), 0.5);
     EXPECT_TRUE(shot->m_marked);
@@ -311,7 +319,16 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     shot = Create(240, 80, Obj::obj_bullet_enemy);
     Set(shot, "direction", 0.0);
     Set(shot, "speed", 20.0);
-    m_driver.RunFrames(4);
+    {
+        // At the wall: the soldier test 1, then the removal and the spark 2.
+        CBuiltinSpy spy({"instance_exists", "instance_create", "instance_destroy", "sin", "random"});
+        m_driver.RunFrames(4);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_enemy_Collision_3"), (SLines{{"instance_exists", {1}},
+                                                                                  {"instance_destroy", {2}},
+                                                                                  {"sin", {2}},
+                                                                                  {"instance_create", {2}},
+                                                                                  {"random", {2}}}));
+    }
     EXPECT_TRUE(All(Obj::obj_bullet_enemy).empty());
     EXPECT_FALSE(All(Obj::obj_spark).empty());
 
@@ -337,6 +354,7 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
             ++red;
         }
     EXPECT_GE(red, 1);
+    EXPECT_EQ(drawn.LinesIn("ovl_Object_obj_bullet_enemy_Draw_0"), (SLines{{"draw_sprite_ext", {2}}}));
 }
 
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)
