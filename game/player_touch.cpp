@@ -86,9 +86,10 @@ public:
             SetPair(Slot::mx, Slot::my, m_layout.MoveX(), m_layout.MoveY());
             SetPair(Slot::sx, Slot::sy, m_layout.FireX(), m_layout.FireY());
         }
-        frame.Line(6);
         for (int dev = 0; dev < m_layout.devices; ++dev)
         {
+            // Each device's reading is the pass's step again, after the stick step of the device before it.
+            frame.Line(6);
             const double x = TouchX(dev), y = Unit_Real(Call_device_mouse_y(m_self, m_other, dev));
             if (m_layout.MoveArea(x, y))
                 MoveStick(frame, dev, x, y);

@@ -23,14 +23,16 @@
 namespace
 {
 // The RegExp an argument stands for: a RegExp object as it is, any other value through the RegExp constructor (its
-// only argument). Null when that made no RegExp (an exception is pending). holder keeps a made object alive.
+// only argument). Null when that made no RegExp: the constructor makes its object first and throws when the pattern
+// does not compile, leaving the object without one, whether a handler caught the throw or none did (then nothing is
+// pending any more). holder keeps a made object alive.
 TKObjectBase* RegExpOf(const RValue* argument, RValue* holder)
 {
     if (JS_IsRegExpValue(argument)) return argument->pObj;
     RValue copy = *argument;
     F_JS_RegExp(*holder, nullptr, nullptr, 1, &copy);
     RValue_Release(&copy);
-    if (JS_PendingResult() == JS_EXCEPTION || holder->Kind() != KIND_OBJECT) return nullptr;
+    if (holder->Kind() != KIND_OBJECT || JS_RegExpObject_Pattern(holder->pObj).code == nullptr) return nullptr;
     return holder->pObj;
 }
 

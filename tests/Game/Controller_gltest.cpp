@@ -6,6 +6,12 @@
 #include "tests/support/BuiltinCall.h"
 
 #include <cmath>
+#include "support/BuiltinSpy.h"
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace menus;
 
@@ -71,8 +77,16 @@ TEST_F(Controller, BackItemGoesOneRoomBackAndCancelsTheControllersBack)
     {
         int room, mode, expected;
     };
-    const SCase cases[] = {{Room::rm_main_menu, 0, Room::rm_save_file_select},  {Room::rm_save_file_delete, 0, Room::rm_save_file_select},  {Room::rm_credits, 0, Room::rm_save_file_select},  {Room::rm_settings, 0, Room::rm_main_menu}, {Room::rm_survival, 0, Room::rm_main_menu},
-                           {Room::rm_mp_setup, 1, Room::rm_survival}, {Room::rm_mp_setup, 5, Room::rm_zombie}, {Room::rm_mp_setup, 3, Room::rm_custom_level}, {Room::rm_mp_setup, 0, Room::rm_mp_setup}, {Room::rm_mp_setup, 4, Room::rm_mp_setup}};
+    const SCase cases[] = {{Room::rm_main_menu, 0, Room::rm_save_file_select},
+                           {Room::rm_save_file_delete, 0, Room::rm_save_file_select},
+                           {Room::rm_credits, 0, Room::rm_save_file_select},
+                           {Room::rm_settings, 0, Room::rm_main_menu},
+                           {Room::rm_survival, 0, Room::rm_main_menu},
+                           {Room::rm_mp_setup, 1, Room::rm_survival},
+                           {Room::rm_mp_setup, 5, Room::rm_zombie},
+                           {Room::rm_mp_setup, 3, Room::rm_custom_level},
+                           {Room::rm_mp_setup, 0, Room::rm_mp_setup},
+                           {Room::rm_mp_setup, 4, Room::rm_mp_setup}};
     for (const SCase& c : cases)
     {
         GoTo(c.room == Room::rm_main_menu ? Room::rm_save_file_select : Room::rm_main_menu);
@@ -111,8 +125,15 @@ TEST_F(Controller, GoBackScript)
     {
         int room, mode, expected;
     };
-    const SCase cases[] = {{Room::rm_credits, 0, Room::rm_save_file_select},  {Room::rm_main_menu, 0, Room::rm_save_file_select}, {Room::rm_save_file_delete, 0, Room::rm_save_file_select}, {Room::rm_mp_setup, 1, Room::rm_survival}, {Room::rm_mp_setup, 5, Room::rm_zombie},
-                           {Room::rm_mp_setup, 3, Room::rm_custom_level}, {Room::rm_mp_setup, 2, Room::rm_mp_setup}, {Room::rm_settings, 0, Room::rm_main_menu}, {Room::rm_custom_level, 0, Room::rm_main_menu}};
+    const SCase cases[] = {{Room::rm_credits, 0, Room::rm_save_file_select},
+                           {Room::rm_main_menu, 0, Room::rm_save_file_select},
+                           {Room::rm_save_file_delete, 0, Room::rm_save_file_select},
+                           {Room::rm_mp_setup, 1, Room::rm_survival},
+                           {Room::rm_mp_setup, 5, Room::rm_zombie},
+                           {Room::rm_mp_setup, 3, Room::rm_custom_level},
+                           {Room::rm_mp_setup, 2, Room::rm_mp_setup},
+                           {Room::rm_settings, 0, Room::rm_main_menu},
+                           {Room::rm_custom_level, 0, Room::rm_main_menu}};
     for (const SCase& c : cases)
     {
         GoTo(c.room == Room::rm_main_menu ? Room::rm_save_file_select : Room::rm_main_menu);
@@ -176,4 +197,164 @@ TEST_F(Controller, MenuSmoke)
     }
     EXPECT_EQ(Test_CallBuiltin("part_type_exists", {Unit_Real(Unit_Slot(Control(), Slot::smoke_top))}), 1);
     EXPECT_EQ(Test_CallBuiltin("part_emitter_exists", {top, Unit_Real(Unit_Slot(Control(), Slot::smoke_e_top))}), 1);
+}
+
+// The controller's set-up: each smoke's system at (0, 0) and depth 2, its type's grey colour, speed, size, direction,
+// fade and life, its emitter on a line 20 pixels beyond the view's sides at -40 (top) and the room's height + 40
+// (bottom) streaming one particle a step; 110 pre-warm updates of each system, then automatic drawing and update off.
+// A run-time error there names the step: the top system 2, its type 3, its emitter 4, the bottom smoke 5, the pre-warm
+// 6, the switches 7 and the full-screen state 10.
+TEST_F(Controller, SmokeSettingsAndTheLineOfEachSetUpStep)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    const char* const spied[] = {"part_system_create",
+                                 "part_system_position",
+                                 "part_system_depth",
+                                 "part_type_create",
+                                 "part_type_sprite",
+                                 "part_type_colour1",
+                                 "part_type_speed",
+                                 "part_type_size",
+                                 "part_type_direction",
+                                 "part_type_alpha2",
+                                 "part_type_life",
+                                 "part_emitter_create",
+                                 "part_emitter_region",
+                                 "part_emitter_stream",
+                                 "part_system_update",
+                                 "part_system_automatic_draw",
+                                 "part_system_automatic_update",
+                                 "window_get_fullscreen"};
+    CBuiltinSpy spy(std::vector<std::string>(std::begin(spied), std::end(spied)));
+    ovl_Object_obj_control_Create_0(Control(), nullptr);
+    const double top = Unit_Real(Unit_Slot(Control(), Slot::smoke_s));
+    const double bottom = Unit_Real(Unit_Slot(Control(), Slot::smoke_s_bottom));
+    const double topType = Unit_Real(Unit_Slot(Control(), Slot::smoke_top));
+    const double bottomType = Unit_Real(Unit_Slot(Control(), Slot::smoke_bottom));
+    const double width = View(BuiltinVar::view_wview);
+    const double roomHeight = Unit_Real(Unit_Get(Control(), BuiltinVar::room_height));
+    using SArgs = std::vector<std::vector<double>>;
+    auto args = [&](const char* name)
+    {
+        SArgs out;
+        for (const SSpiedCall& call : spy.Of(name))
+            out.push_back(call.numbers);
+        return out;
+    };
+    EXPECT_EQ(args("part_system_position"), (SArgs{{top, 0, 0}, {bottom, 0, 0}}));
+    EXPECT_EQ(args("part_system_depth"), (SArgs{{top, 2}, {bottom, 2}}));
+    EXPECT_EQ(args("part_type_sprite"),
+              (SArgs{{topType, Spr::spr_menu_smoke, 1, 1, 0}, {bottomType, Spr::spr_menu_smoke, 1, 1, 0}}));
+    EXPECT_EQ(args("part_type_colour1"), (SArgs{{topType, 12632256}, {bottomType, 12632256}}));
+    EXPECT_EQ(args("part_type_speed"),
+              (SArgs{{topType, 0.75, 0.85, 0.01, 0.05}, {bottomType, 0.75, 0.85, 0.01, 0.05}}));
+    EXPECT_EQ(args("part_type_size"), (SArgs{{topType, 1.8, 2, 0.02, 0.01}, {bottomType, 1.8, 2, 0.02, 0.01}}));
+    EXPECT_EQ(args("part_type_direction"), (SArgs{{topType, 260, 290, 0, 2}, {bottomType, 80, 100, 0, 2}}));
+    // The fade ends, and the life is cut, where the smoke would be too faint to pass the alpha test.
+    EXPECT_EQ(args("part_type_alpha2"), (SArgs{{topType, 0.047, 0.047 * 0.22}, {bottomType, 0.047, 0.047 * 0.22}}));
+    EXPECT_EQ(args("part_type_life"), (SArgs{{topType, 47, 86}, {bottomType, 47, 86}}));
+    const double topEmitter = Unit_Real(Unit_Slot(Control(), Slot::smoke_e_top));
+    const double bottomEmitter = Unit_Real(Unit_Slot(Control(), Slot::smoke_e_bottom));
+    EXPECT_EQ(args("part_emitter_region"),
+              (SArgs{{top, topEmitter, -20, width + 20, -40, -40, 3, 0},
+                     {bottom, bottomEmitter, -20, width + 20, roomHeight + 40, roomHeight + 40, 3, 0}}));
+    EXPECT_EQ(args("part_emitter_stream"),
+              (SArgs{{top, topEmitter, topType, 1}, {bottom, bottomEmitter, bottomType, 1}}));
+    const SArgs updates = args("part_system_update");
+    ASSERT_EQ(updates.size(), 220u);
+    EXPECT_EQ(updates[0], (std::vector<double>{top}));
+    EXPECT_EQ(updates[1], (std::vector<double>{bottom}));
+    EXPECT_EQ(args("part_system_automatic_draw"), (SArgs{{top, 0}, {bottom, 0}}));
+    EXPECT_EQ(args("part_system_automatic_update"), (SArgs{{top, 0}, {bottom, 0}}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Create_0"),
+              (std::map<std::string, std::set<int>>{{"part_system_create", {2, 5}},
+                                                    {"part_system_position", {2, 5}},
+                                                    {"part_system_depth", {2, 5}},
+                                                    {"part_type_create", {3, 5}},
+                                                    {"part_type_sprite", {3, 5}},
+                                                    {"part_type_colour1", {3, 5}},
+                                                    {"part_type_speed", {3, 5}},
+                                                    {"part_type_size", {3, 5}},
+                                                    {"part_type_direction", {3, 5}},
+                                                    {"part_type_alpha2", {3, 5}},
+                                                    {"part_type_life", {3, 5}},
+                                                    {"part_emitter_create", {4, 5}},
+                                                    {"part_emitter_region", {4, 5}},
+                                                    {"part_emitter_stream", {4, 5}},
+                                                    {"part_system_update", {6}},
+                                                    {"part_system_automatic_draw", {7}},
+                                                    {"part_system_automatic_update", {7}},
+                                                    {"window_get_fullscreen", {10}}}));
+}
+
+// A run-time error in the controller's events names the step: the window read 1, the surface 4, the GUI size 5 and
+// the emitters 6 of the window fit; the back keys 2 of the step; the gun sounds and effects of the room's end; the
+// smoke switches 2 of its start; the cursor 1 and the notice 2 of the GUI drawing; the quit 1 of the back alarm and
+// the music 1 of the first alarm. The room's end stops sounds 15, 19, 25, 22 and 23.
+TEST_F(Controller, TheControllersEventsReportTheLineOfEachStep)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    using SLines = std::map<std::string, std::set<int>>;
+    CInstance* control = Control();
+    {
+        Unit_Slot(control, Slot::old_window_width) = CUnitValue(-1.0);
+        CBuiltinSpy spy(
+            {"window_get_width", "window_get_height", "surface_exists", "display_set_gui_size", "part_emitter_region"});
+        ovl_Object_obj_control_Draw_76(control, nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Draw_76"), (SLines{{"window_get_width", {1}},
+                                                                         {"window_get_height", {1}},
+                                                                         {"surface_exists", {4}},
+
+                                                                         {"display_set_gui_size", {5}},
+                                                                         {"part_emitter_region", {6}}}));
+    }
+    {
+        CBuiltinSpy spy({"keyboard_check_pressed"});
+        ovl_Object_obj_control_Step_0(control, nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Step_0"), (SLines{{"keyboard_check_pressed", {2}}}));
+    }
+    {
+        CBuiltinSpy spy({"audio_stop_sound", "effect_clear"}, CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_control_Other_5(control, nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Other_5"),
+                  (SLines{{"audio_stop_sound", {1}}, {"effect_clear", {1}}}));
+        std::vector<double> stopped;
+        for (const SSpiedCall& call : spy.Of("audio_stop_sound"))
+            stopped.push_back(call.Real(0));
+        EXPECT_EQ(stopped, (std::vector<double>{15, 19, 25, 22, 23}));
+    }
+    {
+        CBuiltinSpy spy({"part_system_automatic_update", "part_system_automatic_draw"});
+        ovl_Object_obj_control_Other_4(control, nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Other_4"),
+                  (SLines{{"part_system_automatic_update", {2}}, {"part_system_automatic_draw", {2}}}));
+    }
+    {
+        SetGlobal("input_mode", 0);
+        SetGlobal("touch_cons", 0);
+        Unit_Slot(control, Slot::draw_cursor) = CUnitValue(1.0);
+        Unit_Slot(control, Slot::is_drawing_cursor) = CUnitValue(0.0);
+        Unit_Slot(control, Slot::gprequired) = CUnitValue(30.0);
+        CBuiltinSpy spy({"window_set_cursor", "draw_sprite_stretched", "draw_set_halign", "draw_text_colour"},
+                        CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_control_Draw_64(control, nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Draw_64"), (SLines{{"window_set_cursor", {1}},
+                                                                         {"draw_sprite_stretched", {1}},
+                                                                         {"draw_set_halign", {2}},
+                                                                         {"draw_text_colour", {2}}}));
+        Unit_Slot(control, Slot::gprequired) = CUnitValue(0.0);
+    }
+    {
+        CBuiltinSpy spy({"game_end"}, CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_control_Alarm_0(control, nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Alarm_0"), (SLines{{"game_end", {1}}}));
+    }
+    SetGlobal("music", 1);
+    CBuiltinSpy spy({"audio_play_sound"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_control_Alarm_1(control, nullptr);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Alarm_1"), (SLines{{"audio_play_sound", {1}}}));
+    ASSERT_EQ(spy.Calls().size(), 1u);
+    EXPECT_EQ(spy.Calls()[0].numbers, (std::vector<double>{Snd::snd_music, 1, 1}));
 }

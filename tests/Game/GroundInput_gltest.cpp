@@ -9,6 +9,11 @@
 #include "tests/support/VirtualGamepad.h"
 
 #include <memory>
+#include "support/BuiltinSpy.h"
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace ground;
 
@@ -364,4 +369,109 @@ TEST_F(CGroundTest, RemappingByPlatform)
     EXPECT_DOUBLE_EQ(Element(Global("gp_face1_2"), 0), 2);
     EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 0), 8);
     OVGamePad::SetGamePadCount(4);
+}
+
+// Each input wrapper calls its built-in with the arguments it forwards (a keyboard query passes the key, not the
+// device in front of it), reporting its own line to a run-time error there; the keyboard's identity is fixed.
+TEST_F(CGroundTest, InputWrappersForwardTheirArgumentsToTheirBuiltIns)
+{
+    Boot();
+    using SScript = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SCase
+    {
+        SScript script;
+        const char* unit;
+        const char* builtin;
+        std::vector<double> forwarded;
+        int line;
+    };
+    const SCase cases[] = {
+        {&ovl_Script_keyboard_check_2, "ovl_Script_keyboard_check_2", "keyboard_check", {11}, 1},
+        {&ovl_Script_keyboard_check_released_2,
+         "ovl_Script_keyboard_check_released_2",
+         "keyboard_check_released",
+         {11},
+         1},
+        {&ovl_Script_keyboard_check_pressed_2,
+         "ovl_Script_keyboard_check_pressed_2",
+         "keyboard_check_pressed",
+         {11},
+         1},
+        {&ovl_Script_gamepad_axis_value_2, "ovl_Script_gamepad_axis_value_2", "gamepad_axis_value", {10, 11}, 1},
+        {&ovl_Script_gamepad_axis_count_2, "ovl_Script_gamepad_axis_count_2", "gamepad_axis_count", {10}, 1},
+        {&ovl_Script_gamepad_button_check_2, "ovl_Script_gamepad_button_check_2", "gamepad_button_check", {10, 11}, 1},
+        {&ovl_Script_gamepad_button_check_pressed_2,
+         "ovl_Script_gamepad_button_check_pressed_2",
+         "gamepad_button_check_pressed",
+         {10, 11},
+         1},
+        {&ovl_Script_gamepad_button_check_released_2,
+         "ovl_Script_gamepad_button_check_released_2",
+         "gamepad_button_check_released",
+         {10, 11},
+         1},
+        {&ovl_Script_gamepad_button_count_2, "ovl_Script_gamepad_button_count_2", "gamepad_button_count", {10}, 1},
+        {&ovl_Script_gamepad_get_description_2,
+         "ovl_Script_gamepad_get_description_2",
+         "gamepad_get_description",
+         {10},
+         1},
+        {&ovl_Script_gamepad_get_device_count_2,
+         "ovl_Script_gamepad_get_device_count_2",
+         "gamepad_get_device_count",
+         {},
+         1},
+        {&ovl_Script_gamepad_is_supported_2, "ovl_Script_gamepad_is_supported_2", "gamepad_is_supported", {}, 1},
+        {&ovl_Script_gamepad_is_connected_2, "ovl_Script_gamepad_is_connected_2", "gamepad_is_connected", {10}, 1},
+        {&ovl_Script_gamepad_set_button_threshold_2,
+         "ovl_Script_gamepad_set_button_threshold_2",
+         "gamepad_set_button_threshold",
+         {10, 11},
+         1},
+        {&ovl_Script_device_mouse_x_to_gui_2, "ovl_Script_device_mouse_x_to_gui_2", "device_mouse_x_to_gui", {10}, 1},
+        {&ovl_Script_device_mouse_y_to_gui_2, "ovl_Script_device_mouse_y_to_gui_2", "device_mouse_y_to_gui", {10}, 1},
+        {&ovl_Script_device_mouse_x_2, "ovl_Script_device_mouse_x_2", "device_mouse_x", {10}, 2},
+        {&ovl_Script_game_end2, "ovl_Script_game_end2", "game_end", {}, 3},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.unit);
+        CBuiltinSpy spy({c.builtin}, CBuiltinSpy::EMode::StandIn);
+        Script(c.script, 10.0, 11.0, 12.0, 13.0);
+        ASSERT_EQ(spy.Calls().size(), 1u);
+        const SSpiedCall& call = spy.Calls()[0];
+        EXPECT_EQ(call.numbers, c.forwarded);
+        EXPECT_EQ(call.unit, c.unit);
+        EXPECT_EQ(call.line, c.line);
+    }
+    EXPECT_TRUE(Unit_TextEquals(Script(&ovl_Script_keyboard_get_description_2), ""));
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_keyboard_get_id_2)), -1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_keyboard_get_count_2)), 1);
+    EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_keyboard_connected_2)), 0);
+}
+
+// Switching the rumble off asks whether pads are supported (line 1), counts the slots (line 2) and stills every slot
+// from the last down to 0 (line 3).
+TEST_F(CGroundTest, StoppingTheRumbleStillsEverySlotFromTheLast)
+{
+    Boot();
+    CBuiltinSpy spy({"gamepad_is_supported", "gamepad_get_device_count", "gamepad_set_vibration"});
+    Script(&ovl_Script_scr_stop_all_gp_rumble);
+    const double slots = Unit_Real(Call_gamepad_get_device_count(nullptr, nullptr));
+    ASSERT_GE(slots, 1);
+    std::vector<double> stilled;
+    for (const SSpiedCall& call : spy.Of("gamepad_set_vibration"))
+    {
+        EXPECT_EQ(call.numbers.size(), 3u);
+        EXPECT_EQ(call.Real(1), 0);
+        EXPECT_EQ(call.Real(2), 0);
+        stilled.push_back(call.Real(0));
+    }
+    std::vector<double> expected;
+    for (double i = slots - 1; i >= 0; --i)
+        expected.push_back(i);
+    EXPECT_EQ(stilled, expected);
+    EXPECT_EQ(spy.LinesIn("ovl_Script_scr_stop_all_gp_rumble"),
+              (std::map<std::string, std::set<int>>{
+                  {"gamepad_is_supported", {1}}, {"gamepad_get_device_count", {2}}, {"gamepad_set_vibration", {3}}}));
 }

@@ -7,6 +7,12 @@
 #include "tests/support/BuiltinCall.h"
 
 #include <filesystem>
+#include "support/BuiltinSpy.h"
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace ground;
 
@@ -225,4 +231,127 @@ TEST_F(CGroundTest, BloodIsRemovedOnlyWhenNotAllowed)
     EXPECT_EQ(m_driver.Count(Obj::obj_blood), 0);
     EXPECT_EQ(m_driver.Count(Obj::obj_zombie_blood), 0);
     EXPECT_EQ(m_driver.Count(Obj::obj_menu_item), 2);
+}
+
+// Each sound wrapper calls its built-in with the arguments it forwards (an asset wrapper drops the asset's name, the
+// gain of a voice id applies at once), reporting its own line 1 to a run-time error there.
+TEST_F(CGroundTest, SoundWrappersForwardTheirArgumentsToTheirBuiltIns)
+{
+    Boot();
+    using SScript = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SCase
+    {
+        SScript script;
+        const char* unit;
+        const char* builtin;
+        std::vector<double> forwarded;
+    };
+    const SCase cases[] = {
+        {&ovl_Script_audio_play_sound_2, "ovl_Script_audio_play_sound_2", "audio_play_sound", {10, 11, 12}},
+        {&ovl_Script_audio_is_playing_2, "ovl_Script_audio_is_playing_2", "audio_is_playing", {10}},
+        {&ovl_Script_audio_is_playing_id_2, "ovl_Script_audio_is_playing_id_2", "audio_is_playing", {10}},
+        {&ovl_Script_audio_sound_gain_2, "ovl_Script_audio_sound_gain_2", "audio_sound_gain", {10, 11, 12}},
+        {&ovl_Script_audio_sound_gain_id_2, "ovl_Script_audio_sound_gain_id_2", "audio_sound_gain", {10, 11, 0}},
+        {&ovl_Script_audio_stop_sound_2, "ovl_Script_audio_stop_sound_2", "audio_stop_sound", {10}},
+        {&ovl_Script_audio_stop_sound_id_2, "ovl_Script_audio_stop_sound_id_2", "audio_stop_sound", {10}},
+        {&ovl_Script_audio_pause_sound_2, "ovl_Script_audio_pause_sound_2", "audio_pause_sound", {10}},
+        {&ovl_Script_audio_pause_sound_id_2, "ovl_Script_audio_pause_sound_id_2", "audio_pause_sound", {10}},
+        {&ovl_Script_audio_resume_sound_2, "ovl_Script_audio_resume_sound_2", "audio_resume_sound", {10}},
+        {&ovl_Script_audio_resume_sound_id_2, "ovl_Script_audio_resume_sound_id_2", "audio_resume_sound", {10}},
+        {&ovl_Script_audio_is_paused_2, "ovl_Script_audio_is_paused_2", "audio_is_paused", {10}},
+        {&ovl_Script_audio_is_paused_id_2, "ovl_Script_audio_is_paused_id_2", "audio_is_paused", {10}},
+        {&ovl_Script_audio_master_gain_2, "ovl_Script_audio_master_gain_2", "audio_master_gain", {10}},
+        {&ovl_Script_audio_pause_all_2, "ovl_Script_audio_pause_all_2", "audio_pause_all", {}},
+        {&ovl_Script_audio_resume_all_2, "ovl_Script_audio_resume_all_2", "audio_resume_all", {}},
+        {&ovl_Script_audio_stop_all_2, "ovl_Script_audio_stop_all_2", "audio_stop_all", {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.unit);
+        CBuiltinSpy spy({c.builtin}, CBuiltinSpy::EMode::StandIn);
+        Script(c.script, 10.0, 11.0, 12.0, 13.0);
+        ASSERT_EQ(spy.Calls().size(), 1u);
+        const SSpiedCall& call = spy.Calls()[0];
+        EXPECT_EQ(call.numbers, c.forwarded);
+        EXPECT_EQ(call.unit, c.unit);
+        EXPECT_EQ(call.line, 1);
+    }
+}
+
+// A run-time error in the save scripts names its step: opening a slot file makes a missing one (3), opens it (4),
+// reads its lines (5), closes it (6) and loads the decoded text (7); a written close encodes and writes in its step 2;
+// a stored number is written as text in step 3; storing a level's progress opens the slot (1), raises the best level
+// (2) and the reached one (3), keeps the progressive level (4) and writes the file (5); the slot's name is drawn in
+// step 5 after the text settings of step 1.
+TEST_F(CGroundTest, SaveScriptsReportTheLineOfEachStep)
+{
+    Boot();
+    using SLines = std::map<std::string, std::set<int>>;
+    const char* const spied[] = {
+        "file_exists",   "file_text_open_write", "file_text_close",        "file_text_open_read",
+        "file_text_eof", "file_text_readln",     "base64_decode",          "ini_open_from_string",
+        "ini_close",     "base64_encode",        "file_text_write_string", "ini_write_string",
+        "string",        "ini_read_real"};
+    const std::vector<std::string> names(std::begin(spied), std::end(spied));
+    {
+        CBuiltinSpy spy(names);
+        Script(&ovl_Script_open_savefile, "Kestrova_SaveLines");
+        EXPECT_EQ(spy.LinesIn("ovl_Script_open_savefile"), (SLines{{"file_exists", {3}},
+                                                                   {"file_text_open_write", {3}},
+                                                                   {"file_text_close", {3, 6}},
+                                                                   {"file_text_open_read", {4}},
+                                                                   {"file_text_eof", {5}},
+                                                                   {"base64_decode", {7}},
+                                                                   {"ini_open_from_string", {7}}}));
+        Script(&ovl_Script_ini_write_real2, "A", "r", 0.5);
+        EXPECT_EQ(spy.LinesIn("ovl_Script_ini_write_real2"), (SLines{{"ini_write_string", {3}}, {"string", {3}}}));
+        Script(&ovl_Script_close_savefile, 1);
+        EXPECT_EQ(spy.LinesIn("ovl_Script_close_savefile"), (SLines{{"ini_close", {2}},
+                                                                    {"base64_encode", {2}},
+                                                                    {"file_text_open_write", {2}},
+                                                                    {"file_text_write_string", {2}},
+                                                                    {"file_text_close", {2}}}));
+    }
+    {
+        // An existing file with a line is read, not made.
+        CBuiltinSpy spy(names);
+        Script(&ovl_Script_open_savefile, "Kestrova_SaveLines");
+        EXPECT_EQ(spy.LinesIn("ovl_Script_open_savefile"), (SLines{{"file_exists", {3}},
+                                                                   {"file_text_open_read", {4}},
+                                                                   {"file_text_eof", {5}},
+                                                                   {"file_text_readln", {5}},
+                                                                   {"file_text_close", {6}},
+                                                                   {"base64_decode", {7}},
+                                                                   {"ini_open_from_string", {7}}}));
+        Script(&ovl_Script_close_savefile, 0);
+        EXPECT_EQ(spy.LinesIn("ovl_Script_close_savefile"), (SLines{{"ini_close", {2}}}));
+    }
+    {
+        SetGlobal("mode", CUnitValue(0.0));
+        SetGlobal("user", CUnitValue("Lines"));
+        SetGlobal("level", CUnitValue(7.0));
+        SetGlobal("best_level", CUnitValue(3.0));
+        SetGlobal("progressive", CUnitValue(1.0));
+        CBuiltinSpy spy(names);
+        Script(&ovl_Script_scr_save_scores);
+        const SLines lines = spy.LinesIn("ovl_Script_scr_save_scores");
+        EXPECT_EQ(lines.at("file_exists"), (std::set<int>{1}));
+        EXPECT_EQ(lines.at("ini_read_real"), (std::set<int>{3}));
+        EXPECT_EQ(lines.at("ini_write_string"), (std::set<int>{3, 4}));
+        EXPECT_EQ(lines.at("ini_close"), (std::set<int>{5}));
+        SetGlobal("progressive", CUnitValue(0.0));
+        SetGlobal("level", CUnitValue(9.0));
+        spy.Clear();
+        Script(&ovl_Script_scr_save_scores);
+        EXPECT_EQ(spy.LinesIn("ovl_Script_scr_save_scores").at("ini_write_string"), (std::set<int>{2, 3}));
+    }
+    SetGlobal("is_spanish", CUnitValue(0.0));
+    SetGlobal("over_scan_adjust", CUnitValue(0.0));
+    CBuiltinSpy spy({"draw_set_font", "draw_set_halign", "draw_set_valign", "draw_text_ext_transformed"},
+                    CBuiltinSpy::EMode::StandIn);
+    Script(&ovl_Script_scr_draw_save_name);
+    EXPECT_EQ(spy.LinesIn("ovl_Script_scr_draw_save_name"), (SLines{{"draw_set_font", {1}},
+                                                                    {"draw_set_halign", {1}},
+                                                                    {"draw_set_valign", {1}},
+                                                                    {"draw_text_ext_transformed", {5}}}));
 }

@@ -9,6 +9,10 @@
 #include "Files/IO/PauseEvent.h"
 #include "tests/support/VirtualGamepad.h"
 
+#include <map>
+#include <set>
+#include <string>
+
 using namespace pause_test;
 
 namespace
@@ -381,4 +385,69 @@ TEST_F(PauseTest, MasksFollowTheControlsEveryGuiFrame)
         EXPECT_DOUBLE_EQ(Unit_Real(Unit_CallScript(&ovl_Script_scr_is_over_pause_button, Pause(), nullptr, p.x, p.y)),
                          p.over)
             << p.x << "," << p.y;
+}
+
+// A run-time error in the pause object names the step it arose in: the focus test 1, the quit keys 3 and the toggle
+// keys 5 of its Step; the state flip's user event 2 and the give-back 3 of the toggle; the held sounds 3, the hold 4
+// and the controllers kept 5 of the pause; the listener 1 and 2 of the set-up; and each part of the drawn menu.
+TEST_F(PauseTest, ThePauseReportsTheLineOfEachStep)
+{
+    using SLines = std::map<std::string, std::set<int>>;
+    Enter(Room::rm_map_building, 0, 1);
+    PastBanner();
+    {
+        CBuiltinSpy spy({"os_is_paused", "keyboard_check_pressed", "event_user", "audio_pause_sound",
+                         "instance_deactivate_all", "instance_activate_object"});
+        Tap(kKeyP);
+        ASSERT_DOUBLE_EQ(Paused(), 1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Step_0")["os_is_paused"], (std::set<int>{1}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Step_0")["keyboard_check_pressed"], (std::set<int>{5}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Step_0")["event_user"], (std::set<int>{5}));
+        // The toggle pauses through its user event, so what the pause calls reports the toggle's step 2 too.
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Other_11"), (SLines{{"event_user", {2}},
+                                                                        {"audio_pause_sound", {2}},
+                                                                        {"instance_deactivate_all", {2}},
+                                                                        {"instance_activate_object", {2}}}));
+        EXPECT_EQ(
+            spy.LinesIn("ovl_Object_obj_pause_Other_10"),
+            (SLines{{"audio_pause_sound", {3}}, {"instance_deactivate_all", {4}}, {"instance_activate_object", {5}}}));
+    }
+    {
+        CBuiltinSpy spy({"keyboard_check_released", "audio_resume_sound", "instance_activate_all"});
+        Tap(kKeyP);
+        ASSERT_DOUBLE_EQ(Paused(), 0);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Step_0")["keyboard_check_released"], (std::set<int>{3}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Other_11"),
+                  (SLines{{"audio_resume_sound", {3}}, {"instance_activate_all", {3}}}));
+    }
+    {
+        CBuiltinSpy spy({"audio_listener_position", "audio_listener_orientation"});
+        ovl_Object_obj_pause_Create_0(Pause(), nullptr);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Create_0"),
+                  (SLines{{"audio_listener_position", {1}}, {"audio_listener_orientation", {2}}}));
+    }
+    {
+        SetGlobal("input_mode", 1);
+        Unit_Slot(Pause(), Slot::paused) = CUnitValue(1.0);
+        Unit_Slot(Pause(), Slot::selected) = CUnitValue(1.0);
+        CBuiltinSpy spy({"texture_set_interpolation", "draw_set_halign", "d3d_set_culling", "draw_line_width_colour",
+                         "draw_set_font", "draw_text", "draw_sprite"},
+                        CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_pause_Draw_73(Pause(), nullptr);
+        Unit_Slot(Pause(), Slot::paused) = CUnitValue(0.0);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Draw_73"), (SLines{{"texture_set_interpolation", {1, 8}},
+                                                                       {"draw_set_halign", {1, 6}},
+                                                                       {"d3d_set_culling", {1, 6}},
+                                                                       {"draw_line_width_colour", {2, 3}},
+                                                                       {"draw_set_font", {4}},
+                                                                       {"draw_text", {4, 5}},
+                                                                       {"draw_sprite", {7}}}));
+    }
+    SetGlobal("touch_cons", 1);
+    Unit_Slot(Pause(), Slot::showing_intro) = CUnitValue(0.0);
+    CBuiltinSpy spy({"texture_set_interpolation", "draw_background", "display_get_gui_width"},
+                    CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_pause_Draw_64(Pause(), nullptr);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Draw_64"),
+              (SLines{{"texture_set_interpolation", {2}}, {"draw_background", {2}}, {"display_get_gui_width", {2}}}));
 }

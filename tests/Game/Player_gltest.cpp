@@ -18,7 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <set>
+#include <string>
 #include <tuple>
 
 namespace
@@ -510,9 +513,25 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
         double hpLoss;    // on the touched soldier
         bool bloodObject; // an obj_blood left
         double flash;     // the soldier's got_shot_flash
+        // The hit's steps that a run-time error in these calls names: the rocket's blast 2, the blood 3, the removal 6.
+        std::map<std::string, std::set<int>> lines;
     };
     const SCase cases[] = {
-        {0, 1, 1, true, 0}, {0, 0, 1, true, 0.5}, {5, 1, 5, true, 0}, {6, 1, 2, false, 0}, {3, 1, 5, false, 0},
+        {0, 1, 1, true, 0, {{"instance_create", {3}}, {"instance_destroy", {6}}}},
+        // With blood off the blood made in step 3 removes itself at once.
+        {0, 0, 1, true, 0.5, {{"instance_create", {3}}, {"instance_destroy", {3, 6}}}},
+        {5, 1, 5, true, 0, {{"instance_create", {3}}, {"instance_destroy", {6}}}},
+        {6, 1, 2, false, 0, {}},
+        {3,
+         1,
+         5,
+         false,
+         0,
+         {{"effect_create_above", {2}},
+          {"distance_to_object", {2}},
+          {"instance_create", {2}},
+          {"audio_play_sound_at", {2}},
+          {"instance_destroy", {6}}}},
     };
     for (const SCase& c : cases)
     {
@@ -530,7 +549,12 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
         Set(shot, "direction", 0);
         Set(shot, "speed", 1);
         Set(shot, "myRocket", -1);
-        m_game.RunFrames(1);
+        {
+            CBuiltinSpy spy({"instance_create", "instance_destroy", "effect_create_above", "distance_to_object",
+                             "audio_play_sound_at"});
+            m_game.RunFrames(1);
+            EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_Collision_1"), c.lines) << c.gun;
+        }
         EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
         EXPECT_EQ(m_driver.Count(Obj::obj_blood), c.blood > 0 && c.bloodObject ? 1 : 0)
             << c.gun << " blood " << c.blood;
@@ -543,7 +567,13 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
             EXPECT_DOUBLE_EQ(Var(bolt, "hit"), 1);
             EXPECT_DOUBLE_EQ(Var(bolt, "attached"), Unit_Id(soldier));
             Set(soldier, "x", Var(soldier, "x") + 7);
+            CBuiltinSpy spy({"instance_exists", "draw_sprite_ext", "draw_self"});
             m_game.RunFrames(1);
+            // Riding is the step's third test; a bolt is drawn as itself only (no faint copy), in the drawing's step 3.
+            EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_Step_0"),
+                      (std::map<std::string, std::set<int>>{{"instance_exists", {3}}}));
+            EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_Draw_0"),
+                      (std::map<std::string, std::set<int>>{{"draw_self", {3}}}));
             EXPECT_DOUBLE_EQ(Var(bolt, "x"), Var(soldier, "x"));
             EXPECT_DOUBLE_EQ(Var(bolt, "speed"), 0);
         }
@@ -604,7 +634,19 @@ TEST_F(PlayerTest, AtAWallBulletsMakeSparksAndBoltsStop)
         Set(shot, "speed", 12);
         Set(shot, "myRocket", -1);
         const int shotId = Unit_Id(shot);
+        CBuiltinSpy spy({"instance_create", "instance_destroy", "effect_create_above", "sin", "random"});
         m_game.RunFrames(1);
+        // A run-time error at the wall names the kind's step: rockets, bolts and flames 1, other bullets 2.
+        using SLines = std::map<std::string, std::set<int>>;
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_Collision_3"),
+                  gun == 0
+                      ? (SLines{{"instance_destroy", {2}}, {"sin", {2}}, {"instance_create", {2}}, {"random", {2}}})
+                  : gun == 3 ? (SLines{{"instance_create", {1}},
+                                       {"effect_create_above", {1}},
+                                       {"instance_destroy", {1}},
+                                       {"random", {1}}}) // the hole's turn
+                             : SLines{})
+            << gun;
         if (gun == 0)
         {
             EXPECT_EQ(ById(shotId), nullptr);
@@ -633,9 +675,23 @@ TEST_F(PlayerTest, EffectsEndThemselves)
     CInstance* p = Player();
     PlaceInTheOpen(p);
     // The shell cap: one shell goes for each shell above 200.
-    for (int i = 0; i < 203; ++i)
+    // A run-time error in an effect names its step: the shell's count 1 and wall test 2 of its step, the count of
+    // level ends 2 and of players 4 and the sound 6 of its set-up; the blood's removal 1 and look 2; each end 1.
+    using SLines = std::map<std::string, std::set<int>>;
+    for (int i = 0; i < 202; ++i)
         Create(Var(p, "x"), Var(p, "y"), Obj::obj_bullet_shell);
-    m_game.RunFrames(1);
+    {
+        CBuiltinSpy spy({"instance_number", "audio_is_playing"});
+        Create(Var(p, "x"), Var(p, "y"), Obj::obj_bullet_shell);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_shell_Create_0"),
+                  (SLines{{"instance_number", {2, 4}}, {"audio_is_playing", {6}}}));
+    }
+    {
+        CBuiltinSpy spy({"instance_number", "instance_destroy", "place_meeting"});
+        m_game.RunFrames(1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_shell_Step_0"),
+                  (SLines{{"instance_number", {1}}, {"instance_destroy", {1}}, {"place_meeting", {2}}}));
+    }
     EXPECT_EQ(m_driver.Count(Obj::obj_bullet_shell), 200);
     DestroyAll(Obj::obj_bullet_shell);
     // A shell whose next move enters a wall stops where it was and tests no more.
@@ -654,8 +710,18 @@ TEST_F(PlayerTest, EffectsEndThemselves)
 
     // Blood off: a blood object removes itself in its Create.
     m_driver.SetGlobal("blood", CUnitValue(0));
-    Create(100, 100, Obj::obj_blood);
-    Create(100, 100, Obj::obj_zombie_blood);
+    {
+        CBuiltinSpy spy({"instance_destroy", "choose", "random"});
+        Create(100, 100, Obj::obj_blood);
+        Create(100, 100, Obj::obj_zombie_blood);
+        const SLines lines{{"instance_destroy", {1}}, {"choose", {2}}, {"random", {2}}};
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_blood_Create_0"), lines);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_zombie_blood_Create_0"), lines);
+        // Size and alpha each one of six steps from 1 down to 0.5.
+        for (const SSpiedCall& call : spy.Of("choose"))
+            EXPECT_EQ(call.numbers, (std::vector<double>{1, 0.9, 0.8, 0.7, 0.6, 0.5}));
+        EXPECT_EQ(spy.Of("choose").size(), 4u);
+    }
     EXPECT_EQ(m_driver.Count(Obj::obj_blood), 0);
     EXPECT_EQ(m_driver.Count(Obj::obj_zombie_blood), 0);
     m_driver.SetGlobal("blood", CUnitValue(1));
@@ -664,22 +730,31 @@ TEST_F(PlayerTest, EffectsEndThemselves)
     EXPECT_EQ(m_driver.First(Obj::obj_blood)->m_alarm[0], 3000);
 
     // Spark and smoke end with their animation.
-    CInstance* spark = ById(Create(100, 100, Obj::obj_spark));
-    CInstance* smoke = ById(Create(100, 100, Obj::obj_smoke));
-    ASSERT_NE(spark, nullptr);
-    ASSERT_NE(smoke, nullptr);
-    EXPECT_TRUE(m_driver.RunUntil(
-        [&] { return m_driver.Count(Obj::obj_spark) == 0 && m_driver.Count(Obj::obj_smoke) == 0; }, 60));
+    {
+        CBuiltinSpy spy({"instance_destroy", "random"});
+        CInstance* spark = ById(Create(100, 100, Obj::obj_spark));
+        CInstance* smoke = ById(Create(100, 100, Obj::obj_smoke));
+        ASSERT_NE(spark, nullptr);
+        ASSERT_NE(smoke, nullptr);
+        EXPECT_TRUE(m_driver.RunUntil(
+            [&] { return m_driver.Count(Obj::obj_spark) == 0 && m_driver.Count(Obj::obj_smoke) == 0; }, 60));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_smoke_Create_0"), (SLines{{"random", {1}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_smoke_Other_7"), (SLines{{"instance_destroy", {1}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_spark_Other_7"), (SLines{{"instance_destroy", {1}}}));
+    }
 
     // A flash follows its shooter and lives two steps.
     const double id = Create(Var(p, "x"), Var(p, "y"), Obj::obj_flash);
     CInstance* flash = ById(id);
     Set(flash, "master", Unit_Id(p));
     Set(p, "x", Var(p, "x") + 3);
+    CBuiltinSpy spy({"instance_exists", "instance_destroy"});
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Var(flash, "x"), Var(p, "x"));
     m_game.RunFrames(1);
     EXPECT_EQ(ById(id), nullptr);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_flash_Step_2"), (SLines{{"instance_exists", {1}}}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_flash_Alarm_0"), (SLines{{"instance_destroy", {1}}}));
 }
 
 TEST_F(PlayerTest, EndOfALevel)
@@ -859,6 +934,76 @@ TEST_F(PlayerTest, TouchSticksWalkAimAndFire)
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
 }
 
+// A run-time error in the touch sticks or the name tag names the step it arose in: the smoothing switched on in
+// step 2 and off in 10, the GUI width in 3, the fire-area scan in 4, the device pass in 6, the movement stick in 7,
+// the fire stick in 8 and the fixed drawing in 9; the Draw GUI event runs the sticks in its step 2, smooths in 3,
+// draws the tag in 4, stops smoothing in 5 and tests the walls in 6.
+TEST_F(PlayerTest, TouchSticksReportTheLineOfEachStep)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(0));
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    using SLines = std::map<std::string, std::set<int>>;
+    const char* const spied[] = {"texture_set_interpolation",
+                                 "display_get_gui_width",
+                                 "device_mouse_check_button",
+                                 "device_mouse_check_button_pressed",
+                                 "device_mouse_y",
+                                 "instance_destroy",
+                                 "point_direction",
+                                 "draw_sprite",
+                                 "clamp",
+                                 "draw_sprite_ext",
+                                 "degtorad",
+                                 "place_meeting"};
+    auto run = [&](double x, double y, SLines& sticks, SLines& event, std::set<int>& stickCallers)
+    {
+        CBuiltinSpy spy(std::vector<std::string>(std::begin(spied), std::end(spied)));
+        m_driver.MouseMove(x, y);
+        m_driver.MouseDown(0);
+        m_game.RunFrames(2);
+        m_driver.MouseUp(0);
+        for (const SSpiedCall& call : spy.Calls())
+            if (call.unit == "ovl_Script_scr_control_sp")
+            {
+                sticks[call.name].insert(call.line);
+                if (!call.callers.empty() && call.callers[0].first == "ovl_Object_obj_player_Draw_64")
+                    stickCallers.insert(call.callers[0].second);
+            }
+            else if (call.unit == "ovl_Object_obj_player_Draw_64")
+                event[call.name].insert(call.line);
+    };
+    // A press on the movement stick walks the player, so the wall test runs.
+    SLines sticks, event;
+    std::set<int> callers;
+    run(85 + 40, 480 - 85, sticks, event, callers);
+    EXPECT_EQ(sticks, (SLines{{"texture_set_interpolation", {2, 10}},
+                              {"display_get_gui_width", {3}},
+                              {"device_mouse_check_button", {4, 7}},
+                              {"device_mouse_check_button_pressed", {7}},
+                              {"device_mouse_y", {4, 6}},
+                              {"instance_destroy", {7}},
+                              {"point_direction", {7}},
+                              {"draw_sprite", {9}},
+                              {"clamp", {9}}}));
+    EXPECT_EQ(event, (SLines{{"texture_set_interpolation", {3, 5}},
+                             {"draw_sprite_ext", {4}},
+                             {"degtorad", {4}},
+                             {"place_meeting", {6}}}));
+    EXPECT_EQ(callers, (std::set<int>{2}));
+    m_game.RunFrames(12);
+    // A press on the fire stick: the scan finds it and the fire stick measures it.
+    sticks.clear();
+    run(640 - 85, 480 - 85 - 40, sticks, event, callers);
+    EXPECT_EQ(sticks["instance_destroy"], (std::set<int>{4}));
+    EXPECT_EQ(sticks["device_mouse_check_button_pressed"].count(8), 1u);
+    EXPECT_EQ(sticks["point_direction"].count(8), 1u);
+}
+
 TEST_F(PlayerTest, NameTagsShowEachPlayersFrame)
 {
     EnterLevel(Room::rm_map_building, 1);
@@ -960,4 +1105,42 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
             EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);
             EXPECT_NEAR(d.y, std::max(13.0, Var(owner, "y")), 1e-6);
         }
+}
+
+// A run-time error in the player's events names the step: the scores kept 8 of its set-up; the second player 1 and
+// the banner 3 of its room start; the level-won test 2 and the death 1 of its step; the smoothing 1 and the sprite 2
+// of its drawing; the rumble stopped 2 of its removal.
+TEST_F(PlayerTest, PlayerEventsReportTheLineOfEachStep)
+{
+    using SLines = std::map<std::string, std::set<int>>;
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        CBuiltinSpy spy({"file_exists", "instance_number", "instance_create"});
+        EnterLevel(Room::rm_map_building, mode);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Create_0")["file_exists"], (std::set<int>{8}));
+        const SLines start = spy.LinesIn("ovl_Object_obj_player_Other_4");
+        EXPECT_EQ(start.at("instance_create"), mode == 1 ? (std::set<int>{1, 3}) : (std::set<int>{3}));
+        EXPECT_EQ(start.count("instance_number"), mode == 1 ? 1u : 0u);
+        if (mode == 1)
+        {
+            EXPECT_EQ(start.at("instance_number"), (std::set<int>{1}));
+        }
+    }
+    CInstance* p = Player();
+    {
+        CBuiltinSpy spy({"instance_exists", "texture_set_interpolation", "draw_sprite_ext"});
+        m_game.RunFrames(1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Step_0")["instance_exists"], (std::set<int>{2}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Draw_0"),
+                  (SLines{{"texture_set_interpolation", {1}}, {"draw_sprite_ext", {2}}}));
+    }
+    HoldTheLevel();
+    Set(p, "hp", 0);
+    for (CInstance* other : All(Obj::obj_player))
+        if (other != p) Set(other, "hp", 0);
+    CBuiltinSpy spy({"instance_destroy", "gamepad_set_vibration"}, CBuiltinSpy::EMode::CallThrough);
+    m_game.RunFrames(1);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Step_0")["instance_destroy"], (std::set<int>{1}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_player_Destroy_0")["gamepad_set_vibration"], (std::set<int>{2}));
 }

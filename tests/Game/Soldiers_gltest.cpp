@@ -4,6 +4,10 @@
 #include "Game/PlayFixture.h"
 #include "game/ResourceIds.h"
 
+#include <map>
+#include <set>
+#include <string>
+
 using namespace play;
 
 namespace
@@ -55,6 +59,39 @@ TEST_F(CPlayTest, SoldiersKeptByModeAndLevelAreTheFirstPlacedOnes)
             EXPECT_NE(at, expected.end()) << Real(i, "x") << ", " << Real(i, "y");
             if (at != expected.end()) expected.erase(at);
         }
+    }
+}
+
+// A run-time error in a soldier's creation names the step it arose in: the speed's clamp in step 2, the heading's
+// random in 3, the turn alarm's random in 6, the survival cap in 7, the custom cap in 8, the zombie in its place in 9.
+TEST_F(CPlayTest, SoldierCreationReportsTheLineOfEachStep)
+{
+    Boot();
+    struct SCase
+    {
+        double mode;
+        const char* zombies;
+        double enemyCount;
+        std::map<std::string, std::set<int>> lines; // built-in -> the lines the creation calls it at
+    };
+    const SCase cases[] = {
+        {0, "Off", 0, {{"clamp", {2}}, {"random", {3, 6}}, {"instance_number", {7}}, {"instance_destroy", {7}}}},
+        {2,
+         "On",
+         3,
+         {{"random", {3, 6}}, {"instance_number", {8}}, {"instance_destroy", {8, 9}}, {"instance_create", {9}}}},
+        {4, "Off", 0, {{"clamp", {2}}, {"random", {3, 6}}, {"instance_destroy", {9}}, {"instance_create", {9}}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        CBuiltinSpy spy({"clamp", "random", "instance_number", "instance_destroy", "instance_create"});
+        StartRoom(Room::rm_map_building, c.mode, 1,
+                  {{"enemy_count", c.enemyCount}, {"zombies_custom", CUnitValue(c.zombies)}});
+        std::map<std::string, std::set<int>> lines;
+        for (const SSpiedCall& call : spy.Calls())
+            if (call.unit == "ovl_Object_obj_enemy_Create_0") lines[call.name].insert(call.line);
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
@@ -263,9 +300,17 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     Set(player, "hp", 10.0);
 
     // An ordinary shot on a player: 1 hit point, the hit flash (blood off), removed.
+    // A run-time error in a hit names its step: the level-end test 1, the blood 5 (which goes at once with blood
+    // off), the removal 8.
+    using SLines = std::map<std::string, std::set<int>>;
     CInstance* shot = Create(0, 0, Obj::obj_bullet_enemy);
     Set(shot, "speed", 20.0);
-    ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+    {
+        CBuiltinSpy spy({"instance_exists", "instance_create", "instance_destroy"});
+        ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_enemy_Collision_0"),
+                  (SLines{{"instance_exists", {1}}, {"instance_create", {5}}, {"instance_destroy", {5, 8}}}));
+    }
     EXPECT_DOUBLE_EQ(Real(player, "hp"), 9);
     EXPECT_DOUBLE_EQ(Real(player, "got_shot_flash"), 0.5);
     EXPECT_TRUE(shot->m_marked);
@@ -274,7 +319,16 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
     shot = Create(240, 80, Obj::obj_bullet_enemy);
     Set(shot, "direction", 0.0);
     Set(shot, "speed", 20.0);
-    m_driver.RunFrames(4);
+    {
+        // At the wall: the soldier test 1, then the removal and the spark 2.
+        CBuiltinSpy spy({"instance_exists", "instance_create", "instance_destroy", "sin", "random"});
+        m_driver.RunFrames(4);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_enemy_Collision_3"), (SLines{{"instance_exists", {1}},
+                                                                                  {"instance_destroy", {2}},
+                                                                                  {"sin", {2}},
+                                                                                  {"instance_create", {2}},
+                                                                                  {"random", {2}}}));
+    }
     EXPECT_TRUE(All(Obj::obj_bullet_enemy).empty());
     EXPECT_FALSE(All(Obj::obj_spark).empty());
 
@@ -300,6 +354,7 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
             ++red;
         }
     EXPECT_GE(red, 1);
+    EXPECT_EQ(drawn.LinesIn("ovl_Object_obj_bullet_enemy_Draw_0"), (SLines{{"draw_sprite_ext", {2}}}));
 }
 
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)
@@ -351,6 +406,46 @@ TEST_F(CPlayTest, ASoldierBelowOneHitPointDiesWithItsStuckShotsAndCountsAKill)
         }
     }
     if (!saves) std::cout << "[ info ] kill counts not checked: the save scripts are not built\n";
+}
+
+// A run-time error in a soldier's step names its part: the nearest player in 1, the sight line in 2, the aim in 3,
+// death in 2 and the wall rescue in 4; the random turn's alarm in 1 and its new heading in 2; the drawing in 1; the
+// removal of stuck shots in 1.
+TEST_F(CPlayTest, SoldierEventsReportTheLineOfEachStep)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 0, 21);
+    CInstance* player = All(Obj::obj_player).at(0);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
+    Set(player, "x", 112.0);
+    Set(player, "y", 80.0);
+    Set(player, "hp", 100.0);
+    Set(soldier, "x", 240.0);
+    Set(soldier, "y", 80.0);
+    Set(soldier, "speed", 0.0);
+    SetAlarm(soldier, 1, 1);
+    using SLines = std::map<std::string, std::set<int>>;
+    {
+        CBuiltinSpy spy({"instance_exists", "instance_nearest", "collision_line", "point_direction", "place_meeting",
+                         "draw_sprite_ext", "random", "distance_to_object"});
+        m_driver.RunFrames(1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_enemy_Step_0"), (SLines{{"instance_exists", {1}},
+                                                                      {"instance_nearest", {1}},
+                                                                      {"collision_line", {2}},
+                                                                      {"point_direction", {3}},
+                                                                      {"place_meeting", {4}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_enemy_Alarm_1"),
+                  (SLines{{"random", {1, 2}}, {"distance_to_object", {2}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_enemy_Draw_0"), (SLines{{"draw_sprite_ext", {1}}}));
+    }
+    CInstance* bolt = Create(Real(soldier, "x"), Real(soldier, "y"), Obj::obj_bullet);
+    Set(bolt, "attached", CUnitValue(Unit_Id(soldier)));
+    Set(soldier, "hp", 0.9);
+    CBuiltinSpy spy({"instance_destroy"});
+    m_driver.RunFrames(1);
+    ASSERT_TRUE(All(Obj::obj_enemy).empty());
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_enemy_Step_0"), (SLines{{"instance_destroy", {2}}}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_enemy_Destroy_0"), (SLines{{"instance_destroy", {1}}}));
 }
 
 TEST_F(CPlayTest, AStillSoldierInsideAWallEscapes24PixelsOnItsFifthStep)

@@ -6,13 +6,19 @@
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Command/Command.h"
+#include "Files/IO/PlatformTestSeams.h"
 #include "Files/Instance/Instance.h"
 #include "game/MenuItem.h"
 #include "game/ResourceIds.h"
+#include "game/Units.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/VirtualGamepad.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -181,4 +187,70 @@ TEST_F(TwoPlayerTest, PlayerTwoWalksAndFiresWithThePadsSticks)
     EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(second, "fire")), 1);
     EXPECT_NE(Unit_Real(m_driver.Variable(second, "x")) * 1000 + Unit_Real(m_driver.Variable(second, "y")),
               x * 1000 + y);
+}
+
+// Player 1's panel while unclaimed offers keyboard and mouse only when both are there; Android names what is missing,
+// other systems leave a blank line. The key glyphs are drawn only with the offer. A run-time error in the drawing
+// names its step, also when it arises in a script the step runs: alignment 1, colour and font 2, the title 3, font 4,
+// player 1's images 5, player 2's 6, colour 7, the panels 8, the save name 9.
+TEST_F(TwoPlayerTest, UnclaimedPanelOffersKeyboardAndMouseOnlyWhenBothAreThere)
+{
+    m_driver.RunFrames(3);
+    EnterSetup();
+    CInstance* setup = m_driver.First(Obj::obj_mp_setup);
+    ASSERT_NE(setup, nullptr);
+    struct SCase
+    {
+        double os, keyboard, mouse;
+        const char* offer; // the line under the pad's offer
+        bool keys;
+    };
+    const SCase cases[] = {
+        {1, 1, 1, "Press      or      to play with keyboard+mouse#", true},
+        {1, 1, 0, "#", false},
+        {1, 0, 1, "#", false},
+        {1, 0, 0, "#", false},
+        {4, 1, 1, "Press      or      to play with keyboard+mouse#", true},
+        {4, 0, 0, "No keyboard or mouse connected#", false},
+        {4, 1, 0, "No mouse connected. Keyboard is connected.#", false},
+        {4, 0, 1, "No keyboard connected. Mouse is connected.#", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "os " << c.os << " keyboard " << c.keyboard << " mouse " << c.mouse);
+        PlatformTest_SetOsType(c.os);
+        m_driver.SetGlobal("p1_device", CUnitValue(-1.0));
+        m_driver.SetGlobal("p2_device", CUnitValue(-1.0));
+        m_driver.SetGlobal("keyboard_is_connected", CUnitValue(c.keyboard));
+        m_driver.SetGlobal("mouse_is_connected", CUnitValue(c.mouse));
+        CBuiltinSpy rec({"draw_sprite", "draw_text", "draw_text_ext_transformed", "draw_set_halign", "draw_set_colour",
+                         "draw_set_font"},
+                        CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_mp_setup_Draw_0(setup, nullptr);
+        PlatformTest_ClearOsType();
+        std::string panel;
+        for (const SSpiedCall& call : rec.Of("draw_text"))
+            if (call.Text(2).rfind("Player 1: ", 0) == 0) panel = call.Text(2);
+        EXPECT_EQ(panel, std::string("Player 1: Not Ready#Press      to play with gamepad#") + c.offer +
+                             "#Player 2: Not Ready#Press      to play with gamepad");
+        int keys = 0;
+        for (const SSpiedCall& call : rec.Of("draw_sprite"))
+            if (call.Real(0) == Spr::spr_keys) ++keys;
+        EXPECT_EQ(keys, c.keys ? 2 : 0);
+
+        std::map<std::string, std::set<int>> lines;
+        for (const SSpiedCall& call : rec.Calls())
+        {
+            if (call.unit == "ovl_Object_obj_mp_setup_Draw_0")
+                lines[call.name].insert(call.line);
+            else if (!call.callers.empty() && call.callers[0].first == "ovl_Object_obj_mp_setup_Draw_0")
+                lines[call.name].insert(call.callers[0].second);
+        }
+        EXPECT_EQ(lines, (std::map<std::string, std::set<int>>{{"draw_set_halign", {1, 9}},
+                                                               {"draw_set_colour", {2, 3, 7, 8}},
+                                                               {"draw_set_font", {2, 4, 9}},
+                                                               {"draw_text_ext_transformed", {3}},
+                                                               {"draw_sprite", {5, 6}},
+                                                               {"draw_text", {8}}}));
+    }
 }

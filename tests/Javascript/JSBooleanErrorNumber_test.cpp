@@ -202,3 +202,56 @@ TEST_F(JSBooleanErrorNumber, ErrorObjectsAndTheirText)
     EXPECT_EQ(JSText(JS_ThrownValue), "TypeError: NoMessage");
     RValue_Release(&x);
 }
+
+// The Number methods read this's primitive whatever numeric kind holds it (a real, a 32- or 64-bit integer, a
+// boolean); a primitive of any other kind is no number to them.
+TEST_F(JSBooleanErrorNumber, NumberMethodsTakeEveryNumericPrimitive)
+{
+    struct SCase
+    {
+        uint32_t kind;
+        const char* fixed;     // toFixed(1)
+        const char* precision; // toPrecision()
+    };
+    const SCase cases[] = {
+        {KIND_REAL, "7.0", "7"},
+        {KIND_INT32, "7.0", "7"},
+        {KIND_INT64, "7.0", "7"},
+        {KIND_BOOL, "1.0", "1"},
+        {KIND_STRING, "throws TypeError: NoMessage", "throws TypeError: NoMessage"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        TKObjectBase* object = NumberObject(7);
+        RValue* cell = object->FindVar("[[PrimitiveValue]]");
+        ASSERT_NE(cell, nullptr);
+        if (c.kind == KIND_INT32)
+        {
+            cell->kind = KIND_INT32;
+            cell->v32 = 7;
+        }
+        else if (c.kind == KIND_INT64)
+        {
+            cell->kind = KIND_INT64;
+            cell->v64 = 7;
+        }
+        else if (c.kind == KIND_BOOL)
+        {
+            cell->kind = KIND_BOOL;
+            cell->val = 1;
+        }
+        else if (c.kind == KIND_STRING)
+            RValue_SetString(cell, "7");
+        auto text = [&](JSBuiltin method, std::initializer_list<RValue> args)
+        {
+            JS_ClearExceptionState();
+            RValue result = JSCall(method, object, args);
+            std::string answer = JS_ExceptionThrown ? "throws " + JSText(JS_ThrownValue) : JSText(result);
+            RValue_Release(&result);
+            return answer;
+        };
+        EXPECT_EQ(text(F_JS_Number_prototype_toFixed, {JSNum(1)}), c.fixed);
+        EXPECT_EQ(text(F_JS_Number_prototype_toPrecision, {}), c.precision);
+    }
+}

@@ -2,6 +2,7 @@
 // error's kind and message.
 #pragma once
 
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/ScriptRef.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Code/ErrorReport.h"
@@ -28,6 +29,7 @@ class JSBuiltinsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_ownerDepth = VM_OwnerStackDepth();
         m_savedSuppressed = g_bErrorsSuppressed;
         g_bErrorsSuppressed = true; // an uncaught throw only marks the error
         JS_InitString();
@@ -41,6 +43,8 @@ protected:
             RValue_Release(&value);
         JS_ClearExceptionState();
         g_bErrorsSuppressed = m_savedSuppressed;
+        // Every routine gives back the owners it pushed for the collector's write barrier.
+        EXPECT_EQ(VM_OwnerStackDepth(), m_ownerDepth);
     }
 
     // Calls the routine with this and the arguments; each argument's reference is released after the call. The
@@ -125,4 +129,5 @@ protected:
     CJSTestRealm m_realm;
     std::deque<RValue> m_keep; // references stay valid as it grows
     bool m_savedSuppressed = false;
+    int m_ownerDepth = 0;
 };

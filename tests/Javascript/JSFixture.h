@@ -5,6 +5,7 @@
 #include "Code/ValueFixture.h"
 #include "support/JSTestRealm.h"
 
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Javascript/JS_BooleanNumber.h"
 #include "Files/Javascript/JS_Runtime.h"
@@ -104,11 +105,18 @@ inline std::string JSCallText(JSBuiltin routine, TKObjectBase* self, std::initia
 class JSRuntimeTest : public testing::Test
 {
 protected:
+    int m_ownerDepth = 0;
     void SetUp() override
     {
+        m_ownerDepth = VM_OwnerStackDepth();
         if (!DeferRealm()) MakeRealm();
     }
-    void TearDown() override { JS_ClearExceptionState(); }
+    void TearDown() override
+    {
+        JS_ClearExceptionState();
+        // Every routine gives back the owners it pushed for the collector's write barrier.
+        EXPECT_EQ(VM_OwnerStackDepth(), m_ownerDepth);
+    }
 
     // Tests that load a program make the realm afterwards: loading rebuilds the member-name registry.
     virtual bool DeferRealm() const { return false; }

@@ -90,6 +90,9 @@ TEST_F(JSOperators, StrictAndLooseEquality)
         {JSNum(5), JSInt32(5), true, true},
         {JSInt32(5), one, false, false},
         {JSNum(1), JSBool(true), true, true}, // bool counts with the numbers for === here (ES5: false)
+        {JSBool(true), JSBool(true), true, true},
+        {JSBool(false), JSBool(false), true, true},
+        {JSBool(false), JSBool(true), false, false},
         {JSNum(0), JSNum(-0.0), true, true},
         {a, a2, true, true},
         {JSObj(object), JSObj(object), true, true},

@@ -92,6 +92,19 @@ TEST_F(RegExpObjects, MatchAndSearch)
     EXPECT_EQ(StringCall(F_JS_String_prototype_search, "abc", {JSStr("x")}).val, -1);
 }
 
+// A text that is no pattern throws the constructor's SyntaxError (here with no handler, so nothing stays pending), and
+// match and search then run no pattern: match leaves its result undefined, search answers -1, and nothing reports a
+// missing pattern.
+TEST_F(RegExpObjects, MatchAndSearchWithABadPatternThrow)
+{
+    CDebugConsoleCapture console;
+    EXPECT_EQ(StringCall(F_JS_String_prototype_match, "a(b", {JSStr("(")}).Kind(), KIND_UNDEFINED);
+    ExpectThrown(JS_ERROR_SYNTAX, "missing )");
+    EXPECT_EQ(StringCall(F_JS_String_prototype_search, "a(b", {JSStr("(")}).val, -1);
+    ExpectThrown(JS_ERROR_SYNTAX, "missing )");
+    EXPECT_EQ(console.m_Text, "");
+}
+
 TEST_F(RegExpObjects, Replace)
 {
     EXPECT_EQ(TextOf(StringCall(F_JS_String_prototype_replace, "abc", {JSStr("b"), JSStr("[$&]")})), "a[b]c");

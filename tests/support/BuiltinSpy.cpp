@@ -2,6 +2,7 @@
 
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Code/StackTrace.h"
 #include "game/Unit.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,18 @@ template <int... N> constexpr BuiltinFunc RecorderAt(int slot, std::integer_sequ
 void BuiltinSpy_Take(int slot, RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     const SSlot& s = Slots()[slot];
-    SSpiedCall call{s.name, {}, {}, {}};
+    SSpiedCall call{s.name, {}, {}, {}, {}, -1, {}};
+    for (const SStackTraceFrame* f = StackTraceHead; f != nullptr; f = f->pPrev)
+    {
+        std::string unit = f->pName != nullptr ? f->pName : "";
+        if (f == StackTraceHead)
+        {
+            call.unit = unit;
+            call.line = f->line;
+        }
+        else
+            call.callers.emplace_back(unit, f->line);
+    }
     for (int i = 0; i < argc; ++i)
     {
         const bool text = args[i].Kind() == KIND_STRING;
@@ -127,6 +139,35 @@ std::vector<SSpiedCall> CBuiltinSpy::Of(const std::string& name) const
     std::vector<SSpiedCall> out;
     for (const SSpiedCall& call : m_calls)
         if (call.name == name) out.push_back(call);
+    return out;
+}
+
+std::vector<int> CBuiltinSpy::Lines(const std::string& name, const std::string& unit) const
+{
+    std::vector<int> out;
+    for (const SSpiedCall& call : m_calls)
+        if (call.name == name && call.unit == unit) out.push_back(call.line);
+    return out;
+}
+
+std::map<std::string, std::set<int>> CBuiltinSpy::LinesIn(const std::string& unit) const
+{
+    std::map<std::string, std::set<int>> out;
+    for (const SSpiedCall& call : m_calls)
+    {
+        if (call.unit == unit)
+        {
+            out[call.name].insert(call.line);
+            continue;
+        }
+        // The innermost record of the unit: a unit that calls itself reports the newest run first.
+        for (const auto& [name, line] : call.callers)
+            if (name == unit)
+            {
+                out[call.name].insert(line);
+                break;
+            }
+    }
     return out;
 }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CInstance;
@@ -16,6 +19,12 @@ struct SSpiedCall
     std::vector<double> numbers;    // each argument's real, NaN where a text was passed
     std::vector<std::string> texts; // the text arguments, in order
     std::vector<bool> isText;       // whether each argument was a text
+    // The innermost running unit and its current line when the call was made: what a run-time error raised by the
+    // call reports first in its call stack (empty and -1 when no unit runs).
+    std::string unit;
+    int line = -1;
+    // The records under it, the running unit's caller first: each unit's name and line.
+    std::vector<std::pair<std::string, int>> callers;
 
     // Argument i as a real; -999 past the last argument.
     double Real(size_t i) const { return i < numbers.size() ? numbers[i] : -999; }
@@ -49,6 +58,11 @@ public:
     std::vector<std::string> Texts() const;
     // Whether some call was given exactly this text.
     bool Drew(const std::string& text) const;
+    // The lines at which a unit made its calls of one built-in, in call order.
+    std::vector<int> Lines(const std::string& name, const std::string& unit) const;
+    // For each recorded built-in called while a unit ran (by the unit or by code it called), the lines the unit's
+    // record held: the lines a run-time error in those calls reports for the unit.
+    std::map<std::string, std::set<int>> LinesIn(const std::string& unit) const;
 
 private:
     friend void BuiltinSpy_Take(int slot, RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
