@@ -173,6 +173,23 @@ TEST(ALDevices, CaptureWithoutAnAudioSystemIsReported)
     device.closeRecording();
 }
 
+// A paused output device mixes nothing (a short sound stays playing however long it waits); resumed, it opens its
+// unit again and plays the sound to its end.
+TEST(ALDevices, PausedOutputMixesNothingUntilResumed)
+{
+    CDiskAudio disk("ALDevices_Pause.raw");
+    ASSERT_TRUE(OpenALDevice_Open());
+    ASSERT_NE(dynamic_cast<ALCdevice_coreaudio*>(alcGetContextsDevice(alcGetCurrentContext())), nullptr);
+    alcPauseCurrentDevice();
+    std::vector<int16_t> tone(480, 1000); // 10 ms
+    const ALuint source = PlayBuffer(tone.data(), int(tone.size() * 2), AL_FORMAT_MONO16, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(State(source), AL_PLAYING);
+    alcResumeCurrentDevice();
+    EXPECT_TRUE(WaitFor([source] { return State(source) == AL_STOPPED; }));
+    EXPECT_TRUE(OpenALDevice_Close());
+}
+
 // The output device says which step failed: no audio system, a unit that was never opened or configured.
 TEST(ALDevices, OutputDeviceReportsEachStepThatFails)
 {
