@@ -249,6 +249,7 @@ TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
         .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size() * 2));
     setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
 
+    CDebugConsoleCapture errors(ErrorConsole);
     ALCdevice* device = alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device, alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000)); // one for the process
@@ -264,6 +265,7 @@ TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
     alcCaptureSamples(device, out.data(), 8000);
     alcCaptureStop(device);
     EXPECT_TRUE(alcCaptureCloseDevice(device));
+    EXPECT_EQ(errors.m_Text, "");               // every step of a working capture goes without a word
     EXPECT_TRUE(alcCaptureCloseDevice(device)); // a second close finds nothing left to close
     EXPECT_FALSE(alcCaptureCloseDevice(nullptr));
     // At the requested rate each sample stands for the hardware sample before it; the first is the first.
