@@ -7,6 +7,22 @@ namespace
 
 class NetworkBuiltins : public NetTest
 {
+protected:
+    // Whether a plain datagram socket of this machine may send a broadcast to the port.
+    static bool MachineSendsBroadcasts(int port)
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (fd < 0) return false;
+        int on = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+        const bool sent = setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
+                          sendto(fd, "probe", 5, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 5;
+        close(fd);
+        return sent;
+    }
 };
 
 TEST_F(NetworkBuiltins, TableHoldsSixtyFourAndReusesTheLowestFreeEntry)
@@ -48,9 +64,12 @@ TEST_F(NetworkBuiltins, SendResults)
     EXPECT_EQ(recv(peer, got, sizeof got, 0), 10);
     EXPECT_EQ(recv(peer, got, sizeof got, 0), 22);
 
-    // Broadcast: the size, or the negative code where the machine refuses broadcasts.
+    // Broadcast: the size where the machine sends broadcasts (as a plain socket finds), else the negative code.
     const double broadcast = Real("network_send_broadcast", {double(udp), double(port), double(buffer), 10.0});
-    EXPECT_TRUE(broadcast == 10 || broadcast == NET_ERR_SEND || broadcast == NET_ERR_SHORT_SEND) << broadcast;
+    if (MachineSendsBroadcasts(port))
+        EXPECT_EQ(broadcast, 10);
+    else
+        EXPECT_TRUE(broadcast == NET_ERR_SEND || broadcast == NET_ERR_SHORT_SEND) << broadcast;
     EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), 999.0, 10.0}), -1);
     EXPECT_NE(LastError().find("Illegal Buffer ID"), std::string::npos);
 

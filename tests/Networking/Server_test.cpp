@@ -311,6 +311,25 @@ TEST_F(Server, HandlersMayDestroyTheEntryTheirEventCameFrom)
     PollFor(20);
 }
 
+// A datagram socket's handler may destroy the socket: the datagrams behind the one delivered are not.
+TEST_F(Server, DatagramHandlerMayDestroyItsOwnSocket)
+{
+    const int udpPort = FreePort(SOCK_DGRAM);
+    const int socket = static_cast<int>(Real("network_create_socket_ext", {1.0, double(udpPort)}));
+    ASSERT_GE(socket, 0);
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    g_OnNetEvent = []
+    {
+        if (NetReal("type") == NET_EVENT_DATA) Real("network_destroy", {double(NetReal("id"))});
+    };
+    SendDatagram(peer, udpPort, Frame("one"));
+    SendDatagram(peer, udpPort, Frame("two"));
+    PollFor(30);
+    EXPECT_EQ(CountEvents(NET_EVENT_DATA), 1);
+    EXPECT_FALSE(Network_Entry(socket)->inUse);
+}
+
 TEST_F(Server, DatagramServerDeliversWithItsIdAndTheSender)
 {
     const int server = StartServer(false, 4, 1);

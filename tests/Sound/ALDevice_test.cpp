@@ -173,6 +173,23 @@ TEST(ALDevices, CaptureWithoutAnAudioSystemIsReported)
     device.closeRecording();
 }
 
+// A paused output device mixes nothing (a short sound stays playing however long it waits); resumed, it opens its
+// unit again and plays the sound to its end.
+TEST(ALDevices, PausedOutputMixesNothingUntilResumed)
+{
+    CDiskAudio disk("ALDevices_Pause.raw");
+    ASSERT_TRUE(OpenALDevice_Open());
+    ASSERT_NE(dynamic_cast<ALCdevice_coreaudio*>(alcGetContextsDevice(alcGetCurrentContext())), nullptr);
+    alcPauseCurrentDevice();
+    std::vector<int16_t> tone(480, 1000); // 10 ms
+    const ALuint source = PlayBuffer(tone.data(), int(tone.size() * 2), AL_FORMAT_MONO16, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(State(source), AL_PLAYING);
+    alcResumeCurrentDevice();
+    EXPECT_TRUE(WaitFor([source] { return State(source) == AL_STOPPED; }));
+    EXPECT_TRUE(OpenALDevice_Close());
+}
+
 // The output device says which step failed: no audio system, a unit that was never opened or configured.
 TEST(ALDevices, OutputDeviceReportsEachStepThatFails)
 {
@@ -232,6 +249,7 @@ TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
         .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size() * 2));
     setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
 
+    CDebugConsoleCapture errors(ErrorConsole);
     ALCdevice* device = alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device, alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000)); // one for the process
@@ -247,6 +265,7 @@ TEST(ALDevices, CaptureRecordsMono16ThroughTheDiskDriver)
     alcCaptureSamples(device, out.data(), 8000);
     alcCaptureStop(device);
     EXPECT_TRUE(alcCaptureCloseDevice(device));
+    EXPECT_EQ(errors.m_Text, "");               // every step of a working capture goes without a word
     EXPECT_TRUE(alcCaptureCloseDevice(device)); // a second close finds nothing left to close
     EXPECT_FALSE(alcCaptureCloseDevice(nullptr));
     // At the requested rate each sample stands for the hardware sample before it; the first is the first.

@@ -278,6 +278,44 @@ TEST(ALMixer, PositionedSourcePansToItsSide)
     EXPECT_NEAR(out[1], 1.0f, 1e-6);
 }
 
+// On a 7.1 device a source straight in the direction of one of its seven speakers (back left -150 degrees to back
+// right 150) plays on that speaker alone, each on its own channel.
+TEST(ALMixer, SevenOneSpeakersEachTakeTheSourceInTheirDirection)
+{
+    CALTestContext al(AL_FORMAT_71CHN32);
+    const int channels = AL_FormatChannels(AL_FORMAT_71CHN32);
+    ASSERT_GE(channels, 7);
+    std::vector<float> data(64, 1.0f);
+    const ALuint buffer = al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 256);
+    std::vector<int> taken;
+    for (int degrees : {-150, -90, -30, 0, 30, 90, 150})
+    {
+        const ALuint s = al.Source(buffer, false);
+        alSourcei(s, AL_SOURCE_DISTANCE_MODEL, AL_NONE);
+        const double theta = degrees * 3.14159265358979323846 / 180.0;
+        alSource3f(s, AL_POSITION, float(3 * std::sin(theta)), 0.0f, float(-3 * std::cos(theta)));
+        alSourcePlay(s);
+        const std::vector<float> out = al.Mix(2);
+        int loud = -1;
+        for (int c = 0; c < channels; ++c)
+        {
+            if (out[size_t(c)] > 0.999f)
+            {
+                EXPECT_EQ(loud, -1) << degrees << ": a second loud channel " << c;
+                loud = c;
+            }
+            else // the pan grid's steps leak a little to the neighbours
+                EXPECT_NEAR(out[size_t(c)], 0.0f, 0.01f) << degrees << ": channel " << c;
+        }
+        ASSERT_GE(loud, 0) << degrees;
+        for (int other : taken)
+            EXPECT_NE(loud, other) << degrees;
+        taken.push_back(loud);
+        alSourceStop(s);
+        alDeleteSources(1, &s);
+    }
+}
+
 TEST(ALMixer, UnmixableFormatIsSilentButEndsOnTime)
 {
     CALTestContext al;

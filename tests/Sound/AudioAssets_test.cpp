@@ -74,6 +74,9 @@ TEST_F(AudioAssets, GainFadeCountsTicksAtTheGameSpeed)
     EXPECT_GT(Audio_SoundGetGain(0), 0.5f);
     Audio_Tick();
     EXPECT_NEAR(Audio_SoundGetGain(0), 0.5f, 1e-5);
+    for (int i = 0; i < 5; ++i) // the fade is over: the gain stays
+        Audio_Tick();
+    EXPECT_NEAR(Audio_SoundGetGain(0), 0.5f, 1e-5);
     Audio_SoundGain(0, 2.0f, 100); // a fade stops at 1
     for (int i = 0; i < 10; ++i)
         Audio_Tick();

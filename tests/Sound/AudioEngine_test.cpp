@@ -30,7 +30,8 @@ TEST_F(AudioEngine, SoftStopIsSilentAtOnceAndReleasesOnTheSecondTick)
     EXPECT_GT(MixLevel(256), 0.0f);
     Audio_StopSound(voice);
     EXPECT_FALSE(Audio_IsPlaying(voice));
-    MixLevel(256); // the mixer ramps a gain change over one block
+    EXPECT_EQ(Audio_SoundGetGain(voice), 0.0f); // a stopping voice's gain is 0
+    MixLevel(256);                              // the mixer ramps a gain change over one block
     EXPECT_EQ(MixLevel(256), 0.0f);
     CAudioVoice* v = Audio_VoiceAt(0);
     ASSERT_NE(v, nullptr);

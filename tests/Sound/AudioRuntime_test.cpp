@@ -225,6 +225,30 @@ TEST_F(AudioRuntime, BuiltinsHandTheirArgumentsOnInOrder)
     Test_CallBuiltin("buffer_delete", {buffer});
 }
 
+// A play queue's voice starts at full gain, whatever gain the voice it reuses was left with.
+TEST_F(AudioRuntime, QueueVoiceStartsAtFullGain)
+{
+    for (int i = 0; i < Audio_SourceCount(); ++i)
+    {
+        const int voice = Audio_PlaySimpleSound(0, 1, 0);
+        ASSERT_GE(voice, AUDIO_VOICE_BASE);
+        Audio_SoundGain(voice, 0.25f, 0);
+    }
+    Audio_StopAll(true);
+    const int queue = Audio_CreatePlayQueue(4, 48000, 0);
+    const int buffer = BufferOf(Samples16(480, 1000));
+    const int voice = Audio_QueueSound(queue, buffer, 0, 960);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    const CAudioVoice* taken = nullptr;
+    for (int i = 0; i < Audio_VoiceCount(); ++i)
+        if (Audio_VoiceAt(i)->m_voiceId == voice) taken = Audio_VoiceAt(i);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_FLOAT_EQ(taken->m_gain, 1.0f);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+    TakePosted();
+    Buffer_Free(buffer);
+}
+
 // Each refusal says why: a wrong channel count or format as an error shown to the player (the game goes on), the
 // others on the debug console, which also tells each queue made.
 TEST_F(AudioRuntime, QueueAndStreamRefusals)

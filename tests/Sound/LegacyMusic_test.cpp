@@ -1,6 +1,7 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/VUZoviVA/ALC.h"
+#include "support/ConsoleCapture.h"
 #include "tests/Sound/DiskAudio.h"
 #include "tests/Sound/WaveImage.h"
 
@@ -104,6 +105,13 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     SoundTick();
     const uintmax_t backAt = sizeNow();
     const uintmax_t back = GrowBy(disk.Path(), backAt, 256 * 1024);
+    // Music whose file is missing plays nothing and says so on the error console, at the load and at the play.
+    {
+        CDebugConsoleCapture errors(ErrorConsole);
+        SND_Play("Missing.mp3", -1, false);
+        EXPECT_FALSE(SND_IsPlaying("Missing.mp3", -1));
+        EXPECT_EQ(errors.Count("MP3 error - " + (dir / "missing.mp3").string() + "\n"), 2u) << errors.m_Text;
+    }
     SND_Stop("Theme.mp3", -1);
     SND_Quit();
     g_pszGamePath = savedGamePath;

@@ -378,6 +378,38 @@ TEST(OggSyncGroups, TwoStreamsStaySampleLocked)
     ogg.DestroySyncGroup(group);
     EXPECT_EQ(ogg.SyncGroup(group), nullptr);
 }
+// A sync group pauses and resumes as a whole on its own source, and a second pause or resume changes nothing.
+TEST(OggSyncGroups, PauseAndResumeActOnTheGroupsSource)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("sync", 1, 44100, 88200);
+    CAudioSound first = MemorySound(bytes, 0.5f);
+    ALuint sources[8];
+    alGenSources(8, sources);
+    COggAudio ogg;
+    ogg.Init(4, 8, sources, 8);
+    const int group = ogg.CreateSyncGroup(true);
+    OggSyncThread* g = ogg.SyncGroup(group);
+    ASSERT_NE(g, nullptr);
+    ogg.PlaySound(-1, &first, false, 1, group, 0.0f);
+    ogg.PlaySyncGroup(group);
+    auto stateIs = [g](ALint wanted)
+    { return WaitFor([g, wanted] { return Ogg_SourceInt(g->m_source, AL_SOURCE_STATE) == wanted; }); };
+    ASSERT_TRUE(stateIs(AL_PLAYING));
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        ogg.PauseSyncGroup(group);
+        EXPECT_TRUE(stateIs(AL_PAUSED)) << twice;
+    }
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        ogg.ResumeSyncGroup(group);
+        EXPECT_TRUE(stateIs(AL_PLAYING)) << twice;
+    }
+    ogg.StopSyncGroup(group);
+    ogg.DestroySyncGroup(group);
+}
+
 // Sounds added to a group wait for its start, however many of its passes go by first: a group started on a later
 // frame plays them.
 TEST(OggSyncGroups, SoundsAddedBeforeALaterStartPlay)

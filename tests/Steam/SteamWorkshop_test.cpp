@@ -281,6 +281,8 @@ TEST_F(SteamWorkshopTest, LegacyItemWhitelistsItsFilesFolderEvenWithoutAMap)
     EXPECT_EQ(Real(map, "is_installed"), 0);
     EXPECT_EQ(Real(map, "bytes_downloaded"), 5);
     EXPECT_EQ(DS_MapSize(map), 7);
+    EXPECT_EQ(Steam_UGC_GetItemUpdateInfo(81, map), 0);
+    EXPECT_EQ(DS_MapSize(map), 0) << "cleared for an item Steam knows nothing of";
     DS_MapDestroy(map);
 }
 
