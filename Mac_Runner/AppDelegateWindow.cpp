@@ -97,8 +97,9 @@ void Mac_RunnerAppDelegate::oldSchoolToggleFullScreen()
 {
     if (MCWindow_IsFullScreen(window))
     {
-        MCSize frame = window.ContentSize();
+        // The content takes the size the view has once out of full screen (its windowed size), not the screen's.
         MCWindow_SetFullScreen(window, false);
+        MCSize frame = window.ContentSize();
         window.SetContentSize(frame);
     }
     else

@@ -224,6 +224,16 @@ TEST_F(IBufferTest, SeekFromEachBase)
     EXPECT_EQ(wrap.m_WrapOffset, 2);
     EXPECT_EQ(wrap.Seek(1, -8), 0);
     EXPECT_EQ(wrap.m_WrapOffset, 0);
+    // A seek from the start or from the end begins the stream's alignment again.
+    for (int base : {0, 2})
+    {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(wrap.Seek(1, 8), 2);
+        ASSERT_EQ(wrap.m_WrapOffset, 2);
+        EXPECT_EQ(wrap.Seek(base, 1), base == 0 ? 1 : 5);
+        EXPECT_EQ(wrap.m_WrapOffset, 0);
+        wrap.Seek(0, 0);
+    }
 }
 
 TEST_F(IBufferTest, PeekAndPokeLeaveThePositionAlone)

@@ -1,4 +1,5 @@
 #include "Files/Run/SpatialIndexRTree.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,31 @@ TEST(SpatialIndexRTree, SeventhEntrySplitsLeafIntoTwoGroupsOfAtLeastTwo)
     }
     EXPECT_TRUE((groups[0] == std::set<int>{0, 1, 2} && groups[1] == std::set<int>{3, 4, 5, 6}) ||
                 (groups[1] == std::set<int>{0, 1, 2} && groups[0] == std::set<int>{3, 4, 5, 6}));
+}
+
+// Nodes come in blocks of 1024: a tree of several blocks keeps every one of them, finds every entry, and gives all
+// its blocks back when it goes.
+TEST(SpatialIndexRTree, ATreeOfManyBlocksKeepsAndGivesBackEveryBlock)
+{
+    const int heapBlocks = MemoryManager::HeapBlockCount();
+    {
+        TTree tree;
+        std::vector<SItem> items(9000);
+        for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        {
+            items[i].id = i;
+            const int x = i % 100 * 10, y = i / 100 * 10;
+            tree.Insert({x, y, x + 5, y + 5}, &items[i]);
+        }
+        EXPECT_EQ(CheckNode(tree.Root(), true), 9000);
+        std::vector<int> hits;
+        int count = 0;
+        tree.Search({-10, -10, 2000, 2000}, &count, Collect, &hits);
+        EXPECT_EQ(count, 9000);
+        EXPECT_EQ(Sorted(hits).back(), 8999);
+        EXPECT_GE(MemoryManager::HeapBlockCount(), heapBlocks + 3) << "at least two blocks of nodes and their table";
+    }
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), heapBlocks);
 }
 
 TEST(SpatialIndexRTree, RemovingDownToOneLeafCollapsesTheRoot)

@@ -2,6 +2,7 @@
 // in this run; the archive is downloaded into the save area, expanded and its game file taken; failures pause in
 // state 4 before the next attempt.
 #include "Http/ZipFixture.h"
+#include "support/ConsoleCapture.h"
 #include "support/LocalHttpServer.h"
 
 #include "Files/Runner/CommandLine.h"
@@ -113,7 +114,12 @@ protected:
 TEST_F(DevHostDownload, ArchiveIsDownloadedExpandedAndItsGameFileTaken)
 {
     ServeArchive({{"assets/game.ios", "the game"}, {"../outside.txt", "no"}});
-    m_delegate->performGameStep();
+    {
+        CDebugConsoleCapture log;
+        m_delegate->performGameStep();
+        EXPECT_EQ(log.Count("127.0.0.1 port " + std::to_string(m_server.Port()) + "\n"), 1u)
+            << "the console tells where the game is fetched from";
+    }
     EXPECT_EQ(m_delegate->engineState, ES_DOWNLOADING);
     EXPECT_TRUE(m_delegate->downloadPanel.visible);
     EXPECT_EQ(m_delegate->downloadPanel.label, "127.0.0.1 port " + std::to_string(m_server.Port()));

@@ -2,6 +2,7 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
+#include "MacCompat/MCApplication.h"
 #include "MacCompat/MCScreen.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <thread>
+#include <functional>
+#include <chrono>
 
 namespace
 {
@@ -85,6 +90,43 @@ TEST_F(WindowControlTest, PositionIsLeftAloneInFullScreen)
     GR_Window_Center();
     EXPECT_EQ(GR_Window_GetX(), x);
     EXPECT_EQ(GR_Window_GetY(), y);
+}
+
+// With the keyboard, the window takes the mouse where the game puts it: in window pixels, turned into the window's
+// points, or on the screen itself when the window covers the screen.
+TEST_F(WindowControlTest, TheMouseIsPutInTheWindowOrOnTheScreenWhileTheWindowHasTheKeyboard)
+{
+    CXServer& server = m_x->Server();
+    auto pointer = [&]
+    {
+        int x = -1, y = -1;
+        EXPECT_TRUE(server.PointerPosition(x, y));
+        return std::make_pair(x, y);
+    };
+    auto settle = [&](const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+        {
+            MCApplication::Shared().DispatchPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    GR_Window_SetPosition(100, 60);
+    ASSERT_TRUE(server.FocusTopWindow());
+    ASSERT_TRUE(settle([&] { return MCWindow_IsKeyWindow(*m_window); }));
+    int left = 0, top = 0;
+    MCWindow_GetPosition(*m_window, left, top);
+    // Twice as many pixels as points: the point is halved.
+    g_WindowRecord.pixelWidth = 400;
+    g_WindowRecord.pixelHeight = 200;
+    GR_Window_SetMousePosition(100, 60);
+    EXPECT_EQ(pointer(), std::make_pair(left + 50, top + 30));
+
+    MCWindow_SetFullScreen(*m_window, true);
+    ASSERT_TRUE(settle([&] { return MCWindow_IsFullScreen(*m_window); }));
+    GR_Window_SetMousePosition(300, 200);
+    EXPECT_EQ(pointer(), std::make_pair(300, 200)) << "on the screen, as given";
 }
 
 TEST_F(WindowControlTest, VisibleRectsClipTheRectangleToEachScreen)

@@ -6,6 +6,7 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "MacCompat/MCApplication.h"
 #include "MacCompat/MCScreen.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -129,6 +132,25 @@ TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
     EXPECT_FALSE(g_bFullScreen);
     EXPECT_FALSE(MCWindow_IsFullScreen(*m_window));
     EXPECT_EQ(g_WindowRecord.fullScreen, 0);
+}
+
+// The old way of switching puts the window over the screen, and back at the size it had before.
+TEST_F(WindowOptionsTest, TheOldSwitchCoversTheScreenAndComesBackAtItsSize)
+{
+    const MCSize before = m_window->ContentSize();
+    m_delegate->oldSchoolToggleFullScreen();
+    EXPECT_TRUE(MCWindow_IsFullScreen(*m_window));
+    EXPECT_EQ(g_WindowRecord.fullScreen, 1);
+    m_delegate->oldSchoolToggleFullScreen();
+    EXPECT_FALSE(MCWindow_IsFullScreen(*m_window));
+    EXPECT_EQ(g_WindowRecord.fullScreen, 0);
+    for (int i = 0; i < 100 && m_window->ContentSize().width != before.width; ++i)
+    {
+        MCApplication::Shared().DispatchPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(m_window->ContentSize().width, before.width);
+    EXPECT_EQ(m_window->ContentSize().height, before.height);
 }
 
 TEST_F(WindowOptionsTest, RoomSizeUpdateSizesTheWindowAndTheRenderSize)

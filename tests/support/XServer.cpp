@@ -206,6 +206,26 @@ bool CXServer::KillTopWindowClient()
     return true;
 }
 
+bool CXServer::FocusTopWindow()
+{
+    int w = 0, h = 0;
+    const Window window = TopWindow(w, h);
+    if (window == 0) return false;
+    XSetInputFocus(Connection(m_connection), window, RevertToParent, CurrentTime);
+    XSync(Connection(m_connection), False);
+    return true;
+}
+
+bool CXServer::PointerPosition(int& x, int& y)
+{
+    if (m_connection == nullptr) return false;
+    ::Display* display = Connection(m_connection);
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+}
+
 bool CXServer::GrabTopWindow(int& width, int& height, std::vector<uint8_t>& rgba)
 {
     const Window window = TopWindow(width, height);

@@ -38,6 +38,10 @@ public:
     bool PressKeyOnTopWindow(unsigned long keysym);
     // Ends the connection of the client that owns that window (as a window manager's kill does).
     bool KillTopWindowClient();
+    // Gives that window the keyboard focus, as a click on it would under a window manager.
+    bool FocusTopWindow();
+    // Where the pointer is on the screen.
+    bool PointerPosition(int& x, int& y);
 
     // Runs a window manager of the least kind until Stop: it maps and configures windows as their clients ask, and
     // honours full-screen requests (the window fills the screen, and gets its own size back when it leaves). Call it
