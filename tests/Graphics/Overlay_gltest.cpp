@@ -360,3 +360,39 @@ TEST_F(Overlay, Begin2DSetsItsOwnViewAndEnd2DPutsTheRoomsBack)
     GR_D3D_InitStates();
     GR_D3D_ReapplyStates();
 }
+
+// Each timing sample is a bar on rows 10 to 20 from its start to its end, a whole bar being 66666 microseconds across
+// the window; white ticks mark the quarters from row 8.
+TEST_F(Overlay, TimingBarsSpanEachSampleAndTicksMarkTheQuarters)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    STimeTestClock clock{1000000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    Timing_FrameBegin();         // "Total", still open: no width
+    clock.now += 66666 * 5 / 16; // x 40
+    Timing_Begin(0xFF0000FF, "red");
+    clock.now += 66666 / 8; // to x 56
+    Timing_End();
+    Overlay_Begin2D();
+    Overlay_DrawTimingBars();
+    Overlay_End2D();
+    Time_SetTestClock(nullptr);
+    EXPECT_EQ(WindowPixel(42, 15), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(54, 11), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(54, 19), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(37, 15), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(59, 15), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(48, 8), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(48, 22), 0xFF000000u);
+    // A tick at each inner quarter of the width (the one at x 0 lies on the window's edge), from row 8 down.
+    auto whiteNear = [](int x, int y)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (WindowPixel(x + dx, y) == 0xFFFFFFFFu) return true;
+        return false;
+    };
+    for (int x : {kDrawSize / 4, kDrawSize / 2, 3 * kDrawSize / 4})
+        EXPECT_TRUE(whiteNear(x, 9)) << x;
+    EXPECT_FALSE(whiteNear(kDrawSize / 8, 9));
+    EXPECT_FALSE(whiteNear(kDrawSize / 4, 22));
+}
