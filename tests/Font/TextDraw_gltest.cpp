@@ -335,3 +335,24 @@ TEST_F(TextGL, DefaultFontEdgeGrowsEachCornerOfStraightAndRotatedQuads)
     GR_Batch_Flush();
     GR_Text_Free();
 }
+
+// A glyph quad's colour is the text colour with the alpha (clamped to 0..1, truncated to 0..255) in its top byte.
+TEST_F(TextGL, GlyphQuadsCarryTheColourAndTheClampedAlpha)
+{
+    const uint16_t text[] = {'I', 0};
+    const struct
+    {
+        float alpha;
+        uint32_t top;
+    } cases[] = {{1, 0xFF}, {0.5f, 0x7F}, {0.25f, 0x3F}, {0, 0}, {2, 0xFF}, {-1, 0}};
+    for (const auto& c : cases)
+    {
+        GR_Batch_Flush();
+        Font()->Draw(text, 0x123456, 20, 30, c.alpha);
+        ASSERT_EQ(g_VertexBatch.count, 4) << c.alpha;
+        const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(v[i].colour, 0x123456u | c.top << 24) << c.alpha << " corner " << i;
+    }
+    GR_Batch_Flush();
+}

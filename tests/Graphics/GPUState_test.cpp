@@ -1,4 +1,5 @@
 #include "Files/Graphics/GPUState.h"
+#include "Files/Graphics/Lights.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -102,4 +103,18 @@ TEST_F(GPUState, FogAndSamplerSetters)
     uint8_t dump[35 * 4];
     EXPECT_EQ(GR_D3D_WriteRenderStates(dump), 35);
     EXPECT_EQ(dump[(RS_ColourWriteEnable - 1) * 4], 5);
+}
+
+// Before a game defines or enables any light, the fixed light table holds none: opaque black ambient, nothing
+// enabled, and no lights of either kind counted, so lit drawing starts with the ambient-only program.
+TEST(FixedLights, TheTableStartsWithNoLights)
+{
+    const SFixedLightState& lights = GR_D3D_GetLightState();
+    const float ambient[4] = {0, 0, 0, 1};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(lights.ambient[k], ambient[k]) << k;
+    EXPECT_EQ(lights.enabledMask, 0u);
+    EXPECT_EQ(lights.directionalCount, 0);
+    EXPECT_EQ(lights.pointCount, 0);
+    EXPECT_EQ(lights.lightCount, 0);
 }

@@ -556,3 +556,35 @@ TEST_F(GraphicsGL, MatricesAndViewRectangle)
     EXPECT_LE(x1, x2);
     GR_D3D_SetViewRect(0, 0, 200, 100, 0);
 }
+
+// A plain clear reaches the colour, depth and stencil buffers even while drawing has those writes switched off, and
+// leaves the switches as they were.
+TEST_F(GraphicsGL, ClearWritesEveryBufferWhateverTheWriteSwitches)
+{
+    auto readDepth = [](int x, int y)
+    {
+        float depth = 0;
+        glReadPixels(x, kSize - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        return depth;
+    };
+    glClearDepth(0.25);
+    glClearStencil(3);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ASSERT_NEAR(readDepth(5, 5), 0.25f, 1e-3);
+    const int states[4] = {RS_ZWriteEnable, RS_ColourWriteEnable, RS_StencilWriteMask, RS_AlphaBlendEnable};
+    const int32_t off[4] = {0, 0, 0, 1};
+    for (int i = 0; i < 4; ++i)
+        GR_D3D_SetRenderState(states[i], off[i]);
+    GR_D3D_ApplyDirtyStates();
+    GR_D3D_Clear(0x803366CC, 9, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    EXPECT_EQ(ReadPixel(5, 5), 0x803366CCu); // written as given, not blended
+    EXPECT_NEAR(readDepth(5, 5), 1.0f, 1e-3);
+    EXPECT_EQ(ReadStencil(5, 5), 9);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GR_D3D_GetRenderState(states[i]), off[i]) << i;
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(depthMask, GL_FALSE);
+    GR_D3D_InitStates();
+    GR_D3D_ReapplyStates();
+}

@@ -4,10 +4,12 @@
 #include "Files/Graphics/Overlay.h"
 #include "Files/Graphics/Timing.h"
 #include "Files/IO/InputState.h"
+#include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Time.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -300,4 +302,97 @@ TEST_F(Overlay, EachTapOfTheBannerAndMenuSequencesCounts)
     }
     g_DebugDisplayFlags = 0;
     g_IOMouseX[0] = g_IOMouseY[0] = 0;
+}
+
+// The overlay draws in its own 2D set-up: an identity world, a view centred on the window (nudged by a pixel's
+// fraction and pulled back to depth 16000), a window-sized orthographic projection and no depth test, culling,
+// lighting or fog; its end puts the room's view, projection and those states back.
+TEST_F(Overlay, Begin2DSetsItsOwnViewAndEnd2DPutsTheRoomsBack)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    const float w = static_cast<float>(GR_Window_GetCurrentWidth()),
+                h = static_cast<float>(GR_Window_GetCurrentHeight());
+    float roomView[16], roomProjection[16];
+    Matrix_BuildIdentity(roomView);
+    roomView[12] = 7;
+    roomView[13] = -3;
+    Matrix_BuildOrtho(roomProjection, 300, -200, 1, 500);
+    GR_D3D_SetMatrix(MATRIX_VIEW, roomView);
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, roomProjection);
+    const int states[4] = {RS_CullMode, RS_ZEnable, RS_Lighting, RS_FogEnable};
+    const int32_t room[4] = {2, 1, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        GR_D3D_SetRenderState(states[i], room[i]);
+    GR_D3D_SetRenderState(RS_AlphaBlendEnable, 0);
+
+    Overlay_Begin2D();
+    float world[16], view[16], projection[16], identity[16], ortho[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD, world);
+    GR_D3D_GetMatrix(MATRIX_VIEW, view);
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, projection);
+    Matrix_BuildIdentity(identity);
+    Matrix_BuildOrtho(ortho, w, -h, 1, 32000);
+    float expectedView[16];
+    std::copy(identity, identity + 16, expectedView);
+    expectedView[12] = -(w / 2) - 1 / w;
+    expectedView[13] = -(h / 2) + 1 / h;
+    expectedView[14] = 16000;
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(world[i], identity[i]) << "world " << i;
+        EXPECT_FLOAT_EQ(view[i], expectedView[i]) << "view " << i;
+        EXPECT_FLOAT_EQ(projection[i], ortho[i]) << "projection " << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GR_D3D_GetRenderState(states[i]), 0) << "state " << states[i];
+    EXPECT_EQ(GR_D3D_GetRenderState(RS_AlphaBlendEnable), 1);
+
+    Overlay_End2D();
+    GR_D3D_GetMatrix(MATRIX_VIEW, view);
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, projection);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(view[i], roomView[i]) << "restored view " << i;
+        EXPECT_FLOAT_EQ(projection[i], roomProjection[i]) << "restored projection " << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GR_D3D_GetRenderState(states[i]), room[i]) << "restored state " << states[i];
+    GR_D3D_InitStates();
+    GR_D3D_ReapplyStates();
+}
+
+// Each timing sample is a bar on rows 10 to 20 from its start to its end, a whole bar being 66666 microseconds across
+// the window; white ticks mark the quarters from row 8.
+TEST_F(Overlay, TimingBarsSpanEachSampleAndTicksMarkTheQuarters)
+{
+    Window_SetPixelSize(kDrawSize, kDrawSize);
+    STimeTestClock clock{1000000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    Timing_FrameBegin();         // "Total", still open: no width
+    clock.now += 66666 * 5 / 16; // x 40
+    Timing_Begin(0xFF0000FF, "red");
+    clock.now += 66666 / 8; // to x 56
+    Timing_End();
+    Overlay_Begin2D();
+    Overlay_DrawTimingBars();
+    Overlay_End2D();
+    Time_SetTestClock(nullptr);
+    EXPECT_EQ(WindowPixel(42, 15), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(54, 11), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(54, 19), 0xFF0000FFu);
+    EXPECT_EQ(WindowPixel(37, 15), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(59, 15), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(48, 8), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(48, 22), 0xFF000000u);
+    // A tick at each inner quarter of the width (the one at x 0 lies on the window's edge), from row 8 down.
+    auto whiteNear = [](int x, int y)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (WindowPixel(x + dx, y) == 0xFFFFFFFFu) return true;
+        return false;
+    };
+    for (int x : {kDrawSize / 4, kDrawSize / 2, 3 * kDrawSize / 4})
+        EXPECT_TRUE(whiteNear(x, 9)) << x;
+    EXPECT_FALSE(whiteNear(kDrawSize / 8, 9));
+    EXPECT_FALSE(whiteNear(kDrawSize / 4, 22));
 }

@@ -5,6 +5,7 @@
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/ScreenReadback.h"
 #include "Files/Graphics_API/CommonOpenGL/SurfaceReadback.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Support/MemoryManager.h"
@@ -109,4 +110,26 @@ TEST_F(Readback, TextureReadGivesTheStoredPixels)
     EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 0, 1, 2, 1), 2), (std::vector<uint32_t>{kBlue, kBlack}));
     EXPECT_EQ(GR_Texture_ReadPixels(texture, 1, 1, 2, 1), nullptr);
     GR_Texture_Free(texture);
+}
+
+// Writing pixels into a surface leaves the texture binding of the current stage as it found it, clipped or not.
+TEST_F(Readback, SurfaceWriteKeepsTheBoundTexture)
+{
+    const int s = GR_Surface_Create(4, 4, -1);
+    const int other = GR_Surface_Create(2, 2, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_GE(other, 0);
+    const GLuint held = static_cast<GLuint>(GR_Texture_GetGLTexture(GR_Surface_GetTexture(other))->glName);
+    const std::vector<uint32_t> pixels(16, kRed);
+    for (int x : {0, -1})
+    {
+        glBindTexture(GL_TEXTURE_2D, held);
+        GR_Surface_WritePixels(reinterpret_cast<const unsigned char*>(pixels.data()), GR_Surface_GetTexture(s), x, 0, 4,
+                               4);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), held) << "written at x " << x;
+    }
+    EXPECT_EQ(Words(GR_Surface_ReadPixels(GR_Surface_GetTexture(s), 0, 0, 1, 1), 1)[0], kRed);
+    BindDefaultTexture();
 }

@@ -254,3 +254,21 @@ TEST_F(RoomInstancesTest, RoomStartLinksDataElementsOnce)
     EXPECT_FALSE(ia->m_onLayer);
     EXPECT_EQ(ib->m_layerId, -1);
 }
+
+// An instance removed while it waits for a depth change leaves that list too; the others stay queued.
+TEST_F(RoomInstancesTest, ARemovedInstanceLeavesThePendingDepthChanges)
+{
+    Run_ClearPendingLists();
+    CInstance* a = At(1);
+    CInstance* b = At(2);
+    CInstance* c = At(3);
+    for (CInstance* i : {a, b, c})
+        Run_AddToDepthList(i);
+    ASSERT_EQ(Run_DepthListCount(), 3);
+    b->m_marked = true;
+    MarkedInstanceCount = 1;
+    m_room->RemoveMarked();
+    EXPECT_EQ(Run_DepthListCount(), 2);
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, c->m_id}));
+    Run_ClearPendingLists();
+}
