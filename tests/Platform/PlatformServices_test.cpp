@@ -244,6 +244,61 @@ TEST_F(PlatformServicesTest, InertServicesAnswerTheirFixedValues)
         EXPECT_EQ(Real(OtherPlatform_Name(i), {1.0, std::string("x")}), -1) << OtherPlatform_Name(i);
 }
 
+// The phone tile built-ins say on the debug console that this platform has no tiles; given anything but the one
+// text they take, each prints its own usage line instead, and the image cycle takes one to nine texts.
+TEST_F(PlatformServicesTest, PhoneTileBuiltinsSayTheyAreNotSupportedOrHowToCallThem)
+{
+    const std::string notSupported = "Windows Phone functionality not supported on this platform\n";
+    const std::pair<const char*, const char*> texts[] = {
+        {"winphone_tile_title", "title"},
+        {"winphone_tile_back_title", "title"},
+        {"winphone_tile_back_content", "content"},
+        {"winphone_tile_back_content_wide", "content"},
+        {"winphone_tile_front_image", "filename"},
+        {"winphone_tile_front_image_small", "filename"},
+        {"winphone_tile_front_image_wide", "filename"},
+        {"winphone_tile_back_image", "filename"},
+        {"winphone_tile_back_image_wide", "filename"},
+        {"winphone_tile_icon_image", "filename"},
+        {"winphone_tile_small_icon_image", "filename"},
+        {"winphone_tile_small_background_image", "filename"},
+    };
+    for (const auto& [name, argument] : texts)
+    {
+        SCOPED_TRACE(name);
+        const std::string usage = "incorrect arguments to " + std::string(name) + "( " + argument + " )\n";
+        CDebugConsoleCapture debug(DebugConsole);
+        EXPECT_EQ(Real(name, {std::string("a.png")}), 0);
+        EXPECT_EQ(debug.m_Text, notSupported);
+        debug.Clear();
+        EXPECT_EQ(Real(name, {1.0}), 0);
+        EXPECT_EQ(debug.m_Text, usage);
+        debug.Clear();
+        Real(name, {std::string("a.png"), std::string("b.png")});
+        EXPECT_EQ(debug.m_Text, usage);
+    }
+    {
+        CDebugConsoleCapture debug(DebugConsole);
+        EXPECT_EQ(Real("winphone_tile_count", {3.0}), -999); // no result
+        EXPECT_EQ(Real("winphone_tile_background_colour", {255.0}), -999);
+        EXPECT_EQ(Real("winphone_tile_wide_content", {std::string("a"), 1.0}), 0);
+        EXPECT_EQ(debug.m_Text, notSupported + notSupported + notSupported);
+    }
+    const std::string cycleUsage =
+        "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n";
+    for (int count : {0, 1, 9, 10})
+    {
+        SCOPED_TRACE(count);
+        CDebugConsoleCapture debug(DebugConsole);
+        ClearLastError();
+        const bool fits = count >= 1 && count <= 9;
+        EXPECT_EQ(Real("winphone_tile_cycle_images", std::vector<TArg>(static_cast<size_t>(count), std::string("a"))),
+                  0);
+        EXPECT_EQ(debug.m_Text, fits ? notSupported : cycleUsage);
+        EXPECT_EQ(LastError().find("Illegal argument count") != std::string::npos, !fits);
+    }
+}
+
 TEST_F(PlatformServicesTest, FileFiltersGiveTheirExtensions)
 {
     using V = std::vector<std::string>;
