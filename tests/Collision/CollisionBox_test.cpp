@@ -100,38 +100,47 @@ TEST(CollisionBox, BoxStageTable)
     EXPECT_FLOAT_EQ(clipped[2], 42);
 }
 
+// Each case is also moved as a whole, both boxes and the segments by the same offset: the answers stay.
 TEST(CollisionBox, SeparatingAxisTable)
 {
-    const SOrientedBox a = Collision_OrientedBox(kMask32, 0, 0, 0, 0, 1, 1, 0); // 0..32 square
-    struct SCase
+    const std::pair<float, float> offsets[] = {{0, 0}, {300, 200}, {-150, 75}};
+    for (const auto& [dx, dy] : offsets)
     {
-        const char* what;
-        SOrientedBox b;
-        bool overlap;
-    } cases[] = {
-        {"overlapping squares", Collision_OrientedBox(kMask32, 0, 0, 16, 16, 1, 1, 0), true},
-        {"touching edges", Collision_OrientedBox(kMask32, 0, 0, 32, 0, 1, 1, 0), false},
-        {"touching corners", Collision_OrientedBox(kMask32, 0, 0, 32, 32, 1, 1, 0), false},
-        // A diamond whose tip would reach the square's corner region only in its box.
-        {"rotated near the corner", Collision_OrientedBox(kMask32, 16, 16, 50, 50, 1, 1, 45), false},
-        {"rotated over the corner", Collision_OrientedBox(kMask32, 16, 16, 40, 40, 1, 1, 45), true},
-        {"same box", a, true},
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(OrientedBox_Overlap(a, c.b), c.overlap) << c.what;
-        EXPECT_EQ(OrientedBox_Overlap(c.b, a), c.overlap) << c.what << " (swapped)";
+        SCOPED_TRACE(testing::Message() << "moved by " << dx << ", " << dy);
+        const SOrientedBox a = Collision_OrientedBox(kMask32, 0, 0, dx, dy, 1, 1, 0); // 0..32 square
+        struct SCase
+        {
+            const char* what;
+            SOrientedBox b;
+            bool overlap;
+        } cases[] = {
+            {"overlapping squares", Collision_OrientedBox(kMask32, 0, 0, dx + 16, dy + 16, 1, 1, 0), true},
+            {"touching edges", Collision_OrientedBox(kMask32, 0, 0, dx + 32, dy, 1, 1, 0), false},
+            {"touching corners", Collision_OrientedBox(kMask32, 0, 0, dx + 32, dy + 32, 1, 1, 0), false},
+            // A diamond whose tip would reach the square's corner region only in its box.
+            {"rotated near the corner", Collision_OrientedBox(kMask32, 16, 16, dx + 50, dy + 50, 1, 1, 45), false},
+            {"rotated over the corner", Collision_OrientedBox(kMask32, 16, 16, dx + 40, dy + 40, 1, 1, 45), true},
+            // Turned a third of a right angle, the box is kept off the corner by its own edges alone.
+            {"turned near the corner", Collision_OrientedBox(kMask32, 16, 16, dx + 42, dy + 49, 1, 1, 30), false},
+            {"turned over the corner", Collision_OrientedBox(kMask32, 16, 16, dx + 40, dy + 40, 1, 1, 30), true},
+            {"same box", a, true},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(OrientedBox_Overlap(a, c.b), c.overlap) << c.what;
+            EXPECT_EQ(OrientedBox_Overlap(c.b, a), c.overlap) << c.what << " (swapped)";
+        }
+        const double through[2][2] = {{dx - 10, dy + 16}, {dx + 50, dy + 16}};
+        const double alongEdge[2][2] = {{dx - 10, dy + 32}, {dx + 50, dy + 32}};
+        const double diagonalMiss[2][2] = {{dx + 40, dy}, {dx + 80, dy + 40}};
+        const double cornerCut[2][2] = {{dx + 20, dy - 5}, {dx + 40, dy + 15}};
+        const double point[2][2] = {{dx + 16, dy + 16}, {dx + 16, dy + 16}};
+        EXPECT_TRUE(OrientedBox_OverlapSegment(a, through));
+        EXPECT_FALSE(OrientedBox_OverlapSegment(a, alongEdge));
+        EXPECT_FALSE(OrientedBox_OverlapSegment(a, diagonalMiss));
+        EXPECT_TRUE(OrientedBox_OverlapSegment(a, cornerCut));
+        EXPECT_FALSE(OrientedBox_OverlapSegment(a, point)); // no axis of its own
     }
-    const double through[2][2] = {{-10, 16}, {50, 16}};
-    const double alongEdge[2][2] = {{-10, 32}, {50, 32}};
-    const double diagonalMiss[2][2] = {{40, 0}, {80, 40}};
-    const double cornerCut[2][2] = {{20, -5}, {40, 15}};
-    const double point[2][2] = {{16, 16}, {16, 16}};
-    EXPECT_TRUE(OrientedBox_OverlapSegment(a, through));
-    EXPECT_FALSE(OrientedBox_OverlapSegment(a, alongEdge));
-    EXPECT_FALSE(OrientedBox_OverlapSegment(a, diagonalMiss));
-    EXPECT_TRUE(OrientedBox_OverlapSegment(a, cornerCut));
-    EXPECT_FALSE(OrientedBox_OverlapSegment(a, point)); // no axis of its own
 }
 
 // The index's segment test must never drop a box that the instance's line test accepts.

@@ -8,6 +8,7 @@
 #include "Files/Script/Script.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -282,4 +283,24 @@ TEST_F(ObjectTable, IteratorWalksEveryListForATarget)
     Object_Data(1)->RemoveInstance(e);
     EXPECT_EQ(Iterate(0), (std::vector<CInstance*>{a, b, c}));
     EXPECT_EQ(Iterate(0, true), (std::vector<CInstance*>{a, b, c, e}));
+}
+
+// The object's event types are numbered as the game data numbers them, and the event constants the runner performs
+// name the same slots.
+TEST(ObjectEventTypes, NumberedAsTheGameData)
+{
+    const std::pair<int, int> types[] = {
+        {EV_CREATE, 0},      {EV_DESTROY, 1},  {EV_ALARM, 2},    {EV_STEP, 3},     {EV_COLLISION, 4},
+        {EV_KEYBOARD, 5},    {EV_MOUSE, 6},    {EV_OTHER, 7},    {EV_DRAW, 8},     {EV_KEYPRESS, 9},
+        {EV_KEYRELEASE, 10}, {EV_TRIGGER, 11}, {EV_CLEANUP, 12}, {EV_GESTURE, 13}, {EV_PRE_CREATE, 14},
+    };
+    for (const auto& [type, number] : types)
+        EXPECT_EQ(type, number);
+    EXPECT_EQ(OBJECT_EVENT_TYPES, 15);
+    const std::pair<int, int> same[] = {{EVENT_CREATE, EV_CREATE},       {EVENT_DESTROY, EV_DESTROY},
+                                        {EVENT_ALARM, EV_ALARM},         {EVENT_STEP, EV_STEP},
+                                        {EVENT_COLLISION, EV_COLLISION}, {EVENT_OTHER, EV_OTHER},
+                                        {EVENT_CLEAN_UP, EV_CLEANUP},    {EVENT_PRE_CREATE, EV_PRE_CREATE}};
+    for (const auto& [constant, type] : same)
+        EXPECT_EQ(constant, type);
 }

@@ -190,3 +190,27 @@ TEST_F(PathTest, RecordsOutsideTheImageAreRejected)
     GameImage_PutU32(damaged.bytes.data() + damaged.chunk, 1000000); // more offsets than the chunk holds
     EXPECT_FALSE(damaged.Load());
 }
+
+// A smooth path of one point, open or closed, stays on that point: every position along it is the point with its
+// speed.
+TEST_F(PathTest, SmoothPathOfOnePointStaysOnIt)
+{
+    for (bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed);
+        CPath path;
+        path.SetClosed(closed);
+        path.SetPrecision(4);
+        path.AddPoint(30, 40, 70);
+        path.SetKind(1);
+        EXPECT_EQ(path.GetNodeCount(), 2);
+        EXPECT_EQ(path.GetLength(), 0.0f);
+        for (float t : {0.0f, 0.5f, 1.0f})
+        {
+            const SPoint p = At(path, t);
+            EXPECT_EQ(p.x, 30.0f) << t;
+            EXPECT_EQ(p.y, 40.0f) << t;
+            EXPECT_EQ(p.speed, 70.0f) << t;
+        }
+    }
+}

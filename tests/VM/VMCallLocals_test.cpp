@@ -9,6 +9,7 @@
 #include "Files/Base/ObjectTable.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/Builtins.h"
+#include "Files/Runner/HeaderChunk.h"
 
 #include <cstring>
 #include <string>
@@ -267,4 +268,25 @@ TEST(VMCallLocals, ACallsLocalsHoldTheSlotsItsCodeNames)
     EXPECT_EQ(g_Probes[1].locals, nullptr);
     EXPECT_EQ(g_Probes[2].slotCount, 4u);
     EXPECT_EQ(errors.Text(), "");
+}
+
+// With the object model on, slot 0 of a run's own locals holds the arguments object it was given, over whatever the
+// slot held, as an object value.
+TEST(VMCallLocals, TheFirstLocalSlotHoldsTheArgumentsObject)
+{
+    CVMProgram p(".code main\n push.v local.arguments\n ret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    // After the load, which reads the program's own header.
+    const bool savedModel = g_GameHeader.ecmaScript;
+    g_GameHeader.ecmaScript = true;
+    ErrorCapture errors;
+    TKObjectBase* arguments = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    RValue r;
+    VM_Execute(&p.Code(0), nullptr, nullptr, &r, nullptr, 0, nullptr, arguments);
+    EXPECT_EQ(r.Kind(), KIND_OBJECT);
+    EXPECT_EQ(r.pObj, arguments);
+    EXPECT_EQ(errors.Text(), "");
+    RValue_Release(&r);
+    TKObjectBase::Free(arguments);
+    g_GameHeader.ecmaScript = savedModel;
 }

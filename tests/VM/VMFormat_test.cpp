@@ -12,6 +12,7 @@
 #include "Files/Base/ObjectBase.h"
 #include "Files/Code/VMDebug.h"
 #include "Files/Code/VMHandlers.h"
+#include "Files/Code/VMInline.h"
 #include "Files/Code/VMWith.h"
 
 namespace
@@ -320,4 +321,55 @@ TEST(VMWithIterator, SelfOtherAndRefusedTargets)
     EXPECT_EQ(self, a);
     TKObjectBase::Free(a);
     TKObjectBase::Free(b);
+}
+
+namespace
+{
+// In-place form of each instruction of the first code entry after predecoding.
+std::vector<int> PredecodedForms(CVMProgram& p)
+{
+    VMBuffer& b = p.Buffer(0);
+    b.Predecode();
+    std::vector<int> forms;
+    for (int i = 0; b.m_pHandlers[i] != nullptr; ++i)
+        forms.push_back(b.m_pInlineOps[i]);
+    return forms;
+}
+} // namespace
+
+// The decoder joins an int constant with the add, subtract or compare of a variable after it, and a local, argument or
+// variable of self pushed before such a group with it; a compare before a branch if false, and two locals combined
+// into a local, are groups too. An 8-byte constant or an operator on two ints joins nothing.
+TEST(VMFormat, PredecodeJoinsInstructionGroupsIntoTheirForms)
+{
+    const struct
+    {
+        const char* body;
+        std::vector<int> forms;
+    } cases[] = {
+        {"push.v argument.0\npush.i 1\nadd.i.v", {VMI_ARGUMENT_ADD, VMI_PUSH4_ADD, VMI_ADD}},
+        {"push.v argument.0\npush.i 1\nsub.i.v", {VMI_ARGUMENT_SUB, VMI_PUSH4_SUB, VMI_SUB}},
+        {"push.v local.x\npush.i 1\nadd.i.v", {VMI_LOCAL_ADD, VMI_PUSH4_ADD, VMI_ADD}},
+        {"push.v local.x\npush.i 1\nsub.i.v", {VMI_LOCAL_SUB, VMI_PUSH4_SUB, VMI_SUB}},
+        {"push.v self.x\npush.i 1\nadd.i.v", {VMI_SELF_ADD, VMI_PUSH4_ADD, VMI_ADD}},
+        {"push.v self.x\npush.i 1\nsub.i.v", {VMI_SELF_SUB, VMI_PUSH4_SUB, VMI_SUB}},
+        {"push.v local.x\npush.i 1\ncmp.i.v lt", {VMI_PUSH_LOCAL, VMI_PUSH4_COMPARE, VMI_COMPARE}},
+        {"push.v local.x\npush.i 5\ncmp.i.v lt\nbf done\ndone:\nexit",
+         {VMI_LOCAL_COMPARE_BF, VMI_PUSH4_COMPARE_BF, VMI_COMPARE_BF, VMI_BRANCH_FALSE, VMI_EXIT}},
+        {"push.v argument.0\npush.i 5\ncmp.i.v lt\nbf done\ndone:\nexit",
+         {VMI_ARGUMENT_COMPARE_BF, VMI_PUSH4_COMPARE_BF, VMI_COMPARE_BF, VMI_BRANCH_FALSE, VMI_EXIT}},
+        {"push.v local.a\npush.v local.b\nadd.v.v\npop.v.v local.c",
+         {VMI_LOCALS_ADD, VMI_PUSH_LOCAL, VMI_ADD, VMI_POP_LOCAL}},
+        {"push.v local.a\npush.v local.b\nsub.v.v\npop.v.v local.c",
+         {VMI_LOCALS_SUB, VMI_PUSH_LOCAL, VMI_SUB, VMI_POP_LOCAL}},
+        {"push.v local.a\npush.v local.b\nmul.v.v\npop.v.v local.c",
+         {VMI_LOCALS_MUL, VMI_PUSH_LOCAL, VMI_MUL, VMI_POP_LOCAL}},
+        {"push.v local.x\npush.d 1\nadd.d.v", {VMI_PUSH_LOCAL, VMI_PUSH8, VMI_ADD}},
+    };
+    for (const auto& c : cases)
+    {
+        CVMProgram p(std::string(".code forms\n") + c.body + "\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        EXPECT_EQ(PredecodedForms(p), c.forms) << c.body;
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Code/ValueFixture.h"
+#include "Files/Support/MemoryManager.h"
 #include "support/JSTestRealm.h"
 #include "Files/Javascript/JS_Runtime.h"
 #include "Files/Javascript/JS_Realm.h"
@@ -44,25 +45,37 @@ TEST_P(VMScriptOperatorTable, GivesTheResultOrThrows)
     CJSTestRealm realm; // the error kinds give thrown errors their text
     RValue undefined;
     undefined.kind = KIND_UNDEFINED;
-    RValue r = p.Run(0, 1, &undefined);
     if (c.error != nullptr)
     {
+        p.Run(0, 1, &undefined);
         EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
         return;
     }
+    // A clean run gives back every block it took but its result's: the second run, after the first has made what
+    // is made once, leaves the heap as it found it.
+    RValue first = p.Run(0, 1, &undefined);
+    RValue_Release(&first);
+    const int blocks = MemoryManager::HeapBlockCount();
+    RValue r = p.Run(0, 1, &undefined);
     EXPECT_EQ(errors.Text(), "");
     if (c.text != nullptr)
     {
-        ASSERT_EQ(r.Kind(), KIND_STRING);
-        EXPECT_EQ(TextOf(r), c.text);
-        RValue_Release(&r);
-        return;
+        EXPECT_EQ(r.Kind(), KIND_STRING);
+        if (r.Kind() == KIND_STRING)
+        {
+            EXPECT_EQ(TextOf(r), c.text);
+        }
     }
-    ASSERT_EQ(r.Kind(), c.kind);
-    if (std::isnan(c.number))
-        EXPECT_TRUE(std::isnan(r.val)) << r.val;
     else
-        EXPECT_EQ(r.val, c.number);
+    {
+        EXPECT_EQ(r.Kind(), c.kind);
+        if (std::isnan(c.number))
+            EXPECT_TRUE(std::isnan(r.val)) << r.val;
+        else
+            EXPECT_EQ(r.val, c.number);
+    }
+    RValue_Release(&r);
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -3,6 +3,7 @@
 #include "VM/VMProgram.h"
 
 #include "Code/ValueFixture.h"
+#include "Files/Debug/Debug_State.h"
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/ObjectBase.h"
 #include "Files/Base/ValueArray.h"
@@ -92,43 +93,49 @@ const SStoreCase kStores[] = {
 };
 } // namespace
 
+// Each case runs as it is and, when it runs clean (a debugger stops the game at an error), again with a debugger
+// attached, where every instruction goes through its plain handler.
 TEST(VMStoreKinds, EachTypeAndTargetStoresWhatALaterReadGives)
 {
-    for (const SStoreCase& c : kStores)
-    {
-        SCOPED_TRACE(c.code);
-        CVMProgram p(std::string(".code main\n ") + c.code + "\n");
-        ASSERT_TRUE(p.Ok()) << p.Error();
-        TKObjectBase* global = Variable_CreateGlobalObject(4);
-        ErrorCapture errors;
-        TKObjectBase* self = TKObjectBase::Allocate(4, KIND_UNSET, false);
-        TKObjectBase* other = TKObjectBase::Allocate(4, KIND_UNSET, false);
-        RValue argument = MakeReal(1);
-        argument.flags = RVALUE_FLAGS_ALL;
-        RValue r = p.Run(0, 1, &argument, self, other);
-        EXPECT_EQ(Shown(r), c.result);
-        // The caller's argument stays as it was: the run stores into its own copy.
-        EXPECT_EQ(Shown(argument), "real 1.000000");
-        if (*c.error == '\0')
+    for (bool debugger : {false, true})
+        for (const SStoreCase& c : kStores)
         {
-            EXPECT_EQ(errors.Text(), "");
+            if (debugger && *c.error != '\0') continue;
+            SCOPED_TRACE(testing::Message() << c.code << (debugger ? " (debugger attached)" : ""));
+            CVMProgram p(std::string(".code main\n ") + c.code + "\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            TKObjectBase* global = Variable_CreateGlobalObject(4);
+            ErrorCapture errors;
+            TKObjectBase* self = TKObjectBase::Allocate(4, KIND_UNSET, false);
+            TKObjectBase* other = TKObjectBase::Allocate(4, KIND_UNSET, false);
+            RValue argument = MakeReal(1);
+            argument.flags = RVALUE_FLAGS_ALL;
+            g_DebugRun.connected = debugger;
+            RValue r = p.Run(0, 1, &argument, self, other);
+            g_DebugRun.connected = false;
+            EXPECT_EQ(Shown(r), c.result);
+            // The caller's argument stays as it was: the run stores into its own copy.
+            EXPECT_EQ(Shown(argument), "real 1.000000");
+            if (*c.error == '\0')
+            {
+                EXPECT_EQ(errors.Text(), "");
+            }
+            else
+            {
+                EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
+            }
+            // A store reaches only the object its target names.
+            const bool toOther = std::string(c.code).find("other.x") != std::string::npos;
+            const bool toSelf = std::string(c.code).find("builtin.x") != std::string::npos;
+            const bool toGlobal = std::string(c.code).find("pop.v.d global.x") != std::string::npos;
+            EXPECT_EQ(Variable_CellOf(other, 100000)->Kind() != KIND_UNSET, toOther);
+            EXPECT_EQ(Variable_CellOf(self, 100000)->Kind() != KIND_UNSET, toSelf);
+            EXPECT_EQ(Variable_CellOf(global, 100000)->Kind() != KIND_UNSET, toGlobal);
+            RValue_Release(&r);
+            RValue_Release(&argument);
+            TKObjectBase::Free(self);
+            TKObjectBase::Free(other);
         }
-        else
-        {
-            EXPECT_TRUE(errors.Contains(c.error)) << errors.Text();
-        }
-        // A store reaches only the object its target names.
-        const bool toOther = std::string(c.code).find("other.x") != std::string::npos;
-        const bool toSelf = std::string(c.code).find("builtin.x") != std::string::npos;
-        const bool toGlobal = std::string(c.code).find("pop.v.d global.x") != std::string::npos;
-        EXPECT_EQ(Variable_CellOf(other, 100000)->Kind() != KIND_UNSET, toOther);
-        EXPECT_EQ(Variable_CellOf(self, 100000)->Kind() != KIND_UNSET, toSelf);
-        EXPECT_EQ(Variable_CellOf(global, 100000)->Kind() != KIND_UNSET, toGlobal);
-        RValue_Release(&r);
-        RValue_Release(&argument);
-        TKObjectBase::Free(self);
-        TKObjectBase::Free(other);
-    }
     Variable_CreateGlobalObject(0);
 }
 
@@ -344,4 +351,19 @@ TEST(VMStoreKinds, StoreIntoEachArgumentOfSeveral)
             EXPECT_EQ(errors.Text(), "");
             RValue_Release(&r);
         }
+}
+
+// A self that has no slots takes no variable: a number stored into one is dropped without an error.
+TEST(VMStoreKinds, StoreIntoASelfWithoutSlotsIsDropped)
+{
+    CVMProgram p(".code main\n push.d 5\n conv.d.v\n pop.v.v self.x\n push.d 1\n ret.d\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    ErrorCapture errors;
+    TKObjectBase* self = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    RValue r = p.Run(0, 0, nullptr, self);
+    EXPECT_EQ(Shown(r), "real 1.000000");
+    EXPECT_EQ(Variable_CellOf(self, 100000), nullptr);
+    EXPECT_EQ(errors.Text(), "");
+    RValue_Release(&r);
+    TKObjectBase::Free(self);
 }

@@ -58,6 +58,8 @@ const SRefused kRefused[] = {
     {"store of a string as a variable", "push.s \"a\"\npop.v.v self.x\nexit",
      "reads an item as another type than it was pushed"},
     {"string duplicated as plain bytes", "push.s \"a\"\ndup.i 1\nexit", "duplicates a counted item as plain bytes"},
+    {"string below an int duplicated as plain bytes", "push.s \"a\"\npush.i 1\ndup.i 2\nexit",
+     "duplicates a counted item as plain bytes"},
     {"with body popping the with frame", "push.i -1\npushenv end\nbody:\npopz.i\nend:\npopenv body\nexit",
      "reads an item as another type than it was pushed"},
     {"with end without a with", "body:\npush.i 1\npopz.i\npopenv body\nexit",
@@ -244,6 +246,7 @@ push.v self.o
 push.v -9.m
 ret.v)"},
     {"delete leaves its result", "pop.v.del local.x\npopz.v\nexit"},
+    {"two ints duplicated as plain bytes", "push.i 1\npush.i 2\ndup.i 1\npopz.i\npopz.i\npopz.i\npopz.i\nexit"},
     {"call of a function value", "push.i 1\nconv.i.v\npush.v self.o\npush.v self.f\ncallv 1\npopz.v\nexit"},
 };
 
