@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
+#include <string>
 
 using namespace play;
 
@@ -132,8 +135,19 @@ TEST_F(CPlayTest, AZombieClosesInOnThePlayerEveryBeginStep)
     Set(player, "y", 80.0);
     Set(zombie, "x", 272.0);
     Set(zombie, "y", 80.0);
-    // The potential step turns a walker by a limited angle a step: first let it turn towards the player.
-    m_driver.RunFrames(8);
+    // The potential step turns a walker by a limited angle a step: first let it turn towards the player. A run-time
+    // error in the begin step names its part: the wall rescue 1, the turn of the drawn facing 2, the walk 6.
+    {
+        CBuiltinSpy spy(
+            {"place_meeting", "angle_difference", "action_if_number", "instance_nearest", "action_potential_step"});
+        m_driver.RunFrames(8);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_zombie_Step_1"),
+                  (std::map<std::string, std::set<int>>{{"place_meeting", {1}},
+                                                        {"angle_difference", {2}},
+                                                        {"action_if_number", {6}},
+                                                        {"instance_nearest", {6}},
+                                                        {"action_potential_step", {6}}}));
+    }
     double gap = std::hypot(Real(zombie, "x") - 112, Real(zombie, "y") - 80);
     for (int step = 0; step < 15; ++step)
     {
