@@ -8,6 +8,9 @@
 #include "Files/Base/ArrayOps.h"
 
 #include <sstream>
+#include <map>
+#include <set>
+#include <string>
 
 using namespace play;
 
@@ -377,4 +380,55 @@ TEST_F(CPlayTest, KillingTheLastSoldierStartsTheNextLevel)
     EXPECT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_forest; }, 5));
     EXPECT_DOUBLE_EQ(Global("level"), 4);
     EXPECT_DOUBLE_EQ(Global("mode"), 0);
+}
+
+// A run-time error in the banner names its step: the hold 2, the voices stopped 3, the count 4 and the texts 5 of its
+// set-up; the drawing state 1, the band 2, the culling 3, the level 4, the gun 5 and the reset 6 of its drawing; the
+// removal 1, the release 2 and the hints 3 of its end.
+TEST_F(CPlayTest, TheBannerReportsTheLineOfEachStep)
+{
+    Boot();
+    using SLines = std::map<std::string, std::set<int>>;
+    CBuiltinSpy spy({"instance_deactivate_object", "audio_stop_sound", "audio_play_sound", "string", "instance_destroy",
+                     "instance_activate_all", "instance_create", "texture_set_interpolation", "draw_set_font",
+                     "draw_set_halign", "d3d_set_culling", "draw_line_width_colour", "draw_text"});
+    StartRoom(Room::rm_map_building, 0, 1, {{"voice", 1.0}});
+    m_driver.RunFrames(1);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_level_start_Create_0"), (SLines{{"instance_deactivate_object", {2}},
+                                                                          {"audio_stop_sound", {3}},
+                                                                          {"audio_play_sound", {4}},
+                                                                          {"string", {5}}}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_level_start_Draw_73"), (SLines{{"texture_set_interpolation", {1, 6}},
+                                                                         {"draw_set_font", {1, 4}},
+                                                                         {"draw_set_halign", {1}},
+                                                                         {"d3d_set_culling", {1, 3}},
+                                                                         {"draw_line_width_colour", {2}},
+                                                                         {"draw_text", {4, 5}}}));
+    PastBanner();
+    const SLines end = spy.LinesIn("ovl_Object_obj_level_start_Alarm_0");
+    EXPECT_EQ(end.at("instance_destroy"), (std::set<int>{1}));
+    EXPECT_EQ(end.at("instance_activate_all"), (std::set<int>{2}));
+    EXPECT_EQ(end.at("instance_create"), (std::set<int>{3}));
+}
+
+// A run-time error in the level-end screen names its step: the rumble stopped 3 and the level's text 5 of its set-up;
+// the drawing state 2, the band 3 and a lost level's title and level 5, the reset 6 of its drawing.
+TEST_F(CPlayTest, TheLevelEndReportsTheLineOfEachStep)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 0, 12, {{"is_spanish", 0.0}});
+    using SLines = std::map<std::string, std::set<int>>;
+    CBuiltinSpy spy({"gamepad_is_supported", "string", "texture_set_interpolation", "draw_set_font", "d3d_set_culling",
+                     "draw_line_width_colour", "draw_background", "draw_text", "draw_set_colour"});
+    ASSERT_NE(Create(0, 0, Obj::obj_game_over), nullptr);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_game_over_Create_0"),
+              (SLines{{"gamepad_is_supported", {3}}, {"string", {5}}}));
+    m_driver.RunFrames(1);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_game_over_Draw_73"), (SLines{{"texture_set_interpolation", {2, 6}},
+                                                                       {"draw_set_font", {2}},
+                                                                       {"d3d_set_culling", {2, 3}},
+                                                                       {"draw_line_width_colour", {3}},
+                                                                       {"draw_background", {5}},
+                                                                       {"draw_text", {5}},
+                                                                       {"draw_set_colour", {5, 6}}}));
 }

@@ -7,6 +7,12 @@
 #include "Files/Code/Event.h"
 #include "Files/Object/Object.h"
 #include "Files/Object/ObjectTable.h"
+#include "support/BuiltinSpy.h"
+#include "game/Units.h"
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace menus;
 
@@ -321,4 +327,85 @@ TEST_F(Menus, ChoosingASlotMakesItCurrentAndOpensTheMainMenu)
     // Back in the selection screen the slot in use takes the highlight.
     GoTo(Room::rm_save_file_select);
     EXPECT_EQ(HighlightedSlot(), "2");
+}
+
+// The screen texts of the save selection, the slot deletion and the main menu: left and top aligned, the title font,
+// the title at the top and the prompt below it (wrapped at 640) on the selection screen, the heading at half size in
+// red on the deletion screen, "Main Menu" and the slot's name on the main menu. A run-time error there names the
+// step: the settings 1 and each room's texts 2, 3, 4, the slot's name 5.
+TEST_F(Menus, ScreenTextsOfTheSlotScreensAndTheMainMenu)
+{
+    SetGlobal("is_spanish", 0.0);
+    SetGlobal("over_scan_adjust", 0.0);
+    struct SText
+    {
+        double y;
+        std::string text;
+        double separation, width, colour;
+        bool operator==(const SText&) const = default;
+    };
+    struct SCase
+    {
+        int room, from;
+        const char* drawn; // the built-in drawing the texts
+        std::vector<SText> texts;
+        std::set<int> lines;
+    };
+    const SCase cases[] = {
+        {Room::rm_save_file_select,
+         Room::rm_intro,
+         "draw_text_ext",
+         {{0, "Kestrova", 0, 10000, 65535}, {110, "Select a save file or create a new one.", 17, 640, 33023}},
+         {2}},
+        {Room::rm_save_file_delete,
+         Room::rm_save_file_select,
+         "draw_text_ext_transformed",
+         {{10, "Delete a Save File", 69, 10000, 255}},
+         {3}},
+        {Room::rm_main_menu, Room::rm_save_file_select, "draw_text_ext", {{10, "Main Menu", 0, 10000, 65535}}, {4}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.room);
+        EnterRoom(c.room, c.from, 0);
+        CInstance* menu = m_driver.First(Obj::obj_menu);
+        ASSERT_NE(menu, nullptr);
+        CBuiltinSpy spy({"texture_set_interpolation", "draw_set_halign", "draw_set_valign", "draw_set_font",
+                         "draw_set_colour", "draw_text_ext", "draw_text_ext_transformed"},
+                        CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_menu_Draw_0(menu, nullptr);
+        ASSERT_FALSE(spy.Of("draw_set_halign").empty());
+        EXPECT_EQ(spy.Of("draw_set_halign").front().numbers, (std::vector<double>{0}));
+        EXPECT_EQ(spy.Of("draw_set_valign").front().numbers, (std::vector<double>{0}));
+        EXPECT_EQ(spy.Of("draw_set_font").front().numbers, (std::vector<double>{2}));
+        EXPECT_EQ(spy.Of("texture_set_interpolation").front().numbers, (std::vector<double>{1}));
+        // Each text's last draw, on top of its shadow, stands at the left margin in the text's colour.
+        std::vector<SText> texts;
+        double colour = -1;
+        for (const SSpiedCall& call : spy.Calls())
+        {
+            if (call.name == "draw_set_colour") colour = call.Real(0);
+            if (call.name == c.drawn && call.Real(0) == 10 && !call.callers.empty() &&
+                call.callers[0].first == "ovl_Object_obj_menu_Draw_0")
+                texts.push_back({call.Real(1), call.Text(2), call.Real(3), call.Real(4), colour});
+        }
+        EXPECT_EQ(texts, c.texts);
+        if (c.room == Room::rm_save_file_delete)
+            for (const SSpiedCall& call : spy.Of(c.drawn))
+            {
+                EXPECT_EQ(call.Real(5), 0.5);
+                EXPECT_EQ(call.Real(6), 0.5);
+            }
+        const std::map<std::string, std::set<int>> lines = spy.LinesIn("ovl_Object_obj_menu_Draw_0");
+        // The slot's name sets its own alignment in step 5.
+        EXPECT_EQ(lines.at("draw_set_valign"),
+                  c.room == Room::rm_main_menu ? (std::set<int>{1, 5}) : (std::set<int>{1}));
+        EXPECT_EQ(lines.at(c.drawn), c.lines);
+        EXPECT_EQ(lines.count("draw_text_ext_transformed") != 0,
+                  c.room == Room::rm_save_file_delete || c.room == Room::rm_main_menu);
+        if (c.room == Room::rm_main_menu)
+        {
+            EXPECT_EQ(lines.at("draw_text_ext_transformed"), (std::set<int>{5}));
+        }
+    }
 }

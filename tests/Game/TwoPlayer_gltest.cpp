@@ -254,3 +254,34 @@ TEST_F(TwoPlayerTest, UnclaimedPanelOffersKeyboardAndMouseOnlyWhenBothAreThere)
                                                                {"draw_text", {8}}}));
     }
 }
+
+// A run-time error in the set-up screen's events names the step: the first pad's glyph 2 and player 2's 4 of its
+// set-up, the smoothing 1 of its room start; a claimed pad's check 1, the claim keys 3, the pads' buttons 4 and the
+// smoothing 5 of its step; the smoothing 1 of its room end.
+TEST_F(TwoPlayerTest, TheSetUpScreenReportsTheLineOfEachStep)
+{
+    CVirtualGamepad pad;
+    m_driver.RunFrames(3);
+    using SLines = std::map<std::string, std::set<int>>;
+    {
+        CBuiltinSpy spy({"gamepad_is_connected", "texture_set_interpolation"});
+        EnterSetup();
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_mp_setup_Create_0"), (SLines{{"gamepad_is_connected", {2, 4}}}));
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_mp_setup_Other_4"), (SLines{{"texture_set_interpolation", {1}}}));
+    }
+    Tap(pad, MC_VBUTTON_X);
+    ASSERT_DOUBLE_EQ(Global("p1_device"), 0);
+    {
+        CBuiltinSpy spy({"gamepad_is_connected", "keyboard_check_pressed", "gamepad_button_check_pressed",
+                         "texture_set_interpolation"});
+        m_driver.RunFrames(1);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_mp_setup_Step_0"), (SLines{{"gamepad_is_connected", {1, 4}},
+                                                                         {"keyboard_check_pressed", {3}},
+                                                                         {"gamepad_button_check_pressed", {4}},
+                                                                         {"texture_set_interpolation", {5}}}));
+    }
+    CInstance* setup = m_driver.First(Obj::obj_mp_setup);
+    CBuiltinSpy spy({"texture_set_interpolation"});
+    ovl_Object_obj_mp_setup_Other_5(setup, nullptr);
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_mp_setup_Other_5"), (SLines{{"texture_set_interpolation", {1}}}));
+}

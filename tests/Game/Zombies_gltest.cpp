@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
+#include <string>
 
 using namespace play;
 
@@ -132,8 +135,19 @@ TEST_F(CPlayTest, AZombieClosesInOnThePlayerEveryBeginStep)
     Set(player, "y", 80.0);
     Set(zombie, "x", 272.0);
     Set(zombie, "y", 80.0);
-    // The potential step turns a walker by a limited angle a step: first let it turn towards the player.
-    m_driver.RunFrames(8);
+    // The potential step turns a walker by a limited angle a step: first let it turn towards the player. A run-time
+    // error in the begin step names its part: the wall rescue 1, the turn of the drawn facing 2, the walk 6.
+    {
+        CBuiltinSpy spy(
+            {"place_meeting", "angle_difference", "action_if_number", "instance_nearest", "action_potential_step"});
+        m_driver.RunFrames(8);
+        EXPECT_EQ(spy.LinesIn("ovl_Object_obj_zombie_Step_1"),
+                  (std::map<std::string, std::set<int>>{{"place_meeting", {1}},
+                                                        {"angle_difference", {2}},
+                                                        {"action_if_number", {6}},
+                                                        {"instance_nearest", {6}},
+                                                        {"action_potential_step", {6}}}));
+    }
     double gap = std::hypot(Real(zombie, "x") - 112, Real(zombie, "y") - 80);
     for (int step = 0; step < 15; ++step)
     {
@@ -234,4 +248,28 @@ TEST_F(CPlayTest, AKilledZombieGroansOnceWithVoicesOnAndCountsAKill)
     }
     else
         std::cout << "[ info ] kill counts not checked: the save scripts are not built\n";
+}
+
+// A bullet that strikes a zombie costs it a hit point, shows the hit as its flash with blood off, and is removed; the
+// zombie blood made in step 4 goes at once with blood off, and the removal is step 8.
+TEST_F(CPlayTest, ABulletThatStrikesAZombieIsRemoved)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 4, 1, {{"blood", 0.0}});
+    CInstance* zombie = KeepOne(Obj::obj_zombie);
+    ASSERT_NE(zombie, nullptr);
+    Set(zombie, "hp", 10.0);
+    Set(zombie, "got_shot_flash", 0.0);
+    CInstance* shot = Create(Real(zombie, "x"), Real(zombie, "y"), Obj::obj_bullet);
+    ASSERT_NE(shot, nullptr);
+    Set(shot, "direction", 0.0);
+    Set(shot, "speed", 1.0);
+    Set(shot, "myRocket", -1.0);
+    CBuiltinSpy spy({"instance_create", "instance_destroy"});
+    m_driver.RunFrames(1);
+    EXPECT_DOUBLE_EQ(Real(zombie, "hp"), 9);
+    EXPECT_NEAR(Real(zombie, "got_shot_flash"), 0.5, 1e-9);
+    EXPECT_TRUE(All(Obj::obj_bullet).empty());
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_Collision_2"),
+              (std::map<std::string, std::set<int>>{{"instance_create", {4}}, {"instance_destroy", {4, 8}}}));
 }

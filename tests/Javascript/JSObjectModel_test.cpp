@@ -3,6 +3,8 @@
 #include "Files/Code/Builtins.h"
 #include "Javascript/JSFixture.h"
 
+#include "Files/Javascript/JS_Object.h"
+
 #include <cmath>
 #include <vector>
 
@@ -241,4 +243,20 @@ TEST_F(JSObjectModel, StandardHasInstance)
     EXPECT_EQ(hasInstance(function, &number), 0);
     JS_SetMemberReal(function, JS_InternalSlotName(0), 5, JS_ATTR_METHOD);
     EXPECT_EQ(hasInstance(function, &value), 2);
+}
+
+// An accessor pair answers no property query of its own, also when its block comes back from a freed object that
+// had the standard hooks.
+TEST_F(JSObjectModel, AnAccessorPairFromARecycledBlockHasNoHooks)
+{
+    TKObjectBase* used = JS_NewPlainObject();
+    JS_SetStandardHooks(used);
+    ASSERT_NE(used->m_defineOwnProperty, nullptr);
+    ASSERT_NE(used->m_deleteProperty, nullptr);
+    TKObjectBase::Free(used);
+    TKObjectBase* pair = JS_NewAccessorPair();
+    ASSERT_EQ(pair, used) << "the freed block is taken again";
+    EXPECT_EQ(pair->m_getOwnProperty, nullptr);
+    EXPECT_EQ(pair->m_deleteProperty, nullptr);
+    EXPECT_EQ(pair->m_defineOwnProperty, nullptr);
 }
