@@ -470,6 +470,10 @@ TEST_F(GraphicsGL, AStageKeepsItsTextureAndBindsOnlyAChange)
     SetTexture(0, tb);
     EXPECT_EQ(GetTextureBindCount(), binds + 1);
     EXPECT_EQ(GetStageTexture(0), tb);
+    SetTexture(0, nullptr); // the default texture takes the stage: a bind too
+    EXPECT_EQ(GetTextureBindCount(), binds + 2);
+    SetTexture(0, tb);
+    EXPECT_EQ(GetTextureBindCount(), binds + 3);
     GLint bound = 0;
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

@@ -40,6 +40,16 @@ TEST_F(FrozenVertexBuffers, CustomFormatBufferDrawsThroughTheFixedFunctionProgra
     VertexBuffer_DeleteGL(&buffer);
     EXPECT_FALSE(VertexBuffer_HasGL(&buffer));
 
+    // One vertex is drawn too: a point.
+    SGLVertexBuffer point{};
+    const SVertex dot[1] = {{70.5f, 25.5f, 0, green}};
+    ASSERT_TRUE(VertexBuffer_InitGL(&point, format, 1, 0));
+    VertexBuffer_UploadGL(&point, dot, sizeof dot);
+    EXPECT_EQ(WindowPixel(70, 25), 0xFF000000u);
+    VertexBuffer_Submit(PR_POINTLIST, 1, format, nullptr, &point);
+    EXPECT_EQ(WindowPixel(70, 25), green);
+    VertexBuffer_DeleteGL(&point);
+
     // An unknown format id: stride 1 and nothing drawn.
     SGLVertexBuffer unknown{};
     VertexBuffer_InitGL(&unknown, VERTEX_FORMAT_ID_BIT | 0xFFFF, 3, 0);

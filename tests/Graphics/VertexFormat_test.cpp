@@ -82,6 +82,8 @@ TEST_F(VertexFormats, ErrorsChangeNothing)
     EXPECT_FALSE(VertexFormat_IsBuilding());
 
     Call("vertex_format_begin");
+    EXPECT_FALSE(errors.Contains("vertex_format_begin()")) << "a first begin is no error";
+    EXPECT_TRUE(VertexFormat_IsBuilding());
     Call("vertex_format_begin", {1});
     EXPECT_TRUE(errors.Contains("vertex_format_begin(): Illegal argument count"));
     Call("vertex_format_begin");
