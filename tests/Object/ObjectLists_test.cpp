@@ -5,6 +5,7 @@
 #include "Files/Code/Code.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/Event.h"
+#include "Files/Object/InstanceIterator.h"
 #include "Files/Object/ObjectAccess.h"
 
 #include "Code/ValueFixture.h"
@@ -250,5 +251,13 @@ TEST_F(ObjectLists, AccessorsAndTheInstanceWalk)
     Object_ForEachInstance(child, visit, &taking);
     EXPECT_EQ(taking.seen, (std::vector<CInstance*>{b, c}));
     EXPECT_TRUE(Members(child->m_allInstances).empty());
+
+    // The iterator over an object's instances: those of the object and its children in its list, and none for an
+    // object whose list is empty.
+    std::vector<CInstance*> iterated;
+    for (CInstanceIterator it(0, nullptr, nullptr, false); it.Get() != nullptr; it.Next())
+        iterated.push_back(it.Get());
+    EXPECT_EQ(iterated, (std::vector<CInstance*>{a, b, c}));
+    EXPECT_EQ(CInstanceIterator(1, nullptr, nullptr, false).Get(), nullptr);
     b->m_persistent = false;
 }

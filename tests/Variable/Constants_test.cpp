@@ -1,6 +1,7 @@
 // The constant table: the standard set, last-wins searches, case rules, resources before constants, declarations.
 #include "Files/Code/Constants.h"
 
+#include "Files/Base/OwnerStack.h"
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Option/Options.h"
@@ -136,7 +137,15 @@ TEST_F(ConstantsTest, StringConstantsAreCountedCopies)
     Code_Constant_AddString("greeting", "hello");
     RValue out;
     RValue_SetString(&out, "old text");
+    // With the object model on, the copy's owner is pushed and popped: the caller's owner stays on the stack.
+    const bool model = g_GameHeader.ecmaScript;
+    g_GameHeader.ecmaScript = true;
+    VM_PushOwner(nullptr);
+    const int owners = VM_OwnerStackDepth();
     ASSERT_TRUE(Code_Constant_Resolve("greeting", &out));
+    EXPECT_EQ(VM_OwnerStackDepth(), owners);
+    VM_PopOwner();
+    g_GameHeader.ecmaScript = model;
     ASSERT_EQ(out.Kind(), KIND_STRING);
     EXPECT_STREQ(out.pString->m_pText, "hello");
     EXPECT_EQ(out.pString, g_ConstantValues[g_ConstantCount - 1].pString);
