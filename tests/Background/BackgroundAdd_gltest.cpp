@@ -295,6 +295,15 @@ TEST_F(BackgroundAdd, CompletionTellsTheGameAndFillsOnlyALiveBackground)
         DS_MapDestroy(map);
         Run_ProcessAsyncEvents(); // removes the record
     }
+    // A completion that lost its request names no background.
+    auto* record = new HTTP_REQ_CONTEXT("http://host/bg.png", 0, nullptr, nullptr, nullptr, false);
+    LoadSave_HttpComplete(nullptr, 404, "", record->m_id, 0, nullptr);
+    int32_t map = -1;
+    EXPECT_EQ(Background_AddAsyncCallback(record, nullptr, &map), ASYNC_EVENT_IMAGE_LOADED);
+    ASSERT_NE(DS_MapFind(map, "id"), nullptr);
+    EXPECT_EQ(DS_MapFind(map, "id")->val, -1);
+    DS_MapDestroy(map);
+    Run_ProcessAsyncEvents();
 }
 
 TEST_F(BackgroundAdd, GradientsKeepEveryChannelInPlace)

@@ -3,6 +3,7 @@
 #include "File/FileFixture.h"
 
 #include "Files/Runner/CommandLine.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
 
@@ -80,6 +81,17 @@ TEST_F(FileSystem, FileNamesAreTakenApart)
     EXPECT_EQ(Text("filename_change_ext", {std::string("pic"), std::string("png")}), "pic.png");
     EXPECT_EQ(Text("filename_change_ext", {std::string("pic"), std::string(".png")}), "pic.png");
     EXPECT_EQ(Text("filename_change_ext", {std::string("pic"), std::string("")}), "pic");
+
+    // Taking names apart keeps no memory, for a name with a folder, one in the save area and one nowhere (a long
+    // folder, so that its copies are blocks of the counted heap, not of the small pools).
+    const int blocks = MemoryManager::HeapBlockCount();
+    for (const std::string& name :
+         {std::string(20000, 'd') + "/c.txt", std::string("here.txt"), std::string("nowhere.txt")})
+    {
+        Text("filename_dir", {name});
+        Text("filename_path", {name});
+    }
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 
 TEST_F(FileSystem, ProgramsAreNeverStartedAndParametersAndEnvironmentAreRead)

@@ -5,6 +5,7 @@
 #include "support/BuiltinSpy.h"
 #include "Game/MenuGame.h"
 #include "game/ResourceIds.h"
+#include "game/Units.h"
 
 #include "Files/Code/ErrorReport.h"
 #include "Files/Debug/InputQuery.h"
@@ -100,6 +101,30 @@ TEST_F(CreditsTest, TheTextEndsWithTheVersionAndTheSaveFolder)
         EXPECT_NE(body.find(c.spanish > 0.5 ? "Hecho con TKG" : "Made with TKG"), std::string::npos);
         GoTo(Room::rm_save_file_select);
     }
+}
+
+// The screen sets its own fonts each frame: the title in the title font, the credits in the main font, whatever
+// font the frame before left set.
+TEST_F(CreditsTest, TheTitleAndTheCreditsTakeTheirOwnFonts)
+{
+    EnterRoom(Room::rm_credits, Room::rm_save_file_select, 3);
+    m_game.RunFrames(1);
+    CInstance* credits = m_driver.First(Obj::obj_credits_start);
+    ASSERT_NE(credits, nullptr);
+    CBuiltinSpy spy({"draw_set_font", "draw_text_ext", "draw_text_ext_transformed"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_credits_start_Draw_0(credits, nullptr);
+    std::vector<double> fonts; // the font set when each text was drawn
+    double font = -1;
+    for (const SSpiedCall& call : spy.Calls())
+    {
+        if (call.name == "draw_set_font")
+            font = call.Real(0);
+        else
+            fonts.push_back(font);
+    }
+    ASSERT_GE(fonts.size(), 2u);
+    EXPECT_EQ(fonts.front(), Font::fnt_title);
+    EXPECT_EQ(fonts.back(), Font::fnt_main);
 }
 
 TEST_F(CreditsTest, WheelKeysAndDragScrollWithinTheBounds)
