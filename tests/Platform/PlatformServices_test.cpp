@@ -230,6 +230,11 @@ TEST_F(PlatformServicesTest, InertServicesAnswerTheirFixedValues)
     CallWith("ads_move", {0.0, 0.0, 5.0});
     EXPECT_NE(LastError().find("Illegal advertising slot number"), std::string::npos);
     ClearLastError();
+    // A refused slot has no display size.
+    EXPECT_EQ(Real("ads_get_display_width", {5.0}), 0);
+    EXPECT_EQ(Real("ads_get_display_height", {5.0}), 0);
+    EXPECT_NE(LastError().find("Illegal advertising slot number"), std::string::npos);
+    ClearLastError();
     CallWith("analytics_event_ext", {std::string("start"), std::string("odd")});
     EXPECT_EQ(LastError(), "");
     CallWith("analytics_event_ext", {std::string("start"), 1.0, 2.0});
