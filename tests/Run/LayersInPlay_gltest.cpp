@@ -3,12 +3,16 @@
 // animated tile map shows its tiles' frames in order, one a step.
 #include "tests/support/GameHarness.h"
 
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Event.h"
+#include "Files/Debug/Debug_State.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Room/Layer.h"
+#include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "gamedata/BackgroundWriter.h"
 #include "gamedata/ScriptWriter.h"
 #include "gamedata/TexturePageWriter.h"
@@ -273,9 +277,18 @@ TEST_F(LayersInPlay, AKeptRoomsLayerScriptsRunAgainWhenTheRoomIsEnteredAgain)
     ASSERT_EQ(g_CurrentRoomIndex, 0);
     EXPECT_EQ(g_LayersLog, scriptsRun) << "on the first visit";
 
+    // With the debugger's data on, the switch is tagged for it with both rooms' names.
+    Debug_ClearCollected();
+    g_GameHeader.debugOff = false;
     Test_CallBuiltin("room_goto", {1});
     ASSERT_EQ(m_game.RunFrames(1), 1);
+    g_GameHeader.debugOff = true;
     ASSERT_EQ(g_CurrentRoomIndex, 1);
+    IBuffer tags(256, BUFFER_GROW, 1);
+    Debug_WriteTags(&tags, true);
+    const std::string written(reinterpret_cast<const char*>(tags.m_pData), static_cast<size_t>(tags.m_Position));
+    EXPECT_NE(written.find(std::string("Room switch from ") + Room_GetName(0) + " to " + Room_GetName(1)),
+              std::string::npos);
     Test_CallBuiltin("room_goto", {0});
     ASSERT_EQ(m_game.RunFrames(1), 1);
     ASSERT_EQ(g_CurrentRoomIndex, 0);
