@@ -38,16 +38,13 @@ void AgeParticles(int id, SParticleSystem* s)
         const SParticleType* t = ParticleType_Get(type);
         if (expired)
         {
+            // A particle that dies makes its death particles and no step particles.
             p.alive = false;
             if (t != nullptr && t->death_number != 0)
-            {
                 ParticleSystem_CreateParticles(id, t->death_type, SpawnCount(t->death_number), x, y);
-                // The death spawn may have replaced the record of the type: look it up again.
-                t = ParticleType_Get(type);
-            }
+            continue;
         }
-        const bool alive = wasAlive && !expired;
-        if (t == nullptr || !alive || t->step_number == 0) continue;
+        if (t == nullptr || !wasAlive || t->step_number == 0) continue;
         const int n = SpawnCount(t->step_number);
         if (n == 0) continue;
         if (t->step_type == type)
