@@ -277,6 +277,16 @@ def binaries(repo, dirs):
     return sorted(found)
 
 
+def area_targets(repo, build, cands):
+    """The test programs (and program binaries) the mutants of these candidate lines would be run against."""
+    known = set(re.findall(r"^(\S+):", ninja_lines(build, "targets", "all"), re.M))
+    dirs = set()
+    for f in sorted({c[0] for c in cands}):
+        dirs |= set(test_dirs(repo, f))
+    progs = [p for d in sorted(dirs) for p in (f"tk_{d}_tests", f"tk_{d}_gltests") if p in known]
+    return progs + [b for b in binaries(repo, sorted(dirs)) if b in known]
+
+
 def run(cmd, cwd, timeout, env=None):
     """Runs cmd in a process group of its own, so that a timeout or an interruption ends the test programs it started
     too."""
@@ -435,8 +445,11 @@ def main():
     if not args.dry:
         if subprocess.run(["git", "diff", "--quiet", "--", *ROOTS], cwd=repo).returncode != 0:
             sys.exit("the code folders differ from git's index (a mutant left behind?): see git diff")
-        print("building everything unmutated", flush=True)
-        rc, out = run(["cmake", "--build", build, "-j", str(args.jobs)], repo, 7200)
+        # Exploring one area builds only the test programs its files can reach: a whole tree is many gigabytes.
+        scope = area_targets(repo, build, cands) if args.under else []
+        print("building " + ("the area's test programs" if scope else "everything") + " unmutated", flush=True)
+        rc, out = run(["cmake", "--build", build, "-j", str(args.jobs), *(["--target", *scope] if scope else [])], repo,
+                      7200)
         if rc != 0:
             sys.exit("the unmutated build fails:\n" + out)
         # After the build: a program whose tests are listed one by one lists them when it is built.
