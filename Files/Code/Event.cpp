@@ -5,6 +5,7 @@
 #include "Files/Code/CodeExecute.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Instance/Instance.h"
+#include "Files/Object/Object.h"
 #include "Files/Object/ObjectAccess.h"
 #include "Files/Object/ObjectEventLists.h"
 #include "Files/Object/ObjectTable.h"
@@ -115,7 +116,11 @@ void RunEventCode(CEvent* event, CInstance* self, CInstance* other)
     g_bActionRelative = relative;
 }
 
-CEvent* Event_Find(int objectIndex, int type, int subType, int* definingObject)
+namespace
+{
+// The general look-up: an argument the object model refuses is reported by it at each step, and a collision event
+// also answers for the other object's ancestors.
+[[gnu::noinline]] CEvent* FindGeneral(int objectIndex, int type, int subType, int* definingObject)
 {
     int defining = objectIndex;
     CEvent* event = FindInChain(objectIndex, type, subType, &defining);
@@ -134,6 +139,30 @@ CEvent* Event_Find(int objectIndex, int type, int subType, int* definingObject)
     }
     if (definingObject != nullptr) *definingObject = event != nullptr ? defining : objectIndex;
     return event;
+}
+} // namespace
+
+CEvent* Event_Find(int objectIndex, int type, int subType, int* definingObject)
+{
+    if (type < 0 || type >= OBJECT_EVENT_TYPES || type == EVENT_COLLISION || subType < 0 || g_ObjectHash == nullptr)
+        return FindGeneral(objectIndex, type, subType, definingObject);
+    // Any other event is the first defined one up the parent chain. An event stage asks this of every instance, so
+    // the walk reads each object's slot in place.
+    int index = objectIndex;
+    for (int steps = 0; index >= 0 && steps <= kLastObjectIndex; ++steps)
+    {
+        const CObject* object = g_ObjectHash->Find(index);
+        if (object == nullptr) break;
+        const SObjectEventSlots& slots = object->m_events[type];
+        if (subType < slots.m_count && Event_IsDefined(slots.m_pEvents[subType]))
+        {
+            if (definingObject != nullptr) *definingObject = index;
+            return slots.m_pEvents[subType];
+        }
+        index = object->m_parentIndex;
+    }
+    if (definingObject != nullptr) *definingObject = objectIndex;
+    return nullptr;
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subType)

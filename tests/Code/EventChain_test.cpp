@@ -119,3 +119,36 @@ TEST_F(EventChainTest, RecursionStopsAtDepth32)
                                 "parenting"));
     EXPECT_EQ(g_EventRecord.depth, 0);
 }
+
+// Event_Find answers every event as the object model's own inherited look-up does, with the object that defines it:
+// through parents, past slots that hold no code, across missing objects, a parent loop, sub-types beyond the slots,
+// collisions through the other's parents and arguments the model refuses.
+TEST_F(EventChainTest, FindAgreesWithTheObjectsInheritedLookUp)
+{
+    Object_Data(2)->GetOrCreateEvent(EVENT_STEP, 2); // slots 0-2 of the child, none with code
+    Object_Data(4)->m_parentIndex = 4;
+    struct SCase
+    {
+        int object, type, subType, defining;
+    };
+    const SCase cases[] = {
+        {2, EVENT_STEP, 0, 0},         {1, EVENT_STEP, 0, 0},      {0, EVENT_STEP, 0, 0},
+        {2, EVENT_STEP, 1, 2},         {2, EVENT_STEP, 2, 2},      {2, EVENT_STEP, 70000, 2},
+        {3, EVENT_STEP, 0, 3},         {2, EVENT_CREATE, 0, 2},    {2, EV_PRE_CREATE, 0, 2},
+        {4, EVENT_STEP, 0, 4},         {4, EVENT_STEP, 1, 4},      {9, EVENT_STEP, 0, 9},
+        {-1, EVENT_STEP, 0, -1},       {3, EVENT_COLLISION, 1, 3}, {3, EVENT_COLLISION, 2, 3},
+        {3, EVENT_COLLISION, 0, 3},    {2, EVENT_COLLISION, 1, 2}, {2, -1, 0, 2},
+        {2, OBJECT_EVENT_TYPES, 0, 2}, {2, EVENT_STEP, -1, 2},
+    };
+    ErrorCapture errors;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.object << " " << c.type << " " << c.subType);
+        const CObject* object = Object_Data(c.object);
+        CEvent* expected = object != nullptr ? object->FindEvent(c.type, c.subType) : nullptr;
+        int defining = -7;
+        EXPECT_EQ(Event_Find(c.object, c.type, c.subType, &defining), expected);
+        EXPECT_EQ(defining, c.defining);
+        EXPECT_EQ(Event_Find(c.object, c.type, c.subType, nullptr), expected);
+    }
+}
