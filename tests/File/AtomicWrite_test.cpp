@@ -142,6 +142,61 @@ TEST(AtomicWrite, TheFolderIsSyncedAfterTheReplacement)
     EXPECT_EQ(g_SyncedFolderInode, folder.st_ino);
 }
 
+// A write of exactly what the file holds leaves the file as it is (the same file, no folder sync); any other bytes,
+// a link in the file's place or a file that is not there are written as always. Either way the file then holds the
+// bytes written.
+TEST(AtomicWrite, WritingWhatTheFileHoldsLeavesIt)
+{
+    MemoryManager::Init();
+    CTempSaveArea area;
+    fs::create_directories(area.SaveFolder());
+    const std::string path = area.SaveFolder() + "slot.sav";
+    const std::string big(9000, 'q');
+    const struct
+    {
+        const char* what;
+        std::string before; // what the file holds first ("-" none, "->" a link to a file holding the bytes)
+        std::string written;
+        bool kept;
+    } cases[] = {
+        {"the same bytes", "level=3", "level=3", true},
+        {"the same bytes over several reads", big, big, true},
+        {"nothing over an empty file", "", "", true},
+        {"other bytes of the same length", "level=3", "level=4", false},
+        {"a change in the last read", big, big.substr(0, 8999) + "r", false},
+        {"fewer bytes", "level=3", "level", false},
+        {"more bytes", "level", "level=3", false},
+        {"nothing over bytes", "level=3", "", false},
+        {"no file before", "-", "level=3", false},
+        {"a link in the file's place", "->", "level=3", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        fs::remove(path + ".target");
+        if (c.before == "->")
+        {
+            std::ofstream(path + ".target", std::ios::binary) << c.written;
+            fs::create_symlink(path + ".target", path);
+        }
+        else if (c.before != "-")
+            std::ofstream(path, std::ios::binary) << c.before;
+        struct stat before = {};
+        lstat(path.c_str(), &before);
+        g_SyncedFolderInode = 0;
+        ASSERT_TRUE(LoadSave_WriteSaveFile("slot.sav", c.written.data(), static_cast<int32_t>(c.written.size())));
+        struct stat after = {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(ReadText(path), c.written);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+        EXPECT_EQ(g_SyncedFolderInode == 0, c.kept);
+    }
+    fs::remove(path + ".target");
+    EXPECT_EQ(Others(area.SaveFolder(), {"slot.sav"}), std::vector<std::string>{});
+}
+
 // Temporaries left by a write that was killed go at the next start, in any folder of the save area, once they are
 // older than a write in progress; files of the game that only look alike stay.
 TEST(AtomicWrite, StaleTemporariesAreRemovedAtStart)

@@ -10,6 +10,7 @@
 #include "Files/Support/MemoryManager.h"
 #include "Files/Support/UTF8.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -281,6 +282,30 @@ void SyncFolderOf(const char* path)
     close(fd);
 }
 
+// Whether the path is a regular file holding exactly these bytes, so that writing them again would change nothing of
+// its contents (a link is replaced by the write, so it never counts).
+bool HoldsExactly(const char* path, const uint8_t* bytes, size_t total)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != total) return false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    uint8_t buffer[4096];
+    size_t done = 0;
+    bool same = true;
+    while (same && done < total)
+    {
+        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, total - done));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::memcmp(buffer, bytes + done, static_cast<size_t>(n)) == 0;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    // The file must end where the bytes do (it may have grown since it was looked at).
+    same = same && read(fd, buffer, 1) == 0;
+    close(fd);
+    return same;
+}
+
 } // namespace
 
 void LoadSave_MapToSaveArea(char* out, int capacity, const char* name)
@@ -467,6 +492,10 @@ void* LoadSave_ReadFile(const char* path, int32_t* length)
 bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
 {
     if (path == nullptr || path[0] == '\0') return WriteFailed(ENOENT);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const size_t total = data != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    // A game that saves what its file already holds (its settings at every start) costs no write and no sync.
+    if (HoldsExactly(path, bytes, total)) return true;
     // The bytes go to a temporary file beside the target, reach the disk, and only then replace the old file: an
     // interrupted or failed write leaves the previous file whole.
     std::string temporary = LoadSave_TemporaryTemplate(path);
@@ -474,9 +503,7 @@ bool LoadSave_WriteFile(const char* path, const void* data, int32_t length)
     if (fd < 0) return WriteFailed(errno);
     struct stat old;
     fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644);
-    const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
-    const size_t total = data != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
     while (done < total)
     {
         const ssize_t n = write(fd, bytes + done, total - done);
