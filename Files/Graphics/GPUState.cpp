@@ -153,14 +153,21 @@ void GR_D3D_ApplyDirtyStates()
     }
     if (s.samplerDirty)
     {
+        // Every changed state is stored first and each stage it touched is applied once: applying a stage's whole
+        // table after each of its states would reach the same GL state only after many more calls.
+        uint32_t stages = 0;
         for (int i = 0; i < GPU_SAMPLER_ENTRY_COUNT; ++i)
         {
             if (s.samplerDirty & (uint64_t(1) << (i % 64)))
             {
-                GR_GL_SetSamplerState(i / GPU_SAMPLER_STATES_PER_STAGE, i % GPU_SAMPLER_STATES_PER_STAGE, s.sampler[i]);
+                const int stage = i / GPU_SAMPLER_STATES_PER_STAGE;
+                GR_GL_StoreSamplerState(stage, i % GPU_SAMPLER_STATES_PER_STAGE, s.sampler[i]);
                 s.appliedSampler[i] = s.sampler[i];
+                stages |= 1u << stage;
             }
         }
+        for (int stage = 0; stage < GPU_SAMPLER_STAGE_COUNT; ++stage)
+            if (stages & (1u << stage)) GR_GL_ApplySamplerStage(stage);
         s.samplerDirty = 0;
     }
     s.anyDirty = 0;

@@ -135,6 +135,9 @@ void GR_D3D_ReapplyStates();
 // texture manager's per-stage table.
 void GR_GL_SetRenderState(int state, int32_t value);
 void GR_GL_SetSamplerState(int stage, int state, int32_t value);
+// The same in two steps, for many states at once: each stored in the table, then each stage's table applied once.
+void GR_GL_StoreSamplerState(int stage, int state, int32_t value);
+void GR_GL_ApplySamplerStage(int stage);
 
 // Shader-side values written by the translator and read by program selection and uniform upload.
 struct SGLShaderSideState

@@ -150,6 +150,71 @@ TEST_F(TextureMips, SamplerSettingsGiveTheFilterAndWrapModes)
     }
 }
 
+// Changed sampler states applied together leave every stage's texture and the active stage as applying each state
+// on its own does: each stage's table is applied once, after all of its states are stored.
+TEST_F(TextureMips, SamplerStatesAppliedTogetherAsOneByOne)
+{
+    struct SChange
+    {
+        int stage, state, value;
+    };
+    const SChange changes[] = {
+        {0, SS_MagFilter, 0}, {0, SS_AddressU, 1},  {1, SS_MinFilter, 0}, {1, SS_MipFilter, 0}, {1, SS_AddressV, 1},
+        {1, SS_MipEnable, 0}, {2, SS_MagFilter, 0}, {2, SS_AddressV, 1},  {2, SS_MinFilter, 0}, {2, SS_AddressU, 1},
+    };
+    auto run = [&](bool together)
+    {
+        // Every stage starts from the opposite of each change, in its table and in the device state.
+        for (int stage = 0; stage < 3; ++stage)
+            for (const auto& [state, value] :
+                 {std::pair{SS_MagFilter, 1}, std::pair{SS_MinFilter, 1}, std::pair{SS_AddressU, 0},
+                  std::pair{SS_AddressV, 0}, std::pair{SS_MipFilter, 1}, std::pair{SS_MipEnable, 1}})
+            {
+                SetTextureSamplerSetting(stage, state, value);
+                GR_D3D_SetSamplerState(stage, state, value);
+            }
+        GR_D3D_ApplyDirtyStates();
+        SGLTexture* made[3] = {Made(std::vector<uint32_t>(4, 0xFFFFFFFFu), 2, 2),
+                               Made(std::vector<uint32_t>(16, 0xFFFFFFFFu), 4, 4),
+                               Made(std::vector<uint32_t>(4, 0xFF00FF00u), 2, 2)};
+        for (int stage = 0; stage < 3; ++stage)
+            SetTexture(stage, made[stage]);
+        SelectTextureStage(1);
+        for (const SChange& c : changes)
+            if (together)
+                GR_D3D_SetSamplerState(c.stage, c.state, c.value);
+            else
+                GR_GL_SetSamplerState(c.stage, c.state, c.value);
+        if (together) GR_D3D_ApplyDirtyStates();
+        // The parameters of each texture, read through a stage none of them uses.
+        std::vector<GLint> seen;
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        seen.push_back(active);
+        glActiveTexture(GL_TEXTURE7);
+        for (SGLTexture* t : made)
+        {
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glName));
+            for (GLenum parameter :
+                 {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+                seen.push_back(Parameter(parameter));
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(static_cast<GLenum>(active));
+        return seen;
+    };
+    const std::vector<GLint> oneByOne = run(false);
+    EXPECT_EQ(oneByOne[0], GL_TEXTURE1);
+    EXPECT_EQ(oneByOne[1], GL_NEAREST);        // stage 0's magnifying filter
+    EXPECT_EQ(oneByOne[8], GL_CLAMP_TO_EDGE);  // stage 1's vertical wrap
+    EXPECT_EQ(oneByOne[11], GL_CLAMP_TO_EDGE); // stage 2's horizontal wrap
+    EXPECT_EQ(run(true), oneByOne);
+    for (int stage = 1; stage < 3; ++stage)
+        SetTexture(stage, nullptr);
+    GR_D3D_InitStates();
+    GR_D3D_ReapplyStates();
+}
+
 TEST_F(TextureMips, EachBindOfAnotherTextureIsCounted)
 {
     SGLTexture* a = Made(std::vector<uint32_t>(4, 0xFF0000FFu), 2, 2);

@@ -151,7 +151,20 @@ void GR_GL_SetRenderState(int state, int32_t value)
 void GR_GL_SetSamplerState(int stage, int state, int32_t value)
 {
     if (stage < 0 || stage >= TEXTURE_STAGE_COUNT) return;
-    if (state >= 0 && state < SAMPLER_SETTINGS_PER_STAGE) SetTextureSamplerSetting(stage, state, value);
+    GR_GL_StoreSamplerState(stage, state, value);
+    GR_GL_ApplySamplerStage(stage);
+}
+
+void GR_GL_StoreSamplerState(int stage, int state, int32_t value)
+{
+    if (stage >= 0 && stage < TEXTURE_STAGE_COUNT && state >= 0 && state < SAMPLER_SETTINGS_PER_STAGE)
+        SetTextureSamplerSetting(stage, state, value);
+}
+
+void GR_GL_ApplySamplerStage(int stage)
+{
+    if (stage < 0 || stage >= TEXTURE_STAGE_COUNT) return;
+    // Selecting the stage applies its table to its texture; selecting the previous one again leaves it active.
     int previous = GetCurrentTextureStage();
     SelectTextureStage(stage);
     SelectTextureStage(previous);
