@@ -24,8 +24,27 @@ int SpawnCount(int number)
     return static_cast<int>(static_cast<double>(-number) * Random_Real(1.0)) == 0 ? 1 : 0;
 }
 
+// The type of each particle in turn. Particles made together lie together with one type, so the last look-up is
+// kept while the type stays the same (an update makes and destroys no types).
+struct STypeLookUp
+{
+    int id = -1;
+    const SParticleType* type = nullptr;
+
+    const SParticleType* Get(int wanted)
+    {
+        if (wanted != id)
+        {
+            id = wanted;
+            type = ParticleType_Get(wanted);
+        }
+        return type;
+    }
+};
+
 void AgeParticles(int id, SParticleSystem* s)
 {
+    STypeLookUp types;
     for (int i = 0; i < s->particle_count; ++i)
     {
         // A spawn below may grow the list and move its records: read what is needed first, and use the record only
@@ -35,7 +54,7 @@ void AgeParticles(int id, SParticleSystem* s)
         const bool wasAlive = p.alive;
         const float x = p.x, y = p.y;
         const bool expired = ++p.age >= p.lifetime;
-        const SParticleType* t = ParticleType_Get(type);
+        const SParticleType* t = types.Get(type);
         if (expired)
         {
             // A particle that dies makes its death particles and no step particles.
@@ -66,10 +85,11 @@ void AgeParticles(int id, SParticleSystem* s)
 void MoveAndShadeParticles(SParticleSystem* s)
 {
     const int n = s->particle_count;
+    STypeLookUp types;
     for (int i = 0; i < n; ++i)
     {
         SParticle& p = s->particles[static_cast<size_t>(i)];
-        const SParticleType* t = ParticleType_Get(p.type);
+        const SParticleType* t = types.Get(p.type);
         if (t == nullptr) continue;
         p.speed = std::max(p.speed + t->speed_incr, 0.0f);
         p.direction += t->dir_incr;
