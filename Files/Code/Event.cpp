@@ -72,6 +72,21 @@ bool RoomChangePending()
 {
     return RoomChangeCode != -1;
 }
+
+// Whether some object has its own defined handler of a valid non-collision event: without one no instance finds one
+// through its parents either.
+bool AnyObjectDefines(int type, int subType)
+{
+    bool found = false;
+    if (g_ObjectHash != nullptr)
+        g_ObjectHash->ForEach(
+            [&](int32_t, CObject* object)
+            {
+                const SObjectEventSlots& slots = object->m_events[type];
+                found = found || (subType < slots.m_count && Event_IsDefined(slots.m_pEvents[subType]));
+            });
+    return found;
+}
 } // namespace
 
 CEvent::~CEvent()
@@ -208,6 +223,10 @@ void PerformEventOn(CInstance* instance, CInstance* other, int type, int subType
 void PerformEventAll(int type, int subType)
 {
     if (RoomChangePending()) return;
+    // A walk in which no instance finds a handler runs nothing, so it is left out when no object defines one.
+    if (type >= 0 && type < OBJECT_EVENT_TYPES && type != EVENT_COLLISION && subType >= 0 &&
+        !AnyObjectDefines(type, subType))
+        return;
     struct SContext
     {
         int type, subType;

@@ -152,3 +152,36 @@ TEST_F(EventChainTest, FindAgreesWithTheObjectsInheritedLookUp)
         EXPECT_EQ(Event_Find(c.object, c.type, c.subType, nullptr), expected);
     }
 }
+
+// An event performed on every instance runs on each the handler its own chain finds, in the room's order, as
+// performing it on each instance in turn does; an event no object defines (or only as a slot without code) runs
+// nothing.
+TEST_F(EventChainTest, PerformingOnAllRunsWhatEachInstanceFinds)
+{
+    Object_Data(1)->GetOrCreateEvent(EVENT_OTHER, 5);
+    const std::vector<CInstance*> instances = {Spawn(2, 100001), Spawn(0, 100002), Spawn(3, 100003), Spawn(1, 100004)};
+    const struct
+    {
+        int type, subType;
+        size_t runs;
+    } cases[] = {{EVENT_STEP, 0, 3},      {EVENT_STEP, 1, 0},   {EVENT_COLLISION, 1, 1}, {EVENT_COLLISION, 2, 1},
+                 {EVENT_COLLISION, 0, 0}, {EVENT_CREATE, 0, 0}, {EVENT_OTHER, 5, 0},     {EVENT_OTHER, 300, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.subType);
+        g_Runs.clear();
+        for (CInstance* instance : instances)
+            PerformEventOn(instance, instance, c.type, c.subType);
+        const std::vector<SRun> oneByOne = g_Runs;
+        g_Runs.clear();
+        PerformEventAll(c.type, c.subType);
+        ASSERT_EQ(g_Runs.size(), c.runs);
+        ASSERT_EQ(oneByOne.size(), c.runs);
+        for (size_t i = 0; i < c.runs; ++i)
+        {
+            EXPECT_EQ(g_Runs[i].self, oneByOne[i].self);
+            EXPECT_EQ(g_Runs[i].eventObject, oneByOne[i].eventObject);
+            EXPECT_EQ(g_Runs[i].subType, oneByOne[i].subType);
+        }
+    }
+}
