@@ -1,11 +1,14 @@
 #include "Files/Graphics/GUITransform.h"
 
+#include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
+#include "Files/Graphics_API/CommonOpenGL/SurfaceCopy.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -38,6 +41,19 @@ void SetCullRect()
     float w = static_cast<float>(ww), h = static_cast<float>(wh);
     GR_D3D_SetViewRect(-w / 2, -h / 2, w, h, 0);
     GR_D3D_InvalidateCullRect();
+}
+
+// With the states switched off for the surface's quad, a quad of the surface's own size drawn in the surface's
+// texels is a copy: made as one, where nothing else (a shader, a colour write mask) would change what is drawn.
+bool CopyTexelForPixel(const SSurface* s, float x, float y, float w, float h)
+{
+    const STexturePage* page = GR_Texture_GetPage(s->texture);
+    if (page == nullptr || page->width != s->width || page->height != s->height) return false;
+    if (w != static_cast<float>(s->width) || h != static_cast<float>(s->height)) return false;
+    if (ShaderManager_GetCurrentProgram() != -1 || GR_D3D_GetRenderState(RS_ColourWriteEnable) != 15) return false;
+    SSurfaceCopyRect rect;
+    return GR_GL_FindSurfaceCopy(x, y, x + w, y + h, GR_Draw_GetDepth(), s->width, s->height, &rect) &&
+           GR_GL_CopySurfaceToWindow(GR_Texture_GetGLTexture(s->texture), s->width, s->height, rect);
 }
 } // namespace
 
@@ -166,8 +182,11 @@ void Room_DrawApplicationSurface(int surface, int x, int y, int width, int heigh
         fx += offset;
         fw = drawn;
     }
-    GR_Surface_DrawStretched(surface, fx, fy, fw, fh, 0xFFFFFF, 1.0f);
-    GR_Batch_Flush();
+    if (!prepare || !CopyTexelForPixel(s, fx, fy, fw, fh))
+    {
+        GR_Surface_DrawStretched(surface, fx, fy, fw, fh, 0xFFFFFF, 1.0f);
+        GR_Batch_Flush();
+    }
     if (prepare)
     {
         s_ScreenOffsetX = static_cast<int>(offset);

@@ -8,6 +8,7 @@
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -248,4 +249,116 @@ TEST_F(Surfaces, ApplicationSurfaceSizeFollowsItsResizes)
     EXPECT_EQ(GR_Surface_GetHeight(other), 0);
     EXPECT_FALSE(GR_Surface_ReleaseTexture(12345));
     GR_Surface_Free(app, true);
+}
+
+namespace
+{
+// The whole window, 0xAABBGGRR, rows from the bottom.
+std::vector<uint32_t> WindowPixels()
+{
+    GR_Batch_Flush();
+    std::vector<uint32_t> pixels(static_cast<size_t>(kDrawSize) * kDrawSize);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, kDrawSize, kDrawSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A surface whose texels all differ, in colour and in alpha, so that a texel landing on the wrong pixel shows.
+int PatternSurface(int width, int height)
+{
+    const int s = GR_Surface_Create(width, height, -1);
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            texels[static_cast<size_t>(y) * width + x] =
+                static_cast<uint32_t>(x * 7 + y * 3) | static_cast<uint32_t>(y * 5 + 11) << 8 |
+                static_cast<uint32_t>((x ^ y) * 9) << 16 | static_cast<uint32_t>(255 - (x + y) % 200) << 24;
+    // Uploaded behind the texture cache's back: the binding it knows is put back.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(GR_Texture_GetGLTexture(GR_Surface_GetTexture(s))->glName));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return s;
+}
+
+// The surface drawn as a quad with the states the application surface's drawing switches off: what a copy of it
+// must match.
+void DrawSurfaceQuad(int s, float x, float y, float w, float h)
+{
+    GR_Batch_Flush();
+    for (int state : {RS_CullMode, RS_ZEnable, RS_Lighting, RS_FogEnable, RS_AlphaBlendEnable, RS_AlphaTestEnable,
+                      RS_StencilEnable})
+        GR_GL_SetRenderState(state, 0);
+    GR_Surface_DrawStretched(s, x, y, w, h, 0xFFFFFF, 1.0f);
+    GR_Batch_Flush();
+    GR_D3D_ForceApplyStates();
+}
+
+void ShiftWorld(float dx)
+{
+    float world[16];
+    Matrix_BuildIdentity(world);
+    world[12] = dx;
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
+}
+} // namespace
+
+// Drawing the application surface onto the window copies it when its quad would put each texel on one pixel; the
+// window then holds what the quad draws, pixel for pixel and alpha too, with either interpolation. A quad that
+// scales, lands between pixels or is moved off whole pixels is drawn as one.
+TEST_F(Surfaces, ApplicationSurfaceCopyMatchesItsQuad)
+{
+    struct SCase
+    {
+        int width, height; // the surface
+        int x, y, w, h;    // where it is asked to be drawn
+        bool keepAspect, interpolate;
+        float shift;          // of the world matrix, in pixels
+        float qx, qy, qw, qh; // the quad that drawing comes to
+        bool copied;
+    };
+    const SCase cases[] = {
+        {128, 128, 0, 0, 128, 128, false, false, 0, 0, 0, 128, 128, true},
+        {128, 128, 0, 0, 128, 128, true, true, 0, 0, 0, 128, 128, true},
+        {100, 60, 0, 0, 100, 60, false, true, 0, 0, 0, 100, 60, true},
+        {100, 60, 13, 29, 100, 60, false, false, 0, 13, 29, 100, 60, true},
+        {37, 90, 91, 38, 37, 90, false, true, 0, 91, 38, 37, 90, true},
+        {64, 64, 0, 0, 128, 128, false, true, 0, 0, 0, 128, 128, false},
+        {127, 128, 0, 0, 128, 128, true, true, 0, 0.5f, 0, 127, 128, false},
+        {100, 60, 10, 10, 100, 60, false, true, 0.5f, 10, 10, 100, 60, false},
+        {100, 60, 40, 10, 100, 60, false, false, 0, 40, 10, 100, 60, false}, // runs past the window's right edge
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y << " as " << c.w
+                                        << "x" << c.h << (c.keepAspect ? " keeping aspect" : "")
+                                        << (c.interpolate ? " interpolated" : "") << " shifted " << c.shift);
+        const int s = PatternSurface(c.width, c.height);
+        GR_D3D_SetInterpolation(c.interpolate);
+        ShiftWorld(c.shift);
+
+        GR_D3D_Clear(0xFF204060, 0, GR_CLEAR_COLOUR, 1.0f);
+        DrawSurfaceQuad(s, c.qx, c.qy, c.qw, c.qh);
+        const std::vector<uint32_t> quad = WindowPixels();
+
+        GR_D3D_Clear(0xFF204060, 0, GR_CLEAR_COLOUR, 1.0f);
+        const uint32_t flushes = GR_Batch_FlushCount();
+        Room_DrawApplicationSurface(s, c.x, c.y, c.w, c.h, c.keepAspect, true);
+        EXPECT_EQ(GR_Batch_FlushCount() == flushes, c.copied);
+        const std::vector<uint32_t> drawn = WindowPixels();
+
+        size_t differing = 0, first = 0;
+        for (size_t i = quad.size(); i-- > 0;)
+            if (quad[i] != drawn[i]) ++differing, first = i;
+        EXPECT_EQ(differing, 0u) << "first at window pixel " << first % kDrawSize << "," << first / kDrawSize
+                                 << ": quad " << std::hex << quad[first] << ", drawn " << drawn[first];
+        // The pattern reached the window at all: its top-left texel is at the quad's top-left pixel.
+        EXPECT_NE(quad[static_cast<size_t>(kDrawSize - 1 - static_cast<int>(c.qy)) * kDrawSize +
+                       static_cast<int>(c.qx + c.shift + 0.5f)],
+                  0xFF204060u);
+        GR_Surface_Free(s, true);
+    }
+    ShiftWorld(0);
 }
