@@ -20,6 +20,9 @@
 #include "Files/Graphics/Views.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Code/Event.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Run/RunState.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
@@ -451,12 +454,24 @@ TEST_F(RoomDrawGL, UnbalancedSurfaceStackSkipsTheGui)
     g_Surface = GR_Surface_Create(16, 16, -1);
     ASSERT_GE(g_Surface, 0);
     GR_D3D_Clear(0xFF000000u, 0, GR_CLEAR_COLOUR, 1.0f);
+    // The error is printed, not boxed: a box this machine cannot show would make it fatal and end the game for the
+    // tests after this one.
+    const bool noBox = g_bErrorsNoMessageBox;
+    g_bErrorsNoMessageBox = true;
+    g_bErrorOccurred = false;
 
     DrawRoom();
     EXPECT_NE(GR_Surface_StackLength(), 0);
     EXPECT_EQ(Pixel(110, 110), 0xFF000000u);
+    EXPECT_TRUE(g_bErrorOccurred);
+    ASSERT_EQ(g_LastError.Kind(), KIND_STRING);
+    EXPECT_NE(std::string(g_LastError.pString->m_pText).find("Unbalanced surface stack"), std::string::npos);
+    EXPECT_FALSE(g_bErrorAbort);
+    EXPECT_EQ(RoomChangeCode, -1);
     while (GR_Surface_StackLength() != 0)
         GR_Surface_ResetTarget();
+    g_bErrorsNoMessageBox = noBox;
+    g_bErrorOccurred = false;
 }
 // What each pass of a frame sees, recorded by one instance's event of every draw sub-type.
 struct SPassSeen
