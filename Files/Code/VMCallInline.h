@@ -90,7 +90,8 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     CurrentArgCount = argc;
 
     const int32_t slots = VM_LocalSlotsFor(buffer, script->localCount);
-    if ((script->codeFlags & 4u) != 0 || (locals == nullptr && slots == 0 && !frame->objectModel))
+    if ((script->codeFlags & 4u) != 0 ||
+        (locals == nullptr && ((slots == 0 && !frame->objectModel) || VM_LocalsUnreached(buffer, frame))))
     {
         frame->locals = nullptr;
         frame->localsGiven = 1;

@@ -313,7 +313,8 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     // that may end (exit, or running off its end) with another item on top, whose bytes are no value.
     frame.typedEnd = code->verified == VM_VERIFIED_TYPED_END;
     RValue* out = frame.typedEnd ? nullptr : result;
-    if (Debug_IsConnected())
+    frame.debugged = Debug_IsConnected();
+    if (frame.debugged)
         VM_RunDebug(&frame, out, false);
     else
         VM_RunFast(&frame, out);
@@ -354,7 +355,7 @@ namespace
     VM_ReleaseAt(sp);
     VM_ReleaseAt(sp + 16);
     TKObjectBase* locals = nullptr;
-    if ((code->codeFlags & 4u) == 0)
+    if ((code->codeFlags & 4u) == 0 && !VM_LocalsUnreached(code->buffer, frame))
     {
         locals = ObjectBase_AllocateFast(VM_LocalSlotsFor(code->buffer, code->localCount), KIND_UNSET);
         locals->m_pClassName = "Locals";

@@ -72,6 +72,9 @@ struct SVMFrame
     // The object model switch (VM_ObjectModelOn) as the run found it at its start: a script call asks it on every
     // entry, and the switch does not change while a run lasts.
     bool objectModel;
+    // The run goes through the debugger's loop: every script level keeps a locals object for the debugger to show and
+    // for its watch expressions to read, even one its own code never reaches.
+    bool debugged;
 };
 
 // Every field of a frame at its starting value.
@@ -106,6 +109,7 @@ inline void VM_InitFrame(SVMFrame* frame)
     frame->endAt = -1;
     frame->typedEnd = false;
     frame->objectModel = false;
+    frame->debugged = false;
 }
 
 constexpr int32_t VM_END_RETURN = -2;
@@ -168,6 +172,13 @@ bool VM_ObjectModelOn();
 inline int32_t VM_LocalSlotsFor(const VMBuffer* buffer, int32_t most)
 {
     return buffer->m_localSlots < most ? buffer->m_localSlots : most;
+}
+
+// Whether a script level of the buffer's code runs without a locals object although its code names none for its own
+// reasons: nothing it runs can reach one (VMBuffer::m_leavesLocalsAlone) and no debugger looks at it.
+inline bool VM_LocalsUnreached(const VMBuffer* buffer, const SVMFrame* frame)
+{
+    return buffer->m_leavesLocalsAlone && !frame->debugged;
 }
 
 // Where the running interpreter frame stands, for error reports.
