@@ -60,21 +60,11 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     // The record goes below the arguments, on an 8-byte boundary.
     const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
     auto* record = reinterpret_cast<SVMCallRecord*>(recordAt);
-    record->pc = frame->pc;
-    record->nextIndex = frame->nextIndex;
+    static_cast<SVMLevel&>(*record) = static_cast<const SVMLevel&>(*frame);
     record->argCount = CurrentArgCount;
     record->callerRecordPos = frame->callRecord != nullptr ? VM_PositionFromEnd(frame, frame->callRecord) : -1;
-    record->self = frame->self;
-    record->other = frame->other;
-    record->buffer = frame->buffer;
-    record->lines = frame->lines;
-    record->source = frame->source;
-    record->name = frame->name;
-    record->tryRecord = nullptr;
-    record->localsGiven = frame->localsGiven;
-    record->locals = frame->locals;
     record->argsPos = VM_PositionFromEnd(frame, CurrentArgs);
-    record->entry = frame->entry;
+    record->tryRecord = nullptr;
     frame->callRecord = record;
     frame->entry = script->entryOffset;
     CurrentArgs = args;
@@ -126,19 +116,10 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
     --frame->callDepth;
     if (record->buffer == nullptr) return aboveArgs;
-    frame->self = record->self;
-    frame->other = record->other;
-    frame->lines = record->lines;
-    frame->source = record->source;
-    frame->name = record->name;
     if (frame->localsGiven == 0 && frame->locals != nullptr) ObjectBase_FreeFast(frame->locals);
-    frame->locals = record->locals;
-    frame->localsGiven = record->localsGiven;
-    frame->entry = record->entry;
     // The caller's code was running, so it is decoded, and its position after the call is an instruction's.
+    static_cast<SVMLevel&>(*frame) = static_cast<const SVMLevel&>(*record);
     VM_RunFrom(frame, record->buffer);
-    frame->pc = record->pc;
-    frame->nextIndex = record->nextIndex;
     // The count is read once: the releases store through pointers the compiler cannot tell from it.
     const int calleeArgCount = CurrentArgCount;
     for (int i = 0; i < calleeArgCount; ++i)

@@ -10,56 +10,51 @@
 class TKObjectBase;
 class CInstance;
 
-// Saved state of the caller of a script call, laid on the VM stack below the callee's arguments. Positions are
-// counted back from the end of the stack block because the block can be replaced while the record lives.
-struct SVMCallRecord
+// The state of the running level of a frame that a script call saves in its call record and its return restores:
+// one block, so that both copy it whole.
+struct SVMLevel
 {
-    int32_t pc;
-    int32_t nextIndex; // the decoded index of the instruction at pc
-    int32_t argCount;
-    int32_t callerRecordPos; // -1: none
     TKObjectBase* self;
     TKObjectBase* other;
     VMBuffer* buffer; // null in the base record of a run
     const void* lines;
     const char* source;
     const char* name;
-    void* tryRecord;
-    int32_t localsGiven;
     TKObjectBase* locals;
+    int32_t localsGiven;
+    // Where the level's code was entered (bit 0: with the thrown value on its stack, a catch block): the verifier's
+    // run from there types the items the level holds when they must be released by the runner.
+    int32_t entry;
+    int32_t pc;
+    int32_t nextIndex; // the decoded index of the instruction at pc
+};
+
+// Saved state of the caller of a script call, laid on the VM stack below the callee's arguments. Positions are
+// counted back from the end of the stack block because the block can be replaced while the record lives.
+struct SVMCallRecord : SVMLevel
+{
+    int32_t argCount;
+    int32_t callerRecordPos; // -1: none
     int32_t argsPos;
-    int32_t entry; // the caller level's entry (see SVMFrame::entry)
+    void* tryRecord;
 };
 
 // No member initializers: a run sets every field with VM_InitFrame, field by field (a block clear of the whole
 // frame costs more than the stores on every run).
-struct SVMFrame
+struct SVMFrame : SVMLevel
 {
     SVMFrame* child;
     SVMFrame* caller;
     uint8_t* stackBlock;
-    int32_t localsGiven;
-    TKObjectBase* locals;
-    TKObjectBase* self;
-    TKObjectBase* other;
     RValue* args;
     int32_t argc;
     uint8_t* code;
     SVMCallRecord* callRecord;
-    VMBuffer* buffer;
-    const char* name;
-    const void* lines;
-    const char* source;
     int32_t stackSize;
-    int32_t pc;
-    int32_t nextIndex;
     int32_t callDepth;
     int32_t codeSize;
     VMHandler* handlers;
     int32_t* offsetMap;
-    // Where the running level's code was entered (bit 0: with the thrown value on its stack, a catch block): the
-    // verifier's run from there types the items the level holds when they must be released by the runner.
-    int32_t entry;
     // Set by VM_StopFrame: the offset of the instruction the frame stopped at (-1 when the level had not started) and
     // the call depth of that level.
     bool stopped;
