@@ -614,11 +614,25 @@ argumentSub:
     if (source == nullptr) goto pushArgument;
 sourceSub:
     real = source->val - static_cast<double>(VM_Read<int32_t>(at + 12));
-// The sum or difference of a group of three (20 bytes). A conversion to int next pushes the int it gives; a whole
-// local stored next, as popLocal would store it, receives it without the stack.
+// The sum or difference of a group of three (20 bytes). A conversion to int next pushes the int it gives, or, with a
+// store of the value below into an element of a local's array after it, is that store's index when the array takes
+// the value in place (as popElement would store it); a whole local stored next, as popLocal would store it, receives
+// the sum without the stack.
 sourceResult:
     if (inlineOps[index + 3] == VMI_CONV_TO_INT)
     {
+        if (inlineOps[index + 4] == VMI_POP_LOCAL_ELEMENT)
+        {
+            other = VM_LocalSlotOf(at + 28);
+            if (other < slotCount && VM_IsPlainNumber(VM_KindAt(sp)) &&
+                Array_SetPlainFast(&slots[other], sp, VM_RealToIntItem(real)))
+            {
+                sp += sizeof(RValue);
+                index += 4;
+                at += 24;
+                VM_NEXT(8);
+            }
+        }
         sp -= 4;
         VM_Write(sp, VM_RealToIntItem(real));
         index += 3;
