@@ -564,8 +564,19 @@ localIndexPop:
     index += 2;
     at += 12;
     VM_NEXT(8);
+// An argument holding a plain number or an object, found and its kind read once (as VM_PushArgumentFast, then
+// VM_PushArgumentObject would push it).
 pushArgument:
-    if (!VM_PushArgumentFast(at + 4, &sp) && !VM_PushArgumentObject(at + 4, &sp)) goto handler;
+    slot = VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF;
+    if (slot >= static_cast<uint32_t>(CurrentArgCount)) goto handler;
+    source = CurrentArgs + slot;
+    if (!VM_IsPlainNumber(source->kind))
+    {
+        if (!VM_PushObjectCell(source, &sp)) goto handler;
+        VM_NEXT(8);
+    }
+    sp -= sizeof(RValue);
+    VM_CopyCellWords(sp, source);
     VM_NEXT(8);
 // A local or an argument holding a real with the int constant group after it (push, push.i, operator[, bf]).
 localAdd:
