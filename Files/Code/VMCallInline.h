@@ -51,11 +51,9 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
            args - frame->stackBlock >= script->stackDepth + VM_LEVEL_EXTRA_BYTES;
 }
 
-// Enters a script whose code has passed the verifier and is decoded, with the stack its level needs below args: the
-// caller's state goes into a call record below the arguments, the frame runs the script's code from its entry with
-// the given locals (null: its own, as its code asks) and the arguments object. Returns the callee's stack top.
-[[gnu::always_inline]] inline uint8_t* VM_EnterScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame,
-                                                      TKObjectBase* locals, TKObjectBase* argumentsObject)
+// The steps of VM_EnterScript before the level's locals: the caller's state goes into a call record below the
+// arguments and the frame runs the script's code from its entry, one call deeper. Returns the callee's stack top.
+[[gnu::always_inline]] inline uint8_t* VM_EnterLevel(const SVMCode* script, int argc, RValue* args, SVMFrame* frame)
 {
     // The record goes below the arguments, on an 8-byte boundary.
     const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
@@ -78,7 +76,18 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     frame->pc = script->entryOffset;
     frame->nextIndex = buffer->m_pOffsetMap[script->entryOffset >> 2];
     CurrentArgCount = argc;
+    ++frame->callDepth;
+    return reinterpret_cast<uint8_t*>(record);
+}
 
+// Enters a script whose code has passed the verifier and is decoded, with the stack its level needs below args: the
+// caller's state goes into a call record below the arguments, the frame runs the script's code from its entry with
+// the given locals (null: its own, as its code asks) and the arguments object. Returns the callee's stack top.
+[[gnu::always_inline]] inline uint8_t* VM_EnterScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame,
+                                                      TKObjectBase* locals, TKObjectBase* argumentsObject)
+{
+    uint8_t* const top = VM_EnterLevel(script, argc, args, frame);
+    const VMBuffer* buffer = script->buffer;
     const int32_t slots = VM_LocalSlotsFor(buffer, script->localCount);
     if ((script->codeFlags & 4u) != 0 ||
         (locals == nullptr && ((slots == 0 && !frame->objectModel) || VM_LocalsUnreached(buffer, frame))))
@@ -99,8 +108,7 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
         if (frame->objectModel && !VM_StoreNoArgumentsObject(locals, argumentsObject))
             VM_StoreArgumentsObject(locals, argumentsObject);
     }
-    ++frame->callDepth;
-    return reinterpret_cast<uint8_t*>(record);
+    return top;
 }
 
 // Restores the caller of the innermost script call; returns the position just above the callee's arguments.

@@ -361,9 +361,16 @@ namespace
         locals->m_pClassName = "Locals";
         if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;
     }
-    uint8_t* top = VM_EnterScript(code, n, reinterpret_cast<RValue*>(args), frame, locals, nullptr);
-    // A locals object made here is freed by the return unless functions made inside the call captured it.
-    if (locals != nullptr && (code->codeFlags & 2u) == 0) frame->localsGiven = 0;
+    // The locals as VM_EnterScript takes given ones (with no arguments object), or none.
+    uint8_t* top = VM_EnterLevel(code, n, reinterpret_cast<RValue*>(args), frame);
+    frame->locals = locals;
+    frame->localsGiven = 1;
+    if (locals != nullptr)
+    {
+        // A locals object made here is freed by the return unless functions made inside the call captured it.
+        if ((code->codeFlags & 2u) == 0) frame->localsGiven = 0;
+        if (frame->objectModel && !VM_StoreNoArgumentsObject(locals, nullptr)) VM_StoreArgumentsObject(locals, nullptr);
+    }
     frame->self = thisObject;
     return top;
 }
@@ -843,8 +850,7 @@ retValue:
     if (frame->callDepth == 0 || frame->callRecord->buffer == nullptr || frame->callRecord->tryRecord != nullptr ||
         sp + sizeof(RValue) != reinterpret_cast<uint8_t*>(frame->callRecord))
         goto handler;
-    frame->pc = pcs[index + 1];
-    frame->nextIndex = index + 1;
+    // The restore gives the frame the caller's position: nothing it runs reads the callee's.
     std::memcpy(&returned, sp, sizeof returned);
     sp = VM_RestoreCaller(frame) - sizeof(RValue);
     std::memcpy(sp, &returned, sizeof returned);
