@@ -8,9 +8,11 @@
 
 #include "Code/ValueFixture.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Code/VMInline.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -283,4 +285,33 @@ TEST(VMInstructionGroups, SumConvertedToAnElementStoreIndex)
                 GroupsExpectSame(start + group + "    conv.v.i\n@\n" + tail, stores);
             }
     GroupsRelease(stores);
+}
+
+// The int item a conversion in place makes of a real is the low 32 bits of the general conversion's 64-bit answer,
+// inside the 64-bit range, at its ends, past them and for infinities and NaN.
+TEST(VMInstructionGroups, InPlaceIntConversionKeepsTheGeneralAnswer)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.9,
+                             -1.9,
+                             2147483648.0,
+                             -2147483649.0,
+                             4e9,
+                             9007199254740993.0,
+                             9223372036854774784.0,
+                             -9223372036854774784.0,
+                             9223372036854775808.0,
+                             -9223372036854775808.0,
+                             -9223372036854777856.0,
+                             1e300,
+                             -1e300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::nan("")};
+    for (const double value : values)
+    {
+        const auto general = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Real_ToInt64(value))));
+        EXPECT_EQ(VM_RealToIntItem(value), general) << value;
+    }
 }
