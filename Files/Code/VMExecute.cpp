@@ -847,7 +847,8 @@ handled:
 // A return of the whole value on top from a called script level that holds nothing else and no try handlers: the
 // caller is restored and the value takes the place of the arguments, as the handler does it for this case.
 retValue:
-    if (frame->callDepth == 0 || frame->callRecord->buffer == nullptr || frame->callRecord->tryRecord != nullptr ||
+    // The base record alone has no code: a level with it as its record is the run's own (call depth 0).
+    if (frame->callRecord->buffer == nullptr || frame->callRecord->tryRecord != nullptr ||
         sp + sizeof(RValue) != reinterpret_cast<uint8_t*>(frame->callRecord))
         goto handler;
     // The restore gives the frame the caller's position: nothing it runs reads the callee's.
