@@ -25,9 +25,16 @@ struct CValueArray
     int m_RowCapacity; // rows the block holds; 0 when it holds exactly m_RowCount
 };
 
-// Splits an element index into row (truncating division by 32000) and column (the remainder).
+// Splits an element index into row (truncating division by 32000) and column (the remainder). An index of the first
+// row, the one a 1-D array's elements all have, needs no division.
 inline void Array_SplitIndex(int index, int* row, int* column)
 {
+    if (static_cast<unsigned>(index) < static_cast<unsigned>(ARRAY_ROW_STRIDE))
+    {
+        *row = 0;
+        *column = index;
+        return;
+    }
     *row = index / ARRAY_ROW_STRIDE;
     *column = index % ARRAY_ROW_STRIDE;
 }

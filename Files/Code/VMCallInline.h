@@ -51,30 +51,18 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
            args - frame->stackBlock >= script->stackDepth + VM_LEVEL_EXTRA_BYTES;
 }
 
-// Enters a script whose code has passed the verifier and is decoded, with the stack its level needs below args: the
-// caller's state goes into a call record below the arguments, the frame runs the script's code from its entry with
-// the given locals (null: its own, as its code asks) and the arguments object. Returns the callee's stack top.
-[[gnu::always_inline]] inline uint8_t* VM_EnterScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame,
-                                                      TKObjectBase* locals, TKObjectBase* argumentsObject)
+// The steps of VM_EnterScript before the level's locals: the caller's state goes into a call record below the
+// arguments and the frame runs the script's code from its entry, one call deeper. Returns the callee's stack top.
+[[gnu::always_inline]] inline uint8_t* VM_EnterLevel(const SVMCode* script, int argc, RValue* args, SVMFrame* frame)
 {
     // The record goes below the arguments, on an 8-byte boundary.
     const uintptr_t recordAt = (reinterpret_cast<uintptr_t>(args) - sizeof(SVMCallRecord)) & ~uintptr_t{7};
     auto* record = reinterpret_cast<SVMCallRecord*>(recordAt);
-    record->pc = frame->pc;
-    record->nextIndex = frame->nextIndex;
+    static_cast<SVMLevel&>(*record) = static_cast<const SVMLevel&>(*frame);
     record->argCount = CurrentArgCount;
     record->callerRecordPos = frame->callRecord != nullptr ? VM_PositionFromEnd(frame, frame->callRecord) : -1;
-    record->self = frame->self;
-    record->other = frame->other;
-    record->buffer = frame->buffer;
-    record->lines = frame->lines;
-    record->source = frame->source;
-    record->name = frame->name;
-    record->tryRecord = nullptr;
-    record->localsGiven = frame->localsGiven;
-    record->locals = frame->locals;
     record->argsPos = VM_PositionFromEnd(frame, CurrentArgs);
-    record->entry = frame->entry;
+    record->tryRecord = nullptr;
     frame->callRecord = record;
     frame->entry = script->entryOffset;
     CurrentArgs = args;
@@ -88,9 +76,21 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     frame->pc = script->entryOffset;
     frame->nextIndex = buffer->m_pOffsetMap[script->entryOffset >> 2];
     CurrentArgCount = argc;
+    ++frame->callDepth;
+    return reinterpret_cast<uint8_t*>(record);
+}
 
+// Enters a script whose code has passed the verifier and is decoded, with the stack its level needs below args: the
+// caller's state goes into a call record below the arguments, the frame runs the script's code from its entry with
+// the given locals (null: its own, as its code asks) and the arguments object. Returns the callee's stack top.
+[[gnu::always_inline]] inline uint8_t* VM_EnterScript(const SVMCode* script, int argc, RValue* args, SVMFrame* frame,
+                                                      TKObjectBase* locals, TKObjectBase* argumentsObject)
+{
+    uint8_t* const top = VM_EnterLevel(script, argc, args, frame);
+    const VMBuffer* buffer = script->buffer;
     const int32_t slots = VM_LocalSlotsFor(buffer, script->localCount);
-    if ((script->codeFlags & 4u) != 0 || (locals == nullptr && slots == 0 && !frame->objectModel))
+    if ((script->codeFlags & 4u) != 0 ||
+        (locals == nullptr && ((slots == 0 && !frame->objectModel) || VM_LocalsUnreached(buffer, frame))))
     {
         frame->locals = nullptr;
         frame->localsGiven = 1;
@@ -108,8 +108,7 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
         if (frame->objectModel && !VM_StoreNoArgumentsObject(locals, argumentsObject))
             VM_StoreArgumentsObject(locals, argumentsObject);
     }
-    ++frame->callDepth;
-    return reinterpret_cast<uint8_t*>(record);
+    return top;
 }
 
 // Restores the caller of the innermost script call; returns the position just above the callee's arguments.
@@ -125,19 +124,10 @@ inline bool VM_EntersAtOnce(const SVMCode* script, const SVMFrame* frame, const 
     uint8_t* aboveArgs = calleeArgs + 16 * static_cast<size_t>(CurrentArgCount);
     --frame->callDepth;
     if (record->buffer == nullptr) return aboveArgs;
-    frame->self = record->self;
-    frame->other = record->other;
-    frame->lines = record->lines;
-    frame->source = record->source;
-    frame->name = record->name;
     if (frame->localsGiven == 0 && frame->locals != nullptr) ObjectBase_FreeFast(frame->locals);
-    frame->locals = record->locals;
-    frame->localsGiven = record->localsGiven;
-    frame->entry = record->entry;
     // The caller's code was running, so it is decoded, and its position after the call is an instruction's.
+    static_cast<SVMLevel&>(*frame) = static_cast<const SVMLevel&>(*record);
     VM_RunFrom(frame, record->buffer);
-    frame->pc = record->pc;
-    frame->nextIndex = record->nextIndex;
     // The count is read once: the releases store through pointers the compiler cannot tell from it.
     const int calleeArgCount = CurrentArgCount;
     for (int i = 0; i < calleeArgCount; ++i)

@@ -99,9 +99,9 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
     }
 
     TKObjectBase* locals = nullptr;
-    if ((code->codeFlags & 4u) == 0)
+    if (code->buffer->m_pHandlers == nullptr) code->buffer->Predecode();
+    if ((code->codeFlags & 4u) == 0 && !VM_LocalsUnreached(code->buffer, frame))
     {
-        if (code->buffer->m_pHandlers == nullptr) code->buffer->Predecode();
         locals = ObjectBase_AllocateFast(VM_LocalSlotsFor(code->buffer, code->localCount), KIND_UNSET);
         locals->m_pClassName = "Locals";
         if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;

@@ -313,7 +313,8 @@ void VM_Execute(const SVMCode* code, TKObjectBase* self, TKObjectBase* other, RV
     // that may end (exit, or running off its end) with another item on top, whose bytes are no value.
     frame.typedEnd = code->verified == VM_VERIFIED_TYPED_END;
     RValue* out = frame.typedEnd ? nullptr : result;
-    if (Debug_IsConnected())
+    frame.debugged = Debug_IsConnected();
+    if (frame.debugged)
         VM_RunDebug(&frame, out, false);
     else
         VM_RunFast(&frame, out);
@@ -354,15 +355,22 @@ namespace
     VM_ReleaseAt(sp);
     VM_ReleaseAt(sp + 16);
     TKObjectBase* locals = nullptr;
-    if ((code->codeFlags & 4u) == 0)
+    if ((code->codeFlags & 4u) == 0 && !VM_LocalsUnreached(code->buffer, frame))
     {
         locals = ObjectBase_AllocateFast(VM_LocalSlotsFor(code->buffer, code->localCount), KIND_UNSET);
         locals->m_pClassName = "Locals";
         if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;
     }
-    uint8_t* top = VM_EnterScript(code, n, reinterpret_cast<RValue*>(args), frame, locals, nullptr);
-    // A locals object made here is freed by the return unless functions made inside the call captured it.
-    if (locals != nullptr && (code->codeFlags & 2u) == 0) frame->localsGiven = 0;
+    // The locals as VM_EnterScript takes given ones (with no arguments object), or none.
+    uint8_t* top = VM_EnterLevel(code, n, reinterpret_cast<RValue*>(args), frame);
+    frame->locals = locals;
+    frame->localsGiven = 1;
+    if (locals != nullptr)
+    {
+        // A locals object made here is freed by the return unless functions made inside the call captured it.
+        if ((code->codeFlags & 2u) == 0) frame->localsGiven = 0;
+        if (frame->objectModel && !VM_StoreNoArgumentsObject(locals, nullptr)) VM_StoreArgumentsObject(locals, nullptr);
+    }
     frame->self = thisObject;
     return top;
 }
@@ -563,8 +571,19 @@ localIndexPop:
     index += 2;
     at += 12;
     VM_NEXT(8);
+// An argument holding a plain number or an object, found and its kind read once (as VM_PushArgumentFast, then
+// VM_PushArgumentObject would push it).
 pushArgument:
-    if (!VM_PushArgumentFast(at + 4, &sp) && !VM_PushArgumentObject(at + 4, &sp)) goto handler;
+    slot = VM_Read<uint32_t>(at + 4) & 0x0FFFFFFF;
+    if (slot >= static_cast<uint32_t>(CurrentArgCount)) goto handler;
+    source = CurrentArgs + slot;
+    if (!VM_IsPlainNumber(source->kind))
+    {
+        if (!VM_PushObjectCell(source, &sp)) goto handler;
+        VM_NEXT(8);
+    }
+    sp -= sizeof(RValue);
+    VM_CopyCellWords(sp, source);
     VM_NEXT(8);
 // A local or an argument holding a real with the int constant group after it (push, push.i, operator[, bf]).
 localAdd:
@@ -613,11 +632,25 @@ argumentSub:
     if (source == nullptr) goto pushArgument;
 sourceSub:
     real = source->val - static_cast<double>(VM_Read<int32_t>(at + 12));
-// The sum or difference of a group of three (20 bytes). A conversion to int next pushes the int it gives; a whole
-// local stored next, as popLocal would store it, receives it without the stack.
+// The sum or difference of a group of three (20 bytes). A conversion to int next pushes the int it gives, or, with a
+// store of the value below into an element of a local's array after it, is that store's index when the array takes
+// the value in place (as popElement would store it); a whole local stored next, as popLocal would store it, receives
+// the sum without the stack.
 sourceResult:
     if (inlineOps[index + 3] == VMI_CONV_TO_INT)
     {
+        if (inlineOps[index + 4] == VMI_POP_LOCAL_ELEMENT)
+        {
+            other = VM_LocalSlotOf(at + 28);
+            if (other < slotCount && VM_IsPlainNumber(VM_KindAt(sp)) &&
+                Array_SetPlainFast(&slots[other], sp, VM_RealToIntItem(real)))
+            {
+                sp += sizeof(RValue);
+                index += 4;
+                at += 24;
+                VM_NEXT(8);
+            }
+        }
         sp -= 4;
         VM_Write(sp, VM_RealToIntItem(real));
         index += 3;
@@ -814,11 +847,11 @@ handled:
 // A return of the whole value on top from a called script level that holds nothing else and no try handlers: the
 // caller is restored and the value takes the place of the arguments, as the handler does it for this case.
 retValue:
-    if (frame->callDepth == 0 || frame->callRecord->buffer == nullptr || frame->callRecord->tryRecord != nullptr ||
+    // The base record alone has no code: a level with it as its record is the run's own (call depth 0).
+    if (frame->callRecord->buffer == nullptr || frame->callRecord->tryRecord != nullptr ||
         sp + sizeof(RValue) != reinterpret_cast<uint8_t*>(frame->callRecord))
         goto handler;
-    frame->pc = pcs[index + 1];
-    frame->nextIndex = index + 1;
+    // The restore gives the frame the caller's position: nothing it runs reads the callee's.
     std::memcpy(&returned, sp, sizeof returned);
     sp = VM_RestoreCaller(frame) - sizeof(RValue);
     std::memcpy(sp, &returned, sizeof returned);

@@ -96,6 +96,61 @@ int32_t LocalSlotNamed(uint32_t word, const uint8_t* operand)
     return target == -7 || target == -8 || target == -12 ? slot : -1;
 }
 
+// Whether an instruction leaves its level's locals object alone (see VMBuffer::m_leavesLocalsAlone): a variable it
+// reads or stores is named whole in the instruction, as a variable of self, a member of the object on the stack or
+// an argument.
+bool LeavesLocalsAlone(uint32_t word, const uint8_t* operand)
+{
+    switch (VM_Op(word))
+    {
+        case VMOP_PUSHI:
+        case VMOP_DUP:
+        case VMOP_CONV:
+        case VMOP_MUL:
+        case VMOP_DIV:
+        case VMOP_REM:
+        case VMOP_MOD:
+        case VMOP_ADD:
+        case VMOP_SUB:
+        case VMOP_AND:
+        case VMOP_OR:
+        case VMOP_XOR:
+        case VMOP_NEG:
+        case VMOP_NOT:
+        case VMOP_SHL:
+        case VMOP_SHR:
+        case VMOP_SET:
+        case VMOP_B:
+        case VMOP_BT:
+        case VMOP_BF:
+        case VMOP_RET:
+        case VMOP_EXIT:
+        case VMOP_POPZ:
+            return true;
+        case VMOP_PUSH:
+        {
+            const int type = VM_Type1(word);
+            if (type == VMT_REAL || type == VMT_FLOAT || type == VMT_INT || type == VMT_LONG || type == VMT_BOOL ||
+                type == VMT_STRING)
+                return true;
+            if (type != VMT_VAR) return false;
+            break;
+        }
+        case VMOP_POP:
+            if (VM_Type1(word) == VMT_SPECIAL) return true;
+            break;
+        default:
+            return false;
+    }
+    if ((word & VM_OPERAND_BIT) == 0) return false;
+    uint32_t w;
+    std::memcpy(&w, operand, 4);
+    constexpr uint32_t kTargetInWord = 0x20000000u, kAddBase = 0x40000000u;
+    if ((w & (kTargetInWord | kAddBase)) != kTargetInWord) return false;
+    const int target = static_cast<int16_t>(word & 0xFFFF);
+    return target == -1 || target == -9 || target == -13;
+}
+
 // True for a reference to a variable of self (not a built-in one) named whole in the instruction: no index, the
 // target in the instruction, no base added.
 bool IsWholeSelfVariable(uint32_t word, uint32_t w)
@@ -220,6 +275,7 @@ void VMBuffer::Predecode()
     int index = 0;
     int32_t at = 0;
     int64_t localSlots = std::max<int64_t>(m_locals, VM_ObjectModelOn() ? 1 : 0);
+    bool leavesLocalsAlone = m_locals == 0;
     for (; at < m_size; ++index)
     {
         uint32_t word;
@@ -231,6 +287,8 @@ void VMBuffer::Predecode()
         // A breakpoint's word hides the instruction: what it names is not known.
         if (word >= VM_BREAK_WORD_MIN) localSlots = INT32_MAX;
         if (operandInside) localSlots = std::max<int64_t>(localSlots, LocalSlotNamed(word, m_pCode + at + 4) + 1);
+        if (word >= VM_BREAK_WORD_MIN || !operandInside || !LeavesLocalsAlone(word, m_pCode + at + 4))
+            leavesLocalsAlone = false;
         m_pHandlers[index] = operandInside ? SpecialisedHandler(word, m_pCode + at + 4) : g_VMHandlers[VM_Op(word)];
         const uint8_t form =
             operandInside ? InlineOp(m_pHandlers[index], word, m_pCode + at + 4) : uint8_t{VMI_HANDLER};
@@ -240,6 +298,7 @@ void VMBuffer::Predecode()
     m_pPcs[count] = at;
     m_pInlineOps[count] = VMI_END;
     m_localSlots = static_cast<int32_t>(std::min<int64_t>(localSlots, INT32_MAX));
+    m_leavesLocalsAlone = leavesLocalsAlone;
     m_pTargets = static_cast<int32_t*>(TK_ALLOC(sizeof(int32_t) * static_cast<size_t>(count + 1)));
     for (int i = 0; i <= count; ++i)
     {

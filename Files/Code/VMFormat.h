@@ -141,6 +141,11 @@ public:
     // (directly, through the enclosing scopes, or with a target taken from the stack), at least the locals the entry
     // declares, and with the object model on at least one (the arguments slot). INT32_MAX when it cannot be known.
     int32_t m_localSlots = INT32_MAX;
+    // Set by Predecode: nothing a level of this code runs reaches its locals object. The entry declares no local and
+    // every instruction is a constant, a stack step, an operator, a branch, a return, or a read or store of self, an
+    // argument or a member of an object on the stack: none names a local, takes its target from the stack, calls
+    // (a built-in may capture or look at the caller's locals) or is a breakpoint.
+    bool m_leavesLocalsAlone = false;
     uint32_t m_argumentWord = 0;
     uint8_t* m_pCode = nullptr;
     VMHandler* m_pHandlers = nullptr;

@@ -10,56 +10,51 @@
 class TKObjectBase;
 class CInstance;
 
-// Saved state of the caller of a script call, laid on the VM stack below the callee's arguments. Positions are
-// counted back from the end of the stack block because the block can be replaced while the record lives.
-struct SVMCallRecord
+// The state of the running level of a frame that a script call saves in its call record and its return restores:
+// one block, so that both copy it whole.
+struct SVMLevel
 {
-    int32_t pc;
-    int32_t nextIndex; // the decoded index of the instruction at pc
-    int32_t argCount;
-    int32_t callerRecordPos; // -1: none
     TKObjectBase* self;
     TKObjectBase* other;
     VMBuffer* buffer; // null in the base record of a run
     const void* lines;
     const char* source;
     const char* name;
-    void* tryRecord;
-    int32_t localsGiven;
     TKObjectBase* locals;
+    int32_t localsGiven;
+    // Where the level's code was entered (bit 0: with the thrown value on its stack, a catch block): the verifier's
+    // run from there types the items the level holds when they must be released by the runner.
+    int32_t entry;
+    int32_t pc;
+    int32_t nextIndex; // the decoded index of the instruction at pc
+};
+
+// Saved state of the caller of a script call, laid on the VM stack below the callee's arguments. Positions are
+// counted back from the end of the stack block because the block can be replaced while the record lives.
+struct SVMCallRecord : SVMLevel
+{
+    int32_t argCount;
+    int32_t callerRecordPos; // -1: none
     int32_t argsPos;
-    int32_t entry; // the caller level's entry (see SVMFrame::entry)
+    void* tryRecord;
 };
 
 // No member initializers: a run sets every field with VM_InitFrame, field by field (a block clear of the whole
 // frame costs more than the stores on every run).
-struct SVMFrame
+struct SVMFrame : SVMLevel
 {
     SVMFrame* child;
     SVMFrame* caller;
     uint8_t* stackBlock;
-    int32_t localsGiven;
-    TKObjectBase* locals;
-    TKObjectBase* self;
-    TKObjectBase* other;
     RValue* args;
     int32_t argc;
     uint8_t* code;
     SVMCallRecord* callRecord;
-    VMBuffer* buffer;
-    const char* name;
-    const void* lines;
-    const char* source;
     int32_t stackSize;
-    int32_t pc;
-    int32_t nextIndex;
     int32_t callDepth;
     int32_t codeSize;
     VMHandler* handlers;
     int32_t* offsetMap;
-    // Where the running level's code was entered (bit 0: with the thrown value on its stack, a catch block): the
-    // verifier's run from there types the items the level holds when they must be released by the runner.
-    int32_t entry;
     // Set by VM_StopFrame: the offset of the instruction the frame stopped at (-1 when the level had not started) and
     // the call depth of that level.
     bool stopped;
@@ -72,6 +67,9 @@ struct SVMFrame
     // The object model switch (VM_ObjectModelOn) as the run found it at its start: a script call asks it on every
     // entry, and the switch does not change while a run lasts.
     bool objectModel;
+    // The run goes through the debugger's loop: every script level keeps a locals object for the debugger to show and
+    // for its watch expressions to read, even one its own code never reaches.
+    bool debugged;
 };
 
 // Every field of a frame at its starting value.
@@ -106,6 +104,7 @@ inline void VM_InitFrame(SVMFrame* frame)
     frame->endAt = -1;
     frame->typedEnd = false;
     frame->objectModel = false;
+    frame->debugged = false;
 }
 
 constexpr int32_t VM_END_RETURN = -2;
@@ -168,6 +167,13 @@ bool VM_ObjectModelOn();
 inline int32_t VM_LocalSlotsFor(const VMBuffer* buffer, int32_t most)
 {
     return buffer->m_localSlots < most ? buffer->m_localSlots : most;
+}
+
+// Whether a script level of the buffer's code runs without a locals object although its code names none for its own
+// reasons: nothing it runs can reach one (VMBuffer::m_leavesLocalsAlone) and no debugger looks at it.
+inline bool VM_LocalsUnreached(const VMBuffer* buffer, const SVMFrame* frame)
+{
+    return buffer->m_leavesLocalsAlone && !frame->debugged;
 }
 
 // Where the running interpreter frame stands, for error reports.

@@ -10,6 +10,8 @@
 #include "Files/Code/VMHandlers.h"
 #include "Files/Variable/VariableCell.h"
 
+#include <cmath>
+
 enum EVMInlineOp : uint8_t
 {
     VMI_HANDLER = 0,   // call the instruction's handler
@@ -471,8 +473,8 @@ inline bool VM_CompareFast(uint32_t word, uint8_t** spInOut, double epsilon)
 // the 64-bit range is the plain truncation, made here without the call.
 inline int32_t VM_RealToIntItem(double value)
 {
-    const int64_t whole = value > -9223372036854775808.0 && value < 9223372036854775808.0 ? static_cast<int64_t>(value)
-                                                                                          : Real_ToInt64(value);
+    // One test of the magnitude: a NaN fails it too.
+    const int64_t whole = std::fabs(value) < 9223372036854775808.0 ? static_cast<int64_t>(value) : Real_ToInt64(value);
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,20 @@ class ArrayOpsTest : public ::testing::Test
 protected:
     ErrorCapture m_Errors;
 };
+
+// An index splits into the truncating quotient by 32000 and its remainder, on both sides of the first row's end and
+// of zero, and at the ends of the int range.
+TEST(ArraySplitIndex, GivesTheTruncatingQuotientAndRemainder)
+{
+    for (const int index : {0, 1, 31999, 32000, 32001, 63999, 64000, 1000000, -1, -31999, -32000, -32001, INT32_MAX,
+                            INT32_MIN, INT32_MIN + 1})
+    {
+        int row = -7, column = -7;
+        Array_SplitIndex(index, &row, &column);
+        EXPECT_EQ(row, index / 32000) << index;
+        EXPECT_EQ(column, index % 32000) << index;
+    }
+}
 
 TEST_F(ArrayOpsTest, WritesGrowRowsAndColumnsWithRealZeros)
 {

@@ -290,3 +290,117 @@ TEST(VMCallLocals, TheFirstLocalSlotHoldsTheArgumentsObject)
     TKObjectBase::Free(arguments);
     g_GameHeader.ecmaScript = savedModel;
 }
+
+namespace
+{
+// The running level of the frame as a built-in sees it.
+struct SLevelProbe
+{
+    const char* name;
+    TKObjectBase* self;
+    TKObjectBase* other;
+    TKObjectBase* locals;
+    const SVMCallRecord* record;
+    int32_t depth;
+    int32_t entry;
+    int argCount;
+};
+std::vector<SLevelProbe> g_LevelProbes;
+
+TK_BUILTIN(ProbeLevel)
+{
+    const SVMFrame* frame = CurrentFrame;
+    g_LevelProbes.push_back({frame->name, frame->self, frame->other, frame->locals, frame->callRecord, frame->callDepth,
+                             frame->entry, CurrentArgCount});
+    result.val = 0.0;
+    result.kind = KIND_REAL;
+}
+} // namespace
+
+// A return gives the caller back its whole level: name, self, other, locals, call record, depth, entry and
+// arguments are what they were before the call, whether the callee had locals of its own or none, and the caller
+// goes on after the call (its local still read).
+TEST(VMCallLocals, AReturnRestoresTheCallersWholeLevel)
+{
+    int id = -1;
+    if (!Builtin_FindByName("vm_test_probe_level", &id)) Builtin_Register("vm_test_probe_level", ProbeLevel, -1, false);
+    const std::string text = R"(
+.code main
+    push.d 5
+    pop.v.d local.kept
+    call vm_test_probe_level 0
+    popz.v
+    push.d 1
+    conv.d.v
+    push.d 2
+    conv.d.v
+    call 100001 2
+    popz.v
+    call vm_test_probe_level 0
+    popz.v
+    push.d 3
+    conv.d.v
+    call 100002 1
+    popz.v
+    call vm_test_probe_level 0
+    popz.v
+    push.v local.kept
+    ret.v
+.code withlocals args=2
+    push.v argument.1
+    pop.v.v local.x
+    call vm_test_probe_level 0
+    popz.v
+    push.v local.x
+    ret.v
+.code nolocals args=1
+    push.v argument.0
+    push.i 1
+    add.i.v
+    ret.v
+)";
+    TKObjectBase* self = TKObjectBase::Allocate(2, KIND_UNSET, false);
+    TKObjectBase* other = TKObjectBase::Allocate(2, KIND_UNSET, false);
+    for (const uint32_t flags : {0u, 0x8000u})
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        CVMProgram p(text, flags);
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        g_LevelProbes.clear();
+        RValue argument;
+        argument.kind = KIND_REAL;
+        argument.val = 9;
+        RValue r = p.Run(0, 1, &argument, self, other);
+        ASSERT_EQ(r.Kind(), KIND_REAL);
+        EXPECT_EQ(r.val, 5);
+        ASSERT_EQ(g_LevelProbes.size(), 4u);
+        const SLevelProbe& before = g_LevelProbes[0];
+        const SLevelProbe& inside = g_LevelProbes[1];
+        EXPECT_STREQ(before.name, "main");
+        EXPECT_EQ(before.depth, 0);
+        EXPECT_EQ(before.argCount, 1);
+        EXPECT_STREQ(inside.name, "withlocals");
+        EXPECT_EQ(inside.depth, 1);
+        EXPECT_EQ(inside.argCount, 2);
+        EXPECT_NE(inside.locals, before.locals);
+        EXPECT_NE(inside.record, before.record);
+        for (const size_t after : {size_t{2}, size_t{3}})
+        {
+            const SLevelProbe& probe = g_LevelProbes[after];
+            SCOPED_TRACE(testing::Message() << "after call " << after - 1);
+            EXPECT_STREQ(probe.name, before.name);
+            EXPECT_EQ(probe.self, self);
+            EXPECT_EQ(probe.other, other);
+            EXPECT_EQ(probe.locals, before.locals);
+            EXPECT_EQ(probe.record, before.record);
+            EXPECT_EQ(probe.depth, before.depth);
+            EXPECT_EQ(probe.entry, before.entry);
+            EXPECT_EQ(probe.argCount, before.argCount);
+        }
+        RValue_Release(&r);
+        EXPECT_EQ(errors.Text(), "");
+    }
+    TKObjectBase::Free(self);
+    TKObjectBase::Free(other);
+}

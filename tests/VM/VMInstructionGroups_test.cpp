@@ -8,9 +8,11 @@
 
 #include "Code/ValueFixture.h"
 #include "Files/Base/ValueArray.h"
+#include "Files/Code/VMInline.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,4 +231,87 @@ TEST(VMInstructionGroups, LocalConvertedToAnElementIndex)
                      stores);
     GroupsRelease(reads);
     GroupsRelease(stores);
+}
+
+// push.v local or argument, push.i, add/sub.i.v, conv.v.i, pop.v.v local.a[]: the sum or difference as the index of
+// a store of the value below into a local's array, apart from the conversion and from the store, for indices inside,
+// at the end and past the end of the array, negative ones, a counted element overwritten, values of every kind, and
+// an array another local shares.
+TEST(VMInstructionGroups, SumConvertedToAnElementStoreIndex)
+{
+    const std::string fill = R"(
+    push.v argument.0
+    pop.v.v local.j
+    push.d 10
+    conv.d.v
+    push.i 0
+    pop.v.v local.a[]
+    push.d 20
+    conv.d.v
+    push.i 1
+    pop.v.v local.a[]
+    push.s "s"
+    conv.s.v
+    push.i 2
+    pop.v.v local.a[]
+)";
+    const std::string share = "    push.v local.a\n    pop.v.v local.b\n";
+    auto index = [](int i)
+    {
+        const RValue values[] = {MakeReal(-1),  MakeReal(0),     MakeReal(1),           MakeReal(2),  MakeReal(3),
+                                 MakeReal(5),   MakeReal(-2),    MakeReal(0.6),         MakeInt64(1), MakeBool(true),
+                                 MakeReal(4e9), MakeReal(31999), MakeReal(std::nan(""))};
+        return i < static_cast<int>(sizeof values / sizeof values[0]) ? values[i] : MakeString("1");
+    };
+    constexpr int kIndices = 14;
+    std::vector<std::vector<RValue>> stores;
+    for (int i = 0; i < kIndices; ++i)
+    {
+        stores.push_back(GroupsArgs(index(i), MakeReal(5.5)));
+        stores.push_back(GroupsArgs(index(i), MakeInt64(-4)));
+        stores.push_back(GroupsArgs(index(i), MakeBool(false)));
+        stores.push_back(GroupsArgs(index(i), MakeString("new")));
+    }
+    for (const char* const source : {"local.j", "argument.0"})
+        for (const char* const op : {"add.i.v", "sub.i.v"})
+            for (const bool shared : {false, true})
+            {
+                const std::string group =
+                    "    push.v argument.1\n    push.v " + std::string(source) + "\n    push.i 1\n    " + op + "\n";
+                const std::string tail = "    pop.v.v local.a[]\n    push.v local.a\n    ret.v\n";
+                const std::string start = fill + (shared ? share : "");
+                // Apart from the conversion (and the store), and from the store alone.
+                GroupsExpectSame(start + group + "@\n    conv.v.i\n" + tail, stores);
+                GroupsExpectSame(start + group + "    conv.v.i\n@\n" + tail, stores);
+            }
+    GroupsRelease(stores);
+}
+
+// The int item a conversion in place makes of a real is the low 32 bits of the general conversion's 64-bit answer,
+// inside the 64-bit range, at its ends, past them and for infinities and NaN.
+TEST(VMInstructionGroups, InPlaceIntConversionKeepsTheGeneralAnswer)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.9,
+                             -1.9,
+                             2147483648.0,
+                             -2147483649.0,
+                             4e9,
+                             9007199254740993.0,
+                             9223372036854774784.0,
+                             -9223372036854774784.0,
+                             9223372036854775808.0,
+                             -9223372036854775808.0,
+                             -9223372036854777856.0,
+                             1e300,
+                             -1e300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::nan("")};
+    for (const double value : values)
+    {
+        const auto general = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Real_ToInt64(value))));
+        EXPECT_EQ(VM_RealToIntItem(value), general) << value;
+    }
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/Debug_State.h"
 #include "Files/Javascript/JS_Exceptions.h"
@@ -736,4 +738,57 @@ catch:
     EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
     EXPECT_EQ(errors.Text(), "");
     EXPECT_FALSE(JS_ExceptionPending);
+}
+
+// A push of an argument gives a copy of it of every kind (numbers and objects in place, others by the handler), an
+// argument past the count given reports an error, and a text pushed and returned keeps its references right.
+TEST(VMPrograms, ArgumentPushesGiveEveryKind)
+{
+    CVMProgram p(".code first\n    push.v argument.0\n    ret.v\n.code sixth\n    push.v argument.5\n    ret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    TKObjectBase* object = TKObjectBase::Allocate(1, KIND_UNSET, false);
+    RValue objectValue = MakeKind(KIND_OBJECT);
+    objectValue.pObj = object;
+    RValue text = MakeString("kept");
+    // Bitwise copies: the run takes counted copies of its arguments and gives them back.
+    RValue cases[6];
+    const RValue* const values[] = {nullptr, nullptr, nullptr, &objectValue, &text, nullptr};
+    const RValue plain[] = {MakeReal(2.5), MakeInt64(-7), MakeBool(true), MakeKind(KIND_UNDEFINED)};
+    for (int i = 0, next = 0; i < 6; ++i)
+        std::memcpy(static_cast<void*>(&cases[i]), values[i] != nullptr ? values[i] : &plain[next++], sizeof(RValue));
+    for (RValue& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.Kind());
+        ErrorCapture errors;
+        RValue r = p.Run(0, 1, &c);
+        ASSERT_EQ(r.Kind(), c.Kind());
+        switch (c.Kind())
+        {
+            case KIND_INT64:
+                EXPECT_EQ(r.v64, c.v64);
+                break;
+            case KIND_OBJECT:
+                EXPECT_EQ(r.pObj, object);
+                break;
+            case KIND_STRING:
+                EXPECT_EQ(TextOf(r), "kept");
+                break;
+            case KIND_UNDEFINED:
+                break;
+            default:
+                EXPECT_EQ(r.val, c.val);
+        }
+        RValue_Release(&r);
+        EXPECT_EQ(errors.Text(), "");
+    }
+    EXPECT_EQ(text.pString->m_Refs, 1);
+    {
+        ErrorCapture errors;
+        RValue arguments[2] = {MakeReal(1), MakeReal(2)};
+        RValue r = p.Run(1, 2, arguments);
+        RValue_Release(&r);
+        EXPECT_NE(errors.Text(), "");
+    }
+    RValue_Release(&text);
+    TKObjectBase::Free(object);
 }
