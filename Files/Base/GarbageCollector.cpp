@@ -40,16 +40,20 @@ struct SMarkState
 
 SMarkState g_Mark;
 
-void Push(void* pointer, bool isArray)
+// Doubles the stack's room; false when no memory was had (the stack stays as it was).
+__attribute__((noinline)) bool GrowStack()
 {
-    if (g_Mark.count == g_Mark.capacity)
-    {
-        int grown = g_Mark.capacity == 0 ? 64 : g_Mark.capacity * 2;
-        void* items = TK_REALLOC(g_Mark.items, sizeof(SMarkItem) * grown);
-        if (items == nullptr) return;
-        g_Mark.items = static_cast<SMarkItem*>(items);
-        g_Mark.capacity = grown;
-    }
+    int grown = g_Mark.capacity == 0 ? 64 : g_Mark.capacity * 2;
+    void* items = TK_REALLOC(g_Mark.items, sizeof(SMarkItem) * grown);
+    if (items == nullptr) return false;
+    g_Mark.items = static_cast<SMarkItem*>(items);
+    g_Mark.capacity = grown;
+    return true;
+}
+
+inline void Push(void* pointer, bool isArray)
+{
+    if (g_Mark.count == g_Mark.capacity && !GrowStack()) return;
     g_Mark.items[g_Mark.count++] = SMarkItem{pointer, isArray};
 }
 
@@ -58,27 +62,26 @@ void PushObject(TKObjectBase* object)
     if (object != nullptr && object->m_markStamp != g_GCMarkStamp) Push(object, false);
 }
 
-void PushValue(const RValue* value)
+// An array value's array, pushed the first time the marking meets it. Kept out of line: the drain's loops push
+// object values far more often.
+__attribute__((noinline)) void PushArray(CValueArray* array)
 {
-    switch (value->Kind())
+    if (g_Mark.visitedArrays == nullptr) g_Mark.visitedArrays = new CHashMap<CValueArray*, int>(16);
+    if (g_Mark.visitedArrays->Contains(array)) return;
+    g_Mark.visitedArrays->Insert(array, 1);
+    Push(array, true);
+}
+
+inline void PushValue(const RValue* value)
+{
+    const RValueKind kind = value->Kind();
+    if (kind == KIND_OBJECT || kind == KIND_ACCESSOR)
     {
-        case KIND_OBJECT:
-        case KIND_ACCESSOR:
-            if (value->pObj != nullptr) Push(value->pObj, false);
-            break;
-        case KIND_ARRAY:
-            if (value->pArray != nullptr)
-            {
-                if (g_Mark.visitedArrays == nullptr) g_Mark.visitedArrays = new CHashMap<CValueArray*, int>(16);
-                if (!g_Mark.visitedArrays->Contains(value->pArray))
-                {
-                    g_Mark.visitedArrays->Insert(value->pArray, 1);
-                    Push(value->pArray, true);
-                }
-            }
-            break;
-        default:
-            break;
+        if (value->pObj != nullptr) Push(value->pObj, false);
+    }
+    else if (kind == KIND_ARRAY && value->pArray != nullptr)
+    {
+        PushArray(value->pArray);
     }
 }
 
@@ -284,10 +287,16 @@ void MarkShallow(TKObjectBase* object, uint32_t* bitmap, int capacity)
     Drain(bitmap, capacity);
 }
 
+// The stack's block is kept for the next marking up to this many items (1 MiB), so a collection of a heap the size
+// of the last does not grow it again from 64 items, copying it at each doubling; a larger block is freed.
+constexpr int kKeptMarkItems = 1 << 16;
+
 void EndMarking()
 {
     delete g_Mark.visitedArrays;
     g_Mark.visitedArrays = nullptr;
+    g_Mark.count = 0;
+    if (g_Mark.capacity <= kKeptMarkItems) return;
     MemoryManager::Free(g_Mark.items);
     g_Mark = SMarkState{};
 }

@@ -54,7 +54,8 @@ void GC_MarkRoot(TKObjectBase* object, uint32_t* bitmap, int capacity);
 void GC_MarkChildren(TKObjectBase* object, uint32_t* bitmap, int capacity);
 // The same, each child with everything it reaches.
 void GC_MarkChildrenDeep(TKObjectBase* object, uint32_t* bitmap, int capacity);
-// Frees the marking's scratch (its stack and the arrays it entered); every marking ends with it.
+// Ends the marking: frees the arrays it entered and empties its stack, keeping a stack block of up to 1 MiB for the
+// next marking; every marking ends with it.
 void GC_EndMarking();
 // Appends the object an object or accessor value holds to the generation's root list; an array value appends each
 // object among its elements (nested arrays included).

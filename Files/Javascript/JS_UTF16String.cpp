@@ -95,13 +95,32 @@ bool JS_UTF16_AppendAsUTF8(std::string& out, const uint16_t* units, int count)
     return true;
 }
 
+namespace
+{
+// Whether a byte is ASCII other than the terminator: one code point and one unit by itself.
+inline bool IsPlainByte(char b)
+{
+    return static_cast<signed char>(b) > 0;
+}
+} // namespace
+
 C_UTF16String::C_UTF16String(const char* utf8)
 {
     if (utf8 == nullptr) return;
+    // Runs of ASCII bytes (most texts are one) are counted and copied in place; the decoder reads the rest. Both
+    // passes end at the terminator or at a sequence that decodes to 0.
     int32_t count = 0;
     const char* cursor = utf8;
-    for (uint32_t c = JS_UTF8_Decode(&cursor); c != 0; c = JS_UTF8_Decode(&cursor))
+    for (;;)
+    {
+        const char* run = cursor;
+        while (IsPlainByte(*cursor))
+            ++cursor;
+        count += static_cast<int32_t>(cursor - run);
+        const uint32_t c = JS_UTF8_Decode(&cursor);
+        if (c == 0) break;
         count += (c < 0x10000) ? 1 : 2;
+    }
     unitCount = count;
     units = static_cast<uint16_t*>(TK_ALLOC_CLEAR(static_cast<size_t>(count) * 2));
     if (units == nullptr)
@@ -111,8 +130,13 @@ C_UTF16String::C_UTF16String(const char* utf8)
     }
     cursor = utf8;
     int32_t n = 0;
-    for (uint32_t c = JS_UTF8_Decode(&cursor); c != 0 && n < count; c = JS_UTF8_Decode(&cursor))
+    while (n < count)
     {
+        while (n < count && IsPlainByte(*cursor))
+            units[n++] = static_cast<uint16_t>(*cursor++);
+        if (n == count) break;
+        const uint32_t c = JS_UTF8_Decode(&cursor);
+        if (c == 0) break;
         if (c < 0x10000)
         {
             units[n++] = static_cast<uint16_t>(c);

@@ -281,6 +281,38 @@ TEST_F(CollectorTest, AWideTreeIsMarkedWholeAndWhatItDropsIsFreed)
     EXPECT_EQ(g_ObjectTable.m_count, static_cast<int>(kept.size()));
 }
 
+TEST_F(CollectorTest, CollectionsOneAfterAnotherMarkWithTheStackTheLastOneLeft)
+{
+    // A root whose slots hold many objects pushes them all at once: 1,000 keep the grown stack for the next marking,
+    // 70,000 grow it past what is kept. Each size is collected three times, dropping every other object before the
+    // second: the collections after the first mark and free exactly as the first did.
+    for (const int count : {1000, 70000, 1000})
+    {
+        TKObjectBase* root = TKObjectBase::Allocate(static_cast<uint32_t>(count), KIND_UNDEFINED, true);
+        std::vector<TKObjectBase*> members;
+        for (int i = 0; i < count; i++)
+        {
+            members.push_back(NewObject());
+            root->m_slots[i] = ObjectValue(members.back());
+        }
+        m_roots.push_back(ObjectValue(root));
+        GC_Collect(nullptr);
+        EXPECT_EQ(g_ObjectTable.m_count, count + 1);
+        for (int i = 0; i < count; i += 2)
+            root->m_slots[i].kind = KIND_UNDEFINED;
+        GC_Collect(nullptr);
+        EXPECT_EQ(g_ObjectTable.m_count, count / 2 + 1);
+        GC_Collect(nullptr);
+        EXPECT_EQ(g_ObjectTable.m_count, count / 2 + 1);
+        for (int i = 1; i < count; i += 2)
+            EXPECT_TRUE(IsLive(members[i])) << count << " objects, member " << i;
+        RValue_Release(&m_roots.back());
+        m_roots.pop_back();
+        GC_Collect(nullptr);
+        EXPECT_EQ(g_ObjectTable.m_count, 0);
+    }
+}
+
 TEST_F(CollectorTest, FreeAllEmptiesTheTable)
 {
     for (int i = 0; i < 300; i++)

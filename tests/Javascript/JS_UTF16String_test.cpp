@@ -31,6 +31,42 @@ TEST(UTF16String, CountsOneUnitBelowTheSupplementaryPlanesAndTwoAbove)
     EXPECT_EQ(Units("\xC3\xA9\xE2\x82\xAC"), (std::vector<uint16_t>{0xE9, 0x20AC}));
 }
 
+TEST(UTF16String, ASCIIRunsGiveTheUnitsTheDecoderGives)
+{
+    // The copy reads ASCII bytes in place and leaves the rest to the decoder: texts mixing both, sequences cut short
+    // by the terminator, unchecked continuation bytes and a sequence that decodes to 0 (the copy ends there) give the
+    // units of decoding every code point.
+    const char* const texts[] = {"plain ascii, 1,2,3\x7F",
+                                 "a\xC3\xA9"
+                                 "b\xE2\x82\xAC"
+                                 "c\xF0\x9F\x98\x80"
+                                 "d",
+                                 "\xC3\xA9\xC3\xA9",
+                                 "ab\xE2\x82",
+                                 "x\xF0\x9F",
+                                 "\xC3"
+                                 "A\x80z",
+                                 "\x01\x7F\x80\xFF",
+                                 "ab\xC0\x80"
+                                 "cd"};
+    for (const char* text : texts)
+    {
+        std::vector<uint16_t> decoded;
+        const char* cursor = text;
+        for (uint32_t c = JS_UTF8_Decode(&cursor); c != 0; c = JS_UTF8_Decode(&cursor))
+        {
+            if (c < 0x10000)
+            {
+                decoded.push_back(static_cast<uint16_t>(c));
+                continue;
+            }
+            decoded.push_back(static_cast<uint16_t>(0xD800 | (((c - 0x10000) >> 10) & 0x3FF)));
+            decoded.push_back(static_cast<uint16_t>(0xDC00 | (c & 0x3FF)));
+        }
+        EXPECT_EQ(Units(text), decoded) << text;
+    }
+}
+
 TEST(UTF16String, EmptyTextHasNoUnitsAndNoBlock)
 {
     C_UTF16String empty("");
