@@ -142,6 +142,25 @@ TEST_F(EngineStatesTest, GameFileStartsThroughSplashOfAtLeastThreePointFourSecon
     EXPECT_EQ(m_terminateRequests, 0);
 }
 
+TEST_F(EngineStatesTest, SplashFramesArePresentedWithTheStateTheirDrawingLeft)
+{
+    Runner_SetStringOption(&g_pszGamePath, MakeFile("game.ios").c_str());
+    m_delegate->startGame();
+    TickAt(0);
+    TickAt(0.201);
+    ASSERT_EQ(m_delegate->engineState, ES_SPLASH_FADE);
+    // Without a reset at the present the scissor test stays on, as the frame's start turned it on.
+    const std::pair<double, int> ticks[] = {
+        {0.3, ES_SPLASH_FADE}, {0.402, ES_SPLASH}, {1.0, ES_SPLASH}, {3.403, ES_START}};
+    for (const auto& [at, state] : ticks)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        TickAt(at);
+        EXPECT_EQ(m_delegate->engineState, state) << at;
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << at;
+    }
+}
+
 TEST_F(EngineStatesTest, HeadlessStartSkipsTheSplash)
 {
     g_bHeadlessNoSplash = true;

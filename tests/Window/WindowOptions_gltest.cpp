@@ -134,6 +134,35 @@ TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
     EXPECT_EQ(g_WindowRecord.fullScreen, 0);
 }
 
+TEST_F(WindowOptionsTest, TheHeaderDecidesWhetherTheGameStartsFullScreen)
+{
+    struct SCase
+    {
+        uint32_t flags;
+        bool fullScreen, switchAllowed;
+    };
+    const SCase cases[] = {
+        {0, false, false},
+        {kHeaderFlagScreenKey, false, true},
+        {kHeaderFlagFullScreen, true, true},
+        {kHeaderFlagFullScreen | kHeaderFlagScreenKey, true, true},
+    };
+    m_delegate->entry = {[] {}, [] {}, [] {}, [] {}};
+    for (const SCase& c : cases)
+    {
+        m_window->SetCollectionBehavior(0);
+        g_GameHeader.flags = c.flags;
+        m_delegate->enterState(ES_LOAD);
+        m_delegate->performGameStep();
+        EXPECT_EQ(m_delegate->engineState, ES_SPLASH_START) << c.flags;
+        EXPECT_EQ(MCWindow_IsFullScreen(*m_window), c.fullScreen) << c.flags;
+        EXPECT_EQ(g_bFullScreen, c.fullScreen) << c.flags;
+        EXPECT_EQ(g_WindowRecord.fullScreen, c.fullScreen ? 1 : 0) << c.flags;
+        EXPECT_EQ(m_window->CollectionBehavior(), c.switchAllowed ? MC_WINDOW_FULL_SCREEN_PRIMARY : 0u) << c.flags;
+        if (MCWindow_IsFullScreen(*m_window)) m_delegate->toggleFullScreen();
+    }
+}
+
 // The old way of switching puts the window over the screen, and back at the size it had before.
 TEST_F(WindowOptionsTest, TheOldSwitchCoversTheScreenAndComesBackAtItsSize)
 {
