@@ -112,7 +112,17 @@ protected:
 TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
 {
     EmbeddedResources_Init(nullptr);
-    Runner_Main();
+    {
+        CDebugConsoleCapture console;
+        Runner_Main();
+        // The console shows the runner's banner.
+        EXPECT_NE(console.m_Text.find("***************************************\n"
+                                      "*    Runner version 1.0 build 9999    *\n"
+                                      "*    revision 45024                   *\n"
+                                      "***************************************\n"),
+                  std::string::npos)
+            << console.m_Text.substr(0, 400);
+    }
     // The program's own images (the debug font, the particle shapes) are found from the start.
     EXPECT_NE(EmbeddedResources_GetData(0), nullptr);
     EXPECT_GT(EmbeddedResources_GetSize(0), 0);

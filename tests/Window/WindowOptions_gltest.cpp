@@ -2,6 +2,7 @@
 // cursor balance, the game's name and the debug window's buttons.
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
@@ -13,6 +14,7 @@
 #include "Mac_Runner/TKGLView.h"
 #include "Mac_Runner/WindowOptions.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,17 @@ TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
     EXPECT_FALSE(g_bFullScreen);
     EXPECT_FALSE(MCWindow_IsFullScreen(*m_window));
     EXPECT_EQ(g_WindowRecord.fullScreen, 0);
+    EXPECT_FALSE(g_bFullScreenTransition);
+
+    // Once no switch is under way, a change the window makes on its own is followed; during one it is not.
+    MCWindow_SetFullScreen(*m_window, true);
+    g_bFullScreenTransition = true;
+    m_delegate->windowStateChanged();
+    EXPECT_FALSE(g_bFullScreen);
+    g_bFullScreenTransition = false;
+    m_delegate->windowStateChanged();
+    EXPECT_TRUE(g_bFullScreen);
+    EXPECT_EQ(g_WindowRecord.fullScreen, 1);
 }
 
 TEST_F(WindowOptionsTest, TheHeaderDecidesWhetherTheGameStartsFullScreen)
@@ -161,6 +174,33 @@ TEST_F(WindowOptionsTest, TheHeaderDecidesWhetherTheGameStartsFullScreen)
         EXPECT_EQ(m_window->CollectionBehavior(), c.switchAllowed ? MC_WINDOW_FULL_SCREEN_PRIMARY : 0u) << c.flags;
         if (MCWindow_IsFullScreen(*m_window)) m_delegate->toggleFullScreen();
     }
+}
+
+// A size the game sets while in full screen is noted; leaving full screen sizes the window and the render size to
+// the size recorded then.
+TEST_F(WindowOptionsTest, LeavingFullScreenAppliesASizeSetMeanwhile)
+{
+    g_GameHeader.windowWidth = 320;
+    g_GameHeader.windowHeight = 240;
+    m_delegate->toggleFullScreen();
+    ASSERT_TRUE(MCWindow_IsFullScreen(*m_window));
+    const MCSize before = m_view->renderSize();
+    g_bWindowNeedsResize = false;
+    GR_Window_SetSize(300, 200);
+    EXPECT_TRUE(g_bWindowNeedsResize);
+    CDebugConsoleCapture console;
+    m_delegate->toggleFullScreen();
+    EXPECT_FALSE(g_bWindowNeedsResize);
+    EXPECT_TRUE(console.Contains("Call to updateRoomSize as we exited full screen\n"));
+    EXPECT_NE(m_view->renderSize().width, before.width);
+    EXPECT_EQ(m_view->renderSize().width, g_WindowRecord.requestedWidth);
+    EXPECT_EQ(m_view->renderSize().height, g_WindowRecord.requestedHeight);
+
+    // Without a size set in full screen, leaving it does not resize.
+    m_delegate->toggleFullScreen();
+    console.Clear();
+    m_delegate->toggleFullScreen();
+    EXPECT_FALSE(console.Contains("updateRoomSize"));
 }
 
 // The old way of switching puts the window over the screen, and back at the size it had before.
