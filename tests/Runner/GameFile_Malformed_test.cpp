@@ -135,6 +135,8 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
         {"variable name past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12, b.size() + 100); }},
         {"string count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.strg, huge); }},
         {"string offset past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.strg + 4, b.size() - 2); }},
+        {"last string offset past the end",
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.strg + 4 * Test_U32(b, s.strg), b.size() - 2); }},
         {"global code count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.glob, huge); }},
         {"texture count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.txtr, huge); }},
         {"texture entry past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.txtr + 4, b.size() - 4); }},

@@ -8,10 +8,12 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "MacCompat/MCApplication.h"
+#include "MacCompat/MCOpenGLContext.h"
 #include "MacCompat/MCScreen.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
+#include "Mac_Runner/TKGLViewFunctions.h"
 #include "Mac_Runner/WindowOptions.h"
 
 #include "support/ConsoleCapture.h"
@@ -201,6 +203,25 @@ TEST_F(WindowOptionsTest, LeavingFullScreenAppliesASizeSetMeanwhile)
     console.Clear();
     m_delegate->toggleFullScreen();
     EXPECT_FALSE(console.Contains("updateRoomSize"));
+}
+
+// The wait for the vertical blank is the swap interval of the view's context; without a view nothing is changed.
+TEST_F(WindowOptionsTest, WaitingForTheVerticalBlankSetsTheViewsSwapInterval)
+{
+    MCOpenGLContext* context = Mac_GetGLContext();
+    ASSERT_NE(context, nullptr);
+    // Some servers (the test's own, without a display to wait for) refuse a swap interval: then only the rest holds.
+    if (context->SetSwapInterval(1) && context->SetSwapInterval(0))
+        for (bool wait : {true, false, true})
+        {
+            Mac_SetWaitForVBlank(wait);
+            EXPECT_EQ(context->SwapInterval(), wait ? 1 : 0) << wait;
+        }
+    const int before = context->SwapInterval();
+    g_pAppDelegate = nullptr;
+    Mac_SetWaitForVBlank(before == 0);
+    EXPECT_EQ(context->SwapInterval(), before);
+    g_pAppDelegate = m_delegate.get();
 }
 
 // The old way of switching puts the window over the screen, and back at the size it had before.
