@@ -133,6 +133,23 @@ TEST_F(InputPanelOverlayTest, ErrorMessageIsShownInABoxUnlessBoxesAreOff)
     MCAlert_SetResponder(nullptr);
 }
 
+// A message shown as the run ends closes with the run: the overlay is left and the game is no longer paused. A
+// message without buttons is given an OK button in the middle.
+TEST_F(InputPanelOverlayTest, AMessageLoopEndsWithTheRunAndLeavesTheOverlay)
+{
+    g_bRunning = false;
+    EXPECT_EQ(m_delegate->Message_ShowMessage("Bye", nullptr, nullptr, nullptr), 0);
+    EXPECT_FALSE(m_delegate->windowMessage.bIsInMessageMode);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(m_delegate->windowMessage.message, "Bye");
+    EXPECT_EQ(m_delegate->windowMessage.button[0].text, "");
+    EXPECT_EQ(m_delegate->windowMessage.button[1].text, "OK");
+    EXPECT_EQ(m_delegate->windowMessage.button[2].text, "");
+    m_delegate->Message_ShowMessage("Again", "Yes", nullptr, "No");
+    EXPECT_EQ(m_delegate->windowMessage.button[1].text, "") << "only a message without buttons gets one";
+    EXPECT_FALSE(g_bPaused);
+}
+
 // When the application goes, a run that is still going or not yet ended ends; one already terminated stays so.
 TEST_F(InputPanelOverlayTest, TheApplicationGoingEndsTheRun)
 {
