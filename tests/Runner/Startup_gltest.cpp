@@ -115,7 +115,15 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
     {
         CDebugConsoleCapture console;
         Runner_Main();
-        // The console shows the runner's banner.
+        // The console starts with the program's banner, the memory in use and the command line it was given.
+        EXPECT_EQ(console.m_Text.find("**********************************\n"
+                                      "*   Mac Runner version 0.1       *\n"
+                                      "**********************************\n"
+                                      "MemoryManager allocated: "),
+                  0u)
+            << console.m_Text.substr(0, 400);
+        EXPECT_TRUE(console.Contains("Processing command line -game \"" + m_dir.File("game.ios") + "\"\n"));
+        // Then the runner's own banner.
         EXPECT_NE(console.m_Text.find("***************************************\n"
                                       "*    Runner version 1.0 build 9999    *\n"
                                       "*    revision 45024                   *\n"
@@ -158,6 +166,14 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
                    "Fini\n",
                    "Create Window\n"});
 
+    // The first phase finds the game file, looks for the options beside it, reads the file and its header chunks.
+    const std::string game = m_dir.File("game.ios");
+    ExpectInOrder({"RunnerLoadGame: " + game + "\n", "RunnerLoadGame() - " + game + "\n",
+                   "TKG Game launching. Game file: " + game + "\n",
+                   "Checking if INIFile exists at " + m_dir.File("options.ini") + "\n", "Reading File " + game + "\n",
+                   "IFF wad found\n", "Get Resolution\n", "Get Header Information\n", "ID_STRG\n", "Create Window\n"});
+    EXPECT_EQ(m_trace.m_Text.find("INIFile " + m_dir.File("options.ini") + " Exists"), std::string::npos);
+
     const size_t secondPhase = m_trace.m_Text.size();
     ShellStart();
     ExpectInOrder({"Create Error Form\n",
@@ -191,6 +207,9 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
                    "InitGraphics() \n",
                    "Finished PrepareGame() \n",
                    "Run_Start\n"},
+                  secondPhase);
+    // The second phase reads every chunk of the file.
+    ExpectInOrder({"LoadGameData()\n", "initialise everything!\n", "Process Chunk: GEN8   ", "PrepareGame()\n"},
                   secondPhase);
     // The second phase does not read the header again.
     EXPECT_EQ(m_trace.m_Text.find("Get Resolution\n", secondPhase), std::string::npos);
