@@ -127,7 +127,11 @@ TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
     EXPECT_FALSE(g_bFullScreen) << "switching is not allowed without flags bit 7";
 
     g_GameHeader.flags = kHeaderFlagScreenKey;
-    m_delegate->safeToggleFullScreen();
+    {
+        CDebugConsoleCapture console;
+        m_delegate->safeToggleFullScreen();
+        EXPECT_TRUE(console.Contains("windowDidEnterFullScreen\n"));
+    }
     EXPECT_TRUE(g_bFullScreen);
     EXPECT_TRUE(MCWindow_IsFullScreen(*m_window));
     EXPECT_EQ(g_WindowRecord.fullScreen, 1);
@@ -188,9 +192,10 @@ TEST_F(WindowOptionsTest, LeavingFullScreenAppliesASizeSetMeanwhile)
     ASSERT_TRUE(MCWindow_IsFullScreen(*m_window));
     const MCSize before = m_view->renderSize();
     g_bWindowNeedsResize = false;
+    CDebugConsoleCapture console;
     GR_Window_SetSize(300, 200);
     EXPECT_TRUE(g_bWindowNeedsResize);
-    CDebugConsoleCapture console;
+    EXPECT_TRUE(console.Contains("Setting needs resize flag in setwindowsize\n"));
     m_delegate->toggleFullScreen();
     EXPECT_FALSE(g_bWindowNeedsResize);
     EXPECT_TRUE(console.Contains("Call to updateRoomSize as we exited full screen\n"));
@@ -247,7 +252,9 @@ TEST_F(WindowOptionsTest, RoomSizeUpdateSizesTheWindowAndTheRenderSize)
 {
     g_GameHeader.windowWidth = 320;
     g_GameHeader.windowHeight = 240;
+    CDebugConsoleCapture console;
     m_delegate->updateRoomSize();
+    EXPECT_TRUE(console.Contains("Not updating glView as not fullscreen (1)\n"));
     EXPECT_EQ(m_view->renderSize().width, 320);
     EXPECT_EQ(m_view->renderSize().height, 240);
     EXPECT_EQ(m_window->ContentSize().width, 320);
