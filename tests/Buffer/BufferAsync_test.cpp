@@ -229,7 +229,11 @@ TEST_F(BufferAsyncTest, OptionsAndTheirResults)
     EXPECT_EQ(Real("buffer_async_group_option", {"slottitle", "Slot"}), 1);
     EXPECT_EQ(Real("buffer_async_group_option", {"saveslotsize", 4}), 0);
     EXPECT_EQ(Real("buffer_async_group_option", {"accountindex", 2}), 0);
-    EXPECT_EQ(Real("buffer_async_group_option", {"nonsense", 1}), 0);
+    {
+        CDebugConsoleCapture console;
+        EXPECT_EQ(Real("buffer_async_group_option", {"nonsense", 1}), 0);
+        EXPECT_TRUE(console.Contains("unknown option nonsense passed to F_BUFFER_Async_Group_Option\n"));
+    }
     // Temporary folders become writable only inside the save area.
     for (const char* hostile : {"", "/", "/tmp", "relative/folder", "/etc/../"})
     {
