@@ -1,5 +1,7 @@
 #include "Mac_Runner/MessageOverlay.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int BUTTON_DEFAULT_HEIGHT = 20;
@@ -26,9 +28,9 @@ int Message_GetButtonWidth(int buttons, int width, int spacing, int spriteWidth)
     if (spriteWidth > 0) return spriteWidth;
     if (buttons < 1) return 0;
     int fitted = (width - spacing * (buttons + 1)) / buttons;
-    // With two or three buttons the spacing alone fills the width; the buttons then take three quarters of the
-    // distance between their centres so that they can be seen and clicked.
-    return fitted >= 1 ? fitted : spacing * 3 / 4;
+    // With two or three buttons the spacing alone (nearly) fills the width; the buttons then take three quarters of
+    // the distance between their centres so that they can be seen and clicked.
+    return std::max(fitted, spacing * 3 / 4);
 }
 
 int Message_GetButtonCentreX(int index, int buttons, int width)

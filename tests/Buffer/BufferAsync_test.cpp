@@ -5,6 +5,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/AsyncEvents.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <map>
@@ -181,6 +182,46 @@ TEST_F(BufferAsyncTest, GroupErrors)
     EXPECT_EQ(AsyncEventQueue, nullptr);
 }
 
+TEST_F(BufferAsyncTest, ALoadGroupReportsTheFilesItLooksUpInTheGameFolder)
+{
+    const int id = BufferWith("x");
+    ErrorCapture errors;
+    CTempSaveArea::Write(m_area.InGame("bundled.dat"), "b");
+    CTempSaveArea::Write(m_area.InSave("a.dat"), "a");
+    CTempSaveArea::Write(m_area.InSave("b.dat"), "b");
+    struct SCase
+    {
+        std::vector<const char*> files; // in the order they are queued
+        std::string printed;
+    };
+    const SCase cases[] = {
+        // The newest entry is looked at first; the walk stops at the first game-folder file.
+        {{"a.dat", "bundled.dat", "b.dat"},
+         "LOAD: checking file b.dat\nLOAD: checking file bundled.dat\nLOAD: numFiles 2, numBundleFiles 1\n"},
+        {{"a.dat", "b.dat"},
+         "LOAD: checking file b.dat\nLOAD: checking file a.dat\nLOAD: numFiles 2, numBundleFiles 0\n"},
+        {{"bundled.dat"}, "LOAD: checking file bundled.dat\nLOAD: numFiles 1, numBundleFiles 1\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        CDebugConsoleCapture console;
+        Call("buffer_async_group_begin", {"g"});
+        for (const char* file : c.files)
+            Real("buffer_load_async", {id, file, 0, -1});
+        Real("buffer_async_group_end", {});
+        size_t at = console.m_Text.find("LOAD: ");
+        EXPECT_EQ(at == std::string::npos ? "" : console.m_Text.substr(at), c.printed) << c.files.size();
+        Stage();
+    }
+    // A save group looks nothing up.
+    CDebugConsoleCapture console;
+    Call("buffer_async_group_begin", {"g"});
+    Real("buffer_save_async", {id, "s.dat", 0, -1});
+    Real("buffer_async_group_end", {});
+    EXPECT_FALSE(console.Contains("LOAD:"));
+    Stage();
+}
+
 TEST_F(BufferAsyncTest, OptionsAndTheirResults)
 {
     EXPECT_EQ(Real("buffer_async_group_option", {"showdialog", 1}), 1);
@@ -188,7 +229,11 @@ TEST_F(BufferAsyncTest, OptionsAndTheirResults)
     EXPECT_EQ(Real("buffer_async_group_option", {"slottitle", "Slot"}), 1);
     EXPECT_EQ(Real("buffer_async_group_option", {"saveslotsize", 4}), 0);
     EXPECT_EQ(Real("buffer_async_group_option", {"accountindex", 2}), 0);
-    EXPECT_EQ(Real("buffer_async_group_option", {"nonsense", 1}), 0);
+    {
+        CDebugConsoleCapture console;
+        EXPECT_EQ(Real("buffer_async_group_option", {"nonsense", 1}), 0);
+        EXPECT_TRUE(console.Contains("unknown option nonsense passed to F_BUFFER_Async_Group_Option\n"));
+    }
     // Temporary folders become writable only inside the save area.
     for (const char* hostile : {"", "/", "/tmp", "relative/folder", "/etc/../"})
     {

@@ -126,6 +126,37 @@ TEST_F(BufferBulkTest, FillsPlaceValuesOnTheAlignmentAndZeroTheGaps)
     RValue_Release(&empty);
 }
 
+TEST_F(BufferBulkTest, AFillWithoutZeroedGapsKeepsTheGapBytesButCountsThemUsed)
+{
+    struct SCase
+    {
+        const char* what;
+        int type, offset, size, stride;
+        std::string expected;
+        int used;
+    };
+    const SCase cases[] = {
+        // Copies at 0, 3 and 6; the last gap (byte 7) ends the range.
+        {"fixed, whole range", BUFFER_FIXED, 0, -1, 3, "\1xx\1xx\1x", 8},
+        // Copies at 1 and 4; the range ends inside the gap after the second.
+        {"fixed, five bytes", BUFFER_FIXED, 1, 5, 3, "x\1xx\1xxx", 6},
+        // Copies at 6 and 1 (around the end); the gap after the first covers the buffer's end.
+        {"wrap, around the end", BUFFER_WRAP, 6, 6, 3, "x\1xxxx\1x", 8},
+    };
+    for (const SCase& c : cases)
+    {
+        // Grown from one byte: only that byte counts as used before the fill.
+        Buffer_Standard b(1, c.type, 1);
+        b.Resize(8);
+        ASSERT_EQ(b.m_UsedSize, 1);
+        std::memset(b.m_pData, 'x', 8);
+        RValue v = MakeReal(1);
+        b.Fill(c.offset, c.size, BUFFER_U8, &v, c.stride, false);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 8), c.expected) << c.what;
+        EXPECT_EQ(b.m_UsedSize, c.used) << c.what;
+    }
+}
+
 TEST_F(BufferBulkTest, Base64AndDigests)
 {
     const int decoded = static_cast<int>(Real("buffer_base64_decode", {"QUJD"}));

@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/CommonOpenGL/VertexBufferGL.h"
 
 #include "support/GLTestDevice.h"
+#include "support/LeakCheck.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -119,6 +120,12 @@ TEST_F(VertexDraw, FreezingMovesTheBytesIntoAGLBuffer)
     EXPECT_NE(frozen->m_pGPU, nullptr);
     EXPECT_EQ(frozen->m_Frozen, 1);
     EXPECT_EQ(frozen->m_VertexCount, 6);
+    // So is one whose record stayed when the GL buffer went; the old record is freed.
+    VertexBuffer_DeleteGL(frozen->m_pGPU);
+    Call("vertex_submit", {id, PR_TRIANGLELIST, -1});
+    ASSERT_NE(frozen->m_pGPU, nullptr);
+    EXPECT_TRUE(VertexBuffer_HasGL(frozen->m_pGPU));
+    EXPECT_TRUE(LeakCheck_Clean());
     // The release-mode freeze leaves a frozen buffer alone.
     VertexBuilder_SetMode(false);
     Call("vertex_freeze", {id});

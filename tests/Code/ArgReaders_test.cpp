@@ -247,6 +247,7 @@ TEST_F(ArgReadersTest, ArrayConvertsThroughItsFirstElement)
     RValue seven = MakeReal(7.0);
     Array_SetValue(&array, &seven, 0);
     EXPECT_EQ(RValue_ToInt32(&array), 7);
+    EXPECT_DOUBLE_EQ(RValue_ToReal(&array), 7.0);
     RValue_Release(&array);
 }
 

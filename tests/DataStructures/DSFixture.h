@@ -7,6 +7,7 @@
 #include "Files/Code/ArgReaders.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_DS.h"
 #include "Files/Support/Support_DSValues.h"
 #include "support/BuiltinCall.h"
 

@@ -224,11 +224,13 @@ TEST_F(DebugHarness, FirstRoomWaitsForTheDebuggerToLetTheGameRun)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
     CGameHarness game;
+    CDebugConsoleCapture log;
     const bool booted = game.Boot(Test_MoverGame(m_port), {{"step", &StepUnit}});
     EXPECT_TRUE(booted);
     EXPECT_TRUE(loggedIn.load());
     game.RunFrames(3);
     EXPECT_LT(g_CurrentRoomIndex, 0); // held: the first room has not started
+    EXPECT_EQ(log.Count("...Waiting for debugger to connect...\n"), 1u);
     EXPECT_TRUE(g_bPaused);
     resume = true;
     for (int i = 0; i < 2000 && g_CurrentRoomIndex < 0; ++i)

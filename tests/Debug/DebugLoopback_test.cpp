@@ -303,11 +303,13 @@ TEST_F(DebugLoopback, PingAnnouncesTheRunnerUntilADebuggerLogsIn)
 // A debugger that logs in and leaves without sending breakpoints ends the wait for one: the game runs.
 TEST_F(DebugLoopback, WaitEndsWhenTheDebuggerLeavesWithoutBreakpoints)
 {
+    CDebugConsoleCapture log;
     g_bDebuggerWait = true;
     Debug_InitRemoteInterface();
     g_bDebuggerWait = false;
     ASSERT_NE(DebugServer, nullptr);
     ASSERT_TRUE(g_DebugRun.waitForDebugger);
+    EXPECT_TRUE(log.Contains("Creating Debugger server port:" + std::to_string(m_port) + "\n"));
 
     std::atomic<bool> done{false};
     std::thread waiter(
@@ -327,6 +329,7 @@ TEST_F(DebugLoopback, WaitEndsWhenTheDebuggerLeavesWithoutBreakpoints)
     waiter.join();
     EXPECT_TRUE(ended) << "still waiting 10 s after the debugger left";
     EXPECT_FALSE(g_DebugRun.waitForDebugger) << "the first room is not held for a debugger any more";
+    EXPECT_TRUE(log.Contains("Debugger left before sending breakpoints: the game runs\n"));
 }
 
 // Connections that come in a burst all reach the server's queue, though it accepts none meanwhile.

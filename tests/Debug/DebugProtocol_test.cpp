@@ -196,6 +196,8 @@ TEST_F(DebugProtocol, PingUnknownAndMalformedPackets)
     EXPECT_EQ(log.Count("ProcessDebugPacket called with unknown command 7\n"), 1u);
     EXPECT_EQ(log.Count("ProcessDebugPacket called with unknown command 6\n"), 1u);
     EXPECT_EQ(log.Count("ProcessDebugPacket called with unknown command 19\n"), 1u);
+    // The packets whose header is wrong are dropped with a line each.
+    EXPECT_EQ(log.Count("ProcessDebugPacket: malformed packet dropped\n"), 3u);
     EXPECT_EQ(DebugStepMode, -1);
 }
 

@@ -4,6 +4,7 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Runner/CodeLink.h"
 #include "Files/Support/Time.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,11 @@ TEST_F(ProfilerTest, DumpFileLineByLine)
         m_clock.now += 2000;
         g_Profiler.EndFrame();
     }
-    g_Profiler.DumpAtExit();
+    {
+        CDebugConsoleCapture console;
+        g_Profiler.DumpAtExit();
+        EXPECT_EQ(console.m_Text, "Dumping profile data to " + path + "\n");
+    }
     const std::vector<std::string> lines = Lines(path);
     char line[256];
     auto pad = [](const char* text, size_t width) { return text + std::string(width - strlen(text), ' '); };
@@ -238,6 +243,21 @@ TEST_F(ProfilerTest, IntervalZeroWritesOnlyAtExitAndABareNameGoesToTheSaveArea)
         g_Profiler.DumpAtExit();
         EXPECT_TRUE(std::filesystem::exists(g_Profiler.DumpPath()));
     }
+}
+
+// A dump that cannot be written says so and leaves nothing behind.
+TEST_F(ProfilerTest, ADumpThatCannotBeOpenedIsReported)
+{
+    CTempSaveArea area;
+    const std::string path = area.Root() + "/no such folder/profile.txt";
+    g_Profiler.Init(path.c_str(), 0, false);
+    g_Profiler.BeginFrame();
+    m_clock.now += 1000;
+    g_Profiler.EndFrame();
+    CDebugConsoleCapture console;
+    g_Profiler.DumpAtExit();
+    EXPECT_EQ(console.m_Text, "Dumping profile data to " + path + "\n...FAILED to open file\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(ProfilerTest, PausingStopsTheFrameCountAndOffOpensNoSection)

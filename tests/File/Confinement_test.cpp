@@ -217,6 +217,14 @@ TEST_F(Confinement, PrefixEntriesMatchAtAFolderBoundaryAndExactEntriesIgnoreCase
     EXPECT_EQ(std::string(path), m_area->Root() + "/picked.txt");
     LoadSave_MapToBundle(path, sizeof path, (m_area->Root() + "/canary.txt").c_str());
     EXPECT_STREQ(path, "");
+
+    // An exact entry of the write list (a file the save panel chose) is written where it is, whatever its case.
+    const std::string chosen = m_area->Root() + "/Chosen.SAV";
+    ASSERT_TRUE(LoadSave_WhitelistAdd(LOADSAVE_WHITELIST_WRITE, chosen.c_str(), false));
+    LoadSave_MapToSaveArea(path, sizeof path, (m_area->Root() + "/chosen.sav").c_str());
+    EXPECT_EQ(std::string(path), m_area->Root() + "/chosen.sav");
+    LoadSave_MapToSaveArea(path, sizeof path, (m_area->Root() + "/chosen.sav2").c_str());
+    EXPECT_STREQ(path, "");
 }
 
 TEST_F(Confinement, OrdinaryNamesMapIntoBothPlaces)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -131,7 +133,15 @@ TEST_F(DevHostDownload, ArchiveIsDownloadedExpandedAndItsGameFileTaken)
     m_delegate->performGameStep();
     EXPECT_EQ(m_delegate->engineState, ES_EXPAND);
     EXPECT_EQ(m_delegate->downloadPanel.message, "Downloaded: Expanding...");
-    m_delegate->performGameStep();
+    {
+        // The console names the folders the archive is expanded into.
+        CDebugConsoleCapture log;
+        m_delegate->performGameStep();
+        const std::string folder = std::string(GetSaveDirectory()) + "game";
+        EXPECT_TRUE(log.Contains("game dir name - " + folder + "\n")) << log.m_Text;
+        EXPECT_TRUE(log.Contains("assets dir name - " + folder + "/assets\n")) << log.m_Text;
+        EXPECT_TRUE(log.Contains("game name - ")) << log.m_Text;
+    }
     ASSERT_EQ(m_delegate->engineState, ES_LOAD);
 
     std::string game = std::string(GetSaveDirectory()) + "game/assets/game.ios";
@@ -179,10 +189,16 @@ TEST_F(DevHostDownload, RetriesWaitLongerAfterEachFailureUpToThirtySeconds)
     double now = 0;
     for (int attempt = 1; attempt <= 3; ++attempt)
     {
+        CDebugConsoleCapture log;
         TickAt(now);
         TickWhile(ES_DOWNLOADING);
         ASSERT_EQ(m_delegate->engineState, ES_RETRY) << "attempt " << attempt;
         EXPECT_EQ(m_delegate->downloadFailures, attempt);
+        // The console says which attempt failed and how long the next one waits.
+        std::ostringstream line;
+        line << "Download attempt " << attempt << " failed; next attempt in "
+             << Mac_RunnerAppDelegate::retryDelayAfter(attempt) << " s\n";
+        EXPECT_TRUE(log.Contains(line.str())) << log.m_Text;
         double pause = Mac_RunnerAppDelegate::retryDelayAfter(attempt);
         TickAt(now + pause * 0.9);
         EXPECT_EQ(m_delegate->engineState, ES_RETRY) << "attempt " << attempt << " waits " << pause << " s";

@@ -328,6 +328,7 @@ TEST_F(DialogsTest, FilePanelsPassTheirArgumentsAndWhitelistTheChoice)
         });
     const std::string opened = m_folder.string() + "/open.txt", saved = m_folder.string() + "/save.sav";
     answer = opened + "\n";
+    CDebugConsoleCapture console;
     EXPECT_EQ(Text("get_open_filename_ext", {std::string("Text|*.txt"), std::string("a.txt"),
                                              m_folder.string() + "/docs", std::string("Pick one")}),
               opened);
@@ -340,6 +341,11 @@ TEST_F(DialogsTest, FilePanelsPassTheirArgumentsAndWhitelistTheChoice)
     EXPECT_EQ(Text("get_save_filename", {std::string("Saves|*.sav"), std::string("c.sav")}), "");
     MCWorkspace_SetSpawnHook({});
     setenv("PATH", savedPath.c_str(), 1);
+    // The console says what each panel answered.
+    EXPECT_TRUE(console.Contains("TKGetOpenFileName return = " + opened + "\n"));
+    EXPECT_TRUE(console.Contains("TKGetSaveFileName return = " + saved + "\n"));
+    EXPECT_TRUE(console.Contains("TKGetOpenFileName return = (null)\n"));
+    EXPECT_TRUE(console.Contains("TKGetSaveFileName return = (null)\n"));
 
     ASSERT_EQ(spawned.size(), 4u);
     EXPECT_EQ(spawned[0],

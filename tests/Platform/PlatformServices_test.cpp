@@ -312,6 +312,19 @@ TEST_F(PlatformServicesTest, FileFiltersGiveTheirExtensions)
     EXPECT_EQ(Platform_ParseFileFilters("*.*"), V{});
     EXPECT_EQ(Platform_ParseFileFilters("Text|*.txt|Other"), V{"txt"});
     EXPECT_EQ(Platform_ParseFileFilters(""), V{});
+
+    // The console shows the filter taken apart, or that it holds none.
+    const std::pair<const char*, const char*> logs[] = {
+        {"Images|*.png;*.jpg", "-------------------------------\nfilters - original Images|*.png;*.jpg\n"
+                               "filter extension=png\nfilter extension=jpg\n-------------------------------\n"},
+        {"", "-------------------------------\nfilters - original \nWARNING: No file filters found ''\n"},
+    };
+    for (const auto& [filter, log] : logs)
+    {
+        CDebugConsoleCapture debug(DebugConsole);
+        Platform_ParseFileFilters(filter);
+        EXPECT_EQ(debug.m_Text, log) << filter;
+    }
 }
 
 TEST_F(PlatformServicesTest, MessagesAndNoticesReachTheirConsoles)

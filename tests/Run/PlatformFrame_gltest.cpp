@@ -7,6 +7,7 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/IO/AsyncRequestList.h"
 #include "Files/IO/PauseEvent.h"
+#include "support/ConsoleCapture.h"
 #include "Mac_Runner/MessageOverlay.h"
 #include "support/BuiltinCall.h"
 #include "support/SmallGame.h"
@@ -68,10 +69,15 @@ protected:
 TEST_F(PlatformFrameTest, FocusLossPausesForOneFrame)
 {
     m_game.RunFrames(2);
+    CDebugConsoleCapture console;
     PauseEvent_WindowKeyChanged(true);
     m_game.RunFrames(3);
     ASSERT_EQ(g_Paused.size(), 5u);
     EXPECT_EQ(g_Paused, (std::vector<double>{0, 0, 1, 0, 0}));
+    // The console says when the pause starts and when it ends, once each.
+    EXPECT_EQ(console.Count("Pause event has been registered for this frame\n"), 1u);
+    EXPECT_EQ(console.Count("Pause event has been unregistered\n"), 1u);
+    EXPECT_LT(console.m_Text.find("registered for this frame"), console.m_Text.find("unregistered"));
 }
 
 TEST_F(PlatformFrameTest, AsyncMessagesArriveOneAfterAnother)

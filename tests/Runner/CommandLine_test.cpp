@@ -1,6 +1,8 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 
+#include "support/ConsoleCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -241,9 +243,11 @@ TEST_F(CommandLineTest, AssemblyAppendsGameAndLogFilesQuoted)
     Runner_SetStringOption(&g_pszGamePath, "/data/my game.ios");
     Runner_SetStringOption(&g_pszDebugOutputFile, "/tmp/d b.txt");
     Runner_SetStringOption(&g_pszOutputFile, "/tmp/o.txt");
+    CDebugConsoleCapture console;
     Runner_AssembleCommandLine(3, argv);
     EXPECT_STREQ(g_pszCommandLine,
                  "-noaudio x -game \"/data/my game.ios\" -debugoutput \"/tmp/d b.txt\" -output \"/tmp/o.txt\" ");
+    EXPECT_EQ(console.m_Text, std::string("CommandLine: ") + g_pszCommandLine + "\n");
 
     Runner_ParseCommandLine(g_pszCommandLine);
     EXPECT_EQ(Parameters(), (std::vector<std::string>{"-noaudio", "x", "-game", "/data/my game.ios", "-debugoutput",
@@ -284,7 +288,10 @@ TEST_F(CommandLineTest, LaunchParseQuotesEachArgumentAndRunsOnce)
 {
     char prog[] = "/opt/My Games/Kestrova", a1[] = "-game", a2[] = "/x y/g.ios";
     char* argv[] = {prog, a1, a2};
+    CDebugConsoleCapture console;
     Runner_ParseLaunchArguments(3, argv, true);
+    EXPECT_TRUE(console.Contains("Command Line = \"/opt/My Games/Kestrova\"  \"-game\"  \"/x y/g.ios\" \n"))
+        << console.m_Text;
     EXPECT_TRUE(g_bCommandLineParsed);
     EXPECT_STREQ(g_pszGamePath, "/x y/g.ios");
     EXPECT_STREQ(g_ParameterList[0], "/opt/My Games/Kestrova");

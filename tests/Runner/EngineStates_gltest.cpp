@@ -1,11 +1,16 @@
 #include "Files/Run/RunState.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/CommandLine.h"
+#include "MacCompat/MCScreen.h"
+#include "Files/IO/WindowRecord.h"
+#include "Files/Runner/Paths.h"
 #include "MacCompat/MCUserDefaults.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/DisplayLinkSync.h"
 #include "Mac_Runner/TKGLView.h"
+
+#include "support/ConsoleCapture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -142,6 +147,50 @@ TEST_F(EngineStatesTest, GameFileStartsThroughSplashOfAtLeastThreePointFourSecon
     EXPECT_EQ(m_terminateRequests, 0);
 }
 
+TEST_F(EngineStatesTest, SplashFramesArePresentedWithTheStateTheirDrawingLeft)
+{
+    Runner_SetStringOption(&g_pszGamePath, MakeFile("game.ios").c_str());
+    m_delegate->startGame();
+    TickAt(0);
+    TickAt(0.201);
+    ASSERT_EQ(m_delegate->engineState, ES_SPLASH_FADE);
+    // Without a reset at the present the scissor test stays on, as the frame's start turned it on.
+    const std::pair<double, int> ticks[] = {
+        {0.3, ES_SPLASH_FADE}, {0.402, ES_SPLASH}, {1.0, ES_SPLASH}, {3.403, ES_START}};
+    for (const auto& [at, state] : ticks)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        TickAt(at);
+        EXPECT_EQ(m_delegate->engineState, state) << at;
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << at;
+    }
+}
+
+// Launching sets the window up for the game (background, resizing, full-screen switch, mouse events), says where
+// the save area is and whether there is a network, and starts the game.
+TEST_F(EngineStatesTest, LaunchingSetsUpTheWindowAndStartsTheGame)
+{
+    Runner_SetStringOption(&g_pszGamePath, MakeFile("game.ios").c_str());
+    m_window->SetCollectionBehavior(0);
+    m_window->SetAcceptsMouseMovedEvents(false);
+    m_delegate->bWindowResizable = false;
+    CDebugConsoleCapture console;
+    m_delegate->ApplicationDidFinishLaunching();
+    EXPECT_EQ(g_pAppDelegate, m_delegate.get());
+    EXPECT_TRUE(console.Contains("Data path = <" + GetSaveAreaPath() + ">\n")) << console.m_Text;
+    EXPECT_TRUE(console.Contains(std::string("Reachable = ") +
+                                 (m_delegate->bHaveInternet ? "have internet" : "no internet") + "\n"));
+    EXPECT_EQ(g_BackingScaleFactor, m_window->BackingScaleFactor());
+    const MCColor background = m_window->BackgroundColor();
+    EXPECT_FLOAT_EQ(background.r, 0.25f);
+    EXPECT_FLOAT_EQ(background.g, 0.25f);
+    EXPECT_FLOAT_EQ(background.b, 0.25f);
+    EXPECT_FALSE(m_window->IsResizable());
+    EXPECT_EQ(m_window->CollectionBehavior(), MC_WINDOW_FULL_SCREEN_PRIMARY);
+    EXPECT_TRUE(m_window->AcceptsMouseMovedEvents());
+    EXPECT_EQ(m_delegate->engineState, ES_LOAD);
+}
+
 TEST_F(EngineStatesTest, HeadlessStartSkipsTheSplash)
 {
     g_bHeadlessNoSplash = true;
@@ -221,8 +270,11 @@ TEST_F(EngineStatesTest, OnlyLowerCaseZipIsExpandedFirst)
         {"pack.zip", ES_EXPAND}, {"pack.ZIP", ES_LOAD}, {"pack.Zip", ES_LOAD}, {"game.ios", ES_LOAD}};
     for (const auto& [name, state] : cases)
     {
-        Runner_SetStringOption(&g_pszGamePath, MakeFile(name).c_str());
+        const std::string path = MakeFile(name);
+        Runner_SetStringOption(&g_pszGamePath, path.c_str());
+        CDebugConsoleCapture console;
         m_delegate->startGame();
+        EXPECT_TRUE(console.Contains("requested file - " + path + "\n")) << console.m_Text;
         EXPECT_EQ(m_delegate->engineState, state) << name;
         EXPECT_TRUE(g_bAddGameArgument);
     }

@@ -135,6 +135,8 @@ TEST(GameFileMalformed, DamagedImagesFailCleanly)
         {"variable name past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.vari + 12, b.size() + 100); }},
         {"string count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.strg, huge); }},
         {"string offset past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.strg + 4, b.size() - 2); }},
+        {"last string offset past the end",
+         [](const SSample& s, auto& b) { Test_PutU32(b, s.strg + 4 * Test_U32(b, s.strg), b.size() - 2); }},
         {"global code count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.glob, huge); }},
         {"texture count huge", [huge](const SSample& s, auto& b) { Test_PutU32(b, s.txtr, huge); }},
         {"texture entry past the end", [](const SSample& s, auto& b) { Test_PutU32(b, s.txtr + 4, b.size() - 4); }},
@@ -172,6 +174,39 @@ TEST(GameFileMalformed, DamagedChunkInTheMainPassFailsTheLoad)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ProcessChunks(image.Data(), image.Size()));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("chunk GLOB"), std::string::npos);
+}
+
+// The console says what is damaged: the chunk a reader refused, or the chunk list when it runs past the file's end.
+TEST(GameFileMalformed, DamageIsReportedWithWhatHoldsIt)
+{
+    struct SCase
+    {
+        const char* what;
+        uint32_t SSample::*chunk;
+        int at;
+        uint32_t value;
+        const char* report;
+    };
+    const SCase cases[] = {
+        {"code count huge", &SSample::code, 0, 0x7FFFFFFF, "Game file damaged: chunk CODE does not fit the file\n"},
+        {"chunk list truncated", &SSample::glob, -4, 4096, "Game file damaged: chunk list does not fit the file\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        SSample s = MakeSample();
+        Test_PutU32(s.bytes, s.*c.chunk + c.at, c.value);
+        ResetLoaderState();
+        Runner_SetChainedGame(true);
+        CTestImage image(s.bytes);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool ok = ReadHeaderChunks(image.Data(), image.Size());
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        Runner_SetChainedGame(false);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(out.find(c.report), std::string::npos) << c.what << ": " << out;
+    }
 }
 
 // Nothing is read from a container whose size field is wrong; the main pass still succeeds (the load fails later

@@ -112,7 +112,25 @@ protected:
 TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
 {
     EmbeddedResources_Init(nullptr);
-    Runner_Main();
+    {
+        CDebugConsoleCapture console;
+        Runner_Main();
+        // The console starts with the program's banner, the memory in use and the command line it was given.
+        EXPECT_EQ(console.m_Text.find("**********************************\n"
+                                      "*   Mac Runner version 0.1       *\n"
+                                      "**********************************\n"
+                                      "MemoryManager allocated: "),
+                  0u)
+            << console.m_Text.substr(0, 400);
+        EXPECT_TRUE(console.Contains("Processing command line -game \"" + m_dir.File("game.ios") + "\"\n"));
+        // Then the runner's own banner.
+        EXPECT_NE(console.m_Text.find("***************************************\n"
+                                      "*    Runner version 1.0 build 9999    *\n"
+                                      "*    revision 45024                   *\n"
+                                      "***************************************\n"),
+                  std::string::npos)
+            << console.m_Text.substr(0, 400);
+    }
     // The program's own images (the debug font, the particle shapes) are found from the start.
     EXPECT_NE(EmbeddedResources_GetData(0), nullptr);
     EXPECT_GT(EmbeddedResources_GetSize(0), 0);
@@ -148,6 +166,14 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
                    "Fini\n",
                    "Create Window\n"});
 
+    // The first phase finds the game file, looks for the options beside it, reads the file and its header chunks.
+    const std::string game = m_dir.File("game.ios");
+    ExpectInOrder({"RunnerLoadGame: " + game + "\n", "RunnerLoadGame() - " + game + "\n",
+                   "TKG Game launching. Game file: " + game + "\n",
+                   "Checking if INIFile exists at " + m_dir.File("options.ini") + "\n", "Reading File " + game + "\n",
+                   "IFF wad found\n", "Get Resolution\n", "Get Header Information\n", "ID_STRG\n", "Create Window\n"});
+    EXPECT_EQ(m_trace.m_Text.find("INIFile " + m_dir.File("options.ini") + " Exists"), std::string::npos);
+
     const size_t secondPhase = m_trace.m_Text.size();
     ShellStart();
     ExpectInOrder({"Create Error Form\n",
@@ -181,6 +207,9 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
                    "InitGraphics() \n",
                    "Finished PrepareGame() \n",
                    "Run_Start\n"},
+                  secondPhase);
+    // The second phase reads every chunk of the file.
+    ExpectInOrder({"LoadGameData()\n", "initialise everything!\n", "Process Chunk: GEN8   ", "PrepareGame()\n"},
                   secondPhase);
     // The second phase does not read the header again.
     EXPECT_EQ(m_trace.m_Text.find("Get Resolution\n", secondPhase), std::string::npos);

@@ -112,6 +112,11 @@ TEST_F(SaveTest, FileSaveAndLoadThroughTheSaveArea)
     EXPECT_FALSE(Run_LoadQueued());
     Run_GameLoad(nullptr);
     EXPECT_NE(Debug().find("WARNING: Game load failed, null filename passed\n"), std::string::npos);
+    // A save that cannot be written (its name is too long for any path) says so.
+    const std::string tooLong = std::string(5000, 'a') + ".sav";
+    Run_GameSave(tooLong.c_str());
+    EXPECT_NE(Debug().find("WARNING: Game save failed, " + tooLong + " could not be written\n"), std::string::npos);
+    EXPECT_EQ(Debug().find("WARNING: Game save failed, " + path), std::string::npos);
     std::remove(path.c_str());
     rmdir((std::string(folder) + "/slot").c_str());
     rmdir(folder);
@@ -167,9 +172,14 @@ TEST_F(SaveTest, AFailedLoadLeavesTheGameUnchanged)
         SCOPED_TRACE(c.name);
         const int id = BufferOf(c.bytes);
         ASSERT_TRUE(Run_QueueLoadBuffer(id));
+        const size_t logged = Debug().size();
         EXPECT_FALSE(Run_PerformQueuedLoad());
         EXPECT_EQ(Snapshot(), now);
         ASSERT_NE(g_CurrentRoom, nullptr);
+        // A save of this format that does not fit is reported; one of another format is refused before any reading.
+        EXPECT_EQ(Debug().find("WARNING: Game load failed, the saved game does not fit this game\n", logged) !=
+                      std::string::npos,
+                  c.bytes != otherFormat);
         Buffer_Free(id);
     }
 }

@@ -133,6 +133,23 @@ TEST_F(InputPanelOverlayTest, ErrorMessageIsShownInABoxUnlessBoxesAreOff)
     MCAlert_SetResponder(nullptr);
 }
 
+// A message shown as the run ends closes with the run: the overlay is left and the game is no longer paused. A
+// message without buttons is given an OK button in the middle.
+TEST_F(InputPanelOverlayTest, AMessageLoopEndsWithTheRunAndLeavesTheOverlay)
+{
+    g_bRunning = false;
+    EXPECT_EQ(m_delegate->Message_ShowMessage("Bye", nullptr, nullptr, nullptr), 0);
+    EXPECT_FALSE(m_delegate->windowMessage.bIsInMessageMode);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(m_delegate->windowMessage.message, "Bye");
+    EXPECT_EQ(m_delegate->windowMessage.button[0].text, "");
+    EXPECT_EQ(m_delegate->windowMessage.button[1].text, "OK");
+    EXPECT_EQ(m_delegate->windowMessage.button[2].text, "");
+    m_delegate->Message_ShowMessage("Again", "Yes", nullptr, "No");
+    EXPECT_EQ(m_delegate->windowMessage.button[1].text, "") << "only a message without buttons gets one";
+    EXPECT_FALSE(g_bPaused);
+}
+
 // When the application goes, a run that is still going or not yet ended ends; one already terminated stays so.
 TEST_F(InputPanelOverlayTest, TheApplicationGoingEndsTheRun)
 {
@@ -223,6 +240,38 @@ TEST_F(InputPanelLayoutTest, AStringPanelHasOneField)
     const std::vector<uint32_t> px = DrawFrame();
     EXPECT_EQ(At(px, 250, 180), 0xE0F0FFu);
     EXPECT_EQ(At(px, 250, 215), 0x808080u);
+}
+
+// Each button is filled whole, in a colour that shows whether the mouse is over it and held down there.
+TEST_F(InputPanelLayoutTest, ButtonsAreFilledAsTheMouseIsOverThem)
+{
+    Test_CallBuiltin("get_string_async", {1, 2});
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    DrawFrame(); // one frame, so that the view knows its render size
+    SMessageRect rects[MESSAGE_BUTTON_COUNT];
+    int slot[MESSAGE_BUTTON_COUNT];
+    ASSERT_GE(Message_LayoutButtons(m_delegate->windowMessage, m_delegate->getMesageWindowRect(), 0, 0, rects, slot),
+              1);
+    const SMessageRect& b = rects[0];
+    // Points inside the button, off its centred text.
+    const int left = static_cast<int>(b.x) + 2, right = static_cast<int>(b.x + b.width) - 2;
+    const int middle = static_cast<int>(b.y + b.height / 2);
+    const struct
+    {
+        bool over, down;
+        uint32_t colour;
+    } cases[] = {{false, false, 0x404040}, {true, false, 0xC0C0FF}, {true, true, 0xC0C0C0}};
+    for (const auto& c : cases)
+    {
+        g_IORaw.mouseX = c.over ? (left + right) / 2 : 0;
+        g_IORaw.mouseY = c.over ? middle : 0;
+        g_IORaw.mouseButtons = c.down ? 1 : 0;
+        const std::vector<uint32_t> px = DrawFrame();
+        for (int x : {left, right})
+            EXPECT_EQ(At(px, x, middle), c.colour) << x << " over " << c.over << " down " << c.down;
+    }
+    g_IORaw.mouseButtons = 0;
 }
 
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)

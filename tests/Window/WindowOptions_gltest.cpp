@@ -2,17 +2,21 @@
 // cursor balance, the game's name and the debug window's buttons.
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
+#include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "MacCompat/MCApplication.h"
+#include "MacCompat/MCOpenGLContext.h"
 #include "MacCompat/MCScreen.h"
 #include "MacCompat/MCWindow.h"
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
+#include "Mac_Runner/TKGLViewFunctions.h"
 #include "Mac_Runner/WindowOptions.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +127,11 @@ TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
     EXPECT_FALSE(g_bFullScreen) << "switching is not allowed without flags bit 7";
 
     g_GameHeader.flags = kHeaderFlagScreenKey;
-    m_delegate->safeToggleFullScreen();
+    {
+        CDebugConsoleCapture console;
+        m_delegate->safeToggleFullScreen();
+        EXPECT_TRUE(console.Contains("windowDidEnterFullScreen\n"));
+    }
     EXPECT_TRUE(g_bFullScreen);
     EXPECT_TRUE(MCWindow_IsFullScreen(*m_window));
     EXPECT_EQ(g_WindowRecord.fullScreen, 1);
@@ -132,6 +140,93 @@ TEST_F(WindowOptionsTest, FullScreenToggleFollowsTheSwitchAndOnlyWhenAllowed)
     EXPECT_FALSE(g_bFullScreen);
     EXPECT_FALSE(MCWindow_IsFullScreen(*m_window));
     EXPECT_EQ(g_WindowRecord.fullScreen, 0);
+    EXPECT_FALSE(g_bFullScreenTransition);
+
+    // Once no switch is under way, a change the window makes on its own is followed; during one it is not.
+    MCWindow_SetFullScreen(*m_window, true);
+    g_bFullScreenTransition = true;
+    m_delegate->windowStateChanged();
+    EXPECT_FALSE(g_bFullScreen);
+    g_bFullScreenTransition = false;
+    m_delegate->windowStateChanged();
+    EXPECT_TRUE(g_bFullScreen);
+    EXPECT_EQ(g_WindowRecord.fullScreen, 1);
+}
+
+TEST_F(WindowOptionsTest, TheHeaderDecidesWhetherTheGameStartsFullScreen)
+{
+    struct SCase
+    {
+        uint32_t flags;
+        bool fullScreen, switchAllowed;
+    };
+    const SCase cases[] = {
+        {0, false, false},
+        {kHeaderFlagScreenKey, false, true},
+        {kHeaderFlagFullScreen, true, true},
+        {kHeaderFlagFullScreen | kHeaderFlagScreenKey, true, true},
+    };
+    m_delegate->entry = {[] {}, [] {}, [] {}, [] {}};
+    for (const SCase& c : cases)
+    {
+        m_window->SetCollectionBehavior(0);
+        g_GameHeader.flags = c.flags;
+        m_delegate->enterState(ES_LOAD);
+        m_delegate->performGameStep();
+        EXPECT_EQ(m_delegate->engineState, ES_SPLASH_START) << c.flags;
+        EXPECT_EQ(MCWindow_IsFullScreen(*m_window), c.fullScreen) << c.flags;
+        EXPECT_EQ(g_bFullScreen, c.fullScreen) << c.flags;
+        EXPECT_EQ(g_WindowRecord.fullScreen, c.fullScreen ? 1 : 0) << c.flags;
+        EXPECT_EQ(m_window->CollectionBehavior(), c.switchAllowed ? MC_WINDOW_FULL_SCREEN_PRIMARY : 0u) << c.flags;
+        if (MCWindow_IsFullScreen(*m_window)) m_delegate->toggleFullScreen();
+    }
+}
+
+// A size the game sets while in full screen is noted; leaving full screen sizes the window and the render size to
+// the size recorded then.
+TEST_F(WindowOptionsTest, LeavingFullScreenAppliesASizeSetMeanwhile)
+{
+    g_GameHeader.windowWidth = 320;
+    g_GameHeader.windowHeight = 240;
+    m_delegate->toggleFullScreen();
+    ASSERT_TRUE(MCWindow_IsFullScreen(*m_window));
+    const MCSize before = m_view->renderSize();
+    g_bWindowNeedsResize = false;
+    CDebugConsoleCapture console;
+    GR_Window_SetSize(300, 200);
+    EXPECT_TRUE(g_bWindowNeedsResize);
+    EXPECT_TRUE(console.Contains("Setting needs resize flag in setwindowsize\n"));
+    m_delegate->toggleFullScreen();
+    EXPECT_FALSE(g_bWindowNeedsResize);
+    EXPECT_TRUE(console.Contains("Call to updateRoomSize as we exited full screen\n"));
+    EXPECT_NE(m_view->renderSize().width, before.width);
+    EXPECT_EQ(m_view->renderSize().width, g_WindowRecord.requestedWidth);
+    EXPECT_EQ(m_view->renderSize().height, g_WindowRecord.requestedHeight);
+
+    // Without a size set in full screen, leaving it does not resize.
+    m_delegate->toggleFullScreen();
+    console.Clear();
+    m_delegate->toggleFullScreen();
+    EXPECT_FALSE(console.Contains("updateRoomSize"));
+}
+
+// The wait for the vertical blank is the swap interval of the view's context; without a view nothing is changed.
+TEST_F(WindowOptionsTest, WaitingForTheVerticalBlankSetsTheViewsSwapInterval)
+{
+    MCOpenGLContext* context = Mac_GetGLContext();
+    ASSERT_NE(context, nullptr);
+    // Some servers (the test's own, without a display to wait for) refuse a swap interval: then only the rest holds.
+    if (context->SetSwapInterval(1) && context->SetSwapInterval(0))
+        for (bool wait : {true, false, true})
+        {
+            Mac_SetWaitForVBlank(wait);
+            EXPECT_EQ(context->SwapInterval(), wait ? 1 : 0) << wait;
+        }
+    const int before = context->SwapInterval();
+    g_pAppDelegate = nullptr;
+    Mac_SetWaitForVBlank(before == 0);
+    EXPECT_EQ(context->SwapInterval(), before);
+    g_pAppDelegate = m_delegate.get();
 }
 
 // The old way of switching puts the window over the screen, and back at the size it had before.
@@ -157,7 +252,9 @@ TEST_F(WindowOptionsTest, RoomSizeUpdateSizesTheWindowAndTheRenderSize)
 {
     g_GameHeader.windowWidth = 320;
     g_GameHeader.windowHeight = 240;
+    CDebugConsoleCapture console;
     m_delegate->updateRoomSize();
+    EXPECT_TRUE(console.Contains("Not updating glView as not fullscreen (1)\n"));
     EXPECT_EQ(m_view->renderSize().width, 320);
     EXPECT_EQ(m_view->renderSize().height, 240);
     EXPECT_EQ(m_window->ContentSize().width, 320);

@@ -109,6 +109,16 @@ TEST(MessageOverlayLayout, ButtonsAreCentredAtQuarterThirdOrHalfSteps)
     EXPECT_FLOAT_EQ(rects[1].y, 150 + 300 - 32 - 20);
 
     EXPECT_EQ(Message_LayoutButtons(MessageWithButtons("", "", ""), window, 0, 0, rects, slot), 0);
+
+    // Two or three buttons without a sprite take three quarters of the spacing, whatever the rounding leaves over.
+    for (int width : {199, 200, 201, 400, 401})
+        for (int buttons : {2, 3})
+        {
+            const int spacing = Message_GetInterButtonDist(buttons, width);
+            EXPECT_EQ(spacing, width / (buttons + 1));
+            EXPECT_EQ(Message_GetButtonWidth(buttons, width, spacing, 0), spacing * 3 / 4) << width << " " << buttons;
+        }
+    EXPECT_EQ(Message_GetButtonWidth(1, 200, Message_GetInterButtonDist(1, 200), 0), 100);
 }
 
 TEST(MessageOverlayLayout, AClickIsAReleaseOverTheButtonAfterAHeldFrame)
