@@ -1,10 +1,10 @@
 // The menu screens in the game's own data: a run-time error in any event of a screen's objects names that event and
-// the line of the step it arose in. Every event of every object a screen places runs once on its instance, with the
-// built-ins the screens call standing in (no room change, no dialog, no user event), and the lines its record held at
-// those calls are compared with the screen's table.
-#include "support/BuiltinSpy.h"
+// the line of the step it arose in, and each event asks for the user events of its item's actions. Every event of
+// every object a screen places runs once on its instance, highlighted with confirm held, with the built-ins the
+// screens call standing in (no room change, no dialog, no user event); the lines its record held at those calls and
+// the user events it asked for are compared with the screen's tables.
 #include "Game/ModeScreenFixture.h"
-#include "game/CompiledGame.h"
+#include "Game/UnitLines.h"
 
 #include <set>
 #include <string>
@@ -14,8 +14,7 @@ using namespace modescreens;
 
 namespace itemlines
 {
-using Unit = void (*)(CInstance*, CInstance*);
-using SLines = std::map<std::string, std::set<int>>;
+using unitlines::SLines;
 
 // What the screens' events call, directly or through the scripts and helpers they share: those that change what
 // the test goes on with (a room change, a dialog, a user event, a removal) and the drawing stand in, the
@@ -69,28 +68,13 @@ const std::vector<std::string> kRun = {
     "audio_play_sound",
 };
 
-// The object's event units in code-table order.
-std::vector<std::pair<std::string, Unit>> EventsOf(const std::string& object)
-{
-    const std::string prefix = "ovl_Object_" + object + "_";
-    std::vector<std::pair<std::string, Unit>> found;
-    const SCodeEntry* codes = CompiledGame_Codes();
-    for (const SCodeRow& row : CodeRows())
-    {
-        if (row.kind != "EVENT" || row.name.rfind(prefix, 0) != 0) continue;
-        int type = 0, sub = 0;
-        if (!ParseEvent(row.name.substr(prefix.size()), &type, &sub)) continue;
-        found.emplace_back(row.name, reinterpret_cast<Unit>(codes[row.index].function));
-    }
-    return found;
-}
-
 class MenuItemLines : public CModeScreenTest
 {
 protected:
     // Every event of every object placed in the room (the managers aside), run once with the built-ins standing in:
     // the unit -> the lines its record held at the built-in calls made while it ran (units that make none left out).
-    std::map<std::string, std::set<int>> LinesOfRoom(int room, int prevRoom)
+    // The user events each unit asks for itself go to userEvents.
+    SLines LinesOfRoom(int room, int prevRoom, SLines* userEvents)
     {
         EnterRoom(room, prevRoom, 0);
         std::vector<CInstance*> placed;
@@ -101,44 +85,36 @@ protected:
             if (object == Obj::obj_control || object == Obj::obj_input_mode) continue;
             if (objects.insert(object).second) placed.push_back(w.Self());
         }
-        std::map<std::string, std::set<int>> seen;
+        SLines seen;
         for (CInstance* instance : placed)
         {
             const std::string name = GameObjectNames().at(static_cast<size_t>(instance->m_objectIndex));
-            for (const auto& [unit, function] : EventsOf(name))
+            for (const auto& [unit, function] : unitlines::EventsOf(name))
             {
                 // Highlighted with confirm held, so that a Step goes on to its item's action.
                 Unit_Slot(instance, Slot::selected) = CUnitValue(1.0);
                 SetGlobal("button_pressed", 1.0);
-                CBuiltinSpy standIn(kStandIns, CBuiltinSpy::EMode::StandIn);
-                CBuiltinSpy run(kRun);
-                function(instance, nullptr);
-                std::set<int> lines;
-                for (const CBuiltinSpy* spy : {&standIn, &run})
-                    for (const auto& [builtin, at] : spy->LinesIn(unit))
-                        lines.insert(at.begin(), at.end());
+                std::vector<SSpiedCall> calls;
+                const std::set<int> lines =
+                    unitlines::LinesWhileRunning(unit, function, instance, kStandIns, kRun, &calls);
                 if (!lines.empty()) seen[unit] = lines;
+                for (const SSpiedCall& call : calls)
+                    if (call.name == "event_user" && call.unit == unit)
+                        (*userEvents)[unit].insert(static_cast<int>(call.Real(0)));
             }
         }
         SetGlobal("button_pressed", 0.0);
         return seen;
     }
 
-    // The screen entered from prevRoom.
-    void ExpectLines(int room, int prevRoom, const SLines& expected)
+    // The screen entered from prevRoom: the lines of each unit and the user events it asks for.
+    void ExpectLines(int room, int prevRoom, const SLines& expected, const SLines& expectedUserEvents = {})
     {
         SCOPED_TRACE(testing::Message() << "room " << room);
-        const SLines seen = LinesOfRoom(room, prevRoom);
-        for (const auto& [unit, lines] : seen)
-        {
-            auto it = expected.find(unit);
-            if (it == expected.end())
-                ADD_FAILURE() << "unexpected {\"" << unit << "\", " << testing::PrintToString(lines) << "},";
-            else
-                EXPECT_EQ(lines, it->second) << unit;
-        }
-        for (const auto& [unit, lines] : expected)
-            EXPECT_TRUE(seen.count(unit)) << unit << " made none of its calls";
+        SLines userEvents;
+        unitlines::ExpectTable(LinesOfRoom(room, prevRoom, &userEvents), expected);
+        SCOPED_TRACE("user events");
+        unitlines::ExpectTable(userEvents, expectedUserEvents);
     }
 };
 } // namespace itemlines
@@ -207,6 +183,23 @@ TEST_F(MenuItemLines, SaveSlotSelection)
                     {"ovl_Object_obj_save_file_Other_12", {1}},
                     {"ovl_Object_obj_save_file_Other_4", {1, 2, 3, 4}},
                     {"ovl_Object_obj_save_file_Step_0", {1}},
+                },
+                {
+                    {"ovl_Object_obj_delete_save_files_Mouse_4", {1}},
+                    {"ovl_Object_obj_delete_save_files_Mouse_5", {1}},
+                    {"ovl_Object_obj_delete_save_files_Step_0", {1}},
+                    {"ovl_Object_obj_language_Mouse_4", {0}},
+                    {"ovl_Object_obj_language_Mouse_5", {0}},
+                    {"ovl_Object_obj_language_Step_0", {0}},
+                    {"ovl_Object_obj_quit_Mouse_4", {0}},
+                    {"ovl_Object_obj_quit_Mouse_5", {0}},
+                    {"ovl_Object_obj_quit_Step_0", {0}},
+                    {"ovl_Object_obj_save_file_Alarm_0", {3}},
+                    {"ovl_Object_obj_save_file_Alarm_1", {2}},
+                    {"ovl_Object_obj_save_file_Mouse_4", {1}},
+                    {"ovl_Object_obj_save_file_Mouse_5", {1}},
+                    {"ovl_Object_obj_save_file_Other_4", {0}},
+                    {"ovl_Object_obj_save_file_Step_0", {1}},
                 });
 }
 
@@ -230,6 +223,15 @@ TEST_F(MenuItemLines, SaveSlotDeletion)
                     {"ovl_Object_obj_save_file_Other_13", {1, 2}},
                     {"ovl_Object_obj_save_file_Other_4", {1, 2, 3}},
                     {"ovl_Object_obj_save_file_Step_0", {1}},
+                },
+                {
+                    {"ovl_Object_obj_save_file_Alarm_0", {3}},
+                    {"ovl_Object_obj_save_file_Alarm_1", {2}},
+                    {"ovl_Object_obj_save_file_Mouse_4", {1}},
+                    {"ovl_Object_obj_save_file_Mouse_5", {1}},
+                    {"ovl_Object_obj_save_file_Other_12", {2}},
+                    {"ovl_Object_obj_save_file_Other_13", {3}},
+                    {"ovl_Object_obj_save_file_Step_0", {1}},
                 });
 }
 
@@ -250,6 +252,9 @@ TEST_F(MenuItemLines, MainMenu)
                     {"ovl_Object_obj_survival_Step_0", {3}},     {"ovl_Object_obj_zombie_menu_Draw_0", {7}},
                     {"ovl_Object_obj_zombie_menu_Mouse_4", {5}}, {"ovl_Object_obj_zombie_menu_Mouse_5", {5}},
                     {"ovl_Object_obj_zombie_menu_Step_0", {3}},
+                },
+                {
+                    {"ovl_Object_obj_survival_Create_0", {0}},
                 });
 }
 
@@ -270,6 +275,11 @@ TEST_F(MenuItemLines, ControlsQuestion)
                     {"ovl_Object_obj_touch_setting_Other_10", {6}},
                     {"ovl_Object_obj_touch_setting_Other_11", {1}},
                     {"ovl_Object_obj_touch_setting_Step_0", {3}},
+                },
+                {
+                    {"ovl_Object_obj_touch_setting_Mouse_4", {0}},
+                    {"ovl_Object_obj_touch_setting_Mouse_5", {0}},
+                    {"ovl_Object_obj_touch_setting_Step_0", {0}},
                 });
 }
 
@@ -289,6 +299,12 @@ TEST_F(MenuItemLines, TwoPlayerSetUp)
                     {"ovl_Object_obj_mp_start_Mouse_4", {1}},
                     {"ovl_Object_obj_mp_start_Mouse_5", {1}},
                     {"ovl_Object_obj_mp_start_Other_10", {1}},
+                    {"ovl_Object_obj_mp_start_Step_0", {1}},
+                },
+                {
+                    {"ovl_Object_obj_mp_start_Create_0", {0}},
+                    {"ovl_Object_obj_mp_start_Mouse_4", {1}},
+                    {"ovl_Object_obj_mp_start_Mouse_5", {1}},
                     {"ovl_Object_obj_mp_start_Step_0", {1}},
                 });
 }
@@ -338,6 +354,24 @@ TEST_F(MenuItemLines, Settings)
                     {"ovl_Object_obj_voice_vol_Other_10", {2, 3}},
                     {"ovl_Object_obj_voice_vol_Other_11", {2, 3}},
                     {"ovl_Object_obj_voice_vol_Step_0", {1}},
+                },
+                {
+                    {"ovl_Object_obj_blood_setting_Mouse_4", {0}},
+                    {"ovl_Object_obj_blood_setting_Mouse_5", {0}},
+                    {"ovl_Object_obj_blood_setting_Step_0", {0}},
+                    {"ovl_Object_obj_fullscreen_setting_Mouse_4", {0}},
+                    {"ovl_Object_obj_fullscreen_setting_Mouse_5", {0}},
+                    {"ovl_Object_obj_fullscreen_setting_Step_0", {0}},
+                    {"ovl_Object_obj_music_Mouse_4", {0}},
+                    {"ovl_Object_obj_music_Mouse_5", {0}},
+                    {"ovl_Object_obj_music_Step_0", {0}},
+                    {"ovl_Object_obj_sound_Create_0", {0}},
+                    {"ovl_Object_obj_sound_Mouse_4", {1}},
+                    {"ovl_Object_obj_sound_Mouse_5", {1}},
+                    {"ovl_Object_obj_sound_Step_0", {1}},
+                    {"ovl_Object_obj_voice_vol_Mouse_4", {0}},
+                    {"ovl_Object_obj_voice_vol_Mouse_5", {0}},
+                    {"ovl_Object_obj_voice_vol_Step_0", {0}},
                 });
 }
 
@@ -396,6 +430,19 @@ TEST_F(MenuItemLines, CustomLevel)
                     {"ovl_Object_obj_weapon_Mouse_5", {1}},
                     {"ovl_Object_obj_weapon_Step_0", {1}},
                     {"ovl_Object_obj_zombies_custom_Draw_0", {1}},
+                },
+                {
+                    {"ovl_Object_obj_custom_start_Create_0", {0}}, {"ovl_Object_obj_custom_start_Mouse_4", {1}},
+                    {"ovl_Object_obj_custom_start_Mouse_5", {1}},  {"ovl_Object_obj_custom_start_Step_0", {1}},
+                    {"ovl_Object_obj_enemy_count_Mouse_4", {0}},   {"ovl_Object_obj_enemy_count_Mouse_5", {0}},
+                    {"ovl_Object_obj_enemy_count_Step_0", {0}},    {"ovl_Object_obj_enemy_speed_Mouse_4", {0}},
+                    {"ovl_Object_obj_enemy_speed_Mouse_5", {0}},   {"ovl_Object_obj_enemy_speed_Step_0", {0}},
+                    {"ovl_Object_obj_hp_custom_Mouse_4", {0}},     {"ovl_Object_obj_hp_custom_Mouse_5", {0}},
+                    {"ovl_Object_obj_hp_custom_Step_0", {0}},      {"ovl_Object_obj_location_Mouse_4", {0}},
+                    {"ovl_Object_obj_location_Mouse_5", {0}},      {"ovl_Object_obj_location_Step_0", {0}},
+                    {"ovl_Object_obj_players_Mouse_4", {0}},       {"ovl_Object_obj_players_Mouse_5", {0}},
+                    {"ovl_Object_obj_players_Step_0", {0}},        {"ovl_Object_obj_weapon_Mouse_4", {0}},
+                    {"ovl_Object_obj_weapon_Mouse_5", {0}},        {"ovl_Object_obj_weapon_Step_0", {0}},
                 });
 }
 
@@ -432,6 +479,18 @@ TEST_F(MenuItemLines, Zombies)
                     {"ovl_Object_obj_zombies_sp_Mouse_5", {1}},
                     {"ovl_Object_obj_zombies_sp_Other_4", {1}},
                     {"ovl_Object_obj_zombies_sp_Step_0", {1}},
+                },
+                {
+                    {"ovl_Object_obj_progressive_zmp_Mouse_4", {1}},
+                    {"ovl_Object_obj_progressive_zmp_Mouse_5", {1}},
+                    {"ovl_Object_obj_progressive_zmp_Step_0", {1}},
+                    {"ovl_Object_obj_progressive_zsp_Create_0", {0}},
+                    {"ovl_Object_obj_progressive_zsp_Mouse_4", {1}},
+                    {"ovl_Object_obj_progressive_zsp_Mouse_5", {1}},
+                    {"ovl_Object_obj_progressive_zsp_Step_0", {1}},
+                    {"ovl_Object_obj_zombies_mp_Mouse_4", {0}},
+                    {"ovl_Object_obj_zombies_mp_Mouse_5", {0}},
+                    {"ovl_Object_obj_zombies_mp_Step_0", {0}},
                 });
 }
 
@@ -469,5 +528,20 @@ TEST_F(MenuItemLines, Survival)
                     {"ovl_Object_obj_survival_start_Draw_0", {1, 3, 4, 5}},
                     {"ovl_Object_obj_survival_start_Other_4", {2, 4, 6, 8}},
                     {"ovl_Object_obj_survival_start_Other_5", {1}},
+                },
+                {
+                    {"ovl_Object_obj_multiplayer_Mouse_4", {0}},
+                    {"ovl_Object_obj_multiplayer_Mouse_5", {0}},
+                    {"ovl_Object_obj_multiplayer_Step_0", {0}},
+                    {"ovl_Object_obj_progressive_mp_Mouse_4", {1}},
+                    {"ovl_Object_obj_progressive_mp_Mouse_5", {1}},
+                    {"ovl_Object_obj_progressive_mp_Step_0", {1}},
+                    {"ovl_Object_obj_progressive_sp_Create_0", {0}},
+                    {"ovl_Object_obj_progressive_sp_Mouse_4", {1}},
+                    {"ovl_Object_obj_progressive_sp_Mouse_5", {1}},
+                    {"ovl_Object_obj_progressive_sp_Step_0", {1}},
+                    {"ovl_Object_obj_singleplayer_Mouse_4", {1}},
+                    {"ovl_Object_obj_singleplayer_Mouse_5", {1}},
+                    {"ovl_Object_obj_singleplayer_Step_0", {1}},
                 });
 }
