@@ -20,7 +20,8 @@ namespace unitlines
 using Unit = void (*)(CInstance*, CInstance*);
 using SLines = std::map<std::string, std::set<int>>;
 
-// The object's event units in code-table order, with the event suffix ("Create_0", "Other_10" ...).
+// The object's event units (name and function) in code-table order, but those whose event suffix starts with
+// leaveOut ("Collision" leaves every collision out).
 inline std::vector<std::pair<std::string, Unit>> EventsOf(const std::string& object, const std::string& leaveOut = "")
 {
     const std::string prefix = "ovl_Object_" + object + "_";
