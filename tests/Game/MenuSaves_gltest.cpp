@@ -3,6 +3,7 @@
 // slots; and the back key and the quit item through the device scripts. These tests read and write the files
 // through the game's own save and input scripts, so they run once those scripts are built.
 #include "Game/MenuGame.h"
+#include "support/BuiltinSpy.h"
 #include "game/ResourceIds.h"
 
 #include "Files/Run/RunState.h"
@@ -194,4 +195,31 @@ TEST_F(MenuSaves, QuitItemEndsTheGame)
     ovl_Object_obj_quit_Mouse_4(quit, nullptr);
     m_game.RunFrames(2);
     EXPECT_EQ(RoomChangeCode == ROOM_CHANGE_END_GAME || !g_bRunning, true);
+}
+
+// The language item draws its label over two lines 14 apart, centred 5 above its middle in English and 6 in Spanish,
+// and the language in use beside it, 92 to the right and 1 above the middle.
+TEST_F(MenuSaves, TheLanguageItemDrawsItsLabelAndTheLanguageInUse)
+{
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
+    CInstance* item = m_driver.First(Obj::obj_language);
+    ASSERT_NE(item, nullptr);
+    const double x = Menu_X(item), y = Menu_Y(item);
+    for (const double spanish : {0.0, 1.0})
+    {
+        SCOPED_TRACE(spanish);
+        SetGlobal("is_spanish", spanish);
+        CBuiltinSpy spy({"draw_text_ext", "draw_text"}, CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_language_Draw_0(item, nullptr);
+        const std::vector<SSpiedCall> labels = spy.Of("draw_text_ext");
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].numbers[0], x);
+        EXPECT_EQ(labels[0].numbers[1], y - (spanish > 0 ? 6 : 5));
+        EXPECT_EQ(labels[0].numbers[3], 14);
+        const std::vector<SSpiedCall> texts = spy.Of("draw_text");
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().numbers[0], x + 92);
+        EXPECT_EQ(texts.back().numbers[1], y - 1);
+    }
 }

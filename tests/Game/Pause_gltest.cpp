@@ -355,6 +355,34 @@ TEST_F(PauseTest, ThePauseMenuAsDrawn)
     }
 }
 
+// The paused screen's bands run across view 0 from its left edge to its width, whatever the other views hold: the
+// title band, 80 white between black edges 5 wide 40 above and below the middle of the view's height, then the
+// button band, 40 white 70 below the middle between black edges 5 wide 20 above and below it.
+TEST_F(PauseTest, TheBandsSpanViewZero)
+{
+    Enter(Room::rm_map_building, 0, 1);
+    PastBanner();
+    CInstance* pause = Pause();
+    Unit_Set(pause, BuiltinVar::view_xview, CUnitValue(12.0), 0);
+    Unit_Set(pause, BuiltinVar::view_wview, CUnitValue(600.0), 0);
+    Unit_Set(pause, BuiltinVar::view_hview, CUnitValue(400.0), 0);
+    Unit_Set(pause, BuiltinVar::view_xview, CUnitValue(77.0), 1);
+    Unit_Set(pause, BuiltinVar::view_wview, CUnitValue(123.0), 1);
+    Unit_Set(pause, BuiltinVar::view_hview, CUnitValue(90.0), 1);
+    Unit_Slot(pause, Slot::paused) = CUnitValue(1.0);
+    CBuiltinSpy recorder({"draw_line_width_colour"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_pause_Draw_73(pause, nullptr);
+    const double white = 16777215;
+    const std::vector<std::vector<double>> expected = {
+        {12, 200, 600, 200, 80, white, white}, {12, 160, 600, 160, 5, 0, 0}, {12, 240, 600, 240, 5, 0, 0},
+        {12, 270, 600, 270, 40, white, white}, {12, 250, 600, 250, 5, 0, 0}, {12, 290, 600, 290, 5, 0, 0},
+    };
+    std::vector<std::vector<double>> drawn;
+    for (const SSpiedCall& call : recorder.Of("draw_line_width_colour"))
+        drawn.push_back(call.numbers);
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(PauseTest, MasksFollowTheControlsEveryGuiFrame)
 {
     Enter(Room::rm_map_building, 0, 2);

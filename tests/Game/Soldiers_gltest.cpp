@@ -474,3 +474,26 @@ TEST_F(CPlayTest, AStillSoldierInsideAWallEscapes24PixelsOnItsFifthStep)
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Real(soldier, "wall_stuck"), 0);
 }
+
+// With sound effects on, a rocket's hit plays its sound once, not looping, where the rocket struck, heard up to 400
+// pixels away.
+TEST_F(CPlayTest, ARocketHitPlaysItsSoundOnceWhereItStruck)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 1, 21, {{"vol_sound", CUnitValue(1.0)}});
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "image_index", 3.0);
+    CInstance* struck = KeepOne(Obj::obj_player);
+    Set(struck, "x", 112.0);
+    Set(struck, "y", 80.0);
+    Set(struck, "hp", 10.0);
+    CInstance* rocket = Create(112, 80, Obj::obj_bullet_enemy);
+    Set(rocket, "speed", 20.0);
+    Set(rocket, "myRocket", -1.0);
+    CBuiltinSpy spy({"audio_play_sound_at"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_bullet_enemy_Collision_0(rocket, struck);
+    const std::vector<SSpiedCall> sounds = spy.Of("audio_play_sound_at");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].numbers, (std::vector<double>{Snd::snd_rocket_hit, 112, 80, 0, 400, 400, 1, 0, 1}));
+}

@@ -1,5 +1,6 @@
 // Zombies in the game's own map rooms and in a test map with a wall block: hit points, step lengths by level, the
 // chase around walls to a deadly touch, yielding, and death with its voice and kill count.
+#include "support/BuiltinSpy.h"
 #include "Game/PlayFixture.h"
 #include "GameData/GameBuildFixture.h"
 #include "game/ResourceIds.h"

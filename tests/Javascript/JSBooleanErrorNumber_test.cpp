@@ -68,6 +68,32 @@ TEST_F(JSBooleanErrorNumber, NumberMethodTexts)
          "throws RangeError: Number.prototype.toFixed fraction digits should "
          "be >= 1 and <= 20"},
         {F_JS_Number_prototype_toFixed, 2.5, {}, "2"}, // C's rounding of the exact half (ES5: "3")
+        // Each method's count of digits is checked at both ends.
+        {F_JS_Number_prototype_toFixed,
+         1,
+         {-1},
+         "throws RangeError: Number.prototype.toFixed fraction digits should "
+         "be >= 1 and <= 20"},
+        {F_JS_Number_prototype_toFixed, 1, {20}, "1.00000000000000000000"},
+        {F_JS_Number_prototype_toExponential,
+         1,
+         {-1},
+         "throws RangeError: Number.prototype.toExponential fraction digits should "
+         "be >= 1 and <= 20"},
+        {F_JS_Number_prototype_toExponential, 123.456, {0}, "1e+02"},
+        {F_JS_Number_prototype_toExponential, 1, {20}, "1.00000000000000000000e+00"},
+        {F_JS_Number_prototype_toExponential,
+         1,
+         {21},
+         "throws RangeError: Number.prototype.toExponential fraction digits should "
+         "be >= 1 and <= 20"},
+        {F_JS_Number_prototype_toPrecision, 123.456, {1}, "1e+02"},
+        {F_JS_Number_prototype_toPrecision, 1, {20}, "1.0000000000000000000"},
+        {F_JS_Number_prototype_toPrecision,
+         1,
+         {21},
+         "throws RangeError: Number.prototype.toPrecision fraction digits "
+         "should be > 1 and <= 20"},
         {F_JS_Number_prototype_toExponential, 123.456, {}, "1.23456e+02"},
         {F_JS_Number_prototype_toExponential, 123.456, {1}, "1.2e+02"},
         {F_JS_Number_prototype_toExponential, NAN, {}, "NaN"},

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -361,3 +362,101 @@ TEST_F(JSRealmTest, ShutdownClearsTheRealmSoTheNextBuildIsFresh)
     EXPECT_TRUE(second->HasOwnVar("JSON"));
 }
 } // namespace
+
+// Every method the realm installs, each with its own length (read-only) under the attributes of its holder.
+TEST_F(JSRealmTest, EveryMethodOfTheStandardObjectsCarriesItsLength)
+{
+    const struct
+    {
+        const char* holder;
+        bool onPrototype;
+        uint32_t flags;
+        std::vector<std::pair<const char*, double>> methods;
+    } kHolders[] = {
+        {"Function", true, 6, {{"toString", 0}, {"apply", 1}, {"call", 1}, {"bind", 1}}},
+        {"Object",
+         true,
+         6,
+         {{"toString", 0},
+          {"toLocaleString", 0},
+          {"valueOf", 0},
+          {"hasOwnProperty", 0},
+          {"isPrototypeOf", 0},
+          {"propertyIsEnumerable", 0}}},
+        {"Object",
+         false,
+         6,
+         {{"getPrototypeOf", 1},
+          {"getOwnPropertyDescriptor", 2},
+          {"getOwnPropertyNames", 1},
+          {"create", 2},
+          {"defineProperty", 3},
+          {"defineProperties", 2},
+          {"seal", 1},
+          {"freeze", 1},
+          {"preventExtensions", 1},
+          {"isSealed", 1},
+          {"isFrozen", 1},
+          {"isExtensible", 1},
+          {"keys", 1}}},
+        {"Array", true, 6, {{"toString", 0},   {"toLocaleString", 0}, {"concat", 1},  {"join", 0},        {"pop", 0},
+                            {"push", 1},       {"reverse", 0},        {"shift", 0},   {"slice", 2},       {"sort", 1},
+                            {"splice", 2},     {"unshift", 1},        {"indexOf", 1}, {"lastIndexOf", 1}, {"every", 1},
+                            {"some", 1},       {"forEach", 1},        {"map", 1},     {"filter", 1},      {"reduce", 1},
+                            {"reduceRight", 1}}},
+        {"Array", false, 0, {{"isArray", 0}}},
+        {"Boolean", true, 0, {{"toString", 0}, {"valueOf", 0}}},
+        {"Number",
+         true,
+         6,
+         {{"toString", 0},
+          {"toLocaleString", 0},
+          {"valueOf", 0},
+          {"toFixed", 1},
+          {"toExponential", 1},
+          {"toPrecision", 1}}},
+        {"JSON", false, 6, {{"parse", 0}, {"stringify", 0}}},
+        {"String",
+         true,
+         6,
+         {{"toString", 0},
+          {"valueOf", 0},
+          {"charAt", 1},
+          {"charCodeAt", 1},
+          {"concat", 1},
+          {"indexOf", 1},
+          {"lastIndexOf", 1},
+          {"localeCompare", 1},
+          {"match", 1},
+          {"replace", 2},
+          {"search", 1},
+          {"slice", 2},
+          {"split", 2},
+          {"substring", 2},
+          {"toLowerCase", 0},
+          {"toLocaleLowerCase", 0},
+          {"toUpperCase", 0},
+          {"toLocaleUpperCase", 0},
+          {"trim", 0}}},
+        {"String", false, 0, {{"fromCharCode", 1}}},
+    };
+    for (const auto& h : kHolders)
+    {
+        TKObjectBase* holder = OwnObject(m_global, h.holder);
+        ASSERT_NE(holder, nullptr) << h.holder;
+        if (h.onPrototype) holder = JS_InternalSlotObject(holder, 0);
+        ASSERT_NE(holder, nullptr) << h.holder;
+        for (const auto& [name, length] : h.methods)
+        {
+            SCOPED_TRACE(std::string(h.holder) + (h.onPrototype ? ".prototype." : ".") + name);
+            RValue* cell = Own(holder, name);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_EQ(cell->Kind(), KIND_OBJECT);
+            EXPECT_EQ(cell->flags & 7u, h.flags);
+            RValue* own = Own(cell->pObj, "length");
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(own->val, length);
+            EXPECT_EQ(own->flags & 7u, 0u);
+        }
+    }
+}

@@ -1,0 +1,181 @@
+// The map rooms in the game's own data: a run-time error in any event of the objects a level has in play names that
+// event and the line of the step it arose in. Past the level's banner every event (collisions aside) of every object
+// in the room runs once on its instance, with the built-ins that would change the level (removals, room changes,
+// (de)activation, rumble) or differ from run to run (random) standing in, and the lines its record held at the
+// recorded calls are compared with the level's table.
+#include "Game/PlayFixture.h"
+#include "Game/UnitLines.h"
+
+using namespace play;
+
+namespace playlines
+{
+const std::vector<std::string> kStandIns = {
+    "instance_destroy",
+    "room_goto",
+    "room_restart",
+    "room_goto_next",
+    "instance_deactivate_object",
+    "instance_activate_object",
+    "instance_activate_all",
+    "instance_deactivate_all",
+    "gamepad_set_vibration",
+    "window_set_cursor",
+    "effect_create_above",
+    "random",
+    "choose",
+    "draw_set_font",
+    "draw_set_halign",
+    "draw_set_valign",
+    "draw_set_colour",
+    "draw_set_alpha",
+    "draw_sprite",
+    "draw_sprite_ext",
+    "draw_self",
+    "draw_line_width_colour",
+    "draw_text_colour",
+    "draw_sprite_stretched",
+    "draw_background",
+    "texture_set_interpolation",
+    "d3d_set_culling",
+};
+const std::vector<std::string> kRun = {
+    "instance_exists",
+    "instance_create",
+    "instance_number",
+    "place_meeting",
+    "display_get_gui_width",
+    "device_mouse_check_button",
+    "clamp",
+    "point_direction",
+    "ini_read_real",
+    "distance_to_object",
+    "string",
+    "round",
+    "instance_nearest",
+    "audio_play_sound_at",
+    "angle_difference",
+    "point_distance",
+    "collision_line",
+    "device_mouse_y",
+    "audio_play_sound",
+    "part_system_create",
+};
+
+class PlayLines : public CPlayTest
+{
+protected:
+    // Every event of every object in the room but collisions, run once past the banner: the unit -> its lines.
+    void ExpectLines(int room, double mode, const std::vector<std::pair<const char*, CUnitValue>>& extra,
+                     const unitlines::SLines& expected)
+    {
+        Boot();
+        StartLevel(room, mode, 1, extra);
+        std::vector<CInstance*> placed;
+        std::set<int> objects;
+        for (CInstance* i = g_CurrentRoom->m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
+            if (!i->m_marked && objects.insert(i->m_objectIndex).second) placed.push_back(i);
+        unitlines::SLines seen;
+        for (CInstance* instance : placed)
+        {
+            const std::string name = GameObjectNames().at(static_cast<size_t>(instance->m_objectIndex));
+            for (const auto& [unit, function] : unitlines::EventsOf(name, "Collision"))
+            {
+                const std::set<int> lines = unitlines::LinesWhileRunning(unit, function, instance, kStandIns, kRun);
+                if (!lines.empty()) seen[unit] = lines;
+            }
+        }
+        unitlines::ExpectTable(seen, expected);
+    }
+};
+} // namespace playlines
+
+using playlines::PlayLines;
+
+TEST_F(PlayLines, Survival)
+{
+    ExpectLines(Room::rm_map_building, 0, {},
+                {
+                    {"ovl_Object_obj_control_Alarm_1", {1}},
+                    {"ovl_Object_obj_control_Create_0", {2, 5}},
+                    {"ovl_Object_obj_control_Draw_64", {1}},
+                    {"ovl_Object_obj_control_Draw_76", {8}},
+                    {"ovl_Object_obj_control_Other_4", {2}},
+                    {"ovl_Object_obj_enemy_Alarm_1", {1, 2}},
+                    {"ovl_Object_obj_enemy_Create_0", {2, 3, 6, 7}},
+                    {"ovl_Object_obj_enemy_Draw_0", {1}},
+                    {"ovl_Object_obj_enemy_Step_0", {1, 2, 4}},
+                    {"ovl_Object_obj_input_mode_Create_0", {7, 9}},
+                    {"ovl_Object_obj_input_mode_Other_5", {1}},
+                    {"ovl_Object_obj_input_mode_Step_0", {1, 7}},
+                    {"ovl_Object_obj_pause_Draw_73", {1, 2, 3, 4, 5, 6, 8}},
+                    {"ovl_Object_obj_pause_Other_10", {4, 5, 7}},
+                    {"ovl_Object_obj_pause_Other_11", {2}},
+                    {"ovl_Object_obj_pause_Step_0", {4}},
+                    {"ovl_Object_obj_player_Alarm_2", {1}},
+                    {"ovl_Object_obj_player_Create_0", {8}},
+                    {"ovl_Object_obj_player_Destroy_0", {2}},
+                    {"ovl_Object_obj_player_Draw_0", {1, 2}},
+                    {"ovl_Object_obj_player_Draw_64", {3, 4, 5}},
+                    {"ovl_Object_obj_player_Other_4", {3}},
+                    {"ovl_Object_obj_player_Step_2", {6}},
+                    {"ovl_Object_obj_tutorial_Draw_73", {1, 4}},
+                });
+}
+
+TEST_F(PlayLines, ZombiesWithSound)
+{
+    ExpectLines(Room::rm_map_lab, 2, {{"zombies_custom", CUnitValue("On")}, {"vol_sound", CUnitValue(1.0)}},
+                {
+                    {"ovl_Object_obj_control_Alarm_1", {1}},
+                    {"ovl_Object_obj_control_Create_0", {2, 5}},
+                    {"ovl_Object_obj_control_Draw_64", {1}},
+                    {"ovl_Object_obj_control_Draw_76", {8}},
+                    {"ovl_Object_obj_control_Other_4", {2}},
+                    {"ovl_Object_obj_input_mode_Create_0", {7, 9}},
+                    {"ovl_Object_obj_input_mode_Other_5", {1}},
+                    {"ovl_Object_obj_input_mode_Step_0", {1, 7}},
+                    {"ovl_Object_obj_pause_Draw_73", {1, 2, 3, 4, 5, 6, 8}},
+                    {"ovl_Object_obj_pause_Other_10", {4, 5, 7}},
+                    {"ovl_Object_obj_pause_Other_11", {2}},
+                    {"ovl_Object_obj_pause_Step_0", {4}},
+                    {"ovl_Object_obj_player_Alarm_2", {1}},
+                    {"ovl_Object_obj_player_Destroy_0", {2}},
+                    {"ovl_Object_obj_player_Draw_0", {1, 2}},
+                    {"ovl_Object_obj_player_Draw_64", {3, 4, 5}},
+                    {"ovl_Object_obj_player_Other_4", {3}},
+                    {"ovl_Object_obj_player_Step_2", {6}},
+                    {"ovl_Object_obj_tutorial_Draw_73", {1, 4}},
+                    {"ovl_Object_obj_zombie_Draw_0", {1}},
+                    {"ovl_Object_obj_zombie_Step_1", {1, 6}},
+                });
+}
+
+TEST_F(PlayLines, Custom)
+{
+    ExpectLines(Room::rm_map_town, 4, {{"enemy_count", CUnitValue(3.0)}},
+                {
+                    {"ovl_Object_obj_control_Alarm_1", {1}},
+                    {"ovl_Object_obj_control_Create_0", {2, 5}},
+                    {"ovl_Object_obj_control_Draw_64", {1}},
+                    {"ovl_Object_obj_control_Draw_76", {8}},
+                    {"ovl_Object_obj_control_Other_4", {2}},
+                    {"ovl_Object_obj_input_mode_Create_0", {7, 9}},
+                    {"ovl_Object_obj_input_mode_Other_5", {1}},
+                    {"ovl_Object_obj_input_mode_Step_0", {1, 7}},
+                    {"ovl_Object_obj_pause_Draw_73", {1, 2, 3, 4, 5, 6, 8}},
+                    {"ovl_Object_obj_pause_Other_10", {4, 5, 7}},
+                    {"ovl_Object_obj_pause_Other_11", {2}},
+                    {"ovl_Object_obj_pause_Step_0", {4}},
+                    {"ovl_Object_obj_player_Alarm_2", {1}},
+                    {"ovl_Object_obj_player_Create_0", {8}},
+                    {"ovl_Object_obj_player_Destroy_0", {2}},
+                    {"ovl_Object_obj_player_Draw_0", {1, 2}},
+                    {"ovl_Object_obj_player_Draw_64", {3, 4, 5}},
+                    {"ovl_Object_obj_player_Other_4", {3}},
+                    {"ovl_Object_obj_player_Step_2", {6}},
+                    {"ovl_Object_obj_tutorial_Draw_73", {1, 4}},
+                    {"ovl_Object_obj_zombie_Draw_0", {1}},
+                    {"ovl_Object_obj_zombie_Step_1", {1, 6}},
+                });
+}
