@@ -15,7 +15,7 @@
 namespace
 {
 constexpr uint32_t kBlackPixel = 0xFF000000u, kWhitePixel = 0xFFFFFFFFu, kGreenPixel = 0xFF00FF00u;
-constexpr double kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+constexpr double kRedArg = 0x0000FF, kBlueArg = 0xFF0000, kGreenArg = 0x00FF00;
 
 class ActionDrawCalls : public DrawGL
 {
@@ -86,9 +86,9 @@ TEST_F(ActionDrawCalls, ShapesFillOrOutlineTheirOwnRectangles)
 
 TEST_F(ActionDrawCalls, GradientsRunFromTheFirstColourToTheSecond)
 {
-    Act("action_draw_gradient_hor", {4, 30, 36, 50, kRed, kBlue});
-    Act("action_draw_gradient_vert", {44, 30, 76, 50, kRed, kBlue});
-    Act("action_draw_ellipse_gradient", {84, 30, 124, 70, kRed, kBlue});
+    Act("action_draw_gradient_hor", {4, 30, 36, 50, kRedArg, kBlueArg});
+    Act("action_draw_gradient_vert", {44, 30, 76, 50, kRedArg, kBlueArg});
+    Act("action_draw_ellipse_gradient", {84, 30, 124, 70, kRedArg, kBlueArg});
     const struct
     {
         int x, y;
@@ -119,7 +119,7 @@ TEST_F(ActionDrawCalls, TheArrowsTipHasItsSizeAndTheColourActionSetsTheColour)
     EXPECT_EQ(WindowPixel(44, 103), kBlackPixel) << "before the tip";
     EXPECT_EQ(WindowPixel(54, 110), kBlackPixel) << "beside the tip";
 
-    Act("action_color", {kGreen});
+    Act("action_color", {kGreenArg});
     EXPECT_EQ(GR_Draw_GetColour() & 0xFFFFFFu, 0x00FF00u);
     Act("action_draw_rectangle", {90, 90, 110, 110, 0});
     EXPECT_EQ(WindowPixel(100, 100), kGreenPixel);

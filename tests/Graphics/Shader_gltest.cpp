@@ -2,6 +2,7 @@
 #include "ShaderChunk.h"
 
 #include "Code/ValueFixture.h"
+#include "support/RefusedArguments.h"
 #include "Files/Function/Function_Graphics.h"
 
 #include "Files/Function/Function_Shader.h"
@@ -417,4 +418,15 @@ TEST_F(Shaders, UniformBuiltinsReachTheProgramByName)
     float identity[16];
     Matrix_BuildIdentity(identity);
     GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+}
+
+// texture_set_stage reads the stage, then the texture, each from its own place.
+TEST_F(Shaders, TextureSetStageReadsEachArgumentFromItsPlace)
+{
+    if (Test_CallBuiltin("shader_current") == -999) InitShaderFunctions();
+    const double white = GR_D3D_GetWhiteTextureIndex();
+    EXPECT_EQ(Test_RefusedArguments("texture_set_stage", std::vector<TTestArg>{0.0, white}), Test_EachInItsPlace(2));
+    EXPECT_EQ(Test_RefusedArguments("texture_get_texel_width", std::vector<TTestArg>{white}), Test_EachInItsPlace(1));
+    EXPECT_EQ(Test_RefusedArguments("texture_get_texel_height", std::vector<TTestArg>{white}), Test_EachInItsPlace(1));
+    Test_CallBuiltin("texture_set_stage", {0, -1});
 }
