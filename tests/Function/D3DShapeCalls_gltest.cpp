@@ -3,6 +3,7 @@
 // The device is the one this program's environment opens (GifRecorder_gltest.cpp).
 #include "Draw/D3DBuiltins.h"
 #include "Graphics/DrawFixture.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Graphics/ColourWord.h"
 #include "Files/Graphics/Primitive3D.h"
@@ -172,4 +173,64 @@ TEST_F(D3DShapeCalls, ShapesSpanTheirCornersWithTheirRepeatsAndSteps)
         EXPECT_NEAR(b.maxU, 2, 1e-5);
         EXPECT_NEAR(b.maxV, 3, 1e-5);
     }
+}
+
+// Every 3D switch, projection, light, transform, vertex and shape built-in reads each argument from its own place.
+TEST_F(D3DShapeCalls, EachArgumentIsReadFromItsPlace)
+{
+    g_bNewFormatData = false;
+    const std::pair<const char*, int> builtins[] = {
+        {"d3d_set_perspective", 1},
+        {"d3d_set_hidden", 1},
+        {"d3d_set_depth", 1},
+        {"d3d_set_shading", 1},
+        {"d3d_set_fog", 4},
+        {"d3d_set_culling", 1},
+        {"d3d_set_zwriteenable", 1},
+        {"d3d_primitive_begin", 1},
+        {"d3d_primitive_begin_texture", 2},
+        {"d3d_vertex", 3},
+        {"d3d_vertex_colour", 5},
+        {"d3d_vertex_texture", 5},
+        {"d3d_vertex_texture_colour", 7},
+        {"d3d_vertex_normal", 6},
+        {"d3d_vertex_normal_colour", 8},
+        {"d3d_vertex_normal_texture", 8},
+        {"d3d_vertex_normal_texture_colour", 10},
+        {"d3d_draw_block", 9},
+        {"d3d_draw_cylinder", 11},
+        {"d3d_draw_cone", 11},
+        {"d3d_draw_ellipsoid", 10},
+        {"d3d_draw_wall", 9},
+        {"d3d_draw_floor", 9},
+        {"d3d_set_projection", 9},
+        {"d3d_set_projection_ext", 13},
+        {"d3d_set_projection_ortho", 5},
+        {"d3d_set_projection_perspective", 5},
+        {"d3d_light_define_ambient", 1},
+        {"d3d_light_define_direction", 5},
+        {"d3d_light_define_point", 6},
+        {"d3d_light_enable", 2},
+        {"d3d_set_lighting", 1},
+        {"d3d_transform_set_translation", 3},
+        {"d3d_transform_set_scaling", 3},
+        {"d3d_transform_set_rotation_x", 1},
+        {"d3d_transform_set_rotation_y", 1},
+        {"d3d_transform_set_rotation_z", 1},
+        {"d3d_transform_set_rotation_axis", 4},
+        {"d3d_transform_add_translation", 3},
+        {"d3d_transform_add_scaling", 3},
+        {"d3d_transform_add_rotation_x", 1},
+        {"d3d_transform_add_rotation_y", 1},
+        {"d3d_transform_add_rotation_z", 1},
+        {"d3d_transform_add_rotation_axis", 4},
+        {"d3d_transform_vertex", 3},
+    };
+    for (const auto& [name, count] : builtins)
+        EXPECT_EQ(Test_RefusedArguments(name, count), Test_EachInItsPlace(count)) << name;
+    CallReal("d3d_primitive_end");
+    CallReal("d3d_transform_set_identity");
+    for (int light = 0; light < 8; ++light)
+        CallReal("d3d_light_enable", {double(light), 0});
+    CallReal("d3d_set_lighting", {0});
 }
