@@ -1,6 +1,7 @@
 // point_in_* and rectangle_in_*: tables of inside, edge and degenerate cases.
 #include "Collision/GameBuiltinsFixture.h"
 #include "support/BuiltinCall.h"
+#include "support/RefusedArguments.h"
 
 #include <vector>
 
@@ -67,4 +68,15 @@ TEST_F(GeometryBuiltins, Table)
         const double result = CallWith(c.name, c.args);
         EXPECT_EQ(result, c.expected) << c.name << " case " << (&c - cases);
     }
+}
+
+// Each test reads every argument once, from its own place.
+TEST_F(GeometryBuiltins, EachArgumentIsReadFromItsPlace)
+{
+    const std::pair<const char*, int> tests[] = {
+        {"point_in_rectangle", 6},     {"point_in_triangle", 8},      {"point_in_circle", 5},
+        {"rectangle_in_rectangle", 8}, {"rectangle_in_triangle", 10}, {"rectangle_in_circle", 7},
+    };
+    for (const auto& [name, count] : tests)
+        EXPECT_EQ(Test_RefusedArguments(name, count), Test_EachInItsPlace(count)) << name;
 }

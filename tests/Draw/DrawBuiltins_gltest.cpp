@@ -275,6 +275,38 @@ TEST_F(DrawBuiltins, SpriteAndBackgroundFormsDrawTheRightFrame)
     EXPECT_EQ(WindowPixel(104, 104), kBlack);
 }
 
+// draw_sprite_pos stretches the frame over the four corners it is given, each its own: a skewed quad is filled just
+// inside every corner and left black just beyond every corner and edge.
+TEST_F(DrawBuiltins, SpritePosPutsEachCornerWhereItIsGiven)
+{
+    CDrawGame game;
+    const int spr = game.AddSprite({0});
+    ASSERT_TRUE(game.LoadResources());
+    // Top left (20, 20), top right (60, 24), bottom right (56, 60), bottom left (16, 56).
+    CallReal("draw_sprite_pos", {double(spr), 0, 20, 20, 60, 24, 56, 60, 16, 56, 1});
+    const struct
+    {
+        int x, y;
+        bool filled;
+        const char* where;
+    } probes[] = {
+        {23, 23, true, "inside the top left corner"},
+        {56, 27, true, "inside the top right corner"},
+        {53, 56, true, "inside the bottom right corner"},
+        {19, 53, true, "inside the bottom left corner"},
+        {17, 17, false, "beyond the top left corner"},
+        {63, 21, false, "beyond the top right corner"},
+        {59, 63, false, "beyond the bottom right corner"},
+        {13, 59, false, "beyond the bottom left corner"},
+        {40, 19, false, "above the top edge"},
+        {61, 42, false, "right of the right edge"},
+        {36, 61, false, "below the bottom edge"},
+        {15, 38, false, "left of the left edge"},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(WindowPixel(p.x, p.y), p.filled ? kRed : kBlack) << p.where;
+}
+
 // The stretched, part, general and tiled forms with their colour and alpha arguments, each drawn alone on a cleared
 // window and checked at the pixels that tell its size, place and colour: a four-frame sprite of 8 x 8 blocks (red,
 // green, blue, yellow) and a 16 x 8 background (red | green). The tiled forms cover the whole view.

@@ -249,3 +249,18 @@ TEST_F(TextFiles, HandlesReadRealsAndSeekLikeTheRunner)
 }
 
 } // namespace
+
+// The older family reads at most 1023 characters at a time; the rest of the line comes with the next read.
+TEST_F(TextFiles, TheOlderFamilyReadsAtMost1023CharactersAtATime)
+{
+    CTempSaveArea::Write(InGame("old/long.txt"), std::string(1500, 'a') + "\n" + std::string(1030, 'b') + "\n");
+    Run("file_open_read", {std::string("old/long.txt")});
+    EXPECT_EQ(Text("file_read_string"), std::string(1023, 'a'));
+    EXPECT_EQ(Text("file_read_string"), std::string(477, 'a'));
+    EXPECT_EQ(Text("file_readln"), std::string(1023, 'b'));
+    EXPECT_EQ(Text("file_readln"), std::string(7, 'b') + "\n");
+    EXPECT_EQ(Real("file_eof"), 0);
+    EXPECT_EQ(Text("file_readln"), "");
+    EXPECT_EQ(Real("file_eof"), 1);
+    Run("file_close");
+}

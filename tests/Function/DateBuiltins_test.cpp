@@ -116,10 +116,23 @@ TEST_F(DateBuiltins, StepsSpansAndComparisons)
     EXPECT_DOUBLE_EQ(Real("date_month_span", {365.25, 0}), 12);
     EXPECT_NEAR(Real("date_minute_span", {a, b}), 14400, 1e-4);
     EXPECT_NEAR(Real("date_second_span", {b, a}), 864000, 1e-2);
-    EXPECT_EQ(Real("date_compare_datetime", {a, b}), -1);
-    EXPECT_EQ(Real("date_compare_datetime", {NAN, b}), -1);
-    EXPECT_EQ(Real("date_compare_date", {Make(2021, 3, 1, 1), Make(2021, 3, 1, 23)}), 0);
-    EXPECT_EQ(Real("date_compare_time", {1.25, 7.25}), 0);
+    // Each comparison in both orders and for values it holds equal: -1 when the first is earlier, 1 when later.
+    const double early = Make(2021, 3, 1, 1), late = Make(2021, 3, 1, 23);
+    const struct
+    {
+        const char* name;
+        double first, second;
+        double expected;
+    } comparisons[] = {
+        {"date_compare_datetime", a, b, -1},   {"date_compare_datetime", b, a, 1},
+        {"date_compare_datetime", a, a, 0},    {"date_compare_datetime", NAN, b, -1},
+        {"date_compare_date", a, b, -1},       {"date_compare_date", b, early, 1},
+        {"date_compare_date", early, late, 0}, {"date_compare_time", 1.25, 7.5, -1},
+        {"date_compare_time", 7.5, 1.25, 1},   {"date_compare_time", 1.25, 7.25, 0},
+        {"date_compare_time", late, early, 1},
+    };
+    for (const auto& c : comparisons)
+        EXPECT_EQ(Real(c.name, {c.first, c.second}), c.expected) << c.name << " " << c.first << " " << c.second;
     EXPECT_EQ(Real("date_date_of", {-2.5}), -2);
     EXPECT_EQ(Real("date_time_of", {-2.5}), -0.5);
 }

@@ -125,6 +125,10 @@ TEST_F(EventBuiltins, InstanceVariablesByName)
     Call("variable_instance_set", {100001, "hp", 9});
     EXPECT_EQ(Real("variable_instance_get", {100001, "hp"}), 9);
     EXPECT_EQ(Real("variable_instance_get", {100001, "x"}), 7);
+    // A built-in instance variable is set through its own setter.
+    Call("variable_instance_set", {100001, "x", 12});
+    EXPECT_EQ(Real("variable_instance_get", {100001, "x"}), 12);
+    EXPECT_EQ(a->m_x, 12.0f);
     EXPECT_EQ(Call("variable_instance_get", {2, "hp"}).Kind(), KIND_UNDEFINED) << "only ids are looked up";
     EXPECT_EQ(Call("variable_instance_get", {100002, "hp"}).Kind(), KIND_UNDEFINED);
     EXPECT_EQ(Real("variable_instance_exists", {2, "hp"}), 1) << "object indices are iterated";

@@ -1,6 +1,10 @@
 #include "DrawFixture.h"
 #include "ShaderChunk.h"
 
+#include "Code/ValueFixture.h"
+#include "support/RefusedArguments.h"
+#include "Files/Function/Function_Graphics.h"
+
 #include "Files/Function/Function_Shader.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureTable.h"
@@ -319,4 +323,110 @@ TEST_F(Shaders, UniformSettersWriteEachKindOfUniform)
             EXPECT_EQ(ReadUniform(program, name, expected.size()), expected) << name;
         Shader_Reset();
     }
+}
+
+namespace
+{
+// Calls a built-in with the given arguments (released afterwards); the result is the caller's to release.
+RValue CallShaderBuiltin(const char* name, std::vector<RValue> args)
+{
+    RValue result = MakeKind(KIND_UNDEFINED);
+    EXPECT_TRUE(Test_InvokeBuiltin(name, result, args.data(), static_cast<int>(args.size()))) << name;
+    for (RValue& a : args)
+        RValue_Release(&a);
+    return result;
+}
+
+RValue RealsArg(const std::vector<double>& values)
+{
+    RValue v = MakeKind(KIND_UNDEFINED);
+    RValue_MakeRealArray(v, static_cast<int>(values.size()), values.data());
+    return v;
+}
+} // namespace
+
+// The shader built-ins by name on a program with every kind of uniform: the name and the uniform and sampler handles
+// of a shader, each setter's values in the uniform it addresses, and the refusals of a bad handle or array.
+TEST_F(Shaders, UniformBuiltinsReachTheProgramByName)
+{
+    if (Test_CallBuiltin("shader_current") == -999) InitShaderFunctions();
+    SGDShader shader;
+    shader.name = "uniforms";
+    shader.sources[2] = kVertex;
+    shader.sources[3] = kUniformsFragment;
+    shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    ASSERT_TRUE(LoadShaderImage({shader, shader}, m_image));
+    SShader* s = Shader_Get(0);
+    ASSERT_EQ(s->error, nullptr) << s->error;
+    RValue name = Test_CallBuiltinValue("shader_get_name", {0.0});
+    EXPECT_EQ(TextOf(name), "uniforms");
+    RValue_Release(&name);
+    Test_CallBuiltin("shader_set", {0});
+    const GLuint program = static_cast<GLuint>(Shader_GetProgram(s->program)->program);
+    auto handle = [](double shader, const char* uniform) {
+        return Test_CallBuiltinValue("shader_get_uniform", {shader, std::string(uniform)}).val;
+    };
+    for (const char* uniform : {"u_f", "u_i", "u_i2", "u_v3", "u_fa", "u_m4"})
+        EXPECT_EQ(handle(0, uniform), Shader_GetUniform(s, uniform)) << uniform;
+    EXPECT_GE(handle(0, "u_m4"), 0);
+    EXPECT_EQ(handle(0, "absent"), -1);
+    EXPECT_EQ(Test_CallBuiltinValue("shader_get_sampler_index", {0.0, std::string("ov_BaseTexture")}).val, 0);
+    EXPECT_EQ(Test_CallBuiltinValue("shader_get_sampler_index", {0.0, std::string("u_f")}).val, -1);
+
+    Test_CallBuiltin("shader_set_uniform_f", {handle(0, "u_v3"), 1, 2, 3});
+    Test_CallBuiltin("shader_set_uniform_i", {handle(0, "u_i"), 9});
+    Test_CallBuiltin("shader_set_uniform_i", {handle(0, "u_i2"), 7, -3});
+    EXPECT_EQ(ReadUniform(program, "u_v3", 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(ReadUniform(program, "u_i", 1), (std::vector<float>{9}));
+    EXPECT_EQ(ReadUniform(program, "u_i2", 2), (std::vector<float>{7, -3}));
+    RValue r =
+        CallShaderBuiltin("shader_set_uniform_f_array", {MakeReal(handle(0, "u_fa")), RealsArg({1.5, 2.5, 3.5})});
+    RValue_Release(&r);
+    EXPECT_EQ(ReadUniform(program, "u_fa[2]", 1), (std::vector<float>{3.5f}));
+    EXPECT_EQ(ReadUniform(program, "u_fa[0]", 1), (std::vector<float>{1.5f}));
+    r = CallShaderBuiltin("shader_set_uniform_i_array", {MakeReal(handle(0, "u_i2")), RealsArg({4, 5})});
+    RValue_Release(&r);
+    EXPECT_EQ(ReadUniform(program, "u_i2", 2), (std::vector<float>{4, 5}));
+
+    // The matrix setter sends the world matrix; the array form sends whole matrices of its array.
+    const float world[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
+    Test_CallBuiltin("shader_set_uniform_matrix", {handle(0, "u_m4")});
+    EXPECT_EQ(ReadUniform(program, "u_m4", 16), std::vector<float>(world, world + 16));
+    std::vector<double> cells(17);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = 20.0 + static_cast<double>(i);
+    r = CallShaderBuiltin("shader_set_uniform_matrix_array", {MakeReal(handle(0, "u_m4")), RealsArg(cells)});
+    RValue_Release(&r);
+    EXPECT_EQ(ReadUniform(program, "u_m4", 16), std::vector<float>(cells.begin(), cells.begin() + 16));
+
+    ErrorCapture errors;
+    EXPECT_EQ(handle(5, "u_f"), -1);
+    EXPECT_TRUE(errors.Contains("Illegal shader handle")) << errors.Text();
+    errors.Clear();
+    EXPECT_EQ(Test_CallBuiltinValue("shader_get_sampler_index", {5.0, std::string("ov_BaseTexture")}).val, -1);
+    EXPECT_TRUE(errors.Contains("Illegal shader handle")) << errors.Text();
+    errors.Clear();
+    r = CallShaderBuiltin("shader_set_uniform_f_array", {MakeReal(handle(0, "u_fa")), MakeReal(1)});
+    RValue_Release(&r);
+    EXPECT_TRUE(errors.Contains("Illegal argument type")) << errors.Text();
+    errors.Clear();
+    r = CallShaderBuiltin("shader_set_uniform_matrix_array", {MakeReal(handle(0, "u_m4")), RealsArg({1, 2, 3})});
+    RValue_Release(&r);
+    EXPECT_TRUE(errors.Contains("Illegal array count")) << errors.Text();
+    EXPECT_EQ(ReadUniform(program, "u_m4", 16), std::vector<float>(cells.begin(), cells.begin() + 16));
+    float identity[16];
+    Matrix_BuildIdentity(identity);
+    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+}
+
+// texture_set_stage reads the stage, then the texture, each from its own place.
+TEST_F(Shaders, TextureSetStageReadsEachArgumentFromItsPlace)
+{
+    if (Test_CallBuiltin("shader_current") == -999) InitShaderFunctions();
+    const double white = GR_D3D_GetWhiteTextureIndex();
+    EXPECT_EQ(Test_RefusedArguments("texture_set_stage", std::vector<TTestArg>{0.0, white}), Test_EachInItsPlace(2));
+    EXPECT_EQ(Test_RefusedArguments("texture_get_texel_width", std::vector<TTestArg>{white}), Test_EachInItsPlace(1));
+    EXPECT_EQ(Test_RefusedArguments("texture_get_texel_height", std::vector<TTestArg>{white}), Test_EachInItsPlace(1));
+    Test_CallBuiltin("texture_set_stage", {0, -1});
 }

@@ -343,3 +343,59 @@ TEST_F(ParticleSystems, DepthQueries)
     EXPECT_EQ(Particle_GetNextSystemDepth(10.0f), -5e8f);
     EXPECT_EQ(Particle_GetNextSystemDepth(-5e8f), -1e9f);
 }
+
+// Particles made by name land where they are asked, of the type asked, the coloured form in its colour; clearing a
+// system's particles leaves none, and clearing an emitter keeps it but forgets its region and stream.
+TEST_F(ParticleSystems, ParticlesAndEmittersByName)
+{
+    const double system = Call("part_system_create");
+    const double other = Call("part_system_create");
+    const double plain = Call("part_type_create");
+    const double tinted = Call("part_type_create");
+    Call("part_particles_create", {system, 12, 34, plain, 3});
+    Call("part_particles_create_colour", {system, 56, 78, tinted, 0x00FF00, 2});
+    Call("part_particles_create_color", {system, 9, 10, tinted, 0xFF0000, 1});
+    EXPECT_EQ(Call("part_particles_count", {system}), 6.0);
+    EXPECT_EQ(Call("part_particles_count", {other}), 0.0);
+    const SParticleSystem* s = ParticleSystem_Get(static_cast<int>(system));
+    ASSERT_EQ(s->particle_count, 6);
+    const struct
+    {
+        float x, y;
+        double type;
+        int32_t colour; // -1: the type's own
+    } expected[] = {{12, 34, plain, -1},        {12, 34, plain, -1},        {12, 34, plain, -1},
+                    {56, 78, tinted, 0x00FF00}, {56, 78, tinted, 0x00FF00}, {9, 10, tinted, 0xFF0000}};
+    for (int i = 0; i < 6; ++i)
+    {
+        const SParticle& p = s->particles[static_cast<size_t>(i)];
+        EXPECT_FLOAT_EQ(p.x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(p.y, expected[i].y) << i;
+        EXPECT_EQ(p.type, static_cast<int32_t>(expected[i].type)) << i;
+        if (expected[i].colour >= 0)
+        {
+            EXPECT_EQ(p.colour, expected[i].colour) << i;
+        }
+    }
+    EXPECT_NE(s->particles[0].colour, 0x00FF00);
+    Call("part_particles_create", {other, 1, 2, plain, 1});
+    Call("part_particles_clear", {system});
+    EXPECT_EQ(Call("part_particles_count", {system}), 0.0);
+    EXPECT_EQ(Call("part_particles_count", {other}), 1.0);
+
+    const double first = Call("part_emitter_create", {system});
+    const double second = Call("part_emitter_create", {system});
+    for (double e : {first, second})
+    {
+        Call("part_emitter_region", {system, e, 1, 2, 3, 4, 1, 1});
+        Call("part_emitter_stream", {system, e, plain, 5});
+    }
+    Call("part_emitter_clear", {system, second});
+    EXPECT_EQ(Call("part_emitter_exists", {system, second}), 1.0);
+    const SParticleEmitter& cleared = s->emitters[static_cast<size_t>(second)];
+    EXPECT_EQ(cleared.stream_number, 0);
+    EXPECT_FLOAT_EQ(cleared.xmax, 0.0f);
+    const SParticleEmitter& kept = s->emitters[static_cast<size_t>(first)];
+    EXPECT_EQ(kept.stream_number, 5);
+    EXPECT_FLOAT_EQ(kept.xmax, 2.0f);
+}

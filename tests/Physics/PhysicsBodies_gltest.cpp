@@ -3,6 +3,7 @@
 #include "tests/Physics/PhysicsFixture.h"
 
 #include "Code/ValueFixture.h"
+#include "support/RefusedArguments.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -585,3 +586,36 @@ TEST_F(PhysicsTest, BodiesOutliveNoWorldAndRoomsRestartWithTheirWorld)
 }
 
 } // namespace
+
+// The fixture setters read the fixture and each value from its own place, and the awake switch stores its flag.
+TEST_F(PhysicsTest, FixtureSettersReadEachArgumentFromItsPlace)
+{
+    const double f = Test_CallBuiltin("physics_fixture_create");
+    const struct
+    {
+        const char* name;
+        std::vector<TTestArg> args;
+    } setters[] = {
+        {"physics_fixture_set_awake", {f, 1.0}},
+        {"physics_fixture_set_density", {f, 2.0}},
+        {"physics_fixture_set_restitution", {f, 0.5}},
+        {"physics_fixture_set_friction", {f, 0.25}},
+        {"physics_fixture_set_collision_group", {f, 3.0}},
+        {"physics_fixture_set_sensor", {f, 1.0}},
+        {"physics_fixture_set_linear_damping", {f, 0.5}},
+        {"physics_fixture_set_angular_damping", {f, 0.5}},
+        {"physics_fixture_set_circle_shape", {f, 4.0}},
+        {"physics_fixture_set_box_shape", {f, 2.0, 3.0}},
+        {"physics_fixture_set_edge_shape", {f, 0.0, 0.0, 4.0, 4.0}},
+    };
+    for (const auto& s : setters)
+        EXPECT_EQ(Test_RefusedArguments(s.name, s.args), Test_EachInItsPlace(static_cast<int>(s.args.size())))
+            << s.name;
+    CPhysicsFixture* fixture = PhysicsFixture_Find(static_cast<int>(f));
+    ASSERT_NE(fixture, nullptr);
+    Test_CallBuiltin("physics_fixture_set_awake", {f, 0});
+    EXPECT_FALSE(fixture->m_bAwake);
+    Test_CallBuiltin("physics_fixture_set_awake", {f, 1});
+    EXPECT_TRUE(fixture->m_bAwake);
+    Test_CallBuiltin("physics_fixture_delete", {f});
+}

@@ -1,6 +1,8 @@
 // The GUI space on a real device: mouse positions mapped into GUI coordinates and a shown virtual key drawn.
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_GUI.h"
+#include "Files/Base/ValueArray.h"
+#include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/GUITransform.h"
 #include "Files/Graphics/Matrix.h"
@@ -156,3 +158,34 @@ TEST(PlatformGL, InfoMapNamesTheOpenGLImplementation)
 }
 
 } // namespace
+
+// The application surface switches by name: on above one half, off at or below it, each read back; the automatic
+// draw switch the same way; the position is the four corners the views place it at.
+TEST_F(GUISpace, ApplicationSurfaceSwitchesAndPosition)
+{
+    const bool enabled = GR_AppSurface_IsEnabled(), autoDraw = GR_AppSurface_GetAutoDraw();
+    for (const auto& [value, on] : {std::pair{1.0, true}, {0.0, false}, {0.6, true}, {0.5, false}})
+    {
+        Test_CallBuiltin("application_surface_enable", {value});
+        EXPECT_EQ(GR_AppSurface_IsEnabled(), on) << value;
+        EXPECT_EQ(Test_CallBuiltin("application_surface_is_enabled"), on ? 1 : 0) << value;
+        Test_CallBuiltin("application_surface_draw_enable", {value});
+        EXPECT_EQ(GR_AppSurface_GetAutoDraw(), on) << value;
+    }
+    GR_AppSurface_SetEnabled(enabled);
+    GR_AppSurface_SetAutoDraw(autoDraw);
+
+    int x1, y1, x2, y2;
+    GR_AppSurface_GetPosition(&x1, &y1, &x2, &y2);
+    RValue position = Test_CallBuiltinValue("application_get_position", {});
+    ASSERT_EQ(position.Kind(), KIND_ARRAY);
+    ASSERT_EQ(position.pArray->m_pRows[0].m_Length, 4);
+    const RValue* cells = position.pArray->m_pRows[0].m_pCells;
+    EXPECT_EQ(cells[0].val, x1);
+    EXPECT_EQ(cells[1].val, y1);
+    EXPECT_EQ(cells[2].val, x2);
+    EXPECT_EQ(cells[3].val, y2);
+    EXPECT_LT(x1, x2);
+    EXPECT_LT(y1, y2);
+    RValue_Release(&position);
+}

@@ -1,4 +1,5 @@
 #include "Platform/PlatformFixture.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/IO/PauseEvent.h"
 #include "Files/IO/VirtualKeys.h"
@@ -347,3 +348,36 @@ TEST_F(PlatformServicesTest, MessagesAndNoticesReachTheirConsoles)
 }
 
 } // namespace
+
+// Each inert service hands the platform every argument from its own place: undefined in a place is refused as that
+// argument (once, also where the slot check reads it first), and a place the service does not read as nothing.
+TEST_F(PlatformServicesTest, InertServicesReadEachArgumentFromItsPlace)
+{
+    const TArg text = std::string("x"), one = 1.0;
+    const struct
+    {
+        const char* name;
+        std::vector<TArg> args;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"Tamrik_EnableAds", {one, one, one, one, one}, {"1", "2", "", "", ""}},
+        {"ads_enable", {one, one, one}, {"1", "2", "3"}},
+        {"ads_move", {one, one, one}, {"1", "2", "3"}},
+        {"ads_get_display_width", {one}, {"1"}},
+        {"ads_get_display_height", {one}, {"1"}},
+        {"ads_disable", {one}, {"1"}},
+        {"ads_event", {text}, {"1"}},
+        {"ads_event_preload", {text}, {"1"}},
+        {"ads_setup", {text, one}, {"1", ""}},
+        {"shop_leave_rating", {text, text, text, text}, Test_EachInItsPlace(4)},
+        {"Tamrik_LeaveRating", {text, text, text, text}, Test_EachInItsPlace(4)},
+        {"facebook_login", {text, one}, {"", "2"}},
+        {"facebook_graph_request", {text, text, one, one}, Test_EachInItsPlace(4)},
+        {"facebook_dialog", {text, one, one}, Test_EachInItsPlace(3)},
+        {"facebook_post_message", {text, text, text, text, text, text, text}, Test_EachInItsPlace(7)},
+        {"facebook_send_invite", {text, text, text, text, text}, Test_EachInItsPlace(5)},
+        {"analytics_event", {text}, {"1"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Test_RefusedArguments(c.name, c.args), c.refused) << c.name;
+}
