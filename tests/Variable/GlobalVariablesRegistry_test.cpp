@@ -223,6 +223,9 @@ TEST_F(GlobalVariablesRegistryTest, NamesAreRegisteredAfterTheInstanceVariablesW
         ASSERT_GE(id, FirstGlobalBuiltinVariable) << c.name;
         EXPECT_STREQ(Variable_BuiltIn_GetName(id), c.name);
         EXPECT_EQ(BuiltinVariables[id].settable, c.settable ? 1 : 0) << c.name;
+        // Every read answers (Get expects the read to succeed).
+        RValue out = Get(c.name);
+        RValue_Release(&out);
     }
 }
 
