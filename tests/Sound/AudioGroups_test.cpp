@@ -202,6 +202,10 @@ TEST_F(AudioGroups, GroupGainAndStopTouchOnlyItsSounds)
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.25f);
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(2), 0.25f);
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 1.0f);
+    Audio_SetGroupGain(0, 0.5f, 0); // the first sound of the table is the default group's
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 0.5f);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.25f);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(2), 0.25f);
     const int a = Audio_PlaySimpleSound(0, 1, 0), b = Audio_PlaySimpleSound(1, 1, 0);
     Audio_StopGroup(1);
     EXPECT_TRUE(Audio_IsPlaying(a));
