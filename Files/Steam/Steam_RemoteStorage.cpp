@@ -132,8 +132,8 @@ int WriteCloudFile(const char* name, const void* data, int32_t length)
 
 void Steam_RemoteStorage_Init()
 {
+    // The publish state starts idle and Shutdown puts it back so.
     s_pCallbacks = new RemoteStorageCallbacks;
-    s_Publish.inProgress = false;
 }
 
 void Steam_RemoteStorage_Shutdown()

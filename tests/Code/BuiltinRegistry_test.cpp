@@ -134,3 +134,23 @@ TEST_F(BuiltinRegistryTest, ALoadRegistersEveryTabledBuiltInWithItsCountAndFlag)
 }
 
 } // namespace
+
+// A table of more names than the name index first holds grows the index: every name is still found at its own id,
+// those registered before the growth and after it.
+TEST_F(BuiltinRegistryTest, ManyNamesGrowTheIndexAndAllAreFound)
+{
+    Builtin_Free();
+    constexpr int kNames = 9000;
+    for (int i = 0; i < kNames; ++i)
+        Builtin_Register(("grown_name_" + std::to_string(i)).c_str(), nullptr, i % 4, false);
+    ASSERT_EQ(g_BuiltinCount, kNames);
+    int wrong = 0;
+    for (int i = 0; i < kNames; ++i)
+    {
+        int id = -1;
+        if (!Builtin_FindByName(("grown_name_" + std::to_string(i)).c_str(), &id) || id != i) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    int id = -1;
+    EXPECT_FALSE(Builtin_FindByName("grown_name_9000", &id));
+}

@@ -428,6 +428,7 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
         const char* what;
         std::function<void()> act;
         const char* report;
+        bool fatal = false; // a shape that cannot be built ends the game; a refused value does not
     };
     const std::vector<SCase> cases = {
         {"gravity",
@@ -455,9 +456,9 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
                  Test_CallBuiltin("physics_fixture_add_point", {double(f), x, 0});
              Bind(f, Add(kObjPlain, 0, 0));
          },
-         "Too few vertices in polygon shape fixture for obj_plain"},
+         "Too few vertices in polygon shape fixture for obj_plain", true},
         {"flat box", [this] { Bind(Box(0, 5, 1), Add(kObjPlain, 0, 0)); },
-         "No fixture shape data present for obj_plain"},
+         "No fixture shape data present for obj_plain", true},
         {"one-point chain",
          [this]
          {
@@ -492,6 +493,9 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
         errors.Clear();
         c.act();
         EXPECT_TRUE(errors.Contains(c.report)) << c.what << ": " << errors.Text();
+        EXPECT_EQ(g_bErrorAbort, c.fatal) << c.what;
+        EXPECT_EQ(RoomChangeCode == -400, c.fatal) << c.what;
+        RoomChangeCode = -1;
     }
     m_game.RunFrames(2);
     EXPECT_TRUE(std::isfinite(ball->m_y));
@@ -553,6 +557,37 @@ TEST_F(PhysicsTest, NegativeDampingMakesABodyWithoutDamping)
     ASSERT_NE(ball->m_pPhysicsBody, nullptr);
     EXPECT_EQ(ball->m_pPhysicsBody->m_pBody->GetLinearDamping(), 0.0f);
     EXPECT_EQ(ball->m_pPhysicsBody->m_pBody->GetAngularDamping(), 0.0f);
+}
+
+// A new body takes the instance's place and turn in world units, the fixture's damping and awake setting, and the
+// plain switches: sleep allowed, no fixed rotation, no bullet, enabled, full gravity.
+TEST_F(PhysicsTest, ANewBodyTakesTheInstanceAndFixtureSettings)
+{
+    CInstance* ball = Add(kObjBall, 50, 30);
+    ball->m_imageAngle = 30;
+    const int f = Circle(4, 1);
+    Test_CallBuiltin("physics_fixture_set_linear_damping", {double(f), 0.5});
+    Test_CallBuiltin("physics_fixture_set_angular_damping", {double(f), 0.25});
+    Test_CallBuiltin("physics_fixture_set_awake", {double(f), 0});
+    ASSERT_EQ(Bind(f, ball), 0);
+    b2Body* body = ball->m_pPhysicsBody->m_pBody;
+    EXPECT_EQ(body->GetType(), b2_dynamicBody);
+    EXPECT_NEAR(body->GetPosition().x, 5.0f, 1e-5);
+    EXPECT_NEAR(body->GetPosition().y, 3.0f, 1e-5);
+    EXPECT_NEAR(body->GetAngle(), -30 * M_PI / 180, 1e-5);
+    EXPECT_FLOAT_EQ(body->GetLinearDamping(), 0.5f);
+    EXPECT_FLOAT_EQ(body->GetAngularDamping(), 0.25f);
+    EXPECT_FALSE(body->IsAwake());
+    EXPECT_TRUE(body->IsSleepingAllowed());
+    EXPECT_FALSE(body->IsFixedRotation());
+    EXPECT_FALSE(body->IsBullet());
+    EXPECT_TRUE(body->IsEnabled());
+    EXPECT_FLOAT_EQ(body->GetGravityScale(), 1.0f);
+    EXPECT_EQ(reinterpret_cast<CInstance*>(body->GetUserData().pointer), ball);
+    // An awake fixture makes an awake body.
+    CInstance* other = Add(kObjBall, 80, 30);
+    ASSERT_EQ(Bind(Circle(4, 1), other), 0);
+    EXPECT_TRUE(other->m_pPhysicsBody->m_pBody->IsAwake());
 }
 
 TEST_F(PhysicsTest, BodiesOutliveNoWorldAndRoomsRestartWithTheirWorld)

@@ -22,7 +22,7 @@ float ReadReal(CInstance* instance, const char* name, int index)
 {
     RValue out;
     const int id = Variable_BuiltIn_Find(name);
-    BuiltinVariables[id].getter(instance, index, &out);
+    EXPECT_TRUE(BuiltinVariables[id].getter(instance, index, &out)) << name;
     return out.Kind() == KIND_REAL ? static_cast<float>(out.val) : -12345.0f;
 }
 
@@ -115,7 +115,11 @@ RValue PhysicsTest::Read(CInstance* instance, const char* name, int index)
     RValue out;
     const int id = Variable_BuiltIn_Find(name);
     EXPECT_GE(id, 0) << name;
-    if (id >= 0) BuiltinVariables[id].getter(instance, index < 0 ? ARRAY_NO_INDEX : index, &out);
+    // Every read answers, also one that gives undefined.
+    if (id >= 0)
+    {
+        EXPECT_TRUE(BuiltinVariables[id].getter(instance, index < 0 ? ARRAY_NO_INDEX : index, &out)) << name;
+    }
     return out;
 }
 

@@ -10,11 +10,12 @@
 #include "support/GameHarness.h"
 #include "support/SmallGame.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 namespace
 {
-std::vector<uint8_t> PhysicsRoomGame()
+std::vector<uint8_t> PhysicsRoomGame(float gravityX = 0, float gravityY = 10)
 {
     CGameDataWriter writer;
     const SGDHeader header = Test_SmallHeader();
@@ -40,7 +41,8 @@ std::vector<uint8_t> PhysicsRoomGame()
     room.name = "rm_fall";
     room.speed = 60;
     room.physics = true;
-    room.gravityY = 10;
+    room.gravityX = gravityX;
+    room.gravityY = gravityY;
     room.pixToMeters = 0.1f;
     room.instances = {Test_InstanceAt(100001, 0, 10, 10), Test_InstanceAt(100002, 1, 20, 10),
                       Test_InstanceAt(100003, 2, 30, 10), Test_InstanceAt(100004, 0, 40, 10)};
@@ -84,5 +86,26 @@ TEST(PhysicsRoomEntry, PlacedPhysicsInstancesGetBodiesInTheRoomsOwnWorld)
     ASSERT_NE(g_CurrentRoom->m_pPhysicsWorld, nullptr);
     EXPECT_NE(Instance_Find(100001)->m_pPhysicsBody, nullptr);
     EXPECT_NE(Instance_Find(100004)->m_pPhysicsBody, nullptr);
+    game.Shutdown();
+}
+
+// The room's world pulls with the room's gravity (not the world's default straight down), in the room's resource and
+// in its play copy alike.
+TEST(PhysicsRoomEntry, TheWorldPullsWithTheRoomsGravity)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(PhysicsRoomGame(-6, -12), {}));
+    for (const CRoom* room : {g_CurrentRoom, Room_Data(0)})
+    {
+        ASSERT_NE(room->m_pPhysicsWorld, nullptr);
+        const b2Vec2 gravity = room->m_pPhysicsWorld->m_pWorld->GetGravity();
+        EXPECT_FLOAT_EQ(gravity.x, -6.0f);
+        EXPECT_FLOAT_EQ(gravity.y, -12.0f);
+    }
+    game.RunFrames(5);
+    const CInstance* ball = Instance_Find(100001);
+    EXPECT_LT(ball->m_x, 10.0f);
+    EXPECT_LT(ball->m_y, 10.0f);
+    EXPECT_NEAR((10.0f - ball->m_y) / (10.0f - ball->m_x), 2.0f, 0.01f);
     game.Shutdown();
 }

@@ -211,6 +211,36 @@ TEST_F(PhysicsTest, PairsWithoutEventsArePassedOverAmongPairsWithEvents)
     EXPECT_EQ(seen, expected);
 }
 
+// A pair passed over for having no events is remembered as that pair of objects only: the pair of its second
+// object with another object still raises its events.
+TEST_F(PhysicsTest, APassedOverPairHoldsOnlyItsOwnObjects)
+{
+    auto bound = [this](int object, float x)
+    {
+        CInstance* instance = Add(object, x, 0);
+        EXPECT_EQ(Bind(Circle(5, 1), instance), 0);
+        return instance;
+    };
+    CInstance* ball = bound(kObjBall, 0);
+    CInstance* ground = bound(kObjGround, 40);
+    CInstance* plain = bound(kObjPlain, 80);
+    // Taken last recorded first: ball with ground, plain with ground (no events), ground with ball.
+    const std::pair<CInstance*, CInstance*> recorded[] = {{ground, ball}, {plain, ground}, {ball, ground}};
+    for (const auto& [a, b] : recorded)
+    {
+        SPhysicsContact* entry = World()->m_contacts.Push();
+        entry->fixtureA = a->m_pPhysicsBody->m_pBody->GetFixtureList();
+        entry->fixtureB = b->m_pPhysicsBody->m_pBody->GetFixtureList();
+    }
+    World()->HandleContacts();
+    std::vector<std::pair<int, int>> seen;
+    for (const SPhysicsHit& hit : s_Hits)
+        seen.push_back({hit.self, hit.other});
+    const std::vector<std::pair<int, int>> expected = {
+        {ball->m_id, ground->m_id}, {ground->m_id, ball->m_id}, {ground->m_id, ball->m_id}, {ball->m_id, ground->m_id}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(PhysicsTest, SensorRaisesBothEventsOnceWithoutPoints)
 {
     CInstance* ground = Add(kObjGround, 100, 200);

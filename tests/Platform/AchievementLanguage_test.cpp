@@ -214,6 +214,26 @@ TEST(LanguageManager, DamagedTablesAreRefused)
     EXPECT_STREQ(LanguageManager_Text(0, 0), "hello");
 }
 
+// A refused table after a loaded one leaves no table behind: its entries read nothing, and later loads, refused or
+// not, start from nothing (the old table is released once).
+TEST(LanguageManager, ARefusedTableAfterALoadedOneLeavesNone)
+{
+    const std::vector<uint8_t> first = LoadLanguages({{"en", "US"}});
+    ASSERT_EQ(LanguageManager_LanguageCount(), 1);
+    const std::vector<uint8_t> refused = LoadLanguages({});
+    EXPECT_EQ(LanguageManager_LanguageCount(), 0);
+    EXPECT_EQ(LanguageManager_EntryCount(), 0);
+    EXPECT_EQ(LanguageManager_Key(0), nullptr);
+    EXPECT_EQ(LanguageManager_Text(0, 0), nullptr);
+    const std::vector<uint8_t> again = LoadLanguages({});
+    EXPECT_EQ(LanguageManager_LanguageCount(), 0);
+    const std::vector<uint8_t> loaded = LoadLanguages({{"de", "DE"}});
+    EXPECT_EQ(LanguageManager_EntryCount(), 1);
+    EXPECT_STREQ(LanguageManager_Text(0, 0), "hello de");
+    const std::vector<uint8_t> last = LoadLanguages({});
+    EXPECT_EQ(LanguageManager_CurrentIndex(), -1);
+}
+
 TEST(LanguageManager, SelectionByLanguageAndRegion)
 {
     const std::vector<uint8_t> image = LoadLanguages({{"en", "US"}, {"en", ""}, {"es", "ES"}});

@@ -224,6 +224,19 @@ TEST(ALCalls, BufferHeldByASourceIsNotDeleted)
     alDeleteBuffers(1, &current);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
     EXPECT_FALSE(alIsBuffer(current));
+    alDeleteSources(1, &q);
+    alDeleteBuffers(1, &queued);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    // Taken back, the sources hold neither the deleted buffer nor the deleted queue.
+    ALuint again[2] = {};
+    alGenSources(2, again);
+    EXPECT_EQ(again[0], q);
+    EXPECT_EQ(again[1], s);
+    ALint held = -1, inQueue = -1;
+    alGetSourcei(s, AL_BUFFER, &held);
+    EXPECT_EQ(held, 0);
+    alGetSourcei(q, AL_BUFFERS_QUEUED, &inQueue);
+    EXPECT_EQ(inQueue, 0);
 }
 
 TEST(ALCalls, BufferNameKeepsOneCopy)

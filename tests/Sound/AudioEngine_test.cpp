@@ -8,6 +8,25 @@ namespace
 {
 using AudioEngine = CAudioEngineTest;
 
+// A pending device error is told with the step's name when one is given, and taken once; with none pending nothing
+// is told.
+TEST_F(AudioEngine, DeviceErrorsAreToldWithTheStep)
+{
+    CDebugConsoleCapture console;
+    Audio_CheckError("alSourcePlay");
+    EXPECT_EQ(console.m_Text, "");
+    ALint state = 0;
+    alGetSourcei(999, AL_SOURCE_STATE, &state); // no such source
+    Audio_CheckError("alSourcePlay");
+    EXPECT_EQ(console.m_Text, "OpenAL error: " + std::to_string(AL_INVALID_NAME) + " (alSourcePlay)\n");
+    console.Clear();
+    Audio_CheckError("again");
+    EXPECT_EQ(console.m_Text, "");
+    alGetSourcei(999, AL_SOURCE_STATE, &state);
+    Audio_CheckError(nullptr);
+    EXPECT_EQ(console.m_Text, "OpenAL error: " + std::to_string(AL_INVALID_NAME) + "\n");
+}
+
 TEST_F(AudioEngine, PlaysLoopsAndEndsSoundsInTheMix)
 {
     const int once = Audio_PlaySimpleSound(0, 0, 10);

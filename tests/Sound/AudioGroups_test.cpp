@@ -3,6 +3,10 @@
 #include "support/TempSaveArea.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
+#include <fstream>
+#include <pthread.h>
+#include <string>
+
 namespace
 {
 class AudioGroups : public CAudioEngineTest
@@ -122,6 +126,42 @@ TEST_F(AudioGroups, QuitWhileAGroupLoadsWaitsForItsLoader)
     EXPECT_EQ(Audio_Groups().Count(), 0);
 }
 
+// The process's address space in bytes.
+size_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Each finished loader is waited for: loading and unloading a group again and again keeps no stack of a loader that
+// has ended (an ended thread nobody waits for keeps its stack mapped).
+TEST_F(AudioGroups, AFinishedLoaderIsWaitedFor)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_getattr_default_np(&attr), 0);
+    size_t stack = 0;
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    WriteGroupFile(GD_BuildAudioGroupFile({ConstantWave(480, 16384), ConstantWave(480, 4096)}));
+    constexpr int kLoads = 16;
+    size_t before = 0;
+    for (int i = 0; i < kLoads; ++i)
+    {
+        ASSERT_TRUE(Audio_Groups().Load(1)) << i;
+        TickUntilLoaded();
+        ASSERT_TRUE(Audio_Groups().IsLoaded(1)) << i;
+        ASSERT_TRUE(Audio_Groups().Unload(1));
+        Audio_Tick();
+        ASSERT_FALSE(Audio_Groups().IsLoaded(1));
+        if (i == 0) before = MappedBytes(); // after the first loader, whose stack a later one may take over
+    }
+    EXPECT_EQ(TakePosted().size(), size_t(kLoads));
+    const auto grown = static_cast<long long>(MappedBytes()) - static_cast<long long>(before);
+    EXPECT_LT(grown, static_cast<long long>(stack * kLoads / 2)) << "stacks of " << stack << " bytes";
+}
+
 TEST_F(AudioGroups, MissingOrMalformedFilesAreRefused)
 {
     {
@@ -162,6 +202,10 @@ TEST_F(AudioGroups, GroupGainAndStopTouchOnlyItsSounds)
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.25f);
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(2), 0.25f);
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 1.0f);
+    Audio_SetGroupGain(0, 0.5f, 0); // the first sound of the table is the default group's
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(0), 0.5f);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(1), 0.25f);
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(2), 0.25f);
     const int a = Audio_PlaySimpleSound(0, 1, 0), b = Audio_PlaySimpleSound(1, 1, 0);
     Audio_StopGroup(1);
     EXPECT_TRUE(Audio_IsPlaying(a));

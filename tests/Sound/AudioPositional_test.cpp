@@ -123,7 +123,13 @@ TEST_F(AudioPositional, EmittersStartWithDefaultsAndAreReused)
     CAudioEmitter* em = Audio_GetEmitter(a);
     ASSERT_NE(em, nullptr);
     EXPECT_FLOAT_EQ(em->gain, 0.5f);
+    EXPECT_FLOAT_EQ(em->x, 1.0f);
     EXPECT_FLOAT_EQ(em->y, 2.0f);
+    EXPECT_FLOAT_EQ(em->z, 3.0f);
+    EXPECT_FLOAT_EQ(em->pitch, 2.0f);
+    EXPECT_FLOAT_EQ(em->falloffReference, 5.0f);
+    EXPECT_FLOAT_EQ(em->falloffMaximum, 50.0f);
+    EXPECT_FLOAT_EQ(em->falloffFactor, 2.0f);
     Audio_FreeEmitter(a);
     EXPECT_EQ(Audio_GetEmitter(a), nullptr);
     Audio_SetDefaultListenerMask(3);
@@ -136,6 +142,28 @@ TEST_F(AudioPositional, EmittersStartWithDefaultsAndAreReused)
     EXPECT_FLOAT_EQ(em->falloffMaximum, 100000.0f);
     EXPECT_FLOAT_EQ(em->falloffFactor, 1.0f);
     EXPECT_EQ(em->listenerMask, 3);
+}
+
+// A falloff or pitch given to an emitter reaches the sources of the voices it plays at once.
+TEST_F(AudioPositional, EmitterFalloffAndPitchReachItsPlayingVoices)
+{
+    const int emitter = Audio_CreateEmitter();
+    const int voice = Audio_PlaySound(emitter, 1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    const ALuint source = Audio_VoiceSource(Audio_FindVoice(voice));
+    Audio_EmitterFalloff(emitter, 5, 50, 2);
+    Audio_EmitterPitch(emitter, 1.5f);
+    const struct
+    {
+        ALenum param;
+        float value;
+    } params[] = {{AL_REFERENCE_DISTANCE, 5}, {AL_MAX_DISTANCE, 50}, {AL_ROLLOFF_FACTOR, 2}, {AL_PITCH, 1.5f}};
+    for (const auto& p : params)
+    {
+        ALfloat value = -1;
+        alGetSourcef(source, p.param, &value);
+        EXPECT_FLOAT_EQ(value, p.value) << p.param;
+    }
 }
 
 TEST_F(AudioPositional, VoiceFollowsItsEmitterEveryTick)

@@ -378,6 +378,47 @@ TEST(OggSyncGroups, TwoStreamsStaySampleLocked)
     ogg.DestroySyncGroup(group);
     EXPECT_EQ(ogg.SyncGroup(group), nullptr);
 }
+// A silent stream of a group is not decoded while it stays silent; heard again, it goes on from the group's position,
+// not from where its decoding stopped.
+TEST(OggSyncGroups, AStreamHeardAgainCatchesUpWithTheGroup)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("sync", 1, 44100, 88200);
+    CAudioSound first = MemorySound(bytes, 0.5f), second = MemorySound(bytes, 0.0f);
+    const std::vector<int16_t> pcm = Decoded(first);
+    ALuint sources[8];
+    alGenSources(8, sources);
+    COggAudio ogg;
+    ogg.Init(4, 8, sources, 8);
+    const int group = ogg.CreateSyncGroup(true);
+    OggSyncThread* g = ogg.SyncGroup(group);
+    ASSERT_NE(g, nullptr);
+    ogg.PlaySound(-1, &first, false, 1, group, 0.0f);
+    ogg.PlaySound(-1, &second, false, 1, group, 0.0f);
+    ogg.PlaySyncGroup(group);
+    auto queuedBack = [g](int64_t frames)
+    {
+        ALint queued = 0;
+        alGetSourcei(g->m_source, AL_BUFFERS_QUEUED, &queued);
+        return g->m_framesReported == frames && queued == 2;
+    };
+    ASSERT_TRUE(WaitFor([&] { return queuedBack(16384); }));
+    second.m_gain = 0.5f; // fades in over the next block, from the group's frame 16384
+    for (int i = 0; i < 10 && !queuedBack(3 * 8192); ++i)
+        al.Mix(1024);
+    ASSERT_TRUE(WaitFor([&] { return queuedBack(3 * 8192); }));
+    int count = 0;
+    const int16_t* block = BufferSamples(g->m_buffers[0], &count);
+    ASSERT_EQ(count, 8192);
+    for (int i = 0; i < count; ++i)
+    {
+        const float expected = static_cast<float>(pcm[size_t(16384 + i)]) * (0.5f + 0.5f * float(i) / float(count));
+        ASSERT_LE(std::abs(block[i] - expected), 2.0f) << i;
+    }
+    ogg.StopSyncGroup(group);
+    ogg.DestroySyncGroup(group);
+}
+
 // A sync group pauses and resumes as a whole on its own source, and a second pause or resume changes nothing.
 TEST(OggSyncGroups, PauseAndResumeActOnTheGroupsSource)
 {

@@ -259,3 +259,15 @@ TEST_F(SteamCloudTest, ShutdownDropsSharesStillWaiting)
     Steam_Shutdown();
     EXPECT_EQ(Fake<int(uint64_t)>("FakeSteam_CallResultSize")(call), 0) << "unregistered before deletion";
 }
+
+TEST_F(SteamCloudTest, APublishCutShortByShutdownIsNotInProgressAtTheNextStart)
+{
+    SetFile("item.bin", "data");
+    ASSERT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1);
+    Steam_Shutdown();
+    Steam_Init();
+    ASSERT_TRUE(Steam_IsInitialised()) << m_console.m_Text;
+    ClearLogs();
+    EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1) << m_console.m_Text;
+    EXPECT_EQ(LinesOf("FileShare").size(), 1u);
+}

@@ -365,6 +365,8 @@ TEST(VMFormat, PredecodeJoinsInstructionGroupsIntoTheirForms)
         {"push.v local.a\npush.v local.b\nmul.v.v\npop.v.v local.c",
          {VMI_LOCALS_MUL, VMI_PUSH_LOCAL, VMI_MUL, VMI_POP_LOCAL}},
         {"push.v local.x\npush.d 1\nadd.d.v", {VMI_PUSH_LOCAL, VMI_PUSH8, VMI_ADD}},
+        // Target -8 reads an element of a local from the first local's id on (a is 100000, b 100001).
+        {"push.d 1\npush.v -8.a[]\npush.v -8.b[]", {VMI_PUSH8, VMI_PUSH_LOCAL_ELEMENT, VMI_PUSH_LOCAL_ELEMENT}},
     };
     for (const auto& c : cases)
     {

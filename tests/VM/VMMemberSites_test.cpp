@@ -46,6 +46,11 @@ const char* const kSiteProgram = R"(
     push.v argument.0
     add.v.v
     ret.v
+.code read_n_m
+    push.v argument.0
+    push.v -9.n
+    push.v -9.m
+    ret.v
 )";
 enum
 {
@@ -53,7 +58,8 @@ enum
     kSiteStore,
     kSiteCall,
     kSiteInc,
-    kSiteDouble
+    kSiteDouble,
+    kSiteChain
 };
 constexpr double kSiteUndefined = -1e300;
 
@@ -192,5 +198,18 @@ TEST_F(VMMemberSites, MethodCallsRunTheFunctionTheObjectHoldsNow)
          kSiteCall, &m_a, 5, 10},
     };
     RunSiteSteps(steps, run);
+    EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// A read of a member of the object a member read gave finds the member of its own name: the inner object's m, not
+// the member of the name read before it.
+TEST_F(VMMemberSites, AChainedReadTakesEachMemberByItsOwnName)
+{
+    TKObjectBase* inner = JS_NewPlainObject();
+    JS_SetMemberReal(inner, "n", 9, JS_ATTR_ALL);
+    JS_SetMemberReal(inner, "m", 5, JS_ATTR_ALL);
+    JS_SetMemberObject(m_a, "n", inner, JS_ATTR_ALL);
+    EXPECT_EQ(Run(kSiteChain, m_a, 0), 5);
+    EXPECT_EQ(Run(kSiteChain, m_a, 0), 5); // through the sites' caches
     EXPECT_EQ(m_Errors.Text(), "");
 }

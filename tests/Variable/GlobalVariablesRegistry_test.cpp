@@ -223,6 +223,9 @@ TEST_F(GlobalVariablesRegistryTest, NamesAreRegisteredAfterTheInstanceVariablesW
         ASSERT_GE(id, FirstGlobalBuiltinVariable) << c.name;
         EXPECT_STREQ(Variable_BuiltIn_GetName(id), c.name);
         EXPECT_EQ(BuiltinVariables[id].settable, c.settable ? 1 : 0) << c.name;
+        // Every read answers (Get expects the read to succeed).
+        RValue out = Get(c.name);
+        RValue_Release(&out);
     }
 }
 
@@ -283,6 +286,51 @@ TEST_F(GlobalVariablesRegistryTest, RoomFields)
     EXPECT_TRUE(Set("room_caption", 5));
     EXPECT_EQ(g_CurrentRoom->m_pCaption, nullptr);
     EXPECT_EQ(String("room_caption"), "");
+}
+
+// Each room field reads the playing room and takes a write; while no room plays every field reads 0 (the caption
+// nothing) and a write is taken and changes no room.
+TEST_F(GlobalVariablesRegistryTest, RoomFieldsWithAndWithoutARoom)
+{
+    const struct
+    {
+        const char* name;
+        double written, read;
+    } cases[] = {
+        {"room_width", 640, 640},  {"room_height", 480, 480},      {"room_speed", 30, 30},
+        {"room_persistent", 1, 1}, {"background_color", 255, 255}, {"background_showcolor", 1, 1},
+        {"instance_count", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        if (std::string(c.name) != "instance_count")
+        {
+            EXPECT_TRUE(Set(c.name, c.written)) << c.name;
+        }
+        EXPECT_EQ(Real(c.name), c.read) << c.name;
+    }
+    EXPECT_TRUE(Set("room_caption", Text("Hall")));
+    CRoom* room = g_CurrentRoom;
+    g_CurrentRoom = nullptr;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Real(c.name), 0) << c.name;
+        if (std::string(c.name) != "instance_count")
+        {
+            EXPECT_TRUE(Set(c.name, 7)) << c.name;
+        }
+    }
+    EXPECT_EQ(String("room_caption"), "");
+    EXPECT_TRUE(Set("room_caption", Text("Elsewhere")));
+    EXPECT_EQ(Real("instance_id", 0), -4);
+    g_CurrentRoom = room;
+    EXPECT_EQ(room->m_width, 640);
+    EXPECT_EQ(room->m_height, 480);
+    EXPECT_EQ(room->m_speed, 30);
+    EXPECT_TRUE(room->m_persistent);
+    EXPECT_EQ(room->m_colour, 255);
+    EXPECT_TRUE(room->m_showColour);
+    EXPECT_EQ(String("room_caption"), "Hall");
 }
 
 TEST_F(GlobalVariablesRegistryTest, RoomSpeedRefusesBelowOneAfterRounding)

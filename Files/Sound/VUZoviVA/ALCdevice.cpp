@@ -129,14 +129,9 @@ void alcCaptureSamples(ALCdevice* device, ALvoid* buffer, ALCsizei samples)
 bool OpenALDevice_Open(void* first, void* second)
 {
     if (s_DeviceOpen || ((first == nullptr) != (second == nullptr))) return false;
+    // Both always succeed: a device that cannot reach the hardware falls back to the null device.
     s_OpenDevice = alcOpenDevice(nullptr);
     s_OpenContext = alcCreateContext(s_OpenDevice, nullptr);
-    if (s_OpenContext == nullptr)
-    {
-        alcCloseDevice(s_OpenDevice);
-        s_OpenDevice = nullptr;
-        return false;
-    }
     alcMakeContextCurrent(s_OpenContext);
     s_DeviceOpen = true;
     return true;
