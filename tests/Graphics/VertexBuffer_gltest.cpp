@@ -3,6 +3,8 @@
 #include "Files/Graphics/VertexFormat.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBufferGL.h"
 
+#include <GL/glext.h>
+
 namespace
 {
 class FrozenVertexBuffers : public DrawGL
@@ -73,4 +75,34 @@ TEST_F(FrozenVertexBuffers, BatchTakesCustomFormatVertices)
     v[3] = {90, 90, 0, red};
     EXPECT_EQ(WindowPixel(75, 75), red);
     VertexFormat_Delete(format);
+}
+
+// A buffer records its format, vertex count and usage, and its data goes to GL as streamed or static by that usage.
+TEST_F(FrozenVertexBuffers, UsageDecidesHowTheDataIsKept)
+{
+    const SVertex quad[3] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+    const struct
+    {
+        int usage;
+        GLint expected;
+    } cases[] = {{0, GL_STATIC_DRAW}, {VERTEX_BUFFER_STREAMED, GL_STREAM_DRAW}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.usage);
+        SGLVertexBuffer buffer{};
+        ASSERT_TRUE(VertexBuffer_InitGL(&buffer, VERTEX_FORMAT_ID_BIT | 0xFFFF, 3, c.usage));
+        EXPECT_EQ(buffer.format, VERTEX_FORMAT_ID_BIT | 0xFFFF);
+        EXPECT_EQ(buffer.vertexCount, 3);
+        EXPECT_EQ(buffer.usage, c.usage);
+        VertexBuffer_UploadGL(&buffer, quad, sizeof quad);
+        ASSERT_TRUE(VertexBuffer_HasGL(&buffer));
+        glBindBuffer(GL_ARRAY_BUFFER, *buffer.glBuffer);
+        GLint usage = 0, size = 0;
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        EXPECT_EQ(usage, c.expected);
+        EXPECT_EQ(size, static_cast<GLint>(sizeof quad));
+        VertexBuffer_DeleteGL(&buffer);
+    }
 }
