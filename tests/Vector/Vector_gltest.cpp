@@ -193,6 +193,16 @@ TEST_F(VectorGL, TiledFramesCoverTheArea)
     EXPECT_TRUE(PixelIs(2 + 20, 42, kBlack));
     EXPECT_TRUE(PixelIs(7, 62, kBlack));
     EXPECT_TRUE(PixelIs(7, 22, kBlack));
+    // Tiled on both axes from a position several frames to the right and above the area: the copies fall on the
+    // same places, a frame apart from the area's edge.
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    sprite.DrawTiled(0, true, true, 0xFFFFFF, 85, -55, 1, 1, 0, 0, 128, 128, 1);
+    for (int x : {5, 25, 105, 125})
+        for (int y : {5, 45, 125})
+            EXPECT_TRUE(PixelIs(x + 2, y + 2, kRed)) << x << ", " << y;
+    EXPECT_TRUE(PixelIs(22, 7, kBlack));
+    EXPECT_TRUE(PixelIs(7, 22, kBlack));
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     // Stretched: the frame's top left on (x, y), scaled to the size.
     sprite.DrawStretched(0, 0xFFFFFF, 60, 80, 40, 40, 1);
     EXPECT_TRUE(PixelIs(61, 81, kRed));
