@@ -373,6 +373,34 @@ TEST_F(VectorGL, NestedClipLayersIntersect)
     EXPECT_TRUE(PixelIs(55, 55, kBlack));
 }
 
+// Of two clip layers in force, the one whose depth an object passes ends, whichever was placed first: the object
+// shows wherever the other covers.
+TEST_F(VectorGL, EachClipLayerEndsAtItsOwnDepth)
+{
+    const struct
+    {
+        int firstClip, secondClip;
+        uint32_t atFirstOnly, atBoth, atSecondOnly;
+    } cases[] = {{10, 3, kGreen, kGreen, kBlack}, {3, 10, kBlack, kGreen, kGreen}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.firstClip);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 30, 30, SolidFill(0xFFFFFFFFu)),
+                                    SquareShape(2, 20, 20, 50, 50, SolidFill(0xFFFFFFFFu)),
+                                    SquareShape(3, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                   64, 64);
+        d.frames[0] = {PlaceItem(0, 1, c.firstClip), PlaceItem(1, 2, c.secondClip), PlaceItem(2, 5)};
+        CSprite sprite;
+        ASSERT_TRUE(Read(&sprite, d));
+        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        EXPECT_TRUE(PixelIs(10, 10, c.atFirstOnly));
+        EXPECT_TRUE(PixelIs(25, 25, c.atBoth));
+        EXPECT_TRUE(PixelIs(40, 40, c.atSecondOnly));
+        EXPECT_TRUE(PixelIs(55, 55, kBlack));
+    }
+}
+
 TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
 {
     for (size_t count : {size_t(65536), size_t(65537)})
