@@ -14,6 +14,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"
 #include "gamedata/TexturePageWriter.h"
+#include "support/LeakCheck.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -515,6 +516,29 @@ TEST_F(D3DPrimitives, ModelsRecordOncePerTextureAndFollowTheDrawColour)
     Model_Destroy(own);
     GR_Texture_Free(t1);
     GR_Texture_Free(t2);
+}
+
+// A recording whose texture was freed and made again is given up when the model records anew, and the rest when the
+// model goes: nothing is left.
+TEST_F(D3DPrimitives, ReplacedRecordingsKeepNoMemory)
+{
+    const uint32_t pixels[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const int texture = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_GE(texture, 0);
+    const int id = Model_Create();
+    Model_PrimitiveBegin(id, PR_TRIANGLELIST);
+    Model_AddVertex(id, 0, 0, 0);
+    Model_AddVertex(id, 10, 0, 0);
+    Model_AddVertex(id, 0, 10, 0);
+    Model_PrimitiveEnd(id);
+    Model_Draw(id, texture, 0, 0, 0);
+    GR_Texture_Free(texture);
+    ASSERT_EQ(GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels), texture);
+    Model_Draw(id, texture, 0, 0, 0);
+    EXPECT_EQ(Model_Get(id)->m_NodeCount, 1);
+    Model_Destroy(id);
+    GR_Texture_Free(texture);
+    EXPECT_TRUE(LeakCheck_Clean());
 }
 
 TEST_F(D3DPrimitives, ModelBuiltinsThroughTheBufferForm)
