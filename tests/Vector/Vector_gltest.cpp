@@ -482,6 +482,25 @@ TEST_F(VectorGL, CollisionShapeBuiltinAnswersABool)
     }
 }
 
+// Masks past the 256 a sequence can hold are not taken; the sequence still ends with every mask drawn away.
+TEST_F(VectorGL, DrawShapeTakesAtMost256Masks)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 20, 20, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(2, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                       64, 64)));
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    for (int depth = 1; depth <= 258; ++depth)
+        sprite.DrawShape(1, depth, 1000, 10, 10, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_EQ(GR_D3D_GetRenderState(RS_StencilEnable), 0);
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(2, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1); // no mask left to clip it
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(5, 5, kGreen));
+    EXPECT_TRUE(PixelIs(50, 50, kGreen));
+}
+
 TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
 {
     CSprite sprite;
