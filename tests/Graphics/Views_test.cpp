@@ -59,6 +59,9 @@ TEST_F(Views, WindowPositionsConvertThroughEachOfTwoViews)
     g_IOMouseY[0] = 200;
     EXPECT_EQ(GR_View_GetMouseX(0), 100);
     EXPECT_EQ(GR_View_GetMouseY(0), 100);
+    // A cleared view answers 0 for both.
+    EXPECT_EQ(GR_View_GetMouseX(1), 0);
+    EXPECT_EQ(GR_View_GetMouseY(1), 0);
     EXPECT_EQ(GR_Window_GetMouseX(), 100);
     EXPECT_EQ(GR_View_MouseRoomX(10), 0);
     // Without a room the window position is the room position.
