@@ -106,3 +106,29 @@ TEST_F(FrozenVertexBuffers, UsageDecidesHowTheDataIsKept)
         VertexBuffer_DeleteGL(&buffer);
     }
 }
+
+// A buffer is drawn after what the batch holds: the batch goes first, so the buffer's quad covers it.
+TEST_F(FrozenVertexBuffers, BufferDrawsOverWhatTheBatchHolds)
+{
+    VertexFormat_Begin();
+    VertexFormat_Add(VE_FLOAT3, VU_POSITION);
+    VertexFormat_Add(VE_COLOUR, VU_COLOUR);
+    const int format = VertexFormat_End();
+    const uint32_t red = 0xFF0000FF, green = 0xFF00FF00;
+    auto* pending = static_cast<SVertex*>(GR_Batch_AllocVerts(PR_TRIANGLESTRIP, GR_D3D_GetWhiteTexture(), format, 4));
+    ASSERT_NE(pending, nullptr);
+    pending[0] = {10, 10, 0, red};
+    pending[1] = {40, 10, 0, red};
+    pending[2] = {10, 40, 0, red};
+    pending[3] = {40, 40, 0, red};
+    const SVertex quad[4] = {{20, 20, 0, green}, {50, 20, 0, green}, {20, 50, 0, green}, {50, 50, 0, green}};
+    SGLVertexBuffer buffer{};
+    ASSERT_TRUE(VertexBuffer_InitGL(&buffer, format, 4, 0));
+    VertexBuffer_UploadGL(&buffer, quad, sizeof quad);
+    VertexBuffer_Submit(PR_TRIANGLESTRIP, 4, format, nullptr, &buffer);
+    EXPECT_EQ(WindowPixel(15, 15), red);
+    EXPECT_EQ(WindowPixel(30, 30), green);
+    EXPECT_EQ(WindowPixel(45, 45), green);
+    VertexBuffer_DeleteGL(&buffer);
+    VertexFormat_Delete(format);
+}
