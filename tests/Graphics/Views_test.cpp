@@ -152,4 +152,17 @@ TEST(WindowSettings, ColourKeepsItsLow24Bits)
     GR_Window_GetLimits(&minW, &maxW, &minH, &maxH);
     EXPECT_EQ(minW, 300);
     EXPECT_EQ(maxW, -1);
+    // Each limit keeps its own value.
+    GR_Window_SetMaxWidth(900);
+    GR_Window_SetMinHeight(200);
+    GR_Window_SetMaxHeight(700);
+    GR_Window_GetLimits(&minW, &maxW, &minH, &maxH);
+    EXPECT_EQ(minW, 300);
+    EXPECT_EQ(maxW, 900);
+    EXPECT_EQ(minH, 200);
+    EXPECT_EQ(maxH, 700);
+    GR_Window_SetMinWidth(-1);
+    GR_Window_SetMaxWidth(-1);
+    GR_Window_SetMinHeight(-1);
+    GR_Window_SetMaxHeight(-1);
 }
