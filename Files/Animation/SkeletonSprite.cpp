@@ -237,7 +237,9 @@ void CSkeletonSprite::DrawInstanceCopy(CSkeletonInstance* source, const char* an
 {
     Sk_SetYDown(true);
     if (m_pData == nullptr || source == nullptr || source->m_pSkeleton == nullptr) return;
-    auto s = Temporary(this);
+    // An instance built from nothing: one built from the sprite would refuse the copy and draw without the
+    // source's own attachments.
+    auto s = std::make_unique<CSkeletonInstance>(nullptr);
     s->CopyFrom(source);
     ChooseAnimationAndSkin(s.get(), animation, skin);
     s->Pose(frame, nullptr, x, y, xscale, yscale, angle);

@@ -112,6 +112,8 @@ TEST_F(BackgroundAdd, CopiesOfAGameBackground)
 {
     CDrawGame game;
     const int source = game.AddBackground(1); // green
+    game.m_backgrounds[source]->transparent = game.m_backgrounds[source]->smooth = true;
+    game.m_backgrounds[source]->preload = true;
     ASSERT_TRUE(game.LoadResources());
     const CBackground* original = Background_Data(source);
 
@@ -131,6 +133,13 @@ TEST_F(BackgroundAdd, CopiesOfAGameBackground)
     ASSERT_TRUE(Background_Assign(target, source));
     EXPECT_EQ(Background_Data(target)->m_pTPE, original->m_pTPE);
     EXPECT_FALSE(Background_Data(target)->m_bOwnsPageEntry);
+    // It takes the source's size and flags.
+    const CBackground* assigned = Background_Data(target);
+    EXPECT_EQ(assigned->GetWidth(), 8);
+    EXPECT_EQ(assigned->GetHeight(), 8);
+    EXPECT_TRUE(assigned->GetTransparent());
+    EXPECT_TRUE(assigned->GetSmooth());
+    EXPECT_TRUE(assigned->GetPreload());
     ASSERT_TRUE(Background_Delete(source));
     Background_Data(target)->Draw(20, 0);
     EXPECT_EQ(WindowPixel(27, 7), kGreen);

@@ -14,11 +14,14 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/TextureChunk.h"
 #include "gamedata/TexturePageWriter.h"
+#include "support/LeakCheck.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -515,6 +518,29 @@ TEST_F(D3DPrimitives, ModelsRecordOncePerTextureAndFollowTheDrawColour)
     GR_Texture_Free(t2);
 }
 
+// A recording whose texture was freed and made again is given up when the model records anew, and the rest when the
+// model goes: nothing is left.
+TEST_F(D3DPrimitives, ReplacedRecordingsKeepNoMemory)
+{
+    const uint32_t pixels[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const int texture = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_GE(texture, 0);
+    const int id = Model_Create();
+    Model_PrimitiveBegin(id, PR_TRIANGLELIST);
+    Model_AddVertex(id, 0, 0, 0);
+    Model_AddVertex(id, 10, 0, 0);
+    Model_AddVertex(id, 0, 10, 0);
+    Model_PrimitiveEnd(id);
+    Model_Draw(id, texture, 0, 0, 0);
+    GR_Texture_Free(texture);
+    ASSERT_EQ(GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels), texture);
+    Model_Draw(id, texture, 0, 0, 0);
+    EXPECT_EQ(Model_Get(id)->m_NodeCount, 1);
+    Model_Destroy(id);
+    GR_Texture_Free(texture);
+    EXPECT_TRUE(LeakCheck_Clean());
+}
+
 TEST_F(D3DPrimitives, ModelBuiltinsThroughTheBufferForm)
 {
     const double id = CallReal("d3d_model_create");
@@ -588,4 +614,273 @@ TEST_F(D3DPrimitives, ModelDrawsMovedToItsPosition)
     CallReal("d3d_model_destroy", {id});
     CallReal("d3d_end");
     GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}
+
+namespace
+{
+// One vertex's check against its shape: an empty text when it is right.
+using VertexCheck = std::function<std::string(const SVertexPNCT&)>;
+
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-3f;
+}
+
+std::string Describe(const SVertexPNCT& p)
+{
+    std::ostringstream s;
+    s << "at (" << p.x << ", " << p.y << ", " << p.z << ") normal (" << p.nx << ", " << p.ny << ", " << p.nz << ") uv ("
+      << p.u << ", " << p.v << ")";
+    return s.str();
+}
+
+// The angle around the axis, 0 to 2 pi, of a ring direction (c, s) as a share of h; a vertex on the seam may carry
+// either end.
+bool AroundMatches(float c, float s, float u, float h)
+{
+    float a = std::atan2(s, c);
+    if (a < -1e-4f) a += 6.28318530718f;
+    const float share = a / 6.28318530718f * h;
+    return Near(u, share) || (Near(share, 0) && Near(u, h));
+}
+
+// A ring vertex of a cylinder or cone of the box (x1, y1) to (x2, y2): on the ellipse, its normal the ring direction.
+std::string RingSide(const SVertexPNCT& p, float x1, float y1, float x2, float y2, float h)
+{
+    const float c = (p.x - (x1 + x2) / 2) / ((x2 - x1) / 2), s = (p.y - (y1 + y2) / 2) / ((y2 - y1) / 2);
+    if (!Near(c * c + s * s, 1)) return "off the ring";
+    if (!Near(p.nx, c) || !Near(p.ny, s) || !Near(p.nz, 0)) return "normal not the ring direction";
+    if (!AroundMatches(c, s, p.u, h)) return "u not the angle around";
+    return {};
+}
+
+// A cap vertex at z facing nz: the centre or on the rim, with its texture coordinates.
+std::string Cap(const SVertexPNCT& p, float x1, float y1, float x2, float y2, float z, float nz, float u, float v)
+{
+    if (!Near(p.z, z) || !Near(p.nx, 0) || !Near(p.ny, 0) || !Near(p.nz, nz)) return "cap off its plane or normal";
+    const float c = (p.x - (x1 + x2) / 2) / ((x2 - x1) / 2), s = (p.y - (y1 + y2) / 2) / ((y2 - y1) / 2);
+    if (!Near(c * c + s * s, 1) && !(Near(c, 0) && Near(s, 0))) return "cap point neither centre nor rim";
+    if (!Near(p.u, u) || !Near(p.v, v)) return "cap texture coordinates";
+    return {};
+}
+
+using Point = std::array<float, 3>;
+
+// Whether a triangle holds the point: in the triangle's plane and inside its edges.
+bool Covered(const SVertexPNCT* t, int n, const Point& q)
+{
+    for (int i = 0; i + 2 < n; i += 3)
+    {
+        const Point p[3] = {
+            {t[i].x, t[i].y, t[i].z}, {t[i + 1].x, t[i + 1].y, t[i + 1].z}, {t[i + 2].x, t[i + 2].y, t[i + 2].z}};
+        auto sub = [](const Point& u, const Point& v) { return Point{u[0] - v[0], u[1] - v[1], u[2] - v[2]}; };
+        auto cross = [](const Point& u, const Point& v) {
+            return Point{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        };
+        auto dot = [](const Point& u, const Point& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+        const Point normal = cross(sub(p[1], p[0]), sub(p[2], p[0]));
+        const float area = std::sqrt(dot(normal, normal));
+        if (area < 1e-4f || std::fabs(dot(normal, sub(q, p[0]))) / area > 1e-3f) continue;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k)
+            inside = inside && dot(normal, cross(sub(p[(k + 1) % 3], p[k]), sub(q, p[k]))) > 0;
+        if (inside) return true;
+    }
+    return false;
+}
+
+// The ring point of a step of an 8-step ring around the box (x1, y1) to (x2, y2), at z.
+Point RingPoint(float x1, float y1, float x2, float y2, float j, float z)
+{
+    const float a = j * 6.28318530718f / 8;
+    return {(x1 + x2) / 2 + (x2 - x1) / 2 * std::cos(a), (y1 + y2) / 2 + (y2 - y1) / 2 * std::sin(a), z};
+}
+
+// Weighted sum of points.
+Point Mix(std::initializer_list<std::pair<float, Point>> parts)
+{
+    Point out = {0, 0, 0};
+    for (const auto& [w, p] : parts)
+        for (int k = 0; k < 3; ++k)
+            out[k] += w * p[k];
+    return out;
+}
+
+std::array<float, 3> Cross(const SVertexPNCT& a, const SVertexPNCT& b, const SVertexPNCT& c)
+{
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    return {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+}
+} // namespace
+
+// Every vertex of each shape lies on the shape with the normal and texture coordinates of its place, every triangle
+// faces the way its normals point, and the shape reaches each side of its box.
+TEST_F(D3DPrimitives, ShapeVerticesLieOnTheirSurfaces)
+{
+    const float x1 = 2, y1 = 4, z1 = 1, x2 = 22, y2 = 14, z2 = 7, h = 2, v = 3;
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> draw;
+        VertexCheck check;
+        std::vector<Point> covered; // points its triangles cover
+    };
+    // Points each shape's triangles must cover: four inside each face of the block, none on a diagonal; inside
+    // each wedge of a cap; and on each side panel of the cylinder and each side triangle of the cone.
+    std::vector<Point> blockPoints, cylinderPoints, conePoints, ellipsoidPoints;
+    const float faceLo[3] = {x1, y1, z1}, faceHi[3] = {x2, y2, z2};
+    for (int axis = 0; axis < 3; ++axis)
+        for (bool far : {false, true})
+            for (const auto& st : {std::array<float, 2>{0.2f, 0.6f}, {0.6f, 0.2f}, {0.8f, 0.4f}, {0.4f, 0.8f}})
+            {
+                Point at;
+                at[axis] = far ? faceHi[axis] : faceLo[axis];
+                for (int k = 1; k <= 2; ++k)
+                {
+                    const int other = (axis + k) % 3;
+                    at[other] = faceLo[other] + st[k - 1] * (faceHi[other] - faceLo[other]);
+                }
+                blockPoints.push_back(at);
+            }
+    const Point top = {(x1 + x2) / 2, (y1 + y2) / 2, z2}, bottom = {top[0], top[1], z1};
+    for (int j = 0; j < 8; ++j)
+    {
+        const float m = static_cast<float>(j) + 0.5f;
+        cylinderPoints.push_back(Mix({{0.5f, top}, {0.5f, RingPoint(x1, y1, x2, y2, m, z2)}}));
+        cylinderPoints.push_back(Mix({{0.5f, bottom}, {0.5f, RingPoint(x1, y1, x2, y2, m, z1)}}));
+        conePoints.push_back(cylinderPoints.back());
+        for (float up : {0.3f, 0.7f})
+            cylinderPoints.push_back(
+                Mix({{0.5f * up, RingPoint(x1, y1, x2, y2, static_cast<float>(j), z2)},
+                     {0.5f * up, RingPoint(x1, y1, x2, y2, static_cast<float>(j + 1), z2)},
+                     {0.5f * (1 - up), RingPoint(x1, y1, x2, y2, static_cast<float>(j), z1)},
+                     {0.5f * (1 - up), RingPoint(x1, y1, x2, y2, static_cast<float>(j + 1), z1)}}));
+        // The ellipsoid at 8 steps around and 4 bands down: inside each triangle of each band's strip.
+        auto onEllipsoid = [&](int k, int around)
+        {
+            const float down = static_cast<float>(k) * 3.14159265f / 4,
+                        a = static_cast<float>(around) * 6.28318530718f / 8;
+            return Point{12 + 10 * std::sin(down) * std::cos(a), 9 + 5 * std::sin(down) * std::sin(a),
+                         4 + 3 * std::cos(down)};
+        };
+        for (int k = 0; k < 4; ++k)
+        {
+            const float third = 1.0f / 3;
+            if (k > 0)
+                ellipsoidPoints.push_back(
+                    Mix({{third, onEllipsoid(k, j)}, {third, onEllipsoid(k + 1, j)}, {third, onEllipsoid(k, j + 1)}}));
+            if (k < 3)
+                ellipsoidPoints.push_back(Mix({{third, onEllipsoid(k + 1, j)},
+                                               {third, onEllipsoid(k + 1, j + 1)},
+                                               {third, onEllipsoid(k, j + 1)}}));
+        }
+        conePoints.push_back(Mix({{0.5f, top},
+                                  {0.25f, RingPoint(x1, y1, x2, y2, static_cast<float>(j), z1)},
+                                  {0.25f, RingPoint(x1, y1, x2, y2, static_cast<float>(j + 1), z1)}}));
+    }
+    const SCase cases[] = {
+        {"ellipsoid", [&] { GR_3D_DrawEllipsoid(x1, y1, z1, x2, y2, z2, -1, h, v, 8); },
+         [&](const SVertexPNCT& p) -> std::string
+         {
+             const float ex = (p.x - 12) / 10, ey = (p.y - 9) / 5, ez = (p.z - 4) / 3;
+             if (!Near(ex * ex + ey * ey + ez * ez, 1)) return "off the ellipsoid";
+             if (!Near(p.nx, ex) || !Near(p.ny, ey) || !Near(p.nz, ez)) return "normal not the ellipsoid direction";
+             if (!Near(p.v, std::acos(std::clamp(ez, -1.0f, 1.0f)) / 3.14159265f * v)) return "v not the angle down";
+             if (ex * ex + ey * ey > 1e-4f && !AroundMatches(ex, ey, p.u, h)) return "u not the angle around";
+             return {};
+         },
+         ellipsoidPoints},
+        {"closed cylinder", [&] { GR_3D_DrawCylinder(x1, y1, z1, x2, y2, z2, -1, h, v, true, 8); },
+         [&](const SVertexPNCT& p) -> std::string
+         {
+             if (p.nz > 0.5f) return Cap(p, x1, y1, x2, y2, z2, 1, 0, v);
+             if (p.nz < -0.5f) return Cap(p, x1, y1, x2, y2, z1, -1, 0, 0);
+             if (!Near(p.z, z1) && !Near(p.z, z2)) return "side off its ends";
+             if (!Near(p.v, Near(p.z, z2) ? v : 0)) return "side v not its end";
+             return RingSide(p, x1, y1, x2, y2, h);
+         },
+         cylinderPoints},
+        {"closed cone", [&] { GR_3D_DrawCone(x1, y1, z1, x2, y2, z2, -1, h, v, true, 8); },
+         [&](const SVertexPNCT& p) -> std::string
+         {
+             if (p.nz < -0.5f) return Cap(p, x1, y1, x2, y2, z1, -1, 0, 0);
+             if (p.nz > 0.5f)
+             {
+                 if (!Near(p.x, 12) || !Near(p.y, 9) || !Near(p.z, z2)) return "apex off the top centre";
+                 return p.u >= 0 && p.u <= h && Near(p.v, v) ? "" : "apex texture coordinates";
+             }
+             if (!Near(p.z, z1) || !Near(p.v, 0)) return "rim off the base";
+             return RingSide(p, x1, y1, x2, y2, h);
+         },
+         conePoints},
+        {"block", [&] { GR_3D_DrawBlock(x1, y1, z1, x2, y2, z2, -1, h, v); },
+         [&](const SVertexPNCT& p) -> std::string
+         {
+             if (!(Near(p.x, x1) || Near(p.x, x2)) || !(Near(p.y, y1) || Near(p.y, y2)) ||
+                 !(Near(p.z, z1) || Near(p.z, z2)))
+                 return "not a corner";
+             // Each face's normal, the side it lies on and which corners take the far u and v.
+             const struct
+             {
+                 float nx, ny, nz;
+                 bool onFace, farU, farV;
+             } faces[] = {
+                 {0, 0, -1, Near(p.z, z1), Near(p.x, x2), Near(p.y, y2)},
+                 {0, 0, 1, Near(p.z, z2), Near(p.x, x2), Near(p.y, y2)},
+                 {0, 1, 0, Near(p.y, y2), Near(p.x, x2), Near(p.z, z2)},
+                 {1, 0, 0, Near(p.x, x2), Near(p.y, y1), Near(p.z, z2)},
+                 {0, -1, 0, Near(p.y, y1), Near(p.x, x1), Near(p.z, z2)},
+                 {-1, 0, 0, Near(p.x, x1), Near(p.y, y2), Near(p.z, z2)},
+             };
+             for (const auto& f : faces)
+             {
+                 if (!Near(p.nx, f.nx) || !Near(p.ny, f.ny) || !Near(p.nz, f.nz)) continue;
+                 if (!f.onFace) return "corner not on the face of its normal";
+                 return Near(p.u, f.farU ? h : 0) && Near(p.v, f.farV ? v : 0) ? "" : "face texture coordinates";
+             }
+             return "normal of no face";
+         },
+         blockPoints},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SRecorderNode* node = NewNode();
+        GR_3D_SetRecordingNode(node);
+        c.draw();
+        GR_3D_SetRecordingNode(nullptr);
+        const SVertexPNCT* t = node->triangles.verts;
+        const int n = node->triangles.count;
+        ASSERT_GT(n, 0);
+        int wrong = 0, facing = 0;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (int i = 0; i < n; ++i)
+        {
+            const std::string error = c.check(t[i]);
+            if (!error.empty() && ++wrong <= 3) ADD_FAILURE() << error << ": vertex " << i << " " << Describe(t[i]);
+            const float at[3] = {t[i].x, t[i].y, t[i].z};
+            for (int k = 0; k < 3; ++k)
+                lo[k] = std::min(lo[k], at[k]), hi[k] = std::max(hi[k], at[k]);
+        }
+        for (int i = 0; i + 2 < n; i += 3)
+        {
+            const std::array<float, 3> f = Cross(t[i], t[i + 1], t[i + 2]);
+            if (std::fabs(f[0]) + std::fabs(f[1]) + std::fabs(f[2]) < 1e-3f) continue; // a pole or the apex
+            const float nx = t[i].nx + t[i + 1].nx + t[i + 2].nx, ny = t[i].ny + t[i + 1].ny + t[i + 2].ny,
+                        nz = t[i].nz + t[i + 1].nz + t[i + 2].nz;
+            if (f[0] * nx + f[1] * ny + f[2] * nz <= 0 && ++facing <= 3)
+                ADD_FAILURE() << "triangle " << i / 3 << " faces away from its normals: " << Describe(t[i]);
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(facing, 0);
+        for (const Point& q : c.covered)
+            EXPECT_TRUE(Covered(t, n, q)) << "nothing covers (" << q[0] << ", " << q[1] << ", " << q[2] << ")";
+        const float boxLo[3] = {x1, y1, z1}, boxHi[3] = {x2, y2, z2};
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(lo[k], boxLo[k], 1e-3f) << "axis " << k;
+            EXPECT_NEAR(hi[k], boxHi[k], 1e-3f) << "axis " << k;
+        }
+        GR_Model_FreeVertexData(node);
+    }
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
 std::vector<uint16_t> Wide(const char* text)
@@ -188,4 +191,18 @@ TEST(FontTable, AddDeleteAndCopies)
     ASSERT_NE(copy.GetGlyph('R'), nullptr);
     EXPECT_EQ(copy.GetGlyph('R')->shift, 9);
     EXPECT_EQ(copy.GetGlyph('R')->w, 1);
+}
+
+// A font count larger than the chunk's offsets is cut to the offsets it holds; an offset of 0 is no font.
+TEST(FontTable, ACountPastTheChunkIsCutToItsOffsets)
+{
+    std::vector<uint8_t> chunk(12, 0);
+    const uint32_t count = 1000;
+    std::memcpy(chunk.data(), &count, 4);
+    Font_Init();
+    ASSERT_TRUE(Font_LoadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), chunk.data(), chunk.size()));
+    EXPECT_EQ(Font_Count(), 2);
+    EXPECT_FALSE(Font_Exists(0));
+    EXPECT_FALSE(Font_Exists(1));
+    Font_Init();
 }

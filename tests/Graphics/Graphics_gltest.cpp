@@ -529,6 +529,22 @@ TEST_F(GraphicsGL, IntelClearDrawsAQuadAndRestoresTheState)
     GR_D3D_ReapplyStates();
 }
 
+// Reapplying the states puts every stage's filtering back to the device's interpolation option.
+TEST_F(GraphicsGL, ReapplyingTheStatesPutsBackTheInterpolationOption)
+{
+    const int want = GR_D3D_GetInterpolateOption() ? 1 : 0;
+    const int stages[] = {0, 3, GPU_SAMPLER_STAGE_COUNT - 1};
+    for (int stage : stages)
+        GR_D3D_SetInterpolationExt(stage, want == 0);
+    GR_D3D_ReapplyStates();
+    for (int stage : stages)
+    {
+        EXPECT_EQ(GR_D3D_GetSamplerState(stage, SS_MagFilter), want) << stage;
+        EXPECT_EQ(GR_D3D_GetSamplerState(stage, SS_MinFilter), want) << stage;
+        EXPECT_EQ(g_GPUStateFlags.interpolate[stage], want) << stage;
+    }
+}
+
 TEST_F(GraphicsGL, MatricesAndViewRectangle)
 {
     float m[16], wvp[16];

@@ -159,6 +159,16 @@ TEST(MatrixBuild, LookAtFromAnOffsetEye)
     ExpectMatrix(m, want);
 }
 
+TEST(MatrixBuild, LookAtWithAnUpTiltedTowardsTheTargetStillGivesUnitAxes)
+{
+    // Up leans halfway towards the view direction: only its part across the view counts.
+    const float eye[3] = {0, 0, 0}, target[3] = {0, 0, 10}, up[3] = {0, 1, 1};
+    float m[16];
+    Matrix_BuildLookAt(m, eye, target, up);
+    const float want[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ExpectMatrix(m, want);
+}
+
 TEST(MatrixBuild, LookAtSidewaysMapsTheTargetOntoTheViewAxis)
 {
     // Looking from the origin along +x with +y up: view z is world x, view x is world -z.

@@ -4,6 +4,7 @@
 #include "Graphics/DrawFixture.h"
 
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
+#include "support/LeakCheck.h"
 
 #include <GL/gl.h>
 
@@ -136,4 +137,26 @@ TEST_F(ShaderTables, AttributesUniformsAndSamplers)
         EXPECT_EQ(unit, p->samplers[i].stage) << p->samplers[i].name;
     }
     ShaderManager_DestroyProgram(p);
+}
+
+// A program's tables are made again when it is compiled again and given up when it is freed: every sampler, uniform
+// and attribute name goes with them.
+TEST_F(ShaderTables, RecompiledAndFreedProgramKeepsNoNames)
+{
+    const char* const names[] = {"in_Position", "in_Colour", "in_Colour1", "in_Normal", "in_TextureCoord"};
+    char* error = nullptr;
+    const int index = ShaderManager_AddProgram(kTablesVertex, kTablesFragment, &error, nullptr, 5, names);
+    ASSERT_GE(index, 0) << (error != nullptr ? error : "");
+    std::free(error);
+    ASSERT_TRUE(ShaderManager_RecompileProgram(index));
+    const SShaderProgram* p = Shader_GetProgram(index);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->samplerCount, 2);
+    EXPECT_STREQ(p->samplers[0].name, "ov_BaseTexture");
+    EXPECT_STREQ(p->samplers[1].name, "u_extra");
+    EXPECT_EQ(p->attribCount, 5);
+    EXPECT_NE(Uniform(p, "u_m4"), nullptr);
+    ShaderManager_FreeProgram(index);
+    EXPECT_EQ(Shader_GetProgram(index), nullptr);
+    EXPECT_TRUE(LeakCheck_Clean());
 }

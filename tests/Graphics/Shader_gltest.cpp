@@ -4,7 +4,7 @@
 #include "Code/ValueFixture.h"
 #include "support/RefusedArguments.h"
 #include "Files/Function/Function_Graphics.h"
-
+#include "Files/Function/Function_Light.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureTable.h"
@@ -147,6 +147,68 @@ TEST_F(Shaders, BuiltInsSelectQueryAndSetUniforms)
 // A program from two files: the save area's copy wins over the game folder's, and each file follows the common part
 // of the built-in programs (the files call its functions and read its uniforms without declaring them). A missing
 // or empty file, or no name, gives -1.
+// A shader applied receives the light table: the ambient colour, each light's colour where it is enabled, and the
+// lighting switch.
+TEST_F(Shaders, AppliedShaderReceivesTheLightTable)
+{
+    const char* const litFragment = R"(#version 120
+uniform vec4 ov_AmbientColour;
+uniform int ov_LightingEnabled;
+uniform vec4 ov_Lights_Colour[8];
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_FragColor = v_colour * ov_AmbientColour * float(ov_LightingEnabled) + ov_Lights_Colour[1];
+}
+)";
+    SGDShader lit;
+    lit.name = "lit";
+    lit.sources[2] = kVertex;
+    lit.sources[3] = litFragment;
+    lit.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    ASSERT_TRUE(LoadShaderImage({lit}, m_image));
+    if (Test_CallBuiltin("draw_set_lighting", {0}) == -999) Light_RegisterNewFormatBuiltins();
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->error, nullptr) << s->error;
+    const GLuint program = static_cast<GLuint>(Shader_GetProgram(s->program)->program);
+    auto lightingSeen = [program]
+    {
+        GLint on = -1;
+        glGetUniformiv(program, glGetUniformLocation(program, "ov_LightingEnabled"), &on);
+        return on;
+    };
+    for (int on : {1, 0})
+    {
+        SCOPED_TRACE(on);
+        Test_CallBuiltin("draw_light_define_ambient", {static_cast<double>(0x204080)});
+        Test_CallBuiltin("draw_light_define_direction", {1, 0, 0, 1, static_cast<double>(0x0000FF)});
+        Test_CallBuiltin("draw_light_enable", {1, 1});
+        Test_CallBuiltin("draw_set_lighting", {static_cast<double>(on)});
+        Shader_Set(0);
+        ASSERT_EQ(Shader_GetApplied(), s);
+        EXPECT_EQ(lightingSeen(), on);
+        float ambient[4] = {}, colour[4] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, "ov_AmbientColour"), ambient);
+        glGetUniformfv(program, glGetUniformLocation(program, "ov_Lights_Colour[1]"), colour);
+        EXPECT_FLOAT_EQ(ambient[0], 0x80 / 255.0f);
+        EXPECT_FLOAT_EQ(ambient[1], 0x40 / 255.0f);
+        EXPECT_FLOAT_EQ(ambient[2], 0x20 / 255.0f);
+        EXPECT_FLOAT_EQ(colour[0], 1.0f);
+        EXPECT_FLOAT_EQ(colour[1], 0.0f);
+        Shader_Reset();
+    }
+    // A light switched off sends no colour.
+    Test_CallBuiltin("draw_light_enable", {1, 0});
+    Shader_Set(0);
+    float off[4] = {-1, -1, -1, -1};
+    glGetUniformfv(program, glGetUniformLocation(program, "ov_Lights_Colour[1]"), off);
+    EXPECT_EQ(off[0], 0.0f);
+    Shader_Reset();
+    Test_CallBuiltin("draw_light_define_ambient", {static_cast<double>(0xFFFFFF)});
+}
+
 TEST_F(Shaders, ProgramFromFilesOfTheSaveAreaOrTheGameFolder)
 {
     CTempSaveArea area;

@@ -76,6 +76,36 @@ TEST_F(Surfaces, DrawnIntoAndDrawnBack)
     EXPECT_EQ(WindowPixel(105, 1), kBlack);
 }
 
+// On a device without textures of any size a surface's texture is a power of two larger than it: a clear paints
+// one more row and column of the texture, the edge that filtering reads, and keeps the surface's viewport.
+TEST_F(Surfaces, ClearReachesOnePastASmallerSurfacesEdge)
+{
+    const bool anySize = g_DeviceCaps.nonPowerOfTwo;
+    g_DeviceCaps.nonPowerOfTwo = false;
+    const int s = GR_Surface_Create(30, 20, -1);
+    g_DeviceCaps.nonPowerOfTwo = anySize;
+    ASSERT_GE(s, 0);
+    const SGLTexture* t = GR_Texture_GetGLTexture(GR_Surface_GetTexture(s));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->width, 32);
+    ASSERT_EQ(t->height, 32);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_Draw_Clear(0xFF0000FF);
+    EXPECT_EQ(SurfacePixel(s, 29, 19), kRed);
+    EXPECT_EQ(SurfacePixel(s, 30, 5), kRed);
+    EXPECT_EQ(SurfacePixel(s, 5, 20), kRed);
+    EXPECT_EQ(SurfacePixel(s, 30, 20), kRed);
+    EXPECT_NE(SurfacePixel(s, 31, 5), kRed);
+    EXPECT_NE(SurfacePixel(s, 5, 21), kRed);
+    int vx, vy, vw, vh;
+    GR_D3D_GetViewport(&vx, &vy, &vw, &vh);
+    EXPECT_EQ(vx, 0);
+    EXPECT_EQ(vy, 0);
+    EXPECT_EQ(vw, 30);
+    EXPECT_EQ(vh, 20);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+}
+
 TEST_F(Surfaces, IdsCountOnAndTheTargetStackRestoresWhatWasPushed)
 {
     int a = GR_Surface_Create(8, 8, -1), b = GR_Surface_Create(8, 8, -1), c = GR_Surface_Create(8, 8, -1);

@@ -215,6 +215,34 @@ TEST_F(TextureMips, SamplerStatesAppliedTogetherAsOneByOne)
     GR_D3D_ReapplyStates();
 }
 
+// Forcing the states puts the device's sampler records back on the stage, though the stage's own settings were
+// changed behind them.
+TEST_F(TextureMips, ForcedStatesPutTheDevicesSamplerBackOnTheStage)
+{
+    SGLTexture* plain = Made(std::vector<uint32_t>(4, 0xFFFFFFFFu), 2, 2);
+    GR_D3D_SetSamplerState(0, SS_MipEnable, 0);
+    SetTexture(0, plain);
+    const struct
+    {
+        int state, device, stage;
+        GLenum parameter;
+        GLint expected;
+    } cases[] = {{SS_MagFilter, 0, 1, GL_TEXTURE_MAG_FILTER, GL_NEAREST},
+                 {SS_MinFilter, 0, 1, GL_TEXTURE_MIN_FILTER, GL_NEAREST},
+                 {SS_AddressU, 1, 0, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+                 {SS_AddressV, 1, 0, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}};
+    for (const auto& c : cases)
+        GR_D3D_SetSamplerState(0, c.state, c.device);
+    GR_D3D_ApplyDirtyStates();
+    for (const auto& c : cases)
+        SetTextureSamplerSetting(0, c.state, c.stage);
+    GR_D3D_ForceApplyStates();
+    ApplyTextureSampler();
+    for (const auto& c : cases)
+        EXPECT_EQ(Parameter(c.parameter), c.expected) << "state " << c.state;
+    GR_D3D_InitStates();
+}
+
 TEST_F(TextureMips, EachBindOfAnotherTextureIsCounted)
 {
     SGLTexture* a = Made(std::vector<uint32_t>(4, 0xFF0000FFu), 2, 2);

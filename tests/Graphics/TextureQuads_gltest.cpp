@@ -170,6 +170,14 @@ TEST_F(TextureQuads, PartsOfTexturesAndPageEntries)
                 {20, 32, 0xFFFFFFFFu, 0.25f, 1},
                 {22, 32, 0xFFFFFFFFu, 0.5f, 1}},
                "page part inside");
+    // A part running past the crop's right and bottom edges is cut to them.
+    TKTPageEntry square{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, static_cast<int16_t>(m_texture)};
+    ASSERT_TRUE(GR_TPage_DrawPart(&square, 0xFFFFFF, 1, 1, 3, 3, 20, 30, 2, 2, 0, 1.0f));
+    ExpectQuad({{20, 30, 0xFFFFFFFFu, 0.25f, 0.5f},
+                {22, 30, 0xFFFFFFFFu, 0.5f, 0.5f},
+                {20, 32, 0xFFFFFFFFu, 0.25f, 1},
+                {22, 32, 0xFFFFFFFFu, 0.5f, 1}},
+               "page part past the crop");
     // The general form keeps the standard order and rounds the alpha.
     ASSERT_TRUE(
         GR_TPage_DrawGeneral(&m_entry, 0x000001, 0x000002, 0x000003, 0x000004, 0, 0, 4, 6, 100, 50, 1, 1, 0, 0.5f));

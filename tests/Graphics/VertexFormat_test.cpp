@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -133,4 +135,26 @@ TEST_F(VertexFormats, SwapEndianPlainCutAndWrapped)
     EXPECT_EQ(straddle[0], 19);
     EXPECT_EQ(straddle[1], 18);
     VertexFormat_Delete(f->id);
+}
+
+// Format ids count up from 0x1000000 over a run and are never given again, a deleted one's included; a process of
+// its own shows the run's first.
+TEST(VertexFormatIds, NumberedFromTheStartOfTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto make = []
+            {
+                VertexFormat_Begin();
+                VertexFormat_Add(VE_FLOAT3, VU_POSITION);
+                return VertexFormat_End();
+            };
+            const int first = make();
+            VertexFormat_Delete(first);
+            const int second = make();
+            std::fprintf(stderr, "ids %x %x\n", first, second);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "ids 1000000 1000001\n");
 }

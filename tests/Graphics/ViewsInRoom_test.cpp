@@ -85,3 +85,24 @@ TEST_F(ViewsInRoom, HiddenViewsAndViewsOnSurfacesArePassedOver)
     m_room.m_pViews[1]->visible = true;
     EXPECT_EQ(GR_View_FindAtWindowPos(400, 100), 1);
 }
+
+// A view holds the positions from its first row and column up to, not including, the first past its size: by the
+// view's room area (positions rounded to the nearest room pixel) with the old data and by its port with the new.
+TEST_F(ViewsInRoom, EachEdgeOfAViewIsHeldOnlyFromInside)
+{
+    const struct
+    {
+        int wx, wy, oldView, newView;
+    } cases[] = {
+        {0, 0, 0, 0},    {319, 239, 0, 0},   {0, 240, -1, -1}, {320, 0, 1, 1},    {638, 0, 1, 1},
+        {639, 0, -1, 1}, {640, 100, -1, -1}, {400, 238, 1, 1}, {400, 239, -1, 1}, {400, 240, -1, -1},
+    };
+    for (bool newFormat : {false, true})
+    {
+        g_bNewFormatData = newFormat;
+        for (const auto& c : cases)
+            EXPECT_EQ(GR_View_FindAtWindowPos(c.wx, c.wy), newFormat ? c.newView : c.oldView)
+                << c.wx << ", " << c.wy << (newFormat ? " (new data)" : " (old data)");
+    }
+    g_bNewFormatData = false;
+}

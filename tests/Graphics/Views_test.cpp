@@ -59,6 +59,9 @@ TEST_F(Views, WindowPositionsConvertThroughEachOfTwoViews)
     g_IOMouseY[0] = 200;
     EXPECT_EQ(GR_View_GetMouseX(0), 100);
     EXPECT_EQ(GR_View_GetMouseY(0), 100);
+    // A cleared view answers 0 for both.
+    EXPECT_EQ(GR_View_GetMouseX(1), 0);
+    EXPECT_EQ(GR_View_GetMouseY(1), 0);
     EXPECT_EQ(GR_Window_GetMouseX(), 100);
     EXPECT_EQ(GR_View_MouseRoomX(10), 0);
     // Without a room the window position is the room position.
@@ -149,4 +152,17 @@ TEST(WindowSettings, ColourKeepsItsLow24Bits)
     GR_Window_GetLimits(&minW, &maxW, &minH, &maxH);
     EXPECT_EQ(minW, 300);
     EXPECT_EQ(maxW, -1);
+    // Each limit keeps its own value.
+    GR_Window_SetMaxWidth(900);
+    GR_Window_SetMinHeight(200);
+    GR_Window_SetMaxHeight(700);
+    GR_Window_GetLimits(&minW, &maxW, &minH, &maxH);
+    EXPECT_EQ(minW, 300);
+    EXPECT_EQ(maxW, 900);
+    EXPECT_EQ(minH, 200);
+    EXPECT_EQ(maxH, 700);
+    GR_Window_SetMinWidth(-1);
+    GR_Window_SetMaxWidth(-1);
+    GR_Window_SetMinHeight(-1);
+    GR_Window_SetMaxHeight(-1);
 }

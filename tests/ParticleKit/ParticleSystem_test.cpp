@@ -577,3 +577,39 @@ TEST_F(ParticleKitTest, EqualInputsGiveEqualOutputs)
     }
 }
 } // namespace
+
+// A rigid group's particles keep their places in it when earlier particles go and the rest move down the buffer:
+// turning, it keeps its shape.
+TEST_F(ParticleKitTest, RigidGroupKeepsItsShapeWhenEarlierParticlesGo)
+{
+    m_world->SetGravity(b2Vec2(0, 0));
+    m_system->SetRadius(0.1f);
+    const SParticleShape box = ParticleShape_Box(0.3f, 0.2f);
+    CParticleGroup* a = Group(box, b2Vec2(0, 0));
+    SParticleGroupDef def;
+    def.shape = &box;
+    def.position = b2Vec2(5, 0);
+    def.angularVelocity = 2.0f;
+    def.groupFlags = PARTICLE_GROUP_RIGID;
+    CParticleGroup* b = m_system->CreateParticleGroup(def);
+    const int32_t na = a->GetParticleCount(), n = b->GetParticleCount();
+    ASSERT_EQ(b->GetBufferIndex(), na);
+    const b2Vec2* p = m_system->GetPositionBuffer();
+    std::vector<float> distances;
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = i + 1; j < n; ++j)
+            distances.push_back(b2Distance(p[na + i], p[na + j]));
+    m_system->DestroyParticle(0);
+    m_system->DestroyParticle(1);
+    for (int s = 0; s < 30; ++s)
+    {
+        Step();
+        p = m_system->GetPositionBuffer();
+        ASSERT_EQ(b->GetBufferIndex(), na - 2);
+        size_t k = 0;
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t j = i + 1; j < n; ++j)
+                ASSERT_NEAR(b2Distance(p[na - 2 + i], p[na - 2 + j]), distances[k++], 1e-3) << "step " << s;
+    }
+    EXPECT_NEAR(b->GetAngle(), 30 * 2.0f / 60, 0.05f); // it turned
+}

@@ -388,3 +388,15 @@ TEST_F(RoomCopyTest, NewFormatViewsGetClonesOfTheSourcesCameras)
     Room_FreeAll();
     g_CameraManager.Clear();
 }
+
+// Resetting a room gives up its physics world: none is left for the room to use or free again.
+TEST_F(RoomCopyTest, ResetGivesUpThePhysicsWorld)
+{
+    CRoom* play = PlayCopy(0);
+    ASSERT_NE(play->m_pPhysicsWorld, nullptr);
+    play->Reset();
+    EXPECT_EQ(play->m_pPhysicsWorld, nullptr);
+    EXPECT_FALSE(play->m_physicsWorld);
+    play->Reset();
+    EXPECT_EQ(play->m_pPhysicsWorld, nullptr);
+}

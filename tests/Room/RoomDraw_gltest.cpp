@@ -398,7 +398,10 @@ TEST_F(RoomDrawGL, LayerAnimationAdvances)
     farAhead.imageSpeed = 0;
     SGDLayerSprite farBehind = farAhead;
     farBehind.imageIndex = -6.5f;
-    assets.sprites = std::vector<SGDLayerSprite>{perFrame, backwards, perSecond, farAhead, farBehind};
+    // Standing on frame 0: already in range, it stays.
+    SGDLayerSprite still = farAhead;
+    still.imageIndex = 0;
+    assets.sprites = std::vector<SGDLayerSprite>{perFrame, backwards, perSecond, farAhead, farBehind, still};
     SGDLayer background = Layer(2, 1, 10);
     background.sprite = four;
     background.imageIndex = 3.0f;
@@ -418,13 +421,14 @@ TEST_F(RoomDrawGL, LayerAnimationAdvances)
     std::vector<float> indices;
     for (CLayerElementBase* e = layer->m_pFirstElement; e != nullptr; e = e->m_pNext)
         indices.push_back(static_cast<CLayerSpriteElement*>(e)->m_imageIndex);
-    ASSERT_EQ(indices.size(), 5u);
+    ASSERT_EQ(indices.size(), 6u);
     std::sort(indices.begin(), indices.end());
     EXPECT_FLOAT_EQ(indices[0], -2.5f);
     EXPECT_FLOAT_EQ(indices[1], 0.0f);
-    EXPECT_FLOAT_EQ(indices[2], 1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(indices[3], 3.5f);
-    EXPECT_FLOAT_EQ(indices[4], 6.5f);
+    EXPECT_FLOAT_EQ(indices[2], 0.0f);
+    EXPECT_FLOAT_EQ(indices[3], 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(indices[4], 3.5f);
+    EXPECT_FLOAT_EQ(indices[5], 6.5f);
     CLayer* back = Layer_FindById(play, 2);
     ASSERT_NE(back, nullptr);
     auto* element = static_cast<CLayerBackgroundElement*>(back->m_pFirstElement);

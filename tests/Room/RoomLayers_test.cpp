@@ -269,6 +269,25 @@ TEST_F(RoomLayersTest, TileBatchOf33TilesUsesTwoBlocks)
     Layer_FreeAll(&room);
 }
 
+TEST_F(RoomLayersTest, TileBatchWithoutTilesHasNoBlocks)
+{
+    CRoom room;
+    CLayer* layer = Layer_Create(&room, 0, nullptr);
+    for (bool emptyList : {false, true})
+    {
+        SCOPED_TRACE(emptyList ? "an empty list" : "no list");
+        auto* batch = static_cast<CLayerTileBatchElement*>(LayerPool_TakeElement(eLayerElementType_TileBatch));
+        batch->m_pTiles = emptyList ? RoomEntryList_CreateWithRecords(0, sizeof(SRoomTileRecord)) : nullptr;
+        Layer_BuildTileBatch(batch);
+        EXPECT_EQ(batch->m_blockCount, 0);
+        EXPECT_EQ(batch->m_pFirstBlock, nullptr);
+        EXPECT_EQ(batch->m_pLastBlock, nullptr);
+        EXPECT_TRUE(batch->m_setUp);
+        Layer_AddElement(&room, layer, batch, false);
+    }
+    Layer_FreeAll(&room);
+}
+
 TEST_F(RoomLayersTest, CopiesReverseElementsAndOwnTheirCells)
 {
     auto image = Build({LayeredRoom()});

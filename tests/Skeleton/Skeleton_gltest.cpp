@@ -406,6 +406,42 @@ TEST_F(SkeletonGL, DrawSkeletonChangesTheCallersOwnSkeleton)
     EXPECT_EQ(Text("skeleton_animation_get", g.skeleton), "idle");
 }
 
+// draw_skeleton_instance draws a copy of an instance's skeleton in the animation and skin it names, with the
+// instance's own attachments, and leaves the instance's skeleton as it was.
+TEST_F(SkeletonGL, DrawSkeletonInstanceDrawsACopyInTheNamedSkin)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    const double id = static_cast<double>(g.skeleton->m_id);
+    Call("draw_skeleton_instance", g.plain,
+         {id, std::string("walk"), std::string("other"), 0.0, 20.0, 100.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(WindowPixel(20, 100), kRed); // the body at the position
+    EXPECT_EQ(WindowPixel(34, 100), kRed); // the hand, in the other skin's body image
+    EXPECT_EQ(Text("skeleton_skin_get", g.skeleton), "default");
+
+    // With the instance's hand taken off, the copy has none either.
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    Call("skeleton_attachment_set", g.skeleton, {std::string("hand"), -1.0});
+    Call("draw_skeleton_instance", g.plain,
+         {id, std::string("walk"), std::string("default"), 0.0, 20.0, 100.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(WindowPixel(20, 100), kRed);
+    EXPECT_EQ(WindowPixel(34, 100), 0xFF000000u);
+
+    // The instance's own attachment made of a sprite frame, in place of the body, shows on the copy too: the red
+    // block at twice its size, centred 4 above right of the root.
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    EXPECT_EQ(Real("skeleton_attachment_create", g.skeleton, {std::string("own"), 1.0, 0.0, 4.0, 4.0, 2.0, 2.0, 0.0}),
+              1);
+    Call("skeleton_attachment_set", g.skeleton, {std::string("body"), std::string("own")});
+    Call("skeleton_attachment_set", g.skeleton, {std::string("patch"), -1.0});
+    Call("draw_skeleton_instance", g.plain,
+         {id, std::string("walk"), std::string("default"), 0.0, 20.0, 100.0, 1.0, 1.0, 0.0, 16777215.0, 1.0});
+    EXPECT_EQ(WindowPixel(17, 89), kRed);
+    EXPECT_EQ(WindowPixel(31, 103), kRed);
+    EXPECT_EQ(WindowPixel(14, 96), 0xFF000000u);
+    EXPECT_EQ(WindowPixel(24, 106), 0xFF000000u);
+}
+
 // The page texture belongs to the skeleton sprite; the page of a custom attachment to its own sprite.
 TEST_F(SkeletonGL, PageTexturesAreFreedWithTheirOwnersOnly)
 {

@@ -217,6 +217,15 @@ TEST(SpriteNames, DuplicateAndAssignShareGameDataFrames)
 {
     SGDSprite s = MakeSprite("spr_a", 8, 4);
     s.xOrigin = 3;
+    s.yOrigin = 1;
+    s.bboxLeft = 1;
+    s.bboxTop = 1;
+    s.bboxRight = 6;
+    s.bboxBottom = 2;
+    s.transparent = false;
+    s.smooth = true;
+    s.preload = false;
+    s.bboxMode = 2;
     s.collisionKind = 1;
     s.masks = {std::vector<uint8_t>(32, 1)};
     auto img = BuildSpriteImage({s, std::nullopt}, false, 2);
@@ -229,6 +238,27 @@ TEST(SpriteNames, DuplicateAndAssignShareGameDataFrames)
     EXPECT_EQ(c->m_xOrigin, 3);
     EXPECT_EQ(c->GetPageEntry(1), Sprite_Data(0)->GetPageEntry(1)); // shared, not owned
     EXPECT_FALSE(c->m_bOwnsPageEntries);
+    // Every setting of the source's comes along.
+    const CSprite* source = Sprite_Data(0);
+    EXPECT_EQ(c->m_width, source->m_width);
+    EXPECT_EQ(c->m_height, source->m_height);
+    EXPECT_EQ(c->m_yOrigin, 1);
+    EXPECT_EQ(c->m_bbox.left, source->m_bbox.left);
+    EXPECT_EQ(c->m_bbox.top, source->m_bbox.top);
+    EXPECT_EQ(c->m_bbox.right, source->m_bbox.right);
+    EXPECT_EQ(c->m_bbox.bottom, source->m_bbox.bottom);
+    EXPECT_EQ(c->m_bbox.right, 6);
+    EXPECT_EQ(c->m_bbox.bottom, 2);
+    EXPECT_FALSE(c->m_bTransparent);
+    EXPECT_TRUE(c->m_bSmooth);
+    EXPECT_FALSE(c->m_bPreload);
+    EXPECT_EQ(c->m_bboxMode, 2);
+    EXPECT_TRUE(c->m_bPrecise);
+    EXPECT_EQ(c->m_radius, source->m_radius);
+    Sprite_Data(0)->SetPrecise(false);
+    const int imprecise = Sprite_Duplicate(0);
+    ASSERT_GE(imprecise, 0);
+    EXPECT_FALSE(Sprite_Data(imprecise)->m_bPrecise);
     EXPECT_EQ(Sprite_Duplicate(1), -1);
 
     EXPECT_TRUE(Sprite_Assign(1, 0)); // an empty slot gets a sprite

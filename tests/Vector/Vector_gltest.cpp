@@ -193,6 +193,16 @@ TEST_F(VectorGL, TiledFramesCoverTheArea)
     EXPECT_TRUE(PixelIs(2 + 20, 42, kBlack));
     EXPECT_TRUE(PixelIs(7, 62, kBlack));
     EXPECT_TRUE(PixelIs(7, 22, kBlack));
+    // Tiled on both axes from a position several frames to the right and above the area: the copies fall on the
+    // same places, a frame apart from the area's edge.
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    sprite.DrawTiled(0, true, true, 0xFFFFFF, 85, -55, 1, 1, 0, 0, 128, 128, 1);
+    for (int x : {5, 25, 105, 125})
+        for (int y : {5, 45, 125})
+            EXPECT_TRUE(PixelIs(x + 2, y + 2, kRed)) << x << ", " << y;
+    EXPECT_TRUE(PixelIs(22, 7, kBlack));
+    EXPECT_TRUE(PixelIs(7, 22, kBlack));
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     // Stretched: the frame's top left on (x, y), scaled to the size.
     sprite.DrawStretched(0, 0xFFFFFF, 60, 80, 40, 40, 1);
     EXPECT_TRUE(PixelIs(61, 81, kRed));
@@ -363,6 +373,34 @@ TEST_F(VectorGL, NestedClipLayersIntersect)
     EXPECT_TRUE(PixelIs(55, 55, kBlack));
 }
 
+// Of two clip layers in force, the one whose depth an object passes ends, whichever was placed first: the object
+// shows wherever the other covers.
+TEST_F(VectorGL, EachClipLayerEndsAtItsOwnDepth)
+{
+    const struct
+    {
+        int firstClip, secondClip;
+        uint32_t atFirstOnly, atBoth, atSecondOnly;
+    } cases[] = {{10, 3, kGreen, kGreen, kBlack}, {3, 10, kBlack, kGreen, kGreen}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.firstClip);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 30, 30, SolidFill(0xFFFFFFFFu)),
+                                    SquareShape(2, 20, 20, 50, 50, SolidFill(0xFFFFFFFFu)),
+                                    SquareShape(3, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                   64, 64);
+        d.frames[0] = {PlaceItem(0, 1, c.firstClip), PlaceItem(1, 2, c.secondClip), PlaceItem(2, 5)};
+        CSprite sprite;
+        ASSERT_TRUE(Read(&sprite, d));
+        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        EXPECT_TRUE(PixelIs(10, 10, c.atFirstOnly));
+        EXPECT_TRUE(PixelIs(25, 25, c.atBoth));
+        EXPECT_TRUE(PixelIs(40, 40, c.atSecondOnly));
+        EXPECT_TRUE(PixelIs(55, 55, kBlack));
+    }
+}
+
 TEST_F(VectorGL, SubshapesAboveTheirPointLimitAreSkipped)
 {
     for (size_t count : {size_t(65536), size_t(65537)})
@@ -442,6 +480,25 @@ TEST_F(VectorGL, CollisionShapeBuiltinAnswersABool)
         EXPECT_EQ(result.Kind(), KIND_BOOL) << c.px << "," << c.py;
         EXPECT_EQ(result.val != 0, c.hit) << c.px << "," << c.py;
     }
+}
+
+// Masks past the 256 a sequence can hold are not taken; the sequence still ends with every mask drawn away.
+TEST_F(VectorGL, DrawShapeTakesAtMost256Masks)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 20, 20, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(2, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                       64, 64)));
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    for (int depth = 1; depth <= 258; ++depth)
+        sprite.DrawShape(1, depth, 1000, 10, 10, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_EQ(GR_D3D_GetRenderState(RS_StencilEnable), 0);
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(2, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1); // no mask left to clip it
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(5, 5, kGreen));
+    EXPECT_TRUE(PixelIs(50, 50, kGreen));
 }
 
 TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)

@@ -94,8 +94,9 @@ void GLRenderTarget::saveToPNGNamed(const char* path)
     image.width = static_cast<png_uint_32>(w);
     image.height = static_cast<png_uint_32>(h);
     image.format = PNG_FORMAT_RGBA;
-    // A negative row stride writes GL's bottom row as the image's top row.
-    png_image_write_to_file(&image, path, 0, pixels.data() + static_cast<size_t>(h - 1) * w * 4, -w * 4, nullptr);
+    // With a negative row stride the writer starts at the buffer's last row itself (GL's top row, read last), so the
+    // buffer is given from its start.
+    png_image_write_to_file(&image, path, 0, pixels.data(), -w * 4, nullptr);
     png_image_free(&image);
     unbindRenderTarget();
 }
