@@ -1,0 +1,95 @@
+// The mixer's listener masks and the time it records for sources that start between two mixes.
+#include "tests/Sound/ALTestContext.h"
+
+#include "Files/Support/Time.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// A source is heard by the device's listeners that share a bit with the play mask in force when it started; a later
+// change of the play mask leaves a started source alone, while a mask given to the source itself takes over.
+TEST(ALMixerMasks, ASourceIsHeardByTheListenersOfItsPlayMask)
+{
+    const struct
+    {
+        uint32_t playMask, deviceMask;
+        bool heard;
+    } cases[] = {{1, 1, true}, {2, 2, true}, {2, 1, false}, {1, 2, false}, {6, 4, true}, {6, 9, false}};
+    for (const auto& c : cases)
+    {
+        CALTestContext al;
+        al.Device().listenerMask = c.deviceMask;
+        std::vector<float> data(64, 0.5f);
+        const ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 256), true);
+        alSetPlayListenerMask(c.playMask);
+        alSourcePlay(s);
+        alSetPlayListenerMask(c.heard ? ~c.deviceMask : c.deviceMask);
+        std::vector<float> out = al.Mix(4);
+        EXPECT_EQ(out[0], c.heard ? 0.5f : 0.0f) << c.playMask << " to " << c.deviceMask;
+        EXPECT_EQ(out[7], c.heard ? 0.5f : 0.0f) << c.playMask << " to " << c.deviceMask;
+
+        alSourceListenerMask(s, c.heard ? 0u : c.deviceMask);
+        out = al.Mix(4);
+        EXPECT_EQ(out[0], c.heard ? 0.0f : 0.5f) << "the source's own mask, " << c.playMask << " to " << c.deviceMask;
+    }
+}
+
+// Each mix records when it happened: a source started 10 ms after one mix begins 10 ms into the next block.
+TEST(ALMixerStarts, EachMixRecordsItsTimeForTheStartsThatFollow)
+{
+    CALTestContext al;
+    STimeTestClock clock{Time_GetBase() + 5000000, 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    std::vector<float> data(4000, 0.5f);
+    const ALuint first = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 16000), true);
+    const ALuint second = al.Source(al.Buffer(AL_FORMAT_MONO_FLOAT32, data.data(), 16000), true);
+    std::vector<float> out(2048);
+    ALu_MixData(&al.Device(), out.data(), 1024); // nothing plays yet
+    EXPECT_EQ(AL_GetLastMixTime(), 5000000);
+
+    AL_SetPlayTimeStamp(5010000); // 480 frames at 48000 Hz
+    alSourcePlay(first);
+    clock.now += 21333;
+    ALu_MixData(&al.Device(), out.data(), 1024);
+    ALu_AdvanceSources(&al.Device(), 1024);
+    EXPECT_EQ(out[2 * 479], 0.0f);
+    EXPECT_EQ(out[2 * 480], 0.5f);
+    EXPECT_EQ(AL_GetLastMixTime(), 5021333);
+
+    // The next start is measured from the mix just made, not from the first.
+    alSourceStop(first);
+    AL_SetPlayTimeStamp(5021333 + 5000); // 240 frames
+    alSourcePlay(second);
+    ALu_MixData(&al.Device(), out.data(), 1024);
+    EXPECT_EQ(out[2 * 239], 0.0f);
+    EXPECT_EQ(out[2 * 240], 0.5f);
+    Time_SetTestClock(nullptr);
+}
+
+// The part of a frame a block ends on carries into the next block: at pitch 1.5, four blocks of one frame each play
+// frames 0, 1, 3 and 4 and leave the source at frame 6.
+TEST(ALMixerPitch, TheFractionOfAFrameCarriesFromBlockToBlock)
+{
+    CALTestContext al;
+    uint8_t ramp[32];
+    for (int i = 0; i < 32; ++i)
+        ramp[i] = static_cast<uint8_t>(128 + 3 * i);
+    const ALuint s = al.Source(al.Buffer(AL_FORMAT_MONO8, ramp, 32), false);
+    alSourcef(s, AL_PITCH, 1.5f);
+    alSourcePlay(s);
+    const float centred = 1.0f / std::sqrt(2.0f);
+    const int frames[4] = {0, 1, 3, 4};
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::vector<float> out = al.Mix(1);
+        EXPECT_FLOAT_EQ(out[0], (float(ramp[frames[k]]) - 128.0f) * 0.0078125f * centred) << k;
+    }
+    ALint position = 0;
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &position);
+    EXPECT_EQ(position, 6);
+}
+
+} // namespace
