@@ -1,9 +1,12 @@
-// The mixer's listener masks and the time it records for sources that start between two mixes.
+// The mixer's listener masks, the time it records for sources that start between two mixes, its position between
+// blocks and the speaker layouts of the device formats.
 #include "tests/Sound/ALTestContext.h"
 
 #include "Files/Support/Time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -90,6 +93,68 @@ TEST(ALMixerPitch, TheFractionOfAFrameCarriesFromBlockToBlock)
     ALint position = 0;
     alGetSourcei(s, AL_SAMPLE_OFFSET, &position);
     EXPECT_EQ(position, 6);
+}
+
+// Each device format has its speaker layout (an unknown format is mixed as stereo): a source in the direction of
+// each of its speakers is heard on one output channel alone, a different one for each speaker.
+TEST(ALPanning, EachDeviceFormatHasItsSpeakerLayout)
+{
+    const struct
+    {
+        uint32_t format;
+        uint32_t speakers;
+        std::vector<int> degrees;
+    } layouts[] = {
+        {AL_FORMAT_MONO16, 1, {0}},
+        {AL_FORMAT_STEREO16, 2, {-90, 90}},
+        {0x7777, 2, {-90, 90}},
+        {AL_FORMAT_QUAD16, 4, {-135, -45, 45, 135}},
+        {AL_FORMAT_51CHN16, 5, {-110, -30, 0, 30, 110}},
+        {AL_FORMAT_61CHN16, 6, {-90, -30, 0, 30, 90, 180}},
+        {AL_FORMAT_71CHN16, 7, {-150, -90, -30, 0, 30, 90, 150}},
+    };
+    for (const auto& l : layouts)
+    {
+        ALCdevice_struct device;
+        device.format = l.format;
+        ALu_InitPanning(&device);
+        EXPECT_EQ(device.panningChannels, l.speakers) << std::hex << l.format;
+        if (l.speakers == 1)
+        {
+            for (int p = 0; p < AL_PANNING_ROWS; p += 37)
+                EXPECT_EQ(device.panningTable[p][device.speakerOrder[0]], 1.0f) << p;
+            continue;
+        }
+        if (l.format == 0x7777) continue; // no mixing into a format without channels
+        CALTestContext al(l.format);
+        const int channels = AL_FormatChannels(l.format);
+        std::vector<int16_t> data(64, 32767);
+        const ALuint buffer = al.Buffer(AL_FORMAT_MONO16, data.data(), 128);
+        std::vector<int> taken;
+        for (int degrees : l.degrees)
+        {
+            const ALuint s = al.Source(buffer, false);
+            alSourcei(s, AL_SOURCE_DISTANCE_MODEL, AL_NONE);
+            const double theta = degrees * 3.14159265358979323846 / 180.0;
+            alSource3f(s, AL_POSITION, float(3 * std::sin(theta)), 0.0f, float(-3 * std::cos(theta)));
+            alSourcePlay(s);
+            std::vector<int16_t> out(size_t(channels) * 2);
+            ALu_MixData(&al.Device(), out.data(), 2);
+            alSourceStop(s);
+            int loud = -1;
+            for (int c = 0; c < channels; ++c)
+                if (out[size_t(c)] > 32000)
+                {
+                    EXPECT_EQ(loud, -1) << std::hex << l.format << std::dec << " " << degrees << ": also " << c;
+                    loud = c;
+                }
+                else
+                    EXPECT_LT(std::abs(out[size_t(c)]), 400) << std::hex << l.format << std::dec << " " << degrees;
+            ASSERT_GE(loud, 0) << std::hex << l.format << std::dec << " " << degrees;
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), loud), 0) << std::hex << l.format << " " << degrees;
+            taken.push_back(loud);
+        }
+    }
 }
 
 } // namespace
