@@ -1,5 +1,5 @@
 // The mixer's listener masks, the time it records for sources that start between two mixes, its position between
-// blocks and the speaker layouts of the device formats.
+// blocks, a queue given back its played buffers and the speaker layouts of the device formats.
 #include "tests/Sound/ALTestContext.h"
 
 #include "Files/Support/Time.h"
@@ -155,6 +155,32 @@ TEST(ALPanning, EachDeviceFormatHasItsSpeakerLayout)
             taken.push_back(loud);
         }
     }
+}
+
+// Taking back the played buffer of a queue leaves the one that plays: the queue goes on with it.
+TEST(ALMixerQueue, TakingBackAPlayedBufferLeavesTheOneThatPlays)
+{
+    CALTestContext al;
+    const int16_t a[3] = {100, 200, 300};
+    const int16_t b[4] = {400, 500, 600, 700};
+    ALuint buffers[2] = {al.Buffer(AL_FORMAT_MONO16, a, 6), al.Buffer(AL_FORMAT_MONO16, b, 8)};
+    const ALuint s = al.Source(0, true);
+    alSourceQueueBuffers(s, 2, buffers);
+    alSourcePlay(s);
+    al.Mix(4);
+    ALint processed = -1;
+    alGetSourcei(s, AL_BUFFERS_PROCESSED, &processed);
+    ASSERT_EQ(processed, 1);
+    ALuint back = 0;
+    alSourceUnqueueBuffers(s, 1, &back);
+    EXPECT_EQ(back, buffers[0]);
+    ALint hasBuffer = -1;
+    alGetSourcei(s, AL_BUFFER, &hasBuffer);
+    EXPECT_EQ(hasBuffer, 1);
+    const std::vector<float> out = al.Mix(2);
+    EXPECT_EQ(out[0], 500 / 32768.0f);
+    EXPECT_EQ(out[2], 600 / 32768.0f);
+    EXPECT_EQ(al.State(s), AL_PLAYING);
 }
 
 } // namespace
