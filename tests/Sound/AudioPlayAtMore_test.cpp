@@ -1,0 +1,37 @@
+// A sound played at a place: what its voice's source starts with.
+#include "tests/Sound/AudioEngineFixture.h"
+
+namespace
+{
+using AudioPlayAt = CAudioEngineTest;
+
+// The source takes the sound's own gain and pitch, the place with no velocity in world coordinates, and the falloff
+// of the play.
+TEST_F(AudioPlayAt, ThePlaySetsEverySettingOfItsSource)
+{
+    CAudioSound* sound = Audio_Asset(1);
+    const float savedGain = sound->m_gain, savedPitch = sound->m_pitch;
+    sound->m_gain = 0.75f;
+    sound->m_pitch = 1.25f;
+    const int voice = Audio_PlaySoundAt(1, 30, -40, 50, 10, 200, 2.5f, 0, 0);
+    sound->m_gain = savedGain;
+    sound->m_pitch = savedPitch;
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    const ALsource* s = AL_FindSource(AL_CurrentContext(), Audio_VoiceSource(Audio_FindVoice(voice)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->gain, 0.75f);
+    EXPECT_FLOAT_EQ(s->pitch, 1.25f);
+    EXPECT_EQ(s->relative, 0);
+    EXPECT_FLOAT_EQ(s->referenceDistance, 10.0f);
+    EXPECT_FLOAT_EQ(s->maxDistance, 200.0f);
+    EXPECT_FLOAT_EQ(s->rolloffFactor, 2.5f);
+    const float place[3] = {30, -40, 50};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_FLOAT_EQ(s->position[axis], place[axis]) << axis;
+        EXPECT_EQ(s->velocity[axis], 0.0f) << axis;
+    }
+    EXPECT_EQ(s->state, static_cast<uint32_t>(AL_PLAYING));
+}
+
+} // namespace
