@@ -1,6 +1,8 @@
 #include "support/ConsoleCapture.h"
 #include "tests/Sound/AudioEngineFixture.h"
 
+#include "Files/Sound/Audio_Engine.h"
+
 namespace
 {
 using AudioPositional = CAudioEngineTest;
