@@ -236,6 +236,24 @@ TEST_F(IBufferTest, SeekFromEachBase)
     }
 }
 
+// The bytes left after the position, which the saved-state readers cut their counts to: none at the end or past it.
+TEST_F(IBufferTest, BytesLeftAfterThePosition)
+{
+    Buffer_Standard b(10, BUFFER_FIXED, 1);
+    const struct
+    {
+        int position, left;
+        bool atEnd;
+    } cases[] = {{0, 10, false}, {3, 7, false}, {9, 1, false}, {10, 0, true}, {50, 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        b.Seek(0, c.position);
+        EXPECT_EQ(Buffer_Remaining(&b), c.left);
+        EXPECT_EQ(Buffer_AtEnd(&b), c.atEnd);
+    }
+}
+
 TEST_F(IBufferTest, PeekAndPokeLeaveThePositionAlone)
 {
     Buffer_Standard b(16, BUFFER_FIXED, 8);

@@ -246,6 +246,10 @@ TEST_F(Confinement, OrdinaryNamesMapIntoBothPlaces)
     EXPECT_EQ(std::string(path), InSave("Moved.txt"));
     LoadSave_MapToBundle(path, sizeof path, InGame("Data/Level 1.txt").c_str());
     EXPECT_EQ(std::string(path), InGame("data/level_1.txt"));
+    // The game folder itself, named by its path, is that path without a closing separator.
+    const std::string folder = InGame("");
+    LoadSave_MapToBundle(path, sizeof path, folder.c_str());
+    EXPECT_EQ(std::string(path), folder.substr(0, folder.size() - 1));
 
     // A link that stays inside its folder is followed.
     std::filesystem::create_directories(InSave("real"));

@@ -90,19 +90,30 @@ TEST_F(CPlayDrawTest, TheBannerDrawsTheBandTitleAndGun)
         CInstance* banner =
             All(Obj::obj_level_start).empty() ? Create(0, 0, Obj::obj_level_start) : All(Obj::obj_level_start).front();
         m_draws->Clear();
-        CBuiltinSpy texts({"draw_text"});
+        CBuiltinSpy texts({"draw_text", "draw_set_colour"});
         ovl_Object_obj_level_start_Draw_73(banner, nullptr);
         ExpectBand(DrawCalls());
         EXPECT_EQ(DrawCalls().size(), 3u);
-        // Each shadowed text ends with its coloured copy at its own place.
+        // Each shadowed text ends with its coloured copy, in red, at its own place; the draw leaves white set.
         std::vector<std::pair<std::string, std::vector<double>>> drawn;
-        for (const SSpiedCall& call : texts.Of("draw_text"))
-            drawn.push_back({call.texts.at(0), {call.numbers[0], call.numbers[1]}});
+        std::vector<double> colours; // the colour set when each text was drawn
+        double colour = -1;
+        for (const SSpiedCall& call : texts.Calls())
+            if (call.name == "draw_set_colour")
+                colour = call.Real(0);
+            else
+            {
+                drawn.push_back({call.texts.at(0), {call.numbers[0], call.numbers[1]}});
+                colours.push_back(colour);
+            }
+        EXPECT_EQ(colour, 16777215);
         ASSERT_EQ(drawn.size(), c.gun ? 10u : 5u);
         EXPECT_EQ(drawn[4], (std::pair<std::string, std::vector<double>>{c.title, {320, c.titleY}}));
+        EXPECT_EQ(colours[4], 255);
         if (c.gun)
         {
             EXPECT_EQ(drawn[9], (std::pair<std::string, std::vector<double>>{c.gun, {320, 260}}));
+            EXPECT_EQ(colours[9], 255);
         }
     }
 }
