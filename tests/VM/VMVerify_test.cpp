@@ -138,6 +138,27 @@ TEST(VMVerify, ACatchBlockStartsWithTheThrownValue)
     EXPECT_FALSE(VM_VerifyCatchTarget(nullptr, 0));
 }
 
+// One verifier given the same code again at another length decodes it again: a prefix verified first does not stand
+// for the whole code after it, nor the whole for a prefix.
+TEST(VMVerify, TheSameCodeAtAnotherLengthIsDecodedAgain)
+{
+    CGameDataWriter writer;
+    SGDAssembly assembly;
+    std::string error;
+    ASSERT_TRUE(
+        GD_Assemble(writer, ".code main\npush.i 1\nconv.i.v\npush.i 2\nconv.i.v\npopz.v\nret.v", &assembly, &error))
+        << error;
+    const std::vector<uint8_t>& bytes = assembly.codes[0].code.Bytes();
+    const int32_t whole = static_cast<int32_t>(bytes.size());
+    CVMVerifier verifier;
+    SVMVerifyFault fault;
+    EXPECT_TRUE(verifier.Verify(bytes.data(), 12, 0, &fault)) << fault.reason;
+    EXPECT_TRUE(verifier.Verify(bytes.data(), whole, 0, &fault)) << fault.reason;
+    EXPECT_EQ(verifier.MaxDepth(), 2 * 16);
+    EXPECT_TRUE(verifier.Verify(bytes.data(), 12, 0, &fault)) << fault.reason;
+    EXPECT_EQ(verifier.MaxDepth(), 16);
+}
+
 TEST(VMVerify, MeasuresTheDeepestStackOfTheCode)
 {
     // Sixty arguments of a call, then the call's one result.
