@@ -102,10 +102,12 @@ TEST_F(MenuSaves, LanguageChoiceIsKept)
     GoTo(Room::rm_save_file_select);
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(m_driver.First(Obj::obj_language), Slot::str_current_lang), "Español"));
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(SlotItem("2"), Slot::strNewSave), "Archivo#nuevo"));
-    // Switching back stores English.
+    // Switching back stores English; only the phone build hands the language to its extension.
+    CBuiltinSpy extension({"extension_stubfunc_real"});
     ovl_Object_obj_language_Mouse_4(m_driver.First(Obj::obj_language), nullptr);
     m_game.RunFrames(1);
     EXPECT_DOUBLE_EQ(Stored(SAVE_TEMP, "Options", "Lang", -1), 0);
+    EXPECT_TRUE(extension.Calls().empty());
 }
 
 TEST_F(MenuSaves, NewSlotIsCreatedChosenAndLoaded)
