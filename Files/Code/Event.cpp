@@ -73,18 +73,21 @@ bool RoomChangePending()
     return RoomChangeCode != -1;
 }
 
+// An object's own defined handler of a valid non-collision event, read from its slot in place, or null.
+CEvent* OwnDefined(const CObject* object, int type, int subType)
+{
+    const SObjectEventSlots& slots = object->m_events[type];
+    return subType < slots.m_count && Event_IsDefined(slots.m_pEvents[subType]) ? slots.m_pEvents[subType] : nullptr;
+}
+
 // Whether some object has its own defined handler of a valid non-collision event: without one no instance finds one
 // through its parents either.
 bool AnyObjectDefines(int type, int subType)
 {
     bool found = false;
     if (g_ObjectHash != nullptr)
-        g_ObjectHash->ForEach(
-            [&](int32_t, CObject* object)
-            {
-                const SObjectEventSlots& slots = object->m_events[type];
-                found = found || (subType < slots.m_count && Event_IsDefined(slots.m_pEvents[subType]));
-            });
+        g_ObjectHash->ForEach([&](int32_t, CObject* object)
+                              { found = found || OwnDefined(object, type, subType) != nullptr; });
     return found;
 }
 } // namespace
@@ -168,11 +171,10 @@ CEvent* Event_Find(int objectIndex, int type, int subType, int* definingObject)
     {
         const CObject* object = g_ObjectHash->Find(index);
         if (object == nullptr) break;
-        const SObjectEventSlots& slots = object->m_events[type];
-        if (subType < slots.m_count && Event_IsDefined(slots.m_pEvents[subType]))
+        if (CEvent* event = OwnDefined(object, type, subType))
         {
             if (definingObject != nullptr) *definingObject = index;
-            return slots.m_pEvents[subType];
+            return event;
         }
         index = object->m_parentIndex;
     }
