@@ -40,11 +40,10 @@ extern "C" __attribute__((weak)) const char* __asan_default_options()
     return TK_TEST_MALLOC_FILL;
 }
 
-// Blocks that libraries keep for themselves, told by the module that allocates them: Mesa's driver, and the Vorbis
-// decoder library, which loses a few bytes of its own on some damaged streams that it refuses to open.
-extern "C" const char* __lsan_default_suppressions()
+// Test programs that create an OpenGL context give a longer list (cmake/TestNoLeakCheck.cpp), which wins over this.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libgallium\nleak:libvorbisidec.so\n";
+    return TK_TEST_LEAK_SUPPRESSIONS;
 }
 
 int main(int argc, char** argv)

@@ -8,3 +8,14 @@ extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=1:leak_check_at_exit=0:" TK_TEST_MALLOC_FILL;
 }
+
+// A check while the driver is loaded looks for blocks this program's own code lost. The driver's loaders and the
+// window system keep blocks where the checker cannot always see them (a worker thread's queue, the driver's
+// disk cache), so what they allocate is passed over.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return TK_TEST_LEAK_SUPPRESSIONS "leak:libEGL\nleak:libGLX\nleak:libOpenGL\nleak:libGLdispatch\nleak:libglapi\n"
+                                     "leak:libgbm\nleak:libdrm\nleak:libwayland\nleak:libX11\nleak:libxcb\n"
+                                     "leak:libXext\nleak:libxkbcommon\nleak:libdecor\nleak:libexpat\nleak:libffi\n"
+                                     "leak:libdbus\nleak:libsystemd\nleak:libpulse\nleak:libasound\nleak:libzstd\n";
+}
