@@ -126,6 +126,18 @@ TEST(SkeletonKit, OutOfRangeNumbersAreHeld)
     EXPECT_EQ(kit.data->events[0]->floatValue, FLT_MAX);
 }
 
+// An element of a number list that is not a number reads as 0.
+TEST(SkeletonKit, ListElementsThatAreNoNumbersReadAsZero)
+{
+    SKit kit("{\"bones\": [{\"name\": \"a\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"a\"}],"
+             " \"skins\": {\"default\": {\"s\": {\"box\": {\"type\": \"boundingbox\","
+             " \"vertices\": [1.5, null, \"7\", true, [3], {}, -2]}}}}}");
+    ASSERT_NE(kit.data, nullptr) << kit.reader->error;
+    const SkAttachment* box = kit.data->defaultSkin->GetAttachment(0, "box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->vertices, (std::vector<float>{1.5f, 0, 0, 0, 0, 0, -2}));
+}
+
 TEST(SkeletonKit, WorldTransformFollowsRotationFlipsAndYDown)
 {
     SKit kit;
