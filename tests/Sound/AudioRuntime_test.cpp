@@ -408,6 +408,32 @@ TEST_F(AudioRuntime, RecorderDeliversSamplesThroughEvent73)
 namespace
 {
 // A queue whose drained voice went to another sound queues on a voice of its own again.
+// A queue's voice that still holds queued buffers, even before it starts playing, is never given to another sound.
+TEST_F(AudioRuntime, QueueVoiceWithBuffersIsNotTakenByAnotherSound)
+{
+    Audio_SetChannelCount(2); // four voices
+    const int queue = Audio_CreatePlayQueue(4, 48000, 0);
+    const int buffer = BufferOf(Samples16(480, 1000));
+    const int queued = Audio_QueueSound(queue, buffer, 0, 960);
+    ASSERT_GE(queued, AUDIO_VOICE_BASE);
+    const CAudioVoice* queueVoice = nullptr;
+    for (int i = 0; i < Audio_VoiceCount(); ++i)
+        if (Audio_VoiceAt(i)->m_voiceId == queued) queueVoice = Audio_VoiceAt(i);
+    ASSERT_NE(queueVoice, nullptr);
+    const int other = Audio_PlaySimpleSound(2, 1, 0);
+    ASSERT_GE(other, AUDIO_VOICE_BASE);
+    EXPECT_NE(other, queued);
+    EXPECT_EQ(queueVoice->m_voiceId, queued);
+    EXPECT_EQ(queueVoice->m_soundId, queue);
+    ALint count = 0;
+    alGetSourcei(Audio_VoiceSource(queueVoice), AL_BUFFERS_QUEUED, &count);
+    EXPECT_EQ(count, 1);
+    Audio_FreePlayQueue(queue);
+    TakePosted();
+    Quit();
+    Buffer_Free(buffer);
+}
+
 TEST_F(AudioRuntime, DrainedQueueVoiceTakenByAnotherSound)
 {
     Audio_SetChannelCount(2); // four voices
