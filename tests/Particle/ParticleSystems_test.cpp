@@ -167,6 +167,16 @@ TEST_F(ParticleSystems, StreamsRunAfterTheUpdateAndAgeNextTime)
     ParticleSystem_SetAutoUpdate(r.system, false);
     ParticleSystem_UpdateAll();
     EXPECT_EQ(ParticleSystem_ParticleCount(r.system), 6);
+    // Every streaming emitter of the system runs, each into its own region.
+    const int second = ParticleEmitter_Create(r.system);
+    ParticleEmitter_SetRegion(r.system, second, 0, 0, 100, 110, 100, 110);
+    Call("part_emitter_stream", {double(r.system), double(second), double(r.type), 2});
+    Call("part_system_update", {double(r.system)});
+    ASSERT_EQ(ParticleSystem_ParticleCount(r.system), 11);
+    int far = 0;
+    for (int i = 0; i < 11; ++i)
+        if (At(r.system, i).x >= 100) ++far;
+    EXPECT_EQ(far, 2);
 }
 
 // A life-1 particle dies in its first update; its death particles are made and aged in the same pass; the dead are
