@@ -69,6 +69,15 @@ TEST_F(VariableAccessTest, SelfSlotsAndBuiltins)
     EXPECT_TRUE(Variable_GetValue(self, 100001, 2, &out));
     EXPECT_EQ(out.val, 7);
 
+    // The slot just past the object's slots is no cell: a read finds nothing, a write goes nowhere.
+    RValue untouched = MakeReal(-1);
+    EXPECT_FALSE(Variable_GetValue(self, 100003, ARRAY_NO_INDEX, &untouched));
+    EXPECT_EQ(untouched.val, -1);
+    RValue other = MakeReal(9);
+    Variable_SetValue(self, 100003, ARRAY_NO_INDEX, &other);
+    EXPECT_FALSE(Variable_GetValue(self, 100003, ARRAY_NO_INDEX, &untouched));
+    EXPECT_EQ(untouched.val, -1);
+
     EXPECT_TRUE(Variable_SetValue(self, 0, ARRAY_NO_INDEX, &value));
     EXPECT_EQ(g_Score, 7);
     EXPECT_FALSE(Variable_SetValue(self, 1, ARRAY_NO_INDEX, &value));
