@@ -4,6 +4,7 @@
 
 #include "Files/Support/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,31 @@ TEST_F(MotionBuiltins, MoveRandomSnapsAndStaysInTheRoom)
         EXPECT_LE(self->m_x + 15.0f, 640.0f);
         EXPECT_LE(self->m_y + 15.0f, 480.0f);
     }
+}
+
+// The place drawn keeps the whole box in the room: with the origin inside the sprite, x and y run from the origin's
+// offset to the room's size less the rest of the box, and both ends are reached.
+TEST_F(MotionBuiltins, MoveRandomKeepsTheBoxInTheRoomWithAnOffsetOrigin)
+{
+    CInstance* self = Add(MakeObject(MakeSprite(16, 16, 8, 4, 0)), 100, 100);
+    Random_SetSeed(99);
+    float lowX = 1e9f, highX = -1e9f, lowY = 1e9f, highY = -1e9f;
+    for (int k = 0; k < 3000; ++k)
+    {
+        Call("move_random", self, {0, 0});
+        lowX = std::min(lowX, self->m_x);
+        highX = std::max(highX, self->m_x);
+        lowY = std::min(lowY, self->m_y);
+        highY = std::max(highY, self->m_y);
+    }
+    EXPECT_GE(lowX, 8.0f);
+    EXPECT_LE(highX, 640.0f - 8.0f);
+    EXPECT_GE(lowY, 4.0f);
+    EXPECT_LE(highY, 480.0f - 12.0f);
+    EXPECT_LT(lowX, 12.0f);
+    EXPECT_GT(highX, 620.0f);
+    EXPECT_LT(lowY, 8.0f);
+    EXPECT_GT(highY, 450.0f);
 }
 
 TEST_F(MotionBuiltins, SnapAndSnapped)
