@@ -188,6 +188,24 @@ TEST_F(ProfilerTest, DumpFileLineByLine)
     EXPECT_EQ(lines.size(), head.size() + std::size(expected)) << "the built-in timed from two stages is one line";
 }
 
+// A dump before the first frame shows zeros, not the result of dividing by no frames.
+TEST_F(ProfilerTest, ADumpBeforeTheFirstFrameShowsZeros)
+{
+    CTempSaveArea area;
+    const std::string path = area.Root() + "/profile.txt";
+    g_Profiler.Init(path.c_str(), 0, false);
+    {
+        CDebugConsoleCapture console;
+        g_Profiler.DumpAtExit();
+    }
+    const std::vector<std::string> lines = Lines(path);
+    ASSERT_GE(lines.size(), 6u);
+    auto pad = [](const char* text) { return text + std::string(30 - strlen(text), ' '); };
+    EXPECT_EQ(lines[2], pad("Frame Count:") + " 0");
+    EXPECT_EQ(lines[4], pad("Average frame time(ms):") + " 0.00");
+    EXPECT_EQ(lines[5], pad("Average step time(ms):") + " 0.00");
+}
+
 // A code section is named as the code chunk names that code: each entry of the chunk's table gives the offset of a
 // record whose first word is the offset of the name.
 TEST_F(ProfilerTest, CodeSectionsAreNamedFromTheCodeChunk)
