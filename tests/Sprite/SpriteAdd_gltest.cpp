@@ -13,6 +13,7 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/IO/AsyncRequestList.h"
+#include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Sprite/ResourceImageLoad.h"
@@ -124,6 +125,20 @@ TEST_F(SpriteAdd, FilesAreAddedAndReplacedByPlainNames)
     EXPECT_EQ(Pixel(Sprite_Data(fromPixels), 1, 0, 0) >> 24, 0u);
     EXPECT_EQ(Sprite_AddFromPixels(nullptr, 4, 2, 1, false, false, 0, 0), -1);
     EXPECT_EQ(Sprite_Count(), 4);
+}
+
+// The global texture scale halves the game's own pages, never a picture added from a file.
+TEST_F(SpriteAdd, AddedFilesKeepTheirSizeUnderTheGlobalTextureScale)
+{
+    Write("half.png", GD_EncodePNG(4, 2, HalfRedRGBA()));
+    const int saved = g_TextureGlobalScale;
+    g_TextureGlobalScale = 2;
+    const int index = Sprite_Add("half.png", 1, false, false, false, false, 0, 0);
+    g_TextureGlobalScale = saved;
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(Sprite_Data(index)->m_width, 4);
+    EXPECT_EQ(Sprite_Data(index)->m_height, 2);
+    EXPECT_EQ(Pixel(Sprite_Data(index), 0, 3, 1) >> 24, 0u);
 }
 
 // A URL gives its index at once; the sprite stays empty until the asynchronous stage delivers the data.
