@@ -100,6 +100,39 @@ protected:
     GroupCounter m_listener;
 };
 
+// Touching particles that both mix colours exchange a share of their colour difference each step, keeping its sum;
+// a pair where only one mixes keeps its colours.
+TEST_F(ParticleKitTest, ColourMixingParticlesBlendOnlyWithEachOther)
+{
+    m_world->SetGravity(b2Vec2(0.0f, 0.0f));
+    const float d = m_system->GetRadius();
+    auto make = [&](b2Vec2 at, uint32_t flags, uint8_t r, uint8_t b)
+    {
+        SParticleDef def;
+        def.position = at;
+        def.flags = flags;
+        def.colour = {r, 0, b, 255};
+        return m_system->CreateParticle(def);
+    };
+    const uint32_t mixing = PARTICLE_WATER | PARTICLE_COLOUR_MIXING;
+    const int32_t red = make(b2Vec2(0, 0), mixing, 200, 0);
+    const int32_t blue = make(b2Vec2(d, 0), mixing, 0, 200);
+    const int32_t plain = make(b2Vec2(100, 0), PARTICLE_WATER, 200, 0);
+    const int32_t other = make(b2Vec2(100 + d, 0), mixing, 0, 200);
+    Step();
+    const SParticleColour* c = m_system->GetColourBuffer();
+    EXPECT_LT(c[red].r, 200);
+    EXPECT_GT(c[red].b, 0);
+    EXPECT_GT(c[blue].r, 0);
+    EXPECT_LT(c[blue].b, 200);
+    EXPECT_EQ(c[red].r + c[blue].r, 200);
+    EXPECT_EQ(c[red].b + c[blue].b, 200);
+    EXPECT_EQ(c[plain].r, 200);
+    EXPECT_EQ(c[plain].b, 0);
+    EXPECT_EQ(c[other].r, 0);
+    EXPECT_EQ(c[other].b, 200);
+}
+
 TEST_F(ParticleKitTest, ShapesKeepTheirHullAndRefuseDegeneratePolygons)
 {
     const b2Transform id(b2Vec2(0, 0), b2Rot(0));
