@@ -2,6 +2,7 @@
 // list (the image-loaded event and the sprite filled when the data arrives), from pixels, and duplicated from pages.
 #include "Resource/ResourceFixture.h"
 #include "Sprite/ImageFileFixture.h"
+#include "support/LeakCheck.h"
 #include "support/TempSaveArea.h"
 #include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
@@ -139,6 +140,24 @@ TEST_F(SpriteAdd, AddedFilesKeepTheirSizeUnderTheGlobalTextureScale)
     EXPECT_EQ(Sprite_Data(index)->m_width, 4);
     EXPECT_EQ(Sprite_Data(index)->m_height, 2);
     EXPECT_EQ(Pixel(Sprite_Data(index), 0, 3, 1) >> 24, 0u);
+}
+
+// A sprite replaced in its slot or given more frames by a merge gives up the page entries of its old frames: nothing
+// of them is left.
+TEST_F(SpriteAdd, ReplacedAndMergedSpritesKeepNothingOfTheirOldFrames)
+{
+    Write("half.png", GD_EncodePNG(4, 2, HalfRedRGBA()));
+    const int index = Sprite_Add("half.png", 2, false, false, false, false, 0, 0);
+    ASSERT_EQ(index, 0);
+    for (int frames : {1, 2, 2})
+        ASSERT_TRUE(Sprite_Replace(index, "half.png", frames, true, false, false, true, 0, 0));
+    const int other = Sprite_Add("half.png", 1, false, false, false, false, 0, 0);
+    ASSERT_EQ(other, 1);
+    Sprite_Data(index)->Merge(*Sprite_Data(other));
+    EXPECT_EQ(Sprite_Data(index)->m_numFrames, 3);
+    ASSERT_TRUE(Sprite_Delete(other));
+    ASSERT_TRUE(Sprite_Delete(index));
+    EXPECT_TRUE(LeakCheck_Clean());
 }
 
 // A URL gives its index at once; the sprite stays empty until the asynchronous stage delivers the data.
