@@ -294,6 +294,27 @@ TEST_F(SpriteFilesGL, SaveStrip)
     Sprite_Data(onPages)->m_kind = SPRITE_KIND_BITMAP;
 }
 
+// Every pixel of every frame keeps its place in the strip: two 2 x 2 frames of eight colours side by side give the
+// picture they were made from.
+TEST_F(SpriteFilesGL, SaveStripKeepsEveryPixelInItsPlace)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 8; ++i)
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(30 * i), static_cast<uint8_t>(255 - 30 * i), 7, 255});
+    const int sprite = Sprite_AddFromPixels(rgba.data(), 4, 2, 2, false, false, 0, 0);
+    ASSERT_GE(sprite, 0);
+    ASSERT_EQ(Sprite_Data(sprite)->m_numFrames, 2);
+    RValue saved = Builtins::Call("sprite_save_strip", {R(sprite), S("eight.png")});
+    RValue_Release(&saved);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> strip = ReadPNG("eight.png", &w, &h);
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 2);
+    std::vector<uint32_t> want(8);
+    std::memcpy(want.data(), rgba.data(), rgba.size());
+    EXPECT_EQ(strip, want);
+}
+
 // A file-loaded sprite is preloaded whatever the call asked: its frame textures are on the device at once. Prefetch
 // and flush move the textures of own frames, game pages and backgrounds on and off the device.
 TEST_F(SpriteFilesGL, PreloadPrefetchAndFlush)
