@@ -597,6 +597,9 @@ TEST_F(ResourceScripts, ScriptExecutePassesFifteenArguments)
     EXPECT_EQ(m_errors.Text(), "");
     Real("script_execute", {R(4)});
     EXPECT_TRUE(m_errors.Contains("Trying to execute non-existing script."));
+    m_errors.Clear();
+    Real("script_execute", {});
+    EXPECT_TRUE(m_errors.Contains("Trying to execute non-existing script.")) << "no script given";
     EXPECT_EQ(Real("asset_get_type", {S("scr_count")}), 6);
     EXPECT_EQ(Real("asset_get_index", {S("scr_count")}), 0);
 }
