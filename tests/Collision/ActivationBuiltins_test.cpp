@@ -166,6 +166,10 @@ TEST_F(ActivationBuiltins, ActivateObjectTargets)
     Call("instance_deactivate_object", self, {static_cast<double>(parent)});
     Call("instance_deactivate_object", self, {static_cast<double>(unrelated)});
     EXPECT_TRUE(kid->m_deactivated && mum->m_deactivated && gone->m_deactivated && stranger->m_deactivated);
+    // Each switched instance is listed to move to the deactivated list.
+    for (const CInstance* i : {kid, mum, gone, stranger})
+        EXPECT_TRUE(InActivationList(i)) << i->m_id;
+    EXPECT_FALSE(InActivationList(self));
     EXPECT_FALSE(self->m_deactivated);
     UpdateActiveLists();
     gone->m_marked = true;
