@@ -8,6 +8,7 @@
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Sprite/ResourceImageLoad.h"
@@ -368,6 +369,14 @@ TEST_F(SpriteFilesGL, PreloadPrefetchAndFlush)
     EXPECT_EQ(multi("sprite_prefetch_multi", {R(own), R(onPages)}), 0);
     EXPECT_EQ(multi("background_prefetch_multi", {R(pageBackground), R(colour)}), 0);
     all(true);
+    // Prefetching leaves what is waiting to be drawn alone; flushing draws it first.
+    Sprite_Data(own)->DrawSimple(0, 40, 40);
+    const uint32_t flushes = GR_Batch_FlushCount();
+    EXPECT_EQ(Call("background_prefetch", {double(colour)}), 0);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes);
+    EXPECT_EQ(Call("background_flush", {double(colour)}), 0);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes + 1);
+    EXPECT_EQ(Call("background_prefetch", {double(colour)}), 0);
     // Drawn again after a flush, a texture comes back by itself.
     EXPECT_EQ(Call("sprite_flush", {double(onPages)}), 0);
     Sprite_Data(onPages)->DrawSimple(0, 40, 40);
