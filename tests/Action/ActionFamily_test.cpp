@@ -5,6 +5,7 @@
 #include "Draw/GraphicsBuiltins.h"
 #include "support/RefusedArguments.h"
 
+#include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/CodeExecute.h"
 #include "Files/Function/Function_Action.h"
@@ -19,6 +20,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Support/Random.h"
 #include "Files/Variable/GlobalVariables.h"
 
@@ -363,6 +365,25 @@ TEST_F(ActionFamily, SlotsOutOfRangeAreRefused)
     }
     EXPECT_EQ(ParticleType_Count(), 0);
     EXPECT_EQ(ParticleSystem_Count(), 0);
+}
+
+// The replacing actions look up the resource of their first argument: a missing one is reported as missing even
+// while resource 0 exists, and resource 0 is left alone.
+TEST_F(ActionFamily, ReplacingLooksUpTheResourceOfTheFirstArgument)
+{
+    ASSERT_EQ(Background_AddEmpty(), 0);
+    Sound_ResetTable();
+    Sound_Add("/no/such/file.wav", 0, false); // takes slot 0 all the same
+    ASSERT_NE(Sound_Data(0), nullptr);
+    for (const char* name : {"action_replace_background", "action_replace_sound"})
+    {
+        ErrorCapture errors;
+        Action_Call(name, nullptr, {99, "no_such_file.png"});
+        EXPECT_TRUE(errors.Contains("Trying to replace non-existing resource.")) << name << ": " << errors.Text();
+        EXPECT_FALSE(errors.Contains("File does not exist.")) << name;
+    }
+    Sound_FreeAll();
+    Background_FreeAll();
 }
 
 // Missing resources, files and services are reported as run-time errors that do not end the game.

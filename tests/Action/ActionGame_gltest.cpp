@@ -4,8 +4,10 @@
 #include "tests/support/GameHarness.h"
 
 #include "Action/ActionCall.h"
+#include "Code/ValueFixture.h"
 
 #include "Files/Code/CodeExecute.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Code/Event.h"
 #include "Files/IO/InputState.h"
 #include "Files/IO/WindowRecord.h"
@@ -47,11 +49,13 @@ void UnitEvent(CInstance* self, CInstance*)
     if (g_CurrentEventType == kEventDraw && g_OnDraw) g_OnDraw(self);
 }
 
-// scr_sum: the sum of its real arguments; it records how many it was given.
+// scr_sum: the sum of its real arguments; it records how many it was given. A first argument of -1 makes it fail
+// the way a script's run-time error does.
 int g_ScriptArgc = -1;
 RValue& ScriptSum(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
     g_ScriptArgc = argc;
+    if (argc > 0 && args[0]->Kind() == KIND_REAL && args[0]->val == -1) g_bVMErrorFlag = true;
     double sum = 0;
     for (int i = 0; i < argc; ++i)
         sum += args[i]->Kind() == KIND_REAL ? args[i]->val : 0;
@@ -306,6 +310,21 @@ TEST_F(ActionGame, ScriptsAndInheritedEvents)
     EXPECT_EQ(g_ScriptArgc, 5);
     EXPECT_EQ(Test_CallBuiltinAs("action_execute_script", m_actor, m_actor, {0, 1, 2}), 3.0);
     EXPECT_EQ(g_ScriptArgc, 5);
+    {
+        // A failing script is reported with the error's own text, or a general one when the error left none.
+        ErrorCapture errors;
+        RValue_SetString(&g_LastError, "scr_sum went wrong");
+        Test_CallBuiltinAs("action_execute_script", m_actor, m_actor, {0, -1});
+        EXPECT_TRUE(errors.Contains("scr_sum went wrong")) << errors.Text();
+        errors.Clear();
+        RValue_Release(&g_LastError);
+        g_LastError = MakeReal(3);
+        Test_CallBuiltinAs("action_execute_script", m_actor, m_actor, {0, -1});
+        EXPECT_TRUE(errors.Contains("Error in action_execute_script")) << errors.Text();
+        errors.Clear();
+        Test_CallBuiltinAs("action_execute_script", m_actor, m_actor, {0, 1});
+        EXPECT_EQ(errors.Text(), "") << "a script that does not fail is not reported";
+    }
 
     std::vector<int> stepping;
     g_OnStep = [&](CInstance* self) { stepping.push_back(self->m_objectIndex); };

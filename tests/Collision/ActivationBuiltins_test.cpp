@@ -160,9 +160,16 @@ TEST_F(ActivationBuiltins, ActivateObjectTargets)
     CInstance* kid = Add(child, 10, 0);
     CInstance* mum = Add(parent, 20, 0);
     CInstance* gone = Add(child, 30, 0);
+    const int unrelated = MakeObject(m_sprite);
+    CInstance* stranger = Add(unrelated, 40, 0);
 
     Call("instance_deactivate_object", self, {static_cast<double>(parent)});
-    EXPECT_TRUE(kid->m_deactivated && mum->m_deactivated && gone->m_deactivated);
+    Call("instance_deactivate_object", self, {static_cast<double>(unrelated)});
+    EXPECT_TRUE(kid->m_deactivated && mum->m_deactivated && gone->m_deactivated && stranger->m_deactivated);
+    // Each switched instance is listed to move to the deactivated list.
+    for (const CInstance* i : {kid, mum, gone, stranger})
+        EXPECT_TRUE(InActivationList(i)) << i->m_id;
+    EXPECT_FALSE(InActivationList(self));
     EXPECT_FALSE(self->m_deactivated);
     UpdateActiveLists();
     gone->m_marked = true;
@@ -179,8 +186,9 @@ TEST_F(ActivationBuiltins, ActivateObjectTargets)
     EXPECT_FALSE(kid->m_deactivated);
     EXPECT_FALSE(mum->m_deactivated);
     EXPECT_TRUE(gone->m_deactivated);
+    EXPECT_TRUE(stranger->m_deactivated) << "an instance of another object stays asleep";
     UpdateActiveLists();
-    EXPECT_EQ(g_CurrentRoom->m_Deactivated.m_count, 1);
+    EXPECT_EQ(g_CurrentRoom->m_Deactivated.m_count, 2);
 }
 
 // The keep array holds a parent index: its descendants' instances stay active wherever they are, and deactivated

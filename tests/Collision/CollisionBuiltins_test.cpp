@@ -105,6 +105,32 @@ TEST_F(CollisionBuiltins, PositionMeetingWithAndWithoutTheIndex)
     }
 }
 
+// move_wrap in a 640 by 480 room: each enabled direction brings an instance past its margin on one side back in on
+// the other, as far past the other margin; an instance on a margin, or wrapping only in the other direction, stays.
+TEST_F(CollisionBuiltins, MoveWrapTakesEachDirectionAndMarginOnItsOwn)
+{
+    struct SCase
+    {
+        float x, y;
+        double horizontal, vertical, margin;
+        float wantX, wantY;
+    };
+    const SCase cases[] = {
+        {-11, 200, 1, 0, 10, 649, 200}, {651, 200, 1, 0, 10, -9, 200},  {-10, 200, 1, 0, 10, -10, 200},
+        {650, 200, 1, 0, 10, 650, 200}, {100, -11, 0, 1, 10, 100, 489}, {100, 491, 0, 1, 10, 100, -9},
+        {100, -10, 0, 1, 10, 100, -10}, {100, 490, 0, 1, 10, 100, 490}, {-1, -1, 1, 0, 0, 639, -1},
+        {-1, -1, 0, 1, 0, -1, 479},     {-1, 481, 1, 1, 0, 639, 1},     {-1, -1, 0, 0, 0, -1, -1},
+    };
+    CInstance* self = Add(MakeObject(m_sprite), 0, 0);
+    for (const SCase& c : cases)
+    {
+        self->SetPosition(c.x, c.y);
+        Call("move_wrap", self, nullptr, {c.horizontal, c.vertical, c.margin});
+        EXPECT_FLOAT_EQ(self->m_x, c.wantX) << c.x << "," << c.y << " h" << c.horizontal << " v" << c.vertical;
+        EXPECT_FLOAT_EQ(self->m_y, c.wantY) << c.x << "," << c.y << " h" << c.horizontal << " v" << c.vertical;
+    }
+}
+
 TEST_F(CollisionBuiltins, MoveBuiltins)
 {
     const int object = MakeObject(m_sprite);

@@ -123,6 +123,20 @@ TEST_F(DSGrid, Queries)
     EXPECT_NE(ErrorText().find("Warning:: ds_grid_get_max called on grid with mix"), std::string::npos);
     EXPECT_EQ(Real("ds_grid_get_min", {g, 0, 0, 2, 0}), 1);
     EXPECT_TRUE(Call("ds_grid_get_max", {g, 5, 5, 6, 6}).IsUndefined());
+    // Numbers alone draw no warning.
+    auto warnings = [this]
+    {
+        const std::string text = ErrorText();
+        size_t count = 0;
+        for (size_t at = text.find("called on grid with mix"); at != std::string::npos;
+             at = text.find("called on grid with mix", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = warnings();
+    EXPECT_EQ(Real("ds_grid_get_max", {g, 0, 0, 1, 0}), 2);
+    EXPECT_EQ(Real("ds_grid_get_min", {g, 0, 0, 1, 0}), 1);
+    EXPECT_EQ(warnings(), before);
     double v = Real("ds_grid_create", {3, 3});
     Call("ds_grid_set", {v, 2, 0, 8});
     Call("ds_grid_set", {v, 1, 2, 8});

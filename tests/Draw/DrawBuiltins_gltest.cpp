@@ -805,6 +805,16 @@ TEST_F(DrawBuiltins, SurfacesReadCopyResizeAndSave)
     EXPECT_EQ(CallReal("surface_get_width", {double(a)}), 8192);
     EXPECT_EQ(CallReal("surface_resize", {double(a), 8193, 1}), -999);
     EXPECT_TRUE(errors.Contains("Invalid surface dimensions"));
+    EXPECT_EQ(CallReal("surface_resize", {double(a), 1, 8192}), 1);
+    EXPECT_EQ(CallReal("surface_get_height", {double(a)}), 8192);
+    errors.Clear();
+    for (const auto& [w, h] : {std::pair{1, 8193}, std::pair{0, 1}, std::pair{1, 0}})
+    {
+        EXPECT_EQ(CallReal("surface_resize", {double(a), double(w), double(h)}), -999) << w << " x " << h;
+        EXPECT_TRUE(errors.Contains("Invalid surface dimensions")) << w << " x " << h;
+        errors.Clear();
+    }
+    EXPECT_EQ(CallReal("surface_get_height", {double(a)}), 8192) << "a refused size leaves the surface";
     EXPECT_EQ(CallReal("surface_resize", {12345, 8, 8}), -999);
     EXPECT_TRUE(errors.Contains("Surface does not exist"));
     GR_AppSurface_SetEnabled(true);

@@ -109,9 +109,55 @@ TEST_F(AudioEmitterBuiltins, ListenerSettersOfListenerZeroAndTheDefault)
 TEST_F(AudioEmitterBuiltins, NoAudioLeavesEveryResultUntouched)
 {
     g_bNoAudio = true;
-    for (const char* name : {"audio_emitter_create", "audio_emitter_exists", "audio_emitter_get_gain",
-                             "audio_emitter_get_pitch", "audio_emitter_get_x", "audio_emitter_get_listener_mask",
-                             "audio_get_listener_count", "audio_get_listener_mask", "audio_get_master_gain",
-                             "audio_listener_get_data", "audio_play_sound_on", "audio_play_sound_at"})
+    for (const char* name :
+         {"audio_emitter_create", "audio_emitter_exists", "audio_emitter_get_gain", "audio_emitter_get_pitch",
+          "audio_emitter_get_x", "audio_emitter_get_y", "audio_emitter_get_z", "audio_emitter_get_vx",
+          "audio_emitter_get_vy", "audio_emitter_get_vz", "audio_emitter_get_listener_mask",
+          "audio_sound_get_listener_mask", "audio_get_listener_count", "audio_get_listener_info",
+          "audio_get_listener_mask", "audio_get_master_gain", "audio_listener_get_data", "audio_play_sound_on",
+          "audio_play_sound_at"})
         EXPECT_EQ(Call(name, {0, 0, 0, 0, 0, 0, 0, 0, 0}), -999) << name;
+}
+
+// Under -noaudio the setters change nothing either.
+TEST_F(AudioEmitterBuiltins, NoAudioSettersChangeNothing)
+{
+    const double emitter = Call("audio_emitter_create");
+    ASSERT_GE(emitter, 0);
+    const char* getters[] = {"audio_emitter_get_gain", "audio_emitter_get_pitch", "audio_emitter_get_x",
+                             "audio_emitter_get_vx", "audio_emitter_get_listener_mask"};
+    std::map<std::string, double> before;
+    for (const char* name : getters)
+        before[name] = Call(name, {emitter});
+    const double mask = Call("audio_get_listener_mask"), gain = Call("audio_get_master_gain", {0});
+    const int model = Audio_FalloffModel();
+    const std::map<std::string, double> listener = ListenerData();
+
+    g_bNoAudio = true;
+    Call("audio_emitter_gain", {emitter, 0.3});
+    Call("audio_emitter_pitch", {emitter, 2});
+    Call("audio_emitter_position", {emitter, 7, 8, 9});
+    Call("audio_emitter_velocity", {emitter, 4, 5, 6});
+    Call("audio_emitter_falloff", {emitter, 10, 20, 2});
+    Call("audio_emitter_set_listener_mask", {emitter, 6});
+    Call("audio_set_listener_mask", {6});
+    Call("audio_master_gain", {0.125});
+    Call("audio_set_master_gain", {0, 0.125});
+    Call("audio_falloff_set_model", {double(model + 1)});
+    Call("audio_listener_position", {11, 12, 13});
+    Call("audio_listener_velocity", {1, 2, 3});
+    Call("audio_listener_orientation", {0, 1, 0, 1, 0, 0});
+    Call("audio_listener_set_position", {0, 11, 12, 13});
+    Call("audio_listener_set_velocity", {0, 1, 2, 3});
+    Call("audio_listener_set_orientation", {0, 0, 1, 0, 1, 0, 0});
+    Call("audio_emitter_free", {emitter});
+    g_bNoAudio = false;
+
+    EXPECT_EQ(Call("audio_emitter_exists", {emitter}), 1);
+    for (const char* name : getters)
+        EXPECT_EQ(Call(name, {emitter}), before[name]) << name;
+    EXPECT_EQ(Call("audio_get_listener_mask"), mask);
+    EXPECT_EQ(Call("audio_get_master_gain", {0}), gain);
+    EXPECT_EQ(Audio_FalloffModel(), model);
+    EXPECT_EQ(ListenerData(), listener);
 }

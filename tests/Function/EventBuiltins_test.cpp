@@ -3,6 +3,7 @@
 #include "Function/MathMiscFixture.h"
 #include "tests/Object/ObjectFixture.h"
 
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/ValueArray.h"
 #include "Files/Code/CodeList.h"
 #include "Files/Code/Event.h"
@@ -11,6 +12,7 @@
 #include "Files/Support/FrameTimer.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/GlobalObject.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <memory>
 
@@ -114,8 +116,36 @@ TEST_F(EventBuiltins, GlobalVariablesByName)
         EXPECT_EQ(Call("variable_global_get", {name}).Kind(), KIND_UNDEFINED) << name;
         EXPECT_EQ(Real("variable_global_exists", {name}), 0) << name;
         Call("variable_global_set", {name, 5});
+        EXPECT_EQ(Code_Variable_FindGlobal(name), -1) << name << ": no global is made under the name";
     }
     EXPECT_NE(Call("variable_global_get", {"room_speed"}).Kind(), KIND_UNDEFINED);
+    // argument_relative, the first global built-in, is read on the global object like the ones after it.
+    EXPECT_NE(Call("variable_global_get", {"argument_relative"}).Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Real("variable_global_exists", {"argument_relative"}), 1);
+    EXPECT_EQ(Code_Variable_FindGlobal("argument_relative"), -1);
+}
+
+// A game file may list a global under an instance built-in's name; by name the built-in still wins, so the value
+// in that global's slot is neither read, counted as set nor overwritten.
+TEST_F(EventBuiltins, GlobalListedUnderAnInstanceBuiltinsNameIsNotReachedByName)
+{
+    ASSERT_EQ(Variable_BuiltIn_Find("x"), 0);
+    Code_Variable_Init(0, 0);
+    constexpr int kSlot = 3;
+    ASSERT_EQ(Code_Variable_Add("x", VARIABLE_KIND_GLOBAL, kSlot), VARIABLE_ID_BASE + kSlot);
+    RValue stored = MakeReal(77);
+    Variable_Global_SetValue(VARIABLE_ID_BASE + kSlot, ARRAY_NO_INDEX, &stored);
+
+    EXPECT_EQ(Call("variable_global_get", {"x"}).Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Real("variable_global_exists", {"x"}), 0);
+    Call("variable_global_set", {"x", 5});
+    RValue read = MakeKind(KIND_UNDEFINED);
+    ASSERT_TRUE(Variable_Global_GetValue(VARIABLE_ID_BASE + kSlot, ARRAY_NO_INDEX, &read));
+    EXPECT_EQ(read.Kind(), KIND_REAL);
+    EXPECT_EQ(read.val, 77);
+    RValue_Release(&read);
+    // The listed name is dropped again so that later tests see the names as they were.
+    Code_Variable_Init(0, 0);
 }
 
 TEST_F(EventBuiltins, InstanceVariablesByName)
@@ -155,14 +185,24 @@ TEST_F(EventBuiltins, AlarmsAndGameSpeed)
     EXPECT_EQ(Call("alarm_get", {2}, a).val, 30);
     Call("alarm_set", {12, 5}, a);
     EXPECT_EQ(Call("alarm_get", {12}, a).val, -1);
+    // The first and the last alarm are in range.
+    Call("alarm_set", {0, 7}, a);
+    Call("alarm_set", {11, 9}, a);
+    EXPECT_EQ(Call("alarm_get", {0}, a).val, 7);
+    EXPECT_EQ(Call("alarm_get", {11}, a).val, 9);
+    EXPECT_EQ(Call("alarm_get", {2}).val, -1) << "no self: no alarm";
 
     Call("game_set_speed", {60, 0});
     EXPECT_EQ(Real("game_get_speed", {0}), 60);
     EXPECT_NEAR(Real("game_get_speed", {1}), 16666.666666, 1e-3);
     Call("game_set_speed", {16666, 1});
     EXPECT_NEAR(Real("game_get_speed", {0}), 60.0024, 1e-4);
+    Call("game_set_speed", {50, 2});
+    EXPECT_NEAR(Real("game_get_speed", {0}), 60.0024, 1e-4) << "a type other than 0 and 1 changes nothing";
+    EXPECT_NEAR(Real("game_get_speed", {2}), 16666, 1e-6) << "any type but 0 answers microseconds";
     Call("game_set_speed", {0, 0});
     EXPECT_EQ(Real("game_get_speed", {0}), 0);
+    EXPECT_EQ(Real("game_get_speed", {1}), 0) << "a stopped timer has no frame length either";
     Call("game_set_speed", {30, 0});
     ErrorCapture errors;
     Call("game_set_speed", {-1, 0});

@@ -104,9 +104,11 @@ TEST_F(GPUStateBuiltins, AWrongCountIsReportedAndChangesNothing)
         EXPECT_EQ(Call(p.setter, {1, 1}), -1);
         EXPECT_EQ(GR_D3D_GetRenderState(p.state), 99);
         EXPECT_TRUE(m_errors.Contains(std::string(p.setter) + "() - ")) << m_errors.Text();
+        EXPECT_FALSE(m_errors.Contains("FATAL")) << "the game goes on: " << m_errors.Text();
         m_errors.Clear();
         EXPECT_EQ(Call(p.getter, {1}), 0) << "the getter's preset";
         EXPECT_TRUE(m_errors.Contains(std::string(p.getter) + "() - shouldn't take any arguments")) << m_errors.Text();
+        EXPECT_FALSE(m_errors.Contains("FATAL")) << "the game goes on: " << m_errors.Text();
     }
     struct
     {
@@ -146,6 +148,7 @@ TEST_F(GPUStateBuiltins, AWrongCountIsReportedAndChangesNothing)
         EXPECT_EQ(result.val, o.preset) << o.name;
         RValue_Release(&result);
         EXPECT_TRUE(m_errors.Contains(o.message)) << o.name << ": " << m_errors.Text();
+        EXPECT_FALSE(m_errors.Contains("FATAL")) << o.name << ": the game goes on";
         EXPECT_EQ(GR_D3D_GetRenderState(RS_SrcBlend), 5) << o.name << " changed the blend state";
         EXPECT_EQ(GR_D3D_GetRenderState(RS_ColourWriteEnable), 15) << o.name << " changed the write mask";
     }

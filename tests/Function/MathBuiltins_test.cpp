@@ -273,6 +273,27 @@ TEST_F(MathBuiltins, TypedEntriesMatchTheBuiltins)
     EXPECT_EQ(Real("irandom", {100}), irandom);
 }
 
+// An integer draw takes 63 bits from two draws of the generator: the first gives the low 32 bits, the low 31 bits of
+// the second the high ones; a range past 32 bits shows all of them.
+TEST_F(MathBuiltins, IntegerDrawsTakeLowBitsFromTheFirstDrawAndHighBitsFromTheSecond)
+{
+    const int64_t n = int64_t(1) << 40;
+    for (int32_t seed : {5, 6, 7})
+    {
+        Random_SetSeed(seed);
+        const uint64_t low = Random_Next();
+        const uint64_t high = Random_Next() & 0x7FFFFFFFu;
+        const uint64_t bits = (high << 32) | low;
+        const double want = static_cast<double>(bits % static_cast<uint64_t>(n + 1));
+        Random_SetSeed(seed);
+        EXPECT_EQ(Real("irandom", {static_cast<double>(n)}), want) << seed;
+        Random_SetSeed(seed);
+        EXPECT_EQ(Real("irandom", {-static_cast<double>(n)}), -want) << seed;
+        Random_SetSeed(seed);
+        EXPECT_EQ(Real("irandom_range", {0, static_cast<double>(n)}), want) << seed;
+    }
+}
+
 // The seed test switch: `randomize` takes the seed from the environment read at start-up, so that draws repeat;
 // without the variable (or with a malformed one) the clock seeds as before.
 TEST_F(MathBuiltins, RandomizeFollowsTheSeedSwitch)

@@ -208,17 +208,25 @@ TEST_F(CameraBuiltins, EachFieldSetterAndGetterKeepsItsOwnField)
     {
         const char* name;
         std::initializer_list<double> values;
+        bool dirties; // the view matrix is rebuilt when the position, size or angle changes
     } setters[] = {
-        {"camera_set_update_script", {11}}, {"camera_set_begin_script", {12}},  {"camera_set_end_script", {13}},
-        {"camera_set_view_pos", {5, 6}},    {"camera_set_view_size", {70, 80}}, {"camera_set_view_speed", {3, 4}},
-        {"camera_set_view_border", {7, 8}}, {"camera_set_view_angle", {30}},    {"camera_set_view_target", {9}},
+        {"camera_set_update_script", {11}, false}, {"camera_set_begin_script", {12}, false},
+        {"camera_set_end_script", {13}, false},    {"camera_set_view_pos", {5, 6}, true},
+        {"camera_set_view_size", {70, 80}, true},  {"camera_set_view_speed", {3, 4}, false},
+        {"camera_set_view_border", {7, 8}, false}, {"camera_set_view_angle", {30}, true},
+        {"camera_set_view_target", {9}, false},
     };
+    CCamera* camera = g_CameraManager.GetCamera(static_cast<int>(id));
+    ASSERT_NE(camera, nullptr);
     for (const auto& setter : setters)
     {
+        camera->SetDirty(false);
         std::vector<RValue> args = {MakeReal(id)};
         for (double v : setter.values)
             args.push_back(MakeReal(v));
         RValue r = CallWith(setter.name, args);
+        EXPECT_EQ(r.val, -1) << setter.name;
+        EXPECT_EQ(camera->IsDirty(), setter.dirties) << setter.name;
         RValue_Release(&r);
     }
     const std::pair<const char*, double> getters[] = {
@@ -308,4 +316,18 @@ TEST_F(CameraBuiltins, BeginScriptRunsOnThePlaceholderAndSeesTheCameraId)
     Script_Free();
     g_GameFile.compiled = savedInfo;
     g_GameFile.view = savedView;
+}
+
+TEST_F(CameraBuiltins, CreateViewKeepsEachArgumentInItsOwnField)
+{
+    const double id = Test_CallBuiltin("camera_create_view", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    ASSERT_GE(id, 0);
+    const std::pair<const char*, double> getters[] = {
+        {"camera_get_view_x", 1},         {"camera_get_view_y", 2},       {"camera_get_view_width", 3},
+        {"camera_get_view_height", 4},    {"camera_get_view_angle", 5},   {"camera_get_view_target", 6},
+        {"camera_get_view_speed_x", 7},   {"camera_get_view_speed_y", 8}, {"camera_get_view_border_x", 9},
+        {"camera_get_view_border_y", 10},
+    };
+    for (const auto& [name, want] : getters)
+        EXPECT_EQ(Test_CallBuiltin(name, {id}), want) << name;
 }

@@ -72,6 +72,39 @@ TEST_F(VertexFormats, LayoutAttributesAndIds)
     Call("vertex_format_delete", {double(id + 2)});
 }
 
+// Each element built-in adds one element of its own type and usage, and answers -1.
+TEST_F(VertexFormats, EachElementBuiltinAddsItsOwnTypeAndUsage)
+{
+    const struct
+    {
+        const char* name;
+        std::initializer_list<double> args;
+        int type, usage, size;
+    } rows[] = {
+        {"vertex_format_add_position", {}, VE_FLOAT2, VU_POSITION, 8},
+        {"vertex_format_add_position_3d", {}, VE_FLOAT3, VU_POSITION, 12},
+        {"vertex_format_add_colour", {}, VE_COLOUR, VU_COLOUR, 4},
+        {"vertex_format_add_color", {}, VE_COLOUR, VU_COLOUR, 4},
+        {"vertex_format_add_normal", {}, VE_FLOAT3, VU_NORMAL, 12},
+        {"vertex_format_add_textcoord", {}, VE_FLOAT2, VU_TEXCOORD, 8},
+        {"vertex_format_add_texcoord", {}, VE_FLOAT2, VU_TEXCOORD, 8},
+        {"vertex_format_add_custom", {VE_FLOAT4, 14}, VE_FLOAT4, 14, 16},
+    };
+    for (const auto& row : rows)
+    {
+        Call("vertex_format_begin");
+        EXPECT_EQ(Call(row.name, row.args), -1) << row.name;
+        const int id = Call("vertex_format_end");
+        const SVertexFormat* f = VertexFormat_Get(id);
+        ASSERT_NE(f, nullptr) << row.name;
+        ASSERT_EQ(f->elementCount, 1) << row.name;
+        EXPECT_EQ(f->elements[0].type, row.type) << row.name;
+        EXPECT_EQ(f->elements[0].usage, row.usage) << row.name;
+        EXPECT_EQ(f->byteSize, row.size) << row.name;
+        Call("vertex_format_delete", {double(id)});
+    }
+}
+
 TEST_F(VertexFormats, ErrorsChangeNothing)
 {
     ErrorCapture errors;

@@ -71,10 +71,25 @@ TEST_F(AchievementTest, PostingBuiltinsCheckTheirArguments)
     EXPECT_EQ(LastError(), "");
     EXPECT_EQ(Real("achievement_post", {1.0, 100.0}), 0);
     EXPECT_NE(LastError().find("Illegal argument type"), std::string::npos);
+    EXPECT_EQ(LastError().find("FATAL"), std::string::npos) << "the game goes on";
     ClearLastError();
     EXPECT_EQ(Real("achievement_post_score", {std::string("board")}), 0);
     EXPECT_NE(LastError().find("Illegal argument count"), std::string::npos);
+    EXPECT_EQ(LastError().find("FATAL"), std::string::npos) << "the game goes on";
+    // The cloud forms take two arguments, one of them at least a text.
+    ClearLastError();
+    Real("cloud_string_save", {1.0, 2.0});
+    EXPECT_NE(LastError().find("Illegal argument type"), std::string::npos);
+    EXPECT_EQ(LastError().find("FATAL"), std::string::npos) << "the game goes on";
+    ClearLastError();
+    Real("cloud_string_save", {std::string("data")});
+    EXPECT_NE(LastError().find("Illegal argument count"), std::string::npos);
+    EXPECT_EQ(LastError().find("FATAL"), std::string::npos) << "the game goes on";
+    ClearLastError();
     EXPECT_EQ(Real("cloud_string_save", {std::string("data"), std::string("desc")}), g_NextRequestId);
+    EXPECT_EQ(LastError(), "");
+    Real("cloud_string_save", {std::string("data"), 5.0});
+    EXPECT_EQ(LastError(), "") << "one text is enough";
     EXPECT_EQ(AsyncEventQueue, nullptr); // no cloud request is made
     EXPECT_EQ(Text("openfeint_accept_challenge"), "");
 }

@@ -597,6 +597,9 @@ TEST_F(ResourceScripts, ScriptExecutePassesFifteenArguments)
     EXPECT_EQ(m_errors.Text(), "");
     Real("script_execute", {R(4)});
     EXPECT_TRUE(m_errors.Contains("Trying to execute non-existing script."));
+    m_errors.Clear();
+    Real("script_execute", {});
+    EXPECT_TRUE(m_errors.Contains("Trying to execute non-existing script.")) << "no script given";
     EXPECT_EQ(Real("asset_get_type", {S("scr_count")}), 6);
     EXPECT_EQ(Real("asset_get_index", {S("scr_count")}), 0);
 }
@@ -833,6 +836,20 @@ TEST_F(ResourceBuiltins, FontsFromFilesAndSprites)
     EXPECT_EQ(Real("font_replace_sprite_ext", {R(mapped), R(sprite), S("cd"), R(0), R(0)}), 1);
     EXPECT_NE(Font_Data(1)->GetGlyph('d'), nullptr);
     EXPECT_EQ(Font_Data(1)->GetGlyph('a'), nullptr);
+    // Another font from the file keeps every field of its own.
+    const double other = Real("font_add", {S("sans.ttf"), R(12), R(0), R(1), R(40), R(90)});
+    ASSERT_EQ(other, 2);
+    const std::pair<const char*, double> fields[] = {
+        {"font_get_size", 12},  {"font_get_bold", 0},  {"font_get_italic", 1},
+        {"font_get_first", 40}, {"font_get_last", 90},
+    };
+    for (const auto& [name, want] : fields)
+        EXPECT_EQ(Real(name, {R(other)}), want) << name;
+    EXPECT_EQ(Real("font_get_italic", {R(font)}), 0);
+    EXPECT_EQ(Real("font_get_first", {R(font)}), 32);
+    EXPECT_EQ(Text("font_get_fontname", {R(font)}), Font_Data(0)->GetFaceName());
+    EXPECT_NE(Text("font_get_fontname", {R(font)}), "");
+    EXPECT_EQ(Text("font_get_fontname", {R(7)}), "") << "no font 7";
     EXPECT_EQ(m_errors.Text(), "");
     Font_FreeAll();
     Sprite_Init();

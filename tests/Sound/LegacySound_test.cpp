@@ -1,9 +1,14 @@
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Sound.h"
+#include "Files/Option/Options.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "gamedata/SoundWriter.h"
 #include "tests/Sound/ALTestContext.h"
 #include "tests/Sound/WaveImage.h"
 #include "support/ConsoleCapture.h"
+#include "support/RefusedArguments.h"
 #include "support/TempSaveArea.h"
 
 #include <cstring>
@@ -220,5 +225,66 @@ TEST(LegacySound, CDDriveIsPresentAndIdle)
     EXPECT_TRUE(CD_Present());
     EXPECT_EQ(CD_Number(), 0);
     EXPECT_FALSE(CD_Playing());
+}
+
+// The legacy sound built-ins on sound 0, whose hardware slot is 0: each reads every argument from its own place
+// while the legacy layer is in use. With the audio engine in use only the velocity, distance and cone forms still
+// read theirs; with -noaudio none does.
+TEST(LegacySound, BuiltinsReadEachArgumentFromItsPlaceWhileTheLayerIsInUse)
+{
+    int id = -1;
+    if (!Builtin_FindByName("sound_play", &id)) InitSoundFunctions();
+    SND_Init();
+    SGDSound music{true, "snd_music", 1, ".mp3", "music.mp3", 0, 1.0f, 0.0f, 1, 0};
+    CLegacySounds table({music}, {});
+    ASSERT_EQ(Sound_Data(0)->GetSoundId(), 0);
+    struct SCase
+    {
+        const char* name;
+        int count;
+        bool underEngine; // still reads its arguments while the audio engine is in use
+    };
+    const SCase cases[] = {
+        {"sound_volume", 2, false},
+        {"sound_fade", 3, false},
+        {"sound_pan", 2, false},
+        {"sound_background_tempo", 1, false},
+        {"sound_global_volume", 1, false},
+        {"sound_effect_set", 2, false},
+        {"sound_effect_chorus", 8, false},
+        {"sound_effect_compressor", 7, false},
+        {"sound_effect_echo", 6, false},
+        {"sound_effect_flanger", 8, false},
+        {"sound_effect_gargle", 3, false},
+        {"sound_effect_equalizer", 4, false},
+        {"sound_effect_reverb", 5, false},
+        {"sound_3d_set_sound_position", 4, false},
+        {"sound_3d_set_sound_velocity", 4, true},
+        {"sound_3d_set_sound_distance", 3, true},
+        {"sound_3d_set_sound_cone", 7, true},
+    };
+    const bool savedEngine = g_bOptionNewAudio;
+    for (const SCase& c : cases)
+    {
+        const std::vector<TTestArg> zeros(static_cast<size_t>(c.count), 0.0);
+        g_bOptionNewAudio = false;
+        EXPECT_EQ(Test_RefusedArguments(c.name, zeros), Test_EachInItsPlace(c.count)) << c.name;
+        g_bOptionNewAudio = true;
+        EXPECT_EQ(Test_RefusedArguments(c.name, zeros),
+                  c.underEngine ? Test_EachInItsPlace(c.count) : std::vector<std::string>(zeros.size(), ""))
+            << c.name << " under the engine";
+        g_bOptionNewAudio = false;
+        g_bNoAudio = true;
+        EXPECT_EQ(Test_RefusedArguments(c.name, zeros), std::vector<std::string>(zeros.size(), ""))
+            << c.name << " with -noaudio";
+        g_bNoAudio = false;
+    }
+    g_bOptionNewAudio = false;
+    // sound_volume keeps the volume with the sound; sound_fade leaves it.
+    Test_CallBuiltin("sound_volume", {0, 0.25});
+    EXPECT_EQ(Sound_Data(0)->m_volume, 0.25);
+    Test_CallBuiltin("sound_fade", {0, 0.75, 10});
+    EXPECT_EQ(Sound_Data(0)->m_volume, 0.25);
+    g_bOptionNewAudio = savedEngine;
 }
 } // namespace

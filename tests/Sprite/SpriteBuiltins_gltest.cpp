@@ -8,6 +8,7 @@
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
+#include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Sprite/ResourceImageLoad.h"
@@ -294,6 +295,27 @@ TEST_F(SpriteFilesGL, SaveStrip)
     Sprite_Data(onPages)->m_kind = SPRITE_KIND_BITMAP;
 }
 
+// Every pixel of every frame keeps its place in the strip: two 2 x 2 frames of eight colours side by side give the
+// picture they were made from.
+TEST_F(SpriteFilesGL, SaveStripKeepsEveryPixelInItsPlace)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 8; ++i)
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(30 * i), static_cast<uint8_t>(255 - 30 * i), 7, 255});
+    const int sprite = Sprite_AddFromPixels(rgba.data(), 4, 2, 2, false, false, 0, 0);
+    ASSERT_GE(sprite, 0);
+    ASSERT_EQ(Sprite_Data(sprite)->m_numFrames, 2);
+    RValue saved = Builtins::Call("sprite_save_strip", {R(sprite), S("eight.png")});
+    RValue_Release(&saved);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> strip = ReadPNG("eight.png", &w, &h);
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 2);
+    std::vector<uint32_t> want(8);
+    std::memcpy(want.data(), rgba.data(), rgba.size());
+    EXPECT_EQ(strip, want);
+}
+
 // A file-loaded sprite is preloaded whatever the call asked: its frame textures are on the device at once. Prefetch
 // and flush move the textures of own frames, game pages and backgrounds on and off the device.
 TEST_F(SpriteFilesGL, PreloadPrefetchAndFlush)
@@ -347,6 +369,14 @@ TEST_F(SpriteFilesGL, PreloadPrefetchAndFlush)
     EXPECT_EQ(multi("sprite_prefetch_multi", {R(own), R(onPages)}), 0);
     EXPECT_EQ(multi("background_prefetch_multi", {R(pageBackground), R(colour)}), 0);
     all(true);
+    // Prefetching leaves what is waiting to be drawn alone; flushing draws it first.
+    Sprite_Data(own)->DrawSimple(0, 40, 40);
+    const uint32_t flushes = GR_Batch_FlushCount();
+    EXPECT_EQ(Call("background_prefetch", {double(colour)}), 0);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes);
+    EXPECT_EQ(Call("background_flush", {double(colour)}), 0);
+    EXPECT_EQ(GR_Batch_FlushCount(), flushes + 1);
+    EXPECT_EQ(Call("background_prefetch", {double(colour)}), 0);
     // Drawn again after a flush, a texture comes back by itself.
     EXPECT_EQ(Call("sprite_flush", {double(onPages)}), 0);
     Sprite_Data(onPages)->DrawSimple(0, 40, 40);
