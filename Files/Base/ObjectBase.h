@@ -124,7 +124,6 @@ public:
     char* m_pCreationStack = nullptr;          // object trace option only
     void* m_pPattern = nullptr;                // compiled regular expression of a RegExp object
     void* m_pPatternStudy = nullptr;           // its study data
-    int32_t m_reserved = 0;
     int32_t m_generation = 0;
     uint32_t m_creationStamp = 0;
     const char* m_pClassName = nullptr;

@@ -176,11 +176,7 @@ public:
         m_bytes += VM_VerifyItemBytes(item);
     }
     // The instruction always ends the code (a refused operand stops the frame, an unset one throws).
-    bool Stops()
-    {
-        stopped = true;
-        return false;
-    }
+    void Stops() { stopped = true; }
     bool stopped = false;
     bool Fail(const char* reason)
     {

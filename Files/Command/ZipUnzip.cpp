@@ -43,6 +43,14 @@ bool NameStaysInside(const char* name)
 // entry larger than a save file can hold is skipped.
 void ExtractEntry(zip_t* archive, zip_int64_t index, const char* name, zip_uint64_t size, const char* destination)
 {
+    // A path cut short would name another file: such an entry is skipped.
+    char path[kOutputPathSize];
+    const int pathLength = std::snprintf(path, sizeof path, "%s/%s", destination, name);
+    if (pathLength < 0 || static_cast<size_t>(pathLength) >= sizeof path)
+    {
+        DebugConsole->Output("UNZIP: the path of entry %s is too long; skipped\n", name);
+        return;
+    }
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (entry == nullptr) return;
     if (size == 0)
@@ -82,8 +90,6 @@ void ExtractEntry(zip_t* archive, zip_int64_t index, const char* name, zip_uint6
         TK_FREE(block);
         return;
     }
-    char path[kOutputPathSize];
-    std::snprintf(path, sizeof path, "%s/%s", destination, name);
     if (LoadSave_WriteSaveFile(path, block, static_cast<int32_t>(done)))
     {
         zip_uint8_t system = 0;

@@ -19,7 +19,6 @@ void Object_InitTable()
 {
     Object_FreeAll();
     g_ObjectHash = new CHash<CObject>(OBJECT_TABLE_BUCKETS);
-    s_slotCount = 0;
 }
 
 bool Object_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t* image, size_t imageSize)

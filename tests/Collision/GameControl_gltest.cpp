@@ -3,6 +3,7 @@
 // following.
 #include "tests/support/GameHarness.h"
 
+#include "Code/ValueFixture.h"
 #include "Files/Base/RValue.h"
 #include "Files/Code/ErrorReport.h"
 #include "Files/Code/Event.h"
@@ -18,6 +19,7 @@
 #include "gamedata/PathWriter.h"
 #include "gamedata/RoomWriter.h"
 #include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 #include "support/SmallGame.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +317,69 @@ TEST_F(GameControl, RoomSizeSettersChangeTheNextStart)
     ASSERT_EQ(g_CurrentRoomIndex, 1);
     EXPECT_EQ(g_CurrentRoom->m_width, 800);
     EXPECT_EQ(g_CurrentRoom->m_height, 600);
+}
+
+// instance_create_layer finds the layer by id for a number and by name for a text: the instance joins that layer at
+// its depth and runs its creation events. A layer that is not in the room creates nothing: a missing id is reported
+// on the debug console, a missing name as an error naming it.
+TEST_F(GameControl, CreateOnALayerByIdOrName)
+{
+    const double layer = Test_CallBuiltin("layer_create", {-40});
+    RValue named = Test_CallBuiltinValue("layer_create", {25.0, std::string("lay_top")});
+    ASSERT_EQ(named.Kind(), KIND_REAL);
+    const int namedId = static_cast<int>(named.val);
+    RValue_Release(&named);
+    ASSERT_GE(layer, 0.0);
+    ASSERT_NE(namedId, static_cast<int>(layer));
+    const auto created = [](const RValue& id)
+    {
+        const CInstance* found = id.Kind() == KIND_REAL ? Instance_Find(static_cast<int>(id.val)) : nullptr;
+        return found;
+    };
+
+    RValue byId = Test_CallBuiltinValue("instance_create_layer", {5.0, 6.0, layer, double(kObjKid)});
+    const CInstance* first = created(byId);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_layerId, static_cast<int>(layer));
+    EXPECT_FLOAT_EQ(first->m_depth, -40.0f);
+    EXPECT_FLOAT_EQ(first->m_x, 5.0f);
+    EXPECT_FLOAT_EQ(first->m_y, 6.0f);
+    EXPECT_EQ(first->m_objectIndex, kObjKid);
+    EXPECT_TRUE(first->m_createDone);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"14.0:1", "0.0:1"}));
+    RValue_Release(&byId);
+
+    g_Log.clear();
+    RValue byName =
+        Test_CallBuiltinValue("instance_create_layer", {7.0, 8.0, std::string("lay_top"), double(kObjBase)});
+    const CInstance* second = created(byName);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_layerId, namedId);
+    EXPECT_FLOAT_EQ(second->m_depth, 25.0f);
+    EXPECT_FLOAT_EQ(second->m_x, 7.0f);
+    EXPECT_FLOAT_EQ(second->m_y, 8.0f);
+    EXPECT_EQ(second->m_objectIndex, kObjBase);
+    EXPECT_TRUE(second->m_createDone);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"14.0:0", "0.0:0"}));
+    RValue_Release(&byName);
+
+    g_Log.clear();
+    const double count = Test_CallBuiltin("instance_number", {kObjBase});
+    {
+        CDebugConsoleCapture console;
+        EXPECT_EQ(Test_CallBuiltin("instance_create_layer", {0, 0, 987654, kObjKid}), TARGET_NOONE);
+        EXPECT_TRUE(console.Contains("Specified layer does not exist")) << console.m_Text;
+    }
+    {
+        ErrorCapture errors;
+        RValue missing =
+            Test_CallBuiltinValue("instance_create_layer", {0.0, 0.0, std::string("lay_none"), double(kObjKid)});
+        EXPECT_EQ(missing.Kind(), KIND_REAL);
+        EXPECT_EQ(missing.val, TARGET_NOONE);
+        RValue_Release(&missing);
+        EXPECT_TRUE(errors.Contains("instance_create_layer :: specified layer \"lay_none\" does not exist"))
+            << errors.Text();
+    }
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_EQ(Test_CallBuiltin("instance_number", {kObjBase}), count);
 }

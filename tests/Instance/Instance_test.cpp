@@ -85,6 +85,107 @@ TEST_F(Instance, MissingObjectLeavesTheDefaults)
     EXPECT_TRUE(i->m_visible == false && i->m_maskIndex == -1);
 }
 
+// Every field a new instance does not take from its object starts at its own value: the image, motion, path and
+// time-line defaults, the flags clear, the alarms off, no layer, no links into any list.
+TEST_F(Instance, ANewInstanceStartsFromTheRecordDefaults)
+{
+    g_EventStamp = 5;
+    std::unique_ptr<CInstance> i(new CInstance(12.5f, -3.0f, 100001, -1, false));
+    g_EventStamp = 0;
+    struct SReal
+    {
+        const char* name;
+        float value, expected;
+    };
+    const SReal reals[] = {
+        {"x", i->m_x, 12.5f},
+        {"y", i->m_y, -3.0f},
+        {"xstart", i->m_xstart, 12.5f},
+        {"ystart", i->m_ystart, -3.0f},
+        {"xprevious", i->m_xprevious, 12.5f},
+        {"yprevious", i->m_yprevious, -3.0f},
+        {"depth", i->m_depth, 0.0f},
+        {"sort depth", i->m_sortDepth, 0.0f},
+        {"image_index", i->m_imageIndex, 0.0f},
+        {"image_speed", i->m_imageSpeed, 1.0f},
+        {"image_xscale", i->m_imageXScale, 1.0f},
+        {"image_yscale", i->m_imageYScale, 1.0f},
+        {"image_angle", i->m_imageAngle, 0.0f},
+        {"image_alpha", i->m_imageAlpha, 1.0f},
+        {"direction", i->m_direction, 0.0f},
+        {"speed", i->m_speed, 0.0f},
+        {"friction", i->m_friction, 0.0f},
+        {"gravity_direction", i->m_gravityDirection, 270.0f},
+        {"gravity", i->m_gravity, 0.0f},
+        {"hspeed", i->m_hspeed, 0.0f},
+        {"vspeed", i->m_vspeed, 0.0f},
+        {"path_position", i->m_pathPosition, 0.0f},
+        {"path_positionprevious", i->m_pathPositionPrevious, 0.0f},
+        {"path_speed", i->m_pathSpeed, 0.0f},
+        {"path_scale", i->m_pathScale, 1.0f},
+        {"path_orientation", i->m_pathOrientation, 0.0f},
+        {"path origin x", i->m_pathOriginX, 0.0f},
+        {"path origin y", i->m_pathOriginY, 0.0f},
+        {"timeline previous position", i->m_timelinePreviousPosition, 0.0f},
+        {"timeline_position", i->m_timelinePosition, 0.0f},
+        {"timeline_speed", i->m_timelineSpeed, 1.0f},
+    };
+    for (const SReal& r : reals)
+        EXPECT_EQ(r.value, r.expected) << r.name;
+    struct SWhole
+    {
+        const char* name;
+        int64_t value, expected;
+    };
+    const SWhole wholes[] = {
+        {"id", i->m_id, 100001},
+        {"stamp at create", i->m_stampAtCreate, 5},
+        {"sprite_index", i->m_spriteIndex, -1},
+        {"mask_index", i->m_maskIndex, -1},
+        {"image_blend", i->m_imageBlend, 0xFFFFFF},
+        {"path_index", i->m_pathIndex, -1},
+        {"path_endaction", i->m_pathEndAction, 0},
+        {"timeline_index", i->m_timelineIndex, -1},
+        {"layer id", i->m_layerId, -1},
+        {"collision pass stamp", i->m_collisionPassStamp, -1},
+        {"mouse over", i->m_mouseOver, 0},
+        {"bbox left", i->m_bbox.left, 0},
+        {"bbox top", i->m_bbox.top, 0},
+        {"bbox right", i->m_bbox.right, 0},
+        {"bbox bottom", i->m_bbox.bottom, 0},
+        {"visible", i->m_visible, 0},
+        {"solid", i->m_solid, 0},
+        {"persistent", i->m_persistent, 0},
+        {"marked", i->m_marked, 0},
+        {"deactivated", i->m_deactivated, 0},
+        {"destroy done", i->m_destroyDone, 0},
+        {"skip room start creation", i->m_skipRoomStartCreation, 0},
+        {"create done", i->m_createDone, 0},
+        {"precise", i->m_precise, 0},
+        {"timeline_running", i->m_timelineRunning, 0},
+        {"timeline_loop", i->m_timelineLoop, 0},
+        {"was outside room", i->m_wasOutsideRoom, 0},
+        {"on layer", i->m_onLayer, 0},
+    };
+    for (const SWhole& w : wholes)
+        EXPECT_EQ(w.value, w.expected) << w.name;
+    for (int a = 0; a < INSTANCE_ALARM_COUNT; ++a)
+        EXPECT_EQ(i->GetAlarm(a), -1) << "alarm " << a;
+    EXPECT_EQ(i->m_pNext, nullptr);
+    EXPECT_EQ(i->m_pPrev, nullptr);
+    EXPECT_EQ(i->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(i->m_pSkeleton, nullptr);
+    EXPECT_EQ(i->m_pCreationCode, nullptr);
+    EXPECT_EQ(i->m_pPreCreationCode, nullptr);
+    EXPECT_EQ(i->m_pPreviousObject, nullptr);
+    for (const SInstanceLink* link : {&i->m_movedLink, &i->m_dirtyLink})
+    {
+        EXPECT_EQ(link->m_pNext, link);
+        EXPECT_EQ(link->m_pPrev, link);
+        EXPECT_EQ(link->m_pOwner, nullptr);
+    }
+}
+
 // Destruction leaves every list the instance is in and frees its object-table slot, lowering the free hint.
 TEST_F(Instance, DestructionLeavesEveryList)
 {

@@ -222,6 +222,46 @@ TEST_F(ObjectTable, CollisionEventsAndPairs)
     EXPECT_EQ(g_CollisionPairs.m_pPairs[0].m_pObjectB, Object_Data(2));
 }
 
+// An added object starts visible and in the spatial index, with no sprite, mask, parent, events or instances, and
+// the physics defaults: awake, friction 0.2, everything else off or zero.
+TEST_F(ObjectTable, AnAddedObjectStartsFromTheDefaults)
+{
+    const CObject* o = Object_Data(Object_Add());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->m_flags, OBJECT_FLAG_VISIBLE | OBJECT_FLAG_SPATIAL_INDEX);
+    struct SField
+    {
+        const char* name;
+        double value, expected;
+    };
+    const SField fields[] = {
+        {"sprite", double(o->m_spriteIndex), -1},
+        {"depth", double(o->m_depth), 0},
+        {"parent", double(o->m_parentIndex), -1},
+        {"mask", double(o->m_maskIndex), -1},
+        {"uses physics", double(o->m_bUsesPhysics), 0},
+        {"sensor", double(o->m_bIsSensor), 0},
+        {"shape", double(o->m_collisionShape), 0},
+        {"group", double(o->m_group), 0},
+        {"density", o->m_density, 0},
+        {"restitution", o->m_restitution, 0},
+        {"linear damping", o->m_linearDamping, 0},
+        {"angular damping", o->m_angularDamping, 0},
+        {"friction", o->m_friction, 0.2f},
+        {"awake", double(o->m_bAwake), 1},
+        {"kinematic", double(o->m_bKinematic), 0},
+        {"shape points", double(o->m_shapePointCount), 0},
+        {"instances", double(o->m_instances.m_count), 0},
+        {"all instances", double(o->m_allInstances.m_count), 0},
+    };
+    for (const SField& f : fields)
+        EXPECT_EQ(f.value, f.expected) << f.name;
+    EXPECT_EQ(o->m_pShapePoints, nullptr);
+    EXPECT_EQ(o->m_pParent, nullptr);
+    for (int type = 0; type < OBJECT_EVENT_TYPES; ++type)
+        EXPECT_EQ(o->m_events[type].m_count, 0) << type;
+}
+
 // Names: exact, case-sensitive search; object_add names its object after its index and grows the slot count.
 TEST_F(ObjectTable, NamesAndAddedObjects)
 {

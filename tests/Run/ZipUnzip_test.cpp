@@ -2,6 +2,7 @@
 // the archive's permission bits are applied without set-id or sticky bits.
 #include "Files/Command/Command.h"
 #include "support/AllocationWatch.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,33 @@ TEST_F(ZipUnzipTest, AnEntryTakesTheMemoryOfItsDataNotOfTheSizeItsHeadersDeclare
 TEST_F(ZipUnzipTest, AMissingArchiveGivesNothing)
 {
     EXPECT_EQ(Command_ZipUnzip((m_root / "none.zip").c_str(), m_out.c_str(), 0, 0, nullptr), 0);
+}
+
+// The written path is the destination, a slash and the entry's name. An entry whose path would not fit is skipped
+// and reported, never written under a shortened name; one that just fits is written.
+TEST_F(ZipUnzipTest, AnEntryWhosePathDoesNotFitIsSkipped)
+{
+    // An entry name of folders of 200 characters that makes the whole path the given length.
+    const auto nameFor = [&](size_t pathLength)
+    {
+        const size_t length = pathLength - m_out.string().size() - 1;
+        std::string name;
+        while (name.size() + 201 < length)
+            name += std::string(200, char('a' + name.size() / 201 % 26)) + "/";
+        return name + std::string(length - name.size(), 'z');
+    };
+    const std::string fits = nameFor(1023), tooLong = nameFor(1024);
+    ASSERT_EQ(m_out.string().size() + 1 + fits.size(), 1023u);
+    ASSERT_EQ(fits.substr(0, fits.rfind('/')), tooLong.substr(0, tooLong.rfind('/')));
+    const std::string archive = MakeArchive({{fits, "fits", 0}, {tooLong, "too long", 0}});
+    CDebugConsoleCapture console;
+    EXPECT_EQ(Command_ZipUnzip(archive.c_str(), m_out.c_str(), 0, 0, nullptr), 2);
+    EXPECT_EQ(Read(m_out / fits), "fits");
+    EXPECT_FALSE(fs::exists(m_out / tooLong));
+    // Nothing else was written beside the entry that fits: no file under a shortened name.
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_out))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    EXPECT_TRUE(console.Contains("UNZIP: the path of entry " + tooLong + " is too long; skipped")) << console.m_Text;
 }

@@ -324,3 +324,31 @@ const SOpCase kComparison[] = {
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kComparison)));
 } // namespace
+
+// After a refused conversion the code goes on with one item of the destination type in the variable's place, holding
+// what the argument readers give for the refused variable; the real pushed before it is left whole.
+TEST(VMOperatorRefusals, ARefusedConversionLeavesOneItemOfItsDestination)
+{
+    struct SCase
+    {
+        const char* conv; // from the variable's item to a real item
+        double number;
+    };
+    const SCase cases[] = {
+        {"conv.v.d", 0.1},
+        {"conv.v.f\nconv.f.d", 0.1},
+        {"conv.v.i\nconv.i.d", 0.1},
+        {"conv.v.l\nconv.l.d", 0.1},
+    };
+    for (const SCase& c : cases)
+    {
+        CVMProgram p(std::string(".code op\npush.d 0.1\n") + ARRAY_LOCAL + c.conv + "\nadd.d.d\nconv.d.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        EXPECT_TRUE(errors.Contains("DoConv :1: illegal array use")) << c.conv << ": " << errors.Text();
+        EXPECT_EQ(r.Kind(), KIND_REAL) << c.conv;
+        EXPECT_EQ(r.val, c.number) << c.conv;
+        RValue_Release(&r);
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "Code/ValueFixture.h"
 #include "Files/Base/ObjectBase.h"
+#include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/Debug_State.h"
@@ -791,4 +792,19 @@ TEST(VMPrograms, ArgumentPushesGiveEveryKind)
     }
     RValue_Release(&text);
     TKObjectBase::Free(object);
+}
+
+// A built-in called from code has a frame of its own while it runs: innermost in the call stack, by its name alone
+// (it has no source line), above the code that called it.
+TEST(VMPrograms, ABuiltinRunsInAStackFrameOfItsOwnWithoutALine)
+{
+    CVMProgram p(".code main\n    call debug_get_callstack 0\n    ret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue r = p.Run();
+    ASSERT_EQ(r.Kind(), KIND_ARRAY);
+    const SValueArrayRow& row = r.pArray->m_pRows[0];
+    ASSERT_GE(row.m_Length, 2);
+    EXPECT_EQ(TextOf(row.m_pCells[0]), "debug_get_callstack");
+    EXPECT_EQ(row.m_pCells[row.m_Length - 1].Kind(), KIND_REAL);
+    RValue_Release(&r);
 }

@@ -258,6 +258,10 @@ out:
 popz.d
 exit)"},
     {"swap of whole values", "push.i 1\nconv.i.v\npush.i 2\nconv.i.v\ndupswap.v 1 1\npopz.v\npopz.v\nexit"},
+    // Moves below nothing, or of nothing, leave the stack as it is.
+    {"swap below no bytes", "push.i 1\nconv.i.v\ndupswap.v 1 0\npopz.v\nexit"},
+    {"swap of no bytes", "push.i 1\nconv.i.v\ndupswap.v 0 1\npopz.v\nexit"},
+    {"swap of no bytes below no bytes", "dupswap.v 0 0\nexit"},
     {"indexed store and member read", R"(push.i 5
 conv.i.v
 push.i -1

@@ -283,6 +283,14 @@ TEST_F(ConstantsTest, EveryStandardConstantForEachFormatAndSteam)
                 else if (!TabTable_WhenHolds(row->second.when, newFormat, steam))
                     problems += variant + name + " is registered but exists only for " + row->second.when + "\n";
             }
+            // The standard set's own values, also of the names a later set registers again.
+            for (int i = 0; i < g_ConstantCount; ++i)
+            {
+                auto row = table.find(g_ConstantNames[i]);
+                const RValue& v = g_ConstantValues[i];
+                if (row != table.end() && (v.Kind() != KIND_REAL || v.val != row->second.value))
+                    problems += variant + "the standard set gives " + g_ConstantNames[i] + " another value\n";
+            }
             for (const auto& [name, row] : table)
                 if (TabTable_WhenHolds(row.when, newFormat, steam) && registered.count(name) == 0)
                     problems += variant + name + " is not in the standard set\n";
