@@ -194,7 +194,9 @@ TEST(DSDebugView, GridColumns)
         int width, height, start;
         uint32_t columns;
     };
-    const Case cases[] = {{30, 20, -1, 0}, {20, 20, -1, 20}, {30, 20, 4, 1}, {30, 20, 30, 0}};
+    // A grid of up to 400 cells is sent whole unless a column is asked for; a larger one only column by column.
+    const Case cases[] = {{30, 20, -1, 0},   {20, 20, -1, 20}, {401, 1, -1, 0}, {1, 401, -1, 0},
+                          {400, 1, -1, 400}, {30, 20, 4, 1},   {30, 20, 30, 0}};
     for (const Case& c : cases)
     {
         CFakeContainers containers(1, c.width, c.height, 1);

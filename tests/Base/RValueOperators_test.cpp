@@ -52,6 +52,9 @@ TEST_F(RValueOperatorsTest, CompoundResultsByKindPair)
         {MakeInt64(6), '*', MakeInt32(-2), KIND_INT64, -12.0},
         {MakeInt32(7), '/', MakeInt32(0), KIND_INT32, 0.0}, // no handling defined: must not stop
         {MakeInt32(INT32_MIN), '/', MakeInt32(-1), KIND_INT32, INT32_MIN},
+        {MakeInt32(7), '/', MakeInt32(-1), KIND_INT32, -7.0}, // -1 negates
+        {MakeInt64(9), '/', MakeInt64(-1), KIND_INT64, -9.0},
+        {MakeInt64(INT64_MIN), '/', MakeInt32(-1), KIND_INT64, static_cast<double>(INT64_MIN)},
         {MakeReal(1), '/', MakeReal(4), KIND_REAL, 0.25},
     };
     for (PairCase& c : cases)

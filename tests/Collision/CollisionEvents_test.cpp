@@ -2,6 +2,8 @@
 // and without the spatial index, and solid pairs are put back where they were.
 #include "Collision/CollisionFixture.h"
 
+#include "Files/Path/Path.h"
+#include "Files/Path/PathTable.h"
 #include "Files/Run/CollisionEvents.h"
 
 namespace
@@ -131,6 +133,40 @@ TEST_F(CollisionEvents, SolidResponsePutsThePairBack)
         b->SetPosition(86, 0);
         Step();
         EXPECT_FLOAT_EQ(b->m_x, 72.0f);
+    }
+}
+
+// A mover on a path that ran into a solid wall goes back along its path too, then takes its path's step again after
+// the events (the path, not the speed, moves it) and keeps it while that step is clear of the wall.
+TEST_F(CollisionEvents, SolidResponseOnAPathTakesThePathsStepAgain)
+{
+    for (bool spatialIndex : {true, false})
+    {
+        SCOPED_TRACE(spatialIndex);
+        Start(spatialIndex);
+        const int path = Path_Add();
+        Path_Get(path)->SetClosed(false); // a straight line 100 long
+        Path_Get(path)->AddPoint(0, 0, 100);
+        Path_Get(path)->AddPoint(100, 0, 100);
+        const int ball = MakeObject(m_sprite);
+        const int wall = MakeObject(m_sprite, true);
+        AddCollisionEvent(ball, wall);
+        Object_BuildCollisionPairs();
+        CInstance* w = Add(wall, 100, 0);
+        w->m_xprevious = 100;
+        CInstance* b = Add(ball, 60, 0);
+        b->StartPath(path, 2, 0, true, 1, 0); // 2 pixels a step from x 60, stopping at the end
+        // The motion stage took it from 10 to 26 pixels along the path, into the wall.
+        b->m_xprevious = 70;
+        b->m_pathPositionPrevious = 0.10f;
+        b->SetPathPosition(0.26f);
+        b->SetPosition(86, 0);
+        const Log log = Step();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NEAR(b->m_pathPosition, 0.12f, 1e-5);
+        EXPECT_NEAR(b->m_x, 72.0f, 1e-4);
+        EXPECT_EQ(b->m_pathIndex, path);
+        Path_FreeAll();
     }
 }
 

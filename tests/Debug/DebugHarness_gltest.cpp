@@ -9,7 +9,9 @@
 #include "Files/Room/RoomTable.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Runner/DebugFile.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 #include "gamedata/Assembler.h"
 #include "gamedata/GameDataWriter.h"
 #include "gamedata/ScriptWriter.h"
@@ -23,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -491,6 +495,23 @@ TEST_F(DebugHarness, StructureCarriesScriptsNamesCreationCodesAndTimeLines)
     EXPECT_EQ(r.Get<uint32_t>(), 4u);
     EXPECT_NE(r.Get<uint64_t>(), 0u);
     EXPECT_TRUE(r.AtEnd());
+
+    // With a debug file whose instance table (a count, then one text offset per code) ends the file, the instance's
+    // creation code is named from it.
+    const char name[] = "inst_named_by_the_debug_file";
+    const uint32_t nameBytes = (sizeof name + 3) / 4 * 4;
+    const uint32_t size = nameBytes + 8;
+    auto* file = static_cast<uint8_t*>(MemoryManager::Alloc(size, __FILE__, __LINE__, true));
+    std::memcpy(file, name, sizeof name);
+    file[nameBytes] = 1; // one code, its text at offset 0
+    g_DebugFile.image = file;
+    g_DebugFile.size = size;
+    g_DebugFile.instanceCount = 1;
+    g_DebugFile.instances = file + nameBytes + 4;
+    client.Write(Request(2));
+    const Bytes named = client.Reply(true);
+    DebugFile_Free();
+    EXPECT_NE(std::search(named.begin(), named.end(), name, name + sizeof name - 1), named.end());
     client.Close();
     game.Shutdown();
     ForgetProgramImage();

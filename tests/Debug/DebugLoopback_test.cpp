@@ -4,6 +4,7 @@
 #include "Files/Debug/Debug_Ping.h"
 #include "Files/Debug/Debug_Queries.h"
 #include "Files/Debug/Debug_Server.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Networking/NetProtocol.h"
 #include "Files/Networking/Network.h"
 #include "Files/Code/Builtins.h"
@@ -211,6 +212,32 @@ TEST_F(DebugLoopback, PollThreadAnswersWhileTheMainThreadIsBlocked)
     const Bytes ping = client.Reply(false); // nothing on this thread services the link
     Debug_StopPollThread();
     EXPECT_EQ(ping.size(), 16u);
+}
+
+// Shutting the link down while a message box has the poll thread running stops the thread: a server made again
+// later answers nobody until the main thread services it, and the profiler the box paused measures frames again.
+TEST_F(DebugLoopback, ShutdownStopsThePollThreadAndLiftsTheProfilersPause)
+{
+    g_Profiler.Init(nullptr, 0, true);
+    g_Profiler.SetEnabled(true);
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    Debug_StartPollThread();
+    Debug_Shutdown();
+
+    g_bProfile = false;
+    g_Profiler.BeginFrame();
+    EXPECT_TRUE(g_bProfile) << "the frame after the shutdown is measured";
+    g_Profiler.EndFrame();
+    g_Profiler.Shutdown();
+
+    Debug_InitRemoteInterface();
+    ASSERT_NE(DebugServer, nullptr);
+    CClient client(m_port);
+    ASSERT_TRUE(client.Handshake()); // serviced on this thread
+    client.Write(Request(15));
+    EXPECT_TRUE(client.Reply(false).empty()) << "a thread left running answered the ping";
+    EXPECT_EQ(client.Reply(true).size(), 16u);
 }
 
 TEST_F(DebugLoopback, FirstPortTakenOpensOnTheNext)

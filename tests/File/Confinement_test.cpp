@@ -9,6 +9,7 @@
 #include "Files/Runner/Paths.h"
 
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -250,6 +251,14 @@ TEST_F(Confinement, OrdinaryNamesMapIntoBothPlaces)
     const std::string folder = InGame("");
     LoadSave_MapToBundle(path, sizeof path, folder.c_str());
     EXPECT_EQ(std::string(path), folder.substr(0, folder.size() - 1));
+    // A mapped path that does not fit the caller's buffer, terminator included, gives an empty text.
+    const std::string fits = InSave("a.txt");
+    std::vector<char> small(fits.size(), 'x');
+    LoadSave_MapToSaveArea(small.data(), static_cast<int>(small.size()), "a.txt");
+    EXPECT_EQ(small[0], '\0');
+    small.push_back('x');
+    LoadSave_MapToSaveArea(small.data(), static_cast<int>(small.size()), "a.txt");
+    EXPECT_EQ(std::string(small.data()), fits);
 
     // A link that stays inside its folder is followed.
     std::filesystem::create_directories(InSave("real"));

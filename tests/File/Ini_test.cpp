@@ -119,6 +119,10 @@ TEST(IniWrite, WritesNewestFirstQuotedAndKeepsDoubleQuotesInSingleOnes)
     EXPECT_FALSE(ini.DeleteKey("one", "said"));
     EXPECT_TRUE(ini.DeleteSection("two"));
     EXPECT_FALSE(ini.DeleteSection("two"));
+    // Nothing to delete in a section that is not there, nor under no key; the rest stays.
+    EXPECT_FALSE(ini.DeleteKey("two", "z"));
+    EXPECT_FALSE(ini.DeleteKey("one", nullptr));
+    EXPECT_STREQ(ini.ReadString("one", "both", "-"), "it's \"x\"");
 }
 
 TEST_F(IniFiles, BuiltinsReadWriteAndWriteTheFileOnClose)

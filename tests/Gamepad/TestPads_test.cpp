@@ -30,7 +30,9 @@ TEST(TestPadFile, LinesAreReadOrTheWholeFileIsRefused)
 
     for (const char* bad :
          {"1 0 plug\n0 0 unplug\n", "0 8 plug\n", "0 0 button 15 1\n", "0 0 button 1 2\n", "0 0 axis 6 0\n",
-          "0 0 axis 0 32768\n", "0 0 wiggle\n", "0 0 plug extra\n", "x 0 plug\n", "-1 0 plug\n"})
+          "0 0 axis 0 32768\n", "0 0 wiggle\n", "0 0 plug extra\n", "x 0 plug\n", "-1 0 plug\n",
+          // A bad pad or frame order refuses the line whatever the event's own words.
+          "0 8 button 0 1\n", "0 8 axis 0 0\n", "-1 0 axis 0 0\n", "2 0 plug\n1 0 axis 0 0\n"})
     {
         EXPECT_FALSE(TestPads_Parse(bad, events)) << bad;
         EXPECT_TRUE(events.empty()) << bad;

@@ -168,6 +168,23 @@ TEST_F(DialogsTest, AnswersWithoutADialogCompleteNothing)
     EXPECT_EQ(AsyncEventQueue, nullptr);
 }
 
+// A request completed with a text answers with all of it up to its terminator, or with the bytes asked for.
+TEST_F(DialogsTest, CompletingARequestCopiesTheWholeTextOrTheBytesAskedFor)
+{
+    const double whole = Real("get_string_async", {std::string("Name?"), std::string("")});
+    InputQuery_Complete(int(whole), 1, "Ann Lee");
+    std::vector<TAnswer> answers = Deliver();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].at("result"), "Ann Lee");
+    EXPECT_EQ(answers[0].at("status"), "1");
+
+    const double part = Real("get_string_async", {std::string("Name?"), std::string("")});
+    InputQuery_Complete(int(part), 1, "Ann Lee", 3);
+    answers = Deliver();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].at("result"), "Ann");
+}
+
 // The modal forms that block are not offered: each shows a message naming its asynchronous form instead.
 TEST_F(DialogsTest, BlockingFormsShowWhichAsynchronousFormToUse)
 {

@@ -37,7 +37,7 @@ TEST(GameFileWalk, VisitsEveryChunkWhenTheSizeFieldMatches)
 }
 
 // The container size must equal the image size - 8 and the image must hold at least 9 bytes; a chunk running past
-// the end stops the walk at that chunk.
+// the end stops the walk at that chunk, and one that ends with the file is the last visited.
 TEST(GameFileWalk, SizeChecks)
 {
     struct SCase
@@ -63,6 +63,11 @@ TEST(GameFileWalk, SizeChecks)
              b.insert(b.end(), {'C', 'C', 'C'}), Test_PutU32(b, 4, b.size() - 8);
          },
          EChunkWalk::Truncated, "AAAA4 BBBB4 "},
+        {"empty last chunk, its header ending the file",
+         [](std::vector<uint8_t>& b) {
+             b.insert(b.end(), {'C', 'C', 'C', 'C', 0, 0, 0, 0}), Test_PutU32(b, 4, b.size() - 8);
+         },
+         EChunkWalk::Done, "AAAA4 BBBB4 CCCC0 "},
     };
     for (const auto& c : cases)
     {

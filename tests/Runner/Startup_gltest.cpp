@@ -1,5 +1,6 @@
 #include "tests/Runner/StartupFixture.h"
 
+#include "Files/Variable/WorkingDirectory.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Graphics/DrawColour.h"
 #include "Files/Graphics/GUITransform.h"
@@ -216,11 +217,13 @@ TEST_F(RunnerStartup, StartsInOrderAndReachesTheMainLoop)
     EXPECT_TRUE(g_bRunning);
     EXPECT_EQ(Object_Data(1)->m_pParent, Object_Data(0));
 
+    EXPECT_NE(WorkingDirectory, nullptr);
     ShellEnd();
     EXPECT_FALSE(Object_Exists(0));
     EXPECT_EQ(g_GameFile.image, nullptr);
     EXPECT_FALSE(Window_RecordExists());
     EXPECT_TRUE(g_bWindowRecreate);
+    EXPECT_EQ(WorkingDirectory, nullptr) << "the next game load takes its own game's folder";
 }
 
 // After a run ends with a restart pending, the next start reads the game again and runs it as cleanly as the first,

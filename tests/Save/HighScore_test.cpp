@@ -117,6 +117,19 @@ TEST_F(HighScoreTest, SaveWritesTheFileOnlyWhenChangedAndLoadReadsItBack)
     EXPECT_STREQ(HighScore_Name(3), "<nobody>");
 }
 
+// Scores added since the last save are not lost at shutdown: freeing the table writes it first.
+TEST_F(HighScoreTest, FreeingAChangedTableWritesItFirst)
+{
+    HighScore_Add("Ann", 42);
+    HighScore_Free();
+    EXPECT_FALSE(FileBytes().empty());
+    HighScore_Init();
+    HighScore_Load();
+    EXPECT_STREQ(HighScore_Name(1), "Ann");
+    EXPECT_EQ(HighScore_Value(1), 42);
+    EXPECT_STREQ(HighScore_Name(2), "<nobody>");
+}
+
 TEST_F(HighScoreTest, ForeignShortAndOverlongFilesAreHandled)
 {
     // Not "HISC": the table stays.

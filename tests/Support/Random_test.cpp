@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -93,3 +95,23 @@ TEST(Random, IntStaysInRange)
 }
 
 } // namespace
+
+// A game that never seeds gets the numbers of seed 0 on every run: a fresh process (the test program started again
+// for this test alone) draws what seed 0 draws.
+TEST(RandomDeathTest, AnUnseededProcessDrawsTheNumbersOfSeedZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            uint32_t first[8];
+            for (uint32_t& word : first)
+                word = Random_Next();
+            const int32_t seed = g_Random.seed;
+            Random_SetSeed(0);
+            bool same = seed == 0;
+            for (uint32_t word : first)
+                same = same && Random_Next() == word;
+            std::_Exit(same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}

@@ -3,6 +3,8 @@
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/InputQuery.h"
+#include "Files/Font/Text.h"
+#include "Files/Graphics/Primitives.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -11,6 +13,7 @@
 #include "Files/IO/RawInput.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Runner/EmbeddedResources.h"
 #include "MacCompat/MCApplication.h"
 #include "MacCompat/MCEventInjection.h"
 #include "MacCompat/MCWindow.h"
@@ -25,6 +28,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -193,6 +197,29 @@ protected:
         m_delegate->endFrame();
         return rgba;
     }
+    struct SInk
+    {
+        bool found = false;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        uint32_t darkest = 0xFFFFFF;
+    };
+    // The box of the pixels in [x0, x1) x [y0, y1) that are not the background.
+    SInk InkOf(const std::vector<uint32_t>& rgba, uint32_t background, int x0, int y0, int x1, int y1) const
+    {
+        SInk ink;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const uint32_t p = At(rgba, x, y);
+                if (p == background) continue;
+                if (!ink.found) ink = {true, x, y, x, y, p};
+                ink.darkest = std::min(ink.darkest, p);
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.bottom = y;
+            }
+        return ink;
+    }
     // The pixel (x, y) of the view, top row 0, as 0xRRGGBB.
     uint32_t At(const std::vector<uint32_t>& rgba, int x, int y) const
     {
@@ -272,6 +299,39 @@ TEST_F(InputPanelLayoutTest, ButtonsAreFilledAsTheMouseIsOverThem)
             EXPECT_EQ(At(px, x, middle), c.colour) << x << " over " << c.over << " down " << c.down;
     }
     g_IORaw.mouseButtons = 0;
+}
+
+// The label is written 30 pixels below the panel's top and 30 in from its left, in black: its ink is where the same
+// text written there on the panel's grey puts it.
+TEST_F(InputPanelLayoutTest, TheLabelIsWrittenAtTheTopLeftOfThePanel)
+{
+    constexpr uint32_t panel = 0x808080;
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_Free(); // the default font is made again, now with its image
+    GR_Text_SetFont(-1);
+    RValue id = Test_CallBuiltinValue("get_string_async", {std::string("HH"), std::string("")});
+    RValue_Release(&id);
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    // Above the first field (70 pixels down) the panel holds nothing but the label.
+    const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 170);
+    ASSERT_TRUE(shown.found);
+
+    m_delegate->beginFrame();
+    GR_Draw_RectangleColour(100, 100, 300, 170, panel, panel, panel, panel, false);
+    GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 130, 130, 1.0f, 0);
+    GR_Batch_Flush();
+    std::vector<uint32_t> rgba(static_cast<size_t>(m_width) * m_height);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    m_delegate->endFrame();
+    const SInk placed = InkOf(rgba, panel, 100, 100, 300, 170);
+    ASSERT_TRUE(placed.found);
+    EXPECT_EQ(shown.left, placed.left);
+    EXPECT_EQ(shown.top, placed.top);
+    EXPECT_EQ(shown.right, placed.right);
+    EXPECT_EQ(shown.bottom, placed.bottom);
+    EXPECT_EQ(shown.darkest, 0u) << "the label is black";
+    GR_Text_Free();
 }
 
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
