@@ -13,6 +13,7 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/Audio_Sound.h"
 #include "Files/Sound/VUZoviVA/AL.h"
 #include "Files/Code/ErrorStreamConsole.h"
@@ -462,5 +463,26 @@ TEST_F(AudioRuntime, StreamPlaysFromItsFileAndIsDestroyed)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_NE(Audio_GetSound(stream), nullptr); // the slot was reused
+}
+
+// A stream's file deep in the game folder keeps its whole path, however long, and the stream reads it.
+TEST_F(AudioRuntime, StreamKeepsALongPathWhole)
+{
+    CTempSaveArea area;
+    std::string name;
+    for (int i = 0; i < 5; ++i)
+        name += std::string(230, char('a' + i)) + "/";
+    name += "music.ogg";
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioRuntime_deep", 1, 48000, 4800);
+    CTempSaveArea::Write(area.InGame(name), std::string(ogg.begin(), ogg.end()));
+    ASSERT_GT(area.InGame(name).size(), 1100u);
+    const int stream = Audio_CreateStream(area.InGame(name).c_str());
+    ASSERT_EQ(stream, AUDIO_STREAM_BASE);
+    CAudioSound* sound = Audio_GetSound(stream);
+    EXPECT_STREQ(sound->m_pFileName, area.InGame(name).c_str());
+    Ogg_ReadInfo(sound);
+    EXPECT_EQ(sound->m_sampleRate, 48000);
+    EXPECT_EQ(sound->m_totalFrames, 4800);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
 }
 } // namespace
