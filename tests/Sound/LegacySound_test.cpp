@@ -46,7 +46,7 @@ std::vector<uint8_t> Beep()
 
 TEST(LegacySound, ChunkReadersFillTheTable)
 {
-    SGDSound shot{true, "snd_shot", 0, ".wav", "shot.wav", 0, 0.5f, 0.0f, 0, 1};
+    SGDSound shot{true, "snd_shot", 0, ".wav", "shot.wav", 6, 0.5f, -0.25f, 0, 1};
     SGDSound music{true, "snd_music", 1, ".mp3", "music.mp3", 0, 1.0f, 0.0f, 1, 0};
     SGDSound empty;
     empty.present = false;
@@ -66,6 +66,10 @@ TEST(LegacySound, ChunkReadersFillTheTable)
     EXPECT_STREQ(s->m_pFileName, "shot.wav");
     EXPECT_STREQ(s->m_pExtension, ".wav");
     EXPECT_DOUBLE_EQ(s->m_volume, 0.5);
+    EXPECT_EQ(s->m_effects, 6);
+    EXPECT_DOUBLE_EQ(s->m_pan, -0.25);
+    EXPECT_EQ(s->m_kind, 0);
+    EXPECT_EQ(Sound_Data(2)->m_kind, 1);
     EXPECT_EQ(s->m_preload, 0);
     ASSERT_NE(s->m_pWaveData, nullptr);
     uint32_t size;
