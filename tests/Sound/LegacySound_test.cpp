@@ -314,4 +314,34 @@ TEST(LegacySound, AddedSoundsLoadAtOnceOnlyWhenPreloaded)
         EXPECT_EQ(SND_GetRecord(slot) != nullptr, c.record) << c.file;
     }
 }
+
+// Deleting and replacing take only indices inside the table. A deleted sound leaves its slot empty (the table keeps
+// its size); a replaced one reads its new file under its old name.
+TEST(LegacySound, DeleteAndReplaceTakeOnlyIndicesInTheTable)
+{
+    CALTestContext al;
+    CTempSaveArea area;
+    const std::vector<uint8_t> wave = Beep();
+    CTempSaveArea::Write(area.InSave("fresh.wav"), std::string(wave.begin(), wave.end()));
+    const std::string fresh = area.InSave("fresh.wav");
+    CLegacySounds table({SGDSound{true, "snd_a", 0, ".wav", "a.wav", 0, 1.0f, 0.0f, 0, 1},
+                         SGDSound{true, "snd_b", 0, ".wav", "b.wav", 0, 1.0f, 0.0f, 0, 1}},
+                        {{}, wave});
+    for (int outside : {-1, 2, 1000})
+    {
+        EXPECT_FALSE(Sound_Delete(outside)) << outside;
+        EXPECT_FALSE(Sound_Replace(outside, fresh.c_str(), 0, true)) << outside;
+    }
+    EXPECT_EQ(Sound_Count(), 2);
+    EXPECT_TRUE(Sound_Delete(0));
+    EXPECT_FALSE(Sound_Exists(0));
+    EXPECT_STREQ(Sound_GetName(0), "<undefined>");
+    EXPECT_EQ(Sound_Find("snd_a"), -1);
+    EXPECT_EQ(Sound_Count(), 2);
+    EXPECT_TRUE(Sound_Replace(1, fresh.c_str(), 0, true));
+    EXPECT_STREQ(Sound_GetName(1), "snd_b");
+    EXPECT_STREQ(Sound_Data(1)->m_pFileName, "fresh.wav");
+    EXPECT_NE(SND_GetRecord(Sound_Data(1)->m_slot), nullptr);
+}
+
 } // namespace
