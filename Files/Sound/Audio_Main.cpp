@@ -10,6 +10,7 @@
 #include "Files/Support/Time.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -372,9 +373,9 @@ bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice)
     {
         if (sound->m_streamed && sound->m_pResolvedPath == nullptr && sound->m_pFileName != nullptr)
         {
-            char mapped[1024];
-            LoadSave_MapToBundle(mapped, sizeof(mapped), sound->m_pFileName);
-            if (LoadSave_BundleFileExists(mapped)) sound->m_pResolvedPath = String_Dup(mapped);
+            // The whole mapped path: a fixed buffer would leave a long one empty.
+            const std::string mapped = LoadSave_BundlePathOf(sound->m_pFileName);
+            if (LoadSave_BundleFileExists(mapped.c_str())) sound->m_pResolvedPath = String_Dup(mapped.c_str());
         }
         if (s_Engine.ogg == nullptr || s_Engine.ogg->PlaySound(voice->m_sourceSlot, sound, voice->m_loop,
                                                                voice->m_listenerMask, -1, sound->m_trackStart) == -1)

@@ -12,6 +12,7 @@
 #include "Files/Support/Console.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -265,12 +266,13 @@ int Audio_FreePlayQueue(int id)
 int Audio_CreateStream(const char* name)
 {
     if (name == nullptr) name = "";
-    char path[1024];
+    // The whole mapped path is kept: a fixed buffer would leave a long one empty.
+    std::string path;
     if (LoadSave_SaveFileExists(name))
-        LoadSave_MapToSaveArea(path, sizeof(path), name);
+        path = LoadSave_SavePathOf(name);
     else
     {
-        LoadSave_MapToBundle(path, sizeof(path), name);
+        path = LoadSave_BundlePathOf(name);
         if (!LoadSave_BundleFileExists(name))
         {
             DebugConsole->Output("audio_create_stream : could not file file '%s'\n", name);
@@ -283,8 +285,8 @@ int Audio_CreateStream(const char* name)
     s->m_length = 0.0f;
     s->m_streamed = true;
     s->m_compressed = true;
-    s->m_pFileName = String_Dup(path);
-    s->m_pResolvedPath = String_Dup(path);
+    s->m_pFileName = String_Dup(path.c_str());
+    s->m_pResolvedPath = String_Dup(path.c_str());
     s->m_pName = s->m_pFileName;
     table[slot] = s;
     DebugConsole->Output("create stream %d\n", AUDIO_STREAM_BASE + slot);

@@ -165,4 +165,21 @@ TEST_F(ClientSocket, AListenReportsOnlyItsFailure)
     }
 }
 
+// An empty datagram ends a read pass without a data event; the datagram behind it comes at the next pass.
+TEST_F(ClientSocket, EmptyDatagramGivesNoDataEvent)
+{
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    const int udpPort = FreePort(SOCK_DGRAM);
+    const int bound = static_cast<int>(Real("network_create_socket_ext", {1.0, double(udpPort)}));
+    ASSERT_GE(bound, 0);
+    SendDatagram(peer, udpPort, "");
+    SendDatagram(peer, udpPort, "after");
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_DATA) >= 1; }));
+    PollFor(20);
+    ASSERT_EQ(CountEvents(NET_EVENT_DATA), 1);
+    EXPECT_EQ(g_NetEvents[0].bytes, "after");
+    EXPECT_EQ(g_NetEvents[0].size, 5);
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // servers or sockets destroyed while their events run.
 #include "Networking/NetFixture.h"
 
+#include <netinet/tcp.h>
+
 namespace
 {
 
@@ -375,6 +377,22 @@ TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)
     WriteAll(fd, Words({NET_DEBUG_MAGIC, NET_DEBUG_HEADER_WORD, 17 * 1024 * 1024}));
     EXPECT_TRUE(service([&server] { return server.m_ClientCount == 0; }));
     EXPECT_TRUE(g_NetEvents.empty());
+}
+
+// A script server's stream socket sends small frames at once and closes without lingering.
+TEST_F(Server, StreamServerSendsAtOnceAndDoesNotLinger)
+{
+    const int server = StartServer(false);
+    ASSERT_GE(server, 0);
+    const int fd = Network_Entry(server)->server->m_pListenSocket->m_Socket;
+    int on = 0;
+    socklen_t size = sizeof on;
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size), 0);
+    EXPECT_NE(on, 0);
+    linger lingering{1, 1};
+    size = sizeof lingering;
+    ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_LINGER, &lingering, &size), 0);
+    EXPECT_EQ(lingering.l_onoff, 0);
 }
 
 } // namespace

@@ -620,6 +620,29 @@ TEST_F(PhysicsTest, BodiesOutliveNoWorldAndRoomsRestartWithTheirWorld)
     EXPECT_GT(fresh->m_y, 10);
 }
 
+// A bind is refused (-1, no body) for a fixture that does not exist, with the reason, and when its target names no
+// instance that may take a body: none at all, or one marked for destruction or deactivated.
+TEST_F(PhysicsTest, BindWithoutAFixtureOrATakerIsRefused)
+{
+    CInstance* ball = Add(kObjBall, 10, 10);
+    const int fixture = Circle(2, 1);
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Bind(fixture + 50, ball), -1);
+        EXPECT_TRUE(errors.Contains("The physics fixture does not exist"));
+    }
+    EXPECT_EQ(Test_CallBuiltin("physics_fixture_bind", {double(fixture), -4}), -1); // noone
+    ball->m_marked = true;
+    EXPECT_EQ(Bind(fixture, ball), -1);
+    ball->m_marked = false;
+    ball->m_deactivated = true;
+    EXPECT_EQ(Bind(fixture, ball), -1);
+    ball->m_deactivated = false;
+    EXPECT_EQ(ball->m_pPhysicsBody, nullptr);
+    EXPECT_GE(Bind(fixture, ball), 0);
+    EXPECT_NE(ball->m_pPhysicsBody, nullptr);
+}
+
 } // namespace
 
 // The fixture setters read the fixture and each value from its own place, and the awake switch stores its flag.

@@ -11,6 +11,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <box2d/box2d.h>
 
@@ -394,4 +395,24 @@ TEST(PhysicsContactStack, InterleavedManifoldsReadBackPerEntry)
         EXPECT_EQ(stack.Manifold(*next, m).normalY, -float(100 + m));
 }
 
+// A stack that grew its entries, its index and its manifold store many times over gives every block back when it
+// goes, the ones it outgrew included.
+TEST(PhysicsContactStack, GivesEveryBlockBackWhenItGoes)
+{
+    const int blocks = MemoryManager::HeapBlockCount();
+    {
+        CContactStack stack;
+        static char fixtures[301];
+        for (int i = 0; i < 300; ++i)
+        {
+            SPhysicsContact* entry = stack.Push();
+            entry->fixtureA = reinterpret_cast<b2Fixture*>(&fixtures[i]);
+            entry->fixtureB = reinterpret_cast<b2Fixture*>(&fixtures[i + 1]);
+            stack.IndexPair(entry);
+            for (int m = 0; m < 3; ++m)
+                ASSERT_NE(stack.AddManifold(entry), nullptr);
+        }
+    }
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
+}
 } // namespace

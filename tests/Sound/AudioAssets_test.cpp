@@ -155,6 +155,30 @@ TEST_F(AudioAssets, TrackPositionBelowTheLengthOnly)
     EXPECT_EQ(console.m_Text, "");
     EXPECT_NEAR(Audio_GetTrackPos(voice), 0.02f, 1e-4);
 }
+
+// A voice's own gain fades over the ticks its time takes at the game speed, and stays where the fade ends.
+TEST_F(AudioAssets, VoiceGainFadesOverItsTicks)
+{
+    const bool savedFormat = g_bNewFormatData;
+    const double savedFPS = g_GameSpeedTimer.targetFPS;
+    g_bNewFormatData = true;
+    FrameTimer_SetFPS(&g_GameSpeedTimer, 60);
+    const int voice = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    Audio_SoundGain(voice, 0.5f, 1000); // 62 ticks
+    EXPECT_FLOAT_EQ(Audio_SoundGetGain(voice), 1.0f);
+    for (int i = 0; i < 61; ++i)
+        Audio_Tick();
+    EXPECT_GT(Audio_SoundGetGain(voice), 0.5f);
+    Audio_Tick();
+    EXPECT_NEAR(Audio_SoundGetGain(voice), 0.5f, 1e-5);
+    for (int i = 0; i < 5; ++i)
+        Audio_Tick();
+    EXPECT_NEAR(Audio_SoundGetGain(voice), 0.5f, 1e-5);
+    g_bNewFormatData = savedFormat;
+    g_GameSpeedTimer.targetFPS = savedFPS;
+}
+
 } // namespace
 
 namespace

@@ -141,8 +141,9 @@ TEST(LegacySoundBuiltins, MissingSoundsAreReportedExceptByTheQuery)
     int id = -1;
     if (!Builtin_FindByName("sound_play", &id)) InitSoundFunctions();
     ASSERT_FALSE(Options_UseNewAudio());
-    const bool savedNoBox = g_bErrorsNoMessageBox;
+    const bool savedNoBox = g_bErrorsNoMessageBox, savedAbort = g_bErrorAbort;
     g_bErrorsNoMessageBox = true;
+    g_bErrorAbort = false; // an earlier test's fatal error would keep every report away
     Sound_ResetTable();
     g_bErrorOccurred = false;
     EXPECT_EQ(Test_CallBuiltin("sound_isplaying", {4}), 0.0);
@@ -162,5 +163,6 @@ TEST(LegacySoundBuiltins, MissingSoundsAreReportedExceptByTheQuery)
     EXPECT_EQ(Test_CallBuiltin("audio_emitter_create"), -1.0);
     g_bErrorOccurred = false;
     g_bErrorsNoMessageBox = savedNoBox;
+    g_bErrorAbort = savedAbort;
 }
 } // namespace

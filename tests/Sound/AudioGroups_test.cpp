@@ -211,4 +211,29 @@ TEST_F(AudioGroups, GroupGainAndStopTouchOnlyItsSounds)
     EXPECT_TRUE(Audio_IsPlaying(a));
     EXPECT_FALSE(Audio_IsPlaying(b));
 }
+
+// The group chunk may end with its offset table (the entries lie elsewhere in the image): a group whose offset is the
+// chunk's last word is read like the others, and an offset the chunk does not hold whole is not read.
+TEST(AudioGroupTable, TheLastOffsetTheChunkHoldsIsRead)
+{
+    CGameDataWriter writer;
+    GD_WriteAgrp(writer, {"audiogroup_default", "music", "voices"});
+    std::vector<uint8_t> image = writer.Build();
+    const uint32_t at = writer.ChunkDataOffset("AGRP");
+    const struct
+    {
+        uint32_t size;
+        int count;
+    } cases[] = {{16, 3}, {15, 2}, {12, 2}, {11, 1}, {8, 1}, {7, 0}, {4, 0}, {3, 0}};
+    const char* names[3] = {"audiogroup_default", "music", "voices"};
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(AudioGroup_Load(image.data() + at, c.size, image.data(), image.size())) << c.size;
+        EXPECT_EQ(Audio_Groups().Count(), c.count) << c.size;
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_STREQ(Audio_Groups().GetName(i), names[i]) << c.size;
+        Audio_Groups().Free();
+    }
+}
+
 } // namespace

@@ -34,4 +34,25 @@ TEST_F(AudioPlayAt, ThePlaySetsEverySettingOfItsSource)
     EXPECT_EQ(s->state, static_cast<uint32_t>(AL_PLAYING));
 }
 
+// With every voice taken at one priority, a play at a place or on an emitter at that priority is refused and leaves
+// the voices alone; one at a higher priority takes the voice of the oldest.
+TEST_F(AudioPlayAt, AFullPoolRefusesEqualPriorityAndGivesWayToHigher)
+{
+    const int emitter = Audio_CreateEmitter();
+    for (int i = 0; i < 128; ++i)
+        ASSERT_GE(Audio_PlaySimpleSound(i % 3, 1, 5), AUDIO_VOICE_BASE);
+    const int first = Audio_VoiceAt(0)->m_voiceId;
+    EXPECT_EQ(Audio_PlaySoundAt(1, 0, 0, 0, 10, 100, 1, 0, 5), -1);
+    EXPECT_EQ(Audio_PlaySound(emitter, 1, 0, 5), -1);
+    EXPECT_NE(Audio_FindVoice(first), nullptr);
+    const int placed = Audio_PlaySoundAt(1, 0, 0, 0, 10, 100, 1, 0, 6);
+    EXPECT_EQ(Audio_VoiceAt(0)->m_voiceId, placed);
+    EXPECT_EQ(Audio_FindVoice(first), nullptr);
+    const int second = Audio_VoiceAt(1)->m_voiceId;
+    const int emitted = Audio_PlaySound(emitter, 1, 0, 6);
+    EXPECT_EQ(Audio_VoiceAt(1)->m_voiceId, emitted);
+    EXPECT_EQ(Audio_FindVoice(second), nullptr);
+    Audio_FreeEmitter(emitter);
+}
+
 } // namespace

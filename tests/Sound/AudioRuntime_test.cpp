@@ -13,6 +13,7 @@
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/Audio_Sound.h"
 #include "Files/Sound/VUZoviVA/AL.h"
 #include "Files/Code/ErrorStreamConsole.h"
@@ -489,4 +490,56 @@ TEST_F(AudioRuntime, StreamPlaysFromItsFileAndIsDestroyed)
     }
     EXPECT_NE(Audio_GetSound(stream), nullptr); // the slot was reused
 }
+
+// A stream's file deep in the game folder keeps its whole path, however long, and the stream reads it.
+TEST_F(AudioRuntime, StreamKeepsALongPathWhole)
+{
+    CTempSaveArea area;
+    std::string name;
+    for (int i = 0; i < 5; ++i)
+        name += std::string(230, char('a' + i)) + "/";
+    name += "music.ogg";
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioRuntime_deep", 1, 48000, 4800);
+    CTempSaveArea::Write(area.InGame(name), std::string(ogg.begin(), ogg.end()));
+    ASSERT_GT(area.InGame(name).size(), 1100u);
+    const int stream = Audio_CreateStream(area.InGame(name).c_str());
+    ASSERT_EQ(stream, AUDIO_STREAM_BASE);
+    CAudioSound* sound = Audio_GetSound(stream);
+    EXPECT_STREQ(sound->m_pFileName, area.InGame(name).c_str());
+    Ogg_ReadInfo(sound);
+    EXPECT_EQ(sound->m_sampleRate, 48000);
+    EXPECT_EQ(sound->m_totalFrames, 4800);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+}
+
+// A streamed sound of the game file finds its file in the game folder when it is first played, and keeps that path.
+TEST_F(AudioRuntime, StreamedSoundResolvesItsFileAtItsFirstPlay)
+{
+    Quit();
+    CTempSaveArea area;
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioRuntime_streamed", 1, 48000, 4800);
+    CTempSaveArea::Write(area.InGame("theme.ogg"), std::string(ogg.begin(), ogg.end()));
+    std::string deep;
+    for (int i = 0; i < 5; ++i)
+        deep += std::string(230, char('a' + i)) + "/";
+    deep += "theme.ogg";
+    CTempSaveArea::Write(area.InGame(deep), std::string(ogg.begin(), ogg.end()));
+    SGDSound theme = WaveSound("snd_theme", 0, 0, 1), far = WaveSound("snd_far", 0, 0, 1);
+    theme.fileName = "theme.ogg";
+    far.fileName = deep; // a path past a thousand characters
+    Load({theme, far}, {{}});
+    const std::string paths[] = {area.InGame("theme.ogg"), area.InGame(deep)};
+    for (int i = 0; i < 2; ++i)
+    {
+        CAudioSound* sound = Audio_Asset(i);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_TRUE(sound->m_streamed);
+        EXPECT_EQ(sound->m_pResolvedPath, nullptr);
+        EXPECT_GE(Audio_PlaySimpleSound(i, 0, 0), AUDIO_VOICE_BASE);
+        ASSERT_NE(sound->m_pResolvedPath, nullptr) << i;
+        EXPECT_EQ(std::string(sound->m_pResolvedPath), paths[i]);
+    }
+    Audio_StopAll(true);
+}
+
 } // namespace

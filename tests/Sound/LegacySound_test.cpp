@@ -51,7 +51,7 @@ std::vector<uint8_t> Beep()
 
 TEST(LegacySound, ChunkReadersFillTheTable)
 {
-    SGDSound shot{true, "snd_shot", 0, ".wav", "shot.wav", 0, 0.5f, 0.0f, 0, 1};
+    SGDSound shot{true, "snd_shot", 0, ".wav", "shot.wav", 6, 0.5f, -0.25f, 0, 1};
     SGDSound music{true, "snd_music", 1, ".mp3", "music.mp3", 0, 1.0f, 0.0f, 1, 0};
     SGDSound empty;
     empty.present = false;
@@ -71,6 +71,10 @@ TEST(LegacySound, ChunkReadersFillTheTable)
     EXPECT_STREQ(s->m_pFileName, "shot.wav");
     EXPECT_STREQ(s->m_pExtension, ".wav");
     EXPECT_DOUBLE_EQ(s->m_volume, 0.5);
+    EXPECT_EQ(s->m_effects, 6);
+    EXPECT_DOUBLE_EQ(s->m_pan, -0.25);
+    EXPECT_EQ(s->m_kind, 0);
+    EXPECT_EQ(Sound_Data(2)->m_kind, 1);
     EXPECT_EQ(s->m_preload, 0);
     ASSERT_NE(s->m_pWaveData, nullptr);
     uint32_t size;
@@ -287,4 +291,123 @@ TEST(LegacySound, BuiltinsReadEachArgumentFromItsPlaceWhileTheLayerIsInUse)
     EXPECT_EQ(Sound_Data(0)->m_volume, 0.25);
     g_bOptionNewAudio = savedEngine;
 }
+
+// Preparing the game loads each preloaded sound into a slot: a sound of any kind but 0 whose extension begins ".mp3",
+// and every kind-3 sound, get a slot without data (the music player plays them); the others load their wave data
+// into a buffer named after the file, and a sound without data gets no slot. A record fades to the sound's volume.
+TEST(LegacySound, PreparedSoundsLoadByKindAndExtension)
+{
+    CALTestContext al;
+    const struct
+    {
+        uint32_t kind;
+        const char* extension;
+        uint32_t wave; // 0: the empty entry
+        uint32_t preload;
+        bool slot, record;
+    } cases[] = {
+        {0, ".wav", 1, 1, true, true},   {0, ".mp3", 1, 1, true, true},   {2, ".mp3", 1, 1, true, false},
+        {2, ".mp3x", 1, 1, true, false}, {2, ".mp", 1, 1, true, true},    {2, ".MP3", 1, 1, true, true},
+        {3, ".wav", 1, 1, true, false},  {1, ".wav", 1, 1, true, false},  {0, ".wav", 0, 1, false, false},
+        {2, ".mp3", 0, 1, true, false},  {0, ".wav", 1, 0, false, false},
+    };
+    std::vector<SGDSound> sounds;
+    for (const auto& c : cases)
+        sounds.push_back(SGDSound{true, "snd", c.kind, c.extension, "clip.snd", 0, 0.25f, 0.0f, c.preload, c.wave});
+    CLegacySounds table(sounds, {{}, Beep()});
+    EXPECT_TRUE(Sound_Prepare());
+    SoundHardware::Tick(1.0f);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const CSound* s = Sound_Data(static_cast<int>(i));
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->m_slot >= 0, c.slot) << i;
+        const SEffectRecord* record = SND_GetRecord(s->m_slot);
+        EXPECT_EQ(record != nullptr, c.record) << i;
+        if (record == nullptr) continue;
+        EXPECT_FLOAT_EQ(record->volume, 0.25f) << i;
+        EXPECT_STREQ(AL_FindBuffer(al.Context(), record->buffer)->name, "clip.snd") << i;
+    }
+    // A sound left unloaded is loaded when it is first asked for.
+    CSound* later = Sound_Data(static_cast<int>(std::size(cases)) - 1);
+    const int slot = later->GetSoundId();
+    EXPECT_GE(slot, 0);
+    EXPECT_EQ(later->GetSoundId(), slot);
+    EXPECT_NE(SND_GetRecord(slot), nullptr);
+}
+
+// A sound added from a file keeps its kind, extension and file name; it is loaded at once only when asked to be
+// preloaded (preparing the game leaves the others alone), and its file is read as a stream, so a kind-1 sound
+// of a wave file gets its record while a kind-1 ".mp3" and any kind-3 sound go to the music player.
+TEST(LegacySound, AddedSoundsLoadAtOnceOnlyWhenPreloaded)
+{
+    CALTestContext al;
+    CLegacySounds table({}, {});
+    CTempSaveArea area;
+    const std::vector<uint8_t> wave = Beep();
+    const struct
+    {
+        const char* file;
+        int kind;
+        bool preload, record;
+    } cases[] = {
+        {"later.wav", 0, false, true}, {"now.wav", 0, true, true},     {"theme.wav", 1, true, true},
+        {"theme.mp3", 1, true, false}, {"player.wav", 3, true, false},
+    };
+    for (const auto& c : cases)
+        CTempSaveArea::Write(area.InSave(c.file), std::string(wave.begin(), wave.end()));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        ASSERT_EQ(Sound_Add(area.InSave(c.file).c_str(), c.kind, c.preload), static_cast<int>(i)) << c.file;
+        EXPECT_STREQ(Sound_GetName(static_cast<int>(i)), area.InSave(c.file).c_str());
+        if (i == 0)
+        {
+            EXPECT_TRUE(Sound_Prepare()); // the sound added without preloading stays unloaded
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        CSound* s = Sound_Data(static_cast<int>(i));
+        EXPECT_EQ(s->m_kind, c.kind) << c.file;
+        EXPECT_STREQ(s->m_pFileName, c.file);
+        EXPECT_STREQ(s->m_pExtension, std::strrchr(c.file, '.'));
+        EXPECT_EQ(s->m_slot >= 0, c.preload) << c.file;
+        const int slot = s->GetSoundId();
+        ASSERT_GE(slot, 0) << c.file;
+        EXPECT_EQ(SND_GetRecord(slot) != nullptr, c.record) << c.file;
+    }
+}
+
+// Deleting and replacing take only indices inside the table. A deleted sound leaves its slot empty (the table keeps
+// its size); a replaced one reads its new file under its old name.
+TEST(LegacySound, DeleteAndReplaceTakeOnlyIndicesInTheTable)
+{
+    CALTestContext al;
+    CTempSaveArea area;
+    const std::vector<uint8_t> wave = Beep();
+    CTempSaveArea::Write(area.InSave("fresh.wav"), std::string(wave.begin(), wave.end()));
+    const std::string fresh = area.InSave("fresh.wav");
+    CLegacySounds table({SGDSound{true, "snd_a", 0, ".wav", "a.wav", 0, 1.0f, 0.0f, 0, 1},
+                         SGDSound{true, "snd_b", 0, ".wav", "b.wav", 0, 1.0f, 0.0f, 0, 1}},
+                        {{}, wave});
+    for (int outside : {-1, 2, 1000})
+    {
+        EXPECT_FALSE(Sound_Delete(outside)) << outside;
+        EXPECT_FALSE(Sound_Replace(outside, fresh.c_str(), 0, true)) << outside;
+    }
+    EXPECT_EQ(Sound_Count(), 2);
+    EXPECT_TRUE(Sound_Delete(0));
+    EXPECT_FALSE(Sound_Exists(0));
+    EXPECT_STREQ(Sound_GetName(0), "<undefined>");
+    EXPECT_EQ(Sound_Find("snd_a"), -1);
+    EXPECT_EQ(Sound_Count(), 2);
+    EXPECT_TRUE(Sound_Replace(1, fresh.c_str(), 0, true));
+    EXPECT_STREQ(Sound_GetName(1), "snd_b");
+    EXPECT_STREQ(Sound_Data(1)->m_pFileName, "fresh.wav");
+    EXPECT_NE(SND_GetRecord(Sound_Data(1)->m_slot), nullptr);
+}
+
 } // namespace

@@ -487,4 +487,25 @@ TEST(OggSyncGroups, SoundsAddedBeforeALaterStartPlay)
     ogg.StopSyncGroup(group);
     ogg.DestroySyncGroup(group);
 }
+
+// An error some other call left on the context before a stream starts is not reported as the stream's.
+TEST(OggStreaming, AnErrorLeftBeforeAStreamStartsIsNotBlamedOnIt)
+{
+    CALTestContext al;
+    std::vector<uint8_t> bytes = EncodeOgg("stale_error", 1, 44100, 20000);
+    CAudioSound sound = MemorySound(bytes);
+    CStreaming s;
+    s.ogg.Suspend(); // hold the workers so the error is there when the start comes through
+    s.ogg.PlaySound(0, &sound, false, 1, -1, 0.0f);
+    alSourcef(s.sources[1], AL_PITCH, -1.0f); // refused: the error waits on the context
+    s.ogg.Unsuspend();
+    s.Settle(0);
+    EXPECT_EQ(s.State(0), AL_PLAYING);
+    COggThread* w = s.ogg.Worker(0);
+    {
+        CMutexHold hold(w->m_pLock);
+        EXPECT_FALSE(w->m_log.has) << w->m_log.text;
+    }
+    s.Resume();
+}
 } // namespace

@@ -64,6 +64,17 @@ TEST_F(SteamCloudTest, WriteReplacesTheFileAndSyncsItEverywhere)
     EXPECT_EQ(FakeLog(), "FileForget save.txt\nFileWrite save.txt 3\nSetSyncPlatforms save.txt ffffffff\n");
 }
 
+// A write the cloud refuses answers 0, leaves the file as it was and syncs nothing.
+TEST_F(SteamCloudTest, RefusedWriteAnswersZeroAndSyncsNothing)
+{
+    SetFile("save.txt", "old content");
+    Fake<void(int)>("FakeSteam_SetRefuseWrites")(1);
+    EXPECT_EQ(Steam_FileWrite("save.txt", "new", 3), 0);
+    Fake<void(int)>("FakeSteam_SetRefuseWrites")(0);
+    EXPECT_EQ(File("save.txt"), "old content");
+    EXPECT_EQ(FakeLog(), "FileForget save.txt\nFileWrite save.txt 3\n");
+}
+
 TEST_F(SteamCloudTest, WriteSendsNoMoreThanTheTextHolds)
 {
     const struct

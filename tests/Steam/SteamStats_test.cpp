@@ -1,5 +1,6 @@
 #include "SteamFixture.h"
 
+#include "Files/Steam/SteamInterfaces.h"
 #include "Files/Steam/Steam_UserStats.h"
 
 #include <functional>
@@ -151,4 +152,34 @@ TEST_F(SteamStatsTest, StoreResultLines)
     Post(achievement);
     Steam_Process();
     EXPECT_EQ(m_console.m_Text, "achievement store SUCCESS\n");
+}
+
+// Each result structure carries the number the library reports it under (the fake library takes the number from the
+// structure, so only this table holds the numbering itself).
+TEST(SteamResultIds, EachResultStructureCarriesTheLibrarysNumber)
+{
+    const int ids[][2] = {
+        {GameOverlayActivated_t::k_iCallback, 331},
+        {ScreenshotRequested_t::k_iCallback, 2302},
+        {UserStatsReceived_t::k_iCallback, 1101},
+        {UserStatsStored_t::k_iCallback, 1102},
+        {UserAchievementStored_t::k_iCallback, 1103},
+        {LeaderboardFindResult_t::k_iCallback, 1104},
+        {LeaderboardScoresDownloaded_t::k_iCallback, 1105},
+        {LeaderboardScoreUploaded_t::k_iCallback, 1106},
+        {RemoteStorageFileShareResult_t::k_iCallback, 1307},
+        {RemoteStoragePublishFileResult_t::k_iCallback, 1309},
+        {RemoteStorageSubscribePublishedFileResult_t::k_iCallback, 1313},
+        {RemoteStorageUnsubscribePublishedFileResult_t::k_iCallback, 1315},
+        {RemoteStorageDownloadUGCResult_t::k_iCallback, 1317},
+        {RemoteStoragePublishedFileSubscribed_t::k_iCallback, 1321},
+        {RemoteStoragePublishedFileUnsubscribed_t::k_iCallback, 1322},
+        {SteamUGCQueryCompleted_t::k_iCallback, 3401},
+        {SteamUGCRequestUGCDetailsResult_t::k_iCallback, 3402},
+        {CreateItemResult_t::k_iCallback, 3403},
+        {SubmitItemUpdateResult_t::k_iCallback, 3404},
+        {ItemInstalled_t::k_iCallback, 3405},
+    };
+    for (size_t i = 0; i < std::size(ids); ++i)
+        EXPECT_EQ(ids[i][0], ids[i][1]) << i;
 }

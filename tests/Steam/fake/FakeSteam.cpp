@@ -44,6 +44,7 @@ struct SState
     std::string currentLanguage = "english";
     std::string availableLanguages = "english,spanish";
     bool refuseCalls = false;
+    bool refuseWrites = false; // the cloud is full: every file write fails
     uint64_t nextCall = 100;
     uint64_t lastCall = 0;
     ScreenshotHandle nextScreenshot = 1;
@@ -162,7 +163,7 @@ public:
     bool FileWrite(const char* file, const void* data, int32_t bytes) override
     {
         Log("FileWrite %s %d", file, bytes);
-        if (bytes < 0) return false;
+        if (bytes < 0 || S().refuseWrites) return false;
         S().files[file].bytes.assign(static_cast<const char*>(data), static_cast<size_t>(bytes));
         return true;
     }
@@ -698,6 +699,11 @@ FAKE_EXPORT void FakeSteam_SetLanguages(const char* current, const char* availab
 FAKE_EXPORT void FakeSteam_SetRefuseCalls(int refuse)
 {
     S().refuseCalls = refuse != 0;
+}
+
+FAKE_EXPORT void FakeSteam_SetRefuseWrites(int refuse)
+{
+    S().refuseWrites = refuse != 0;
 }
 
 FAKE_EXPORT void FakeSteam_AddKnownName(uint64_t steamId, const char* name)
