@@ -561,3 +561,23 @@ TEST_F(VectorGL, SubshapesLargerThanABatchBlockDrawEveryPart)
     EXPECT_GT(Red(WindowPixel(20, 9)), 40);
     EXPECT_TRUE(PixelIs(32, 20, kBlack));
 }
+
+// draw_shape maps a gradient fill through the shape's gradient matrix as a sprite's own drawing does: red at the
+// square's left edge, blue at its right.
+TEST_F(VectorGL, DrawShapeMapsGradientFills)
+{
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    gradient.stops = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    gradient.matrix[0] = 32768.0f / 400;
+    gradient.matrix[2] = -16384 - 200 * 32768.0f / 400;
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 10, 10, 30, 30, gradient)}, 40, 40)));
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(1, 1, 0, 40, 50, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_GT(Red(WindowPixel(50, 70)), 200);
+    EXPECT_LT(Blue(WindowPixel(50, 70)), 50);
+    EXPECT_GT(Blue(WindowPixel(69, 70)), 200);
+    EXPECT_LT(Red(WindowPixel(69, 70)), 50);
+}
