@@ -69,3 +69,27 @@ TEST(FontDescription, ImageBecomesAPageAndGlyphsAreCopied)
     ASSERT_TRUE(font.LoadFromDescription(d));
     EXPECT_EQ(std::unique_ptr<TFont>(font.CreateTFont())->GetStyle(), 1);
 }
+
+// A description left as it is makes an empty font: no face, size 0, plain, characters from 0 to 0, scales 1, no
+// texture and no glyphs; the charset and anti-aliasing of the font stay as they were.
+TEST(FontDescription, ADefaultDescriptionMakesAnEmptyPlainFont)
+{
+    CFontOV font;
+    font.m_charset = 3;
+    font.m_antialias = 2;
+    ASSERT_TRUE(font.LoadFromDescription(SFontDescription{}));
+    EXPECT_STREQ(font.GetFaceName(), "");
+    EXPECT_EQ(font.GetSize(), 0);
+    EXPECT_FALSE(font.GetBold());
+    EXPECT_FALSE(font.GetItalic());
+    EXPECT_EQ(font.GetFirst(), 0);
+    EXPECT_EQ(font.GetLast(), 0);
+    EXPECT_EQ(font.m_charset, 3);
+    EXPECT_EQ(font.m_antialias, 2);
+    EXPECT_EQ(font.m_scaleX, 1.0f);
+    EXPECT_EQ(font.m_scaleY, 1.0f);
+    EXPECT_EQ(font.m_texture, -1);
+    EXPECT_EQ(font.m_pTPE, nullptr);
+    EXPECT_EQ(font.GetGlyph('A'), nullptr);
+    EXPECT_EQ(font.GetLineHeight(), 0);
+}

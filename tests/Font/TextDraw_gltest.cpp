@@ -356,3 +356,46 @@ TEST_F(TextGL, GlyphQuadsCarryTheColourAndTheClampedAlpha)
     }
     GR_Batch_Flush();
 }
+
+// Slot 0 of the texture table is a texture like any other: a font whose page is there draws. The device's white
+// texture takes that slot, so every glyph comes out as a solid box in the text colour.
+TEST_F(TextGL, AFontWhosePageIsTextureSlotZeroDraws)
+{
+    ASSERT_TRUE(GR_Texture_Exists(0));
+    ASSERT_EQ(GR_Texture_GetPage(0)->width, 1);
+    const uint8_t table[4] = {0, 0, 6, 8};
+    CFontOV font;
+    font.LoadDebugFont(table, 'A', 'A', 0);
+    const uint16_t text[] = {'A', 0};
+    font.Draw(text, 0x000000, 40, 50, 1.0f);
+    const SInk ink = ReadInk();
+    ASSERT_FALSE(ink.Empty());
+    // The glyph's 6 x 8 box, grown by the default font's half-pixel edge.
+    EXPECT_NEAR(ink.left, 40, 1);
+    EXPECT_NEAR(ink.right, 45, 1);
+    EXPECT_NEAR(ink.top, 50, 1);
+    EXPECT_NEAR(ink.bottom, 57, 1);
+}
+
+// Setting no font (or a font that does not exist) makes the default font and its texture there and then, once.
+TEST_F(TextGL, SettingAMissingFontMakesTheDefaultFontsTextureOnce)
+{
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    for (int missing : {-1, 99})
+    {
+        SCOPED_TRACE(missing);
+        GR_Text_Free();
+        const int next = GR_Texture_AllocSlot();
+        ASSERT_FALSE(GR_Texture_Exists(next));
+        GR_Text_SetFont(missing);
+        EXPECT_EQ(GR_Text_GetFont(), -1);
+        ASSERT_TRUE(GR_Texture_Exists(next));
+        EXPECT_EQ(GR_Texture_GetPage(next)->width, 256);
+        EXPECT_EQ(GR_Texture_GetPage(next)->height, 128);
+        const int spare = GR_Texture_AllocSlot();
+        GR_Text_SetFont(missing);
+        EXPECT_FALSE(GR_Texture_Exists(spare));
+        EXPECT_EQ(GR_Text_PrepareFont()->m_texture, next);
+    }
+    GR_Text_Free();
+}

@@ -119,3 +119,13 @@ TEST_F(Cameras, CacheFindsAStoredRectangleAndReusesFreeEntriesFirst)
     EXPECT_EQ(hit->GetViewWidth(), 30.0f);
     EXPECT_EQ(CameraCache_Find(10, 20, 30, 41, 0), nullptr);
 }
+
+// A camera table that was never cleared (a game of the old data format makes its cameras without clearing the table
+// first) numbers its cameras from 0 too.
+TEST_F(Cameras, AFreshTableNumbersItsCamerasFromZero)
+{
+    static CCameraManager fresh; // static: the table keeps its array for the life of the program
+    EXPECT_EQ(fresh.CreateCamera()->GetID(), 0);
+    EXPECT_EQ(fresh.CreateCamera()->GetID(), 1);
+    fresh.Clear();
+}

@@ -18,6 +18,7 @@
 #include "gamedata/TexturePageWriter.h"
 
 #include "support/ConsoleCapture.h"
+#include "support/AllocationWatch.h"
 #include "support/GLTestDevice.h"
 
 #include <GL/gl.h>
@@ -607,4 +608,27 @@ TEST_F(GraphicsGL, ClearWritesEveryBufferWhateverTheWriteSwitches)
     EXPECT_EQ(depthMask, GL_FALSE);
     GR_D3D_InitStates();
     GR_D3D_ReapplyStates();
+}
+
+// Probing the device again (as every device start does) reports the versions again and keeps only the latest copy of
+// the shading language version: the heap holds no more than before.
+TEST_F(GraphicsGL, ProbingTheDeviceAgainKeepsOneCopyOfTheVersionText)
+{
+    if (!AllocationWatch_Available()) GTEST_SKIP() << "no allocation hook in this build";
+    CDebugConsoleCapture capture;
+    GR_D3D_ProbeCaps();
+    EXPECT_TRUE(capture.Contains("OpenGL GLSL: version string "));
+    ASSERT_NE(g_DeviceCaps.glslVersion, nullptr);
+    const std::string version = g_DeviceCaps.glslVersion;
+    EXPECT_TRUE(capture.Contains("OpenGL GLSL: version string " + version + "\n"));
+    capture.Clear();
+    const size_t before = AllocationWatch_InUse();
+    for (int i = 0; i < 32; ++i)
+    {
+        GR_D3D_ProbeCaps();
+        capture.Clear();
+    }
+    const size_t after = AllocationWatch_InUse();
+    EXPECT_LT(after, before + 32 * (version.size() + 1)) << after - before;
+    EXPECT_EQ(version, g_DeviceCaps.glslVersion);
 }

@@ -132,6 +132,26 @@ TEST(ImageDecode, GreyJPEG)
     GR_FreePixels(px);
 }
 
+// A colour JPEG gives each pixel its three channels and full alpha.
+TEST(ImageDecode, ColourJPEGIsOpaque)
+{
+    auto jpeg = EncodeColourJPEG(16, 8, 200, 40, 90);
+    int w = 0, h = 0;
+    uint8_t* px = ReadJPEG(jpeg.data(), static_cast<int>(jpeg.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 8);
+    for (int i = 0; i < w * h; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(px[4 * i], 200, 3);
+        EXPECT_NEAR(px[4 * i + 1], 40, 3);
+        EXPECT_NEAR(px[4 * i + 2], 90, 3);
+        ASSERT_EQ(px[4 * i + 3], 255);
+    }
+    GR_FreePixels(px);
+}
+
 TEST(ImageDecode, GIFTransparencyAndPlacement)
 {
     std::vector<uint8_t> raster = {5, 1, 5, 2};

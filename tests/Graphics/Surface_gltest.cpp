@@ -392,3 +392,56 @@ TEST_F(Surfaces, ApplicationSurfaceCopyMatchesItsQuad)
     }
     ShiftWorld(0);
 }
+
+// A surface drawn and then freed or resized before the batch is drawn still shows where it was drawn: its quads
+// reach the screen before its texture goes.
+TEST_F(Surfaces, ASurfaceFreedOrResizedRightAfterDrawingStillShows)
+{
+    for (bool resize : {false, true})
+    {
+        SCOPED_TRACE(resize ? "resized" : "freed");
+        int s = GR_Surface_Create(16, 16, -1);
+        ASSERT_GE(s, 0);
+        ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+        GR_Draw_Clear(0xFF0000FF);
+        ASSERT_TRUE(GR_Surface_ResetTarget());
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        GR_Surface_Draw(s, 20, 30);
+        if (resize)
+        {
+            ASSERT_TRUE(GR_Surface_Resize(s, 8, 8));
+            GR_Surface_Free(s, false);
+        }
+        else
+            GR_Surface_Free(s, false);
+        EXPECT_EQ(WindowPixel(24, 34), kRed);
+        EXPECT_EQ(WindowPixel(35, 45), kRed);
+        EXPECT_EQ(WindowPixel(37, 47), kBlack);
+    }
+}
+
+// Drawn to keep its aspect in a wider area, the application surface is centred and the offset of its left edge is
+// kept for reading positions back; a draw that does not prepare the frame leaves that offset alone.
+TEST_F(Surfaces, AnApplicationSurfaceKeptInAspectRecordsItsScreenOffset)
+{
+    int s = GR_Surface_Create(32, 64, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    GR_Draw_Clear(0xFF0000FF);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    Room_DrawApplicationSurface(s, 0, 0, kDrawSize, kDrawSize, true, true);
+    int x = -1, y = -1;
+    Room_GetAppSurfaceScreenOffset(&x, &y);
+    EXPECT_EQ(x, 32);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(WindowPixel(31, 60), kBlack);
+    EXPECT_EQ(WindowPixel(33, 60), kRed);
+    EXPECT_EQ(WindowPixel(94, 60), kRed);
+    EXPECT_EQ(WindowPixel(96, 60), kBlack);
+    Room_DrawApplicationSurface(s, 0, 0, kDrawSize / 2, kDrawSize, true, false);
+    Room_GetAppSurfaceScreenOffset(&x, &y);
+    EXPECT_EQ(x, 32);
+    Room_DrawApplicationSurface(s, 0, 0, kDrawSize / 2, kDrawSize, true, true);
+    Room_GetAppSurfaceScreenOffset(&x, &y);
+    EXPECT_EQ(x, 0);
+}

@@ -40,17 +40,18 @@ TEST_F(VertexBatch, StripsJoinWithDegenerateVertices)
     struct
     {
         int first;
+        float second; // each case's own tag, so that a joining vertex left unwritten shows
         std::vector<float> expected;
     } cases[] = {
-        {4, {10, 11, 12, 13, 13, 20, 20, 21, 22, 23}},
-        {3, {10, 11, 12, 12, 20, 20, 20, 21, 22, 23}},
+        {4, 20, {10, 11, 12, 13, 13, 20, 20, 21, 22, 23}},
+        {3, 30, {10, 11, 12, 12, 30, 30, 30, 31, 32, 33}},
     };
     for (const auto& c : cases)
     {
         GR_Batch_Flush();
         uint32_t flushes = GR_Batch_FlushCount();
         Strip(c.first, 10);
-        Strip(4, 20);
+        Strip(4, c.second);
         Strip(0, 0); // completes the join of the second strip
         EXPECT_EQ(Xs(10), c.expected);
         EXPECT_EQ(GR_Batch_FlushCount(), flushes);

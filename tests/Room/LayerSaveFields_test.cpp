@@ -303,3 +303,41 @@ TEST_F(LayerFieldsTest, CopiedLayersKeepEveryField)
     Layer_CopyRoomLayers(&copy, &room);
     EXPECT_EQ(Layer_Count(&copy), 2);
 }
+
+// A saved tile map with a side of zero or less holds no cells: it comes back with its sizes and no cells, and the
+// mask and the records after it are read as saved.
+TEST_F(LayerFieldsTest, ATileMapWithoutCellsKeepsTheRecordsAfterIt)
+{
+    const int sizes[][2] = {{5, -2}, {-3, 4}, {0, 7}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
+        CRoom room;
+        CLayer* layer = FullLayer(&room);
+        auto* saved = static_cast<CLayerTilemapElement*>(FirstOfKind(layer, eLayerElementType_Tilemap));
+        saved->m_width = size[0];
+        saved->m_height = size[1];
+        Buffer_Standard buffer(0, BUFFER_GROW, 1);
+        Room_SerialiseLayer(layer, &buffer);
+        const int written = buffer.m_Position;
+        buffer.Seek(0, 0);
+
+        CRoom restored;
+        CLayer* back = Layer_RestoreSaved(&restored, &buffer, false);
+        EXPECT_EQ(buffer.m_Position, written);
+        auto* map = static_cast<CLayerTilemapElement*>(FirstOfKind(back, eLayerElementType_Tilemap));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->m_width, size[0]);
+        EXPECT_EQ(map->m_height, size[1]);
+        EXPECT_EQ(map->m_pCells, nullptr);
+        EXPECT_EQ(map->m_mask, 0xF0F0u);
+        EXPECT_EQ(back->m_elementCount, 4);
+        auto* sprite = static_cast<CLayerSpriteElement*>(FirstOfKind(back, eLayerElementType_Sprite));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->m_sprite, 21);
+        EXPECT_EQ(sprite->m_y, 27.5f);
+        auto* tile = static_cast<CLayerTileElement*>(FirstOfKind(back, eLayerElementType_Tile));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->m_top, 41);
+    }
+}

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -151,6 +152,9 @@ TEST_F(RoomDrawGL, ViewsPortsAndGuiLayer)
     EXPECT_EQ(Pixel(12, 12), kGreen);
     EXPECT_EQ(Pixel(44, 11), kRed);
     EXPECT_EQ(Pixel(30, 60), roomColour);
+    // The application surface covers the window from its first row and column to its last.
+    for (auto [x, y] : {std::pair{0, 60}, std::pair{30, 0}, std::pair{127, 60}, std::pair{90, 127}})
+        EXPECT_EQ(Pixel(x, y), roomColour) << x << "," << y;
     // View 1: room (0..32, 0..64) at scale 2 in the right half; the red sprite at x 40 lies outside its view.
     EXPECT_EQ(Pixel(64 + 2 * 12, 2 * 12), kGreen);
     EXPECT_EQ(Pixel(64 + 2 * 6, 2 * 6), roomColour);

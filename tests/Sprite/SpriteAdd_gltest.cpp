@@ -257,6 +257,14 @@ TEST_F(SpriteAdd, DuplicateOfAGameSpriteOwnsItsFrames)
     EXPECT_EQ(frame->GetWidth(), 8);
     EXPECT_EQ(sprite->GetFrameBitmap32(2), nullptr);
     EXPECT_EQ(Sprite_Data(source)->GetFrameBitmap32(0), nullptr);
+    // The 24-bit copy of a frame: the frame's size in that format, in range only.
+    std::unique_ptr<TBitmap> frame24(sprite->GetFrameBitmap24(1));
+    ASSERT_NE(frame24, nullptr);
+    EXPECT_EQ(frame24->GetWidth(), 8);
+    EXPECT_EQ(frame24->GetPixelFormat(), static_cast<uint32_t>(BITMAP_24BIT));
+    EXPECT_EQ(sprite->GetFrameBitmap24(2), nullptr);
+    EXPECT_EQ(sprite->GetFrameBitmap24(-1), nullptr);
+    EXPECT_EQ(Sprite_Data(source)->GetFrameBitmap24(0), nullptr);
 }
 
 namespace

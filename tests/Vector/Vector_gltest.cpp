@@ -537,3 +537,47 @@ TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
     EXPECT_FALSE(sprite.ShapeCollision(99, 10, 10, 0, 1, 1, 20, 20));
 }
 } // namespace
+
+// A subshape with more fringe edges and triangles than one block of the batch holds is drawn in several blocks, the
+// last block holding only what remains: here the square's own triangles and edges come last, after thousands of
+// empty ones.
+TEST_F(VectorGL, SubshapesLargerThanABatchBlockDrawEveryPart)
+{
+    SGDVectorItem item = SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF));
+    SGDVectorSubshape& s = item.groups[0].subshapes[0];
+    const std::vector<uint32_t> triangles = s.fillTriangles, edges = s.fillEdges;
+    s.fillTriangles.assign(3 * 6000, 0);
+    s.fillTriangles.insert(s.fillTriangles.end(), triangles.begin(), triangles.end());
+    s.fillEdges.assign(2 * 3000, 0);
+    s.fillEdges.insert(s.fillEdges.end(), edges.begin(), edges.end());
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
+    SetAntiAlias(true, 1);
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(11, 11, kRed));
+    EXPECT_TRUE(PixelIs(28, 28, kRed));
+    EXPECT_GT(Red(WindowPixel(30, 20)), 40);
+    EXPECT_LT(Red(WindowPixel(30, 20)), 220);
+    EXPECT_GT(Red(WindowPixel(20, 9)), 40);
+    EXPECT_TRUE(PixelIs(32, 20, kBlack));
+}
+
+// draw_shape maps a gradient fill through the shape's gradient matrix as a sprite's own drawing does: red at the
+// square's left edge, blue at its right.
+TEST_F(VectorGL, DrawShapeMapsGradientFills)
+{
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    gradient.stops = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    gradient.matrix[0] = 32768.0f / 400;
+    gradient.matrix[2] = -16384 - 200 * 32768.0f / 400;
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 10, 10, 30, 30, gradient)}, 40, 40)));
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(1, 1, 0, 40, 50, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_GT(Red(WindowPixel(50, 70)), 200);
+    EXPECT_LT(Blue(WindowPixel(50, 70)), 50);
+    EXPECT_GT(Blue(WindowPixel(69, 70)), 200);
+    EXPECT_LT(Red(WindowPixel(69, 70)), 50);
+}

@@ -86,3 +86,35 @@ inline std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, i
     if (ownMap != nullptr) GifFreeMapObject(ownMap);
     return out;
 }
+
+// A w x h JPEG of one RGB colour at full quality.
+inline std::vector<uint8_t> EncodeColourJPEG(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < w; ++x)
+        row.insert(row.end(), {r, g, b});
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}

@@ -1,0 +1,94 @@
+// Applying a camera sets the rectangle that drawing culls against: an orthographic camera's view (the box around it
+// when it is rotated), a perspective camera's whole room.
+#include "DrawFixture.h"
+
+#include "Files/Graphics/Camera.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
+
+namespace
+{
+using CameraApplyGL = DrawGL;
+
+struct SRect
+{
+    int x1, y1, x2, y2;
+};
+
+SRect AppliedRect(CCamera& camera)
+{
+    camera.Apply();
+    SRect r{};
+    GR_D3D_GetViewRect(&r.x1, &r.y1, &r.x2, &r.y2);
+    return r;
+}
+
+CCamera OrthoCamera(float angle)
+{
+    CCamera c;
+    c.SetViewX(10);
+    c.SetViewY(20);
+    c.SetViewWidth(100);
+    c.SetViewHeight(50);
+    c.SetViewAngle(angle);
+    c.BuildOrthoView(60, 45);
+    return c;
+}
+
+void ExpectRect(const SRect& r, int x1, int y1, int x2, int y2)
+{
+    EXPECT_NEAR(r.x1, x1, 1);
+    EXPECT_NEAR(r.y1, y1, 1);
+    EXPECT_NEAR(r.x2, x2, 1);
+    EXPECT_NEAR(r.y2, y2, 1);
+}
+} // namespace
+
+TEST_F(CameraApplyGL, OrthographicCameraCullsToItsViewOrTheBoxAroundItsTurn)
+{
+    struct SCase
+    {
+        float angle;
+        int x1, y1, x2, y2;
+    };
+    // Unturned, the edges are widened by a pixel; a quarter or three quarters turn swaps width and height about the
+    // centre (60, 45); an eighth turn takes the box around the turned view.
+    const double d = (100 + 50) * 0.70710678 * 0.5;
+    const SCase cases[] = {
+        {0, 9, 19, 110, 70},
+        {90, 35, -5, 85, 95},
+        {270, 35, -5, 85, 95},
+        {45, static_cast<int>(60 - d), static_cast<int>(45 - d), static_cast<int>(60 + d), static_cast<int>(45 + d)},
+    };
+    for (const SCase& k : cases)
+    {
+        SCOPED_TRACE(k.angle);
+        CCamera c = OrthoCamera(k.angle);
+        ExpectRect(AppliedRect(c), k.x1, k.y1, k.x2, k.y2);
+    }
+}
+
+TEST_F(CameraApplyGL, PerspectiveCameraCullsToTheWholeRoomUnturned)
+{
+    CRoom room;
+    room.m_width = 640;
+    room.m_height = 480;
+    CRoom* before = g_CurrentRoom;
+    g_CurrentRoom = &room;
+    CCamera c = OrthoCamera(0);
+    c.BuildPerspectiveView(60, 45);
+    ASSERT_FALSE(c.IsOrthographic());
+    const SRect r = AppliedRect(c);
+    EXPECT_EQ(r.x1, 0);
+    EXPECT_EQ(r.y1, 0);
+    EXPECT_EQ(r.x2, 640);
+    EXPECT_EQ(r.y2, 480);
+    // Without a room the rectangle is one pixel.
+    g_CurrentRoom = nullptr;
+    const SRect none = AppliedRect(c);
+    EXPECT_EQ(none.x1, 0);
+    EXPECT_EQ(none.x2, 1);
+    EXPECT_EQ(none.y2, 1);
+    g_CurrentRoom = before;
+    GR_D3D_SetViewRect(0, 0, kDrawSize, kDrawSize, 0);
+}
