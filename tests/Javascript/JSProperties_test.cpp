@@ -170,6 +170,17 @@ TEST_F(JSProperties, DescriptorFieldsAndRedefinition)
     JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("e"), plain});
     EXPECT_FALSE(JS_ExceptionThrown);
     EXPECT_EQ(Own(o, "e").flags, JS_WRITABLE);
+
+    // A get field that is neither a function nor undefined is refused; only one of no script kind is reported.
+    for (const RValue& field : {JSNum(3), JSStr("f"), JSObj(JS_NewPlainObject())})
+    {
+        RValue refused = JSObj(Literal({{"get", field}}));
+        EXPECT_EQ(JS_ToPropertyDescriptor(&descriptor, &refused), 1) << field.Kind();
+    }
+    EXPECT_EQ(m_Errors.Text(), "");
+    RValue pointer = JSObj(Literal({{"get", JSKind(KIND_PTR)}}));
+    EXPECT_EQ(JS_ToPropertyDescriptor(&descriptor, &pointer), 1);
+    EXPECT_TRUE(m_Errors.Contains("unhandled type for JS_IsCallable 3")) << m_Errors.Text();
 }
 
 TEST_F(JSProperties, PutAndCanPut)
