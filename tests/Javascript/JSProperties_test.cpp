@@ -140,6 +140,23 @@ TEST_F(JSProperties, KeysNamesAndDescriptors)
     EXPECT_EQ(Own(o, "x").Kind(), KIND_UNSET);
 }
 
+TEST_F(JSProperties, AnObjectLiteralTakesWholePairsOnly)
+{
+    // A trailing name without its value adds nothing, whatever lies past the last argument; a name that is no text
+    // is passed over with its value.
+    RValue args[6] = {JSStr("a"), JSNum(1), JSNum(7), JSNum(2), JSStr("b"), JSNum(9)};
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    F_JS_NewObject(result, nullptr, nullptr, 5, args);
+    ASSERT_EQ(result.Kind(), KIND_OBJECT);
+    EXPECT_EQ(Own(result.pObj, "a").val, 1);
+    EXPECT_EQ(Own(result.pObj, "a").flags, JS_ATTR_ALL);
+    EXPECT_EQ(Own(result.pObj, "b").Kind(), KIND_UNSET);
+    EXPECT_EQ(Own(result.pObj, "7").Kind(), KIND_UNSET);
+    for (RValue& arg : args)
+        RValue_Release(&arg);
+}
+
 TEST_F(JSProperties, DescriptorFieldsAndRedefinition)
 {
     // Inherited "value" and "get" fields count as present.
