@@ -3,6 +3,7 @@
 #include "Game/MenuGame.h"
 #include "game/ResourceIds.h"
 
+#include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace menus;
 
@@ -357,4 +360,21 @@ TEST_F(Controller, TheControllersEventsReportTheLineOfEachStep)
     EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Alarm_1"), (SLines{{"audio_play_sound", {1}}}));
     ASSERT_EQ(spy.Calls().size(), 1u);
     EXPECT_EQ(spy.Calls()[0].numbers, (std::vector<double>{Snd::snd_music, 1, 1}));
+}
+
+// The notice's count-down is the control step's last part, 3: a counter that holds no value is a run-time error that
+// names it.
+TEST_F(Controller, ANoticeCounterWithoutAValueNamesItsStep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    EXPECT_EXIT(
+        {
+            // The runner's console writes to standard output; the death test reads standard error.
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Unit_Slot(Control(), Slot::gprequired) = RValue();
+            ovl_Object_obj_control_Step_0(Control(), nullptr);
+        },
+        testing::ExitedWithCode(1), "REAL argument is unset(.|\n)*ovl_Object_obj_control_Step_0 \\(line 3\\)");
 }

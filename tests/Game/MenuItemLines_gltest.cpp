@@ -5,6 +5,9 @@
 // the user events it asked for are compared with the screen's tables.
 #include "Game/ModeScreenFixture.h"
 #include "Game/UnitLines.h"
+#include "game/Units.h"
+
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -544,4 +547,37 @@ TEST_F(MenuItemLines, Survival)
                     {"ovl_Object_obj_singleplayer_Mouse_5", {1}},
                     {"ovl_Object_obj_singleplayer_Step_0", {1}},
                 });
+}
+
+// An item's label is chosen by the language flag in the first step of its creation: a flag that holds no value is a
+// run-time error that names that step. Each case ends the process with the error's report.
+TEST_F(MenuItemLines, ALabelWithoutALanguageNamesTheFirstStep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
+    struct SCase
+    {
+        int object;
+        void (*create)(CInstance*, CInstance*);
+        const char* unit;
+    };
+    const SCase cases[] = {
+        {Obj::obj_survival, ovl_Object_obj_survival_Create_0, "ovl_Object_obj_survival_Create_0"},
+        {Obj::obj_zombie_menu, ovl_Object_obj_zombie_menu_Create_0, "ovl_Object_obj_zombie_menu_Create_0"},
+        {Obj::obj_custom, ovl_Object_obj_custom_Create_0, "ovl_Object_obj_custom_Create_0"},
+        {Obj::obj_settings, ovl_Object_obj_settings_Create_0, "ovl_Object_obj_settings_Create_0"},
+    };
+    for (const SCase& c : cases)
+    {
+        CInstance* item = m_driver.First(c.object);
+        ASSERT_NE(item, nullptr) << c.unit;
+        EXPECT_EXIT(
+            {
+                // The runner's console writes to standard output; the death test reads standard error.
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                Unit_Global(Slot::is_spanish) = RValue();
+                c.create(item, nullptr);
+            },
+            testing::ExitedWithCode(1), std::string("REAL argument is unset(.|\n)*") + c.unit + " \\(line 1\\)");
+    }
 }

@@ -360,3 +360,60 @@ TEST_F(ModeScreens, TheZombieScreenDrawsInRed)
     EXPECT_NEAR(titles.front().numbers[3], 1 / 1.27, 1e-9);
     EXPECT_EQ(titles.front().numbers[7], 65535);
 }
+
+// Without pad support the two-player items start their game on a touch screen (both players share it) and otherwise
+// leave the screen as it is and show the notice that two pads are needed.
+TEST_F(ModeScreens, TwoPlayerItemsWithoutPadsNeedATouchScreen)
+{
+    struct SCase
+    {
+        int screen;
+        void (*mouse)(CInstance*, CInstance*);
+        int item;
+        bool touch;
+        int room;
+        double mode, level, progressive;
+    };
+    const SCase cases[] = {
+        {Room::rm_survival, ovl_Object_obj_progressive_mp_Mouse_4, Obj::obj_progressive_mp, true, 14, 1, 12, 1},
+        {Room::rm_survival, ovl_Object_obj_progressive_mp_Mouse_4, Obj::obj_progressive_mp, false, Room::rm_survival, 0,
+         1, 0},
+        {Room::rm_survival, ovl_Object_obj_multiplayer_Mouse_4, Obj::obj_multiplayer, true, Room::rm_map_building, 1, 1,
+         0},
+        {Room::rm_survival, ovl_Object_obj_multiplayer_Mouse_4, Obj::obj_multiplayer, false, Room::rm_survival, 0, 1,
+         0},
+        {Room::rm_zombie, ovl_Object_obj_progressive_zmp_Mouse_4, Obj::obj_progressive_zmp, true, 22, 5, 20, 1},
+        {Room::rm_zombie, ovl_Object_obj_progressive_zmp_Mouse_4, Obj::obj_progressive_zmp, false, Room::rm_zombie, 4,
+         1, 1},
+        {Room::rm_zombie, ovl_Object_obj_zombies_mp_Mouse_4, Obj::obj_zombies_mp, true, Room::rm_map_building, 5, 1, 0},
+        {Room::rm_zombie, ovl_Object_obj_zombies_mp_Mouse_4, Obj::obj_zombies_mp, false, Room::rm_zombie, 4, 1, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " item " << c.item
+                                        << (c.touch ? " touch screen" : " no touch screen"));
+        Store({{"Progressive", "MP", 12}, {"Progressive", "ZMP", 20}});
+        SetGlobal("mode", 0);
+        SetGlobal("level", 1);
+        SetGlobal("progressive", 1);
+        EnterRoom(c.screen, Room::rm_main_menu, 3);
+        CInstance* control = m_driver.First(Obj::obj_control);
+        Unit_Slot(control, Slot::gprequired) = CUnitValue(0.0);
+        {
+            CBuiltinSpy noPads({"gamepad_is_supported"}, CBuiltinSpy::EMode::StandIn);
+            SetGlobal("touchscreen_is_connected", c.touch ? 1 : 0);
+            Click(c.mouse, c.item);
+        }
+        EXPECT_EQ(m_driver.Room(), c.room);
+        EXPECT_DOUBLE_EQ(Real("mode"), c.mode);
+        EXPECT_DOUBLE_EQ(Real("level"), c.level);
+        EXPECT_DOUBLE_EQ(Real("progressive"), c.progressive);
+        // The notice fades out over a second from the frame it was asked for.
+        const double notice = Unit_Real(Unit_Slot(control, Slot::gprequired));
+        if (c.touch)
+            EXPECT_LE(notice, 0);
+        else
+            EXPECT_DOUBLE_EQ(notice, 59);
+        Store({{"Progressive", "MP", 1}, {"Progressive", "ZMP", 1}});
+    }
+}

@@ -415,9 +415,10 @@ TEST_F(PauseTest, MasksFollowTheControlsEveryGuiFrame)
             << p.x << "," << p.y;
 }
 
-// A run-time error in the pause object names the step it arose in: the focus test 1, the quit keys 3 and the toggle
-// keys 5 of its Step; the state flip's user event 2 and the give-back 3 of the toggle; the held sounds 3, the hold 4
-// and the controllers kept 5 of the pause; the listener 1 and 2 of the set-up; and each part of the drawn menu.
+// A run-time error in the pause object names the step it arose in: the focus test 1, the quit keys 3, the toggle
+// keys 5 and the pause on a focus loss 7 of its Step; the state flip's user event 2 and the give-back 3 of the toggle;
+// the held sounds 3, the hold 4 and the controllers kept 5 of the pause; the listener 1 and 2 of the set-up; and each
+// part of the drawn menu.
 TEST_F(PauseTest, ThePauseReportsTheLineOfEachStep)
 {
     using SLines = std::map<std::string, std::set<int>>;
@@ -478,4 +479,12 @@ TEST_F(PauseTest, ThePauseReportsTheLineOfEachStep)
     ovl_Object_obj_pause_Draw_64(Pause(), nullptr);
     EXPECT_EQ(spy.LinesIn("ovl_Object_obj_pause_Draw_64"),
               (SLines{{"texture_set_interpolation", {2}}, {"draw_background", {2}}, {"display_get_gui_width", {2}}}));
+    // A focus loss pauses from the Step's platform test 7.
+    SetGlobal("touch_cons", 0);
+    CBuiltinSpy focus({"event_user"});
+    PauseEvent_WindowKeyChanged(true);
+    m_game.RunFrames(1);
+    PauseEvent_Reset();
+    ASSERT_DOUBLE_EQ(Paused(), 1);
+    EXPECT_EQ(focus.LinesIn("ovl_Object_obj_pause_Step_0")["event_user"], (std::set<int>{7}));
 }

@@ -5,6 +5,7 @@
 // recorded calls are compared with the level's table.
 #include "Game/PlayFixture.h"
 #include "Game/UnitLines.h"
+#include "game/Units.h"
 
 using namespace play;
 
@@ -178,4 +179,49 @@ TEST_F(PlayLines, Custom)
                     {"ovl_Object_obj_zombie_Draw_0", {1}},
                     {"ovl_Object_obj_zombie_Step_1", {1, 6}},
                 });
+}
+
+// An enemy's creation in each kind of game: a run-time error names the speed by level 2, the heading 3 and the turn
+// delay 6, the survival cap by level 7, the custom count 8 and the swap for a zombie 9.
+TEST_F(PlayLines, AnEnemyCreatedInEachKindOfGame)
+{
+    using SBuiltinLines = std::map<std::string, std::set<int>>;
+    struct SCase
+    {
+        double mode, level, enemyCount;
+        const char* zombies;
+        SBuiltinLines expected;
+    };
+    const SCase cases[] = {
+        {0, 20, 0, "Off", {{"clamp", {2}}, {"random", {3, 6}}, {"instance_number", {7}}}},
+        {0, 1, 0, "Off", {{"clamp", {2}}, {"random", {3, 6}}, {"instance_number", {7}}, {"instance_destroy", {7}}}},
+        {2, 1, 0, "On", {{"random", {3, 6}}, {"instance_number", {8}}, {"instance_destroy", {8}}}},
+        {2,
+         1,
+         99,
+         "On",
+         {{"random", {3, 6}}, {"instance_number", {8}}, {"instance_create", {9}}, {"instance_destroy", {9}}}},
+        {2, 1, 99, "Off", {{"random", {3, 6}}, {"instance_number", {8}}}},
+        {4, 1, 0, "Off", {{"clamp", {2}}, {"random", {3, 6}}, {"instance_create", {9}}, {"instance_destroy", {9}}}},
+    };
+    Boot();
+    StartLevel(Room::rm_map_building, 0, 20);
+    const std::vector<CInstance*> enemies = All(Obj::obj_enemy);
+    ASSERT_FALSE(enemies.empty());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " count " << c.enemyCount
+                                        << " zombies " << c.zombies);
+        SetGlobal("mode", c.mode);
+        SetGlobal("level", c.level);
+        SetGlobal("enemy_count", c.enemyCount);
+        SetGlobal("zombies_custom", c.zombies);
+        CBuiltinSpy standIn({"instance_destroy", "instance_create", "random"}, CBuiltinSpy::EMode::StandIn);
+        CBuiltinSpy recorded({"clamp", "instance_number"});
+        ovl_Object_obj_enemy_Create_0(enemies.front(), nullptr);
+        SBuiltinLines seen = standIn.LinesIn("ovl_Object_obj_enemy_Create_0");
+        for (const auto& [builtin, lines] : recorded.LinesIn("ovl_Object_obj_enemy_Create_0"))
+            seen[builtin] = lines;
+        EXPECT_EQ(seen, c.expected);
+    }
 }

@@ -554,6 +554,17 @@ TEST_F(PlayerTest, ProjectilesHitSoldiers)
                              "audio_play_sound_at"});
             m_game.RunFrames(1);
             EXPECT_EQ(spy.LinesIn("ovl_Object_obj_bullet_Collision_1"), c.lines) << c.gun;
+            // The rocket's blast shows as one black explosion of the smallest size where it hit.
+            const std::vector<SSpiedCall> effects = spy.Of("effect_create_above");
+            ASSERT_EQ(effects.size(), c.gun == 3 ? 1u : 0u) << c.gun;
+            for (const SSpiedCall& effect : effects)
+            {
+                EXPECT_EQ(effect.Real(0), 0);
+                EXPECT_NEAR(effect.Real(1), Var(soldier, "x"), 2);
+                EXPECT_NEAR(effect.Real(2), Var(soldier, "y"), 2);
+                EXPECT_EQ(effect.Real(3), 0);
+                EXPECT_EQ(effect.Real(4), 0);
+            }
         }
         EXPECT_DOUBLE_EQ(Var(soldier, "hp"), 10 - c.hpLoss) << c.gun;
         EXPECT_EQ(m_driver.Count(Obj::obj_blood), c.blood > 0 && c.bloodObject ? 1 : 0)

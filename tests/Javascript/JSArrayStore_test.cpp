@@ -114,4 +114,12 @@ TEST_F(JSArrayStore, ElementsByNameAndOtherNames)
     JS_GetOwnProperty(array, &cell, "x1");
     EXPECT_EQ(cell.val, 5);
     EXPECT_EQ(JS_ArrayLength(array), 2u);
+    // Writing such a member again stores the new value with one reference of its own.
+    RValue text = JSStr("held");
+    EXPECT_EQ(JS_PutProperty(array, &text, "x1", true), 1);
+    EXPECT_EQ(text.pString->m_Refs, 2);
+    JS_GetOwnProperty(array, &cell, "x1");
+    ASSERT_EQ(cell.Kind(), KIND_STRING);
+    EXPECT_EQ(cell.pString, text.pString);
+    RValue_Release(&text);
 }

@@ -248,8 +248,19 @@ TEST_F(JSCalls, ApplyAndCallChooseThisAndArguments)
     EXPECT_EQ(g_SeenThis, JS_GlobalObject());
     EXPECT_EQ(g_SeenArgs, (std::vector<double>{1, 2}));
 
-    JSCall(F_JS_Function_prototype_call, o);
-    EXPECT_EQ(JSText(JS_ThrownValue), "TypeError: Using Function.prototype.call on a non-callable object");
+    // Each of them on something that is no function throws its own TypeError.
+    const std::pair<JSBuiltin, const char*> refusals[] = {
+        {F_JS_Function_prototype_apply, "TypeError: Using Function.prototype.apply on a non-callable object"},
+        {F_JS_Function_prototype_call, "TypeError: Using Function.prototype.call on a non-callable object"},
+        {F_JS_Function_prototype_bind, "TypeError: Using Function.prototype.bind on a non-callable object"},
+    };
+    for (const auto& [routine, thrown] : refusals)
+    {
+        JS_ClearExceptionState();
+        JSCall(routine, o, {JSObj(o)});
+        EXPECT_TRUE(JS_ExceptionThrown) << thrown;
+        EXPECT_EQ(JSText(JS_ThrownValue), thrown);
+    }
     JSCall(F_JS_Function_prototype_toString, o);
     EXPECT_EQ(JSText(JS_ThrownValue), "TypeError: NoMessage");
 }

@@ -150,6 +150,14 @@ TEST_F(JSOperators, RelationalComparison)
     EXPECT_EQ(Less(a, a), 0);
     EXPECT_EQ(Less(B, a), 1);
     EXPECT_EQ(Less(e1, e2), 1); // by code point: U+00E9 < U+20AC
+    // The answer replaces what the cell held, letting go of a text there.
+    RValue held = JSStr("held");
+    RValue out = held;
+    ASSERT_EQ(held.pString->m_Refs, 2);
+    EXPECT_EQ(JS_RelationalCompare(&out, &a, &b, true), JS_OK);
+    EXPECT_EQ(out.Kind(), KIND_REAL);
+    EXPECT_EQ(held.pString->m_Refs, 1);
+    RValue_Release(&held);
     EXPECT_EQ(Less(JSNum(NAN), JSNum(1)), -1);
     EXPECT_EQ(Less(JSNum(-0.0), JSNum(0)), 0);
     EXPECT_EQ(Less(JSInt32(2), a), -1); // "a" reads as NaN

@@ -140,6 +140,23 @@ TEST_F(JSProperties, KeysNamesAndDescriptors)
     EXPECT_EQ(Own(o, "x").Kind(), KIND_UNSET);
 }
 
+TEST_F(JSProperties, AnObjectLiteralTakesWholePairsOnly)
+{
+    // A trailing name without its value adds nothing, whatever lies past the last argument; a name that is no text
+    // is passed over with its value.
+    RValue args[6] = {JSStr("a"), JSNum(1), JSNum(7), JSNum(2), JSStr("b"), JSNum(9)};
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    F_JS_NewObject(result, nullptr, nullptr, 5, args);
+    ASSERT_EQ(result.Kind(), KIND_OBJECT);
+    EXPECT_EQ(Own(result.pObj, "a").val, 1);
+    EXPECT_EQ(Own(result.pObj, "a").flags, JS_ATTR_ALL);
+    EXPECT_EQ(Own(result.pObj, "b").Kind(), KIND_UNSET);
+    EXPECT_EQ(Own(result.pObj, "7").Kind(), KIND_UNSET);
+    for (RValue& arg : args)
+        RValue_Release(&arg);
+}
+
 TEST_F(JSProperties, DescriptorFieldsAndRedefinition)
 {
     // Inherited "value" and "get" fields count as present.
@@ -170,6 +187,17 @@ TEST_F(JSProperties, DescriptorFieldsAndRedefinition)
     JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(o), JSStr("e"), plain});
     EXPECT_FALSE(JS_ExceptionThrown);
     EXPECT_EQ(Own(o, "e").flags, JS_WRITABLE);
+
+    // A get field that is neither a function nor undefined is refused; only one of no script kind is reported.
+    for (const RValue& field : {JSNum(3), JSStr("f"), JSObj(JS_NewPlainObject())})
+    {
+        RValue refused = JSObj(Literal({{"get", field}}));
+        EXPECT_EQ(JS_ToPropertyDescriptor(&descriptor, &refused), 1) << field.Kind();
+    }
+    EXPECT_EQ(m_Errors.Text(), "");
+    RValue pointer = JSObj(Literal({{"get", JSKind(KIND_PTR)}}));
+    EXPECT_EQ(JS_ToPropertyDescriptor(&descriptor, &pointer), 1);
+    EXPECT_TRUE(m_Errors.Contains("unhandled type for JS_IsCallable 3")) << m_Errors.Text();
 }
 
 TEST_F(JSProperties, PutAndCanPut)
