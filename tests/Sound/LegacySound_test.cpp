@@ -290,6 +290,8 @@ TEST(LegacySound, BuiltinsReadEachArgumentFromItsPlaceWhileTheLayerIsInUse)
     Test_CallBuiltin("sound_fade", {0, 0.75, 10});
     EXPECT_EQ(Sound_Data(0)->m_volume, 0.25);
     g_bOptionNewAudio = savedEngine;
+    // The output device goes with the layer, so a later test can open its own.
+    SND_Quit();
 }
 
 // Preparing the game loads each preloaded sound into a slot: a sound of any kind but 0 whose extension begins ".mp3",
