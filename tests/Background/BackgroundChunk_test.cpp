@@ -82,6 +82,14 @@ TEST(BackgroundChunk, OldFormatRoundTripThroughTheTable)
     EXPECT_EQ(Background_Count(), 4);
     EXPECT_EQ(Background_AddEmpty(), 4);
     EXPECT_STREQ(Background_GetName(4), "__newbackground4");
+
+    // Freeing the table forgets the names with the backgrounds: the next one added is the first, under its own name.
+    Background_FreeAll();
+    EXPECT_EQ(Background_Count(), 0);
+    EXPECT_EQ(Background_AddEmpty(), 0);
+    EXPECT_STREQ(Background_GetName(0), "__newbackground0");
+    EXPECT_EQ(Background_Find("bg_sky"), -1);
+    Background_FreeAll();
 }
 
 TEST(BackgroundChunk, NewFormatTileFieldsFromVersionTwo)

@@ -479,6 +479,8 @@ TEST_F(DrawBuiltins, UVsOfAPageFrameAndTextureIds)
 {
     CDrawGame game;
     const int spr = game.AddSprite({1});
+    const int first = game.AddBackground(1);
+    const int second = game.AddBackground(2);
     ASSERT_TRUE(game.LoadResources());
     CCallResult texture;
     CallGraphics(texture, "sprite_get_texture", {RealArg(spr), RealArg(0)});
@@ -489,6 +491,11 @@ TEST_F(DrawBuiltins, UVsOfAPageFrameAndTextureIds)
     // Block 1 sits at x 8..15 of the 32 x 8 page.
     EXPECT_EQ(uvs.Reals(), (std::vector<double>{0.25, 0, 0.5, 1, 0, 0, 1, 1}));
     CallGraphics(uvs, "sprite_get_uvs", {RealArg(spr), RealArg(0)});
+    EXPECT_EQ(uvs.Reals(), (std::vector<double>{0.25, 0, 0.5, 1, 0, 0, 1, 1}));
+    // A background's UVs are those of its own page entry.
+    CallGraphics(uvs, "background_get_uvs", {RealArg(second)});
+    EXPECT_EQ(uvs.Reals(), (std::vector<double>{0.5, 0, 0.75, 1, 0, 0, 1, 1}));
+    CallGraphics(uvs, "background_get_uvs", {RealArg(first)});
     EXPECT_EQ(uvs.Reals(), (std::vector<double>{0.25, 0, 0.5, 1, 0, 0, 1, 1}));
     CCallResult exists;
     CallGraphics(exists, "texture_exists", {PtrArg(id)});

@@ -1,5 +1,6 @@
 // typeof, the relational comparison, strict and loose equality, and the arguments object.
 #include "Javascript/JSFixture.h"
+#include "Files/Javascript/JS_PropertyAccess.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Javascript/JS_Operators.h"
@@ -187,6 +188,13 @@ TEST_F(JSOperators, ArgumentsObject)
     EXPECT_EQ(value.Kind(), KIND_UNSET);
     JS_GetProperty(arguments, &value, "callee");
     EXPECT_EQ(value.pObj, function);
+
+    // A put to an element the arguments hold goes to the element: a read gives it back with the element's flags.
+    RValue eight = JSNum(8);
+    JS_PutProperty(arguments, &eight, "0", false);
+    JS_GetProperty(arguments, &value, "0");
+    EXPECT_EQ(value.val, 8);
+    EXPECT_EQ(value.flags, JS_ATTR_ALL);
 
     // Element writes by index; other names become own properties with flags 0.
     RValue nine = JSNum(9);
