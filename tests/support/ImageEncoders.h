@@ -7,10 +7,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
-// A w x h JPEG of one grey level at full quality.
-inline std::vector<uint8_t> EncodeGreyJPEG(int w, int h, uint8_t grey)
+// A w x h JPEG at full quality whose every row is the one given (components bytes a pixel, in that colour space).
+inline std::vector<uint8_t> EncodeJPEGOfRow(int w, int h, std::vector<uint8_t> row, int components, J_COLOR_SPACE space)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -21,22 +22,27 @@ inline std::vector<uint8_t> EncodeGreyJPEG(int w, int h, uint8_t grey)
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = w;
     info.image_height = h;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(w, grey);
     while (info.next_scanline < info.image_height)
     {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+// A w x h JPEG of one grey level at full quality.
+inline std::vector<uint8_t> EncodeGreyJPEG(int w, int h, uint8_t grey)
+{
+    return EncodeJPEGOfRow(w, h, std::vector<uint8_t>(static_cast<size_t>(w), grey), 1, JCS_GRAYSCALE);
 }
 
 inline int GifWriteToVector(GifFileType* gif, const GifByteType* data, int length)
@@ -90,31 +96,8 @@ inline std::vector<uint8_t> EncodeGIF(int w, int h, int left, int top, int iw, i
 // A w x h JPEG of one RGB colour at full quality.
 inline std::vector<uint8_t> EncodeColourJPEG(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row;
     for (int x = 0; x < w; ++x)
         row.insert(row.end(), {r, g, b});
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return EncodeJPEGOfRow(w, h, std::move(row), 3, JCS_RGB);
 }
