@@ -107,6 +107,21 @@ protected:
 };
 } // namespace
 
+// Every menu item with a sprite draws it under its label: the controls screen's items each leave pixels of their own.
+TEST_F(ScreenLayout, EveryMenuItemWithASpriteDrawsIt)
+{
+    BootAt(kShapes[0]);
+    Show(6, false);
+    int items = 0;
+    for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
+        if (w.Self()->m_spriteIndex >= 0 && w.Self()->m_visible) ++items;
+    int drawn = 0;
+    for (const SElement& e : m_elements)
+        if (e.call == "draw_self" && !e.box.Empty()) ++drawn;
+    EXPECT_GT(items, 0);
+    EXPECT_EQ(drawn, items);
+}
+
 // A window shape and a language (Spanish when true) per test, each within the time limit of one test.
 class ScreenLayoutAtShape : public ScreenLayout, public testing::WithParamInterface<std::tuple<SShape, bool>>
 {
