@@ -46,8 +46,12 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
     return TK_TEST_LEAK_SUPPRESSIONS;
 }
 
+// Test programs that create an OpenGL context keep the GL driver loaded for the whole run (cmake/TestNoLeakCheck.cpp).
+extern "C" __attribute__((weak)) void TestMain_KeepLibrariesLoaded() {}
+
 int main(int argc, char** argv)
 {
+    TestMain_KeepLibrariesLoaded();
     TestMain_InstallTerminationHandlers();
     Runner_InstallCoreHooks();
     MacRunner_InstallShell();
