@@ -4,6 +4,7 @@
 // program at once, whatever the test under way does: a test that hangs can always be stopped.
 #include "Mac_Runner/ShellInstall.h"
 #include "Files/Runner/CoreHooksInstall.h"
+#include "cmake/TestLeakSuppressions.h"
 #include "cmake/TestMallocFill.h"
 
 #include <csignal>

@@ -4,7 +4,3 @@
 #pragma once
 
 #define TK_TEST_MALLOC_FILL "malloc_fill_byte=255:max_malloc_fill_size=1048576"
-
-// Blocks that libraries keep for themselves, told by the module that allocates them: Mesa's driver, and the Vorbis
-// decoder library, which loses a few bytes of its own on some damaged streams that it refuses to open.
-#define TK_TEST_LEAK_SUPPRESSIONS "leak:swrast_dri.so\nleak:libLLVM\nleak:libgallium\nleak:libvorbisidec.so\n"

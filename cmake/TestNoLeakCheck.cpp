@@ -1,7 +1,8 @@
-// Linked into test programs that create an OpenGL context: Mesa's driver leaves a few KB behind at exit from a module
-// that is already unloaded then, so its reports cannot be suppressed by name, and the check at exit stays off. A
-// test may still look for leaks while the driver is loaded (LeakCheck_Clean), where its blocks are told by name
-// (cmake/TestMain.cpp lists them). New blocks are filled as in every test program (cmake/TestMallocFill.h).
+// Linked into test programs that create an OpenGL context: the GL libraries keep blocks of their own to the end, so
+// the check at exit stays off. A test may still look for leaks (LeakCheck_Clean), where the libraries' blocks are
+// told by the module that allocated them (below, with cmake/TestLeakSuppressions.h). New blocks are filled as in
+// every test program (cmake/TestMallocFill.h).
+#include "cmake/TestLeakSuppressions.h"
 #include "cmake/TestMallocFill.h"
 
 #include <dlfcn.h>
