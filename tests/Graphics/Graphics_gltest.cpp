@@ -612,6 +612,23 @@ TEST_F(GraphicsGL, ClearWritesEveryBufferWhateverTheWriteSwitches)
 
 // Probing the device again (as every device start does) reports the versions again and keeps only the latest copy of
 // the shading language version: the heap holds no more than before.
+// An extension is found by its whole name in the context's list, never by a part of one.
+TEST_F(GraphicsGL, ExtensionsAreFoundByTheirWholeName)
+{
+    const std::string all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const std::string first = all.substr(0, all.find(' '));
+    const std::string trimmed = all.substr(0, all.find_last_not_of(' ') + 1);
+    const std::string last = trimmed.substr(trimmed.rfind(' ') + 1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, last);
+    EXPECT_TRUE(GR_GL_HasExtension(first.c_str()));
+    EXPECT_TRUE(GR_GL_HasExtension(last.c_str()));
+    EXPECT_TRUE(GR_GL_HasExtension("GL_ARB_framebuffer_object"));
+    EXPECT_FALSE(GR_GL_HasExtension(first.substr(0, first.size() - 1).c_str())); // a name cut short
+    EXPECT_FALSE(GR_GL_HasExtension(first.substr(1).c_str()));                   // a name's tail
+    EXPECT_FALSE(GR_GL_HasExtension("GL_NO_such_extension"));
+}
+
 TEST_F(GraphicsGL, ProbingTheDeviceAgainKeepsOneCopyOfTheVersionText)
 {
     if (!AllocationWatch_Available()) GTEST_SKIP() << "no allocation hook in this build";

@@ -653,3 +653,13 @@ SGLTexture* GR_D3D_GetWhiteTexture()
 {
     return s_Device.white;
 }
+
+bool GR_GL_HasExtension(const char* name)
+{
+    const char* all = GLText(GL_EXTENSIONS);
+    if (all == nullptr) return false;
+    const size_t n = std::strlen(name);
+    for (const char* at = std::strstr(all, name); at != nullptr; at = std::strstr(at + n, name))
+        if ((at == all || at[-1] == ' ') && (at[n] == ' ' || at[n] == '\0')) return true;
+    return false;
+}

@@ -25,6 +25,8 @@ struct SGLTexture;
 bool GR_D3D_Init(void* window, int width, int height, uint32_t options);
 bool GR_D3D_IsInitialised();
 void GR_D3D_ProbeCaps();
+// Whether the current context lists the extension by its whole name.
+bool GR_GL_HasExtension(const char* name);
 void GR_D3D_SetViewport(int x, int y, int w, int h);
 void GR_D3D_ApplyViewport(int x, int y, int w, int h);
 void GR_D3D_GetViewport(int* x, int* y, int* w, int* h);

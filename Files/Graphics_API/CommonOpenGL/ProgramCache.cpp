@@ -1,5 +1,7 @@
 #include "Files/Graphics_API/CommonOpenGL/ProgramCache.h"
 
+#include "Files/Graphics_API/CommonOpenGL/Device.h"
+
 #include "Files/Runner/Paths.h"
 #include "Files/Support/Filename.h"
 #include "Files/Support/Sha1.h"
@@ -29,11 +31,7 @@ bool Supported()
     if (version == nullptr) return false;
     int major = 0, minor = 0;
     bool withBinaries = std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 4 || (major == 4 && minor >= 1));
-    if (!withBinaries)
-    {
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        withBinaries = extensions != nullptr && std::strstr(extensions, "GL_ARB_get_program_binary") != nullptr;
-    }
+    if (!withBinaries) withBinaries = GR_GL_HasExtension("GL_ARB_get_program_binary");
     if (!withBinaries) return false;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);

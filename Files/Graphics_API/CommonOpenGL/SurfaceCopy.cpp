@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -21,16 +20,6 @@ constexpr double kPixelTolerance = 1.0 / 1024;
 
 uint64_t s_ProbedSerial = 0;
 bool s_CanCopy = false;
-
-bool HasExtension(const char* name)
-{
-    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (all == nullptr) return false;
-    const size_t n = std::strlen(name);
-    for (const char* at = std::strstr(all, name); at != nullptr; at = std::strstr(at + n, name))
-        if ((at == all || at[-1] == ' ') && (at[n] == ' ' || at[n] == '\0')) return true;
-    return false;
-}
 
 // Framebuffer copies need GL 3.0 or the framebuffer object extension, and a window that is not multisampled (a copy
 // into one is refused).
@@ -41,7 +30,8 @@ bool CanCopy()
     if (serial == s_ProbedSerial) return s_CanCopy;
     s_ProbedSerial = serial;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool blit = (version != nullptr && std::atoi(version) >= 3) || HasExtension("GL_ARB_framebuffer_object");
+    const bool blit =
+        (version != nullptr && std::atoi(version) >= 3) || GR_GL_HasExtension("GL_ARB_framebuffer_object");
     GLint previous = 0, samples = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
