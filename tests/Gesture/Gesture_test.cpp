@@ -140,6 +140,81 @@ TEST_F(GestureTest, SecondClickNearbyGivesTapCountTwoThenDoubleTap)
     EXPECT_EQ(Value(seen[0], "tapcount"), 2);
 }
 
+// With tap counting, a second press too far from the first ends the count: its release is a tap of its own.
+TEST_F(GestureTest, ASecondPressFarAwayStartsANewCount)
+{
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_EQ(SubTypes(Frame()), std::vector<int32_t>{GESTURE_TAP});
+    Set(0, true, 140, 80); // 0.4 inch away
+    EXPECT_TRUE(Frame().empty());
+    Set(0, false, 140, 80);
+    const auto seen = Frame();
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(Value(seen[0], "tapcount"), 1);
+    EXPECT_EQ(Value(seen[0], "rawposX"), 140);
+}
+
+// With tap counting, a second press nearby that is held becomes a drag, with no further tap.
+TEST_F(GestureTest, ASecondPressHeldBecomesADrag)
+{
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_EQ(SubTypes(Frame()), std::vector<int32_t>{GESTURE_TAP});
+    Set(0, true, 102, 80);
+    std::vector<int32_t> kinds;
+    for (int n = 0; n < 20; ++n)
+        for (int32_t kind : SubTypes(Frame()))
+            kinds.push_back(kind);
+    EXPECT_EQ(kinds, std::vector<int32_t>{GESTURE_DRAG_START});
+}
+
+// Without tap counting: a second press nearby is a double tap on its release; one far away posts the first tap at
+// once; a double tap held turns into a tap at its start and a drag.
+TEST_F(GestureTest, WithoutTapCountingTheSecondPressDecidesAtOnce)
+{
+    g_GestureSettings.tapCount = false;
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_TRUE(Frame().empty());
+    Set(0, true, 102, 81);
+    EXPECT_TRUE(Frame().empty());
+    Set(0, false, 102, 81);
+    auto seen = Frame();
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_DOUBLE_TAP});
+    EXPECT_EQ(Value(seen[0], "rawposX"), 102);
+    EXPECT_TRUE(Frame(200000).empty());
+
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    EXPECT_TRUE(Frame().empty());
+    Set(0, true, 150, 80); // far: the first press was a single tap
+    seen = Frame();
+    ASSERT_EQ(SubTypes(seen), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(Value(seen[0], "tapcount"), 1);
+    EXPECT_EQ(Value(seen[0], "rawposX"), 150);
+    Set(0, false, 150, 80);
+    Frame(200000);
+    Frame(200000);
+
+    Set(0, true, 100, 80);
+    Frame();
+    Set(0, false, 100, 80);
+    Frame();
+    Set(0, true, 101, 80);
+    std::vector<SSeen> all;
+    for (int n = 0; n < 20; ++n)
+        for (const SSeen& s : Frame())
+            all.push_back(s);
+    ASSERT_EQ(SubTypes(all), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DRAG_START}));
+    EXPECT_EQ(Value(all[0], "tapcount"), 1);
+    EXPECT_EQ(Value(all[0], "rawposX"), 101);
+}
+
 TEST_F(GestureTest, HoldingStillStartsADragAfterTheDragTime)
 {
     Set(0, true, 50, 50);

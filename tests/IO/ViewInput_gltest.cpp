@@ -26,6 +26,8 @@ constexpr int SC_RIGHT_SHIFT = 229;
 constexpr int SC_LEFT_CTRL = 224;
 // SDL mouse buttons.
 constexpr int SDL_LEFT = 1, SDL_MIDDLE = 2, SDL_RIGHT = 3;
+// SDL's masks of held buttons in a motion event.
+constexpr uint32_t LEFT_HELD = 1, RIGHT_HELD = 4;
 
 class ViewInputTest : public InputTest
 {
@@ -190,6 +192,53 @@ TEST_F(ViewInputTest, ControlClickIsTheRightButtonAndTheMiddleButtonIsIgnored)
     MCInject_MouseButton(m_id, SDL_RIGHT, true, 5, 5);
     Frame();
     EXPECT_EQ(Call("mouse_check_button", {2}), 1);
+}
+
+TEST_F(ViewInputTest, DraggingMovesThePointerWithItsButtonHeld)
+{
+    MCInject_MouseButton(m_id, SDL_RIGHT, true, 5, 5);
+    Frame();
+    EXPECT_EQ(Call("mouse_check_button_pressed", {2}), 1);
+    MCInject_MouseMotion(m_id, 40, 30, RIGHT_HELD);
+    Frame();
+    EXPECT_EQ(g_IOMouseX[0], 40 * g_WindowRecord.pixelWidth / 64);
+    EXPECT_EQ(g_IOMouseY[0], 30 * g_WindowRecord.pixelHeight / 48);
+    EXPECT_EQ(Call("mouse_check_button", {2}), 1);
+    EXPECT_EQ(Call("mouse_check_button", {1}), 0);
+    MCInject_MouseButton(m_id, SDL_RIGHT, false, 41, 31);
+    Frame();
+    EXPECT_EQ(Call("mouse_check_button_released", {2}), 1);
+    EXPECT_EQ(Call("mouse_check_button", {2}), 0);
+    EXPECT_EQ(g_IOMouseX[0], 41 * g_WindowRecord.pixelWidth / 64);
+
+    // A drag with the left button holds button 1 where the pointer goes.
+    MCInject_MouseMotion(m_id, 10, 20, LEFT_HELD);
+    Frame();
+    EXPECT_EQ(Call("mouse_check_button", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button", {2}), 0);
+    EXPECT_EQ(g_IOMouseX[0], 10 * g_WindowRecord.pixelWidth / 64);
+    MCInject_MouseButton(m_id, SDL_LEFT, false, 10, 20);
+    Frame();
+    EXPECT_EQ(Call("mouse_check_button", {1}), 0);
+
+    MCInject_Wheel(m_id, -1);
+    Frame();
+    EXPECT_EQ(Call("mouse_wheel_down"), 1);
+    EXPECT_EQ(Call("mouse_wheel_up"), 0);
+}
+
+TEST_F(ViewInputTest, FakeKeysFromTheViewAreHeldUntilReleased)
+{
+    m_view->fakeKeyDown('K');
+    Frame();
+    EXPECT_EQ(Call("keyboard_check", {'K'}), 1);
+    EXPECT_EQ(Call("keyboard_check_pressed", {'K'}), 1);
+    Frame();
+    EXPECT_EQ(Call("keyboard_check", {'K'}), 1);
+    m_view->fakeKeyUp('K');
+    Frame();
+    EXPECT_EQ(Call("keyboard_check", {'K'}), 0);
+    EXPECT_EQ(Call("keyboard_check_released", {'K'}), 1);
 }
 
 TEST_F(ViewInputTest, ARecordingOfInjectedInputPlaysBackToTheSameFrames)
