@@ -320,6 +320,19 @@ const SOpCase kComparison[] = {
     {"push.i 1\npush.f 1\ncmp.f.i ne\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     // A bool item counts its stored number.
     {"push.b 2\npush.i 2\ncmp.i.b eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    // Two comparisons of other kinds in a row, on each operand form the interpreter compares in place: each decides
+    // by its own instruction, not by the one before it.
+    {"push.i 2\npush.i 3\ncmp.i.i lt\npush.i 3\npush.i 3\ncmp.i.i eq\nand.b.b\nconv.b.v", 1, nullptr, nullptr,
+     KIND_BOOL},
+    {"push.d 2\npush.d 3\ncmp.d.d lt\npush.d 3\npush.d 3\ncmp.d.d ge\nand.b.b\nconv.b.v", 1, nullptr, nullptr,
+     KIND_BOOL},
+    {"push.d 3\npush.d 3\ncmp.d.d eq\npush.d 4\npush.d 3\ncmp.d.d gt\nand.b.b\nconv.b.v", 1, nullptr, nullptr,
+     KIND_BOOL},
+    {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncmp.v.v le\npush.d 2\nconv.d.v\npush.d 1\nconv.d.v\ncmp.v.v ne\n"
+     "and.b.b\nconv.b.v",
+     1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 2\npush.d 2.5\ncmp.d.d lt\npush.d 2.5\nconv.d.v\npush.i 2\ncmp.i.v gt\nand.b.b\nconv.b.v", 1, nullptr,
+     nullptr, KIND_BOOL},
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kComparison)));
