@@ -110,9 +110,11 @@ const SCallFormsCase kCallForms[] = {
     {".code main\npush.l 5000000001\nret.l\n", KIND_INT64, 5000000001.0, nullptr},
     {".code main\npush.d 2.25\nret.d\n", KIND_REAL, 2.25, nullptr},
     {".code main\npush.b 1\nret.b\n", KIND_BOOL, 1, nullptr},
+    {".code main\npush.f 1.5\nret.f\n", KIND_REAL, 1.5, nullptr},
     // From a called script the typed value takes the arguments' place in the caller.
     {".code main\npush.d 1\nconv.d.v\ncall 100001 1\nret.v\n.code level\npush.i -7\nret.i\n", KIND_REAL, -7, nullptr},
     {".code main\ncall 100001 0\nret.v\n.code level\npush.l 5000000001\nret.l\n", KIND_INT64, 5000000001.0, nullptr},
+    {".code main\ncall 100001 0\nret.v\n.code level\npush.f -0.25\nret.f\n", KIND_REAL, -0.25, nullptr},
     {".code main\ncall 100001 0\npush.d 0.5\nconv.d.v\nadd.v.v\nret.v\n.code level\npush.i 3\nret.i\n", KIND_REAL, 3.5,
      nullptr},
     // script_execute: argument 0 is the script's index, the others are its arguments.

@@ -365,3 +365,127 @@ TEST(VMOperatorRefusals, ARefusedConversionLeavesOneItemOfItsDestination)
         RValue_Release(&r);
     }
 }
+
+// The same for the refused variable's bool and string items: the bool the readers give (false for an array), and
+// the array's text form; the run goes on after the error.
+TEST(VMOperatorRefusals, ARefusedConversionToABoolOrAStringGivesTheReadersValue)
+{
+    struct SCase
+    {
+        const char* conv; // from the variable's item to a variable
+        uint32_t kind;
+        double number;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"conv.v.b\nconv.b.v", KIND_BOOL, 0, nullptr},
+        {"conv.v.s\nconv.s.v", KIND_STRING, 0, "{ { 1 },  }"},
+    };
+    for (const SCase& c : cases)
+    {
+        CVMProgram p(std::string(".code op\n") + ARRAY_LOCAL + c.conv + "\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        EXPECT_TRUE(errors.Contains("DoConv :1: illegal array use")) << c.conv << ": " << errors.Text();
+        ASSERT_EQ(r.Kind(), c.kind) << c.conv;
+        if (c.text != nullptr)
+            EXPECT_EQ(TextOf(r), c.text) << c.conv;
+        else
+            EXPECT_EQ(r.val, c.number) << c.conv;
+        RValue_Release(&r);
+    }
+}
+
+// A pointer value has no conversion either: its own message, and the readers' 0 in its place.
+TEST(VMOperatorRefusals, APointerVariableIsRefusedWithItsOwnMessage)
+{
+    CVMProgram p(".code op\npush.d 0.5\npush.v argument.0\nconv.v.d\nadd.d.d\nconv.d.v\nret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue argument = MakeKind(KIND_PTR);
+    argument.ptr = nullptr;
+    ErrorCapture errors;
+    RValue r = p.Run(0, 1, &argument);
+    EXPECT_TRUE(errors.Contains("DoConv :1: illegal pointer use")) << errors.Text();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 0.5);
+    RValue_Release(&r);
+}
+
+// Each binary operator refuses an array, a pointer, an undefined value and a value of no number kind on either side,
+// naming itself and the refused side (1 the top item, 2 the one below) as its own message table words it.
+TEST(VMOperatorRefusals, EveryOperatorNamesTheRefusedKindAndSide)
+{
+    struct SRow
+    {
+        const char* op;
+        // Top item refused: array, pointer, undefined, other; then the same for the item below.
+        std::vector<std::string> messages;
+    };
+    const SRow rows[] = {
+        {"add",
+         {"DoAdd :1: illegal array use", "DoAdd :1: illegal pointer use", "DoAdd :1: undefined value",
+          "DoAdd :1: Malformed variable", "DoAdd :2: illegal array use", "DoAdd :2: illegal pointer use",
+          "DoAdd :2: undefined value", "DoAdd :2: Malformed variable"}},
+        {"sub",
+         {"DoSub :1: illegal array use", "DoSub :1: illegal pointer use", "DoSub :1: undefined value",
+          "DoSub :1: Malformed variable", "DoSub :2: illegal array use", "DoSub :2: illegal pointer use",
+          "DoSub :2: undefined value", "DoSub :2: Malformed variable"}},
+        {"mul",
+         {"illegal array use", "illegal pointer use", "undefined value", "Variable is malformed",
+          "Variable is malformed", "illegal pointer use", "undefined value", "Variable is malformed"}},
+        {"div",
+         {"DoDiv :1: illegal array use", "DoDiv :1: illegal pointer use", "DoDiv :1: undefined value",
+          "DoDiv :1: Malformed variable", "DoDiv :2: illegal array use", "DoDiv :2: illegal pointer use",
+          "DoDiv :2: undefined value", "DoDiv :2: Malformed variable"}},
+        {"rem",
+         {"DoRem :1: illegal array use", "DoRem :1: illegal pointer use", "DoRem :1: undefined value",
+          "DoRem :1: Malformed variable", "DoRem :2: illegal array use", "DoRem :2: illegal pointer use",
+          "DoRem :2: undefined value", "DoRem :2: Malformed variable"}},
+        {"mod",
+         {"DoMod :1: illegal array use", "DoMod :1: illegal pointer use", "DoMod :1: undefined value",
+          "DoMod :1: Malformed variable", "DoMod :2: illegal array use", "DoMod :2: illegal pointer use",
+          "DoMod :2: undefined value", "DoMod :2: Malformed variable"}},
+        {"and",
+         {"DoAnd :1: illegal array use", "DoAnd :1: illegal pointer use", "DoAnd :1: undefined value",
+          "DoAnd :1: Malformed variable", "DoAnd :2: illegal array use", "DoAnd :2: illegal pointer use",
+          "DoAnd :2: undefined value", "DoAnd :2: Malformed variable"}},
+        {"or",
+         {"DoOr :1: illegal array use", "DoOr :1: illegal pointer use", "DoOr :1: undefined value",
+          "DoOr :1: Malformed variable", "DoOr :2: illegal array use", "DoOr :2: illegal pointer use",
+          "DoOr :2: undefined value", "DoOr :2: Malformed variable"}},
+        {"xor",
+         {"DoXor :1: illegal array use", "DoXor :1: illegal pointer use", "DoXor :1: undefined value",
+          "DoXor :1: Malformed variable", "DoXor :2: illegal array use", "DoXor :2: illegal pointer use",
+          "DoXor :2: undefined value", "DoXor :2: Malformed variable"}},
+        {"shl",
+         {"DoShl :: illegal array use", "DoShl :: illegal pointer use", "DoShl :: undefined value",
+          "DoShl :: Malformed variable", "DoShl :2: illegal array use", "DoShl :2: illegal pointer use",
+          "DoShl :2: undefined value", "DoShl :2: Malformed variable"}},
+        {"shr",
+         {"DoShr :1: illegal array use", "DoShr :1: illegal pointer use", "DoShr :1: undefined value",
+          "DoShr :1: Malformed variable", "DoShr :2: illegal array use", "DoShr :2: illegal pointer use",
+          "DoShr :2: undefined value", "DoShr :2: Malformed variable"}},
+    };
+    std::vector<RValue> refused(4);
+    refused[1] = MakeKind(KIND_PTR);
+    refused[1].ptr = nullptr;
+    refused[2] = MakeKind(KIND_UNDEFINED);
+    refused[3] = MakeKind(KIND_NULL);
+    for (const SRow& row : rows)
+        for (int side = 1; side <= 2; ++side)
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                // The refused value is argument 0 (an array made in the code for kind 0); the other operand is 6.
+                const std::string value = kind == 0 ? std::string(ARRAY_LOCAL) : "push.v argument.0\n";
+                const std::string six = "push.d 6\nconv.d.v\n";
+                CVMProgram p(".code op\n" + (side == 1 ? six + value : value + six) + row.op + ".v.v\nret.v\n");
+                ASSERT_TRUE(p.Ok()) << p.Error();
+                ErrorCapture errors;
+                RValue r = p.Run(0, 1, &refused[static_cast<size_t>(kind)]);
+                const std::string& expected = row.messages[static_cast<size_t>((side - 1) * 4 + kind)];
+                EXPECT_TRUE(errors.Contains(expected.c_str()))
+                    << row.op << " side " << side << " kind " << kind << ": " << errors.Text();
+                RValue_Release(&r);
+            }
+}

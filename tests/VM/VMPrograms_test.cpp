@@ -593,6 +593,60 @@ end_noone:
     TKObjectBase::Free(b);
 }
 
+// A with over a value: an object value runs the block once with it as self and the old self as other; any other
+// value is refused with the error and the block skipped; both restore self and other after the block.
+TEST(VMPrograms, WithOverAValueRunsOnlyForAnObject)
+{
+    EnsureBuiltin("vm_test_record", RecordCall);
+    CVMProgram p(R"(
+.code with
+    push.v argument.0
+    pushenv end
+body:
+    call vm_test_record 0
+    popz.v
+end:
+    popenv body
+    call vm_test_record 0
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    // The with of a value on the stack: bit 23 of the pushenv at byte 8.
+    VMBuffer& code = p.Buffer(0);
+    uint32_t word;
+    std::memcpy(&word, code.m_pCode + 8, 4);
+    word |= 0x800000u;
+    std::memcpy(code.m_pCode + 8, &word, 4);
+    TKObjectBase* a = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* b = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* c = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    {
+        g_Seen.clear();
+        ErrorCapture errors;
+        RValue value = MakeKind(KIND_OBJECT);
+        value.pObj = c;
+        RValue r = p.Run(0, 1, &value, a, b);
+        RValue_Release(&r);
+        EXPECT_EQ(errors.Text(), "");
+        ASSERT_EQ(g_Seen.size(), 2u);
+        EXPECT_EQ(g_Seen[0], std::make_pair(c, a));
+        EXPECT_EQ(g_Seen[1], std::make_pair(a, b));
+    }
+    {
+        g_Seen.clear();
+        ErrorCapture errors;
+        RValue value = MakeReal(3);
+        RValue r = p.Run(0, 1, &value, a, b);
+        RValue_Release(&r);
+        EXPECT_TRUE(errors.Contains("FOo")) << errors.Text();
+        ASSERT_EQ(g_Seen.size(), 1u);
+        EXPECT_EQ(g_Seen[0], std::make_pair(a, b));
+    }
+    TKObjectBase::Free(a);
+    TKObjectBase::Free(b);
+    TKObjectBase::Free(c);
+}
+
 TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
 {
     CVMProgram p(R"(
