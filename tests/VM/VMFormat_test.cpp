@@ -365,6 +365,10 @@ TEST(VMFormat, PredecodeJoinsInstructionGroupsIntoTheirForms)
         {"push.v local.a\npush.v local.b\nmul.v.v\npop.v.v local.c",
          {VMI_LOCALS_MUL, VMI_PUSH_LOCAL, VMI_MUL, VMI_POP_LOCAL}},
         {"push.v local.x\npush.d 1\nadd.d.v", {VMI_PUSH_LOCAL, VMI_PUSH8, VMI_ADD}},
+        // Only a local's push joins the int conversion after it.
+        {"push.v local.x\nconv.v.i", {VMI_LOCAL_TO_INT, VMI_CONV_TO_INT}},
+        {"push.v argument.0\nconv.v.i", {VMI_PUSH_ARGUMENT, VMI_CONV_TO_INT}},
+        {"push.v self.x\nconv.v.i", {VMI_PUSH_SELF, VMI_CONV_TO_INT}},
         // Target -8 reads an element of a local from the first local's id on (a is 100000, b 100001).
         {"push.d 1\npush.v -8.a[]\npush.v -8.b[]", {VMI_PUSH8, VMI_PUSH_LOCAL_ELEMENT, VMI_PUSH_LOCAL_ELEMENT}},
     };

@@ -8,6 +8,7 @@
 #include "Files/Debug/Debug_State.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -488,4 +489,117 @@ TEST(VMOperatorRefusals, EveryOperatorNamesTheRefusedKindAndSide)
                     << row.op << " side " << side << " kind " << kind << ": " << errors.Text();
                 RValue_Release(&r);
             }
+}
+
+// The operators that take no strings refuse a string item and a variable holding a string on either side, each with
+// its own tag.
+TEST(VMOperatorRefusals, StringOperandsAreRefusedByTheOperatorsThatTakeNone)
+{
+    struct SRow
+    {
+        const char* op;
+        // String item on top, string item below, string variable on top, string variable below.
+        std::vector<std::string> messages;
+    };
+    const SRow rows[] = {
+        {"sub",
+         {"DoSub :: Execution Engine - Cannot operate on string type",
+          "DoSub :: Execution Engine - Cannot operate on string type",
+          "DoSub :: Execution Engine - Cannot operate on string type",
+          "DoSub :: Execution Engine - Cannot operate on string type"}},
+        {"div",
+         {"DoDiv :: Execution Engine - Cannot operate on string type",
+          "DoDiv :: Execution Engine - Cannot operate on string type",
+          "DoDiv :1: Execution Engine - Cannot operate on string type",
+          "DoDiv :: Execution Engine - Cannot operate on string type"}},
+        {"rem",
+         {"DoRem :: Execution Engine - Cannot operate on string type",
+          "DoRem :: Execution Engine - Cannot operate on string type",
+          "DoRem :1: Execution Engine - Cannot operate on string type",
+          "DoRem :: Execution Engine - Cannot operate on string type"}},
+        {"mod",
+         {"DoMod :: Execution Engine - Cannot operate on string type",
+          "DoMod :: Execution Engine - Cannot operate on string type",
+          "DoMod :1: Execution Engine - Cannot operate on string type",
+          "DoMod :: Execution Engine - Cannot operate on string type"}},
+        {"and",
+         {"DoAnd :: Execution Engine - Cannot operate on string type",
+          "DoAnd :: Execution Engine - Cannot operate on string type",
+          "DoAnd :1: Execution Engine - Cannot operate on string type",
+          "DoAnd :2: Execution Engine - Cannot operate on string type"}},
+        {"or",
+         {"DoOr :: Execution Engine - Cannot operate on string type",
+          "DoOr :2: Execution Engine - Cannot operate on string type",
+          "DoOr :1: Execution Engine - Cannot operate on string type",
+          "DoOr :2: Execution Engine - Cannot operate on string type"}},
+        {"xor",
+         {"DoXor :1: Execution Engine - Cannot operate on string type",
+          "DoXor :2: Execution Engine - Cannot operate on string type",
+          "DoXor :1: Execution Engine - Cannot operate on string type",
+          "DoXor :2: Execution Engine - Cannot operate on string type"}},
+        {"shl",
+         {"DoShl :: Execution Engine - Cannot operate on string type",
+          "DoShl :2: Execution Engine - Cannot operate on string type",
+          "DoShl :: Execution Engine - Cannot operate on string type",
+          "DoShl :2: Execution Engine - Cannot operate on string type"}},
+        {"shr",
+         {"DoShr :1: Execution Engine - Cannot operate on string type",
+          "DoShr :2: Execution Engine - Cannot operate on string type",
+          "DoShr :1: Execution Engine - Cannot operate on string type",
+          "DoShr :2: Execution Engine - Cannot operate on string type"}},
+    };
+    const char* const bodies[] = {
+        "push.d 6\npush.s \"a\"\n%s.s.d\nconv.d.v",
+        "push.s \"a\"\npush.d 6\n%s.d.s\nconv.d.v",
+        "push.d 6\nconv.d.v\npush.s \"a\"\nconv.s.v\n%s.v.v",
+        "push.s \"a\"\nconv.s.v\npush.d 6\nconv.d.v\n%s.v.v",
+    };
+    for (const SRow& row : rows)
+        for (size_t i = 0; i < 4; ++i)
+        {
+            char body[160];
+            std::snprintf(body, sizeof body, bodies[i], row.op);
+            CVMProgram p(std::string(".code op\n") + body + "\nret.v\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            ErrorCapture errors;
+            RValue r = p.Run();
+            EXPECT_TRUE(errors.Contains(row.messages[i])) << body << ": " << errors.Text();
+            RValue_Release(&r);
+        }
+}
+
+// The unary operators refuse an array, a pointer, an undefined value and a value of no number kind; the bitwise
+// not calls all but the array malformed.
+TEST(VMOperatorRefusals, UnaryOperatorsNameTheRefusedKind)
+{
+    struct SRow
+    {
+        const char* op;
+        // Array, pointer, undefined, other.
+        std::vector<std::string> messages;
+    };
+    const SRow rows[] = {
+        {"neg",
+         {"DoNeg :1: illegal array use", "DoNeg :1: illegal pointer use", "DoNeg :1: undefined value",
+          "DoNeg :1: Malformed variable"}},
+        {"not",
+         {"DoNot :: illegal array use", "DoNot :: Malformed variable", "DoNot :: Malformed variable",
+          "DoNot :: Malformed variable"}},
+    };
+    std::vector<RValue> refused(4);
+    refused[1] = MakeKind(KIND_PTR);
+    refused[1].ptr = nullptr;
+    refused[2] = MakeKind(KIND_UNDEFINED);
+    refused[3] = MakeKind(KIND_NULL);
+    for (const SRow& row : rows)
+        for (size_t kind = 0; kind < 4; ++kind)
+        {
+            const std::string value = kind == 0 ? std::string(ARRAY_LOCAL) : "push.v argument.0\n";
+            CVMProgram p(".code op\n" + value + row.op + ".v\nret.v\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            ErrorCapture errors;
+            RValue r = p.Run(0, 1, &refused[kind]);
+            EXPECT_TRUE(errors.Contains(row.messages[kind])) << row.op << " kind " << kind << ": " << errors.Text();
+            RValue_Release(&r);
+        }
 }
