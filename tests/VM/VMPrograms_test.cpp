@@ -862,3 +862,35 @@ TEST(VMPrograms, ABuiltinRunsInAStackFrameOfItsOwnWithoutALine)
     EXPECT_EQ(row.m_pCells[row.m_Length - 1].Kind(), KIND_REAL);
     RValue_Release(&r);
 }
+
+extern const char* const* g_VMExpressionStrings;
+extern uint32_t g_VMExpressionStringCount;
+
+// A push of an expression string (a debugger watch's own texts) gives the text of its index in the table that is
+// set, as a string item; an index past the table gives a string item without text.
+TEST(VMPrograms, ExpressionStringsComeFromTheTableThatIsSet)
+{
+    const char* const table[] = {"alpha", "beta"};
+    g_VMExpressionStrings = table;
+    g_VMExpressionStringCount = 2;
+    const struct
+    {
+        int index;
+        const char* text;
+    } cases[] = {{0, "alpha"}, {1, "beta"}, {2, ""}};
+    for (const auto& c : cases)
+    {
+        CVMProgram p(".code text\npush.e " + std::to_string(c.index) + "\nconv.s.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        EXPECT_EQ(r.Kind(), KIND_STRING) << c.index;
+        if (r.Kind() == KIND_STRING)
+        {
+            EXPECT_EQ(TextOf(r), c.text) << c.index;
+        }
+        RValue_Release(&r);
+    }
+    g_VMExpressionStrings = nullptr;
+    g_VMExpressionStringCount = 0;
+}
