@@ -894,3 +894,36 @@ TEST(VMPrograms, ExpressionStringsComeFromTheTableThatIsSet)
     g_VMExpressionStrings = nullptr;
     g_VMExpressionStringCount = 0;
 }
+
+// The swap form of dup moves variables only: for another plain type it reports the type and leaves the stack as it
+// was; for the types above the plain ones it does nothing.
+TEST(VMPrograms, TheSwapFormOfDupRefusesOtherTypes)
+{
+    const struct
+    {
+        const char* swap;
+        const char* error;
+    } cases[] = {
+        {"dupswap.i 0 0", "Argument type 2 currently unhandled by DoDup swap mode"},
+        {"dupswap.d 0 0", "Argument type 0 currently unhandled by DoDup swap mode"},
+        {"dupswap.e 0 0", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        CVMProgram p(std::string(".code swap\npush.d 3\n") + c.swap + "\nconv.d.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(errors.Contains(c.error)) << c.swap << ": " << errors.Text();
+        }
+        else
+        {
+            EXPECT_EQ(errors.Text(), "") << c.swap;
+        }
+        EXPECT_EQ(r.Kind(), KIND_REAL) << c.swap;
+        EXPECT_EQ(r.val, 3.0) << c.swap;
+        RValue_Release(&r);
+    }
+}
