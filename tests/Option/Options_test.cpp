@@ -5,6 +5,7 @@
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Shell/Shell.h"
 #include "gamedata/OptionWriter.h"
 
 #include <gtest/gtest.h>
@@ -354,4 +355,98 @@ TEST(OptionsIni, MacSectionKeys)
     g_bTrace = false;
     g_AboutVersionMajor = 1;
     g_AboutVersionMinor = 0;
+}
+
+namespace
+{
+std::string g_ShellName, g_ShellCopyright;
+std::vector<bool> g_ShellOrientations;
+void ShellTakeName(const char* name)
+{
+    g_ShellName = name;
+}
+void ShellTakeCopyright(const char* copyright)
+{
+    g_ShellCopyright = copyright;
+}
+void ShellTakeOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped)
+{
+    g_ShellOrientations = {landscape, portrait, landscapeFlipped, portraitFlipped};
+}
+} // namespace
+
+// The section hands the name, the copyright and the allowed orientations to the shell; a Debug key of 0 turns the
+// debug mode off, any other number turns it on with the overlay and fatal physics assertions.
+TEST(OptionsIni, MacSectionHandsItsKeysToTheShellAndSetsTheDebugSwitches)
+{
+    const SShellServices& application = Shell();
+    SShellServices mine = application;
+    mine.Window_PropagateGameName = ShellTakeName;
+    mine.Window_PropagateCopyright = ShellTakeCopyright;
+    mine.Platform_SetAllowedOrientations = ShellTakeOrientations;
+    Shell_Install(&mine);
+    const unsigned int savedFlags = g_DebugDisplayFlags;
+    const bool savedFatal = g_bPhysicsAssertFatal, savedDebug = g_bDebugMode, savedTrace = g_bTrace;
+    const struct
+    {
+        const char* text;
+        const char* name;
+        const char* copyright;
+        std::vector<bool> orientations;
+        bool debug;
+        unsigned int flags;
+        bool fatal;
+        bool trace;
+    } cases[] = {
+        {"[Mac]\nDisplayName=\"My Game\"\nCopyright=\"(c) Someone\"\nBuildVersion=7\nOrientLandscape=1\n"
+         "OrientLandscapeFlipped=False\nOrientPortrait=0\nOrientPortraitFlipped=True\nDebug=2\nTrace=0\n",
+         "My Game",
+         "(c) Someone",
+         {true, false, false, true},
+         true,
+         DEBUG_DISPLAY_OVERLAY,
+         true,
+         false},
+        {"[Mac]\nDisplayName=Plain\nCopyright=Mine\nOrientLandscape=False\nOrientLandscapeFlipped=7\n"
+         "OrientPortrait=True\nOrientPortraitFlipped=0\nDebug=0\nTrace=5\n",
+         "Plain",
+         "Mine",
+         {false, true, true, false},
+         false,
+         0x100u,
+         false,
+         true},
+        // No Debug or Trace key: both are left as they were.
+        {"[Mac]\nDisplayName=A\nCopyright=B\n", "A", "B", {false, false, false, false}, true, 0x100u, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        g_DebugDisplayFlags = 0x100u;
+        g_bPhysicsAssertFatal = false;
+        g_bDebugMode = true;
+        g_bTrace = true;
+        g_bOrientLandscape = g_bOrientLandscapeFlipped = g_bOrientPortrait = g_bOrientPortraitFlipped = false;
+        g_ShellName.clear();
+        g_ShellCopyright.clear();
+        g_ShellOrientations.clear();
+        IniFile ini(nullptr, false);
+        ASSERT_TRUE(ini.OpenText(c.text));
+        Options_ReadMacSection(&ini);
+        EXPECT_EQ(g_ShellName, c.name) << c.text;
+        EXPECT_EQ(g_ShellCopyright, c.copyright) << c.text;
+        EXPECT_EQ(g_ShellOrientations, c.orientations) << c.text;
+        EXPECT_EQ(g_bDebugMode, c.debug) << c.text;
+        EXPECT_EQ(g_DebugDisplayFlags, c.flags) << c.text;
+        EXPECT_EQ(g_bPhysicsAssertFatal, c.fatal) << c.text;
+        EXPECT_EQ(g_bTrace, c.trace) << c.text;
+    }
+    EXPECT_EQ(g_AboutVersionBuild, 7);
+    Options_ReadMacSection(nullptr);
+    Shell_Install(&application);
+    g_DebugDisplayFlags = savedFlags;
+    g_bPhysicsAssertFatal = savedFatal;
+    g_bDebugMode = savedDebug;
+    g_bTrace = savedTrace;
+    g_bOrientLandscape = g_bOrientLandscapeFlipped = g_bOrientPortrait = g_bOrientPortraitFlipped = false;
+    g_AboutVersionBuild = 0;
 }

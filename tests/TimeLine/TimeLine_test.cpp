@@ -224,3 +224,23 @@ TEST_F(TimeLineTest, AddAndDeleteKeepOtherIndices)
     EXPECT_EQ(TimeLine_Data(2)->GetTime(0), 5);
     EXPECT_EQ(TimeLine_Add(), 3);
 }
+
+// Adding a script to a moment appends it after the moment's entry, in order; at a step with no moment it makes a new
+// moment running the script, in step order, and the other moments keep their added scripts.
+TEST_F(TimeLineTest, ScriptsAddedToAMomentFollowItsEntry)
+{
+    CTimeLine t;
+    AddMoments(t, {0, 20});
+    t.AddScriptToMoment(20, 7);
+    t.AddScriptToMoment(20, 8);
+    ASSERT_EQ(t.GetCount(), 2);
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(t.GetEvent(1)), 1);
+    EXPECT_EQ(t.GetAddedScripts(1), (std::vector<int>{7, 8}));
+    EXPECT_TRUE(t.GetAddedScripts(0).empty());
+    t.AddScriptToMoment(10, 9);
+    ASSERT_EQ(t.GetCount(), 3);
+    EXPECT_EQ(t.GetTime(1), 10);
+    EXPECT_EQ(CTimeLine::ScriptOfEntry(t.GetEvent(1)), 9);
+    EXPECT_TRUE(t.GetAddedScripts(1).empty());
+    EXPECT_EQ(t.GetAddedScripts(2), (std::vector<int>{7, 8}));
+}

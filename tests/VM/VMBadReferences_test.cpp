@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 const char* const kProgram = R"(
@@ -39,4 +41,29 @@ TEST(VMBadReferences, ToleratedReadsGiveUndefinedAndStoresDoNothing)
     errors.Clear();
     p.Run(1, 1, &undefined);
     EXPECT_TRUE(errors.Contains("cannot be resolved."));
+}
+
+// With the tolerance on, a value call of something that is no function runs nothing: undefined takes the place of
+// the function, its this value and its arguments, and the items below them are left as they were.
+TEST(VMBadReferences, ToleratedCallOfANonFunctionGivesUndefinedInPlaceOfItsItems)
+{
+    for (const int count : {0, 1, 3})
+    {
+        std::string code = ".code call\n    push.d 9\n    conv.d.v\n";
+        for (int i = 0; i < count; ++i)
+            code += "    push.d " + std::to_string(i + 1) + "\n    conv.d.v\n";
+        code += "    push.v argument.0\n    push.d 5\n    conv.d.v\n    callv " + std::to_string(count) +
+                "\n    popz.v\n    ret.v\n";
+        CVMProgram p(code);
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        RValue undefined = MakeKind(KIND_UNDEFINED);
+        BadReferenceSwitch = true;
+        ErrorCapture errors;
+        RValue r = p.Run(0, 1, &undefined);
+        BadReferenceSwitch = false;
+        EXPECT_EQ(errors.Text(), "") << count;
+        EXPECT_EQ(r.Kind(), KIND_REAL) << count;
+        EXPECT_EQ(r.val, 9.0) << count;
+        RValue_Release(&r);
+    }
 }

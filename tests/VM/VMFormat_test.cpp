@@ -337,6 +337,81 @@ std::vector<int> PredecodedForms(CVMProgram& p)
 }
 } // namespace
 
+// Each instruction alone gets the in-place form of its kind, or none (its handler runs): arithmetic of the game
+// language and of scripts on variables, comparisons, the variable-to-int conversion, constant pushes, branches, exits
+// and returns, script and value calls by id, and the whole-variable pushes and stores of locals, self and members.
+TEST(VMFormat, EachInstructionAloneGetsTheFormOfItsKind)
+{
+    const struct
+    {
+        const char* body;
+        int form;
+    } cases[] = {
+        {"add.d.d", VMI_ADD},
+        {"sub.d.d", VMI_SUB},
+        {"mul.d.d", VMI_MUL},
+        {"div.d.d", VMI_HANDLER},
+        {"add.v.v bits=0x100", VMI_ADD},
+        {"add.i.v bits=0x200", VMI_ADD},
+        {"add.v.v bits=0x300", VMI_HANDLER},
+        {"add.d.v bits=0x100", VMI_HANDLER},
+        {"sub.v.v bits=0x100", VMI_SUB},
+        {"sub.v.v bits=0x200", VMI_HANDLER},
+        {"mul.i.v bits=0x100", VMI_MUL},
+        {"mul.v.v bits=0x200", VMI_HANDLER},
+        {"cmp.d.d lt", VMI_COMPARE},
+        {"cmp.v.v gt", VMI_COMPARE},
+        {"conv.v.i", VMI_CONV_TO_INT},
+        {"conv.v.i bits=0x100", VMI_HANDLER},
+        {"conv.v.i bits=0x200", VMI_HANDLER},
+        {"conv.v.i bits=0x400", VMI_CONV_TO_INT},
+        {"conv.v.d", VMI_HANDLER},
+        {"conv.d.i", VMI_HANDLER},
+        {"push.i 1", VMI_PUSH4},
+        {"push.d 1", VMI_PUSH8},
+        {"exit", VMI_EXIT},
+        {"ret.v", VMI_RET_VALUE},
+        {"ret.d", VMI_HANDLER},
+        {"call 100000 0", VMI_CALL_SCRIPT},
+        {"call 500000 0", VMI_CALL_SCRIPT},
+        {"call 499999 0", VMI_HANDLER},
+        {"call 500001 0", VMI_HANDLER},
+        {"call 99999 0", VMI_HANDLER},
+        {"callv 0", VMI_CALL_VALUE},
+        {"push.v local.x", VMI_PUSH_LOCAL},
+        {"push.v argument.0", VMI_PUSH_ARGUMENT},
+        {"push.v self.x", VMI_PUSH_SELF},
+        {"push.v -9.m", VMI_PUSH_MEMBER},
+        {"push.v global.x", VMI_HANDLER},
+        {"pop.v.v local.x", VMI_POP_LOCAL},
+        {"pop.v.v self.x", VMI_POP_SELF},
+        {"pop.v.v -9.m", VMI_POP_MEMBER},
+        {"pop.v.v global.x", VMI_HANDLER},
+        {"pop.v.d local.x", VMI_HANDLER},
+    };
+    for (const auto& c : cases)
+    {
+        CVMProgram p(std::string(".code form\n") + c.body + "\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        EXPECT_EQ(PredecodedForms(p), std::vector<int>{c.form}) << c.body;
+    }
+    const struct
+    {
+        const char* body;
+        std::vector<int> forms;
+    } branches[] = {
+        {"b next\nnext:\nexit", {VMI_BRANCH, VMI_EXIT}},
+        {"bt next\nnext:\nexit", {VMI_BRANCH_TRUE, VMI_EXIT}},
+        {"bf next\nnext:\nexit", {VMI_BRANCH_FALSE, VMI_EXIT}},
+    };
+    for (const auto& c : branches)
+    {
+        CVMProgram p(std::string(".code form\n") + c.body + "\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        EXPECT_EQ(PredecodedForms(p), c.forms) << c.body;
+    }
+}
+
 // The decoder joins an int constant with the add, subtract or compare of a variable after it, and a local, argument or
 // variable of self pushed before such a group with it; a compare before a branch if false, and two locals combined
 // into a local, are groups too. An 8-byte constant or an operator on two ints joins nothing.
@@ -365,6 +440,10 @@ TEST(VMFormat, PredecodeJoinsInstructionGroupsIntoTheirForms)
         {"push.v local.a\npush.v local.b\nmul.v.v\npop.v.v local.c",
          {VMI_LOCALS_MUL, VMI_PUSH_LOCAL, VMI_MUL, VMI_POP_LOCAL}},
         {"push.v local.x\npush.d 1\nadd.d.v", {VMI_PUSH_LOCAL, VMI_PUSH8, VMI_ADD}},
+        // Only a local's push joins the int conversion after it.
+        {"push.v local.x\nconv.v.i", {VMI_LOCAL_TO_INT, VMI_CONV_TO_INT}},
+        {"push.v argument.0\nconv.v.i", {VMI_PUSH_ARGUMENT, VMI_CONV_TO_INT}},
+        {"push.v self.x\nconv.v.i", {VMI_PUSH_SELF, VMI_CONV_TO_INT}},
         // Target -8 reads an element of a local from the first local's id on (a is 100000, b 100001).
         {"push.d 1\npush.v -8.a[]\npush.v -8.b[]", {VMI_PUSH8, VMI_PUSH_LOCAL_ELEMENT, VMI_PUSH_LOCAL_ELEMENT}},
     };

@@ -172,6 +172,40 @@ no:
     GroupsRelease(cases);
 }
 
+// A variable (not a local's or an argument's own push) compared with an int constant and the branch if false after
+// it, each comparison, on reals at, near and either side of the constant, and on values of other kinds.
+TEST(VMInstructionGroups, ConstantComparisonOfAVariableAndItsBranch)
+{
+    std::vector<std::vector<RValue>> cases;
+    for (const double number : {1.0, 2.0, 3.0, 2 + 1e-14, -2.0, std::nan("")})
+        cases.push_back(GroupsArgs(MakeReal(number)));
+    cases.push_back(GroupsArgs(MakeInt64(2)));
+    cases.push_back(GroupsArgs(MakeBool(true)));
+    cases.push_back(GroupsArgs(MakeString("2")));
+    for (const char* comparison : {"lt", "le", "eq", "ne", "ge", "gt"})
+    {
+        // The branch after the argument's push keeps the push out of the group.
+        const std::string body = std::string(R"(
+    push.v argument.0
+    b value
+value:
+    push.i 2
+    cmp.i.v )") + comparison + R"(
+@
+    bf no
+    push.d 1
+    conv.d.v
+    ret.v
+no:
+    push.d 2
+    conv.d.v
+    ret.v
+)";
+        GroupsExpectSame(body, cases);
+    }
+    GroupsRelease(cases);
+}
+
 // A local converted to an int as the index of an element read from or stored into a local's array of three (10,
 // 20 and a string): indices inside, truncated, at and past the end, negative, of other kinds; stored values of every
 // kind.

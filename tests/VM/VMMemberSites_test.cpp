@@ -213,3 +213,23 @@ TEST_F(VMMemberSites, AChainedReadTakesEachMemberByItsOwnName)
     EXPECT_EQ(Run(kSiteChain, m_a, 0), 5); // through the sites' caches
     EXPECT_EQ(m_Errors.Text(), "");
 }
+
+// A store of a plain number of another kind into a member holding a number gives the member the stored kind and
+// value, for each kind in turn on the same site.
+TEST_F(VMMemberSites, AStoreGivesTheMemberTheStoredKind)
+{
+    const RValue values[] = {MakeInt64(5000000000ll), MakeBool(true), MakeInt32(-3), MakeReal(2.5)};
+    for (const RValue& value : values)
+    {
+        RValue args[2] = {JSObj(m_a), value};
+        RValue result = m_program->Run(kSiteStore, 2, args);
+        EXPECT_EQ(result.Kind(), value.Kind());
+        EXPECT_EQ(result.v64, value.v64) << value.Kind();
+        RValue* cell = m_a->FindVar("m");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Kind(), value.Kind());
+        EXPECT_EQ(cell->v64, value.v64) << value.Kind();
+        RValue_Release(&result);
+    }
+    EXPECT_EQ(m_Errors.Text(), "");
+}

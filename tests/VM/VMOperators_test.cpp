@@ -8,6 +8,7 @@
 #include "Files/Debug/Debug_State.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -320,6 +321,19 @@ const SOpCase kComparison[] = {
     {"push.i 1\npush.f 1\ncmp.f.i ne\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
     // A bool item counts its stored number.
     {"push.b 2\npush.i 2\ncmp.i.b eq\nconv.b.v", 1, nullptr, nullptr, KIND_BOOL},
+    // Two comparisons of other kinds in a row, on each operand form the interpreter compares in place: each decides
+    // by its own instruction, not by the one before it.
+    {"push.i 2\npush.i 3\ncmp.i.i lt\npush.i 3\npush.i 3\ncmp.i.i eq\nand.b.b\nconv.b.v", 1, nullptr, nullptr,
+     KIND_BOOL},
+    {"push.d 2\npush.d 3\ncmp.d.d lt\npush.d 3\npush.d 3\ncmp.d.d ge\nand.b.b\nconv.b.v", 1, nullptr, nullptr,
+     KIND_BOOL},
+    {"push.d 3\npush.d 3\ncmp.d.d eq\npush.d 4\npush.d 3\ncmp.d.d gt\nand.b.b\nconv.b.v", 1, nullptr, nullptr,
+     KIND_BOOL},
+    {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncmp.v.v le\npush.d 2\nconv.d.v\npush.d 1\nconv.d.v\ncmp.v.v ne\n"
+     "and.b.b\nconv.b.v",
+     1, nullptr, nullptr, KIND_BOOL},
+    {"push.d 2\npush.d 2.5\ncmp.d.d lt\npush.d 2.5\nconv.d.v\npush.i 2\ncmp.i.v gt\nand.b.b\nconv.b.v", 1, nullptr,
+     nullptr, KIND_BOOL},
 };
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTable, testing::ValuesIn(kComparison));
 INSTANTIATE_TEST_SUITE_P(Comparison, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kComparison)));
@@ -351,4 +365,241 @@ TEST(VMOperatorRefusals, ARefusedConversionLeavesOneItemOfItsDestination)
         EXPECT_EQ(r.val, c.number) << c.conv;
         RValue_Release(&r);
     }
+}
+
+// The same for the refused variable's bool and string items: the bool the readers give (false for an array), and
+// the array's text form; the run goes on after the error.
+TEST(VMOperatorRefusals, ARefusedConversionToABoolOrAStringGivesTheReadersValue)
+{
+    struct SCase
+    {
+        const char* conv; // from the variable's item to a variable
+        uint32_t kind;
+        double number;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"conv.v.b\nconv.b.v", KIND_BOOL, 0, nullptr},
+        {"conv.v.s\nconv.s.v", KIND_STRING, 0, "{ { 1 },  }"},
+    };
+    for (const SCase& c : cases)
+    {
+        CVMProgram p(std::string(".code op\n") + ARRAY_LOCAL + c.conv + "\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        EXPECT_TRUE(errors.Contains("DoConv :1: illegal array use")) << c.conv << ": " << errors.Text();
+        ASSERT_EQ(r.Kind(), c.kind) << c.conv;
+        if (c.text != nullptr)
+            EXPECT_EQ(TextOf(r), c.text) << c.conv;
+        else
+            EXPECT_EQ(r.val, c.number) << c.conv;
+        RValue_Release(&r);
+    }
+}
+
+// A pointer value has no conversion either: its own message, and the readers' 0 in its place.
+TEST(VMOperatorRefusals, APointerVariableIsRefusedWithItsOwnMessage)
+{
+    CVMProgram p(".code op\npush.d 0.5\npush.v argument.0\nconv.v.d\nadd.d.d\nconv.d.v\nret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    RValue argument = MakeKind(KIND_PTR);
+    argument.ptr = nullptr;
+    ErrorCapture errors;
+    RValue r = p.Run(0, 1, &argument);
+    EXPECT_TRUE(errors.Contains("DoConv :1: illegal pointer use")) << errors.Text();
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, 0.5);
+    RValue_Release(&r);
+}
+
+// Each binary operator refuses an array, a pointer, an undefined value and a value of no number kind on either side,
+// naming itself and the refused side (1 the top item, 2 the one below) as its own message table words it.
+TEST(VMOperatorRefusals, EveryOperatorNamesTheRefusedKindAndSide)
+{
+    struct SRow
+    {
+        const char* op;
+        // Top item refused: array, pointer, undefined, other; then the same for the item below.
+        std::vector<std::string> messages;
+    };
+    const SRow rows[] = {
+        {"add",
+         {"DoAdd :1: illegal array use", "DoAdd :1: illegal pointer use", "DoAdd :1: undefined value",
+          "DoAdd :1: Malformed variable", "DoAdd :2: illegal array use", "DoAdd :2: illegal pointer use",
+          "DoAdd :2: undefined value", "DoAdd :2: Malformed variable"}},
+        {"sub",
+         {"DoSub :1: illegal array use", "DoSub :1: illegal pointer use", "DoSub :1: undefined value",
+          "DoSub :1: Malformed variable", "DoSub :2: illegal array use", "DoSub :2: illegal pointer use",
+          "DoSub :2: undefined value", "DoSub :2: Malformed variable"}},
+        {"mul",
+         {"illegal array use", "illegal pointer use", "undefined value", "Variable is malformed",
+          "Variable is malformed", "illegal pointer use", "undefined value", "Variable is malformed"}},
+        {"div",
+         {"DoDiv :1: illegal array use", "DoDiv :1: illegal pointer use", "DoDiv :1: undefined value",
+          "DoDiv :1: Malformed variable", "DoDiv :2: illegal array use", "DoDiv :2: illegal pointer use",
+          "DoDiv :2: undefined value", "DoDiv :2: Malformed variable"}},
+        {"rem",
+         {"DoRem :1: illegal array use", "DoRem :1: illegal pointer use", "DoRem :1: undefined value",
+          "DoRem :1: Malformed variable", "DoRem :2: illegal array use", "DoRem :2: illegal pointer use",
+          "DoRem :2: undefined value", "DoRem :2: Malformed variable"}},
+        {"mod",
+         {"DoMod :1: illegal array use", "DoMod :1: illegal pointer use", "DoMod :1: undefined value",
+          "DoMod :1: Malformed variable", "DoMod :2: illegal array use", "DoMod :2: illegal pointer use",
+          "DoMod :2: undefined value", "DoMod :2: Malformed variable"}},
+        {"and",
+         {"DoAnd :1: illegal array use", "DoAnd :1: illegal pointer use", "DoAnd :1: undefined value",
+          "DoAnd :1: Malformed variable", "DoAnd :2: illegal array use", "DoAnd :2: illegal pointer use",
+          "DoAnd :2: undefined value", "DoAnd :2: Malformed variable"}},
+        {"or",
+         {"DoOr :1: illegal array use", "DoOr :1: illegal pointer use", "DoOr :1: undefined value",
+          "DoOr :1: Malformed variable", "DoOr :2: illegal array use", "DoOr :2: illegal pointer use",
+          "DoOr :2: undefined value", "DoOr :2: Malformed variable"}},
+        {"xor",
+         {"DoXor :1: illegal array use", "DoXor :1: illegal pointer use", "DoXor :1: undefined value",
+          "DoXor :1: Malformed variable", "DoXor :2: illegal array use", "DoXor :2: illegal pointer use",
+          "DoXor :2: undefined value", "DoXor :2: Malformed variable"}},
+        {"shl",
+         {"DoShl :: illegal array use", "DoShl :: illegal pointer use", "DoShl :: undefined value",
+          "DoShl :: Malformed variable", "DoShl :2: illegal array use", "DoShl :2: illegal pointer use",
+          "DoShl :2: undefined value", "DoShl :2: Malformed variable"}},
+        {"shr",
+         {"DoShr :1: illegal array use", "DoShr :1: illegal pointer use", "DoShr :1: undefined value",
+          "DoShr :1: Malformed variable", "DoShr :2: illegal array use", "DoShr :2: illegal pointer use",
+          "DoShr :2: undefined value", "DoShr :2: Malformed variable"}},
+    };
+    std::vector<RValue> refused(4);
+    refused[1] = MakeKind(KIND_PTR);
+    refused[1].ptr = nullptr;
+    refused[2] = MakeKind(KIND_UNDEFINED);
+    refused[3] = MakeKind(KIND_NULL);
+    for (const SRow& row : rows)
+        for (int side = 1; side <= 2; ++side)
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                // The refused value is argument 0 (an array made in the code for kind 0); the other operand is 6.
+                const std::string value = kind == 0 ? std::string(ARRAY_LOCAL) : "push.v argument.0\n";
+                const std::string six = "push.d 6\nconv.d.v\n";
+                CVMProgram p(".code op\n" + (side == 1 ? six + value : value + six) + row.op + ".v.v\nret.v\n");
+                ASSERT_TRUE(p.Ok()) << p.Error();
+                ErrorCapture errors;
+                RValue r = p.Run(0, 1, &refused[static_cast<size_t>(kind)]);
+                const std::string& expected = row.messages[static_cast<size_t>((side - 1) * 4 + kind)];
+                EXPECT_TRUE(errors.Contains(expected.c_str()))
+                    << row.op << " side " << side << " kind " << kind << ": " << errors.Text();
+                RValue_Release(&r);
+            }
+}
+
+// The operators that take no strings refuse a string item and a variable holding a string on either side, each with
+// its own tag.
+TEST(VMOperatorRefusals, StringOperandsAreRefusedByTheOperatorsThatTakeNone)
+{
+    struct SRow
+    {
+        const char* op;
+        // String item on top, string item below, string variable on top, string variable below.
+        std::vector<std::string> messages;
+    };
+    const SRow rows[] = {
+        {"sub",
+         {"DoSub :: Execution Engine - Cannot operate on string type",
+          "DoSub :: Execution Engine - Cannot operate on string type",
+          "DoSub :: Execution Engine - Cannot operate on string type",
+          "DoSub :: Execution Engine - Cannot operate on string type"}},
+        {"div",
+         {"DoDiv :: Execution Engine - Cannot operate on string type",
+          "DoDiv :: Execution Engine - Cannot operate on string type",
+          "DoDiv :1: Execution Engine - Cannot operate on string type",
+          "DoDiv :: Execution Engine - Cannot operate on string type"}},
+        {"rem",
+         {"DoRem :: Execution Engine - Cannot operate on string type",
+          "DoRem :: Execution Engine - Cannot operate on string type",
+          "DoRem :1: Execution Engine - Cannot operate on string type",
+          "DoRem :: Execution Engine - Cannot operate on string type"}},
+        {"mod",
+         {"DoMod :: Execution Engine - Cannot operate on string type",
+          "DoMod :: Execution Engine - Cannot operate on string type",
+          "DoMod :1: Execution Engine - Cannot operate on string type",
+          "DoMod :: Execution Engine - Cannot operate on string type"}},
+        {"and",
+         {"DoAnd :: Execution Engine - Cannot operate on string type",
+          "DoAnd :: Execution Engine - Cannot operate on string type",
+          "DoAnd :1: Execution Engine - Cannot operate on string type",
+          "DoAnd :2: Execution Engine - Cannot operate on string type"}},
+        {"or",
+         {"DoOr :: Execution Engine - Cannot operate on string type",
+          "DoOr :2: Execution Engine - Cannot operate on string type",
+          "DoOr :1: Execution Engine - Cannot operate on string type",
+          "DoOr :2: Execution Engine - Cannot operate on string type"}},
+        {"xor",
+         {"DoXor :1: Execution Engine - Cannot operate on string type",
+          "DoXor :2: Execution Engine - Cannot operate on string type",
+          "DoXor :1: Execution Engine - Cannot operate on string type",
+          "DoXor :2: Execution Engine - Cannot operate on string type"}},
+        {"shl",
+         {"DoShl :: Execution Engine - Cannot operate on string type",
+          "DoShl :2: Execution Engine - Cannot operate on string type",
+          "DoShl :: Execution Engine - Cannot operate on string type",
+          "DoShl :2: Execution Engine - Cannot operate on string type"}},
+        {"shr",
+         {"DoShr :1: Execution Engine - Cannot operate on string type",
+          "DoShr :2: Execution Engine - Cannot operate on string type",
+          "DoShr :1: Execution Engine - Cannot operate on string type",
+          "DoShr :2: Execution Engine - Cannot operate on string type"}},
+    };
+    const char* const bodies[] = {
+        "push.d 6\npush.s \"a\"\n%s.s.d\nconv.d.v",
+        "push.s \"a\"\npush.d 6\n%s.d.s\nconv.d.v",
+        "push.d 6\nconv.d.v\npush.s \"a\"\nconv.s.v\n%s.v.v",
+        "push.s \"a\"\nconv.s.v\npush.d 6\nconv.d.v\n%s.v.v",
+    };
+    for (const SRow& row : rows)
+        for (size_t i = 0; i < 4; ++i)
+        {
+            char body[160];
+            std::snprintf(body, sizeof body, bodies[i], row.op);
+            CVMProgram p(std::string(".code op\n") + body + "\nret.v\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            ErrorCapture errors;
+            RValue r = p.Run();
+            EXPECT_TRUE(errors.Contains(row.messages[i])) << body << ": " << errors.Text();
+            RValue_Release(&r);
+        }
+}
+
+// The unary operators refuse an array, a pointer, an undefined value and a value of no number kind; the bitwise
+// not calls all but the array malformed.
+TEST(VMOperatorRefusals, UnaryOperatorsNameTheRefusedKind)
+{
+    struct SRow
+    {
+        const char* op;
+        // Array, pointer, undefined, other.
+        std::vector<std::string> messages;
+    };
+    const SRow rows[] = {
+        {"neg",
+         {"DoNeg :1: illegal array use", "DoNeg :1: illegal pointer use", "DoNeg :1: undefined value",
+          "DoNeg :1: Malformed variable"}},
+        {"not",
+         {"DoNot :: illegal array use", "DoNot :: Malformed variable", "DoNot :: Malformed variable",
+          "DoNot :: Malformed variable"}},
+    };
+    std::vector<RValue> refused(4);
+    refused[1] = MakeKind(KIND_PTR);
+    refused[1].ptr = nullptr;
+    refused[2] = MakeKind(KIND_UNDEFINED);
+    refused[3] = MakeKind(KIND_NULL);
+    for (const SRow& row : rows)
+        for (size_t kind = 0; kind < 4; ++kind)
+        {
+            const std::string value = kind == 0 ? std::string(ARRAY_LOCAL) : "push.v argument.0\n";
+            CVMProgram p(".code op\n" + value + row.op + ".v\nret.v\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            ErrorCapture errors;
+            RValue r = p.Run(0, 1, &refused[kind]);
+            EXPECT_TRUE(errors.Contains(row.messages[kind])) << row.op << " kind " << kind << ": " << errors.Text();
+            RValue_Release(&r);
+        }
 }

@@ -593,6 +593,60 @@ end_noone:
     TKObjectBase::Free(b);
 }
 
+// A with over a value: an object value runs the block once with it as self and the old self as other; any other
+// value is refused with the error and the block skipped; both restore self and other after the block.
+TEST(VMPrograms, WithOverAValueRunsOnlyForAnObject)
+{
+    EnsureBuiltin("vm_test_record", RecordCall);
+    CVMProgram p(R"(
+.code with
+    push.v argument.0
+    pushenv end
+body:
+    call vm_test_record 0
+    popz.v
+end:
+    popenv body
+    call vm_test_record 0
+    ret.v
+)");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    // The with of a value on the stack: bit 23 of the pushenv at byte 8.
+    VMBuffer& code = p.Buffer(0);
+    uint32_t word;
+    std::memcpy(&word, code.m_pCode + 8, 4);
+    word |= 0x800000u;
+    std::memcpy(code.m_pCode + 8, &word, 4);
+    TKObjectBase* a = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* b = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* c = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    {
+        g_Seen.clear();
+        ErrorCapture errors;
+        RValue value = MakeKind(KIND_OBJECT);
+        value.pObj = c;
+        RValue r = p.Run(0, 1, &value, a, b);
+        RValue_Release(&r);
+        EXPECT_EQ(errors.Text(), "");
+        ASSERT_EQ(g_Seen.size(), 2u);
+        EXPECT_EQ(g_Seen[0], std::make_pair(c, a));
+        EXPECT_EQ(g_Seen[1], std::make_pair(a, b));
+    }
+    {
+        g_Seen.clear();
+        ErrorCapture errors;
+        RValue value = MakeReal(3);
+        RValue r = p.Run(0, 1, &value, a, b);
+        RValue_Release(&r);
+        EXPECT_TRUE(errors.Contains("FOo")) << errors.Text();
+        ASSERT_EQ(g_Seen.size(), 1u);
+        EXPECT_EQ(g_Seen[0], std::make_pair(a, b));
+    }
+    TKObjectBase::Free(a);
+    TKObjectBase::Free(b);
+    TKObjectBase::Free(c);
+}
+
 TEST(VMPrograms, ExitAndFallingOffTheEndGiveTheCallRealZero)
 {
     CVMProgram p(R"(
@@ -807,4 +861,69 @@ TEST(VMPrograms, ABuiltinRunsInAStackFrameOfItsOwnWithoutALine)
     EXPECT_EQ(TextOf(row.m_pCells[0]), "debug_get_callstack");
     EXPECT_EQ(row.m_pCells[row.m_Length - 1].Kind(), KIND_REAL);
     RValue_Release(&r);
+}
+
+extern const char* const* g_VMExpressionStrings;
+extern uint32_t g_VMExpressionStringCount;
+
+// A push of an expression string (a debugger watch's own texts) gives the text of its index in the table that is
+// set, as a string item; an index past the table gives a string item without text.
+TEST(VMPrograms, ExpressionStringsComeFromTheTableThatIsSet)
+{
+    const char* const table[] = {"alpha", "beta"};
+    g_VMExpressionStrings = table;
+    g_VMExpressionStringCount = 2;
+    const struct
+    {
+        int index;
+        const char* text;
+    } cases[] = {{0, "alpha"}, {1, "beta"}, {2, ""}};
+    for (const auto& c : cases)
+    {
+        CVMProgram p(".code text\npush.e " + std::to_string(c.index) + "\nconv.s.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        EXPECT_EQ(r.Kind(), KIND_STRING) << c.index;
+        if (r.Kind() == KIND_STRING)
+        {
+            EXPECT_EQ(TextOf(r), c.text) << c.index;
+        }
+        RValue_Release(&r);
+    }
+    g_VMExpressionStrings = nullptr;
+    g_VMExpressionStringCount = 0;
+}
+
+// The swap form of dup moves variables only: for another plain type it reports the type and leaves the stack as it
+// was; for the types above the plain ones it does nothing.
+TEST(VMPrograms, TheSwapFormOfDupRefusesOtherTypes)
+{
+    const struct
+    {
+        const char* swap;
+        const char* error;
+    } cases[] = {
+        {"dupswap.i 0 0", "Argument type 2 currently unhandled by DoDup swap mode"},
+        {"dupswap.d 0 0", "Argument type 0 currently unhandled by DoDup swap mode"},
+        {"dupswap.e 0 0", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        CVMProgram p(std::string(".code swap\npush.d 3\n") + c.swap + "\nconv.d.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue r = p.Run();
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(errors.Contains(c.error)) << c.swap << ": " << errors.Text();
+        }
+        else
+        {
+            EXPECT_EQ(errors.Text(), "") << c.swap;
+        }
+        EXPECT_EQ(r.Kind(), KIND_REAL) << c.swap;
+        EXPECT_EQ(r.val, 3.0) << c.swap;
+        RValue_Release(&r);
+    }
 }

@@ -246,3 +246,39 @@ TEST(ScriptConversions, PrimitivesToTextNumbersAndTruth)
     EXPECT_EQ(F_JS_ToPrimitive(&primitive, &object, 0), 1);
 }
 } // namespace
+
+// The in operator on an object: true for its own members and those of its prototype, false for others; a number on
+// the left names the member of its text.
+TEST(ScriptInOperator, TellsWhetherTheObjectHasTheMember)
+{
+    CJSTestRealm realm;
+    TKObjectBase* prototype = JS_NewPlainObject();
+    JS_SetMemberReal(prototype, "p", 7, JS_ATTR_ALL);
+    TKObjectBase* object = JS_NewPlainObject();
+    object->m_pPrototype = prototype;
+    JS_SetMemberReal(object, "m", 1, JS_ATTR_ALL);
+    JS_SetMemberReal(object, "2", 0, JS_ATTR_ALL);
+    const struct
+    {
+        const char* left;
+        bool found;
+    } cases[] = {
+        {"push.s \"m\"", true}, {"push.s \"p\"", true}, {"push.s \"q\"", false},
+        {"push.d 2", true},     {"push.d 3", false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string type = c.left[5] == 's' ? "s" : "d";
+        CVMProgram p(std::string(".code in\n") + c.left + "\npush.v argument.0\ncmp.v." + type +
+                     " lt bits=0xA00\nconv.b.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        ErrorCapture errors;
+        RValue argument = MakeKind(KIND_OBJECT);
+        argument.pObj = object;
+        RValue r = p.Run(0, 1, &argument);
+        EXPECT_EQ(errors.Text(), "") << c.left;
+        EXPECT_EQ(r.Kind(), KIND_BOOL) << c.left;
+        EXPECT_EQ(r.val, c.found ? 1.0 : 0.0) << c.left;
+        RValue_Release(&r);
+    }
+}

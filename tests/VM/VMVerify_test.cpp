@@ -65,6 +65,13 @@ const SRefused kRefused[] = {
     {"with end without a with", "body:\npush.i 1\npopz.i\npopenv body\nexit",
      "ends a with block that is not on the stack"},
     {"loop that grows the stack", "top:\npush.i 1\nb top", "reaches a branch target with another stack"},
+    {"variable dup of more than was pushed", "push.d 1\nconv.d.v\ndup.v 1\nexit",
+     "duplicates more items than the code pushed"},
+    {"variable dup of a string", "push.s \"a\"\ndup.v 0\nexit",
+     "duplicates an item as another type than it was pushed"},
+    {"plain dup of half a real", "push.d 1\ndup.i 0\nexit", "duplicates stack bytes that do not end on item edges"},
+    {"swap that cuts a real", "push.d 1\npush.d 2\npush.i 3\ndupswap.v 1 0\nexit",
+     "swaps stack bytes that do not end on item edges"},
 };
 
 TEST(VMVerify, RefusesCodeThatMisreadsItsStack)
