@@ -23,8 +23,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -882,5 +884,120 @@ TEST_F(D3DPrimitives, ShapeVerticesLieOnTheirSurfaces)
             EXPECT_NEAR(hi[k], boxHi[k], 1e-3f) << "axis " << k;
         }
         GR_Model_FreeVertexData(node);
+    }
+}
+
+namespace
+{
+bool SameVertices(const SRecorderList& a, const SRecorderList& b)
+{
+    return a.count == b.count &&
+           (a.count == 0 || std::memcmp(a.verts, b.verts, sizeof(SVertexPNCT) * static_cast<size_t>(a.count)) == 0);
+}
+} // namespace
+
+// A model replays each of its records into its recording as the call the record stands for draws it, with every
+// argument in its place: each vertex form of a primitive and each shape.
+TEST_F(D3DPrimitives, ModelRecordsReplayAsTheirCalls)
+{
+    GR_Draw_SetColour(0x336699);
+    const uint32_t c = 0x00FF80;
+    // Three corners of a triangle, each with values of its own.
+    auto corners = [](const std::function<void(float)>& vertex)
+    {
+        for (float k : {0.0f, 1.0f, 2.0f})
+            vertex(k);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(int)> add;
+        std::function<void()> call;
+    } cases[] = {
+        {"normal",
+         [&](int id) { corners([&](float k) { Model_AddVertexNormal(id, 1 + k, 2 * k, 3, 0.1f, 0.2f + k, 0.3f); }); },
+         [&] { corners([&](float k) { GR_3D_VertexNormal(1 + k, 2 * k, 3, 0.1f, 0.2f + k, 0.3f); }); }},
+        {"normal colour",
+         [&](int id)
+         { corners([&](float k) { Model_AddVertexNormalColour(id, c, 1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.5f); }); },
+         [&] { corners([&](float k) { GR_3D_VertexNormalColour(1 + k, 2 * k, 3, 0.1f, 0.2f, k, c, 0.5f); }); }},
+        {"normal texture",
+         [&](int id)
+         { corners([&](float k) { Model_AddVertexNormalTexture(id, 1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4); }); },
+         [&] { corners([&](float k) { GR_3D_VertexNormalTexture(1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4); }); }},
+        {"normal texture colour",
+         [&](int id)
+         {
+             corners(
+                 [&](float k)
+                 { Model_AddVertexNormalTextureColour(id, c, 1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4, 0.5f); });
+         },
+         [&] {
+             corners([&](float k)
+                     { GR_3D_VertexNormalTextureColour(1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4, c, 0.5f); });
+         }},
+    };
+    for (const auto& v : cases)
+    {
+        SCOPED_TRACE(v.name);
+        const int id = Model_Create();
+        Model_PrimitiveBegin(id, PR_TRIANGLELIST);
+        v.add(id);
+        Model_PrimitiveEnd(id);
+        Model_Draw(id, -1, 0, 0, 0);
+        SRecorderNode* want = NewNode();
+        GR_3D_SetRecordingNode(want);
+        GR_3D_PrimitiveBegin(PR_TRIANGLELIST, -1);
+        v.call();
+        GR_3D_PrimitiveEnd();
+        GR_3D_SetRecordingNode(nullptr);
+        const SRecorderNode* got = Model_Get(id)->m_pHead;
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->triangles.count, 3);
+        EXPECT_TRUE(SameVertices(got->triangles, want->triangles));
+        GR_Model_FreeVertexData(want);
+        Model_Destroy(id);
+    }
+
+    // The shapes, each with its corners, repeats, closing and steps.
+    const struct
+    {
+        const char* name;
+        std::function<void(int)> add;
+        std::function<void()> call;
+    } shapes[] = {
+        {"block", [](int id) { Model_AddBlock(id, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawBlock(1, 2, 3, 14, 25, 36, -1, 2, 3); }},
+        {"wall", [](int id) { Model_AddWall(id, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawWall(1, 2, 3, 14, 25, 36, -1, 2, 3); }},
+        {"floor", [](int id) { Model_AddFloor(id, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawFloor(1, 2, 3, 14, 25, 36, -1, 2, 3); }},
+        {"open cylinder", [](int id) { Model_AddCylinder(id, false, 7, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCylinder(1, 2, 3, 14, 25, 36, -1, 2, 3, false, 7); }},
+        {"closed cylinder", [](int id) { Model_AddCylinder(id, true, 5, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCylinder(1, 2, 3, 14, 25, 36, -1, 2, 3, true, 5); }},
+        {"open cone", [](int id) { Model_AddCone(id, false, 7, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCone(1, 2, 3, 14, 25, 36, -1, 2, 3, false, 7); }},
+        {"closed cone", [](int id) { Model_AddCone(id, true, 5, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCone(1, 2, 3, 14, 25, 36, -1, 2, 3, true, 5); }},
+        {"ellipsoid", [](int id) { Model_AddEllipsoid(id, 6, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawEllipsoid(1, 2, 3, 14, 25, 36, -1, 2, 3, 6); }},
+    };
+    for (const auto& s : shapes)
+    {
+        SCOPED_TRACE(s.name);
+        const int id = Model_Create();
+        s.add(id);
+        Model_Draw(id, -1, 0, 0, 0);
+        SRecorderNode* want = NewNode();
+        GR_3D_SetRecordingNode(want);
+        s.call();
+        GR_3D_SetRecordingNode(nullptr);
+        const SRecorderNode* got = Model_Get(id)->m_pHead;
+        ASSERT_NE(got, nullptr);
+        EXPECT_GT(got->triangles.count, 0);
+        EXPECT_TRUE(SameVertices(got->triangles, want->triangles));
+        GR_Model_FreeVertexData(want);
+        Model_Destroy(id);
     }
 }

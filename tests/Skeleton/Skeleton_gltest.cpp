@@ -20,6 +20,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/IO/EventData.h"
 #include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteTable.h"
 #include "Kits/Skeleton/SkAtlas.h"
 
 #include <cstring>
@@ -504,3 +505,67 @@ TEST_F(SkeletonGL, LoadsFromJsonAndAtlasFiles)
     EXPECT_EQ(missing.m_pSkeleton, nullptr);
 }
 } // namespace
+
+// An ellipse meets the skeleton where a whole position inside the ellipse lies in the bounding polygon (the square
+// -10..10 about the root at 64, 64): the skeleton's scales and angle pose the polygon first.
+TEST_F(SkeletonGL, EllipsesCollideWithThePosedBoundingPolygon)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    CSkeletonInstance* skeleton = g.skeleton->GetSkeletonInstance();
+    ASSERT_NE(skeleton, nullptr);
+    const struct
+    {
+        float xscale, angle;
+        float box[4];
+        bool hit;
+    } cases[] = {
+        {1, 0, {66, 66, 86, 86}, true},
+        {1, 0, {72, 72, 92, 92}, false}, // only the ellipse's box reaches the square's corner
+        {1, 0, {100, 100, 120, 120}, false},
+        {1, 0, {60, 60, 61, 70}, false}, // no width: no ellipse
+        {1, 0, {60, 60, 70, 61}, false}, // no height
+        {2, 0, {78, 60, 86, 68}, true},  // the square stretched to 44..84
+        {1, 0, {78, 60, 86, 68}, false},
+        {1, 45, {60, 46, 68, 56}, true},  // over the top corner of the turned square
+        {1, 45, {70, 44, 80, 54}, false}, // inside the turned square's box, off the square
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(skeleton->CollideEllipse(0, 64, 64, c.xscale, 1, c.angle, c.box[0], c.box[1], c.box[2], c.box[3]),
+                  c.hit)
+            << c.xscale << " " << c.angle << " " << c.box[0] << "," << c.box[1];
+    // Through the instance, which poses it where it stands.
+    EXPECT_TRUE(g.skeleton->CollisionEllipse(true, 66, 66, 86, 86));
+    g.skeleton->SetPosition(40, 40);
+    g.skeleton->ComputeBoundingBox(false);
+    EXPECT_FALSE(g.skeleton->CollisionEllipse(true, 66, 66, 86, 86));
+}
+
+// Two skeletons collide when an edge of the other's posed polygon crosses this one's polygon; one wholly inside the
+// other does not.
+TEST_F(SkeletonGL, SkeletonsCollideWhereAnEdgeOfTheOthersPolygonCrossesThisOne)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    CSkeletonInstance* skeleton = g.skeleton->GetSkeletonInstance();
+    ASSERT_NE(skeleton, nullptr);
+    CSkeletonInstance other(Sprite_Data(g.skeleton->m_spriteIndex)->m_pSkeleton);
+    const struct
+    {
+        float x, otherX, otherScale;
+        bool hit;
+    } cases[] = {
+        {64, 80, 1, true},  {64, 90, 1, false}, {64, 64, 0.5f, false}, // inside
+        {64, 100, 4, true},                                            // the other grown over this one's edge
+        {40, 64, 1, false}, {40, 56, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            skeleton->CollideSkeleton(0, c.x, 64, 1, 1, 0, &other, 0, c.otherX, 64, c.otherScale, c.otherScale, 0),
+            c.hit)
+            << c.x << " " << c.otherX << " " << c.otherScale;
+    EXPECT_FALSE(skeleton->CollideSkeleton(0, 64, 64, 1, 1, 0, nullptr, 0, 64, 64, 1, 1, 0));
+    CSkeletonInstance empty(nullptr);
+    EXPECT_FALSE(skeleton->CollideSkeleton(0, 64, 64, 1, 1, 0, &empty, 0, 64, 64, 1, 1, 0));
+    EXPECT_FALSE(empty.CollideSkeleton(0, 64, 64, 1, 1, 0, &other, 0, 64, 64, 1, 1, 0));
+}
