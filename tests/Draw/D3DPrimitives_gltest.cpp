@@ -1001,3 +1001,87 @@ TEST_F(D3DPrimitives, ModelRecordsReplayAsTheirCalls)
         Model_Destroy(id);
     }
 }
+
+namespace
+{
+// A channel of the colour at (x, y), 0 red to 2 blue.
+int Channel(int x, int y, int c)
+{
+    return static_cast<int>((WindowPixel(x, y) >> (8 * c)) & 0xFF);
+}
+} // namespace
+
+// Fog mixes each pixel towards the fog colour by its view depth's place between the fog's start and end: none before
+// the start, all of it past the end.
+TEST_F(D3DPrimitives, FogMixesTowardsItsColourByViewDepth)
+{
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    float worldView[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD_VIEW, worldView);
+    // The view depth of the block's front face (z 100) at the middle of the window.
+    const float mid = kDrawSize / 2.0f;
+    const float depth = worldView[2] * mid + worldView[6] * mid + worldView[10] * 100 + worldView[14];
+    const double fog = 0x00FF80; // red 0x80, green 0xFF, blue 0
+    const struct
+    {
+        const char* name;
+        double enable, start, end;
+        int rgb[3];
+    } cases[] = {
+        {"no fog", 0, depth - 100, depth + 100, {0xFE, 0xFF, 0xFF}},
+        {"half way", 1, depth - 100, depth + 100, {0xBF, 0xFF, 0x7F}},
+        {"a quarter", 1, depth - 50, depth + 150, {0xDF, 0xFF, 0xBF}},
+        {"before the start", 1, depth + 10, depth + 100, {0xFE, 0xFF, 0xFF}},
+        {"past the end", 1, depth - 100, depth - 10, {0x80, 0xFF, 0x00}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        CallReal("d3d_set_fog", {c.enable, fog, c.start, c.end});
+        GR_Draw_SetColour(0xFFFFFF);
+        CallReal("d3d_draw_block", {32, 32, 100, 96, 96, 200, -1, 1, 1});
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(Channel(64, 64, k), c.rgb[k], 2) << "channel " << k;
+    }
+    CallReal("d3d_set_fog", {0, 0, 0, 0});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}
+
+// A point light lights what lies within its range and faces it, in its colour; beyond the range it gives nothing.
+TEST_F(D3DPrimitives, PointLightsReachAsFarAsTheirRange)
+{
+    for (int i = 0; i < 8; ++i)
+        CallReal("d3d_light_enable", {static_cast<double>(i), 0});
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    CallReal("d3d_light_define_ambient", {0});
+    const struct
+    {
+        const char* name;
+        double range;
+        uint32_t pixel;
+    } cases[] = {
+        {"within range", 3000, 0xFF00FF00u},
+        {"out of range", 500, 0xFF000000u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        // Far in front of the block's face, so that its light falls straight on it.
+        CallReal("d3d_light_define_point", {2, 64, 64, -1000, c.range, 0x00FF00});
+        CallReal("d3d_light_enable", {2, 1});
+        CallReal("d3d_set_lighting", {1});
+        GR_Draw_SetColour(0xFFFFFF);
+        CallReal("d3d_draw_block", {32, 32, 100, 96, 96, 200, -1, 1, 1});
+        EXPECT_EQ(WindowPixel(64, 64), c.pixel);
+        EXPECT_EQ(WindowPixel(4, 4), 0xFF000000u);
+    }
+    CallReal("d3d_set_lighting", {0});
+    CallReal("d3d_light_enable", {2, 0});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}

@@ -524,3 +524,71 @@ TEST_F(TextGL, AlignmentAndFontSettersOfTheBuiltinsAndDirectEntries)
     GR_Text_Reset();
     GR_Text_SetFont(0);
 }
+
+// At scale 1 and no angle the transformed forms place every line as the plain forms do, for each horizontal and
+// vertical alignment (centred lines within the half pixel that the plain forms round away); and each alignment
+// places the lines differently.
+TEST_F(TextGL, TransformedTextAlignsItsLinesAsPlainText)
+{
+    const char* text = "HI HI HI\nIH";
+    std::vector<std::vector<uint8_t>> frames;
+    for (int h = 0; h < 3; ++h)
+        for (int v = 0; v < 3; ++v)
+        {
+            SCOPED_TRACE(testing::Message() << "halign " << h << " valign " << v);
+            GR_Text_SetHAlign(h);
+            GR_Text_SetVAlign(v);
+            const std::function<void()> draws[2][2] = {
+                {[&] { GR_Text_Draw(text, 18, 50, 80, 80); },
+                 [&] { GR_Text_DrawTransformed(text, 18, 50, 80, 80, 1, 1, 0); }},
+                {[&] { GR_Text_DrawColour(text, 18, 50, 0x0000FF, 0x00FF00, 0xFF0000, 80, 80, 1, 0x00FFFF); },
+                 [&] {
+                     GR_Text_DrawTransformedColour(text, 18, 50, 0x0000FF, 0x00FF00, 0xFF0000, 80, 80, 1, 1, 0, 1,
+                                                   0x00FFFF);
+                 }},
+            };
+            for (const auto& pair : draws)
+            {
+                ClearFrame();
+                pair[0]();
+                const std::vector<uint8_t> want = ReadFrame();
+                const SInk plain = ReadInk();
+                ASSERT_FALSE(plain.Empty());
+                ClearFrame();
+                pair[1]();
+                if (h != 1)
+                {
+                    EXPECT_TRUE(ReadFrame() == want);
+                }
+                else
+                {
+                    const SInk transformed = ReadInk();
+                    EXPECT_NEAR(transformed.left, plain.left, 1);
+                    EXPECT_NEAR(transformed.right, plain.right, 1);
+                    EXPECT_EQ(transformed.top, plain.top);
+                    EXPECT_EQ(transformed.bottom, plain.bottom);
+                }
+                if (&pair == &draws[0]) frames.push_back(want);
+            }
+        }
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i] == frames[j]) << i << " and " << j;
+    // Turned a quarter, two lines step across the window 18 apart: the vertical alignments move them back by half
+    // and all of their height.
+    int lefts[3] = {};
+    for (int v = 0; v < 3; ++v)
+    {
+        GR_Text_SetHAlign(0);
+        GR_Text_SetVAlign(v);
+        ClearFrame();
+        GR_Text_DrawTransformed("HI\nIH", 18, -1, 60, 120, 1, 1, 90);
+        const SInk ink = ReadInk();
+        ASSERT_FALSE(ink.Empty());
+        lefts[v] = ink.left;
+    }
+    EXPECT_EQ(lefts[0] - lefts[1], 18);
+    EXPECT_EQ(lefts[0] - lefts[2], 36);
+    GR_Text_Reset();
+    GR_Text_SetFont(0);
+}
