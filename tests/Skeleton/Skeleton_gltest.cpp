@@ -569,3 +569,46 @@ TEST_F(SkeletonGL, SkeletonsCollideWhereAnEdgeOfTheOthersPolygonCrossesThisOne)
     EXPECT_FALSE(skeleton->CollideSkeleton(0, 64, 64, 1, 1, 0, &empty, 0, 64, 64, 1, 1, 0));
     EXPECT_FALSE(empty.CollideSkeleton(0, 64, 64, 1, 1, 0, &other, 0, 64, 64, 1, 1, 0));
 }
+
+// The slot list: a map a slot, in the data's order, with its name, its bone and its setup attachment; and the
+// collision drawing outlines the bounding polygon posed where it is asked for.
+TEST_F(SkeletonGL, SlotDataAndTheCollisionOutline)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    const int32_t list = DS_ListCreate();
+    Call("skeleton_slot_data", nullptr, {0.0, static_cast<double>(list)});
+    const char* const expected[4][3] = {
+        {"body", "root", "body"}, {"hand", "arm", "hand"}, {"patch", "root", "square"}, {"hit", "root", "hitbox"}};
+    ASSERT_EQ(DS_ListSize(list), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const int32_t map = static_cast<int32_t>(DS_ListGet(list, i)->val);
+        EXPECT_EQ(MapText(map, "name"), expected[i][0]) << i;
+        EXPECT_EQ(MapText(map, "bone"), expected[i][1]) << i;
+        EXPECT_EQ(MapText(map, "attachment"), expected[i][2]) << i;
+    }
+
+    // The square -10..10 about (40, 40), twice as wide: its outline runs through x 20 and 60, y 30 and 50.
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    GR_Draw_SetColour(0xFFFFFF);
+    EXPECT_EQ(Real("draw_skeleton_collision", nullptr,
+                   {0.0, std::string("walk"), 0.0, 40.0, 40.0, 2.0, 1.0, 0.0, 16777215.0}),
+              -1);
+    GR_Batch_Flush();
+    // Lit within a pixel of the point.
+    auto near = [](int x, int y)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (WindowPixel(x + dx, y + dy) != 0xFF000000u) return true;
+        return false;
+    };
+    EXPECT_TRUE(near(40, 30));
+    EXPECT_TRUE(near(40, 50));
+    EXPECT_TRUE(near(20, 40));
+    EXPECT_TRUE(near(60, 40));
+    EXPECT_FALSE(near(40, 40));
+    EXPECT_FALSE(near(30, 40));
+    EXPECT_FALSE(near(40, 25));
+}
