@@ -504,3 +504,26 @@ TEST(ImageDecode, PVRTCNeedsTwoBlocksEachWayAndItsArguments)
     EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), false, 0, 4, out.data()));
     EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), false, 4, -1, out.data()));
 }
+
+// A four-channel JPEG hands its four channels over as they are decoded, the fourth in the alpha byte.
+TEST(ImageDecode, FourChannelJPEGKeepsItsChannels)
+{
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 8; ++x)
+        row.insert(row.end(), {30, 120, 200, 250});
+    const std::vector<uint8_t> jpeg = EncodeJPEGOfRow(8, 4, row, 4, JCS_CMYK);
+    int w = 0, h = 0;
+    uint8_t* px = ReadJPEG(jpeg.data(), static_cast<int>(jpeg.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 8);
+    ASSERT_EQ(h, 4);
+    for (int i = 0; i < w * h; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(px[4 * i], 30, 3);
+        EXPECT_NEAR(px[4 * i + 1], 120, 3);
+        EXPECT_NEAR(px[4 * i + 2], 200, 3);
+        EXPECT_NEAR(px[4 * i + 3], 250, 3);
+    }
+    GR_FreePixels(px);
+}
