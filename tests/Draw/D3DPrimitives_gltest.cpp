@@ -1085,3 +1085,42 @@ TEST_F(D3DPrimitives, PointLightsReachAsFarAsTheirRange)
     CallReal("d3d_end");
     GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
 }
+
+// A wall faces its base turned a quarter, (dy, -dx) / length, and a floor (-dz, dx) / length; one of no length
+// draws nothing.
+TEST_F(D3DPrimitives, WallsAndFloorsFaceAQuarterTurnFromTheirLength)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> draw;
+        float n[3];
+        int vertices;
+    } cases[] = {
+        {"wall along x", [] { GR_3D_DrawWall(0, 0, 0, 10, 0, 5, -1, 1, 1); }, {0, -1, 0}, 6},
+        {"wall along y", [] { GR_3D_DrawWall(0, 0, 0, 0, 10, 5, -1, 1, 1); }, {1, 0, 0}, 6},
+        {"wall on a slant", [] { GR_3D_DrawWall(1, 2, 0, 4, 6, 5, -1, 1, 1); }, {0.8f, -0.6f, 0}, 6},
+        {"wall of no length", [] { GR_3D_DrawWall(3, 3, 0, 3, 3, 5, -1, 1, 1); }, {0, 0, 0}, 0},
+        {"floor along x", [] { GR_3D_DrawFloor(0, 0, 0, 10, 5, 0, -1, 1, 1); }, {0, 0, 1}, 6},
+        {"floor along z", [] { GR_3D_DrawFloor(0, 0, 0, 0, 5, 10, -1, 1, 1); }, {-1, 0, 0}, 6},
+        {"floor on a slant", [] { GR_3D_DrawFloor(1, 0, 2, 4, 5, 6, -1, 1, 1); }, {-0.8f, 0, 0.6f}, 6},
+        {"floor of no length", [] { GR_3D_DrawFloor(3, 0, 3, 3, 5, 3, -1, 1, 1); }, {0, 0, 0}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SRecorderNode* node = NewNode();
+        GR_3D_SetRecordingNode(node);
+        c.draw();
+        GR_3D_SetRecordingNode(nullptr);
+        ASSERT_EQ(node->triangles.count, c.vertices);
+        for (int i = 0; i < node->triangles.count; ++i)
+        {
+            const SVertexPNCT& p = node->triangles.verts[i];
+            EXPECT_NEAR(p.nx, c.n[0], 1e-5) << i;
+            EXPECT_NEAR(p.ny, c.n[1], 1e-5) << i;
+            EXPECT_NEAR(p.nz, c.n[2], 1e-5) << i;
+        }
+        GR_Model_FreeVertexData(node);
+    }
+}

@@ -540,3 +540,16 @@ TEST_F(Shaders, AProgramThatDoesNotLinkIsRefusedWithTheLinkersLog)
     EXPECT_EQ(fragmentFailed, 0);
     EXPECT_NE(console.m_Text.find("Error linking program:\n" + log + "\n"), std::string::npos) << console.m_Text;
 }
+
+// Lookups without a shader or a name find nothing.
+TEST_F(Shaders, UniformAndSamplerLookupsWithoutAShaderOrNameFindNothing)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(Shader_GetUniform(s, "u_tint"), 0);
+    EXPECT_EQ(Shader_GetUniform(nullptr, "u_tint"), -1);
+    EXPECT_EQ(Shader_GetUniform(s, nullptr), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(nullptr, "ov_BaseTexture"), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(s, nullptr), -1);
+}
