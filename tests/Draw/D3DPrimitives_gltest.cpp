@@ -1124,3 +1124,26 @@ TEST_F(D3DPrimitives, WallsAndFloorsFaceAQuarterTurnFromTheirLength)
         GR_Model_FreeVertexData(node);
     }
 }
+
+// Clearing a model drops its records and every recording made of them; it records anew when drawn again.
+TEST_F(D3DPrimitives, ClearingAModelDropsItsRecordsAndRecordings)
+{
+    const int id = Model_Create();
+    Model_AddBlock(id, 0, 0, 0, 10, 10, 10, 1, 1);
+    Model_Draw(id, -1, 0, 0, 0);
+    Model_Draw(id, 3000, 0, 0, 0); // a texture value of its own: a second recording
+    C3DModel* m = Model_Get(id);
+    ASSERT_EQ(m->m_NodeCount, 2);
+    Model_Clear(id);
+    EXPECT_EQ(m->m_Count, 0);
+    EXPECT_EQ(m->m_NodeCount, 0);
+    EXPECT_EQ(m->m_pHead, nullptr);
+    EXPECT_EQ(m->m_pTail, nullptr);
+    Model_AddWall(id, 0, 0, 0, 10, 0, 10, 1, 1);
+    Model_Draw(id, -1, 0, 0, 0);
+    EXPECT_EQ(m->m_Count, 1);
+    EXPECT_EQ(m->m_NodeCount, 1);
+    ASSERT_NE(m->m_pHead, nullptr);
+    EXPECT_EQ(m->m_pHead, m->m_pTail);
+    Model_Destroy(id);
+}

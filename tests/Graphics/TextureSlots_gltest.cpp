@@ -70,6 +70,43 @@ TEST_F(TextureSlots, AlphaTexturesAreWhiteWithTheGivenAlpha)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(gl->pixels[(i / 3) * gl->width + i % 3], 0x00FFFFFFu | uint32_t(alpha[i]) << 24) << i;
     GR_Texture_Free(t);
+
+    // On a device whose textures are powers of two the page is rounded up and its margin cleared.
+    const bool anySize = g_DeviceCaps.nonPowerOfTwo;
+    g_DeviceCaps.nonPowerOfTwo = false;
+    const int rounded = GR_Texture_CreateFromAlpha(3, 2, alpha);
+    g_DeviceCaps.nonPowerOfTwo = anySize;
+    ASSERT_GE(rounded, 0);
+    const SGLTexture* r = GR_Texture_GetGLTexture(rounded);
+    ASSERT_EQ(r->width, 4);
+    ASSERT_EQ(r->height, 2);
+    ASSERT_NE(r->pixels, nullptr);
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(r->pixels[y * 4 + x], 0x00FFFFFFu | uint32_t(alpha[y * 3 + x]) << 24) << x << "," << y;
+        EXPECT_EQ(r->pixels[y * 4 + 3], 0u) << y;
+    }
+    GR_Texture_Free(rounded);
+}
+
+// A GL texture made elsewhere takes the lowest free slot, with the size given for its page and texels.
+TEST_F(TextureSlots, AGLTextureMadeElsewhereTakesASlot)
+{
+    SGLTexture* t = CreateGLTexture(16, 8, 0, 0, 6);
+    ASSERT_NE(t, nullptr);
+    const int next = GR_Texture_AllocSlot();
+    const int slot = GR_Texture_AddGLTexture(t, 12, 6);
+    EXPECT_EQ(slot, next);
+    EXPECT_EQ(GR_Texture_GetGLTexture(slot), t);
+    const STexturePage* page = GR_Texture_GetPage(slot);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width, 12);
+    EXPECT_EQ(page->height, 6);
+    EXPECT_FLOAT_EQ(page->texelWidth, 1.0f / 12);
+    EXPECT_FLOAT_EQ(page->texelHeight, 1.0f / 6);
+    GR_Texture_Free(slot);
+    EXPECT_FALSE(GR_Texture_Exists(slot));
 }
 
 TEST_F(TextureSlots, ScriptValues)
