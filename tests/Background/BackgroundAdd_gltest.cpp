@@ -368,3 +368,27 @@ TEST_F(BackgroundAdd, JPEGAndGIFFilesAreDecodedToo)
     EXPECT_EQ(bitmap->GetHeight(), 4);
     EXPECT_EQ(CBackground().GetBitmap24(), nullptr);
 }
+
+// Assigning a background that holds its own image copies the image: the copy has a texture and page entry of its
+// own and still draws once the source is gone.
+TEST_F(BackgroundAdd, AnAssignedCopyOfARunTimeBackgroundOwnsItsImage)
+{
+    Write("half.png", HalfRedPNG());
+    const int source = Background_Add("half.png", false, false, true);
+    ASSERT_GE(source, 0);
+    const int target = Background_AddEmpty();
+    ASSERT_TRUE(Background_Assign(target, source));
+    const CBackground* copy = Background_Data(target);
+    const CBackground* original = Background_Data(source);
+    ASSERT_NE(copy->m_pBitmap, nullptr);
+    EXPECT_NE(copy->m_pBitmap, original->m_pBitmap);
+    EXPECT_GE(copy->m_texture, 0);
+    EXPECT_NE(copy->m_texture, original->m_texture);
+    EXPECT_TRUE(copy->m_bOwnsPageEntry);
+    EXPECT_NE(copy->m_pTPE, original->m_pTPE);
+    EXPECT_EQ(copy->GetWidth(), 4);
+    EXPECT_EQ(copy->GetHeight(), 2);
+    ASSERT_TRUE(Background_Delete(source));
+    copy->Draw(0, 0);
+    EXPECT_EQ(WindowPixel(0, 0), kRed);
+}

@@ -2,6 +2,7 @@
 #include "Font/FontFixture.h"
 
 #include "Files/Font/Font.h"
+#include "Files/Font/FontTable.h"
 #include "Files/Font/TextCodec.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Sprite/SpriteFixture.h"
@@ -245,4 +246,10 @@ TEST(FontDebugTable, LoadingReplacesWhatTheFontHeld)
     ASSERT_NE(font.m_pTPE, nullptr);
     EXPECT_EQ(font.m_pTPE->tex, 7);
     EXPECT_EQ(font.m_pTPE->w, 256);
+}
+
+// The page size fonts are asked to keep their glyphs on starts unset.
+TEST(FontTable, TheFontTexturePageSizeStartsUnset)
+{
+    EXPECT_EQ(FontTexturePageSize, 0);
 }
