@@ -400,6 +400,9 @@ TEST_F(Overlay, TimingBarsSpanEachSampleAndTicksMarkTheQuarters)
     Timing_End();
     Overlay_Begin2D();
     Overlay_DrawTimingBars();
+    // The ticks wait in the batch: five lines, a pair of vertices each.
+    EXPECT_EQ(g_VertexBatch.kind, PR_LINELIST);
+    EXPECT_EQ(g_VertexBatch.count, 10);
     Overlay_End2D();
     Time_SetTestClock(nullptr);
     EXPECT_EQ(WindowPixel(42, 15), 0xFF0000FFu);
