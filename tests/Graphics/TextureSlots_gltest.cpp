@@ -2,8 +2,11 @@
 // sizes and texel sizes, alpha-only textures, the mip request of the extra value, and script texture values.
 #include "Graphics/DrawFixture.h"
 
+#include "Files/Font/Text.h"
+#include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Runner/EmbeddedResources.h"
 
 #include <GL/gl.h>
 
@@ -130,4 +133,37 @@ TEST_F(TextureSlots, ScriptValues)
     EXPECT_EQ(entry, nullptr);
     TKTPageEntry local{};
     EXPECT_EQ(GR_TPage_ScriptValue(&local), static_cast<int64_t>(reinterpret_cast<uintptr_t>(&local)));
+}
+
+// Making a texture puts the default texture back on the current stage first, which counts as a bind only when the
+// stage held a texture.
+TEST_F(TextureSlots, MakingATextureCountsABindOnlyWhenTheStageHeldOne)
+{
+    const uint32_t pixels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    const int t = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_GE(t, 0);
+    SetTexture(0, GR_Texture_GetGLTexture(t));
+    const uint32_t before = GetTextureBindCount();
+    SGLTexture* first = CreateGLTexture(4, 4, 0, 0, 6);
+    EXPECT_EQ(GetTextureBindCount(), before + 1);
+    SGLTexture* second = CreateGLTexture(4, 4, 0, 0, 6);
+    EXPECT_EQ(GetTextureBindCount(), before + 1);
+    FreeGLTexture(first);
+    FreeGLTexture(second);
+    GR_Texture_Free(t);
+}
+
+// Freeing the drawing state lets the default font go: the next text made without a font builds it and its
+// texture again.
+TEST_F(TextureSlots, FreeingTheDrawStateLetsTheDefaultFontGo)
+{
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_SetFont(-1);
+    ASSERT_NE(GR_Text_PrepareFont(), nullptr);
+    Draw_FreeState();
+    const int next = GR_Texture_AllocSlot();
+    ASSERT_FALSE(GR_Texture_Exists(next));
+    GR_Text_SetFont(-1);
+    EXPECT_TRUE(GR_Texture_Exists(next));
+    Draw_FreeState();
 }
