@@ -2,6 +2,7 @@
 // texture-size limit, and copies of game-data backgrounds that own their image or share the page.
 #include "Sprite/ImageFileFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/ImageEncoders.h"
 #include "support/DrawGame.h"
 #include "support/LocalHttpServer.h"
 #include "support/RequestPoll.h"
@@ -9,6 +10,7 @@
 #include "Files/Background/BackgroundAdd.h"
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Base/ValueString.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/Sprite/ResourceImageLoad.h"
 #include "Files/Run/AsyncEvents.h"
@@ -323,4 +325,70 @@ TEST_F(BackgroundAdd, GradientsKeepEveryChannelInPlace)
     Background_Data(gradient)->Draw(0, 30);
     EXPECT_EQ(WindowPixel(0, 30), 0xFF804020u);
     EXPECT_EQ(WindowPixel(1, 30), 0xFF508088u); // halfway: red 0x88, green 0x80, blue 0x50
+}
+
+// JPEG and GIF files become backgrounds as PNG files do, each its own size and colours; one that fails to decode is
+// reported and adds nothing.
+TEST_F(BackgroundAdd, JPEGAndGIFFilesAreDecodedToo)
+{
+    Write("blue.jpg", EncodeColourJPEG(6, 3, 0, 0, 255));
+    // A 5 x 4 image of colour 7 (210, 140, 70) but for its last pixel, colour 2 (60, 40, 20).
+    std::vector<uint8_t> raster(5 * 4, 7);
+    raster[5 * 3 + 4] = 2;
+    Write("block.gif", EncodeGIF(5, 4, 0, 0, 5, 4, raster, -1));
+    Write("junk.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
+    CDebugConsoleCapture console;
+
+    const int jpeg = Background_Add("blue.jpg", false, false, true);
+    ASSERT_GE(jpeg, 0);
+    EXPECT_EQ(Background_Data(jpeg)->GetWidth(), 6);
+    EXPECT_EQ(Background_Data(jpeg)->GetHeight(), 3);
+    Background_Data(jpeg)->Draw(0, 0);
+    const uint32_t blue = WindowPixel(2, 1);
+    EXPECT_LT(blue & 0xFF, 8u);
+    EXPECT_GT((blue >> 16) & 0xFF, 247u);
+
+    const int gif = Background_Add("block.gif", false, false, true);
+    ASSERT_EQ(gif, jpeg + 1);
+    EXPECT_EQ(Background_Data(gif)->GetWidth(), 5);
+    EXPECT_EQ(Background_Data(gif)->GetHeight(), 4);
+    Background_Data(gif)->Draw(20, 0);
+    EXPECT_EQ(WindowPixel(20, 0), 0xFF468CD2u);
+    EXPECT_EQ(WindowPixel(24, 3), 0xFF14283Cu);
+
+    const int count = Background_Count();
+    EXPECT_EQ(Background_Add("junk.gif", false, false, true), -1);
+    EXPECT_TRUE(console.Contains("Failed to decode background data in junk.gif\n"));
+    EXPECT_EQ(Background_Count(), count);
+
+    // The image read back as a 24-bit bitmap keeps its size.
+    const std::unique_ptr<TBitmap> bitmap(Background_Data(gif)->GetBitmap24());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 5);
+    EXPECT_EQ(bitmap->GetHeight(), 4);
+    EXPECT_EQ(CBackground().GetBitmap24(), nullptr);
+}
+
+// Assigning a background that holds its own image copies the image: the copy has a texture and page entry of its
+// own and still draws once the source is gone.
+TEST_F(BackgroundAdd, AnAssignedCopyOfARunTimeBackgroundOwnsItsImage)
+{
+    Write("half.png", HalfRedPNG());
+    const int source = Background_Add("half.png", false, false, true);
+    ASSERT_GE(source, 0);
+    const int target = Background_AddEmpty();
+    ASSERT_TRUE(Background_Assign(target, source));
+    const CBackground* copy = Background_Data(target);
+    const CBackground* original = Background_Data(source);
+    ASSERT_NE(copy->m_pBitmap, nullptr);
+    EXPECT_NE(copy->m_pBitmap, original->m_pBitmap);
+    EXPECT_GE(copy->m_texture, 0);
+    EXPECT_NE(copy->m_texture, original->m_texture);
+    EXPECT_TRUE(copy->m_bOwnsPageEntry);
+    EXPECT_NE(copy->m_pTPE, original->m_pTPE);
+    EXPECT_EQ(copy->GetWidth(), 4);
+    EXPECT_EQ(copy->GetHeight(), 2);
+    ASSERT_TRUE(Background_Delete(source));
+    copy->Draw(0, 0);
+    EXPECT_EQ(WindowPixel(0, 0), kRed);
 }

@@ -23,8 +23,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -883,4 +885,265 @@ TEST_F(D3DPrimitives, ShapeVerticesLieOnTheirSurfaces)
         }
         GR_Model_FreeVertexData(node);
     }
+}
+
+namespace
+{
+bool SameVertices(const SRecorderList& a, const SRecorderList& b)
+{
+    return a.count == b.count &&
+           (a.count == 0 || std::memcmp(a.verts, b.verts, sizeof(SVertexPNCT) * static_cast<size_t>(a.count)) == 0);
+}
+} // namespace
+
+// A model replays each of its records into its recording as the call the record stands for draws it, with every
+// argument in its place: each vertex form of a primitive and each shape.
+TEST_F(D3DPrimitives, ModelRecordsReplayAsTheirCalls)
+{
+    GR_Draw_SetColour(0x336699);
+    const uint32_t c = 0x00FF80;
+    // Three corners of a triangle, each with values of its own.
+    auto corners = [](const std::function<void(float)>& vertex)
+    {
+        for (float k : {0.0f, 1.0f, 2.0f})
+            vertex(k);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(int)> add;
+        std::function<void()> call;
+    } cases[] = {
+        {"normal",
+         [&](int id) { corners([&](float k) { Model_AddVertexNormal(id, 1 + k, 2 * k, 3, 0.1f, 0.2f + k, 0.3f); }); },
+         [&] { corners([&](float k) { GR_3D_VertexNormal(1 + k, 2 * k, 3, 0.1f, 0.2f + k, 0.3f); }); }},
+        {"normal colour",
+         [&](int id)
+         { corners([&](float k) { Model_AddVertexNormalColour(id, c, 1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.5f); }); },
+         [&] { corners([&](float k) { GR_3D_VertexNormalColour(1 + k, 2 * k, 3, 0.1f, 0.2f, k, c, 0.5f); }); }},
+        {"normal texture",
+         [&](int id)
+         { corners([&](float k) { Model_AddVertexNormalTexture(id, 1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4); }); },
+         [&] { corners([&](float k) { GR_3D_VertexNormalTexture(1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4); }); }},
+        {"normal texture colour",
+         [&](int id)
+         {
+             corners(
+                 [&](float k)
+                 { Model_AddVertexNormalTextureColour(id, c, 1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4, 0.5f); });
+         },
+         [&] {
+             corners([&](float k)
+                     { GR_3D_VertexNormalTextureColour(1 + k, 2 * k, 3, 0.1f, 0.2f, k, 0.25f, k / 4, c, 0.5f); });
+         }},
+    };
+    for (const auto& v : cases)
+    {
+        SCOPED_TRACE(v.name);
+        const int id = Model_Create();
+        Model_PrimitiveBegin(id, PR_TRIANGLELIST);
+        v.add(id);
+        Model_PrimitiveEnd(id);
+        Model_Draw(id, -1, 0, 0, 0);
+        SRecorderNode* want = NewNode();
+        GR_3D_SetRecordingNode(want);
+        GR_3D_PrimitiveBegin(PR_TRIANGLELIST, -1);
+        v.call();
+        GR_3D_PrimitiveEnd();
+        GR_3D_SetRecordingNode(nullptr);
+        const SRecorderNode* got = Model_Get(id)->m_pHead;
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->triangles.count, 3);
+        EXPECT_TRUE(SameVertices(got->triangles, want->triangles));
+        GR_Model_FreeVertexData(want);
+        Model_Destroy(id);
+    }
+
+    // The shapes, each with its corners, repeats, closing and steps.
+    const struct
+    {
+        const char* name;
+        std::function<void(int)> add;
+        std::function<void()> call;
+    } shapes[] = {
+        {"block", [](int id) { Model_AddBlock(id, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawBlock(1, 2, 3, 14, 25, 36, -1, 2, 3); }},
+        {"wall", [](int id) { Model_AddWall(id, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawWall(1, 2, 3, 14, 25, 36, -1, 2, 3); }},
+        {"floor", [](int id) { Model_AddFloor(id, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawFloor(1, 2, 3, 14, 25, 36, -1, 2, 3); }},
+        {"open cylinder", [](int id) { Model_AddCylinder(id, false, 7, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCylinder(1, 2, 3, 14, 25, 36, -1, 2, 3, false, 7); }},
+        {"closed cylinder", [](int id) { Model_AddCylinder(id, true, 5, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCylinder(1, 2, 3, 14, 25, 36, -1, 2, 3, true, 5); }},
+        {"open cone", [](int id) { Model_AddCone(id, false, 7, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCone(1, 2, 3, 14, 25, 36, -1, 2, 3, false, 7); }},
+        {"closed cone", [](int id) { Model_AddCone(id, true, 5, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawCone(1, 2, 3, 14, 25, 36, -1, 2, 3, true, 5); }},
+        {"ellipsoid", [](int id) { Model_AddEllipsoid(id, 6, 1, 2, 3, 14, 25, 36, 2, 3); },
+         [] { GR_3D_DrawEllipsoid(1, 2, 3, 14, 25, 36, -1, 2, 3, 6); }},
+    };
+    for (const auto& s : shapes)
+    {
+        SCOPED_TRACE(s.name);
+        const int id = Model_Create();
+        s.add(id);
+        Model_Draw(id, -1, 0, 0, 0);
+        SRecorderNode* want = NewNode();
+        GR_3D_SetRecordingNode(want);
+        s.call();
+        GR_3D_SetRecordingNode(nullptr);
+        const SRecorderNode* got = Model_Get(id)->m_pHead;
+        ASSERT_NE(got, nullptr);
+        EXPECT_GT(got->triangles.count, 0);
+        EXPECT_TRUE(SameVertices(got->triangles, want->triangles));
+        GR_Model_FreeVertexData(want);
+        Model_Destroy(id);
+    }
+}
+
+namespace
+{
+// A channel of the colour at (x, y), 0 red to 2 blue.
+int Channel(int x, int y, int c)
+{
+    return static_cast<int>((WindowPixel(x, y) >> (8 * c)) & 0xFF);
+}
+} // namespace
+
+// Fog mixes each pixel towards the fog colour by its view depth's place between the fog's start and end: none before
+// the start, all of it past the end.
+TEST_F(D3DPrimitives, FogMixesTowardsItsColourByViewDepth)
+{
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    float worldView[16];
+    GR_D3D_GetMatrix(MATRIX_WORLD_VIEW, worldView);
+    // The view depth of the block's front face (z 100) at the middle of the window.
+    const float mid = kDrawSize / 2.0f;
+    const float depth = worldView[2] * mid + worldView[6] * mid + worldView[10] * 100 + worldView[14];
+    const double fog = 0x00FF80; // red 0x80, green 0xFF, blue 0
+    const struct
+    {
+        const char* name;
+        double enable, start, end;
+        int rgb[3];
+    } cases[] = {
+        {"no fog", 0, depth - 100, depth + 100, {0xFE, 0xFF, 0xFF}},
+        {"half way", 1, depth - 100, depth + 100, {0xBF, 0xFF, 0x7F}},
+        {"a quarter", 1, depth - 50, depth + 150, {0xDF, 0xFF, 0xBF}},
+        {"before the start", 1, depth + 10, depth + 100, {0xFE, 0xFF, 0xFF}},
+        {"past the end", 1, depth - 100, depth - 10, {0x80, 0xFF, 0x00}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        CallReal("d3d_set_fog", {c.enable, fog, c.start, c.end});
+        GR_Draw_SetColour(0xFFFFFF);
+        CallReal("d3d_draw_block", {32, 32, 100, 96, 96, 200, -1, 1, 1});
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(Channel(64, 64, k), c.rgb[k], 2) << "channel " << k;
+    }
+    CallReal("d3d_set_fog", {0, 0, 0, 0});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}
+
+// A point light lights what lies within its range and faces it, in its colour; beyond the range it gives nothing.
+TEST_F(D3DPrimitives, PointLightsReachAsFarAsTheirRange)
+{
+    for (int i = 0; i < 8; ++i)
+        CallReal("d3d_light_enable", {static_cast<double>(i), 0});
+    CallReal("d3d_start");
+    CallReal("d3d_set_projection_ortho", {0, 0, kDrawSize, kDrawSize, 0});
+    CallReal("d3d_light_define_ambient", {0});
+    const struct
+    {
+        const char* name;
+        double range;
+        uint32_t pixel;
+    } cases[] = {
+        {"within range", 3000, 0xFF00FF00u},
+        {"out of range", 500, 0xFF000000u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        // Far in front of the block's face, so that its light falls straight on it.
+        CallReal("d3d_light_define_point", {2, 64, 64, -1000, c.range, 0x00FF00});
+        CallReal("d3d_light_enable", {2, 1});
+        CallReal("d3d_set_lighting", {1});
+        GR_Draw_SetColour(0xFFFFFF);
+        CallReal("d3d_draw_block", {32, 32, 100, 96, 96, 200, -1, 1, 1});
+        EXPECT_EQ(WindowPixel(64, 64), c.pixel);
+        EXPECT_EQ(WindowPixel(4, 4), 0xFF000000u);
+    }
+    CallReal("d3d_set_lighting", {0});
+    CallReal("d3d_light_enable", {2, 0});
+    CallReal("d3d_end");
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}
+
+// A wall faces its base turned a quarter, (dy, -dx) / length, and a floor (-dz, dx) / length; one of no length
+// draws nothing.
+TEST_F(D3DPrimitives, WallsAndFloorsFaceAQuarterTurnFromTheirLength)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> draw;
+        float n[3];
+        int vertices;
+    } cases[] = {
+        {"wall along x", [] { GR_3D_DrawWall(0, 0, 0, 10, 0, 5, -1, 1, 1); }, {0, -1, 0}, 6},
+        {"wall along y", [] { GR_3D_DrawWall(0, 0, 0, 0, 10, 5, -1, 1, 1); }, {1, 0, 0}, 6},
+        {"wall on a slant", [] { GR_3D_DrawWall(1, 2, 0, 4, 6, 5, -1, 1, 1); }, {0.8f, -0.6f, 0}, 6},
+        {"wall of no length", [] { GR_3D_DrawWall(3, 3, 0, 3, 3, 5, -1, 1, 1); }, {0, 0, 0}, 0},
+        {"floor along x", [] { GR_3D_DrawFloor(0, 0, 0, 10, 5, 0, -1, 1, 1); }, {0, 0, 1}, 6},
+        {"floor along z", [] { GR_3D_DrawFloor(0, 0, 0, 0, 5, 10, -1, 1, 1); }, {-1, 0, 0}, 6},
+        {"floor on a slant", [] { GR_3D_DrawFloor(1, 0, 2, 4, 5, 6, -1, 1, 1); }, {-0.8f, 0, 0.6f}, 6},
+        {"floor of no length", [] { GR_3D_DrawFloor(3, 0, 3, 3, 5, 3, -1, 1, 1); }, {0, 0, 0}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SRecorderNode* node = NewNode();
+        GR_3D_SetRecordingNode(node);
+        c.draw();
+        GR_3D_SetRecordingNode(nullptr);
+        ASSERT_EQ(node->triangles.count, c.vertices);
+        for (int i = 0; i < node->triangles.count; ++i)
+        {
+            const SVertexPNCT& p = node->triangles.verts[i];
+            EXPECT_NEAR(p.nx, c.n[0], 1e-5) << i;
+            EXPECT_NEAR(p.ny, c.n[1], 1e-5) << i;
+            EXPECT_NEAR(p.nz, c.n[2], 1e-5) << i;
+        }
+        GR_Model_FreeVertexData(node);
+    }
+}
+
+// Clearing a model drops its records and every recording made of them; it records anew when drawn again.
+TEST_F(D3DPrimitives, ClearingAModelDropsItsRecordsAndRecordings)
+{
+    const int id = Model_Create();
+    Model_AddBlock(id, 0, 0, 0, 10, 10, 10, 1, 1);
+    Model_Draw(id, -1, 0, 0, 0);
+    Model_Draw(id, 3000, 0, 0, 0); // a texture value of its own: a second recording
+    C3DModel* m = Model_Get(id);
+    ASSERT_EQ(m->m_NodeCount, 2);
+    Model_Clear(id);
+    EXPECT_EQ(m->m_Count, 0);
+    EXPECT_EQ(m->m_NodeCount, 0);
+    EXPECT_EQ(m->m_pHead, nullptr);
+    EXPECT_EQ(m->m_pTail, nullptr);
+    Model_AddWall(id, 0, 0, 0, 10, 0, 10, 1, 1);
+    Model_Draw(id, -1, 0, 0, 0);
+    EXPECT_EQ(m->m_Count, 1);
+    EXPECT_EQ(m->m_NodeCount, 1);
+    ASSERT_NE(m->m_pHead, nullptr);
+    EXPECT_EQ(m->m_pHead, m->m_pTail);
+    Model_Destroy(id);
 }

@@ -95,6 +95,17 @@ TEST_F(FontFile, GlyphRecordsAndCacheSize)
     DebugConsole = saved;
     EXPECT_NE(capture.m_Text.find("FreeType :: unable to find font file /nonexistent/font.ttf"), std::string::npos);
     EXPECT_TRUE(missing.m_glyphs.empty());
+    // So does a file that is no font, with FreeType's error.
+    const std::string junk = m_area->SaveFolder() + "junk.ttf";
+    std::ofstream(junk, std::ios::binary) << "not a font file at all";
+    capture.Clear();
+    DebugConsole = &capture;
+    CFontOV unreadable;
+    EXPECT_FALSE(unreadable.LoadFromFile(junk.c_str(), 12, false, false, 32, 127));
+    DebugConsole = saved;
+    EXPECT_EQ(capture.m_Text.rfind("FreeType :: error = ", 0), 0u) << capture.m_Text;
+    EXPECT_NE(capture.m_Text.find(") :: Unable to open font file " + junk + "\n"), std::string::npos) << capture.m_Text;
+    EXPECT_TRUE(unreadable.m_glyphs.empty());
 
     std::ifstream in(kSansBold, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,8 @@
 // FONT chunks made by the writer (glyphs rendered with FreeType) read back by the font table.
 #include "Font/FontFixture.h"
 
+#include "Files/Font/Font.h"
+#include "Files/Font/FontTable.h"
 #include "Files/Font/TextCodec.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "Sprite/SpriteFixture.h"
@@ -205,4 +207,49 @@ TEST(FontTable, ACountPastTheChunkIsCutToItsOffsets)
     EXPECT_FALSE(Font_Exists(0));
     EXPECT_FALSE(Font_Exists(1));
     Font_Init();
+}
+
+// Loading the debug font's table into a font that held another replaces what it held: the face, size and styles,
+// the scales, the glyphs and their line height.
+TEST(FontDebugTable, LoadingReplacesWhatTheFontHeld)
+{
+    SFontGlyphDescription glyphs[1];
+    glyphs[0].glyph = {'Z', 0, 0, 9, 30, 10, 0, 0};
+    SFontDescription d;
+    d.faceName = "Before";
+    d.size = 20;
+    d.bold = 1;
+    d.italic = 1;
+    d.scaleX = 3.0f;
+    d.scaleY = 2.0f;
+    d.range = 'Z';
+    d.last = 'Z';
+    d.glyphCount = 1;
+    d.glyphs = glyphs;
+    CFontOV font;
+    ASSERT_TRUE(font.LoadFromDescription(d));
+    ASSERT_NE(font.GetGlyph('Z'), nullptr);
+
+    const uint8_t table[8] = {0, 0, 6, 8, 6, 0, 5, 9}; // x, y, width, height of 'A' and 'B'
+    font.LoadDebugFont(table, 'A', 'B', 7);
+    EXPECT_STREQ(font.GetFaceName(), "debug");
+    EXPECT_FALSE(font.GetBold());
+    EXPECT_FALSE(font.GetItalic());
+    EXPECT_EQ(font.m_scaleX, 1.0f);
+    EXPECT_EQ(font.m_scaleY, 1.0f);
+    EXPECT_EQ(font.GetFirst(), 'A');
+    EXPECT_EQ(font.GetGlyph('Z'), nullptr);
+    ASSERT_NE(font.GetGlyph('B'), nullptr);
+    EXPECT_EQ(font.GetGlyph('B')->w, 5);
+    EXPECT_EQ(font.GetGlyph('B')->shift, 5);
+    EXPECT_EQ(font.GetLineHeight(), 9);
+    ASSERT_NE(font.m_pTPE, nullptr);
+    EXPECT_EQ(font.m_pTPE->tex, 7);
+    EXPECT_EQ(font.m_pTPE->w, 256);
+}
+
+// The page size fonts are asked to keep their glyphs on starts unset.
+TEST(FontTable, TheFontTexturePageSizeStartsUnset)
+{
+    EXPECT_EQ(FontTexturePageSize, 0);
 }

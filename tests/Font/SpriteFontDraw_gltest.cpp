@@ -95,3 +95,77 @@ TEST_F(SpriteFontDraw, FramesAtThePenAndNoSpaces)
     Font_Delete(font);
     Sprite_Delete(sprite);
 }
+
+namespace
+{
+std::vector<uint32_t> SpriteFontFrame()
+{
+    GR_Batch_Flush();
+    std::vector<uint32_t> px(kSpriteFontView * kSpriteFontView);
+    glReadPixels(0, 0, kSpriteFontView, kSpriteFontView, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+} // namespace
+
+// The transformed forms draw a sprite font's frames scaled and turned about the pen; at scale 1 and no angle they
+// draw what the plain forms do, spaces left out and the shift kept.
+TEST_F(SpriteFontDraw, TransformedFormsScaleTheFramesAndMatchThePlainForms)
+{
+    const int sprite = Sprite_AddEmpty();
+    CSprite* s = Sprite_Data(sprite);
+    ASSERT_NE(s, nullptr);
+    const std::vector<uint32_t> red(24, kRed), green(24, kGreen), blue(24, kBlue);
+    s->CreateFromBitmap(red.data(), 4, 6, false, false, false, false, 0, 0, true);
+    s->AddFrameFromBitmap(green.data(), 4, 6, false, false, true);
+    s->AddFrameFromBitmap(blue.data(), 4, 6, false, false, true);
+    const int font = Font_AddSpriteExt(sprite, "ABC", false, 2);
+    ASSERT_GE(font, 0);
+    GR_Text_SetFont(font);
+    const struct
+    {
+        const char* name;
+        void (*plain)();
+        void (*transformed)();
+    } cases[] = {
+        {"one colour", [] { GR_Text_Draw("AC B", -1, -1, 10, 20); },
+         [] { GR_Text_DrawTransformed("AC B", -1, -1, 10, 20, 1, 1, 0); }},
+        {"four colours",
+         [] { GR_Text_DrawColour("AC B", -1, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 10, 20, 1.0f, 0xFFFFFF); },
+         [] {
+             GR_Text_DrawTransformedColour("AC B", -1, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 10, 20, 1, 1, 0, 1.0f,
+                                           0xFFFFFF);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GR_D3D_Clear(kWhite, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        c.plain();
+        const std::vector<uint32_t> want = SpriteFontFrame();
+        EXPECT_EQ(PixelAt(11, 22), kRed);
+        GR_D3D_Clear(kWhite, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        c.transformed();
+        EXPECT_TRUE(SpriteFontFrame() == want);
+    }
+    // Twice as wide and half as tall: each frame 8 x 3, the pen moving 12 a character.
+    for (const bool fourColours : {false, true})
+    {
+        SCOPED_TRACE(fourColours);
+        GR_D3D_Clear(kWhite, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        if (fourColours)
+            GR_Text_DrawTransformedColour("AC B", -1, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 10, 20, 2, 0.5f, 0, 1.0f,
+                                          0xFFFFFF);
+        else
+            GR_Text_DrawTransformed("AC B", -1, -1, 10, 20, 2, 0.5f, 0);
+        EXPECT_EQ(PixelAt(17, 21), kRed);
+        EXPECT_EQ(PixelAt(17, 23), kWhite);
+        EXPECT_EQ(PixelAt(18, 21), kWhite) << "the scaled separation";
+        EXPECT_EQ(PixelAt(22, 21), kBlue);
+        EXPECT_EQ(PixelAt(35, 21), kWhite) << "a space draws nothing";
+        EXPECT_EQ(PixelAt(46, 21), kGreen);
+        EXPECT_EQ(PixelAt(54, 21), kWhite);
+    }
+    GR_Text_SetFont(-1);
+    Font_Delete(font);
+    Sprite_Delete(sprite);
+}

@@ -2,7 +2,9 @@
 #include "Font/FontFixture.h"
 #include "gamedata/TexturePageWriter.h"
 
+#include "Files/Code/Builtins.h"
 #include "Files/Font/Text.h"
+#include "Files/Font/TextBuiltins.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics/TextureDraw.h"
@@ -15,11 +17,15 @@
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
 
+#include "support/BuiltinCall.h"
 #include "support/GLTestDevice.h"
 
 #include <GL/gl.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -398,4 +404,191 @@ TEST_F(TextGL, SettingAMissingFontMakesTheDefaultFontsTextureOnce)
         EXPECT_EQ(GR_Text_PrepareFont()->m_texture, next);
     }
     GR_Text_Free();
+}
+
+namespace
+{
+std::vector<uint8_t> ReadFrame()
+{
+    GR_Batch_Flush();
+    std::vector<uint8_t> px(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+void ClearFrame()
+{
+    GR_Batch_Flush();
+    GR_D3D_Clear(0xFFFFFFFF, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+}
+} // namespace
+
+// Each text built-in and the typed entry compiled code calls draw what the text call does with the arguments in
+// their places: the position, the separation and width of the ext forms (-1 for the others), the scales and angle,
+// the four corner colours and the alpha.
+TEST_F(TextGL, BuiltinsAndTheirDirectEntriesDrawWithTheirArgumentsInPlace)
+{
+    int id = -1;
+    if (!Builtin_FindByName("draw_text", &id)) Text_RegisterBuiltins();
+    const std::string text = "HI HI HI\nIH";
+    const uint32_t c1 = 0x0000FF, c2 = 0x00FF00, c3 = 0xFF0000, c4 = 0x00FFFF;
+    const double d1 = c1, d2 = c2, d3 = c3, d4 = c4;
+    const char* s = text.c_str();
+    struct SCase
+    {
+        const char* name;
+        std::vector<TTestArg> args;
+        std::function<void()> reference, direct;
+    };
+    const SCase cases[] = {
+        {"draw_text",
+         {20.0, 30.0, text},
+         [&] { GR_Text_Draw(s, -1, -1, 20, 30); },
+         [&] { F_DrawText_Direct(s, 20, 30); }},
+        {"draw_text_ext", {20.0, 30.0, text, 17.0, 40.0}, [&] { GR_Text_Draw(s, 17, 40, 20, 30); }, nullptr},
+        {"draw_text_transformed",
+         {20.0, 30.0, text, 1.5, 2.0, 10.0},
+         [&] { GR_Text_DrawTransformed(s, -1, -1, 20, 30, 1.5f, 2, 10); },
+         [&] { F_DrawTextTransformed_Direct(s, 20, 30, 1.5f, 2, 10); }},
+        {"draw_text_ext_transformed",
+         {20.0, 30.0, text, 17.0, 40.0, 1.5, 2.0, 10.0},
+         [&] { GR_Text_DrawTransformed(s, 17, 40, 20, 30, 1.5f, 2, 10); },
+         nullptr},
+        {"draw_text_colour",
+         {20.0, 30.0, text, d1, d2, d3, d4, 0.75},
+         [&] { GR_Text_DrawColour(s, -1, -1, c1, c2, c3, 20, 30, 0.75f, c4); },
+         [&] { F_DrawTextColour_Direct(s, c1, c2, c3, c4, 20, 30, 0.75f); }},
+        {"draw_text_transformed_colour",
+         {20.0, 30.0, text, 1.5, 2.0, 10.0, d1, d2, d3, d4, 0.75},
+         [&] { GR_Text_DrawTransformedColour(s, -1, -1, c1, c2, c3, 20, 30, 1.5f, 2, 10, 0.75f, c4); },
+         [&] { F_DrawTextTransformedColour_Direct(s, c1, c2, c3, c4, 20, 30, 1.5f, 2, 10, 0.75f); }},
+        {"draw_text_ext_colour",
+         {20.0, 30.0, text, 17.0, 40.0, d1, d2, d3, d4, 0.75},
+         [&] { GR_Text_DrawColour(s, 17, 40, c1, c2, c3, 20, 30, 0.75f, c4); },
+         [&] { F_DrawTextExtColour_Direct(s, 17, 40, c1, c2, c3, 20, 30, 0.75f, c4); }},
+        {"draw_text_ext_transformed_colour",
+         {20.0, 30.0, text, 17.0, 40.0, 1.5, 2.0, 10.0, d1, d2, d3, d4, 0.75},
+         [&] { GR_Text_DrawTransformedColour(s, 17, 40, c1, c2, c3, 20, 30, 1.5f, 2, 10, 0.75f, c4); },
+         [&] { F_DrawTextExtTransformedColour_Direct(s, 17, 40, c1, c2, c3, 20, 30, 1.5f, 2, 10, 0.75f, c4); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearFrame();
+        c.reference();
+        const std::vector<uint8_t> want = ReadFrame();
+        ASSERT_FALSE(ReadInk().Empty());
+        ClearFrame();
+        RValue result = Test_CallBuiltinValue(c.name, c.args);
+        RValue_Release(&result);
+        EXPECT_TRUE(ReadFrame() == want) << "the built-in";
+        if (c.direct)
+        {
+            ClearFrame();
+            c.direct();
+            EXPECT_TRUE(ReadFrame() == want) << "the direct entry";
+        }
+    }
+    // No text draws nothing.
+    ClearFrame();
+    F_DrawText_Direct(nullptr, 20, 30);
+    F_DrawTextColour_Direct(nullptr, c1, c2, c3, c4, 20, 30, 1);
+    EXPECT_TRUE(ReadInk().Empty());
+}
+
+// The alignments set through the built-ins and the direct entries, and the font.
+TEST_F(TextGL, AlignmentAndFontSettersOfTheBuiltinsAndDirectEntries)
+{
+    int id = -1;
+    if (!Builtin_FindByName("draw_text", &id)) Text_RegisterBuiltins();
+    const struct
+    {
+        const char* name;
+        void (*direct)(int);
+        int (*get)();
+        int value;
+    } cases[] = {
+        {"draw_set_halign", F_DrawSetHalign_Direct, GR_Text_GetHAlign, 2},
+        {"draw_set_valign", F_DrawSetValign_Direct, GR_Text_GetVAlign, 1},
+        {"draw_set_font", F_DrawSetFont_Direct, GR_Text_GetFont, 0},
+    };
+    for (const auto& c : cases)
+    {
+        GR_Text_Reset();
+        Test_CallBuiltin(c.name, {static_cast<double>(c.value)});
+        EXPECT_EQ(c.get(), c.value) << c.name;
+        GR_Text_Reset();
+        c.direct(c.value);
+        EXPECT_EQ(c.get(), c.value) << c.name << " direct";
+    }
+    GR_Text_Reset();
+    GR_Text_SetFont(0);
+}
+
+// At scale 1 and no angle the transformed forms place every line as the plain forms do, for each horizontal and
+// vertical alignment (centred lines within the half pixel that the plain forms round away); and each alignment
+// places the lines differently.
+TEST_F(TextGL, TransformedTextAlignsItsLinesAsPlainText)
+{
+    const char* text = "HI HI HI\nIH";
+    std::vector<std::vector<uint8_t>> frames;
+    for (int h = 0; h < 3; ++h)
+        for (int v = 0; v < 3; ++v)
+        {
+            SCOPED_TRACE(testing::Message() << "halign " << h << " valign " << v);
+            GR_Text_SetHAlign(h);
+            GR_Text_SetVAlign(v);
+            const std::function<void()> draws[2][2] = {
+                {[&] { GR_Text_Draw(text, 18, 50, 80, 80); },
+                 [&] { GR_Text_DrawTransformed(text, 18, 50, 80, 80, 1, 1, 0); }},
+                {[&] { GR_Text_DrawColour(text, 18, 50, 0x0000FF, 0x00FF00, 0xFF0000, 80, 80, 1, 0x00FFFF); },
+                 [&] {
+                     GR_Text_DrawTransformedColour(text, 18, 50, 0x0000FF, 0x00FF00, 0xFF0000, 80, 80, 1, 1, 0, 1,
+                                                   0x00FFFF);
+                 }},
+            };
+            for (const auto& pair : draws)
+            {
+                ClearFrame();
+                pair[0]();
+                const std::vector<uint8_t> want = ReadFrame();
+                const SInk plain = ReadInk();
+                ASSERT_FALSE(plain.Empty());
+                ClearFrame();
+                pair[1]();
+                if (h != 1)
+                {
+                    EXPECT_TRUE(ReadFrame() == want);
+                }
+                else
+                {
+                    const SInk transformed = ReadInk();
+                    EXPECT_NEAR(transformed.left, plain.left, 1);
+                    EXPECT_NEAR(transformed.right, plain.right, 1);
+                    EXPECT_EQ(transformed.top, plain.top);
+                    EXPECT_EQ(transformed.bottom, plain.bottom);
+                }
+                if (&pair == &draws[0]) frames.push_back(want);
+            }
+        }
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i] == frames[j]) << i << " and " << j;
+    // Turned a quarter, two lines step across the window 18 apart: the vertical alignments move them back by half
+    // and all of their height.
+    int lefts[3] = {};
+    for (int v = 0; v < 3; ++v)
+    {
+        GR_Text_SetHAlign(0);
+        GR_Text_SetVAlign(v);
+        ClearFrame();
+        GR_Text_DrawTransformed("HI\nIH", 18, -1, 60, 120, 1, 1, 90);
+        const SInk ink = ReadInk();
+        ASSERT_FALSE(ink.Empty());
+        lefts[v] = ink.left;
+    }
+    EXPECT_EQ(lefts[0] - lefts[1], 18);
+    EXPECT_EQ(lefts[0] - lefts[2], 36);
+    GR_Text_Reset();
+    GR_Text_SetFont(0);
 }

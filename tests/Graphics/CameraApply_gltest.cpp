@@ -3,8 +3,12 @@
 #include "DrawFixture.h"
 
 #include "Files/Graphics/Camera.h"
+#include "Files/Graphics/Primitives.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -91,4 +95,40 @@ TEST_F(CameraApplyGL, PerspectiveCameraCullsToTheWholeRoomUnturned)
     EXPECT_EQ(none.y2, 1);
     g_CurrentRoom = before;
     GR_D3D_SetViewRect(0, 0, kDrawSize, kDrawSize, 0);
+}
+
+// With a port larger than the target, the visible part of the view is the room the target shows: a mark drawn at
+// the middle of each quarter of a turned view lies inside that rectangle exactly when it shows on the target.
+TEST_F(CameraApplyGL, TheVisibleViewRectangleHoldsWhatTheTargetShows)
+{
+    for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f})
+    {
+        SCOPED_TRACE(angle);
+        GR_D3D_SetViewport(0, 0, 2 * kDrawSize, 2 * kDrawSize);
+        GR_D3D_SetView2D(0, 0, 2 * kDrawSize, 2 * kDrawSize, angle);
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_TRUE(GR_D3D_GetVisibleViewRect(&x1, &y1, &x2, &y2));
+        // A quarter of the view, a pixel or so more for rounding.
+        EXPECT_LE(x2 - x1, kDrawSize + 4);
+        EXPECT_LE(y2 - y1, kDrawSize + 4);
+        int shown = 0;
+        for (const int qx : {kDrawSize / 2, 3 * kDrawSize / 2})
+            for (const int qy : {kDrawSize / 2, 3 * kDrawSize / 2})
+            {
+                GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+                GR_Draw_SetColour(0xFFFFFF);
+                GR_Draw_Rectangle(false, static_cast<float>(qx - 4), static_cast<float>(qy - 4),
+                                  static_cast<float>(qx + 4), static_cast<float>(qy + 4));
+                GR_Batch_Flush();
+                std::vector<uint32_t> px(kDrawSize * kDrawSize);
+                glReadPixels(0, 0, kDrawSize, kDrawSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+                const bool onTarget = std::any_of(px.begin(), px.end(), [](uint32_t p) { return p != 0xFF000000u; });
+                const bool inside = qx >= x1 && qx <= x2 && qy >= y1 && qy <= y2;
+                EXPECT_EQ(inside, onTarget) << qx << "," << qy << " in " << x1 << "," << y1 << " - " << x2 << "," << y2;
+                shown += onTarget ? 1 : 0;
+            }
+        EXPECT_EQ(shown, 1);
+    }
+    GR_D3D_SetViewport(0, 0, kDrawSize, kDrawSize);
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
 }

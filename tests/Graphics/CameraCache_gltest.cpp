@@ -5,6 +5,8 @@
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/ViewRect.h"
 
+#include <cmath>
+
 namespace
 {
 using CameraCacheGL = DrawGL;
@@ -51,4 +53,42 @@ TEST_F(CameraCacheGL, TheRectangleUsedLongestAgoMakesRoom)
     EXPECT_EQ(CameraCache_Find(1002, 8, 30, 40, 0), nullptr);
     EXPECT_EQ(CameraCache_Find(1002, 7, 31, 40, 0), nullptr);
     EXPECT_EQ(CameraCache_Find(1002, 7, 30, 40, 1), nullptr);
+}
+
+// A perspective work camera shows the view rectangle from in front of its middle, as far away as the rectangle is
+// wide, with its up turned by the angle.
+TEST_F(CameraCacheGL, APerspectiveWorkCameraLooksAtTheMiddleOfTheRectangle)
+{
+    const int savedDefault = g_DefaultCameraId;
+    Room_CreateWorkCamera();
+    CCamera* work = g_CameraManager.GetCamera(Room_GetWorkCameraId());
+    ASSERT_NE(work, nullptr);
+    float projection[16];
+    Matrix_BuildPerspective(projection, 1, 1, 1, 32000);
+    work->SetProjMat(projection);
+    ASSERT_FALSE(work->Is2D());
+    auto toView = [&](const float p[3], float out[3])
+    {
+        float v[16];
+        work->GetViewMat(v);
+        for (int r = 0; r < 3; ++r)
+            out[r] = v[r] * p[0] + v[4 + r] * p[1] + v[8 + r] * p[2] + v[12 + r];
+    };
+    for (const float angle : {0.0f, 90.0f})
+    {
+        SCOPED_TRACE(angle);
+        Room_ApplyViewRect(100, 50, 40, 30, angle);
+        const float middle[3] = {120, 65, 0}, below[3] = {120, 75, 0};
+        float m[3], b[3];
+        toView(middle, m);
+        toView(below, b);
+        EXPECT_NEAR(m[0], 0, 1e-3);
+        EXPECT_NEAR(m[1], 0, 1e-3);
+        EXPECT_NEAR(m[2], 40, 1e-3);
+        // Ten below the middle: straight down the view at no angle, across it turned a quarter.
+        EXPECT_NEAR(std::fabs(b[0]), angle == 0 ? 0 : 10, 1e-3);
+        EXPECT_NEAR(std::fabs(b[1]), angle == 0 ? 10 : 0, 1e-3);
+    }
+    g_CameraManager.DestroyCamera(Room_GetWorkCameraId());
+    g_DefaultCameraId = savedDefault;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -332,4 +333,197 @@ TEST(ImageDecode, PVRTCUniformBlocks)
     ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 8, 8, out.data()));
     EXPECT_EQ(out[3], 0);
     EXPECT_FALSE(DecompressPVRTC(data.data(), data.size() - 1, false, 8, 8, out.data()));
+}
+
+namespace
+{
+// PVRTC data of identical blocks: each holds the given modulation word and colour word (B in the high half).
+std::vector<uint8_t> PVRTCBlocks(int count, uint32_t modulation, uint32_t colours)
+{
+    std::vector<uint8_t> data;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t words[2] = {modulation, colours};
+        const auto* b = reinterpret_cast<const uint8_t*>(words);
+        data.insert(data.end(), b, b + 8);
+    }
+    return data;
+}
+
+constexpr uint32_t kPVRTCRedA = 0x8000u | (31u << 10);  // opaque A, r = 31
+constexpr uint32_t kPVRTCBlueB = (0x8000u | 31u) << 16; // opaque B, b = 31
+constexpr uint32_t kPVRTCBlackA = 0x8000u, kPVRTCBlackB = 0x80000000u;
+} // namespace
+
+// Translucent colours: A holds 3-bit alpha and 4-4-3 bits, B 3-bit alpha and 4-4-4 bits, each scaled up to 8 bits;
+// the 4 bpp weights 0, 3, 5 and 8 mix them, and with the mode bit set the weights are 0, 4, 4 (punched through) and 8.
+TEST(ImageDecode, PVRTCTranslucentColoursAndEachModulationWeight)
+{
+    // A: alpha 5, r 9, g 3, b 6 -> 8 bits (156, 49, 222, 187); B: alpha 2, r 12, g 7, b 5 -> (206, 115, 82, 68).
+    const uint32_t a = (5u << 12) | (9u << 8) | (3u << 4) | (6u << 1), b = (2u << 12) | (12u << 8) | (7u << 4) | 5u;
+    struct
+    {
+        uint32_t modulation;
+        bool modeBit;
+        uint8_t rgba[4];
+    } cases[] = {
+        {0x00000000u, false, {156, 49, 222, 187}}, {0x55555555u, false, {174, 73, 169, 142}}, // weight 3
+        {0xAAAAAAAAu, false, {187, 90, 134, 112}},                                            // weight 5
+        {0xFFFFFFFFu, false, {206, 115, 82, 68}},  {0x55555555u, true, {181, 82, 152, 127}},  // weight 4
+        {0xAAAAAAAAu, true, {181, 82, 152, 0}}, // weight 4, punched through
+        {0xFFFFFFFFu, true, {206, 115, 82, 68}},   {0x00000000u, true, {156, 49, 222, 187}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> data = PVRTCBlocks(4, c.modulation, a | (c.modeBit ? 1u : 0u) | (b << 16));
+        std::vector<uint8_t> out(8 * 8 * 4);
+        ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 8, 8, out.data()));
+        for (int p = 0; p < 64; ++p)
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(out[p * 4 + k], c.rgba[k]) << std::hex << c.modulation << " mode " << c.modeBit << " pixel "
+                                                     << std::dec << p << " channel " << k;
+    }
+}
+
+// Each pixel's colours come from the four blocks nearest to it, weighted by distance, wrapping round the edges.
+TEST(ImageDecode, PVRTCColoursAreInterpolatedBetweenTheNearestBlocks)
+{
+    // 2 x 2 blocks; only block (0, 0), the first in Morton order, is red.
+    std::vector<uint8_t> data = PVRTCBlocks(4, 0, kPVRTCBlackA | kPVRTCBlackB);
+    const std::vector<uint8_t> red = PVRTCBlocks(1, 0, kPVRTCRedA | kPVRTCBlackB);
+    std::copy(red.begin(), red.end(), data.begin());
+    std::vector<uint8_t> out(8 * 8 * 4);
+    ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 8, 8, out.data()));
+    struct
+    {
+        int x, y;
+        uint8_t r;
+    } cases[] = {
+        {2, 2, 255}, // the block's centre
+        {6, 6, 0},   // the centre of the opposite block
+        {4, 2, 128}, // half way to the next block across
+        {2, 4, 128}, // and down
+        {0, 0, 64},  // a quarter: the four corner blocks meet round the edges
+        {3, 3, 143}, // 9/16
+        {7, 7, 16},  // 1/16, from the wrapped block
+        {0, 2, 128}, // half, from the wrapped block across
+        {7, 2, 64},  // a quarter, from the wrapped block across
+    };
+    for (const auto& c : cases)
+    {
+        const uint8_t* p = out.data() + (c.y * 8 + c.x) * 4;
+        EXPECT_EQ(p[0], c.r) << c.x << "," << c.y;
+        EXPECT_EQ(p[1], 0);
+        EXPECT_EQ(p[3], 255);
+    }
+}
+
+// Blocks are stored in Morton order, y in the low bit; the longer side's remaining bits follow above the square part.
+TEST(ImageDecode, PVRTCBlocksOfAnOblongImageInMortonOrder)
+{
+    struct
+    {
+        int width, height;
+        int blockAt[8]; // the block (bx, by) stored at each index, as bx + 4 * by
+    } cases[] = {
+        {16, 8, {0, 4, 1, 5, 2, 6, 3, 7}},   // 4 x 2 blocks
+        {8, 16, {0, 4, 1, 5, 8, 12, 9, 13}}, // 2 x 4 blocks
+    };
+    for (const auto& c : cases)
+    {
+        // Block i is red by the amount 4 * i (opaque A), so each block's centre shows which index it was read from.
+        std::vector<uint8_t> data;
+        for (uint32_t i = 0; i < 8; ++i)
+        {
+            const std::vector<uint8_t> b = PVRTCBlocks(1, 0, (0x8000u | ((4 * i) << 10)) | kPVRTCBlackB);
+            data.insert(data.end(), b.begin(), b.end());
+        }
+        std::vector<uint8_t> out(static_cast<size_t>(c.width * c.height * 4));
+        ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), false, c.width, c.height, out.data()));
+        for (int i = 0; i < 8; ++i)
+        {
+            const int bx = c.blockAt[i] % 4, by = c.blockAt[i] / 4;
+            const uint8_t* p = out.data() + ((by * 4 + 2) * c.width + bx * 4 + 2) * 4;
+            const int expected = (4 * i * 255 + 15) / 31;
+            EXPECT_EQ(p[0], expected) << c.width << "x" << c.height << " index " << i;
+        }
+    }
+}
+
+// 2 bpp blocks of 8 x 4 pixels: one bit a pixel directly, or (with the mode bit) 2-bit weights on every other pixel
+// with the rest averaged from all four neighbours, the two across or the two above and below.
+TEST(ImageDecode, PVRTCTwoBitModes)
+{
+    // Stored weights: rows 0 and 2 are 8, rows 1 and 3 are 0; in the direct mode rows 0 and 2 are B.
+    struct
+    {
+        uint32_t modulation;
+        bool modeBit;
+        int weightAt[4]; // at (0, 0), (1, 0), (0, 1) and (1, 1)
+    } cases[] = {
+        {0x00FF00FFu, false, {8, 8, 0, 0}}, // direct
+        {0x00FF00FEu, true, {8, 4, 4, 0}},  // all four neighbours
+        {0x00EF00FFu, true, {8, 8, 0, 0}},  // the two across
+        {0x00FF00FFu, true, {8, 0, 8, 0}},  // the two above and below
+    };
+    const int points[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> data =
+            PVRTCBlocks(4, c.modulation, kPVRTCRedA | (c.modeBit ? 1u : 0u) | kPVRTCBlueB);
+        std::vector<uint8_t> out(16 * 8 * 4);
+        ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), true, 16, 8, out.data()));
+        for (int k = 0; k < 4; ++k)
+        {
+            const int w = c.weightAt[k];
+            // Every block alike: the same weights repeat in each block, 8 pixels across and 4 down.
+            for (const int dx : {0, 8})
+                for (const int dy : {0, 4})
+                {
+                    const uint8_t* p = out.data() + ((points[k][1] + dy) * 16 + points[k][0] + dx) * 4;
+                    EXPECT_EQ(p[0], 255 * (8 - w) / 8) << std::hex << c.modulation << std::dec << " point " << k;
+                    EXPECT_EQ(p[2], 255 * w / 8) << std::hex << c.modulation << std::dec << " point " << k;
+                    EXPECT_EQ(p[3], 255);
+                }
+        }
+    }
+}
+
+TEST(ImageDecode, PVRTCNeedsTwoBlocksEachWayAndItsArguments)
+{
+    // A 4 x 4 image still takes 2 x 2 blocks; 2 bpp blocks are 8 pixels wide.
+    const std::vector<uint8_t> data = PVRTCBlocks(4, 0, kPVRTCRedA | kPVRTCBlueB);
+    std::vector<uint8_t> out(16 * 8 * 4);
+    EXPECT_TRUE(DecompressPVRTC(data.data(), data.size(), false, 4, 4, out.data()));
+    EXPECT_FALSE(DecompressPVRTC(data.data(), 31, false, 4, 4, out.data()));
+    EXPECT_TRUE(DecompressPVRTC(data.data(), data.size(), true, 16, 8, out.data()));
+    EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), true, 24, 8, out.data()));
+    EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), false, 12, 4, out.data()));
+    EXPECT_FALSE(DecompressPVRTC(nullptr, data.size(), false, 4, 4, out.data()));
+    EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), false, 4, 4, nullptr));
+    EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), false, 0, 4, out.data()));
+    EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), false, 4, -1, out.data()));
+}
+
+// A four-channel JPEG hands its four channels over as they are decoded, the fourth in the alpha byte.
+TEST(ImageDecode, FourChannelJPEGKeepsItsChannels)
+{
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 8; ++x)
+        row.insert(row.end(), {30, 120, 200, 250});
+    const std::vector<uint8_t> jpeg = EncodeJPEGOfRow(8, 4, row, 4, JCS_CMYK);
+    int w = 0, h = 0;
+    uint8_t* px = ReadJPEG(jpeg.data(), static_cast<int>(jpeg.size()), &w, &h);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 8);
+    ASSERT_EQ(h, 4);
+    for (int i = 0; i < w * h; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(px[4 * i], 30, 3);
+        EXPECT_NEAR(px[4 * i + 1], 120, 3);
+        EXPECT_NEAR(px[4 * i + 2], 200, 3);
+        EXPECT_NEAR(px[4 * i + 3], 250, 3);
+    }
+    GR_FreePixels(px);
 }

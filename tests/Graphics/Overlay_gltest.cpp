@@ -8,9 +8,11 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Time.h"
+#include "support/ConsoleCapture.h"
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -227,6 +229,13 @@ TEST_F(Overlay, StatisticsIgnoreTheFirst101Frames)
     Timing_Reset();
     STimeTestClock clock{1000000, 0, 0, 0, 0};
     Time_SetTestClock(&clock);
+    const std::string line = "---------------------------------------------------------------\n";
+    {
+        // Before any frame counts, the average stands in for the minimum and the maximum.
+        CDebugConsoleCapture console;
+        Timing_PrintFPSSummary();
+        EXPECT_EQ(console.m_Text, line + "minFPS, maxFPS, avgFPS\n30, 30, 30\n" + line);
+    }
     int32_t minimum = 0, maximum = 0, average = 0;
     for (int i = 0; i < 102; ++i)
     {
@@ -242,6 +251,22 @@ TEST_F(Overlay, StatisticsIgnoreTheFirst101Frames)
     EXPECT_GT(minimum, 50);
     EXPECT_EQ(maximum, minimum);
     EXPECT_EQ(average, (30 + minimum) / 2);
+    // A slower and a faster frame move the minimum and the maximum apart.
+    for (const int64_t micros : {20000, 5000})
+    {
+        Start_Frame();
+        clock.now += micros;
+        End_Frame(false);
+    }
+    Timing_GetStats(&minimum, &maximum, &average);
+    EXPECT_LT(minimum, 50);
+    EXPECT_GT(maximum, 100);
+    {
+        CDebugConsoleCapture console;
+        Timing_PrintFPSSummary();
+        EXPECT_EQ(console.m_Text, line + "minFPS, maxFPS, avgFPS\n" + std::to_string(minimum) + ", " +
+                                      std::to_string(maximum) + ", " + std::to_string(average) + "\n" + line);
+    }
     Time_SetTestClock(nullptr);
     Start_Frame();
 }
@@ -375,6 +400,9 @@ TEST_F(Overlay, TimingBarsSpanEachSampleAndTicksMarkTheQuarters)
     Timing_End();
     Overlay_Begin2D();
     Overlay_DrawTimingBars();
+    // The ticks wait in the batch: five lines, a pair of vertices each.
+    EXPECT_EQ(g_VertexBatch.kind, PR_LINELIST);
+    EXPECT_EQ(g_VertexBatch.count, 10);
     Overlay_End2D();
     Time_SetTestClock(nullptr);
     EXPECT_EQ(WindowPixel(42, 15), 0xFF0000FFu);

@@ -1,4 +1,5 @@
 #include "DrawFixture.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
@@ -132,4 +133,22 @@ TEST_F(Readback, SurfaceWriteKeepsTheBoundTexture)
     }
     EXPECT_EQ(Words(GR_Surface_ReadPixels(GR_Surface_GetTexture(s), 0, 0, 1, 1), 1)[0], kRed);
     BindDefaultTexture();
+}
+
+// A page made from PNG data and not yet on the device is read from its image: the rows of the region asked for,
+// without uploading it.
+TEST_F(Readback, APageNotYetOnTheDeviceIsReadFromItsImage)
+{
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0,   255, 0,   255, 0,   0, 255, 255,
+                                       0,   0, 0, 255, 255, 255, 255, 255, 255, 0, 0,   255};
+    const std::vector<uint8_t> png = GD_EncodePNG(3, 2, rgba);
+    const int texture = GR_Texture_CreateFromData(png.data(), static_cast<int>(png.size()));
+    ASSERT_GE(texture, 0);
+    ASSERT_EQ(GR_Texture_GetGLTexture(texture)->glName, -1);
+    EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 1, 0, 2, 2), 4),
+              (std::vector<uint32_t>{kGreen, kBlue, 0xFFFFFFFFu, kRed}));
+    EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 0, 1, 1, 1), 1), (std::vector<uint32_t>{kBlack}));
+    EXPECT_EQ(GR_Texture_ReadPixels(texture, 2, 0, 2, 1), nullptr); // past the edge
+    EXPECT_EQ(GR_Texture_GetGLTexture(texture)->glName, -1);
+    GR_Texture_Free(texture);
 }

@@ -11,10 +11,13 @@
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "support/BuiltinCall.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -256,6 +259,8 @@ uniform sampler2D ov_BaseTexture;
 uniform float u_f;
 uniform int u_i;
 uniform ivec2 u_i2;
+uniform ivec3 u_i3;
+uniform ivec4 u_i4;
 uniform vec3 u_v3;
 uniform float u_fa[3];
 uniform vec2 u_v2a[2];
@@ -266,7 +271,7 @@ varying vec4 v_colour;
 varying vec2 v_uv;
 void main()
 {
-    float s = u_f + float(u_i) + float(u_i2.x + u_i2.y) + u_v3.x + u_v3.y + u_v3.z + u_fa[0] + u_fa[1] + u_fa[2] +
+    float s = u_f + float(u_i) + float(u_i2.x + u_i2.y) + float(u_i3.z) + float(u_i4.w) + u_v3.x + u_v3.y + u_v3.z + u_fa[0] + u_fa[1] + u_fa[2] +
               u_v2a[0].x + u_v2a[0].y + u_v2a[1].x + u_v2a[1].y + u_m2[0][0] + u_m2[1][1] + u_m3[0][0] + u_m3[2][2] +
               u_m4[0][0] + u_m4[3][3];
     gl_FragColor = texture2D(ov_BaseTexture, v_uv) * v_colour + vec4(s);
@@ -315,6 +320,10 @@ TEST_F(Shaders, UniformSettersWriteEachKindOfUniform)
         {"an int", ESetter::I, "u_i", 3, {9, 8, 7}, true, {{"u_i", {9}}}},
         {"an ivec2", ESetter::I, "u_i2", 2, {7, -3}, true, {{"u_i2", {7, -3}}}},
         {"an ivec2 from an int array", ESetter::IArray, "u_i2", 2, {4, 5}, true, {{"u_i2", {4, 5}}}},
+        {"an ivec3", ESetter::I, "u_i3", 3, {6, -5, 4}, true, {{"u_i3", {6, -5, 4}}}},
+        {"an ivec4", ESetter::I, "u_i4", 4, {1, 2, -3, 4}, true, {{"u_i4", {1, 2, -3, 4}}}},
+        {"an ivec3 from an int array", ESetter::IArray, "u_i3", 3, {3, 2, 1}, true, {{"u_i3", {3, 2, 1}}}},
+        {"an ivec4 from an int array", ESetter::IArray, "u_i4", 4, {9, 8, 7, 6}, true, {{"u_i4", {9, 8, 7, 6}}}},
         {"a float array",
          ESetter::FArray,
          "u_fa",
@@ -491,4 +500,56 @@ TEST_F(Shaders, TextureSetStageReadsEachArgumentFromItsPlace)
     EXPECT_EQ(Test_RefusedArguments("texture_get_texel_width", std::vector<TTestArg>{white}), Test_EachInItsPlace(1));
     EXPECT_EQ(Test_RefusedArguments("texture_get_texel_height", std::vector<TTestArg>{white}), Test_EachInItsPlace(1));
     Test_CallBuiltin("texture_set_stage", {0, -1});
+}
+
+// A handle that names no shader is an error and leaves the applied shader as it was; -1 goes back to the built-in
+// programs without one.
+TEST_F(Shaders, SettingAShaderThatDoesNotExistIsAnErrorAndKeepsTheCurrentOne)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    Shader_Set(0);
+    ASSERT_EQ(Shader_GetApplied(), Shader_Get(0));
+    ErrorCapture errors;
+    for (const int bad : {2, 99, -2})
+    {
+        errors.Clear();
+        Shader_Set(bad);
+        EXPECT_TRUE(errors.Contains("Illegal shader handle")) << bad << ": " << errors.Text();
+        EXPECT_EQ(Shader_GetApplied(), Shader_Get(0)) << bad;
+    }
+    errors.Clear();
+    Shader_Set(-1);
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_EQ(Shader_GetApplied(), nullptr);
+}
+
+// Sources that compile but do not link (the vertex stage has no main): the program is refused with the linker's log
+// as its error and on the debug console, and the fragment stage is not blamed.
+TEST_F(Shaders, AProgramThatDoesNotLinkIsRefusedWithTheLinkersLog)
+{
+    const char* vertex = "attribute vec3 in_Position;\nvoid helper() { gl_Position = vec4(in_Position, 1.0); }\n";
+    const char* fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+    char* error = nullptr;
+    int fragmentFailed = -1;
+    CDebugConsoleCapture console;
+    EXPECT_EQ(ShaderManager_AddProgram(vertex, fragment, &error, &fragmentFailed, 0, nullptr), -1);
+    ASSERT_NE(error, nullptr);
+    const std::string log = error;
+    std::free(error);
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(fragmentFailed, 0);
+    EXPECT_NE(console.m_Text.find("Error linking program:\n" + log + "\n"), std::string::npos) << console.m_Text;
+}
+
+// Lookups without a shader or a name find nothing.
+TEST_F(Shaders, UniformAndSamplerLookupsWithoutAShaderOrNameFindNothing)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(Shader_GetUniform(s, "u_tint"), 0);
+    EXPECT_EQ(Shader_GetUniform(nullptr, "u_tint"), -1);
+    EXPECT_EQ(Shader_GetUniform(s, nullptr), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(nullptr, "ov_BaseTexture"), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(s, nullptr), -1);
 }

@@ -6,7 +6,11 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Runner/CommandLine.h"
+#include "Files/Support/Console.h"
+#include "support/ConsoleCapture.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -444,4 +448,51 @@ TEST_F(Surfaces, AnApplicationSurfaceKeptInAspectRecordsItsScreenOffset)
     Room_DrawApplicationSurface(s, 0, 0, kDrawSize / 2, kDrawSize, true, true);
     Room_GetAppSurfaceScreenOffset(&x, &y);
     EXPECT_EQ(x, 0);
+}
+
+// The render-target stack: pushing for a surface saves the GL viewport to restore; it holds a hundred entries, the
+// window's included, and a surface target set on a full stack is refused with the error the game sees; forgetting
+// it all goes back to the window, unflipped.
+TEST_F(Surfaces, TheRenderTargetStackHoldsAHundredAndSavesTheViewport)
+{
+    const int s = GR_Surface_Create(8, 8, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(GetRenderTargetIndex(), 0);
+    GLint before[4];
+    glGetIntegerv(GL_VIEWPORT, before);
+    glViewport(3, 5, 40, 30);
+    ASSERT_TRUE(PushSurfaceTarget());
+    int saved[4] = {};
+    GetSavedSurfaceViewport(saved);
+    EXPECT_EQ(std::vector<int>(saved, saved + 4), (std::vector<int>{3, 5, 40, 30}));
+    PopRenderTarget();
+    glViewport(before[0], before[1], before[2], before[3]);
+
+    int pushed = 0;
+    while (pushed < 2 * RENDER_TARGET_STACK && PushRenderTarget())
+        ++pushed;
+    EXPECT_EQ(pushed, RENDER_TARGET_STACK - 1);
+    EXPECT_EQ(GetRenderTargetIndex(), RENDER_TARGET_STACK - 1);
+    {
+        const bool noBox = g_bErrorsNoMessageBox;
+        g_bErrorsNoMessageBox = true;
+        CDebugConsoleCapture errors(ErrorConsole);
+        EXPECT_FALSE(GR_Surface_SetTarget(0, s));
+        g_bErrorsNoMessageBox = noBox;
+        EXPECT_NE(errors.m_Text.find("surface stack is full - ensure surface_reset_target() is called for each "
+                                     "surface_set_target()."),
+                  std::string::npos)
+            << errors.m_Text;
+    }
+    g_VerticalFlipSign = -1;
+    ResetRenderTargets();
+    EXPECT_EQ(GetRenderTargetIndex(), 0);
+    EXPECT_EQ(g_VerticalFlipSign, 1);
+    EXPECT_EQ(GetCurrentFramebuffer(), 0);
+    ASSERT_TRUE(PushRenderTarget());
+    EXPECT_EQ(GetRenderTargetIndex(), 1);
+    PopRenderTarget();
+    EXPECT_EQ(GetRenderTargetIndex(), 0);
+    PopRenderTarget(); // the window's entry stays
+    EXPECT_EQ(GetRenderTargetIndex(), 0);
 }

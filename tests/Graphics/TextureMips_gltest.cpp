@@ -5,8 +5,11 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "support/ConsoleCapture.h"
 
 #include <GL/gl.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -310,4 +313,98 @@ TEST_F(TextureMips, AnUploadOutsideSetTextureLeavesNoStaleStageRecord)
     ASSERT_TRUE(Start_Frame());
     EXPECT_EQ(boundName(), GetDefaultTexture()->glName);
     EXPECT_EQ(GetStageTexture(0), nullptr);
+}
+
+namespace
+{
+void PutU32(std::vector<uint8_t>& data, size_t at, uint32_t v)
+{
+    std::memcpy(data.data() + at, &v, 4);
+}
+
+// A PVR page: the 52-byte header (its length, height, width, bits per pixel and tag) and uniform blocks.
+std::vector<uint8_t> PVRPage(int width, int height, int bitsPerPixel, int blocks, uint32_t modulation, uint32_t colours)
+{
+    std::vector<uint8_t> data(52, 0);
+    PutU32(data, 0, 52);
+    PutU32(data, 4, static_cast<uint32_t>(height));
+    PutU32(data, 8, static_cast<uint32_t>(width));
+    PutU32(data, 24, static_cast<uint32_t>(bitsPerPixel));
+    PutU32(data, 44, 0x21525650); // "PVR!"
+    for (int i = 0; i < blocks; ++i)
+    {
+        data.resize(data.size() + 8);
+        PutU32(data, data.size() - 8, modulation);
+        PutU32(data, data.size() - 4, colours);
+    }
+    return data;
+}
+} // namespace
+
+// Pages stored as PVR data (4 or 2 bits a pixel) and as 16-bit "RAW " data take their size from the header and
+// upload their pixels when first loaded; data that cannot hold the image leaves the page without a texture.
+TEST_F(TextureMips, PVRAndSixteenBitRawPagesUploadTheirPixels)
+{
+    constexpr uint32_t kRedA = 0x8000u | (31u << 10), kBlueB = (0x8000u | 31u) << 16;
+    const std::vector<uint8_t> raw16 = []
+    {
+        std::vector<uint8_t> d(16 + 2 * 2, 0);
+        PutU32(d, 0, 0x20574152); // "RAW "
+        PutU32(d, 4, 2);
+        PutU32(d, 8, 1);
+        PutU32(d, 12, 1);                        // 4-4-4-4 bits
+        const uint16_t px[2] = {0xF00F, 0x0F8F}; // opaque red; green with blue at half
+        std::memcpy(d.data() + 16, px, 4);
+        return d;
+    }();
+    std::vector<uint8_t> longHeader = PVRPage(8, 8, 4, 4, 0, kRedA);
+    PutU32(longHeader, 0, 1000);
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> data;
+        int width, height, bits, format;
+        std::vector<uint32_t> texels; // empty: the page gets no image
+        const char* console;
+    } cases[] = {
+        {"pvr 4 bpp, all A", PVRPage(8, 8, 4, 4, 0, kRedA | kBlueB), 8, 8, 32, 6,
+         std::vector<uint32_t>(64, 0xFF0000FFu), ""},
+        {"pvr 2 bpp, all B", PVRPage(16, 8, 2, 4, 0xFFFFFFFFu, kRedA | kBlueB), 16, 8, 32, 6,
+         std::vector<uint32_t>(128, 0xFFFF0000u), ""},
+        {"raw 16 bit", raw16, 2, 1, 16, 11, {0xFF0000FFu, 0xFF88FF00u}, ""},
+        {"pvr too short for its blocks", PVRPage(16, 8, 4, 4, 0, kRedA), 16, 8, 32, 6, {}, ""},
+        {"pvr without a width", PVRPage(0, 8, 4, 4, 0, kRedA), 0, 8, 32, 6, {}, "FAILED\n"},
+        {"pvr header longer than the data", longHeader, 8, 8, 32, 6, {}, "FAILED\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        STextureInfo info{};
+        SGLTexture* t = CreateTextureFromData(c.data.data(), static_cast<int>(c.data.size()), &info, 6, false);
+        m_made.push_back(t);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(info.bitsPerPixel, c.bits);
+        EXPECT_EQ(info.format, c.format);
+        bool mustFree = true;
+        EXPECT_EQ(GetTexturePixels(t, &mustFree), nullptr); // neither keeps pixels to read back
+        CDebugConsoleCapture console;
+        LoadTexture(t, true, 0);
+        EXPECT_EQ(console.m_Text, c.console);
+        if (c.texels.empty())
+        {
+            if (t->glName == -1)
+            {
+                EXPECT_TRUE((t->flags & GLTEX_DECODEFAILED) != 0);
+                continue;
+            }
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glName));
+            GLint width = -1;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            EXPECT_EQ(width, 0);
+            continue;
+        }
+        ASSERT_NE(t->glName, -1);
+        EXPECT_EQ(Level(t, 0, c.width, c.height), c.texels);
+    }
 }

@@ -2,8 +2,11 @@
 // sizes and texel sizes, alpha-only textures, the mip request of the extra value, and script texture values.
 #include "Graphics/DrawFixture.h"
 
+#include "Files/Font/Text.h"
+#include "Files/Graphics/DrawState.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Runner/EmbeddedResources.h"
 
 #include <GL/gl.h>
 
@@ -70,6 +73,43 @@ TEST_F(TextureSlots, AlphaTexturesAreWhiteWithTheGivenAlpha)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(gl->pixels[(i / 3) * gl->width + i % 3], 0x00FFFFFFu | uint32_t(alpha[i]) << 24) << i;
     GR_Texture_Free(t);
+
+    // On a device whose textures are powers of two the page is rounded up and its margin cleared.
+    const bool anySize = g_DeviceCaps.nonPowerOfTwo;
+    g_DeviceCaps.nonPowerOfTwo = false;
+    const int rounded = GR_Texture_CreateFromAlpha(3, 2, alpha);
+    g_DeviceCaps.nonPowerOfTwo = anySize;
+    ASSERT_GE(rounded, 0);
+    const SGLTexture* r = GR_Texture_GetGLTexture(rounded);
+    ASSERT_EQ(r->width, 4);
+    ASSERT_EQ(r->height, 2);
+    ASSERT_NE(r->pixels, nullptr);
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(r->pixels[y * 4 + x], 0x00FFFFFFu | uint32_t(alpha[y * 3 + x]) << 24) << x << "," << y;
+        EXPECT_EQ(r->pixels[y * 4 + 3], 0u) << y;
+    }
+    GR_Texture_Free(rounded);
+}
+
+// A GL texture made elsewhere takes the lowest free slot, with the size given for its page and texels.
+TEST_F(TextureSlots, AGLTextureMadeElsewhereTakesASlot)
+{
+    SGLTexture* t = CreateGLTexture(16, 8, 0, 0, 6);
+    ASSERT_NE(t, nullptr);
+    const int next = GR_Texture_AllocSlot();
+    const int slot = GR_Texture_AddGLTexture(t, 12, 6);
+    EXPECT_EQ(slot, next);
+    EXPECT_EQ(GR_Texture_GetGLTexture(slot), t);
+    const STexturePage* page = GR_Texture_GetPage(slot);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width, 12);
+    EXPECT_EQ(page->height, 6);
+    EXPECT_FLOAT_EQ(page->texelWidth, 1.0f / 12);
+    EXPECT_FLOAT_EQ(page->texelHeight, 1.0f / 6);
+    GR_Texture_Free(slot);
+    EXPECT_FALSE(GR_Texture_Exists(slot));
 }
 
 TEST_F(TextureSlots, ScriptValues)
@@ -93,4 +133,37 @@ TEST_F(TextureSlots, ScriptValues)
     EXPECT_EQ(entry, nullptr);
     TKTPageEntry local{};
     EXPECT_EQ(GR_TPage_ScriptValue(&local), static_cast<int64_t>(reinterpret_cast<uintptr_t>(&local)));
+}
+
+// Making a texture puts the default texture back on the current stage first, which counts as a bind only when the
+// stage held a texture.
+TEST_F(TextureSlots, MakingATextureCountsABindOnlyWhenTheStageHeldOne)
+{
+    const uint32_t pixels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    const int t = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+    ASSERT_GE(t, 0);
+    SetTexture(0, GR_Texture_GetGLTexture(t));
+    const uint32_t before = GetTextureBindCount();
+    SGLTexture* first = CreateGLTexture(4, 4, 0, 0, 6);
+    EXPECT_EQ(GetTextureBindCount(), before + 1);
+    SGLTexture* second = CreateGLTexture(4, 4, 0, 0, 6);
+    EXPECT_EQ(GetTextureBindCount(), before + 1);
+    FreeGLTexture(first);
+    FreeGLTexture(second);
+    GR_Texture_Free(t);
+}
+
+// Freeing the drawing state lets the default font go: the next text made without a font builds it and its
+// texture again.
+TEST_F(TextureSlots, FreeingTheDrawStateLetsTheDefaultFontGo)
+{
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_SetFont(-1);
+    ASSERT_NE(GR_Text_PrepareFont(), nullptr);
+    Draw_FreeState();
+    const int next = GR_Texture_AllocSlot();
+    ASSERT_FALSE(GR_Texture_Exists(next));
+    GR_Text_SetFont(-1);
+    EXPECT_TRUE(GR_Texture_Exists(next));
+    Draw_FreeState();
 }

@@ -181,3 +181,32 @@ TEST_F(Transform3D, PerspectiveProjections)
     ExpectNear(Matrix(MATRIX_VIEW), V{0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1});
     EXPECT_EQ(Matrix(MATRIX_PROJECTION), projection);
 }
+
+// Culling keeps the faces that turn the same way on the screen when the target flips the picture vertically: a new
+// projection (set after the target changes) sets the winding again; the other matrices leave it.
+TEST_F(Transform3D, ANewProjectionSetsTheCulledWindingForTheTargetsFlip)
+{
+    float identity[16];
+    Matrix_BuildIdentity(identity);
+    auto frontFace = []
+    {
+        GLint v = 0;
+        glGetIntegerv(GL_FRONT_FACE, &v);
+        return v;
+    };
+    const int flip = g_VerticalFlipSign;
+    GR_D3D_SetRenderState(RS_CullMode, 2);
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, identity);
+    ASSERT_EQ(frontFace(), flip == 1 ? GL_CW : GL_CCW);
+    g_VerticalFlipSign = -flip;
+    GR_D3D_SetMatrix(MATRIX_VIEW, identity);
+    GR_D3D_SetMatrices(identity, identity, nullptr);
+    EXPECT_EQ(frontFace(), flip == 1 ? GL_CW : GL_CCW);
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, identity);
+    EXPECT_EQ(frontFace(), flip == 1 ? GL_CCW : GL_CW);
+    g_VerticalFlipSign = flip;
+    GR_D3D_SetMatrices(nullptr, nullptr, identity);
+    EXPECT_EQ(frontFace(), flip == 1 ? GL_CW : GL_CCW);
+    GR_D3D_SetRenderState(RS_CullMode, 0);
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, identity);
+}

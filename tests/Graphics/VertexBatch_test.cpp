@@ -1,5 +1,6 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,15 @@ TEST_F(VertexBatch, QuadRunsFlushByTheSameRules)
     Quads(1, 0);
     Quads(1, 4, QUAD_STRIP);
     EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 7}));
+}
+
+// A custom format id that names no format is reported and taken as one byte a vertex.
+TEST_F(VertexBatch, AFormatThatNamesNothingIsReportedAndTakesOneByte)
+{
+    CDebugConsoleCapture console;
+    ASSERT_NE(GR_Batch_AllocVerts(PR_TRIANGLELIST, nullptr, CUSTOM_FORMAT_BIT | 0x7ABCD, 6), nullptr);
+    EXPECT_EQ(g_VertexBatch.stride, 1);
+    EXPECT_EQ(g_VertexBatch.count, 6);
+    EXPECT_NE(console.m_Text.find("Invalid vertex format: 0x107abcd\n"), std::string::npos) << console.m_Text;
+    GR_Batch_Flush();
 }

@@ -191,3 +191,34 @@ TEST(VertexFormatIds, NumberedFromTheStartOfTheRun)
         },
         ::testing::ExitedWithCode(0), "ids 1000000 1000001\n");
 }
+
+// More formats than the table has buckets: each is found by its id with its own layout, one taken out of the middle
+// of a bucket's chain leaves the others, and freeing them all leaves none.
+TEST_F(VertexFormats, ManyFormatsShareBucketsAndAreEachFoundByTheirId)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_TRUE(VertexFormat_Begin());
+        for (int e = 0; e <= i % 5; ++e)
+            VertexFormat_Add(VE_FLOAT1, VU_TEXCOORD);
+        ids.push_back(VertexFormat_End());
+    }
+    for (int i = 0; i < 300; ++i)
+    {
+        const SVertexFormat* f = VertexFormat_Get(ids[static_cast<size_t>(i)]);
+        ASSERT_NE(f, nullptr) << i;
+        EXPECT_EQ(f->id, ids[static_cast<size_t>(i)]);
+        EXPECT_EQ(VertexFormat_GetSize(ids[static_cast<size_t>(i)]), 4 * (i % 5 + 1)) << i;
+    }
+    // Formats 22, 150 and 278 share a bucket; 150 sits between the others in its chain.
+    VertexFormat_Delete(ids[150]);
+    EXPECT_EQ(VertexFormat_Get(ids[150]), nullptr);
+    EXPECT_EQ(VertexFormat_GetSize(ids[22]), 4 * (22 % 5 + 1));
+    EXPECT_EQ(VertexFormat_GetSize(ids[278]), 4 * (278 % 5 + 1));
+    VertexFormat_Delete(ids[22]);
+    EXPECT_EQ(VertexFormat_GetSize(ids[278]), 4 * (278 % 5 + 1));
+    VertexFormat_FreeAll();
+    for (const int id : ids)
+        EXPECT_EQ(VertexFormat_Get(id), nullptr);
+}

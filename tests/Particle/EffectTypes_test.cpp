@@ -130,6 +130,17 @@ std::vector<STypeCase> Cases()
                               F(ang_min, 0), F(ang_max, 360)},
                              starLife[z],
                              starLife[z]});
+        const float fireworkSpeed[3] = {3, 6, 8}, fireworkGravity[3] = {0.1f, 0.15f, 0.17f};
+        const int fireworkLife[3][2] = {{15, 25}, {20, 30}, {30, 40}};
+        cases.push_back({3,
+                         z,
+                         0,
+                         8,
+                         {F(size_min, 0.1f), F(size_max, 0.2f), F(size_incr, 0), F(speed_min, 0.5f),
+                          F(speed_max, fireworkSpeed[z]), F(dir_min, 0), F(dir_max, 360), F(alpha1, 1), F(alpha3, 0.4f),
+                          F(grav_amount, fireworkGravity[z]), F(grav_dir, 270)},
+                         fireworkLife[z][0],
+                         fireworkLife[z][1]});
         cases.push_back({9,
                          z,
                          0,
@@ -139,6 +150,23 @@ std::vector<STypeCase> Cases()
                          100,
                          100});
     }
+    // Rain and snow: one type each, whatever the size; they live while they fall a part of the room's height (100).
+    cases.push_back({10,
+                     1,
+                     0,
+                     3,
+                     {F(size_min, 0.2f), F(size_max, 0.3f), F(speed_min, 7), F(speed_max, 7), F(dir_min, 260),
+                      F(dir_max, 260), F(alpha1, 0.4f)},
+                     20,
+                     20});
+    cases.push_back({11,
+                     1,
+                     0,
+                     13,
+                     {F(size_min, 0.1f), F(size_max, 0.25f), F(speed_min, 2.5f), F(speed_max, 3), F(dir_min, 240),
+                      F(dir_max, 300), F(dir_wiggle, 20), F(ang_min, 0), F(ang_max, 360), F(alpha1, 0.6f)},
+                     50,
+                     50});
     return cases;
 }
 #undef F

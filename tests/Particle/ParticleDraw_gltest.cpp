@@ -283,6 +283,12 @@ TEST_F(ParticleDrawGL, SystemsAsLayerElements)
     EXPECT_EQ(Test_CallBuiltin("part_system_get_layer", {double(system)}), other->m_id);
     ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
     EXPECT_EQ(layer, other);
+    // At the next room start a system whose layer is in the room goes back onto that layer.
+    Particle_RoomEnd();
+    EXPECT_EQ(s->element_id, -1);
+    Particle_RoomStart();
+    ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
+    EXPECT_EQ(layer, other);
 
     // Clearing takes the system off its layer until the next room start.
     ParticleSystem_Clear(system);

@@ -20,6 +20,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/IO/EventData.h"
 #include "Files/Sprite/Sprite.h"
+#include "Files/Sprite/SpriteTable.h"
 #include "Kits/Skeleton/SkAtlas.h"
 
 #include <cstring>
@@ -504,3 +505,110 @@ TEST_F(SkeletonGL, LoadsFromJsonAndAtlasFiles)
     EXPECT_EQ(missing.m_pSkeleton, nullptr);
 }
 } // namespace
+
+// An ellipse meets the skeleton where a whole position inside the ellipse lies in the bounding polygon (the square
+// -10..10 about the root at 64, 64): the skeleton's scales and angle pose the polygon first.
+TEST_F(SkeletonGL, EllipsesCollideWithThePosedBoundingPolygon)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    CSkeletonInstance* skeleton = g.skeleton->GetSkeletonInstance();
+    ASSERT_NE(skeleton, nullptr);
+    const struct
+    {
+        float xscale, angle;
+        float box[4];
+        bool hit;
+    } cases[] = {
+        {1, 0, {66, 66, 86, 86}, true},
+        {1, 0, {72, 72, 92, 92}, false}, // only the ellipse's box reaches the square's corner
+        {1, 0, {100, 100, 120, 120}, false},
+        {1, 0, {60, 60, 61, 70}, false}, // no width: no ellipse
+        {1, 0, {60, 60, 70, 61}, false}, // no height
+        {2, 0, {78, 60, 86, 68}, true},  // the square stretched to 44..84
+        {1, 0, {78, 60, 86, 68}, false},
+        {1, 45, {60, 46, 68, 56}, true},  // over the top corner of the turned square
+        {1, 45, {70, 44, 80, 54}, false}, // inside the turned square's box, off the square
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(skeleton->CollideEllipse(0, 64, 64, c.xscale, 1, c.angle, c.box[0], c.box[1], c.box[2], c.box[3]),
+                  c.hit)
+            << c.xscale << " " << c.angle << " " << c.box[0] << "," << c.box[1];
+    // Through the instance, which poses it where it stands.
+    EXPECT_TRUE(g.skeleton->CollisionEllipse(true, 66, 66, 86, 86));
+    g.skeleton->SetPosition(40, 40);
+    g.skeleton->ComputeBoundingBox(false);
+    EXPECT_FALSE(g.skeleton->CollisionEllipse(true, 66, 66, 86, 86));
+}
+
+// Two skeletons collide when an edge of the other's posed polygon crosses this one's polygon; one wholly inside the
+// other does not.
+TEST_F(SkeletonGL, SkeletonsCollideWhereAnEdgeOfTheOthersPolygonCrossesThisOne)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    CSkeletonInstance* skeleton = g.skeleton->GetSkeletonInstance();
+    ASSERT_NE(skeleton, nullptr);
+    CSkeletonInstance other(Sprite_Data(g.skeleton->m_spriteIndex)->m_pSkeleton);
+    const struct
+    {
+        float x, otherX, otherScale;
+        bool hit;
+    } cases[] = {
+        {64, 80, 1, true},  {64, 90, 1, false}, {64, 64, 0.5f, false}, // inside
+        {64, 100, 4, true},                                            // the other grown over this one's edge
+        {40, 64, 1, false}, {40, 56, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            skeleton->CollideSkeleton(0, c.x, 64, 1, 1, 0, &other, 0, c.otherX, 64, c.otherScale, c.otherScale, 0),
+            c.hit)
+            << c.x << " " << c.otherX << " " << c.otherScale;
+    EXPECT_FALSE(skeleton->CollideSkeleton(0, 64, 64, 1, 1, 0, nullptr, 0, 64, 64, 1, 1, 0));
+    CSkeletonInstance empty(nullptr);
+    EXPECT_FALSE(skeleton->CollideSkeleton(0, 64, 64, 1, 1, 0, &empty, 0, 64, 64, 1, 1, 0));
+    EXPECT_FALSE(empty.CollideSkeleton(0, 64, 64, 1, 1, 0, &other, 0, 64, 64, 1, 1, 0));
+}
+
+// The slot list: a map a slot, in the data's order, with its name, its bone and its setup attachment; and the
+// collision drawing outlines the bounding polygon posed where it is asked for.
+TEST_F(SkeletonGL, SlotDataAndTheCollisionOutline)
+{
+    SSkeletonGame g;
+    ASSERT_NE(g.skeleton, nullptr);
+    const int32_t list = DS_ListCreate();
+    Call("skeleton_slot_data", nullptr, {0.0, static_cast<double>(list)});
+    const char* const expected[4][3] = {
+        {"body", "root", "body"}, {"hand", "arm", "hand"}, {"patch", "root", "square"}, {"hit", "root", "hitbox"}};
+    ASSERT_EQ(DS_ListSize(list), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const int32_t map = static_cast<int32_t>(DS_ListGet(list, i)->val);
+        EXPECT_EQ(MapText(map, "name"), expected[i][0]) << i;
+        EXPECT_EQ(MapText(map, "bone"), expected[i][1]) << i;
+        EXPECT_EQ(MapText(map, "attachment"), expected[i][2]) << i;
+    }
+
+    // The square -10..10 about (40, 40), twice as wide: its outline runs through x 20 and 60, y 30 and 50.
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    GR_Draw_SetColour(0xFFFFFF);
+    EXPECT_EQ(Real("draw_skeleton_collision", nullptr,
+                   {0.0, std::string("walk"), 0.0, 40.0, 40.0, 2.0, 1.0, 0.0, 16777215.0}),
+              -1);
+    GR_Batch_Flush();
+    // Lit within a pixel of the point.
+    auto near = [](int x, int y)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (WindowPixel(x + dx, y + dy) != 0xFF000000u) return true;
+        return false;
+    };
+    EXPECT_TRUE(near(40, 30));
+    EXPECT_TRUE(near(40, 50));
+    EXPECT_TRUE(near(20, 40));
+    EXPECT_TRUE(near(60, 40));
+    EXPECT_FALSE(near(40, 40));
+    EXPECT_FALSE(near(30, 40));
+    EXPECT_FALSE(near(40, 25));
+}
