@@ -154,6 +154,25 @@ TEST(GameFileLoad, OptionsFileBesideTheGame)
     GameFile_Free();
 }
 
+// A game file named relative to the process's folder finds the options file beside it there, by its absolute path.
+TEST(GameFileLoad, OptionsFileBesideARelativelyNamedGame)
+{
+    CTempDir dir;
+    fs::create_directory(dir.File("sub"));
+    ASSERT_TRUE(GD_SaveImage(dir.File("sub/game.ios"), SmallGame()));
+    ASSERT_TRUE(GD_SaveImage(dir.File("sub/options.ini"), {'[', 'M', 'a', 'c', ']', '\n'}));
+    const auto previous = fs::current_path();
+    fs::current_path(dir.File(""));
+    StartWithGame("sub/game.ios");
+    RunnerLoadGame();
+    fs::current_path(previous);
+    EXPECT_EQ(g_GameFile.gamePath, "sub/game.ios");
+    EXPECT_EQ(g_GameFile.optionsFileName, "sub/options.ini");
+    EXPECT_NE(g_GameFile.optionsIni, nullptr);
+    EXPECT_NE(g_GameFile.image, nullptr);
+    GameFile_Free();
+}
+
 // A game file named without any separator has no options file.
 TEST(GameFileLoad, NameWithoutSeparatorSkipsTheOptionsFile)
 {
