@@ -196,6 +196,45 @@ TEST_F(IBufferTest, WrapBufferKeepsValuesOnTheStreamsAlignment)
     EXPECT_EQ(std::memcmp(back, bytes, 3), 0);
 }
 
+// A read that runs past the end of a wrap buffer takes the rest of its bytes from the start, and the stream's
+// alignment goes on from where the wrapped stream is.
+TEST_F(IBufferTest, WrapBufferReadsContinueAtTheStart)
+{
+    Buffer_Standard b(6, BUFFER_WRAP, 4);
+    const uint8_t bytes[6] = {0x33, 0x44, 0x55, 0x66, 0x11, 0x22};
+    std::memcpy(b.m_pData, bytes, 6);
+    b.m_UsedSize = 6;
+    b.Seek(0, 4);
+    RValue word = Get(b, BUFFER_U32);
+    EXPECT_EQ(word.Kind(), KIND_INT64);
+    EXPECT_EQ(word.v64, 0x44332211);
+    EXPECT_EQ(b.m_Position, 2);
+    EXPECT_EQ(b.m_WrapOffset, 2);
+    // Stream offset 8 is the next boundary: it is byte 2 of the block.
+    RValue half = Get(b, BUFFER_U16);
+    EXPECT_EQ(half.v32, 0x6655);
+    EXPECT_EQ(b.m_Position, 4);
+    EXPECT_EQ(b.m_WrapOffset, 2);
+
+    // After a value that ends exactly at the end, the next one is read from the start.
+    Buffer_Standard exact(6, BUFFER_WRAP, 2);
+    std::memcpy(exact.m_pData, bytes, 6);
+    exact.Seek(0, 4);
+    EXPECT_EQ(Get(exact, BUFFER_U16).v32, 0x2211);
+    EXPECT_EQ(exact.m_Position, 6);
+    EXPECT_EQ(Get(exact, BUFFER_U16).v32, 0x4433);
+    EXPECT_EQ(exact.m_Position, 2);
+    EXPECT_EQ(exact.m_WrapOffset, 0);
+
+    // A position whose next boundary lies past the end goes round to the boundary's place in the block.
+    Buffer_Standard round(6, BUFFER_WRAP, 4);
+    std::memcpy(round.m_pData, bytes, 6);
+    round.Seek(0, 5);
+    EXPECT_EQ(Get(round, BUFFER_U16).v32, 0x6655);
+    EXPECT_EQ(round.m_Position, 4);
+    EXPECT_EQ(round.m_WrapOffset, 2);
+}
+
 TEST_F(IBufferTest, ReadsOfUnsignedAndSignedWords)
 {
     Buffer_Standard b(4, BUFFER_FIXED, 1);
