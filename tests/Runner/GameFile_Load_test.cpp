@@ -220,6 +220,23 @@ TEST(GameFileLoad, DebugFileChunksAreRecorded)
     EXPECT_EQ(g_DebugFile.lineTables, nullptr);
     EXPECT_EQ(g_DebugFile.instances, nullptr);
     GameFile_Free();
+
+    // A last chunk that runs past the end drops what the chunks before it recorded: the file gives no debug
+    // information rather than pointers past its end.
+    Test_PutU32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t last = text.find("XXXX");
+    ASSERT_NE(last, std::string::npos);
+    Test_PutU32(bytes, last + 4, 100);
+    ASSERT_TRUE(GD_SaveImage(dir.File("game.tkdebug"), bytes));
+    StartWithGame(dir.File("game.ios"));
+    RunnerLoadGame();
+    EXPECT_NE(g_DebugFile.image, nullptr);
+    EXPECT_EQ(g_DebugFile.lineTables, nullptr);
+    EXPECT_EQ(g_DebugFile.instances, nullptr);
+    EXPECT_EQ(g_DebugFile.sources, nullptr);
+    EXPECT_EQ(g_DebugFile.instanceCount, 0u);
+    GameFile_Free();
 }
 
 namespace
