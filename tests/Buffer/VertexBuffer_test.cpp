@@ -259,6 +259,17 @@ TEST_F(VertexConversions, VertexBuffersFromBuffers)
     errors.Clear();
     EXPECT_EQ(Real("vertex_create_buffer_from_buffer_ext", {wrap, 5, 0, 1}), -1);
     EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer_ext: specified vertex format doesn't exist"));
+    errors.Clear();
+    EXPECT_EQ(Real("vertex_create_buffer_from_buffer", {wrap, format, 0}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer: Illegal argument count")) << errors.Text();
+    errors.Clear();
+    EXPECT_EQ(Real("vertex_create_buffer_from_buffer_ext", {wrap, format, 0}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer_ext: Illegal argument count")) << errors.Text();
+    errors.Clear();
+    // More vertices than a vertex buffer can hold make none.
+    EXPECT_EQ(Real("vertex_create_buffer_from_buffer_ext", {wrap, format, 0, 1 << 30}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer_ext: could not create vertex buffer"))
+        << errors.Text();
 }
 
 TEST_F(VertexConversions, BuffersFromVertexBuffers)
@@ -295,6 +306,8 @@ TEST_F(VertexConversions, BuffersFromVertexBuffers)
         {"buffer_create_from_vertex_buffer", {99, 0, 1}, "Specified vertex buffer doesn't exist."},
         {"buffer_create_from_vertex_buffer", {double(unended), 0, 1}, "Can't create buffer from empty vertex buffer."},
         {"buffer_create_from_vertex_buffer", {double(id), 0, 2048}, "Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 0, 0, 1}, "Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1025, 0, 1}, "Illegal alignment size"},
         {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1, 0, 0}, "Specified number of verts invalid."},
         {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1, 5, 1}, "Specified start vertex out of range."},
         {"buffer_copy_from_vertex_buffer", {99, 0, 1, double(small), 0}, "Illegal Vertex Buffer Index"},

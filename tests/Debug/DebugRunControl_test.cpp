@@ -233,6 +233,26 @@ TEST_F(DebugRunControl, DisconnectWhileHeldResumesAndClearsBreakpoints)
     EXPECT_NE(*reinterpret_cast<uint32_t*>(m_codes->Address(SUB, 0)), VM_BREAK_WORD);
 }
 
+// A debugger that leaves gives the game back its own pacing and profiling, and counts the departure.
+TEST_F(DebugRunControl, ADepartingDebuggerGivesBackPacingAndProfiling)
+{
+    g_bFrameLimiting = false;
+    g_Profiler.SetEnabled(true);
+    Debug_SetPaused(true);
+    const int departures = g_DebugRun.departures;
+    Debug_SetConnected(false);
+    EXPECT_TRUE(g_bFrameLimiting);
+    EXPECT_FALSE(g_Profiler.IsEnabled());
+    EXPECT_FALSE(g_DebugRun.paused);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_EQ(g_DebugRun.departures, departures + 1);
+    // Connecting again changes none of it.
+    Debug_SetConnected(true);
+    EXPECT_TRUE(g_bFrameLimiting);
+    EXPECT_EQ(g_DebugRun.departures, departures + 1);
+}
+
 TEST_F(DebugRunControl, QuitKeepsTheServerUntilTheDebuggerLeaves)
 {
     CDebugConsoleCapture log;
