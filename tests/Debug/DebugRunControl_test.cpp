@@ -455,6 +455,20 @@ TEST_F(DebugRunControl, GameStructureAndDebugFilePackets)
     Put<uint32_t>(empty, 12);
     Put<uint32_t>(empty, 0);
     EXPECT_EQ(m_link->Ask(Request(21)), empty);
+
+    // A loaded debug file goes whole, after the magic and the packet's length.
+    uint8_t image[6] = {9, 8, 7, 6, 5, 4};
+    g_DebugFile.image = image;
+    g_DebugFile.size = sizeof image;
+    Bytes whole;
+    Put<uint32_t>(whole, DEBUG_MAGIC);
+    Put<uint32_t>(whole, 8 + sizeof image);
+    whole.insert(whole.end(), image, image + sizeof image);
+    Buffer_Standard reply(16, BUFFER_GROW, 1);
+    Debug_BuildTKDebug(&reply);
+    EXPECT_EQ(Written(reply), whole);
+    g_DebugFile.image = nullptr;
+    g_DebugFile.size = 0;
 }
 
 // A run-time error while a debugger is connected holds the game; the held state (query 11 while paused, no code
