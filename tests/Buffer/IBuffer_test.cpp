@@ -235,6 +235,57 @@ TEST_F(IBufferTest, WrapBufferReadsContinueAtTheStart)
     EXPECT_EQ(round.m_WrapOffset, 2);
 }
 
+// Raw writes and reads move what fits: a fixed buffer clips at its end, a grow buffer grows to hold the bytes, a wrap
+// buffer goes on from the start; nothing at all for no bytes, no block or a position past a fixed end.
+TEST_F(IBufferTest, RawWritesAndReadsMoveWhatFits)
+{
+    const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    const struct
+    {
+        const char* what;
+        int kind, size, position, elementSize, count;
+        int moved, positionAfter, sizeAfter;
+        const char* contents; // the block after the write, as digits
+    } cases[] = {
+        {"fixed, all fits", BUFFER_FIXED, 8, 1, 2, 3, 6, 7, 8, "01234560"},
+        {"fixed, clipped at the end", BUFFER_FIXED, 4, 2, 1, 6, 2, 4, 4, "0012"},
+        {"fixed, from its end", BUFFER_FIXED, 4, 4, 1, 2, 0, 4, 4, "0000"},
+        {"fixed, past its end", BUFFER_FIXED, 4, 9, 1, 2, 0, 9, 4, "0000"},
+        {"grow, grows", BUFFER_GROW, 2, 1, 3, 2, 6, 7, 7, "0123456"},
+        {"wrap, goes on at the start", BUFFER_WRAP, 4, 3, 1, 3, 3, 2, 4, "2301"},
+        {"no bytes", BUFFER_FIXED, 4, 0, 1, 0, 0, 0, 4, "0000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Buffer_Standard b(c.size, c.kind, 1);
+        b.m_Position = c.position;
+        EXPECT_EQ(b.WriteData(bytes, c.elementSize, c.count), c.moved);
+        EXPECT_EQ(b.m_Position, c.positionAfter);
+        ASSERT_EQ(b.m_Size, c.sizeAfter);
+        std::string digits;
+        for (int i = 0; i < b.m_Size; ++i)
+            digits += static_cast<char>('0' + b.m_pData[i]);
+        EXPECT_EQ(digits, c.contents);
+
+        // Reading back from where the write began gives what it wrote.
+        b.m_Position = c.position;
+        uint8_t back[8] = {};
+        EXPECT_EQ(b.ReadData(back, c.elementSize, c.count), c.moved);
+        EXPECT_EQ(std::memcmp(back, bytes, static_cast<size_t>(c.moved)), 0);
+    }
+    Buffer_Standard b(4, BUFFER_FIXED, 1);
+    EXPECT_EQ(b.WriteData(nullptr, 1, 2), 0);
+    uint8_t back[4] = {};
+    EXPECT_EQ(b.ReadData(nullptr, 1, 2), 0);
+    EXPECT_EQ(b.ReadData(back, -1, 2), 0);
+    Buffer_Standard empty(0, BUFFER_WRAP, 1);
+    EXPECT_EQ(empty.ReadData(back, 1, 2), 0);
+    RValue untouched = MakeReal(7);
+    empty.Peek(0, BUFFER_U8, &untouched);
+    EXPECT_EQ(untouched.val, 7) << "a wrap buffer of no bytes has nothing to peek";
+}
+
 TEST_F(IBufferTest, ReadsOfUnsignedAndSignedWords)
 {
     Buffer_Standard b(4, BUFFER_FIXED, 1);
