@@ -212,3 +212,24 @@ TEST(GameFileHeader, ANameAtPlaceZeroIsEmpty)
     EXPECT_EQ(g_GameHeader.displayName, "");
     EXPECT_EQ(g_GameHeader.gameId, 77) << "the rest of the header is read";
 }
+
+// A chunk that ends before its version's room count is refused by the main pass without a read past its end (the
+// image block is exactly the chunk, so the sanitizer sees any such read).
+TEST(GameFileHeader, TheMainPassReadsNoRoomCountPastTheChunk)
+{
+    const struct
+    {
+        uint8_t version;
+        uint32_t size; // past the fixed fields, short of the room count's end
+    } cases[] = {{8, 100}, {9, 102}, {11, 108}, {11, 115}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << int(c.version) << " size " << c.size);
+        ASSERT_LT(c.size, Header_RoomOrderOffset(c.version) + 4);
+        std::vector<uint8_t> bytes(c.size, 0);
+        bytes[1] = c.version;
+        CTestImage image(bytes);
+        ResetLoaderState();
+        EXPECT_FALSE(Header_ReadMainPass(image.Data(), c.size, SGameImage{image.Data(), image.Size()}));
+    }
+}
