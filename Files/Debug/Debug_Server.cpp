@@ -89,9 +89,9 @@ void ProcessDebugPacket(tkSocket* connection, IBuffer* commandBuffer, const uint
 tkSocket* DebugServer_CreatePingSocket()
 {
     auto* socket = new tkSocket(NET_KIND_UDP);
+    // Port 0 (the cleared field) takes any free port.
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = 0;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (socket->CreateSocket() < 0 || socket->Bind(&address) != 0)
     {

@@ -23,21 +23,20 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <cstdlib>
-#include <unistd.h>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 SGameFile g_GameFile;
 
 namespace
 {
-constexpr int kPathCapacity = 2048;
-
 // A path from the command line, relative to the process's folder when it is not absolute.
 std::string AbsoluteCommandLinePath(const std::string& path)
 {
     if (!path.empty() && path[0] == '/') return path;
-    char folder[kPathCapacity];
-    return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + path : path;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? path : folder.string() + "/" + path;
 }
 
 // Reads "options.ini" beside the game file and lets its readers take their keys.
@@ -85,13 +84,9 @@ void RunnerLoadGame()
     else if (!g_GameFile.gamePath.empty())
     {
         Variable_InitWorkingDirectory(g_GameFile.gamePath.c_str());
-        std::vector<char> mapped(kPathCapacity);
         fromBundle = LoadSave_BundleFileExists(g_GameFile.gamePath.c_str());
-        if (fromBundle)
-            LoadSave_MapToBundle(mapped.data(), kPathCapacity, g_GameFile.gamePath.c_str());
-        else
-            LoadSave_MapToSaveArea(mapped.data(), kPathCapacity, g_GameFile.gamePath.c_str());
-        name = mapped.data();
+        name = fromBundle ? LoadSave_BundlePathOf(g_GameFile.gamePath.c_str())
+                          : LoadSave_SavePathOf(g_GameFile.gamePath.c_str());
         // The game file named on the command line is read as it is given, whatever its case.
         asGiven = LoadSave_Exists(g_GameFile.gamePath.c_str());
         if (asGiven) name = g_GameFile.gamePath;

@@ -352,3 +352,52 @@ TEST_F(CollectorTest, FreeAllForgetsTheGlobalObjectSoTheNextGameMakesItsOwn)
     EXPECT_NE(global, other);
     EXPECT_EQ(global->m_slotCapacity, 4u);
 }
+
+// Marking an object compacts its variable map: the gaps removed variables left are squeezed out, and every variable
+// it still has keeps its value (and what it holds is marked).
+TEST_F(CollectorTest, MarkingSqueezesTheGapsOutOfAVariableMap)
+{
+    TKObjectBase* object = NewObject();
+    TKObjectBase* child = NewObject();
+    const char* names[] = {"squeeze_a", "squeeze_b", "squeeze_c", "squeeze_d", "squeeze_e"};
+    for (int i = 0; i < 5; ++i)
+        object->AddReal(names[i], 10 + i, RVALUE_FLAGS_ALL);
+    object->AddObject("squeeze_child", child, RVALUE_FLAGS_ALL);
+    for (int i : {0, 2})
+        object->RemoveVar(Code_Variable_FindSlot(object, names[i]));
+    ASSERT_NE(object->m_pVars, nullptr);
+    ASSERT_EQ(object->m_pVars->GetCount(), 4);
+    ASSERT_GT(object->m_pVars->GetCapacity(), 4) << "the removed variables left gaps";
+
+    g_GCMarkStamp++;
+    const int capacity = g_ObjectTable.m_capacity;
+    std::vector<uint32_t> bitmap(static_cast<size_t>((capacity + 31) / 32), 0u);
+    for (bool deep : {false, true})
+    {
+        SCOPED_TRACE(deep);
+        if (deep)
+        {
+            object->AddReal(names[0], 10, RVALUE_FLAGS_ALL);
+            object->RemoveVar(Code_Variable_FindSlot(object, names[0]));
+            object->RemoveVar(Code_Variable_FindSlot(object, names[3]));
+            ASSERT_GT(object->m_pVars->GetCapacity(), object->m_pVars->GetCount());
+            g_GCMarkStamp++;
+            std::fill(bitmap.begin(), bitmap.end(), 0u);
+            GC_MarkObject(object, bitmap.data(), capacity);
+        }
+        else
+        {
+            GC_MarkChildren(object, bitmap.data(), capacity);
+        }
+        EXPECT_EQ(object->m_pVars->GetCapacity(), object->m_pVars->GetCount());
+        EXPECT_EQ(child->m_markStamp, g_GCMarkStamp);
+    }
+    EXPECT_EQ(object->m_pVars->GetCapacity(), 3);
+    EXPECT_EQ(object->m_pVars->GetCount(), 3);
+    for (int i : {1, 4})
+    {
+        const RValue* cell = object->FindVar(names[i]);
+        ASSERT_NE(cell, nullptr) << names[i];
+        EXPECT_EQ(cell->val, 10 + i);
+    }
+}

@@ -29,7 +29,9 @@ TEST(GCGenerations, ResetEmptiesEveryRecordAndKeepsItsSet)
         generation.m_markedCount = 5;
         generation.m_freedCount = 6;
         generation.m_ratio = 1.5f;
+        generation.m_growthRatio = 2.5f;
         generation.m_microseconds = 70;
+        generation.m_passedOver = 8;
     }
     g_GCCurrentGeneration = 2;
     g_GCCycle = 12;
@@ -53,8 +55,19 @@ TEST(GCGenerations, ResetEmptiesEveryRecordAndKeepsItsSet)
         EXPECT_EQ(generation.m_markedCount, 0);
         EXPECT_EQ(generation.m_freedCount, 0);
         EXPECT_EQ(generation.m_ratio, 0.0f);
+        EXPECT_EQ(generation.m_growthRatio, 0.0f);
         EXPECT_EQ(generation.m_microseconds, 0);
+        EXPECT_EQ(generation.m_passedOver, 0);
     }
+    // A record made afresh starts as a reset one.
+    const SGCGeneration fresh;
+    EXPECT_EQ(fresh.m_lowIndex, 0x7fffffff);
+    EXPECT_EQ(fresh.m_highIndex, -1);
+    EXPECT_EQ(fresh.m_lastCycle, -1);
+    EXPECT_EQ(fresh.m_rootCount + fresh.m_rootCapacity + fresh.m_blockCount + fresh.m_markedCount, 0);
+    EXPECT_EQ(fresh.m_passedOver + fresh.m_freedCount + fresh.m_blockCapacity, 0);
+    EXPECT_EQ(fresh.m_ratio + fresh.m_growthRatio, 0.0f);
+    EXPECT_EQ(fresh.m_microseconds, 0);
 
     // Shutdown frees the sets and lists (the leak check of this program sees anything left) and keeps the numbers.
     GC_FreeGenerations();

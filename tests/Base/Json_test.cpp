@@ -117,6 +117,26 @@ TEST(JsonValue, Conversions)
     EXPECT_EQ(JsonValue_GetString(nullptr), nullptr);
     EXPECT_STREQ(JsonValue_GetString(d.v), "2.750000");
     EXPECT_EQ(JsonValue_GetType(nullptr), JSON_TYPE_NULL);
+
+    // Numbers are true when they are not 0; a false boolean, and null, are false.
+    const struct
+    {
+        JsonValue* value;
+        bool truth;
+        int32_t whole;
+    } numbers[] = {
+        {JsonValue_NewDouble(0.25), true, 0},  {JsonValue_NewDouble(0.0), false, 0},
+        {JsonValue_NewDouble(-3.5), true, -3}, {JsonValue_NewInt(-7), true, -7},
+        {JsonValue_NewInt(0), false, 0},       {JsonValue_NewBoolean(false), false, 0},
+        {JsonValue_NewNull(), false, 0},       {JsonValue_NewStringLen("0x", 1), true, 0},
+    };
+    for (const auto& n : numbers)
+    {
+        SCOPED_TRACE(Text(n.value));
+        EXPECT_EQ(JsonValue_GetBoolean(n.value), n.truth);
+        EXPECT_EQ(JsonValue_GetInt(n.value), n.whole);
+        JsonValue_Release(n.value);
+    }
 }
 
 TEST(JsonReader, RoundTrip)
@@ -250,6 +270,38 @@ TEST(JsonReader, ErrorCodesOfBadTexts)
     EXPECT_STREQ(JsonTokener_ErrorText(JSON_TOKENER_ERROR_DEPTH), "nesting to deep");
     EXPECT_STREQ(JsonTokener_ErrorText(JSON_TOKENER_ERROR_PARSE_OBJECT_KEY_SEP),
                  "object property name separator ':' expected");
+}
+
+// Each error's number, as the reader reports it, and its text; a number outside the list has the unknown text.
+TEST(JsonReader, EachErrorHasItsNumberAndText)
+{
+    const struct
+    {
+        EJsonTokenerError code;
+        int number;
+        const char* text;
+    } errors[] = {
+        {JSON_TOKENER_SUCCESS, 0, "success"},
+        {JSON_TOKENER_CONTINUE, 1, "continue"},
+        {JSON_TOKENER_ERROR_DEPTH, 2, "nesting to deep"},
+        {JSON_TOKENER_ERROR_PARSE_EOF, 3, "unexpected end of data"},
+        {JSON_TOKENER_ERROR_PARSE_UNEXPECTED, 4, "unexpected character"},
+        {JSON_TOKENER_ERROR_PARSE_NULL, 5, "null expected"},
+        {JSON_TOKENER_ERROR_PARSE_BOOLEAN, 6, "boolean expected"},
+        {JSON_TOKENER_ERROR_PARSE_NUMBER, 7, "number expected"},
+        {JSON_TOKENER_ERROR_PARSE_ARRAY, 8, "array value separator ',' expected"},
+        {JSON_TOKENER_ERROR_PARSE_OBJECT_KEY_NAME, 9, "quoted object property name expected"},
+        {JSON_TOKENER_ERROR_PARSE_OBJECT_KEY_SEP, 10, "object property name separator ':' expected"},
+        {JSON_TOKENER_ERROR_PARSE_OBJECT_VALUE_SEP, 11, "object value separator ',' expected"},
+        {JSON_TOKENER_ERROR_PARSE_STRING, 12, "invalid string sequence"},
+        {JSON_TOKENER_ERROR_PARSE_COMMENT, 13, "expected comment"},
+    };
+    for (const auto& e : errors)
+    {
+        EXPECT_EQ(static_cast<int>(e.code), e.number) << e.text;
+        EXPECT_STREQ(JsonTokener_ErrorText(e.code), e.text) << e.number;
+    }
+    EXPECT_STREQ(JsonTokener_ErrorText(static_cast<EJsonTokenerError>(14)), "unknown error");
 }
 
 TEST(JsonReader, DepthLimitIs32Levels)

@@ -178,6 +178,31 @@ TEST_F(ObjectTest, TableGrowsByHalfWhenFullAndReusesLowestFreedPosition)
     EXPECT_EQ(reused->m_objectTableIndex, freedIndex);
 }
 
+// Removing a variable held in a slot releases what it held and leaves the slot unset; ids past the slots and negative
+// ids change nothing.
+TEST_F(ObjectTest, RemovingASlotVariableReleasesItAndUnsetsTheSlot)
+{
+    RValue text;
+    RValue_CreateString(&text, "held");
+    TKObjectBase* slotted = TKObjectBase::Allocate(4, KIND_UNDEFINED, true);
+    slotted->m_slots[2] = text;
+    slotted->m_slots[2].flags = RVALUE_FLAGS_ALL;
+    slotted->m_slots[1].kind = KIND_REAL;
+    slotted->m_slots[1].val = 5;
+    EXPECT_EQ(text.pString->m_Refs, 2);
+    slotted->RemoveVar(2);
+    EXPECT_EQ(text.pString->m_Refs, 1);
+    EXPECT_EQ(slotted->m_slots[2].Kind(), KIND_UNSET);
+    EXPECT_EQ(slotted->m_slots[2].flags, 0u);
+    EXPECT_EQ(slotted->m_slots[2].v64, 0);
+    slotted->RemoveVar(-1);
+    slotted->RemoveVar(4);
+    EXPECT_EQ(slotted->m_slots[1].Kind(), KIND_REAL);
+    EXPECT_EQ(slotted->m_slots[1].val, 5);
+    TKObjectBase::Free(slotted);
+    RValue_Release(&text);
+}
+
 TEST_F(ObjectTest, FreeingReleasesSlotsAndMapCells)
 {
     RValue text;

@@ -102,6 +102,183 @@ TEST_F(RValueOperatorsTest, NumberFormsAndTwoOperandForms)
     EXPECT_EQ(i.v32, 6);
 }
 
+// Every operator form on each number kind: which kind comes out and what it holds.
+TEST_F(RValueOperatorsTest, EveryFormOnEachNumberKind)
+{
+    struct SForm
+    {
+        const char* what;
+        RValue (*apply)();
+        RValueKind kind;
+        double expected;
+    };
+    const SForm forms[] = {
+        {"real -= real",
+         []
+         {
+             RValue v = MakeReal(5.5);
+             return v -= MakeReal(2);
+         },
+         KIND_REAL, 3.5},
+        {"int64 -= int32",
+         []
+         {
+             RValue v = MakeInt64(INT64_MIN);
+             return v -= MakeInt32(1);
+         },
+         KIND_INT64, static_cast<double>(INT64_MAX)},
+        {"real *= int32",
+         []
+         {
+             RValue v = MakeReal(1.5);
+             return v *= MakeInt32(4);
+         },
+         KIND_REAL, 6.0},
+        {"bool /= real",
+         []
+         {
+             RValue v = MakeBool(true);
+             return v /= MakeReal(4);
+         },
+         KIND_BOOL, 0.25},
+        {"real += double",
+         []
+         {
+             RValue v = MakeReal(1.25);
+             return v += 2.5;
+         },
+         KIND_REAL, 3.75},
+        {"int64 += double",
+         []
+         {
+             RValue v = MakeInt64(10);
+             return v += -3.9;
+         },
+         KIND_INT64, 7.0},
+        {"real += int",
+         []
+         {
+             RValue v = MakeReal(0.5);
+             return v += 3;
+         },
+         KIND_REAL, 3.5},
+        {"int32 += int",
+         []
+         {
+             RValue v = MakeInt32(INT32_MAX);
+             return v += 1;
+         },
+         KIND_INT32, INT32_MIN},
+        {"int64 += int",
+         []
+         {
+             RValue v = MakeInt64(5);
+             return v += -7;
+         },
+         KIND_INT64, -2.0},
+        {"++real",
+         []
+         {
+             RValue v = MakeReal(1.5);
+             return ++v;
+         },
+         KIND_REAL, 2.5},
+        {"++int64",
+         []
+         {
+             RValue v = MakeInt64(INT64_MAX);
+             return ++v;
+         },
+         KIND_INT64, static_cast<double>(INT64_MIN)},
+        {"--int32",
+         []
+         {
+             RValue v = MakeInt32(INT32_MIN);
+             return --v;
+         },
+         KIND_INT32, INT32_MAX},
+        {"real-- answers the old value",
+         []
+         {
+             RValue v = MakeReal(3);
+             return v--;
+         },
+         KIND_REAL, 3.0},
+        {"real-- steps",
+         []
+         {
+             RValue v = MakeReal(3);
+             v--;
+             return v;
+         },
+         KIND_REAL, 2.0},
+        {"int64 + double", [] { return MakeInt64(4) + 1.5; }, KIND_INT64, 5.0},
+        {"real + float", [] { return MakeReal(4) + 0.5f; }, KIND_REAL, 4.5},
+        {"int32 + value", [] { return MakeInt32(4) + MakeReal(0.5); }, KIND_INT32, 4.0},
+        {"double + value", [] { return 0.25 + MakeInt32(4); }, KIND_REAL, 4.25},
+        {"int + value", [] { return 3 + MakeReal(0.5); }, KIND_REAL, 3.5},
+        {"value - double", [] { return MakeReal(4) - 1.5; }, KIND_REAL, 2.5},
+        {"value - int", [] { return MakeInt32(4) - 6; }, KIND_INT32, -2.0},
+        {"value - value", [] { return MakeInt64(4) - MakeInt64(10); }, KIND_INT64, -6.0},
+        {"double - value", [] { return 1.5 - MakeReal(4); }, KIND_REAL, -2.5},
+        {"value * double", [] { return MakeInt32(3) * 0.5; }, KIND_REAL, 1.5},
+        {"value * value", [] { return MakeInt32(3) * MakeInt32(-5); }, KIND_INT32, -15.0},
+        {"double * value", [] { return 0.5 * MakeReal(3); }, KIND_REAL, 1.5},
+        {"int * value", [] { return 4 * MakeReal(0.75); }, KIND_REAL, 3.0},
+        {"value / double", [] { return MakeReal(3) / 4.0; }, KIND_REAL, 0.75},
+        {"value / value", [] { return MakeInt64(-9) / MakeInt64(2); }, KIND_INT64, -4.0},
+        {"double / value", [] { return 3.0 / MakeReal(4); }, KIND_REAL, 0.75},
+    };
+    for (const SForm& f : forms)
+    {
+        SCOPED_TRACE(f.what);
+        const RValue result = f.apply();
+        EXPECT_EQ(result.Kind(), f.kind);
+        EXPECT_DOUBLE_EQ(NumberOf(result), f.expected);
+    }
+    EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// Operations that have no meaning for their kinds report which operation it was and change nothing.
+TEST_F(RValueOperatorsTest, EachOperationNamesItselfWhenItsKindsDoNotFit)
+{
+    struct SRefusal
+    {
+        const char* what;
+        void (*apply)(RValue& text);
+        const char* message;
+    };
+    const SRefusal refusals[] = {
+        {"text += number", [](RValue& t) { t += MakeReal(1); }, "unable to add a number to string\n"},
+        {"text += int", [](RValue& t) { t += 1; }, "unable to add a number to string\n"},
+        {"text += undefined", [](RValue& t) { t += MakeKind(KIND_UNDEFINED); },
+         "invalid type for += lhs=t (type=1), rhs=undefined (type=5)\n"},
+        {"undefined += text",
+         [](RValue& t)
+         {
+             RValue u = MakeKind(KIND_UNDEFINED);
+             u += t;
+         },
+         "invalid type for += lhs=undefined (type=5), rhs=t (type=1)\n"},
+        {"text *= number", [](RValue& t) { t *= MakeReal(2); }, "invalid type for *= lhs=t (type=1), rhs=2 (type=0)\n"},
+        {"text /= number", [](RValue& t) { t /= MakeReal(2); }, "invalid type for /= lhs=t (type=1), rhs=2 (type=0)\n"},
+        {"text++", [](RValue& t) { t++; }, "invalid type for ++ lhs=t (type=1), rhs=t (type=1)\n"},
+        {"--text", [](RValue& t) { --t; }, "invalid type for -- lhs=t (type=1), rhs=t (type=1)\n"},
+        {"text--", [](RValue& t) { t--; }, "invalid type for -- lhs=t (type=1), rhs=t (type=1)\n"},
+    };
+    for (const SRefusal& r : refusals)
+    {
+        SCOPED_TRACE(r.what);
+        m_Errors.Clear();
+        RValue text = MakeString("t");
+        r.apply(text);
+        EXPECT_TRUE(m_Errors.Contains(r.message)) << m_Errors.Text();
+        EXPECT_EQ(text.Kind(), KIND_STRING);
+        EXPECT_EQ(TextOf(text), "t");
+        RValue_Release(&text);
+    }
+}
+
 TEST_F(RValueOperatorsTest, StringsConcatenate)
 {
     RValue a = MakeString("a");

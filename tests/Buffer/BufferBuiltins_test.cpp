@@ -1,5 +1,9 @@
 #include "Buffer/BufferFixture.h"
 
+#include "Files/Code/Constants.h"
+
+#include <utility>
+
 namespace
 {
 using BufferBuiltins = BufferBuiltinTest;
@@ -132,5 +136,53 @@ TEST_F(BufferBuiltins, NativeTableOperations)
     ErrorCapture errors;
     EXPECT_EQ(Buffer_Write(id + 1, BUFFER_U8, &v), -1);
     EXPECT_TRUE(errors.Contains("Illegal Buffer Index"));
+}
+} // namespace
+
+namespace
+{
+// The kinds and data types scripts name by the game's constants are the numbers the buffers act on, and the status
+// answers and the refused read's value are the numbers scripts test for.
+TEST_F(BufferBuiltins, ScriptConstantsAndAnswersAreTheBuffersNumbers)
+{
+    Code_Constant_Free();
+    Code_Constant_Init();
+    const std::pair<const char*, int> constants[] = {
+        {"buffer_fixed", BUFFER_FIXED}, {"buffer_grow", BUFFER_GROW},       {"buffer_wrap", BUFFER_WRAP},
+        {"buffer_fast", BUFFER_FAST},   {"buffer_vbuffer", BUFFER_VBUFFER}, {"buffer_network", BUFFER_NETWORK},
+        {"buffer_u8", BUFFER_U8},       {"buffer_s8", BUFFER_S8},           {"buffer_u16", BUFFER_U16},
+        {"buffer_s16", BUFFER_S16},     {"buffer_u32", BUFFER_U32},         {"buffer_s32", BUFFER_S32},
+        {"buffer_f16", BUFFER_F16},     {"buffer_f32", BUFFER_F32},         {"buffer_f64", BUFFER_F64},
+        {"buffer_bool", BUFFER_BOOL},   {"buffer_string", BUFFER_STRING},   {"buffer_u64", BUFFER_U64},
+        {"buffer_text", BUFFER_TEXT},
+    };
+    for (const auto& [name, number] : constants)
+    {
+        const RValue* value = Code_Constant_Find(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(value->val, number) << name;
+    }
+    Code_Constant_Free();
+
+    EXPECT_EQ(BUFFER_OK, 0);
+    EXPECT_EQ(BUFFER_UNSUPPORTED, -1);
+    EXPECT_EQ(BUFFER_NO_ROOM, -2);
+    EXPECT_EQ(BUFFER_FAST_TYPE, -4);
+    const int full = Buffer_Create(1, BUFFER_FIXED, 1);
+    EXPECT_EQ(Real("buffer_write", {full, BUFFER_U8, 7}), 0);
+    EXPECT_EQ(Real("buffer_write", {full, BUFFER_U8, 7}), -2);
+    // A read past the end leaves -3 for native readers; a script is told and reads 0.
+    RValue outside = MakeReal(9);
+    EXPECT_EQ(Buffer_Get(full)->Read(BUFFER_U8, &outside), -1);
+    EXPECT_EQ(outside.val, -3.0);
+    {
+        ErrorCapture errors;
+        EXPECT_EQ(Real("buffer_read", {full, BUFFER_U8}), 0);
+        EXPECT_TRUE(errors.Contains("Attempting to read from outside the buffer, returning 0")) << errors.Text();
+    }
+    const int fast = Buffer_Create(2, BUFFER_FAST, 1);
+    EXPECT_EQ(Real("buffer_write", {fast, BUFFER_U16, 1}), -4);
+    const int roomy = Buffer_Create(4, BUFFER_FIXED, 1);
+    EXPECT_EQ(Real("buffer_write", {roomy, 99, 1}), -1);
 }
 } // namespace

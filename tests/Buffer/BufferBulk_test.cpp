@@ -94,6 +94,45 @@ TEST_F(BufferBulkTest, CopiesOverClippedAndWrappedRanges)
                                                               "e");
 }
 
+// The script's copy refuses one buffer on both sides; a buffer's own copy into itself reads the bytes as they were
+// before it, also when the copy grows the buffer, and a copy to a fixed buffer starting past its end changes nothing.
+TEST_F(BufferBulkTest, CopiesWithinOneBufferReadTheBytesAsTheyWere)
+{
+    {
+        ErrorCapture errors;
+        const int id = BufferWith(Seq(8));
+        Real("buffer_copy", {id, 0, 4, id, 2});
+        EXPECT_TRUE(errors.Contains("Source and Destination buffers can't be the same")) << errors.Text();
+        EXPECT_EQ(Bytes(id), Seq(8));
+        Buffer_Free(id);
+    }
+    const struct
+    {
+        const char* what;
+        int kind, size, sourceOffset, count, destinationOffset;
+        std::string expected;
+    } cases[] = {
+        {"forward overlap", BUFFER_FIXED, 8, 0, 4, 2, "ababcdgh"},
+        {"backward overlap", BUFFER_FIXED, 8, 2, 4, 0, "cdefefgh"},
+        {"grows past its end", BUFFER_GROW, 4, 0, 4, 2, "ababcd"},
+        {"wraps past its end", BUFFER_WRAP, 4, 0, 3, 2, "cbab"},
+        {"starts past a fixed end", BUFFER_FIXED, 4, 0, 2, 6, "abcd"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int id = BufferWith(Seq(c.size), c.kind);
+        IBuffer* buffer = Buffer_Get(id);
+        buffer->Copy(c.sourceOffset, c.count, buffer, c.destinationOffset);
+        EXPECT_EQ(Bytes(id), c.expected);
+        Buffer_Free(id);
+    }
+    // An empty buffer copied into itself stays empty.
+    Buffer_Standard empty(0, BUFFER_FIXED, 1);
+    empty.Copy(0, 4, &empty, 0);
+    EXPECT_EQ(empty.m_Size, 0);
+}
+
 TEST_F(BufferBulkTest, FillsPlaceValuesOnTheAlignmentAndZeroTheGaps)
 {
     struct SCase

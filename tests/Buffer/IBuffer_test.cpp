@@ -196,6 +196,96 @@ TEST_F(IBufferTest, WrapBufferKeepsValuesOnTheStreamsAlignment)
     EXPECT_EQ(std::memcmp(back, bytes, 3), 0);
 }
 
+// A read that runs past the end of a wrap buffer takes the rest of its bytes from the start, and the stream's
+// alignment goes on from where the wrapped stream is.
+TEST_F(IBufferTest, WrapBufferReadsContinueAtTheStart)
+{
+    Buffer_Standard b(6, BUFFER_WRAP, 4);
+    const uint8_t bytes[6] = {0x33, 0x44, 0x55, 0x66, 0x11, 0x22};
+    std::memcpy(b.m_pData, bytes, 6);
+    b.m_UsedSize = 6;
+    b.Seek(0, 4);
+    RValue word = Get(b, BUFFER_U32);
+    EXPECT_EQ(word.Kind(), KIND_INT64);
+    EXPECT_EQ(word.v64, 0x44332211);
+    EXPECT_EQ(b.m_Position, 2);
+    EXPECT_EQ(b.m_WrapOffset, 2);
+    // Stream offset 8 is the next boundary: it is byte 2 of the block.
+    RValue half = Get(b, BUFFER_U16);
+    EXPECT_EQ(half.v32, 0x6655);
+    EXPECT_EQ(b.m_Position, 4);
+    EXPECT_EQ(b.m_WrapOffset, 2);
+
+    // After a value that ends exactly at the end, the next one is read from the start.
+    Buffer_Standard exact(6, BUFFER_WRAP, 2);
+    std::memcpy(exact.m_pData, bytes, 6);
+    exact.Seek(0, 4);
+    EXPECT_EQ(Get(exact, BUFFER_U16).v32, 0x2211);
+    EXPECT_EQ(exact.m_Position, 6);
+    EXPECT_EQ(Get(exact, BUFFER_U16).v32, 0x4433);
+    EXPECT_EQ(exact.m_Position, 2);
+    EXPECT_EQ(exact.m_WrapOffset, 0);
+
+    // A position whose next boundary lies past the end goes round to the boundary's place in the block.
+    Buffer_Standard round(6, BUFFER_WRAP, 4);
+    std::memcpy(round.m_pData, bytes, 6);
+    round.Seek(0, 5);
+    EXPECT_EQ(Get(round, BUFFER_U16).v32, 0x6655);
+    EXPECT_EQ(round.m_Position, 4);
+    EXPECT_EQ(round.m_WrapOffset, 2);
+}
+
+// Raw writes and reads move what fits: a fixed buffer clips at its end, a grow buffer grows to hold the bytes, a wrap
+// buffer goes on from the start; nothing at all for no bytes, no block or a position past a fixed end.
+TEST_F(IBufferTest, RawWritesAndReadsMoveWhatFits)
+{
+    const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    const struct
+    {
+        const char* what;
+        int kind, size, position, elementSize, count;
+        int moved, positionAfter, sizeAfter;
+        const char* contents; // the block after the write, as digits
+    } cases[] = {
+        {"fixed, all fits", BUFFER_FIXED, 8, 1, 2, 3, 6, 7, 8, "01234560"},
+        {"fixed, clipped at the end", BUFFER_FIXED, 4, 2, 1, 6, 2, 4, 4, "0012"},
+        {"fixed, from its end", BUFFER_FIXED, 4, 4, 1, 2, 0, 4, 4, "0000"},
+        {"fixed, past its end", BUFFER_FIXED, 4, 9, 1, 2, 0, 9, 4, "0000"},
+        {"grow, grows", BUFFER_GROW, 2, 1, 3, 2, 6, 7, 7, "0123456"},
+        {"wrap, goes on at the start", BUFFER_WRAP, 4, 3, 1, 3, 3, 2, 4, "2301"},
+        {"no bytes", BUFFER_FIXED, 4, 0, 1, 0, 0, 0, 4, "0000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Buffer_Standard b(c.size, c.kind, 1);
+        b.m_Position = c.position;
+        EXPECT_EQ(b.WriteData(bytes, c.elementSize, c.count), c.moved);
+        EXPECT_EQ(b.m_Position, c.positionAfter);
+        ASSERT_EQ(b.m_Size, c.sizeAfter);
+        std::string digits;
+        for (int i = 0; i < b.m_Size; ++i)
+            digits += static_cast<char>('0' + b.m_pData[i]);
+        EXPECT_EQ(digits, c.contents);
+
+        // Reading back from where the write began gives what it wrote.
+        b.m_Position = c.position;
+        uint8_t back[8] = {};
+        EXPECT_EQ(b.ReadData(back, c.elementSize, c.count), c.moved);
+        EXPECT_EQ(std::memcmp(back, bytes, static_cast<size_t>(c.moved)), 0);
+    }
+    Buffer_Standard b(4, BUFFER_FIXED, 1);
+    EXPECT_EQ(b.WriteData(nullptr, 1, 2), 0);
+    uint8_t back[4] = {};
+    EXPECT_EQ(b.ReadData(nullptr, 1, 2), 0);
+    EXPECT_EQ(b.ReadData(back, -1, 2), 0);
+    Buffer_Standard empty(0, BUFFER_WRAP, 1);
+    EXPECT_EQ(empty.ReadData(back, 1, 2), 0);
+    RValue untouched = MakeReal(7);
+    empty.Peek(0, BUFFER_U8, &untouched);
+    EXPECT_EQ(untouched.val, 7) << "a wrap buffer of no bytes has nothing to peek";
+}
+
 TEST_F(IBufferTest, ReadsOfUnsignedAndSignedWords)
 {
     Buffer_Standard b(4, BUFFER_FIXED, 1);

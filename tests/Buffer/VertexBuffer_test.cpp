@@ -118,6 +118,14 @@ TEST_F(VertexBuilder, BuilderErrors)
     expect("vertex_delete_buffer", {MakeReal(99)}, "vertex_delete_buffer: Invalid vertex buffer specified");
     expect("vertex_create_buffer", {MakeReal(1)}, "vertex_create_buffer: Illegal argument count");
     expect("vertex_get_buffer_size", {MakeReal(99)}, "Vertex Buffer index is out of range");
+    expect("vertex_delete_buffer", {b, b}, "vertex_delete_buffer: Illegal argument count");
+    expect("vertex_get_number", {}, "vertex_get_number: Illegal argument count");
+    expect("vertex_freeze", {}, "vertex_freeze: Illegal argument count");
+    expect("vertex_freeze", {MakeReal(99)}, "vertex_freeze: Illegal vertex buffer specified.");
+    expect("vertex_submit", {MakeReal(99), MakeReal(4), MakeReal(-1)},
+           "vertex_submit: Illegal vertex buffer specified.");
+    expect("vertex_submit", {b, MakeReal(0), MakeReal(-1)}, "vertex_submit: Primitive type error.");
+    EXPECT_NE(VertexBuffer_Get(id), nullptr) << "a refused delete keeps the buffer";
     // A format deleted while a vertex is being built is reported, not read.
     Call("vertex_begin", {id, format});
     VertexFormat_Delete(format);
@@ -143,6 +151,74 @@ TEST_F(VertexBuilder, TheTableAndCapacities)
     F_VertexEnd_Direct(id);
     EXPECT_EQ(VertexBuffer_Get(id)->m_VertexCount, 1);
     EXPECT_EQ(WordAt(VertexBytes(id), 8), 0x7F0000FFu);
+}
+
+// Each typed entry point compiled code calls writes the bytes of the built-in of its name, in the order called.
+TEST_F(VertexBuilder, EachTypedEntryWritesWhatItsBuiltinWrites)
+{
+    const int format = Format({{kFloat2, kPosition},
+                               {kFloat3, kPosition},
+                               {kColour, kColourUsage},
+                               {kColour, kColourUsage},
+                               {kFloat2, kTexcoord},
+                               {kFloat3, 3},
+                               {1, 9},
+                               {2, 9},
+                               {3, 9},
+                               {4, 9},
+                               {kUbyte4, 9}});
+    Runner_SetReleaseMode(true);
+    const int byName = VertexBuffer();
+    Call("vertex_begin", {byName, format});
+    const int direct = VertexBuffer();
+    F_VertexBegin_Direct(direct, format);
+    for (int i = 1; i <= 2; ++i)
+    {
+        const float f = static_cast<float>(i);
+        Call("vertex_position", {byName, f, f + 0.5});
+        F_VertexPosition_Direct(direct, f, f + 0.5f);
+        Call("vertex_position_3d", {byName, f + 1, f + 2, f + 3});
+        F_VertexPosition3D_Direct(direct, f + 1, f + 2, f + 3);
+        Call("vertex_colour", {byName, 0x123456 * i, 0.5});
+        F_VertexColour_Direct(direct, static_cast<uint32_t>(0x123456 * i), 0.5f);
+        Call("vertex_argb", {byName, static_cast<double>(0x80112233u + i)});
+        F_VertexArgb_Direct(direct, 0x80112233u + static_cast<uint32_t>(i));
+        Call("vertex_texcoord", {byName, f / 4, f / 8});
+        F_VertexTexcoord_Direct(direct, f / 4, f / 8);
+        Call("vertex_normal", {byName, -f, f * 2, f * 3});
+        F_VertexNormal_Direct(direct, -f, f * 2, f * 3);
+        Call("vertex_float1", {byName, f * 10});
+        F_VertexFloat1_Direct(direct, f * 10);
+        Call("vertex_float2", {byName, f * 11, f * 12});
+        F_VertexFloat2_Direct(direct, f * 11, f * 12);
+        Call("vertex_float3", {byName, f * 13, f * 14, f * 15});
+        F_VertexFloat3_Direct(direct, f * 13, f * 14, f * 15);
+        Call("vertex_float4", {byName, f * 16, f * 17, f * 18, f * 19});
+        F_VertexFloat4_Direct(direct, f * 16, f * 17, f * 18, f * 19);
+        Call("vertex_ubyte4", {byName, i, 2 * i, 3 * i, 260});
+        F_VertexUbyte4_Direct(direct, static_cast<uint32_t>(i), static_cast<uint32_t>(2 * i),
+                              static_cast<uint32_t>(3 * i), 260);
+    }
+    Call("vertex_end", {byName});
+    F_VertexEnd_Direct(direct);
+
+    const std::vector<uint8_t> bytes = VertexBytes(direct);
+    constexpr size_t kStride = 4 * (2 + 3 + 1 + 1 + 2 + 3 + 1 + 2 + 3 + 4 + 1);
+    ASSERT_EQ(bytes.size(), 2 * kStride);
+    EXPECT_EQ(bytes, VertexBytes(byName));
+    EXPECT_EQ(VertexBuffer_Get(direct)->m_VertexCount, 2);
+    EXPECT_EQ(VertexBuffer_Get(direct)->m_Format, format);
+    // The second vertex, element by element.
+    const size_t v = kStride;
+    const float floats[] = {2, 2.5f, 3, 4, 5};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(FloatAt(bytes, v + 4 * i), floats[i]) << i;
+    EXPECT_EQ(WordAt(bytes, v + 20), 0x7F2468ACu);
+    EXPECT_EQ(WordAt(bytes, v + 24), 0x80352211u);
+    const float rest[] = {0.5f, 0.25f, -2, 4, 6, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38};
+    for (size_t i = 0; i < 15; ++i)
+        EXPECT_EQ(FloatAt(bytes, v + 28 + 4 * i), rest[i]) << i;
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + v + 88, bytes.end()), (std::vector<uint8_t>{2, 4, 6, 4}));
 }
 
 // Conversions between byte buffers and vertex buffers.
@@ -183,6 +259,17 @@ TEST_F(VertexConversions, VertexBuffersFromBuffers)
     errors.Clear();
     EXPECT_EQ(Real("vertex_create_buffer_from_buffer_ext", {wrap, 5, 0, 1}), -1);
     EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer_ext: specified vertex format doesn't exist"));
+    errors.Clear();
+    EXPECT_EQ(Real("vertex_create_buffer_from_buffer", {wrap, format, 0}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer: Illegal argument count")) << errors.Text();
+    errors.Clear();
+    EXPECT_EQ(Real("vertex_create_buffer_from_buffer_ext", {wrap, format, 0}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer_ext: Illegal argument count")) << errors.Text();
+    errors.Clear();
+    // More vertices than a vertex buffer can hold make none.
+    EXPECT_EQ(Real("vertex_create_buffer_from_buffer_ext", {wrap, format, 0, 1 << 30}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_create_buffer_from_buffer_ext: could not create vertex buffer"))
+        << errors.Text();
 }
 
 TEST_F(VertexConversions, BuffersFromVertexBuffers)
@@ -219,6 +306,8 @@ TEST_F(VertexConversions, BuffersFromVertexBuffers)
         {"buffer_create_from_vertex_buffer", {99, 0, 1}, "Specified vertex buffer doesn't exist."},
         {"buffer_create_from_vertex_buffer", {double(unended), 0, 1}, "Can't create buffer from empty vertex buffer."},
         {"buffer_create_from_vertex_buffer", {double(id), 0, 2048}, "Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 0, 0, 1}, "Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1025, 0, 1}, "Illegal alignment size"},
         {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1, 0, 0}, "Specified number of verts invalid."},
         {"buffer_create_from_vertex_buffer_ext", {double(id), 0, 1, 5, 1}, "Specified start vertex out of range."},
         {"buffer_copy_from_vertex_buffer", {99, 0, 1, double(small), 0}, "Illegal Vertex Buffer Index"},

@@ -469,7 +469,7 @@ TEST_F(DebugProtocol, WatchesOfAGlobalABuiltinCallAndAnUndefinedVariable)
     *variableWord &= 0xF0000000u;
 
     Bytes args;
-    Put<uint32_t>(args, 5);
+    Put<uint32_t>(args, 8);
     auto watch = [&](uint32_t id, const Bytes& expression)
     {
         Put<uint32_t>(args, id);
@@ -480,16 +480,19 @@ TEST_F(DebugProtocol, WatchesOfAGlobalABuiltinCallAndAnUndefinedVariable)
     watch(3, Expression(m_program->Buffer(W_MISSING), {{"nothere", 0, 0}}, {}));
     watch(4, Expression(m_program->Buffer(W_GLOBAL), {{"tally", 0, 12}}, {})); // patch past the code
     watch(5, Expression(m_program->Buffer(W_GLOBAL), {}, {}, {2}));            // end marker inside the first word
+    watch(6, Expression(m_program->Buffer(W_BUILTIN), {}, {{"debug_test_double", 0, 4096}})); // call past the code
+    watch(7, Expression(m_program->Buffer(W_BUILTIN), {}, {{"debug_test_no_such_function", 0, 16}}));
+    watch(8, Expression(m_program->Buffer(W_GLOBAL), {}, {}, {4096})); // end marker past the code
     const int32_t roomChange = RoomChangeCode;
     CByteReader r(ReplyData(m_link.Ask(Request(10, args)), 10));
-    EXPECT_EQ(r.Get<uint32_t>(), 5u);
+    EXPECT_EQ(r.Get<uint32_t>(), 8u);
     EXPECT_EQ(r.Get<uint32_t>(), 1u);
     EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
     EXPECT_EQ(r.Get<double>(), 42.0);
     EXPECT_EQ(r.Get<uint32_t>(), 2u);
     EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
     EXPECT_EQ(r.Get<double>(), 18.0);
-    for (uint32_t id : {3u, 4u, 5u})
+    for (uint32_t id : {3u, 4u, 5u, 6u, 7u, 8u})
     {
         EXPECT_EQ(r.Get<uint32_t>(), id);
         EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_STRING));

@@ -233,6 +233,26 @@ TEST_F(DebugRunControl, DisconnectWhileHeldResumesAndClearsBreakpoints)
     EXPECT_NE(*reinterpret_cast<uint32_t*>(m_codes->Address(SUB, 0)), VM_BREAK_WORD);
 }
 
+// A debugger that leaves gives the game back its own pacing and profiling, and counts the departure.
+TEST_F(DebugRunControl, ADepartingDebuggerGivesBackPacingAndProfiling)
+{
+    g_bFrameLimiting = false;
+    g_Profiler.SetEnabled(true);
+    Debug_SetPaused(true);
+    const int departures = g_DebugRun.departures;
+    Debug_SetConnected(false);
+    EXPECT_TRUE(g_bFrameLimiting);
+    EXPECT_FALSE(g_Profiler.IsEnabled());
+    EXPECT_FALSE(g_DebugRun.paused);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_EQ(g_DebugRun.departures, departures + 1);
+    // Connecting again changes none of it.
+    Debug_SetConnected(true);
+    EXPECT_TRUE(g_bFrameLimiting);
+    EXPECT_EQ(g_DebugRun.departures, departures + 1);
+}
+
 TEST_F(DebugRunControl, QuitKeepsTheServerUntilTheDebuggerLeaves)
 {
     CDebugConsoleCapture log;
@@ -435,6 +455,20 @@ TEST_F(DebugRunControl, GameStructureAndDebugFilePackets)
     Put<uint32_t>(empty, 12);
     Put<uint32_t>(empty, 0);
     EXPECT_EQ(m_link->Ask(Request(21)), empty);
+
+    // A loaded debug file goes whole, after the magic and the packet's length.
+    uint8_t image[6] = {9, 8, 7, 6, 5, 4};
+    g_DebugFile.image = image;
+    g_DebugFile.size = sizeof image;
+    Bytes whole;
+    Put<uint32_t>(whole, DEBUG_MAGIC);
+    Put<uint32_t>(whole, 8 + sizeof image);
+    whole.insert(whole.end(), image, image + sizeof image);
+    Buffer_Standard reply(16, BUFFER_GROW, 1);
+    Debug_BuildTKDebug(&reply);
+    EXPECT_EQ(Written(reply), whole);
+    g_DebugFile.image = nullptr;
+    g_DebugFile.size = 0;
 }
 
 // A run-time error while a debugger is connected holds the game; the held state (query 11 while paused, no code

@@ -361,6 +361,39 @@ TEST_F(ProfilerTest, DebuggerStream)
 }
 
 // Stage and platform names are looked up by number: the first and last of each table, and nothing outside them.
+// A history longer than its first block keeps every frame, in order.
+TEST_F(ProfilerTest, HistoryGrowsPastItsFirstBlock)
+{
+    g_Profiler.Init(nullptr, 0, true);
+    g_Profiler.SetEnabled(true);
+    constexpr int kFrames = 3000; // 12 words a frame: past the first 32768 words
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        g_Profiler.BeginFrame();
+        g_Profiler.FrameStart();
+        Section(PROFILE_CODE, 3, 250);
+        g_Profiler.FrameEnd();
+        m_clock.now += 750;
+        g_Profiler.EndFrame();
+    }
+    std::vector<uint8_t> bytes;
+    g_Profiler.WriteToDebugger(bytes);
+    size_t at = 0;
+    EXPECT_EQ(U32At(bytes, at), static_cast<uint32_t>(kFrames));
+    at += 3 * 4;
+    ASSERT_EQ(U32At(bytes, at), 3u);
+    at += 3 * 5 * 4;
+    ASSERT_EQ(U32At(bytes, at), 1u);
+    const uint32_t history[] = {1000, 250, 3, 0, 0, 0xFFFF0001u, 600021, 250, 0xFFFF0002u, 100003, 250, 0xFFFFFFFFu};
+    ASSERT_EQ(bytes.size() - at, sizeof history * kFrames);
+    for (int frame : {0, kFrames / 2, kFrames - 1})
+    {
+        size_t word = at + sizeof history * static_cast<size_t>(frame);
+        for (uint32_t expected : history)
+            EXPECT_EQ(U32At(bytes, word), expected) << frame;
+    }
+}
+
 TEST(ProfilerNames, StageAndPlatformNamesByNumber)
 {
     EXPECT_STREQ(Profiler_StageName(0), "HandleCollision");

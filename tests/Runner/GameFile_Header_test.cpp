@@ -192,3 +192,44 @@ TEST(GameFileHeader, WindowSizeIsTheDisplaySizeUntilTheViewRecordsOne)
     EXPECT_EQ(GR_D3D_GetDisplayWidth(), 1920);
     EXPECT_EQ(GR_D3D_GetDisplayHeight(), 1080);
 }
+
+// A name whose place in the header is 0 is the empty name, not a refused header.
+TEST(GameFileHeader, ANameAtPlaceZeroIsEmpty)
+{
+    CGameDataWriter writer;
+    GD_WriteHeader(writer, SampleHeader(16));
+    std::vector<uint8_t> bytes = writer.Build();
+    ASSERT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "GEN8") << "the header is the first chunk";
+    // The chunk's data starts at 16: the configuration name is its word 2, the project name word 10, the display
+    // name word 25.
+    for (uint32_t field : {8u, 40u, 100u})
+        Test_PutU32(bytes, 16 + field, 0);
+    ResetLoaderState();
+    CTestImage image(bytes);
+    ASSERT_TRUE(LoadBothPasses(image));
+    EXPECT_EQ(g_GameHeader.configName, "");
+    EXPECT_EQ(g_GameHeader.projectName, "");
+    EXPECT_EQ(g_GameHeader.displayName, "");
+    EXPECT_EQ(g_GameHeader.gameId, 77) << "the rest of the header is read";
+}
+
+// A chunk that ends before its version's room count is refused by the main pass without a read past its end (the
+// image block is exactly the chunk, so the sanitizer sees any such read).
+TEST(GameFileHeader, TheMainPassReadsNoRoomCountPastTheChunk)
+{
+    const struct
+    {
+        uint8_t version;
+        uint32_t size; // past the fixed fields, short of the room count's end
+    } cases[] = {{8, 100}, {9, 102}, {11, 108}, {11, 115}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << int(c.version) << " size " << c.size);
+        ASSERT_LT(c.size, Header_RoomOrderOffset(c.version) + 4);
+        std::vector<uint8_t> bytes(c.size, 0);
+        bytes[1] = c.version;
+        CTestImage image(bytes);
+        ResetLoaderState();
+        EXPECT_FALSE(Header_ReadMainPass(image.Data(), c.size, SGameImage{image.Data(), image.Size()}));
+    }
+}

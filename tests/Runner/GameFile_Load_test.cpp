@@ -154,6 +154,25 @@ TEST(GameFileLoad, OptionsFileBesideTheGame)
     GameFile_Free();
 }
 
+// A game file named relative to the process's folder finds the options file beside it there, by its absolute path.
+TEST(GameFileLoad, OptionsFileBesideARelativelyNamedGame)
+{
+    CTempDir dir;
+    fs::create_directory(dir.File("sub"));
+    ASSERT_TRUE(GD_SaveImage(dir.File("sub/game.ios"), SmallGame()));
+    ASSERT_TRUE(GD_SaveImage(dir.File("sub/options.ini"), {'[', 'M', 'a', 'c', ']', '\n'}));
+    const auto previous = fs::current_path();
+    fs::current_path(dir.File(""));
+    StartWithGame("sub/game.ios");
+    RunnerLoadGame();
+    fs::current_path(previous);
+    EXPECT_EQ(g_GameFile.gamePath, "sub/game.ios");
+    EXPECT_EQ(g_GameFile.optionsFileName, "sub/options.ini");
+    EXPECT_NE(g_GameFile.optionsIni, nullptr);
+    EXPECT_NE(g_GameFile.image, nullptr);
+    GameFile_Free();
+}
+
 // A game file named without any separator has no options file.
 TEST(GameFileLoad, NameWithoutSeparatorSkipsTheOptionsFile)
 {
@@ -200,6 +219,23 @@ TEST(GameFileLoad, DebugFileChunksAreRecorded)
     EXPECT_NE(g_DebugFile.image, nullptr);
     EXPECT_EQ(g_DebugFile.lineTables, nullptr);
     EXPECT_EQ(g_DebugFile.instances, nullptr);
+    GameFile_Free();
+
+    // A last chunk that runs past the end drops what the chunks before it recorded: the file gives no debug
+    // information rather than pointers past its end.
+    Test_PutU32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t last = text.find("XXXX");
+    ASSERT_NE(last, std::string::npos);
+    Test_PutU32(bytes, last + 4, 100);
+    ASSERT_TRUE(GD_SaveImage(dir.File("game.tkdebug"), bytes));
+    StartWithGame(dir.File("game.ios"));
+    RunnerLoadGame();
+    EXPECT_NE(g_DebugFile.image, nullptr);
+    EXPECT_EQ(g_DebugFile.lineTables, nullptr);
+    EXPECT_EQ(g_DebugFile.instances, nullptr);
+    EXPECT_EQ(g_DebugFile.sources, nullptr);
+    EXPECT_EQ(g_DebugFile.instanceCount, 0u);
     GameFile_Free();
 }
 

@@ -227,3 +227,43 @@ TEST(GameFileMalformed, NoImageFailsTheMainPass)
     ResetLoaderState();
     EXPECT_FALSE(ProcessChunks(nullptr, 0));
 }
+
+namespace
+{
+// A game of a header and an embedded-images chunk of the given words.
+std::vector<uint8_t> GameWithEmbeddedImages(const std::vector<uint32_t>& words)
+{
+    CGameDataWriter writer;
+    SGDHeader header;
+    header.version = 15;
+    header.majorVersion = 2;
+    header.roomOrder = {0};
+    GD_WriteHeader(writer, header);
+    CGDChunk& chunk = writer.AddChunk("EMBI");
+    for (uint32_t w : words)
+        chunk.U32(w);
+    return writer.Build();
+}
+} // namespace
+
+// An embedded-images chunk of another version is passed over; one of version 1 must lie inside the file.
+TEST(GameFileMalformed, EmbeddedImagesOfOtherVersionsArePassedOver)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"version 2", GameWithEmbeddedImages({2, 5}), true},
+        {"version 1 without images", GameWithEmbeddedImages({1, 0}), true},
+        {"version 1 with an image of no name or page", GameWithEmbeddedImages({1, 1, 0, 0}), true},
+        {"version 1 naming a place outside the file", GameWithEmbeddedImages({1, 1, 0x7FFFFFF0u, 0}), false},
+        {"version 1 counting more images than it holds", GameWithEmbeddedImages({1, 3, 0, 0}), false},
+        {"version 2 alone", GameWithEmbeddedImages({2}), true},
+        {"version 1 alone", GameWithEmbeddedImages({1}), false},
+        {"empty, as every empty chunk is", GameWithEmbeddedImages({}), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadChained(c.bytes), c.loads) << c.what;
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "MacCompat/MCBundle.h"
+
 namespace
 {
 
@@ -69,6 +71,26 @@ TEST_F(PathsTest, SaveAreaUnderTheDefaultDataHome)
     std::string expected = m_root + "/home/.local/share/" TK_BUNDLE_ID;
     EXPECT_EQ(GetSaveAreaPath(), expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
+}
+
+// A path too long for its fixed buffer leaves the buffer empty rather than cut.
+TEST_F(PathsTest, APathTooLongForItsBufferIsLeftEmpty)
+{
+    const std::string saved = GetExecutablePath();
+    const std::string bundle = MCBundle::Main().ExecutablePath();
+    const std::string fits(PATH_BUFFER_SIZE - 1, 'a');
+    Runner_SetExecutablePath(fits.c_str());
+    EXPECT_EQ(GetExecutablePath(), fits);
+    Runner_SetExecutablePath(std::string(PATH_BUFFER_SIZE, 'b').c_str());
+    EXPECT_EQ(GetExecutablePath(), bundle) << "an empty path is found again from the bundle";
+    Runner_SetExecutablePath(nullptr);
+    EXPECT_EQ(GetExecutablePath(), bundle);
+    Runner_SetExecutablePath(saved.c_str());
+
+    // A game folder too long to keep is no folder at all.
+    const std::string folder = "/" + std::string(PATH_BUFFER_SIZE, 'c');
+    UseGamePath((folder + "/game.ios").c_str());
+    EXPECT_STREQ(GetWorkingDirectory(), "");
 }
 
 // The cache area follows XDG_CACHE_HOME (when absolute), else ~/.cache, else the sandbox container's cache folder; a

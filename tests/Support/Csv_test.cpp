@@ -1,4 +1,9 @@
 #include "Files/Support/Csv.h"
+#include "Files/Base/StringValue.h"
+#include "Files/Base/ValueString.h"
+#include "Files/Support/Support_DS.h"
+#include "Files/Support/Support_DSGrid.h"
+#include "support/TempSaveArea.h"
 
 #include <map>
 #include <string>
@@ -109,6 +114,41 @@ TEST(Csv, EmptyFieldsAndAQuoteInsideAPlainField)
 TEST(Csv, MissingFileGivesMinusOne)
 {
     EXPECT_EQ(Support_LoadCSV("no such file.csv"), -1);
+}
+
+// A file is read from the save area when it is there, else from the game folder, into a new grid of its cells.
+TEST(Csv, LoadsFromTheSaveAreaThenTheGameFolder)
+{
+    CTempSaveArea area;
+    CTempSaveArea::Write(area.InGame("shipped.csv"), "a,b\nc,d\n");
+    CTempSaveArea::Write(area.InGame("both.csv"), "game\n");
+    CTempSaveArea::Write(area.InSave("both.csv"), "saved,copy\n");
+    const struct
+    {
+        const char* name;
+        int width, height;
+        const char* cells[4];
+    } cases[] = {
+        {"shipped.csv", 2, 2, {"a", "b", "c", "d"}},
+        {"both.csv", 2, 1, {"saved", "copy"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t id = Support_LoadCSV(c.name);
+        ASSERT_GE(id, 0);
+        CDS_Grid* grid = DS_GridPool().Get(id);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->m_width, c.width);
+        ASSERT_EQ(grid->m_height, c.height);
+        for (int i = 0; i < c.width * c.height; ++i)
+        {
+            const RValue* cell = grid->Cell(i % c.width, i / c.width);
+            ASSERT_EQ(cell->Kind(), KIND_STRING) << i;
+            EXPECT_STREQ(cell->pString->m_pText, c.cells[i]) << i;
+        }
+        DS_GridDestroy(id);
+    }
 }
 
 } // namespace

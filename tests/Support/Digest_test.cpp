@@ -80,6 +80,27 @@ TEST(Md5, PaddingAcrossABlockBoundary)
     EXPECT_EQ(Md5Hex(std::string(64, 'a')), "014842d480b571495a4a0363793f7367");
 }
 
+// Whole blocks given in one update are taken straight from the input, however the message is split.
+TEST(Md5, WholeBlocksOfOneUpdate)
+{
+    std::string message(300, '\0');
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = static_cast<char>((i * 7 + 3) % 251);
+    for (size_t first : {0, 1, 63, 64, 65, 150, 300})
+    {
+        SCOPED_TRACE(first);
+        SMD5Context ctx;
+        MD5Context_Init(&ctx);
+        MD5Context_Update(&ctx, message.data(), uint32_t(first));
+        MD5Context_Update(&ctx, message.data() + first, uint32_t(message.size() - first));
+        MD5Context_Final(&ctx);
+        char hex[33];
+        for (int i = 0; i < 16; ++i)
+            std::snprintf(hex + 2 * i, 3, "%02x", ctx.digest[i]);
+        EXPECT_STREQ(hex, "4da3042fb107c896a58e60c5b4d5630a");
+    }
+}
+
 TEST(Sha1, Rfc3174TestSuite)
 {
     EXPECT_EQ(Sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
