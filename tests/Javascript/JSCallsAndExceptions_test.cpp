@@ -8,11 +8,13 @@
 #include "Files/Code/Code.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ArrayMethods.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Javascript/JS_Operators.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
 
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -782,4 +784,41 @@ TEST_F(JSCalls, AValueCallThatEntersNothingLeavesTheCallerAsItWas)
     ASSERT_EQ(r.Kind(), KIND_REAL);
     EXPECT_EQ(r.val, 1) << "the level read self.k of the call's this";
     EXPECT_EQ(g_ObjectTable.m_count, objects) << "the locals made for the call were left behind";
+}
+
+// A bound function knows its target; new on one whose target has no constructor raises a TypeError. A built-in
+// function's text names its routine's address; a script reference of no script gives nothing.
+TEST_F(JSCalls, BoundTargetsNativeTextsAndScriptReferences)
+{
+    MakeRealm();
+    CScriptRef* target = JS_NewBuiltinFunction(Recording, 2);
+    RValue bound = JSCall(F_JS_Function_prototype_bind, target, {JSObj(JS_NewPlainObject()), JSNum(1)});
+    ASSERT_TRUE(JS_IsFunctionValue(&bound));
+    EXPECT_EQ(JS_BoundTargetOf(bound.pObj), target);
+    EXPECT_EQ(JS_BoundTargetOf(target), nullptr);
+    RValue made = JSCall(F_JS_New, nullptr, {bound, JSNum(2)});
+    EXPECT_EQ(made.Kind(), KIND_UNDEFINED);
+    ASSERT_TRUE(JS_ExceptionThrown);
+    JS_ExceptionPending = false; // the conversion of the error must not see the unwinding
+    EXPECT_EQ(JSText(JS_ThrownValue), "TypeError: Trying to construct something that does not have a constructor");
+    JS_ClearExceptionState();
+
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "function %p() {}", reinterpret_cast<void*>(target->m_pNativeFunc));
+    EXPECT_EQ(JSCallText(F_JS_Function_prototype_toString, target), expected);
+
+    RValue wrapped;
+    wrapped.kind = KIND_UNDEFINED;
+    JS_NewNativeFunction(&wrapped, Recording, 3);
+    ASSERT_TRUE(JS_IsFunctionValue(&wrapped));
+    EXPECT_EQ(static_cast<CScriptRef*>(wrapped.pObj)->m_pNativeFunc, Recording);
+    EXPECT_EQ(JS_FunctionLength(wrapped.pObj), 3);
+    EXPECT_EQ(wrapped.pObj->m_pPrototype, g_JSPrototypes.function);
+
+    for (double id : {100000.0 - 1, 100000.0 + 12345})
+    {
+        RValue reference = JSCall(F_JS_ScriptRef, nullptr, {JSNum(id)});
+        EXPECT_EQ(reference.Kind(), KIND_UNDEFINED) << id;
+    }
+    EXPECT_EQ(JSCall(F_JS_ScriptRef, nullptr).Kind(), KIND_UNDEFINED);
 }

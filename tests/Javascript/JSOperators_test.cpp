@@ -225,3 +225,77 @@ TEST_F(JSOperators, ArgumentsObject)
     EXPECT_EQ(text.pString->m_Refs, refs);
     RValue_Release(&text);
 }
+
+namespace
+{
+std::vector<int> g_ConversionOrder;
+TK_BUILTIN(ValueOfOne)
+{
+    g_ConversionOrder.push_back(1);
+    result = JSNum(1);
+}
+TK_BUILTIN(ValueOfTwo)
+{
+    g_ConversionOrder.push_back(2);
+    result = JSNum(2);
+}
+TKObjectBase* WithValueOf(JSBuiltin routine)
+{
+    TKObjectBase* object = JS_NewObjectWithPrototype(nullptr, "Object");
+    JS_SetMemberObject(object, "valueOf", JS_NewBuiltinFunction(routine, 0), JS_ATTR_ALL);
+    return object;
+}
+} // namespace
+
+// The comparison converts its operands in the order it is told, and an operand that has no primitive value raises a
+// TypeError whichever side it is on.
+TEST_F(JSOperators, RelationalComparisonConvertsInItsOrderAndFails)
+{
+    const RValue one = JSObj(WithValueOf(ValueOfOne)), two = JSObj(WithValueOf(ValueOfTwo));
+    for (bool leftFirst : {true, false})
+    {
+        SCOPED_TRACE(leftFirst);
+        g_ConversionOrder.clear();
+        RValue out;
+        EXPECT_EQ(JS_RelationalCompare(&out, &one, &two, leftFirst), JS_OK);
+        EXPECT_EQ(out.val, 1);
+        EXPECT_EQ(g_ConversionOrder, leftFirst ? (std::vector<int>{1, 2}) : (std::vector<int>{2, 1}));
+    }
+    RValue out;
+    EXPECT_EQ(JS_RelationalCompare(&out, &two, &one, true), JS_OK);
+    EXPECT_EQ(out.val, 0);
+
+    const RValue bare = JSObj(JS_NewObjectWithPrototype(nullptr, "Object"));
+    const RValue three = JSNum(3);
+    const std::pair<const RValue*, const RValue*> kFailing[] = {{&bare, &three}, {&three, &bare}, {&bare, &bare}};
+    for (const auto& [x, y] : kFailing)
+    {
+        EXPECT_EQ(JS_RelationalCompare(&out, x, y, true), JS_NOT_APPLICABLE);
+        ASSERT_TRUE(JS_ExceptionThrown);
+        EXPECT_EQ(ThrownText(), "TypeError: Comparison failed to convert left argument to primitive value.");
+        JS_ClearExceptionState();
+    }
+}
+
+// Joining two texts gives a record of the whole text and its length, either part empty or not.
+TEST_F(JSOperators, JoinTextsMakesOneRecordOfBothParts)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {"ab", "cde"}, {"", "xy"}, {"xy", ""}, {"", ""}, {"\xC3\xA9t\xC3\xA9", " \xE2\x82\xAC"}};
+    for (const auto& [left, right] : kCases)
+    {
+        RValue a = JSStr(left), b = JSStr(right), joined;
+        JS_JoinTexts(&joined, &a, &b);
+        ASSERT_EQ(joined.Kind(), KIND_STRING);
+        const std::string whole = std::string(left) + right;
+        EXPECT_EQ(JS_StringText(&joined), whole);
+        EXPECT_EQ(joined.pString->m_Length, static_cast<int>(whole.size()));
+        EXPECT_EQ(joined.pString->m_Refs, 1);
+        // The parts are untouched.
+        EXPECT_STREQ(JS_StringText(&a), left);
+        EXPECT_STREQ(JS_StringText(&b), right);
+        RValue_Release(&joined);
+        RValue_Release(&a);
+        RValue_Release(&b);
+    }
+}
