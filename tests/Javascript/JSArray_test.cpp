@@ -286,3 +286,36 @@ TEST_F(JSArray, IterationFamily)
                           std::string("TypeError: Could not call comparison function from Array.prototype.") + r.name);
             }
 }
+
+// Each iteration method refuses a callback that is no function with its own name in the message and gives nothing;
+// a callback of a foreign kind is reported besides.
+TEST_F(JSArray, IterationMethodsNameThemselvesWhenRefusingACallback)
+{
+    const struct
+    {
+        JSBuiltin routine;
+        const char* name;
+    } kMethods[] = {
+        {F_JS_Array_prototype_every, "every"},     {F_JS_Array_prototype_some, "some"},
+        {F_JS_Array_prototype_forEach, "forEach"}, {F_JS_Array_prototype_map, "map"},
+        {F_JS_Array_prototype_filter, "filter"},   {F_JS_Array_prototype_reduce, "reduce"},
+    };
+    for (const auto& m : kMethods)
+    {
+        SCOPED_TRACE(m.name);
+        const std::string message =
+            std::string("TypeError: Could not call comparison function from Array.prototype.") + m.name;
+        TKObjectBase* array = Literal({1, 2});
+        m_Errors.Clear();
+        EXPECT_EQ(JSCall(m.routine, array, {JSObj(JS_NewPlainObject())}).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), message);
+        EXPECT_FALSE(m_Errors.Contains("unhandled type for JS_IsCallable"));
+        RValue pointer = JSKind(KIND_PTR);
+        pointer.ptr = nullptr;
+        m_Errors.Clear();
+        EXPECT_EQ(JSCall(m.routine, array, {pointer}).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), message);
+        EXPECT_TRUE(m_Errors.Contains("unhandled type for JS_IsCallable 3")) << m_Errors.Text();
+        EXPECT_EQ(Length(array), 2);
+    }
+}

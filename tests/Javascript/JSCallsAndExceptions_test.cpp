@@ -822,3 +822,17 @@ TEST_F(JSCalls, BoundTargetsNativeTextsAndScriptReferences)
     }
     EXPECT_EQ(JSCall(F_JS_ScriptRef, nullptr).Kind(), KIND_UNDEFINED);
 }
+
+// Finishing a catch block ends the exception: nothing is thrown any more and no activation stays chosen to catch.
+TEST_F(JSCalls, FinishingACatchForgetsTheExceptionAndItsHandler)
+{
+    MakeRealm();
+    alignas(16) static unsigned char chosen[16]; // stands for an activation; never entered
+    JS_ThrowTypeError("caught");
+    JS_CatchFrame = reinterpret_cast<SVMFrame*>(chosen);
+    ASSERT_TRUE(JS_ExceptionThrown);
+    JSCall(F_JS_FinishCatch, nullptr);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(JS_CatchFrame, nullptr);
+    JS_ClearExceptionState();
+}

@@ -299,3 +299,38 @@ TEST_F(JSOperators, JoinTextsMakesOneRecordOfBothParts)
         RValue_Release(&b);
     }
 }
+
+// IsCallable: a function object only; primitives and nothing are not callable, a foreign kind is reported besides.
+// Strict equality never holds between two values of a foreign kind, the same pointer or not.
+TEST_F(JSOperators, CallabilityAndStrictEqualityOfEveryKind)
+{
+    RValue function = JSObj(JS_NewBuiltinFunction(ValueOfThree, 0));
+    RValue plain = JSObj(JS_NewPlainObject());
+    RValue pointer = JSKind(KIND_PTR);
+    pointer.ptr = nullptr;
+    const struct
+    {
+        RValue value;
+        bool callable;
+        bool reported;
+    } kCases[] = {
+        {function, true, false},           {plain, false, false},
+        {JSNum(1), false, false},          {JSKind(KIND_UNSET), false, false},
+        {JSKind(KIND_NULL), false, false}, {pointer, false, true},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.value.Kind());
+        m_Errors.Clear();
+        EXPECT_EQ(JS_IsCallable(&c.value), c.callable);
+        EXPECT_EQ(m_Errors.Contains("unhandled type for JS_IsCallable"), c.reported) << m_Errors.Text();
+    }
+    m_Errors.Clear();
+    EXPECT_FALSE(JS_StrictEquals(&pointer, &pointer));
+    EXPECT_TRUE(JS_StrictEquals(&plain, &plain));
+    EXPECT_FALSE(JS_StrictEquals(&plain, &function));
+    const RValue undefined = JSKind(KIND_UNDEFINED), null = JSKind(KIND_NULL);
+    EXPECT_TRUE(JS_StrictEquals(&undefined, &undefined));
+    EXPECT_TRUE(JS_StrictEquals(&null, &null));
+    EXPECT_FALSE(JS_StrictEquals(&undefined, &null));
+}

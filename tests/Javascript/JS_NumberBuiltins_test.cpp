@@ -37,6 +37,7 @@ TEST_F(NumberBuiltins, GlobalFunctions)
 {
     EXPECT_EQ(Call(F_JS_isNaN, nullptr, {JSKind(KIND_UNDEFINED)}).val, 1);
     EXPECT_EQ(Call(F_JS_isNaN, nullptr).val, 1);
+    EXPECT_TRUE(std::isnan(Call(F_JS_parseFloat, nullptr).val));
     EXPECT_EQ(Call(F_JS_isFinite, nullptr, {JSStr("12")}).val, 1);
     EXPECT_EQ(Call(F_JS_parseInt, nullptr, {JSStr("  -0x1A")}).val, -26);
     EXPECT_EQ(Call(F_JS_parseInt, nullptr, {JSStr("11"), JSNum(2)}).val, 3);
