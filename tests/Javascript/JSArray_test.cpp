@@ -319,3 +319,40 @@ TEST_F(JSArray, IterationMethodsNameThemselvesWhenRefusingACallback)
         EXPECT_EQ(Length(array), 2);
     }
 }
+
+// An object without a get hook of its own whose prototype is an Array reads its own digit-named members through the
+// Array's hook as any object does: the Array's elements are not its own.
+TEST_F(JSArray, AnObjectInheritingFromAnArrayOwnsOnlyItsOwnMembers)
+{
+    TKObjectBase* array = Literal({7, 8});
+    TKObjectBase* derived = JS_NewObjectWithPrototype(array, "Object");
+    derived->m_getOwnProperty = nullptr;
+    JS_SetMemberReal(derived, "1", 5, JS_ATTR_ALL);
+    RValue own;
+    JS_GetOwnProperty(derived, &own, "1");
+    EXPECT_EQ(own.Kind(), KIND_REAL);
+    EXPECT_EQ(own.val, 5);
+    JS_GetOwnProperty(derived, &own, "0");
+    EXPECT_EQ(own.Kind(), KIND_UNSET);
+    RValue inherited;
+    JS_GetPropertyValue(derived, &inherited, "0");
+    EXPECT_EQ(inherited.val, 7);
+}
+
+// A read into a cell lets go of what the cell held before.
+TEST_F(JSArray, AReadLetsGoOfWhatTheCellHeld)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    JS_SetMemberReal(object, "x", 3, JS_ATTR_ALL);
+    RValue held = JSStr("held");
+    RValue cell = held;
+    ASSERT_EQ(held.pString->m_Refs, 2);
+    JS_GetPropertyValue(object, &cell, "x");
+    EXPECT_EQ(cell.val, 3);
+    EXPECT_EQ(held.pString->m_Refs, 1);
+    cell = held;
+    JS_GetPropertyValue(object, &cell, "missing");
+    EXPECT_EQ(cell.Kind(), KIND_UNSET);
+    EXPECT_EQ(held.pString->m_Refs, 1);
+    RValue_Release(&held);
+}

@@ -836,3 +836,20 @@ TEST_F(JSCalls, FinishingACatchForgetsTheExceptionAndItsHandler)
     EXPECT_EQ(JS_CatchFrame, nullptr);
     JS_ClearExceptionState();
 }
+
+// apply reads the list's length and lets go of what it read: a text length counts no arguments and keeps its count
+// of references.
+TEST_F(JSCalls, ApplyLetsGoOfTheLengthItRead)
+{
+    MakeRealm();
+    CScriptRef* target = JS_NewBuiltinFunction(Recording, 0);
+    TKObjectBase* list = JS_NewPlainObject();
+    RValue text = JSStr("2");
+    JS_SetMember(list, "length", &text, JS_ATTR_ALL);
+    const int refs = text.pString->m_Refs;
+    g_SeenArgs = {99};
+    JSCall(F_JS_Function_prototype_apply, target, {JSObj(JS_NewPlainObject()), JSObj(list)});
+    EXPECT_TRUE(g_SeenArgs.empty());
+    EXPECT_EQ(text.pString->m_Refs, refs);
+    RValue_Release(&text);
+}

@@ -185,3 +185,16 @@ TEST_F(RegExpObjects, AReplacementOfAForeignKindIsReported)
     EXPECT_EQ(TextOf(plain), "a7c");
     EXPECT_FALSE(errors.Contains("unhandled type")) << errors.Text();
 }
+
+// new RegExp of a RegExp with flags is refused: the object made is never given the pattern.
+TEST_F(RegExpObjects, ARegExpWithFlagsIsRefusedAndTheObjectMatchesNothing)
+{
+    TKObjectBase* re = NewRegExp("a");
+    const RValue& refused = Call(F_JS_RegExp, nullptr, {JSObj(re), JSStr("g")});
+    ExpectThrown(JS_ERROR_TYPE, "flags is not undefined at RegExp construction");
+    ASSERT_EQ(refused.Kind(), KIND_OBJECT);
+    CDebugConsoleCapture console;
+    EXPECT_EQ(Call(F_JS_RegExp_prototype_test, refused.pObj, {JSStr("a")}).val, 0);
+    const RValue& copied = Call(F_JS_RegExp, nullptr, {JSObj(re)});
+    EXPECT_EQ(Call(F_JS_RegExp_prototype_test, copied.pObj, {JSStr("a")}).val, 1);
+}
