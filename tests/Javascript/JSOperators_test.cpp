@@ -334,3 +334,33 @@ TEST_F(JSOperators, CallabilityAndStrictEqualityOfEveryKind)
     EXPECT_TRUE(JS_StrictEquals(&null, &null));
     EXPECT_FALSE(JS_StrictEquals(&undefined, &null));
 }
+
+// The arguments object names its function as callee (not enumerable) unless asked not to; no function, no callee.
+TEST_F(JSOperators, ArgumentsObjectCallee)
+{
+    CScriptRef* function = JS_NewBuiltinFunction(ValueOfThree, 1);
+    RValue one = JSNum(1);
+    const struct
+    {
+        TKObjectBase* function;
+        bool noCallee;
+        bool hasCallee;
+    } kCases[] = {{function, false, true}, {function, true, false}, {nullptr, false, false}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.function != nullptr) + " " + std::to_string(c.noCallee));
+        RValue out;
+        JS_CreateArgumentsObject(&out, c.function, 1, &one, c.noCallee);
+        ASSERT_EQ(out.Kind(), KIND_OBJECT);
+        RValue callee;
+        JS_GetOwnProperty(out.pObj, &callee, "callee");
+        if (!c.hasCallee)
+        {
+            EXPECT_EQ(callee.Kind(), KIND_UNSET);
+            continue;
+        }
+        ASSERT_EQ(callee.Kind(), KIND_OBJECT);
+        EXPECT_EQ(callee.pObj, function);
+        EXPECT_EQ(callee.flags, JS_ATTR_METHOD);
+    }
+}

@@ -735,3 +735,47 @@ TEST_F(JSProperties, DefiningOnAFreshStringObjectMakesItsIndicesFirst)
     EXPECT_EQ(JSText(Own(made.pObj, "1")), "b");
     RValue_Release(&text);
 }
+
+// instanceof answers a boolean, whichever way; a null constructor object answers false.
+TEST_F(JSProperties, InstanceOfAnswersABoolean)
+{
+    CScriptRef* constructor = JS_NewBuiltinFunction(Getter, 0);
+    TKObjectBase* prototype = JS_NewPlainObject();
+    JS_SetMemberObject(constructor, JS_InternalSlotName(0), prototype, JS_ATTR_METHOD);
+    const struct
+    {
+        RValue constructor, value;
+        double answer;
+    } kCases[] = {
+        {JSObj(constructor), JSObj(JS_NewObjectWithPrototype(prototype, "Object")), 1},
+        {JSObj(constructor), JSObj(JS_NewPlainObject()), 0},
+        {JSObj(constructor), JSNum(4), 0},
+        {JSObj(nullptr), JSObj(JS_NewPlainObject()), 0},
+    };
+    for (const auto& c : kCases)
+    {
+        RValue answer = JSCall(F_JS_InstanceOf, nullptr, {c.constructor, c.value});
+        EXPECT_EQ(answer.Kind(), KIND_BOOL);
+        EXPECT_EQ(answer.val, c.answer);
+        EXPECT_FALSE(JS_ExceptionThrown);
+    }
+}
+
+// A member write by name into an Array: an index name writes the element, another name defines a hidden member,
+// and a refused define answers 0 without raising.
+TEST_F(JSProperties, ArrayWritesByName)
+{
+    RValue made = JSCall(F_JS_NewArray, nullptr, {JSNum(1), JSNum(2)});
+    TKObjectBase* array = made.pObj;
+    const RValue nine = JSNum(9);
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "1", &nine), 1);
+    EXPECT_EQ(Value(array, "1").val, 9);
+    RValue flagged = JSNum(5);
+    flagged.flags = JS_ATTR_ALL;
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "name", &flagged), 1);
+    EXPECT_EQ(Own(array, "name").val, 5);
+    EXPECT_EQ(Own(array, "name").flags, 0u);
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "name", &nine), 0);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(Own(array, "name").val, 5);
+}
