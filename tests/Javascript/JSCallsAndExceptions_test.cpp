@@ -853,3 +853,30 @@ TEST_F(JSCalls, ApplyLetsGoOfTheLengthItRead)
     EXPECT_EQ(text.pString->m_Refs, refs);
     RValue_Release(&text);
 }
+
+// A bound function's length is its target's less the bound arguments, never below 0; binding only this keeps it.
+TEST_F(JSCalls, ABoundFunctionsLengthCountsItsBoundArguments)
+{
+    MakeRealm();
+    CScriptRef* target = JS_NewBuiltinFunction(Recording, 2);
+    const struct
+    {
+        std::vector<RValue> args;
+        double length;
+    } kCases[] = {
+        {{}, 2},
+        {{JSObj(JS_NewPlainObject())}, 2},
+        {{JSObj(JS_NewPlainObject()), JSNum(1)}, 1},
+        {{JSObj(JS_NewPlainObject()), JSNum(1), JSNum(2), JSNum(3)}, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        RValue result;
+        result.kind = KIND_UNDEFINED;
+        std::vector<RValue> args = c.args;
+        F_JS_Function_prototype_bind(result, reinterpret_cast<CInstance*>(target), nullptr,
+                                     static_cast<int>(args.size()), args.data());
+        ASSERT_TRUE(JS_IsFunctionValue(&result)) << c.args.size();
+        EXPECT_EQ(result.pObj->FindVar("length")->val, c.length) << c.args.size();
+    }
+}

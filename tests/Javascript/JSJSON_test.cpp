@@ -294,6 +294,11 @@ TEST_F(JSONBuiltins, StringifyPassesTheScriptLanguagesKindsToTheConverter)
               "{ \"array\": [ 4.000000, \"e\" ], \"none\": null }");
     EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {arguments})),
               "{ \"b\": 6.000000, \"c\": 7.000000, \"0\": 8.000000, \"1\": 9.000000 }");
+    // The runner's conversion keeps the later place too.
+    JsonValue* converted = JSON_FromRValue(&arguments);
+    EXPECT_EQ(std::string(JsonValue_ToJSONString(converted)),
+              "{ \"b\": 6.000000, \"c\": 7.000000, \"0\": 8.000000, \"1\": 9.000000 }");
+    JsonValue_Release(converted);
     for (RValue& input : inputs)
         RValue_Release(&input);
     RValue_Release(&scriptArray);

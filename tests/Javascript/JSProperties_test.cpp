@@ -779,3 +779,25 @@ TEST_F(JSProperties, ArrayWritesByName)
     EXPECT_FALSE(JS_ExceptionThrown);
     EXPECT_EQ(Own(array, "name").val, 5);
 }
+
+// Called with fewer arguments than they read, defineProperties and the for-in start read none beyond them.
+TEST_F(JSProperties, RoutinesReadNoArgumentBeyondTheCount)
+{
+    std::vector<RValue> one = {JSObj(JS_NewPlainObject())};
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    F_JS_Object_defineProperties(result, nullptr, nullptr, 1, one.data());
+    EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    F_JS_ForInIterator(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+    // A String object's missing member reads unset, with no attributes.
+    RValue text = JSStr("ab");
+    RValue made = JSCall(F_JS_Object, nullptr, {text});
+    RValue missing;
+    missing.flags = JS_ATTR_ALL;
+    JS_GetOwnProperty(made.pObj, &missing, "missing");
+    EXPECT_EQ(missing.Kind(), KIND_UNSET);
+    EXPECT_EQ(missing.flags, 0u);
+    RValue_Release(&text);
+}
