@@ -668,3 +668,15 @@ TEST_F(JSArrayLike, UnshiftAndSortOnTheStore)
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
     EXPECT_EQ(JSText(JS_ElementStore(renamed)->m_slots[0]), "2");
 }
+
+// An element of a foreign kind has no object to ask for its text: the error is reported and a TypeError raised.
+TEST_F(JSArrayLike, ToLocaleStringRefusesAnElementOfAForeignKind)
+{
+    RValue pointer = JSKind(KIND_PTR);
+    pointer.ptr = nullptr;
+    m_Errors.Clear();
+    RValue answer = JSCall(F_JS_Array_prototype_toLocaleString, LikeOf({JSNum(1), pointer}));
+    EXPECT_EQ(answer.Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Thrown(), "TypeError: Array.toLocaleString : toString on element caused exception");
+    EXPECT_TRUE(m_Errors.Contains("for F_JS_ToObject")) << m_Errors.Text();
+}

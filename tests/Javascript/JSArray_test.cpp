@@ -286,3 +286,73 @@ TEST_F(JSArray, IterationFamily)
                           std::string("TypeError: Could not call comparison function from Array.prototype.") + r.name);
             }
 }
+
+// Each iteration method refuses a callback that is no function with its own name in the message and gives nothing;
+// a callback of a foreign kind is reported besides.
+TEST_F(JSArray, IterationMethodsNameThemselvesWhenRefusingACallback)
+{
+    const struct
+    {
+        JSBuiltin routine;
+        const char* name;
+    } kMethods[] = {
+        {F_JS_Array_prototype_every, "every"},     {F_JS_Array_prototype_some, "some"},
+        {F_JS_Array_prototype_forEach, "forEach"}, {F_JS_Array_prototype_map, "map"},
+        {F_JS_Array_prototype_filter, "filter"},   {F_JS_Array_prototype_reduce, "reduce"},
+    };
+    for (const auto& m : kMethods)
+    {
+        SCOPED_TRACE(m.name);
+        const std::string message =
+            std::string("TypeError: Could not call comparison function from Array.prototype.") + m.name;
+        TKObjectBase* array = Literal({1, 2});
+        m_Errors.Clear();
+        EXPECT_EQ(JSCall(m.routine, array, {JSObj(JS_NewPlainObject())}).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), message);
+        EXPECT_FALSE(m_Errors.Contains("unhandled type for JS_IsCallable"));
+        RValue pointer = JSKind(KIND_PTR);
+        pointer.ptr = nullptr;
+        m_Errors.Clear();
+        EXPECT_EQ(JSCall(m.routine, array, {pointer}).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), message);
+        EXPECT_TRUE(m_Errors.Contains("unhandled type for JS_IsCallable 3")) << m_Errors.Text();
+        EXPECT_EQ(Length(array), 2);
+    }
+}
+
+// An object without a get hook of its own whose prototype is an Array reads its own digit-named members through the
+// Array's hook as any object does: the Array's elements are not its own.
+TEST_F(JSArray, AnObjectInheritingFromAnArrayOwnsOnlyItsOwnMembers)
+{
+    TKObjectBase* array = Literal({7, 8});
+    TKObjectBase* derived = JS_NewObjectWithPrototype(array, "Object");
+    derived->m_getOwnProperty = nullptr;
+    JS_SetMemberReal(derived, "1", 5, JS_ATTR_ALL);
+    RValue own;
+    JS_GetOwnProperty(derived, &own, "1");
+    EXPECT_EQ(own.Kind(), KIND_REAL);
+    EXPECT_EQ(own.val, 5);
+    JS_GetOwnProperty(derived, &own, "0");
+    EXPECT_EQ(own.Kind(), KIND_UNSET);
+    RValue inherited;
+    JS_GetPropertyValue(derived, &inherited, "0");
+    EXPECT_EQ(inherited.val, 7);
+}
+
+// A read into a cell lets go of what the cell held before.
+TEST_F(JSArray, AReadLetsGoOfWhatTheCellHeld)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    JS_SetMemberReal(object, "x", 3, JS_ATTR_ALL);
+    RValue held = JSStr("held");
+    RValue cell = held;
+    ASSERT_EQ(held.pString->m_Refs, 2);
+    JS_GetPropertyValue(object, &cell, "x");
+    EXPECT_EQ(cell.val, 3);
+    EXPECT_EQ(held.pString->m_Refs, 1);
+    cell = held;
+    JS_GetPropertyValue(object, &cell, "missing");
+    EXPECT_EQ(cell.Kind(), KIND_UNSET);
+    EXPECT_EQ(held.pString->m_Refs, 1);
+    RValue_Release(&held);
+}

@@ -106,6 +106,15 @@ TEST_F(JSBooleanErrorNumber, NumberMethodTexts)
          "throws RangeError: Number.prototype.toPrecision fraction digits "
          "should be > 1 and <= 20"},
         {F_JS_Number_prototype_toLocaleString, 1.5, {}, "1.5"},
+        // Not-a-number and the infinities keep their own texts; an undefined count of digits counts 0.
+        {F_JS_Number_prototype_toFixed, NAN, {2}, "NaN"},
+        {F_JS_Number_prototype_toFixed, -INFINITY, {2}, "-Infinity"},
+        {F_JS_Number_prototype_toFixed, 1.25, {NAN}, "1"},
+        {F_JS_Number_prototype_toExponential, -INFINITY, {2}, "-Infinity"},
+        {F_JS_Number_prototype_toPrecision, NAN, {3}, "NaN"},
+        {F_JS_Number_prototype_toPrecision, INFINITY, {3}, "Infinity"},
+        {F_JS_Number_prototype_toPrecision, -0.5, {}, "-0.5"},
+        {F_JS_Number_prototype_toLocaleString, -1e21, {}, "-1e+21"},
     };
     for (const auto& c : cases)
     {
@@ -279,5 +288,40 @@ TEST_F(JSBooleanErrorNumber, NumberMethodsTakeEveryNumericPrimitive)
         };
         EXPECT_EQ(text(F_JS_Number_prototype_toFixed, {JSNum(1)}), c.fixed);
         EXPECT_EQ(text(F_JS_Number_prototype_toPrecision, {}), c.precision);
+    }
+}
+
+// Each method refuses a this without its primitive value, and a count of digits that does not convert to a number.
+TEST_F(JSBooleanErrorNumber, MethodsRefuseAThisOrACountTheyCannotUse)
+{
+    TKObjectBase* plain = JS_NewPlainObject();
+    JSCall(F_JS_Boolean_prototype_toString, plain);
+    EXPECT_EQ(ThrownText(), "TypeError: Boolean.toString : object is not a Boolean");
+    JS_ClearExceptionState();
+    // A Boolean without its primitive value reads as undefined.
+    TKObjectBase* hollow = JS_NewObjectWithPrototype(nullptr, "Boolean");
+    RValue none = JSCall(F_JS_Boolean_prototype_valueOf, hollow);
+    EXPECT_EQ(none.Kind(), KIND_UNDEFINED);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    RValue truth = JSCall(F_JS_Boolean_prototype_valueOf, JS_NewBooleanObject(true));
+    EXPECT_EQ(truth.Kind(), KIND_BOOL);
+    EXPECT_EQ(truth.val, 1);
+
+    // toLocaleString needs a Number with its primitive value.
+    for (TKObjectBase* self : {plain, JS_NewObjectWithPrototype(nullptr, "Number")})
+    {
+        RValue result = JSCall(F_JS_Number_prototype_toLocaleString, self);
+        EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(ThrownText(), "TypeError: NoMessage");
+        JS_ClearExceptionState();
+    }
+
+    // A count of digits that has no primitive value.
+    for (JSBuiltin method :
+         {F_JS_Number_prototype_toFixed, F_JS_Number_prototype_toExponential, F_JS_Number_prototype_toPrecision})
+    {
+        EXPECT_EQ(NumberMethod(method, 1.5, {JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))}),
+                  "throws TypeError: NoMessage");
+        JS_ClearExceptionState();
     }
 }

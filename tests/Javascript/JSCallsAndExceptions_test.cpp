@@ -8,11 +8,13 @@
 #include "Files/Code/Code.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_ArrayMethods.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Javascript/JS_Operators.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "Files/Script/Script.h"
 
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -782,4 +784,99 @@ TEST_F(JSCalls, AValueCallThatEntersNothingLeavesTheCallerAsItWas)
     ASSERT_EQ(r.Kind(), KIND_REAL);
     EXPECT_EQ(r.val, 1) << "the level read self.k of the call's this";
     EXPECT_EQ(g_ObjectTable.m_count, objects) << "the locals made for the call were left behind";
+}
+
+// A bound function knows its target; new on one whose target has no constructor raises a TypeError. A built-in
+// function's text names its routine's address; a script reference of no script gives nothing.
+TEST_F(JSCalls, BoundTargetsNativeTextsAndScriptReferences)
+{
+    MakeRealm();
+    CScriptRef* target = JS_NewBuiltinFunction(Recording, 2);
+    RValue bound = JSCall(F_JS_Function_prototype_bind, target, {JSObj(JS_NewPlainObject()), JSNum(1)});
+    ASSERT_TRUE(JS_IsFunctionValue(&bound));
+    EXPECT_EQ(JS_BoundTargetOf(bound.pObj), target);
+    EXPECT_EQ(JS_BoundTargetOf(target), nullptr);
+    RValue made = JSCall(F_JS_New, nullptr, {bound, JSNum(2)});
+    EXPECT_EQ(made.Kind(), KIND_UNDEFINED);
+    ASSERT_TRUE(JS_ExceptionThrown);
+    JS_ExceptionPending = false; // the conversion of the error must not see the unwinding
+    EXPECT_EQ(JSText(JS_ThrownValue), "TypeError: Trying to construct something that does not have a constructor");
+    JS_ClearExceptionState();
+
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "function %p() {}", reinterpret_cast<void*>(target->m_pNativeFunc));
+    EXPECT_EQ(JSCallText(F_JS_Function_prototype_toString, target), expected);
+
+    RValue wrapped;
+    wrapped.kind = KIND_UNDEFINED;
+    JS_NewNativeFunction(&wrapped, Recording, 3);
+    ASSERT_TRUE(JS_IsFunctionValue(&wrapped));
+    EXPECT_EQ(static_cast<CScriptRef*>(wrapped.pObj)->m_pNativeFunc, Recording);
+    EXPECT_EQ(JS_FunctionLength(wrapped.pObj), 3);
+    EXPECT_EQ(wrapped.pObj->m_pPrototype, g_JSPrototypes.function);
+
+    for (double id : {100000.0 - 1, 100000.0 + 12345})
+    {
+        RValue reference = JSCall(F_JS_ScriptRef, nullptr, {JSNum(id)});
+        EXPECT_EQ(reference.Kind(), KIND_UNDEFINED) << id;
+    }
+    EXPECT_EQ(JSCall(F_JS_ScriptRef, nullptr).Kind(), KIND_UNDEFINED);
+}
+
+// Finishing a catch block ends the exception: nothing is thrown any more and no activation stays chosen to catch.
+TEST_F(JSCalls, FinishingACatchForgetsTheExceptionAndItsHandler)
+{
+    MakeRealm();
+    alignas(16) static unsigned char chosen[16]; // stands for an activation; never entered
+    JS_ThrowTypeError("caught");
+    JS_CatchFrame = reinterpret_cast<SVMFrame*>(chosen);
+    ASSERT_TRUE(JS_ExceptionThrown);
+    JSCall(F_JS_FinishCatch, nullptr);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(JS_CatchFrame, nullptr);
+    JS_ClearExceptionState();
+}
+
+// apply reads the list's length and lets go of what it read: a text length counts no arguments and keeps its count
+// of references.
+TEST_F(JSCalls, ApplyLetsGoOfTheLengthItRead)
+{
+    MakeRealm();
+    CScriptRef* target = JS_NewBuiltinFunction(Recording, 0);
+    TKObjectBase* list = JS_NewPlainObject();
+    RValue text = JSStr("2");
+    JS_SetMember(list, "length", &text, JS_ATTR_ALL);
+    const int refs = text.pString->m_Refs;
+    g_SeenArgs = {99};
+    JSCall(F_JS_Function_prototype_apply, target, {JSObj(JS_NewPlainObject()), JSObj(list)});
+    EXPECT_TRUE(g_SeenArgs.empty());
+    EXPECT_EQ(text.pString->m_Refs, refs);
+    RValue_Release(&text);
+}
+
+// A bound function's length is its target's less the bound arguments, never below 0; binding only this keeps it.
+TEST_F(JSCalls, ABoundFunctionsLengthCountsItsBoundArguments)
+{
+    MakeRealm();
+    CScriptRef* target = JS_NewBuiltinFunction(Recording, 2);
+    const struct
+    {
+        std::vector<RValue> args;
+        double length;
+    } kCases[] = {
+        {{}, 2},
+        {{JSObj(JS_NewPlainObject())}, 2},
+        {{JSObj(JS_NewPlainObject()), JSNum(1)}, 1},
+        {{JSObj(JS_NewPlainObject()), JSNum(1), JSNum(2), JSNum(3)}, 0},
+    };
+    for (const auto& c : kCases)
+    {
+        RValue result;
+        result.kind = KIND_UNDEFINED;
+        std::vector<RValue> args = c.args;
+        F_JS_Function_prototype_bind(result, reinterpret_cast<CInstance*>(target), nullptr,
+                                     static_cast<int>(args.size()), args.data());
+        ASSERT_TRUE(JS_IsFunctionValue(&result)) << c.args.size();
+        EXPECT_EQ(result.pObj->FindVar("length")->val, c.length) << c.args.size();
+    }
 }

@@ -2,6 +2,8 @@
 #include "Files/Code/Builtins.h"
 #include "Javascript/JSFixture.h"
 
+#include "Files/Javascript/JS_Exceptions.h"
+
 #include <cmath>
 #include <limits>
 
@@ -92,6 +94,10 @@ TEST_F(JSConversions, ToNumberOfTexts)
         {"0x1A", 26},
         {"0X1a", 26},
         {"0x", NAN},
+        {"0X1.8", NAN}, // hexadecimal digits only: no fraction and no binary exponent
+        {"0x1.8", NAN},
+        {"0x1p3", NAN},
+        {"0X1P3", NAN},
         {"0xFFFFFFFF", 4294967295.0}, // accumulated in a double: never wraps to -1
         {"1X5", NAN},
         {"Infinity", kInf},
@@ -250,4 +256,110 @@ TEST_F(JSConversions, ToPrimitiveOrderAndFailures)
     vector.ptr = nullptr;
     EXPECT_EQ(F_JS_ToPrimitive(&out, &vector, JS_HINT_NUMBER), JS_NOT_APPLICABLE);
     EXPECT_TRUE(m_Errors.Contains("unhandled type for F_JS_ToPrimitive (4)"));
+}
+
+namespace
+{
+// Raises a TypeError as a script throw does while a try handler waits: the conversion must stop at once.
+TK_BUILTIN(ThrowingUnwinding)
+{
+    JS_ThrowTypeError("unwinding");
+    JS_ExceptionPending = true;
+}
+} // namespace
+
+// [[DefaultValue]]: no hint means toString first for a Date and valueOf first for anything else (the hints 7 and 10
+// count as number hints); a method or a getter that raises ends it with the exception; a method member of a foreign
+// kind is reported and passed over.
+TEST_F(JSConversions, DefaultValueOrderRaisesAndForeignMethods)
+{
+    const struct
+    {
+        const char* className;
+        int hint;
+        double value;
+    } kOrders[] = {
+        {"Date", JS_HINT_NONE, 2},
+        {"Object", JS_HINT_NONE, 1},
+        {"Date", 3, 2},
+        {"Number", 3, 1},
+        {"Date", 7, 1},
+        {"Date", 10, 1},
+        {"Date", JS_HINT_NUMBER, 1},
+        {"Object", JS_HINT_STRING, 2},
+    };
+    for (const auto& c : kOrders)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + std::to_string(c.hint));
+        TKObjectBase* object = ObjectWithMethods(JSNum(1), JSNum(2));
+        object->m_pClassName = c.className;
+        RValue out;
+        ASSERT_EQ(JS_Object_DefaultValue(object, &out, c.hint), JS_OK);
+        EXPECT_EQ(out.val, c.value);
+        EXPECT_EQ(g_ValueOfCalls + g_ToStringCalls, 1);
+    }
+
+    // A raising valueOf: the exception, toString never called.
+    TKObjectBase* raising = ObjectWithMethods(JSNum(1), JSNum(2));
+    JS_SetMemberObject(raising, "valueOf", JS_NewBuiltinFunction(ThrowingUnwinding, 0), JS_ATTR_METHOD);
+    RValue value = JSObj(raising);
+    RValue out;
+    out.kind = KIND_UNDEFINED;
+    EXPECT_EQ(F_JS_ToPrimitive(&out, &value, JS_HINT_NUMBER), JS_EXCEPTION);
+    EXPECT_EQ(g_ToStringCalls, 0);
+    EXPECT_EQ(out.Kind(), KIND_UNDEFINED);
+    JS_ClearExceptionState();
+
+    // A valueOf getter that raises: the same.
+    TKObjectBase* guarded = ObjectWithMethods(JSNum(1), JSNum(2));
+    JS_SetMemberObject(guarded, "valueOf", JS_MakeBuiltinAccessorPair(ThrowingUnwinding, ThrowingUnwinding),
+                       JS_ATTR_ALL);
+    value = JSObj(guarded);
+    EXPECT_EQ(F_JS_ToPrimitive(&out, &value, JS_HINT_NUMBER), JS_EXCEPTION);
+    EXPECT_EQ(g_ToStringCalls, 0);
+    RValue number;
+    EXPECT_EQ(F_JS_ToNumber(&number, &value), JS_EXCEPTION);
+    JS_ClearExceptionState();
+
+    // A valueOf member of a foreign kind: reported, then toString answers.
+    TKObjectBase* foreign = ObjectWithMethods(JSNum(1), JSNum(2));
+    RValue pointer = JSKind(KIND_PTR);
+    pointer.ptr = nullptr;
+    JS_SetMember(foreign, "valueOf", &pointer, JS_ATTR_ALL);
+    value = JSObj(foreign);
+    m_Errors.Clear();
+    ASSERT_EQ(F_JS_ToPrimitive(&out, &value, JS_HINT_NUMBER), JS_OK);
+    EXPECT_EQ(out.val, 2);
+    EXPECT_TRUE(m_Errors.Contains("unhandled type for JS_IsCallable 3")) << m_Errors.Text();
+
+    // ToObject of a foreign kind makes nothing and says so.
+    m_Errors.Clear();
+    RValue made;
+    made.kind = KIND_UNDEFINED;
+    EXPECT_EQ(F_JS_ToObject(&made, &pointer), JS_NOT_APPLICABLE);
+    EXPECT_EQ(made.Kind(), KIND_UNDEFINED);
+    EXPECT_TRUE(m_Errors.Contains("unhandled type (3) for F_JS_ToObject")) << m_Errors.Text();
+}
+
+// A double is not finite exactly when all its exponent bits are set.
+TEST(JSNotFinite, ExponentBitsDecide)
+{
+    const struct
+    {
+        double number;
+        bool notFinite;
+    } kCases[] = {
+        {0.0, false},
+        {-0.0, false},
+        {1.5, false},
+        {std::numeric_limits<double>::max(), false},
+        {-std::numeric_limits<double>::max(), false},
+        {std::numeric_limits<double>::denorm_min(), false},
+        {std::numeric_limits<double>::infinity(), true},
+        {-std::numeric_limits<double>::infinity(), true},
+        {std::numeric_limits<double>::quiet_NaN(), true},
+        {-std::numeric_limits<double>::quiet_NaN(), true},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(JS_IsNotFinite(c.number), c.notFinite) << c.number;
 }

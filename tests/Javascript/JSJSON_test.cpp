@@ -1,6 +1,7 @@
 // JSON.parse into objects and Arrays, its two syntax errors, and JSON.stringify of script values.
 #include "Javascript/JSBuiltinsFixture.h"
 
+#include "Files/Base/ArrayOps.h"
 #include "Files/Base/JsonValue.h"
 #include "Files/Function/Function_FileData.h"
 #include "Files/Javascript/JS_Array.h"
@@ -243,4 +244,62 @@ TEST_F(JSONBuiltins, StringifyWritesTheConvertersText)
     for (RValue& input : inputs)
         RValue_Release(&input);
     RValue_Release(&string);
+}
+
+// Values of the kinds the script language adds go through the runner's conversion, inside an object as at the top:
+// its arrays, pointers and the marked ids of maps and lists (a missing one is null); a null object is null; a name
+// the enumeration gives twice keeps its later place when members follow the earlier one.
+TEST_F(JSONBuiltins, StringifyPassesTheScriptLanguagesKindsToTheConverter)
+{
+    RValue scriptArray = JSKind(KIND_UNDEFINED);
+    RValue element = JSNum(4);
+    Array_SetValue(&scriptArray, &element, 0);
+    RValue text = JSStr("e");
+    Array_SetValue(&scriptArray, &text, 1);
+    RValue_Release(&text);
+    ASSERT_EQ(scriptArray.Kind(), KIND_ARRAY);
+    RValue pointer = JSKind(KIND_PTR);
+    pointer.ptr = nullptr;
+    RValue missingMap = JSNum(987654);
+    missingMap.kind |= JSON_MARK_MAP;
+    RValue missingList = JSNum(987655);
+    missingList.kind |= JSON_MARK_LIST;
+
+    TKObjectBase* holder = JS_NewPlainObject();
+    JS_SetMember(holder, "array", &scriptArray, JS_ATTR_ALL);
+    JS_SetMemberObject(holder, "none", nullptr, JS_ATTR_ALL);
+
+    // An arguments object whose member "0" comes before two others and its element 0.
+    RValue elements[2] = {JSNum(8), JSNum(9)};
+    RValue arguments;
+    arguments.kind = KIND_UNDEFINED;
+    JS_CreateArgumentsObject(&arguments, nullptr, 2, elements, true);
+    ASSERT_EQ(arguments.Kind(), KIND_OBJECT);
+    JS_SetMemberReal(arguments.pObj, "0", 5, JS_ATTR_ALL);
+    JS_SetMemberReal(arguments.pObj, "b", 6, JS_ATTR_ALL);
+    JS_SetMemberReal(arguments.pObj, "c", 7, JS_ATTR_ALL);
+
+    RValue inputs[] = {scriptArray, pointer, missingMap, missingList, JSObj(holder), arguments};
+    for (const RValue& input : inputs)
+    {
+        SCOPED_TRACE(input.Kind());
+        JsonValue* json = JSON_FromRValue(&input);
+        const std::string converted = JsonValue_ToJSONString(json);
+        JsonValue_Release(json);
+        EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {input})), converted);
+    }
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {scriptArray})), "[ 4.000000, \"e\" ]");
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {missingMap})), "null");
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSObj(holder)})),
+              "{ \"array\": [ 4.000000, \"e\" ], \"none\": null }");
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {arguments})),
+              "{ \"b\": 6.000000, \"c\": 7.000000, \"0\": 8.000000, \"1\": 9.000000 }");
+    // The runner's conversion keeps the later place too.
+    JsonValue* converted = JSON_FromRValue(&arguments);
+    EXPECT_EQ(std::string(JsonValue_ToJSONString(converted)),
+              "{ \"b\": 6.000000, \"c\": 7.000000, \"0\": 8.000000, \"1\": 9.000000 }");
+    JsonValue_Release(converted);
+    for (RValue& input : inputs)
+        RValue_Release(&input);
+    RValue_Release(&scriptArray);
 }

@@ -87,3 +87,35 @@ TEST(JSNumberText, RandomDoublesGiveTheShortestDigitsAndReadBackEqual)
         ASSERT_EQ(digits(buffer, buffer + std::strlen(buffer)), digits(reference, end.ptr)) << buffer;
     }
 }
+
+// With a count of digits the number is rounded to that many, trailing zeros dropped, then laid out as usual.
+TEST(JSNumberText, ACountOfDigitsRoundsThenDropsTrailingZeros)
+{
+    const struct
+    {
+        double number;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {1.5, 3, "1.5"},       {100, 3, "100"},    {0.5, 4, "0.5"},
+        {123456, 2, "120000"}, {-2.26, 2, "-2.3"}, {1e25, 1, "1e+25"},
+    };
+    for (const auto& c : cases)
+    {
+        char buffer[64];
+        EXPECT_NE(JS_NumberToText(buffer, &c.number, c.digits, sizeof buffer), nullptr) << c.number;
+        EXPECT_STREQ(buffer, c.text) << c.number << " to " << c.digits;
+    }
+}
+
+// A layout that runs past the end of the buffer, though the digits fit, gives nothing and an empty text.
+TEST(JSNumberText, ALayoutLongerThanTheBufferGivesNothing)
+{
+    char buffer[10];
+    std::memset(buffer, 'x', sizeof buffer);
+    const char digits[] = "1";
+    EXPECT_EQ(JS_FormatDigits(buffer, digits, digits + 1, 21, false, sizeof buffer), nullptr);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_NE(JS_FormatDigits(buffer, digits, digits + 1, 3, false, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "100");
+}

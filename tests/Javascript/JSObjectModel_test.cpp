@@ -260,3 +260,39 @@ TEST_F(JSObjectModel, AnAccessorPairFromARecycledBlockHasNoHooks)
     EXPECT_EQ(pair->m_deleteProperty, nullptr);
     EXPECT_EQ(pair->m_defineOwnProperty, nullptr);
 }
+
+// A raw-routine wrapper constructs plain objects and has no hooks of its own; hook lookup finds the nearest hook on
+// the chain and nothing on a chain without one.
+TEST_F(JSObjectModel, RawWrappersConstructPlainObjectsAndHookLookupEnds)
+{
+    TKObjectBase* pair = JS_MakeAccessorPair(RawGetter, nullptr);
+    TKObjectBase* getter = JS_FindInternalSlot(pair, 0)->pObj;
+    ASSERT_NE(getter, nullptr);
+    EXPECT_EQ(JS_FindInternalSlot(pair, 1), nullptr);
+    EXPECT_EQ(getter->FindVar("length")->val, 0);
+    EXPECT_EQ(getter->m_getOwnProperty, nullptr);
+    EXPECT_EQ(getter->m_deleteProperty, nullptr);
+    EXPECT_EQ(getter->m_defineOwnProperty, nullptr);
+    JSBuiltin construct = JS_GetConstruct(getter);
+    ASSERT_EQ(construct, JS_DefaultConstruct);
+    RValue made = JSCall(construct, getter);
+    ASSERT_EQ(made.Kind(), KIND_OBJECT);
+    EXPECT_NE(made.pObj, getter);
+    EXPECT_EQ(made.pObj->m_pPrototype, g_JSPrototypes.object);
+    EXPECT_STREQ(made.pObj->m_pClassName, "Object");
+
+    TKObjectBase* bare = JS_NewObjectWithPrototype(nullptr, "Object");
+    bare->m_getOwnProperty = nullptr;
+    bare->m_deleteProperty = nullptr;
+    bare->m_defineOwnProperty = nullptr;
+    TKObjectBase* above = JS_NewObjectWithPrototype(bare, "Object");
+    above->m_getOwnProperty = nullptr;
+    above->m_deleteProperty = nullptr;
+    above->m_defineOwnProperty = nullptr;
+    EXPECT_EQ(JS_FindGetHook(above), nullptr);
+    EXPECT_EQ(JS_FindDeleteHook(above), nullptr);
+    EXPECT_EQ(JS_FindDefineHook(above), nullptr);
+    bare->m_getOwnProperty = RecordingHook;
+    EXPECT_EQ(JS_FindGetHook(above), RecordingHook);
+    EXPECT_EQ(JS_FindDeleteHook(above), nullptr);
+}

@@ -225,3 +225,142 @@ TEST_F(JSOperators, ArgumentsObject)
     EXPECT_EQ(text.pString->m_Refs, refs);
     RValue_Release(&text);
 }
+
+namespace
+{
+std::vector<int> g_ConversionOrder;
+TK_BUILTIN(ValueOfOne)
+{
+    g_ConversionOrder.push_back(1);
+    result = JSNum(1);
+}
+TK_BUILTIN(ValueOfTwo)
+{
+    g_ConversionOrder.push_back(2);
+    result = JSNum(2);
+}
+TKObjectBase* WithValueOf(JSBuiltin routine)
+{
+    TKObjectBase* object = JS_NewObjectWithPrototype(nullptr, "Object");
+    JS_SetMemberObject(object, "valueOf", JS_NewBuiltinFunction(routine, 0), JS_ATTR_ALL);
+    return object;
+}
+} // namespace
+
+// The comparison converts its operands in the order it is told, and an operand that has no primitive value raises a
+// TypeError whichever side it is on.
+TEST_F(JSOperators, RelationalComparisonConvertsInItsOrderAndFails)
+{
+    const RValue one = JSObj(WithValueOf(ValueOfOne)), two = JSObj(WithValueOf(ValueOfTwo));
+    for (bool leftFirst : {true, false})
+    {
+        SCOPED_TRACE(leftFirst);
+        g_ConversionOrder.clear();
+        RValue out;
+        EXPECT_EQ(JS_RelationalCompare(&out, &one, &two, leftFirst), JS_OK);
+        EXPECT_EQ(out.val, 1);
+        EXPECT_EQ(g_ConversionOrder, leftFirst ? (std::vector<int>{1, 2}) : (std::vector<int>{2, 1}));
+    }
+    RValue out;
+    EXPECT_EQ(JS_RelationalCompare(&out, &two, &one, true), JS_OK);
+    EXPECT_EQ(out.val, 0);
+
+    const RValue bare = JSObj(JS_NewObjectWithPrototype(nullptr, "Object"));
+    const RValue three = JSNum(3);
+    const std::pair<const RValue*, const RValue*> kFailing[] = {{&bare, &three}, {&three, &bare}, {&bare, &bare}};
+    for (const auto& [x, y] : kFailing)
+    {
+        EXPECT_EQ(JS_RelationalCompare(&out, x, y, true), JS_NOT_APPLICABLE);
+        ASSERT_TRUE(JS_ExceptionThrown);
+        EXPECT_EQ(ThrownText(), "TypeError: Comparison failed to convert left argument to primitive value.");
+        JS_ClearExceptionState();
+    }
+}
+
+// Joining two texts gives a record of the whole text and its length, either part empty or not.
+TEST_F(JSOperators, JoinTextsMakesOneRecordOfBothParts)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {"ab", "cde"}, {"", "xy"}, {"xy", ""}, {"", ""}, {"\xC3\xA9t\xC3\xA9", " \xE2\x82\xAC"}};
+    for (const auto& [left, right] : kCases)
+    {
+        RValue a = JSStr(left), b = JSStr(right), joined;
+        JS_JoinTexts(&joined, &a, &b);
+        ASSERT_EQ(joined.Kind(), KIND_STRING);
+        const std::string whole = std::string(left) + right;
+        EXPECT_EQ(JS_StringText(&joined), whole);
+        EXPECT_EQ(joined.pString->m_Length, static_cast<int>(whole.size()));
+        EXPECT_EQ(joined.pString->m_Refs, 1);
+        // The parts are untouched.
+        EXPECT_STREQ(JS_StringText(&a), left);
+        EXPECT_STREQ(JS_StringText(&b), right);
+        RValue_Release(&joined);
+        RValue_Release(&a);
+        RValue_Release(&b);
+    }
+}
+
+// IsCallable: a function object only; primitives and nothing are not callable, a foreign kind is reported besides.
+// Strict equality never holds between two values of a foreign kind, the same pointer or not.
+TEST_F(JSOperators, CallabilityAndStrictEqualityOfEveryKind)
+{
+    RValue function = JSObj(JS_NewBuiltinFunction(ValueOfThree, 0));
+    RValue plain = JSObj(JS_NewPlainObject());
+    RValue pointer = JSKind(KIND_PTR);
+    pointer.ptr = nullptr;
+    const struct
+    {
+        RValue value;
+        bool callable;
+        bool reported;
+    } kCases[] = {
+        {function, true, false},           {plain, false, false},
+        {JSNum(1), false, false},          {JSKind(KIND_UNSET), false, false},
+        {JSKind(KIND_NULL), false, false}, {pointer, false, true},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.value.Kind());
+        m_Errors.Clear();
+        EXPECT_EQ(JS_IsCallable(&c.value), c.callable);
+        EXPECT_EQ(m_Errors.Contains("unhandled type for JS_IsCallable"), c.reported) << m_Errors.Text();
+    }
+    m_Errors.Clear();
+    EXPECT_FALSE(JS_StrictEquals(&pointer, &pointer));
+    EXPECT_TRUE(JS_StrictEquals(&plain, &plain));
+    EXPECT_FALSE(JS_StrictEquals(&plain, &function));
+    const RValue undefined = JSKind(KIND_UNDEFINED), null = JSKind(KIND_NULL);
+    EXPECT_TRUE(JS_StrictEquals(&undefined, &undefined));
+    EXPECT_TRUE(JS_StrictEquals(&null, &null));
+    EXPECT_FALSE(JS_StrictEquals(&undefined, &null));
+}
+
+// The arguments object names its function as callee (not enumerable) unless asked not to; no function, no callee.
+TEST_F(JSOperators, ArgumentsObjectCallee)
+{
+    CScriptRef* function = JS_NewBuiltinFunction(ValueOfThree, 1);
+    RValue one = JSNum(1);
+    const struct
+    {
+        TKObjectBase* function;
+        bool noCallee;
+        bool hasCallee;
+    } kCases[] = {{function, false, true}, {function, true, false}, {nullptr, false, false}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.function != nullptr) + " " + std::to_string(c.noCallee));
+        RValue out;
+        JS_CreateArgumentsObject(&out, c.function, 1, &one, c.noCallee);
+        ASSERT_EQ(out.Kind(), KIND_OBJECT);
+        RValue callee;
+        JS_GetOwnProperty(out.pObj, &callee, "callee");
+        if (!c.hasCallee)
+        {
+            EXPECT_EQ(callee.Kind(), KIND_UNSET);
+            continue;
+        }
+        ASSERT_EQ(callee.Kind(), KIND_OBJECT);
+        EXPECT_EQ(callee.pObj, function);
+        EXPECT_EQ(callee.flags, JS_ATTR_METHOD);
+    }
+}

@@ -562,3 +562,242 @@ TEST_F(JSProperties, ForInOverArraysThatTheLoopChanges)
     EXPECT_EQ(ForIn(array), (std::vector<std::string>{"inherited", "0", "1", "2"}));
     EXPECT_TRUE(JS_DeleteProperty(g_JSPrototypes.object, "inherited", false));
 }
+
+// The Object functions' refusals: each raises its TypeError and gives no object; a value of the script language's
+// own kinds is reported as an error besides.
+TEST_F(JSProperties, ObjectFunctionsRefuseWhatTheyCannotUse)
+{
+    RValue pointer;
+    pointer.kind = KIND_PTR;
+    pointer.ptr = nullptr;
+
+    // Object() of a value of a foreign kind makes nothing and says so.
+    m_Errors.Clear();
+    EXPECT_EQ(JSCall(F_JS_Object, nullptr, {pointer}).Kind(), KIND_UNDEFINED);
+    EXPECT_TRUE(m_Errors.Contains("Calling ToObject on an unhandled type 3")) << m_Errors.Text();
+
+    // getPrototypeOf gives the prototype itself.
+    TKObjectBase* base = JS_NewPlainObject();
+    TKObjectBase* derived = JS_NewObjectWithPrototype(base, "Object");
+    RValue found = JSCall(F_JS_Object_getPrototypeOf, nullptr, {JSObj(derived)});
+    ASSERT_EQ(found.Kind(), KIND_OBJECT);
+    EXPECT_EQ(found.pObj, base);
+
+    // create with properties that are not an object.
+    for (const RValue& properties : {JSNum(1), JSKind(KIND_NULL), JSObj(nullptr)})
+    {
+        SCOPED_TRACE(properties.Kind());
+        EXPECT_EQ(JSCall(F_JS_Object_create, nullptr, {JSObj(base), properties}).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    }
+    EXPECT_EQ(JSCall(F_JS_Object_create, nullptr, {JSObj(base), JSKind(KIND_UNDEFINED)}).pObj->m_pPrototype, base);
+    EXPECT_FALSE(JS_ExceptionThrown);
+
+    // defineProperty that changes a property which is not configurable.
+    TKObjectBase* fixed = JS_NewPlainObject();
+    JS_SetMemberReal(fixed, "a", 1, 0);
+    RValue change = JSObj(Literal({{"value", JSNum(2)}}));
+    EXPECT_EQ(JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(fixed), JSStr("a"), change}).Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    EXPECT_EQ(Own(fixed, "a").val, 1);
+    RValue same = JSObj(Literal({{"value", JSNum(1)}}));
+    EXPECT_EQ(JSCall(F_JS_Object_defineProperty, nullptr, {JSObj(fixed), JSStr("a"), same}).pObj, fixed);
+    EXPECT_FALSE(JS_ExceptionThrown);
+
+    // defineProperties with properties of each kind that is not an object: a note for texts and numbers, an error
+    // for a foreign kind, and the TypeError for all.
+    struct
+    {
+        RValue properties;
+        const char* note;
+        const char* error;
+    } cases[] = {
+        {JSStr("ab"), "should be converting this to a String but they don't exist yet\n", nullptr},
+        {JSInt32(2), "should be converting this to a Boolean or Number but they don't exist yet\n", nullptr},
+        {JSKind(KIND_UNDEFINED), "", nullptr},
+        {JSKind(KIND_NULL), "", nullptr},
+        {pointer, "", "unhandled type for F_JS_ToObject"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.properties.Kind());
+        m_Errors.Clear();
+        CDebugConsoleCapture console;
+        TKObjectBase* target = JS_NewPlainObject();
+        EXPECT_EQ(JSCall(F_JS_Object_defineProperties, nullptr, {JSObj(target), c.properties}).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+        EXPECT_EQ(console.m_Text, c.note);
+        if (c.error != nullptr)
+            EXPECT_TRUE(m_Errors.Contains(c.error)) << m_Errors.Text();
+        else
+            EXPECT_FALSE(m_Errors.Contains("unhandled type")) << m_Errors.Text();
+    }
+    for (auto& c : cases)
+        RValue_Release(&c.properties);
+}
+
+// toLocaleString calls the object's own toString with the object as this; a toString that cannot be called raises a
+// TypeError.
+TEST_F(JSProperties, ToLocaleStringCallsTheObjectsToString)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    JS_SetMemberObject(object, "toString", JS_NewBuiltinFunction(F_JS_Object_prototype_toString, 0), JS_ATTR_ALL);
+    RValue text = JSCall(F_JS_Object_prototype_toLocaleString, object);
+    EXPECT_EQ(JSText(text), "[object Object]");
+    RValue_Release(&text);
+    JS_SetMemberObject(object, "toString", JS_NewBuiltinFunction(F_JS_Object_prototype_valueOf, 0), JS_ATTR_ALL);
+    RValue self = JSCall(F_JS_Object_prototype_toLocaleString, object);
+    ASSERT_EQ(self.Kind(), KIND_OBJECT);
+    EXPECT_EQ(self.pObj, object);
+
+    RValue pointer;
+    pointer.kind = KIND_PTR;
+    pointer.ptr = nullptr;
+    struct
+    {
+        RValue toString;
+        bool reported;
+    } cases[] = {{JSNum(3), false}, {JSStr("f"), false}, {JSObj(JS_NewPlainObject()), false}, {pointer, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.toString.Kind());
+        m_Errors.Clear();
+        TKObjectBase* holder = JS_NewObjectWithPrototype(nullptr, "Object");
+        JS_SetMember(holder, "toString", &c.toString, JS_ATTR_ALL);
+        EXPECT_EQ(JSCall(F_JS_Object_prototype_toLocaleString, holder).Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+        EXPECT_EQ(m_Errors.Contains("unhandled type for JS_IsCallable"), c.reported) << m_Errors.Text();
+    }
+    for (auto& c : cases)
+        RValue_Release(&c.toString);
+    // Without toString anywhere on the chain.
+    EXPECT_EQ(JSCall(F_JS_Object_prototype_toLocaleString, JS_NewObjectWithPrototype(nullptr, "Object")).Kind(),
+              KIND_UNDEFINED);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
+
+// for-in over a value of a foreign kind raises a TypeError; the loop's next and delete steps given anything but an
+// iterator report the stack imbalance and touch nothing.
+TEST_F(JSProperties, ForInRefusesWhatIsNoObjectOrNoIterator)
+{
+    RValue pointer;
+    pointer.kind = KIND_PTR;
+    pointer.ptr = nullptr;
+    m_Errors.Clear();
+    RValue iterator = JSCall(F_JS_ForInIterator, nullptr, {pointer});
+    EXPECT_EQ(iterator.Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Thrown(), "TypeError: Cannot convert argument of for-in loop to an object");
+    for (JSBuiltin step : {F_JS_ForInIteratorGetNext, F_JS_ForInIteratorDelete})
+    {
+        m_Errors.Clear();
+        RValue out = JSCall(step, nullptr, {JSNum(1)});
+        EXPECT_EQ(out.Kind(), KIND_UNDEFINED);
+        EXPECT_TRUE(m_Errors.Contains("For-in loop stack inbalance - expecting the iterator to be on top of the stack "
+                                      "at this point"))
+            << m_Errors.Text();
+    }
+    // Undefined, null and nothing at all give no iterator and no error.
+    m_Errors.Clear();
+    EXPECT_EQ(JSCall(F_JS_ForInIterator, nullptr, {JSKind(KIND_NULL)}).Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(JSCall(F_JS_ForInIterator, nullptr).Kind(), KIND_UNDEFINED);
+    JSCall(F_JS_ForInIteratorDelete, nullptr, {JSKind(KIND_UNDEFINED)});
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// @@Other@@ gives the other instance, @@This@@ the self one.
+TEST_F(JSProperties, ThisAndOtherGiveTheirInstances)
+{
+    TKObjectBase* self = JS_NewPlainObject();
+    TKObjectBase* other = JS_NewPlainObject();
+    const std::pair<JSBuiltin, TKObjectBase*> kCases[] = {{F_JS_This, self}, {F_JS_Other, other}};
+    for (const auto& [routine, expected] : kCases)
+    {
+        RValue result;
+        result.kind = KIND_UNDEFINED;
+        routine(result, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(other), 0, nullptr);
+        ASSERT_EQ(result.Kind(), KIND_OBJECT);
+        EXPECT_EQ(result.pObj, expected);
+    }
+}
+
+// Defining a member of a String object whose index members are not made yet makes them first, so they keep their
+// place before it.
+TEST_F(JSProperties, DefiningOnAFreshStringObjectMakesItsIndicesFirst)
+{
+    RValue text = JSStr("ab");
+    RValue made = JSCall(F_JS_Object, nullptr, {text});
+    ASSERT_EQ(made.Kind(), KIND_OBJECT);
+    RValue descriptor = JSObj(Literal({{"value", JSNum(1)}, {"enumerable", JSBool(true)}}));
+    JSCall(F_JS_Object_defineProperty, nullptr, {made, JSStr("x"), descriptor});
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(ForIn(made), (std::vector<std::string>{"0", "1", "x"}));
+    EXPECT_EQ(JSText(Own(made.pObj, "1")), "b");
+    RValue_Release(&text);
+}
+
+// instanceof answers a boolean, whichever way; a null constructor object answers false.
+TEST_F(JSProperties, InstanceOfAnswersABoolean)
+{
+    CScriptRef* constructor = JS_NewBuiltinFunction(Getter, 0);
+    TKObjectBase* prototype = JS_NewPlainObject();
+    JS_SetMemberObject(constructor, JS_InternalSlotName(0), prototype, JS_ATTR_METHOD);
+    const struct
+    {
+        RValue constructor, value;
+        double answer;
+    } kCases[] = {
+        {JSObj(constructor), JSObj(JS_NewObjectWithPrototype(prototype, "Object")), 1},
+        {JSObj(constructor), JSObj(JS_NewPlainObject()), 0},
+        {JSObj(constructor), JSNum(4), 0},
+        {JSObj(nullptr), JSObj(JS_NewPlainObject()), 0},
+    };
+    for (const auto& c : kCases)
+    {
+        RValue answer = JSCall(F_JS_InstanceOf, nullptr, {c.constructor, c.value});
+        EXPECT_EQ(answer.Kind(), KIND_BOOL);
+        EXPECT_EQ(answer.val, c.answer);
+        EXPECT_FALSE(JS_ExceptionThrown);
+    }
+}
+
+// A member write by name into an Array: an index name writes the element, another name defines a hidden member,
+// and a refused define answers 0 without raising.
+TEST_F(JSProperties, ArrayWritesByName)
+{
+    RValue made = JSCall(F_JS_NewArray, nullptr, {JSNum(1), JSNum(2)});
+    TKObjectBase* array = made.pObj;
+    const RValue nine = JSNum(9);
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "1", &nine), 1);
+    EXPECT_EQ(Value(array, "1").val, 9);
+    RValue flagged = JSNum(5);
+    flagged.flags = JS_ATTR_ALL;
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "name", &flagged), 1);
+    EXPECT_EQ(Own(array, "name").val, 5);
+    EXPECT_EQ(Own(array, "name").flags, 0u);
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "name", &nine), 0);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(Own(array, "name").val, 5);
+}
+
+// Called with fewer arguments than they read, defineProperties and the for-in start read none beyond them.
+TEST_F(JSProperties, RoutinesReadNoArgumentBeyondTheCount)
+{
+    std::vector<RValue> one = {JSObj(JS_NewPlainObject())};
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    F_JS_Object_defineProperties(result, nullptr, nullptr, 1, one.data());
+    EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    F_JS_ForInIterator(result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
+    // A String object's missing member reads unset, with no attributes.
+    RValue text = JSStr("ab");
+    RValue made = JSCall(F_JS_Object, nullptr, {text});
+    RValue missing;
+    missing.flags = JS_ATTR_ALL;
+    JS_GetOwnProperty(made.pObj, &missing, "missing");
+    EXPECT_EQ(missing.Kind(), KIND_UNSET);
+    EXPECT_EQ(missing.flags, 0u);
+    RValue_Release(&text);
+}

@@ -17,6 +17,8 @@
 #include "Files/Variable/VariableNames.h"
 #include "Files/Variable/VariableScope.h"
 #include "Files/Base/ArrayOps.h"
+#include "Files/Base/GarbageCollector.h"
+#include "Files/Object/ObjectTable.h"
 #include "Javascript/JSFixture.h"
 
 #include <gtest/gtest.h>
@@ -459,4 +461,106 @@ TEST_F(JSRealmTest, EveryMethodOfTheStandardObjectsCarriesItsLength)
             EXPECT_EQ(own->flags & 7u, 0u);
         }
     }
+}
+
+// An instance of a game with the realm gets an enumerable accessor pair for each built-in variable of its own; the
+// game-wide ones live on ov only. Before the realm exists an instance gets none.
+TEST_F(JSRealmTest, InstancesGetAccessorPairsForTheirOwnBuiltinVariables)
+{
+    TKObjectBase* instance = JS_NewPlainObject();
+    JS_AddInstanceAccessors(instance);
+    int own = 0;
+    for (int i = 0; i < BuiltinVariableCount; i++)
+    {
+        const char* name = BuiltinVariables[i].name;
+        SCOPED_TRACE(name);
+        RValue* cell = Own(instance, name);
+        if (JS_IsGlobalBuiltinVariable(name))
+        {
+            EXPECT_FALSE(cell != nullptr && JS_IsAccessorPair(cell));
+            continue;
+        }
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(JS_IsAccessorPair(cell));
+        EXPECT_EQ(cell->flags & 7u, JS_ENUMERABLE);
+        own++;
+    }
+    EXPECT_GT(own, 20);
+    EXPECT_NE(Own(instance, "x"), nullptr);
+
+    TKObjectBase* savedOv = g_JSPrototypes.ov;
+    g_JSPrototypes.ov = nullptr;
+    TKObjectBase* early = JS_NewPlainObject();
+    JS_AddInstanceAccessors(early);
+    g_JSPrototypes.ov = savedOv;
+    RValue* x = Own(early, "x");
+    EXPECT_FALSE(x != nullptr && JS_IsAccessorPair(x));
+    EXPECT_TRUE(OwnNames(early).empty());
+}
+
+// The resource name map: every existing object by its name and index, deleted ones left out, on an enumerable
+// "resource" member of the global object.
+TEST_F(JSRealmTest, ResourceMapNamesEveryExistingObject)
+{
+    Object_FreeAll();
+    const int first = Object_Add();
+    const int second = Object_Add();
+    const int third = Object_Add();
+    Object_Delete(second);
+    const std::string firstName = Object_GetName(first), thirdName = Object_GetName(third);
+    const std::string secondName = "__newobject" + std::to_string(second);
+    JS_InitResources();
+    TKObjectBase* resources = OwnObject(m_global, "resource");
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(Own(m_global, "resource")->flags & 7u, JS_ENUMERABLE);
+    EXPECT_EQ(resources->m_pPrototype, g_JSPrototypes.object);
+    ASSERT_NE(Own(resources, firstName.c_str()), nullptr);
+    ASSERT_NE(Own(resources, thirdName.c_str()), nullptr);
+    EXPECT_EQ(Own(resources, secondName.c_str()), nullptr);
+    EXPECT_EQ(Own(resources, firstName.c_str())->val, first);
+    EXPECT_EQ(Own(resources, thirdName.c_str())->val, third);
+    EXPECT_EQ(Own(resources, thirdName.c_str())->flags & 7u, JS_ENUMERABLE);
+    Object_FreeAll();
+}
+
+// The collector keeps every object the runtime holds for itself: each prototype and constructor it keeps a pointer
+// to, each error kind's prototype and constructor, and the thrown value; an object none of them holds is not kept.
+TEST_F(JSRealmTest, TheCollectorKeepsEveryObjectTheRuntimeHolds)
+{
+    std::vector<std::pair<std::string, TKObjectBase**>> fields = {
+        {"object", &g_JSPrototypes.object},
+        {"function", &g_JSPrototypes.function},
+        {"array", &g_JSPrototypes.array},
+        {"string", &g_JSPrototypes.string},
+        {"boolean", &g_JSPrototypes.boolean},
+        {"number", &g_JSPrototypes.number},
+        {"date", &g_JSPrototypes.date},
+        {"regexp", &g_JSPrototypes.regexp},
+        {"arrayConstructor", &g_JSPrototypes.arrayConstructor},
+        {"arrayLength", &g_JSPrototypes.arrayLength},
+        {"globalObject", &g_JSPrototypes.globalObject},
+        {"objectConstructor", &g_JSPrototypes.objectConstructor},
+        {"ov", &g_JSPrototypes.ov},
+    };
+    for (int kind = 0; kind < JS_ERROR_KIND_COUNT; kind++)
+    {
+        fields.emplace_back("error " + std::to_string(kind), &g_JSPrototypes.error[kind]);
+        fields.emplace_back("errorConstructor " + std::to_string(kind), &g_JSPrototypes.errorConstructor[kind]);
+    }
+    TKObjectBase* loose = JS_NewObjectWithPrototype(nullptr, "Object");
+    ASSERT_TRUE(GC_Collect(loose));
+    for (const auto& [name, field] : fields)
+    {
+        SCOPED_TRACE(name);
+        TKObjectBase* saved = *field;
+        *field = loose;
+        EXPECT_FALSE(GC_Collect(loose));
+        *field = nullptr; // an empty field is passed over
+        EXPECT_TRUE(GC_Collect(loose));
+        *field = saved;
+    }
+    JS_SetObjectValue(&JS_ThrownValue, loose);
+    EXPECT_FALSE(GC_Collect(loose));
+    JS_ClearExceptionState();
+    EXPECT_TRUE(GC_Collect(loose));
 }

@@ -121,3 +121,18 @@ TEST(Date, NowIsWholeSecondsOfTheRunnersClock)
     EXPECT_EQ(std::fmod(real, 1000), 0);
     EXPECT_GT(real, 1.6e12);
 }
+
+// The year of a time value is the year that starts at or before it, on both sides of every year's first moment,
+// before 1970 as after.
+TEST(Date, YearFromTimeOnEitherSideOfEachNewYear)
+{
+    for (double year = 1600; year <= 2400; year++)
+    {
+        const double start = JS_Date_TimeFromYear(year);
+        ASSERT_EQ(JS_Date_YearFromTime(start), year);
+        ASSERT_EQ(JS_Date_YearFromTime(start - 1), year - 1);
+        ASSERT_EQ(JS_Date_YearFromTime(start + 1), year);
+    }
+    EXPECT_TRUE(std::isnan(JS_Date_YearFromTime(NAN)));
+    EXPECT_TRUE(std::isnan(JS_Date_YearFromTime(INFINITY)));
+}

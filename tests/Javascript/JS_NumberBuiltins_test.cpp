@@ -37,6 +37,7 @@ TEST_F(NumberBuiltins, GlobalFunctions)
 {
     EXPECT_EQ(Call(F_JS_isNaN, nullptr, {JSKind(KIND_UNDEFINED)}).val, 1);
     EXPECT_EQ(Call(F_JS_isNaN, nullptr).val, 1);
+    EXPECT_TRUE(std::isnan(Call(F_JS_parseFloat, nullptr).val));
     EXPECT_EQ(Call(F_JS_isFinite, nullptr, {JSStr("12")}).val, 1);
     EXPECT_EQ(Call(F_JS_parseInt, nullptr, {JSStr("  -0x1A")}).val, -26);
     EXPECT_EQ(Call(F_JS_parseInt, nullptr, {JSStr("11"), JSNum(2)}).val, 3);
@@ -169,4 +170,83 @@ TEST_F(NumberBuiltins, DateAndRegExpSetUp)
     EXPECT_EQ(date->FindVar("now")->flags, 0u);
     EXPECT_EQ(g_JSPrototypes.date->FindVar("toISOString")->flags, JS_ATTR_METHOD);
     EXPECT_EQ(Get(Get(g_JSPrototypes.regexp, "exec").pObj, "length").val, 1);
+}
+
+// A built-in called with numbers (which need no release) and no this.
+static RValue CallWithNumbers(JSBuiltin routine, std::vector<RValue> args)
+{
+    RValue result;
+    result.kind = KIND_UNDEFINED;
+    routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    return result;
+}
+
+// Every function of the Math object: the member is the routine found by its name, it answers its own function of its
+// arguments, and it answers NaN when called with fewer arguments than it reads.
+TEST_F(NumberBuiltins, EveryMathFunctionAnswersItsOwnFunction)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        double value;
+        int reads; // arguments below which the answer is NaN
+    } kCases[] = {
+        {"abs", {-2.5}, 2.5, 1},
+        {"acos", {0.25}, std::acos(0.25), 1},
+        {"asin", {0.25}, std::asin(0.25), 1},
+        {"atan", {0.25}, std::atan(0.25), 1},
+        {"atan2", {1, 2}, std::atan2(1.0, 2.0), 2},
+        {"ceil", {1.25}, 2, 1},
+        {"cos", {0.25}, std::cos(0.25), 1},
+        {"exp", {0.25}, std::exp(0.25), 1},
+        {"floor", {-1.25}, -2, 1},
+        {"log", {0.25}, std::log(0.25), 1},
+        {"max", {1, 3, 2}, 3, 0},
+        {"min", {4, 1, 3}, 1, 0},
+        {"pow", {2, 10}, 1024, 2},
+        {"round", {-2.6}, -3, 1},
+        {"sin", {0.25}, std::sin(0.25), 1},
+        {"sqrt", {0.25}, 0.5, 1},
+        {"tan", {0.25}, std::tan(0.25), 1},
+    };
+    TKObjectBase* math = JS_GlobalObject()->FindVar("Math")->pObj;
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        JSMathRoutine routine = JS_Math_Find(c.name);
+        ASSERT_NE(routine, nullptr);
+        RValue* member = math->FindVar(c.name);
+        ASSERT_NE(member, nullptr);
+        ASSERT_EQ(member->Kind(), KIND_OBJECT);
+        EXPECT_EQ(static_cast<CScriptRef*>(member->pObj)->m_pNativeFunc, routine);
+        EXPECT_EQ(member->flags, 0u);
+        std::vector<RValue> args;
+        for (double a : c.args)
+            args.push_back(JSNum(a));
+        EXPECT_DOUBLE_EQ(CallWithNumbers(routine, args).val, c.value);
+        // With an argument short of what it reads the answer is NaN, and it stays a number.
+        if (c.reads > 0)
+        {
+            const RValue shortOne =
+                CallWithNumbers(routine, std::vector<RValue>(args.begin(), args.begin() + c.reads - 1));
+            EXPECT_EQ(shortOne.Kind(), KIND_REAL);
+            EXPECT_TRUE(std::isnan(shortOne.val));
+        }
+    }
+    EXPECT_EQ(JS_Math_Find("hypot"), nullptr);
+    EXPECT_EQ(JS_Math_Find("Abs"), nullptr);
+    // The constants, each read-only and hidden.
+    const std::pair<const char*, double> kConstants[] = {
+        {"E", M_E},           {"LN10", M_LN10}, {"LN2", M_LN2},         {"LOG2E", M_LOG2E},
+        {"LOG10E", M_LOG10E}, {"PI", M_PI},     {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2},
+    };
+    for (const auto& [name, value] : kConstants)
+    {
+        RValue* constant = math->FindVar(name);
+        ASSERT_NE(constant, nullptr) << name;
+        EXPECT_EQ(constant->val, value) << name;
+        EXPECT_EQ(constant->flags, 0u) << name;
+    }
+    EXPECT_EQ(math->m_pPrototype, g_JSPrototypes.object);
 }

@@ -151,3 +151,50 @@ TEST_F(RegExpObjects, TheBareProtoypeHasNoPatternAndReportsIt)
     EXPECT_EQ(Call(F_JS_RegExp_prototype_test, g_JSPrototypes.regexp, {JSStr("a")}).val, 0);
     EXPECT_EQ(console.m_Text, "PCRE_ERROR_NULL error\n");
 }
+
+// A pattern or flags argument that does not convert to a text raises the TypeError naming it.
+TEST_F(RegExpObjects, APatternOrFlagsThatDoNotConvertThrow)
+{
+    const RValue& noPattern = Call(F_JS_RegExp, nullptr, {JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))});
+    ExpectThrown(JS_ERROR_TYPE, "Could not convert pattern argument to a string in new RegExp");
+    // The object made has no pattern: it matches nothing.
+    CDebugConsoleCapture console;
+    ASSERT_EQ(noPattern.Kind(), KIND_OBJECT);
+    EXPECT_EQ(Call(F_JS_RegExp_prototype_test, noPattern.pObj, {JSStr("a")}).val, 0);
+    const RValue& noFlags =
+        Call(F_JS_RegExp, nullptr, {JSStr("a"), JSObj(JS_NewObjectWithPrototype(nullptr, "Object"))});
+    ExpectThrown(JS_ERROR_TYPE, "Could not convert flags argument to a string in new RegExp");
+    ASSERT_EQ(noFlags.Kind(), KIND_OBJECT);
+    EXPECT_EQ(Call(F_JS_RegExp_prototype_test, noFlags.pObj, {JSStr("a")}).val, 0);
+}
+
+// A replacement value of a foreign kind is reported, then used by its text.
+TEST_F(RegExpObjects, AReplacementOfAForeignKindIsReported)
+{
+    ErrorCapture errors;
+    const bool suppressed = g_bErrorsSuppressed;
+    g_bErrorsSuppressed = false;
+    RValue pointer = JSKind(KIND_PTR);
+    pointer.ptr = nullptr;
+    const RValue& replaced = StringCall(F_JS_String_prototype_replace, "abc", {JSObj(NewRegExp("b")), pointer});
+    g_bErrorsSuppressed = suppressed;
+    EXPECT_TRUE(errors.Contains("unhandled type for JS_IsCallable 3")) << errors.Text();
+    EXPECT_EQ(replaced.Kind(), KIND_STRING);
+    errors.Clear();
+    const RValue& plain = StringCall(F_JS_String_prototype_replace, "abc", {JSObj(NewRegExp("b")), JSNum(7)});
+    EXPECT_EQ(TextOf(plain), "a7c");
+    EXPECT_FALSE(errors.Contains("unhandled type")) << errors.Text();
+}
+
+// new RegExp of a RegExp with flags is refused: the object made is never given the pattern.
+TEST_F(RegExpObjects, ARegExpWithFlagsIsRefusedAndTheObjectMatchesNothing)
+{
+    TKObjectBase* re = NewRegExp("a");
+    const RValue& refused = Call(F_JS_RegExp, nullptr, {JSObj(re), JSStr("g")});
+    ExpectThrown(JS_ERROR_TYPE, "flags is not undefined at RegExp construction");
+    ASSERT_EQ(refused.Kind(), KIND_OBJECT);
+    CDebugConsoleCapture console;
+    EXPECT_EQ(Call(F_JS_RegExp_prototype_test, refused.pObj, {JSStr("a")}).val, 0);
+    const RValue& copied = Call(F_JS_RegExp, nullptr, {JSObj(re)});
+    EXPECT_EQ(Call(F_JS_RegExp_prototype_test, copied.pObj, {JSStr("a")}).val, 1);
+}

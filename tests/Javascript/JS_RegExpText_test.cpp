@@ -161,6 +161,9 @@ TEST(Split, ByText)
     EXPECT_EQ(SplitText(",", ","), (Pieces{"", ""}));
     EXPECT_EQ(SplitText("abc", "abcd"), (Pieces{"abc"}));
     EXPECT_EQ(SplitText("a--b--", "--"), (Pieces{"a", "b", ""}));
+    EXPECT_EQ(SplitText("a-b--c-", "--"), (Pieces{"a-b", "c-"}));
+    EXPECT_EQ(SplitText("a---b", "--"), (Pieces{"a", "-b"}));
+    EXPECT_EQ(SplitText("abbcd", "bc"), (Pieces{"ab", "d"})); // a first byte that starts no match, then one that does
     EXPECT_EQ(SplitText("\xC3\xA9", ""), (Pieces{"\xC3", "\xA9"})); // bytes, not characters
 }
 

@@ -172,3 +172,17 @@ TEST(RegExp, DeepRecursionStopsAtTheRecursionLimit)
     // A short subject of the same pattern matches normally.
     EXPECT_EQ(JS_RegExp_Search(nested.pattern, "abac", 4), 0);
 }
+
+// test and search answer a match whose groups do not all fit their short vector.
+TEST(RegExp, TestAndSearchFindMatchesWithMoreGroupsThanTheirVectorHolds)
+{
+    std::string source;
+    for (int i = 0; i < 12; i++)
+        source += "(a)";
+    SCompiled many(source.c_str());
+    ASSERT_NE(many.pattern.code, nullptr) << many.error;
+    const std::string subject = "x" + std::string(12, 'a');
+    EXPECT_TRUE(JS_RegExp_Test(many.pattern, subject.c_str(), Length(subject.c_str()), false, 0));
+    EXPECT_EQ(JS_RegExp_Search(many.pattern, subject.c_str(), Length(subject.c_str())), 1);
+    EXPECT_FALSE(JS_RegExp_Test(many.pattern, "aaa", 3, false, 0));
+}

@@ -318,3 +318,11 @@ TEST_F(StringObjects, ForInYieldsTheIndicesThenTheAddedMembers)
     // A primitive text is walked through the String object ToObject makes of it.
     EXPECT_EQ(ForInNames(JSStr("hé")), (std::vector<std::string>{"0", "1"}));
 }
+
+// Without a this the methods work on the text "undefined".
+TEST_F(StringObjects, WithoutAThisTheTextIsUndefined)
+{
+    EXPECT_EQ(TextOf(Call(F_JS_String_prototype_charAt, nullptr, {JSNum(0)})), "u");
+    EXPECT_EQ(Call(F_JS_String_prototype_indexOf, nullptr, {JSStr("fin")}).val, 4);
+    EXPECT_FALSE(JS_ExceptionThrown);
+}

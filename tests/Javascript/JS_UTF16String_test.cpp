@@ -123,3 +123,12 @@ TEST(UTF16String, UnitsBackToUTF8FollowTheSurrogateRules)
     for (const SCase& c : cases)
         EXPECT_EQ(ToUTF8(c.units), c.text);
 }
+
+// No text at all: no units, and nothing read outside.
+TEST(UTF16String, NoTextHasNoUnits)
+{
+    C_UTF16String none(nullptr);
+    EXPECT_EQ(none.unitCount, 0);
+    EXPECT_EQ(none.units, nullptr);
+    EXPECT_EQ(none.UnitAt(0), 0);
+}
