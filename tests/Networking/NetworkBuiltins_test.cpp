@@ -2,6 +2,8 @@
 // buffer.
 #include "Networking/NetFixture.h"
 
+#include <netdb.h>
+
 namespace
 {
 
@@ -178,6 +180,17 @@ TEST_F(NetworkBuiltins, ResolveGivesDottedTextOrEmpty)
     EXPECT_EQ(Call("network_resolve", {std::string("localhost")}).text, "127.0.0.1");
     EXPECT_EQ(Call("network_resolve", {std::string("10.1.2.3")}).text, "10.1.2.3");
     EXPECT_EQ(Call("network_resolve", {std::string("no.such.host.invalid")}).text, "");
+    // A name is looked up as the system looks it up: this machine's own name.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    ASSERT_EQ(getaddrinfo(host, nullptr, &hints, &found), 0) << host;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    EXPECT_EQ(Call("network_resolve", {std::string(host)}).text, text);
 }
 
 // A loopback address of fifteen characters, so no route beyond this machine is needed.
