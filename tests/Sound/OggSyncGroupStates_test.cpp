@@ -4,6 +4,8 @@
 #include "support/ConsoleCapture.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -77,20 +79,43 @@ TEST_F(OggSyncGroupStates, StarvedGroupRestartsAndAStoppedOneStaysStopped)
 }
 
 // A sound whose stream cannot be opened ends the group: its thread stops, and the engine's next update tells why
-// and destroys the group.
+// and destroys the group. A missing file, bytes in memory that are no stream and a file that is none each say so.
 TEST_F(OggSyncGroupStates, AStreamThatCannotBeOpenedEndsTheGroup)
 {
-    std::string path = std::string(std::getenv("TK_BUILD_DIR")) + "/no_such_stream.ogg";
-    CAudioSound missing;
-    missing.m_streamed = true;
-    missing.m_pResolvedPath = path.data(); // a file that is not there
-    m_ogg.PlaySound(-1, &m_sound, false, 1, m_group, 0.0f);
-    m_ogg.PlaySound(-1, &missing, false, 1, m_group, 0.0f);
-    m_ogg.PlaySyncGroup(m_group);
-    ASSERT_TRUE(Test_WaitUntil([this] { return !m_pGroup->m_alive.load(); }));
-    EXPECT_NE(State(), AL_PLAYING);
-    EXPECT_EQ(UpdateText(), "(0): Could not open Ogg file " + path + "\nfailed to open stream file!");
-    EXPECT_EQ(m_ogg.SyncGroup(m_group), nullptr);
-    EXPECT_FALSE(m_ogg.IsSyncGroupPlaying(m_group));
+    const std::string dir = std::string(std::getenv("TK_BUILD_DIR")) + "/";
+    std::string missing = dir + "no_such_stream.ogg", junkFile = dir + "OggSyncGroupStates_junk.ogg";
+    std::ofstream(junkFile, std::ios::binary) << "this is no stream at all";
+    std::vector<uint8_t> junk(64, 'x');
+    CAudioSound absent, memoryJunk = MemorySound(junk), fileJunk;
+    absent.m_streamed = fileJunk.m_streamed = true;
+    absent.m_pResolvedPath = missing.data();
+    fileJunk.m_pResolvedPath = junkFile.data();
+    const std::string notVorbis = std::to_string(OV_ENOTVORBIS);
+    const struct
+    {
+        CAudioSound* sound;
+        std::string told;
+    } cases[] = {
+        {&absent, "Could not open Ogg file " + missing + "\n"},
+        {&memoryJunk, "ov_open_callbacks error " + notVorbis + "\n"},
+        {&fileJunk, "ov_open error " + notVorbis + "\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const int group = m_group;
+        OggSyncThread* g = m_ogg.SyncGroup(group);
+        ASSERT_NE(g, nullptr);
+        m_ogg.PlaySound(-1, &m_sound, false, 1, group, 0.0f);
+        m_ogg.PlaySound(-1, c.sound, false, 1, group, 0.0f);
+        m_ogg.PlaySyncGroup(group);
+        ASSERT_TRUE(Test_WaitUntil([g] { return !g->m_alive.load(); })) << c.told;
+        EXPECT_NE(Ogg_SourceInt(g->m_source, AL_SOURCE_STATE), AL_PLAYING) << c.told;
+        EXPECT_EQ(UpdateText(), "(" + std::to_string(group) + "): " + c.told + "failed to open stream file!");
+        EXPECT_EQ(m_ogg.SyncGroup(group), nullptr) << c.told;
+        EXPECT_FALSE(m_ogg.IsSyncGroupPlaying(group)) << c.told;
+        m_group = m_ogg.CreateSyncGroup(true); // the freed slot again
+        EXPECT_EQ(m_group, group);
+    }
+    std::remove(junkFile.c_str());
 }
 } // namespace
