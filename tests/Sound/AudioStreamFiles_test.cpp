@@ -54,4 +54,29 @@ TEST_F(AudioStreamFiles, AStreamWhoseFileHasGoneEndsItsVoice)
     EXPECT_FALSE(Audio_IsPlaying(voice));
     EXPECT_EQ(Audio_DestroyStream(stream), 1);
 }
+
+// A streamed sound of the game file whose file is not in the game folder does not play, and says so; asked for its
+// length, it says where it looked. One whose file is there resolves it at the question.
+TEST_F(AudioStreamFiles, AStreamedSoundWithoutItsFileNeitherPlaysNorMeasures)
+{
+    Quit();
+    CTempSaveArea area;
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioStreamFiles_measured", 1, 48000, 24000);
+    CTempSaveArea::Write(area.InGame("here.ogg"), std::string(ogg.begin(), ogg.end()));
+    SGDSound absent = WaveSound("snd_absent", 0, 0, 1), here = WaveSound("snd_here", 0, 0, 1);
+    absent.fileName = "absent.ogg";
+    here.fileName = "here.ogg";
+    Load({absent, here}, {{}});
+    CDebugConsoleCapture console;
+    const int voice = Audio_PlaySimpleSound(0, 0, 0);
+    EXPECT_EQ(console.m_Text, "COggAudio::PlaySound- could not find audio file for sound snd_absent\n");
+    EXPECT_FALSE(Audio_IsPlaying(voice));
+    EXPECT_FALSE(Audio_IsPlaying(0));
+    console.Clear();
+    EXPECT_FLOAT_EQ(Audio_SoundLength(0), -1.0f); // no length to give
+    EXPECT_EQ(console.m_Text, "can't find file for absent.ogg at " + area.InGame("absent.ogg") + "\n");
+    EXPECT_FLOAT_EQ(Audio_SoundLength(1), 0.5f);
+    ASSERT_NE(Audio_Asset(1)->m_pResolvedPath, nullptr);
+    EXPECT_STREQ(Audio_Asset(1)->m_pResolvedPath, area.InGame("here.ogg").c_str());
+}
 } // namespace

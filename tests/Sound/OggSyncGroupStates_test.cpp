@@ -118,4 +118,26 @@ TEST_F(OggSyncGroupStates, AStreamThatCannotBeOpenedEndsTheGroup)
     }
     std::remove(junkFile.c_str());
 }
+
+// Groups take the lowest free index: a destroyed group's index is taken again before the table grows, and groups
+// made later keep their own.
+TEST_F(OggSyncGroupStates, GroupsTakeTheLowestFreeIndex)
+{
+    EXPECT_EQ(m_group, 0);
+    EXPECT_EQ(m_ogg.CreateSyncGroup(false), 1);
+    EXPECT_EQ(m_ogg.CreateSyncGroup(false), 2);
+    OggSyncThread* second = m_ogg.SyncGroup(1);
+    m_ogg.DestroySyncGroup(0);
+    EXPECT_EQ(m_ogg.SyncGroup(0), nullptr);
+    EXPECT_EQ(m_ogg.CreateSyncGroup(true), 0);
+    EXPECT_EQ(m_ogg.CreateSyncGroup(true), 3);
+    EXPECT_EQ(m_ogg.SyncGroup(1), second);
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(m_ogg.SyncGroup(i), nullptr) << i;
+        EXPECT_EQ(m_ogg.SyncGroup(i)->m_groupIndex, i);
+        EXPECT_EQ(m_ogg.SyncGroup(i)->m_loop, i != 1 && i != 2) << i;
+    }
+    EXPECT_EQ(m_ogg.SyncGroup(4), nullptr);
+}
 } // namespace
