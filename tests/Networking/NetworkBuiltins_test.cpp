@@ -69,7 +69,11 @@ TEST_F(NetworkBuiltins, SendResults)
     // Broadcast: the size where the machine sends broadcasts (as a plain socket finds), else the negative code.
     const double broadcast = Real("network_send_broadcast", {double(udp), double(port), double(buffer), 10.0});
     if (MachineSendsBroadcasts(port))
+    {
         EXPECT_EQ(broadcast, 10);
+        // An empty broadcast is sent too: its size, no failure.
+        EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), double(empty), 0.0}), 0);
+    }
     else
         EXPECT_TRUE(broadcast == NET_ERR_SEND || broadcast == NET_ERR_SHORT_SEND) << broadcast;
     EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), 999.0, 10.0}), -1);

@@ -6,6 +6,7 @@
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/Audio_Runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -62,5 +63,31 @@ TEST_F(AudioStreamVoices, PlayQueueGoesOnAfterTheChannelsAreRemade)
     TakePosted();
     Quit();
     Buffer_Free(buffer);
+}
+
+// A stream's voice whose stop was asked for may be taken at once by the next stream, which plays it free of the
+// emitter the stopped one played on.
+TEST_F(AudioStreamVoices, AStoppedStreamsVoiceGoesToTheNextStreamFreeOfItsEmitter)
+{
+    CTempSaveArea area;
+    const std::vector<uint8_t> ogg = EncodeOgg("AudioStreamVoices_taken", 1, 48000, 48000);
+    CTempSaveArea::Write(area.InGame("taken.ogg"), std::string(ogg.begin(), ogg.end()));
+    const int first = Audio_CreateStream("taken.ogg");
+    const int second = Audio_CreateStream("taken.ogg");
+    ASSERT_GE(first, AUDIO_STREAM_BASE);
+    ASSERT_GE(second, AUDIO_STREAM_BASE);
+    const int emitter = Audio_CreateEmitter();
+    const int placed = Audio_PlaySound(emitter, first, 1, 0);
+    ASSERT_GE(placed, AUDIO_VOICE_BASE);
+    CAudioVoice* v = Audio_FindVoice(placed);
+    ASSERT_NE(v, nullptr);
+    Audio_StopVoice(v, true); // the streaming engine lets it go later
+    const int next = Audio_PlaySimpleSound(second, 1, 0);
+    ASSERT_GE(next, AUDIO_VOICE_BASE);
+    EXPECT_EQ(Audio_FindVoice(next), v);
+    EXPECT_EQ(v->m_pEmitter, nullptr);
+    const CAudioEmitter* em = Audio_GetEmitter(emitter);
+    EXPECT_EQ(std::count(em->voices.begin(), em->voices.end(), v), 0);
+    Audio_StopAll(true);
 }
 } // namespace
