@@ -377,6 +377,8 @@ TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)
     WriteAll(fd, Words({NET_DEBUG_MAGIC, NET_DEBUG_HEADER_WORD, 17 * 1024 * 1024}));
     EXPECT_TRUE(service([&server] { return server.m_ClientCount == 0; }));
     EXPECT_TRUE(g_NetEvents.empty());
+    // The debugger's connection has no entry in the network table: it is told by -1.
+    EXPECT_TRUE(m_debug.Contains("Client(-1) Disconnected: 127.0.0.1\n")) << m_debug.m_Text;
 }
 
 // A script server's stream socket sends small frames at once and closes without lingering.
