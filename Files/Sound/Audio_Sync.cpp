@@ -7,6 +7,8 @@
 #include "Files/Sound/Audio_Runtime.h"
 #include "Files/Support/Console.h"
 
+#include <string>
+
 namespace
 {
 COggAudio* Ogg()
@@ -49,9 +51,9 @@ int Audio_PlayInSyncGroup(int group, int soundId)
     }
     if (sound->m_streamed && sound->m_pResolvedPath == nullptr && sound->m_pFileName != nullptr)
     {
-        char mapped[1024];
-        LoadSave_MapToBundle(mapped, sizeof(mapped), sound->m_pFileName);
-        if (LoadSave_BundleFileExists(mapped)) sound->m_pResolvedPath = String_Dup(mapped);
+        // The whole mapped path: a fixed buffer would leave a long one empty.
+        const std::string mapped = LoadSave_BundlePathOf(sound->m_pFileName);
+        if (LoadSave_BundleFileExists(mapped.c_str())) sound->m_pResolvedPath = String_Dup(mapped.c_str());
     }
     return Ogg()->PlaySound(-1, sound, false, 1, group, 0.0f);
 }

@@ -146,6 +146,41 @@ TEST_F(ClientSocket, ShortSendsWaitInTheQueueAndFramesStayWhole)
     EXPECT_EQ(ReadPeer(peer, 4), "more");
 }
 
+// A send that needs more than twice the waiting queue's room grows it to the whole need at once: every byte reaches
+// the peer whole and in order once it reads.
+TEST_F(ClientSocket, ASendNeedingMoreThanTwiceTheQueueArrivesWhole)
+{
+    int port = 0;
+    const int listener = PeerListen(&port);
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    const int peer = accept(listener, nullptr, nullptr);
+    m_fds.push_back(peer);
+    tkSocket* client = Network_SocketOf(socket);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::string head(256 * 1024, '\0'), tail;
+    for (size_t i = 0; i < head.size(); ++i)
+        head[i] = static_cast<char>('a' + i % 23);
+    ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
+    ASSERT_TRUE(client->HasQueuedBytes());
+    // One byte past twice the queue's room.
+    const int64_t more = 2 * int64_t(client->m_QueueSize) + 1 - client->m_QueueUsed;
+    tail.assign(static_cast<size_t>(more), '\0');
+    for (size_t i = 0; i < tail.size(); ++i)
+        tail[i] = static_cast<char>('A' + i % 19);
+    ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(tail)), double(tail.size())}), tail.size());
+    EXPECT_GE(client->m_QueueSize, client->m_QueueUsed);
+    const int large = 1 << 20;
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    const std::string expected = head + tail;
+    const std::string got = ReadPeer(peer, expected.size(), 30000);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
 // A listen that the system refuses (a datagram socket cannot listen) says so on the debug console; one it takes
 // says nothing.
 TEST_F(ClientSocket, AListenReportsOnlyItsFailure)

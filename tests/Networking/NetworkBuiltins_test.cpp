@@ -2,6 +2,8 @@
 // buffer.
 #include "Networking/NetFixture.h"
 
+#include <netdb.h>
+
 namespace
 {
 
@@ -67,7 +69,11 @@ TEST_F(NetworkBuiltins, SendResults)
     // Broadcast: the size where the machine sends broadcasts (as a plain socket finds), else the negative code.
     const double broadcast = Real("network_send_broadcast", {double(udp), double(port), double(buffer), 10.0});
     if (MachineSendsBroadcasts(port))
+    {
         EXPECT_EQ(broadcast, 10);
+        // An empty broadcast is sent too: its size, no failure.
+        EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), double(empty), 0.0}), 0);
+    }
     else
         EXPECT_TRUE(broadcast == NET_ERR_SEND || broadcast == NET_ERR_SHORT_SEND) << broadcast;
     EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), 999.0, 10.0}), -1);
@@ -178,6 +184,17 @@ TEST_F(NetworkBuiltins, ResolveGivesDottedTextOrEmpty)
     EXPECT_EQ(Call("network_resolve", {std::string("localhost")}).text, "127.0.0.1");
     EXPECT_EQ(Call("network_resolve", {std::string("10.1.2.3")}).text, "10.1.2.3");
     EXPECT_EQ(Call("network_resolve", {std::string("no.such.host.invalid")}).text, "");
+    // A name is looked up as the system looks it up: this machine's own name.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    ASSERT_EQ(getaddrinfo(host, nullptr, &hints, &found), 0) << host;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    EXPECT_EQ(Call("network_resolve", {std::string(host)}).text, text);
 }
 
 // A loopback address of fifteen characters, so no route beyond this machine is needed.

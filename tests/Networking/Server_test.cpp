@@ -377,6 +377,8 @@ TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)
     WriteAll(fd, Words({NET_DEBUG_MAGIC, NET_DEBUG_HEADER_WORD, 17 * 1024 * 1024}));
     EXPECT_TRUE(service([&server] { return server.m_ClientCount == 0; }));
     EXPECT_TRUE(g_NetEvents.empty());
+    // The debugger's connection has no entry in the network table: it is told by -1.
+    EXPECT_TRUE(m_debug.Contains("Client(-1) Disconnected: 127.0.0.1\n")) << m_debug.m_Text;
 }
 
 // A script server's stream socket sends small frames at once and closes without lingering.
@@ -395,4 +397,33 @@ TEST_F(Server, StreamServerSendsAtOnceAndDoesNotLinger)
     EXPECT_EQ(lingering.l_onoff, 0);
 }
 
+// A client the server has room for but the network table has not is refused as one beyond the maximum is.
+TEST_F(Server, ClientWithNoFreeTableEntryIsRefused)
+{
+    const int server = StartServer(false, 4);
+    ASSERT_GE(server, 0);
+    while (Real("network_create_socket", {0.0}) >= 0)
+    {
+    }
+    const int peer = PeerConnect(m_port);
+    EXPECT_EQ(ReadPeer(peer, 64), "OV:BYE");
+    EXPECT_TRUE(PeerClosed(peer));
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 0);
+    EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 0);
+    EXPECT_TRUE(m_debug.Contains("Client Refused: 127.0.0.1\n")) << m_debug.m_Text;
+}
+
+// A socket that is connected already is not connected again: the second connect is refused and nothing new arrives.
+TEST_F(Server, ConnectingAConnectedSocketAgainIsRefused)
+{
+    const int server = StartServer(false);
+    ASSERT_GE(server, 0);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect", {double(socket), std::string("127.0.0.1"), double(m_port)}), 0);
+    ASSERT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+    EXPECT_EQ(Real("network_connect", {double(socket), std::string("127.0.0.1"), double(m_port)}), NET_ERR_NO_SOCKET);
+    PollFor(20);
+    EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
+    EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 1);
+}
 } // namespace

@@ -427,3 +427,37 @@ TEST(ALMixer, DoubleSamplesAreReportedAndMixNothing)
         << console.m_Text;
 }
 } // namespace
+
+namespace
+{
+// A stereo frame on each speaker layout: the left channel reaches the even speakers, the right the odd ones, the
+// centre and low-frequency pair of a surround layout half of each; a mono frame reaches every speaker whole.
+TEST(ALMixer, StereoAndMonoFramesOnEverySpeakerLayout)
+{
+    const float scratch[2] = {1.0f, 2.0f}; // one frame: left 1, right 2 (a mono frame is the 1)
+    float gains[AL_MAX_CHANNELS];
+    for (float& g : gains)
+        g = 1.0f;
+    const struct
+    {
+        int sourceChannels, outputChannels;
+        std::vector<float> expected;
+    } layouts[] = {
+        {2, 1, {1.5f}},
+        {2, 2, {1, 2}},
+        {2, 4, {1, 2, 1, 2}},
+        {2, 6, {1, 2, 1.5f, 1.5f, 1, 2}},
+        {2, 8, {1, 2, 1.5f, 1.5f, 1, 2, 1, 2}},
+        {2, 3, {0, 0, 0}}, // no such layout: nothing is heard
+        {1, 4, {1, 1, 1, 1}},
+        {1, 8, {1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& l : layouts)
+    {
+        float out[8] = {};
+        ALu_MixSource(l.sourceChannels, scratch, l.outputChannels, out, gains, gains, 0, 1);
+        for (int j = 0; j < l.outputChannels; ++j)
+            EXPECT_EQ(out[j], l.expected[size_t(j)]) << l.sourceChannels << " to " << l.outputChannels << ", " << j;
+    }
+}
+} // namespace

@@ -141,6 +141,36 @@ TEST(LegacySound, FadeOverOneSecondAtThirtyFramesTakesThirtyTicks)
     SND_ReleaseSlotData(stopped);
 }
 
+// Bytes that are no wave take their slot without a record, and say so; a stop by slot stops that slot's sound only.
+TEST(LegacySound, UnreadableWaveAndStopBySlot)
+{
+    CALTestContext al;
+    CDebugConsoleCapture console;
+    std::vector<uint8_t> junk = {8, 0, 0, 0, 'n', 'o', 't', 'a', 'w', 'a', 'v', 'e'};
+    const int unreadable = SND_AddFromMemory(junk.data(), 0);
+    ASSERT_GE(unreadable, 0);
+    EXPECT_EQ(SND_GetRecord(unreadable), nullptr);
+    EXPECT_EQ(console.m_Text, "error on loading sfx\n");
+
+    std::vector<uint8_t> entry(4);
+    const std::vector<uint8_t> wave = Beep();
+    const uint32_t size = static_cast<uint32_t>(wave.size());
+    std::memcpy(entry.data(), &size, 4);
+    entry.insert(entry.end(), wave.begin(), wave.end());
+    const int first = SND_AddFromMemory(entry.data(), 0);
+    const int second = SND_AddFromMemory(entry.data(), 0);
+    SND_Play(nullptr, first, true);
+    SND_Play(nullptr, second, true);
+    al.Mix(100);
+    ASSERT_TRUE(SND_IsPlaying(nullptr, first));
+    SND_Stop(nullptr, first);
+    EXPECT_FALSE(SND_IsPlaying(nullptr, first));
+    EXPECT_TRUE(SND_IsPlaying(nullptr, second));
+    SND_StopAll();
+    for (int slot : {unreadable, first, second})
+        SND_ReleaseSlotData(slot);
+}
+
 TEST(LegacySound, SoundAddedFromAMissingFileStillTakesItsSlot)
 {
     CLegacySounds table({}, {});

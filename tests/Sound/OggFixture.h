@@ -4,6 +4,7 @@
 #include "Files/Sound/Audio_Sound.h"
 #include "tests/Sound/WaveImage.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A tone of the given length (each channel its own pitch) as the bytes of an Ogg Vorbis file.
@@ -47,4 +49,15 @@ inline CAudioSound MemorySound(std::vector<uint8_t>& bytes, float gain = 1.0f)
     sound.m_compressedLength = static_cast<uint32_t>(bytes.size());
     sound.m_gain = gain;
     return sound;
+}
+
+// Polls the condition every millisecond for up to three seconds (the streaming threads work on their own clock).
+template <typename F> bool Test_WaitUntil(F condition)
+{
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
 }

@@ -253,6 +253,7 @@ TEST_F(SteamWorkshopTest, InstallNoticesWhitelistOnceAndPostEveryTime)
 
     Post(RemoteStoragePublishedFileSubscribed_t{78, 480});
     Steam_Process();
+    EXPECT_EQ(m_console.m_Text, "Steam UGC - an item was subscribed (78)\n");
     const int32_t map = Events().back().map;
     EXPECT_EQ(Text(map, "event_type"), "ugc_item_subscribed");
     EXPECT_EQ(Int64(map, "published_file_id"), 78);
