@@ -1,11 +1,16 @@
-// The texts the action built-ins show: '#' becomes a line break (a backslash keeps it), the panel sees the whole
-// text, and each call gives back the working copy it made of its argument.
+// The action built-ins of the panels, the saved game and the pause: the panels see the text with '#' made a line
+// break (a backslash keeps it) and leave no key held, each call gives back the working copy it made of its argument,
+// the save and load actions are the game's built-ins, and the sleep waits.
 #include "Action/ActionCall.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Action.h"
+#include "Files/Function/Function_SaveGame.h"
+#include "Files/IO/InputState.h"
 #include "Files/Shell/Shell.h"
+#include "Files/Support/Time.h"
 #include "support/AllocationWatch.h"
+#include "support/BuiltinSpy.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -76,4 +81,34 @@ TEST_F(ActionTexts, EachCallGivesItsWorkingCopyBack)
     EXPECT_LT(after, before + 512 * 1024)
         << "grew by " << static_cast<long long>(after) - static_cast<long long>(before) << " bytes";
     EXPECT_EQ(g_Asked, "a\rb");
+}
+
+// The save and load actions are the game_save and game_load built-ins under their action names.
+TEST_F(ActionTexts, SaveAndLoadActionsCallTheGameBuiltins)
+{
+    int id = -1;
+    if (!Builtin_FindByName("game_save", &id)) InitSaveGameFunctions();
+    CBuiltinSpy spy({"game_save", "game_load"}, CBuiltinSpy::EMode::StandIn);
+    Action_Call("action_save_game", nullptr, {"slot_one"});
+    Action_Call("action_load_game", nullptr, {"slot_two"});
+    ASSERT_EQ(spy.Calls().size(), 2u);
+    EXPECT_EQ(spy.Calls()[0].name, "game_save");
+    EXPECT_EQ(spy.Calls()[0].Text(0), "slot_one");
+    EXPECT_EQ(spy.Calls()[1].name, "game_load");
+    EXPECT_EQ(spy.Calls()[1].Text(0), "slot_two");
+}
+
+// The panel actions and the information action leave no key held; the sleep action waits its milliseconds.
+TEST_F(ActionTexts, PanelsClearTheInputAndSleepWaits)
+{
+    for (const char* name : {"action_message", "action_if_question", "action_show_info"})
+    {
+        g_IOFrame.keysDown['A'] = 1;
+        ASSERT_TRUE(IO_KeyDown('A'));
+        Action_Call(name, nullptr, {"x"});
+        EXPECT_FALSE(IO_KeyDown('A')) << name;
+    }
+    const int64_t start = Time_GetMicroseconds();
+    Action_Call("action_sleep", nullptr, {15, 0});
+    EXPECT_GE(Time_GetMicroseconds() - start, 15000);
 }

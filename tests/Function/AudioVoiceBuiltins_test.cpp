@@ -1,6 +1,7 @@
 // The audio built-ins for a voice's pitch and place, a group's gain and stop, the retired music functions, and the
-// -noaudio switch that leaves every one of them without effect or answer.
+// -noaudio switch that leaves every one of them without effect or answer; the sound actions on the engine.
 #include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"
 #include "support/BuiltinCall.h"
@@ -101,4 +102,30 @@ TEST_F(AudioVoiceBuiltins, NoAudioLeavesThemWithoutEffect)
     EXPECT_NEAR(Test_CallBuiltin("audio_sound_get_track_position", {voice}), 0, 1e-3);
     EXPECT_FLOAT_EQ(static_cast<float>(Test_CallBuiltin("audio_sound_get_gain", {0})), 1.0f);
     EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {voice}), 1);
+}
+
+// On the audio engine the sound actions play (looping or not), stop and ask about a sound by its index.
+TEST_F(AudioVoiceBuiltins, SoundActionsPlayStopAndAskOnTheEngine)
+{
+    int id = -1;
+    if (!Builtin_FindByName("action_sound", &id)) InitActionFunctions();
+    EXPECT_EQ(Test_CallBuiltin("action_if_sound", {1}), 0);
+    Test_CallBuiltin("action_sound", {1, 0});
+    EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {1}), 1);
+    EXPECT_EQ(Test_CallBuiltin("action_if_sound", {1}), 1);
+    EXPECT_EQ(Test_CallBuiltin("action_if_sound", {2}), 0);
+    Test_CallBuiltin("action_end_sound", {1});
+    EXPECT_EQ(Test_CallBuiltin("audio_is_playing", {1}), 0);
+    EXPECT_EQ(Test_CallBuiltin("action_if_sound", {1}), 0);
+
+    // Past the sounds' length only the looping one still plays.
+    Test_CallBuiltin("action_sound", {0, 1});
+    Test_CallBuiltin("action_sound", {2, 0});
+    for (int block = 0; block < 20; ++block)
+    {
+        m_al.Mix(960);
+        Audio_Tick();
+    }
+    EXPECT_EQ(Test_CallBuiltin("action_if_sound", {0}), 1);
+    EXPECT_EQ(Test_CallBuiltin("action_if_sound", {2}), 0);
 }

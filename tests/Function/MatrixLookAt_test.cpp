@@ -2,6 +2,7 @@
 // (the axes in the columns, the eye's place moved into the last row).
 #include "Code/ValueFixture.h"
 
+#include "Files/Base/ValueArray.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_3D.h"
 #include "support/BuiltinCall.h"
