@@ -4,6 +4,7 @@
 
 #include "Files/IO/InputState.h"
 #include "Files/IO/RawInput.h"
+#include "Files/Runner/Startup.h"
 #include "Files/Shell/Shell.h"
 #include "Files/Support/Time.h"
 
