@@ -114,3 +114,26 @@ TEST_F(PlatformQueries, AnswersOfTheShellTheClockAndTheCommandLine)
     EXPECT_EQ(Text("tkg_player_launch_args"), "level=3 -fast");
     g_pszLaunchArgs = saved;
 }
+
+// The power-save switch and the social-login queries are the shell's.
+TEST_F(PlatformQueries, PowerSaveAndSocialLoginGoToTheShell)
+{
+    static int s_powerSave = -1;
+    const SShellServices* installed = &Shell();
+    SShellServices mine = *installed;
+    mine.Platform_PowerSaveEnable = [](bool enable) { s_powerSave = enable ? 1 : 0; };
+    mine.Platform_FacebookUserId = [] { return "user_42"; };
+    mine.Platform_FacebookAccessToken = [] { return "token_7"; };
+    mine.Platform_FacebookInit = [] { return 3; };
+    mine.Platform_FacebookLogout = [] { return 5; };
+    Shell_Install(&mine);
+    CallWith("os_powersave_enable", {1.0});
+    EXPECT_EQ(s_powerSave, 1);
+    CallWith("os_powersave_enable", {0.0});
+    EXPECT_EQ(s_powerSave, 0);
+    EXPECT_EQ(Text("facebook_user_id"), "user_42");
+    EXPECT_EQ(Text("facebook_accesstoken"), "token_7");
+    EXPECT_EQ(Real("facebook_init"), 3);
+    EXPECT_EQ(Real("facebook_logout"), 5);
+    Shell_Install(installed);
+}
