@@ -204,3 +204,20 @@ TEST_F(DSDiskAndEmpty, ReplacingByANestedContainerHandsItToTheMap)
     EXPECT_EQ(Real("ds_exists", {l, 2}), 0) << "the list went with the map";
     EXPECT_EQ(Real("ds_exists", {inner, 1}), 0) << "the inner map went with the map";
 }
+
+// The head and tail of an empty queue are undefined, whatever the result cell held before the call.
+TEST_F(DSDiskAndEmpty, AnEmptyQueuesEndsAreUndefined)
+{
+    const double q = Real("ds_queue_create");
+    for (const char* name : {"ds_queue_head", "ds_queue_tail"})
+    {
+        RValue args[1] = {MakeReal(q)};
+        RValue result = MakeReal(5);
+        ASSERT_TRUE(Test_InvokeBuiltin(name, result, args, 1)) << name;
+        EXPECT_EQ(result.Kind(), KIND_UNDEFINED) << name;
+        RValue_Release(&result);
+    }
+    Call("ds_queue_enqueue", {q, 3, 4});
+    EXPECT_EQ(Real("ds_queue_head", {q}), 3);
+    EXPECT_EQ(Real("ds_queue_tail", {q}), 4);
+}
