@@ -161,3 +161,27 @@ TEST_F(AudioEmitterBuiltins, NoAudioSettersChangeNothing)
     EXPECT_EQ(Audio_FalloffModel(), model);
     EXPECT_EQ(ListenerData(), listener);
 }
+
+// A sound played on an emitter is a voice of that sound, looping or not, with its priority; its listener mask is
+// the voice's own.
+TEST_F(AudioEmitterBuiltins, SoundsPlayOnAnEmitterWithTheirOwnListenerMask)
+{
+    const double e = Call("audio_emitter_create");
+    const double looping = Call("audio_play_sound_on", {e, 1, 1, 7});
+    const double once = Call("audio_play_sound_on", {e, 2, 0, 3});
+    ASSERT_GE(looping, AUDIO_VOICE_BASE);
+    ASSERT_GE(once, AUDIO_VOICE_BASE);
+    EXPECT_NE(looping, once);
+    const CAudioVoice* voice = Audio_FindVoice(static_cast<int>(looping));
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(voice->m_loop);
+    EXPECT_FLOAT_EQ(voice->m_priority, 7.0f);
+    EXPECT_FALSE(Audio_FindVoice(static_cast<int>(once))->m_loop);
+    EXPECT_EQ(Call("audio_is_playing", {1}), 1);
+    EXPECT_EQ(Call("audio_is_playing", {2}), 1);
+    EXPECT_EQ(Call("audio_is_playing", {0}), 0);
+
+    Call("audio_sound_set_listener_mask", {looping, 9});
+    EXPECT_EQ(Call("audio_sound_get_listener_mask", {looping}), 9);
+    EXPECT_NE(Call("audio_sound_get_listener_mask", {once}), 9);
+}

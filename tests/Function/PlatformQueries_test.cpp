@@ -4,6 +4,9 @@
 
 #include "Files/IO/InputState.h"
 #include "Files/IO/RawInput.h"
+#include "Files/Runner/Startup.h"
+#include "Files/Shell/Shell.h"
+#include "Files/Support/Time.h"
 
 namespace
 {
@@ -75,4 +78,62 @@ TEST_F(PlatformQueries, DeviceMouseChecksAndTheirOlderNames)
     EXPECT_EQ(Real("Tamrik_MouseCheckButtonReleased", {0.0, 1.0}), 1);
     EXPECT_EQ(Real("Tamrik_MouseCheckButtonReleased", {0.0, 2.0}), 0);
     EXPECT_EQ(Text("os_get_config"), Text("Tamrik_GetConfig"));
+}
+
+// The region, the vertical density and the network state are the shell's answers; the timer is the runtime's clock in
+// microseconds; the launch arguments are those of the command line.
+TEST_F(PlatformQueries, AnswersOfTheShellTheClockAndTheCommandLine)
+{
+    const SShellServices* installed = &Shell();
+    SShellServices mine = *installed;
+    mine.Platform_GetRegion = [] { return "NZ"; };
+    mine.Platform_GetDPIX = [] { return 96.0f; };
+    mine.Platform_GetDPIY = [] { return 144.0f; };
+    mine.Platform_IsNetworkConnected = [] { return true; };
+    Shell_Install(&mine);
+    EXPECT_EQ(Text("os_get_region"), "NZ");
+    EXPECT_EQ(Real("display_get_dpi_x"), 96);
+    EXPECT_EQ(Real("display_get_dpi_y"), 144);
+    EXPECT_EQ(Real("os_is_network_connected"), 1);
+    mine.Platform_IsNetworkConnected = [] { return false; };
+    EXPECT_EQ(Real("os_is_network_connected"), 0);
+    Shell_Install(installed);
+
+    for (const char* name : {"get_timer", "Tamrik_GetTimer"})
+    {
+        const int64_t before = Time_GetMicroseconds();
+        const double timer = Real(name);
+        const int64_t after = Time_GetMicroseconds();
+        EXPECT_GE(timer, static_cast<double>(before)) << name;
+        EXPECT_LE(timer, static_cast<double>(after)) << name;
+    }
+
+    char* const saved = g_pszLaunchArgs;
+    char launch[] = "level=3 -fast";
+    g_pszLaunchArgs = launch;
+    EXPECT_EQ(Text("tkg_player_launch_args"), "level=3 -fast");
+    g_pszLaunchArgs = saved;
+}
+
+// The power-save switch and the social-login queries are the shell's.
+TEST_F(PlatformQueries, PowerSaveAndSocialLoginGoToTheShell)
+{
+    static int s_powerSave = -1;
+    const SShellServices* installed = &Shell();
+    SShellServices mine = *installed;
+    mine.Platform_PowerSaveEnable = [](bool enable) { s_powerSave = enable ? 1 : 0; };
+    mine.Platform_FacebookUserId = [] { return "user_42"; };
+    mine.Platform_FacebookAccessToken = [] { return "token_7"; };
+    mine.Platform_FacebookInit = [] { return 3; };
+    mine.Platform_FacebookLogout = [] { return 5; };
+    Shell_Install(&mine);
+    CallWith("os_powersave_enable", {1.0});
+    EXPECT_EQ(s_powerSave, 1);
+    CallWith("os_powersave_enable", {0.0});
+    EXPECT_EQ(s_powerSave, 0);
+    EXPECT_EQ(Text("facebook_user_id"), "user_42");
+    EXPECT_EQ(Text("facebook_accesstoken"), "token_7");
+    EXPECT_EQ(Real("facebook_init"), 3);
+    EXPECT_EQ(Real("facebook_logout"), 5);
+    Shell_Install(installed);
 }

@@ -128,3 +128,39 @@ TEST_F(TileFields, AMissingTileIsReportedByEveryGetterAndSetter)
     g_CurrentRoom = &m_room;
     EXPECT_EQ(CallReal("tile_exists", {double(tile)}), 1);
 }
+
+// The layer built-ins act on the tiles of their depth alone: showing, moving to another depth and deleting.
+TEST_F(TileFields, LayerShowDepthAndDeleteActOnTheirLayerOnly)
+{
+    ErrorCapture errors;
+    const double near = CallReal("tile_add", {double(m_background), 0, 0, 8, 8, 0, 0, 100});
+    const double far = CallReal("tile_add", {double(m_background), 0, 0, 8, 8, 0, 0, 200});
+    CallReal("tile_layer_hide", {100});
+    CallReal("tile_layer_hide", {200});
+    CallReal("tile_layer_show", {100});
+    EXPECT_EQ(CallReal("tile_get_visible", {near}), 1);
+    EXPECT_EQ(CallReal("tile_get_visible", {far}), 0);
+
+    CallReal("tile_layer_depth", {100, 300});
+    EXPECT_EQ(CallReal("tile_get_depth", {near}), 300);
+    EXPECT_EQ(CallReal("tile_get_depth", {far}), 200);
+
+    CallReal("tile_layer_delete", {300});
+    EXPECT_EQ(CallReal("tile_exists", {near}), 0);
+    EXPECT_EQ(CallReal("tile_exists", {far}), 1);
+    EXPECT_EQ(CallReal("tile_get_count"), 1);
+
+    // Without a room they do nothing.
+    g_CurrentRoom = nullptr;
+    for (const char* name : {"tile_layer_show", "tile_layer_delete", "tile_layer_depth"})
+        CallReal(name, {200, 400});
+    g_CurrentRoom = &m_room;
+    EXPECT_EQ(CallReal("tile_get_depth", {far}), 200);
+    EXPECT_EQ(errors.Text(), "");
+
+    // tile_get_ids takes no argument.
+    CCallResult ids;
+    CallGraphics(ids, "tile_get_ids", {RealArg(1)});
+    EXPECT_EQ(ids.Kind(), KIND_UNDEFINED);
+    EXPECT_TRUE(errors.Contains("Incorrect argument count"));
+}
