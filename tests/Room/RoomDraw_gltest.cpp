@@ -26,7 +26,10 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Room/Layer.h"
 #include "Files/Room/LayerDraw.h"
+#include "Files/Room/RoomEntry.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/IO/InputState.h"
 #include "Files/Variable/GlobalVariables.h"
@@ -611,3 +614,71 @@ TEST_F(RoomDrawGL, EachPassOfAFrameSeesItsOwnViewAndTarget)
 }
 
 } // namespace
+
+// A tile batch set up on a layer draws every tile of each of its blocks.
+TEST_F(RoomDrawGL, TileBatchesDrawEveryTileOfEveryBlock)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int red = game.AddSprite({0});
+    SGDRoom room;
+    room.name = "rm_batch";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.formatLevel = 2;
+    game.m_rooms = {room};
+    game.m_rooms[0]->layers = {Layer(1, 3, 100)};
+    ASSERT_NE(game.Load(), nullptr);
+    CLayer* layer = Layer_FindById(g_CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+
+    // 33 tiles (two blocks) along the top rows, 8 pixels apart; the last on a row of its own.
+    auto* batch = static_cast<CLayerTileBatchElement*>(LayerPool_TakeElement(eLayerElementType_TileBatch));
+    batch->m_pTiles = RoomEntryList_CreateWithRecords(33, sizeof(SRoomTileRecord));
+    for (int i = 0; i < 33; ++i)
+    {
+        SRoomTileRecord r{};
+        r.x = i < 32 ? 8 * (i % 16) : 64;
+        r.y = i < 32 ? 8 * (i / 16) : 40;
+        r.background = red;
+        r.width = r.height = 8;
+        r.xscale = r.yscale = 1;
+        r.colour = 0xFFFFFFFFu;
+        RoomEntry_Write(batch->m_pTiles->Records()[i], r);
+    }
+    Layer_AddElement(g_CurrentRoom, layer, batch, true);
+    ASSERT_EQ(batch->m_blockCount, 2);
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(3, 3), kRed);
+    EXPECT_EQ(Pixel(124, 12), kRed);
+    EXPECT_EQ(Pixel(67, 43), kRed);
+    EXPECT_EQ(Pixel(67, 30), 0xFF000000u);
+}
+
+// A stretched background covers the whole room whatever its sprite's size.
+TEST_F(RoomDrawGL, AStretchedBackgroundCoversTheRoom)
+{
+    for (const bool stretch : {false, true})
+    {
+        SCOPED_TRACE(stretch);
+        CDrawGame game;
+        game.m_newFormat = true;
+        const int blue = game.AddSprite({2});
+        SGDRoom room;
+        room.name = "rm_stretch";
+        room.width = room.height = 128;
+        room.colour = 0;
+        room.formatLevel = 2;
+        SGDLayer back = Layer(1, 1, 100);
+        back.sprite = blue;
+        back.stretch = stretch;
+        room.layers = {back};
+        game.m_rooms = {room};
+        ASSERT_NE(game.Load(), nullptr);
+        DrawRoom();
+        EXPECT_EQ(Pixel(4, 4), kBlue);
+        EXPECT_EQ(Pixel(100, 60), stretch ? kBlue : 0xFF000000u);
+        EXPECT_EQ(Pixel(60, 100), stretch ? kBlue : 0xFF000000u);
+    }
+}
