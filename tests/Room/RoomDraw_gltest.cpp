@@ -682,3 +682,34 @@ TEST_F(RoomDrawGL, AStretchedBackgroundCoversTheRoom)
         EXPECT_EQ(Pixel(60, 100), stretch ? kBlue : 0xFF000000u);
     }
 }
+
+// Draw events other than the draw itself reach every instance that takes them through the layers when more than
+// one instance has them; invisible instances take none.
+TEST_F(RoomDrawGL, GuiEventsReachEachVisibleInstanceThroughItsLayer)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int square = game.AddUnit(DrawGreenSquare);
+    const int guiObject = game.AddObject(-1, 0, {{8, 64, square}});
+    SGDRoom room;
+    room.name = "rm_gui_events";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.formatLevel = 2;
+    room.instances = {Test_InstanceAt(100001, guiObject, 8, 8), Test_InstanceAt(100002, guiObject, 40, 8),
+                      Test_InstanceAt(100003, guiObject, 72, 8)};
+    SGDLayer front = Layer(1, 2, 0), back = Layer(2, 2, 10);
+    front.instanceIds = {100001, 100003};
+    back.instanceIds = {100002};
+    room.layers = {front, back};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    CInstance* hidden = Instance_Find(100003);
+    ASSERT_NE(hidden, nullptr);
+    hidden->m_visible = false;
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), kGreen);
+    EXPECT_EQ(Pixel(44, 12), kGreen);
+    EXPECT_EQ(Pixel(76, 12), 0xFF000000u);
+}
