@@ -206,3 +206,43 @@ TEST(SkeletonTimelines, ASecondMixForAPairReplacesTheFirst)
     SkAnimationStateData_Dispose(mixes);
 }
 } // namespace
+
+// World positions of bones placed off their parent's axis: the root's turn, flips and scale carry a child's offset
+// both ways, and the child's own turn carries its children.
+TEST(SkeletonTimelines, ChildOffsetsFollowTheParentsTurnFlipsAndScale)
+{
+    STimelineKit kit(R"({"bones": [{"name": "root"}, {"name": "up", "parent": "root", "x": 3, "y": 10, "rotation": 90},
+                                   {"name": "tip", "parent": "up", "x": 5}]})");
+    ASSERT_NE(kit.data, nullptr) << kit.reader->error;
+    SkSkeleton* skeleton = kit.skeleton;
+    skeleton->x = 100;
+    skeleton->y = 50;
+    const struct
+    {
+        float rotation;
+        bool flipX, flipY;
+        float scaleX, scaleY;
+        float upX, upY, tipX, tipY;
+    } cases[] = {
+        {0, false, false, 1, 1, 3, 10, 3, 15}, {90, false, false, 1, 1, -10, 3, -15, 3},
+        {90, true, false, 1, 1, 10, 3, 15, 3}, {90, false, true, 1, 1, -10, -3, -15, -3},
+        {0, false, false, 2, 3, 6, 30, 6, 45},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rotation << " " << c.flipX << c.flipY << " " << c.scaleX);
+        SkBone* root = skeleton->RootBone();
+        root->rotation = c.rotation;
+        root->scaleX = c.scaleX;
+        root->scaleY = c.scaleY;
+        skeleton->flipX = c.flipX;
+        skeleton->flipY = c.flipY;
+        SkSkeleton_UpdateWorldTransform(skeleton);
+        const SkBone* up = skeleton->FindBone("up");
+        const SkBone* tip = skeleton->FindBone("tip");
+        EXPECT_NEAR(up->worldX, 100 + c.upX, 1e-4f);
+        EXPECT_NEAR(up->worldY, 50 + c.upY, 1e-4f);
+        EXPECT_NEAR(tip->worldX, 100 + c.tipX, 1e-4f);
+        EXPECT_NEAR(tip->worldY, 50 + c.tipY, 1e-4f);
+    }
+}

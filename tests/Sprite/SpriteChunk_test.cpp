@@ -71,6 +71,8 @@ TEST(SpriteChunk, PlainEntryRoundTrip)
     ASSERT_EQ(sp->m_masks.size(), 1u);
     EXPECT_EQ(sp->m_masks[0].data, mask);
     EXPECT_STREQ(Sprite_GetName(1), "spr_ship");
+    // The sprite's own name is the table's copy, which outlives the file image.
+    EXPECT_EQ(sp->m_pName, Sprite_GetName(1));
     EXPECT_EQ(Sprite_Find("spr_ship"), 1);
     EXPECT_EQ(Sprite_Find("spr_none"), -1);
 }
