@@ -518,7 +518,8 @@ TEST_F(PhysicsJointTest, DeletionLeavesNoRecordOrEngineJointBehind)
 }
 } // namespace
 
-// The motors of the three kinds of joint that have one switch on and off, and each switch wakes the bodies.
+// The motors of the three kinds of joint that have one switch on and off, and every switch wakes the bodies, also one
+// that leaves the motor as it was.
 TEST_F(PhysicsJointTest, MotorsSwitchOnAndOffAndWakeTheBodies)
 {
     CInstance* s = Fixed(100, 100);
@@ -547,7 +548,8 @@ TEST_F(PhysicsJointTest, MotorsSwitchOnAndOffAndWakeTheBodies)
     for (const double id : {revolute, prismatic, wheel})
     {
         ASSERT_GT(id, 0);
-        for (const bool on : {false, true, false})
+        // Each value twice: the engine wakes the bodies only when the switch changes.
+        for (const bool on : {false, false, true, true})
         {
             SCOPED_TRACE(id);
             BodyOf(a)->SetAwake(false);

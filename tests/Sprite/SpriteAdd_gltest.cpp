@@ -99,6 +99,7 @@ TEST_F(SpriteAdd, FilesAreAddedAndReplacedByPlainNames)
     EXPECT_EQ(Pixel(Sprite_Data(alpha), 0, 3, 0) >> 24, 0u);
     EXPECT_EQ(Sprite_Data(alpha)->m_bbox.right, 1);
     EXPECT_EQ(Sprite_AddAlpha("missing.png", 1, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_AddAlpha("junk.png", 1, false, 0, 0), -1);
     EXPECT_EQ(Sprite_Count(), 3);
 
     // Replacing keeps the slot and its name; a missing file or a slot out of range changes nothing.
