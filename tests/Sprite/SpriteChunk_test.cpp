@@ -126,9 +126,11 @@ TEST(SpriteChunk, TruncatedOrBadOffsetsAreNotRead)
     EXPECT_EQ(sprite.m_width, 8);
     EXPECT_EQ(sprite.m_numFrames, 0);
     EXPECT_EQ(sprite.m_packedMaskCount, 0);
-    // An entry offset past the end gives an empty sprite.
+    // An entry offset past the end gives an empty sprite of 1 x 1.
     sprite.LoadFromChunk({img.image.data(), img.image.size()}, uint32_t(img.image.size() + 100), false);
     EXPECT_EQ(sprite.m_numFrames, 0);
+    EXPECT_EQ(sprite.m_width, 1);
+    EXPECT_EQ(sprite.m_height, 1);
 }
 
 TEST(SpriteGeometry, RadiusAndBoundingBoxModes)
