@@ -308,6 +308,11 @@ TEST_F(SpriteLoad, AnEmptySpriteTakesItsSizeFromItsFirstFrames)
     EXPECT_EQ(merged.m_numFrames, 2);
     EXPECT_EQ(merged.m_width, 33);
     EXPECT_EQ(merged.m_height, 8);
+    // The box is found again over the merged frames (every pixel of them is opaque).
+    EXPECT_EQ(merged.m_bbox.left, 0);
+    EXPECT_EQ(merged.m_bbox.top, 0);
+    EXPECT_EQ(merged.m_bbox.right, 32);
+    EXPECT_EQ(merged.m_bbox.bottom, 7);
     merged.Draw(1, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
     EXPECT_EQ(WindowPixel(32, 7), kGreen);
     EXPECT_EQ(errors.Text(), "");
