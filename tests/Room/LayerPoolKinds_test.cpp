@@ -128,3 +128,15 @@ TEST_F(LayerPoolKinds, EachPoolSetsUpWithABlockOfItsOwnSize)
     }
     LayerPool_ReturnLayer(layer);
 }
+
+// Setting the pools up after a shutdown gives up the instance that layer scripts run as.
+TEST_F(LayerPoolKinds, SetUpGivesUpTheLayerScriptInstance)
+{
+    LayerPools_Init();
+    LayerPools_Shutdown();
+    ASSERT_EQ(LayerPool_BlockCount(8), 0) << "a record of an earlier test is still out";
+    Layer_EnsureScriptInstance();
+    ASSERT_NE(LayerScriptInstance, nullptr);
+    LayerPools_Init();
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -245,4 +246,29 @@ TEST(SkeletonTimelines, ChildOffsetsFollowTheParentsTurnFlipsAndScale)
         EXPECT_NEAR(tip->worldX, 100 + c.tipX, 1e-4f);
         EXPECT_NEAR(tip->worldY, 50 + c.tipY, 1e-4f);
     }
+}
+
+// A bounding box that is not square to the axes holds exactly the points inside its slanted sides.
+TEST(SkeletonTimelines, SlantedBoundingBoxesHoldOnlyTheirInside)
+{
+    STimelineKit kit(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "d"}],
+                         "skins": {"default": {"s": {"d": {"type": "boundingbox",
+                                                           "vertices": [0, -10, 10, 0, 0, 10, -10, 0]}}}}})");
+    ASSERT_NE(kit.data, nullptr) << kit.reader->error;
+    SkSkeleton_SetSkin(kit.skeleton, kit.data->defaultSkin);
+    SkSkeleton_SetSlotsToSetupPose(kit.skeleton);
+    SkSkeleton_UpdateWorldTransform(kit.skeleton);
+    SkBounds* bounds = SkBounds_Create();
+    SkBounds_Update(bounds, kit.skeleton, true);
+    const struct
+    {
+        float x, y;
+    } points[] = {{6, 0}, {6, 3}, {-6, -3}, {3, 6}, {6, 6}, {-6, 5}, {0, 11}, {9, -2}};
+    const bool inside[] = {true, true, true, true, false, false, false, false};
+    for (size_t k = 0; k < std::size(points); ++k)
+    {
+        SCOPED_TRACE(testing::Message() << points[k].x << "," << points[k].y);
+        EXPECT_EQ(SkBounds_ContainsPoint(bounds, points[k].x, points[k].y) != nullptr, inside[k]);
+    }
+    SkBounds_Dispose(bounds);
 }

@@ -215,6 +215,10 @@ TEST_F(SpriteLoad, CapturedPicturesMakeAndAddFrames)
     EXPECT_EQ(px[2] >> 24, 0u);    // the background is transparent
     EXPECT_EQ(sprite.m_bbox.right, 2);
     EXPECT_EQ(px[2], 0x000000FFu); // the background takes its opaque left neighbour's colour
+    // The made sprite draws from a texture of its own.
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_EQ(WindowPixel(1, 0), kRed);
+    EXPECT_EQ(WindowPixel(1, 1), kRed);
     // With smooth, the red pixel at (1, 0) touches two background pixels and loses 32 of alpha for each.
     CSprite smooth;
     smooth.CreateFromBitmap(picture.data(), 4, 2, true, true, true, true, 0, 0, false);
