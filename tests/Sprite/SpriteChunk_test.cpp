@@ -126,6 +126,10 @@ TEST(SpriteChunk, TruncatedOrBadOffsetsAreNotRead)
     EXPECT_EQ(sprite.m_width, 8);
     EXPECT_EQ(sprite.m_numFrames, 0);
     EXPECT_EQ(sprite.m_packedMaskCount, 0);
+    // The 60 bytes of the header alone are enough for it.
+    sprite.LoadFromChunk({img.image.data(), entry + 60}, entry, false);
+    EXPECT_EQ(sprite.m_width, 8);
+    EXPECT_EQ(sprite.m_numFrames, 0);
     // An entry offset past the end gives an empty sprite of 1 x 1.
     sprite.LoadFromChunk({img.image.data(), img.image.size()}, uint32_t(img.image.size() + 100), false);
     EXPECT_EQ(sprite.m_numFrames, 0);
