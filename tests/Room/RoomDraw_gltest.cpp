@@ -759,9 +759,11 @@ TEST_F(RoomDrawGL, AViewWithASurfaceDrawsTheRoomIntoIt)
 namespace
 {
 std::vector<std::pair<int, float>> g_DepthsSeen;
+std::vector<int> g_ViewsSeen;
 void RecordDepth(CInstance* self, CInstance*)
 {
     g_DepthsSeen.push_back({self->m_id, GR_Draw_GetDepth()});
+    g_ViewsSeen.push_back(view_current);
 }
 } // namespace
 
@@ -796,8 +798,11 @@ TEST_F(RoomDrawGL, LegacyInstancesDrawAtTheirOwnDepth)
         g_DepthsSeen.clear();
         // Depths reach the drawing only in 3D mode (or with new-format data).
         GR_D3D_Set3DMode(true);
+        g_ViewsSeen.clear();
+        view_current = 5; // left by an earlier frame: a room without views draws as view 0
         DrawRoom();
         GR_D3D_Set3DMode(false);
+        EXPECT_EQ(g_ViewsSeen, (std::vector<int>{0, 0, 0, 0}));
         EXPECT_EQ(g_DepthsSeen,
                   (std::vector<std::pair<int, float>>{{100002, 11000}, {100003, 5}, {100001, -3}, {100004, -13000}}));
     }
