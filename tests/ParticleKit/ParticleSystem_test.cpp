@@ -646,3 +646,90 @@ TEST_F(ParticleKitTest, RigidGroupKeepsItsShapeWhenEarlierParticlesGo)
     }
     EXPECT_NEAR(b->GetAngle(), 30 * 2.0f / 60, 0.05f); // it turned
 }
+
+// An elastic particle pulled out of its group's shape is pulled a quarter of the way back (times the strength) in a
+// step, never more than a quarter diameter; a particle without the flag, in a group whose others have it, is not.
+TEST_F(ParticleKitTest, ElasticParticlesArePulledBackTowardsTheirGroupsShape)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t groupFlags, pulledFlags;
+        float strength, back; // how far the pulled particle comes back in one step
+    } cases[] = {
+        {"held to a quarter diameter", PARTICLE_ELASTIC, PARTICLE_ELASTIC, 1.0f, 0.05f},
+        {"a weak group", PARTICLE_ELASTIC, PARTICLE_ELASTIC, 0.1f, 0.025f * 0.392f},
+        {"no strength", PARTICLE_ELASTIC, PARTICLE_ELASTIC, 0.0f, 0.0f},
+        {"the only elastic one", PARTICLE_WATER, PARTICLE_ELASTIC, 1.0f, 0.05f},
+        {"the only one without", PARTICLE_ELASTIC, PARTICLE_WATER, 1.0f, 0.0f},
+        {"no elastic particle", PARTICLE_WATER, PARTICLE_WATER, 1.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        m_system->SetRadius(0.1f);
+        m_system->SetGravityScale(0.0f);
+        const SParticleShape box = ParticleShape_Box(0.46f, 0.46f);
+        SParticleGroupDef def;
+        def.shape = &box;
+        def.flags = c.groupFlags;
+        def.strength = c.strength;
+        CParticleGroup* group = m_system->CreateParticleGroup(def);
+        ASSERT_EQ(group->GetParticleCount(), 49);
+        // The last particle is the corner (0.45, 0.45): moved 0.4 m out to the right, beyond any neighbour.
+        const int32_t pulled = group->GetBufferIndex() + 48;
+        ASSERT_FLOAT_EQ(m_system->GetPositionBuffer()[pulled].x, 0.45f);
+        m_system->SetParticleFlags(pulled, c.pulledFlags);
+        m_system->GetPositionBuffer()[pulled].x = 0.85f;
+        Step();
+        EXPECT_NEAR(m_system->GetPositionBuffer()[pulled].x, 0.85f - c.back, 2e-3f);
+    }
+}
+
+// A group whose lattice box holds more than the limit is still made when the points inside the shape are fewer.
+TEST_F(ParticleKitTest, AThinDiagonalShapeCountsOnlyItsInsidePoints)
+{
+    m_system->SetRadius(0.001f); // lattice spacing 1.5 mm
+    const b2Vec2 strip[4] = {{0, 0}, {0.02f, 0}, {2.25f, 2.25f}, {2.23f, 2.25f}};
+    const SParticleShape thin = ParticleShape_Polygon(strip, 4, 0.0f);
+    CParticleGroup* group = Group(thin, b2Vec2(0, 0));
+    ASSERT_NE(group, nullptr);
+    // About the strip's area over a lattice cell: 0.045 / 0.0015².
+    EXPECT_GT(group->GetParticleCount(), 15000);
+    EXPECT_LT(group->GetParticleCount(), 25000);
+    for (int32_t i = 0; i < m_system->GetParticleCount(); i += 97)
+        EXPECT_TRUE(thin.TestPoint(b2Transform(b2Vec2(0, 0), b2Rot(0)), m_system->GetPositionBuffer()[i])) << i;
+
+    // A full square of that box holds more than the limit inside it: refused.
+    const SParticleShape full = ParticleShape_Box(1.125f, 1.125f);
+    const int32_t before = m_system->GetParticleCount();
+    EXPECT_EQ(Group(full, b2Vec2(0, 0)), nullptr);
+    EXPECT_EQ(m_system->GetParticleCount(), before);
+}
+
+TEST_F(ParticleKitTest, JoiningIntoAnEmptyGroupLeavesTheParticlesInPlace)
+{
+    m_system->SetRadius(0.1f);
+    const SParticleShape box = ParticleShape_Box(0.2f, 0.2f);
+    Group(box, b2Vec2(-3, 0));
+    SParticleGroupDef none;
+    none.destroyAutomatically = false;
+    CParticleGroup* empty = m_system->CreateParticleGroup(none);
+    ASSERT_EQ(empty->GetParticleCount(), 0);
+    CParticleGroup* b = Group(box, b2Vec2(3, 0), 0, PARTICLE_GROUP_SOLID);
+    const int32_t first = b->GetBufferIndex(), count = b->GetParticleCount(), total = m_system->GetParticleCount();
+    std::vector<b2Vec2> before(m_system->GetPositionBuffer(), m_system->GetPositionBuffer() + total);
+    m_system->JoinParticleGroups(empty, b);
+    EXPECT_FALSE(m_system->ContainsGroup(b));
+    ASSERT_EQ(m_system->GetParticleCount(), total);
+    EXPECT_EQ(empty->GetBufferIndex(), first);
+    EXPECT_EQ(empty->GetParticleCount(), count);
+    EXPECT_EQ(empty->GetGroupFlags(), PARTICLE_GROUP_SOLID);
+    for (int32_t i = 0; i < total; ++i)
+    {
+        EXPECT_EQ(m_system->GetPositionBuffer()[i].x, before[static_cast<size_t>(i)].x) << i;
+        EXPECT_EQ(m_system->GetPositionBuffer()[i].y, before[static_cast<size_t>(i)].y) << i;
+        EXPECT_EQ(m_system->GetGroupOf(i) == empty, i >= first) << i;
+    }
+}

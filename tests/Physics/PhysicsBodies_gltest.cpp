@@ -479,6 +479,22 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
              EXPECT_EQ(Bind(f, Add(kObjPlain, 0, 0)), -1);
          },
          "a chain needs"},
+        {"no shape",
+         [this]
+         {
+             const int f = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+             EXPECT_EQ(Bind(f, Add(kObjPlain, 0, 0)), -1);
+         },
+         "No fixture shape data present for obj_plain", true},
+        {"place out of range",
+         [this]
+         {
+             CInstance* far = Add(kObjPlain, 0, 0);
+             far->m_x = std::numeric_limits<float>::infinity();
+             EXPECT_EQ(Bind(Circle(4, 1), far), -1);
+             EXPECT_EQ(far->m_pPhysicsBody, nullptr);
+         },
+         "physics_fixture_bind: refused"},
         {"density without area",
          [this]
          {
@@ -641,6 +657,28 @@ TEST_F(PhysicsTest, BindWithoutAFixtureOrATakerIsRefused)
     EXPECT_EQ(ball->m_pPhysicsBody, nullptr);
     EXPECT_GE(Bind(fixture, ball), 0);
     EXPECT_NE(ball->m_pPhysicsBody, nullptr);
+}
+
+// An instance that brings a body from another world (a persistent instance from another room) gives it up when it is
+// bound here: the other world keeps no body of it, and its body and fixture are in this world.
+TEST_F(PhysicsTest, BindingHereGivesUpABodyFromAnotherWorld)
+{
+    CInstance* traveller = Add(kObjBall, 10, 10);
+    auto* elsewhere = new CPhysicsWorld(60, 0.1f);
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    fixture->SetCircleShape(0.5f);
+    fixture->m_def.density = 1;
+    ASSERT_EQ(elsewhere->CreateBody(fixture, traveller, 0, 0), 0);
+    ASSERT_EQ(elsewhere->m_pWorld->GetBodyCount(), 1);
+    EXPECT_EQ(Bind(Circle(4, 1), traveller), 0);
+    EXPECT_EQ(elsewhere->m_pWorld->GetBodyCount(), 0);
+    ASSERT_NE(traveller->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(traveller->m_pPhysicsBody->m_pWorld, World());
+    EXPECT_EQ(Real(traveller, "phy_dynamic"), 1);
+    delete elsewhere;
+    ASSERT_NE(traveller->m_pPhysicsBody, nullptr);
+    EXPECT_EQ(traveller->m_pPhysicsBody->m_pBody->GetFixtureList()->GetShape()->m_radius, 0.4f);
+    PhysicsFixture_Delete(fixture->m_id);
 }
 
 } // namespace

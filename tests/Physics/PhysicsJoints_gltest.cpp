@@ -517,3 +517,45 @@ TEST_F(PhysicsJointTest, DeletionLeavesNoRecordOrEngineJointBehind)
     Run(10);
 }
 } // namespace
+
+// The motors of the three kinds of joint that have one switch on and off, and every switch wakes the bodies, also one
+// that leaves the motor as it was.
+TEST_F(PhysicsJointTest, MotorsSwitchOnAndOffAndWakeTheBodies)
+{
+    CInstance* s = Fixed(100, 100);
+    CInstance* a = Ball(200, 100);
+    const double revolute = Revolute(s, a, 100, 100);
+    const double prismatic =
+        Test_CallBuiltin("physics_joint_prismatic_create", {Id(s), Id(a), 200, 100, 0, 1, -10, 10, 1, 4, 1, 1, 0});
+    const double wheel =
+        Test_CallBuiltin("physics_joint_wheel_create", {Id(s), Id(a), 200, 100, 0, 1, 1, 5, 3, 4, 0.5, 0});
+    auto motorOn = [](double id)
+    {
+        b2Joint* j = PhysicsJoint_Find(static_cast<int>(id))->m_pJoint;
+        switch (j->GetType())
+        {
+            case e_revoluteJoint:
+                return static_cast<b2RevoluteJoint*>(j)->IsMotorEnabled();
+            case e_prismaticJoint:
+                return static_cast<b2PrismaticJoint*>(j)->IsMotorEnabled();
+            case e_wheelJoint:
+                return static_cast<b2WheelJoint*>(j)->IsMotorEnabled();
+            default:
+                ADD_FAILURE() << "no motor";
+                return false;
+        }
+    };
+    for (const double id : {revolute, prismatic, wheel})
+    {
+        ASSERT_GT(id, 0);
+        // Each value twice: the engine wakes the bodies only when the switch changes.
+        for (const bool on : {false, false, true, true})
+        {
+            SCOPED_TRACE(id);
+            BodyOf(a)->SetAwake(false);
+            Test_CallBuiltin("physics_joint_enable_motor", {id, on ? 1.0 : 0.0});
+            EXPECT_EQ(motorOn(id), on);
+            EXPECT_TRUE(BodyOf(a)->IsAwake());
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Instances placed in a physics room: entering the room gives the physics objects among them bodies in the room's
 // world (a new world for each play copy), and the world moves them.
 #include "Files/Instance/Instance.h"
+#include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/RoomTable.h"
@@ -107,5 +108,29 @@ TEST(PhysicsRoomEntry, TheWorldPullsWithTheRoomsGravity)
     EXPECT_LT(ball->m_x, 10.0f);
     EXPECT_LT(ball->m_y, 10.0f);
     EXPECT_NEAR((10.0f - ball->m_y) / (10.0f - ball->m_x), 2.0f, 0.01f);
+    game.Shutdown();
+}
+
+// Instances made while the room plays get bodies as placed ones do: a physics object's instance has one in the
+// room's world, others none; at a depth of its own too.
+TEST(PhysicsRoomEntry, InstancesMadeWhileThePlayRunsGetBodies)
+{
+    CGameHarness game;
+    ASSERT_TRUE(game.Boot(PhysicsRoomGame(), {}));
+    CRoom* play = g_CurrentRoom;
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->m_pPhysicsWorld, nullptr);
+    CInstance* ball = play->AddInstance(0, 50, 10);
+    CInstance* deep = play->AddInstanceAtDepth(7, 0, 60, 10);
+    CInstance* flat = play->AddInstance(1, 70, 10);
+    for (CInstance* made : {ball, deep})
+    {
+        ASSERT_NE(made->m_pPhysicsBody, nullptr);
+        EXPECT_EQ(made->m_pPhysicsBody->m_pWorld, play->m_pPhysicsWorld);
+    }
+    EXPECT_EQ(flat->m_pPhysicsBody, nullptr);
+    game.RunFrames(3);
+    EXPECT_GT(ball->m_y, 10.0f);
+    EXPECT_EQ(ball->m_y, deep->m_y);
     game.Shutdown();
 }

@@ -416,3 +416,70 @@ TEST(PhysicsContactStack, GivesEveryBlockBackWhenItGoes)
     EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }
 } // namespace
+
+// In a collision event the points of every manifold of the pair read by one index running across the manifolds; an
+// index past them, and an instance that is not one of the pair, read no point.
+TEST_F(PhysicsTest, CollisionPointsReadAcrossManifoldsOnlyForThePair)
+{
+    CInstance* ground = Add(kObjGround, 100, 200);
+    CInstance* ball = Add(kObjBall, 100, 180);
+    CInstance* bystander = Add(kObjPlain, 300, 100);
+    ASSERT_EQ(Bind(Box(100, 10, 0), ground), 0);
+    ASSERT_EQ(Bind(Circle(10, 1), ball), 0);
+    Test_CallBuiltin("physics_world_update_speed", {120});
+    for (int frame = 0; frame < 120 && s_Hits.empty(); ++frame)
+        m_game.RunFrames(1);
+    ASSERT_FALSE(s_Hits.empty()) << "the ball never reached the ground";
+    struct SSeen
+    {
+        double points;
+        RValue secondY, past, bystanderPoints, bystanderX;
+    };
+    std::vector<SSeen> seen;
+    s_OnHit = [&](CInstance* self, CInstance*)
+    {
+        seen.push_back({Real(self, "phy_collision_points"), Read(self, "phy_collision_y", 1),
+                        Read(self, "phy_collision_x", 2), Read(bystander, "phy_collision_points"),
+                        Read(bystander, "phy_collision_x", 0)});
+    };
+    m_game.RunFrames(1); // resting: two steps, a one-point manifold each
+    ASSERT_EQ(seen.size(), 2u);
+    for (const SSeen& s : seen)
+    {
+        EXPECT_EQ(s.points, 2);
+        ASSERT_EQ(s.secondY.Kind(), KIND_REAL);
+        EXPECT_NEAR(s.secondY.val, 190, 1.0);
+        EXPECT_NE(s.past.Kind(), KIND_REAL);
+        ASSERT_EQ(s.bystanderPoints.Kind(), KIND_REAL);
+        EXPECT_EQ(s.bystanderPoints.val, 0);
+        EXPECT_NE(s.bystanderX.Kind(), KIND_REAL);
+    }
+}
+
+// A fixture removed in the pair's own collision event takes its points with it, whichever of the two it was on.
+TEST_F(PhysicsTest, AFixtureRemovedInItsCollisionEventLeavesNoPoints)
+{
+    for (const bool removeBall : {false, true})
+    {
+        SCOPED_TRACE(removeBall ? "the ball's" : "the ground's");
+        CInstance* ground = Add(kObjGround, 100 + (removeBall ? 300 : 0), 200);
+        CInstance* ball = Add(kObjBall, ground->m_x, 180);
+        ASSERT_EQ(Bind(Box(100, 10, 0), ground), 0);
+        ASSERT_EQ(Bind(Circle(10, 1), ball), 0);
+        CInstance* gone = removeBall ? ball : ground;
+        std::vector<double> after;
+        s_OnHit = [&](CInstance* self, CInstance*)
+        {
+            if (gone->m_pPhysicsBody != nullptr && gone->m_pPhysicsBody->m_pBody->GetFixtureList() != nullptr)
+                Test_CallBuiltinAs("physics_remove_fixture", self, self, {double(gone->m_id), 0});
+            after.push_back(Real(self, "phy_collision_points"));
+        };
+        for (int frame = 0; frame < 120 && after.empty(); ++frame)
+            m_game.RunFrames(1);
+        ASSERT_FALSE(after.empty()) << "the ball never reached the ground";
+        for (double points : after)
+            EXPECT_EQ(points, 0);
+        EXPECT_EQ(gone->m_pPhysicsBody->m_pBody->GetFixtureList(), nullptr);
+        s_OnHit = nullptr;
+    }
+}

@@ -107,3 +107,36 @@ TEST_F(LayerPoolKinds, AnyFirstTakeAfterShutdownSetsThePoolsUp)
     EXPECT_GT(LayerPool_FreeCount(0), 0);
     LayerPool_ReturnLayer(layer);
 }
+
+// Each pool is set up with a block of its own size, which is also its block count until it first grows.
+TEST_F(LayerPoolKinds, EachPoolSetsUpWithABlockOfItsOwnSize)
+{
+    const struct
+    {
+        int pool, block;
+    } pools[] = {{0, 32}, {1, 32}, {2, 256}, {3, 32}, {4, 64}, {5, 32}, {6, 32}, {7, 1024}, {8, 32}};
+    LayerPools_Init();
+    LayerPools_Shutdown();
+    ASSERT_EQ(LayerPool_BlockCount(8), 0) << "a record of an earlier test is still out";
+    CLayer* layer = LayerPool_TakeLayer();
+    ASSERT_NE(layer, nullptr);
+    for (const auto& p : pools)
+    {
+        SCOPED_TRACE(p.pool);
+        EXPECT_EQ(LayerPool_BlockCount(p.pool), p.block);
+        EXPECT_EQ(LayerPool_FreeCount(p.pool), p.block - (p.pool == 0 ? 1 : 0));
+    }
+    LayerPool_ReturnLayer(layer);
+}
+
+// Setting the pools up after a shutdown gives up the instance that layer scripts run as.
+TEST_F(LayerPoolKinds, SetUpGivesUpTheLayerScriptInstance)
+{
+    LayerPools_Init();
+    LayerPools_Shutdown();
+    ASSERT_EQ(LayerPool_BlockCount(8), 0) << "a record of an earlier test is still out";
+    Layer_EnsureScriptInstance();
+    ASSERT_NE(LayerScriptInstance, nullptr);
+    LayerPools_Init();
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+}

@@ -26,7 +26,11 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Room/Layer.h"
 #include "Files/Room/LayerDraw.h"
+#include "Files/Room/RoomEntry.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/IO/InputState.h"
 #include "Files/Variable/GlobalVariables.h"
@@ -34,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace
@@ -611,3 +616,194 @@ TEST_F(RoomDrawGL, EachPassOfAFrameSeesItsOwnViewAndTarget)
 }
 
 } // namespace
+
+// A tile batch set up on a layer draws every tile of each of its blocks.
+TEST_F(RoomDrawGL, TileBatchesDrawEveryTileOfEveryBlock)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int red = game.AddSprite({0});
+    SGDRoom room;
+    room.name = "rm_batch";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.formatLevel = 2;
+    game.m_rooms = {room};
+    game.m_rooms[0]->layers = {Layer(1, 3, 100)};
+    ASSERT_NE(game.Load(), nullptr);
+    CLayer* layer = Layer_FindById(g_CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+
+    // 33 tiles (two blocks) along the top rows, 8 pixels apart; the last on a row of its own.
+    auto* batch = static_cast<CLayerTileBatchElement*>(LayerPool_TakeElement(eLayerElementType_TileBatch));
+    batch->m_pTiles = RoomEntryList_CreateWithRecords(33, sizeof(SRoomTileRecord));
+    for (int i = 0; i < 33; ++i)
+    {
+        SRoomTileRecord r{};
+        r.x = i < 32 ? 8 * (i % 16) : 64;
+        r.y = i < 32 ? 8 * (i / 16) : 40;
+        r.background = red;
+        r.width = r.height = 8;
+        r.xscale = r.yscale = 1;
+        r.colour = 0xFFFFFFFFu;
+        RoomEntry_Write(batch->m_pTiles->Records()[i], r);
+    }
+    Layer_AddElement(g_CurrentRoom, layer, batch, true);
+    ASSERT_EQ(batch->m_blockCount, 2);
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(3, 3), kRed);
+    EXPECT_EQ(Pixel(124, 12), kRed);
+    EXPECT_EQ(Pixel(67, 43), kRed);
+    EXPECT_EQ(Pixel(67, 30), 0xFF000000u);
+}
+
+// A stretched background covers the whole room whatever its sprite's size.
+TEST_F(RoomDrawGL, AStretchedBackgroundCoversTheRoom)
+{
+    for (const bool stretch : {false, true})
+    {
+        SCOPED_TRACE(stretch);
+        CDrawGame game;
+        game.m_newFormat = true;
+        const int blue = game.AddSprite({2});
+        SGDRoom room;
+        room.name = "rm_stretch";
+        room.width = room.height = 128;
+        room.colour = 0;
+        room.formatLevel = 2;
+        SGDLayer back = Layer(1, 1, 100);
+        back.sprite = blue;
+        back.stretch = stretch;
+        room.layers = {back};
+        game.m_rooms = {room};
+        ASSERT_NE(game.Load(), nullptr);
+        DrawRoom();
+        EXPECT_EQ(Pixel(4, 4), kBlue);
+        EXPECT_EQ(Pixel(100, 60), stretch ? kBlue : 0xFF000000u);
+        EXPECT_EQ(Pixel(60, 100), stretch ? kBlue : 0xFF000000u);
+    }
+}
+
+// Draw events other than the draw itself reach every instance that takes them through the layers when more than
+// one instance has them; invisible instances take none.
+TEST_F(RoomDrawGL, GuiEventsReachEachVisibleInstanceThroughItsLayer)
+{
+    CDrawGame game;
+    game.m_newFormat = true;
+    const int square = game.AddUnit(DrawGreenSquare);
+    const int guiObject = game.AddObject(-1, 0, {{8, 64, square}});
+    SGDRoom room;
+    room.name = "rm_gui_events";
+    room.width = room.height = 128;
+    room.colour = 0;
+    room.formatLevel = 2;
+    room.instances = {Test_InstanceAt(100001, guiObject, 8, 8), Test_InstanceAt(100002, guiObject, 40, 8),
+                      Test_InstanceAt(100003, guiObject, 72, 8)};
+    SGDLayer front = Layer(1, 2, 0), back = Layer(2, 2, 10);
+    front.instanceIds = {100001, 100003};
+    back.instanceIds = {100002};
+    room.layers = {front, back};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    CInstance* hidden = Instance_Find(100003);
+    ASSERT_NE(hidden, nullptr);
+    hidden->m_visible = false;
+
+    DrawRoom();
+    EXPECT_EQ(Pixel(12, 12), kGreen);
+    EXPECT_EQ(Pixel(44, 12), kGreen);
+    EXPECT_EQ(Pixel(76, 12), 0xFF000000u);
+}
+
+// A view with a surface of its own draws the room into that surface, not into the window.
+TEST_F(RoomDrawGL, AViewWithASurfaceDrawsTheRoomIntoIt)
+{
+    CDrawGame game;
+    const int square = game.AddUnit(DrawGreenSquare);
+    const int squareObject = game.AddObject(-1, 0, {{8, 0, square}});
+    SGDRoom room;
+    room.name = "rm_surface_view";
+    room.width = room.height = 128;
+    room.colour = 0x400000;
+    room.viewsEnabled = true;
+    room.views = {View(0, 0, 32, 32, 0, 0, 128, 128)};
+    room.instances = {Test_InstanceAt(100001, squareObject, 8, 8)};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    const int surface = GR_Surface_Create(32, 32, -1);
+    ASSERT_GE(surface, 0);
+    g_CurrentRoom->m_pViews[0]->surface = surface;
+
+    DrawRoom();
+    // In the window the view's port would show the square four times its size.
+    EXPECT_NE(Pixel(50, 50), kGreen);
+    std::unique_ptr<TBitmap> grab(GR_Surface_GrabBitmap(surface, 0, 0, 32, 32));
+    ASSERT_NE(grab, nullptr);
+    ASSERT_EQ(grab->GetWidth(), 32);
+    uint8_t* pixels = nullptr;
+    int stride = 0;
+    uint8_t* data = grab->Lock(0, &pixels, &stride);
+    ASSERT_NE(pixels, nullptr);
+    // The square covers 8 .. 23 both ways, so whichever way the rows run (16, 16) is in it and (2, 2) is not.
+    const uint8_t* inside = pixels + 16 * stride + 16 * 4;
+    const uint8_t* outside = pixels + 2 * stride + 2 * 4;
+    EXPECT_EQ(inside[1], 0xFF);
+    EXPECT_EQ(inside[0], 0);
+    EXPECT_EQ(inside[2], 0);
+    EXPECT_EQ(outside[1], 0);
+    EXPECT_EQ(outside[0] + outside[2], 0x40); // the room colour's blue, in either byte order
+    grab->Unlock(data);
+}
+
+namespace
+{
+std::vector<std::pair<int, float>> g_DepthsSeen;
+std::vector<int> g_ViewsSeen;
+void RecordDepth(CInstance* self, CInstance*)
+{
+    g_DepthsSeen.push_back({self->m_id, GR_Draw_GetDepth()});
+    g_ViewsSeen.push_back(view_current);
+}
+} // namespace
+
+// Legacy rooms draw each instance at its own depth, deepest first, with tiles among them or not; depths beyond the
+// far limit are held at it. Draw-end events come after everything, in front of it all.
+TEST_F(RoomDrawGL, LegacyInstancesDrawAtTheirOwnDepth)
+{
+    for (const bool withTile : {false, true})
+    {
+        SCOPED_TRACE(withTile ? "with a tile" : "without tiles");
+        CDrawGame game;
+        const int unit = game.AddUnit(RecordDepth);
+        const int tileImage = game.AddBackground(1);
+        const int deep = game.AddObject(-1, 20000, {{8, 0, unit}}), near = game.AddObject(-1, -3, {{8, 0, unit}});
+        const int middle = game.AddObject(-1, 5, {{8, 0, unit}}), last = game.AddObject(-1, 0, {{8, 73, unit}});
+        SGDRoom room;
+        room.name = "rm_depths";
+        room.width = room.height = 128;
+        room.instances = {Test_InstanceAt(100001, near, 0, 0), Test_InstanceAt(100002, deep, 0, 0),
+                          Test_InstanceAt(100003, middle, 0, 0), Test_InstanceAt(100004, last, 0, 0)};
+        if (withTile)
+        {
+            SGDRoomTile t;
+            t.background = tileImage;
+            t.width = t.height = 8;
+            t.depth = 7;
+            t.id = 10000001;
+            room.tiles = {t};
+        }
+        game.m_rooms = {room};
+        ASSERT_NE(game.Load(), nullptr);
+        g_DepthsSeen.clear();
+        // Depths reach the drawing only in 3D mode (or with new-format data).
+        GR_D3D_Set3DMode(true);
+        g_ViewsSeen.clear();
+        view_current = 5; // left by an earlier frame: a room without views draws as view 0
+        DrawRoom();
+        GR_D3D_Set3DMode(false);
+        EXPECT_EQ(g_ViewsSeen, (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(g_DepthsSeen,
+                  (std::vector<std::pair<int, float>>{{100002, 11000}, {100003, 5}, {100001, -3}, {100004, -13000}}));
+    }
+}

@@ -1,6 +1,11 @@
 // The active and deactivated instance lists of a room and instances on layers.
 #include "Room/RoomFixture.h"
 
+#include "Files/Code/ErrorStreamConsole.h"
+#include "Files/Support/Console.h"
+
+#include <string>
+
 namespace
 {
 class RoomInstancesTest : public RoomTest
@@ -271,4 +276,59 @@ TEST_F(RoomInstancesTest, ARemovedInstanceLeavesThePendingDepthChanges)
     EXPECT_EQ(Run_DepthListCount(), 2);
     EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, c->m_id}));
     Run_ClearPendingLists();
+}
+
+// Instances deactivated in one pass join the end of the deactivated list in their active order, across passes too,
+// and come back by depth.
+TEST_F(RoomInstancesTest, DeactivatedInstancesQueueInTheirOrder)
+{
+    CInstance* a = At(1);
+    CInstance* b = At(2);
+    CInstance* c = At(3);
+    CInstance* d = At(4);
+    auto deactivatedIds = [this]
+    {
+        std::vector<int> ids;
+        for (CInstance* i = m_room->m_Deactivated.m_pFirst; i != nullptr; i = i->m_pNext)
+            ids.push_back(i->m_id);
+        return ids;
+    };
+    a->m_deactivated = c->m_deactivated = true;
+    m_room->UpdateActiveLists();
+    d->m_deactivated = true;
+    m_room->UpdateActiveLists();
+    EXPECT_EQ(deactivatedIds(), (std::vector<int>{a->m_id, c->m_id, d->m_id}));
+    EXPECT_EQ(m_room->m_Deactivated.m_pLast, d);
+    EXPECT_EQ(d->m_pPrev, c);
+    EXPECT_EQ(m_room->m_Deactivated.m_count, 3);
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{b->m_id}));
+    a->m_deactivated = c->m_deactivated = d->m_deactivated = false;
+    m_room->UpdateActiveLists();
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, b->m_id, c->m_id, d->m_id}));
+    EXPECT_EQ(m_room->m_Deactivated.m_pFirst, nullptr);
+    EXPECT_EQ(m_room->m_Deactivated.m_pLast, nullptr);
+}
+
+// Taking an instance off a layer it is not on leaves it where it is, with the reason on the debug console.
+TEST_F(RoomInstancesTest, RemovalFromAnotherLayerLeavesTheInstanceOnItsOwn)
+{
+    g_bNewFormatData = true;
+    CLayer* own = Layer_Create(m_room, 10, "Own");
+    CLayer* other = Layer_Create(m_room, 20, "Other");
+    CInstance* placed = m_room->AddInstanceOnLayer(own, 0, 0.0f, 0.0f);
+    ASSERT_NE(placed, nullptr);
+    TErrStreamConsole console;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &console;
+    Layer_RemoveInstanceFromLayer(m_room, other, placed);
+    DebugConsole = saved;
+    EXPECT_NE(std::string(console.Text()).find("not on layer"), std::string::npos) << console.Text();
+    EXPECT_TRUE(placed->m_onLayer);
+    EXPECT_EQ(placed->m_layerId, own->m_id);
+    EXPECT_EQ(Layer_GetInstanceLayerId(m_room, placed->m_id), own->m_id);
+    EXPECT_EQ(own->m_elementCount, 1);
+    Layer_RemoveInstanceFromLayer(m_room, own, placed);
+    EXPECT_FALSE(placed->m_onLayer);
+    EXPECT_EQ(placed->m_layerId, -1);
+    EXPECT_EQ(own->m_elementCount, 0);
 }

@@ -6,6 +6,7 @@
 #include "Files/Support/MemoryManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -446,4 +447,80 @@ TEST_F(RoomLayersTest, ShortSavedLayerStopsAtTheEnd)
     CLayer* shortLayer = Layer_RestoreSaved(&room, &cut, false);
     EXPECT_EQ(shortLayer->m_id, 78);
     EXPECT_EQ(shortLayer->m_elementCount, 0);
+}
+
+// A copied tile batch owns copies of its tile records and of its blocks, linked in the same order; a batch without
+// records or blocks is not copied.
+TEST_F(RoomLayersTest, CopiesOfTileBatchesOwnTheirRecordsAndBlocks)
+{
+    auto batchOf = [](int tiles)
+    {
+        auto* batch = static_cast<CLayerTileBatchElement*>(LayerPool_TakeElement(eLayerElementType_TileBatch));
+        batch->m_pTiles = RoomEntryList_CreateWithRecords(tiles, sizeof(SRoomTileRecord));
+        for (int i = 0; i < tiles; ++i)
+        {
+            SRoomTileRecord r{};
+            r.x = i;
+            r.y = 2 * i;
+            r.depth = 9;
+            r.colour = 0xFF000000u | static_cast<uint32_t>(i);
+            RoomEntry_Write(batch->m_pTiles->Records()[i], r);
+        }
+        batch->m_tileCount = tiles;
+        return batch;
+    };
+    CRoom source;
+    CLayer* layer = Layer_Create(&source, 0, nullptr);
+    CLayerTileBatchElement* built = batchOf(33);
+    Layer_BuildTileBatch(built);
+    Layer_AddElement(&source, layer, built, false);
+    CLayerTileBatchElement* unbuilt = batchOf(3);
+    Layer_AddElement(&source, layer, unbuilt, false);
+    auto* empty = static_cast<CLayerTileBatchElement*>(LayerPool_TakeElement(eLayerElementType_TileBatch));
+    Layer_AddElement(&source, layer, empty, false);
+
+    CRoom copy;
+    Layer_CopyRoomLayers(&copy, &source);
+    CLayer* copied = Layer_FindById(&copy, layer->m_id);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->m_elementCount, 2);
+    EXPECT_EQ(Layer_FindElement(&copy, empty->m_id, nullptr), nullptr);
+
+    auto* a = static_cast<CLayerTileBatchElement*>(Layer_FindElement(&copy, built->m_id, nullptr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->m_pTiles, nullptr);
+    EXPECT_NE(a->m_pTiles, built->m_pTiles);
+    ASSERT_EQ(a->m_pTiles->count, 33);
+    for (int i = 0; i < 33; ++i)
+        EXPECT_EQ(std::memcmp(a->m_pTiles->Records()[i], built->m_pTiles->Records()[i], sizeof(SRoomTileRecord)), 0)
+            << i;
+    EXPECT_EQ(a->m_tileCount, 33);
+    EXPECT_TRUE(a->m_setUp);
+    ASSERT_EQ(a->m_blockCount, 2);
+    ASSERT_NE(a->m_pFirstBlock, nullptr);
+    EXPECT_NE(a->m_pFirstBlock, built->m_pFirstBlock);
+    EXPECT_NE(a->m_pLastBlock, built->m_pLastBlock);
+    EXPECT_EQ(a->m_pFirstBlock->m_pPrev, nullptr);
+    EXPECT_EQ(a->m_pFirstBlock->m_pNext, a->m_pLastBlock);
+    EXPECT_EQ(a->m_pLastBlock->m_pPrev, a->m_pFirstBlock);
+    EXPECT_EQ(a->m_pLastBlock->m_pNext, nullptr);
+    EXPECT_EQ(a->m_pFirstBlock->count, 32);
+    EXPECT_EQ(a->m_pLastBlock->count, 1);
+    EXPECT_EQ(std::memcmp(a->m_pFirstBlock->slots, built->m_pFirstBlock->slots, sizeof(a->m_pFirstBlock->slots)), 0);
+    EXPECT_EQ(a->m_pLastBlock->slots[0].x, 32.0f);
+    EXPECT_EQ(a->m_pLastBlock->slots[0].y, 64.0f);
+
+    auto* b = static_cast<CLayerTileBatchElement*>(Layer_FindElement(&copy, unbuilt->m_id, nullptr));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->m_pTiles, nullptr);
+    EXPECT_NE(b->m_pTiles, unbuilt->m_pTiles);
+    ASSERT_EQ(b->m_pTiles->count, 3);
+    EXPECT_EQ(std::memcmp(b->m_pTiles->Records()[2], unbuilt->m_pTiles->Records()[2], sizeof(SRoomTileRecord)), 0);
+    EXPECT_EQ(b->m_tileCount, 3);
+    EXPECT_EQ(b->m_blockCount, 0);
+    EXPECT_EQ(b->m_pFirstBlock, nullptr);
+    EXPECT_FALSE(b->m_setUp);
+
+    Layer_FreeAll(&copy);
+    Layer_FreeAll(&source);
 }

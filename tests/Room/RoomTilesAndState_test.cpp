@@ -4,6 +4,8 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Buffer/IBuffer.h"
 
+#include <iterator>
+
 namespace
 {
 SRoomTile Tile(float x, float y, int width, int height, float depth)
@@ -157,5 +159,31 @@ TEST_F(RoomTest, RoomRecordRoundTrip)
         EXPECT_EQ(back.m_Active.m_pFirst->m_onLayer, current);
         EXPECT_EQ(Layer_GetInstanceLayerId(&back, onLayerId), current ? layer->m_id : -1);
         g_CurrentRoom = nullptr;
+    }
+}
+
+// A tile covers its left and top edges and stops short of its right and bottom ones, at any scale.
+TEST_F(RoomTest, TilesCoverTheirLeftAndTopEdgesOnly)
+{
+    const struct
+    {
+        float px, py;
+    } points[] = {{10, 20}, {17.5f, 25.5f}, {18, 22}, {12, 26}, {9.5f, 22}, {12, 19.5f}};
+    const bool expected[] = {true, true, false, false, false, false};
+    for (const float xscale : {1.0f, 2.0f})
+    {
+        CRoom room;
+        SRoomTile t = Tile(10, 20, 8, 6, 3);
+        t.xscale = xscale;
+        room.AddTileRecord(t);
+        for (size_t k = 0; k < std::size(points); ++k)
+        {
+            // A doubled width moves only the right edge.
+            const bool inside = xscale == 2.0f && points[k].px == 18 ? true : expected[k];
+            SCOPED_TRACE(testing::Message() << points[k].px << "," << points[k].py << " scale " << xscale);
+            EXPECT_EQ(room.FindTileAt(3, points[k].px, points[k].py), inside ? 0 : -1);
+        }
+        room.DeleteTilesAt(3, 18, 22);
+        EXPECT_EQ(room.m_tileCount, xscale == 2.0f ? 0 : 1);
     }
 }

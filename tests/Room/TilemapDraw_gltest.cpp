@@ -19,6 +19,8 @@
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Room/RoomDraw.h"
 #include "Files/Room/TilemapDraw.h"
+#include "Files/Background/Background.h"
+#include "Files/Graphics/TextureTable.h"
 #include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
@@ -395,4 +397,50 @@ TEST_F(TilemapDrawGL, WholeMapInEveryOrientationOnBothRoads)
         EXPECT_EQ(Corners(8 * k, 16), kOrientations[k].corners);
     }
     EXPECT_EQ(Pixel(4, 12), kBlack);
+}
+
+// A tile set with a texture of its own (no page entry) maps its tiles by the image's size; without the texture or
+// without a size nothing can be drawn.
+TEST_F(TilemapDrawGL, ATileSetWithItsOwnTextureMapsTilesByTheImageSize)
+{
+    const std::vector<uint32_t> pixels(40 * 20, 0xFF0000FFu);
+    const int texture = GR_Texture_CreateFromPixels(40, 20, pixels.data(), static_cast<int>(pixels.size() * 4));
+    ASSERT_GE(texture, 0);
+    CBackground set;
+    set.m_width = 40;
+    set.m_height = 20;
+    set.m_texture = texture;
+    set.m_tileWidth = 8;
+    set.m_tileHeight = 6;
+    set.m_tileBorderX = 2;
+    set.m_tileBorderY = 1;
+    const STilesetUVs uv = Tileset_GetUVs(&set);
+    EXPECT_TRUE(uv.direct);
+    EXPECT_EQ(uv.page, GR_Texture_GetPage(texture));
+    EXPECT_FLOAT_EQ(uv.tileU, 8 / 40.0f);
+    EXPECT_FLOAT_EQ(uv.tileV, 6 / 20.0f);
+    EXPECT_FLOAT_EQ(uv.originU, 2 / 40.0f);
+    EXPECT_FLOAT_EQ(uv.originV, 1 / 20.0f);
+    EXPECT_FLOAT_EQ(uv.stepU, (2 * 2 + 8) / 40.0f);
+    EXPECT_FLOAT_EQ(uv.stepV, (2 * 1 + 6) / 20.0f);
+    EXPECT_FLOAT_EQ(uv.scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(uv.scaleY, 1.0f);
+
+    const struct
+    {
+        const char* what;
+        int width, height, texture;
+    } none[] = {{"no width", 0, 20, texture}, {"no height", 40, 0, texture}, {"no texture", 40, 20, texture + 100}};
+    for (const auto& c : none)
+    {
+        SCOPED_TRACE(c.what);
+        set.m_width = c.width;
+        set.m_height = c.height;
+        set.m_texture = c.texture;
+        const STilesetUVs nothing = Tileset_GetUVs(&set);
+        EXPECT_EQ(nothing.page, nullptr);
+        EXPECT_FALSE(nothing.direct);
+    }
+    set.m_texture = -1;
+    GR_Texture_Free(texture);
 }

@@ -278,6 +278,8 @@ TEST(SkeletonKit, BoundsTestPointsAndSegmentsAgainstPolygons)
     SkBounds_Update(bounds, skeleton, true);
     ASSERT_EQ(bounds->polygons.size(), 1u);
     EXPECT_FLOAT_EQ(bounds->minX, 40);
+    EXPECT_FLOAT_EQ(bounds->minY, 40);
+    EXPECT_FLOAT_EQ(bounds->maxX, 60);
     EXPECT_FLOAT_EQ(bounds->maxY, 60);
     EXPECT_NE(SkBounds_ContainsPoint(bounds, 50, 50), nullptr);
     EXPECT_EQ(SkBounds_ContainsPoint(bounds, 61, 50), nullptr);
@@ -297,7 +299,10 @@ TEST(SkeletonKit, BoundsTestPointsAndSegmentsAgainstPolygons)
     skeleton->FindSlot("hit")->attachment = nullptr;
     SkBounds_Update(bounds, skeleton, true);
     EXPECT_TRUE(bounds->polygons.empty());
+    EXPECT_EQ(bounds->minX, 0);
+    EXPECT_EQ(bounds->minY, 0);
     EXPECT_EQ(bounds->maxX, 0);
+    EXPECT_EQ(bounds->maxY, 0);
     SkBounds_Dispose(bounds);
     SkSkeleton_Dispose(skeleton);
 }

@@ -99,6 +99,7 @@ TEST_F(SpriteAdd, FilesAreAddedAndReplacedByPlainNames)
     EXPECT_EQ(Pixel(Sprite_Data(alpha), 0, 3, 0) >> 24, 0u);
     EXPECT_EQ(Sprite_Data(alpha)->m_bbox.right, 1);
     EXPECT_EQ(Sprite_AddAlpha("missing.png", 1, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_AddAlpha("junk.png", 1, false, 0, 0), -1);
     EXPECT_EQ(Sprite_Count(), 3);
 
     // Replacing keeps the slot and its name; a missing file or a slot out of range changes nothing.
@@ -344,4 +345,62 @@ TEST_F(SpriteAdd, DuplicateOfAHalfSizeFrameDrawsAtFullSize)
     sprite->DrawSimple(0, 0, 0);
     EXPECT_EQ(WindowPixel(15, 15), kYellow);
     EXPECT_EQ(WindowPixel(16, 16), 0xFF000000u);
+}
+
+// Duplicating or assigning a sprite with frames of its own copies every setting and the frames' pixels into frames,
+// textures and entries the copy owns.
+TEST_F(SpriteAdd, CopiesOfASpriteWithOwnFramesHoldItsSettingsAndPixels)
+{
+    Write("half.png", GD_EncodePNG(4, 2, HalfRedRGBA()));
+    const int source = Sprite_Add("half.png", 2, false, false, false, false, 1, 0);
+    ASSERT_EQ(source, 0);
+    CSprite* s = Sprite_Data(source);
+    // Settings unlike their defaults and unlike each other.
+    s->m_bbox = {1, 0, 1, 1};
+    s->m_bboxMode = 2;
+    s->m_bTransparent = false;
+    s->m_bSmooth = true;
+    s->m_bPreload = false;
+    s->m_bPrecise = false;
+    s->m_yOrigin = 2;
+    s->m_radius = 3;
+    const int slot = Sprite_AddEmpty();
+    const int duplicate = Sprite_Duplicate(source);
+    ASSERT_TRUE(Sprite_Assign(slot, source));
+    for (const int copy : {duplicate, slot})
+    {
+        SCOPED_TRACE(copy);
+        const CSprite* c = Sprite_Data(copy);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->m_pName, Sprite_GetName(copy));
+        EXPECT_EQ(c->m_width, 2);
+        EXPECT_EQ(c->m_height, 2);
+        EXPECT_EQ(c->m_numFrames, 2);
+        EXPECT_EQ(c->m_bbox.left, 1);
+        EXPECT_EQ(c->m_bbox.top, 0);
+        EXPECT_EQ(c->m_bbox.right, 1);
+        EXPECT_EQ(c->m_bbox.bottom, 1);
+        EXPECT_EQ(c->m_bboxMode, 2);
+        EXPECT_FALSE(c->m_bTransparent);
+        EXPECT_TRUE(c->m_bSmooth);
+        EXPECT_FALSE(c->m_bPreload);
+        EXPECT_FALSE(c->m_bPrecise);
+        EXPECT_EQ(c->m_xOrigin, 1);
+        EXPECT_EQ(c->m_yOrigin, 2);
+        EXPECT_EQ(c->m_radius, 3);
+        ASSERT_EQ(c->m_frameBitmaps.size(), 2u);
+        for (int f = 0; f < 2; ++f)
+        {
+            EXPECT_NE(c->m_frameBitmaps[f], s->m_frameBitmaps[f]);
+            EXPECT_EQ(Pixel(c, f, 1, 1), Pixel(s, f, 1, 1)) << f;
+        }
+        EXPECT_EQ(Pixel(c, 0, 0, 0) >> 24, 0xFFu);
+        EXPECT_EQ(Pixel(c, 1, 0, 0) >> 24, 0u);
+        ASSERT_EQ(c->m_ownTextures.size(), 2u);
+        EXPECT_GE(c->m_ownTextures[0], 0);
+        EXPECT_NE(c->m_ownTextures[0], s->m_ownTextures[0]);
+        EXPECT_TRUE(c->m_bOwnsPageEntries);
+        ASSERT_NE(c->m_ppTPE, nullptr);
+        EXPECT_NE(c->m_ppTPE[1], s->m_ppTPE[1]);
+    }
 }

@@ -71,6 +71,8 @@ TEST(SpriteChunk, PlainEntryRoundTrip)
     ASSERT_EQ(sp->m_masks.size(), 1u);
     EXPECT_EQ(sp->m_masks[0].data, mask);
     EXPECT_STREQ(Sprite_GetName(1), "spr_ship");
+    // The sprite's own name is the table's copy, which outlives the file image.
+    EXPECT_EQ(sp->m_pName, Sprite_GetName(1));
     EXPECT_EQ(Sprite_Find("spr_ship"), 1);
     EXPECT_EQ(Sprite_Find("spr_none"), -1);
 }
@@ -124,9 +126,15 @@ TEST(SpriteChunk, TruncatedOrBadOffsetsAreNotRead)
     EXPECT_EQ(sprite.m_width, 8);
     EXPECT_EQ(sprite.m_numFrames, 0);
     EXPECT_EQ(sprite.m_packedMaskCount, 0);
-    // An entry offset past the end gives an empty sprite.
+    // The 60 bytes of the header alone are enough for it.
+    sprite.LoadFromChunk({img.image.data(), entry + 60}, entry, false);
+    EXPECT_EQ(sprite.m_width, 8);
+    EXPECT_EQ(sprite.m_numFrames, 0);
+    // An entry offset past the end gives an empty sprite of 1 x 1.
     sprite.LoadFromChunk({img.image.data(), img.image.size()}, uint32_t(img.image.size() + 100), false);
     EXPECT_EQ(sprite.m_numFrames, 0);
+    EXPECT_EQ(sprite.m_width, 1);
+    EXPECT_EQ(sprite.m_height, 1);
 }
 
 TEST(SpriteGeometry, RadiusAndBoundingBoxModes)

@@ -215,6 +215,10 @@ TEST_F(SpriteLoad, CapturedPicturesMakeAndAddFrames)
     EXPECT_EQ(px[2] >> 24, 0u);    // the background is transparent
     EXPECT_EQ(sprite.m_bbox.right, 2);
     EXPECT_EQ(px[2], 0x000000FFu); // the background takes its opaque left neighbour's colour
+    // The made sprite draws from a texture of its own.
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_EQ(WindowPixel(1, 0), kRed);
+    EXPECT_EQ(WindowPixel(1, 1), kRed);
     // With smooth, the red pixel at (1, 0) touches two background pixels and loses 32 of alpha for each.
     CSprite smooth;
     smooth.CreateFromBitmap(picture.data(), 4, 2, true, true, true, true, 0, 0, false);
@@ -294,4 +298,49 @@ TEST_F(SpriteLoad, AnimatedLoaderGivesAFramePerPicture)
     EXPECT_EQ(console.m_Text, "CSprite::LoadStrip :: Unable to load sprite data\n");
     EXPECT_EQ(sprite.m_numFrames, 0);
     EXPECT_EQ(sprite.m_index, 4);
+}
+
+// A sprite without frames takes its size from the first frames it is given, merged or added; later frames are
+// stretched to it. A destination whose frames live on the game's pages is refused with the reason.
+TEST_F(SpriteLoad, AnEmptySpriteTakesItsSizeFromItsFirstFrames)
+{
+    ErrorCapture errors;
+    CSprite small;
+    ASSERT_TRUE(small.LoadFromFile(Write("small.png", StripPNG(66)).c_str(), 2, false, false, false, 0, 0, false));
+    CSprite merged;
+    merged.Merge(small);
+    EXPECT_EQ(merged.m_numFrames, 2);
+    EXPECT_EQ(merged.m_width, 33);
+    EXPECT_EQ(merged.m_height, 8);
+    // The box is found again over the merged frames (every pixel of them is opaque).
+    EXPECT_EQ(merged.m_bbox.left, 0);
+    EXPECT_EQ(merged.m_bbox.top, 0);
+    EXPECT_EQ(merged.m_bbox.right, 32);
+    EXPECT_EQ(merged.m_bbox.bottom, 7);
+    merged.Draw(1, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_EQ(WindowPixel(32, 7), kGreen);
+    EXPECT_EQ(errors.Text(), "");
+
+    CSprite added;
+    const std::vector<uint32_t> first(5 * 3, 0xFF0000FFu), second(2 * 2, 0xFF00FF00u);
+    added.AddFrameFromBitmap(first.data(), 5, 3, false, false, true);
+    EXPECT_EQ(added.m_numFrames, 1);
+    EXPECT_EQ(added.m_width, 5);
+    EXPECT_EQ(added.m_height, 3);
+    added.AddFrameFromBitmap(second.data(), 2, 2, false, false, true);
+    EXPECT_EQ(added.m_numFrames, 2);
+    EXPECT_EQ(added.m_width, 5);
+    ASSERT_EQ(added.m_frameBitmaps.size(), 2u);
+    int w = 0, h = 0;
+    ASSERT_NE(Bitmap32_Pixels(added.m_frameBitmaps[1], &w, &h), nullptr);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 3);
+
+    CDrawGame game;
+    const int index = game.AddSprite({1});
+    ASSERT_TRUE(game.LoadResources());
+    CSprite* paged = Sprite_Data(index);
+    paged->Merge(small);
+    EXPECT_TRUE(errors.Contains("sprite_merge() requires the destination sprite to have been duplicated"));
+    EXPECT_EQ(paged->m_numFrames, 1);
 }

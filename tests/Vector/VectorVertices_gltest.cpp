@@ -159,3 +159,52 @@ TEST_F(VectorVertices, AGradientWithManyStopsKeepsThemAll)
     EXPECT_EQ(fill->stops[399].ratio, 255);
     EXPECT_EQ(fill->stops[399].colour, 0xFF00018Fu);
 }
+
+// Lines are drawn after their subshape's fill in their line style's colour; a line style the group does not have
+// draws no line, and a subshape without a fill may still have one.
+TEST_F(VectorVertices, LinesDrawInTheirStylesColourAfterTheFill)
+{
+    SGDVectorItem item = SquareShape(1, 0, 0, 1, 1, SolidFill(0xFF0000FFu));
+    SGDVectorGroup& group = item.groups[0];
+    group.lineColours = {0xFF00FF00u, 0xFFFF0000u};
+    auto line = [](float x)
+    {
+        SGDVectorSubshape s;
+        s.linePoints = {x * 20, 40, (x + 1) * 20, 40, (x + 1) * 20, 60};
+        s.lineTriangles = {0, 1, 2};
+        return s;
+    };
+    group.subshapes[0].lineStyle = 1;
+    group.subshapes[0].linePoints = line(4).linePoints;
+    group.subshapes[0].lineTriangles = {0, 1, 2};
+    SGDVectorSubshape missing = line(8);
+    missing.lineStyle = 2;
+    SGDVectorSubshape alone = line(12);
+    alone.lineStyle = 0;
+    group.subshapes.push_back(missing);
+    group.subshapes.push_back(alone);
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({item}, 16, 4)));
+    sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    ASSERT_EQ(g_VertexBatch.count, 12);
+    const auto* v = reinterpret_cast<const SVertexPC*>(g_VertexBatch.store);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(v[i].colour, 0xFE0000FEu) << i;
+    const struct
+    {
+        int first;
+        float x;
+        uint32_t colour;
+    } lines[] = {{6, 4, 0xFEFE0000u}, {9, 12, 0xFE00FE00u}};
+    for (const auto& l : lines)
+    {
+        SCOPED_TRACE(l.first);
+        EXPECT_NEAR(v[l.first].x, l.x, 1e-3f);
+        EXPECT_NEAR(v[l.first].y, 2, 1e-3f);
+        EXPECT_NEAR(v[l.first + 1].x, l.x + 1, 1e-3f);
+        EXPECT_NEAR(v[l.first + 2].y, 3, 1e-3f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(v[l.first + k].colour, l.colour) << k;
+    }
+    GR_Batch_Flush();
+}
