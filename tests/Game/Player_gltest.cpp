@@ -5,6 +5,7 @@
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
 #include "Files/IO/GamePad.h"
+#include "Files/IO/InputState.h"
 #include "Files/IO/PlatformTestSeams.h"
 #include "game/ResourceIds.h"
 #include "game/Units.h"
@@ -1116,6 +1117,61 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
             EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);
             EXPECT_NEAR(d.y, std::max(13.0, Var(owner, "y")), 1e-6);
         }
+}
+
+// Two contacts on the floating fire stick, the first held near its centre and the second let go near it too: one
+// player forgets the released contact's distance at the end of its pass, while the two-player quarters keep it.
+TEST_F(PlayerTest, FloatingFireStickForgetsAReleasedContactOnlyForOnePlayer)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SCase
+    {
+        const char* name;
+        Script script;
+        int windowX, windowY; // the first contact, in window pixels; the second is 10 to its right
+        bool forgets;
+    };
+    // Each contact lies in the script's fire area: the right half for one player, the bottom-left quarter for
+    // player 1.
+    const SCase cases[] = {
+        {"one player", &ovl_Script_scr_control_sp, 500, 300, true},
+        {"player 1", &ovl_Script_scr_p1, 100, 400, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int dev = 0; dev < 4; ++dev)
+        {
+            g_IOMouseX[dev] = dev < 2 ? c.windowX + 10 * dev : 600;
+            g_IOMouseY[dev] = dev < 2 ? c.windowY : 20;
+            g_IOFrame.buttonsDown[dev][0] = dev == 0;
+            g_IOFrame.buttonsPressed[dev][0] = 0;
+        }
+        const double x0 = Real(Unit_CallScript(&ovl_Script_device_mouse_x_2, p, nullptr, 0));
+        const double y0 = Test_CallBuiltinAs("device_mouse_y", p, nullptr, {0.0});
+        const double x1 = Real(Unit_CallScript(&ovl_Script_device_mouse_x_2, p, nullptr, 1));
+        const double y1 = Test_CallBuiltinAs("device_mouse_y", p, nullptr, {1.0});
+        // The stick's centre 5 pixels left of the held contact: both contacts stay inside the dead zone.
+        Set(p, "sx", x0 - 5);
+        Set(p, "sy", y0);
+        Set(p, "control_start", 1);
+        const double released = std::hypot(x1 - (x0 - 5), y1 - y0);
+        ASSERT_GT(released, 5);
+        ASSERT_LT(released, 20);
+        Unit_CallScript(c.script, p, nullptr);
+        // The held contact in the fire area is seen by the scan.
+        EXPECT_DOUBLE_EQ(Var(p, "mouse_press"), 1);
+        EXPECT_DOUBLE_EQ(Var(p, "ss"), c.forgets ? 0 : released);
+        EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    }
+    for (int dev = 0; dev < 4; ++dev)
+        g_IOFrame.buttonsDown[dev][0] = 0;
 }
 
 // A run-time error in the player's events names the step: the scores kept 8 of its set-up; the second player 1 and
