@@ -273,6 +273,53 @@ TEST_F(PlayerTest, WallsStopTheWalkAndTheSlideGoesOn)
     EXPECT_TRUE(slid);
 }
 
+// Meeting a wall puts the player back where it was, then moves it on along x when that is free of the wall, else
+// along y when that is free (the slide), else stops it.
+TEST_F(PlayerTest, AWallHitGoesBackThenOnAlongTheFreeAxis)
+{
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    const double px = Var(p, "x"), py = Var(p, "y");
+    CInstance* wall = ById(Create(0, 0, Obj::obj_wall));
+    ASSERT_NE(wall, nullptr);
+    // The wall's left edge 5 pixels right of the player's right edge, level with it.
+    const double rightGap = Var(p, "bbox_right") - px + (Var(wall, "x") - Var(wall, "bbox_left")) + 5;
+    const double hs = 8, vs = 3;
+    struct SCase
+    {
+        const char* name;
+        double wallX, wallY;
+        double x, y, speed;
+    };
+    const SCase cases[] = {
+        {"free", px + 200, py + 200, px + hs, py, -1},
+        {"slide", px + rightGap, py, px, py + vs, -1},
+        {"stuck", px, py, px, py, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Set(wall, "x", c.wallX);
+        Set(wall, "y", c.wallY);
+        Set(p, "x", px + 2);
+        Set(p, "y", py + 2);
+        Set(p, "xprevious", px);
+        Set(p, "yprevious", py);
+        Set(p, "hspeed", hs);
+        Set(p, "vspeed", vs);
+        ovl_Object_obj_player_Collision_3(p, wall);
+        EXPECT_DOUBLE_EQ(Var(p, "x"), c.x);
+        EXPECT_DOUBLE_EQ(Var(p, "y"), c.y);
+        if (c.speed >= 0)
+            EXPECT_DOUBLE_EQ(Var(p, "speed"), c.speed);
+        else
+            EXPECT_GT(Var(p, "speed"), 0);
+    }
+    Call_instance_destroy(wall, nullptr);
+}
+
 // Each gun's row as Alarm 0 fires it: 200 runs with a fixed seed, counting projectiles and reading their spread and
 // speed, the refire delay, the sound started, the flash and the shell's frame.
 TEST_F(PlayerTest, EachGunFiresItsRow)

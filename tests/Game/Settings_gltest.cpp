@@ -337,6 +337,52 @@ TEST_F(SettingsTest, WithATouchscreenTheControlSchemeAndSticksStay)
     EXPECT_DOUBLE_EQ(Y(kFullscreen), 360);
 }
 
+// With a touchscreen the sticks item flips between floating and fixed sticks on every kind of activation, showing
+// the choice and storing it each time; the highlight goes up from it to the control scheme and on to full screen.
+TEST_F(SettingsTest, WithATouchscreenTheSticksItemFlipsFloatingAndFixed)
+{
+    SetGlobal("touchscreen_is_connected", 1);
+    SetGlobal("touch_cons", 1);
+    SetGlobal("option_floating_joys", 1);
+    Call_room_restart(nullptr, nullptr);
+    m_game.RunFrames(1);
+    ASSERT_EQ(m_driver.Count(kTouchJoy), 1);
+    Highlight(kTouchJoy);
+    for (const int next : {kTouch, kFullscreen})
+    {
+        Move("select_up");
+        EXPECT_EQ(HighlightedObject(), next);
+    }
+    const struct
+    {
+        const char* input; // a menu flag, or "left"/"right" for a click on the item
+        double value;
+        const char* text;
+    } steps[] = {{"select_right", 0, "Fixed Position"},
+                 {"select_left", 1, "Floating"},
+                 {"button_pressed", 0, "Fixed Position"},
+                 {"left", 1, "Floating"},
+                 {"right", 0, "Fixed Position"}};
+    CBuiltinSpy rec({"draw_text", "ini_write_string"});
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.input);
+        Highlight(kTouchJoy);
+        rec.Clear();
+        if (std::string(s.input) == "left" || std::string(s.input) == "right")
+            m_driver.MouseClick(74, static_cast<int>(Y(kTouchJoy)), std::string(s.input) == "right" ? 1 : 0);
+        else
+            Press(s.input);
+        EXPECT_DOUBLE_EQ(Real("option_floating_joys"), s.value);
+        EXPECT_NEAR(Stored("TouchJoys"), s.value, 1e-9);
+        ASSERT_EQ(Writes(rec).size(), 1u);
+        EXPECT_EQ(Writes(rec)[0].first, "TouchJoys");
+        m_game.RunFrames(1);
+        ASSERT_FALSE(ValueTexts(rec, kTouchJoy).empty());
+        EXPECT_EQ(ValueTexts(rec, kTouchJoy).back(), s.text);
+    }
+}
+
 TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)
 {
     // Slot 1 made by choosing it, then music 0.6 lowered once, blood off, full screen left.
