@@ -912,6 +912,51 @@ TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
     EXPECT_EQ(m_driver.Count(Obj::obj_game_over), 0);
 }
 
+// The pad's d-pad walks at 5 toward the pressed arrows (both of two together: the diagonal) and hides the touch
+// controls.
+TEST_F(PlayerTest, ThePadsArrowsWalkTowardThePressedWay)
+{
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    CVirtualGamepad pad;
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, true);
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, false);
+    m_game.RunFrames(1);
+    ASSERT_DOUBLE_EQ(Real(m_driver.Global("gp_cur")), 0);
+    const struct
+    {
+        std::vector<int> buttons;
+        double hspeed, vspeed;
+    } cases[] = {
+        {{MC_VBUTTON_DPAD_RIGHT}, 5, 0},
+        {{MC_VBUTTON_DPAD_LEFT}, -5, 0},
+        {{MC_VBUTTON_DPAD_DOWN}, 0, 5},
+        {{MC_VBUTTON_DPAD_UP}, 0, -5},
+        {{MC_VBUTTON_DPAD_UP, MC_VBUTTON_DPAD_RIGHT}, 5 / std::sqrt(2.0), -5 / std::sqrt(2.0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.buttons));
+        PlaceInTheOpen(p);
+        m_driver.SetGlobal("touch_off", CUnitValue(0));
+        m_driver.SetGlobal("no_touch_gui", CUnitValue(0));
+        for (const int b : c.buttons)
+            pad.SetButton(b, true);
+        m_game.RunFrames(2);
+        EXPECT_NEAR(Var(p, "hspeed"), c.hspeed, 1e-6);
+        EXPECT_NEAR(Var(p, "vspeed"), c.vspeed, 1e-6);
+        EXPECT_DOUBLE_EQ(Real(m_driver.Global("touch_off")), 1);
+        EXPECT_DOUBLE_EQ(Real(m_driver.Global("no_touch_gui")), 1);
+        for (const int b : c.buttons)
+            pad.SetButton(b, false);
+        m_game.RunFrames(2);
+    }
+}
+
 TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
 {
     EnterLevel(Room::rm_map_building);
@@ -1219,6 +1264,71 @@ TEST_F(PlayerTest, FloatingFireStickForgetsAReleasedContactOnlyForOnePlayer)
     }
     for (int dev = 0; dev < 4; ++dev)
         g_IOFrame.buttonsDown[dev][0] = 0;
+}
+
+// A floating stick held by one contact is drawn as its base at its centre and its knob at the finger, or 53 pixels
+// out toward the finger when it is farther; the movement knob is frame 1, the fire knob frame 2. A contact let go on
+// player 1's fire stick with none other holding one leaves the stick at rest.
+TEST_F(PlayerTest, FloatingSticksDrawTheKnobAtTheFingerOrAtTheRim)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SCase
+    {
+        const char* name;
+        Script script;
+        int windowX, windowY; // the contact; the other devices lie at the top right, let go
+        bool held;
+        double distance; // from the stick's centre, left of the finger
+        int knob;        // -1: nothing drawn
+    };
+    const SCase cases[] = {
+        {"walk near", &ovl_Script_scr_control_sp, 150, 300, true, 30, 1},
+        {"walk far", &ovl_Script_scr_control_sp, 150, 300, true, 80, 1},
+        {"fire near", &ovl_Script_scr_control_sp, 500, 300, true, 30, 2},
+        {"fire far", &ovl_Script_scr_control_sp, 500, 300, true, 80, 2},
+        {"player 1 fire let go", &ovl_Script_scr_p1, 100, 400, false, 30, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int dev = 0; dev < 4; ++dev)
+        {
+            g_IOMouseX[dev] = dev == 0 ? c.windowX : 600;
+            g_IOMouseY[dev] = dev == 0 ? c.windowY : 20;
+            g_IOFrame.buttonsDown[dev][0] = dev == 0 && c.held;
+        }
+        const double x = Real(Unit_CallScript(&ovl_Script_device_mouse_x_2, p, nullptr, 0));
+        const double y = Test_CallBuiltinAs("device_mouse_y", p, nullptr, {0.0});
+        const bool fire = c.knob != 1;
+        Set(p, fire ? "sx" : "mx", x - c.distance);
+        Set(p, fire ? "sy" : "my", y);
+        Set(p, "control_start", 1);
+        CSpriteDrawSpy recorder;
+        Unit_CallScript(c.script, p, nullptr);
+        std::vector<SDrawCall> sticks;
+        for (const SDrawCall& d : recorder.Draws())
+            if (d.sprite == Spr::spr_stick) sticks.push_back(d);
+        if (c.knob < 0)
+        {
+            EXPECT_TRUE(sticks.empty());
+            EXPECT_DOUBLE_EQ(Var(p, "ss"), 0);
+            continue;
+        }
+        ASSERT_EQ(sticks.size(), 2u);
+        EXPECT_EQ(sticks[0].frame, 0);
+        EXPECT_NEAR(sticks[0].x, x - c.distance, 1e-6);
+        EXPECT_NEAR(sticks[0].y, y, 1e-6);
+        EXPECT_EQ(sticks[1].frame, c.knob);
+        EXPECT_NEAR(sticks[1].x, c.distance < 53 ? x : x - c.distance + 53, 1e-6);
+        EXPECT_NEAR(sticks[1].y, y, 1e-6);
+    }
+    g_IOFrame.buttonsDown[0][0] = 0;
 }
 
 // A run-time error in the player's events names the step: the scores kept 8 of its set-up; the second player 1 and

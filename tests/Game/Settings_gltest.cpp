@@ -268,6 +268,10 @@ TEST_F(SettingsTest, WhereThePadsRumbleTheRumbleItemStaysAndStepsInFifths)
         EXPECT_EQ(writes[0].first, "Rumble");
         EXPECT_NEAR(Stored("Rumble"), s.value, 0.006);
     }
+    // The main menu loads the stored strength where the pads rumble.
+    SetGlobal("rumble", 1);
+    GoTo(Room::rm_main_menu);
+    EXPECT_NEAR(Real("rumble"), 0.2, 1e-9);
 }
 
 TEST_F(SettingsTest, OnOffItemsShowTheirValueAndStoreEachChange)

@@ -226,6 +226,20 @@ TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
     EXPECT_GE(Real(rocket, "myRocket"), 0);
     EXPECT_GT(Test_CallBuiltin("audio_is_playing", {Real(rocket, "myRocket")}), 0.5);
 
+    // The flame thrower starts its looping fire sound only while none plays.
+    Set(soldier, "image_index", 9.0);
+    {
+        CBuiltinSpy started({"audio_play_sound_at"});
+        ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+        ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+        const std::vector<SSpiedCall> calls = started.Of("audio_play_sound_at");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_DOUBLE_EQ(calls[0].Real(0), Snd::snd_fire);
+        EXPECT_DOUBLE_EQ(calls[0].Real(7), 1);
+    }
+    EXPECT_GT(Test_CallBuiltin("audio_is_playing", {double(Snd::snd_fire)}), 0.5);
+    Test_CallBuiltin("audio_stop_sound", {double(Snd::snd_fire)});
+
     Set(soldier, "image_index", 7.0);
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
     EXPECT_DOUBLE_EQ(Real(soldier, "minigunPlaying"), 1);
@@ -457,6 +471,10 @@ TEST_F(CPlayTest, EachGunsShotHasItsKindAlarmsAndHit)
         EXPECT_DOUBLE_EQ(draws[k].Real(7), 4235519) << k;
         EXPECT_DOUBLE_EQ(draws[k].Real(8), expected[k][3]) << k;
     }
+    // A soldier's hit flash fades by a tenth a step.
+    Set(soldier, "got_shot_flash", 0.5);
+    m_driver.RunFrames(1);
+    EXPECT_NEAR(Real(soldier, "got_shot_flash"), 0.4, 1e-9);
 }
 
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)

@@ -220,6 +220,27 @@ TEST_F(TwoPlayerTest, TheTouchItemsNotesAreRedInTheZombieModes)
     }
 }
 
+// A second press of a pad's claim button gives the claim up, for either player.
+TEST_F(TwoPlayerTest, AClaimButtonPressedAgainGivesTheClaimUp)
+{
+    CVirtualGamepad pad;
+    m_driver.RunFrames(3);
+    EnterSetup();
+    const struct
+    {
+        int button;
+        const char* claim;
+    } claims[] = {{MC_VBUTTON_Y, "p2_device"}, {MC_VBUTTON_X, "p1_device"}};
+    for (const auto& c : claims)
+    {
+        SCOPED_TRACE(c.claim);
+        Tap(pad, c.button);
+        EXPECT_DOUBLE_EQ(Global(c.claim), 0);
+        Tap(pad, c.button);
+        EXPECT_DOUBLE_EQ(Global(c.claim), -1);
+    }
+}
+
 TEST_F(TwoPlayerTest, AClaimedPadThatGoesReleasesItsClaim)
 {
     auto pad = std::make_unique<CVirtualGamepad>();

@@ -311,6 +311,11 @@ TEST_F(CPlayTest, AShotOnAZombieByThePlayersGun)
     }
     ovl_Object_obj_bullet_Alarm_2(bolt, nullptr);
     EXPECT_TRUE(bolt->m_marked);
+    // The zombie's hit flash fades by a tenth a step.
+    Set(zombie, "hp", 10.0);
+    Set(zombie, "got_shot_flash", 0.5);
+    m_driver.RunFrames(1);
+    EXPECT_NEAR(Real(zombie, "got_shot_flash"), 0.4, 1e-9);
     // Blood of either kind goes at its alarm 0.
     const struct
     {
