@@ -320,6 +320,34 @@ TEST_F(PlayerTest, AWallHitGoesBackThenOnAlongTheFreeAxis)
     Call_instance_destroy(wall, nullptr);
 }
 
+// A rocket fired with the sound on keeps the id of its flight sound; with the sound off it keeps none (-1).
+TEST_F(PlayerTest, ARocketKeepsItsFlightSoundOnlyWithTheSoundOn)
+{
+    EnterLevel(Room::rm_map_building + 3);
+    HoldTheLevel();
+    CInstance* p = Player();
+    ASSERT_DOUBLE_EQ(Var(p, "image_index"), 3);
+    PlaceInTheOpen(p);
+    for (const double volume : {1.0, 0.0})
+    {
+        SCOPED_TRACE(volume);
+        m_driver.SetGlobal("vol_sound", CUnitValue(volume));
+        DestroyAll(Obj::obj_bullet);
+        Set(p, "fire", 1);
+        ovl_Object_obj_player_Alarm_0(p, p);
+        const std::vector<CInstance*> rockets = All(Obj::obj_bullet);
+        ASSERT_EQ(rockets.size(), 1u);
+        const double sound = Var(rockets[0], "myRocket");
+        if (volume > 0)
+        {
+            EXPECT_GE(sound, 0);
+            EXPECT_TRUE(Playing(static_cast<int>(sound)));
+        }
+        else
+            EXPECT_DOUBLE_EQ(sound, -1);
+    }
+}
+
 // Each gun's row as Alarm 0 fires it: 200 runs with a fixed seed, counting projectiles and reading their spread and
 // speed, the refire delay, the sound started, the flash and the shell's frame.
 TEST_F(PlayerTest, EachGunFiresItsRow)

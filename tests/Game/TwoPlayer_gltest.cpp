@@ -220,7 +220,8 @@ TEST_F(TwoPlayerTest, TheTouchItemsNotesAreRedInTheZombieModes)
     }
 }
 
-// A second press of a pad's claim button gives the claim up, for either player.
+// A second press of a pad's claim button gives the claim up, for either player; the keyboard claim goes with the
+// keyboard or the mouse.
 TEST_F(TwoPlayerTest, AClaimButtonPressedAgainGivesTheClaimUp)
 {
     CVirtualGamepad pad;
@@ -239,6 +240,22 @@ TEST_F(TwoPlayerTest, AClaimButtonPressedAgainGivesTheClaimUp)
         Tap(pad, c.button);
         EXPECT_DOUBLE_EQ(Global(c.claim), -1);
     }
+    // Player 1's keyboard claim goes when the keyboard or the mouse goes.
+    CInstance* setup = m_driver.First(Obj::obj_mp_setup);
+    for (const char* gone : {"keyboard_is_connected", "mouse_is_connected"})
+    {
+        SCOPED_TRACE(gone);
+        m_driver.SetGlobal("p1_device", CUnitValue(-2.0));
+        m_driver.SetGlobal("keyboard_is_connected", CUnitValue(1.0));
+        m_driver.SetGlobal("mouse_is_connected", CUnitValue(1.0));
+        Unit_Slot(setup, Slot::keyboard_was_connected) = CUnitValue(1.0);
+        ovl_Object_obj_mp_setup_Step_0(setup, nullptr);
+        EXPECT_DOUBLE_EQ(Global("p1_device"), -2);
+        m_driver.SetGlobal(gone, CUnitValue(0.0));
+        ovl_Object_obj_mp_setup_Step_0(setup, nullptr);
+        EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+    }
+    m_driver.RunFrames(1);
 }
 
 TEST_F(TwoPlayerTest, AClaimedPadThatGoesReleasesItsClaim)
@@ -286,6 +303,33 @@ TEST_F(TwoPlayerTest, PlayerTwoWalksAndFiresWithThePadsSticks)
     EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(second, "fire")), 1);
     EXPECT_NE(Unit_Real(m_driver.Variable(second, "x")) * 1000 + Unit_Real(m_driver.Variable(second, "y")),
               x * 1000 + y);
+}
+
+// A pad drives only the player who claimed it: with player 2 on the second pad and player 1 on the keyboard, the
+// second pad's stick walks player 2 and leaves player 1 standing.
+TEST_F(TwoPlayerTest, APadDrivesOnlyThePlayerWhoClaimedIt)
+{
+    CVirtualGamepad first, second;
+    m_driver.RunFrames(3);
+    EnterSetup();
+    Tap(second, MC_VBUTTON_Y);
+    TapKey(kKeyD);
+    ASSERT_DOUBLE_EQ(Global("p2_device"), 1);
+    ASSERT_DOUBLE_EQ(Global("p1_device"), -2);
+    TapKey(kKeyEnter);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building; }, 3));
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 200));
+    CInstance* players[3] = {};
+    for (CUnitWith w(nullptr, nullptr, Obj::obj_player); w.Next();)
+        players[static_cast<int>(Unit_Real(m_driver.Variable(w.Self(), "player")))] = w.Self();
+    ASSERT_NE(players[1], nullptr);
+    ASSERT_NE(players[2], nullptr);
+    second.SetStick(MC_VAXIS_LEFTX, -1);
+    m_driver.RunFrames(3);
+    EXPECT_LT(Unit_Real(m_driver.Variable(players[2], "hspeed")), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(players[1], "hspeed")), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(players[1], "gpnum")), -1);
+    second.SetStick(MC_VAXIS_LEFTX, 0);
 }
 
 // Player 1's panel while unclaimed offers keyboard and mouse only when both are there; Android names what is missing,
