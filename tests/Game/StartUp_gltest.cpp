@@ -355,3 +355,25 @@ TEST_F(StartUp, TheIntroIsSkippedByItsKeysAClickOrThePadsButtons)
         ASSERT_EQ(m_driver.Room(), Room::rm_intro);
     }
 }
+
+// The language room's notice is set left and top aligned in the main font.
+TEST_F(StartUp, TheLanguageNoticeIsSetInTheMainFont)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    CInstance* notice = m_driver.First(Obj::obj_controls);
+    ASSERT_NE(notice, nullptr);
+    CBuiltinSpy rec({"draw_set_font", "draw_set_halign", "draw_set_valign"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_controls_Draw_0(notice, nullptr);
+    const struct
+    {
+        const char* name;
+        double value;
+    } settings[] = {{"draw_set_font", Font::fnt_main}, {"draw_set_halign", 0}, {"draw_set_valign", 0}};
+    for (const auto& s : settings)
+    {
+        const std::vector<SSpiedCall> calls = rec.Of(s.name);
+        ASSERT_EQ(calls.size(), 1u) << s.name;
+        EXPECT_DOUBLE_EQ(calls[0].Real(0), s.value) << s.name;
+    }
+}
