@@ -5,6 +5,7 @@
 
 #include "game/Units.h"
 #include "tests/support/BuiltinCall.h"
+#include "tests/support/VirtualGamepad.h"
 
 #include <cmath>
 #include "support/BuiltinSpy.h"
@@ -104,6 +105,47 @@ TEST_F(Controller, BackItemGoesOneRoomBackAndCancelsTheControllersBack)
         EXPECT_EQ(Control()->m_alarm[0], -1) << c.room;
         m_game.RunFrames(2);
         EXPECT_EQ(m_driver.Room(), c.expected) << c.room << " mode " << c.mode;
+    }
+}
+
+// The current pad's second face button arms the Back item for the next step; another button, or a pad that is not
+// the current one, does not.
+TEST_F(Controller, TheCurrentPadsSecondFaceButtonArmsTheBackItem)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    EnterRoom(Room::rm_survival, Room::rm_main_menu, 1);
+    CInstance* back = m_driver.First(Obj::obj_backmenu);
+    ASSERT_NE(back, nullptr);
+    CVirtualGamepad pad;
+    // What the input manager does each step: one pad, and its layout.
+    SetGlobal("gamepad_devices", 1.0);
+    Unit_CallScript(&ovl_Script_scr_remap_gamepads, Control(), nullptr);
+    const struct
+    {
+        const char* name;
+        int button;
+        double gpCur;
+        bool arms;
+    } cases[] = {{"b", MC_VBUTTON_B, 0, true}, {"x", MC_VBUTTON_X, 0, false}, {"not current", MC_VBUTTON_B, -1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetGlobal("gp_cur", c.gpCur);
+        pad.SetButton(c.button, true);
+        Unit_Set(Control(), BuiltinVar::alarm, CUnitValue(-1.0), 0);
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
+            Menu_Select(w.Self(), 0);
+        m_game.RunFrames(1);
+        // Whatever the step itself armed is undone: the test runs the Back item's step on its own.
+        Unit_Set(Control(), BuiltinVar::alarm, CUnitValue(-1.0), 0);
+        Unit_Set(back, BuiltinVar::alarm, CUnitValue(-1.0), 0);
+        ovl_Object_obj_backmenu_Step_0(back, nullptr);
+        EXPECT_DOUBLE_EQ(Unit_Real(Unit_Get(back, BuiltinVar::alarm, 0)), c.arms ? 1 : -1);
+        Unit_Set(back, BuiltinVar::alarm, CUnitValue(-1.0), 0);
+        pad.SetButton(c.button, false);
+        m_game.RunFrames(1);
+        ASSERT_EQ(m_driver.Room(), Room::rm_survival);
     }
 }
 

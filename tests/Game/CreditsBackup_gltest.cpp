@@ -14,6 +14,7 @@
 #include "Mac_Runner/MessageOverlay.h"
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/TempSaveArea.h"
+#include "tests/support/VirtualGamepad.h"
 
 using namespace menus;
 
@@ -174,6 +175,54 @@ TEST_F(CreditsTest, WheelKeysAndDragScrollWithinTheBounds)
     EXPECT_DOUBLE_EQ(ViewTop(), 1380 - 170);
 }
 
+// A pad scrolls the text 8 a step: either stick pushed past 0.35 or the pad's down button scrolls down, up the other
+// way; a push of 0.35 or less does nothing.
+TEST_F(CreditsTest, APadsSticksAndButtonsScroll)
+{
+    CVirtualGamepad pad;
+    m_game.RunFrames(3);
+    EnterRoom(Room::rm_credits, Room::rm_save_file_select, 3);
+    // What the input manager does each step: one pad, and its layout.
+    SetGlobal("gamepad_devices", 1);
+    Unit_CallScript(&ovl_Script_scr_remap_gamepads, m_driver.First(Obj::obj_control), nullptr);
+    m_game.RunFrames(1);
+    // Down from the top first, so that each case has room both ways.
+    m_driver.KeyDown(kKeyDown);
+    m_game.RunFrames(10);
+    m_driver.KeyUp(kKeyDown);
+    m_game.RunFrames(1);
+    const struct
+    {
+        const char* name;
+        int axis; // -1: a button
+        double value;
+        int button;
+        double by;
+    } cases[] = {
+        {"left stick down", MC_VAXIS_LEFTY, 0.5, -1, 8},     {"left stick up", MC_VAXIS_LEFTY, -0.5, -1, -8},
+        {"right stick down", MC_VAXIS_RIGHTY, 0.5, -1, 8},   {"right stick up", MC_VAXIS_RIGHTY, -0.5, -1, -8},
+        {"left stick slightly", MC_VAXIS_LEFTY, 0.3, -1, 0}, {"right stick slightly", MC_VAXIS_RIGHTY, -0.3, -1, 0},
+        {"pad down", -1, 0, MC_VBUTTON_DPAD_DOWN, 8},        {"pad up", -1, 0, MC_VBUTTON_DPAD_UP, -8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.axis >= 0)
+            pad.SetStick(c.axis, c.value);
+        else
+            pad.SetButton(c.button, true);
+        m_game.RunFrames(1);
+        const double before = ViewTop();
+        m_game.RunFrames(1);
+        EXPECT_DOUBLE_EQ(ViewTop() - before, c.by);
+        if (c.axis >= 0)
+            pad.SetStick(c.axis, 0);
+        else
+            pad.SetButton(c.button, false);
+        m_game.RunFrames(2);
+    }
+}
+
 TEST_F(CreditsTest, TheDefaultShaderIsOffOnTheScreenOnly)
 {
     if (Test_CallBuiltin("shader_is_compiled", {0}) < 0.5) GTEST_SKIP() << "the default shader does not compile here";
@@ -258,6 +307,106 @@ TEST_F(BackupTest, ExportHandsTheSlotToTheExtension)
     m_game.RunFrames(3);
     ASSERT_EQ(rec.Of("show_message_async").size(), 1u);
     EXPECT_EQ(rec.Of("show_message_async")[0].Text(0).rfind("The export/import feature is not supported", 0), 0u);
+}
+
+// With both items on the main menu the highlight passes down from the export item to the import item and on to the
+// first mode, and up from the import item to the export item and on to the settings. A confirm press on the
+// highlighted item or either button on it makes its request of the extension: the export hands over the slot's text,
+// the import the slot's name.
+TEST_F(BackupTest, TheHighlightPassesThroughBothItemsAndEachAsksTheExtension)
+{
+    BothItemsOnTheExtensionsPlatform();
+    auto highlight = [&](CInstance* item)
+    {
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
+            Menu_Select(w.Self(), w.Self() == item ? 1 : 0);
+    };
+    const struct
+    {
+        CInstance* item;
+        const char* flag;
+        int next;
+    } moves[] = {{m_backup, "select_down", Obj::obj_restore},
+                 {m_backup, "select_up", Obj::obj_settings},
+                 {m_restore, "select_down", Obj::obj_survival},
+                 {m_restore, "select_up", Obj::obj_backup}};
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE(testing::Message() << m.item->m_objectIndex << " " << m.flag);
+        highlight(m.item);
+        Press(m.flag);
+        m_game.RunFrames(1);
+        EXPECT_EQ(HighlightedObject(), m.next);
+    }
+
+    using Event = void (*)(CInstance*, CInstance*);
+    const struct
+    {
+        const char* name;
+        CInstance* item;
+        Event click; // null: a confirm press with the item highlighted
+        bool exports;
+    } asks[] = {
+        {"export press", m_backup, nullptr, true},
+        {"export left", m_backup, &ovl_Object_obj_backup_Mouse_4, true},
+        {"export right", m_backup, &ovl_Object_obj_backup_Mouse_5, true},
+        {"import press", m_restore, nullptr, false},
+        {"import left", m_restore, &ovl_Object_obj_restore_Mouse_4, false},
+        {"import right", m_restore, &ovl_Object_obj_restore_Mouse_5, false},
+    };
+    for (const auto& a : asks)
+    {
+        SCOPED_TRACE(a.name);
+        // The request's answer, then the result read three steps later.
+        PlatformTest_QueueExtensionAnswer(CUnitValue(0.0));
+        PlatformTest_QueueExtensionAnswer(CUnitValue("canceled"));
+        highlight(a.click == nullptr ? a.item : nullptr);
+        CBuiltinSpy rec({"extension_stubfunc_real", "extension_stubfunc_string"});
+        if (a.click == nullptr)
+            Press("button_pressed");
+        else
+            a.click(a.item, nullptr);
+        const std::vector<SSpiedCall> requests = rec.Of("extension_stubfunc_real");
+        ASSERT_EQ(requests.size(), 1u);
+        if (a.exports)
+        {
+            EXPECT_EQ(requests[0].Text(0), SlotFile());
+            EXPECT_EQ(requests[0].Text(1), "Kestrova Save File 1");
+        }
+        else
+        {
+            EXPECT_EQ(requests[0].Text(0), "Kestrova_Save");
+            EXPECT_DOUBLE_EQ(requests[0].Real(1), 0);
+        }
+        m_game.RunFrames(4);
+        EXPECT_EQ(rec.Of("extension_stubfunc_string").size(), 1u);
+    }
+}
+
+// The message wrapper shows the platform's own message on the extension's platform and hands the text to the
+// extension, with the language, elsewhere.
+TEST_F(BackupTest, TheMessageWrapperUsesThePlatformsMessageOnlyOnTheExtensionsPlatform)
+{
+    GoTo(Room::rm_main_menu);
+    SetGlobal("is_spanish", 1);
+    for (const double os : {4.0, 1.0})
+    {
+        SCOPED_TRACE(os);
+        PlatformTest_SetOsType(os);
+        CBuiltinSpy rec({"extension_stubfunc_real", "show_message_async"}, CBuiltinSpy::EMode::StandIn);
+        Unit_CallScript(ovl_Script_show_message_async_2, m_driver.First(Obj::obj_control), nullptr,
+                        CUnitValue("hello"));
+        const std::vector<SSpiedCall> shown = rec.Of("show_message_async"), handed = rec.Of("extension_stubfunc_real");
+        ASSERT_EQ(shown.size(), os == 4 ? 1u : 0u);
+        ASSERT_EQ(handed.size(), os == 4 ? 0u : 1u);
+        const SSpiedCall& call = os == 4 ? shown[0] : handed[0];
+        EXPECT_EQ(call.Text(0), "hello");
+        if (os != 4)
+        {
+            EXPECT_DOUBLE_EQ(call.Real(1), 1);
+        }
+    }
+    PlatformTest_ClearExtensionAnswers();
 }
 
 TEST_F(BackupTest, ImportResultsCheckAndQuestion)

@@ -238,6 +238,56 @@ TEST_F(CustomScreen, StartForOneOrTwoPlayers)
     }
 }
 
+// Where pads are not supported two players need a touchscreen: with one the start begins the two-player custom game
+// at once and the players item switches to one player; without one both only ask for the notice that pads are
+// needed, which fades from the frame it was asked for.
+TEST_F(CustomScreen, WithoutPadsTwoPlayersNeedATouchscreen)
+{
+    using Event = void (*)(CInstance*, CInstance*);
+    struct SCase
+    {
+        const char* name;
+        Event click;
+        int item;
+        bool touch;
+        int room;
+        double players, mode;
+        bool notice;
+    };
+    const SCase cases[] = {
+        {"start", &ovl_Object_obj_custom_start_Mouse_4, Obj::obj_custom_start, true, 13 + 9, 2, 3, false},
+        {"start", &ovl_Object_obj_custom_start_Mouse_4, Obj::obj_custom_start, false, Room::rm_custom_level, 2, 3,
+         true},
+        {"players", &ovl_Object_obj_players_Mouse_4, Obj::obj_players, true, Room::rm_custom_level, 1, 2, false},
+        {"players", &ovl_Object_obj_players_Mouse_4, Obj::obj_players, false, Room::rm_custom_level, 2, 3, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << (c.touch ? " touch screen" : " no touch screen"));
+        SetGlobal("players", 2);
+        SetGlobal("location", 9);
+        EnterRoom(Room::rm_custom_level, Room::rm_main_menu, 3);
+        m_game.RunFrames(1); // the players item puts the mode in step
+        ASSERT_DOUBLE_EQ(Real("mode"), 3);
+        CInstance* control = m_driver.First(Obj::obj_control);
+        Unit_Slot(control, Slot::gprequired) = CUnitValue(0.0);
+        {
+            CBuiltinSpy noPads({"gamepad_is_supported"}, CBuiltinSpy::EMode::StandIn);
+            SetGlobal("touchscreen_is_connected", c.touch ? 1 : 0);
+            Click(c.click, c.item);
+        }
+        EXPECT_EQ(m_driver.Room(), c.room);
+        EXPECT_DOUBLE_EQ(Real("players"), c.players);
+        EXPECT_DOUBLE_EQ(Real("mode"), c.mode);
+        const double notice = Unit_Real(Unit_Slot(control, Slot::gprequired));
+        if (c.notice)
+            EXPECT_DOUBLE_EQ(notice, 59);
+        else
+            EXPECT_LE(notice, 0);
+        SetGlobal("touchscreen_is_connected", 0);
+    }
+}
+
 TEST_F(CustomScreen, ALossAfterAProgressiveGameReturnsToTheScreen)
 {
     // A progressive zombie game was played before: `progressive` is still 1.

@@ -5,11 +5,13 @@
 
 #include "Files/Base/ArrayOps.h"
 #include "Files/IO/GamePad.h"
+#include "Files/IO/InputState.h"
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/VirtualGamepad.h"
 
 #include <memory>
 #include "support/BuiltinSpy.h"
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -95,6 +97,12 @@ TEST_F(CGroundTest, LastGamepadSlotScansConnectedPads)
     m_driver.RunFrames(1);
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), 3);
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad)), 1);
+    // Where pads are not supported, or none are counted, there is no last slot.
+    for (const char* standIn : {"gamepad_is_supported", "gamepad_get_device_count"})
+    {
+        CBuiltinSpy none({standIn}, CBuiltinSpy::EMode::StandIn);
+        EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), -1) << standIn;
+    }
     // Windows raises the answer to at least 4.
     PlatformTest_SetOsType(0);
     EXPECT_DOUBLE_EQ(Unit_Real(Script(&ovl_Script_device_gamepad_last)), 4);
@@ -219,6 +227,82 @@ TEST_F(CGroundTest, SavedPadSlotAtSetUp)
     Script(&ovl_Script_close_savefile, 1);
     ovl_Object_obj_input_mode_Create_0(m_manager, nullptr);
     EXPECT_DOUBLE_EQ(Real("input_mode"), 0);
+}
+
+// With a touchscreen the manager starts in the stored mode, touch (2) when none is stored, and turns a stored pad
+// mode into touch where pads are not supported; there no pad is current, whatever is stored.
+TEST_F(CGroundTest, WithATouchscreenTheSetUpModeDefaultsToTouch)
+{
+    Boot();
+    PlatformTest_SetOsType(3);
+    struct SCase
+    {
+        double stored; // NAN: none stored
+        bool pads;
+        double mode;
+    };
+    const SCase cases[] = {{NAN, true, 2}, {0, true, 0}, {1, true, 1}, {3, true, 3}, {1, false, 2}, {0, false, 0}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << (c.pads ? " with pads" : " without pads"));
+        Script(&ovl_Script_open_savefile, "Kestrova_Save_Temp");
+        RValue gone = Test_CallBuiltinValue("ini_key_delete", {std::string("options"), std::string("InputMode")});
+        RValue_Release(&gone);
+        if (!std::isnan(c.stored)) Script(&ovl_Script_ini_write_real2, "options", "InputMode", c.stored);
+        Script(&ovl_Script_ini_write_real2, "options", "Gamepad", 0);
+        Script(&ovl_Script_close_savefile, 1);
+        std::vector<std::string> standIns;
+        if (!c.pads) standIns.push_back("gamepad_is_supported");
+        CBuiltinSpy noPads(standIns, CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_input_mode_Create_0(m_manager, nullptr);
+        EXPECT_DOUBLE_EQ(Real("touchscreen_is_connected"), 1);
+        EXPECT_DOUBLE_EQ(Real("input_mode"), c.mode);
+        if (!c.pads)
+        {
+            EXPECT_DOUBLE_EQ(Real("gp_cur"), -1);
+        }
+    }
+}
+
+// A press on the second pointer counts as a touch; on the first it is the mouse, unless Android's extension says
+// what it was. A press turns the mode to touch (2) where a touchscreen is and it was no mouse (2), to the mouse's
+// (3) otherwise, and lets go of the highlight. A touch outside the keyboard's mode picks the touch controls, a mouse
+// on Android drops them.
+TEST_F(CGroundTest, PointerPressesPickTouchOrMouse)
+{
+    Boot();
+    struct SCase
+    {
+        double os, touchscreen;
+        int device;
+        std::vector<double> answers;  // the extension's, queued
+        double used, mode, touchCons; // touchCons -1: left as it was
+    };
+    const SCase cases[] = {
+        {1, 1, 1, {}, 1, 2, 1},  {1, 1, 0, {}, 0, 2, -1}, {1, 0, 0, {}, 0, 3, -1},
+        {4, 1, 0, {2}, 2, 3, 0}, {4, 1, 0, {1}, 1, 2, 1}, {4, 0, 0, {0}, 0, 3, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "os " << c.os << " touchscreen " << c.touchscreen << " device " << c.device);
+        PlatformTest_SetOsType(c.os);
+        PlatformTest_ClearExtensionAnswers();
+        SetGlobal("touchscreen_is_connected", CUnitValue(c.touchscreen));
+        SetGlobal("input_mode", CUnitValue(0.0));
+        SetGlobal("touch_cons", CUnitValue(-1.0));
+        for (CUnitWith w(m_manager, nullptr, Obj::obj_menu_item); w.Next();)
+            Unit_Slot(w.Self(), Slot::selected) = CUnitValue(1.0);
+        g_IOFrame.buttonsDown[c.device][0] = 1;
+        for (const double a : c.answers)
+            PlatformTest_QueueExtensionAnswer(CUnitValue(a));
+        ovl_Object_obj_input_mode_Step_0(m_manager, nullptr);
+        g_IOFrame.buttonsDown[c.device][0] = 0;
+        EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(m_manager, Slot::touch_or_mouse_was_used)), c.used);
+        EXPECT_DOUBLE_EQ(Real("input_mode"), c.mode);
+        EXPECT_DOUBLE_EQ(Real("touch_cons"), c.touchCons);
+        for (CUnitWith w(m_manager, nullptr, Obj::obj_menu_item); w.Next();)
+            EXPECT_DOUBLE_EQ(Unit_Real(Unit_Slot(w.Self(), Slot::selected)), 0);
+    }
 }
 
 TEST_F(CGroundTest, KeyboardMenuFlagsLastOneStep)
@@ -368,6 +452,73 @@ TEST_F(CGroundTest, RemappingByPlatform)
     // Any other pad on Android: faces 2, 1, 3, 0, start 9, select 8.
     EXPECT_DOUBLE_EQ(Element(Global("gp_face1_2"), 0), 2);
     EXPECT_DOUBLE_EQ(Element(Global("gp_select_2"), 0), 8);
+    OVGamePad::SetGamePadCount(4);
+}
+
+// A pad's row is found by its description and both counts together: a known name with other counts keeps the
+// standard layout. On Android a pad the extension does not know gets the platform's base layout (with the faces
+// swapped for the swapped models); one it knows only moves select, and the right stick too for an Xbox-style pad
+// that the second query does not know.
+TEST_F(CGroundTest, RemappingMatchesWholeRowsAndAndroidsKnownPads)
+{
+    Boot();
+    OVGamePad::SetGamePadCount(6);
+    OVGamePad*& pad = OVGamePad::ms_ppGamePads[4];
+    if (pad == nullptr) pad = new OVGamePad(13, 4);
+    pad->SetConnected(true);
+    struct SCase
+    {
+        double os;
+        const char* description;
+        int buttons, axes;
+        std::vector<double> answers; // the extension's answers to the slot's queries
+        std::vector<std::pair<const char*, double>> layout;
+    };
+    const SCase cases[] = {
+        {0,
+         "PS3 Controller",
+         13,
+         4,
+         {},
+         {{"gp_face1_2", 11}, {"gp_face4_2", 8}, {"gp_start_2", 7}, {"gp_select_2", 6}}},
+        {0, "PS3 Controller", 13, 5, {}, {{"gp_face1_2", 32769}, {"gp_start_2", 32778}, {"gp_select_2", 32777}}},
+        {0, "Sony DualShock 4", 20, 6, {}, {{"gp_face1_2", 32769}, {"gp_select_2", 19}}},
+        {4,
+         "usb gamepad           ",
+         13,
+         4,
+         {0},
+         {{"gp_face1_2", 1},
+          {"gp_face2_2", 2},
+          {"gp_face3_2", 0},
+          {"gp_face4_2", 3},
+          {"gp_start_2", 9},
+          {"gp_select_2", 8}}},
+        {4, "Some pad", 13, 4, {0}, {{"gp_face1_2", 2}, {"gp_face4_2", 0}, {"gp_start_2", 9}, {"gp_select_2", 8}}},
+        {4,
+         "Old Xbox pad",
+         13,
+         4,
+         {1, 0},
+         {{"gp_face1_2", 32769}, {"gp_start_2", 32778}, {"gp_axisrh_2", 27}, {"gp_axisrv_2", 28}, {"gp_select_2", 27}}},
+        {4, "Old Xbox pad", 13, 4, {1, 1}, {{"gp_axisrh_2", 32787}, {"gp_axisrv_2", 32788}, {"gp_select_2", 27}}},
+        {4, "Some pad", 13, 4, {1}, {{"gp_face1_2", 32769}, {"gp_axisrh_2", 32787}, {"gp_select_2", 27}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "os " << c.os << " " << c.description << " " << c.buttons << "/" << c.axes);
+        pad->SetDeviceId(c.description);
+        pad->UpdateCounts(c.buttons, c.axes);
+        PlatformTest_SetOsType(c.os);
+        PlatformTest_ClearExtensionAnswers();
+        for (const double answer : c.answers)
+            PlatformTest_QueueExtensionAnswer(CUnitValue(answer));
+        // Slot 4 is scanned first.
+        SetGlobal("gamepad_devices", CUnitValue(5.0));
+        Script(&ovl_Script_scr_remap_gamepads);
+        for (const auto& [name, value] : c.layout)
+            EXPECT_DOUBLE_EQ(Element(Global(name), 4), value) << name;
+    }
     OVGamePad::SetGamePadCount(4);
 }
 

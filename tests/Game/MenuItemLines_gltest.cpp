@@ -261,6 +261,44 @@ TEST_F(MenuItemLines, MainMenu)
                 });
 }
 
+// Back on the main menu from the zombie, custom or settings screen (keys in use), that screen's item takes the
+// highlight at its creation; a run-time error in the highlight rule there reports the creation's step 2. From
+// elsewhere it stays unlit.
+TEST_F(MenuItemLines, BackFromItsScreenAMainMenuItemTakesTheHighlight)
+{
+    using Event = void (*)(CInstance*, CInstance*);
+    const struct
+    {
+        const char* unit;
+        Event create;
+        int item, screen;
+    } items[] = {
+        {"ovl_Object_obj_zombie_menu_Create_0", &ovl_Object_obj_zombie_menu_Create_0, Obj::obj_zombie_menu,
+         Room::rm_zombie},
+        {"ovl_Object_obj_custom_Create_0", &ovl_Object_obj_custom_Create_0, Obj::obj_custom, Room::rm_custom_level},
+        {"ovl_Object_obj_settings_Create_0", &ovl_Object_obj_settings_Create_0, Obj::obj_settings, Room::rm_settings},
+    };
+    EnterRoom(Room::rm_main_menu, Room::rm_save_file_select, 0);
+    for (const auto& i : items)
+    {
+        SCOPED_TRACE(i.unit);
+        for (const bool back : {true, false})
+        {
+            // The room the main menu was entered from.
+            SetGlobal("prev_room", back ? i.screen : Room::rm_save_file_select);
+            CInstance* item = m_driver.First(i.item);
+            ASSERT_NE(item, nullptr);
+            CBuiltinSpy spy({"gamepad_is_supported", "event_user"}, CBuiltinSpy::EMode::StandIn);
+            i.create(item, nullptr);
+            EXPECT_EQ(Menu_Selected(item), back);
+            if (back)
+            {
+                EXPECT_EQ(spy.LinesIn(i.unit)["gamepad_is_supported"], (std::set<int>{2}));
+            }
+        }
+    }
+}
+
 TEST_F(MenuItemLines, ControlsQuestion)
 {
     ExpectLines(Room::rm_controls, Room::rm_main_menu,

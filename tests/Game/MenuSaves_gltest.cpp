@@ -6,9 +6,12 @@
 #include "support/BuiltinSpy.h"
 #include "game/ResourceIds.h"
 
+#include "Files/IO/PlatformTestSeams.h"
 #include "Files/Run/RunState.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 using namespace menus;
 
@@ -197,6 +200,38 @@ TEST_F(MenuSaves, QuitItemEndsTheGame)
     ovl_Object_obj_quit_Mouse_4(quit, nullptr);
     m_game.RunFrames(2);
     EXPECT_EQ(RoomChangeCode == ROOM_CHANGE_END_GAME || !g_bRunning, true);
+}
+
+// Where the game cannot quit the quit item removes itself and every other item of the slot screen moves 40 down.
+TEST_F(MenuSaves, WhereTheGameCannotQuitTheQuitItemGoesAndTheMenuMovesDown)
+{
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    // Each item's places by object.
+    using SPlaces = std::map<int, std::multiset<double>>;
+    auto places = [&]
+    {
+        SPlaces out;
+        for (CUnitWith w(nullptr, nullptr, Obj::obj_menu_item); w.Next();)
+            if (w.Self()->m_objectIndex != Obj::obj_quit)
+                out[w.Self()->m_objectIndex].insert(Unit_Real(m_driver.Variable(w.Self(), "y")));
+        return out;
+    };
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
+    ASSERT_EQ(m_driver.Count(Obj::obj_quit), 1);
+    const SPlaces before = places();
+    ASSERT_FALSE(before.empty());
+    struct SOsGuard
+    {
+        ~SOsGuard() { PlatformTest_ClearOsType(); }
+    } guard;
+    PlatformTest_SetOsType(3);
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
+    EXPECT_EQ(m_driver.Count(Obj::obj_quit), 0);
+    SPlaces moved;
+    for (const auto& [object, ys] : before)
+        for (const double y : ys)
+            moved[object].insert(y + 40);
+    EXPECT_EQ(places(), moved);
 }
 
 // The language item draws its label over two lines 14 apart, centred 5 above its middle in English and 6 in Spanish,

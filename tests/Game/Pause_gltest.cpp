@@ -49,6 +49,34 @@ TEST_F(PauseTest, KeysToggleOnlyOnceTheBannerIsGone)
     EXPECT_DOUBLE_EQ(Paused(), 0);
 }
 
+// At its creation the pause object turns keyboard play into touch play where a touchscreen is and the keyboard or
+// the mouse is missing, and notes whether keyboard play with both is on (what a lost keyboard or mouse pauses).
+TEST_F(PauseTest, TheCreationPicksTouchPlayWhereKeyboardOrMouseIsMissing)
+{
+    Enter(Room::rm_map_building, 0, 1);
+    struct SCase
+    {
+        double touchCons, touchscreen, keyboard, mouse;
+        double picked, keyboardWas;
+    };
+    const SCase cases[] = {
+        {0, 1, 0, 1, 1, 0},   {0, 1, 1, 0, 1, 0}, {0, 1, 1, 1, 0, 1}, {0, 0, 0, 1, 0, 0},
+        {0, 0.5, 0, 1, 0, 0}, {1, 1, 1, 1, 1, 0}, {0, 0, 1, 1, 0, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "touch_cons " << c.touchCons << " touchscreen " << c.touchscreen
+                                        << " keyboard " << c.keyboard << " mouse " << c.mouse);
+        SetGlobal("touch_cons", c.touchCons);
+        SetGlobal("touchscreen_is_connected", c.touchscreen);
+        SetGlobal("keyboard_is_connected", c.keyboard);
+        SetGlobal("mouse_is_connected", c.mouse);
+        ovl_Object_obj_pause_Create_0(Pause(), nullptr);
+        EXPECT_DOUBLE_EQ(Real("touch_cons"), c.picked);
+        EXPECT_DOUBLE_EQ(Var(Pause(), "keyboard_was_connected"), c.keyboardWas);
+    }
+}
+
 TEST_F(PauseTest, PadStartTogglesAndTheFirstFaceButtonOnlyResumes)
 {
     Enter(Room::rm_map_building, 0, 1);

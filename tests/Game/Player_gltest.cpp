@@ -5,6 +5,7 @@
 #include "Files/Command/Command.h"
 #include "Files/Instance/Instance.h"
 #include "Files/IO/GamePad.h"
+#include "Files/IO/InputState.h"
 #include "Files/IO/PlatformTestSeams.h"
 #include "game/ResourceIds.h"
 #include "game/Units.h"
@@ -270,6 +271,81 @@ TEST_F(PlayerTest, WallsStopTheWalkAndTheSlideGoesOn)
     }
     EXPECT_TRUE(blocked);
     EXPECT_TRUE(slid);
+}
+
+// Meeting a wall puts the player back where it was, then moves it on along x when that is free of the wall, else
+// along y when that is free (the slide), else stops it.
+TEST_F(PlayerTest, AWallHitGoesBackThenOnAlongTheFreeAxis)
+{
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    const double px = Var(p, "x"), py = Var(p, "y");
+    CInstance* wall = ById(Create(0, 0, Obj::obj_wall));
+    ASSERT_NE(wall, nullptr);
+    // The wall's left edge 5 pixels right of the player's right edge, level with it.
+    const double rightGap = Var(p, "bbox_right") - px + (Var(wall, "x") - Var(wall, "bbox_left")) + 5;
+    const double hs = 8, vs = 3;
+    struct SCase
+    {
+        const char* name;
+        double wallX, wallY;
+        double x, y, speed;
+    };
+    const SCase cases[] = {
+        {"free", px + 200, py + 200, px + hs, py, -1},
+        {"slide", px + rightGap, py, px, py + vs, -1},
+        {"stuck", px, py, px, py, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Set(wall, "x", c.wallX);
+        Set(wall, "y", c.wallY);
+        Set(p, "x", px + 2);
+        Set(p, "y", py + 2);
+        Set(p, "xprevious", px);
+        Set(p, "yprevious", py);
+        Set(p, "hspeed", hs);
+        Set(p, "vspeed", vs);
+        ovl_Object_obj_player_Collision_3(p, wall);
+        EXPECT_DOUBLE_EQ(Var(p, "x"), c.x);
+        EXPECT_DOUBLE_EQ(Var(p, "y"), c.y);
+        if (c.speed >= 0)
+            EXPECT_DOUBLE_EQ(Var(p, "speed"), c.speed);
+        else
+            EXPECT_GT(Var(p, "speed"), 0);
+    }
+    Call_instance_destroy(wall, nullptr);
+}
+
+// A rocket fired with the sound on keeps the id of its flight sound; with the sound off it keeps none (-1).
+TEST_F(PlayerTest, ARocketKeepsItsFlightSoundOnlyWithTheSoundOn)
+{
+    EnterLevel(Room::rm_map_building + 3);
+    HoldTheLevel();
+    CInstance* p = Player();
+    ASSERT_DOUBLE_EQ(Var(p, "image_index"), 3);
+    PlaceInTheOpen(p);
+    for (const double volume : {1.0, 0.0})
+    {
+        SCOPED_TRACE(volume);
+        m_driver.SetGlobal("vol_sound", CUnitValue(volume));
+        DestroyAll(Obj::obj_bullet);
+        Set(p, "fire", 1);
+        ovl_Object_obj_player_Alarm_0(p, p);
+        const std::vector<CInstance*> rockets = All(Obj::obj_bullet);
+        ASSERT_EQ(rockets.size(), 1u);
+        const double sound = Var(rockets[0], "myRocket");
+        if (volume > 0)
+        {
+            EXPECT_GE(sound, 0);
+            EXPECT_TRUE(Playing(static_cast<int>(sound)));
+        }
+        else
+            EXPECT_DOUBLE_EQ(sound, -1);
+    }
 }
 
 // Each gun's row as Alarm 0 fires it: 200 runs with a fixed seed, counting projectiles and reading their spread and
@@ -864,6 +940,51 @@ TEST_F(PlayerTest, TwoPlayersShareHitPointsAndGun)
     EXPECT_EQ(m_driver.Count(Obj::obj_game_over), 0);
 }
 
+// The pad's d-pad walks at 5 toward the pressed arrows (both of two together: the diagonal) and hides the touch
+// controls.
+TEST_F(PlayerTest, ThePadsArrowsWalkTowardThePressedWay)
+{
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    CVirtualGamepad pad;
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, true);
+    m_game.RunFrames(1);
+    pad.SetButton(MC_VBUTTON_A, false);
+    m_game.RunFrames(1);
+    ASSERT_DOUBLE_EQ(Real(m_driver.Global("gp_cur")), 0);
+    const struct
+    {
+        std::vector<int> buttons;
+        double hspeed, vspeed;
+    } cases[] = {
+        {{MC_VBUTTON_DPAD_RIGHT}, 5, 0},
+        {{MC_VBUTTON_DPAD_LEFT}, -5, 0},
+        {{MC_VBUTTON_DPAD_DOWN}, 0, 5},
+        {{MC_VBUTTON_DPAD_UP}, 0, -5},
+        {{MC_VBUTTON_DPAD_UP, MC_VBUTTON_DPAD_RIGHT}, 5 / std::sqrt(2.0), -5 / std::sqrt(2.0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.buttons));
+        PlaceInTheOpen(p);
+        m_driver.SetGlobal("touch_off", CUnitValue(0));
+        m_driver.SetGlobal("no_touch_gui", CUnitValue(0));
+        for (const int b : c.buttons)
+            pad.SetButton(b, true);
+        m_game.RunFrames(2);
+        EXPECT_NEAR(Var(p, "hspeed"), c.hspeed, 1e-6);
+        EXPECT_NEAR(Var(p, "vspeed"), c.vspeed, 1e-6);
+        EXPECT_DOUBLE_EQ(Real(m_driver.Global("touch_off")), 1);
+        EXPECT_DOUBLE_EQ(Real(m_driver.Global("no_touch_gui")), 1);
+        for (const int b : c.buttons)
+            pad.SetButton(b, false);
+        m_game.RunFrames(2);
+    }
+}
+
 TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
 {
     EnterLevel(Room::rm_map_building);
@@ -1116,6 +1237,126 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
             EXPECT_NEAR(d.x, Var(owner, "x") + (d.frame == 0 ? 40 : -40), 1e-6);
             EXPECT_NEAR(d.y, std::max(13.0, Var(owner, "y")), 1e-6);
         }
+}
+
+// Two contacts on the floating fire stick, the first held near its centre and the second let go near it too: one
+// player forgets the released contact's distance at the end of its pass, while the two-player quarters keep it.
+TEST_F(PlayerTest, FloatingFireStickForgetsAReleasedContactOnlyForOnePlayer)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SCase
+    {
+        const char* name;
+        Script script;
+        int windowX, windowY; // the first contact, in window pixels; the second is 10 to its right
+        bool forgets;
+    };
+    // Each contact lies in the script's fire area: the right half for one player, the bottom-left quarter for
+    // player 1.
+    const SCase cases[] = {
+        {"one player", &ovl_Script_scr_control_sp, 500, 300, true},
+        {"player 1", &ovl_Script_scr_p1, 100, 400, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int dev = 0; dev < 4; ++dev)
+        {
+            g_IOMouseX[dev] = dev < 2 ? c.windowX + 10 * dev : 600;
+            g_IOMouseY[dev] = dev < 2 ? c.windowY : 20;
+            g_IOFrame.buttonsDown[dev][0] = dev == 0;
+            g_IOFrame.buttonsPressed[dev][0] = 0;
+        }
+        const double x0 = Real(Unit_CallScript(&ovl_Script_device_mouse_x_2, p, nullptr, 0));
+        const double y0 = Test_CallBuiltinAs("device_mouse_y", p, nullptr, {0.0});
+        const double x1 = Real(Unit_CallScript(&ovl_Script_device_mouse_x_2, p, nullptr, 1));
+        const double y1 = Test_CallBuiltinAs("device_mouse_y", p, nullptr, {1.0});
+        // The stick's centre 5 pixels left of the held contact: both contacts stay inside the dead zone.
+        Set(p, "sx", x0 - 5);
+        Set(p, "sy", y0);
+        Set(p, "control_start", 1);
+        const double released = std::hypot(x1 - (x0 - 5), y1 - y0);
+        ASSERT_GT(released, 5);
+        ASSERT_LT(released, 20);
+        Unit_CallScript(c.script, p, nullptr);
+        // The held contact in the fire area is seen by the scan.
+        EXPECT_DOUBLE_EQ(Var(p, "mouse_press"), 1);
+        EXPECT_DOUBLE_EQ(Var(p, "ss"), c.forgets ? 0 : released);
+        EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
+    }
+    for (int dev = 0; dev < 4; ++dev)
+        g_IOFrame.buttonsDown[dev][0] = 0;
+}
+
+// A floating stick held by one contact is drawn as its base at its centre and its knob at the finger, or 53 pixels
+// out toward the finger when it is farther; the movement knob is frame 1, the fire knob frame 2. A contact let go on
+// player 1's fire stick with none other holding one leaves the stick at rest.
+TEST_F(PlayerTest, FloatingSticksDrawTheKnobAtTheFingerOrAtTheRim)
+{
+    m_driver.SetGlobal("touch_cons", CUnitValue(1));
+    m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    PlaceInTheOpen(p);
+    using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+    struct SCase
+    {
+        const char* name;
+        Script script;
+        int windowX, windowY; // the contact; the other devices lie at the top right, let go
+        bool held;
+        double distance; // from the stick's centre, left of the finger
+        int knob;        // -1: nothing drawn
+    };
+    const SCase cases[] = {
+        {"walk near", &ovl_Script_scr_control_sp, 150, 300, true, 30, 1},
+        {"walk far", &ovl_Script_scr_control_sp, 150, 300, true, 80, 1},
+        {"fire near", &ovl_Script_scr_control_sp, 500, 300, true, 30, 2},
+        {"fire far", &ovl_Script_scr_control_sp, 500, 300, true, 80, 2},
+        {"player 1 fire let go", &ovl_Script_scr_p1, 100, 400, false, 30, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int dev = 0; dev < 4; ++dev)
+        {
+            g_IOMouseX[dev] = dev == 0 ? c.windowX : 600;
+            g_IOMouseY[dev] = dev == 0 ? c.windowY : 20;
+            g_IOFrame.buttonsDown[dev][0] = dev == 0 && c.held;
+        }
+        const double x = Real(Unit_CallScript(&ovl_Script_device_mouse_x_2, p, nullptr, 0));
+        const double y = Test_CallBuiltinAs("device_mouse_y", p, nullptr, {0.0});
+        const bool fire = c.knob != 1;
+        Set(p, fire ? "sx" : "mx", x - c.distance);
+        Set(p, fire ? "sy" : "my", y);
+        Set(p, "control_start", 1);
+        CSpriteDrawSpy recorder;
+        Unit_CallScript(c.script, p, nullptr);
+        std::vector<SDrawCall> sticks;
+        for (const SDrawCall& d : recorder.Draws())
+            if (d.sprite == Spr::spr_stick) sticks.push_back(d);
+        if (c.knob < 0)
+        {
+            EXPECT_TRUE(sticks.empty());
+            EXPECT_DOUBLE_EQ(Var(p, "ss"), 0);
+            continue;
+        }
+        ASSERT_EQ(sticks.size(), 2u);
+        EXPECT_EQ(sticks[0].frame, 0);
+        EXPECT_NEAR(sticks[0].x, x - c.distance, 1e-6);
+        EXPECT_NEAR(sticks[0].y, y, 1e-6);
+        EXPECT_EQ(sticks[1].frame, c.knob);
+        EXPECT_NEAR(sticks[1].x, c.distance < 53 ? x : x - c.distance + 53, 1e-6);
+        EXPECT_NEAR(sticks[1].y, y, 1e-6);
+    }
+    g_IOFrame.buttonsDown[0][0] = 0;
 }
 
 // A run-time error in the player's events names the step: the scores kept 8 of its set-up; the second player 1 and

@@ -6,6 +6,7 @@
 #include "game/ResourceIds.h"
 
 #include "Files/Code/ErrorReport.h"
+#include "Files/IO/PlatformTestSeams.h"
 #include "tests/support/BuiltinCall.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@ protected:
     void TearDown() override
     {
         EXPECT_FALSE(g_bErrorOccurred);
+        PlatformTest_ClearOsType();
         CMenuTest::TearDown();
     }
 
@@ -203,6 +205,75 @@ TEST_F(SettingsTest, VolumesStepInFifthsWithTheirBarsSamplesMusicAndOneWriteEach
     }
 }
 
+// On a system whose pads rumble the rumble item stays between the music and full screen, the highlight passes
+// through it both ways, and its strength steps in fifths (raised from 1 round to 0, lowered from 0 round to 1) with
+// its bar and one write each.
+TEST_F(SettingsTest, WhereThePadsRumbleTheRumbleItemStaysAndStepsInFifths)
+{
+    PlatformTest_SetOsType(0);
+    Call_room_restart(nullptr, nullptr);
+    m_game.RunFrames(1);
+    ASSERT_EQ(m_driver.Count(kRumble), 1);
+    const struct
+    {
+        int object;
+        double y;
+    } placed[] = {{kSound, 200}, {kVoice, 240}, {kMusic, 280}, {kRumble, 320}, {kFullscreen, 360}};
+    for (const auto& p : placed)
+        EXPECT_DOUBLE_EQ(Y(p.object), p.y) << p.object;
+    {
+        CBuiltinSpy rec({"draw_text_ext"});
+        m_game.RunFrames(1);
+        EXPECT_TRUE(rec.Drew("Gamepad#Rumble"));
+    }
+    Highlight(kMusic);
+    for (const int next : {kRumble, kFullscreen})
+    {
+        Move("select_down");
+        EXPECT_EQ(HighlightedObject(), next);
+    }
+    for (const int next : {kRumble, kMusic})
+    {
+        Move("select_up");
+        EXPECT_EQ(HighlightedObject(), next);
+    }
+
+    const struct
+    {
+        const char* input; // a menu flag, or "left"/"right" for a click on the item
+        double start;      // set before the step; NAN keeps the last one
+        double value;
+        int frame;
+    } steps[] = {
+        {"select_right", 0.8, 1, 5},   {"button_pressed", NAN, 0, 0}, {"select_left", NAN, 1, 5},
+        {"select_left", NAN, 0.8, 4},  {"right", NAN, 1, 5},          {"left", NAN, 0, 0},
+        {"select_right", NAN, 0.2, 1},
+    };
+    CBuiltinSpy rec({"draw_sprite", "ini_write_string"});
+    int n = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << n++);
+        if (!std::isnan(s.start)) SetGlobal("rumble", s.start);
+        Highlight(kRumble);
+        rec.Clear();
+        if (std::string(s.input) == "left" || std::string(s.input) == "right")
+            m_driver.MouseClick(74, static_cast<int>(Y(kRumble)), std::string(s.input) == "right" ? 1 : 0);
+        else
+            Press(s.input);
+        EXPECT_NEAR(Real("rumble"), s.value, 1e-9);
+        EXPECT_EQ(BarFrame(rec, kRumble), s.frame);
+        const auto writes = Writes(rec);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].first, "Rumble");
+        EXPECT_NEAR(Stored("Rumble"), s.value, 0.006);
+    }
+    // The main menu loads the stored strength where the pads rumble.
+    SetGlobal("rumble", 1);
+    GoTo(Room::rm_main_menu);
+    EXPECT_NEAR(Real("rumble"), 0.2, 1e-9);
+}
+
 TEST_F(SettingsTest, OnOffItemsShowTheirValueAndStoreEachChange)
 {
     CBuiltinSpy rec({"draw_text", "ini_write_string"});
@@ -268,6 +339,52 @@ TEST_F(SettingsTest, WithATouchscreenTheControlSchemeAndSticksStay)
     EXPECT_EQ(m_driver.Count(kTouch), 0);
     EXPECT_EQ(m_driver.Count(kTouchJoy), 0);
     EXPECT_DOUBLE_EQ(Y(kFullscreen), 360);
+}
+
+// With a touchscreen the sticks item flips between floating and fixed sticks on every kind of activation, showing
+// the choice and storing it each time; the highlight goes up from it to the control scheme and on to full screen.
+TEST_F(SettingsTest, WithATouchscreenTheSticksItemFlipsFloatingAndFixed)
+{
+    SetGlobal("touchscreen_is_connected", 1);
+    SetGlobal("touch_cons", 1);
+    SetGlobal("option_floating_joys", 1);
+    Call_room_restart(nullptr, nullptr);
+    m_game.RunFrames(1);
+    ASSERT_EQ(m_driver.Count(kTouchJoy), 1);
+    Highlight(kTouchJoy);
+    for (const int next : {kTouch, kFullscreen})
+    {
+        Move("select_up");
+        EXPECT_EQ(HighlightedObject(), next);
+    }
+    const struct
+    {
+        const char* input; // a menu flag, or "left"/"right" for a click on the item
+        double value;
+        const char* text;
+    } steps[] = {{"select_right", 0, "Fixed Position"},
+                 {"select_left", 1, "Floating"},
+                 {"button_pressed", 0, "Fixed Position"},
+                 {"left", 1, "Floating"},
+                 {"right", 0, "Fixed Position"}};
+    CBuiltinSpy rec({"draw_text", "ini_write_string"});
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.input);
+        Highlight(kTouchJoy);
+        rec.Clear();
+        if (std::string(s.input) == "left" || std::string(s.input) == "right")
+            m_driver.MouseClick(74, static_cast<int>(Y(kTouchJoy)), std::string(s.input) == "right" ? 1 : 0);
+        else
+            Press(s.input);
+        EXPECT_DOUBLE_EQ(Real("option_floating_joys"), s.value);
+        EXPECT_NEAR(Stored("TouchJoys"), s.value, 1e-9);
+        ASSERT_EQ(Writes(rec).size(), 1u);
+        EXPECT_EQ(Writes(rec)[0].first, "TouchJoys");
+        m_game.RunFrames(1);
+        ASSERT_FALSE(ValueTexts(rec, kTouchJoy).empty());
+        EXPECT_EQ(ValueTexts(rec, kTouchJoy).back(), s.text);
+    }
 }
 
 TEST_F(SettingsTest, OptionsLastAcrossARestartOfTheGame)

@@ -226,6 +226,20 @@ TEST_F(CPlayTest, VolleySoundsAndTheMiniGunLoop)
     EXPECT_GE(Real(rocket, "myRocket"), 0);
     EXPECT_GT(Test_CallBuiltin("audio_is_playing", {Real(rocket, "myRocket")}), 0.5);
 
+    // The flame thrower starts its looping fire sound only while none plays.
+    Set(soldier, "image_index", 9.0);
+    {
+        CBuiltinSpy started({"audio_play_sound_at"});
+        ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+        ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
+        const std::vector<SSpiedCall> calls = started.Of("audio_play_sound_at");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_DOUBLE_EQ(calls[0].Real(0), Snd::snd_fire);
+        EXPECT_DOUBLE_EQ(calls[0].Real(7), 1);
+    }
+    EXPECT_GT(Test_CallBuiltin("audio_is_playing", {double(Snd::snd_fire)}), 0.5);
+    Test_CallBuiltin("audio_stop_sound", {double(Snd::snd_fire)});
+
     Set(soldier, "image_index", 7.0);
     ovl_Object_obj_enemy_Alarm_0(soldier, nullptr);
     EXPECT_DOUBLE_EQ(Real(soldier, "minigunPlaying"), 1);
@@ -355,6 +369,112 @@ TEST_F(CPlayTest, EnemyShotsHurtPlayersStopAtWallsAndPassWhileTheLevelEnds)
         }
     EXPECT_GE(red, 1);
     EXPECT_EQ(drawn.LinesIn("ovl_Object_obj_bullet_enemy_Draw_0"), (SLines{{"draw_sprite_ext", {2}}}));
+}
+
+// A shot takes its kind from the soldiers' gun: the rocket (gun 3) shows after 2 steps, the bolt (6) after 1, gun 5's
+// shot after 3, the others after 2; the flame (9) shows at once, a fifth of its size, and goes after 10 steps. On a
+// player a bolt costs 2 hit points and stays stuck (unless the player falls below 1), gun 5's shot 5, others 1.
+TEST_F(CPlayTest, EachGunsShotHasItsKindAlarmsAndHit)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 0, 21, {{"blood", 1.0}, {"allow_blood", 1.0}});
+    CInstance* player = All(Obj::obj_player).at(0);
+    CInstance* soldier = KeepOne(Obj::obj_enemy);
+    Set(soldier, "x", 500.0);
+    Set(soldier, "y", 400.0);
+    Set(soldier, "speed", 0.0);
+    Set(soldier, "image_index", 0.0);
+    const double spriteOf0 = Real(Create(0, 0, Obj::obj_bullet_enemy), "sprite_index");
+    struct SCase
+    {
+        double gun;
+        int sprite; // -1: the object's own
+        int alarm;  // the alarm set at creation
+        double steps;
+        double hpBefore, hpAfter;
+        bool stays;
+    };
+    const SCase cases[] = {
+        {0, -1, 3, 2, 10, 9, false},
+        {5, -1, 3, 3, 10, 5, false},
+        {6, Spr::spr_bolt, 3, 1, 10, 8, true},
+        {6, Spr::spr_bolt, 3, 1, 2, 0, false},
+        {9, Spr::spr_flame, 2, 10, 10, 9, false},
+        {3, Spr::spr_rocket, 3, 2, -1, -1, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "gun " << c.gun << " hp " << c.hpBefore);
+        Set(soldier, "image_index", c.gun);
+        CInstance* shot = Create(0, 0, Obj::obj_bullet_enemy);
+        EXPECT_DOUBLE_EQ(Real(shot, "sprite_index"), c.sprite < 0 ? spriteOf0 : c.sprite);
+        EXPECT_DOUBLE_EQ(Alarm(shot, c.alarm), c.steps);
+        EXPECT_NEAR(Real(shot, "image_xscale"), c.gun == 9 ? 0.2 : 1, 1e-6);
+        if (c.gun == 9)
+        {
+            EXPECT_DOUBLE_EQ(Real(shot, "visible"), 1);
+        }
+        if (c.hpBefore < 0) continue;
+        Set(player, "hp", c.hpBefore);
+        Set(shot, "speed", 20.0);
+        ovl_Object_obj_bullet_enemy_Collision_0(shot, player);
+        EXPECT_DOUBLE_EQ(Real(player, "hp"), c.hpAfter);
+        EXPECT_EQ(shot->m_marked, !c.stays);
+    }
+    // A stuck bolt follows the player, at rest, and bleeds every 30 steps.
+    Set(soldier, "image_index", 6.0);
+    CInstance* bolt = Create(0, 0, Obj::obj_bullet_enemy);
+    Set(player, "hp", 10.0);
+    Set(bolt, "speed", 20.0);
+    ovl_Object_obj_bullet_enemy_Collision_0(bolt, player);
+    ASSERT_FALSE(bolt->m_marked);
+    EXPECT_DOUBLE_EQ(Real(bolt, "attached"), Unit_Id(player));
+    EXPECT_DOUBLE_EQ(Alarm(bolt, 0), 30);
+    ovl_Object_obj_bullet_enemy_Step_0(bolt, nullptr);
+    EXPECT_DOUBLE_EQ(Real(bolt, "x"), Real(player, "x"));
+    EXPECT_DOUBLE_EQ(Real(bolt, "y"), Real(player, "y"));
+    EXPECT_DOUBLE_EQ(Real(bolt, "speed"), 0);
+    SetAlarm(bolt, 0, -1);
+    const size_t blood = All(Obj::obj_blood).size();
+    ovl_Object_obj_bullet_enemy_Alarm_0(bolt, nullptr);
+    EXPECT_DOUBLE_EQ(Alarm(bolt, 0), 30);
+    EXPECT_EQ(All(Obj::obj_blood).size(), blood + 1);
+    // Its alarms show it and remove it.
+    Set(bolt, "visible", 0.0);
+    ovl_Object_obj_bullet_enemy_Alarm_3(bolt, nullptr);
+    EXPECT_DOUBLE_EQ(Real(bolt, "visible"), 1);
+    ovl_Object_obj_bullet_enemy_Alarm_2(bolt, nullptr);
+    EXPECT_TRUE(bolt->m_marked);
+
+    // A flame grows by a fifth a step and is drawn orange twice: at its place and, frame 0, half way back.
+    Set(soldier, "image_index", 9.0);
+    CInstance* flame = Create(0, 0, Obj::obj_bullet_enemy);
+    ovl_Object_obj_bullet_enemy_Step_0(flame, nullptr);
+    EXPECT_NEAR(Real(flame, "image_xscale"), 0.4, 1e-6);
+    EXPECT_NEAR(Real(flame, "image_yscale"), 0.4, 1e-6);
+    Set(flame, "x", 100.0);
+    Set(flame, "y", 50.0);
+    Set(flame, "xprevious", 80.0);
+    Set(flame, "yprevious", 70.0);
+    CBuiltinSpy drawn({"draw_sprite_ext"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_bullet_enemy_Draw_0(flame, nullptr);
+    const std::vector<SSpiedCall> draws = drawn.Of("draw_sprite_ext");
+    ASSERT_EQ(draws.size(), 2u);
+    const double expected[2][4] = {{-1, 100, 50, 1}, {0, 90, 60, 1}};
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_DOUBLE_EQ(draws[k].Real(0), Spr::spr_flame) << k;
+        EXPECT_DOUBLE_EQ(draws[k].Real(1), expected[k][0]) << k;
+        EXPECT_DOUBLE_EQ(draws[k].Real(2), expected[k][1]) << k;
+        EXPECT_DOUBLE_EQ(draws[k].Real(3), expected[k][2]) << k;
+        EXPECT_NEAR(draws[k].Real(4), 0.4, 1e-6) << k;
+        EXPECT_DOUBLE_EQ(draws[k].Real(7), 4235519) << k;
+        EXPECT_DOUBLE_EQ(draws[k].Real(8), expected[k][3]) << k;
+    }
+    // A soldier's hit flash fades by a tenth a step.
+    Set(soldier, "got_shot_flash", 0.5);
+    m_driver.RunFrames(1);
+    EXPECT_NEAR(Real(soldier, "got_shot_flash"), 0.4, 1e-9);
 }
 
 TEST_F(CPlayTest, ARocketHurtsTheStruckPlayerAndEveryPlayerWithin38Pixels)

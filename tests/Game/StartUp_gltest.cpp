@@ -5,6 +5,12 @@
 
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/RoomTable.h"
+#include "Files/IO/PlatformTestSeams.h"
+#include "support/BuiltinSpy.h"
+#include "tests/support/BuiltinCall.h"
+#include "tests/support/VirtualGamepad.h"
+
+#include <cmath>
 
 using namespace menus;
 
@@ -12,6 +18,12 @@ namespace
 {
 class StartUp : public CMenuTest
 {
+protected:
+    void TearDown() override
+    {
+        PlatformTest_ClearOsType();
+        CMenuTest::TearDown();
+    }
 };
 } // namespace
 
@@ -195,4 +207,173 @@ TEST_F(StartUp, IntroOpensTheControlQuestionOnce)
     EXPECT_TRUE(Unit_TextEquals(Unit_Slot(next, Slot::str_label), "Continue"));
     ovl_Object_obj_continue_Mouse_4(next, nullptr);
     ASSERT_TRUE(ReachRoom(Room::rm_save_file_select, 3));
+}
+
+// The control scheme the start picks: keyboard and mouse without a touchscreen; with one, on a system other than
+// Android that also has both, the stored choice once the question was shown or on a screen over 13.5 inches (the
+// question, -1, otherwise); with a touchscreen but not both, the touchscreen.
+TEST_F(StartUp, TheStartPicksTheControlSchemeByDevicesScreenAndStoredChoice)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    CInstance* control = m_driver.First(Obj::obj_control);
+    const double inches = Unit_Real(Call_display_get_width(control, nullptr)) /
+                          Unit_Real(Call_display_get_dpi_x(control, nullptr)),
+                 inchesHigh = Unit_Real(Call_display_get_height(control, nullptr)) /
+                              Unit_Real(Call_display_get_dpi_y(control, nullptr));
+    ASSERT_LT(inches, 13.5);
+    ASSERT_LT(inchesHigh, 13.5);
+    struct SCase
+    {
+        double os, touch, keyboard, mouse;
+        bool large;           // the dots per inch read as 0: an endless screen
+        double shown, stored; // "ControlsChoiceWasShown" and "Touch Cons" in the temporary save; NAN: none
+        double picked;
+    };
+    const SCase cases[] = {
+        {1, 0, 1, 1, false, 1, 1, 0},     {1, 1, 1, 1, false, NAN, NAN, -1}, {1, 1, 1, 1, false, 0, 1, -1},
+        {1, 1, 1, 1, false, 1, 1, 1},     {1, 1, 1, 1, false, 1, NAN, -1},   {1, 1, 1, 1, false, 1, 5, 1},
+        {1, 1, 1, 1, false, 1, -0.4, 0},  {1, 1, 1, 1, true, NAN, NAN, 0},   {1, 1, 1, 1, true, NAN, 1, 1},
+        {1, 0.5, 1, 1, false, 1, 1, 0},   {1, 1, 0.5, 1, false, 1, 1, 1},    {1, 1, 1, 0.5, false, 1, 1, 1},
+        {1, 1, 0, 1, false, NAN, NAN, 1}, {1, 1, 1, 0, false, NAN, NAN, 1},  {4, 1, 1, 1, false, 1, 1, 0},
+        {4, 1, 0, 1, false, NAN, NAN, 1}, {4, 2, 1, 0, false, NAN, NAN, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "os " << c.os << " touch " << c.touch << " keyboard " << c.keyboard
+                                        << " mouse " << c.mouse << (c.large ? " large" : "") << " shown " << c.shown
+                                        << " stored " << c.stored);
+        Menu_OpenSave(control, nullptr, SAVE_TEMP);
+        RValue gone = Test_CallBuiltinValue("ini_section_delete", {std::string("Options")}, control);
+        RValue_Release(&gone);
+        if (!std::isnan(c.shown))
+            Menu_WriteReal(control, nullptr, "Options", "ControlsChoiceWasShown", CUnitValue(c.shown));
+        if (!std::isnan(c.stored)) Menu_WriteReal(control, nullptr, "Options", "Touch Cons", CUnitValue(c.stored));
+        Menu_CloseSave(control, nullptr, 1);
+        PlatformTest_SetOsType(c.os);
+        SetGlobal("touchscreen_is_connected", c.touch);
+        SetGlobal("keyboard_is_connected", c.keyboard);
+        SetGlobal("mouse_is_connected", c.mouse);
+        {
+            std::vector<std::string> standIns;
+            if (c.large) standIns = {"display_get_dpi_x", "display_get_dpi_y"};
+            CBuiltinSpy dpi(standIns, CBuiltinSpy::EMode::StandIn);
+            ovl_Object_obj_setup_Other_2(control, nullptr);
+        }
+        EXPECT_DOUBLE_EQ(Real("touch_cons"), c.picked);
+    }
+}
+
+// On Windows 8 the start adds the settings charm's two entries and the two share offers; elsewhere none.
+TEST_F(StartUp, OnWindowsEightTheStartAddsTheCharmsAndShares)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    CInstance* control = m_driver.First(Obj::obj_control);
+    for (const double os : {9.0, 1.0})
+    {
+        SCOPED_TRACE(os);
+        PlatformTest_SetOsType(os);
+        CBuiltinSpy rec({"win8_settingscharm_add_entry", "win8_share_screenshot", "win8_share_url"},
+                        CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_setup_Other_2(control, nullptr);
+        if (os != 9)
+        {
+            EXPECT_TRUE(rec.Calls().empty());
+            continue;
+        }
+        const std::vector<SSpiedCall> entries = rec.Of("win8_settingscharm_add_entry");
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].Text(0), "Privacy Policy Webpage");
+        EXPECT_EQ(entries[0].Text(1), "https://kestrova.example/privacy");
+        EXPECT_EQ(entries[1].Text(0), "Developer Website");
+        EXPECT_EQ(entries[1].Text(1), "https://kestrova.example/");
+        const std::vector<SSpiedCall> shot = rec.Of("win8_share_screenshot"), url = rec.Of("win8_share_url");
+        ASSERT_EQ(shot.size(), 1u);
+        EXPECT_EQ(shot[0].Text(0), "Screenshot");
+        EXPECT_EQ(shot[0].Text(1), "Share a screenshot of the game.");
+        ASSERT_EQ(url.size(), 1u);
+        EXPECT_EQ(url[0].Text(0), "https://kestrova.example/game");
+        EXPECT_EQ(url[0].Text(1), "Game Webpage");
+        EXPECT_EQ(url[0].Text(2), "Share the game's webpage.");
+    }
+}
+
+// The intro is skipped (its alarm 0 set to the next step) by a press of one of its keys (Android's own key codes
+// there), a click, or a button of the current pad; another key, or a pad with none current, leaves it running.
+TEST_F(StartUp, TheIntroIsSkippedByItsKeysAClickOrThePadsButtons)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    SetGlobal("is_spanish", 0.0);
+    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
+    CInstance* intro = m_driver.First(Obj::obj_intro);
+    ASSERT_NE(intro, nullptr);
+    CVirtualGamepad pad;
+    // What the input manager does each step: one pad, and its layout.
+    SetGlobal("gamepad_devices", 1.0);
+    Unit_CallScript(&ovl_Script_scr_remap_gamepads, m_driver.First(Obj::obj_control), nullptr);
+    m_game.RunFrames(1);
+    struct SCase
+    {
+        const char* name;
+        double os;
+        int key; // -1: none
+        bool click;
+        double gpCur;
+        bool button; // the pad's first face button pressed
+        bool skips;
+    };
+    const SCase cases[] = {
+        {"enter", 1, 13, false, -1, false, true},
+        {"x", 1, 88, false, -1, false, true},
+        {"b", 1, 66, false, -1, false, false},
+        {"android b", 4, 66, false, -1, false, true},
+        {"android enter", 4, 13, false, -1, false, false},
+        {"click", 1, -1, true, -1, false, true},
+        {"pad", 1, -1, false, 0, true, true},
+        {"pad not current", 1, -1, false, -1, true, false},
+        {"nothing", 1, -1, false, 0, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetGlobal("gp_cur", c.gpCur);
+        pad.SetButton(MC_VBUTTON_A, c.button);
+        m_game.RunFrames(1);
+        PlatformTest_SetOsType(c.os);
+        if (c.key >= 0) m_driver.KeyTap(c.key);
+        if (c.click) m_driver.MouseClick(10, 10);
+        Unit_Set(intro, BuiltinVar::alarm, CUnitValue(-1.0), 0);
+        ovl_Object_obj_intro_Step_2(intro, nullptr);
+        EXPECT_DOUBLE_EQ(Unit_Real(Unit_Get(intro, BuiltinVar::alarm, 0)), c.skips ? 1 : -1);
+        PlatformTest_ClearOsType();
+        pad.SetButton(MC_VBUTTON_A, false);
+        Unit_Set(intro, BuiltinVar::alarm, CUnitValue(-1.0), 0);
+        m_game.RunFrames(1);
+        ASSERT_EQ(m_driver.Room(), Room::rm_intro);
+    }
+}
+
+// The language room's notice is set left and top aligned in the main font.
+TEST_F(StartUp, TheLanguageNoticeIsSetInTheMainFont)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    CInstance* notice = m_driver.First(Obj::obj_controls);
+    ASSERT_NE(notice, nullptr);
+    CBuiltinSpy rec({"draw_set_font", "draw_set_halign", "draw_set_valign"}, CBuiltinSpy::EMode::StandIn);
+    ovl_Object_obj_controls_Draw_0(notice, nullptr);
+    const struct
+    {
+        const char* name;
+        double value;
+    } settings[] = {{"draw_set_font", Font::fnt_main}, {"draw_set_halign", 0}, {"draw_set_valign", 0}};
+    for (const auto& s : settings)
+    {
+        const std::vector<SSpiedCall> calls = rec.Of(s.name);
+        ASSERT_EQ(calls.size(), 1u) << s.name;
+        EXPECT_DOUBLE_EQ(calls[0].Real(0), s.value) << s.name;
+    }
 }

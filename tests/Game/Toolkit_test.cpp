@@ -169,3 +169,13 @@ TEST(UnitScripts, ScriptsCallEachOtherWithTheirArguments)
     EXPECT_EQ(user.pString->m_Refs, 1);
     EXPECT_TRUE(Unit_Equals(Unit_CallScript(&EmptyScript, nullptr, nullptr), 0));
 }
+
+// A slot of no instance (or of the globals before the game has any) is a scratch cell: what is written there is
+// dropped, and every read answers undefined.
+TEST(UnitCells, ASlotOfNoInstanceDropsWhatIsWritten)
+{
+    Unit_Slot(nullptr, 3) = CUnitValue(5.0);
+    EXPECT_EQ(Unit_Slot(nullptr, 3).Kind(), KIND_UNDEFINED);
+    Unit_Slot(nullptr, 3) = CUnitValue("text");
+    EXPECT_EQ(Unit_Slot(nullptr, 4).Kind(), KIND_UNDEFINED);
+}

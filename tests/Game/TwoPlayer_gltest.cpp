@@ -142,6 +142,122 @@ TEST_F(TwoPlayerTest, ClaimsRefusedStartAndATwoPlayerGame)
     EXPECT_DOUBLE_EQ(Global("p2_device"), 0);
 }
 
+// With a touchscreen the touch item stays under Start, which keeps its place 40 px higher; the highlight passes
+// between the two each way, and Enter on the touch item or either button on it starts the two-player game at once,
+// with no claim made.
+TEST_F(TwoPlayerTest, WithATouchscreenTheTouchItemStartsTheGameAtOnce)
+{
+    constexpr int kKeyDown = 40, kKeyUp = 38;
+    m_driver.SetGlobal("touchscreen_is_connected", CUnitValue(1.0));
+    auto lit = [&](int object) { return Unit_Equals(m_driver.Variable(m_driver.First(object), "selected"), 1); };
+    using Event = void (*)(CInstance*, CInstance*);
+    const struct
+    {
+        const char* name;
+        Event click; // null: Enter with the touch item highlighted
+    } starts[] = {{"enter", nullptr},
+                  {"left", &ovl_Object_obj_mp_touch_controls_Mouse_4},
+                  {"right", &ovl_Object_obj_mp_touch_controls_Mouse_5}};
+    for (const auto& s : starts)
+    {
+        SCOPED_TRACE(s.name);
+        // The input manager reads the platform's answer again each step: set afresh for each room start.
+        m_driver.SetGlobal("touchscreen_is_connected", CUnitValue(1.0));
+        EnterSetup();
+        ASSERT_EQ(m_driver.Count(Obj::obj_mp_touch_controls), 1);
+        EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(m_driver.First(Obj::obj_mp_start), "y")), 360);
+        // In the keyboard's input mode (a first arrow key would only switch to it), with Start highlighted.
+        m_driver.SetGlobal("input_mode", CUnitValue(0.0));
+        Menu_Select(m_driver.First(Obj::obj_mp_start), 1);
+        Menu_Select(m_driver.First(Obj::obj_mp_touch_controls), 0);
+        // Each press moves the highlight at the next step.
+        const std::pair<int, int> moves[] = {{kKeyDown, Obj::obj_mp_touch_controls},
+                                             {kKeyDown, Obj::obj_mp_start},
+                                             {kKeyUp, Obj::obj_mp_touch_controls},
+                                             {kKeyUp, Obj::obj_mp_start},
+                                             {kKeyDown, Obj::obj_mp_touch_controls}};
+        for (const auto& [key, next] : moves)
+        {
+            TapKey(key);
+            m_driver.RunFrames(1);
+            EXPECT_TRUE(lit(next)) << key;
+            EXPECT_FALSE(lit(next == Obj::obj_mp_start ? Obj::obj_mp_touch_controls : Obj::obj_mp_start)) << key;
+        }
+        ASSERT_TRUE(lit(Obj::obj_mp_touch_controls));
+        if (s.click == nullptr)
+            TapKey(kKeyEnter);
+        else
+            s.click(m_driver.First(Obj::obj_mp_touch_controls), nullptr);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building; }, 3));
+        EXPECT_DOUBLE_EQ(Global("mode"), 1);
+        EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+        EXPECT_DOUBLE_EQ(Global("p2_device"), -1);
+    }
+}
+
+// The touch item's label, and its notes in orange, red in the zombie modes.
+TEST_F(TwoPlayerTest, TheTouchItemsNotesAreRedInTheZombieModes)
+{
+    m_driver.SetGlobal("touchscreen_is_connected", CUnitValue(1.0));
+    for (const double mode : {1.0, 5.0})
+    {
+        SCOPED_TRACE(mode);
+        m_driver.SetGlobal("mode", CUnitValue(mode));
+        m_driver.SetGlobal("touchscreen_is_connected", CUnitValue(1.0));
+        Command_RoomGoto(Room::rm_main_menu);
+        ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_main_menu; }, 3));
+        m_driver.SetGlobal("touchscreen_is_connected", CUnitValue(1.0));
+        EnterSetup();
+        m_driver.RunFrames(2);
+        CBuiltinSpy rec({"draw_set_colour", "draw_text_ext"});
+        m_driver.RunFrames(1);
+        std::set<int> colours;
+        for (const SSpiedCall& c : rec.Of("draw_set_colour"))
+            if (c.unit == "ovl_Object_obj_mp_touch_controls_Draw_0") colours.insert(static_cast<int>(c.Real(0)));
+        EXPECT_EQ(colours.count(MENU_ORANGE), mode == 1 ? 1u : 0u);
+        EXPECT_EQ(colours.count(MENU_RED), mode == 5 ? 1u : 0u);
+        EXPECT_TRUE(rec.Drew("Play with#Touchscreen"));
+    }
+}
+
+// A second press of a pad's claim button gives the claim up, for either player; the keyboard claim goes with the
+// keyboard or the mouse.
+TEST_F(TwoPlayerTest, AClaimButtonPressedAgainGivesTheClaimUp)
+{
+    CVirtualGamepad pad;
+    m_driver.RunFrames(3);
+    EnterSetup();
+    const struct
+    {
+        int button;
+        const char* claim;
+    } claims[] = {{MC_VBUTTON_Y, "p2_device"}, {MC_VBUTTON_X, "p1_device"}};
+    for (const auto& c : claims)
+    {
+        SCOPED_TRACE(c.claim);
+        Tap(pad, c.button);
+        EXPECT_DOUBLE_EQ(Global(c.claim), 0);
+        Tap(pad, c.button);
+        EXPECT_DOUBLE_EQ(Global(c.claim), -1);
+    }
+    // Player 1's keyboard claim goes when the keyboard or the mouse goes.
+    CInstance* setup = m_driver.First(Obj::obj_mp_setup);
+    for (const char* gone : {"keyboard_is_connected", "mouse_is_connected"})
+    {
+        SCOPED_TRACE(gone);
+        m_driver.SetGlobal("p1_device", CUnitValue(-2.0));
+        m_driver.SetGlobal("keyboard_is_connected", CUnitValue(1.0));
+        m_driver.SetGlobal("mouse_is_connected", CUnitValue(1.0));
+        Unit_Slot(setup, Slot::keyboard_was_connected) = CUnitValue(1.0);
+        ovl_Object_obj_mp_setup_Step_0(setup, nullptr);
+        EXPECT_DOUBLE_EQ(Global("p1_device"), -2);
+        m_driver.SetGlobal(gone, CUnitValue(0.0));
+        ovl_Object_obj_mp_setup_Step_0(setup, nullptr);
+        EXPECT_DOUBLE_EQ(Global("p1_device"), -1);
+    }
+    m_driver.RunFrames(1);
+}
+
 TEST_F(TwoPlayerTest, AClaimedPadThatGoesReleasesItsClaim)
 {
     auto pad = std::make_unique<CVirtualGamepad>();
@@ -187,6 +303,33 @@ TEST_F(TwoPlayerTest, PlayerTwoWalksAndFiresWithThePadsSticks)
     EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(second, "fire")), 1);
     EXPECT_NE(Unit_Real(m_driver.Variable(second, "x")) * 1000 + Unit_Real(m_driver.Variable(second, "y")),
               x * 1000 + y);
+}
+
+// A pad drives only the player who claimed it: with player 2 on the second pad and player 1 on the keyboard, the
+// second pad's stick walks player 2 and leaves player 1 standing.
+TEST_F(TwoPlayerTest, APadDrivesOnlyThePlayerWhoClaimedIt)
+{
+    CVirtualGamepad first, second;
+    m_driver.RunFrames(3);
+    EnterSetup();
+    Tap(second, MC_VBUTTON_Y);
+    TapKey(kKeyD);
+    ASSERT_DOUBLE_EQ(Global("p2_device"), 1);
+    ASSERT_DOUBLE_EQ(Global("p1_device"), -2);
+    TapKey(kKeyEnter);
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Room() == Room::rm_map_building; }, 3));
+    ASSERT_TRUE(m_driver.RunUntil([&] { return m_driver.Count(Obj::obj_level_start) == 0; }, 200));
+    CInstance* players[3] = {};
+    for (CUnitWith w(nullptr, nullptr, Obj::obj_player); w.Next();)
+        players[static_cast<int>(Unit_Real(m_driver.Variable(w.Self(), "player")))] = w.Self();
+    ASSERT_NE(players[1], nullptr);
+    ASSERT_NE(players[2], nullptr);
+    second.SetStick(MC_VAXIS_LEFTX, -1);
+    m_driver.RunFrames(3);
+    EXPECT_LT(Unit_Real(m_driver.Variable(players[2], "hspeed")), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(players[1], "hspeed")), 0);
+    EXPECT_DOUBLE_EQ(Unit_Real(m_driver.Variable(players[1], "gpnum")), -1);
+    second.SetStick(MC_VAXIS_LEFTX, 0);
 }
 
 // Player 1's panel while unclaimed offers keyboard and mouse only when both are there; Android names what is missing,

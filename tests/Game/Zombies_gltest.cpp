@@ -251,6 +251,89 @@ TEST_F(CPlayTest, AKilledZombieGroansOnceWithVoicesOnAndCountsAKill)
         std::cout << "[ info ] kill counts not checked: the save scripts are not built\n";
 }
 
+// What a player's shot does to a zombie goes by the player's gun: 1 hit point and zombie blood for a bullet, 5 for
+// the sniper's, 2 for a bolt, which stays stuck unless the zombie falls below 1; a rocket costs 1 and its blast 4,
+// leaves a hole and no blood. Every one but a stuck bolt is removed.
+TEST_F(CPlayTest, AShotOnAZombieByThePlayersGun)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 4, 1, {{"blood", 1.0}, {"allow_blood", 1.0}});
+    CInstance* zombie = KeepOne(Obj::obj_zombie);
+    ASSERT_NE(zombie, nullptr);
+    CInstance* player = All(Obj::obj_player).at(0);
+    struct SCase
+    {
+        double gun, hpBefore, hpAfter;
+        bool stays, blood, hole;
+    };
+    const SCase cases[] = {
+        {0, 10, 9, false, true, false}, {5, 10, 5, false, true, false}, {6, 10, 8, true, false, false},
+        {6, 2, 0, false, false, false}, {3, 10, 5, false, false, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "gun " << c.gun << " hp " << c.hpBefore);
+        Set(player, "image_index", c.gun);
+        Set(zombie, "hp", c.hpBefore);
+        CInstance* shot = Create(Real(zombie, "x"), Real(zombie, "y"), Obj::obj_bullet);
+        ASSERT_NE(shot, nullptr);
+        Set(shot, "speed", 1.0);
+        Set(shot, "myRocket", -1.0);
+        const size_t blood = All(Obj::obj_zombie_blood).size(), holes = All(Obj::obj_hole).size();
+        ovl_Object_obj_bullet_Collision_2(shot, zombie);
+        EXPECT_DOUBLE_EQ(Real(zombie, "hp"), c.hpAfter);
+        EXPECT_EQ(shot->m_marked, !c.stays);
+        EXPECT_EQ(All(Obj::obj_zombie_blood).size(), blood + (c.blood ? 1 : 0));
+        EXPECT_EQ(All(Obj::obj_hole).size(), holes + (c.hole ? 1 : 0));
+        if (c.stays)
+        {
+            EXPECT_DOUBLE_EQ(Real(shot, "attached"), Unit_Id(zombie));
+            EXPECT_DOUBLE_EQ(Alarm(shot, 1), 30);
+        }
+    }
+    // A stuck bolt's alarms: 1 bleeds zombie blood and 0 blood, each every 30 steps; 2 removes it.
+    Set(player, "image_index", 6.0);
+    CInstance* bolt = Create(Real(zombie, "x"), Real(zombie, "y"), Obj::obj_bullet);
+    const struct
+    {
+        void (*alarm)(CInstance*, CInstance*);
+        int n, object;
+    } alarms[] = {{&ovl_Object_obj_bullet_Alarm_1, 1, Obj::obj_zombie_blood},
+                  {&ovl_Object_obj_bullet_Alarm_0, 0, Obj::obj_blood}};
+    for (const auto& a : alarms)
+    {
+        SCOPED_TRACE(a.n);
+        SetAlarm(bolt, a.n, -1);
+        const size_t before = All(a.object).size();
+        a.alarm(bolt, nullptr);
+        EXPECT_DOUBLE_EQ(Alarm(bolt, a.n), 30);
+        EXPECT_EQ(All(a.object).size(), before + 1);
+    }
+    ovl_Object_obj_bullet_Alarm_2(bolt, nullptr);
+    EXPECT_TRUE(bolt->m_marked);
+    // The zombie's hit flash fades by a tenth a step.
+    Set(zombie, "hp", 10.0);
+    Set(zombie, "got_shot_flash", 0.5);
+    m_driver.RunFrames(1);
+    EXPECT_NEAR(Real(zombie, "got_shot_flash"), 0.4, 1e-9);
+    // Blood of either kind goes at its alarm 0.
+    const struct
+    {
+        int object;
+        void (*alarm)(CInstance*, CInstance*);
+    } splats[] = {{Obj::obj_zombie_blood, &ovl_Object_obj_zombie_blood_Alarm_0},
+                  {Obj::obj_blood, &ovl_Object_obj_blood_Alarm_0}};
+    for (const auto& b : splats)
+    {
+        SCOPED_TRACE(b.object);
+        const std::vector<CInstance*> made = All(b.object);
+        ASSERT_FALSE(made.empty());
+        b.alarm(made[0], nullptr);
+        EXPECT_TRUE(made[0]->m_marked);
+        EXPECT_EQ(All(b.object).size(), made.size() - 1);
+    }
+}
+
 // A bullet that strikes a zombie costs it a hit point, shows the hit as its flash with blood off, and is removed; the
 // zombie blood made in step 4 goes at once with blood off, and the removal is step 8.
 TEST_F(CPlayTest, ABulletThatStrikesAZombieIsRemoved)
