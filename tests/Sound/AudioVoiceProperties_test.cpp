@@ -108,6 +108,29 @@ TEST_F(AudioVoiceProperties, AnEmittersNewVoiceTakesTheSlotOfAnEndedOne)
     EXPECT_FLOAT_EQ(source->position[2], 60.0f);
 }
 
+// A voice whose source has played to its end is reset before another sound takes it: it leaves its old emitter, so
+// the new sound does not follow that emitter.
+TEST_F(AudioVoiceProperties, AVoiceThatEndedLeavesItsEmitterBeforeItIsReused)
+{
+    const int emitter = Audio_CreateEmitter();
+    const int placed = Audio_PlaySound(emitter, 0, 1, 0);
+    ASSERT_GE(placed, AUDIO_VOICE_BASE);
+    CAudioVoice* voice = Audio_FindVoice(placed);
+    ASSERT_NE(voice, nullptr);
+    alSourceStop(Audio_VoiceSource(voice)); // played to its end
+    const int plain = Audio_PlaySimpleSound(1, 0, 0);
+    ASSERT_GE(plain, AUDIO_VOICE_BASE);
+    ASSERT_EQ(Audio_FindVoice(plain), voice); // the ended voice is taken again
+    for (const CAudioVoice* held : Audio_GetEmitter(emitter)->voices)
+        EXPECT_EQ(held, nullptr); // its slot is given up
+    EXPECT_EQ(voice->m_pEmitter, nullptr);
+    Audio_EmitterPosition(emitter, 40, 50, 60);
+    Audio_Tick();
+    const ALsource* source = AL_FindSource(m_al.Context(), Audio_VoiceSource(voice));
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->position[0], 40.0f);
+}
+
 // The one listener describes itself; any other listener, or none with the engine off, gives no map.
 TEST_F(AudioVoiceProperties, TheListenerDescribesItself)
 {
