@@ -4,6 +4,7 @@
 #include "Files/Graphics/Primitive3D.h"
 #include "Files/Graphics/Recorder.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -113,7 +114,8 @@ bool StillValid(const SRecorderNode* node, int64_t t)
     int slot = -1;
     TKTPageEntry* entry = nullptr;
     if (GR_Texture_ResolveScriptValue(t, &slot, &entry) && entry) return true;
-    return TextureOf(t) == node->texture;
+    const SGLTexture* texture = TextureOf(t);
+    return texture == node->texture && (texture == nullptr || texture->serial == node->textureSerial);
 }
 
 // Appends a record: the floats fill the slots in order, skipping the integer slots, which take ints in order.
@@ -218,6 +220,7 @@ SRecorderNode* C3DModel::Record(int64_t texture)
     node->textureKey = texture;
     node->colour = GR_Draw_GetColour() & ~1u;
     node->texture = TextureOf(texture);
+    node->textureSerial = node->texture != nullptr ? node->texture->serial : 0;
     node->prev = m_pTail;
     (m_pTail ? m_pTail->next : m_pHead) = node;
     m_pTail = node;

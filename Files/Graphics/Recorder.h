@@ -34,9 +34,10 @@ struct SRecorderNode
 {
     SRecorderNode* next;
     SRecorderNode* prev;
-    uint32_t colour;     // the draw colour (bit 0 clear) that the colour-following vertices carry
-    int64_t textureKey;  // the texture argument the node was recorded for
-    SGLTexture* texture; // its GL texture, or none
+    uint32_t colour;        // the draw colour (bit 0 clear) that the colour-following vertices carry
+    int64_t textureKey;     // the texture argument the node was recorded for
+    SGLTexture* texture;    // its GL texture, or none
+    uint64_t textureSerial; // that texture's serial (0 for none): its address alone can be a later texture's
     SRecorderList triangles;
     SRecorderBufferSet* buffers; // the triangles' vertex buffers once uploaded
     SRecorderList lines;

@@ -492,6 +492,9 @@ TEST_F(D3DPrimitives, ModelsRecordOncePerTextureAndFollowTheDrawColour)
     GR_Texture_Free(t1);
     const int again = GR_Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
     ASSERT_EQ(again, t1);
+    // The allocator may give the new texture the freed one's address (the sanitizer's quarantine never does): the
+    // recording must still be seen as made with another texture.
+    first->texture = GR_Texture_GetGLTexture(t1);
     Model_Draw(id, t1, 0, 0, 0);
     EXPECT_EQ(m->m_NodeCount, 2);
     EXPECT_EQ(m->m_pTail->textureKey, t1);

@@ -193,7 +193,9 @@ void LoadPVR(SGLTexture* t)
 
 SGLTexture* CreateGLTexture(int width, int height, int extra, int flags, int format)
 {
+    static uint64_t s_LastSerial = 0;
     SGLTexture* t = static_cast<SGLTexture*>(std::calloc(1, sizeof(SGLTexture)));
+    t->serial = ++s_LastSerial;
     t->format = format;
     t->extra = extra;
     t->glName = t->framebuffer = t->depthBuffer = t->stencilBuffer = -1;

@@ -36,6 +36,8 @@ struct SGLTexture
     const uint8_t* source;
     int sourceSize;
     SGLTexture* next;
+    // Made-once number of this texture: a texture made after another was freed can get its address, never its serial.
+    uint64_t serial;
 };
 
 struct STextureInfo
