@@ -363,6 +363,14 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
     return candidate;
 }
 
+std::string Audio_ResolveStreamedPath(CAudioSound* sound)
+{
+    if (!sound->m_streamed || sound->m_pResolvedPath != nullptr || sound->m_pFileName == nullptr) return {};
+    std::string mapped = LoadSave_BundlePathOf(sound->m_pFileName);
+    if (LoadSave_BundleFileExists(mapped.c_str())) sound->m_pResolvedPath = String_Dup(mapped.c_str());
+    return mapped;
+}
+
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice)
 {
     if (g_bNoAudio) return false;
@@ -371,12 +379,7 @@ bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice)
         alSourcePlay(source);
     else if (sound->IsStreamLike())
     {
-        if (sound->m_streamed && sound->m_pResolvedPath == nullptr && sound->m_pFileName != nullptr)
-        {
-            // The whole mapped path: a fixed buffer would leave a long one empty.
-            const std::string mapped = LoadSave_BundlePathOf(sound->m_pFileName);
-            if (LoadSave_BundleFileExists(mapped.c_str())) sound->m_pResolvedPath = String_Dup(mapped.c_str());
-        }
+        Audio_ResolveStreamedPath(sound);
         if (s_Engine.ogg == nullptr || s_Engine.ogg->PlaySound(voice->m_sourceSlot, sound, voice->m_loop,
                                                                voice->m_listenerMask, -1, sound->m_trackStart) == -1)
             return false;

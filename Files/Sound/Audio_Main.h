@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int AUDIO_BUFFER_SOUND_BASE = 100000;
 inline constexpr int AUDIO_QUEUE_BASE = 200000;
@@ -54,6 +55,9 @@ CAudioSound* Audio_GetSound(int id);
 CAudioVoice* Audio_FindVoice(int voiceId);
 CAudioVoice* Audio_AllocVoice(int soundId, float priority);
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice);
+// A streamed sound named by a file in the bundle gets its resolved path (the whole mapped path, however long) when it
+// has none yet and the file is there. Answers the mapped path it looked at, or an empty text when it looked nowhere.
+std::string Audio_ResolveStreamedPath(CAudioSound* sound);
 void Audio_StopVoice(CAudioVoice* voice, bool hard);
 void Audio_ReleaseVoice(CAudioVoice* voice);
 void Audio_PauseVoice(CAudioVoice* voice);

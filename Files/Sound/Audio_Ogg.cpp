@@ -7,6 +7,7 @@
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <string>
 #include <thread>
 
 namespace
@@ -210,15 +211,9 @@ bool COggAudio::IsSuspended()
 
 void COggAudio::GetOggInfo(CAudioSound* sound)
 {
-    if (sound->m_streamed && sound->m_pResolvedPath == nullptr && sound->m_pFileName != nullptr)
-    {
-        char mapped[LOADSAVE_MAX_PATH + 1];
-        LoadSave_MapToBundle(mapped, sizeof(mapped), sound->m_pFileName);
-        if (LoadSave_BundleFileExists(mapped))
-            sound->m_pResolvedPath = String_Dup(mapped);
-        else
-            DebugConsole->Output("can't find file for %s at %s\n", sound->m_pFileName, mapped);
-    }
+    const std::string lookedAt = Audio_ResolveStreamedPath(sound);
+    if (!lookedAt.empty() && sound->m_pResolvedPath == nullptr)
+        DebugConsole->Output("can't find file for %s at %s\n", sound->m_pFileName, lookedAt.c_str());
     Ogg_ReadInfo(sound);
 }
 

@@ -7,8 +7,6 @@
 #include "Files/Sound/Audio_Runtime.h"
 #include "Files/Support/Console.h"
 
-#include <string>
-
 namespace
 {
 COggAudio* Ogg()
@@ -49,12 +47,7 @@ int Audio_PlayInSyncGroup(int group, int soundId)
         DebugConsole->Output("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->m_group);
         return -1;
     }
-    if (sound->m_streamed && sound->m_pResolvedPath == nullptr && sound->m_pFileName != nullptr)
-    {
-        // The whole mapped path: a fixed buffer would leave a long one empty.
-        const std::string mapped = LoadSave_BundlePathOf(sound->m_pFileName);
-        if (LoadSave_BundleFileExists(mapped.c_str())) sound->m_pResolvedPath = String_Dup(mapped.c_str());
-    }
+    Audio_ResolveStreamedPath(sound);
     return Ogg()->PlaySound(-1, sound, false, 1, group, 0.0f);
 }
 
