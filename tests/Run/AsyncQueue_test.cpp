@@ -1,7 +1,11 @@
 // The frame's asynchronous stage over the request list: inactive and running records stay, done ones are delivered
 // in list order, unlinked (also when a callback took the record before them off the list) and destroyed after their
-// clean-up; the map a delivery leaves in async_load is destroyed after it.
+// clean-up; the map a delivery leaves in async_load is destroyed after it. A receiving record raises the progress
+// event on every pass, a delivery that names an asynchronous event raises it.
+#include "Collision/CollisionFixture.h"
+
 #include "Files/IO/AsyncRequestList.h"
+#include "Files/Object/ObjectEventLists.h"
 #include "Files/Run/AsyncEvents.h"
 #include "Files/Support/Support_DS.h"
 
@@ -21,12 +25,13 @@ std::string AsyncName(const HTTP_REQ_CONTEXT* record)
     return static_cast<const char*>(record->m_pUserData);
 }
 
+// Names the HTTP event for a record called "event", none for the others.
 int AsyncProcess(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
 {
     g_AsyncLog.push_back("process " + AsyncName(record));
     *map = DS_MapCreate();
     g_AsyncMaps.push_back(*map);
-    return 0;
+    return AsyncName(record) == "event" ? ASYNC_EVENT_HTTP : 0;
 }
 
 void AsyncCleanup(HTTP_REQ_CONTEXT* record)
@@ -63,11 +68,13 @@ std::vector<std::string> AsyncQueueNames()
     return names;
 }
 
-class AsyncQueue : public ::testing::Test
+// Over the collision fixture's room: its code unit logs each event it runs.
+class AsyncQueue : public CollisionTest
 {
 protected:
     void SetUp() override
     {
+        CollisionTest::SetUp();
         g_AsyncLog.clear();
         g_AsyncTaken = nullptr;
         g_AsyncMaps.clear();
@@ -82,6 +89,7 @@ protected:
         }
         delete g_AsyncTaken;
         DS_FreeAll();
+        CollisionTest::TearDown();
     }
 };
 } // namespace
@@ -109,4 +117,34 @@ TEST_F(AsyncQueue, DoneRecordsAreDeliveredInOrderAndTheOthersStay)
     ASSERT_EQ(g_AsyncMaps.size(), 4u);
     for (const int32_t map : g_AsyncMaps)
         EXPECT_FALSE(DS_MapExists(map)) << map;
+}
+
+TEST_F(AsyncQueue, ReceivingRecordsRaiseTheProgressEventAndDeliveriesTheirOwn)
+{
+    const int object = MakeObject(-1);
+    Object_Data(object)->GetOrCreateEvent(EV_OTHER, ASYNC_EVENT_HTTP)->m_pCode = new CCode(0, 0);
+    Object_BuildEventLists();
+    const int id = Add(object, 0, 0)->m_id;
+    // Placed after the done record: a delivery restarts the walk from the head, which raises the progress event of a
+    // receiving record before it again.
+    AsyncRecord("running", HTTP_STATE_RUNNING);
+    AsyncRecord("quiet", HTTP_STATE_DONE);
+    AsyncRecord("receiving", HTTP_STATE_RECEIVING);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        CollisionLog().clear();
+        Run_ProcessAsyncEvents();
+        EXPECT_EQ(CollisionLog(), (std::vector<std::pair<int, int>>{{id, id}}));
+        EXPECT_EQ(AsyncQueueNames(), (std::vector<std::string>{"running", "receiving"}));
+    }
+    // A delivery's own event runs once; the record is gone after it.
+    AsyncRecord("event", HTTP_STATE_DONE);
+    AsyncEventQueue->m_pNext->m_status = HTTP_STATE_RUNNING;
+    CollisionLog().clear();
+    Run_ProcessAsyncEvents();
+    EXPECT_EQ(CollisionLog(), (std::vector<std::pair<int, int>>{{id, id}}));
+    EXPECT_EQ(AsyncQueueNames(), (std::vector<std::string>{"running", "receiving"}));
+    EXPECT_EQ(g_AsyncLog,
+              (std::vector<std::string>{"process quiet", "cleanup quiet", "process event", "cleanup event"}));
 }
