@@ -205,7 +205,6 @@ VM_HANDLER(DoConv)
         case VMT_VAR:
         {
             RValue v;
-            v.flags = 0;
             switch (s.cls)
             {
                 case VMC_LONG:

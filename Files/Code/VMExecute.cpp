@@ -28,6 +28,8 @@
 #include "Files/Support/Console.h"
 #include "Files/Support/MemoryManager.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -948,8 +950,15 @@ bool VM_GetCurrentFrameContext(SErrorFrameContext* context)
     if (frame->lines != nullptr)
     {
         const SLineTableEntry* entry = VM_FindLineEntry(frame->lines, frame->pc);
-        context->line = VM_GetLineNumber(entry, frame->source, nullptr);
+        char* name = nullptr;
+        context->line = VM_GetLineNumber(entry, frame->source, &name);
         context->pLineText = VM_GetSourceLineText(entry, frame->source);
+        if (name != nullptr)
+        {
+            std::snprintf(context->codeName, sizeof context->codeName, "%s", name);
+            std::free(name);
+            context->pCodeName = context->codeName;
+        }
     }
     return true;
 }

@@ -181,6 +181,7 @@ struct SErrorFrameContext
 {
     const char* pFrameName; // the frame's own name
     const char* pCodeName;  // name of the code at the current instruction (from the line table), or null
+    char codeName[256];     // holds that name (cut to fit)
     const char* pLineText;  // text of the current source line, or null without a line table
     int line;               // source line, -1 without a line table
 };

@@ -7,12 +7,6 @@
 
 namespace
 {
-void SetCaption(CValueString*& caption, const char* text)
-{
-    if (caption != nullptr) caption->Release();
-    caption = new CValueString(text);
-}
-
 void ReleaseCaption(CValueString*& caption)
 {
     if (caption != nullptr) caption->Release();
@@ -22,10 +16,11 @@ void ReleaseCaption(CValueString*& caption)
 
 void Run_ResetState()
 {
+    // The game state's reset lets the three captions go.
     Variable_ResetGameState();
-    SetCaption(g_pCaptionScore, "Score: ");
-    SetCaption(g_pCaptionLives, "Lives: ");
-    SetCaption(g_pCaptionHealth, "Health: ");
+    g_pCaptionScore = new CValueString("Score: ");
+    g_pCaptionLives = new CValueString("Lives: ");
+    g_pCaptionHealth = new CValueString("Health: ");
     g_bRunning = false;
     g_bPaused = false;
     g_StepCounter = 0;

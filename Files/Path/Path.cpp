@@ -196,21 +196,21 @@ void CPath::GetPosition(float t, float* x, float* y, float* speed) const
 
 float CPath::GetX(float t) const
 {
-    float x = 0.0f;
+    float x;
     GetPosition(t, &x, nullptr, nullptr);
     return x;
 }
 
 float CPath::GetY(float t) const
 {
-    float y = 0.0f;
+    float y;
     GetPosition(t, nullptr, &y, nullptr);
     return y;
 }
 
 float CPath::GetSpeed(float t) const
 {
-    float speed = 0.0f;
+    float speed;
     GetPosition(t, nullptr, nullptr, &speed);
     return speed;
 }

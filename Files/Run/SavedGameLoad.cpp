@@ -73,13 +73,12 @@ void DeleteRoomInstances(CRoom* room)
     room->DeleteDeactivatedInstances();
 }
 
-// Every instance of the game goes: those of the current room and of every kept room, and whatever else the id table
-// holds. The rooms themselves stay for the caller to delete.
+// Every instance of the game goes: those of every room state (the current room is one) and whatever else the id
+// table holds. The rooms themselves stay for the caller to delete.
 void DeleteAllInstances()
 {
-    DeleteRoomInstances(g_CurrentRoom);
     for (int i = 0; i < Run_RoomStateCount(); ++i)
-        if (Run_RoomState(i) != g_CurrentRoom) DeleteRoomInstances(Run_RoomState(i));
+        DeleteRoomInstances(Run_RoomState(i));
     Object_FreeInstanceLists();
     Instance_DeleteAll();
 }
@@ -103,7 +102,7 @@ void DeleteRoomStates(int newCount)
 // world may then be partly replaced.
 bool ReadSavedGame(IBuffer* buffer)
 {
-    int room = -1;
+    int room;
     ReadRunGlobals(buffer, &room);
     if (!Variable_LoadGlobals(buffer)) return false;
     if (!g_CameraManager.ReadState(buffer)) return false;

@@ -97,6 +97,19 @@ TEST_F(ScriptTest, DamagedChunkIsRefused)
     EXPECT_FALSE(Script_Load(oneEntry.data(), static_cast<uint32_t>(oneEntry.size()), data.data()));
 }
 
+// The chunk is its count and an entry offset per script: four bytes with a count of 0 are a whole (empty) table, and
+// each script needs its four bytes; an offset of 0 leaves its slot without a script.
+TEST_F(ScriptTest, TheChunkHoldsItsCountAndAnOffsetPerScript)
+{
+    std::vector<uint8_t> none = {0, 0, 0, 0};
+    EXPECT_FALSE(Script_Load(none.data(), 3, none.data()));
+    EXPECT_TRUE(Script_Load(none.data(), 4, none.data()));
+    std::vector<uint8_t> one = {1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(Script_Load(one.data(), 7, one.data()));
+    ASSERT_TRUE(Script_Load(one.data(), 8, one.data()));
+    EXPECT_EQ(Script_Data(0), nullptr);
+}
+
 // A chunk refused at its second entry keeps the first one it put in place, and names find what the table holds.
 TEST_F(ScriptTest, ARefusedChunkLeavesTheScriptsItReplacedFindable)
 {

@@ -51,6 +51,12 @@ const char* const kSiteProgram = R"(
     push.v -9.n
     push.v -9.m
     ret.v
+.code call_with_this
+    push.v argument.1
+    push.v argument.0
+    push.v argument.2
+    callv 1
+    ret.v
 )";
 enum
 {
@@ -59,7 +65,8 @@ enum
     kSiteCall,
     kSiteInc,
     kSiteDouble,
-    kSiteChain
+    kSiteChain,
+    kSiteCallWithThis // argument 2 called with argument 0 as this and argument 1 as its argument
 };
 constexpr double kSiteUndefined = -1e300;
 
@@ -232,4 +239,21 @@ TEST_F(VMMemberSites, AStoreGivesTheMemberTheStoredKind)
         RValue_Release(&result);
     }
     EXPECT_EQ(m_Errors.Text(), "");
+}
+
+// A script function called with a value that is not an object as its this runs on that value's object form; the
+// call lets go of the this value it took from the stack, so the caller's string is held afterwards by the caller and
+// by the string object made for the call alone.
+TEST_F(VMMemberSites, ACallLetsGoOfItsThisValue)
+{
+    RValue args[3] = {JSStr("text"), JSNum(3), JSObj(m_inc)};
+    ASSERT_EQ(args[0].Kind(), KIND_STRING);
+    RValue result = m_program->Run(kSiteCallWithThis, 3, args);
+    EXPECT_EQ(result.Kind(), KIND_REAL);
+    EXPECT_EQ(result.val, 4);
+    EXPECT_EQ(args[0].pString->m_Refs, 2);
+    EXPECT_FALSE(JS_ExceptionPending);
+    EXPECT_EQ(m_Errors.Text(), "");
+    RValue_Release(&result);
+    RValue_Release(&args[0]);
 }

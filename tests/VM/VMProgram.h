@@ -53,6 +53,12 @@ public:
     // Code flags of an entry as its script's code object gives them (bit 2: its calls make no locals object).
     void SetCodeFlags(int index, uint32_t flags) { m_codes[static_cast<size_t>(index)].codeFlags = flags; }
     VMBuffer& Buffer(int index) { return *m_buffers[static_cast<size_t>(index)]; }
+    // The line table and source text that an entry's frames report positions from.
+    void SetSource(int index, const void* lines, const char* source)
+    {
+        m_codes[static_cast<size_t>(index)].lines = lines;
+        m_codes[static_cast<size_t>(index)].source = source;
+    }
 
     // Runs code entry index for self and other; the value left on top of the stack is returned (unset when none).
     RValue Run(int index = 0, int argc = 0, RValue* args = nullptr, TKObjectBase* self = nullptr,

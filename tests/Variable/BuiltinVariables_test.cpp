@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -72,4 +76,28 @@ TEST_F(BuiltinVariablesTest, NamesWithEqualHashesStayApart)
     EXPECT_EQ(Variable_BuiltIn_Find(first.c_str()), 0);
     EXPECT_EQ(Variable_BuiltIn_Find(second.c_str()), -1);
 }
+// The names go to vnames.txt in the working folder, one a line, the read-only ones marked with a star.
+TEST_F(BuiltinVariablesTest, DumpWritesEveryNameMarkingTheReadOnlyOnes)
+{
+    Variable_BuiltIn_Add("x", GetNothing, SetNothing);
+    Variable_BuiltIn_Add("fps", GetNothing, nullptr);
+    Variable_BuiltIn_Add("speed", GetNothing, SetNothing);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tkvnamesXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::current_path(pattern);
+    Variable_BuiltIn_DumpNames();
+    std::ifstream in("vnames.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // A folder the file cannot be made in leaves nothing behind.
+    std::filesystem::remove("vnames.txt");
+    std::filesystem::create_directory("vnames.txt");
+    Variable_BuiltIn_DumpNames();
+    EXPECT_TRUE(std::filesystem::is_directory("vnames.txt"));
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(pattern);
+    EXPECT_EQ(text, "x\nfps*\nspeed\n");
+}
+
 } // namespace

@@ -552,4 +552,46 @@ TEST_F(GlobalVariablesRegistryTest, DisplayValues)
     EXPECT_EQ(FontTexturePageSize, 2048);
     FontTexturePageSize = 0;
 }
+// Every built-in of the table reads for an instance of an object without physics, and every writable one takes back
+// what it read and then reads the same; only the physics writes are refused (the room has no world and the instance
+// no body), with their error. The room write asks for the room read (none is playing) and script arguments are read
+// outside a script: both report that.
+TEST_F(GlobalVariablesRegistryTest, EveryBuiltinReadsAndTakesBackWhatItRead)
+{
+    CInstance* self = Spawn(Object_Add(), 100001);
+    for (int id = 0; id < BuiltinVariableCount; ++id)
+    {
+        const std::string name = BuiltinVariables[id].name;
+        SCOPED_TRACE(name);
+        const bool physics = name.rfind("phy_", 0) == 0;
+        ErrorCapture errors;
+        RValue read;
+        ASSERT_TRUE(Variable_GetValue(self, id, ARRAY_NO_INDEX, &read));
+        if (BuiltinVariables[id].settable)
+        {
+            EXPECT_EQ(Variable_SetValue(self, id, ARRAY_NO_INDEX, &read), !physics);
+            RValue again;
+            EXPECT_TRUE(Variable_GetValue(self, id, ARRAY_NO_INDEX, &again));
+            EXPECT_EQ(again.Kind(), read.Kind());
+            if (read.Kind() == KIND_REAL)
+            {
+                EXPECT_EQ(again.val, read.val);
+            }
+            if (read.Kind() == KIND_STRING)
+            {
+                EXPECT_EQ(TextOf(again), TextOf(read));
+            }
+            RValue_Release(&again);
+        }
+        if (physics && BuiltinVariables[id].settable)
+        {
+            EXPECT_TRUE(errors.Contains("Can not set ")) << errors.Text();
+        }
+        else if (name != "room" && name != "argument")
+        {
+            EXPECT_EQ(errors.Text(), "");
+        }
+        RValue_Release(&read);
+    }
+}
 } // namespace
