@@ -250,6 +250,26 @@ TEST_F(LayerBuiltins, ElementListsAndMoves)
     EXPECT_TRUE(Call("layer_get_all").array.empty());
 }
 
+// The element queries answer -1 with a debug line for an id with no element, and layer_get_element_layer for an
+// element that has lost its layer link.
+TEST_F(LayerBuiltins, ElementQueriesReportWhatTheyCannotFind)
+{
+    EXPECT_EQ(Real("layer_get_element_layer", {987654}), -1);
+    EXPECT_EQ(Debug(), "layer_get_element_layer() - can't find specified element\n");
+    Clear();
+    EXPECT_EQ(Real("layer_get_element_type", {987654}), -1);
+    EXPECT_EQ(Debug(), "layer_get_element_type() - can't find specified element\n");
+    Clear();
+    const int element = ElementOf(3, eLayerElementType_Sprite);
+    CLayerElementBase* e = Layer_FindElement(m_room, element, nullptr);
+    ASSERT_NE(e, nullptr);
+    CLayer* layer = e->m_pLayer;
+    e->m_pLayer = nullptr;
+    EXPECT_EQ(Real("layer_get_element_layer", {element}), -1);
+    EXPECT_EQ(Debug(), "layer_get_element_layer() - element is not on a valid layer\n");
+    e->m_pLayer = layer;
+}
+
 TEST_F(LayerBuiltins, DepthChangeMovesTheLayersInstances)
 {
     Real("layer_depth", {7, 0});
