@@ -6,6 +6,7 @@
 #include "support/DrawGame.h"
 #include "support/GLTestDevice.h"
 #include "support/ImageEncoders.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Graphics.h"
@@ -522,6 +523,21 @@ TEST_F(VectorGL, DrawShapeBuiltinPlacesTintsAndClips)
     EXPECT_TRUE(PixelIs(75, 75, kBlack));
     EXPECT_TRUE(PixelIs(110, 110, kBlack));
     EXPECT_TRUE(PixelIs(12, 107, kGreen));
+}
+
+// The shape built-ins read each argument from its own place, draw_shape_string too though it draws nothing.
+TEST_F(VectorGL, ShapeBuiltinsReadEachArgumentFromItsPlace)
+{
+    CDrawGame game;
+    game.m_sprites.push_back(VectorSpriteEntry(OneFrame({SquareShape(1, 0, 0, 20, 20, SolidFill(~0u))}, 32, 32)));
+    ASSERT_TRUE(game.LoadResources());
+    int id = -1;
+    if (!Builtin_FindByName("draw_shape", &id)) GraphicsSprite_RegisterBuiltins();
+    for (const auto& [name, count] :
+         {std::pair<const char*, int>{"draw_shape", 12}, {"draw_shape_string", 11}, {"collision_shape", 9}})
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
+                  Test_EachInItsPlace(count))
+            << name;
 }
 
 // Masks past the 256 a sequence can hold are not taken; the sequence still ends with every mask drawn away.
