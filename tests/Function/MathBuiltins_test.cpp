@@ -112,6 +112,9 @@ TEST_F(MathBuiltins, EachArgumentIsReadFromItsOwnPlace)
 TEST_F(MathBuiltins, SqrtAndArcsinReportOutOfRange)
 {
     ErrorCapture errors;
+    EXPECT_EQ(Real("sqrt", {0}), 0);
+    EXPECT_EQ(Real("sqrt", {0.25}), 0.5);
+    EXPECT_EQ(errors.Text(), "") << "0 and numbers below 1 have roots";
     EXPECT_EQ(Real("sqrt", {-1}), 0);
     EXPECT_TRUE(errors.Contains("Cannot apply sqrt to negative number."));
     EXPECT_EQ(Real("arcsin", {2}), 0);
