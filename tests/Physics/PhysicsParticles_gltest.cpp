@@ -275,7 +275,9 @@ TEST_F(PhysicsParticles, RegionsDeleteWhatIsInsideThem)
 
     ErrorCapture errors;
     Call("physics_particle_delete_region_poly", {12345});
-    EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
+    const std::string text = errors.Text(), missing = "Data structure with index does not exist.";
+    ASSERT_NE(text.find(missing), std::string::npos);
+    EXPECT_EQ(text.find(missing, text.find(missing) + 1), std::string::npos) << "reported once";
     Call("ds_list_clear", {list});
     Call("physics_particle_delete_region_poly", {list});
     m_game.RunFrames(1);
