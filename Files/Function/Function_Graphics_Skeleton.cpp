@@ -264,11 +264,15 @@ TK_BUILTIN(F_DrawSkeletonInstance)
                                           TKGF(args, 7), TKGF(args, 8), TKGF(args, 10));
 }
 
+// The bounds are drawn in the current draw colour: the colour argument is read (a non-number is refused) and not used.
 TK_BUILTIN(F_DrawSkeletonCollision)
 {
     if (const CSprite* sprite = SkeletonSprite(TKGI32(args, 0)))
+    {
         sprite->m_pSkeleton->DrawCollision(TKGS(args, 1), TKGI32(args, 2), TKGF(args, 3), TKGF(args, 4), TKGF(args, 5),
                                            TKGF(args, 6), TKGF(args, 7));
+        TKGI32(args, 8);
+    }
     Graphics_SetReal(result, -1);
 }
 

@@ -103,12 +103,8 @@ TK_BUILTIN(F_DeleteRegionPoly)
 {
     CPhysicsWorld* world = PhysicsParticles_World("physics_particle_delete_region_poly");
     if (world == nullptr) return;
-    CDS_List* list = DS_GetList(TKGI32(args, 0));
-    if (list == nullptr)
-    {
-        Error_ReportWithContext("Data structure with index does not exist.", false);
-        return;
-    }
+    CDS_List* list = DS_GetList(TKGI32(args, 0)); // reports a list that does not exist
+    if (list == nullptr) return;
     const int n = std::min(list->Size() / 2, PARTICLE_SHAPE_MAX_POINTS);
     if (n == 0) return;
     b2Vec2 points[PARTICLE_SHAPE_MAX_POINTS];

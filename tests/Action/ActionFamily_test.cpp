@@ -248,6 +248,7 @@ TEST_F(ActionFamily, CreationActions)
     EXPECT_FLOAT_EQ(made->m_y, 55.0f);
     EXPECT_FLOAT_EQ(made->m_speed, 3.0f);
     EXPECT_NEAR(made->m_vspeed, -3.0f, 1e-5);
+    EXPECT_TRUE(made->m_createDone) << "its creation events ran";
 
     // Only one of the four exists: that one is made.
     Call("action_create_object_random", self, {70, double(object), 72, 73, 1, 2});

@@ -75,6 +75,9 @@ TEST_F(CollisionBuiltins, ShapeQueriesReturnIdsOrNoone)
     EXPECT_EQ(Call("instance_place", self, nullptr, {50, 50, target}), TARGET_NOONE);
     EXPECT_EQ(Call("instance_nearest", self, nullptr, {90, 90, target}), id);
     EXPECT_EQ(Call("instance_furthest", self, nullptr, {90, 90, target}), self->m_id);
+    // Near one instance across and the other down: x and y each count.
+    EXPECT_EQ(Call("instance_nearest", self, nullptr, {90, 5, target}), self->m_id);
+    EXPECT_EQ(Call("instance_furthest", self, nullptr, {90, 5, target}), id);
     EXPECT_EQ(Call("instance_number", self, nullptr, {target}), 2.0);
     EXPECT_EQ(Call("instance_number", self, nullptr, {TARGET_SELF}), 1.0);
     EXPECT_EQ(Call("instance_number", self, nullptr, {TARGET_OTHER}), 0.0);

@@ -200,6 +200,9 @@ TEST_F(CollisionListBuiltins, FormsFillTheListInDistanceOrder)
             {"collision_rectangle_list", {95, 95, 130, 130, all, 0, 0}, {m_b, m_a}}, // from the centre
             {"collision_circle_list", {300, 300, 5, all, 0, 0}, {m_c}},
             {"collision_ellipse_list", {90, 90, 140, 140, all, 0, 0}, {m_b, m_a}}, // from the centre
+            // A wide box: its centre (110, 120) is nearer b; a point halfway down its left edge would be nearer a.
+            {"collision_rectangle_list", {20, 100, 200, 140, all, 0, 0}, {m_b, m_a}},
+            {"collision_ellipse_list", {20, 100, 200, 140, all, 0, 0}, {m_b, m_a}},
             {"collision_line_list", {0, 0, 400, 400, all, 0, 1}, {m_a, m_b, m_c}}, // from the first point, not me
             {"collision_line_list", {0, 0, 400, 400, all, 0, 0}, {double(m_self->m_id), m_a, m_b, m_c}},
             {"instance_position_list", {112, 108, all}, {m_b, m_a}},

@@ -46,6 +46,13 @@ TEST_F(GeometryBuiltins, Table)
         {"point_in_triangle", {6, 6, 0, 0, 10, 0, 0, 10}, 0},
         {"point_in_triangle", {-1, 1, 0, 0, 10, 0, 0, 10}, 0},
         {"point_in_triangle", {1, 1, 0, 0, 5, 5, 10, 10}, 0}, // all three points on one line
+        // A triangle without a right angle: (0, 0), (10, 0), (5, 10).
+        {"point_in_triangle", {5, 5, 0, 0, 10, 0, 5, 10}, 1},
+        {"point_in_triangle", {9, 1, 0, 0, 10, 0, 5, 10}, 1},
+        {"point_in_triangle", {2, 1, 0, 0, 10, 0, 5, 10}, 1},
+        {"point_in_triangle", {1, 8, 0, 0, 10, 0, 5, 10}, 0},
+        {"point_in_triangle", {9, 5, 0, 0, 10, 0, 5, 10}, 0},
+        {"point_in_triangle", {8, 8, 0, 0, 10, 0, 5, 10}, 0},
         {"point_in_triangle", {0, 0, 0, 0, 5, 5, 10, 10}, 0},
         {"rectangle_in_rectangle", {0, 0, 10, 10, 0, 0, 10, 10}, 1}, // itself
         {"rectangle_in_rectangle", {2, 2, 4, 4, 0, 0, 10, 10}, 1},

@@ -1,5 +1,6 @@
 // ds_grid: cells, regions, disks, grid regions, queries, sort and the release-mode forms.
 #include "DataStructures/DSFixture.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Support/Csv.h"
@@ -224,6 +225,56 @@ TEST_F(DSGrid, CsvFilesLoadIntoAGrid)
     EXPECT_EQ(Real("ds_grid_height", {g}), 2);
     EXPECT_EQ(Text("ds_grid_get", {g, 1, 0}), "b,c");
     EXPECT_EQ(Text("ds_grid_get", {g, 0, 1}), "1");
+}
+
+// Each grid built-in reads each argument from its own place, on grid 0 (4 by 4) with every other argument 0: a
+// place marked '-' holds a value the grid takes as it is, which undefined may be.
+TEST_F(DSGrid, EachArgumentIsReadFromItsPlace)
+{
+    ASSERT_EQ(Real("ds_grid_create", {4, 4}), 0);
+    const std::pair<const char*, const char*> builtins[] = {
+        {"ds_grid_width", "1"},
+        {"ds_grid_height", "1"},
+        {"ds_grid_resize", "123"},
+        {"ds_grid_clear", "1-"},
+        {"ds_grid_set_pre", "123-"},
+        {"ds_grid_set_post", "123-"},
+        {"ds_grid_add", "123-"},
+        {"ds_grid_multiply", "123-"},
+        {"ds_grid_set_region", "12345-"},
+        {"ds_grid_add_region", "12345-"},
+        {"ds_grid_multiply_region", "12345-"},
+        {"ds_grid_set_disk", "1234-"},
+        {"ds_grid_add_disk", "1234-"},
+        {"ds_grid_multiply_disk", "1234-"},
+        {"ds_grid_set_grid_region", "12345678"},
+        {"ds_grid_add_grid_region", "12345678"},
+        {"ds_grid_multiply_grid_region", "12345678"},
+        {"ds_grid_get_sum", "12345"},
+        {"ds_grid_get_max", "12345"},
+        {"ds_grid_get_min", "12345"},
+        {"ds_grid_get_mean", "12345"},
+        {"ds_grid_get_disk_sum", "1234"},
+        {"ds_grid_get_disk_min", "1234"},
+        {"ds_grid_get_disk_max", "1234"},
+        {"ds_grid_get_disk_mean", "1234"},
+        {"ds_grid_value_exists", "12345-"},
+        {"ds_grid_value_x", "12345-"},
+        {"ds_grid_value_y", "12345-"},
+        {"ds_grid_value_disk_exists", "1234-"},
+        {"ds_grid_value_disk_x", "1234-"},
+        {"ds_grid_value_disk_y", "1234-"},
+        {"ds_grid_sort", "123"},
+        {"ds_grid_copy", "12"},
+        {"ds_grid_get", "123"},
+    };
+    for (const auto& [name, places] : builtins)
+    {
+        std::vector<std::string> expected;
+        for (const char* c = places; *c != '\0'; ++c)
+            expected.emplace_back(*c == '-' ? "" : std::string(1, *c));
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(expected.size(), 0.0)), expected) << name;
+    }
 }
 
 } // namespace

@@ -502,6 +502,21 @@ TEST_F(DrawBuiltins, UVsOfAPageFrameAndTextureIds)
     EXPECT_EQ(exists.Real(), 0); // a page-entry reference is no table slot
     CallGraphics(exists, "texture_get_width", {PtrArg(id)});
     EXPECT_EQ(exists.Real(), 1);
+
+    // A sprite that is no bitmap: each call reports it in its own words, the texture form answering -1.
+    ErrorCapture errors;
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_VECTOR;
+    CCallResult none;
+    CallGraphics(none, "sprite_get_uvs", {RealArg(spr), RealArg(0)});
+    EXPECT_EQ(errors.Text().find("sprite_get_texture"), std::string::npos);
+    EXPECT_TRUE(errors.Contains("sprite_get_uvs: not supported for vector sprites"));
+    CallGraphics(none, "sprite_get_texture", {RealArg(spr), RealArg(0)});
+    EXPECT_EQ(none.Real(), -1);
+    EXPECT_TRUE(errors.Contains("sprite_get_texture: not supported for vector sprites"));
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_SKELETON;
+    CallGraphics(none, "sprite_get_texture", {RealArg(spr), RealArg(0)});
+    EXPECT_TRUE(errors.Contains("sprite_get_texture: not supported for skeleton based sprites"));
+    Sprite_Data(spr)->m_kind = SPRITE_KIND_BITMAP;
 }
 
 TEST_F(DrawBuiltins, ColoursPrimitivesAndHealthBars)

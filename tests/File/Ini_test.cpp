@@ -135,6 +135,8 @@ TEST_F(IniFiles, BuiltinsReadWriteAndWriteTheFileOnClose)
     EXPECT_EQ(Text("ini_read_string", {S, std::string("none"), 0.5}), "0.50");
     EXPECT_EQ(Real("ini_key_exists", {S, std::string("name")}), 1);
     EXPECT_EQ(Real("ini_section_exists", {std::string("t")}), 0);
+    EXPECT_EQ(Real("ini_section_exists", {S}), 1);
+    EXPECT_EQ(Real("ini_key_exists", {S, std::string("age")}), 0);
     Run("ini_write_real", {S, std::string("volume"), 0.5});
     Run("ini_write_string", {std::string("t"), std::string("k"), std::string("v")});
     EXPECT_EQ(Text("ini_close"), "[t]\r\nk=\"v\"\r\n[s]\r\nname=\"Ann\"\r\nvolume=\"0.500000\"\r\n");

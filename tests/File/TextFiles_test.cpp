@@ -68,6 +68,11 @@ TEST_F(TextFiles, TheThirtySecondFileIsRefused)
         EXPECT_EQ(Real("file_text_open_write", {"f" + std::to_string(i) + ".txt"}), i);
     EXPECT_EQ(Real("file_text_open_write", {std::string("f32.txt")}), -1);
     EXPECT_TRUE(errors.Contains("Cannot open another file (maximum exceeded)."));
+    // Every form that takes a text slot is refused alike.
+    errors.Clear();
+    EXPECT_EQ(Real("file_text_open_from_string", {std::string("a")}), -1);
+    EXPECT_TRUE(errors.Contains("Cannot open another file (maximum exceeded)."));
+    EXPECT_EQ(Real("file_text_open_append", {std::string("f33.txt")}), -1);
     for (int i = 1; i <= 31; ++i)
         EXPECT_EQ(Real("file_bin_open", {"b" + std::to_string(i) + ".bin", 1.0}), i);
     EXPECT_EQ(Real("file_bin_open", {std::string("b32.bin"), 1.0}), -1);

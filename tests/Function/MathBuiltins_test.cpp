@@ -112,6 +112,9 @@ TEST_F(MathBuiltins, EachArgumentIsReadFromItsOwnPlace)
 TEST_F(MathBuiltins, SqrtAndArcsinReportOutOfRange)
 {
     ErrorCapture errors;
+    EXPECT_EQ(Real("sqrt", {0}), 0);
+    EXPECT_EQ(Real("sqrt", {0.25}), 0.5);
+    EXPECT_EQ(errors.Text(), "") << "0 and numbers below 1 have roots";
     EXPECT_EQ(Real("sqrt", {-1}), 0);
     EXPECT_TRUE(errors.Contains("Cannot apply sqrt to negative number."));
     EXPECT_EQ(Real("arcsin", {2}), 0);
@@ -226,6 +229,10 @@ TEST_F(MathBuiltins, DirectionsDistancesAndAngles)
         EXPECT_EQ(F_PointDirection_Direct(0, 0, static_cast<float>(a.x2), static_cast<float>(a.y2)), a.direction);
     }
     EXPECT_NEAR(Real("point_direction", {0, 0, 10, -10}), 45, 1e-4);
+    // From a start point away from the origin: the direction of the difference, on each axis.
+    EXPECT_EQ(Real("point_direction", {5, 7, 15, 7}), 0);
+    EXPECT_EQ(Real("point_direction", {5, 7, 5, 17}), 270);
+    EXPECT_NEAR(Real("point_direction", {20, 30, 10, 40}), 225, 1e-4);
     EXPECT_EQ(Real("lengthdir_x", {10, 90}), 0.0);
     EXPECT_EQ(Real("lengthdir_y", {10, 90}), -10.0);
     EXPECT_EQ(F_LengthdirX_Direct(10, 180), -10.0f);

@@ -170,6 +170,13 @@ TEST_F(TypeBuiltins, ArrayEqualsAndCopy)
     EXPECT_EQ(Real("array_equals", {MakeArray({1, 2}), MakeArray({1, 2 + 1e-12})}), 1);
     EXPECT_EQ(Real("array_equals", {MakeArray({1, 2}), MakeArray({1, 2.5})}), 0);
     EXPECT_EQ(Real("array_equals", {MakeArray({1}), MakeArray({1, 2})}), 0);
+    // An array cell that holds no array yet has no rows: equal to an empty array, not to one with an element.
+    RValue none = MakeKind(KIND_UNDEFINED);
+    none.kind = KIND_ARRAY;
+    none.pArray = nullptr;
+    EXPECT_EQ(Real("array_equals", {none, MakeArray({})}), 1);
+    EXPECT_EQ(Real("array_equals", {MakeArray({}), none}), 1);
+    EXPECT_EQ(Real("array_equals", {none, MakeArray({1})}), 0);
     Call("math_set_epsilon", {0.6});
     EXPECT_EQ(Real("array_equals", {MakeArray({1, 2}), MakeArray({1, 2.5})}), 1) << "the math epsilon decides";
 

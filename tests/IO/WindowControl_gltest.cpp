@@ -1,4 +1,6 @@
 // The window back ends on a real window (on an X server of its own) owned by the application delegate.
+#include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
@@ -8,6 +10,7 @@
 #include "Mac_Runner/Mac_RunnerAppDelegate.h"
 #include "Mac_Runner/TKGLView.h"
 
+#include "support/BuiltinCall.h"
 #include "support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,18 @@ TEST_F(WindowControlTest, PositionIsLeftAloneInFullScreen)
     GR_Window_Center();
     EXPECT_EQ(GR_Window_GetX(), x);
     EXPECT_EQ(GR_Window_GetY(), y);
+}
+
+// window_center puts the 200 by 100 window in the middle of the 1024 by 768 screen.
+TEST_F(WindowControlTest, WindowCenterPutsTheWindowInTheMiddleOfTheScreen)
+{
+    int id = -1;
+    if (!Builtin_FindByName("window_center", &id)) GraphicsWindow_RegisterBuiltins();
+    GR_Window_SetPosition(10, 20);
+    ASSERT_EQ(GR_Window_GetX(), 10);
+    Test_CallBuiltin("window_center");
+    EXPECT_EQ(GR_Window_GetX(), (1024 - 200) / 2);
+    EXPECT_EQ(GR_Window_GetY(), (768 - 100) / 2);
 }
 
 // With the keyboard, the window takes the mouse where the game puts it: in window pixels, turned into the window's

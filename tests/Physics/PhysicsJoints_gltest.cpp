@@ -251,6 +251,12 @@ TEST_F(PhysicsJointTest, CreatorMessagesAndRefusals)
     const double flipped = Revolute(s, a, 100, 100, 45, -45);
     EXPECT_NEAR(Get(flipped, 19), -45, 1e-4);
     EXPECT_NEAR(Get(flipped, 20), 45, 1e-4);
+    const double slid =
+        Test_CallBuiltin("physics_joint_prismatic_create", {Id(s), Id(a), 100, 100, 1, 0, 10, -10, 1, 0, 0, 0, 0});
+    ASSERT_GE(slid, 0);
+    const auto* prismatic = static_cast<b2PrismaticJoint*>(PhysicsJoint_Find(int(slid))->m_pJoint);
+    EXPECT_FLOAT_EQ(prismatic->GetLowerLimit(), -prismatic->GetUpperLimit());
+    EXPECT_LT(prismatic->GetLowerLimit(), 0.0f);
     EXPECT_EQ(errors.Text(), "");
 
     // A weld has no motor: enabling it changes nothing and reports nothing.

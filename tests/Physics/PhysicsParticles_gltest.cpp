@@ -275,7 +275,9 @@ TEST_F(PhysicsParticles, RegionsDeleteWhatIsInsideThem)
 
     ErrorCapture errors;
     Call("physics_particle_delete_region_poly", {12345});
-    EXPECT_TRUE(errors.Contains("Data structure with index does not exist."));
+    const std::string text = errors.Text(), missing = "Data structure with index does not exist.";
+    ASSERT_NE(text.find(missing), std::string::npos);
+    EXPECT_EQ(text.find(missing, text.find(missing) + 1), std::string::npos) << "reported once";
     Call("ds_list_clear", {list});
     Call("physics_particle_delete_region_poly", {list});
     m_game.RunFrames(1);
@@ -469,6 +471,18 @@ TEST_F(ParticleDraw, QuadsFromTheOriginAndFrameOffsetsInEachParticlesColour)
     EXPECT_TRUE(Draw("physics_particle_draw", {0, 3, double(m_sprite), 0}).empty());
     EXPECT_TRUE(Draw("physics_particle_draw", {0xFFFF, 0, 999, 0}).empty()); // unknown sprite
 
+    // The texture coordinates come from the frame's place on its page.
+    m_entry->x = 1;
+    m_entry->y = 2;
+    const STexturePage* page = GR_Texture_GetPage(m_entry->tex);
+    const std::vector<SVertexPCT> placed = Draw("physics_particle_draw", {0, 0, double(m_sprite), 0});
+    m_entry->x = m_entry->y = 0;
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_FLOAT_EQ(placed[0].u, 1 * page->texelWidth);
+    EXPECT_FLOAT_EQ(placed[0].v, 2 * page->texelHeight);
+    EXPECT_FLOAT_EQ(placed[2].u, 5 * page->texelWidth);
+    EXPECT_FLOAT_EQ(placed[2].v, 6 * page->texelHeight);
+
     // A frame trimmed to nothing draws a one-pixel quad and keeps its page entry.
     m_entry->cropW = 0;
     ExpectQuad(Draw("physics_particle_draw", {0, 0, double(m_sprite), 0}), 0, 98, 47, 99, 51);
@@ -487,6 +501,8 @@ TEST_F(ParticleDraw, ExtScalesRotatesAndUsesOneColour)
     ExpectQuad(v, 1, 196, 71, 204, 83);
     for (const SVertexPCT& vertex : v)
         EXPECT_EQ(vertex.colour, 0xFF123456u);
+    // A category neither particle has draws nothing.
+    EXPECT_TRUE(Draw("physics_particle_draw_ext", {0, 3, double(m_sprite), 0, 1, 1, 0, 0x123456, 1}).empty());
     EXPECT_EQ(Draw("physics_particle_draw_ext", {0, 0, double(m_sprite), 0, 1, 1, 0, 0x123456, -1})[0].colour,
               0x00123456u);
     EXPECT_EQ(Draw("physics_particle_draw_ext", {0, 0, double(m_sprite), 0, 1, 1, 0, 0x123456, NAN})[0].colour,

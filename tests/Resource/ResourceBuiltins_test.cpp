@@ -3,6 +3,7 @@
 #include "Font/FontFixture.h"
 #include "Resource/ResourceFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/RefusedArguments.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Background/BackgroundTable.h"
@@ -853,4 +854,98 @@ TEST_F(ResourceBuiltins, FontsFromFilesAndSprites)
     EXPECT_EQ(m_errors.Text(), "");
     Font_FreeAll();
     Sprite_Init();
+}
+
+// The object, room, path and background built-ins read each argument from their own place: object, room, path (of
+// two points) and background 0 in every place.
+TEST_F(ResourceBuiltins, EachArgumentIsReadFromItsPlace)
+{
+    Background_FreeAll();
+    ASSERT_EQ(Background_AddEmpty(), 0);
+    Room_FreeAll();
+    Object_FreeAll();
+    Path_FreeAll();
+    ASSERT_EQ(Real("room_add"), 0);
+    ASSERT_EQ(Real("object_add"), 0);
+    ASSERT_EQ(Real("path_add"), 0);
+    Real("path_add_point", {R(0), R(0), R(0), R(100)});
+    Real("path_add_point", {R(0), R(100), R(0), R(50)});
+    const std::pair<const char*, int> builtins[] = {
+        {"object_exists", 1},
+        {"object_get_name", 1},
+        {"object_get_sprite", 1},
+        {"object_get_mask", 1},
+        {"object_get_parent", 1},
+        {"object_get_depth", 1},
+        {"object_get_solid", 1},
+        {"object_get_visible", 1},
+        {"object_get_persistent", 1},
+        {"object_get_physics", 1},
+        {"object_is_ancestor", 2},
+        {"object_set_sprite", 2},
+        {"object_set_mask", 2},
+        {"object_set_depth", 2},
+        {"object_set_solid", 2},
+        {"object_set_visible", 2},
+        {"object_set_persistent", 2},
+        {"object_set_collisions", 2},
+        {"room_exists", 1},
+        {"room_get_name", 1},
+        {"room_set_width", 2},
+        {"room_set_height", 2},
+        {"room_set_caption", 2},
+        {"room_set_persistent", 2},
+        {"room_set_code", 2},
+        {"room_set_background_colour", 3},
+        {"room_set_background", 12},
+        {"room_set_view", 16},
+
+        {"room_set_view_enabled", 2},
+
+        {"room_instance_add", 4},
+        {"room_tile_add", 9},
+        {"room_tile_add_ext", 12},
+        {"path_exists", 1},
+        {"path_get_name", 1},
+        {"path_get_length", 1},
+        {"path_get_time", 2},
+        {"path_get_kind", 1},
+        {"path_get_closed", 1},
+        {"path_get_precision", 1},
+        {"path_get_number", 1},
+        {"path_get_point_x", 2},
+        {"path_get_point_y", 2},
+        {"path_get_point_speed", 2},
+        {"path_get_x", 2},
+        {"path_get_y", 2},
+        {"path_get_speed", 2},
+        {"path_set_kind", 2},
+        {"path_set_closed", 2},
+        {"path_set_precision", 2},
+        {"path_add_point", 4},
+        {"path_insert_point", 5},
+        {"path_change_point", 5},
+        {"path_delete_point", 2},
+        {"path_rotate", 2},
+        {"path_rescale", 3},
+        {"path_shift", 3},
+    };
+    for (const auto& [name, count] : builtins)
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
+                  Test_EachInItsPlace(count))
+            << name;
+    // The viewport and camera built-ins of new-format games.
+    Register(800, true);
+    for (const auto& [name, count] : {std::pair<const char*, int>{"room_set_viewport", 7},
+                                      {"room_get_viewport", 2},
+                                      {"room_get_camera", 2},
+                                      {"room_set_camera", 3}})
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
+                  Test_EachInItsPlace(count))
+            << name;
+    m_errors.Clear();
+    Path_FreeAll();
+    Object_FreeAll();
+    Room_FreeAll();
+    Background_FreeAll();
 }

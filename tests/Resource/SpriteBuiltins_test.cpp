@@ -7,6 +7,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Resource.h"
 #include "support/BuiltinCall.h"
+#include "support/RefusedArguments.h"
 
 namespace
 {
@@ -128,4 +129,35 @@ TEST_F(SpriteBuiltins, VectorAndSkeletonSprites)
     EXPECT_EQ(Call("sprite_get_width", {double(m_other)}), 16);
     EXPECT_EQ(Call("sprite_delete", {copy}), 1);
     EXPECT_EQ(Call("sprite_exists", {copy}), 0);
+}
+
+// The sprite getters and setters read each argument from their own place: sprite 0 in every place.
+TEST_F(SpriteBuiltins, EachArgumentIsReadFromItsPlace)
+{
+    ASSERT_EQ(m_sprite, 0);
+    const std::pair<const char*, int> builtins[] = {
+        {"sprite_exists", 1},          {"sprite_get_name", 1},       {"sprite_get_number", 1},
+        {"sprite_get_width", 1},       {"sprite_get_height", 1},     {"sprite_get_transparent", 1},
+        {"sprite_get_smooth", 1},      {"sprite_get_preload", 1},    {"sprite_get_precise", 1},
+        {"sprite_get_xoffset", 1},     {"sprite_get_yoffset", 1},    {"sprite_get_bbox_mode", 1},
+        {"sprite_get_bbox_left", 1},   {"sprite_get_bbox_right", 1}, {"sprite_get_bbox_top", 1},
+        {"sprite_get_bbox_bottom", 1}, {"sprite_set_offset", 3},     {"sprite_set_bbox_mode", 2},
+        {"sprite_set_bbox", 5},        {"sprite_set_precise", 2},    {"sprite_collision_mask", 9},
+
+        {"sprite_prefetch", 1},        {"sprite_flush", 1},
+    };
+    for (const auto& [name, count] : builtins)
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
+                  Test_EachInItsPlace(count))
+            << name;
+    // The speed built-ins of new-format games.
+    Builtin_Free();
+    g_bNewFormatData = true;
+    InitResourceFunctions();
+    for (const auto& [name, count] :
+         {std::pair<const char*, int>{"sprite_set_speed", 3}, {"sprite_get_speed_type", 1}, {"sprite_get_speed", 1}})
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
+                  Test_EachInItsPlace(count))
+            << name;
+    g_bNewFormatData = false;
 }

@@ -148,8 +148,10 @@ protected:
 
     // Output since the last call of Clear.
     std::string Debug() const { return m_debug.m_Text; }
+    // The last error shown; the layer built-ins report none as fatal, so the game goes on after it.
     std::string LastError() const
     {
+        EXPECT_FALSE(g_bErrorAbort) << "an error ended the game";
         return g_LastError.Kind() == KIND_STRING ? std::string(g_LastError.pString->m_pText) : std::string();
     }
     void Clear()

@@ -4,6 +4,9 @@
 
 #include "Files/Run/PendingLists.h"
 
+#include <map>
+#include <string>
+
 namespace
 {
 // Room 0 has background layer 10 (depth 500), instance layer 7 (depth 0: instances 100001 of object 0 and 100002 of
@@ -250,6 +253,26 @@ TEST_F(LayerBuiltins, ElementListsAndMoves)
     EXPECT_TRUE(Call("layer_get_all").array.empty());
 }
 
+// The element queries answer -1 with a debug line for an id with no element, and layer_get_element_layer for an
+// element that has lost its layer link.
+TEST_F(LayerBuiltins, ElementQueriesReportWhatTheyCannotFind)
+{
+    EXPECT_EQ(Real("layer_get_element_layer", {987654}), -1);
+    EXPECT_EQ(Debug(), "layer_get_element_layer() - can't find specified element\n");
+    Clear();
+    EXPECT_EQ(Real("layer_get_element_type", {987654}), -1);
+    EXPECT_EQ(Debug(), "layer_get_element_type() - can't find specified element\n");
+    Clear();
+    const int element = ElementOf(3, eLayerElementType_Sprite);
+    CLayerElementBase* e = Layer_FindElement(m_room, element, nullptr);
+    ASSERT_NE(e, nullptr);
+    CLayer* layer = e->m_pLayer;
+    e->m_pLayer = nullptr;
+    EXPECT_EQ(Real("layer_get_element_layer", {element}), -1);
+    EXPECT_EQ(Debug(), "layer_get_element_layer() - element is not on a valid layer\n");
+    e->m_pLayer = layer;
+}
+
 TEST_F(LayerBuiltins, DepthChangeMovesTheLayersInstances)
 {
     Real("layer_depth", {7, 0});
@@ -286,6 +309,85 @@ TEST_F(LayerBuiltins, ActivationWalks)
     Run_ClearActivationList();
     Real("instance_activate_layer", {7});
     EXPECT_EQ(Run_ActivationCount(), 0);
+}
+
+// Each background setter changes its own field and no other, and each getter answers its own: after every setter,
+// every getter is read again.
+TEST_F(LayerBuiltins, EachBackgroundSetterKeepsItsOwnField)
+{
+    const double made = Real("layer_background_create", {4, 2});
+    const char* const fields[] = {"visible", "htiled", "vtiled", "xscale", "yscale", "stretch",
+                                  "blend",   "alpha",  "index",  "speed",  "sprite"};
+    const auto read = [&]
+    {
+        std::map<std::string, double> values;
+        for (const char* f : fields)
+            values[f] = Real(("layer_background_get_" + std::string(f)).c_str(), {made});
+        return values;
+    };
+    std::map<std::string, double> expected = read();
+    EXPECT_EQ(expected["visible"], 1);
+    EXPECT_EQ(expected["sprite"], 2);
+    const std::pair<const char*, double> changes[] = {
+        {"visible", 0},      {"htiled", 1},   {"vtiled", 1}, {"xscale", 2.5}, {"yscale", 3.5}, {"stretch", 1},
+        {"blend", 0x123456}, {"alpha", 0.25}, {"index", 4},  {"speed", 6},    {"sprite", 7},   {"htiled", 0},
+    };
+    for (const auto& [field, value] : changes)
+    {
+        EXPECT_EQ(Real(("layer_background_" + std::string(field)).c_str(), {made, value}), -1) << field;
+        expected[field] = value;
+        EXPECT_EQ(read(), expected) << "after layer_background_" << field;
+    }
+}
+
+// The same for the sprite element setters ("change" sets the sprite).
+TEST_F(LayerBuiltins, EachSpriteElementSetterKeepsItsOwnField)
+{
+    const double made = Real("layer_sprite_create", {"Assets", 3, 4, 5});
+    const char* const fields[] = {"sprite", "index", "speed", "xscale", "yscale", "angle", "blend", "alpha", "x", "y"};
+    const auto read = [&]
+    {
+        std::map<std::string, double> values;
+        for (const char* f : fields)
+            values[f] = Real(("layer_sprite_get_" + std::string(f)).c_str(), {made});
+        return values;
+    };
+    std::map<std::string, double> expected = read();
+    const std::pair<const char*, double> changes[] = {
+        {"change", 6}, {"index", 2},        {"speed", 3},   {"xscale", 1.5}, {"yscale", 2.5},
+        {"angle", 45}, {"blend", 0x123456}, {"alpha", 0.5}, {"x", 17},       {"y", 19},
+    };
+    for (const auto& [field, value] : changes)
+    {
+        Real(("layer_sprite_" + std::string(field)).c_str(), {made, value});
+        expected[std::string(field) == "change" ? "sprite" : field] = value;
+        EXPECT_EQ(read(), expected) << "after layer_sprite_" << field;
+    }
+}
+
+// The same for the tile element setters ("change" sets the tile set).
+TEST_F(LayerBuiltins, EachTileElementSetterKeepsItsOwnField)
+{
+    const double made = Real("layer_tile_create", {"Assets", 3, 4, 2, 0, 0, 8, 8});
+    const char* const fields[] = {"sprite", "xscale", "yscale", "blend", "alpha", "x", "y", "visible"};
+    const auto read = [&]
+    {
+        std::map<std::string, double> values;
+        for (const char* f : fields)
+            values[f] = Real(("layer_tile_get_" + std::string(f)).c_str(), {made});
+        return values;
+    };
+    std::map<std::string, double> expected = read();
+    const std::pair<const char*, double> changes[] = {
+        {"change", 1},  {"xscale", 1.5}, {"yscale", 2.5}, {"blend", 0x123456},
+        {"alpha", 0.5}, {"x", 17},       {"y", 19},       {"visible", 0},
+    };
+    for (const auto& [field, value] : changes)
+    {
+        Real(("layer_tile_" + std::string(field)).c_str(), {made, value});
+        expected[std::string(field) == "change" ? "sprite" : field] = value;
+        EXPECT_EQ(read(), expected) << "after layer_tile_" << field;
+    }
 }
 
 TEST_F(LayerBuiltins, BackgroundElements)

@@ -8,6 +8,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
 #include "support/GLTestDevice.h"
+#include "support/RefusedArguments.h"
 #include "support/TempSaveArea.h"
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
@@ -611,4 +612,8 @@ TEST_F(SkeletonGL, SlotDataAndTheCollisionOutline)
     EXPECT_FALSE(near(40, 40));
     EXPECT_FALSE(near(30, 40));
     EXPECT_FALSE(near(40, 25));
+    // Each argument is read from its own place, the colour too though the draw colour is used.
+    EXPECT_EQ(Test_RefusedArguments("draw_skeleton_collision",
+                                    {0.0, std::string("walk"), 0.0, 40.0, 40.0, 2.0, 1.0, 0.0, 16777215.0}),
+              Test_EachInItsPlace(9));
 }

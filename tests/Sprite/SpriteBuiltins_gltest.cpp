@@ -4,6 +4,7 @@
 #include "Sprite/ImageFileFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/DrawGame.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Graphics/Primitives.h"
@@ -179,6 +180,13 @@ TEST_F(ScreenAndSurface, FramesAddedFromTheScreenAndSurfaces)
     EXPECT_EQ(FramePixel(index, 2, 0, 1) >> 24, 0u); // red removed
     EXPECT_EQ(FramePixel(index, 2, 5, 1), kGreen);
     EXPECT_EQ(m_errors.Text(), "");
+    // Each argument is read from its own place.
+    EXPECT_EQ(Test_RefusedArguments("sprite_add_from_screen", {sprite, 0.0, 0.0, 3.0, 1.0, 1.0, 0.0}),
+              Test_EachInItsPlace(7));
+    EXPECT_EQ(
+        Test_RefusedArguments("sprite_add_from_surface", {sprite, double(m_surface), 0.0, 0.0, 6.0, 2.0, 0.0, 0.0}),
+        Test_EachInItsPlace(8));
+    m_errors.Clear();
 
     CDrawGame game;
     const int onPages = game.AddSprite({0});

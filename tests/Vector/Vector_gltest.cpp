@@ -6,6 +6,7 @@
 #include "support/DrawGame.h"
 #include "support/GLTestDevice.h"
 #include "support/ImageEncoders.h"
+#include "support/RefusedArguments.h"
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Graphics.h"
@@ -480,6 +481,63 @@ TEST_F(VectorGL, CollisionShapeBuiltinAnswersABool)
         EXPECT_EQ(result.Kind(), KIND_BOOL) << c.px << "," << c.py;
         EXPECT_EQ(result.val != 0, c.hit) << c.px << "," << c.py;
     }
+}
+
+// draw_shape through its built-in: each argument lands where it should. One sequence places a square with a colour,
+// with its two scales apart, turned, half transparent and with an add colour; another clips a shape by a mask shape.
+TEST_F(VectorGL, DrawShapeBuiltinPlacesTintsAndClips)
+{
+    CDrawGame game;
+    game.m_sprites.push_back(VectorSpriteEntry(OneFrame(
+        {SquareShape(1, 0, 0, 20, 20, SolidFill(~0u)), SquareShape(2, 0, 0, 60, 60, SolidFill(0xFF00FF00u))}, 64, 64)));
+    ASSERT_TRUE(game.LoadResources());
+    int id = -1;
+    if (!Builtin_FindByName("draw_shape", &id)) GraphicsSprite_RegisterBuiltins();
+    // sprite, shape, depth, clip depth, x, y, x scale, y scale, angle, colour, add colour, alpha
+    const auto shape = [](double shape, double depth, double clip, double x, double y, double xs, double ys,
+                          double angle, double colour, double add, double alpha) {
+        Test_CallBuiltin("draw_shape", {0, shape, depth, clip, x, y, xs, ys, angle, colour, add, alpha});
+    };
+    shape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    shape(1, 1, 0, 40, 10, 2, 1, 0, 0x0000FF, 0, 1);    // red over 40..80 x 10..30
+    shape(1, 1, 0, 100, 40, 1, 1, 90, 0xFFFFFF, 0, 1);  // turned up: 100..120 x 20..40
+    shape(1, 1, 0, 0, 100, 1, 1, 0, 0xFFFFFF, 0, 0.25); // the alpha counts twice (in the add terms too): half white
+    shape(1, 1, 0, 40, 100, 1, 1, 0, 0x000000, 0x00FF00, 1); // green by its add colour
+    shape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(75, 15, kRed));
+    EXPECT_TRUE(PixelIs(85, 15, kBlack));
+    EXPECT_TRUE(PixelIs(50, 35, kBlack));
+    EXPECT_TRUE(PixelIs(110, 25, 0xFFFFFFFFu));
+    EXPECT_TRUE(PixelIs(110, 45, kBlack));
+    EXPECT_GT(Red(WindowPixel(10, 110)), 100);
+    EXPECT_LT(Red(WindowPixel(10, 110)), 160);
+    EXPECT_TRUE(PixelIs(50, 110, kGreen));
+
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    shape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    shape(1, 1, 5, 80, 80, 1, 1, 0, 0xFFFFFF, 0, 1);       // mask over 80..100
+    shape(2, 3, 0, 70, 70, 1, 1, 0, 0xFFFFFF, 0, 1);       // clipped by it
+    shape(2, 6, 0, 5, 100, 0.25, 0.25, 0, 0xFFFFFF, 0, 1); // past its clip depth: the mask is gone
+    shape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(90, 90, kGreen));
+    EXPECT_TRUE(PixelIs(75, 75, kBlack));
+    EXPECT_TRUE(PixelIs(110, 110, kBlack));
+    EXPECT_TRUE(PixelIs(12, 107, kGreen));
+}
+
+// The shape built-ins read each argument from its own place, draw_shape_string too though it draws nothing.
+TEST_F(VectorGL, ShapeBuiltinsReadEachArgumentFromItsPlace)
+{
+    CDrawGame game;
+    game.m_sprites.push_back(VectorSpriteEntry(OneFrame({SquareShape(1, 0, 0, 20, 20, SolidFill(~0u))}, 32, 32)));
+    ASSERT_TRUE(game.LoadResources());
+    int id = -1;
+    if (!Builtin_FindByName("draw_shape", &id)) GraphicsSprite_RegisterBuiltins();
+    for (const auto& [name, count] :
+         {std::pair<const char*, int>{"draw_shape", 12}, {"draw_shape_string", 11}, {"collision_shape", 9}})
+        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
+                  Test_EachInItsPlace(count))
+            << name;
 }
 
 // Masks past the 256 a sequence can hold are not taken; the sequence still ends with every mask drawn away.
