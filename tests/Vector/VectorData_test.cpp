@@ -141,6 +141,17 @@ TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
     ASSERT_EQ(sprite->m_masks.size(), 1u);
     EXPECT_EQ(sprite->m_masks[0].data, mask);
     EXPECT_TRUE(sprite->m_bMaskPerFrame);
+    // Read from a file, data with masks makes the sprite precise; read for the game it keeps its own setting.
+    const SGDSprite entry = VectorSpriteEntry(d);
+    CSprite file;
+    file.m_bPrecise = false;
+    ASSERT_TRUE(SWF_ReadData(&file, entry.vectorData.data(), entry.vectorData.size(), 0, 0, true));
+    EXPECT_TRUE(file.m_bPrecise);
+    EXPECT_EQ(file.m_width, 200);
+    CSprite inGame;
+    inGame.m_bPrecise = false;
+    ASSERT_TRUE(SWF_ReadData(&inGame, entry.vectorData.data(), entry.vectorData.size(), 0, 0, false));
+    EXPECT_FALSE(inGame.m_bPrecise);
 }
 
 // A precise entry without masks builds none: its collisions fall back to the box.

@@ -159,11 +159,25 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
     paletteFill.matrix[2] = -200 * 2.0f / 400;
     paletteFill.matrix[5] = -1200 * 1.0f / 400;
 
+    // Kinds 7 and 9 hold raw pixels as kind 6 does: squares at (35, 10) and (60, 10).
+    std::vector<SGDVectorItem> items = {bitmap, palette, SquareShape(1, 10, 10, 30, 30, gradient),
+                                        SquareShape(2, 60, 60, 80, 80, fill),
+                                        SquareShape(3, 10, 60, 30, 80, paletteFill)};
+    for (const int kind : {7, 9})
+    {
+        const float left = kind == 7 ? 35.0f : 60.0f;
+        SGDVectorItem raw = bitmap;
+        raw.id = 45 + kind;
+        raw.bitmapKind = kind;
+        SGDVectorFill rawFill = fill;
+        rawFill.bitmapId = raw.id;
+        rawFill.matrix[2] = -left * 20 * 2.0f / 400;
+        rawFill.matrix[5] = -10 * 20 * 2.0f / 400;
+        items.push_back(raw);
+        items.push_back(SquareShape(kind - 3, left, 10, left + 20, 30, rawFill));
+    }
     CSprite sprite;
-    ASSERT_TRUE(
-        Read(&sprite, OneFrame({bitmap, palette, SquareShape(1, 10, 10, 30, 30, gradient),
-                                SquareShape(2, 60, 60, 80, 80, fill), SquareShape(3, 10, 60, 30, 80, paletteFill)},
-                               100, 100)));
+    ASSERT_TRUE(Read(&sprite, OneFrame(items, 100, 100)));
     for (bool aa : {false, true})
     {
         SetAntiAlias(aa, 1);
@@ -179,6 +193,11 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
         EXPECT_TRUE(PixelIs(77, 77, kYellow)) << aa;
         EXPECT_TRUE(PixelIs(12, 70, kGreen)) << aa;
         EXPECT_TRUE(PixelIs(27, 70, kBlack)) << aa;
+        for (const int left : {35, 60})
+        {
+            EXPECT_TRUE(PixelIs(left + 2, 12, kRed)) << aa << " " << left;
+            EXPECT_TRUE(PixelIs(left + 17, 27, kYellow)) << aa << " " << left;
+        }
     }
 }
 
@@ -256,6 +275,9 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
     ASSERT_LT(hugeSize, 64u << 10);
     huge.resize(hugeSize);
     huge.back() ^= 0xFF; // the stream's checksum
+    // The four alpha bytes whole, with a damaged checksum: a damaged stream leaves the JPEG's own alpha.
+    std::vector<uint8_t> damaged = packed;
+    damaged.back() ^= 0xFF;
 
     SGDVectorFill radial;
     radial.kind = 2;
@@ -271,7 +293,9 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
                   SquareShape(1, 0, 0, 20, 20, bitmapFill(60, 0, 0)),
                   SquareShape(2, 30, 0, 50, 20, bitmapFill(61, 30, 0)), SquareShape(3, 60, 60, 100, 100, radial),
                   bitmapItem(62, 2, EncodeGreyJPEG(2, 2, 200), huge),
-                  SquareShape(4, 0, 30, 20, 50, bitmapFill(62, 0, 30))},
+                  SquareShape(4, 0, 30, 20, 50, bitmapFill(62, 0, 30)),
+                  bitmapItem(63, 2, EncodeGreyJPEG(2, 2, 200), damaged),
+                  SquareShape(5, 30, 30, 50, 50, bitmapFill(63, 30, 30))},
                  128, 128)));
     for (bool aa : {false, true})
     {
@@ -284,6 +308,7 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
         EXPECT_TRUE(PixelIs(47, 2, kBlack)) << aa;     // alpha 0
         EXPECT_GT(Red(WindowPixel(2, 32)), 150) << aa;
         EXPECT_TRUE(PixelIs(17, 32, kBlack)) << aa;
+        EXPECT_GT(Red(WindowPixel(47, 32)), 150) << aa; // the damaged block's alpha 0 is not used
         EXPECT_GT(Red(WindowPixel(80, 80)), 200) << aa;
         EXPECT_LT(Blue(WindowPixel(80, 80)), 40) << aa;
         EXPECT_GT(Blue(WindowPixel(61, 80)), 200) << aa;
