@@ -89,6 +89,7 @@ TEST_F(VectorData, EntryRoundTripsShapesTimelineAndColourTransform)
     EXPECT_EQ(file.m_bbox.top, -1);
     EXPECT_EQ(file.m_bbox.right, 40);
     EXPECT_EQ(file.m_xOrigin, 5);
+    EXPECT_EQ(file.m_yOrigin, 6);
     EXPECT_FALSE(file.m_bPrecise);
 }
 

@@ -176,13 +176,33 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
         items.push_back(raw);
         items.push_back(SquareShape(kind - 3, left, 10, left + 20, 30, rawFill));
     }
+    // Fills of kinds 0 and 2 repeat the bitmap past its edges, kind 3 holds its edge texels: 40-pixel squares at
+    // (84, 10), (84, 60) and (35, 84), the bitmap 20 pixels across in each.
+    const struct
+    {
+        int kind;
+        float left, top;
+    } spans[] = {{0, 84, 10}, {2, 84, 60}, {3, 35, 84}};
+    for (const auto& span : spans)
+    {
+        SGDVectorFill spanFill = fill;
+        spanFill.bitmapKind = span.kind;
+        spanFill.matrix[2] = -span.left * 20 * 2.0f / 400;
+        spanFill.matrix[5] = -span.top * 20 * 2.0f / 400;
+        items.push_back(SquareShape(7 + span.kind, span.left, span.top, span.left + 40, span.top + 40, spanFill));
+    }
     CSprite sprite;
     ASSERT_TRUE(Read(&sprite, OneFrame(items, 100, 100)));
     for (bool aa : {false, true})
     {
         SetAntiAlias(aa, 1);
         GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        GR_D3D_SetSamplerState(0, SS_AddressU, 0);
+        GR_D3D_SetSamplerState(0, SS_AddressV, 0);
         sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        // The fills' texture addressing is the caller's again after the draw.
+        EXPECT_EQ(GR_D3D_GetSamplerState(0, SS_AddressU), 0) << aa;
+        EXPECT_EQ(GR_D3D_GetSamplerState(0, SS_AddressV), 0) << aa;
         EXPECT_GT(Red(WindowPixel(10, 20)), 200) << aa;
         EXPECT_LT(Blue(WindowPixel(10, 20)), 50) << aa;
         EXPECT_GT(Blue(WindowPixel(29, 20)), 200) << aa;
@@ -197,6 +217,20 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
         {
             EXPECT_TRUE(PixelIs(left + 2, 12, kRed)) << aa << " " << left;
             EXPECT_TRUE(PixelIs(left + 17, 27, kYellow)) << aa << " " << left;
+        }
+        // Past the bitmap's right edge, along its top row: red again where it repeats, only green where it holds.
+        for (const auto& span : spans)
+        {
+            const int left = static_cast<int>(span.left), top = static_cast<int>(span.top);
+            int red = 0, green = 0;
+            for (int x = left + 21; x < left + 38; ++x)
+            {
+                red += PixelIs(x, top + 2, kRed) ? 1 : 0;
+                green += PixelIs(x, top + 2, kGreen) ? 1 : 0;
+            }
+            EXPECT_EQ(red > 0, span.kind != 3) << aa << " kind " << span.kind;
+            EXPECT_GT(green, 0) << aa << " kind " << span.kind;
+            EXPECT_EQ(red + green, 17) << aa << " kind " << span.kind;
         }
     }
 }
@@ -227,6 +261,13 @@ TEST_F(VectorGL, TiledFramesCoverTheArea)
     EXPECT_TRUE(PixelIs(61, 81, kRed));
     EXPECT_TRUE(PixelIs(79, 99, kRed));
     EXPECT_TRUE(PixelIs(81, 99, kBlack));
+    // The simple form: the frame as it is, opaque, at the point.
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    sprite.DrawSimple(0, 30, 100);
+    EXPECT_TRUE(PixelIs(31, 101, kRed));
+    EXPECT_TRUE(PixelIs(39, 109, kRed));
+    EXPECT_TRUE(PixelIs(41, 105, kBlack));
+    EXPECT_TRUE(PixelIs(29, 105, kBlack));
 }
 
 // Encoded bitmaps (version 7 and older): a PNG, and a JPEG whose alpha comes from a zlib block; and a radial
