@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -144,6 +145,28 @@ TEST(SkeletonKit, BonesSlotsAndRegionsReadEveryField)
                                  plain->scaleY, plain->width, plain->height};
     EXPECT_EQ(std::vector<float>(std::begin(plainFields), std::end(plainFields)),
               (std::vector<float>{0, 0, 0, 1, 1, 32, 32}));
+
+    // The setup pose gives each slot its data's colour and attachment, in data order.
+    SkSkeleton* skeleton = SkSkeleton_Create(kit.data);
+    ASSERT_NE(skeleton, nullptr);
+    for (SkSlot& slot : skeleton->slots)
+    {
+        slot.r = slot.g = slot.b = slot.a = 0;
+        slot.attachment = full;
+    }
+    std::reverse(skeleton->drawOrder.begin(), skeleton->drawOrder.end());
+    SkSkeleton_SetSlotsToSetupPose(skeleton);
+    for (int i = 0; i < 3; ++i)
+    {
+        const SkSlot& slot = skeleton->slots[static_cast<size_t>(i)];
+        EXPECT_FLOAT_EQ(slot.r, slots[i].r) << i;
+        EXPECT_FLOAT_EQ(slot.g, slots[i].g) << i;
+        EXPECT_FLOAT_EQ(slot.b, slots[i].b) << i;
+        EXPECT_FLOAT_EQ(slot.a, slots[i].a) << i;
+        EXPECT_EQ(slot.attachment, i == 0 ? full : nullptr) << i;
+        EXPECT_EQ(skeleton->drawOrder[static_cast<size_t>(i)], &slot) << i;
+    }
+    SkSkeleton_Dispose(skeleton);
 }
 
 TEST(SkeletonKit, RefusesBrokenSkeletonTexts)

@@ -587,6 +587,10 @@ TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
     sprite.DrawShape(99, 1, 0, 90, 90, 1, 1, 0, 0xFFFFFF, 0, 1);
     sprite.DrawShape(1, 1, 0, 100, 0, 1, 1, 0, 0x000000, 0x0000FF, 1);
     EXPECT_TRUE(PixelIs(105, 5, kRed));
+    sprite.DrawShape(1, 1, 0, 100, 30, 1, 1, 0, 0x000000, 0x00FF00, 1);
+    EXPECT_TRUE(PixelIs(105, 35, kGreen));
+    sprite.DrawShape(1, 1, 0, 100, 60, 1, 1, 0, 0x000000, 0xFF0000, 1);
+    EXPECT_TRUE(PixelIs(105, 65, kBlue));
 
     // collision_shape: barycentric tests against the fill triangles at the same placement.
     const struct
