@@ -93,3 +93,44 @@ TEST_F(LayerElementLinks, SetUpTearDownAndFree)
     Layer_FreeElement(&room, layer, tile, false);
     EXPECT_EQ(layer->m_elementCount, 0);
 }
+
+// Setting up an instance element links it to its live instance, which then belongs to the element's layer, and the
+// element the instance had on another layer is released. An element without an instance id, or with an id no
+// instance has, stays as it is.
+TEST_F(LayerElementLinks, SetUpLinksAnInstanceElementToItsInstance)
+{
+    CRoom room;
+    CInstance* instance = room.AddInstanceAtDepth(10, 0, 0.0f, 0.0f);
+    ASSERT_EQ(instance->m_id, 100001);
+    g_bNewFormatData = true;
+    CLayer* first = Layer_Create(&room, 10, "first");
+    CLayer* second = Layer_Create(&room, 20, "second");
+    Layer_AddInstanceToLayer(&room, first, instance);
+    ASSERT_EQ(first->m_elementCount, 1);
+    CLayerElementBase* old = first->m_pFirstElement;
+    const int free = LayerPool_FreeCount(eLayerElementType_Instance);
+
+    auto* element = static_cast<CLayerInstanceElement*>(LayerPool_TakeElement(eLayerElementType_Instance));
+    element->m_instanceId = 100001;
+    const int id = Layer_AddElement(&room, second, element, true);
+    EXPECT_TRUE(element->m_setUp);
+    EXPECT_EQ(element->m_pInstance, instance);
+    EXPECT_EQ(instance->m_layerId, second->m_id);
+    EXPECT_TRUE(instance->m_onLayer);
+    EXPECT_EQ(first->m_elementCount, 0) << "the element on the first layer is released";
+    EXPECT_EQ(Layer_FindElement(&room, old->m_id, nullptr), nullptr);
+    EXPECT_EQ(LayerPool_FreeCount(eLayerElementType_Instance), free) << "one taken, one returned";
+    EXPECT_EQ(Layer_GetInstanceLayerId(&room, 100001), second->m_id);
+    EXPECT_EQ(Layer_FindElement(&room, id, nullptr), element);
+
+    for (const int missing : {-1, 100002})
+    {
+        auto* lone = static_cast<CLayerInstanceElement*>(LayerPool_TakeElement(eLayerElementType_Instance));
+        lone->m_instanceId = missing;
+        Layer_AddElement(&room, first, lone, true);
+        EXPECT_FALSE(lone->m_setUp) << missing;
+        EXPECT_EQ(lone->m_pInstance, nullptr) << missing;
+    }
+    EXPECT_EQ(instance->m_layerId, second->m_id);
+    g_bNewFormatData = false;
+}

@@ -760,10 +760,14 @@ namespace
 {
 std::vector<std::pair<int, float>> g_DepthsSeen;
 std::vector<int> g_ViewsSeen;
+std::vector<std::array<int, 4>> g_PortsSeen;
 void RecordDepth(CInstance* self, CInstance*)
 {
     g_DepthsSeen.push_back({self->m_id, GR_Draw_GetDepth()});
     g_ViewsSeen.push_back(view_current);
+    std::array<int, 4> port{};
+    GR_D3D_GetViewport(&port[0], &port[1], &port[2], &port[3]);
+    g_PortsSeen.push_back(port);
 }
 } // namespace
 
@@ -799,10 +803,13 @@ TEST_F(RoomDrawGL, LegacyInstancesDrawAtTheirOwnDepth)
         // Depths reach the drawing only in 3D mode (or with new-format data).
         GR_D3D_Set3DMode(true);
         g_ViewsSeen.clear();
-        view_current = 5; // left by an earlier frame: a room without views draws as view 0
+        g_PortsSeen.clear();
+        view_current = 5;                 // left by an earlier frame: a room without views draws as view 0
+        GR_D3D_SetViewport(0, 0, 16, 16); // ... and so is a port: the room fills the application surface
         DrawRoom();
         GR_D3D_Set3DMode(false);
         EXPECT_EQ(g_ViewsSeen, (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(g_PortsSeen, (std::vector<std::array<int, 4>>(4, {0, 0, 128, 128})));
         EXPECT_EQ(g_DepthsSeen,
                   (std::vector<std::pair<int, float>>{{100002, 11000}, {100003, 5}, {100001, -3}, {100004, -13000}}));
     }

@@ -6,6 +6,8 @@
 
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Graphics/GUITransform.h"
+#include "Files/Graphics/Views.h"
 #include "Files/Room/RoomEntry.h"
 #include "support/BuiltinCall.h"
 #include "support/SmallGame.h"
@@ -99,6 +101,33 @@ TEST_F(RoomGameTest, TableOrderAndCountersComeFromTheGameFile)
     EXPECT_EQ(Room_Previous(1), 0);
     EXPECT_EQ(g_LastInstanceId, 100010);
     EXPECT_EQ(g_LastTileId, 10000020);
+}
+
+// Resetting the tables for the next game or a restart deletes every room of the last load and its names and order,
+// and gives back the port scale and GUI size the game changed.
+TEST_F(RoomGameTest, ResetTablesLeavesNothingOfTheLastGame)
+{
+    Load(false);
+    ASSERT_EQ(Room_Count(), 3);
+    g_CurrentRoom = Room_Data(1);
+    g_CurrentRoomIndex = 1;
+    GR_View_SetPortScale(2.0f, 3.0f);
+    GUI_SetSize(100, 50);
+    Room_ResetTables();
+    EXPECT_EQ(Room_Count(), 0);
+    EXPECT_EQ(Room_Find("rm_hub"), -1);
+    EXPECT_EQ(Room_Data(0), nullptr);
+    EXPECT_EQ(Room_First(), -1);
+    EXPECT_EQ(g_CurrentRoom, nullptr);
+    EXPECT_EQ(g_CurrentRoomIndex, -1);
+    float sx = 0, sy = 0;
+    GR_View_GetPortScale(&sx, &sy);
+    EXPECT_EQ(sx, 1.0f);
+    EXPECT_EQ(sy, 1.0f);
+    int w = 0, h = 0;
+    GUI_GetSize(&w, &h);
+    EXPECT_EQ(w, -1) << "no GUI size of its own";
+    EXPECT_EQ(h, -1);
 }
 
 TEST_F(RoomGameTest, PlayCopyIsIndependentOfItsResource)

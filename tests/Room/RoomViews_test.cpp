@@ -1,13 +1,19 @@
 // The per-frame view update of a legacy room (views following an instance, port scale factors) and the fitting of
 // the back buffer to a room at its start.
+#include "Files/Graphics/Camera.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Instance/Instance.h"
 #include "Files/Run/RunState.h"
+#include "Files/Room/RoomDraw.h"
 #include "Files/Room/RoomViews.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/GameFile.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Script/Script.h"
+#include "gamedata/ScriptWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -135,5 +141,51 @@ TEST_F(RoomViewsTest, FitWindowToRoomOrPorts)
     GR_D3D_GetScreenSize(&w, &h);
     EXPECT_EQ(w, GR_D3D_GetDisplayWidth());
     EXPECT_EQ(h, 300);
+}
+
+std::vector<int> s_ViewsSeen;
+
+RValue& RecordCurrentView(CInstance*, CInstance*, RValue& result, int, RValue**)
+{
+    s_ViewsSeen.push_back(view_current);
+    return result;
+}
+
+// With new-format data each visible view's camera runs its update script while its view is the current one; the
+// current view is 0 again afterwards.
+TEST_F(RoomViewsTest, CamerasUpdateWhileTheirViewIsCurrent)
+{
+    CGameDataWriter writer;
+    GD_WriteScripts(writer, {SGDScript{"scr_camera", 0}});
+    std::vector<uint8_t> image = writer.Build();
+    const SGameImage savedView = g_GameFile.view;
+    g_GameFile.view = {image.data(), image.size()};
+    const uint32_t offset = writer.ChunkDataOffset("SCPT");
+    ASSERT_TRUE(Script_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset, image.data()));
+    SCodeEntry entry{"scr_camera", reinterpret_cast<void (*)()>(&RecordCurrentView)};
+    Script_Data(0)->m_pCompiledEntry = &entry;
+
+    g_bNewFormatData = true;
+    g_CameraManager.StartRoom();
+    for (const int i : {2, 5})
+    {
+        CCamera* camera = g_CameraManager.CreateCamera();
+        camera->SetUpdateScript(0);
+        m_room->m_pViews[i]->visible = true;
+        m_room->m_pViews[i]->camera = camera->GetID();
+    }
+    s_ViewsSeen.clear();
+    view_current = 0;
+    Room_UpdateViews();
+    EXPECT_EQ(s_ViewsSeen, (std::vector<int>{2, 5}));
+    EXPECT_EQ(view_current, 0);
+
+    for (SRoomView* view : m_room->m_pViews)
+        view->camera = -1;
+    g_bNewFormatData = false;
+    g_CameraManager.EndRoom();
+    Camera_FreeAll();
+    Script_Free();
+    g_GameFile.view = savedView;
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -84,6 +85,88 @@ TEST(SkeletonKit, ReadsTheSkeletonInDataOrder)
     // Region texture coordinates land in the square's quarter of the page.
     EXPECT_FLOAT_EQ(mesh->meshUVs[4], 0.5f);
     EXPECT_FLOAT_EQ(mesh->meshUVs[5], 1.0f);
+}
+
+// Every field of a bone, a slot and a region attachment is read, each with its default when it is missing; a colour
+// of fewer than four pairs keeps the channels it does not give at 1.
+TEST(SkeletonKit, BonesSlotsAndRegionsReadEveryField)
+{
+    SKit kit(R"({
+      "bones": [{"name": "root"},
+                {"name": "arm", "parent": "root", "length": 5, "x": 1.5, "y": -2, "rotation": 30, "scaleX": 2,
+                 "scaleY": 0.5}],
+      "slots": [{"name": "full", "bone": "arm", "color": "ff804020", "attachment": "body"},
+                {"name": "short", "bone": "root", "color": "4080"}, {"name": "plain", "bone": "root"}],
+      "skins": {"default": {
+        "full": {"body": {"x": 3, "y": 4, "rotation": 45, "scaleX": 1.5, "scaleY": 2.5, "width": 10, "height": 12}},
+        "plain": {"hand": {}}}}
+    })");
+    ASSERT_NE(kit.data, nullptr) << kit.reader->error;
+    const SkBoneData* root = kit.data->bones[0].get();
+    const SkBoneData* arm = kit.data->bones[1].get();
+    EXPECT_EQ(root->parent, nullptr);
+    EXPECT_EQ(arm->index, 1);
+    const float armFields[] = {arm->length, arm->x, arm->y, arm->rotation, arm->scaleX, arm->scaleY};
+    const float rootFields[] = {root->length, root->x, root->y, root->rotation, root->scaleX, root->scaleY};
+    EXPECT_EQ(std::vector<float>(std::begin(armFields), std::end(armFields)),
+              (std::vector<float>{5, 1.5f, -2, 30, 2, 0.5f}));
+    EXPECT_EQ(std::vector<float>(std::begin(rootFields), std::end(rootFields)), (std::vector<float>{0, 0, 0, 0, 1, 1}));
+
+    ASSERT_EQ(kit.data->slots.size(), 3u);
+    const struct
+    {
+        const SkBoneData* bone;
+        float r, g, b, a;
+        const char* attachment;
+    } slots[] = {{arm, 1, 128 / 255.0f, 64 / 255.0f, 32 / 255.0f, "body"},
+                 {root, 64 / 255.0f, 128 / 255.0f, 1, 1, ""},
+                 {root, 1, 1, 1, 1, ""}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const SkSlotData* slot = kit.data->slots[static_cast<size_t>(i)].get();
+        EXPECT_EQ(slot->index, i);
+        EXPECT_EQ(slot->bone, slots[i].bone) << i;
+        EXPECT_FLOAT_EQ(slot->r, slots[i].r) << i;
+        EXPECT_FLOAT_EQ(slot->g, slots[i].g) << i;
+        EXPECT_FLOAT_EQ(slot->b, slots[i].b) << i;
+        EXPECT_FLOAT_EQ(slot->a, slots[i].a) << i;
+        EXPECT_EQ(slot->attachmentName, slots[i].attachment) << i;
+    }
+
+    const SkAttachment* full = kit.data->defaultSkin->GetAttachment(0, "body");
+    ASSERT_NE(full, nullptr);
+    const float fullFields[] = {full->x,      full->y,     full->rotation, full->scaleX,
+                                full->scaleY, full->width, full->height};
+    EXPECT_EQ(std::vector<float>(std::begin(fullFields), std::end(fullFields)),
+              (std::vector<float>{3, 4, 45, 1.5f, 2.5f, 10, 12}));
+    const SkAttachment* plain = kit.data->defaultSkin->GetAttachment(2, "hand");
+    ASSERT_NE(plain, nullptr);
+    const float plainFields[] = {plain->x,      plain->y,     plain->rotation, plain->scaleX,
+                                 plain->scaleY, plain->width, plain->height};
+    EXPECT_EQ(std::vector<float>(std::begin(plainFields), std::end(plainFields)),
+              (std::vector<float>{0, 0, 0, 1, 1, 32, 32}));
+
+    // The setup pose gives each slot its data's colour and attachment, in data order.
+    SkSkeleton* skeleton = SkSkeleton_Create(kit.data);
+    ASSERT_NE(skeleton, nullptr);
+    for (SkSlot& slot : skeleton->slots)
+    {
+        slot.r = slot.g = slot.b = slot.a = 0;
+        slot.attachment = full;
+    }
+    std::reverse(skeleton->drawOrder.begin(), skeleton->drawOrder.end());
+    SkSkeleton_SetSlotsToSetupPose(skeleton);
+    for (int i = 0; i < 3; ++i)
+    {
+        const SkSlot& slot = skeleton->slots[static_cast<size_t>(i)];
+        EXPECT_FLOAT_EQ(slot.r, slots[i].r) << i;
+        EXPECT_FLOAT_EQ(slot.g, slots[i].g) << i;
+        EXPECT_FLOAT_EQ(slot.b, slots[i].b) << i;
+        EXPECT_FLOAT_EQ(slot.a, slots[i].a) << i;
+        EXPECT_EQ(slot.attachment, i == 0 ? full : nullptr) << i;
+        EXPECT_EQ(skeleton->drawOrder[static_cast<size_t>(i)], &slot) << i;
+    }
+    SkSkeleton_Dispose(skeleton);
 }
 
 TEST(SkeletonKit, RefusesBrokenSkeletonTexts)

@@ -89,6 +89,7 @@ TEST_F(VectorData, EntryRoundTripsShapesTimelineAndColourTransform)
     EXPECT_EQ(file.m_bbox.top, -1);
     EXPECT_EQ(file.m_bbox.right, 40);
     EXPECT_EQ(file.m_xOrigin, 5);
+    EXPECT_EQ(file.m_yOrigin, 6);
     EXPECT_FALSE(file.m_bPrecise);
 }
 
@@ -141,6 +142,17 @@ TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
     ASSERT_EQ(sprite->m_masks.size(), 1u);
     EXPECT_EQ(sprite->m_masks[0].data, mask);
     EXPECT_TRUE(sprite->m_bMaskPerFrame);
+    // Read from a file, data with masks makes the sprite precise; read for the game it keeps its own setting.
+    const SGDSprite entry = VectorSpriteEntry(d);
+    CSprite file;
+    file.m_bPrecise = false;
+    ASSERT_TRUE(SWF_ReadData(&file, entry.vectorData.data(), entry.vectorData.size(), 0, 0, true));
+    EXPECT_TRUE(file.m_bPrecise);
+    EXPECT_EQ(file.m_width, 200);
+    CSprite inGame;
+    inGame.m_bPrecise = false;
+    ASSERT_TRUE(SWF_ReadData(&inGame, entry.vectorData.data(), entry.vectorData.size(), 0, 0, false));
+    EXPECT_FALSE(inGame.m_bPrecise);
 }
 
 // A precise entry without masks builds none: its collisions fall back to the box.

@@ -160,16 +160,50 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
     paletteFill.matrix[2] = -200 * 2.0f / 400;
     paletteFill.matrix[5] = -1200 * 1.0f / 400;
 
+    // Kinds 7 and 9 hold raw pixels as kind 6 does: squares at (35, 10) and (60, 10).
+    std::vector<SGDVectorItem> items = {bitmap, palette, SquareShape(1, 10, 10, 30, 30, gradient),
+                                        SquareShape(2, 60, 60, 80, 80, fill),
+                                        SquareShape(3, 10, 60, 30, 80, paletteFill)};
+    for (const int kind : {7, 9})
+    {
+        const float left = kind == 7 ? 35.0f : 60.0f;
+        SGDVectorItem raw = bitmap;
+        raw.id = 45 + kind;
+        raw.bitmapKind = kind;
+        SGDVectorFill rawFill = fill;
+        rawFill.bitmapId = raw.id;
+        rawFill.matrix[2] = -left * 20 * 2.0f / 400;
+        rawFill.matrix[5] = -10 * 20 * 2.0f / 400;
+        items.push_back(raw);
+        items.push_back(SquareShape(kind - 3, left, 10, left + 20, 30, rawFill));
+    }
+    // Fills of kinds 0 and 2 repeat the bitmap past its edges, kind 3 holds its edge texels: 40-pixel squares at
+    // (84, 10), (84, 60) and (35, 84), the bitmap 20 pixels across in each.
+    const struct
+    {
+        int kind;
+        float left, top;
+    } spans[] = {{0, 84, 10}, {2, 84, 60}, {3, 35, 84}};
+    for (const auto& span : spans)
+    {
+        SGDVectorFill spanFill = fill;
+        spanFill.bitmapKind = span.kind;
+        spanFill.matrix[2] = -span.left * 20 * 2.0f / 400;
+        spanFill.matrix[5] = -span.top * 20 * 2.0f / 400;
+        items.push_back(SquareShape(7 + span.kind, span.left, span.top, span.left + 40, span.top + 40, spanFill));
+    }
     CSprite sprite;
-    ASSERT_TRUE(
-        Read(&sprite, OneFrame({bitmap, palette, SquareShape(1, 10, 10, 30, 30, gradient),
-                                SquareShape(2, 60, 60, 80, 80, fill), SquareShape(3, 10, 60, 30, 80, paletteFill)},
-                               100, 100)));
+    ASSERT_TRUE(Read(&sprite, OneFrame(items, 100, 100)));
     for (bool aa : {false, true})
     {
         SetAntiAlias(aa, 1);
         GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        GR_D3D_SetSamplerState(0, SS_AddressU, 0);
+        GR_D3D_SetSamplerState(0, SS_AddressV, 0);
         sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        // The fills' texture addressing is the caller's again after the draw.
+        EXPECT_EQ(GR_D3D_GetSamplerState(0, SS_AddressU), 0) << aa;
+        EXPECT_EQ(GR_D3D_GetSamplerState(0, SS_AddressV), 0) << aa;
         EXPECT_GT(Red(WindowPixel(10, 20)), 200) << aa;
         EXPECT_LT(Blue(WindowPixel(10, 20)), 50) << aa;
         EXPECT_GT(Blue(WindowPixel(29, 20)), 200) << aa;
@@ -180,6 +214,25 @@ TEST_F(VectorGL, GradientAndBitmapFillsMapTheirTextures)
         EXPECT_TRUE(PixelIs(77, 77, kYellow)) << aa;
         EXPECT_TRUE(PixelIs(12, 70, kGreen)) << aa;
         EXPECT_TRUE(PixelIs(27, 70, kBlack)) << aa;
+        for (const int left : {35, 60})
+        {
+            EXPECT_TRUE(PixelIs(left + 2, 12, kRed)) << aa << " " << left;
+            EXPECT_TRUE(PixelIs(left + 17, 27, kYellow)) << aa << " " << left;
+        }
+        // Past the bitmap's right edge, along its top row: red again where it repeats, only green where it holds.
+        for (const auto& span : spans)
+        {
+            const int left = static_cast<int>(span.left), top = static_cast<int>(span.top);
+            int red = 0, green = 0;
+            for (int x = left + 21; x < left + 38; ++x)
+            {
+                red += PixelIs(x, top + 2, kRed) ? 1 : 0;
+                green += PixelIs(x, top + 2, kGreen) ? 1 : 0;
+            }
+            EXPECT_EQ(red > 0, span.kind != 3) << aa << " kind " << span.kind;
+            EXPECT_GT(green, 0) << aa << " kind " << span.kind;
+            EXPECT_EQ(red + green, 17) << aa << " kind " << span.kind;
+        }
     }
 }
 
@@ -209,6 +262,13 @@ TEST_F(VectorGL, TiledFramesCoverTheArea)
     EXPECT_TRUE(PixelIs(61, 81, kRed));
     EXPECT_TRUE(PixelIs(79, 99, kRed));
     EXPECT_TRUE(PixelIs(81, 99, kBlack));
+    // The simple form: the frame as it is, opaque, at the point.
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    sprite.DrawSimple(0, 30, 100);
+    EXPECT_TRUE(PixelIs(31, 101, kRed));
+    EXPECT_TRUE(PixelIs(39, 109, kRed));
+    EXPECT_TRUE(PixelIs(41, 105, kBlack));
+    EXPECT_TRUE(PixelIs(29, 105, kBlack));
 }
 
 // Encoded bitmaps (version 7 and older): a PNG, and a JPEG whose alpha comes from a zlib block; and a radial
@@ -257,6 +317,9 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
     ASSERT_LT(hugeSize, 64u << 10);
     huge.resize(hugeSize);
     huge.back() ^= 0xFF; // the stream's checksum
+    // The four alpha bytes whole, with a damaged checksum: a damaged stream leaves the JPEG's own alpha.
+    std::vector<uint8_t> damaged = packed;
+    damaged.back() ^= 0xFF;
 
     SGDVectorFill radial;
     radial.kind = 2;
@@ -272,7 +335,9 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
                   SquareShape(1, 0, 0, 20, 20, bitmapFill(60, 0, 0)),
                   SquareShape(2, 30, 0, 50, 20, bitmapFill(61, 30, 0)), SquareShape(3, 60, 60, 100, 100, radial),
                   bitmapItem(62, 2, EncodeGreyJPEG(2, 2, 200), huge),
-                  SquareShape(4, 0, 30, 20, 50, bitmapFill(62, 0, 30))},
+                  SquareShape(4, 0, 30, 20, 50, bitmapFill(62, 0, 30)),
+                  bitmapItem(63, 2, EncodeGreyJPEG(2, 2, 200), damaged),
+                  SquareShape(5, 30, 30, 50, 50, bitmapFill(63, 30, 30))},
                  128, 128)));
     for (bool aa : {false, true})
     {
@@ -285,6 +350,7 @@ TEST_F(VectorGL, EncodedBitmapsAndRadialGradients)
         EXPECT_TRUE(PixelIs(47, 2, kBlack)) << aa;     // alpha 0
         EXPECT_GT(Red(WindowPixel(2, 32)), 150) << aa;
         EXPECT_TRUE(PixelIs(17, 32, kBlack)) << aa;
+        EXPECT_GT(Red(WindowPixel(47, 32)), 150) << aa; // the damaged block's alpha 0 is not used
         EXPECT_GT(Red(WindowPixel(80, 80)), 200) << aa;
         EXPECT_LT(Blue(WindowPixel(80, 80)), 40) << aa;
         EXPECT_GT(Blue(WindowPixel(61, 80)), 200) << aa;
@@ -579,6 +645,10 @@ TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
     sprite.DrawShape(99, 1, 0, 90, 90, 1, 1, 0, 0xFFFFFF, 0, 1);
     sprite.DrawShape(1, 1, 0, 100, 0, 1, 1, 0, 0x000000, 0x0000FF, 1);
     EXPECT_TRUE(PixelIs(105, 5, kRed));
+    sprite.DrawShape(1, 1, 0, 100, 30, 1, 1, 0, 0x000000, 0x00FF00, 1);
+    EXPECT_TRUE(PixelIs(105, 35, kGreen));
+    sprite.DrawShape(1, 1, 0, 100, 60, 1, 1, 0, 0x000000, 0xFF0000, 1);
+    EXPECT_TRUE(PixelIs(105, 65, kBlue));
 
     // collision_shape: barycentric tests against the fill triangles at the same placement.
     const struct
