@@ -8,11 +8,62 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+// The option values as the process starts, taken before any test or parse sets them: nothing is asked for until a
+// command line asks (no debugger link, no trace, no window mode), errors are shown, the interpreter runs and the game
+// argument is added.
+struct SStartOptions
+{
+    bool flags[25];
+    const void* texts[9];
+    int numbers[2];
+};
+const SStartOptions kAtStart = {
+    {g_bCommandLineParsed,
+     g_bSleepMarginGiven,
+     g_bDebugMode,
+     g_bNoExtensions,
+     g_bRecording,
+     g_bPlayback,
+     !g_bInterpreterEnabled,
+     g_bNoAudio,
+     g_bInAWindow,
+     g_bTrace,
+     g_bVMTrace,
+     !g_bShowErrors,
+     g_bSteam,
+     g_bIntelClear,
+     g_bNetworkDebug,
+     g_bDebuggerLink,
+     g_bDebuggerWait,
+     g_bPhysicsAssertFatal,
+     g_bHeadlessNoDefaultGame,
+     g_bErrorsNoMessageBox,
+     g_bHeadlessRoomExit,
+     g_bHeadlessNoSplash,
+     !g_bAddGameArgument,
+     g_GameFileName[0] != '\0',
+     g_DebugDisplayFlags != 0},
+    {g_pszCommandLine, g_pszGamePath, g_pszExitGamePath, g_pszDirectory, g_pszIOFileName, g_pszProfileDumpFile,
+     g_pszDevHost, g_pszLaunchArgs, g_pszDebuggerPing},
+    {g_ParameterCount, g_ProfileDumpFrames},
+};
+
+TEST(CommandLineAtStart, NothingIsAskedForBeforeACommandLineIs)
+{
+    for (size_t i = 0; i < std::size(kAtStart.flags); ++i)
+        EXPECT_FALSE(kAtStart.flags[i]) << "flag " << i;
+    for (size_t i = 0; i < std::size(kAtStart.texts); ++i)
+        EXPECT_EQ(kAtStart.texts[i], nullptr) << "text " << i;
+    EXPECT_EQ(kAtStart.numbers[0], 0);
+    EXPECT_EQ(kAtStart.numbers[1], 0);
+}
 
 class CommandLineTest : public ::testing::Test
 {
