@@ -74,6 +74,26 @@ Bytes Condition(const VMBuffer& code)
     return b;
 }
 
+// The run state as the process starts, before any test or debugger changes it: not held, not waiting, no debugger,
+// nothing asked for, no frame sampled, and no profiling.
+const SDebugRunState kStartRun = g_DebugRun;
+const bool kStartProfiling = g_bProfile;
+
+TEST(DebugRunAtStart, NothingIsHeldOrAskedFor)
+{
+    EXPECT_FALSE(kStartRun.paused);
+    EXPECT_FALSE(kStartRun.waitForDebugger);
+    EXPECT_FALSE(kStartRun.connected);
+    EXPECT_FALSE(kStartRun.quitRequested);
+    EXPECT_FALSE(kStartRun.breakpointsReceived);
+    EXPECT_EQ(kStartRun.departures, 0);
+    EXPECT_EQ(kStartRun.lastServiceTime, 0);
+    EXPECT_TRUE(kStartRun.fpsSamples.empty());
+    EXPECT_EQ(kStartRun.fpsSum, 0.0);
+    EXPECT_EQ(kStartRun.fpsCount, 0);
+    EXPECT_FALSE(kStartProfiling);
+}
+
 class DebugRunControl : public testing::Test
 {
 protected:
