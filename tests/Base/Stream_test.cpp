@@ -492,6 +492,22 @@ TEST(Scramble, DecodeRestoresBytesScrambledWithTheSameSeed)
     Scramble_Decode(&small, SCRAMBLE_SCRIPT_SEED, 4, 0);
     EXPECT_EQ(small.GetMemory()[0], 0);
 }
+// The tables come from swaps of neighbouring entries from entry 1 up to the last: entry 0 always keeps byte 0, the
+// script seed's table reaches the last entry, and each inverse table undoes its forward table entry by entry.
+TEST(Scramble, TablesAreNeighbourSwapsFromEntryOne)
+{
+    for (int32_t seed : {SCRAMBLE_SCRIPT_SEED, 0, -1000, -250, -251, 123456, 77})
+    {
+        SCOPED_TRACE(seed);
+        Scramble_BuildTables(seed);
+        EXPECT_EQ(g_ScrambleForward[0], 0);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(g_ScrambleInverse[g_ScrambleForward[i]], i);
+    }
+    Scramble_BuildTables(SCRAMBLE_SCRIPT_SEED);
+    EXPECT_NE(g_ScrambleForward[255], 255);
+}
+
 TEST(Scramble, PositionalDecodeTakesTheIndexOffEachByte)
 {
     // Scrambled bytes of "abcdef" under the positional rule: byte i holds forward[(plain + i) mod 256].

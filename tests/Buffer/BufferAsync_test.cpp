@@ -1,5 +1,7 @@
 #include "Buffer/BufferFixture.h"
 
+#include "Files/Support/MemoryManager.h"
+
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/IO/Mac/LoadSave.h"
@@ -220,6 +222,22 @@ TEST_F(BufferAsyncTest, ALoadGroupReportsTheFilesItLooksUpInTheGameFolder)
     Real("buffer_async_group_end", {});
     EXPECT_FALSE(console.Contains("LOAD:"));
     Stage();
+}
+
+// Freeing the buffers' state gives back the texts the group options keep (texts long enough to be counted heap
+// blocks whatever the memory manager's state).
+TEST_F(BufferAsyncTest, FreeingTheStateGivesBackTheOptionTexts)
+{
+    Buffer_FreeAll();
+    const std::string subtitle(600, 's');
+    const std::string slotTitle(700, 't');
+    const int before = MemoryManager::HeapBlockCount();
+    Real("buffer_async_group_option", {"subtitle", subtitle.c_str()});
+    Real("buffer_async_group_option", {"slottitle", slotTitle.c_str()});
+    Real("buffer_async_group_option", {"slottitle", slotTitle.c_str()});
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), before + 2);
+    Buffer_FreeAll();
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), before);
 }
 
 TEST_F(BufferAsyncTest, OptionsAndTheirResults)
