@@ -100,6 +100,24 @@ struct TokenCase
     std::vector<std::string> tokens;
 };
 
+// Freeing the command line forgets its text, every option text a parse set and the parameter list.
+TEST_F(CommandLineTest, FreeingForgetsEveryOptionText)
+{
+    Runner_SetStringOption(&g_pszCommandLine, "the line");
+    Runner_ParseCommandLine("-game g.ios -exit e.ios -dir d -record r -output o -debugoutput do -profiledump p 5 "
+                            "ovplayer://x -debuggerping 127.0.0.1:1 -devhost h");
+    char** const options[] = {&g_pszCommandLine, &g_pszGamePath,     &g_pszExitGamePath,    &g_pszDirectory,
+                              &g_pszIOFileName,  &g_pszOutputFile,   &g_pszDebugOutputFile, &g_pszProfileDumpFile,
+                              &g_pszLaunchArgs,  &g_pszDebuggerPing, &g_pszDevHost};
+    for (size_t i = 0; i < std::size(options); ++i)
+        EXPECT_NE(*options[i], nullptr) << "option " << i;
+    EXPECT_GT(g_ParameterCount, 0);
+    Runner_FreeCommandLine();
+    for (size_t i = 0; i < std::size(options); ++i)
+        EXPECT_EQ(*options[i], nullptr) << "option " << i;
+    EXPECT_EQ(g_ParameterCount, 0);
+}
+
 TEST_F(CommandLineTest, TokenizerSplitsOnSeparatorsAndHonoursQuotes)
 {
     const TokenCase cases[] = {
