@@ -322,6 +322,14 @@ TEST_F(RValueOperatorsTest, WrongKindsReportTheirMessages)
     RValue_Release(&text);
 }
 
+// The math epsilon as the process starts, before any test or script sets it.
+const double kStartEpsilon = g_MathEpsilon;
+
+TEST(MathEpsilon, StartsAtOneTenBillionth)
+{
+    EXPECT_EQ(kStartEpsilon, 1e-10);
+}
+
 TEST_F(RValueOperatorsTest, ComparisonsWithAnIntegerUseTheEpsilon)
 {
     EXPECT_TRUE(MakeReal(1.00000000001) == 1);

@@ -423,6 +423,47 @@ TEST(HexText, BothDirections)
     EXPECT_FALSE(Hex_IsDigit('g'));
 }
 
+// Only the bytes before the position are written out; only pairs of two digits count, yet the first pairs of the
+// text are the ones decoded; a view decodes into bytes of its own, leaving the bytes it looked at alone.
+TEST(HexText, PositionPairsAndViews)
+{
+    CStream stream(0);
+    stream.Write("\x12\x34\x56", 3);
+    stream.SetPosition(2);
+    EXPECT_EQ(HexOf(stream), "1234");
+    stream.SetPosition(0);
+    EXPECT_EQ(HexOf(stream), "<null>");
+
+    for (char c : std::string("09AFaf"))
+        EXPECT_TRUE(Hex_IsDigit(c)) << c;
+    for (char c : std::string("/:@G`g "))
+        EXPECT_FALSE(Hex_IsDigit(c)) << static_cast<int>(c);
+    EXPECT_EQ(Hex_Value('0'), 0);
+    EXPECT_EQ(Hex_Value('A'), 10);
+    EXPECT_EQ(Hex_Value('a'), 10);
+    EXPECT_EQ(Hex_Value('9'), 9);
+
+    CStream read(0);
+    read.FromHexString("zz01"); // one valid pair: one byte, decoded from the first pair
+    ASSERT_EQ(read.GetSize(), 1);
+    EXPECT_EQ(read.GetMemory()[0], (Hex_Value('z') * 16 + Hex_Value('z')) & 0xFF);
+    read.FromHexString("0g");
+    EXPECT_EQ(read.GetSize(), 0);
+
+    uint8_t held[2] = {0xEE, 0xEE};
+    CStream view(0);
+    view.Attach(held, 2);
+    view.m_external = 1;
+    view.FromHexString("C3d4");
+    EXPECT_EQ(view.m_external, 0);
+    ASSERT_EQ(view.GetSize(), 2);
+    EXPECT_NE(view.GetMemory(), held);
+    EXPECT_EQ(view.GetMemory()[0], 0xC3);
+    EXPECT_EQ(view.GetMemory()[1], 0xD4);
+    EXPECT_EQ(held[0], 0xEE);
+    EXPECT_EQ(held[1], 0xEE);
+}
+
 TEST(Scramble, DecodeRestoresBytesScrambledWithTheSameSeed)
 {
     for (int32_t seed : {SCRAMBLE_SCRIPT_SEED, 0, -1000, 123456})
@@ -451,6 +492,22 @@ TEST(Scramble, DecodeRestoresBytesScrambledWithTheSameSeed)
     Scramble_Decode(&small, SCRAMBLE_SCRIPT_SEED, 4, 0);
     EXPECT_EQ(small.GetMemory()[0], 0);
 }
+// The tables come from swaps of neighbouring entries from entry 1 up to the last: entry 0 always keeps byte 0, the
+// script seed's table reaches the last entry, and each inverse table undoes its forward table entry by entry.
+TEST(Scramble, TablesAreNeighbourSwapsFromEntryOne)
+{
+    for (int32_t seed : {SCRAMBLE_SCRIPT_SEED, 0, -1000, -250, -251, 123456, 77})
+    {
+        SCOPED_TRACE(seed);
+        Scramble_BuildTables(seed);
+        EXPECT_EQ(g_ScrambleForward[0], 0);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(g_ScrambleInverse[g_ScrambleForward[i]], i);
+    }
+    Scramble_BuildTables(SCRAMBLE_SCRIPT_SEED);
+    EXPECT_NE(g_ScrambleForward[255], 255);
+}
+
 TEST(Scramble, PositionalDecodeTakesTheIndexOffEachByte)
 {
     // Scrambled bytes of "abcdef" under the positional rule: byte i holds forward[(plain + i) mod 256].

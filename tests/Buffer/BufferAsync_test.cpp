@@ -1,6 +1,9 @@
 #include "Buffer/BufferFixture.h"
 
+#include "Files/Support/MemoryManager.h"
+
 #include "Files/Buffer/Buffer_Async.h"
+#include "Files/Buffer/Buffer_Builtins.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/IO/Mac/LoadSave.h"
 #include "Files/Run/AsyncEvents.h"
@@ -220,6 +223,28 @@ TEST_F(BufferAsyncTest, ALoadGroupReportsTheFilesItLooksUpInTheGameFolder)
     Real("buffer_async_group_end", {});
     EXPECT_FALSE(console.Contains("LOAD:"));
     Stage();
+}
+
+// Freeing the async state gives back what a group keeps: the options' texts, the group's name and each queued entry
+// with its name and bytes (all long enough to be counted heap blocks whatever the memory manager's state).
+TEST_F(BufferAsyncTest, FreeingTheStateGivesBackWhatAGroupKeeps)
+{
+    Buffer_FreeAll();
+    const int id = Buffer_Create(600, BUFFER_FIXED, 1);
+    const std::string subtitle(600, 's');
+    const std::string slotTitle(700, 't');
+    const std::string group(800, 'g');
+    const std::string file(900, 'f');
+    const int before = MemoryManager::HeapBlockCount();
+    Real("buffer_async_group_option", {"subtitle", subtitle.c_str()});
+    Real("buffer_async_group_option", {"slottitle", slotTitle.c_str()});
+    Real("buffer_async_group_option", {"slottitle", slotTitle.c_str()});
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), before + 2);
+    Call("buffer_async_group_begin", {group.c_str()});
+    Real("buffer_save_async", {id, file.c_str(), 0, -1});
+    EXPECT_GE(MemoryManager::HeapBlockCount(), before + 5);
+    Buffer_FreeAsyncState();
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), before);
 }
 
 TEST_F(BufferAsyncTest, OptionsAndTheirResults)

@@ -121,6 +121,29 @@ TEST_F(BufferBuiltins, ReadsPeeksAndSizes)
     EXPECT_EQ(Real("buffer_get_size", {id}), 2);
 }
 
+// The byte size of every data type; the text kinds and the numbers that name no type have none.
+TEST_F(BufferBuiltins, EachTypesSize)
+{
+    const std::pair<int, double> sizes[] = {{BUFFER_U8, 1},     {BUFFER_S8, 1},   {BUFFER_U16, 2}, {BUFFER_S16, 2},
+                                            {BUFFER_U32, 4},    {BUFFER_S32, 4},  {BUFFER_F16, 2}, {BUFFER_F32, 4},
+                                            {BUFFER_F64, 8},    {BUFFER_BOOL, 1}, {BUFFER_U64, 8}, {0, 0},
+                                            {BUFFER_STRING, 0}, {BUFFER_TEXT, 0}, {-1, 0},         {14, 0}};
+    for (auto [type, size] : sizes)
+    {
+        EXPECT_EQ(Real("buffer_sizeof", {type}), size) << type;
+        EXPECT_EQ(Buffer_SizeOf(type), size) << type;
+    }
+}
+
+// An alignment rounds up to a power of two, at most 1024; none below 1.
+TEST(BufferAlignment, RoundsUpToAPowerOfTwo)
+{
+    const std::pair<int, int> cases[] = {{-5, 1},  {0, 1},    {1, 1},       {2, 2},       {3, 4},       {5, 8},
+                                         {64, 64}, {65, 128}, {1000, 1024}, {1024, 1024}, {1025, 1024}, {5000, 1024}};
+    for (auto [alignment, rounded] : cases)
+        EXPECT_EQ(Buffer_RoundAlignment(alignment), rounded) << alignment;
+}
+
 TEST_F(BufferBuiltins, NativeTableOperations)
 {
     auto* memory = static_cast<uint8_t*>(TK_ALLOC(3));

@@ -239,6 +239,14 @@ TEST_F(VertexConversions, VertexBuffersFromBuffers)
     m_buffers.push_back(b);
     EXPECT_EQ(VertexBuffer_Get(b)->m_Capacity, 256u);
     EXPECT_EQ(VertexBuffer_Get(b)->m_VertexCount, 0);
+    EXPECT_EQ(VertexBuffer_Get(b)->m_WriteOffset, 10u);
+    // A buffer with nothing used gives an empty vertex buffer.
+    Buffer_Get(fifty)->m_UsedSize = 0;
+    const int empty = static_cast<int>(Real("vertex_create_buffer_from_buffer", {fifty, format}));
+    m_buffers.push_back(empty);
+    EXPECT_EQ(VertexBuffer_Get(empty)->m_WriteOffset, 0u);
+    EXPECT_EQ(VertexBuffer_Get(empty)->m_VertexCount, 0);
+    EXPECT_EQ(VertexBytes(empty).size(), 0u);
     // The _ext form takes the rest of its vertices from the start of a wrap buffer.
     std::string bytes;
     for (int i = 0; i < 36; ++i)

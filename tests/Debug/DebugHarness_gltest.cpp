@@ -498,16 +498,19 @@ TEST_F(DebugHarness, StructureCarriesScriptsNamesCreationCodesAndTimeLines)
 
     // With a debug file whose instance table (a count, then one text offset per code) ends the file, the instance's
     // creation code is named from it.
+    // The file starts with another text, so the name is read from its own offset.
     const char name[] = "inst_named_by_the_debug_file";
     const uint32_t nameBytes = (sizeof name + 3) / 4 * 4;
-    const uint32_t size = nameBytes + 8;
+    const uint32_t size = 4 + nameBytes + 8;
     auto* file = static_cast<uint8_t*>(MemoryManager::Alloc(size, __FILE__, __LINE__, true));
-    std::memcpy(file, name, sizeof name);
-    file[nameBytes] = 1; // one code, its text at offset 0
+    std::memcpy(file, "ab", 3);
+    std::memcpy(file + 4, name, sizeof name);
+    file[4 + nameBytes] = 1;     // one code,
+    file[4 + nameBytes + 4] = 4; // its text at offset 4
     g_DebugFile.image = file;
     g_DebugFile.size = size;
     g_DebugFile.instanceCount = 1;
-    g_DebugFile.instances = file + nameBytes + 4;
+    g_DebugFile.instances = file + 4 + nameBytes + 4;
     client.Write(Request(2));
     const Bytes named = client.Reply(true);
     DebugFile_Free();

@@ -9,6 +9,7 @@
 #include "Files/Networking/Network.h"
 #include "Files/Code/Builtins.h"
 #include "Files/Support/Console.h"
+#include "Files/Support/Time.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/HeaderChunk.h"
 #include "MacCompat/MCApplication.h"
@@ -275,6 +276,62 @@ int SocketEntriesInUse()
     for (int id = 0; id < NET_MAX_ENTRIES; ++id)
         count += Network_Entry(id) != nullptr && Network_Entry(id)->inUse ? 1 : 0;
     return count;
+}
+
+// A ping address is a host and, after its last colon, a port from 1 to 65535; any other address sends no ping. Pings
+// go out at most every half second, and only while the ping socket is open.
+TEST(DebugPing, AddressesAndTheHalfSecondBetweenPings)
+{
+    STimeTestClock clock{Time_GetBase() + (int64_t{1} << 40), 0, 0, 0, 0};
+    Time_SetTestClock(&clock);
+    const struct
+    {
+        const char* address;
+        const char* ping; // null: none
+    } cases[] = {
+        {nullptr, nullptr},
+        {"127.0.0.1", nullptr},
+        {":7", nullptr},
+        {"127.0.0.1:0", nullptr},
+        {"127.0.0.1:-3", nullptr},
+        {"127.0.0.1:65536", nullptr},
+        {"127.0.0.1:65535", "PingIP 127.0.0.1 Port:65535\n"},
+        {"127.0.0.1:1", "PingIP 127.0.0.1 Port:1\n"},
+        {"127.0.0.1:9x", "PingIP 127.0.0.1 Port:9\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.address != nullptr ? c.address : "no address");
+        CDebugConsoleCapture errors(ErrorConsole);
+        Debug_SetPingAddress(c.address);
+        DebuggerCreateIPSocket();
+        clock.now += 1000000;
+        PingIP();
+        EXPECT_EQ(errors.Count("PingIP"), c.ping != nullptr ? 1u : 0u) << errors.m_Text;
+        if (c.ping != nullptr)
+        {
+            EXPECT_TRUE(errors.Contains(c.ping)) << errors.m_Text;
+        }
+        DebuggerDestroyIPSocket();
+    }
+
+    CDebugConsoleCapture errors(ErrorConsole);
+    Debug_SetPingAddress("127.0.0.1:9");
+    DebuggerCreateIPSocket();
+    clock.now += 1000000;
+    PingIP();
+    clock.now += 499999;
+    PingIP(); // too soon
+    EXPECT_EQ(errors.Count("PingIP"), 1u);
+    clock.now += 1;
+    PingIP();
+    EXPECT_EQ(errors.Count("PingIP"), 2u);
+    DebuggerDestroyIPSocket();
+    clock.now += 1000000;
+    PingIP(); // the socket is gone
+    EXPECT_EQ(errors.Count("PingIP"), 2u);
+    Debug_SetPingAddress(nullptr);
+    Time_SetTestClock(nullptr);
 }
 
 // With a ping address the runner announces itself with "OVS:Ping" datagrams until a debugger logs in. The ping's

@@ -18,6 +18,7 @@
 #include "Files/Runner/StringChunk.h"
 #include "Files/Script/Script.h"
 #include "Files/Variable/BuiltinVariables.h"
+#include "Files/Variable/VariableNames.h"
 #include "Files/Room/RoomTable.h"
 #include "Files/Runner/DebugFile.h"
 #include "Files/Runner/HeaderChunk.h"
@@ -27,6 +28,7 @@
 #include "Code/ValueFixture.h"
 #include "Debug/DebugLinkFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,26 @@ Bytes Condition(const VMBuffer& code)
     for (int i = 0; i < 4; ++i)
         Put<uint32_t>(b, 0);
     return b;
+}
+
+// The run state as the process starts, before any test or debugger changes it: not held, not waiting, no debugger,
+// nothing asked for, no frame sampled, and no profiling.
+const SDebugRunState kStartRun = g_DebugRun;
+const bool kStartProfiling = g_bProfile;
+
+TEST(DebugRunAtStart, NothingIsHeldOrAskedFor)
+{
+    EXPECT_FALSE(kStartRun.paused);
+    EXPECT_FALSE(kStartRun.waitForDebugger);
+    EXPECT_FALSE(kStartRun.connected);
+    EXPECT_FALSE(kStartRun.quitRequested);
+    EXPECT_FALSE(kStartRun.breakpointsReceived);
+    EXPECT_EQ(kStartRun.departures, 0);
+    EXPECT_EQ(kStartRun.lastServiceTime, 0);
+    EXPECT_TRUE(kStartRun.fpsSamples.empty());
+    EXPECT_EQ(kStartRun.fpsSum, 0.0);
+    EXPECT_EQ(kStartRun.fpsCount, 0);
+    EXPECT_FALSE(kStartProfiling);
 }
 
 class DebugRunControl : public testing::Test
@@ -312,6 +334,16 @@ TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
     object->GetOrCreateEvent(3, 2)->m_pCode = step;
     object->GetOrCreateEvent(2, 11)->m_pCode = alarm;
     object->GetOrCreateEvent(3, 0); // a slot without code is not listed
+    const int global = Code_Variable_AddGlobalName("dbg_listed_global");
+    // A locals table of one code with two locals (a count, then per code {local count, name}, per local {index,
+    // name}; names are offsets into the image).
+    std::vector<uint8_t> locals(96, 0);
+    std::strcpy(reinterpret_cast<char*>(&locals[64]), "dbg_code");
+    std::strcpy(reinterpret_cast<char*>(&locals[80]), "lx");
+    std::strcpy(reinterpret_cast<char*>(&locals[88]), "ly");
+    for (auto [at, value] : {std::pair<size_t, uint32_t>{0, 1}, {4, 2}, {8, 64}, {16, 80}, {24, 88}})
+        Test_PutU32(locals, at, value);
+    Code_Variable_LoadLocals(locals.data(), locals.data());
 
     Buffer_Standard buffer(64, BUFFER_GROW, 1);
     Debug_BuildGameStructure(&buffer);
@@ -360,27 +392,46 @@ TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
     ASSERT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(Variable_BuiltIn_Count()));
     for (int i = 0; i < Variable_BuiltIn_Count(); ++i)
         ASSERT_EQ(r.String(), Variable_BuiltIn_GetName(i)) << i;
-    for (int list = 0; list < 2; ++list) // globals, then instance variables
-        for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
-        {
-            r.Get<int32_t>();
-            r.String();
-        }
-    for (uint32_t n = r.Get<uint32_t>(); n > 0; --n)
+    // Every named global by its slot (each marked as sent), then every named instance variable by its id.
+    int namedGlobals = 0;
+    for (int slot = 0; slot < Code_Variable_GlobalNameCount(); ++slot)
+        namedGlobals += Code_Variable_GetGlobalName(slot) != nullptr;
+    ASSERT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(namedGlobals));
+    bool listedGlobal = false;
+    for (int n = 0; n < namedGlobals; ++n)
     {
-        r.String();
-        for (uint32_t locals = r.Get<uint32_t>(); locals > 0; --locals)
-        {
-            r.Get<int32_t>();
-            r.String();
-        }
+        const int32_t slot = r.Get<int32_t>();
+        ASSERT_STREQ(r.String().c_str(), Code_Variable_GetGlobalName(slot)) << slot;
+        listedGlobal |= slot == global;
     }
+    EXPECT_TRUE(listedGlobal);
+    EXPECT_FALSE(Debug_MarkGlobalSent(global));
+    int namedMembers = 0;
+    for (int slot = 0; slot < Code_Variable_InstanceNameCount(); ++slot)
+        namedMembers += Code_Variable_InstanceNameAt(slot) != nullptr;
+    ASSERT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(namedMembers));
+    for (int n = 0; n < namedMembers; ++n)
+    {
+        const int32_t id = r.Get<int32_t>();
+        ASSERT_GE(id, VARIABLE_ID_BASE);
+        ASSERT_STREQ(r.String().c_str(), Code_Variable_InstanceNameAt(id - VARIABLE_ID_BASE)) << id;
+    }
+    // Each code's locals, numbered from 200000 in their order.
+    ASSERT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.String(), "dbg_code");
+    ASSERT_EQ(r.Get<uint32_t>(), 2u);
+    EXPECT_EQ(r.Get<int32_t>(), 200000);
+    EXPECT_EQ(r.String(), "lx");
+    EXPECT_EQ(r.Get<int32_t>(), 200001);
+    EXPECT_EQ(r.String(), "ly");
     EXPECT_EQ(r.Get<uint64_t>(), reinterpret_cast<uintptr_t>(String_TableAddress()));
     ASSERT_EQ(r.Get<uint32_t>(), g_StringCount);
     for (uint32_t i = 0; i < g_StringCount; ++i)
         EXPECT_EQ(r.String(), String_GetByIndex(i));
     EXPECT_EQ(r.Get<uint32_t>(), 0x43434F44u); // "CCOD"
 
+    const uint8_t noLocals[4] = {};
+    Code_Variable_LoadLocals(noLocals, noLocals);
     Object_FreeAll();
     g_bNewFormatData = savedFormat;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -392,6 +393,47 @@ TEST_F(ProfilerTest, HistoryGrowsPastItsFirstBlock)
         for (uint32_t expected : history)
             EXPECT_EQ(U32At(bytes, word), expected) << frame;
     }
+}
+
+// Each stage constant the frame's stages open a section with carries its own label.
+TEST(ProfilerNames, EachStageConstantNamesItsStage)
+{
+    const struct
+    {
+        int stage;
+        const char* name;
+    } stages[] = {
+        {PROFILE_HANDLE_COLLISION, "HandleCollision"},
+        {PROFILE_COLLISION_INSTANCE, "Collision_Instance"},
+        {PROFILE_COMPUTE_BOUNDING_BOX, "Compute_BoundingBox"},
+        {PROFILE_PRECISE_COLLISION, "PreciseCollision"},
+        {PROFILE_HANDLE_STEP, "HandleStep"},
+        {PROFILE_HANDLE_INSTANCE_MOVEMENT, "HandleInstanceMovement"},
+        {PROFILE_PHYSICS_WORLD_UPDATE, "PhysicsWorldUpdate"},
+        {PROFILE_UPDATE_ACTIVE_LISTS, "UpdateActiveLists"},
+        {PROFILE_HANDLE_ALARM, "HandleAlarm"},
+        {PROFILE_HANDLE_MOUSE, "HandleMouse"},
+        {PROFILE_HANDLE_OTHER, "HandleOther"},
+        {PROFILE_PARTICLE_UPDATE_ALL, "ParticleSystem_UpdateAll"},
+        {PROFILE_DRAW_ROOM, "DrawRoom"},
+        {PROFILE_DRAW_THE_ROOM, "DrawTheRoom"},
+        {PROFILE_GRAPHICS_FLUSH, "GraphicsFlush"},
+        {PROFILE_SPRITE_DRAW, "SpriteDraw"},
+        {PROFILE_SPRITE_DRAW_SIMPLE, "SpriteDrawSimple"},
+        {PROFILE_SOUND_TICK, "SoundTick"},
+        {PROFILE_PROCESS_MESSAGES, "ProcessMessages"},
+        {PROFILE_MAINLOOP_PROCESS, "Mainloop_Process"},
+        {PROFILE_ROOM_SPEED_SYNC, "RoomSpeedSync"},
+        {PROFILE_DO_A_STEP, "DoAStep"},
+        {PROFILE_ROUND_TRIP, "RoundTrip"},
+        {PROFILE_PROFILE_CODE, "ProfileCode"},
+        {PROFILE_TICK_DEBUGGER, "TickDebugger"},
+        {PROFILE_START_FRAME, "Start_Frame"},
+        {PROFILE_END_FRAME, "End_Frame"},
+    };
+    ASSERT_EQ(std::size(stages), static_cast<size_t>(PROFILE_STAGE_COUNT));
+    for (const auto& s : stages)
+        EXPECT_STREQ(Profiler_StageName(s.stage), s.name) << s.stage;
 }
 
 TEST(ProfilerNames, StageAndPlatformNamesByNumber)

@@ -8,11 +8,62 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+// The option values as the process starts, taken before any test or parse sets them: nothing is asked for until a
+// command line asks (no debugger link, no trace, no window mode), errors are shown, the interpreter runs and the game
+// argument is added.
+struct SStartOptions
+{
+    bool flags[25];
+    const void* texts[9];
+    int numbers[2];
+};
+const SStartOptions kAtStart = {
+    {g_bCommandLineParsed,
+     g_bSleepMarginGiven,
+     g_bDebugMode,
+     g_bNoExtensions,
+     g_bRecording,
+     g_bPlayback,
+     !g_bInterpreterEnabled,
+     g_bNoAudio,
+     g_bInAWindow,
+     g_bTrace,
+     g_bVMTrace,
+     !g_bShowErrors,
+     g_bSteam,
+     g_bIntelClear,
+     g_bNetworkDebug,
+     g_bDebuggerLink,
+     g_bDebuggerWait,
+     g_bPhysicsAssertFatal,
+     g_bHeadlessNoDefaultGame,
+     g_bErrorsNoMessageBox,
+     g_bHeadlessRoomExit,
+     g_bHeadlessNoSplash,
+     !g_bAddGameArgument,
+     g_GameFileName[0] != '\0',
+     g_DebugDisplayFlags != 0},
+    {g_pszCommandLine, g_pszGamePath, g_pszExitGamePath, g_pszDirectory, g_pszIOFileName, g_pszProfileDumpFile,
+     g_pszDevHost, g_pszLaunchArgs, g_pszDebuggerPing},
+    {g_ParameterCount, g_ProfileDumpFrames},
+};
+
+TEST(CommandLineAtStart, NothingIsAskedForBeforeACommandLineIs)
+{
+    for (size_t i = 0; i < std::size(kAtStart.flags); ++i)
+        EXPECT_FALSE(kAtStart.flags[i]) << "flag " << i;
+    for (size_t i = 0; i < std::size(kAtStart.texts); ++i)
+        EXPECT_EQ(kAtStart.texts[i], nullptr) << "text " << i;
+    EXPECT_EQ(kAtStart.numbers[0], 0);
+    EXPECT_EQ(kAtStart.numbers[1], 0);
+}
 
 class CommandLineTest : public ::testing::Test
 {
@@ -48,6 +99,24 @@ struct TokenCase
     const char* text;
     std::vector<std::string> tokens;
 };
+
+// Freeing the command line forgets its text, every option text a parse set and the parameter list.
+TEST_F(CommandLineTest, FreeingForgetsEveryOptionText)
+{
+    Runner_SetStringOption(&g_pszCommandLine, "the line");
+    Runner_ParseCommandLine("-game g.ios -exit e.ios -dir d -record r -output o -debugoutput do -profiledump p 5 "
+                            "ovplayer://x -debuggerping 127.0.0.1:1 -devhost h");
+    char** const options[] = {&g_pszCommandLine, &g_pszGamePath,     &g_pszExitGamePath,    &g_pszDirectory,
+                              &g_pszIOFileName,  &g_pszOutputFile,   &g_pszDebugOutputFile, &g_pszProfileDumpFile,
+                              &g_pszLaunchArgs,  &g_pszDebuggerPing, &g_pszDevHost};
+    for (size_t i = 0; i < std::size(options); ++i)
+        EXPECT_NE(*options[i], nullptr) << "option " << i;
+    EXPECT_GT(g_ParameterCount, 0);
+    Runner_FreeCommandLine();
+    for (size_t i = 0; i < std::size(options); ++i)
+        EXPECT_EQ(*options[i], nullptr) << "option " << i;
+    EXPECT_EQ(g_ParameterCount, 0);
+}
 
 TEST_F(CommandLineTest, TokenizerSplitsOnSeparatorsAndHonoursQuotes)
 {

@@ -213,6 +213,27 @@ TEST(GameFileHeader, ANameAtPlaceZeroIsEmpty)
     EXPECT_EQ(g_GameHeader.gameId, 77) << "the rest of the header is read";
 }
 
+// A name whose place lies past the image, or whose text runs to the image's end without a terminator, refuses the
+// header's first pass: each of the three names.
+TEST(GameFileHeader, ANameOutsideTheImageRefusesTheHeader)
+{
+    for (uint32_t field : {8u, 40u, 100u})
+        for (bool unterminated : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "word at " << field << (unterminated ? " unterminated" : " past"));
+            CGameDataWriter writer;
+            GD_WriteHeader(writer, SampleHeader(16));
+            std::vector<uint8_t> bytes = writer.Build();
+            const size_t end = bytes.size();
+            if (unterminated) bytes.insert(bytes.end(), {'a', 'b', 'c'});
+            Test_PutU32(bytes, 16 + field, static_cast<uint32_t>(unterminated ? end : end + 64));
+            ResetLoaderState();
+            CTestImage image(bytes);
+            uint8_t* chunk = image.Data() + 16;
+            EXPECT_FALSE(Header_ReadPrePass(chunk, GameImage_U32(chunk - 4), SGameImage{image.Data(), image.Size()}));
+        }
+}
+
 // A chunk that ends before its version's room count is refused by the main pass without a read past its end (the
 // image block is exactly the chunk, so the sanitizer sees any such read).
 TEST(GameFileHeader, TheMainPassReadsNoRoomCountPastTheChunk)

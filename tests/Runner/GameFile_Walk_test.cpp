@@ -110,6 +110,26 @@ TEST(GameFileWalk, ZeroSizeChunksAreSkipped)
     EXPECT_EQ(g_GameHeader.version, 0);
 }
 
+// The chunks the main pass has nothing to do with are known ones: whatever they hold, they do not fail the load, and
+// the chunks after them are read.
+TEST(GameFileWalk, ChunksTheMainPassSkipsAreKnown)
+{
+    for (const char* tag : {"HELP", "STAT", "RASP", "DAFL", "PSPS", "STRG", "VARI"})
+    {
+        SCOPED_TRACE(tag);
+        ResetLoaderState();
+        CGameDataWriter writer;
+        writer.AddChunk(tag).U32(0);
+        GD_WriteGlob(writer, {4, 5});
+        CTestImage image(writer.Build());
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(LoadBothPasses(image));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("unknown Chunk"), std::string::npos) << log;
+        EXPECT_EQ(g_GameFile.globCount, 2u);
+    }
+}
+
 // An unknown tag fails the pass, but every chunk after it is still read.
 TEST(GameFileWalk, UnknownTagFailsTheLoadButTheRestIsRead)
 {

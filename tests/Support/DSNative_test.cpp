@@ -6,6 +6,8 @@
 #include "Files/Base/StringValue.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Support/Support_DS.h"
+#include "Files/Support/Support_DSList.h"
+#include "Files/Support/MemoryManager.h"
 #include "Files/Support/Support_DSStackQueue.h"
 #include "Files/Support/Support_DSValues.h"
 
@@ -141,6 +143,39 @@ TEST_F(DSNativeServices, AMapHoldsAListOnlyWhenTheListIsThere)
     // Destroying the map destroys the list it holds.
     DS_MapDestroy(m);
     EXPECT_EQ(DS_GetList(list), nullptr);
+}
+
+// Reading a text into a list replaces its contents as a clear does: a map a marked element names is destroyed with
+// it. A text that is not a list's leaves the list and what it holds alone.
+TEST_F(DSNativeServices, AListReadDestroysTheContainersItsOldElementsName)
+{
+    const int32_t l = DS_ListCreate();
+    CDS_List* list = DS_GetList(l);
+    ASSERT_NE(list, nullptr);
+    const int32_t nested = DS_MapCreate();
+    RValue mark = MakeReal(nested);
+    mark.kind |= DS_MARK_MAP;
+    list->Add(&mark);
+    RValue three = MakeReal(3);
+    list->Add(&three);
+
+    CDS_List source;
+    RValue seven = MakeReal(7);
+    source.Add(&seven);
+    char* text = source.Write();
+    ASSERT_NE(text, nullptr);
+
+    EXPECT_FALSE(list->Read("not a list", false));
+    EXPECT_EQ(list->Size(), 2);
+    EXPECT_NE(DS_GetMap(nested), nullptr);
+
+    EXPECT_TRUE(list->Read(text, false));
+    EXPECT_EQ(DS_GetMap(nested), nullptr);
+    ASSERT_EQ(list->Size(), 1);
+    EXPECT_EQ(list->GetItem(0)->val, 7);
+    EXPECT_EQ(list->m_capacity, 1);
+    TK_FREE(text);
+    EXPECT_EQ(m_errors.Text(), "");
 }
 
 TEST_F(DSNativeServices, ListQueueAndStackServices)

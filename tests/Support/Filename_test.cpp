@@ -1,11 +1,13 @@
 #include "Files/Support/Filename.h"
 #include "Files/Support/MemoryManager.h"
+#include "support/TempSaveArea.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -106,6 +108,22 @@ TEST_F(DirectoryTest, ShortAndEmptyPaths)
     std::fclose(f);
     std::string blocked = file + "/sub";
     EXPECT_FALSE(Directory_CreateAll(blocked.data()));
+}
+
+// Destroying a directory of the save area removes it with what it holds; one outside the save area stays.
+TEST_F(DirectoryTest, DestroyRemovesASaveAreaDirectoryWithItsContents)
+{
+    CTempSaveArea area;
+    const std::string inside = area.InSave("levels");
+    CTempSaveArea::Write(inside + "/one/map.txt", "x");
+    Directory_Destroy(inside.c_str());
+    EXPECT_FALSE(std::filesystem::exists(inside));
+    EXPECT_TRUE(std::filesystem::is_directory(area.SaveFolder()));
+
+    const std::string outside = m_root + "/kept";
+    std::filesystem::create_directories(outside);
+    Directory_Destroy(outside.c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(outside));
 }
 
 TEST(Filename, TempNames)

@@ -270,6 +270,10 @@ TEST_F(MemoryManagerTest, NameIdNumbersNamesInOrderOfFirstUse)
     int second = MemoryManager::NameId("other name");
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(MemoryManager::NameId("room switch"), first);
+    // No name has no number and takes none; no block is an allocated one.
+    EXPECT_EQ(MemoryManager::NameId(nullptr), -1);
+    EXPECT_FALSE(MemoryManager::IsAllocated(nullptr));
+    EXPECT_EQ(MemoryManager::NameId("third name"), second + 1);
 }
 
 TEST_F(MemoryManagerTest, DumpMemoryPrintsTheHeapTotal)
