@@ -377,3 +377,48 @@ TEST_F(StartUp, TheLanguageNoticeIsSetInTheMainFont)
         EXPECT_DOUBLE_EQ(calls[0].Real(0), s.value) << s.name;
     }
 }
+
+// The intro's alarm 3 takes the slot's stored full-screen state (on when none is stored) where it differs from the
+// window's, also into `is_fullscreen`, and closes the slot's file without writing it.
+TEST_F(StartUp, TheIntroTakesTheSlotsStoredFullScreenState)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    SetGlobal("is_spanish", 0.0);
+    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
+    CInstance* intro = m_driver.First(Obj::obj_intro);
+    ASSERT_NE(intro, nullptr);
+    struct SCase
+    {
+        double stored; // NAN: no key
+        double set;    // the state given to the window (its own is off); NAN: none
+    };
+    for (const SCase c : {SCase{NAN, 1}, SCase{1, 1}, SCase{0, NAN}})
+    {
+        SCOPED_TRACE(c.stored);
+        Menu_OpenSave(intro, nullptr, Menu_SlotFile());
+        RValue gone = Test_CallBuiltinValue("ini_section_delete", {std::string("Options")}, intro);
+        RValue_Release(&gone);
+        if (!std::isnan(c.stored)) Menu_WriteReal(intro, nullptr, "Options", "Fullscreen", CUnitValue(c.stored));
+        Menu_CloseSave(intro, nullptr, 1);
+        SetGlobal("is_fullscreen", -3.0);
+        CBuiltinSpy window({"window_get_fullscreen", "window_set_fullscreen"}, CBuiltinSpy::EMode::StandIn);
+        CBuiltinSpy file({"ini_close", "file_text_open_write"});
+        ovl_Object_obj_intro_Alarm_3(intro, nullptr);
+        const std::vector<SSpiedCall> set = window.Of("window_set_fullscreen");
+        if (std::isnan(c.set))
+        {
+            EXPECT_TRUE(set.empty());
+            EXPECT_DOUBLE_EQ(Real("is_fullscreen"), -3);
+        }
+        else
+        {
+            ASSERT_EQ(set.size(), 1u);
+            EXPECT_DOUBLE_EQ(set[0].Real(0), c.set);
+            EXPECT_DOUBLE_EQ(Real("is_fullscreen"), c.set);
+        }
+        EXPECT_EQ(file.Of("ini_close").size(), 1u);
+        EXPECT_TRUE(file.Of("file_text_open_write").empty());
+    }
+}

@@ -131,13 +131,16 @@ TEST(UnitScripts, EmptyScriptAnswersRealZero)
 {
     RValue result;
     RValue_CreateString(&result, "held");
-    CUnitValue keep(result); // a second reference: the script's release must drop exactly one
+    result.flags = RVALUE_FLAGS_ALL; // a property's attributes do not pass on to the answer
+    CUnitValue keep(result);         // a second reference: the script's release must drop exactly one
     ASSERT_EQ(result.pString->m_Refs, 2);
     CValueString* const record = result.pString;
     RValue& answer = EmptyScript(nullptr, nullptr, result, 0, nullptr);
     EXPECT_EQ(&answer, &result);
     EXPECT_EQ(result.Kind(), KIND_REAL);
+    EXPECT_EQ(result.kind, static_cast<uint32_t>(KIND_REAL));
     EXPECT_EQ(result.val, 0.0);
+    EXPECT_EQ(result.flags, 0u);
     EXPECT_EQ(record->m_Refs, 1);
 }
 
