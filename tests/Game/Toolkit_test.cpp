@@ -182,3 +182,13 @@ TEST(UnitCells, ASlotOfNoInstanceDropsWhatIsWritten)
     Unit_Slot(nullptr, 3) = CUnitValue("text");
     EXPECT_EQ(Unit_Slot(nullptr, 4).Kind(), KIND_UNDEFINED);
 }
+
+// Writing a slot on every instance copies the value for the write and lets the copy go again: a text written where
+// there is no instance keeps only its owner's reference.
+TEST(UnitCells, AWriteToEveryInstanceKeepsNoReferenceOfItsOwn)
+{
+    const CUnitValue text("written");
+    ASSERT_EQ(text.pString->m_Refs, 1);
+    Unit_SetSlotByTarget(-3, 3, text);
+    EXPECT_EQ(text.pString->m_Refs, 1);
+}
