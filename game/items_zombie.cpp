@@ -45,15 +45,11 @@ void ovl_Object_obj_progressive_zsp_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_zsp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_progressive_zsp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
@@ -104,15 +100,11 @@ void ovl_Object_obj_progressive_zmp_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_zmp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_progressive_zmp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
@@ -168,15 +160,11 @@ void ovl_Object_obj_zombies_sp_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_sp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_zombies_sp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
@@ -223,15 +211,11 @@ void ovl_Object_obj_zombies_mp_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_mp_Alarm_0(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_zombies_mp_Alarm_1(CInstance* self, CInstance*)
 {
-    CUnitFrame frame(__func__);
-    frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 

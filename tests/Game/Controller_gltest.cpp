@@ -333,6 +333,39 @@ TEST_F(Controller, SmokeSettingsAndTheLineOfEachSetUpStep)
                                                     {"window_get_fullscreen", {10}}}));
 }
 
+// At the game's end the controller frees both smoke types, the emitters of both systems and both systems, in that
+// order; a run-time error there names step 1.
+TEST_F(Controller, TheGameEndFreesBothSmokes)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    const double top = Unit_Real(Unit_Slot(Control(), Slot::smoke_s));
+    const double bottom = Unit_Real(Unit_Slot(Control(), Slot::smoke_s_bottom));
+    const double topType = Unit_Real(Unit_Slot(Control(), Slot::smoke_top));
+    const double bottomType = Unit_Real(Unit_Slot(Control(), Slot::smoke_bottom));
+    const double topEmitter = Unit_Real(Unit_Slot(Control(), Slot::smoke_e_top));
+    ASSERT_NE(topType, bottomType);
+    CBuiltinSpy spy({"part_type_destroy", "part_emitter_destroy_all", "part_system_destroy"});
+    ovl_Object_obj_control_Other_3(Control(), nullptr);
+    std::vector<std::pair<std::string, double>> calls;
+    for (const SSpiedCall& c : spy.Calls())
+        calls.push_back({c.name, c.Real(0)});
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, double>>{{"part_type_destroy", topType},
+                                                                  {"part_type_destroy", bottomType},
+                                                                  {"part_emitter_destroy_all", top},
+                                                                  {"part_emitter_destroy_all", bottom},
+                                                                  {"part_system_destroy", top},
+                                                                  {"part_system_destroy", bottom}}));
+    EXPECT_EQ(spy.LinesIn("ovl_Object_obj_control_Other_3"),
+              (std::map<std::string, std::set<int>>{
+                  {"part_type_destroy", {1}}, {"part_emitter_destroy_all", {1}}, {"part_system_destroy", {1}}}));
+    for (double type : {topType, bottomType})
+        EXPECT_EQ(Test_CallBuiltin("part_type_exists", {type}), 0) << type;
+    for (double system : {top, bottom})
+        EXPECT_EQ(Test_CallBuiltin("part_system_exists", {system}), 0) << system;
+    EXPECT_EQ(Test_CallBuiltin("part_emitter_exists", {top, topEmitter}), 0);
+}
+
 // A run-time error in the controller's events names the step: the window read 1, the surface 4, the GUI size 5 and
 // the emitters 6 of the window fit; the back keys 2 of the step; the gun sounds and effects of the room's end; the
 // smoke switches 2 of its start; the cursor 1 and the notice 2 of the GUI drawing; the quit 1 of the back alarm and

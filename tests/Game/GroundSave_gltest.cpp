@@ -4,6 +4,7 @@
 
 #include "game/ResourceIds.h"
 #include "game/Unit.h"
+#include "Files/Function/Function_FileSlots.h"
 #include "tests/support/BuiltinCall.h"
 
 #include <filesystem>
@@ -21,6 +22,14 @@ namespace
 double ReadReal(CGroundTest*, const char* section, const char* key, double fallback)
 {
     return Unit_Real(Call_ini_read_real(nullptr, nullptr, section, key, fallback));
+}
+
+int OpenTextFiles()
+{
+    int open = 0;
+    for (int32_t state : g_TextSlotState)
+        open += state != TEXT_SLOT_FREE ? 1 : 0;
+    return open;
 }
 } // namespace
 
@@ -51,8 +60,11 @@ TEST_F(CGroundTest, MissingFileIsCreatedEmptyAndAnEmptyIniStaysZeroBytes)
     ASSERT_TRUE(std::filesystem::exists(SavePath("Kestrova_SaveNew")));
     EXPECT_EQ(std::filesystem::file_size(SavePath("Kestrova_SaveNew")), 0u);
     EXPECT_DOUBLE_EQ(ReadReal(this, "Scores", "Singleplayer", 7), 7);
+    // The file made and the file read are both closed again: no text file is left open.
+    EXPECT_EQ(OpenTextFiles(), 0);
     Script(&ovl_Script_close_savefile, 1);
     EXPECT_EQ(std::filesystem::file_size(SavePath("Kestrova_SaveNew")), 0u);
+    EXPECT_EQ(OpenTextFiles(), 0);
 }
 
 TEST_F(CGroundTest, OnlyTheFirstLineLoads)

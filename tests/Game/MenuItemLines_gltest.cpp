@@ -6,6 +6,7 @@
 #include "Game/ModeScreenFixture.h"
 #include "Game/UnitLines.h"
 #include "game/Units.h"
+#include "Files/IO/PlatformTestSeams.h"
 
 #include <unistd.h>
 
@@ -414,6 +415,41 @@ TEST_F(MenuItemLines, Settings)
                     {"ovl_Object_obj_voice_vol_Mouse_5", {0}},
                     {"ovl_Object_obj_voice_vol_Step_0", {0}},
                 });
+}
+
+// Where the pads rumble the rumble item stays on the settings screen: its steps, passes, clicks, changes and drawing
+// name their lines too.
+TEST_F(MenuItemLines, RumbleWhereThePadsRumble)
+{
+    struct SOsType
+    {
+        SOsType() { PlatformTest_SetOsType(0); }
+        ~SOsType() { PlatformTest_ClearOsType(); }
+    } windows;
+    unitlines::SLines userEvents;
+    const unitlines::SLines seen = LinesOfRoom(Room::rm_settings, Room::rm_main_menu, &userEvents);
+    auto rumble = [](const unitlines::SLines& all)
+    {
+        unitlines::SLines out;
+        for (const auto& [unit, lines] : all)
+            if (unit.rfind("ovl_Object_obj_rumble_", 0) == 0) out[unit] = lines;
+        return out;
+    };
+    unitlines::ExpectTable(rumble(seen), {
+                                             {"ovl_Object_obj_rumble_Alarm_0", {1}},
+                                             {"ovl_Object_obj_rumble_Draw_0", {1}},
+                                             {"ovl_Object_obj_rumble_Mouse_4", {1}},
+                                             {"ovl_Object_obj_rumble_Mouse_5", {1}},
+                                             {"ovl_Object_obj_rumble_Other_10", {2}},
+                                             {"ovl_Object_obj_rumble_Other_11", {2}},
+                                             {"ovl_Object_obj_rumble_Step_0", {1}},
+                                         });
+    SCOPED_TRACE("user events");
+    unitlines::ExpectTable(rumble(userEvents), {
+                                                   {"ovl_Object_obj_rumble_Mouse_4", {0}},
+                                                   {"ovl_Object_obj_rumble_Mouse_5", {0}},
+                                                   {"ovl_Object_obj_rumble_Step_0", {0}},
+                                               });
 }
 
 TEST_F(MenuItemLines, Credits)

@@ -409,3 +409,39 @@ TEST_F(Menus, ScreenTextsOfTheSlotScreensAndTheMainMenu)
         }
     }
 }
+
+// The quit item shows keyboard glyphs in keyboard mode with one of the two keyboard sheets: highlighted it draws the
+// confirm glyph, else the back key's glyph, which quits on this screen; otherwise only the highlighted item's glyph.
+TEST_F(Menus, TheQuitItemShowsTheBackKeysGlyphWithKeyboardGlyphs)
+{
+    EnterRoom(Room::rm_save_file_select, Room::rm_intro, 0);
+    CInstance* quit = m_driver.First(Obj::obj_quit);
+    if (quit == nullptr) GTEST_SKIP() << "the game cannot quit here";
+    const struct
+    {
+        double mode, sheet, selected;
+        bool keyGlyphs;
+        int frame; // of the glyph drawn, -1 none
+    } cases[] = {{0, 25, 0, true, 1},   {0, 24, 0, true, 1}, {0, 23, 0, false, -1},
+                 {1, 25, 0, false, -1}, {0, 25, 1, true, 0}, {1, 23, 1, false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sheet " << c.sheet << " selected " << c.selected);
+        SetGlobal("input_mode", c.mode);
+        SetGlobal("spr_gp_buttons_current", c.sheet);
+        Unit_Slot(quit, Slot::selected) = CUnitValue(c.selected);
+        ovl_Object_obj_quit_Step_2(quit, nullptr);
+        EXPECT_TRUE(Unit_Equals(Unit_Slot(quit, Slot::show_kb_button), c.keyGlyphs ? 1 : 0));
+        CBuiltinSpy spy({"draw_sprite", "draw_self", "draw_text"}, CBuiltinSpy::EMode::StandIn);
+        ovl_Object_obj_quit_Draw_0(quit, nullptr);
+        const std::vector<SSpiedCall> glyphs = spy.Of("draw_sprite");
+        if (c.frame < 0)
+        {
+            EXPECT_TRUE(glyphs.empty());
+            continue;
+        }
+        ASSERT_EQ(glyphs.size(), 1u);
+        const double x = Unit_Real(m_driver.Variable(quit, "x")), y = Unit_Real(m_driver.Variable(quit, "y"));
+        EXPECT_EQ(glyphs[0].numbers, (std::vector<double>{c.sheet, double(c.frame), x + 78, y}));
+    }
+}

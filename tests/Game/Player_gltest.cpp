@@ -199,6 +199,52 @@ TEST_F(PlayerTest, SetUpInMapRoomThirteen)
     EXPECT_DOUBLE_EQ(Var(p, "minigun"), -1);
 }
 
+// The player's creation sets every one of its fields afresh, whatever they held: nothing fired, ready to fire, the
+// sticks at rest, the touch controls on, no mini-gun sound, its friction and still frames, the level it plays, four hit
+// points, the burst time line, the control and pad counters, no rumble and no damage flash.
+TEST_F(PlayerTest, CreationSetsEveryFieldAfresh)
+{
+    EnterLevel(Room::rm_map_building);
+    HoldTheLevel();
+    CInstance* p = Player();
+    const struct
+    {
+        const char* name;
+        double value;
+    } fields[] = {{"fire", 0},
+                  {"can_fire", 1},
+                  {"my", -1},
+                  {"mx", -1},
+                  {"ms", 0},
+                  {"md", 0},
+                  {"sx", 0},
+                  {"sy", 0},
+                  {"ss", 0},
+                  {"sd", 0},
+                  {"minigun", -1},
+                  {"friction", 0.6},
+                  {"image_speed", 0},
+                  {"direction2", 0},
+                  {"current_level", 7},
+                  {"level_done", 0},
+                  {"minigunPlaying", 0},
+                  {"hp", 4},
+                  {"timeline_index", TimeLine::tln_threeshot},
+                  {"control_start", 0},
+                  {"gpnum", 0},
+                  {"should_rumble", 0},
+                  {"got_shot_flash", 0}};
+    for (const auto& f : fields)
+        Set(p, f.name, std::string(f.name) == "timeline_index" ? -1 : 13);
+    m_driver.SetGlobal("touch_off", CUnitValue(1));
+    m_driver.SetGlobal("level", CUnitValue(7));
+    m_driver.SetGlobal("progressive", CUnitValue(1)); // no score is kept for the level
+    ovl_Object_obj_player_Create_0(p, nullptr);
+    for (const auto& f : fields)
+        EXPECT_NEAR(Var(p, f.name), f.value, 1e-6) << f.name;
+    EXPECT_DOUBLE_EQ(Real(m_driver.Global("touch_off")), 0);
+}
+
 TEST_F(PlayerTest, KeysWalkAtFiveAndTheMouseAims)
 {
     EnterLevel(Room::rm_map_building);
@@ -1013,12 +1059,14 @@ TEST_F(PlayerTest, GamepadWalksAimsFiresAndRumbles)
     m_game.RunFrames(3);
     EXPECT_DOUBLE_EQ(Var(p, "direction2"), 123);
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 0);
-    // Past it: aims and fires, and the shots rumble the pad at rumble x 0.5.
+    EXPECT_DOUBLE_EQ(Real(m_driver.Global("touch_off")), 0) << "the touch controls stay";
+    // Past it: aims and fires, hides the touch controls, and the shots rumble the pad at rumble x 0.5.
     pad.SetStick(MC_VAXIS_RIGHTX, 0);
     pad.SetStick(MC_VAXIS_RIGHTY, -0.9);
     m_game.RunFrames(4);
     EXPECT_NEAR(Var(p, "direction2"), 90, 0.01);
     EXPECT_DOUBLE_EQ(Var(p, "fire"), 1);
+    EXPECT_DOUBLE_EQ(Real(m_driver.Global("touch_off")), 1);
     EXPECT_DOUBLE_EQ(Var(p, "should_rumble"), 1);
     EXPECT_GE(m_driver.Count(Obj::obj_bullet_shell), 1);
     EXPECT_NEAR(GamePad_Get(0)->m_leftMotorSpeed, 0.4, 1e-6);

@@ -377,3 +377,103 @@ TEST_F(StartUp, TheLanguageNoticeIsSetInTheMainFont)
         EXPECT_DOUBLE_EQ(calls[0].Real(0), s.value) << s.name;
     }
 }
+
+// The intro's alarm 3 takes the slot's stored full-screen state (on when none is stored) where it differs from the
+// window's, also into `is_fullscreen`, and closes the slot's file without writing it.
+TEST_F(StartUp, TheIntroTakesTheSlotsStoredFullScreenState)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    SetGlobal("is_spanish", 0.0);
+    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
+    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
+    CInstance* intro = m_driver.First(Obj::obj_intro);
+    ASSERT_NE(intro, nullptr);
+    struct SCase
+    {
+        double stored; // NAN: no key
+        double set;    // the state given to the window (its own is off); NAN: none
+    };
+    for (const SCase c : {SCase{NAN, 1}, SCase{1, 1}, SCase{0, NAN}})
+    {
+        SCOPED_TRACE(c.stored);
+        Menu_OpenSave(intro, nullptr, Menu_SlotFile());
+        RValue gone = Test_CallBuiltinValue("ini_section_delete", {std::string("Options")}, intro);
+        RValue_Release(&gone);
+        if (!std::isnan(c.stored)) Menu_WriteReal(intro, nullptr, "Options", "Fullscreen", CUnitValue(c.stored));
+        Menu_CloseSave(intro, nullptr, 1);
+        SetGlobal("is_fullscreen", -3.0);
+        CBuiltinSpy window({"window_get_fullscreen", "window_set_fullscreen"}, CBuiltinSpy::EMode::StandIn);
+        CBuiltinSpy file({"ini_close", "file_text_open_write"});
+        ovl_Object_obj_intro_Alarm_3(intro, nullptr);
+        const std::vector<SSpiedCall> set = window.Of("window_set_fullscreen");
+        if (std::isnan(c.set))
+        {
+            EXPECT_TRUE(set.empty());
+            EXPECT_DOUBLE_EQ(Real("is_fullscreen"), -3);
+        }
+        else
+        {
+            ASSERT_EQ(set.size(), 1u);
+            EXPECT_DOUBLE_EQ(set[0].Real(0), c.set);
+            EXPECT_DOUBLE_EQ(Real("is_fullscreen"), c.set);
+        }
+        EXPECT_EQ(file.Of("ini_close").size(), 1u);
+        EXPECT_TRUE(file.Of("file_text_open_write").empty());
+    }
+}
+
+// Where the game runs in a window (not on Linux), the start takes the full-screen state stored in the file of the
+// slot last used (the temporary save for "_Temp"), on when none is stored, where it differs from the window's, also
+// into `is_fullscreen`.
+TEST_F(StartUp, TheStartTakesTheStoredFullScreenStateWhereTheGameRunsInAWindow)
+{
+    Boot();
+    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
+    CInstance* control = m_driver.First(Obj::obj_control);
+    struct SCase
+    {
+        double os;
+        const char* lastUser;
+        double inTemp, inSlot; // "Fullscreen" in the temporary save and in slot 2's file; NAN: none
+        double set;            // the state given to the window (its own is off); NAN: none
+    };
+    const SCase cases[] = {{0, "_Temp", 1, 0, 1}, {0, "_Temp", NAN, 0, 1}, {0, "_Temp", 0, 1, NAN},
+                           {0, "2", 0, 1, 1},     {0, "2", 1, 0, NAN},     {6, "_Temp", 1, 1, NAN}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "os " << c.os << " last " << c.lastUser << " temp " << c.inTemp << " slot "
+                                        << c.inSlot);
+        for (const auto& [file, value] : {std::pair<const char*, double>{SAVE_TEMP, c.inTemp},
+                                          std::pair<const char*, double>{"Kestrova_Save2", c.inSlot}})
+        {
+            Menu_OpenSave(control, nullptr, file);
+            RValue gone = Test_CallBuiltinValue("ini_section_delete", {std::string("Options")}, control);
+            RValue_Release(&gone);
+            if (!std::isnan(value)) Menu_WriteReal(control, nullptr, "Options", "Fullscreen", CUnitValue(value));
+            Menu_CloseSave(control, nullptr, 1);
+        }
+        Menu_OpenSave(control, nullptr, SAVE_TEMP);
+        Call_ini_write_string(control, nullptr, "Temp", "LastUsedSave", c.lastUser);
+        Menu_CloseSave(control, nullptr, 1);
+        ovl_Object_obj_setup_Create_0(control, nullptr);
+        PlatformTest_SetOsType(c.os);
+        SetGlobal("is_fullscreen", -3.0);
+        std::vector<SSpiedCall> set;
+        {
+            CBuiltinSpy window({"window_get_fullscreen", "window_set_fullscreen"}, CBuiltinSpy::EMode::StandIn);
+            ovl_Object_obj_setup_Other_2(control, nullptr);
+            set = window.Of("window_set_fullscreen");
+        }
+        PlatformTest_ClearOsType();
+        if (std::isnan(c.set))
+        {
+            EXPECT_TRUE(set.empty());
+            EXPECT_DOUBLE_EQ(Real("is_fullscreen"), -3);
+            continue;
+        }
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_DOUBLE_EQ(set[0].Real(0), c.set);
+        EXPECT_DOUBLE_EQ(Real("is_fullscreen"), c.set);
+    }
+}

@@ -131,13 +131,16 @@ TEST(UnitScripts, EmptyScriptAnswersRealZero)
 {
     RValue result;
     RValue_CreateString(&result, "held");
-    CUnitValue keep(result); // a second reference: the script's release must drop exactly one
+    result.flags = RVALUE_FLAGS_ALL; // a property's attributes do not pass on to the answer
+    CUnitValue keep(result);         // a second reference: the script's release must drop exactly one
     ASSERT_EQ(result.pString->m_Refs, 2);
     CValueString* const record = result.pString;
     RValue& answer = EmptyScript(nullptr, nullptr, result, 0, nullptr);
     EXPECT_EQ(&answer, &result);
     EXPECT_EQ(result.Kind(), KIND_REAL);
+    EXPECT_EQ(result.kind, static_cast<uint32_t>(KIND_REAL));
     EXPECT_EQ(result.val, 0.0);
+    EXPECT_EQ(result.flags, 0u);
     EXPECT_EQ(record->m_Refs, 1);
 }
 
@@ -178,4 +181,14 @@ TEST(UnitCells, ASlotOfNoInstanceDropsWhatIsWritten)
     EXPECT_EQ(Unit_Slot(nullptr, 3).Kind(), KIND_UNDEFINED);
     Unit_Slot(nullptr, 3) = CUnitValue("text");
     EXPECT_EQ(Unit_Slot(nullptr, 4).Kind(), KIND_UNDEFINED);
+}
+
+// Writing a slot on every instance copies the value for the write and lets the copy go again: a text written where
+// there is no instance keeps only its owner's reference.
+TEST(UnitCells, AWriteToEveryInstanceKeepsNoReferenceOfItsOwn)
+{
+    const CUnitValue text("written");
+    ASSERT_EQ(text.pString->m_Refs, 1);
+    Unit_SetSlotByTarget(-3, 3, text);
+    EXPECT_EQ(text.pString->m_Refs, 1);
 }
