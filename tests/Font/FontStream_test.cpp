@@ -4,11 +4,14 @@
 #include "Files/Base/Stream.h"
 #include "Files/Font/Font.h"
 #include "Files/Font/FontTable.h"
+#include "Files/Graphics/TextureTable.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -128,4 +131,25 @@ TEST(FontTable, FailedFileFontsTakeTheirSlotAndDeletedSlotsTakeReplacements)
     EXPECT_TRUE(Font_Data(failed)->GetItalic());
     EXPECT_EQ(Font_Count(), 2);
     Font_FreeAll();
+}
+
+// A described font's image may take the first texture slot of all: it still gets a page entry over the whole image.
+TEST(FontDescription, AnImageInTheFirstTextureSlotGetsItsPage)
+{
+    GR_Texture_FreeAll();
+    const std::vector<uint8_t> image = GD_EncodePNG(6, 3, std::vector<uint8_t>(6 * 3 * 4, 255));
+    SFontDescription d;
+    d.imageLength = static_cast<int32_t>(image.size());
+    d.image = image.data();
+    {
+        CFontOV font;
+        ASSERT_TRUE(font.LoadFromDescription(d));
+        ASSERT_EQ(font.m_texture, 0);
+        ASSERT_NE(font.m_pTPE, nullptr);
+        EXPECT_EQ(font.m_pTPE->tex, 0);
+        EXPECT_EQ(font.m_pTPE->w, 6);
+        EXPECT_EQ(font.m_pTPE->h, 3);
+        EXPECT_EQ(font.GetTexture(), reinterpret_cast<intptr_t>(font.m_pTPE));
+    }
+    EXPECT_FALSE(GR_Texture_Exists(0)) << "the font frees its texture";
 }

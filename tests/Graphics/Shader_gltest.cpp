@@ -15,6 +15,8 @@
 #include "support/TempSaveArea.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
@@ -539,6 +541,41 @@ TEST_F(Shaders, AProgramThatDoesNotLinkIsRefusedWithTheLinkersLog)
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(fragmentFailed, 0);
     EXPECT_NE(console.m_Text.find("Error linking program:\n" + log + "\n"), std::string::npos) << console.m_Text;
+}
+
+namespace
+{
+bool s_RefuseProgramObjects = false;
+} // namespace
+
+// The driver's program objects, or none while a test refuses them.
+extern "C" GLuint glCreateProgram(void)
+{
+    using TCreate = GLuint (*)();
+    static const auto real = reinterpret_cast<TCreate>(dlsym(RTLD_NEXT, "glCreateProgram"));
+    return s_RefuseProgramObjects ? 0 : real();
+}
+
+// Both stages compile but the driver gives no program object: the program is refused with that as its error, and the
+// fragment stage is not blamed.
+TEST_F(Shaders, AProgramObjectTheDriverRefusesFailsTheProgram)
+{
+    const char* vertex = "attribute vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 0.5); }\n";
+    const char* fragment = "void main() { gl_FragColor = vec4(0.25); }\n";
+    char* error = nullptr;
+    int fragmentFailed = -1;
+    s_RefuseProgramObjects = true;
+    const int program = ShaderManager_AddProgram(vertex, fragment, &error, &fragmentFailed, 0, nullptr);
+    s_RefuseProgramObjects = false;
+    EXPECT_EQ(program, -1);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "Could not create GL program object\n");
+    std::free(error);
+    EXPECT_EQ(fragmentFailed, 0);
+    // With program objects given again the same sources build.
+    const int again = ShaderManager_AddProgram(vertex, fragment, nullptr, nullptr, 0, nullptr);
+    EXPECT_GE(again, 0);
+    ShaderManager_FreeProgram(again);
 }
 
 // Lookups without a shader or a name find nothing.
