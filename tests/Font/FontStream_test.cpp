@@ -129,6 +129,10 @@ TEST(FontTable, FailedFileFontsTakeTheirSlotAndDeletedSlotsTakeReplacements)
     ASSERT_TRUE(Font_Exists(failed));
     EXPECT_EQ(Font_Data(failed)->GetSize(), 22);
     EXPECT_TRUE(Font_Data(failed)->GetItalic());
+    // The deleted font's name went with it: the replacement has none, and the old name finds nothing.
+    EXPECT_STREQ(Font_GetName(failed), "<undefined>");
+    EXPECT_EQ(Font_Find("__newfont0"), -1);
+    EXPECT_EQ(Font_Find("__newfont1"), 1);
     EXPECT_EQ(Font_Count(), 2);
     Font_FreeAll();
 }

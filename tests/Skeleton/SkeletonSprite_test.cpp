@@ -7,6 +7,7 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/Sprite.h"
 #include "Kits/Skeleton/SkAtlas.h"
 #include "Kits/Skeleton/SkData.h"
@@ -399,4 +400,16 @@ TEST_F(SkeletonSprite, ReleasedInstancesAreFreedOnceNoUseHoldsThem)
     }
     EXPECT_LE(AllocationWatch_InUse(), before);
     SkeletonInstance_Release(nullptr);
+}
+
+// A page texture that lands in the first texture slot of all is freed with its sprite all the same.
+TEST(SkeletonPageTexture, APageInTheFirstTextureSlotIsFreedWithItsSprite)
+{
+    GR_Texture_FreeAll();
+    SSpriteImage image = BuildSpriteImage({SkeletonSpriteEntry(true)}, false);
+    image.Load();
+    ASSERT_TRUE(GR_Texture_Exists(0)) << "the page is the first texture made";
+    EXPECT_EQ(GR_Texture_GetPage(0)->width, 16);
+    Sprite_Free();
+    EXPECT_FALSE(GR_Texture_Exists(0));
 }
