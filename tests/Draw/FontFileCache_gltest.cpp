@@ -287,3 +287,31 @@ TEST_F(FontFileCache, AGlyphTallerThanItsCellIsCutAtTheCellsFoot)
         for (int x = g->x; x < g->x + cw; ++x)
             ASSERT_EQ(CachePixel(t, x, y), 0x00FFFFFFu) << x << "," << y;
 }
+
+// However small the cache texture, each of its cells lies wholly inside it: filling every slot puts each glyph's cell
+// within the texture's edges.
+TEST_F(FontFileCache, EveryCellLiesInsideTheCacheTexture)
+{
+    for (int textureSize : {64, 128})
+        for (int size : {8, 10, 12, 16, 20})
+        {
+            SCOPED_TRACE(testing::Message() << "texture " << textureSize << ", font " << size);
+            Font_SetDynamicTextureSize(textureSize);
+            CFontOV font;
+            ASSERT_TRUE(font.LoadFromFile(m_path.c_str(), size, false, false, 32, 127));
+            const SGLTexture* t = CacheTexture(font);
+            ASSERT_NE(t, nullptr);
+            const int slots = font.GlyphCacheSlotCount();
+            ASSERT_GT(slots, 0);
+            ASSERT_LE(slots, 94);
+            for (int i = 0; i < slots; ++i)
+            {
+                const SFontGlyph* g = font.GetGlyph(static_cast<uint16_t>('!' + i));
+                ASSERT_NE(g, nullptr);
+                EXPECT_GE(g->x, 2);
+                EXPECT_GE(g->y, 2);
+                EXPECT_LE(g->x + CellWidth(size), t->width) << static_cast<char>('!' + i);
+                EXPECT_LE(g->y + CellHeight(size), t->height) << static_cast<char>('!' + i);
+            }
+        }
+}

@@ -578,6 +578,33 @@ TEST_F(Shaders, AProgramObjectTheDriverRefusesFailsTheProgram)
     ShaderManager_FreeProgram(again);
 }
 
+// Freeing the program in use leaves none in use; freeing the one waiting to be applied drops it, with nothing left to
+// apply while none is in use.
+TEST_F(Shaders, FreeingTheProgramInUseOrWaitingLeavesNone)
+{
+    const char* vertex = "attribute vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 0.75); }\n";
+    const char* fragment = "void main() { gl_FragColor = vec4(0.5); }\n";
+    const int first = ShaderManager_AddProgram(vertex, fragment, nullptr, nullptr, 0, nullptr);
+    const int second = ShaderManager_AddProgram(vertex, fragment, nullptr, nullptr, 0, nullptr);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    // The one used is not program 1, so that "none" cannot be mistaken for another program.
+    const int used = first != 1 ? first : second, other = used == first ? second : first;
+    ShaderManager_SetPendingProgram(used);
+    ShaderManager_ApplyPendingProgram();
+    ASSERT_EQ(ShaderManager_GetCurrentProgram(), used);
+    ShaderManager_FreeProgram(used);
+    EXPECT_EQ(ShaderManager_GetCurrentProgram(), -1);
+    EXPECT_EQ(Shader_GetProgram(used), nullptr);
+
+    ShaderManager_SetPendingProgram(other);
+    EXPECT_TRUE(ShaderManager_IsProgramDirty());
+    ShaderManager_FreeProgram(other);
+    EXPECT_FALSE(ShaderManager_IsProgramDirty());
+    ShaderManager_ApplyPendingProgram();
+    EXPECT_EQ(ShaderManager_GetCurrentProgram(), -1);
+}
+
 // Lookups without a shader or a name find nothing.
 TEST_F(Shaders, UniformAndSamplerLookupsWithoutAShaderOrNameFindNothing)
 {
