@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "support/BuiltinCall.h"
@@ -603,6 +604,36 @@ TEST_F(Shaders, FreeingTheProgramInUseOrWaitingLeavesNone)
     EXPECT_FALSE(ShaderManager_IsProgramDirty());
     ShaderManager_ApplyPendingProgram();
     EXPECT_EQ(ShaderManager_GetCurrentProgram(), -1);
+}
+
+// Built-in programs the driver will not build are each reported with their family and variant and stay unbuilt; once
+// the slots are emptied they are built again.
+TEST_F(Shaders, BuiltInProgramsThatDoNotBuildAreReported)
+{
+    GR_Batch_Flush();
+    GR_FreeDefaultShaders();
+    CDebugConsoleCapture console;
+    s_RefuseProgramObjects = true;
+    Shader_BuildFFPrograms();
+    s_RefuseProgramObjects = false;
+    const int slots[4] = {4, 4, 16, 4};
+    int reported = 0;
+    for (int family = 0; family < 4; ++family)
+        for (int v = 0; v < slots[family]; ++v)
+        {
+            const std::string line =
+                "Built-in program " + std::to_string(v) + " of family " + std::to_string(family) + " does not build\n";
+            EXPECT_EQ(console.Count(line), 1u) << line;
+            EXPECT_EQ(Shader_GetFFProgram(family, v), -1);
+            ++reported;
+        }
+    EXPECT_EQ(reported, FF_PROGRAM_COUNT);
+
+    GR_FreeDefaultShaders();
+    console.Clear();
+    Shader_BuildFFPrograms();
+    EXPECT_EQ(console.Count("does not build"), 0u);
+    EXPECT_NE(Shader_GetFFProgram(FF_FAMILY_UNTEXTURED, 0), -1);
 }
 
 // Lookups without a shader or a name find nothing.

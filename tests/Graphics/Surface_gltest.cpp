@@ -496,3 +496,19 @@ TEST_F(Surfaces, TheRenderTargetStackHoldsAHundredAndSavesTheViewport)
     PopRenderTarget(); // the window's entry stays
     EXPECT_EQ(GetRenderTargetIndex(), 0);
 }
+
+// A surface reset whose device target was already popped (the device's stack emptied under it) is refused and keeps
+// the surface's slot; once the device holds a target again the reset goes through.
+TEST_F(Surfaces, AResetTheDeviceCannotPopIsRefused)
+{
+    const int s = GR_Surface_Create(8, 8, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    ResetRenderTargets();
+    EXPECT_FALSE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), s);
+    ASSERT_TRUE(PushRenderTarget());
+    EXPECT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
+    EXPECT_EQ(GetRenderTargetIndex(), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
