@@ -89,6 +89,48 @@ TEST(FontStream, AnotherVersionLeavesTheFontEmpty)
     EXPECT_TRUE(font.m_alphaMap.empty());
 }
 
+// A load that fails after the font was emptied leaves every field at the value a new font has.
+TEST(FontStream, AFailedLoadLeavesEveryFieldAtItsDefault)
+{
+    CFontOV font;
+    font.m_faceName = "Held";
+    font.m_size = 40;
+    font.m_bBold = font.m_bItalic = true;
+    font.m_first = 65;
+    font.m_last = 90;
+    font.m_scaleX = 2;
+    font.m_scaleY = 3;
+    font.m_edge = 0.5f;
+    font.m_sprite = 3;
+    font.m_lineHeight = 20;
+    font.m_mapWidth = font.m_mapHeight = 4;
+    font.m_alphaMap = {1, 2, 3};
+    auto stream = StreamFont(800);
+    stream->WriteInteger(801); // another version
+    stream->SetPosition(0);
+    EXPECT_FALSE(font.LoadFromStream(stream.get()));
+    const CFontOV fresh;
+    EXPECT_EQ(font.m_faceName, fresh.m_faceName);
+    EXPECT_EQ(font.m_size, 12);
+    EXPECT_EQ(font.m_size, fresh.m_size);
+    EXPECT_FALSE(font.m_bBold);
+    EXPECT_FALSE(font.m_bItalic);
+    EXPECT_EQ(font.m_first, 32);
+    EXPECT_EQ(font.m_last, 128);
+    EXPECT_EQ(font.m_first, fresh.m_first);
+    EXPECT_EQ(font.m_last, fresh.m_last);
+    EXPECT_EQ(font.m_scaleX, 1.0f);
+    EXPECT_EQ(font.m_scaleY, 1.0f);
+    EXPECT_EQ(font.m_edge, 0.0f);
+    EXPECT_EQ(font.m_sprite, -1);
+    EXPECT_EQ(font.m_lineHeight, 0);
+    EXPECT_EQ(font.m_mapWidth, 0);
+    EXPECT_EQ(font.m_mapHeight, 0);
+    EXPECT_TRUE(font.m_alphaMap.empty());
+    EXPECT_EQ(font.m_texture, -1);
+    EXPECT_EQ(font.m_pTPE, nullptr);
+}
+
 TEST(FontTable, ReplaceKeepsTheNameAndRefusesIndicesOutside)
 {
     SFontImage image = BuildFontImage(12);

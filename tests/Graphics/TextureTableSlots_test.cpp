@@ -36,3 +36,21 @@ TEST(TextureTableSlots, AnEmptyTableFillsSlotZeroFirst)
     GR_Texture_FreeAll();
     EXPECT_EQ(GR_Texture_Count(), 0);
 }
+
+// A page made from bytes that are no image has no size: 0 x 0, with texels of 1 so that its size reads as 0, not as
+// a division by nothing.
+TEST(TextureTableSlots, APageOfBytesThatAreNoImageHasNoSize)
+{
+    const uint8_t junk[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const int index = GR_Texture_CreateFromData(junk, sizeof junk);
+    ASSERT_GE(index, 0);
+    const STexturePage* page = GR_Texture_GetPage(index);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width, 0);
+    EXPECT_EQ(page->height, 0);
+    EXPECT_EQ(page->texelWidth, 1.0f);
+    EXPECT_EQ(page->texelHeight, 1.0f);
+    EXPECT_EQ(GR_Texture_GetWidth(index), 0.0f);
+    EXPECT_EQ(GR_Texture_GetHeight(index), 0.0f);
+    GR_Texture_Free(index);
+}
