@@ -78,6 +78,13 @@ TEST_F(Surfaces, DrawnIntoAndDrawnBack)
     EXPECT_TRUE(GR_Surface_DrawPart(s, 0, 0, 4, 4, 100, 0, 1, 1, 0xFFFFFF, 1.0f));
     EXPECT_EQ(WindowPixel(101, 1), kRed);
     EXPECT_EQ(WindowPixel(105, 1), kBlack);
+    // Part of a surface that does not exist: refused, with the error reported.
+    const bool noBox = g_bErrorsNoMessageBox;
+    g_bErrorsNoMessageBox = true;
+    CDebugConsoleCapture errors(ErrorConsole);
+    EXPECT_FALSE(GR_Surface_DrawPart(9999, 0, 0, 4, 4, 100, 0, 1, 1, 0xFFFFFF, 1.0f));
+    g_bErrorsNoMessageBox = noBox;
+    EXPECT_TRUE(errors.Contains("Trying to use non-existing surface.")) << errors.m_Text;
 }
 
 // On a device without textures of any size a surface's texture is a power of two larger than it: a clear paints
