@@ -14,11 +14,12 @@ class TBitmap;
 class CBackground
 {
 public:
-    CBackground() { InitFields(); }
-    ~CBackground() { Reset(); }
+    CBackground() = default;
+    ~CBackground() { Release(); }
     CBackground(const CBackground&) = delete;
     CBackground& operator=(const CBackground&) = delete;
 
+    // Zeroes the fields Release leaves.
     void InitFields();
     // Releases the bitmap, owned page entry and texture and zeroes the fields.
     void Reset();

@@ -62,7 +62,7 @@ class TFont;
 class CFontOV
 {
 public:
-    CFontOV() { Clear(); }
+    CFontOV() = default;
     virtual ~CFontOV() { Clear(); }
     CFontOV(const CFontOV&) = delete;
     CFontOV& operator=(const CFontOV&) = delete;

@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -259,4 +260,58 @@ TEST_F(FontFileCache, TheOldestCellIsReusedFirst)
     const SFontGlyph* again = font.GetGlyph(chars[0]);
     EXPECT_EQ(again->x, cells[2].first);
     EXPECT_EQ(again->y, cells[2].second);
+}
+
+// A glyph whose image is taller than a cell (U+0489 at 12 runs three rows past the line height) is cut at the cell's
+// foot: the gap and the cells below keep their clear pixels.
+TEST_F(FontFileCache, AGlyphTallerThanItsCellIsCutAtTheCellsFoot)
+{
+    constexpr uint16_t kTall = 0x0489;
+    FT_Set_Char_Size(m_face, 0, 12 * 64, 96, 96);
+    ASSERT_EQ(FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, kTall), FT_LOAD_RENDER), 0);
+    const int ch = CellHeight(12), cw = CellWidth(12);
+    ASSERT_GT(static_cast<int>(m_face->glyph->bitmap.rows), ch) << "the fixture's glyph must be taller than a cell";
+
+    CFontOV font;
+    ASSERT_TRUE(font.LoadFromFile(m_path.c_str(), 12, false, false, 32, 127));
+    const SFontGlyph* g = font.GetGlyph(kTall);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->ch, kTall);
+    const SGLTexture* t = CacheTexture(font);
+    ASSERT_NE(t, nullptr);
+    int lastRowCoverage = 0;
+    for (int x = g->x; x < g->x + cw; ++x)
+        lastRowCoverage += static_cast<int>(CachePixel(t, x, g->y + ch - 1) >> 24);
+    EXPECT_GT(lastRowCoverage, 0) << "the glyph fills its cell down to the last row";
+    for (int y = g->y + ch; y < std::min(g->y + ch + 4, t->height); ++y)
+        for (int x = g->x; x < g->x + cw; ++x)
+            ASSERT_EQ(CachePixel(t, x, y), 0x00FFFFFFu) << x << "," << y;
+}
+
+// However small the cache texture, each of its cells lies wholly inside it: filling every slot puts each glyph's cell
+// within the texture's edges.
+TEST_F(FontFileCache, EveryCellLiesInsideTheCacheTexture)
+{
+    for (int textureSize : {64, 128})
+        for (int size : {8, 10, 12, 16, 20})
+        {
+            SCOPED_TRACE(testing::Message() << "texture " << textureSize << ", font " << size);
+            Font_SetDynamicTextureSize(textureSize);
+            CFontOV font;
+            ASSERT_TRUE(font.LoadFromFile(m_path.c_str(), size, false, false, 32, 127));
+            const SGLTexture* t = CacheTexture(font);
+            ASSERT_NE(t, nullptr);
+            const int slots = font.GlyphCacheSlotCount();
+            ASSERT_GT(slots, 0);
+            ASSERT_LE(slots, 94);
+            for (int i = 0; i < slots; ++i)
+            {
+                const SFontGlyph* g = font.GetGlyph(static_cast<uint16_t>('!' + i));
+                ASSERT_NE(g, nullptr);
+                EXPECT_GE(g->x, 2);
+                EXPECT_GE(g->y, 2);
+                EXPECT_LE(g->x + CellWidth(size), t->width) << static_cast<char>('!' + i);
+                EXPECT_LE(g->y + CellHeight(size), t->height) << static_cast<char>('!' + i);
+            }
+        }
 }

@@ -265,6 +265,8 @@ TEST(ImageDecode, MalformedInputFailsCleanly)
         {"gif header only", heap(gif, 6), 2},
         {"gif truncated", heap(gif, gif.size() - 6), 2},
         {"gif without colour map", noMap, 2},
+        {"gif screen 0 wide", EncodeGIF(0, 2, 0, 0, 1, 1, {1}, -1), 2},
+        {"gif screen 0 high", EncodeGIF(2, 0, 0, 0, 1, 1, {1}, -1), 2},
     };
     for (const SCase& c : cases)
     {

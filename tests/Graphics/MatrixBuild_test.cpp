@@ -97,15 +97,20 @@ TEST(MatrixBuild, MultiplyDenseMatrices)
 
 TEST(MatrixBuild, InvertADenseMatrix)
 {
-    // Every element non-zero, so each term of each cofactor counts.
-    const float m[16] = {2, 1, 3, 4, 1, 5, 2, 3, 3, 2, 6, 1, 4, 3, 1, 7};
-    float inv[16], left[16], right[16], identity[16];
-    ASSERT_TRUE(Matrix_Invert(inv, m));
-    Matrix_BuildIdentity(identity);
-    Matrix_Multiply(left, inv, m);
-    Matrix_Multiply(right, m, inv);
-    ExpectMatrix(left, identity, 1e-4f);
-    ExpectMatrix(right, identity, 1e-4f);
+    // Every element non-zero, so each term of each cofactor counts; in the second no two elements are equal, so a
+    // term that takes the wrong element counts too.
+    const float dense[2][16] = {{2, 1, 3, 4, 1, 5, 2, 3, 3, 2, 6, 1, 4, 3, 1, 7},
+                                {4, 9, 2, 15, 3, 5, 7, 11, 8, 1, 6, 13, 16, 12, 10, 14}};
+    for (const float* m : dense)
+    {
+        float inv[16], left[16], right[16], identity[16];
+        ASSERT_TRUE(Matrix_Invert(inv, m));
+        Matrix_BuildIdentity(identity);
+        Matrix_Multiply(left, inv, m);
+        Matrix_Multiply(right, m, inv);
+        ExpectMatrix(left, identity, 1e-4f);
+        ExpectMatrix(right, identity, 1e-4f);
+    }
 }
 
 TEST(MatrixBuild, InvertRefusesSingularAndNonFiniteMatrices)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -144,10 +145,13 @@ TEST(ModelRecords, TheFileFormGivesEveryRecordBack)
         c.add(id);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("tk_model_records_" + std::to_string(getpid()) + ".txt")).string();
+    const auto open = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = open();
     ASSERT_TRUE(Model_Save(id, path.c_str()));
     const int back = Model_Create();
     ASSERT_TRUE(Model_Load(back, path.c_str()));
     std::remove(path.c_str());
+    EXPECT_EQ(open(), before) << "saving and loading close the file";
     C3DModel* m = Model_Get(back);
     ASSERT_EQ(m->m_Count, static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i)

@@ -221,6 +221,27 @@ TEST_F(Primitives, TexturedTilesStartAtTheAreaOnEitherSideOfTheOrigin)
     GR_Texture_Free(t);
 }
 
+// Tiles in step with the area's end stop there: the last tile drawn ends on the area's edge, and nothing starts on it.
+TEST_F(Primitives, TilesInStepWithTheAreasEndStopAtIt)
+{
+    int t = MakeQuadrantTexture();
+    const struct
+    {
+        bool htiled, vtiled;
+        int insideX, insideY, pastX, pastY;
+    } cases[] = {{true, false, 60, 2, 66, 2}, {false, true, 2, 60, 2, 66}};
+    for (const auto& c : cases)
+    {
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        // 8-pixel tiles from (0, 0) over the area 0..64 of the 128-pixel view.
+        ASSERT_TRUE(GR_Texture_DrawTiled(t, c.htiled, c.vtiled, 0xFFFFFF, 0, 0, 0, 0, 4, 4, 0, 0, 64, 64, 1.0f));
+        GR_Batch_Flush();
+        EXPECT_NE(WindowPixel(c.insideX, c.insideY), kBlack) << c.htiled;
+        EXPECT_EQ(WindowPixel(c.pastX, c.pastY), kBlack) << c.htiled;
+    }
+    GR_Texture_Free(t);
+}
+
 TEST_F(Primitives, CornerIdsMarkEachCornerOfAPageQuad)
 {
     int t = MakeQuadrantTexture();

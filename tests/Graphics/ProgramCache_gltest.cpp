@@ -35,6 +35,15 @@ void main()
 }
 )";
 
+// How many files the process has open.
+size_t OpenDescriptors()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
 // A cache area of the test's own (XDG_CACHE_HOME), put back when the test ends.
 class ProgramCacheGL : public DrawGL
 {
@@ -130,8 +139,10 @@ TEST_F(ProgramCacheGL, SecondBuildComesFromTheKeptBinary)
     EXPECT_GT(Shader_GetProgram(first)->vertexShader, 0);
     ASSERT_EQ(Kept().size(), 1u);
 
+    const size_t open = OpenDescriptors();
     const int second = Add(kCachedVertex, kCachedFragment);
     ASSERT_GE(second, 0);
+    EXPECT_EQ(OpenDescriptors(), open) << "the kept file is closed once read";
     const SShaderProgram* a = Shader_GetProgram(first);
     const SShaderProgram* b = Shader_GetProgram(second);
     EXPECT_EQ(b->vertexShader, 0); // nothing was compiled

@@ -1,6 +1,7 @@
 #include "DrawFixture.h"
 #include "gamedata/TexturePageWriter.h"
 
+#include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"
@@ -101,6 +102,45 @@ TEST_F(Readback, SurfaceWriteClipsAndCopyUsesTheWholeSource)
               Words(GR_Surface_ReadPixels(texture, 0, 0, 10, 2), 20));
     EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 1, 1, 1, 1), 1)[0], kBlack);
     EXPECT_EQ(GR_Surface_ReadPixels(texture, 8, 0, 3, 1), nullptr); // past the edge
+}
+
+// A surface copy draws in the destination's own space, then gives back the matrices (and their products), the
+// projection's kind and range, and the viewport it found.
+TEST_F(Readback, SurfaceCopyGivesBackTheTransformsAndViewport)
+{
+    const int source = GR_Surface_Create(4, 4, -1);
+    const int dest = GR_Surface_Create(8, 8, -1);
+    ASSERT_GE(source, 0);
+    ASSERT_GE(dest, 0);
+    float world[16], view[16], projection[16];
+    Matrix_BuildRotationZ(world, 30);
+    world[12] = 5;
+    const float eye[3] = {1, 2, -50}, target[3] = {3, 4, 0}, up[3] = {0, 1, 0};
+    Matrix_BuildLookAt(view, eye, target, up);
+    Matrix_BuildPerspectiveFov(projection, 60, 1.5f, 2, 900);
+    GR_D3D_SetMatrices(world, view, projection);
+    GR_D3D_SetProjectionInfo(false, 2, 900);
+    GR_D3D_SetViewport(3, 5, 70, 60);
+    std::vector<float> before(GR_D3D_GetMatrices(), GR_D3D_GetMatrices() + 16 * MATRIX_COUNT);
+
+    GR_Surface_Copy(GR_Surface_GetTexture(dest), 0, 0, GR_Surface_GetTexture(source), 0, 0, 4, 4);
+    const std::vector<float> after(GR_D3D_GetMatrices(), GR_D3D_GetMatrices() + 16 * MATRIX_COUNT);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_FLOAT_EQ(after[i], before[i]) << "matrix " << i / 16 << " element " << i % 16;
+    bool orthographic = true;
+    float znear = 0, zfar = 0;
+    GR_D3D_GetProjectionInfo(&orthographic, &znear, &zfar);
+    EXPECT_FALSE(orthographic);
+    EXPECT_EQ(znear, 2);
+    EXPECT_EQ(zfar, 900);
+    GLint port[4] = {};
+    glGetIntegerv(GL_VIEWPORT, port);
+    int x = 0, y = 0, w = 0, h = 0;
+    GR_D3D_GetAppliedViewport(&x, &y, &w, &h);
+    EXPECT_EQ(w, 70);
+    EXPECT_EQ(h, 60);
+    EXPECT_EQ(port[2], 70);
+    EXPECT_EQ(port[3], 60);
 }
 
 TEST_F(Readback, TextureReadGivesTheStoredPixels)

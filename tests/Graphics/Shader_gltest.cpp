@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Shader.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
 #include "Files/Graphics_API/CommonOpenGL/ShaderManager.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "support/BuiltinCall.h"
@@ -15,6 +16,8 @@
 #include "support/TempSaveArea.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
@@ -539,6 +542,98 @@ TEST_F(Shaders, AProgramThatDoesNotLinkIsRefusedWithTheLinkersLog)
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(fragmentFailed, 0);
     EXPECT_NE(console.m_Text.find("Error linking program:\n" + log + "\n"), std::string::npos) << console.m_Text;
+}
+
+namespace
+{
+bool s_RefuseProgramObjects = false;
+} // namespace
+
+// The driver's program objects, or none while a test refuses them.
+extern "C" GLuint glCreateProgram(void)
+{
+    using TCreate = GLuint (*)();
+    static const auto real = reinterpret_cast<TCreate>(dlsym(RTLD_NEXT, "glCreateProgram"));
+    return s_RefuseProgramObjects ? 0 : real();
+}
+
+// Both stages compile but the driver gives no program object: the program is refused with that as its error, and the
+// fragment stage is not blamed.
+TEST_F(Shaders, AProgramObjectTheDriverRefusesFailsTheProgram)
+{
+    const char* vertex = "attribute vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 0.5); }\n";
+    const char* fragment = "void main() { gl_FragColor = vec4(0.25); }\n";
+    char* error = nullptr;
+    int fragmentFailed = -1;
+    s_RefuseProgramObjects = true;
+    const int program = ShaderManager_AddProgram(vertex, fragment, &error, &fragmentFailed, 0, nullptr);
+    s_RefuseProgramObjects = false;
+    EXPECT_EQ(program, -1);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "Could not create GL program object\n");
+    std::free(error);
+    EXPECT_EQ(fragmentFailed, 0);
+    // With program objects given again the same sources build.
+    const int again = ShaderManager_AddProgram(vertex, fragment, nullptr, nullptr, 0, nullptr);
+    EXPECT_GE(again, 0);
+    ShaderManager_FreeProgram(again);
+}
+
+// Freeing the program in use leaves none in use; freeing the one waiting to be applied drops it, with nothing left to
+// apply while none is in use.
+TEST_F(Shaders, FreeingTheProgramInUseOrWaitingLeavesNone)
+{
+    const char* vertex = "attribute vec3 in_Position;\nvoid main() { gl_Position = vec4(in_Position, 0.75); }\n";
+    const char* fragment = "void main() { gl_FragColor = vec4(0.5); }\n";
+    const int first = ShaderManager_AddProgram(vertex, fragment, nullptr, nullptr, 0, nullptr);
+    const int second = ShaderManager_AddProgram(vertex, fragment, nullptr, nullptr, 0, nullptr);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    // The one used is not program 1, so that "none" cannot be mistaken for another program.
+    const int used = first != 1 ? first : second, other = used == first ? second : first;
+    ShaderManager_SetPendingProgram(used);
+    ShaderManager_ApplyPendingProgram();
+    ASSERT_EQ(ShaderManager_GetCurrentProgram(), used);
+    ShaderManager_FreeProgram(used);
+    EXPECT_EQ(ShaderManager_GetCurrentProgram(), -1);
+    EXPECT_EQ(Shader_GetProgram(used), nullptr);
+
+    ShaderManager_SetPendingProgram(other);
+    EXPECT_TRUE(ShaderManager_IsProgramDirty());
+    ShaderManager_FreeProgram(other);
+    EXPECT_FALSE(ShaderManager_IsProgramDirty());
+    ShaderManager_ApplyPendingProgram();
+    EXPECT_EQ(ShaderManager_GetCurrentProgram(), -1);
+}
+
+// Built-in programs the driver will not build are each reported with their family and variant and stay unbuilt; once
+// the slots are emptied they are built again.
+TEST_F(Shaders, BuiltInProgramsThatDoNotBuildAreReported)
+{
+    GR_Batch_Flush();
+    GR_FreeDefaultShaders();
+    CDebugConsoleCapture console;
+    s_RefuseProgramObjects = true;
+    Shader_BuildFFPrograms();
+    s_RefuseProgramObjects = false;
+    const int slots[4] = {4, 4, 16, 4};
+    int reported = 0;
+    for (int family = 0; family < 4; ++family)
+        for (int v = 0; v < slots[family]; ++v)
+        {
+            const std::string line =
+                "Built-in program " + std::to_string(v) + " of family " + std::to_string(family) + " does not build\n";
+            EXPECT_EQ(console.Count(line), 1u) << line;
+            EXPECT_EQ(Shader_GetFFProgram(family, v), -1);
+            ++reported;
+        }
+    EXPECT_EQ(reported, FF_PROGRAM_COUNT);
+
+    GR_FreeDefaultShaders();
+    console.Clear();
+    Shader_BuildFFPrograms();
+    EXPECT_EQ(console.Count("does not build"), 0u);
+    EXPECT_NE(Shader_GetFFProgram(FF_FAMILY_UNTEXTURED, 0), -1);
 }
 
 // Lookups without a shader or a name find nothing.

@@ -78,6 +78,13 @@ TEST_F(Surfaces, DrawnIntoAndDrawnBack)
     EXPECT_TRUE(GR_Surface_DrawPart(s, 0, 0, 4, 4, 100, 0, 1, 1, 0xFFFFFF, 1.0f));
     EXPECT_EQ(WindowPixel(101, 1), kRed);
     EXPECT_EQ(WindowPixel(105, 1), kBlack);
+    // Part of a surface that does not exist: refused, with the error reported.
+    const bool noBox = g_bErrorsNoMessageBox;
+    g_bErrorsNoMessageBox = true;
+    CDebugConsoleCapture errors(ErrorConsole);
+    EXPECT_FALSE(GR_Surface_DrawPart(9999, 0, 0, 4, 4, 100, 0, 1, 1, 0xFFFFFF, 1.0f));
+    g_bErrorsNoMessageBox = noBox;
+    EXPECT_TRUE(errors.Contains("Trying to use non-existing surface.")) << errors.m_Text;
 }
 
 // On a device without textures of any size a surface's texture is a power of two larger than it: a clear paints
@@ -495,4 +502,20 @@ TEST_F(Surfaces, TheRenderTargetStackHoldsAHundredAndSavesTheViewport)
     EXPECT_EQ(GetRenderTargetIndex(), 0);
     PopRenderTarget(); // the window's entry stays
     EXPECT_EQ(GetRenderTargetIndex(), 0);
+}
+
+// A surface reset whose device target was already popped (the device's stack emptied under it) is refused and keeps
+// the surface's slot; once the device holds a target again the reset goes through.
+TEST_F(Surfaces, AResetTheDeviceCannotPopIsRefused)
+{
+    const int s = GR_Surface_Create(8, 8, -1);
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+    ResetRenderTargets();
+    EXPECT_FALSE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), s);
+    ASSERT_TRUE(PushRenderTarget());
+    EXPECT_TRUE(GR_Surface_ResetTarget());
+    EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
+    EXPECT_EQ(GetRenderTargetIndex(), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

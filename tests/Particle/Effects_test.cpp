@@ -4,6 +4,9 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/RunState.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 class Effects : public ParticleTest
@@ -120,5 +123,36 @@ TEST_F(Effects, KindsSizesAndCounts)
         EXPECT_GE(At(below, i).x, 0.0f);
         EXPECT_LT(At(below, i).x, 240.0f);
         EXPECT_EQ(At(below, i).lifetime, 20); // room height 100 * 0.2
+    }
+}
+
+// Smoke scatters its puffs over a square around the position whose half side grows with the size: 5, 15 and 30;
+// many puffs reach near each edge of it and none past it.
+TEST_F(Effects, SmokeScattersOverASquareOfItsSize)
+{
+    SetSpeeds(30, 30);
+    for (const auto& [size, half] : {std::pair{0, 5}, std::pair{1, 15}, std::pair{2, 30}})
+    {
+        Effect_Create(true, 4, 100, 50, size, 0xFF);
+        const int below = Effect_BelowSystem();
+        ParticleSystem_ClearParticles(below);
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (int k = 0; k < 40; ++k)
+            Effect_Create(true, 4, 100, 50, size, 0xFF);
+        const int n = ParticleSystem_ParticleCount(below);
+        ASSERT_GT(n, 200);
+        for (int i = 0; i < n; ++i)
+        {
+            const SParticle& p = At(below, i);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        EXPECT_EQ(left, 100.0f - half);
+        EXPECT_EQ(right, 100.0f + half - 1);
+        EXPECT_EQ(top, 50.0f - half);
+        EXPECT_EQ(bottom, 50.0f + half - 1);
     }
 }

@@ -18,10 +18,12 @@
 #include "Files/Graphics/GUITransform.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/Surface.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics/ViewRect.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
+#include "Files/Particle/Effects.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
 #include "Files/Room/RoomDraw.h"
@@ -294,4 +296,30 @@ TEST_F(ParticleDrawGL, SystemsAsLayerElements)
     ParticleSystem_Clear(system);
     EXPECT_EQ(s->element_id, -1);
     EXPECT_EQ(s->layer_id, -1);
+}
+
+// Shutting down frees every system, type and effect system and the shape textures; the shapes are made again after.
+TEST_F(ParticleDrawGL, ShutdownFreesSystemsTypesEffectsAndShapes)
+{
+    SquareSystem(0, 0xFF, 1, 64, 64);
+    Effect_Create(true, 0, 10, 10, 1, 0xFF);
+    Effect_Create(false, 0, 10, 10, 1, 0xFF);
+    ASSERT_GE(Effect_BelowSystem(), 0);
+    ASSERT_GE(Effect_AboveSystem(), 0);
+    const int square = Particle_ShapeTexture(kShapeSquare);
+    ASSERT_TRUE(GR_Texture_Exists(square));
+    End_Frame(false);
+
+    Particle_Shutdown();
+    EXPECT_EQ(ParticleSystem_Count(), 0);
+    EXPECT_EQ(ParticleType_Count(), 0);
+    EXPECT_EQ(Effect_BelowSystem(), -1);
+    EXPECT_EQ(Effect_AboveSystem(), -1);
+    for (int shape = 0; shape < 14; ++shape)
+        EXPECT_EQ(Particle_ShapeTexture(shape), -1) << shape;
+    EXPECT_FALSE(GR_Texture_Exists(square));
+
+    Particle_CreateShapeTextures();
+    EXPECT_GE(Particle_ShapeTexture(kShapeSquare), 0);
+    ASSERT_TRUE(Start_Frame());
 }

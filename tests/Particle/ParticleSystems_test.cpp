@@ -409,3 +409,24 @@ TEST_F(ParticleSystems, ParticlesAndEmittersByName)
     EXPECT_EQ(kept.stream_number, 5);
     EXPECT_FLOAT_EQ(kept.xmax, 2.0f);
 }
+
+// The inverse gaussian crowds both coordinates to the edges, then makes one of them (either, as often) uniform: each
+// coordinate lands in the middle fifth of the region about a tenth of the time, not the 1.4% of the crowded one.
+TEST_F(ParticleSystems, InverseGaussianRegionsMakeEitherCoordinateUniform)
+{
+    const SRegion r = MakeRegion(0, 2, 0, 100, 0, 100);
+    constexpr int kCount = 2000;
+    Call("part_emitter_burst", {double(r.system), double(r.emitter), double(r.type), kCount});
+    ASSERT_EQ(ParticleSystem_ParticleCount(r.system), kCount);
+    int middleX = 0, middleY = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const SParticle& p = At(r.system, i);
+        middleX += p.x >= 40 && p.x < 60;
+        middleY += p.y >= 40 && p.y < 60;
+    }
+    EXPECT_GT(middleX, 120);
+    EXPECT_LT(middleX, 320);
+    EXPECT_GT(middleY, 120);
+    EXPECT_LT(middleY, 320);
+}

@@ -288,3 +288,43 @@ TEST_F(ParticleTypes, EachSetterStoresItsArgumentsInTheirFields)
             EXPECT_EQ(row.fields(), row.want) << name;
         }
 }
+
+// Clearing a type with every field set puts each field back to what a new type has, but for the additive flag and
+// colour cells 4 to 6.
+TEST_F(ParticleTypes, ClearingPutsEveryFieldBackToTheNewTypesValue)
+{
+    const int id = ParticleType_Create();
+    ParticleType_SetShape(id, 6);
+    ParticleType_SetSprite(id, 4, false, true, true);
+    ParticleType_SetSize(id, 2, 3, 0.5f, 0.25f);
+    ParticleType_SetScale(id, 2, 3);
+    ParticleType_SetLife(id, 5, 9);
+    ParticleType_SetStep(id, 2, 3);
+    ParticleType_SetDeath(id, 4, 5);
+    ParticleType_SetSpeed(id, 1, 2, 3, 4);
+    ParticleType_SetDirection(id, 5, 6, 7, 8);
+    ParticleType_SetOrientation(id, 9, 10, 11, 12, true);
+    ParticleType_SetGravity(id, 0.5f, 45);
+    ParticleType_SetColourRGB(id, 1, 2, 3, 4, 5, 6);
+    ParticleType_SetAlpha3(id, 0.1f, 0.2f, 0.3f);
+    ParticleType_SetBlend(id, true);
+    ParticleType_Clear(id);
+
+    const SParticleType& t = *ParticleType_Get(id);
+    EXPECT_EQ(t.sprite, -1);
+    EXPECT_TRUE(t.animate);
+    EXPECT_FALSE(t.stretch);
+    EXPECT_FALSE(t.random);
+    EXPECT_EQ(t.shape, 0);
+    const std::vector<float> floats = {t.size_min,  t.size_max,   t.size_incr,   t.size_wiggle,  t.xscale,  t.yscale,
+                                       t.speed_min, t.speed_max,  t.speed_incr,  t.speed_wiggle, t.dir_min, t.dir_max,
+                                       t.dir_incr,  t.dir_wiggle, t.grav_amount, t.grav_dir,     t.ang_min, t.ang_max,
+                                       t.ang_incr,  t.ang_wiggle, t.alpha1,      t.alpha2,       t.alpha3};
+    EXPECT_EQ(floats, (std::vector<float>{1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 270, 0, 0, 0, 0, 1, 1, 1}));
+    const std::vector<int> ints = {t.life_min,    t.life_max,    t.death_type, t.death_number, t.step_type,
+                                   t.step_number, t.colour_mode, t.colour[0],  t.colour[1],    t.colour[2]};
+    EXPECT_EQ(ints, (std::vector<int>{100, 100, 0, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+    EXPECT_FALSE(t.ang_relative);
+    EXPECT_TRUE(t.additive);
+    EXPECT_EQ(t.colour[3], 4);
+}

@@ -7,9 +7,11 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/Run/RunState.h"
 #include "Files/Runner/HeaderChunk.h"
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/Sprite.h"
 #include "Kits/Skeleton/SkAtlas.h"
 #include "Kits/Skeleton/SkData.h"
+#include "support/AllocationWatch.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +375,41 @@ TEST(SkeletonFiles, TheKitReadsWholeFilesThroughTheHook)
     CSkeletonSprite sprite;
     EXPECT_TRUE(sprite.LoadFromFile("hero.json"));
     EXPECT_TRUE(sprite.IsValid());
+}
+
+// A skeleton instance released while none is in use is freed at once; one released during a use (nested or not) is
+// kept until the outermost use ends.
+TEST_F(SkeletonSprite, ReleasedInstancesAreFreedOnceNoUseHoldsThem)
+{
+    if (!AllocationWatch_Available()) GTEST_SKIP() << "no allocation hook in this build";
+    delete new CSkeletonInstance(Skeleton()); // anything made once for all instances is made now
+    const size_t before = AllocationWatch_InUse();
+    SkeletonInstance_Release(new CSkeletonInstance(Skeleton()));
+    EXPECT_LE(AllocationWatch_InUse(), before);
+
+    auto* held = new CSkeletonInstance(Skeleton());
+    const size_t made = AllocationWatch_InUse();
+    ASSERT_GT(made, before + sizeof(CSkeletonInstance));
+    {
+        CSkeletonUse outer;
+        {
+            CSkeletonUse inner;
+            SkeletonInstance_Release(held);
+        }
+        EXPECT_GE(AllocationWatch_InUse(), made) << "the outer use still holds it";
+    }
+    EXPECT_LE(AllocationWatch_InUse(), before);
+    SkeletonInstance_Release(nullptr);
+}
+
+// A page texture that lands in the first texture slot of all is freed with its sprite all the same.
+TEST(SkeletonPageTexture, APageInTheFirstTextureSlotIsFreedWithItsSprite)
+{
+    GR_Texture_FreeAll();
+    SSpriteImage image = BuildSpriteImage({SkeletonSpriteEntry(true)}, false);
+    image.Load();
+    ASSERT_TRUE(GR_Texture_Exists(0)) << "the page is the first texture made";
+    EXPECT_EQ(GR_Texture_GetPage(0)->width, 16);
+    Sprite_Free();
+    EXPECT_FALSE(GR_Texture_Exists(0));
 }

@@ -617,3 +617,34 @@ TEST_F(SkeletonGL, SlotDataAndTheCollisionOutline)
                                     {0.0, std::string("walk"), 0.0, 40.0, 40.0, 2.0, 1.0, 0.0, 16777215.0}),
               Test_EachInItsPlace(9));
 }
+
+// An instance colliding with a skeleton by a mask sprite collides by that sprite's image and origin, the first sprite
+// of all included; without a mask its own sprite counts.
+TEST_F(SkeletonGL, AnInstancesMaskSpriteCountsAgainstTheSkeletonEvenTheFirstSprite)
+{
+    CDrawGame game;
+    const int plainSprite = game.AddSprite({0}); // sprite 0, origin at its corner
+    game.m_sprites.push_back(SkeletonSpriteEntry(true));
+    const int skeletonSprite = static_cast<int>(game.m_sprites.size()) - 1;
+    const int farSprite = game.AddSprite({0}, 50, 50); // its image lies far up and left of its instance
+    ASSERT_EQ(plainSprite, 0);
+    const int skeletonObject = game.AddObject(skeletonSprite, 0), otherObject = game.AddObject(farSprite, 0);
+    SGDRoom room;
+    room.name = "rm_masks";
+    room.width = room.height = 128;
+    room.instances = {{64, 64, skeletonObject, 100001}, {70, 70, otherObject, 100002}};
+    game.m_rooms = {room};
+    ASSERT_NE(game.Load(), nullptr);
+    CInstance* skeleton = Instance_Find(100001);
+    CInstance* other = Instance_Find(100002);
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_NE(other, nullptr);
+    skeleton->ComputeBoundingBox(false);
+
+    other->m_maskIndex = plainSprite;
+    other->ComputeBoundingBox(false);
+    EXPECT_TRUE(skeleton->CollisionInstance(other, true)) << "by the mask: 70..77 overlaps the polygon's corner";
+    other->m_maskIndex = -1;
+    other->ComputeBoundingBox(false);
+    EXPECT_FALSE(skeleton->CollisionInstance(other, true)) << "by its own sprite: 20..27, clear of the polygon";
+}
