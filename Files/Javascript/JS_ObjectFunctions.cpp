@@ -92,6 +92,7 @@ bool DefineAll(TKObjectBase* target, TKObjectBase* properties)
             break;
         }
         list.emplace_back(name, descriptor);
+        RValue_Release(&descriptor); // the list holds its own counted copy
     }
     for (auto& entry : list)
     {
