@@ -11,6 +11,7 @@
 #include "Files/Javascript/JS_Operators.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
 #include "Files/Javascript/JS_TextBuiltins.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <functional>
 #include <vector>
@@ -447,5 +448,41 @@ TEST_F(JSTextReferenceCounts, StringAndRegExpMethods)
         EXPECT_EQ(probe.pString->m_Refs - before, c.held) << c.name;
         g_Probe = nullptr;
         RValue_Release(&probe);
+    }
+}
+
+// The texts a routine makes on the way (member names of a JSON text, converted elements, joined pieces) are all
+// freed: with the result let go, the heap holds as many blocks as before.
+TEST_F(JSReferenceCounts, RoutinesFreeTheTextsTheyMakeOnTheWay)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    JS_SetMemberReal(object, "first", 1, JS_ATTR_ALL);
+    JS_SetMemberString(object, "second", "text", JS_ATTR_ALL);
+    RValue numbers[3] = {JSNum(1.5), JSNum(2), JSNum(-3)};
+    TKObjectBase* array = JS_NewArrayFromValues(3, numbers);
+    JS_SetMemberObject(object, "list", array, JS_ATTR_ALL);
+    RValue seven = JSNum(7);
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"JSON text of an object", [&] { CallAndRelease(F_JS_JSON_stringify, nullptr, {JSObj(object)}); }},
+        {"join", [&] { CallAndRelease(F_JS_Array_prototype_join, array, {JSNum(0)}); }},
+        {"toLocaleString", [&] { CallAndRelease(F_JS_Array_prototype_toLocaleString, array); }},
+        {"ToString of a number",
+         [&]
+         {
+             RValue out;
+             F_JS_ToString(&out, &seven);
+             RValue_Release(&out);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        c.run(); // a first run may make what stays (member names, prototypes' caches)
+        const int blocks = MemoryManager::HeapBlockCount();
+        c.run();
+        EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks) << c.name;
     }
 }
