@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <utility>
 
 namespace
 {
@@ -103,8 +102,6 @@ int Compare(SSortContext* context, const RValue* a, const RValue* b)
         {
             // A result that is not a number goes through ToNumber; NaN counts as equal.
             RValue converted;
-            converted.kind = KIND_REAL;
-            converted.val = 0;
             if (F_JS_ToNumber(&converted, &answer) == JS_OK && !std::isnan(converted.val)) number = converted.val;
         }
         RValue_Release(&answer);
@@ -128,9 +125,13 @@ int Compare(SSortContext* context, const RValue* a, const RValue* b)
     return std::strcmp(ta.c_str(), tb.c_str());
 }
 
+// Exchanges two cells bitwise: each value keeps its references (a swap through a counted temporary kept one more).
 void SwapCells(RValue* cells, uint32_t i, uint32_t j)
 {
-    std::swap(cells[i], cells[j]);
+    RValue held;
+    std::memcpy(static_cast<void*>(&held), &cells[i], sizeof(RValue));
+    std::memcpy(static_cast<void*>(&cells[i]), &cells[j], sizeof(RValue));
+    std::memcpy(static_cast<void*>(&cells[j]), &held, sizeof(RValue));
 }
 
 void QuickSort(SSortContext* context, TKObjectBase* store, int64_t lo, int64_t hi)

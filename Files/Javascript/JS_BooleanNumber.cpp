@@ -63,8 +63,6 @@ bool ThisNumber(CInstance* self, double* number)
 bool DigitCount(RValue* argument, double* count)
 {
     RValue number;
-    number.kind = KIND_REAL;
-    number.val = 0.0;
     const int code = F_JS_ToNumber(&number, argument);
     const double v = number.val;
     RValue_Release(&number);
@@ -158,11 +156,7 @@ TK_BUILTIN(F_JS_Boolean_prototype_valueOf)
     }
     const RValue* primitive = PrimitiveOf(object);
     RValue_Release(&result);
-    if (primitive == nullptr)
-    {
-        result.kind = KIND_UNDEFINED;
-        return;
-    }
+    if (primitive == nullptr) return;
     result.kind = KIND_BOOL;
     result.val = primitive->v64 != 0 ? 1.0 : 0.0;
 }
@@ -173,7 +167,6 @@ TK_BUILTIN(F_JS_Number)
     {
         RValue_Release(&result);
         result.kind = KIND_REAL;
-        result.val = 0.0;
         return;
     }
     if (F_JS_ToNumber(&result, &args[0]) == JS_NOT_APPLICABLE) JS_ThrowTypeError("Could not convert to a number");

@@ -219,7 +219,6 @@ int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc,
 {
     if (!JS_IsFunctionValue(value)) return JS_NOT_APPLICABLE;
     RValue scratch;
-    scratch.kind = KIND_UNDEFINED;
     const int code = JS_CallFunction(self, out != nullptr ? out : &scratch, value->pObj, argc, args);
     RValue_Release(&scratch);
     return code;
@@ -306,7 +305,6 @@ TK_BUILTIN(F_JS_Function) {}
 TK_BUILTIN(F_JS_FunctionPrototype)
 {
     RValue_Release(&result);
-    result.kind = KIND_UNDEFINED;
 }
 
 TK_BUILTIN(F_JS_Function_prototype_toString)

@@ -184,7 +184,6 @@ private:
         SJSForInIterator iterator;
         JS_ForInStart(&iterator, object, 1, true, false);
         RValue name;
-        name.kind = KIND_UNDEFINED;
         while (JS_ForInNext(&iterator, &name))
         {
             const char* key = JS_StringText(&name);
@@ -263,7 +262,6 @@ JsonValue* JS_ObjectToJson(TKObjectBase* object, int depth)
     SJSForInIterator iterator;
     JS_ForInStart(&iterator, object, 1, true, false);
     RValue name;
-    name.kind = KIND_UNDEFINED;
     while (JS_ForInNext(&iterator, &name))
     {
         const char* key = JS_StringText(&name);
@@ -297,13 +295,11 @@ TK_BUILTIN(F_JS_JSON_parse)
     const char* source = JS_StringText(&text);
     const size_t length = std::strlen(source);
     RValue_Release(&result);
-    result.kind = KIND_UNDEFINED;
     size_t stopped = 0;
     const bool parsed = JS_JSONParseText(source, length, &result, &stopped);
     RValue_Release(&text);
     if (parsed) return;
     RValue_Release(&result);
-    result.kind = KIND_UNDEFINED;
     if (stopped < length)
     {
         char message[96];

@@ -65,7 +65,6 @@ void NamesArray(RValue& result, TKObjectBase* object, bool enumerableOnly)
     for (size_t i = 0; i < names.size(); i++)
     {
         RValue name;
-        name.kind = KIND_UNDEFINED;
         RValue_SetString(&name, names[i].c_str());
         JS_StoreWriteElement(store, static_cast<uint32_t>(i), &name, JS_ATTR_ALL);
         RValue_Release(&name);
@@ -92,6 +91,7 @@ bool DefineAll(TKObjectBase* target, TKObjectBase* properties)
             break;
         }
         list.emplace_back(name, descriptor);
+        RValue_Release(&descriptor); // the list holds its own counted copy
     }
     for (auto& entry : list)
     {
@@ -387,8 +387,6 @@ TK_BUILTIN(F_JS_Boolean_construct)
 TK_BUILTIN(F_JS_Number_construct)
 {
     RValue number;
-    number.kind = KIND_REAL;
-    number.val = 0.0;
-    if (argc > 0 && F_JS_ToNumber(&number, &args[0]) != JS_OK) number.val = 0.0;
+    if (argc > 0) F_JS_ToNumber(&number, &args[0]); // a failed conversion leaves the cell's 0
     JS_SetObjectValue(&result, JS_NewNumberObject(number.val));
 }

@@ -153,7 +153,6 @@ bool JS_DefaultDeleteProperty(TKObjectBase* object, RValue* out, const char* nam
 {
     RValue_Release(out);
     out->kind = KIND_BOOL;
-    out->val = 0.0;
     const char* className = object->m_pClassName != nullptr ? object->m_pClassName : "";
     if (JS_IsDigitName(name, false) &&
         (std::strcmp(className, "Array") == 0 || std::strcmp(className, "Arguments") == 0))
@@ -165,7 +164,6 @@ bool JS_DefaultDeleteProperty(TKObjectBase* object, RValue* out, const char* nam
         {
             RValue* element = store->FindOrCreateVar(static_cast<int>(index));
             RValue_Release(element);
-            element->kind = KIND_UNDEFINED;
             out->val = 1.0;
         }
         return true;
@@ -349,7 +347,6 @@ void JS_SetMemberReal(TKObjectBase* object, const char* name, double number, uin
 void JS_SetMemberString(TKObjectBase* object, const char* name, const char* text, uint32_t flags)
 {
     RValue value;
-    value.kind = KIND_UNDEFINED;
     RValue_SetString(&value, text);
     StoreMember(object, name, &value, flags);
     RValue_Release(&value);

@@ -170,7 +170,6 @@ void JS_SetAccessor(TKObjectBase* pair, int slot, TKObjectBase* function)
     RValue* cell = JS_InternalSlot(pair, slot);
     RValue_Release(cell);
     cell->pObj = function;
-    cell->flags = 0;
     cell->kind = KIND_ACCESSOR;
     if (function != nullptr) GC_WriteBarrier(pair, function);
 }
@@ -196,10 +195,8 @@ namespace
 void ThrowKind(int kind, const char* message)
 {
     RValue text;
-    text.kind = KIND_UNDEFINED;
     RValue_SetString(&text, message);
     RValue error;
-    error.kind = KIND_UNDEFINED;
     JS_CreateError(JS_ErrorKindName(kind), g_JSPrototypes.error[kind], &error, 1, &text);
     JS_Throw(&error);
     RValue_Release(&error);

@@ -6,6 +6,7 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_PropertyAccess.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -82,6 +83,15 @@ TEST_F(JSArrayStore, LengthSetterShrinksAndGrowsToExactly)
     ASSERT_TRUE(JS_ArraySetLength(array, 1));
     EXPECT_EQ(Kinds(array), "u");
     EXPECT_FALSE(JS_ArraySetLength(JS_NewPlainObject(), 1)); // no store
+    // A length that is no whole count within the store's limit is refused with a RangeError, the store kept.
+    for (double bad : {-1.0, 1.5, std::nan(""), 4294967296.0})
+    {
+        JS_ClearExceptionState();
+        EXPECT_FALSE(JS_ArraySetLength(array, bad)) << bad;
+        EXPECT_TRUE(JS_ExceptionThrown) << bad;
+        EXPECT_EQ(JS_ArrayLength(array), 1u) << bad;
+    }
+    JS_ClearExceptionState();
     // Through the accessor: a number that converts is the new length.
     RValue length;
     JS_GetPropertyValue(array, &length, "length");

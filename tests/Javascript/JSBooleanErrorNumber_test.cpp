@@ -218,6 +218,33 @@ TEST_F(JSBooleanErrorNumber, ErrorObjectsAndTheirText)
     EXPECT_EQ(JSText(*object->FindVar("name")), "TypeError");
     EXPECT_EQ(JSText(*object->FindVar("message")), "x");
     EXPECT_EQ(object->FindVar("callstack")->Kind(), KIND_STRING);
+    // Each member's attributes: an error's own members are neither enumerable, configurable nor writable; its kind's
+    // prototype holds the name, an empty message and toString as methods, and the constructor with none.
+    TKObjectBase* prototype = g_JSPrototypes.error[JS_ERROR_TYPE];
+    const struct
+    {
+        TKObjectBase* holder;
+        const char* name;
+        uint32_t flags;
+    } members[] = {
+        {object, "message", 0},
+        {object, "name", 0},
+        {object, "callstack", 0},
+        {object, JS_InternalSlotName(0), JS_ATTR_METHOD},
+        {prototype, "name", JS_ATTR_METHOD},
+        {prototype, "message", JS_ATTR_METHOD},
+        {prototype, "toString", JS_ATTR_METHOD},
+        {prototype, "constructor", 0},
+    };
+    for (const auto& m : members)
+    {
+        const RValue* cell = m.holder->FindVar(m.name);
+        ASSERT_NE(cell, nullptr) << m.name;
+        EXPECT_EQ(cell->flags, m.flags) << m.name;
+    }
+    EXPECT_EQ(JSText(*prototype->FindVar("name")), "TypeError");
+    EXPECT_EQ(JSText(*prototype->FindVar("message")), "");
+    EXPECT_EQ(prototype->FindVar("constructor")->pObj, g_JSPrototypes.errorConstructor[JS_ERROR_TYPE]);
     EXPECT_EQ(JSText(error), "TypeError: x");
     // The kind prototypes chain to Error.prototype, and the constructors hold their prototypes.
     EXPECT_EQ(g_JSPrototypes.error[JS_ERROR_TYPE]->m_pPrototype, g_JSPrototypes.error[JS_ERROR_ERROR]);

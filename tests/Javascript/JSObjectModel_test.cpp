@@ -101,6 +101,8 @@ TEST_F(JSObjectModel, DeleteOfNamedProperties)
     EXPECT_FALSE(JS_DeleteProperty(object, "fixed", true));
     EXPECT_TRUE(m_Errors.Contains("TypeError: Trying to delete a non-configurable variable in a strict mode script."));
     EXPECT_EQ(Own(object, "fixed").val, 1);
+    // An object with no delete hook on its chain (an accessor pair) deletes nothing, not even an absent name.
+    EXPECT_FALSE(JS_DeleteProperty(JS_NewAccessorPair(), "absent", false));
 }
 
 TEST_F(JSObjectModel, Redefinition)

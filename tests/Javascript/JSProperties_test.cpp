@@ -778,6 +778,27 @@ TEST_F(JSProperties, ArrayWritesByName)
     EXPECT_EQ(JS_ArrayElementWriteByName(array, "name", &nine), 0);
     EXPECT_FALSE(JS_ExceptionThrown);
     EXPECT_EQ(Own(array, "name").val, 5);
+    // Index names: digits only, at most ten of them, at most 2^31 - 1; any other name is a member's.
+    const struct
+    {
+        const char* name;
+        bool index;
+        uint32_t value;
+    } names[] = {
+        {"0", true, 0},           {"17", true, 17},          {"2147483647", true, 2147483647u},
+        {"2147483648", false, 0}, {"02147483648", false, 0}, {"1x", false, 0},
+        {"-1", false, 0},
+    };
+    for (const auto& n : names)
+    {
+        uint32_t index = 12345;
+        EXPECT_EQ(JS_ArrayIndexOfName(n.name, &index), n.index) << n.name;
+        EXPECT_EQ(index, n.index ? n.value : 12345u) << n.name;
+    }
+    EXPECT_EQ(JS_ArrayElementWriteByName(array, "2147483648", &flagged), 1);
+    EXPECT_EQ(Value(array, "0").val, 1);              // the element stays
+    ASSERT_NE(array->FindVar("2147483648"), nullptr); // a member of the map, not an element
+    EXPECT_EQ(array->FindVar("2147483648")->val, 5);
 }
 
 // Called with fewer arguments than they read, defineProperties and the for-in start read none beyond them.

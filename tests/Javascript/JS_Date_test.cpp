@@ -95,6 +95,8 @@ TEST(Date, ParseReadsUpToTheLastCompleteField)
         {"2012-03-05T10", 1330941600000.0},
         {"2012-03-05T10:2", 1330941600000.0}, // an incomplete field counts as absent
         {"2012-13-05", 1325376000000.0},      // a month outside 1..12 ends the reading
+        {"2012-03-T10:20", 1330560000000.0},  // a field without its digits ends it, the rest unread
+        {"2012-03-5T10:20", 1330560000000.0},
         {"2012-03-05T10:20:30", 1330942830000.0},
         {"2012-03-05T10:20:30:123", 1330942830123.0},
         {"2012-03-05T10:20:30.123", 1330942830123.0},
