@@ -279,7 +279,7 @@ TEST_F(InputStateTest, OptionsFileVirtualKeysSurviveTheInputStartUp)
     IO_Quit(); // as at launch: the options are read before IO_Init
     IniFile ini(nullptr, false);
     ASSERT_TRUE(ini.OpenText("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=buttons.png\n"
-                             "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nKEY=p\n"
+                             "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nU=3\nV=9\nKEY=p\n"
                              "[IO_BUTTON_1]\nKEY= \n"
                              "[IO_BUTTON_2]\nKEY=MB_LEFT\n"));
     IO_LoadVirtualKeys(&ini);
@@ -291,6 +291,12 @@ TEST_F(InputStateTest, OptionsFileVirtualKeysSurviveTheInputStartUp)
     EXPECT_EQ(first.key, 'p');
     EXPECT_EQ(first.right, 14);
     EXPECT_EQ(first.bottom, 26);
+    EXPECT_EQ(first.x, 4);
+    EXPECT_EQ(first.y, 6);
+    EXPECT_EQ(first.width, 10);
+    EXPECT_EQ(first.height, 20);
+    EXPECT_EQ(first.u, 3);
+    EXPECT_EQ(first.v, 9);
     EXPECT_EQ(g_pVirtualKeys[1].key, 0); // a blank raises nothing
     EXPECT_EQ(g_pVirtualKeys[2].key, 0); // a button entry raises no key
     EXPECT_EQ(g_pVirtualKeys[2].flags, VIRTUAL_KEY_IN_USE);

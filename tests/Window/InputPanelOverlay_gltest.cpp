@@ -113,6 +113,19 @@ TEST_F(InputPanelOverlayTest, TypedTextAnswersTheRequestOnReturn)
     EXPECT_EQ(InputQuery_CurrentId(), -1);
 }
 
+// Each step of the overlay is a whole frame of the device: it is counted, and its drawing is handed on to be shown.
+TEST_F(InputPanelOverlayTest, EachOverlayStepIsAFrame)
+{
+    Test_CallBuiltin("get_string_async", {1, 2});
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    const uint32_t before = GR_D3D_GetFrameNumber();
+    for (int n = 0; n < 3; ++n)
+        m_delegate->performMessageStep();
+    EXPECT_EQ(GR_D3D_GetFrameNumber(), before + 3);
+    EXPECT_TRUE(GR_D3D_PresentRequested());
+}
+
 std::vector<std::string> g_ErrorBoxes;
 
 int RecordErrorBox(const char* title, const char* text, const std::vector<std::string>& buttons)
