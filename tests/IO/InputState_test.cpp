@@ -183,26 +183,42 @@ TEST_F(InputStateTest, QueriesOutsideTheirRangesAnswerFalse)
     EXPECT_EQ(IO_MapKey(300), 300);
 }
 
+// A touched virtual key is pressed, then held, then released, then idle, each state alone in its frame; a key that
+// raises a mouse button does the same with that button of device 0.
 TEST_F(InputStateTest, ATouchedVirtualKeyIsPressedThenHeldThenReleased)
 {
     // Before the first GUI phase the inverse GUI matrix is zero, so every touch lands on GUI point (0, 0).
-    SVirtualKey* slot = IO_VirtualKeyFindFree();
-    ASSERT_NE(slot, nullptr);
-    *slot = {VIRTUAL_KEY_IN_USE, slot->id, 0, 0, 10, 10, 10, 10, 0, 0, 37, 0};
-    auto touch = [] { g_DeviceTouch[0] = {IO_TOUCH_ACTIVE | IO_TOUCH_HELD, 5, 5, {0, 0}}; };
-    touch();
-    IO_Update();
-    EXPECT_TRUE(IO_KeyPressed(37));
-    EXPECT_FALSE(IO_KeyDown(37));
-    EXPECT_EQ(g_DeviceTouch[0].flags, 0u);
-    touch();
-    IO_Update();
-    EXPECT_TRUE(IO_KeyDown(37));
-    EXPECT_FALSE(IO_KeyPressed(37));
-    IO_Update();
-    EXPECT_TRUE(IO_KeyReleased(37));
-    IO_VirtualKeyDelete(slot->id);
-    EXPECT_EQ(IO_VirtualKeyFindFree(), slot);
+    const struct
+    {
+        int32_t key, button;
+    } raises[] = {{37, 0}, {0, 2}};
+    for (const auto& r : raises)
+    {
+        SCOPED_TRACE(r.key);
+        SVirtualKey* slot = IO_VirtualKeyFindFree();
+        ASSERT_NE(slot, nullptr);
+        *slot = {VIRTUAL_KEY_IN_USE, slot->id, 0, 0, 10, 10, 10, 10, 0, 0, r.key, r.button};
+        auto touch = [] { g_DeviceTouch[0] = {IO_TOUCH_ACTIVE | IO_TOUCH_HELD, 5, 5, {0, 0}}; };
+        auto state = [&r]
+        {
+            if (r.key != 0) return std::vector<bool>{IO_KeyDown(r.key), IO_KeyPressed(r.key), IO_KeyReleased(r.key)};
+            return std::vector<bool>{IO_ButtonDown(r.button, 0), IO_ButtonPressed(r.button, 0),
+                                     IO_ButtonReleased(r.button, 0)};
+        };
+        touch();
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{false, true, false})) << "pressed";
+        EXPECT_EQ(g_DeviceTouch[0].flags, 0u);
+        touch();
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{true, false, false})) << "held";
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{false, false, true})) << "released";
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{false, false, false})) << "idle";
+        IO_VirtualKeyDelete(slot->id);
+        EXPECT_EQ(IO_VirtualKeyFindFree(), slot);
+    }
 }
 
 TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
@@ -268,6 +284,7 @@ TEST_F(InputStateTest, DeleteTakesBackAndAFullStringStartsAgain)
 #include "Files/IO/Mac/LoadSave.h"
 
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <unistd.h>
 
