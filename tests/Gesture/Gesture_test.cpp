@@ -138,6 +138,16 @@ TEST_F(GestureTest, SecondClickNearbyGivesTapCountTwoThenDoubleTap)
     const auto seen = Frame();
     ASSERT_EQ(SubTypes(seen), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
     EXPECT_EQ(Value(seen[0], "tapcount"), 2);
+    // The count waits for a further press: nothing more while the device stays up, and a third press nearby is tap
+    // three of the same count, with no second double tap.
+    EXPECT_TRUE(Frame().empty());
+    Set(0, true, 101, 80);
+    EXPECT_TRUE(Frame().empty());
+    Set(0, false, 101, 80);
+    const auto third = Frame();
+    ASSERT_EQ(SubTypes(third), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(Value(third[0], "tapcount"), 3);
+    EXPECT_TRUE(Frame(200000).empty());
 }
 
 // With tap counting, a second press too far from the first ends the count: its release is a tap of its own.

@@ -216,6 +216,19 @@ TEST_F(AsyncStage, ReceivingRecordGivesAProgressEventAndStays)
     EXPECT_EQ(ListLength(), 1);
 }
 
+// A body whose length the server does not give has content length -1 in its progress events, as before any bytes.
+TEST_F(AsyncStage, AnUnannouncedLengthIsMinusOneInProgress)
+{
+    auto* record = new HTTP_REQ_CONTEXT("http://host/chunked", 16, TextCompletion, nullptr, nullptr, false);
+    EXPECT_EQ(record->m_contentLength, -1);
+    LoadSave_HttpProgress(record->m_id, 7, -1);
+    Run_ProcessAsyncEvents();
+    ASSERT_EQ(g_Seen.size(), 1u);
+    EXPECT_EQ(g_Seen[0].contentLength, -1);
+    EXPECT_EQ(g_Seen[0].sizeDownloaded, 7);
+    EXPECT_EQ(record->m_dataCapacity, 16);
+}
+
 TEST_F(AsyncStage, AnnouncedLengthGrowsTheBlockOnlyUpToTheBound)
 {
     auto* record = new HTTP_REQ_CONTEXT(nullptr, 8, nullptr, nullptr, nullptr, false);

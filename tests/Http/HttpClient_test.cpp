@@ -246,6 +246,51 @@ TEST(HttpClient, ABodyPastTheLimitFailsAndIsDropped)
     }
 }
 
+// How many of this process's open files are the given path.
+int OpenCount(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path) ++count;
+    }
+    return count;
+}
+
+// Cancelling a download that has begun its file closes the file at once; a second cancel, and the client's end
+// without a further poll, find nothing more to close, and nothing is reported.
+TEST(HttpClient, ACancelledDownloadClosesItsFileOnce)
+{
+    CLocalHttpServer server;
+    server.SetRoute("/slow", LocalHttp_SlowRoute(4000, 500, 40));
+    const std::string path = std::filesystem::absolute(testing::TempDir() + "http_client_cancelled.bin").string();
+    std::filesystem::remove(path);
+    SOutcome outcome;
+    {
+        MCHTTPClient client;
+        MCHTTPRequest request;
+        request.url = server.Url("/slow");
+        request.destinationPath = path;
+        request.callbacks = Record(outcome);
+        uint64_t handle = client.Start(request);
+        ASSERT_NE(handle, 0u);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (outcome.bytes == 0 && std::chrono::steady_clock::now() < deadline)
+        {
+            client.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_GT(outcome.bytes, 0u);
+        ASSERT_EQ(OpenCount(path), 1);
+        client.Cancel(handle);
+        EXPECT_EQ(OpenCount(path), 0);
+        client.Cancel(handle);
+    }
+    EXPECT_EQ(outcome.finished + outcome.failed, 0);
+    EXPECT_EQ(std::filesystem::file_size(path), outcome.bytes);
+}
+
 TEST(HttpClient, CancelledRequestIsNeverReportedAndOtherSchemesDoNotStart)
 {
     CLocalHttpServer server;

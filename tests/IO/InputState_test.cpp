@@ -183,26 +183,42 @@ TEST_F(InputStateTest, QueriesOutsideTheirRangesAnswerFalse)
     EXPECT_EQ(IO_MapKey(300), 300);
 }
 
+// A touched virtual key is pressed, then held, then released, then idle, each state alone in its frame; a key that
+// raises a mouse button does the same with that button of device 0.
 TEST_F(InputStateTest, ATouchedVirtualKeyIsPressedThenHeldThenReleased)
 {
     // Before the first GUI phase the inverse GUI matrix is zero, so every touch lands on GUI point (0, 0).
-    SVirtualKey* slot = IO_VirtualKeyFindFree();
-    ASSERT_NE(slot, nullptr);
-    *slot = {VIRTUAL_KEY_IN_USE, slot->id, 0, 0, 10, 10, 10, 10, 0, 0, 37, 0};
-    auto touch = [] { g_DeviceTouch[0] = {IO_TOUCH_ACTIVE | IO_TOUCH_HELD, 5, 5, {0, 0}}; };
-    touch();
-    IO_Update();
-    EXPECT_TRUE(IO_KeyPressed(37));
-    EXPECT_FALSE(IO_KeyDown(37));
-    EXPECT_EQ(g_DeviceTouch[0].flags, 0u);
-    touch();
-    IO_Update();
-    EXPECT_TRUE(IO_KeyDown(37));
-    EXPECT_FALSE(IO_KeyPressed(37));
-    IO_Update();
-    EXPECT_TRUE(IO_KeyReleased(37));
-    IO_VirtualKeyDelete(slot->id);
-    EXPECT_EQ(IO_VirtualKeyFindFree(), slot);
+    const struct
+    {
+        int32_t key, button;
+    } raises[] = {{37, 0}, {0, 2}};
+    for (const auto& r : raises)
+    {
+        SCOPED_TRACE(r.key);
+        SVirtualKey* slot = IO_VirtualKeyFindFree();
+        ASSERT_NE(slot, nullptr);
+        *slot = {VIRTUAL_KEY_IN_USE, slot->id, 0, 0, 10, 10, 10, 10, 0, 0, r.key, r.button};
+        auto touch = [] { g_DeviceTouch[0] = {IO_TOUCH_ACTIVE | IO_TOUCH_HELD, 5, 5, {0, 0}}; };
+        auto state = [&r]
+        {
+            if (r.key != 0) return std::vector<bool>{IO_KeyDown(r.key), IO_KeyPressed(r.key), IO_KeyReleased(r.key)};
+            return std::vector<bool>{IO_ButtonDown(r.button, 0), IO_ButtonPressed(r.button, 0),
+                                     IO_ButtonReleased(r.button, 0)};
+        };
+        touch();
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{false, true, false})) << "pressed";
+        EXPECT_EQ(g_DeviceTouch[0].flags, 0u);
+        touch();
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{true, false, false})) << "held";
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{false, false, true})) << "released";
+        IO_Update();
+        EXPECT_EQ(state(), (std::vector<bool>{false, false, false})) << "idle";
+        IO_VirtualKeyDelete(slot->id);
+        EXPECT_EQ(IO_VirtualKeyFindFree(), slot);
+    }
 }
 
 TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
@@ -268,6 +284,7 @@ TEST_F(InputStateTest, DeleteTakesBackAndAFullStringStartsAgain)
 #include "Files/IO/Mac/LoadSave.h"
 
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <unistd.h>
 
@@ -279,7 +296,7 @@ TEST_F(InputStateTest, OptionsFileVirtualKeysSurviveTheInputStartUp)
     IO_Quit(); // as at launch: the options are read before IO_Init
     IniFile ini(nullptr, false);
     ASSERT_TRUE(ini.OpenText("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\nTEXTURE=buttons.png\n"
-                             "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nKEY=p\n"
+                             "[IO_BUTTON_0]\nX=4\nY=6\nW=10\nH=20\nU=3\nV=9\nKEY=p\n"
                              "[IO_BUTTON_1]\nKEY= \n"
                              "[IO_BUTTON_2]\nKEY=MB_LEFT\n"));
     IO_LoadVirtualKeys(&ini);
@@ -291,6 +308,12 @@ TEST_F(InputStateTest, OptionsFileVirtualKeysSurviveTheInputStartUp)
     EXPECT_EQ(first.key, 'p');
     EXPECT_EQ(first.right, 14);
     EXPECT_EQ(first.bottom, 26);
+    EXPECT_EQ(first.x, 4);
+    EXPECT_EQ(first.y, 6);
+    EXPECT_EQ(first.width, 10);
+    EXPECT_EQ(first.height, 20);
+    EXPECT_EQ(first.u, 3);
+    EXPECT_EQ(first.v, 9);
     EXPECT_EQ(g_pVirtualKeys[1].key, 0); // a blank raises nothing
     EXPECT_EQ(g_pVirtualKeys[2].key, 0); // a button entry raises no key
     EXPECT_EQ(g_pVirtualKeys[2].flags, VIRTUAL_KEY_IN_USE);

@@ -85,9 +85,19 @@ TEST_F(InteractionTest, IOClearAndKeyboardClear)
     Call("keyboard_clear", {'A'});
     EXPECT_EQ(Call("keyboard_check", {'A'}), 0);
     EXPECT_EQ(Call("keyboard_check", {'B'}), 1);
+    EXPECT_EQ(g_IOFrame.lastKey, 'B');
     Call("io_clear");
     EXPECT_EQ(Call("keyboard_check", {1}), 0);
     EXPECT_EQ(std::string(IO_GetKeyboardString()), "");
+    // keyboard_lastkey and keyboard_key start again from nothing, also in the next frame; keyboard_lastchar is
+    // cleared in this frame.
+    EXPECT_EQ(g_IOFrame.lastChar, 0);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_EQ(g_IOFrame.lastKey, 0) << frame;
+        EXPECT_EQ(g_IOFrame.currentKey, 0) << frame;
+        IO_Update();
+    }
 }
 
 TEST_F(InteractionTest, RegistrationFollowsTheDataFormat)

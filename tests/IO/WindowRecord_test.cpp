@@ -10,6 +10,7 @@
 
 TEST(WindowRecord, FreeingItPutsEverySettingBack)
 {
+    Window_FreeRecord(); // a caption an earlier test set goes first
     Window_MarkRecordCreated();
     g_bWindowRecreate = false;
     g_WindowRecord.pixelWidth = 1024;

@@ -113,6 +113,19 @@ TEST_F(InputPanelOverlayTest, TypedTextAnswersTheRequestOnReturn)
     EXPECT_EQ(InputQuery_CurrentId(), -1);
 }
 
+// Each step of the overlay is a whole frame of the device: it is counted, and its drawing is handed on to be shown.
+TEST_F(InputPanelOverlayTest, EachOverlayStepIsAFrame)
+{
+    Test_CallBuiltin("get_string_async", {1, 2});
+    Mac_ShowPendingPanels();
+    ASSERT_TRUE(m_delegate->windowMessage.bIsInMessageMode);
+    const uint32_t before = GR_D3D_GetFrameNumber();
+    for (int n = 0; n < 3; ++n)
+        m_delegate->performMessageStep();
+    EXPECT_EQ(GR_D3D_GetFrameNumber(), before + 3);
+    EXPECT_TRUE(GR_D3D_PresentRequested());
+}
+
 std::vector<std::string> g_ErrorBoxes;
 
 int RecordErrorBox(const char* title, const char* text, const std::vector<std::string>& buttons)
@@ -269,7 +282,8 @@ TEST_F(InputPanelLayoutTest, AStringPanelHasOneField)
     EXPECT_EQ(At(px, 250, 215), 0x808080u);
 }
 
-// Each button is filled whole, in a colour that shows whether the mouse is over it and held down there.
+// Each button is filled whole, in a colour that shows whether the mouse is over it and held down there, and edged in
+// black.
 TEST_F(InputPanelLayoutTest, ButtonsAreFilledAsTheMouseIsOverThem)
 {
     Test_CallBuiltin("get_string_async", {1, 2});
@@ -297,6 +311,10 @@ TEST_F(InputPanelLayoutTest, ButtonsAreFilledAsTheMouseIsOverThem)
         const std::vector<uint32_t> px = DrawFrame();
         for (int x : {left, right})
             EXPECT_EQ(At(px, x, middle), c.colour) << x << " over " << c.over << " down " << c.down;
+        // A black line edges the button on its left and bottom sides too.
+        EXPECT_EQ(At(px, static_cast<int>(b.x), middle), 0u);
+        EXPECT_EQ(At(px, left, static_cast<int>(b.y + b.height)), 0u);
+        EXPECT_EQ(At(px, left, static_cast<int>(b.y + b.height) - 1), c.colour);
     }
     g_IORaw.mouseButtons = 0;
 }
