@@ -19,6 +19,7 @@
 namespace
 {
 // A particle depth of -1e9 or less means no (further) system.
+constexpr float kNoParticles = PARTICLE_NO_DEPTH;
 constexpr float kParticlesEnd = PARTICLE_NO_DEPTH;
 
 void SetItemDepth(float depth)
@@ -62,27 +63,8 @@ void DrawTile(const SRoomTile& tile, const SCullRect& cull)
                          static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y, tile.xscale,
                          tile.yscale, tile.alpha);
 }
-} // namespace
 
-void Room_DrawInstance(CInstance* instance)
-{
-    g_pDrawInstance = instance;
-    if (instance->m_pObject != nullptr && instance->m_pObject->HasEvent(EVENT_DRAW, EVENT_DRAW_NORMAL))
-        PerformEventOn(instance, instance, EVENT_DRAW, EVENT_DRAW_NORMAL);
-    else if (const CSprite* sprite = Sprite_Data(instance->m_spriteIndex))
-    {
-        if (instance->m_imageXScale == 1.0f && instance->m_imageYScale == 1.0f && instance->m_imageAngle == 0.0f &&
-            instance->m_imageBlend == 0xFFFFFF && instance->m_imageAlpha == 1.0f)
-            sprite->DrawSimple(instance->ImageFrame(), instance->m_x, instance->m_y);
-        else
-            sprite->Draw(instance->ImageFrame(true), static_cast<uint32_t>(instance->m_imageBlend), instance->m_x,
-                         instance->m_y, instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle,
-                         instance->m_imageAlpha);
-    }
-    g_pDrawInstance = nullptr;
-}
-
-void Room_DrawLegacyContent(CRoom* room, const SCullRect& cull)
+void DrawTilesParticlesInstances(CRoom* room, const SCullRect& cull)
 {
     float p = Particle_GetMaxSystemDepth();
     int t = VisibleFrom(room, 0);
@@ -112,6 +94,72 @@ void Room_DrawLegacyContent(CRoom* room, const SCullRect& cull)
         Room_DrawInstance(q);
         q = DrawableFrom(previous);
     }
+}
+
+void DrawParticlesInstances(CRoom* room)
+{
+    float p = Particle_GetMaxSystemDepth();
+    for (CInstance* q = DrawableFrom(room->m_Active.m_pLast); q != nullptr;)
+    {
+        for (; p > kParticlesEnd && p > q->m_depth; p = Particle_GetNextSystemDepth(p))
+        {
+            SetItemDepth(p);
+            Particle_DrawSystemsAtDepth(p);
+        }
+        CInstance* previous = q->m_pPrev;
+        SetItemDepth(q->m_depth);
+        Room_DrawInstance(q);
+        q = DrawableFrom(previous);
+    }
+    for (; p > kParticlesEnd; p = Particle_GetNextSystemDepth(p))
+    {
+        SetItemDepth(p);
+        Particle_DrawSystemsAtDepth(p);
+    }
+}
+
+void DrawInstances(CRoom* room)
+{
+    for (CInstance* q = DrawableFrom(room->m_Active.m_pLast); q != nullptr;)
+    {
+        CInstance* previous = q->m_pPrev;
+        SetItemDepth(q->m_depth);
+        Room_DrawInstance(q);
+        q = DrawableFrom(previous);
+    }
+}
+} // namespace
+
+void Room_DrawInstance(CInstance* instance)
+{
+    g_pDrawInstance = instance;
+    if (instance->m_pObject != nullptr && instance->m_pObject->HasEvent(EVENT_DRAW, EVENT_DRAW_NORMAL))
+        PerformEventOn(instance, instance, EVENT_DRAW, EVENT_DRAW_NORMAL);
+    else if (const CSprite* sprite = Sprite_Data(instance->m_spriteIndex))
+    {
+        if (instance->m_imageXScale == 1.0f && instance->m_imageYScale == 1.0f && instance->m_imageAngle == 0.0f &&
+            instance->m_imageBlend == 0xFFFFFF && instance->m_imageAlpha == 1.0f)
+            sprite->DrawSimple(instance->ImageFrame(), instance->m_x, instance->m_y);
+        else
+            sprite->Draw(instance->ImageFrame(true), static_cast<uint32_t>(instance->m_imageBlend), instance->m_x,
+                         instance->m_y, instance->m_imageXScale, instance->m_imageYScale, instance->m_imageAngle,
+                         instance->m_imageAlpha);
+    }
+    g_pDrawInstance = nullptr;
+}
+
+void Room_DrawLegacyContent(CRoom* room, const SCullRect& cull)
+{
+    const float m = Particle_GetMaxSystemDepth();
+    const bool instances = room->m_Active.m_count != 0;
+    if (room->m_tileCount > 0)
+        DrawTilesParticlesInstances(room, cull);
+    else if (m > kNoParticles && instances)
+        DrawParticlesInstances(room);
+    else if (m > kNoParticles)
+        DrawTilesParticlesInstances(room, cull);
+    else if (instances)
+        DrawInstances(room);
 }
 
 void Room_UpdateBackgrounds(CRoom* room)
