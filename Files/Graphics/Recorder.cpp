@@ -14,13 +14,13 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
 constexpr int kStride = static_cast<int>(sizeof(SVertexPNCT));
+constexpr int kDirectRun = 1000000;
 
 SVertexPNCT* Append(SRecorderList& list, int n)
 {
@@ -35,8 +35,8 @@ void Recolour(SRecorderList& list, uint32_t from, uint32_t to)
         if (list.verts[i].colour == from) list.verts[i].colour = to;
 }
 
-// Points the selected program's attributes at the 36-byte vertices of the bound buffer.
-void PointAttributes(const SShaderProgram* p)
+// Points the selected program's attributes at 36-byte vertices starting at base (a buffer offset or an address).
+void PointAttributes(const SShaderProgram* p, const uint8_t* base)
 {
     static const struct
     {
@@ -53,8 +53,7 @@ void PointAttributes(const SShaderProgram* p)
     {
         if (p->attribs[f.slot] == -1) continue;
         glVertexAttribPointer(static_cast<GLuint>(p->attribs[f.slot]), f.size, f.type,
-                              f.normalised ? GL_TRUE : GL_FALSE, kStride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(f.offset)));
+                              f.normalised ? GL_TRUE : GL_FALSE, kStride, base + f.offset);
     }
 }
 
@@ -62,22 +61,38 @@ void DrawTriangles(SRecorderNode* node)
 {
     SRecorderList& tris = node->triangles;
     if (tris.verts == nullptr) return;
-    if (node->buffers == nullptr)
+    if (GR_Batch_VBOSupported())
     {
-        tris.verts = Recorder_Reserve(tris.verts, &tris.capacity, &tris.count, -1);
-        node->buffers = Recorder_BuildVertexBuffers(tris.verts, tris.count);
+        if (node->buffers == nullptr)
+        {
+            tris.verts = Recorder_Reserve(tris.verts, &tris.capacity, &tris.count, -1);
+            node->buffers = Recorder_BuildVertexBuffers(tris.verts, tris.count);
+        }
+        SShaderProgram* p = GR_Batch_SelectProgram(kStride);
+        if (!p) return;
+        SetTexture(Shader_GetBaseStage(), node->texture);
+        for (int c = 0; c < node->buffers->chunkCount; ++c)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, node->buffers->chunks[c].buffer);
+            PointAttributes(p, nullptr);
+            glDrawArrays(GL_TRIANGLES, 0, node->buffers->chunks[c].count);
+        }
+        GR_Batch_DisableAttribs();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
     }
     SShaderProgram* p = GR_Batch_SelectProgram(kStride);
     if (!p) return;
     SetTexture(Shader_GetBaseStage(), node->texture);
-    for (int c = 0; c < node->buffers->chunkCount; ++c)
+    for (int at = 0; at < tris.count;)
     {
-        glBindBuffer(GL_ARRAY_BUFFER, node->buffers->chunks[c].buffer);
-        PointAttributes(p);
-        glDrawArrays(GL_TRIANGLES, 0, node->buffers->chunks[c].count);
+        const int run = std::min(tris.count - at, kDirectRun) / 3 * 3;
+        if (run <= 0) break;
+        PointAttributes(p, reinterpret_cast<const uint8_t*>(tris.verts + at));
+        glDrawArrays(GL_TRIANGLES, 0, run);
+        at += run;
     }
     GR_Batch_DisableAttribs();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 // Lines and points go through the batch in runs it can hold (lines in whole pairs).
@@ -215,7 +230,7 @@ SRecorderBufferSet* Recorder_BuildVertexBuffers(const SVertexPNCT* vertices, int
 
 void Recorder_FreeVertexBuffers(SRecorderNode* node)
 {
-    if (node == nullptr || node->buffers == nullptr) return;
+    if (node == nullptr || node->buffers == nullptr || !GR_Batch_VBOSupported()) return;
     for (int c = 0; c < node->buffers->chunkCount; ++c)
         glDeleteBuffers(1, &node->buffers->chunks[c].buffer);
     std::free(node->buffers->chunks);

@@ -375,6 +375,10 @@ int GR_Batch_MaxBytes()
 {
     return BATCH_STORE_BYTES;
 }
+bool GR_Batch_VBOSupported()
+{
+    return true;
+}
 
 void GR_Batch_DrawArrays(int kind, int n, const void* data, int format)
 {

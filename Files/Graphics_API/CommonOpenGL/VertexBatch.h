@@ -91,6 +91,7 @@ void GR_Batch_Flush();
 void GR_Batch_ReturnVerts(int n);
 int GR_Batch_MaxVerts();
 int GR_Batch_MaxBytes();
+bool GR_Batch_VBOSupported();
 void GR_Batch_DrawArrays(int kind, int n, const void* data, int format);
 void GR_Batch_DisableAttribs();
 void GR_Batch_Reset();

@@ -25,6 +25,7 @@ bool VertexBuffer_InitGL(SGLVertexBuffer* buffer, int format, int vertexCount, i
     }
     buffer->vertexCount = vertexCount;
     buffer->usage = usage;
+    if (!GR_Batch_VBOSupported()) return false;
     VertexBuffer_DeleteGL(buffer);
     buffer->glBuffer = static_cast<uint32_t*>(TK_ALLOC_CLEAR(sizeof(uint32_t)));
     glGenBuffers(1, buffer->glBuffer);
@@ -42,7 +43,7 @@ void VertexBuffer_UploadGL(SGLVertexBuffer* buffer, const void* data, int bytes)
 
 bool VertexBuffer_HasGL(const SGLVertexBuffer* buffer)
 {
-    return buffer != nullptr && buffer->glBuffer != nullptr;
+    return GR_Batch_VBOSupported() && buffer != nullptr && buffer->glBuffer != nullptr;
 }
 
 void VertexBuffer_DeleteGL(SGLVertexBuffer* buffer)
