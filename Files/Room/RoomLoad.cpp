@@ -34,9 +34,10 @@ bool Flag(const uint8_t* record, uint32_t word)
 }
 } // namespace
 
-// Loads into a newly made room: its fields, backgrounds and views hold their defaults and its maps are made.
 bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
 {
+    Reset();
+    AllocateMaps();
     if (!GameImage_ContainsPtr(image, entry, kRoomEntryPhysics)) return false;
     const uint32_t flags = GameImage_U32(entry + kRoomEntryFlags);
     const int formatLevel = static_cast<int16_t>(flags >> 16);
@@ -59,8 +60,11 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
         return false;
 
     m_pEntry = entry;
+    m_ownsEntry = false;
     m_ownsEntryLists = true;
+    TK_FREE(m_pName);
     m_pName = String_Dup(name);
+    TK_FREE(m_pCaption);
     m_pCaption = String_Dup(caption);
     m_width = RoomEntry_I32(entry, kRoomEntryWidth);
     m_height = RoomEntry_I32(entry, kRoomEntryHeight);
@@ -68,6 +72,7 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
     m_persistent = GameImage_U32(entry + kRoomEntryPersistent) != 0;
     m_colour = RoomEntry_I32(entry, kRoomEntryColour);
     m_showColour = GameImage_U32(entry + kRoomEntryShowColour) != 0;
+    TK_FREE(m_pCreationCodeText);
     m_pCreationCodeText = String_Dup("");
     const int32_t code = RoomEntry_I32(entry, kRoomEntryCreationCode);
     m_pCreationCode = code != -1 ? Code_GetByIndex(Code_CreateFromIndex(code, 0)) : nullptr;
@@ -75,13 +80,14 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
     m_enableViews = (flags & kRoomFlagViewsEnabled) != 0;
     m_clearBeforeViews = (flags & kRoomFlagClearBeforeViews) != 0;
     m_clearWindow = (flags & kRoomFlagNoClearWindow) == 0;
+    m_physicsWorld = false;
     if (version >= 6)
     {
         m_physicsWorld = GameImage_U32(entry + kRoomEntryPhysics) != 0;
         m_physicsGravityX = Real_ToInt32(RoomEntry_Read<float>(entry + kRoomEntryGravityX));
         m_physicsGravityY = Real_ToInt32(RoomEntry_Read<float>(entry + kRoomEntryGravityY));
         m_physicsPixToMeters = RoomEntry_Read<float>(entry + kRoomEntryPixToMeters);
-        if (m_physicsWorld) m_pPhysicsWorld = Physics_CreateRoomWorld(this);
+        if (m_physicsWorld && m_pPhysicsWorld == nullptr) m_pPhysicsWorld = Physics_CreateRoomWorld(this);
     }
 
     // The room has eight slots of each; further records are not read.
@@ -98,6 +104,8 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
         b->vtiled = Flag(r, 6);
         b->hspeed = static_cast<float>(RoomEntry_I32(r, 28));
         b->vspeed = static_cast<float>(RoomEntry_I32(r, 32));
+        b->blend = 0xFFFFFF;
+        b->alpha = 1.0f;
         CBackground* resource = Flag(r, 9) ? Background_Data(b->index) : nullptr;
         if (resource != nullptr)
         {
@@ -120,6 +128,7 @@ bool CRoom::LoadFromChunk(uint8_t* entry, const SGameImage& image)
         v->yport = RoomEntry_I32(r, 24);
         v->wport = RoomEntry_I32(r, 28);
         v->hport = RoomEntry_I32(r, 32);
+        v->angle = 0.0f;
         v->hborder = RoomEntry_I32(r, 36);
         v->vborder = RoomEntry_I32(r, 40);
         v->hspeed = RoomEntry_I32(r, 44);
