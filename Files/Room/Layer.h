@@ -217,7 +217,7 @@ void Layer_RemoveInstanceFromLayer(CRoom* room, CLayer* layer, CInstance* instan
 void Layer_RemoveInstanceIdFromLayer(CRoom* room, CLayer* layer, int instanceId);
 void Layer_PlaceInstanceElement(CRoom* room, CInstance* instance);
 void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance);
-void Layer_LinkInstanceElement(CRoom* room, CLayerInstanceElement* element);
+void Layer_LinkInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* element);
 int Layer_GetInstanceLayerId(CRoom* room, int instanceId);
 void Layer_StartRoom(CRoom* room);
 void Layer_EndRoom(CRoom* room);

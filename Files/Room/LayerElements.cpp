@@ -119,7 +119,7 @@ void Layer_SetUpElement(CRoom* room, CLayerElementBase* element)
     switch (element->m_type)
     {
         case eLayerElementType_Instance:
-            Layer_LinkInstanceElement(room, static_cast<CLayerInstanceElement*>(element));
+            Layer_LinkInstanceElement(room, element->m_pLayer, static_cast<CLayerInstanceElement*>(element));
             break;
         case eLayerElementType_TileBatch:
             Layer_BuildTileBatch(static_cast<CLayerTileBatchElement*>(element));

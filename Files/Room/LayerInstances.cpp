@@ -167,7 +167,7 @@ void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance)
     Layer_AddInstance(room, instance);
 }
 
-void Layer_LinkInstanceElement(CRoom* room, CLayerInstanceElement* element)
+void Layer_LinkInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* element)
 {
     if (element->m_instanceId < 0) return;
     CInstance* instance = Instance_Find(element->m_instanceId);
@@ -188,7 +188,7 @@ void Layer_LinkInstanceElement(CRoom* room, CLayerInstanceElement* element)
         room->m_pInstanceElementMap->Insert(instance->m_id, element);
     }
     element->m_pInstance = instance;
-    instance->m_layerId = element->m_pLayer->m_id;
+    instance->m_layerId = layer != nullptr ? layer->m_id : element->m_pLayer->m_id;
     instance->m_onLayer = true;
     element->m_setUp = true;
 }
