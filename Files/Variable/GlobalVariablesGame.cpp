@@ -214,9 +214,11 @@ bool GV_TransitionKind(CInstance*, int, RValue* out)
     return true;
 }
 
-// Room transitions are not supported: any kind is stored as 0.
-bool SV_TransitionKind(CInstance*, int, RValue*)
+// Room transitions are not supported: any kind is stored as 0. The value is converted like every other number
+// (a string or pointer payload is not read as a real).
+bool SV_TransitionKind(CInstance*, int, RValue* value)
 {
+    g_TransitionKind = Variable_Rounded(value);
     DebugConsole->Output(
         "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
     g_TransitionKind = 0;
