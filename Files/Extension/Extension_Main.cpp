@@ -144,8 +144,11 @@ bool RunFileFunction(CExtensionPackage* package, const char* name, const char* m
     const int script = Script_Find(name);
     if (script >= 0)
     {
-        // A script the name finds is in the table, so it runs.
-        Script_Execute(script, instance, instance, 0, &result, nullptr);
+        if (!Script_Execute(script, instance, instance, 0, &result, nullptr))
+        {
+            Error_Show(name, true);
+            ok = false;
+        }
     }
     else if (CExtensionFunction* function = package->FindFunctionByName(name))
     {
