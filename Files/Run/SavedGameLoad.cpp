@@ -73,12 +73,13 @@ void DeleteRoomInstances(CRoom* room)
     room->DeleteDeactivatedInstances();
 }
 
-// Every instance of the game goes: those of every room state (the current room is one) and whatever else the id
-// table holds. The rooms themselves stay for the caller to delete.
+// Every instance of the game goes: those of the current room and of every kept room, and whatever else the id table
+// holds. The rooms themselves stay for the caller to delete.
 void DeleteAllInstances()
 {
+    DeleteRoomInstances(g_CurrentRoom);
     for (int i = 0; i < Run_RoomStateCount(); ++i)
-        DeleteRoomInstances(Run_RoomState(i));
+        if (Run_RoomState(i) != g_CurrentRoom) DeleteRoomInstances(Run_RoomState(i));
     Object_FreeInstanceLists();
     Instance_DeleteAll();
 }
