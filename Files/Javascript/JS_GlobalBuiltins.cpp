@@ -14,6 +14,7 @@ static double NumberOrZero(int argc, RValue* args)
 {
     RValue number;
     number.kind = KIND_REAL;
+    number.val = 0;
     F_JS_ToNumber(&number, JS_Text_Argument(argc, args, 0));
     double value = number.Kind() == KIND_REAL ? number.val : 0;
     RValue_Release(&number);
@@ -41,6 +42,7 @@ TK_BUILTIN(F_JS_parseInt)
     if (JS_Text_ToText(&args[0], &text, "parseInt expects a string as the first argument") != JS_OK) return;
     RValue radix;
     radix.kind = KIND_REAL;
+    radix.val = 0;
     int code = F_JS_ToInt32(&radix, JS_Text_Argument(argc, args, 1));
     int32_t r = radix.Kind() == KIND_REAL ? static_cast<int32_t>(radix.val) : 0;
     RValue_Release(&radix);

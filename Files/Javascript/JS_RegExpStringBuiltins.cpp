@@ -246,6 +246,7 @@ TK_BUILTIN(F_JS_String_prototype_split)
         // A limit that cannot be converted counts as 0; a raised exception ends the split.
         RValue number;
         number.kind = KIND_REAL;
+        number.val = 0;
         int code = F_JS_ToNumber(&number, limitValue);
         limit = (code == JS_OK && number.Kind() == KIND_REAL) ? JS_Split_Limit(number.val) : 0;
         RValue_Release(&number);

@@ -77,6 +77,7 @@ int JS_Text_ToNumber(const RValue* value, double* number)
 {
     RValue out;
     out.kind = KIND_REAL;
+    out.val = 0;
     int code = F_JS_ToNumber(&out, value);
     *number = out.Kind() == KIND_REAL ? out.val : 0;
     RValue_Release(&out);
