@@ -211,6 +211,7 @@ TK_BUILTIN(F_JS_Array_prototype_concat)
             std::string text;
             ok = AppendText(&text, &item, "Array.concat : toString on element caused exception");
             RValue value;
+            value.kind = KIND_UNDEFINED;
             RValue_SetString(&value, text.c_str());
             ok = ok && JS_StoreWriteElement(target, target->m_slotCount, &value, JS_ATTR_METHOD);
             RValue_Release(&value);

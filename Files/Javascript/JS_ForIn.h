@@ -46,6 +46,7 @@ template <typename TVisit> void JS_ForEachOwnProperty(TKObjectBase* object, bool
     SJSForInIterator iterator;
     JS_ForInStart(&iterator, object, enumerableOnly ? 1 : 0, false, false);
     RValue name;
+    name.kind = KIND_UNDEFINED;
     while (JS_ForInNext(&iterator, &name))
     {
         visit(name);

@@ -219,6 +219,7 @@ int JS_CallValue(TKObjectBase* self, RValue* out, const RValue* value, int argc,
 {
     if (!JS_IsFunctionValue(value)) return JS_NOT_APPLICABLE;
     RValue scratch;
+    scratch.kind = KIND_UNDEFINED;
     const int code = JS_CallFunction(self, out != nullptr ? out : &scratch, value->pObj, argc, args);
     RValue_Release(&scratch);
     return code;

@@ -184,6 +184,7 @@ private:
         SJSForInIterator iterator;
         JS_ForInStart(&iterator, object, 1, true, false);
         RValue name;
+        name.kind = KIND_UNDEFINED;
         while (JS_ForInNext(&iterator, &name))
         {
             const char* key = JS_StringText(&name);
@@ -262,6 +263,7 @@ JsonValue* JS_ObjectToJson(TKObjectBase* object, int depth)
     SJSForInIterator iterator;
     JS_ForInStart(&iterator, object, 1, true, false);
     RValue name;
+    name.kind = KIND_UNDEFINED;
     while (JS_ForInNext(&iterator, &name))
     {
         const char* key = JS_StringText(&name);

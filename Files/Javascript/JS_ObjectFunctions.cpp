@@ -65,6 +65,7 @@ void NamesArray(RValue& result, TKObjectBase* object, bool enumerableOnly)
     for (size_t i = 0; i < names.size(); i++)
     {
         RValue name;
+        name.kind = KIND_UNDEFINED;
         RValue_SetString(&name, names[i].c_str());
         JS_StoreWriteElement(store, static_cast<uint32_t>(i), &name, JS_ATTR_ALL);
         RValue_Release(&name);

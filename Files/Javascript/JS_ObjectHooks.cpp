@@ -347,6 +347,7 @@ void JS_SetMemberReal(TKObjectBase* object, const char* name, double number, uin
 void JS_SetMemberString(TKObjectBase* object, const char* name, const char* text, uint32_t flags)
 {
     RValue value;
+    value.kind = KIND_UNDEFINED;
     RValue_SetString(&value, text);
     StoreMember(object, name, &value, flags);
     RValue_Release(&value);

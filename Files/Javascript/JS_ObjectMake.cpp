@@ -195,8 +195,10 @@ namespace
 void ThrowKind(int kind, const char* message)
 {
     RValue text;
+    text.kind = KIND_UNDEFINED;
     RValue_SetString(&text, message);
     RValue error;
+    error.kind = KIND_UNDEFINED;
     JS_CreateError(JS_ErrorKindName(kind), g_JSPrototypes.error[kind], &error, 1, &text);
     JS_Throw(&error);
     RValue_Release(&error);
