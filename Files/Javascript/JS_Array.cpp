@@ -222,6 +222,8 @@ TK_BUILTIN(F_JS_Array_length_set)
     TKObjectBase* array = ThisArray(self);
     if (array == nullptr || argc < 1) return;
     RValue number;
+    number.kind = KIND_REAL;
+    number.val = 0;
     if (F_JS_ToNumber(&number, &args[0]) != JS_OK) return;
     JS_ArraySetLength(array, number.val);
 }

@@ -102,6 +102,8 @@ int Compare(SSortContext* context, const RValue* a, const RValue* b)
         {
             // A result that is not a number goes through ToNumber; NaN counts as equal.
             RValue converted;
+            converted.kind = KIND_REAL;
+            converted.val = 0;
             if (F_JS_ToNumber(&converted, &answer) == JS_OK && !std::isnan(converted.val)) number = converted.val;
         }
         RValue_Release(&answer);

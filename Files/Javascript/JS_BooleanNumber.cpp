@@ -63,6 +63,8 @@ bool ThisNumber(CInstance* self, double* number)
 bool DigitCount(RValue* argument, double* count)
 {
     RValue number;
+    number.kind = KIND_REAL;
+    number.val = 0.0;
     const int code = F_JS_ToNumber(&number, argument);
     const double v = number.val;
     RValue_Release(&number);

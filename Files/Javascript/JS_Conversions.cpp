@@ -366,6 +366,8 @@ namespace
 int ToUint32Bits(const RValue* value, double* bits)
 {
     RValue number;
+    number.kind = KIND_REAL;
+    number.val = 0.0;
     const int code = F_JS_ToNumber(&number, value);
     const double n = number.val;
     RValue_Release(&number);

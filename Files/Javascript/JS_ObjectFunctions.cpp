@@ -388,6 +388,8 @@ TK_BUILTIN(F_JS_Boolean_construct)
 TK_BUILTIN(F_JS_Number_construct)
 {
     RValue number;
-    if (argc > 0) F_JS_ToNumber(&number, &args[0]); // a failed conversion leaves the cell's 0
+    number.kind = KIND_REAL;
+    number.val = 0.0;
+    if (argc > 0 && F_JS_ToNumber(&number, &args[0]) != JS_OK) number.val = 0.0;
     JS_SetObjectValue(&result, JS_NewNumberObject(number.val));
 }
