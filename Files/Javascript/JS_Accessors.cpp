@@ -45,6 +45,7 @@ void JS_CallGetter(TKObjectBase* self, RValue* out, const RValue* property)
     if (!JS_IsAccessorPair(property)) return;
     CScriptRef* getter = AccessorFunction(property, 0);
     RValue_Release(out);
+    out->kind = KIND_UNDEFINED;
     if (getter != nullptr) CallAccessor(getter, self, out, 0, nullptr);
 }
 

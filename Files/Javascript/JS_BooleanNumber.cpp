@@ -158,7 +158,11 @@ TK_BUILTIN(F_JS_Boolean_prototype_valueOf)
     }
     const RValue* primitive = PrimitiveOf(object);
     RValue_Release(&result);
-    if (primitive == nullptr) return;
+    if (primitive == nullptr)
+    {
+        result.kind = KIND_UNDEFINED;
+        return;
+    }
     result.kind = KIND_BOOL;
     result.val = primitive->v64 != 0 ? 1.0 : 0.0;
 }
@@ -169,6 +173,7 @@ TK_BUILTIN(F_JS_Number)
     {
         RValue_Release(&result);
         result.kind = KIND_REAL;
+        result.val = 0.0;
         return;
     }
     if (F_JS_ToNumber(&result, &args[0]) == JS_NOT_APPLICABLE) JS_ThrowTypeError("Could not convert to a number");

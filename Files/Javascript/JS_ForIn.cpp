@@ -149,6 +149,7 @@ bool JS_ForInNext(SJSForInIterator* it, RValue* name)
         }
         RValue cell;
         RValue_Release(name);
+        name->kind = KIND_UNDEFINED;
         JS_ForInEnumerateLevel(it, name, &cell);
         if (name->Kind() != KIND_STRING) continue;
         const char* text = JS_StringText(name);
@@ -158,6 +159,7 @@ bool JS_ForInNext(SJSForInIterator* it, RValue* name)
             (it->origin == nullptr || !Shadowed(it->origin, it->object, text)))
             return true;
         RValue_Release(name);
+        name->kind = KIND_UNDEFINED;
     }
 }
 
@@ -182,6 +184,7 @@ TK_BUILTIN(F_JS_ForInIterator)
 TK_BUILTIN(F_JS_ForInIteratorGetNext)
 {
     RValue_Release(&result);
+    result.kind = KIND_UNDEFINED;
     // Another kind's payload is no iterator: reading it as one would follow a stray pointer.
     if (const char* error = StayOnIterator(args, argc))
     {
@@ -189,7 +192,11 @@ TK_BUILTIN(F_JS_ForInIteratorGetNext)
         return;
     }
     auto* iterator = static_cast<SJSForInIterator*>(args[0].ptr);
-    if (iterator == nullptr || !JS_ForInNext(iterator, &result)) RValue_Release(&result);
+    if (iterator == nullptr || !JS_ForInNext(iterator, &result))
+    {
+        RValue_Release(&result);
+        result.kind = KIND_UNDEFINED;
+    }
 }
 
 TK_BUILTIN(F_JS_ForInIteratorDelete)

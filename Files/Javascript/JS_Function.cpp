@@ -306,6 +306,7 @@ TK_BUILTIN(F_JS_Function) {}
 TK_BUILTIN(F_JS_FunctionPrototype)
 {
     RValue_Release(&result);
+    result.kind = KIND_UNDEFINED;
 }
 
 TK_BUILTIN(F_JS_Function_prototype_toString)

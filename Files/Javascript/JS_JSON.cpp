@@ -297,11 +297,13 @@ TK_BUILTIN(F_JS_JSON_parse)
     const char* source = JS_StringText(&text);
     const size_t length = std::strlen(source);
     RValue_Release(&result);
+    result.kind = KIND_UNDEFINED;
     size_t stopped = 0;
     const bool parsed = JS_JSONParseText(source, length, &result, &stopped);
     RValue_Release(&text);
     if (parsed) return;
     RValue_Release(&result);
+    result.kind = KIND_UNDEFINED;
     if (stopped < length)
     {
         char message[96];

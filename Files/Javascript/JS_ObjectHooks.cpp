@@ -153,6 +153,7 @@ bool JS_DefaultDeleteProperty(TKObjectBase* object, RValue* out, const char* nam
 {
     RValue_Release(out);
     out->kind = KIND_BOOL;
+    out->val = 0.0;
     const char* className = object->m_pClassName != nullptr ? object->m_pClassName : "";
     if (JS_IsDigitName(name, false) &&
         (std::strcmp(className, "Array") == 0 || std::strcmp(className, "Arguments") == 0))
@@ -164,6 +165,7 @@ bool JS_DefaultDeleteProperty(TKObjectBase* object, RValue* out, const char* nam
         {
             RValue* element = store->FindOrCreateVar(static_cast<int>(index));
             RValue_Release(element);
+            element->kind = KIND_UNDEFINED;
             out->val = 1.0;
         }
         return true;

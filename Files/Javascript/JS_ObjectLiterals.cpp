@@ -48,6 +48,7 @@ TK_BUILTIN(F_JS_InstanceOf)
     }
     RValue_Release(&result);
     result.kind = KIND_BOOL;
+    result.val = 0.0;
     if (args[0].Kind() != KIND_OBJECT)
     {
         JS_ThrowTypeError("Trying to look for instances of something which isn't an object");

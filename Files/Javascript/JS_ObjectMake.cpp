@@ -170,6 +170,7 @@ void JS_SetAccessor(TKObjectBase* pair, int slot, TKObjectBase* function)
     RValue* cell = JS_InternalSlot(pair, slot);
     RValue_Release(cell);
     cell->pObj = function;
+    cell->flags = 0;
     cell->kind = KIND_ACCESSOR;
     if (function != nullptr) GC_WriteBarrier(pair, function);
 }

@@ -120,6 +120,7 @@ int JS_RelationalCompare(RValue* out, const RValue* x, const RValue* y, bool lef
 {
     RValue_Release(out);
     out->kind = KIND_REAL;
+    out->val = 0.0;
     RValue px, py;
     const RValue* order[2] = {leftFirst ? x : y, leftFirst ? y : x};
     RValue* into[2] = {leftFirst ? &px : &py, leftFirst ? &py : &px};

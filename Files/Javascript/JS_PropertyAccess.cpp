@@ -75,6 +75,8 @@ int JS_ToPropertyDescriptor(RValue* out, const RValue* attributes)
     if (attributes->Kind() != KIND_OBJECT || attributes->pObj == nullptr) return 1;
     TKObjectBase* source = attributes->pObj;
     RValue_Release(out);
+    out->kind = KIND_UNDEFINED;
+    out->flags = 0;
     bool valueOrWritable = false;
     RValue field;
     if (ReadField(source, "value", &field))
@@ -119,6 +121,7 @@ int JS_ToPropertyDescriptor(RValue* out, const RValue* attributes)
 void JS_FromPropertyDescriptor(RValue* out, const RValue* cell)
 {
     RValue_Release(out);
+    out->kind = KIND_UNDEFINED;
     if (cell->Kind() == KIND_UNSET || cell->Kind() == KIND_UNDEFINED) return;
     TKObjectBase* object = JS_NewPlainObject();
     JS_SetObjectValue(out, object);
