@@ -62,7 +62,7 @@ class TFont;
 class CFontOV
 {
 public:
-    CFontOV() = default;
+    CFontOV() { Clear(); }
     virtual ~CFontOV() { Clear(); }
     CFontOV(const CFontOV&) = delete;
     CFontOV& operator=(const CFontOV&) = delete;
