@@ -7,6 +7,10 @@ void CBackground::InitFields()
 {
     m_width = m_height = 0;
     m_bTransparent = m_bSmooth = m_bPreload = false;
+    m_pBitmap = nullptr;
+    m_pTPE = nullptr;
+    m_bOwnsPageEntry = false;
+    m_texture = -1;
     m_tileWidth = m_tileHeight = m_tileBorderX = m_tileBorderY = m_tileColumns = 0;
     m_framesPerTile = m_tileCount = 0;
     m_frameTime = 0;

@@ -14,12 +14,11 @@ class TBitmap;
 class CBackground
 {
 public:
-    CBackground() = default;
-    ~CBackground() { Release(); }
+    CBackground() { InitFields(); }
+    ~CBackground() { Reset(); }
     CBackground(const CBackground&) = delete;
     CBackground& operator=(const CBackground&) = delete;
 
-    // Zeroes the fields Release leaves.
     void InitFields();
     // Releases the bitmap, owned page entry and texture and zeroes the fields.
     void Reset();
