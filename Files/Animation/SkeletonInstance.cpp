@@ -153,11 +153,12 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance* other)
     m_pStateData->defaultMix = other->m_pStateData->defaultMix;
     m_drawCollision = other->m_drawCollision;
     const SkBone* root = other->m_pSkeleton->RootBone();
-    // Forces the pose (a source at the origin would otherwise look unchanged and leave the copy without world
-    // transforms); the pose clears the flag.
+    // Forces the pose (a source at x 0 would otherwise look unchanged and leave the copy without world transforms).
+    m_pSkeleton->x = -other->m_pSkeleton->x;
     m_dirty = true;
     Pose(other->m_lastFrame, nullptr, other->m_pSkeleton->x, other->m_pSkeleton->y, root->scaleX, root->scaleY,
          root->rotation);
+    m_dirty = false;
 }
 
 void CSkeletonInstance::Pose(int frame, CInstance* instance, float x, float y, float xscale, float yscale, float angle)
