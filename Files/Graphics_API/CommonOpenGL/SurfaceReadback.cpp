@@ -140,6 +140,9 @@ void GR_Surface_Copy(int destTexture, int x, int y, int srcTexture, int xs, int 
                         ys / sh, (xs + w) / sw, (ys + h) / sh);
     GR_Batch_Flush();
 
+    GR_D3D_SetMatrix(MATRIX_VIEW, view);
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
     GR_D3D_SetMatrices(world, view, projection);
     GR_D3D_SetProjectionInfo(orthographic, znear, zfar);
     int vx = 0, vy = 0, vw = 0, vh = 0;
