@@ -54,6 +54,7 @@ void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
     Unit_SetNumber(self, BuiltinVar::timeline_index, TimeLine::tln_threeshot);
     Unit_SetOwn(self, Slot::control_start, 0);
     Unit_SetOwn(self, Slot::gpnum, 0);
+    frame.Line(7);
     const RValue& mode = Unit_Global(Slot::mode);
     const CUnitValue room = Unit_Get(self, BuiltinVar::room);
     for (int g = 0; g < kGunCount; ++g)
