@@ -85,11 +85,15 @@ void ovl_Object_obj_backup_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_backup_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_restore);
 }
 
 void ovl_Object_obj_backup_Alarm_3(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_settings);
 }
 
@@ -120,6 +124,7 @@ void ovl_Object_obj_backup_Other_10(CInstance* self, CInstance* other)
         text += Unit_TextOf(Call_file_text_readln(self, other, file));
         if (++lines > kMaxLines) break;
     }
+    frame.Line(3);
     const char* user = Unit_TextOf(Unit_Global(Slot::user));
     const std::string number = *user != '\0' ? user : "1";
     frame.Line(4);
@@ -127,11 +132,15 @@ void ovl_Object_obj_backup_Other_10(CInstance* self, CInstance* other)
     Call_extension_stubfunc_real(self, other, text.c_str(), name.c_str(), Spanish());
     frame.Line(5);
     Call_file_text_close(self, other, file);
+    frame.Line(6);
     Menu_SetAlarm(self, 2, 3);
 }
 
 // One step after the export request: nothing to do.
-void ovl_Object_obj_backup_Alarm_1(CInstance*, CInstance*) {}
+void ovl_Object_obj_backup_Alarm_1(CInstance*, CInstance*)
+{
+    CUnitFrame frame(__func__);
+}
 
 void ovl_Object_obj_backup_Alarm_2(CInstance* self, CInstance* other)
 {
@@ -176,6 +185,8 @@ void ovl_Object_obj_restore_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_restore_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_backup);
 }
 
@@ -210,6 +221,7 @@ void ovl_Object_obj_restore_Other_10(CInstance* self, CInstance* other)
         Call_extension_stubfunc_real(self, other, Menu_SlotFile(), Spanish());
     else
         Call_extension_stubfunc_real(self, other, Spanish());
+    frame.Line(2);
     Menu_SetAlarm(self, 2, 3);
 }
 
@@ -242,10 +254,16 @@ void ovl_Object_obj_restore_Alarm_2(CInstance* self, CInstance* other)
 }
 
 // Set one step after the import result in the original flow; nothing observes it.
-void ovl_Object_obj_restore_Alarm_3(CInstance*, CInstance*) {}
+void ovl_Object_obj_restore_Alarm_3(CInstance*, CInstance*)
+{
+    CUnitFrame frame(__func__);
+}
 
 // Never set by any event.
-void ovl_Object_obj_restore_Alarm_4(CInstance*, CInstance*) {}
+void ovl_Object_obj_restore_Alarm_4(CInstance*, CInstance*)
+{
+    CUnitFrame frame(__func__);
+}
 
 // The answer of the import question: yes writes the imported text over the current slot and restarts the game.
 void ovl_Object_obj_restore_Other_63(CInstance* self, CInstance* other)
@@ -264,6 +282,7 @@ void ovl_Object_obj_restore_Other_63(CInstance* self, CInstance* other)
         Unit_CallScript(ovl_Script_audio_stop_all_2, self, other);
         Call_game_restart(self, other);
     }
+    frame.Line(3);
     Unit_Slot(self, Slot::dlgImport) = CUnitValue(kNoDialog);
 }
 

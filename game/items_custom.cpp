@@ -48,11 +48,15 @@ void ovl_Object_obj_custom_start_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_start_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_location);
 }
 
 void ovl_Object_obj_custom_start_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_zombies_custom);
 }
 
@@ -130,11 +134,15 @@ void ovl_Object_obj_location_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_location_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_weapon);
 }
 
 void ovl_Object_obj_location_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_custom_start);
 }
 
@@ -196,11 +204,15 @@ void ovl_Object_obj_weapon_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_weapon_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_count);
 }
 
 void ovl_Object_obj_weapon_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_location);
 }
 
@@ -258,11 +270,15 @@ void ovl_Object_obj_enemy_count_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_enemy_count_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_players);
 }
 
 void ovl_Object_obj_enemy_count_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_weapon);
 }
 

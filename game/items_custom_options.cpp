@@ -39,17 +39,22 @@ void ovl_Object_obj_players_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_players_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_hp_custom);
 }
 
 void ovl_Object_obj_players_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_count);
 }
 
 void ovl_Object_obj_players_Step_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Global(Slot::mode) = CUnitValue(Unit_Equals(Unit_Global(Slot::players), 1) ? 2.0 : 3.0);
     frame.Line(2);
     if (Toggled(self, false, 0, 1)) Menu_UserEvent(self, other, 0);
@@ -104,11 +109,15 @@ void ovl_Object_obj_hp_custom_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_hp_custom_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_speed);
 }
 
 void ovl_Object_obj_hp_custom_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_players);
 }
 
@@ -167,11 +176,15 @@ void ovl_Object_obj_enemy_speed_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_enemy_speed_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_zombies_custom);
 }
 
 void ovl_Object_obj_enemy_speed_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_hp_custom);
 }
 
@@ -231,11 +244,15 @@ void ovl_Object_obj_zombies_custom_Create_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_zombies_custom_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_enemy_speed);
 }
 
 void ovl_Object_obj_zombies_custom_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_custom_start);
 }
 

@@ -44,6 +44,8 @@ void ovl_Object_obj_survival_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_survival_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_zombie_menu);
 }
 
@@ -98,11 +100,15 @@ void ovl_Object_obj_zombie_menu_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_menu_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_custom);
 }
 
 void ovl_Object_obj_zombie_menu_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_survival);
 }
 
@@ -151,11 +157,15 @@ void ovl_Object_obj_custom_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_custom_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_settings);
 }
 
 void ovl_Object_obj_custom_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_zombie_menu);
 }
 
@@ -219,6 +229,8 @@ void ovl_Object_obj_settings_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_settings_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_custom);
 }
 

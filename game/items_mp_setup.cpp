@@ -145,6 +145,8 @@ void ovl_Object_obj_mp_touch_controls_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_mp_touch_controls_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_mp_start);
 }
 

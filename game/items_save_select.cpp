@@ -38,11 +38,15 @@ void ovl_Object_obj_language_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_language_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_credits);
 }
 
 void ovl_Object_obj_language_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_delete_save_files);
 }
 
@@ -124,6 +128,8 @@ void ovl_Object_obj_credits_Alarm_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_credits_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_language);
 }
 
@@ -171,6 +177,8 @@ void ovl_Object_obj_quit_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_quit_Step_2(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(2);
     const RValue& sheet = Unit_Global(Slot::spr_gp_buttons_current);
     const bool keyboardGlyphs =
         Unit_Equals(Unit_Global(Slot::input_mode), 0) && (Unit_Equals(sheet, 24) || Unit_Equals(sheet, 25));
@@ -194,6 +202,8 @@ void ovl_Object_obj_quit_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_quit_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(4);
     Menu_Pass(self, Obj::obj_credits);
 }
 

@@ -38,11 +38,15 @@ void ovl_Object_obj_progressive_sp_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_sp_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_progressive_sp_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
@@ -92,11 +96,15 @@ void ovl_Object_obj_progressive_mp_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_mp_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_progressive_mp_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
@@ -152,11 +160,15 @@ void ovl_Object_obj_singleplayer_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_singleplayer_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_singleplayer_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
@@ -208,11 +220,15 @@ void ovl_Object_obj_multiplayer_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_multiplayer_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_multiplayer_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 

@@ -45,11 +45,15 @@ void ovl_Object_obj_progressive_zsp_Other_10(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_zsp_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
 void ovl_Object_obj_progressive_zsp_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
@@ -100,11 +104,15 @@ void ovl_Object_obj_progressive_zmp_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_progressive_zmp_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 
 void ovl_Object_obj_progressive_zmp_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
@@ -160,11 +168,15 @@ void ovl_Object_obj_zombies_sp_Other_4(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_sp_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeTwo);
 }
 
 void ovl_Object_obj_zombies_sp_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveTwo);
 }
 
@@ -211,11 +223,15 @@ void ovl_Object_obj_zombies_mp_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombies_mp_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.progressiveOne);
 }
 
 void ovl_Object_obj_zombies_mp_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, kRing.arcadeOne);
 }
 

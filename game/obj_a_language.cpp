@@ -10,6 +10,8 @@ constexpr int kOsAndroid = 4;
 
 void ovl_Object_obj_a_language_Create_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Select(self, 0);
     Unit_Slot(self, Slot::str_label) = CUnitValue("English");
 }
@@ -44,17 +46,22 @@ void ovl_Object_obj_a_language_Alarm_1(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_a_language_Mouse_4(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_a_language_Mouse_5(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_a_language_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Global(Slot::is_spanish) =
         CUnitValue(Unit_TextEquals(Unit_Slot(self, Slot::str_label), "Español") ? 1.0 : 0.0);
     frame.Line(2);
@@ -87,5 +94,7 @@ void ovl_RoomCC_rm_language_573_Create(CInstance* self, CInstance* other)
 
 void ovl_RoomCC_rm_language_574_Create(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Slot(self, Slot::str_label) = CUnitValue("Español");
 }

@@ -24,11 +24,15 @@ void ovl_Object_obj_backmenu_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_backmenu_Mouse_4(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(3);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_backmenu_Mouse_5(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(3);
     Menu_SetAlarm(self, 0, 1);
 }
 

@@ -137,12 +137,15 @@ void ovl_Object_obj_bullet_Create_0(CInstance* self, CInstance*)
         frame.Line(5);
         Unit_SetNumber(self, BuiltinVar::alarm, 2, 3);
     }
+    frame.Line(6);
     Unit_SetOwn(self, Slot::hit, 0);
     Unit_SetOwn(self, Slot::attached, 0);
 }
 
 void ovl_Object_obj_bullet_Alarm_3(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::visible, 1);
 }
 

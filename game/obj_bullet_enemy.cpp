@@ -78,12 +78,15 @@ void ovl_Object_obj_bullet_enemy_Create_0(CInstance* self, CInstance*)
         frame.Line(5);
         Unit_Set(self, BuiltinVar::alarm, CUnitValue(2.0), 3);
     }
+    frame.Line(6);
     Unit_Slot(self, Slot::hit) = CUnitValue(0.0);
     Unit_Slot(self, Slot::attached) = CUnitValue(0.0);
 }
 
 void ovl_Object_obj_bullet_enemy_Alarm_3(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Set(self, BuiltinVar::visible, CUnitValue(1.0));
 }
 
@@ -97,6 +100,7 @@ void ovl_Object_obj_bullet_enemy_Alarm_2(CInstance* self, CInstance* other)
 void ovl_Object_obj_bullet_enemy_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(30.0), 0);
     frame.Line(2);
     Create(self, other, Obj::obj_blood);

@@ -23,17 +23,23 @@ void ovl_Object_obj_continue_Step_0(CInstance* self, CInstance*)
 
 void ovl_Object_obj_continue_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_SelectAll(Obj::obj_touch_setting);
     Menu_Select(self, 0);
 }
 
 void ovl_Object_obj_continue_Mouse_4(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 
 void ovl_Object_obj_continue_Mouse_5(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_SetAlarm(self, 0, 1);
 }
 

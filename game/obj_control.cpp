@@ -59,6 +59,7 @@ bool KeyPressed(CInstance* self, CInstance* other, int key)
 void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Global(Slot::backing_up) = CUnitValue(0.0);
     Unit_Slot(self, Slot::gprequired) = CUnitValue(0.0);
 
@@ -99,9 +100,11 @@ void ovl_Object_obj_control_Create_0(CInstance* self, CInstance* other)
         Call_part_system_automatic_update(self, other, Unit_Slot(self, system), 0);
     }
 
+    frame.Line(8);
     Unit_Slot(self, Slot::old_window_height) = CUnitValue(-1.0);
     Unit_Slot(self, Slot::old_window_width) = CUnitValue(-1.0);
     Unit_Slot(self, Slot::is_drawing_cursor) = CUnitValue(0.0);
+    frame.Line(9);
     Menu_SetAlarm(self, 1, 1);
     frame.Line(10);
     Unit_Global(Slot::is_fullscreen) = Call_window_get_fullscreen(self, other);
@@ -215,6 +218,7 @@ void ovl_Object_obj_control_Other_4(CInstance* self, CInstance* other)
         }
     }
 
+    frame.Line(3);
     Unit_Slot(self, Slot::old_window_height) = CUnitValue(-1.0);
     Unit_Slot(self, Slot::old_window_width) = CUnitValue(-1.0);
 }

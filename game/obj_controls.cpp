@@ -25,6 +25,7 @@ void ovl_Object_obj_controls_Create_0(CInstance* self, CInstance* other)
                  "Settings menu later.",
                  pads ? "#You can always play with a gamepad as well." : ""});
     }
+    frame.Line(2);
     Unit_Slot(self, Slot::draw_black) = CUnitValue(2.0);
 }
 

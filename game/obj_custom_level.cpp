@@ -44,6 +44,7 @@ void ovl_Object_obj_custom_level_Other_4(CInstance* self, CInstance* other)
     CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
+    frame.Line(2);
     Unit_Global(Slot::mode) = CUnitValue(2.0);
     frame.Line(3);
     Unit_CallScript(&ovl_Script_scr_stop_the_voices, self, other);

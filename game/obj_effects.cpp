@@ -36,27 +36,34 @@ void ovl_Object_obj_hole_Create_0(CInstance* self, CInstance* other)
 void ovl_Object_obj_bullet_shell_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::friction, 0.3);
     frame.Line(2);
     Unit_SetNumber(self, BuiltinVar::speed,
                    5 / (2 * Unit_Real(Call_instance_number(self, other, Obj::obj_game_over)) + 1));
+    frame.Line(3);
     Unit_SetNumber(self, BuiltinVar::image_speed, 0);
     frame.Line(4);
     const int players = Unit_Int(Call_instance_number(self, other, Obj::obj_player));
     const CUnitValue gun = Unit_GetByTarget(Obj::obj_player, BuiltinVar::image_index);
+    frame.Line(5);
     if (players > 0 && Unit_Equals(gun, kGunShotgun)) Unit_SetNumber(self, BuiltinVar::image_index, 1);
     frame.Line(6);
     if (Unit_Above(Unit_Global(Slot::vol_sound), 0) &&
         Unit_Equals(
             Unit_CallScript(&ovl_Script_audio_is_playing_2, self, other, Snd::snd_bullet_shell, "snd_bullet_shell"), 0))
         Game_PlaySoundAt(self, other, Snd::snd_bullet_shell, false);
+    frame.Line(7);
     Unit_SetNumber(self, BuiltinVar::alarm, 60, 0);
+    frame.Line(8);
     const bool bounces = players > 0 && !Unit_Equals(gun, kGunRifle) && !Unit_Equals(gun, kGunMinigun);
     Unit_SetOwn(self, Slot::active, bounces ? 1 : -1);
 }
 
 void ovl_Object_obj_bullet_shell_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_SetOwn(self, Slot::active, 0);
 }
 
@@ -117,6 +124,8 @@ void ovl_Object_obj_spark_Other_7(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_flash_Create_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_SetNumber(self, BuiltinVar::alarm, 2, 0);
     Unit_SetOwn(self, Slot::master, -1);
 }

@@ -40,6 +40,7 @@ RValue& ovl_Script_scr_set_enemy_hp(CInstance* self, CInstance*, RValue& result,
         Unit_Slot(self, Slot::hp) = CUnitValue(hp);
         return result;
     }
+    frame.Line(2);
     Unit_Slot(self, Slot::hp) = CUnitValue(4.0);
     return result;
 }
@@ -77,6 +78,7 @@ RValue& ovl_Script_scr_enemy_wall_stuck(CInstance* self, CInstance* other, RValu
 void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Slot(self, Slot::fire) = CUnitValue(0.0);
     Unit_Slot(self, Slot::minigun) = CUnitValue(-1.0);
     Unit_Slot(self, Slot::minigunPlaying) = CUnitValue(0.0);
@@ -161,6 +163,7 @@ void ovl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other)
         Call_instance_destroy(self, other);
     }
 
+    frame.Line(10);
     Unit_Set(self, BuiltinVar::timeline_index, CUnitValue(TimeLine::tln_threeshot_enemy));
     Unit_Slot(self, Slot::got_shot_flash) = CUnitValue(0.0);
 }
@@ -216,6 +219,7 @@ void ovl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other)
         Unit_Slot(self, Slot::got_shot_flash) = CUnitValue(Play_Slot(self, Slot::got_shot_flash) - 0.1);
     frame.Line(4);
     Unit_CallScript(&ovl_Script_scr_enemy_wall_stuck, self, other);
+    frame.Line(5);
     Unit_Set(self, BuiltinVar::image_angle,
              Unit_Equals(Unit_Get(self, BuiltinVar::mask_index), Spr::spr_enemy_mask)
                  ? CUnitValue(Unit_Slot(self, Slot::direction2))

@@ -57,9 +57,11 @@ constexpr double kSpeed[10] = {20, 20, 20, 20, 20, 20, 20, 30, 0, 15};
 void ovl_Object_obj_enemy_Alarm_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     if (!Unit_Equals(Unit_Slot(self, Slot::fire), 1)) return;
     frame.Line(2);
     const double k = SlowFactor(self, other);
+    frame.Line(3);
     int gun = -1;
     for (int g = 0; g <= 9; ++g)
         if (Unit_Equals(Unit_Get(self, BuiltinVar::image_index), g)) gun = g;

@@ -48,6 +48,7 @@ void ovl_Object_obj_game_over_Create_0(CInstance* self, CInstance* other)
     }
     frame.Line(3);
     Unit_CallScript(&ovl_Script_scr_stop_all_gp_rumble, self, other);
+    frame.Line(4);
     Unit_Slot(self, Slot::mission_complete) = CUnitValue(0.0);
     Unit_Slot(self, Slot::not_last_level) = CUnitValue(1.0);
     frame.Line(5);

@@ -59,6 +59,7 @@ void ovl_Object_obj_input_mode_Create_0(CInstance* self, CInstance* other)
     Unit_Global(Slot::keyboard_is_connected) = Unit_CallScript(&ovl_Script_device_keyboard, self, other);
     Unit_Global(Slot::mouse_is_connected) = Unit_CallScript(&ovl_Script_device_mouse, self, other);
     Unit_Global(Slot::touchscreen_is_connected) = Unit_CallScript(&ovl_Script_device_touch, self, other);
+    frame.Line(4);
     Unit_Slot(self, Slot::touch_or_mouse_was_used) = CUnitValue(0.0);
     Unit_Global(Slot::prev_room) = Unit_Get(self, BuiltinVar::room);
     frame.Line(5);
@@ -75,6 +76,7 @@ void ovl_Object_obj_input_mode_Create_0(CInstance* self, CInstance* other)
         Unit_Global(Slot::input_mode) = Call_ini_read_real(self, other, "options", "InputMode", 3);
         if ((!Supported(self, other) && ModeIs(1)) || ModeIs(2)) Unit_Global(Slot::input_mode) = CUnitValue(0.0);
     }
+    frame.Line(8);
     Unit_Global(Slot::spr_gp_buttons_current) = CUnitValue(Spr::spr_gp_neutral);
     frame.Line(9);
     if (Supported(self, other))
@@ -127,6 +129,7 @@ void ovl_Object_obj_input_mode_Other_5(CInstance* self, CInstance* other)
     CUnitFrame frame(__func__);
     frame.Line(1);
     Unit_CallScript(&ovl_Script_scr_stop_all_gp_rumble, self, other);
+    frame.Line(2);
     Unit_Global(Slot::prev_room) = Unit_Get(self, BuiltinVar::room);
     frame.Line(3);
     ClearFlags();
@@ -144,6 +147,7 @@ RValue& ovl_Script_scr_change_input_mode(CInstance* self, CInstance* other, RVal
         Unit_CallScript(&ovl_Script_ini_write_real2, self, other, "options", "InputMode", mode);
         Unit_CallScript(&ovl_Script_close_savefile, self, other, 1);
     }
+    frame.Line(2);
     Unit_Global(Slot::input_mode) = mode;
     return result;
 }

@@ -24,10 +24,12 @@ void ovl_Object_obj_intro_Create_0(CInstance* self, CInstance* other)
     CUnitFrame frame(__func__);
     frame.Line(1);
     CentreInView(self);
+    frame.Line(2);
     Menu_SetAlarm(self, 2, 75);
     Menu_SetAlarm(self, 0, 90);
     frame.Line(3);
     Call_texture_set_interpolation(self, other, 1);
+    frame.Line(4);
     Menu_SetAlarm(self, 1, 2);
     Unit_Slot(self, Slot::fade) = CUnitValue(0.0);
     frame.Line(5);
@@ -36,11 +38,15 @@ void ovl_Object_obj_intro_Create_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_intro_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Set(self, BuiltinVar::visible, CUnitValue(1.0));
 }
 
 void ovl_Object_obj_intro_Alarm_2(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Slot(self, Slot::fade) = CUnitValue(1.0);
 }
 

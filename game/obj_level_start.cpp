@@ -53,6 +53,7 @@ void Play_DrawBand(CInstance* self, CInstance* other)
 void ovl_Object_obj_level_start_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Set(self, BuiltinVar::alarm, CUnitValue(60.0), 0);
     frame.Line(2);
     Call_instance_deactivate_object(self, other, Obj::obj_player);

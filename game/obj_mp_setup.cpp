@@ -54,6 +54,7 @@ std::string Text(const RValue& value)
 void ovl_Object_obj_mp_setup_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Slot(self, Slot::p1_sprite) = CUnitValue(Spr::spr_gp_neutral);
     Unit_Slot(self, Slot::p2_sprite) = CUnitValue(Spr::spr_gp_neutral);
     frame.Line(2);

@@ -191,6 +191,7 @@ void ovl_Object_obj_pause_Create_0(CInstance* self, CInstance* other)
     Call_audio_listener_position(self, other, cx, cy, 0);
     frame.Line(2);
     Call_audio_listener_orientation(self, other, cx, cy - 1, 0, 0, 0, 1);
+    frame.Line(3);
     Unit_Slot(self, Slot::paused) = CUnitValue(0.0);
     Unit_Slot(self, Slot::showing_intro) = CUnitValue(1.0);
     Unit_Slot(self, Slot::paused_from_controller_disconnected) = CUnitValue(0.0);
@@ -223,10 +224,15 @@ void ovl_Object_obj_pause_Create_0(CInstance* self, CInstance* other)
         CUnitValue(Menu_Text("Se desconectó un controlador.", "A game controller was disconnected."));
 }
 
-void ovl_Object_obj_pause_Alarm_1(CInstance*, CInstance*) {}
+void ovl_Object_obj_pause_Alarm_1(CInstance*, CInstance*)
+{
+    CUnitFrame frame(__func__);
+}
 
 void ovl_Object_obj_pause_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_SetAlarm(self, 0, 30);
 }
 
@@ -236,6 +242,7 @@ void ovl_Object_obj_pause_Step_0(CInstance* self, CInstance* other)
     const bool android = Unit_Equals(Unit_Get(self, BuiltinVar::os_type), kOsAndroid);
     frame.Line(1);
     Unit_Global(Slot::os_paused) = CUnitValue(Unit_True(Call_os_is_paused(self, other)) ? 1.0 : 0.0);
+    frame.Line(2);
     Unit_Slot(self, Slot::selected) = CUnitValue(Unit_Equals(Unit_Global(Slot::input_mode), 1) ? 1.0 : 0.0);
 
     frame.Line(3);
@@ -351,6 +358,7 @@ void ovl_Object_obj_pause_Other_10(CInstance* self, CInstance* other)
     CUnitFrame frame(__func__);
     frame.Line(1);
     if (Unit_Equals(Unit_Get(self, BuiltinVar::os_type), kOsAndroid)) Call_extension_stubfunc_real(self, other, 2);
+    frame.Line(2);
     Unit_Slot(self, Slot::paused) = CUnitValue(1.0);
     frame.Line(3);
     HoldSounds(self, other, true);
@@ -359,6 +367,7 @@ void ovl_Object_obj_pause_Other_10(CInstance* self, CInstance* other)
     frame.Line(5);
     Call_instance_activate_object(self, other, Obj::obj_control);
     Call_instance_activate_object(self, other, Obj::obj_input_mode);
+    frame.Line(6);
     Menu_SetAlarm(self, 0, 30);
     frame.Line(7);
     Unit_CallScript(&ovl_Script_scr_stop_all_gp_rumble, self, other);

@@ -35,13 +35,17 @@ int PlayerCount(CInstance* self, CInstance* other)
 void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_SetOwn(self, Slot::fire, 0);
     Unit_SetOwn(self, Slot::can_fire, 1);
+    frame.Line(2);
     Unit_SetOwn(self, Slot::my, -1);
     Unit_SetOwn(self, Slot::mx, -1);
     for (int slot : {Slot::ms, Slot::md, Slot::sx, Slot::sy, Slot::ss, Slot::sd})
         Unit_SetOwn(self, slot, 0);
+    frame.Line(3);
     Unit_SetGlobalNumber(Slot::touch_off, 0);
+    frame.Line(4);
     Unit_SetOwn(self, Slot::minigun, -1);
     Unit_SetNumber(self, BuiltinVar::friction, 0.6);
     Unit_SetNumber(self, BuiltinVar::image_speed, 0);
@@ -51,6 +55,7 @@ void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
     Unit_SetOwn(self, Slot::minigunPlaying, 0);
     frame.Line(5);
     Unit_SetOwn(self, Slot::hp, CustomMode() ? CustomHitPoints() : 4);
+    frame.Line(6);
     Unit_SetNumber(self, BuiltinVar::timeline_index, TimeLine::tln_threeshot);
     Unit_SetOwn(self, Slot::control_start, 0);
     Unit_SetOwn(self, Slot::gpnum, 0);
@@ -70,6 +75,7 @@ void ovl_Object_obj_player_Create_0(CInstance* self, CInstance* other)
     }
     frame.Line(8);
     Unit_CallScript(&ovl_Script_scr_save_scores, self, other);
+    frame.Line(9);
     Unit_SetOwn(self, Slot::should_rumble, 0);
     Unit_SetOwn(self, Slot::got_shot_flash, 0);
 }
@@ -114,6 +120,8 @@ void ovl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_player_Alarm_1(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     if (Unit_Equals(Unit_Own(self, Slot::fire), 0)) Unit_SetOwn(self, Slot::can_fire, 0);
 }
 

@@ -6,6 +6,7 @@
 void ovl_Object_obj_rumble_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Select(self, 0);
     frame.Line(2);
     if (!Unit_True(Unit_CallScript(ovl_Script_device_gp_rumble, self, other))) Call_instance_destroy(self, other);

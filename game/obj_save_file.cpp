@@ -284,6 +284,7 @@ void ovl_Object_obj_save_file_Other_11(CInstance* self, CInstance* other)
         Menu_Goto(self, other, Room::rm_save_file_select);
         return;
     }
+    frame.Line(1);
     Unit_Global(Slot::user) = Unit_Slot(self, Slot::my_save_file);
     frame.Line(2);
     Menu_OpenSave(self, other, SAVE_TEMP);
@@ -376,6 +377,8 @@ void ovl_Object_obj_delete_save_files_Step_0(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_delete_save_files_Alarm_0(CInstance* self, CInstance*)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Menu_Pass(self, Obj::obj_language);
 }
 

@@ -17,6 +17,7 @@ void ovl_Object_obj_settings_start_Other_4(CInstance* self, CInstance* other)
     frame.Line(2);
     const bool pair = Settings_Whole(Slot::keyboard_is_connected) && Settings_Whole(Slot::mouse_is_connected);
     Unit_Slot(self, Slot::keyboard_was_connected) = CUnitValue(pair ? 1.0 : 0.0);
+    frame.Line(3);
     Unit_Slot(self, Slot::touchscreen_was_connected) = Unit_Global(Slot::touchscreen_is_connected);
     frame.Line(4);
     Unit_Slot(self, Slot::str_title) = CUnitValue(Menu_Text("Ajustes", "Settings"));

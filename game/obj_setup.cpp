@@ -71,12 +71,14 @@ void ovl_Object_obj_setup_Create_0(CInstance* self, CInstance* other)
     Unit_Global(Slot::prev_user) = Call_ini_read_string(self, other, "Temp", "LastUsedSave", "_Temp");
     frame.Line(3);
     Menu_CloseSave(self, other, 0);
+    frame.Line(4);
     Unit_Global(Slot::user) = Unit_Global(Slot::prev_user);
 }
 
 void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     struct SDefault
     {
         int slot;
@@ -124,6 +126,7 @@ void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
     Menu_OpenSave(self, other, SAVE_TEMP);
     frame.Line(5);
     ChooseControls(self, other);
+    frame.Line(6);
     Unit_Global(Slot::option_floating_joys) = CUnitValue(85.0);
     frame.Line(7);
     const CUnitValue lang = Call_ini_read_real(self, other, "Options", "Lang", -1);
@@ -144,6 +147,7 @@ void ovl_Object_obj_setup_Other_2(CInstance* self, CInstance* other)
     Call_draw_set_alpha_test(self, other, 1);
     Call_draw_set_alpha_test_ref_value(self, other, 2);
     Call_d3d_set_culling(self, other, 1);
+    frame.Line(13);
     Unit_Global(Slot::allow_blood) = CUnitValue(1.0);
     frame.Line(14);
     Call_audio_channel_num(self, other, 32);

@@ -25,6 +25,7 @@ void ovl_Object_obj_survival_start_Other_4(CInstance* self, CInstance* other)
     Unit_CallScript(&ovl_Script_scr_stop_the_voices, self, other);
     frame.Line(2);
     Call_texture_set_interpolation(self, other, 1);
+    frame.Line(3);
     Unit_Global(Slot::mode) = CUnitValue(0.0);
     Unit_Global(Slot::level) = CUnitValue(1.0);
     frame.Line(4);
@@ -33,6 +34,7 @@ void ovl_Object_obj_survival_start_Other_4(CInstance* self, CInstance* other)
     Mode_AnnounceTitle(self, other, kTitle);
     frame.Line(6);
     Mode_ReadCounters(self, other, "Survival", "Survival");
+    frame.Line(7);
     Unit_Global(Slot::progressive) = CUnitValue(0.0);
     frame.Line(8);
     Unit_Slot(self, Slot::str_title) = CUnitValue(Menu_Text("Supervivencia", "Survival"));

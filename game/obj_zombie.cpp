@@ -21,6 +21,7 @@ double BaseSpeed()
 void ovl_Object_obj_zombie_Create_0(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Slot(self, Slot::direction2) = Unit_Get(self, BuiltinVar::direction);
     frame.Line(2);
     Unit_CallScript(&ovl_Script_scr_set_enemy_hp, self, other);
@@ -41,6 +42,7 @@ void ovl_Object_obj_zombie_Create_0(CInstance* self, CInstance* other)
     frame.Line(5);
     const double more = Unit_Real(Call_floor(self, other, Unit_Real(Unit_Global(Slot::level)) / 14));
     Unit_Slot(self, Slot::hp) = CUnitValue(Play_Slot(self, Slot::hp) + more);
+    frame.Line(6);
     Unit_Slot(self, Slot::got_shot_flash) = CUnitValue(0.0);
     Unit_Slot(self, Slot::wall_stuck) = CUnitValue(0.0);
 }
@@ -96,6 +98,7 @@ void ovl_Object_obj_zombie_Step_1(CInstance* self, CInstance* other)
     else
         Unit_Set(self, BuiltinVar::speed, CUnitValue(0.0));
 
+    frame.Line(7);
     Unit_Set(self, BuiltinVar::image_angle,
              Unit_Equals(Unit_Get(self, BuiltinVar::mask_index), Spr::spr_enemy_mask)
                  ? CUnitValue(Unit_Slot(self, Slot::direction2))
@@ -117,6 +120,8 @@ void ovl_Object_obj_zombie_Collision_2(CInstance* self, CInstance* other)
 
 void ovl_Object_obj_zombie_Collision_0(CInstance*, CInstance* other)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     Unit_Slot(other, Slot::hp) = CUnitValue(0.0);
 }
 

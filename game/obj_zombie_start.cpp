@@ -23,6 +23,7 @@ void ovl_Object_obj_zombie_start_Other_4(CInstance* self, CInstance* other)
     CUnitFrame frame(__func__);
     frame.Line(1);
     Call_texture_set_interpolation(self, other, 1);
+    frame.Line(2);
     Unit_Global(Slot::mode) = CUnitValue(4.0);
     Unit_Global(Slot::level) = CUnitValue(1.0);
     frame.Line(3);

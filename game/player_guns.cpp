@@ -181,7 +181,9 @@ void ovl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other)
     }
     frame.Line(3);
     if (firing && gun != GUN_ROCKET && gun != GUN_CROSSBOW && gun != GUN_FLAME && gun != GUN_BURST) Shell(self, other);
+    frame.Line(4);
     Unit_SetOwn(self, Slot::can_fire, 1);
+    frame.Line(5);
     Unit_SetNumber(self, BuiltinVar::alarm, gun == GUN_BURST ? 8 : 6, 2);
 }
 

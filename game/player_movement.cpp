@@ -78,6 +78,7 @@ void ovl_Object_obj_player_Step_2(CInstance* self, CInstance* other)
     CUnitFrame frame(__func__);
     frame.Line(1);
     if (!Unit_True(Unit_Get(self, BuiltinVar::visible))) return;
+    frame.Line(2);
     Unit_SetGlobalNumber(Slot::touch_off, 0);
     frame.Line(3);
     if (Present(Slot::keyboard_is_connected) && Present(Slot::mouse_is_connected))

@@ -299,6 +299,7 @@ RValue& ovl_Script_scr_p2(CInstance* self, CInstance* other, RValue& result, int
 void ovl_Object_obj_player_Draw_64(CInstance* self, CInstance* other)
 {
     CUnitFrame frame(__func__);
+    frame.Line(1);
     double tagAngle = 0;
     frame.Line(2);
     if (Unit_Equals(Unit_Global(Slot::touch_cons), 1) && Unit_Equals(Unit_Global(Slot::touch_off), 0))

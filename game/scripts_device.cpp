@@ -113,6 +113,7 @@ RValue& ovl_Script_device_gamepad_last(CInstance* self, CInstance* other, RValue
         result = CUnitValue(-1.0);
         return result;
     }
+    frame.Line(3);
     double last = -1, skipped = 0, i = 0;
     frame.Line(4);
     while (i - (count + skipped) < -UNIT_EPSILON)
@@ -126,6 +127,7 @@ RValue& ovl_Script_device_gamepad_last(CInstance* self, CInstance* other, RValue
     }
     frame.Line(5);
     if (IsOs(self, other, 0)) last = Unit_Real(Call_max(self, other, 4, last));
+    frame.Line(6);
     result = CUnitValue(last);
     return result;
 }

@@ -8,23 +8,30 @@
 
 RValue& ovl_Script_keyboard_connected_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    CUnitFrame frame(__func__);
     return Unit_ScriptResult(result);
 }
 
 RValue& ovl_Script_keyboard_get_description_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     result = CUnitValue("");
     return result;
 }
 
 RValue& ovl_Script_keyboard_get_id_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     result = CUnitValue(-1.0);
     return result;
 }
 
 RValue& ovl_Script_keyboard_get_count_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    CUnitFrame frame(__func__);
+    frame.Line(1);
     result = CUnitValue(1.0);
     return result;
 }

@@ -50,6 +50,7 @@ RValue& ovl_Script_scr_start_mode_1(CInstance* self, CInstance* other, RValue& r
     Unit_ScriptResult(result);
     frame.Line(1);
     Call_room_goto(self, other, Room::rm_map_building);
+    frame.Line(2);
     Unit_Global(Slot::mode) = CUnitValue(1.0);
     return result;
 }
@@ -60,6 +61,7 @@ RValue& ovl_Script_scr_start_mode_5(CInstance* self, CInstance* other, RValue& r
     Unit_ScriptResult(result);
     frame.Line(1);
     Call_room_goto(self, other, Room::rm_map_building);
+    frame.Line(2);
     Unit_Global(Slot::mode) = CUnitValue(5.0);
     return result;
 }

@@ -17,6 +17,7 @@ RValue& ovl_Script_scr_select_first_menu_item(CInstance* self, CInstance* other,
 {
     Unit_ScriptResult(result);
     CUnitFrame frame(__func__);
+    frame.Line(1);
     for (CUnitWith w(self, other, Obj::obj_menu_item); w.Next();)
         Menu_Select(w.Self(), 0);
     frame.Line(2);

@@ -11,9 +11,11 @@ RValue& ovl_Script_open_savefile(CInstance* self, CInstance* other, RValue& resu
     CUnitFrame frame(__func__);
     Unit_ScriptResult(result);
     const RValue& file = Unit_Arg(args, 0);
+    frame.Line(1);
     // The lines are joined in one builder: the same text as appending line and "#" each time, in linear time.
     std::string text;
     double lines = 0;
+    frame.Line(2);
     Unit_Global(Slot::current_file) = file;
     frame.Line(3);
     if (!Unit_True(Call_file_exists(self, other, file)))
@@ -140,8 +142,10 @@ RValue& ovl_Script_scr_draw_save_name(CInstance* self, CInstance* other, RValue&
     Call_draw_set_font(self, other, Font::fnt_main);
     Call_draw_set_halign(self, other, 2);
     Call_draw_set_valign(self, other, 2);
+    frame.Line(2);
     CUnitValue name = Unit_Global(Slot::user);
     if (Unit_TextEquals(name, "")) name = CUnitValue("1");
+    frame.Line(3);
     double colour = 33023;
     if (Unit_Equals(Unit_Global(Slot::mode), 4) || Unit_Equals(Unit_Global(Slot::mode), 5) ||
         Unit_Equals(Unit_Get(self, BuiltinVar::room), Room::rm_zombie))
