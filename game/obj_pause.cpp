@@ -163,6 +163,7 @@ void CheckPads(CInstance* self, CInstance* other, CUnitFrame& frame)
 RValue& ovl_Script_scr_btn_unpause(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     return MenuButtonReleased(self, other, result, -140);
 }
@@ -170,6 +171,7 @@ RValue& ovl_Script_scr_btn_unpause(CInstance* self, CInstance* other, RValue& re
 RValue& ovl_Script_scr_btn_back_to_menu(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     return MenuButtonReleased(self, other, result, 60);
 }
@@ -177,6 +179,7 @@ RValue& ovl_Script_scr_btn_back_to_menu(CInstance* self, CInstance* other, RValu
 RValue& ovl_Script_scr_is_over_pause_button(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue(OverPauseButton(self, other, Unit_Arg(args, 0), Unit_Arg(args, 1)) ? 1.0 : 0.0);
     return result;

@@ -33,6 +33,7 @@ RValue& Answer(RValue& result, bool yes)
 RValue& ovl_Script_scr_os(CInstance* self, CInstance*, RValue& result, int, RValue** args)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     const CUnitValue osType = Unit_Get(self, BuiltinVar::os_type);
     const RValue& code = Unit_Arg(args, 0);
@@ -43,6 +44,7 @@ RValue& ovl_Script_scr_os(CInstance* self, CInstance*, RValue& result, int, RVal
 RValue& ovl_Script_device_touch(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     if (IsOs(self, other, 7) || IsOs(self, other, 3) || IsOs(self, other, 8)) return Answer(result, true);
     frame.Line(2);
@@ -57,6 +59,7 @@ RValue& ovl_Script_device_touch(CInstance* self, CInstance* other, RValue& resul
 RValue& ovl_Script_device_keyboard(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(3);
     if (IsOs(self, other, 7)) return Answer(result, false);
     if (OsTypeIs(self, 4)) return Answer(result, Extension(self, other));
@@ -66,6 +69,7 @@ RValue& ovl_Script_device_keyboard(CInstance* self, CInstance* other, RValue& re
 RValue& ovl_Script_device_gamepad(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(4);
     return Answer(result, Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other)) &&
                               !Unit_Equals(Unit_CallScript(&ovl_Script_gamepad_get_device_count_2, self, other), 0));
@@ -74,6 +78,7 @@ RValue& ovl_Script_device_gamepad(CInstance* self, CInstance* other, RValue& res
 RValue& ovl_Script_device_mouse(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(5);
     if (IsOs(self, other, 6) || OsTypeIs(self, 1)) return Answer(result, true);
     if (IsOs(self, other, 0) || IsOs(self, other, 18) || IsOs(self, other, 9)) return Answer(result, true);
@@ -84,6 +89,7 @@ RValue& ovl_Script_device_mouse(CInstance* self, CInstance* other, RValue& resul
 RValue& ovl_Script_device_gp_rumble(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(6);
     if (IsOs(self, other, 0)) return Answer(result, true);
     return Answer(result, IsOs(self, other, 18));
@@ -92,6 +98,7 @@ RValue& ovl_Script_device_gp_rumble(CInstance* self, CInstance* other, RValue& r
 RValue& ovl_Script_device_has_SAF(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(7);
     if (OsTypeIs(self, 4)) return Answer(result, Extension(self, other));
     return Answer(result, false);
@@ -100,6 +107,7 @@ RValue& ovl_Script_device_has_SAF(CInstance* self, CInstance* other, RValue& res
 RValue& ovl_Script_device_gamepad_last(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     if (!Unit_True(Unit_CallScript(&ovl_Script_gamepad_is_supported_2, self, other)))
     {
@@ -135,6 +143,7 @@ RValue& ovl_Script_device_gamepad_last(CInstance* self, CInstance* other, RValue
 RValue& ovl_Script_device_can_quit_game(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(9);
     if (IsOs(self, other, 9) || IsOs(self, other, 18)) return Answer(result, false);
     return Answer(result, !IsOs(self, other, 3));
@@ -143,6 +152,7 @@ RValue& ovl_Script_device_can_quit_game(CInstance* self, CInstance* other, RValu
 RValue& ovl_Script_device_windowed(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(10);
     if (OsTypeIs(self, 0) || OsTypeIs(self, 6)) return Answer(result, true);
     if (OsTypeIs(self, 1)) return Answer(result, Unit_Above(Unit_Get(self, BuiltinVar::os_version), kVersion10_6_8));

@@ -15,6 +15,7 @@ RValue& ovl_Script_keyboard_connected_2(CInstance*, CInstance*, RValue& result, 
 RValue& ovl_Script_keyboard_get_description_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue("");
     return result;
@@ -23,6 +24,7 @@ RValue& ovl_Script_keyboard_get_description_2(CInstance*, CInstance*, RValue& re
 RValue& ovl_Script_keyboard_get_id_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue(-1.0);
     return result;
@@ -31,6 +33,7 @@ RValue& ovl_Script_keyboard_get_id_2(CInstance*, CInstance*, RValue& result, int
 RValue& ovl_Script_keyboard_get_count_2(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     result = CUnitValue(1.0);
     return result;
@@ -39,6 +42,7 @@ RValue& ovl_Script_keyboard_get_count_2(CInstance*, CInstance*, RValue& result, 
 RValue& ovl_Script_keyboard_check_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(1);
     const double key = std::trunc(Unit_Real(Unit_Arg(args, 1)));
     result = CUnitValue(Unit_True(Call_keyboard_check(self, other, key)) ? 1.0 : 0.0);
@@ -156,6 +160,7 @@ RValue& ovl_Script_device_mouse_y_to_gui_2(CInstance* self, CInstance* other, RV
 RValue& ovl_Script_device_mouse_x_2(CInstance* self, CInstance* other, RValue& result, int, RValue** args)
 {
     CUnitFrame frame(__func__);
+    Unit_ScriptResult(result);
     frame.Line(2);
     const CUnitValue view = Unit_Get(self, BuiltinVar::view_xview, 0);
     const CUnitValue mouse = Unit_CallBuiltin(g_Fn_device_mouse_x, self, other, {args[0]});
