@@ -51,6 +51,7 @@ bool IsNumber(const RValue& value)
 RValue& Unit_ScriptResult(RValue& result)
 {
     RValue_Free(&result);
+    result.v64 = 0;
     result.val = 0.0;
     result.flags = 0;
     result.kind = KIND_REAL;

@@ -18,7 +18,11 @@ bool ScrOs(CInstance* self, CInstance* other, int os)
 void ChooseControls(CInstance* self, CInstance* other)
 {
     Unit_Global(Slot::touch_cons) = CUnitValue(0.0);
-    if (!Menu_Flag(Slot::touchscreen_is_connected)) return;
+    if (!Menu_Flag(Slot::touchscreen_is_connected))
+    {
+        Unit_Global(Slot::touch_cons) = CUnitValue(0.0);
+        return;
+    }
     if (Menu_OsType(self) != kOsAndroid && Menu_WholePositive(Slot::touchscreen_is_connected) &&
         Menu_WholePositive(Slot::keyboard_is_connected) && Menu_WholePositive(Slot::mouse_is_connected))
     {
