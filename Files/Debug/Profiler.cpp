@@ -122,6 +122,7 @@ void CProfiler::Init(const char* dumpPath, int interval, bool history)
 {
     m_Stack.clear();
     m_Stack.reserve(kStackGrowth);
+    m_Nodes.clear();
     m_Nodes.reserve(kInitialNodes);
     ResetTree();
     m_Overhead = 0;
