@@ -56,6 +56,7 @@ void FreeEntries(SAsyncBufferEntry* entry)
 SAsyncBufferEntry* NewEntry(const char* name)
 {
     auto* entry = static_cast<SAsyncBufferEntry*>(TK_ALLOC_CLEAR(sizeof(SAsyncBufferEntry)));
+    entry->buffer = -1;
     entry->name = String_Dup(name != nullptr ? name : "");
     return entry;
 }
