@@ -76,7 +76,7 @@ bool CodeIsWhole(const std::vector<uint8_t>& code)
 // The callable id of a name: a script, an extension function or a built-in (the ids compiled code calls by).
 int FunctionId(const std::string& name)
 {
-    int id;
+    int id = -1;
     return Builtin_FindByName(name.c_str(), &id) ? id : -1;
 }
 

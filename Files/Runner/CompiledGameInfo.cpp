@@ -71,7 +71,7 @@ void CompiledGameInfo_ResolveNames(SCompiledGameInfo* info)
         (*p)->id = Code_Variable_FindOrAdd((*p)->name);
     for (SNameId** p = info->functionNames; p != nullptr && *p != nullptr; ++p)
     {
-        int id;
+        int id = -1;
         Builtin_FindByName((*p)->name, &id);
         (*p)->id = id;
     }

@@ -50,7 +50,7 @@ bool Function_LinkChunk(uint8_t* data, uint32_t size, const SGameImage& image, b
         const uint8_t* entry = entries + 12 * i;
         const char* name = GameImage_String(image, GameImage_U32(entry));
         if (name == nullptr) return false;
-        int id;
+        int id = -1;
         Builtin_FindByName(name, &id);
         if (id < 0)
         {
