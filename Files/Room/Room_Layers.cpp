@@ -328,6 +328,7 @@ void Layer_FreeAll(CRoom* room)
         while (layer->m_pFirstElement != nullptr)
             Layer_FreeElement(room, layer, layer->m_pFirstElement, false);
         UnlinkLayer(room, layer);
+        --room->m_layerCount;
         ReturnLayer(layer);
     }
     room->m_layerCount = 0;
