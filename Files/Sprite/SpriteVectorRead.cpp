@@ -247,9 +247,8 @@ void ApplyAlpha(uint8_t* pixels, size_t count, const uint8_t* block, size_t size
     const int status = inflate(&z, Z_FINISH);
     const size_t produced = count - z.avail_out;
     inflateEnd(&z);
-    // A damaged stream leaves the alpha as decoded; a full buffer or the stream's end is a result. (With Z_FINISH
-    // inflate never answers Z_OK: a stream it could not finish is Z_BUF_ERROR.)
-    if (status != Z_STREAM_END && status != Z_BUF_ERROR) return;
+    // A damaged stream leaves the alpha as decoded; a full buffer or the stream's end is a result.
+    if (status != Z_STREAM_END && status != Z_BUF_ERROR && status != Z_OK) return;
     for (size_t k = 0; k < produced; ++k)
         pixels[4 * k + 3] = alpha[k];
 }
