@@ -504,10 +504,12 @@ int PrefetchOrFlush(const char* name, int index, bool flush, bool multi)
 }
 TK_BUILTIN(F_SpritePrefetch)
 {
+    Game_SetReal(result, -1);
     Game_SetReal(result, PrefetchOrFlush("sprite_prefetch", I(args, 0), false, false));
 }
 TK_BUILTIN(F_SpriteFlush)
 {
+    Game_SetReal(result, -1);
     Game_SetReal(result, PrefetchOrFlush("sprite_flush", I(args, 0), true, false));
 }
 void PrefetchOrFlushMulti(RValue& result, const char* name, const RValue& array, bool flush)
