@@ -120,7 +120,7 @@ TK_BUILTIN(F_FileReadReal)
 {
     FILE* stream = StreamIn(TEXT_SLOT_READ, "File not opened for reading.");
     if (stream == nullptr) return;
-    double value;
+    double value = 0;
     if (std::fscanf(stream, "%lf", &value) != 1) value = 0;
     File_SetReal(result, value);
 }

@@ -170,7 +170,7 @@ TK_BUILTIN(F_FileBinReadByte)
     SFileHandle* handle = OpenBinary(file, "File is not opened.");
     if (handle == nullptr) return;
     const int mode = g_BinarySlots[file].mode;
-    uint8_t byte;
+    uint8_t byte = 0;
     if ((mode != 0 && mode != 2) || LoadSave_FRead(&byte, 1, 1, handle) != 1)
     {
         Error_ReportWithContext("Error reading byte.", false);
