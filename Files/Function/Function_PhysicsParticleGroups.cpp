@@ -47,6 +47,7 @@ TK_BUILTIN(F_PhysicsParticleGroupBegin)
     def.angularVelocity = TKGF(args, 7) * PHYSICS_DEG_TO_RAD;
     def.colour = PhysicsParticles_Colour(TKGI32(args, 8), TKGF(args, 9));
     def.strength = TKGF(args, 10);
+    def.destroyAutomatically = true;
     def.userData = TKGI32(args, 11);
     if (!Physics_Finite("physics_particle_group_begin", def.position.x, def.position.y, def.angle, def.linearVelocity.x,
                         def.linearVelocity.y, def.angularVelocity, def.strength))
