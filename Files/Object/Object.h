@@ -102,31 +102,29 @@ public:
     bool IsVisible() const { return (m_flags & OBJECT_FLAG_VISIBLE) != 0; }
     bool IsPersistent() const { return (m_flags & OBJECT_FLAG_PERSISTENT) != 0; }
 
-    // The constructor's Clear gives the fields below their defaults; the name and shape points start null for it to
-    // free, and the index is the constructor's.
-    uint32_t m_flags;
-    int32_t m_spriteIndex;
-    int32_t m_depth;
-    int32_t m_parentIndex;
-    int32_t m_maskIndex;
+    uint32_t m_flags = 0;
+    int32_t m_spriteIndex = -1;
+    int32_t m_depth = 0;
+    int32_t m_parentIndex = -1;
+    int32_t m_maskIndex = -1;
     char* m_pName = nullptr;
-    int32_t m_index;
+    int32_t m_index = 0;
 
-    bool m_bUsesPhysics;
-    bool m_bIsSensor;
-    int32_t m_collisionShape;
-    int32_t m_group;
-    float m_density;
-    float m_restitution;
-    float m_linearDamping;
-    float m_angularDamping;
-    float m_friction;
-    bool m_bAwake;
-    bool m_bKinematic;
-    int32_t m_shapePointCount;
+    bool m_bUsesPhysics = false;
+    bool m_bIsSensor = false;
+    int32_t m_collisionShape = 0;
+    int32_t m_group = 0;
+    float m_density = 0.0f;
+    float m_restitution = 0.0f;
+    float m_linearDamping = 0.0f;
+    float m_angularDamping = 0.0f;
+    float m_friction = 0.2f;
+    bool m_bAwake = true;
+    bool m_bKinematic = false;
+    int32_t m_shapePointCount = 0;
     float* m_pShapePoints = nullptr; // x, y pairs
 
-    CObject* m_pParent;
+    CObject* m_pParent = nullptr;
     SObjectEventSlots m_events[OBJECT_EVENT_TYPES];
     SObjectInstanceList m_instances;    // own instances
     SObjectInstanceList m_allInstances; // own instances and those of every descendant
