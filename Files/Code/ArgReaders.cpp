@@ -97,7 +97,7 @@ static bool ArgReaders_Bits32(const RValue* arg, uint32_t* bits)
 
 int32_t TKGI32(RValue* args, int index)
 {
-    uint32_t bits;
+    uint32_t bits = 0;
     if (ArgReaders_Bits32(&args[index], &bits)) return static_cast<int32_t>(bits);
     ArgReaders_Refuse(&args[index], index, "Number (TKGI32)");
     return 0;
@@ -105,7 +105,7 @@ int32_t TKGI32(RValue* args, int index)
 
 uint32_t TKGU32(RValue* args, int index)
 {
-    uint32_t bits;
+    uint32_t bits = 0;
     if (ArgReaders_Bits32(&args[index], &bits)) return bits;
     ArgReaders_Refuse(&args[index], index, "Number (TKGU32)");
     return 0;

@@ -112,8 +112,8 @@ bool CEvent::Load(const uint8_t* entry, const uint8_t* imageBase, size_t imageSi
 bool CEvent::LoadFromImage(const SGameImage& image, uint64_t entryOffset)
 {
     if (g_GameFile.compiled == nullptr && !g_CodeChunk.present) return true;
-    uint32_t action;
-    uint32_t codeIndex;
+    uint32_t action = 0;
+    uint32_t codeIndex = 0;
     if (!GameImage_ReadU32(image, entryOffset + 4, &action) ||
         !GameImage_ReadU32(image, uint64_t(action) + 32, &codeIndex))
         return false;

@@ -168,7 +168,7 @@ bool CInstance::AdvancePath()
 
     const float theta = m_pathOrientation * kDegToRad;
     const float c = std::cos(theta), s = std::sin(theta);
-    float factor;
+    float factor = 100.0f;
     path->GetPosition(m_pathPosition, nullptr, nullptr, &factor);
     m_pathPosition += (factor / (m_pathScale * 100.0f)) * m_pathSpeed / path->GetLength();
 

@@ -243,14 +243,14 @@ bool CObject::LoadFromChunk(const uint8_t* entry, const uint8_t* imageBase, size
     for (uint32_t type = 0; type < typeCount; ++type)
     {
         const uint32_t listOffset = GameImage_U32(p + 4 + type * 4);
-        uint32_t count;
+        uint32_t count = 0;
         if (!GameImage_ReadU32(image, listOffset, &count)) return false;
         if (!GameImage_Contains(image, listOffset + 4ull, count * 4ull)) return false;
         const uint8_t* list = imageBase + listOffset + 4;
         for (uint32_t e = 0; e < count; ++e)
         {
             const uint32_t eventOffset = GameImage_U32(list + e * 4);
-            uint32_t subType;
+            uint32_t subType = 0;
             if (!GameImage_ReadU32(image, eventOffset, &subType)) return false;
             // Sub-types index a table per event type (key codes, object indices, user events...): a larger one is
             // damage, and would size the table from a number the file made up.

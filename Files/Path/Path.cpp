@@ -196,21 +196,21 @@ void CPath::GetPosition(float t, float* x, float* y, float* speed) const
 
 float CPath::GetX(float t) const
 {
-    float x;
+    float x = 0.0f;
     GetPosition(t, &x, nullptr, nullptr);
     return x;
 }
 
 float CPath::GetY(float t) const
 {
-    float y;
+    float y = 0.0f;
     GetPosition(t, nullptr, &y, nullptr);
     return y;
 }
 
 float CPath::GetSpeed(float t) const
 {
-    float speed;
+    float speed = 0.0f;
     GetPosition(t, nullptr, nullptr, &speed);
     return speed;
 }

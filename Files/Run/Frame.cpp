@@ -109,8 +109,8 @@ void RunFrame(int64_t profilerOverhead)
     const int64_t now = Time_GetMicroseconds();
     if (now < s_clock.frameStart) s_clock.frameStart = now;
 
-    bool paced;
-    bool waitNothing;
+    bool paced = true;
+    bool waitNothing = false;
     const int rate = StepsPerSecond(&paced, &waitNothing);
     const int64_t elapsed = now - s_clock.frameStart - profilerOverhead;
     const SFramePacing pacing = Run_ComputePacing(rate, paced, waitNothing, elapsed, DisplayRefreshRate, g_VSyncFlag,

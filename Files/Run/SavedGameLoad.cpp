@@ -103,7 +103,7 @@ void DeleteRoomStates(int newCount)
 // world may then be partly replaced.
 bool ReadSavedGame(IBuffer* buffer)
 {
-    int room;
+    int room = -1;
     ReadRunGlobals(buffer, &room);
     if (!Variable_LoadGlobals(buffer)) return false;
     if (!g_CameraManager.ReadState(buffer)) return false;

@@ -22,8 +22,8 @@ CScript::~CScript()
 bool CScript::LoadFromChunk(uint32_t entryOffset)
 {
     const SGameImage& image = g_GameFile.view;
-    uint32_t nameOffset;
-    uint32_t code;
+    uint32_t nameOffset = 0;
+    uint32_t code = 0;
     if (!GameImage_ReadU32(image, entryOffset, &nameOffset) ||
         !GameImage_ReadU32(image, uint64_t(entryOffset) + 4, &code))
         return false;

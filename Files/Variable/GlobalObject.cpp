@@ -26,7 +26,7 @@ bool Variable_Global_GetValue(int id, int arrayIndex, RValue* out)
     const bool result = Array_GetValue(out, cell, arrayIndex);
     if (out->Kind() != KIND_UNSET) return result;
     const char* name = Code_Variable_GetGlobalName(id - VARIABLE_ID_BASE);
-    int function;
+    int function = -1;
     if (name == nullptr || !Builtin_FindByName(name, &function) || function < 0 || function >= CALLABLE_SCRIPT_BASE)
         return result;
     BuiltinFunc entry = nullptr;
