@@ -7,6 +7,12 @@
 
 namespace
 {
+void SetCaption(CValueString*& caption, const char* text)
+{
+    if (caption != nullptr) caption->Release();
+    caption = new CValueString(text);
+}
+
 void ReleaseCaption(CValueString*& caption)
 {
     if (caption != nullptr) caption->Release();
@@ -16,11 +22,10 @@ void ReleaseCaption(CValueString*& caption)
 
 void Run_ResetState()
 {
-    // The game state's reset lets the three captions go.
     Variable_ResetGameState();
-    g_pCaptionScore = new CValueString("Score: ");
-    g_pCaptionLives = new CValueString("Lives: ");
-    g_pCaptionHealth = new CValueString("Health: ");
+    SetCaption(g_pCaptionScore, "Score: ");
+    SetCaption(g_pCaptionLives, "Lives: ");
+    SetCaption(g_pCaptionHealth, "Health: ");
     g_bRunning = false;
     g_bPaused = false;
     g_StepCounter = 0;
