@@ -81,7 +81,7 @@ bool SameBytecode(CCode* a, CCode* b)
 bool Script_Load(uint8_t* data, uint32_t size, uint8_t*)
 {
     if (size < 4) return false;
-    uint32_t count;
+    uint32_t count = 0;
     std::memcpy(&count, data, 4);
     if (count > (size - 4) / 4) return false;
     const int grown = static_cast<int>(count) > g_ScriptCount ? static_cast<int>(count) : g_ScriptCount;
@@ -98,7 +98,7 @@ bool Script_Load(uint8_t* data, uint32_t size, uint8_t*)
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        uint32_t offset;
+        uint32_t offset = 0;
         std::memcpy(&offset, data + 4 + 4 * i, 4);
         CScript* script = nullptr;
         if (offset != 0)
@@ -148,7 +148,7 @@ bool Script_Prepare()
     CInstance* global = Instance_FromObject(g_pGlobalObject);
     for (uint32_t i = 0; i < g_GameFile.globCount; ++i)
     {
-        int32_t codeIndex;
+        int32_t codeIndex = 0;
         std::memcpy(&codeIndex, g_GameFile.globEntries + 4 * i, 4);
         CCode code(codeIndex, 0);
         RValue scratch;
