@@ -62,6 +62,12 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
     m_x = x;
     m_y = y;
     m_id = id;
+    m_imageIndex = 0.0f;
+    m_imageSpeed = 1.0f;
+    m_imageXScale = m_imageYScale = 1.0f;
+    m_imageAngle = 0.0f;
+    m_imageAlpha = 1.0f;
+    m_imageBlend = 0xFFFFFF;
     m_xstart = m_xprevious = x;
     m_ystart = m_yprevious = y;
     ObjectTable_Register(this);
