@@ -44,6 +44,8 @@ uint8_t* CallBuiltin(int id, int n, uint8_t* sp, SVMFrame* frame)
 {
     SBuiltinFunction* entry = Builtin_GetEntryChecked(id);
     RValue result;
+    result.val = 0.0;
+    result.flags = 0;
     result.kind = KIND_REAL;
     if (entry == nullptr || entry->function == nullptr) return ReplaceArguments(sp, n, &result);
     SBuiltinFunction* savedFunction = CurrentFunction;
@@ -127,6 +129,8 @@ uint8_t* GrowStack(SVMFrame* frame, uint8_t* sp, int32_t free)
 uint8_t* NothingCalled(RValue* args, int argc)
 {
     RValue zero;
+    zero.val = 0.0;
+    zero.flags = 0;
     zero.kind = KIND_REAL;
     return ReplaceArguments(reinterpret_cast<uint8_t*>(args), argc, &zero);
 }
@@ -262,6 +266,8 @@ VM_HANDLER(DoCall)
                              nullptr, nullptr);
     // Extension functions: real 0 unless the function gives a result.
     RValue result;
+    result.val = 0.0;
+    result.flags = 0;
     result.kind = KIND_REAL;
     Extension_Call(id - CALLABLE_EXTENSION_BASE, n, reinterpret_cast<RValue*>(sp), &result);
     CurrentFrame = frame;
@@ -302,10 +308,12 @@ VM_HANDLER(DoRet)
     {
         case VMT_INT:
             value.val = VM_Read<int32_t>(sp);
+            value.flags = 0;
             value.kind = KIND_REAL;
             break;
         case VMT_LONG:
             value.v64 = VM_Read<int64_t>(sp);
+            value.flags = 0;
             value.kind = KIND_INT64;
             break;
         case VMT_VAR:

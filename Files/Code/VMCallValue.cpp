@@ -107,6 +107,7 @@ uint8_t* EnterScript(CScriptRef* function, const SVMCode* code, TKObjectBase* th
         if (function->m_scope.Kind() == KIND_OBJECT) locals->m_pEnclosingScope = function->m_scope.pObj;
     }
     RValue arguments;
+    arguments.kind = KIND_UNSET;
     if ((code->codeFlags & 1u) != 0)
     {
         std::vector<RValue> list(static_cast<size_t>(count));

@@ -205,6 +205,7 @@ VM_HANDLER(DoConv)
         case VMT_VAR:
         {
             RValue v;
+            v.flags = 0;
             switch (s.cls)
             {
                 case VMC_LONG:

@@ -85,6 +85,7 @@ inline uint8_t* VM_PushValue(uint8_t* sp, uint32_t kind, double val)
 {
     RValue v;
     v.val = val;
+    v.flags = 0;
     v.kind = kind;
     sp -= sizeof(RValue);
     VM_StoreValue(sp, &v);

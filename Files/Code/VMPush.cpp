@@ -258,6 +258,9 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, SVMFra
         }
     }
     RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNSET;
     InstanceNotFound = false;
     g_bArrayError = false;
     const bool ok = ReadByTarget(ref, frame, &result);

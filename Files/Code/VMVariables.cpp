@@ -127,6 +127,8 @@ VM_HANDLER(DoPushBuiltin)
     (void)word;
     const int index = static_cast<int>(VM_Read<uint32_t>(operand) & 0x0FFFFFFF);
     RValue value;
+    value.val = 0.0;
+    value.flags = 0;
     value.kind = KIND_REAL;
     const int count = BuiltinVariableCount;
     // Read with no instance: only the global built-ins can be; an instance's own variable has nothing to read and
@@ -197,6 +199,7 @@ constexpr int kResetLocal = 9;
 bool PopValue(int type, uint8_t** sp, RValue* value)
 {
     value->flags = 0;
+    value->v64 = 0;
     switch (type)
     {
         case VMT_REAL:
@@ -313,6 +316,7 @@ void DeleteMember(TKObjectBase* object, const char* name, uint8_t** sp)
 {
     RValue result;
     result.kind = KIND_BOOL;
+    result.val = 0.0;
     if (JSDeletePropertyHook hook = JS_FindDeleteHook(object)) hook(object, &result, name, false);
     *sp -= sizeof(RValue);
     VM_StoreValue(*sp, &result);
@@ -528,6 +532,7 @@ VM_HANDLER(DoPop)
         {
             // An int-typed store converts a long to a real.
             value.val = static_cast<double>(VM_Read<int64_t>(sp));
+            value.flags = 0;
             value.kind = KIND_REAL;
             sp += 8;
         }

@@ -89,6 +89,7 @@ bool Variable_Scope_Delete(int id, int arrayIndex)
         if (!held) continue;
         if ((cell->flags & RVALUE_FLAG_CONFIGURABLE) == 0) return false;
         RValue unset;
+        unset.kind = KIND_UNSET;
         VM_PushOwner(scope);
         Array_SetValue(cell, &unset, arrayIndex);
         VM_PopOwner();
