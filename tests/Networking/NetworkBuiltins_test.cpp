@@ -76,6 +76,7 @@ TEST_F(NetworkBuiltins, SendResults)
     }
     else
         EXPECT_TRUE(broadcast == NET_ERR_SEND || broadcast == NET_ERR_SHORT_SEND) << broadcast;
+    EXPECT_FALSE(m_debug.Contains("Error setting SO_BROADCAST")) << m_debug.m_Text;
     EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), 999.0, 10.0}), -1);
     EXPECT_NE(LastError().find("Illegal Buffer ID"), std::string::npos);
 
