@@ -186,6 +186,58 @@ TEST_F(ALSourceParams, GainLimitsAndDirectSources)
     }
 }
 
+// The attenuation of each distance model at a distance, with reference distance R, maximum distance M and rolloff
+// factor F; the clamped models first hold the distance between R and M. A source of gain one half.
+TEST_F(ALSourceParams, EachDistanceModelAttenuatesByItsRule)
+{
+    m_source.direct = 1;
+    const struct
+    {
+        ALenum model;
+        float r, m, f, distance, attenuation;
+    } cases[] = {
+        {AL_INVERSE_DISTANCE, 1, 100, 1, 3, 1.0f / 3},
+        {AL_INVERSE_DISTANCE, 2, 100, 0.5f, 4, 2.0f / 3},
+        {AL_INVERSE_DISTANCE, 0, 100, 1, 3, 1},      // no reference distance
+        {AL_INVERSE_DISTANCE, 1, 100, 2, 0, 1},      // the divisor below zero
+        {AL_INVERSE_DISTANCE, 4, 2, 1, 8, 4.0f / 8}, // the maximum does not count
+        {AL_INVERSE_DISTANCE_CLAMPED, 1, 2, 1, 3, 0.5f},
+        {AL_INVERSE_DISTANCE_CLAMPED, 1, 10, 1, 0.5f, 1},
+        {AL_INVERSE_DISTANCE_CLAMPED, 1, 10, 1, 4, 0.25f},
+        {AL_INVERSE_DISTANCE_CLAMPED, 2, 1, 1, 3, 1}, // a maximum below the reference
+        {AL_INVERSE_DISTANCE_CLAMPED, 0, 10, 1, 3, 1},
+        {AL_LINEAR_DISTANCE, 1, 11, 1, 6, 0.5f},
+        {AL_LINEAR_DISTANCE, 1, 11, 0.5f, 6, 0.75f},
+        {AL_LINEAR_DISTANCE, 1, 11, 1, 20, 0},
+        {AL_LINEAR_DISTANCE, 1, 11, 1, 0, 1.1f}, // nearer than the reference: above one
+        {AL_LINEAR_DISTANCE, 2, 2, 1, 6, 1},
+        {AL_LINEAR_DISTANCE_CLAMPED, 1, 11, 1, 0, 1},
+        {AL_LINEAR_DISTANCE_CLAMPED, 1, 11, 1, 6, 0.5f},
+        {AL_LINEAR_DISTANCE_CLAMPED, 1, 11, 1, 20, 0},
+        {AL_LINEAR_DISTANCE_CLAMPED, 3, 1, 1, 2, 1},
+        {AL_EXPONENT_DISTANCE, 1, 100, 1, 4, 0.25f},
+        {AL_EXPONENT_DISTANCE, 2, 100, 2, 4, 0.25f},
+        {AL_EXPONENT_DISTANCE, 1, 100, 0.5f, 4, 0.5f},
+        {AL_EXPONENT_DISTANCE, 0, 100, 1, 4, 1},
+        {AL_EXPONENT_DISTANCE, 1, 100, 1, 0, 1},
+        {AL_EXPONENT_DISTANCE_CLAMPED, 1, 2, 1, 4, 0.5f},
+        {AL_EXPONENT_DISTANCE_CLAMPED, 2, 10, 1, 1, 1},
+        {AL_EXPONENT_DISTANCE_CLAMPED, 2, 1, 1, 4, 1},
+        {AL_NONE, 1, 2, 1, 4, 1},
+        {0x1234, 1, 2, 1, 4, 1},
+    };
+    for (const auto& c : cases)
+    {
+        m_source.distanceModel = c.model;
+        m_source.referenceDistance = c.r;
+        m_source.maxDistance = c.m;
+        m_source.rolloffFactor = c.f;
+        Set(m_source.position, {0, 0, -c.distance});
+        EXPECT_NEAR(Calc(0.5f).gains[0], 0.5f * c.attenuation, 1e-6f)
+            << std::hex << c.model << std::dec << " R " << c.r << " M " << c.m << " F " << c.f << " D " << c.distance;
+    }
+}
+
 // The Doppler shift of a source of pitch 1.5 ten units from the listener: a source coming closer at a tenth of the
 // speed of sound plays at ten ninths of its pitch, a listener going away at nine tenths; speeds at or beyond the
 // speed of sound are held just below it; the factor is the source's scale times the context's; a relative
