@@ -78,15 +78,11 @@ SLeaderboardSlot* FindSlot(const char* name)
     return nullptr;
 }
 
-void RemoveSlot(const char* name)
+// The slot goes from the table; the last one takes its place.
+void RemoveSlot(SLeaderboardSlot* slot)
 {
-    for (size_t i = 0; i < s_Slots.size(); ++i)
-    {
-        if (!SameName(s_Slots[i].name, name)) continue;
-        s_Slots[i] = s_Slots.back();
-        s_Slots.pop_back();
-        return;
-    }
+    *slot = s_Slots.back();
+    s_Slots.pop_back();
 }
 
 SLeaderboardSlot& AppendSlot(const char* name, bool create)
@@ -298,7 +294,7 @@ void FindFailed(const char* name, bool create)
     if (create) slot->createRequested = 0;
     if (slot->found != 0 || slot->findsInFlight > 0) return;
     Steam_DropLeaderboardRequests(name);
-    RemoveSlot(name);
+    RemoveSlot(slot);
 }
 
 class CLeaderboardFindHandler final : public CSteamPendingHandler

@@ -6,6 +6,7 @@
 #include "Files/Networking/tkSocket.h"
 #include "support/ConsoleCapture.h"
 
+#include <netdb.h>
 #include <sys/time.h>
 
 namespace
@@ -198,6 +199,49 @@ TEST_F(ClientSocket, AListenReportsOnlyItsFailure)
         EXPECT_EQ(socket.Listen(4) != 0, c.fails) << c.kind;
         EXPECT_EQ(console.Contains("Error: Can't listen to socket\n"), c.fails) << c.kind << ": " << console.m_Text;
     }
+}
+
+// A framed datagram gives the payload its header announces, but never more than the datagram holds.
+TEST_F(ClientSocket, FramedDatagramsGiveNoMoreThanTheyHold)
+{
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    const int udpPort = FreePort(SOCK_DGRAM);
+    ASSERT_GE(Real("network_create_socket_ext", {1.0, double(udpPort)}), 0);
+    const struct
+    {
+        uint32_t announced;
+        std::string carried, delivered;
+    } cases[] = {{5, "whole", "whole"}, {100, "short", "short"}, {2, "longer", "lo"}, {0, "none", ""}};
+    for (const auto& c : cases)
+        SendDatagram(peer, udpPort, Words({NET_FRAME_MAGIC, NET_FRAME_HEADER_SIZE, c.announced}) + c.carried);
+    SendDatagram(peer, udpPort, "last");
+    ASSERT_TRUE(PollUntil([this] { return !g_NetEvents.empty() && g_NetEvents.back().bytes == "last"; }));
+    std::vector<std::string> got;
+    for (const SNetEvent& e : g_NetEvents)
+        if (e.type == NET_EVENT_DATA && e.size > 0) got.push_back(e.bytes);
+    const std::vector<std::string> expected = {"whole", "short", "lo", "last"};
+    EXPECT_EQ(got, expected);
+}
+
+// An unresolvable host fails a connect with the resolver's own error code.
+TEST_F(ClientSocket, AnUnresolvableHostGivesTheResolversCode)
+{
+    const char* host = "no.such.host.invalid";
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    const int code = getaddrinfo(host, nullptr, &hints, &found);
+    if (found != nullptr) freeaddrinfo(found);
+    ASSERT_LT(code, 0);
+    ASSERT_NE(code, NET_ERR_NO_SOCKET);
+    for (const char* connect : {"network_connect", "network_connect_raw"})
+    {
+        const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+        EXPECT_EQ(Real(connect, {double(socket), std::string(host), 80.0}), code) << connect;
+        Real("network_destroy", {double(socket)});
+    }
+    EXPECT_TRUE(g_NetEvents.empty());
 }
 
 // An empty datagram ends a read pass without a data event; the datagram behind it comes at the next pass.

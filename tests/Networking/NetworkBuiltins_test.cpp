@@ -60,11 +60,22 @@ TEST_F(NetworkBuiltins, SendResults)
     EXPECT_EQ(Real("network_send_udp", {double(udp), host, double(port), double(buffer), 10.0}), 10);
     const int empty = MakeBuffer("");
     EXPECT_EQ(Real("network_send_udp", {double(udp), host, double(port), double(empty), 0.0}), 0);
-    char got[64];
-    EXPECT_EQ(recv(peer, got, sizeof got, 0), 22);
-    EXPECT_EQ(recv(peer, got, sizeof got, 0), 10);
-    EXPECT_EQ(recv(peer, got, sizeof got, 0), 10);
-    EXPECT_EQ(recv(peer, got, sizeof got, 0), 22);
+    // The framed send carries the frame header before the payload, the raw ones the payload alone, and the send of
+    // a reliable socket its own header.
+    auto next = [peer]
+    {
+        char got[64];
+        const ssize_t n = recv(peer, got, sizeof got, 0);
+        return std::string(got, n > 0 ? size_t(n) : 0);
+    };
+    const std::string plain = "0123456789";
+    EXPECT_EQ(next(), Frame(plain));
+    EXPECT_EQ(next(), plain);
+    EXPECT_EQ(next(), plain);
+    const std::string reliable = next();
+    ASSERT_EQ(reliable.size(), size_t(RELY_HEADER_SIZE) + 10);
+    EXPECT_EQ(Net_ReadWord(reinterpret_cast<const uint8_t*>(reliable.data()) + 4), uint32_t(RELY_DATA));
+    EXPECT_EQ(reliable.substr(RELY_HEADER_SIZE), plain);
 
     // Broadcast: the size where the machine sends broadcasts (as a plain socket finds), else the negative code.
     const double broadcast = Real("network_send_broadcast", {double(udp), double(port), double(buffer), 10.0});
@@ -76,6 +87,7 @@ TEST_F(NetworkBuiltins, SendResults)
     }
     else
         EXPECT_TRUE(broadcast == NET_ERR_SEND || broadcast == NET_ERR_SHORT_SEND) << broadcast;
+    EXPECT_FALSE(m_debug.Contains("Error setting SO_BROADCAST")) << m_debug.m_Text;
     EXPECT_EQ(Real("network_send_broadcast", {double(udp), double(port), 999.0, 10.0}), -1);
     EXPECT_NE(LastError().find("Illegal Buffer ID"), std::string::npos);
 

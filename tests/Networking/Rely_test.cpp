@@ -184,9 +184,17 @@ TEST_F(Rely, SpoofedSendersLeaveAtMost256PeersForgettingTheOldest)
         std::snprintf(host, sizeof host, "10.0.%d.%d", i / 256, i % 256);
         EXPECT_TRUE(RELY_RecordReceived(0, host, 4000, 1));
     }
-    EXPECT_EQ(RELY_PeerCount(), RELY_MAX_PEERS);
+    EXPECT_EQ(RELY_PeerCount(), 256);
     EXPECT_TRUE(RELY_RecordReceived(0, "10.0.0.0", 4000, 1));
     EXPECT_FALSE(RELY_RecordReceived(0, "10.0.1.43", 4000, 1));
+    // The oldest kept (the 46th) is still known, and a new packet from it makes it the latest heard; the one before
+    // it was forgotten, and taking it in again forgets the next oldest.
+    EXPECT_FALSE(RELY_RecordReceived(0, "10.0.0.45", 4000, 1));
+    EXPECT_TRUE(RELY_RecordReceived(0, "10.0.0.45", 4000, 2));
+    EXPECT_TRUE(RELY_RecordReceived(0, "10.0.0.44", 4000, 1));
+    EXPECT_TRUE(RELY_RecordReceived(0, "10.0.0.46", 4000, 1));
+    EXPECT_FALSE(RELY_RecordReceived(0, "10.0.0.45", 4000, 2));
+    EXPECT_EQ(RELY_PeerCount(), 256);
 }
 
 TEST_F(Rely, FullRingIsAcknowledgedAtOnce)

@@ -426,4 +426,103 @@ TEST_F(Server, ConnectingAConnectedSocketAgainIsRefused)
     EXPECT_EQ(CountEvents(NET_EVENT_CONNECT), 1);
     EXPECT_EQ(Network_Entry(server)->server->m_ClientCount, 1);
 }
+// An answer to the login that is not the accept packet, in any of its three words, fails the non-blocking handshake
+// and closes the socket; so does a server that says nothing after the login once the time-out has gone by.
+TEST_F(Server, NonBlockingHandshakeFailsOnAWrongOrMissingAcceptPacket)
+{
+    const std::string answers[] = {
+        Words({NET_ACCEPT_WORD_A ^ 1u, NET_ACCEPT_WORD_B, NET_ACCEPT_SIZE}),
+        Words({NET_ACCEPT_WORD_A, NET_ACCEPT_WORD_B ^ 1u, NET_ACCEPT_SIZE}),
+        Words({NET_ACCEPT_WORD_A, NET_ACCEPT_WORD_B, NET_ACCEPT_SIZE + 1}),
+        std::string(), // nothing at all
+    };
+    Real("network_set_config", {0.0, 150.0});
+    for (const std::string& answer : answers)
+    {
+        g_NetEvents.clear();
+        int socket = -1;
+        const int peer = NonBlockingConnect(&socket);
+        WriteAll(peer, Greeting());
+        EXPECT_EQ(ReadPeer(peer, NET_LOGIN_SIZE), Login());
+        const auto sent = std::chrono::steady_clock::now();
+        WriteAll(peer, answer);
+        ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; }, 5000)) << answer.size();
+        EXPECT_EQ(g_NetEvents[0].succeeded, 0) << answer.size();
+        EXPECT_EQ(g_NetEvents[0].socket, socket);
+        EXPECT_LT(Network_SocketOf(socket)->m_Socket, 0) << answer.size();
+        // A wrong packet fails at once, silence only at the time-out counted from the login.
+        const auto waited = std::chrono::steady_clock::now() - sent;
+        if (answer.empty())
+        {
+            EXPECT_GE(waited, std::chrono::milliseconds(140));
+        }
+        else
+        {
+            EXPECT_LT(waited, std::chrono::milliseconds(140)) << answer.size();
+        }
+        Real("network_destroy", {double(socket)});
+    }
+}
+
+// A part of the greeting when the time-out runs out fails the handshake: it is not waited for any longer.
+TEST_F(Server, PartOfTheGreetingAtTheTimeOutFailsTheHandshake)
+{
+    Real("network_set_config", {0.0, 100.0});
+    int socket = -1;
+    const int peer = NonBlockingConnect(&socket);
+    WriteAll(peer, Greeting().substr(0, 6));
+    PollFor(50);
+    EXPECT_EQ(CountEvents(NET_EVENT_CONNECT_RESULT), 0);
+    ASSERT_TRUE(PollUntil([this] { return CountEvents(NET_EVENT_CONNECT_RESULT) == 1; }, 5000));
+    EXPECT_EQ(g_NetEvents[0].succeeded, 0);
+    EXPECT_LT(Network_SocketOf(socket)->m_Socket, 0);
+    EXPECT_TRUE(m_debug.Contains("handshake wait1 6 < 18\n")) << m_debug.m_Text;
+    EXPECT_FALSE(m_debug.Contains("time_expired")) << m_debug.m_Text;
+}
+
+// A blocking connect to a plain server: a wrong greeting fails before the login is sent, a wrong accept packet
+// after it; both leave the socket closed. The right pair connects.
+TEST_F(Server, BlockingConnectChecksTheGreetingAndTheAcceptPacket)
+{
+    const struct
+    {
+        std::string greeting, accept;
+        double result;
+        bool loginSent;
+    } cases[] = {
+        {std::string("TKG-NET-HELLO-00X") + '\0', Accept(), NET_ERR_NO_SOCKET, false},
+        {Greeting(), Words({NET_ACCEPT_WORD_A, NET_ACCEPT_WORD_B ^ 4u, NET_ACCEPT_SIZE}), NET_ERR_NO_SOCKET, true},
+        {Greeting(), Accept(), 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        int port = 0;
+        const int listener = PeerListen(&port);
+        std::string login;
+        std::thread server(
+            [&]
+            {
+                const int fd = accept(listener, nullptr, nullptr);
+                send(fd, c.greeting.data(), c.greeting.size(), MSG_NOSIGNAL);
+                pollfd check{fd, POLLIN, 0};
+                char bytes[64];
+                // A client that dislikes the greeting hangs up without a word.
+                while (login.size() < size_t(NET_LOGIN_SIZE) && poll(&check, 1, 2000) > 0)
+                {
+                    const ssize_t n = recv(fd, bytes, sizeof bytes, 0);
+                    if (n <= 0) break;
+                    login.append(bytes, size_t(n));
+                }
+                if (!login.empty()) send(fd, c.accept.data(), c.accept.size(), MSG_NOSIGNAL);
+                m_fds.push_back(fd);
+            });
+        const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+        const double result = Real("network_connect", {double(socket), std::string("127.0.0.1"), double(port)});
+        server.join();
+        EXPECT_EQ(result, c.result) << c.loginSent;
+        EXPECT_EQ(login, c.loginSent ? Login() : std::string());
+        EXPECT_EQ(Network_SocketOf(socket)->m_Socket >= 0, c.result == 0) << c.loginSent;
+        Real("network_destroy", {double(socket)});
+    }
+}
 } // namespace

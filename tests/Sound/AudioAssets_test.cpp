@@ -99,6 +99,25 @@ TEST_F(AudioAssets, VoiceGainAndSoundGainMultiplyInTheMix)
     EXPECT_FLOAT_EQ(Audio_SoundGetGain(voice), 0.5f);
 }
 
+// A voice's gain set at once reaches its source before the next tick, times its sound's gain and its emitter's.
+TEST_F(AudioAssets, AVoicesGainSetAtOnceReachesItsSourceAtOnce)
+{
+    Audio_SoundGain(1, 0.5f, 0);
+    const int emitter = Audio_CreateEmitter();
+    Audio_EmitterGain(emitter, 0.8f);
+    const int placed = Audio_PlaySound(emitter, 1, 1, 0);
+    const int plain = Audio_PlaySimpleSound(1, 1, 0);
+    ASSERT_GE(placed, AUDIO_VOICE_BASE);
+    ASSERT_GE(plain, AUDIO_VOICE_BASE);
+    for (const auto& [voice, expected] : {std::pair{placed, 0.25f * 0.5f * 0.8f}, std::pair{plain, 0.25f * 0.5f}})
+    {
+        Audio_SoundGain(voice, 0.25f, 0);
+        const ALsource* source = AL_FindSource(m_al.Context(), Audio_VoiceSource(Audio_FindVoice(voice)));
+        ASSERT_NE(source, nullptr);
+        EXPECT_FLOAT_EQ(source->gain, expected) << voice;
+    }
+}
+
 // A gain set at once ends a fade still running: later ticks leave the new gain where it was put.
 TEST_F(AudioAssets, GainSetAtOnceEndsARunningFade)
 {

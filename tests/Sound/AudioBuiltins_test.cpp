@@ -125,9 +125,16 @@ TEST_F(AudioBuiltins, LegacyAndCDBuiltinsUnderTheEngine)
     // With the engine in use the legacy built-ins do nothing, not even for a sound that does not exist.
     EXPECT_EQ(Test_CallBuiltin("sound_play", {55}), -999);
     EXPECT_EQ(Test_CallBuiltin("sound_isplaying", {0}), -999);
-    EXPECT_EQ(Test_CallBuiltin("cd_present"), 1.0);
-    EXPECT_EQ(Test_CallBuiltin("cd_number"), 0.0);
-    EXPECT_EQ(Test_CallBuiltin("cd_track_length", {2}), 0.0);
+    // The drive is there and idle whatever it is told to do.
+    for (const char* command : {"cd_init", "cd_play", "cd_pause", "cd_resume", "cd_set_position",
+                                "cd_set_track_position", "cd_open_door", "cd_close_door", "cd_stop"})
+        Test_CallBuiltin(command, {1, 2});
+    const std::pair<const char*, double> queries[] = {
+        {"cd_present", 1}, {"cd_number", 0},   {"cd_playing", 0},      {"cd_paused", 0},         {"cd_track", 0},
+        {"cd_length", 0},  {"cd_position", 0}, {"cd_track_length", 0}, {"cd_track_position", 0},
+    };
+    for (const auto& [query, answer] : queries)
+        EXPECT_EQ(Test_CallBuiltin(query, {2}), answer) << query;
     EXPECT_EQ(CallText("MCI_command", 0), "");
 }
 

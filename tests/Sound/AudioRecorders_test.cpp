@@ -4,6 +4,7 @@
 
 #include "Files/Sound/Audio_Runtime.h"
 #include "Files/Sound/VUZoviVA/ALC.h"
+#include "Files/Sound/VUZoviVA/ALCdevice.h"
 
 #include <cstdlib>
 
@@ -38,14 +39,22 @@ TEST_F(AudioRecorders, DeviceInfoSlotReuseAndCloseAtQuit)
     }
     DS_MapDestroy(map);
 
+    // The one capture device: recording holds the input unit, a stop gives it back.
+    const auto* capture =
+        static_cast<const ALCdevice_capture_coreaudio*>(alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000));
     CDebugConsoleCapture console;
     EXPECT_EQ(Audio_StartRecording(0), 0);
+    EXPECT_NE(capture->m_pUnit, nullptr);
     EXPECT_EQ(Audio_StopRecording(0), 0);
+    EXPECT_EQ(capture->m_pUnit, nullptr);
+    EXPECT_FALSE(capture->m_recording.load());
     EXPECT_EQ(Audio_StartRecording(0), 0); // the freed slot, not a new one
+    EXPECT_NE(capture->m_pUnit, nullptr);
     EXPECT_EQ(Audio_StopRecording(1), -1);
     console.Clear();
     Quit(); // the recorder still recording is closed, and says nothing
     EXPECT_EQ(console.m_Text.find("is not currently recording"), std::string::npos) << console.m_Text;
+    EXPECT_EQ(capture->m_pUnit, nullptr);
     unsetenv("SDL_DISKAUDIOFILEIN");
     std::remove(input.c_str());
 }

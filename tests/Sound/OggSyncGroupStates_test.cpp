@@ -119,6 +119,39 @@ TEST_F(OggSyncGroupStates, AStreamThatCannotBeOpenedEndsTheGroup)
     std::remove(junkFile.c_str());
 }
 
+// A sound whose stream cannot be read on lets its channel go: the decoder is closed and the channel is idle and free
+// again, and the group's log tells of the read error.
+TEST_F(OggSyncGroupStates, AStreamThatCannotBeReadOnLetsItsChannelGo)
+{
+    std::vector<uint8_t> bytes = EncodeOgg("syncbroken", 1, 44100, 4 * 44100);
+    // Pages well past the first blocks the group mixes at its start are broken.
+    for (size_t i = bytes.size() / 2; i < bytes.size() * 3 / 4; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 131);
+    CAudioSound broken = MemorySound(bytes);
+    m_ogg.PlaySound(-1, &broken, false, 1, m_group, 0.0f);
+    m_ogg.PlaySyncGroup(m_group);
+    const SOggChannel& c = m_pGroup->m_pChannels[0];
+    auto busy = [this, &c]
+    {
+        CMutexHold hold(m_pGroup->m_pLock);
+        return c.m_busy != 0;
+    };
+    ASSERT_TRUE(Test_WaitUntil([this] { return State() == AL_PLAYING; }));
+    for (int i = 0; i < 100 && busy(); ++i)
+    {
+        m_al.Mix(OGG_HALF_BYTES / 2); // one half of mono samples
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(busy());
+    {
+        CMutexHold hold(m_pGroup->m_pLock);
+        EXPECT_FALSE(c.m_decoderOpen);
+        EXPECT_EQ(c.m_state, OGG_IDLE);
+        EXPECT_EQ(c.m_buffersPlayed, 0);
+    }
+    EXPECT_NE(UpdateText().find("ov_read error: "), std::string::npos);
+}
+
 // Groups take the lowest free index: a destroyed group's index is taken again before the table grows, and groups
 // made later keep their own.
 TEST_F(OggSyncGroupStates, GroupsTakeTheLowestFreeIndex)

@@ -64,5 +64,26 @@ TEST(WaveBuffer, PCMFormatsFromChannelsAndBits)
     EXPECT_EQ(CreateALBufferFromPCM(data, 8, 2, 32, 44100.0f), 0u);
     EXPECT_EQ(CreateALBufferFromPCM(data, 3, 2, 16, 44100.0f), 0u); // not whole frames
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    // Each pair of channels and bits takes its own format; any other pair makes no buffer.
+    const struct
+    {
+        int32_t channels, bits;
+        ALenum format;
+    } cases[] = {{1, 8, AL_FORMAT_MONO8},
+                 {1, 16, AL_FORMAT_MONO16},
+                 {2, 8, AL_FORMAT_STEREO8},
+                 {2, 16, AL_FORMAT_STEREO16},
+                 {3, 16, 0},
+                 {1, 24, 0}};
+    for (const auto& c : cases)
+    {
+        const uint32_t id = CreateALBufferFromPCM(data, 8, c.channels, c.bits, 22050.9f);
+        const ALbuffer* b = AL_FindBuffer(al.Context(), id);
+        EXPECT_EQ(b != nullptr ? b->format : 0u, uint32_t(c.format)) << c.channels << " " << c.bits;
+        if (b != nullptr)
+        {
+            EXPECT_EQ(b->frequency, 22050);
+        }
+    }
 }
 } // namespace
