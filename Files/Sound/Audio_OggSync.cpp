@@ -210,6 +210,7 @@ bool OggSyncThread::Pass()
         m_framesReported = m_framesSubmitted;
         alSourcePlay(m_source);
         alSourcef(m_source, AL_GAIN, 1.0f);
+        m_currentHalf = 0;
         started = true;
     }
     if (stop)
@@ -233,6 +234,7 @@ bool OggSyncThread::Pass()
             MixChannels();
             alBufferData(buffer, format, m_pHalves + m_currentHalf * OGG_HALF_BYTES, OGG_HALF_BYTES,
                          first.m_streamRate);
+            m_currentHalf ^= 1;
             m_framesSubmitted = m_framesReported;
             alSourceQueueBuffers(m_source, 1, &buffer);
         }
