@@ -51,8 +51,6 @@ SPeerRecord* s_PeerHead = nullptr;
 SPeerRecord* s_PeerTail = nullptr;
 int s_PeerCount = 0;
 
-// Takes the record out of its list; its own links are left as they were, since every caller frees it or appends
-// it again.
 template <typename T> void Unlink(T* record, T*& head, T*& tail)
 {
     if (record->previous != nullptr)
@@ -63,6 +61,7 @@ template <typename T> void Unlink(T* record, T*& head, T*& tail)
         record->next->previous = record->previous;
     else
         tail = record->previous;
+    record->next = record->previous = nullptr;
 }
 
 template <typename T> void Append(T* record, T*& head, T*& tail)
