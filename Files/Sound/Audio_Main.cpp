@@ -175,6 +175,7 @@ void Audio_CreateSources(int n)
 {
     SAudioEngine& e = s_Engine;
     e.sourceCount = n;
+    e.voiceLimit = n - 1;
     e.sources.assign(n, 0);
     alGenSources(n, e.sources.data());
     const ALenum error = alGetError();
