@@ -78,11 +78,15 @@ SLeaderboardSlot* FindSlot(const char* name)
     return nullptr;
 }
 
-// The slot goes from the table; the last one takes its place.
-void RemoveSlot(SLeaderboardSlot* slot)
+void RemoveSlot(const char* name)
 {
-    *slot = s_Slots.back();
-    s_Slots.pop_back();
+    for (size_t i = 0; i < s_Slots.size(); ++i)
+    {
+        if (!SameName(s_Slots[i].name, name)) continue;
+        s_Slots[i] = s_Slots.back();
+        s_Slots.pop_back();
+        return;
+    }
 }
 
 SLeaderboardSlot& AppendSlot(const char* name, bool create)
@@ -294,7 +298,7 @@ void FindFailed(const char* name, bool create)
     if (create) slot->createRequested = 0;
     if (slot->found != 0 || slot->findsInFlight > 0) return;
     Steam_DropLeaderboardRequests(name);
-    RemoveSlot(slot);
+    RemoveSlot(name);
 }
 
 class CLeaderboardFindHandler final : public CSteamPendingHandler
