@@ -1,5 +1,6 @@
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/Lights.h"
+#include "support/ConsoleCapture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,11 @@ TEST_F(GPUState, PushStackHolds32AndPopsInReverse)
         EXPECT_EQ(GR_D3D_PushState(), i + 1);
     }
     GR_D3D_SetRenderState(RS_AlphaRef, 99);
-    EXPECT_EQ(GR_D3D_PushState(), 32); // the 33rd stores nothing
+    {
+        CDebugConsoleCapture console;
+        EXPECT_EQ(GR_D3D_PushState(), 32); // the 33rd stores nothing, and says so
+        EXPECT_EQ(console.m_Text, "GPU state stack has run out of space\n");
+    }
     for (int i = 31; i >= 0; --i)
     {
         GR_D3D_PopState();

@@ -246,6 +246,11 @@ TEST_F(ParticleDrawGL, SystemsAsLayerElements)
     const int system = SquareSystem(-20, 0x0000FF, 1.0f, 64, 64);
     const SParticleSystem* s = ParticleSystem_Get(system);
     ASSERT_NE(s->element_id, -1);
+    // A system made without a layer is placed at a depth: it is on no layer of its own choosing.
+    const int fresh = ParticleSystem_Create(-1, false);
+    ASSERT_GE(fresh, 0);
+    EXPECT_EQ(ParticleSystem_GetLayer(fresh), -1);
+    ParticleSystem_Destroy(fresh);
     CLayer* layer = nullptr;
     ASSERT_NE(Layer_FindElement(play, s->element_id, &layer), nullptr);
     EXPECT_EQ(layer->m_depth, -20);

@@ -286,6 +286,11 @@ TEST(GameFileLoad, CompiledCodeDescriptor)
     EXPECT_EQ(s_missing.id, -1);
     CompiledGameInfo_SetFill(nullptr);
     GameFile_Free();
+    // Freed, the record names nothing: a second free gives nothing back again.
+    EXPECT_EQ(g_GameFile.compiled, nullptr);
+    EXPECT_EQ(g_GameFile.image, nullptr);
+    EXPECT_EQ(g_GameFile.size, 0u);
+    GameFile_Free();
 }
 
 namespace
