@@ -19,6 +19,16 @@ namespace
 class StartUp : public CMenuTest
 {
 protected:
+    // The intro, entered from the language room with English chosen: its instance, or null when a room is not reached.
+    CInstance* EnterIntro()
+    {
+        if (!ReachRoom(Room::rm_language, 3)) return nullptr;
+        SetGlobal("is_spanish", 0.0);
+        Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
+        if (!ReachRoom(Room::rm_intro, 2)) return nullptr;
+        return m_driver.First(Obj::obj_intro);
+    }
+
     void TearDown() override
     {
         PlatformTest_ClearOsType();
@@ -159,11 +169,7 @@ TEST_F(StartUp, IntroLeavesAfterNinetyStepsOrOneStepAfterInput)
     for (const SCase c : {SCase{-1, 90}, SCase{10, 11}, SCase{0, 1}})
     {
         Restart();
-        ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
-        SetGlobal("is_spanish", 0.0);
-        Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
-        ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
-        CInstance* intro = m_driver.First(Obj::obj_intro);
+        CInstance* intro = EnterIntro();
         ASSERT_NE(intro, nullptr);
         EXPECT_FALSE(Unit_True(Unit_Get(intro, BuiltinVar::visible)));
         int steps = 0;
@@ -304,11 +310,7 @@ TEST_F(StartUp, OnWindowsEightTheStartAddsTheCharmsAndShares)
 TEST_F(StartUp, TheIntroIsSkippedByItsKeysAClickOrThePadsButtons)
 {
     Boot();
-    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
-    SetGlobal("is_spanish", 0.0);
-    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
-    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
-    CInstance* intro = m_driver.First(Obj::obj_intro);
+    CInstance* intro = EnterIntro();
     ASSERT_NE(intro, nullptr);
     CVirtualGamepad pad;
     // What the input manager does each step: one pad, and its layout.
@@ -383,11 +385,7 @@ TEST_F(StartUp, TheLanguageNoticeIsSetInTheMainFont)
 TEST_F(StartUp, TheIntroTakesTheSlotsStoredFullScreenState)
 {
     Boot();
-    ASSERT_TRUE(ReachRoom(Room::rm_language, 3));
-    SetGlobal("is_spanish", 0.0);
-    Call_room_goto(m_driver.First(Obj::obj_control), nullptr, Room::rm_intro);
-    ASSERT_TRUE(ReachRoom(Room::rm_intro, 2));
-    CInstance* intro = m_driver.First(Obj::obj_intro);
+    CInstance* intro = EnterIntro();
     ASSERT_NE(intro, nullptr);
     struct SCase
     {
