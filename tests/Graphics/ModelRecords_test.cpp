@@ -145,13 +145,23 @@ TEST(ModelRecords, TheFileFormGivesEveryRecordBack)
         c.add(id);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("tk_model_records_" + std::to_string(getpid()) + ".txt")).string();
-    const auto open = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
-    const auto before = open();
+    // Descriptors open on the file, which saving and loading each close.
+    const auto open = [&path]
+    {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code error;
+            if (std::filesystem::read_symlink(entry.path(), error) == std::filesystem::absolute(path)) ++n;
+        }
+        return n;
+    };
     ASSERT_TRUE(Model_Save(id, path.c_str()));
+    EXPECT_EQ(open(), 0) << "saving closes the file";
     const int back = Model_Create();
     ASSERT_TRUE(Model_Load(back, path.c_str()));
+    EXPECT_EQ(open(), 0) << "loading closes the file";
     std::remove(path.c_str());
-    EXPECT_EQ(open(), before) << "saving and loading close the file";
     C3DModel* m = Model_Get(back);
     ASSERT_EQ(m->m_Count, static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i)

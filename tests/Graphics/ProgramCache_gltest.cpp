@@ -35,12 +35,16 @@ void main()
 }
 )";
 
-// How many files the process has open.
-size_t OpenDescriptors()
+// How many of this process's descriptors are open on the file (the driver's own threads may open others meanwhile).
+size_t OpenDescriptorsOn(const fs::path& file)
 {
     size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++n;
+    const fs::path wanted = fs::absolute(file);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == wanted) ++n;
+    }
     return n;
 }
 
@@ -139,10 +143,10 @@ TEST_F(ProgramCacheGL, SecondBuildComesFromTheKeptBinary)
     EXPECT_GT(Shader_GetProgram(first)->vertexShader, 0);
     ASSERT_EQ(Kept().size(), 1u);
 
-    const size_t open = OpenDescriptors();
+    const fs::path kept = Kept()[0];
     const int second = Add(kCachedVertex, kCachedFragment);
     ASSERT_GE(second, 0);
-    EXPECT_EQ(OpenDescriptors(), open) << "the kept file is closed once read";
+    EXPECT_EQ(OpenDescriptorsOn(kept), 0u) << "the kept file is closed once read";
     const SShaderProgram* a = Shader_GetProgram(first);
     const SShaderProgram* b = Shader_GetProgram(second);
     EXPECT_EQ(b->vertexShader, 0); // nothing was compiled
