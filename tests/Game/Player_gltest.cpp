@@ -62,6 +62,9 @@ double Real(const RValue& value)
     return Unit_Real(value);
 }
 
+// A compiled script of the game, as the touch tests call it.
+using TScriptUnit = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
+
 class PlayerTest : public CBuiltGameTest
 {
 protected:
@@ -102,6 +105,15 @@ protected:
         for (int key : {65, 68, 87, 83, 37, 38, 39, 40, 98, 100, 102, 104})
             m_driver.KeyUp(key);
         m_game.Shutdown();
+    }
+
+    // A held building level with touch controls and floating sticks, for the touch scripts' tests.
+    void EnterWithFloatingSticks()
+    {
+        m_driver.SetGlobal("touch_cons", CUnitValue(1));
+        m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
+        EnterLevel(Room::rm_map_building);
+        HoldTheLevel();
     }
 
     // Enters a map room and runs two frames; the player stands where the room placed it.
@@ -1291,17 +1303,13 @@ TEST_F(PlayerTest, TwoPlayerSticksSitAtTheirEnds)
 // player forgets the released contact's distance at the end of its pass, while the two-player quarters keep it.
 TEST_F(PlayerTest, FloatingFireStickForgetsAReleasedContactOnlyForOnePlayer)
 {
-    m_driver.SetGlobal("touch_cons", CUnitValue(1));
-    m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
-    EnterLevel(Room::rm_map_building);
-    HoldTheLevel();
+    EnterWithFloatingSticks();
     CInstance* p = Player();
     PlaceInTheOpen(p);
-    using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
     struct SCase
     {
         const char* name;
-        Script script;
+        TScriptUnit script;
         int windowX, windowY; // the first contact, in window pixels; the second is 10 to its right
         bool forgets;
     };
@@ -1347,17 +1355,13 @@ TEST_F(PlayerTest, FloatingFireStickForgetsAReleasedContactOnlyForOnePlayer)
 // player 1's fire stick with none other holding one leaves the stick at rest.
 TEST_F(PlayerTest, FloatingSticksDrawTheKnobAtTheFingerOrAtTheRim)
 {
-    m_driver.SetGlobal("touch_cons", CUnitValue(1));
-    m_driver.SetGlobal("option_floating_joys", CUnitValue(1));
-    EnterLevel(Room::rm_map_building);
-    HoldTheLevel();
+    EnterWithFloatingSticks();
     CInstance* p = Player();
     PlaceInTheOpen(p);
-    using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
     struct SCase
     {
         const char* name;
-        Script script;
+        TScriptUnit script;
         int windowX, windowY; // the contact; the other devices lie at the top right, let go
         bool held;
         double distance; // from the stick's centre, left of the finger
