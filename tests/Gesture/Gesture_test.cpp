@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -292,6 +293,38 @@ TEST_F(GestureTest, TouchesMovingApartPinchWithConsistentScales)
     for (const SSeen& s : Frame())
         ended = ended || s.subType == GESTURE_PINCH_END;
     EXPECT_TRUE(ended);
+}
+
+// A rotation is judged over the samples since the rotate time, and the samples just before it: a turn made in the frame
+// that ends exactly at the rotate time still counts.
+TEST_F(GestureTest, RotationCountsTheTurnThatEndsAtTheRotateTime)
+{
+    g_GestureSettings.rotateTime = 2 * kFrame;
+    const auto place = [this](double degrees)
+    {
+        const double radians = degrees * 3.14159265358979 / 180.0;
+        Set(1, true, 400 + static_cast<int>(std::lround(200 * std::sin(radians))),
+            400 + static_cast<int>(std::lround(200 * std::cos(radians))));
+    };
+    const auto starts = [](const std::vector<SSeen>& seen) {
+        return std::count_if(seen.begin(), seen.end(),
+                             [](const SSeen& s) { return s.subType == GESTURE_ROTATE_START; });
+    };
+    Set(0, true, 400, 400);
+    place(0);
+    EXPECT_EQ(starts(Frame()), 0);
+    // Four degrees, then none, then two: five are needed, and only the three frames back to the first hold six. The
+    // gesture that sees it posts its start in the next frame.
+    const double turns[] = {4, 4, 6};
+    int startedAt = -1;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        place(turns[frame]);
+        if (starts(Frame()) > 0 && startedAt < 0) startedAt = frame;
+    }
+    for (int frame = 3; frame < 6 && startedAt < 0; ++frame)
+        if (starts(Frame()) > 0) startedAt = frame;
+    EXPECT_EQ(startedAt, 3);
 }
 
 TEST_F(GestureTest, RotationAcrossTheZeroAngleReportsSmallSteps)

@@ -1,8 +1,14 @@
 #include "Platform/PlatformFixture.h"
 
+#include "Code/ValueFixture.h"
+
 #include "Files/Debug/InputQuery.h"
 #include "Files/IO/Mac/LoadSave.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/IO/ScriptCallbacks.h"
+#include "Files/Runner/CompiledGameInfo.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Script/Script.h"
 #include "Files/Runner/Paths.h"
 #include "Files/Runner/Startup.h"
 #include "Files/Runner/StartupState.h"
@@ -10,6 +16,7 @@
 #include "Mac_Runner/PlatformLayer.h"
 #include "Mac_Runner/UDID.h"
 #include "MacCompat/MCWorkspace.h"
+#include "gamedata/ScriptWriter.h"
 
 #include <fstream>
 
@@ -115,6 +122,60 @@ TEST_F(PlatformLayerTest, QueuedScriptCallbacksDropMalformedEntries)
     ScriptCallback_Process();
     EXPECT_EQ(ScriptCallback_PendingValues(), 0);
     RValue_Release(&args[1]);
+}
+
+std::vector<std::string> g_CallbackArgs;
+
+// A compiled script that records its arguments and raises an error, as a failing built-in inside it would.
+RValue& Script_FailingCallback(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    for (int i = 0; i < argc; ++i)
+        g_CallbackArgs.push_back(args[i]->Kind() == KIND_STRING ? args[i]->pString->m_pText
+                                                                : std::to_string(static_cast<int>(args[i]->val)));
+    g_bVMErrorFlag = true;
+    result.val = 0, result.flags = 0, result.kind = KIND_REAL;
+    return result;
+}
+
+// A queued callback runs its script with the queued texts and reals in order; an error the script raises is reported
+// as the callback's, and the game goes on (the report is not fatal).
+TEST_F(PlatformLayerTest, AQueuedCallbackRunsItsScriptAndReportsItsErrorWithoutEndingTheGame)
+{
+    SCodeEntry codes[1] = {{"ovl_Script_scr_callback", reinterpret_cast<void (*)()>(&Script_FailingCallback)}};
+    SCompiledGameInfo info = {};
+    info.codes = codes;
+    info.codeCount = 1;
+    SCompiledGameInfo* savedInfo = g_GameFile.compiled;
+    const SGameImage savedView = g_GameFile.view;
+    g_GameFile.compiled = &info;
+    CGameDataWriter writer;
+    GD_WriteScripts(writer, {SGDScript{"scr_callback", 0}});
+    std::vector<uint8_t> image = writer.Build();
+    g_GameFile.view = {image.data(), image.size()};
+    const uint32_t offset = writer.ChunkDataOffset("SCPT");
+    ASSERT_TRUE(Script_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset, image.data()));
+    ASSERT_TRUE(Script_Prepare());
+
+    RValue args[3];
+    args[0].val = 7, args[0].flags = 0, args[0].kind = KIND_REAL;
+    RValue_CreateString(&args[1], "hello");
+    args[2].val = -2, args[2].flags = 0, args[2].kind = KIND_REAL;
+    g_CallbackArgs.clear();
+    {
+        ErrorCapture errors;
+        ScriptCallback_Queue(0, 3, args);
+        ScriptCallback_Process();
+        EXPECT_EQ(g_CallbackArgs, (std::vector<std::string>{"7", "hello", "-2"}));
+        EXPECT_TRUE(errors.Contains("Error in script callback")) << errors.Text();
+        EXPECT_FALSE(errors.Contains("FATAL")) << errors.Text();
+        EXPECT_FALSE(g_bErrorAbort);
+        EXPECT_NE(RoomChangeCode, -400);
+    }
+    EXPECT_EQ(ScriptCallback_PendingValues(), 0);
+    RValue_Release(&args[1]);
+    Script_Free();
+    g_GameFile.compiled = savedInfo;
+    g_GameFile.view = savedView;
 }
 
 } // namespace
