@@ -34,6 +34,8 @@ protected:
     }
     void TearDown() override
     {
+        // A panel a test left pending is answered here, not shown in the next test.
+        Mac_ShowPendingPanels();
         Mac_SetPanelAnswerHook({});
         LoadSave_FreeAsyncEvents();
         InputQuery_Reset();
