@@ -174,9 +174,13 @@ TEST(TBitmap, MalformedStreamsLeaveNoBlock)
     cases.push_back({"wrong signature", Bmp(1, 1, 32, {}, {1, 2, 3, 4})});
     cases.back().bytes[0] = 'M';
     cases.back().bytes[1] = 'B';
+    // Each is loaded over a bitmap that holds an image: a failed load leaves it without that image too.
+    std::vector<uint8_t> good = Bmp(1, 1, 32, {}, {1, 2, 3, 4});
     for (Case& c : cases)
     {
         TBitmap b;
+        Load(b, good);
+        ASSERT_NE(b.Block(), nullptr);
         Load(b, c.bytes);
         EXPECT_EQ(b.Block(), nullptr) << c.what;
     }

@@ -226,6 +226,32 @@ TEST_F(PlatformServicesTest, InertServicesAnswerTheirFixedValues)
     EXPECT_EQ(Real("extension_stubfunc_real"), 0);
     EXPECT_EQ(Text("extension_stubfunc_string"), "");
     EXPECT_EQ(Text("facebook_status"), "IDLE");
+    // What the inert platform answers for every service that returns a value, asked in a place it accepts.
+    const TArg text = std::string("x"), one = 1.0;
+    const struct
+    {
+        const char* name;
+        std::vector<TArg> args;
+    } reals[] = {
+        {"ads_get_display_width", {4.0}},
+        {"ads_get_display_height", {0.0}},
+        {"facebook_init", {}},
+        {"facebook_login", {text, one}},
+        {"facebook_graph_request", {text, text, one, one}},
+        {"facebook_dialog", {text, one, one}},
+        {"facebook_post_message", {text, text, text, text, text, text, text}},
+        {"facebook_send_invite", {text, text, text, text, text}},
+        {"facebook_logout", {}},
+        {"achievement_login_status", {}},
+        {"Tamrik_OF_IsOnline", {}},
+        {"Tamrik_GetCPUDetails", {}},
+    };
+    for (const auto& c : reals)
+        EXPECT_EQ(Real(c.name, c.args), 0) << c.name;
+    for (const char* name :
+         {"facebook_user_id", "facebook_accesstoken", "openfeint_accept_challenge", "Tamrik_OF_AcceptChallenge"})
+        EXPECT_EQ(Text(name), "") << name;
+    EXPECT_EQ(LastError(), "");
     CallWith("ads_move", {0.0, 0.0, 4.0});
     EXPECT_EQ(LastError(), "");
     CallWith("ads_move", {0.0, 0.0, 5.0});

@@ -352,6 +352,44 @@ TEST_F(InputPanelLayoutTest, TheLabelIsWrittenAtTheTopLeftOfThePanel)
     GR_Text_Free();
 }
 
+// A message is written in black, centred in the box 50 pixels below its top (the box takes the middle half of the
+// view, so its centre is x = 200); its ink is where the same text written there on the box's grey puts it.
+TEST_F(InputPanelLayoutTest, TheMessageIsCentredBelowTheBoxTop)
+{
+    constexpr uint32_t panel = 0x808080;
+    EmbeddedResources_Init(g_EmbeddedResourceTable);
+    GR_Text_Free(); // the default font is made again, now with its image
+    GR_Text_SetFont(-1);
+    // The overlay as show_message_ext leaves it for its loop's frames.
+    m_delegate->windowMessage.message = "HH";
+    m_delegate->windowMessage.button[1].text = "OK";
+    m_delegate->windowMessage.messageMode = MESSAGE_MODE_BUTTONS;
+    m_delegate->windowMessage.bIsInMessageMode = true;
+    const SInk shown = InkOf(DrawFrame(), panel, 100, 100, 300, 190);
+    ASSERT_TRUE(shown.found);
+
+    m_delegate->beginFrame();
+    GR_Draw_RectangleColour(100, 100, 300, 190, panel, panel, panel, panel, false);
+    GR_Text_SetHAlign(1);
+    GR_Text_DrawColour("HH", -1, 140, 0, 0, 0, 200, 150, 1.0f, 0);
+    GR_Text_SetHAlign(0);
+    GR_Batch_Flush();
+    std::vector<uint32_t> rgba(static_cast<size_t>(m_width) * m_height);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    m_delegate->endFrame();
+    const SInk placed = InkOf(rgba, panel, 100, 100, 300, 190);
+    ASSERT_TRUE(placed.found);
+    EXPECT_EQ(shown.left, placed.left);
+    EXPECT_EQ(shown.top, placed.top);
+    EXPECT_EQ(shown.right, placed.right);
+    EXPECT_EQ(shown.bottom, placed.bottom);
+    EXPECT_LT(placed.left, 200);
+    EXPECT_GT(placed.right, 200);
+    EXPECT_EQ(shown.darkest, 0u) << "the message is black";
+    EXPECT_EQ(GR_Text_GetHAlign(), 0) << "the overlay gives the alignment back";
+    GR_Text_Free();
+}
+
 TEST_F(InputPanelOverlayTest, LoginEscapeCancels)
 {
     const int id = static_cast<int>(Test_CallBuiltin("get_login_async", {7, 8}));
