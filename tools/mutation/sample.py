@@ -55,7 +55,7 @@ AREA_TESTS = {
     "Files/Code": ["Code", "VM"],
     "Kits/Particles": ["ParticleKit", "PhysicsParticleDraw"],
     "Kits/Skeleton": ["Skeleton"],
-    "Mac_Runner": ["Window", "Runner", "EndToEnd"],
+    "Mac_Runner": ["Window", "Runner", "EndToEnd", "Platform"],
     "MacCompat": ["MacCompat", "Window", "Gamepad"],
     "Platform": ["Platform"],
     "game": ["Game", "Screens", "e2e"],
