@@ -139,6 +139,23 @@ TEST_F(GUISpace, AShownVirtualKeyIsDrawnInWindowPixels)
     EXPECT_EQ(Pixel(62, 78 - 16), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(20, 20), 0xFF000000u);
     EXPECT_EQ(Pixel(40, 30), 0xFF000000u);
+    // No GUI size of its own: the key is in window pixels. A GUI side of zero has nowhere to put it (were that side
+    // taken as the window's, the key would cover the probe).
+    const struct
+    {
+        int width, height;
+        int probeX, probeY;
+        bool drawn;
+    } sizes[] = {{-1, -1, 20, 20, true}, {kSize / 2, 0, 48, 28, false}, {0, kSize / 2, 24, 56, false}};
+    for (const auto& s : sizes)
+    {
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        GUI_SetSize(s.width, s.height);
+        IO_DrawVirtualKeys();
+        EXPECT_EQ(Pixel(s.probeX, s.probeY), s.drawn ? 0xFFFFFFFFu : 0xFF000000u) << s.width << "x" << s.height;
+        EXPECT_EQ(Pixel(40, 44), 0xFF000000u) << s.width << "x" << s.height;
+    }
+    GUI_SetSize(-1, -1);
     End_Frame(false);
     VirtualKeys_Free();
 }
