@@ -327,6 +327,30 @@ TEST_F(GestureTest, RotationCountsTheTurnThatEndsAtTheRotateTime)
     EXPECT_EQ(startedAt, 3);
 }
 
+// The first rotating step is measured from the angle the pair had when the rotation started, wherever that is.
+TEST_F(GestureTest, TheFirstRotatingStepIsFromTheAngleAtTheStart)
+{
+    const auto place = [this](double degrees)
+    {
+        const double radians = degrees * 3.14159265358979 / 180.0;
+        Set(1, true, 400 + static_cast<int>(std::lround(200 * std::sin(radians))),
+            400 + static_cast<int>(std::lround(200 * std::cos(radians))));
+    };
+    Set(0, true, 400, 400);
+    place(100);
+    Frame();
+    std::vector<SSeen> rotations;
+    for (int step = 1; step <= 20; ++step)
+    {
+        place(100 + 3 * step);
+        for (const SSeen& s : Frame())
+            if (s.subType == GESTURE_ROTATING) rotations.push_back(s);
+    }
+    ASSERT_GE(rotations.size(), 2u);
+    EXPECT_NEAR(std::fabs(Value(rotations[0], "relativeangle")), 3, 0.5);
+    EXPECT_NEAR(Value(rotations[0], "absoluteangle"), Value(rotations[0], "relativeangle"), 1e-3);
+}
+
 TEST_F(GestureTest, RotationAcrossTheZeroAngleReportsSmallSteps)
 {
     // Touch 1 turns around touch 0, passing straight below it (where the angle wraps from 2 pi to 0).
