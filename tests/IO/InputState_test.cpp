@@ -233,6 +233,33 @@ TEST_F(InputStateTest, IOClearForgetsKeysStringAndButtons)
     EXPECT_EQ(g_IORaw.stringLength, 0);
 }
 
+// Both the input start-up and a clear forget the frame's and the raw keys and the typed text, keeping nothing of the
+// key, the last key or the last character.
+TEST_F(InputStateTest, StartUpAndClearForgetEveryKeyAndTheTypedText)
+{
+    for (void (*reset)() : {&IO_Init, &IO_Clear})
+    {
+        IORaw_KeyDown('K', 'k');
+        IO_Update();
+        g_IOFrame.lastKey = 'L';
+        g_IOFrame.lastChar = 'l';
+        g_IORaw.lastKey = 'M';
+        ASSERT_EQ(IO_GetCurrentKey(), 'K');
+        reset();
+        EXPECT_EQ(g_IOFrame.currentKey, 0);
+        EXPECT_EQ(g_IOFrame.lastKey, 0);
+        EXPECT_EQ(g_IOFrame.lastChar, 0);
+        EXPECT_EQ(g_IORaw.currentKey, 0);
+        EXPECT_EQ(g_IORaw.lastKey, 0);
+        EXPECT_EQ(g_IORaw.stringLength, 0);
+        EXPECT_EQ(std::string(IO_GetKeyboardString()), "");
+        EXPECT_EQ(g_IORaw.keyboardString[0], 0);
+        EXPECT_FALSE(IO_KeyDown('K'));
+        IORaw_KeyUp('K');
+        IO_Update();
+    }
+}
+
 // Only characters from the space to the end of the byte range are typed; others clear the last character.
 TEST_F(InputStateTest, TypedCharactersRunFromTheSpaceToTheEndOfTheByteRange)
 {
