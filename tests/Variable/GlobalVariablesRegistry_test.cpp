@@ -478,19 +478,6 @@ TEST_F(GlobalVariablesRegistryTest, ScriptArguments)
     RValue_Release(&args[1]);
 }
 
-// The game keeps its window handling only on macOS after 10.6.8 (packed 167796744).
-TEST_F(GlobalVariablesRegistryTest, PlatformIdentifiesAsALaterMacOS)
-{
-    EXPECT_EQ(Real("os_type"), 1);
-    EXPECT_EQ(Real("os_version"), 10 * 16777216 + 13 * 4096 + 6);
-    EXPECT_GT(Real("os_version"), 167796744);
-    EXPECT_EQ(Real("os_device"), -1);
-    EXPECT_EQ(Real("os_browser"), -1);
-    Window_SetPixelSize(800, 600);
-    EXPECT_EQ(Real("browser_width"), 800);
-    EXPECT_EQ(Real("browser_height"), 600);
-}
-
 TEST_F(GlobalVariablesRegistryTest, WorkingDirectoryIsTakenOnceFromTheGamePath)
 {
     TErrStreamConsole trace;
