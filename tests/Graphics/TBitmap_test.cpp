@@ -143,6 +143,18 @@ TEST(TBitmap, ReadsBmpRowsTopDownAndExpandsEightBit)
     std::memcpy(words, e.Lock(0, nullptr, nullptr), 8);
     EXPECT_EQ(words[0], 0xFF3C3228u); // blue | green << 8 | red << 16, alpha 255
     EXPECT_EQ(words[1], 0xFF1E140Au);
+    // The expanded block is a whole 32-bit image of its own: handed to another bitmap it gives the same pixels.
+    auto* copy = static_cast<uint8_t*>(TK_ALLOC(static_cast<size_t>(e.BlockSize())));
+    std::memcpy(copy, e.Block(), static_cast<size_t>(e.BlockSize()));
+    TBitmap f;
+    f.SetBits(copy, e.BlockSize());
+    EXPECT_EQ(f.GetWidth(), 2);
+    EXPECT_EQ(f.GetHeight(), 1);
+    ASSERT_EQ(std::memcmp(f.Lock(0, nullptr, nullptr), words, 8), 0);
+    TBitmap g;
+    g.Assign(&e);
+    EXPECT_EQ(g.GetPixelFormat(), static_cast<uint32_t>(BITMAP_32BIT));
+    EXPECT_EQ(g.GetStride(), 8);
 }
 
 TEST(TBitmap, MalformedStreamsLeaveNoBlock)
