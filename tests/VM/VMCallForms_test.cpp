@@ -117,6 +117,10 @@ const SCallFormsCase kCallForms[] = {
     {".code main\ncall 100001 0\nret.v\n.code level\npush.f -0.25\nret.f\n", KIND_REAL, -0.25, nullptr},
     {".code main\ncall 100001 0\npush.d 0.5\nconv.d.v\nadd.v.v\nret.v\n.code level\npush.i 3\nret.i\n", KIND_REAL, 3.5,
      nullptr},
+    // A called script that runs off its end gives real 0 in the caller; what it leaves on the stack is let go.
+    {".code main\npush.d 2\nconv.d.v\ncall 100001 1\nret.v\n.code level\npush.d 5\nconv.d.v\n", KIND_REAL, 0, nullptr},
+    {".code main\ncall 100001 0\npush.d 0.5\nconv.d.v\nadd.v.v\nret.v\n.code level\npush.s \"left\"\nconv.s.v\n",
+     KIND_REAL, 0.5, nullptr},
     // script_execute: argument 0 is the script's index, the others are its arguments.
     {".code main\npush.d 4\nconv.d.v\npush.i 1\nconv.i.v\ncall 499999 2\nret.v\n"
      ".code twice\npush.v argument.0\npush.v argument.0\nadd.v.v\nret.v\n",
