@@ -1,5 +1,6 @@
 // Scripts found by their code: by code index, and the script that owns a function declared inside it (the script at
 // the top of the same bytecode), which is where the function's local names are kept.
+#include "Files/Code/Builtins.h"
 #include "Files/Code/Code.h"
 #include "Files/Code/VMFormat.h"
 #include "Files/Runner/CompiledGameInfo.h"
@@ -171,5 +172,24 @@ TEST_F(ScriptOwnerTest, AFunctionInsideAScriptNamesItsLocalsFromTheOwnersTable)
     g_GameHeader.ecmaScript = savedScript;
     const std::vector<uint8_t> none(4, 0);
     Code_Variable_LoadLocals(none.data(), none.data());
+}
+// A script's name finds it as a callable: its index past the script base, the newest of a name; an empty or missing
+// name finds nothing.
+TEST_F(ScriptOwnerTest, AScriptsNameFindsItAsACallable)
+{
+    Load({SGDScript{"scr_a", 1}, std::nullopt, SGDScript{"scr_b", 2}, SGDScript{"scr_a", 3}});
+    int id = 0;
+    EXPECT_TRUE(Builtin_FindByName("scr_b", &id));
+    EXPECT_EQ(id, CALLABLE_SCRIPT_BASE + 2);
+    EXPECT_TRUE(Builtin_FindByName("scr_a", &id));
+    EXPECT_EQ(id, CALLABLE_SCRIPT_BASE + 3);
+    EXPECT_FALSE(Builtin_FindByName("", &id));
+    EXPECT_EQ(id, CALLABLE_NONE);
+    id = 0;
+    EXPECT_FALSE(Builtin_FindByName(nullptr, &id));
+    EXPECT_EQ(id, CALLABLE_NONE);
+    id = 0;
+    EXPECT_FALSE(Builtin_FindByName("scr_none_of_these", &id));
+    EXPECT_EQ(id, CALLABLE_NONE);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/Debug_State.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -228,4 +229,57 @@ TEST(VMCallFormsBuiltins, APointerArgumentStaysTheCallers)
     EXPECT_NE(arg.flags & RVALUE_FLAG_OWNS_POINTER, 0u);
     RValue_Release(&arg);
     EXPECT_EQ(g_CallFormsPointeesDeleted, 1);
+}
+
+namespace
+{
+// Sets the first type of the word at byte offset at of code entry index.
+void SetFirstType(CVMProgram& p, int index, int32_t at, uint32_t type)
+{
+    uint8_t* word = p.Buffer(index).m_pCode + at;
+    uint32_t w;
+    std::memcpy(&w, word, 4);
+    w = (w & ~0x000F0000u) | (type << 16);
+    std::memcpy(word, &w, 4);
+}
+} // namespace
+
+// A return of the special type gives undefined, from a called script and at the run's own level, and lets go of what
+// the level still holds.
+TEST(VMCallFormsReturns, AReturnWithoutAValueGivesUndefined)
+{
+    for (bool debugger : {false, true})
+    {
+        SCOPED_TRACE(debugger ? "debugger attached" : "in place");
+        CVMProgram p(".code main\ncall 100001 0\nret.v\n"
+                     ".code level\npush.s \"held\"\nconv.s.v\nret.v\n"
+                     ".code alone\npush.d 1\nconv.d.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        SetFirstType(p, 1, p.Buffer(1).m_size - 4, VMT_SPECIAL);
+        SetFirstType(p, 2, p.Buffer(2).m_size - 4, VMT_SPECIAL);
+        ErrorCapture errors;
+        g_DebugRun.connected = debugger;
+        RValue called = p.Run(0);
+        RValue alone = p.Run(2);
+        g_DebugRun.connected = false;
+        EXPECT_EQ(called.Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(alone.Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(errors.Text(), "");
+        RValue_Release(&called);
+        RValue_Release(&alone);
+    }
+}
+
+// A call whose first type is neither an int (a function id) nor a variable (a function value) is malformed: the
+// error is reported and the code stops there.
+TEST(VMCallFormsReturns, ACallOfAnotherTypeStopsTheCode)
+{
+    CVMProgram p(".code main\ncall 100001 0\npush.d 3\nconv.d.v\nret.v\n.code level\npush.d 1\nconv.d.v\nret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    SetFirstType(p, 0, 0, VMT_REAL);
+    ErrorCapture errors;
+    RValue r = p.Run(0);
+    EXPECT_TRUE(errors.Contains("DoCall :: Execution Engine type error")) << errors.Text();
+    EXPECT_NE(r.Kind(), KIND_REAL);
+    RValue_Release(&r);
 }
