@@ -79,6 +79,8 @@ void CallFormsExpect(const SCallFormsCase& c, bool debuggerAttached)
         EXPECT_EQ(errors.Text(), "");
     }
     EXPECT_EQ(r.Kind(), c.kind);
+    // A value made by the code carries no attributes: stored into a local it is neither enumerable nor deletable.
+    EXPECT_EQ(r.flags, 0u);
     if (c.kind == KIND_INT64)
     {
         EXPECT_EQ(r.v64, static_cast<int64_t>(c.number));
