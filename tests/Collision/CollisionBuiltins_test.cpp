@@ -1,6 +1,7 @@
 // The collision and move built-ins as game code calls them: argument order, the self and other targets, noone, and
 // the ids they return.
 #include "Collision/CollisionFixture.h"
+#include "Code/ValueFixture.h"
 
 #include "Files/Base/RValue.h"
 #include "Files/Code/Builtins.h"
@@ -180,5 +181,10 @@ TEST_F(CollisionBuiltins, PositionChange)
     CInstance* b = Add(object, 200, 200);
     Call("position_change", nullptr, nullptr, {105, 105, static_cast<double>(other), 0});
     EXPECT_EQ(a->m_objectIndex, other);
+    EXPECT_EQ(b->m_objectIndex, object);
+    // An object that does not exist is reported and changes nothing.
+    ErrorCapture errors;
+    Call("position_change", nullptr, nullptr, {205, 205, 9999, 0});
+    EXPECT_TRUE(errors.Contains("Asking to change into non-existing object: 9999")) << errors.Text();
     EXPECT_EQ(b->m_objectIndex, object);
 }

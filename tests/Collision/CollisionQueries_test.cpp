@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -298,4 +299,40 @@ TEST_F(CollisionQueries, SearchModeFollowsTheTreeHeight)
     EXPECT_EQ(Command_CollisionSearchMode(77, &found), -1);
     SpatialIndexEnabled = false;
     EXPECT_EQ(Command_CollisionSearchMode(TARGET_ALL, &found), 2);
+}
+
+// Rebuilding the index puts every instance of the room in at its box: one whose box is due to be computed again gets
+// it computed (at its new place) and goes in there.
+TEST_F(CollisionQueries, ARebuiltIndexHoldsEveryInstanceAtItsBox)
+{
+    EndWorld();
+    StartWorld(true);
+    const int sprite = MakeSprite(4, 4, 0, 0, 0);
+    const int object = MakeObject(sprite);
+    CInstance* kept = Add(object, 0, 0);
+    CInstance* moved = Add(object, 100, 0);
+    ASSERT_EQ(Command_InstancePosition(TARGET_ALL, nullptr, 101, 1), moved);
+    // Moved without telling the index, its box marked as out of date.
+    moved->m_x = 300;
+    moved->m_bboxDirty = true;
+    SpatialIndex_Rebuild();
+    EXPECT_FALSE(moved->m_bboxDirty);
+    // What the tree holds over a rectangle.
+    auto held = [](int left, int right)
+    {
+        std::vector<CInstance*> found;
+        int count = 0;
+        SpatialIndex->Search(
+            {left, 0, right, 3}, &count,
+            [](CInstance* i, void* context)
+            {
+                static_cast<std::vector<CInstance*>*>(context)->push_back(i);
+                return true;
+            },
+            &found);
+        return found;
+    };
+    EXPECT_EQ(held(0, 3), (std::vector<CInstance*>{kept}));
+    EXPECT_EQ(held(300, 303), (std::vector<CInstance*>{moved}));
+    EXPECT_TRUE(held(100, 103).empty());
 }

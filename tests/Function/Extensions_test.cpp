@@ -192,3 +192,50 @@ TEST_F(Extensions, MissingInitOrFinalFunctionIsFatal)
         EXPECT_TRUE(g_bErrorAbort);
     }
 }
+
+// Every text of a package, file and function record is an offset that must name a text inside the image: one past
+// the image refuses the chunk, and an offset of 0 reads as no text.
+TEST_F(Extensions, EveryTextOfARecordLiesInTheImage)
+{
+    const SExtnImage image = BuildExtn(
+        {{true, "pkg", "second", "third", {{true, "a.dll", "a_final", "a_init", 1, {Function("fn", 1, "sym", {2})}}}}});
+    const uint8_t* base = image.bytes.data();
+    const uint32_t package = GameImage_U32(base + image.chunk + 4);
+    const uint32_t file = GameImage_U32(base + package + 16);
+    const uint32_t function = GameImage_U32(base + file + 20);
+    ASSERT_TRUE(image.Load());
+    ASSERT_STREQ(Extension_GetPackage(0)->Files().Get(0)->Functions().Get(0)->GetExternalName(), "sym");
+    const struct
+    {
+        uint32_t at;
+        const char* field;
+    } texts[] = {
+        {package, "package name"},   {package + 4, "package second text"}, {package + 8, "package third text"},
+        {file, "file name"},         {file + 4, "final function"},         {file + 8, "init function"},
+        {function, "function name"}, {function + 16, "library symbol"},
+    };
+    for (const auto& t : texts)
+    {
+        SCOPED_TRACE(t.field);
+        SExtnImage wild = image;
+        GameImage_PutU32(wild.bytes.data() + t.at, static_cast<uint32_t>(wild.bytes.size() + 64));
+        EXPECT_FALSE(wild.Load());
+        SExtnImage none = image;
+        GameImage_PutU32(none.bytes.data() + t.at, 0);
+        ASSERT_TRUE(none.Load());
+        const CExtensionPackage* p = Extension_GetPackage(0);
+        ASSERT_NE(p, nullptr);
+        const CExtensionFile* f = p->Files().Get(0);
+        const CExtensionFunction* fn = f->Functions().Get(0);
+        const char* read[] = {p->GetName(),          p->GetSecondText(),   p->GetThirdText(), f->GetFileName(),
+                              f->GetFinalFunction(), f->GetInitFunction(), fn->GetName(),     fn->GetExternalName()};
+        const char* whole[] = {"pkg", "second", "third", "a.dll", "a_final", "a_init", "fn", "sym"};
+        for (size_t i = 0; i < 8; ++i)
+        {
+            if (&texts[i] == &t)
+                EXPECT_EQ(read[i], nullptr) << whole[i];
+            else
+                EXPECT_STREQ(read[i], whole[i]);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // the conventions of their writes and their side effects on the instance.
 #include "tests/Object/ObjectFixture.h"
 
+#include "Files/Room/Layer.h"
 #include "Files/Base/ArrayOps.h"
 #include "Files/Base/RValue.h"
 #include "Files/Variable/BuiltinVariables.h"
@@ -211,6 +212,27 @@ TEST_F(InstanceVariables, LayerOfAnInstanceOnNone)
     EXPECT_EQ(Read("layer"), -1);
     Write("layer", 77.9); // no such layer: the id is kept, the instance stays on none
     EXPECT_EQ(m_pInstance->m_layerId, 77);
+    EXPECT_EQ(Read("layer"), -1);
+}
+
+// On a layer the room made by name, layer reads that layer's id; on one made automatically for a depth it reads as
+// none. A write moves the instance to the layer of that id, or off every layer when there is none.
+TEST_F(InstanceVariables, LayerOfAnInstanceOnARoomLayer)
+{
+    CLayer* named = Layer_Create(g_CurrentRoom, 100, "Things");
+    CLayer* automatic = Layer_CreateAuto(g_CurrentRoom, 200);
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(automatic, nullptr);
+    Write("layer", named->m_id);
+    EXPECT_TRUE(m_pInstance->m_onLayer);
+    EXPECT_EQ(m_pInstance->m_layerId, named->m_id);
+    EXPECT_EQ(Read("layer"), named->m_id);
+    Write("layer", automatic->m_id);
+    EXPECT_TRUE(m_pInstance->m_onLayer);
+    EXPECT_EQ(m_pInstance->m_depth, 200);
+    EXPECT_EQ(Read("layer"), -1);
+    Write("layer", named->m_id + automatic->m_id + 50);
+    EXPECT_FALSE(m_pInstance->m_onLayer);
     EXPECT_EQ(Read("layer"), -1);
 }
 

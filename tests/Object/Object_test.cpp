@@ -6,6 +6,7 @@
 #include "Files/Code/EventNames.h"
 #include "Files/Code/StackTrace.h"
 #include "Files/Script/Script.h"
+#include "Files/Support/MemoryManager.h"
 
 #include <string>
 #include <utility>
@@ -129,25 +130,42 @@ TEST_F(ObjectTable, DamagedChunkIsRefused)
         std::memcpy(&v, image.Data() + image.ChunkOffset() + 4, 4);
         return v;
     }();
+    auto word = [&](uint32_t at)
+    {
+        uint32_t v;
+        std::memcpy(&v, image.Data() + at, 4);
+        return v;
+    };
+    // The create list's first event record: its sub-type, then its action record's offset.
+    const uint32_t event = word(word(entry + 84) + 4);
     struct SCase
     {
         const char* what;
         uint32_t at;
+        uint32_t bad;
     } cases[] = {
-        {"entry offset", image.ChunkOffset() + 4},
-        {"create event list", entry + 84},
+        {"entry offset", image.ChunkOffset() + 4, static_cast<uint32_t>(image.Size()) - 2},
+        {"create event list", entry + 84, static_cast<uint32_t>(image.Size()) - 2},
+        {"event record", word(entry + 84) + 4, static_cast<uint32_t>(image.Size()) - 2},
+        {"action record", event + 4, static_cast<uint32_t>(image.Size()) - 2},
+        {"sub-type past the table's limit", event, OBJECT_EVENT_MAX_SUBTYPES},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         uint32_t saved;
         std::memcpy(&saved, image.Data() + c.at, 4);
-        const uint32_t bad = static_cast<uint32_t>(image.Size()) - 2;
-        std::memcpy(image.Data() + c.at, &bad, 4);
+        std::memcpy(image.Data() + c.at, &c.bad, 4);
         EXPECT_FALSE(image.Load());
         std::memcpy(image.Data() + c.at, &saved, 4);
         EXPECT_TRUE(image.Load());
     }
+    // The highest sub-type the table takes loads.
+    const uint32_t highest = OBJECT_EVENT_MAX_SUBTYPES - 1;
+    std::memcpy(image.Data() + event, &highest, 4);
+    ASSERT_TRUE(image.Load());
+    EXPECT_NE(Object_Data(0)->GetEvent(EV_CREATE, static_cast<int>(highest)), nullptr);
+    EXPECT_EQ(Object_Data(0)->GetEvent(EV_CREATE, 0), nullptr);
 }
 
 // Inheritance through the parent chain: the child without its own step runs the parent's, is in the step list and
@@ -275,6 +293,12 @@ TEST_F(ObjectTable, NamesAndAddedObjects)
     EXPECT_EQ(Object_SlotCount(), 8);
     Object_Delete(7);
     EXPECT_FALSE(Object_Exists(7));
+    // A name handed over is the object's own from then on, in place of the one it had.
+    auto* owned = static_cast<char*>(TK_ALLOC(9));
+    std::memcpy(owned, "obj_Hero", 9);
+    Object_Data(0)->SetNameOwned(owned);
+    EXPECT_EQ(Object_Data(0)->GetName(), owned);
+    EXPECT_STREQ(Object_GetName(0), "obj_Hero");
 }
 
 // A parent cycle from a damaged file ends the walk instead of hanging.

@@ -9,6 +9,7 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Debug/Debug_State.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ void CallFormsExpect(const SCallFormsCase& c, bool debuggerAttached)
         EXPECT_EQ(errors.Text(), "");
     }
     EXPECT_EQ(r.Kind(), c.kind);
+    // A value made by the code carries no attributes: stored into a local it is neither enumerable nor deletable.
+    EXPECT_EQ(r.flags, 0u);
     if (c.kind == KIND_INT64)
     {
         EXPECT_EQ(r.v64, static_cast<int64_t>(c.number));
@@ -117,6 +120,10 @@ const SCallFormsCase kCallForms[] = {
     {".code main\ncall 100001 0\nret.v\n.code level\npush.f -0.25\nret.f\n", KIND_REAL, -0.25, nullptr},
     {".code main\ncall 100001 0\npush.d 0.5\nconv.d.v\nadd.v.v\nret.v\n.code level\npush.i 3\nret.i\n", KIND_REAL, 3.5,
      nullptr},
+    // A called script that runs off its end gives real 0 in the caller; what it leaves on the stack is let go.
+    {".code main\npush.d 2\nconv.d.v\ncall 100001 1\nret.v\n.code level\npush.d 5\nconv.d.v\n", KIND_REAL, 0, nullptr},
+    {".code main\ncall 100001 0\npush.d 0.5\nconv.d.v\nadd.v.v\nret.v\n.code level\npush.s \"left\"\nconv.s.v\n",
+     KIND_REAL, 0.5, nullptr},
     // script_execute: argument 0 is the script's index, the others are its arguments.
     {".code main\npush.d 4\nconv.d.v\npush.i 1\nconv.i.v\ncall 499999 2\nret.v\n"
      ".code twice\npush.v argument.0\npush.v argument.0\nadd.v.v\nret.v\n",
@@ -224,4 +231,57 @@ TEST(VMCallFormsBuiltins, APointerArgumentStaysTheCallers)
     EXPECT_NE(arg.flags & RVALUE_FLAG_OWNS_POINTER, 0u);
     RValue_Release(&arg);
     EXPECT_EQ(g_CallFormsPointeesDeleted, 1);
+}
+
+namespace
+{
+// Sets the first type of the word at byte offset at of code entry index.
+void SetFirstType(CVMProgram& p, int index, int32_t at, uint32_t type)
+{
+    uint8_t* word = p.Buffer(index).m_pCode + at;
+    uint32_t w;
+    std::memcpy(&w, word, 4);
+    w = (w & ~0x000F0000u) | (type << 16);
+    std::memcpy(word, &w, 4);
+}
+} // namespace
+
+// A return of the special type gives undefined, from a called script and at the run's own level, and lets go of what
+// the level still holds.
+TEST(VMCallFormsReturns, AReturnWithoutAValueGivesUndefined)
+{
+    for (bool debugger : {false, true})
+    {
+        SCOPED_TRACE(debugger ? "debugger attached" : "in place");
+        CVMProgram p(".code main\ncall 100001 0\nret.v\n"
+                     ".code level\npush.s \"held\"\nconv.s.v\nret.v\n"
+                     ".code alone\npush.d 1\nconv.d.v\nret.v\n");
+        ASSERT_TRUE(p.Ok()) << p.Error();
+        SetFirstType(p, 1, p.Buffer(1).m_size - 4, VMT_SPECIAL);
+        SetFirstType(p, 2, p.Buffer(2).m_size - 4, VMT_SPECIAL);
+        ErrorCapture errors;
+        g_DebugRun.connected = debugger;
+        RValue called = p.Run(0);
+        RValue alone = p.Run(2);
+        g_DebugRun.connected = false;
+        EXPECT_EQ(called.Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(alone.Kind(), KIND_UNDEFINED);
+        EXPECT_EQ(errors.Text(), "");
+        RValue_Release(&called);
+        RValue_Release(&alone);
+    }
+}
+
+// A call whose first type is neither an int (a function id) nor a variable (a function value) is malformed: the
+// error is reported and the code stops there.
+TEST(VMCallFormsReturns, ACallOfAnotherTypeStopsTheCode)
+{
+    CVMProgram p(".code main\ncall 100001 0\npush.d 3\nconv.d.v\nret.v\n.code level\npush.d 1\nconv.d.v\nret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    SetFirstType(p, 0, 0, VMT_REAL);
+    ErrorCapture errors;
+    RValue r = p.Run(0);
+    EXPECT_TRUE(errors.Contains("DoCall :: Execution Engine type error")) << errors.Text();
+    EXPECT_NE(r.Kind(), KIND_REAL);
+    RValue_Release(&r);
 }

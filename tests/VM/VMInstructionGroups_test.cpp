@@ -349,3 +349,28 @@ TEST(VMInstructionGroups, InPlaceIntConversionKeepsTheGeneralAnswer)
         EXPECT_EQ(VM_RealToIntItem(value), general) << value;
     }
 }
+
+// A local or an argument with an int constant added, subtracted or compared (and its branch) runs as one group: it
+// gives what the instructions give apart for a real and for every other kind the variable may hold.
+TEST(VMInstructionGroups, AVariableAndAnIntConstantGiveWhatTheyGiveApart)
+{
+    std::vector<std::vector<RValue>> cases;
+    cases.push_back(GroupsArgs(MakeReal(5)));
+    cases.push_back(GroupsArgs(MakeReal(-0.5)));
+    cases.push_back(GroupsArgs(MakeInt64(5)));
+    cases.push_back(GroupsArgs(MakeBool(true)));
+    cases.push_back(GroupsArgs(MakeString("5")));
+    const char* const kLoad[] = {"    push.v argument.0\n    pop.v.v local.x\n    push.v local.x\n",
+                                 "    push.v argument.0\n"};
+    for (const char* load : kLoad)
+    {
+        for (const char* op : {"add.i.v", "sub.i.v"})
+            GroupsExpectSame(std::string(load) + "@\n    push.i 3\n    " + op + "\n    ret.v\n", cases);
+        for (const char* comparison : {"lt", "eq", "gt"})
+            GroupsExpectSame(std::string(load) + "@\n    push.i 2\n    cmp.i.v " + comparison +
+                                 "\n    bf no\n    push.d 1\n    conv.d.v\n    ret.v\nno:\n    push.d 2\n"
+                                 "    conv.d.v\n    ret.v\n",
+                             cases);
+    }
+    GroupsRelease(cases);
+}

@@ -207,6 +207,34 @@ const SOpCase kConversion[] = {
 INSTANTIATE_TEST_SUITE_P(Conversion, VMOperatorTable, testing::ValuesIn(kConversion));
 INSTANTIATE_TEST_SUITE_P(Conversion, VMOperatorTableDebugged, testing::ValuesIn(CleanCases(kConversion)));
 
+// An undefined or null variable converts to each typed item as false: real 0, int 0, bool false, long 0, with no
+// error.
+TEST(VMConversion, UndefinedAndNullConvertAsFalse)
+{
+    const struct
+    {
+        const char* code;
+        uint32_t kind;
+    } cases[] = {
+        {"conv.v.d\nret.d", KIND_REAL},  {"conv.v.i\nret.i", KIND_REAL},           {"conv.v.b\nret.b", KIND_BOOL},
+        {"conv.v.l\nret.l", KIND_INT64}, {"conv.v.i\nconv.i.d\nret.d", KIND_REAL},
+    };
+    for (const auto& c : cases)
+        for (const RValueKind kind : {KIND_UNDEFINED, KIND_NULL})
+        {
+            SCOPED_TRACE(testing::Message() << c.code << " of kind " << kind);
+            CVMProgram p(std::string(".code conv\npush.v argument.0\n") + c.code + "\n");
+            ASSERT_TRUE(p.Ok()) << p.Error();
+            ErrorCapture errors;
+            RValue argument = MakeKind(kind);
+            RValue r = p.Run(0, 1, &argument);
+            EXPECT_EQ(errors.Text(), "");
+            EXPECT_EQ(r.Kind(), c.kind);
+            EXPECT_EQ(c.kind == KIND_INT64 ? static_cast<double>(r.v64) : r.val, 0);
+            RValue_Release(&r);
+        }
+}
+
 const SOpCase kBitwise[] = {
     {"push.d 6.9\npush.d 3.2\nand.d.d\nconv.d.v", 2, nullptr, nullptr},
     {"push.i 4\npush.i 1\nor.i.i\nconv.i.v", 5, nullptr, nullptr},

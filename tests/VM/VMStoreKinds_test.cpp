@@ -9,6 +9,7 @@
 #include "Files/Base/ValueArray.h"
 #include "Files/Base/ValueString.h"
 #include "Files/Support/MemoryManager.h"
+#include "Files/Variable/DeclaredGlobals.h"
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableCell.h"
 
@@ -366,4 +367,24 @@ TEST(VMStoreKinds, StoreIntoASelfWithoutSlotsIsDropped)
     EXPECT_EQ(errors.Text(), "");
     RValue_Release(&r);
     TKObjectBase::Free(self);
+}
+
+// The built-in scope of a name declared global stores into the global, not into self.
+TEST(VMStoreKinds, TheBuiltinScopeOfADeclaredGlobalStoresIntoTheGlobal)
+{
+    CVMProgram p(".code main\n push.d 5\n pop.v.d builtin.x\n pushglb global.x\n ret.v\n");
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    TKObjectBase* global = Variable_CreateGlobalObject(4);
+    Variable_DeclareGlobal(100000);
+    ErrorCapture errors;
+    TKObjectBase* self = TKObjectBase::Allocate(4, KIND_UNSET, false);
+    RValue r = p.Run(0, 0, nullptr, self, self);
+    EXPECT_EQ(Shown(r), "real 5.000000");
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_EQ(Variable_CellOf(self, 100000)->Kind(), KIND_UNSET);
+    EXPECT_EQ(Variable_CellOf(global, 100000)->Kind(), KIND_REAL);
+    RValue_Release(&r);
+    TKObjectBase::Free(self);
+    Variable_FreeDeclaredGlobals();
+    Variable_CreateGlobalObject(0);
 }

@@ -72,6 +72,7 @@ const SRefused kRefused[] = {
     {"plain dup of half a real", "push.d 1\ndup.i 0\nexit", "duplicates stack bytes that do not end on item edges"},
     {"swap that cuts a real", "push.d 1\npush.d 2\npush.i 3\ndupswap.v 1 0\nexit",
      "swaps stack bytes that do not end on item edges"},
+    {"immediate int read as a variable", "pushi 5\npopz.v\nexit", "reads an item as another type than it was pushed"},
 };
 
 TEST(VMVerify, RefusesCodeThatMisreadsItsStack)
@@ -127,6 +128,10 @@ TEST(VMVerify, StackSwapFormsMoveWholeItems)
          {kPushReal, 0, 0, swap(2, 0, 0), kExit},
          "reads an item as another type than it was pushed"},
         {"a fall of the stack pointer", {kPushInt, 1, swap(2, 0, -1), kExit}, "moves the stack pointer past its items"},
+        {"a swap with nothing pushed", {swap(2, 0, 0), kExit}, "pops more than the code pushed"},
+        {"a rise through the middle of a real",
+         {kPushReal, 0, 0, kPushInt, 1, swap(2, 2, 1), kExit},
+         "drops stack bytes that do not end on item edges"},
         {"a drop of a counted item",
          {0x40060000u, 0, swap(6, 0, 2), kExit},
          "drops a counted item without releasing it"},
@@ -197,6 +202,7 @@ struct SValid
 
 // Shapes the compiler emits, with items kept on the stack across branches.
 const SValid kValid[] = {
+    {"immediate int", "pushi 5\npopz.i\nexit"},
     {"conditional expression", "push.i 1\nbf other\npush.d 1\nb join\nother:\npush.d 2\njoin:\npopz.d\nexit"},
     {"switch on a kept value", R"(push.i 3
 conv.i.v

@@ -118,3 +118,55 @@ TEST_F(VariableTargetsTest, ByObjectIndex)
     EXPECT_TRUE(g_bVMErrorFlag);
     RValue_Release(&out);
 }
+
+// All instances (-3): a write reaches every live instance of the room, a read takes the first live one, and the
+// target's object name is that instance's object; with no live instance a read finds none, a write is reported and
+// the name is the unknown object's.
+TEST_F(VariableTargetsTest, ByAllInstancesOfTheRoom)
+{
+    ErrorCapture errors;
+    RValue out;
+    RValue four = MakeReal(4);
+    InstanceNotFound = false;
+    EXPECT_STREQ(Variable_GetTargetObjectName(TARGET_ALL), "<unknown_object>");
+    EXPECT_TRUE(InstanceNotFound);
+    EXPECT_FALSE(Variable_GetValueByTarget(TARGET_ALL, kX, ARRAY_NO_INDEX, &out));
+    EXPECT_FALSE(Variable_SetValueByTarget(TARGET_ALL, kX, ARRAY_NO_INDEX, &four));
+    EXPECT_TRUE(errors.Contains("Unable to find any instance for object index '-3'")) << errors.Text();
+    EXPECT_FALSE(errors.Contains("name")) << errors.Text();
+
+    CInstance* dead = Make(0, 100001);
+    CInstance* off = Make(1, 100002);
+    CInstance* first = Make(2, 100003);
+    CInstance* second = Make(1, 100004);
+    dead->m_marked = true;
+    off->m_deactivated = true;
+    InstanceNotFound = true;
+    EXPECT_STREQ(Variable_GetTargetObjectName(TARGET_ALL), "obj_other");
+    EXPECT_TRUE(Variable_SetValueByTarget(TARGET_ALL, kX, ARRAY_NO_INDEX, &four));
+    EXPECT_EQ(X(first), 4);
+    EXPECT_EQ(X(second), 4);
+    EXPECT_FALSE(Variable_GetValue(dead, kX, ARRAY_NO_INDEX, &out) && out.Kind() == KIND_REAL);
+    EXPECT_FALSE(Variable_GetValue(off, kX, ARRAY_NO_INDEX, &out) && out.Kind() == KIND_REAL);
+
+    RValue six = MakeReal(6);
+    EXPECT_TRUE(Variable_SetValueByTarget(100004, kX, ARRAY_NO_INDEX, &six));
+    EXPECT_TRUE(Variable_GetValueByTarget(TARGET_ALL, kX, ARRAY_NO_INDEX, &out));
+    EXPECT_FALSE(InstanceNotFound);
+    EXPECT_EQ(out.val, 4);
+    EXPECT_TRUE(Variable_GetSlotByTarget(TARGET_ALL, 1, ARRAY_NO_INDEX, &out));
+    EXPECT_EQ(out.val, 4);
+
+    // A slot write reaches every live one too.
+    RValue eight = MakeReal(8);
+    EXPECT_TRUE(Variable_SetSlotByTarget(TARGET_ALL, 1, ARRAY_NO_INDEX, &eight));
+    EXPECT_EQ(X(first), 8);
+    EXPECT_EQ(X(second), 8);
+    EXPECT_FALSE(Variable_GetValue(off, kX, ARRAY_NO_INDEX, &out) && out.Kind() == KIND_REAL);
+    // Once the first is destroyed the next live one is read and named.
+    first->m_marked = true;
+    EXPECT_STREQ(Variable_GetTargetObjectName(TARGET_ALL), "obj_child");
+    EXPECT_TRUE(Variable_GetValueByTarget(TARGET_ALL, kX, ARRAY_NO_INDEX, &out));
+    EXPECT_EQ(out.val, 8);
+    RValue_Release(&out);
+}
