@@ -822,3 +822,58 @@ TEST_F(JSProperties, RoutinesReadNoArgumentBeyondTheCount)
     EXPECT_EQ(missing.flags, 0u);
     RValue_Release(&text);
 }
+
+// A member defined from a cell of the accessor kind (a getter or setter slot copied from a pair) keeps the function
+// it names and the flags it carries; a second definition replaces the function.
+TEST_F(JSProperties, AnAccessorCellIsStoredWithItsFunction)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    TKObjectBase* first = JS_NewBuiltinFunction(F_JS_Null, 0);
+    TKObjectBase* second = JS_NewBuiltinFunction(F_JS_Null, 0);
+    RValue cell;
+    cell.kind = KIND_ACCESSOR;
+    cell.pObj = first;
+    cell.flags = JS_ATTR_ALL;
+    EXPECT_EQ(JS_DefineOwnProperty(object, "g", &cell, false), 1);
+    RValue* stored = object->FindVar("g");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Kind(), KIND_ACCESSOR);
+    EXPECT_EQ(stored->pObj, first);
+    EXPECT_EQ(stored->flags, JS_ATTR_ALL);
+    cell.pObj = second;
+    cell.flags = JS_ENUMERABLE | JS_CONFIGURABLE;
+    EXPECT_EQ(JS_DefineOwnProperty(object, "g", &cell, false), 1);
+    stored = object->FindVar("g");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Kind(), KIND_ACCESSOR);
+    EXPECT_EQ(stored->pObj, second);
+    EXPECT_EQ(stored->flags, JS_ENUMERABLE | JS_CONFIGURABLE);
+}
+
+// isSealed and isFrozen look at the enumerable own properties only: a non-extensible object whose only configurable
+// or writable member is hidden from enumeration counts as sealed and frozen; the same member made enumerable does not.
+TEST_F(JSProperties, IsSealedAndIsFrozenWalkOnlyTheEnumerableMembers)
+{
+    struct
+    {
+        uint32_t flags;
+        bool sealed;
+        bool frozen;
+    } cases[] = {
+        {JS_CONFIGURABLE | JS_WRITABLE, true, true},
+        {JS_WRITABLE, true, true},
+        {JS_ENUMERABLE | JS_WRITABLE, true, false},
+        {JS_ENUMERABLE | JS_CONFIGURABLE, false, false},
+        {JS_ENUMERABLE, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        TKObjectBase* object = JS_NewPlainObject();
+        JS_SetMemberReal(object, "hidden", 1, c.flags);
+        JSCall(F_JS_Object_preventExtensions, nullptr, {JSObj(object)});
+        EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(object)}).val != 0, c.sealed);
+        EXPECT_EQ(JSCall(F_JS_Object_isFrozen, nullptr, {JSObj(object)}).val != 0, c.frozen);
+        EXPECT_FALSE(JS_ExceptionThrown);
+    }
+}

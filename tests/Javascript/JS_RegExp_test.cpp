@@ -186,3 +186,18 @@ TEST(RegExp, TestAndSearchFindMatchesWithMoreGroupsThanTheirVectorHolds)
     EXPECT_EQ(JS_RegExp_Search(many.pattern, subject.c_str(), Length(subject.c_str())), 1);
     EXPECT_FALSE(JS_RegExp_Test(many.pattern, "aaa", 3, false, 0));
 }
+
+TEST(RegExp, AFreedPatternHoldsNothingAndASecondFreeIsHarmless)
+{
+    SJSRegExpFlags flags;
+    const char* error = nullptr;
+    SJSPattern pattern = JS_RegExp_Compile("(a)(b)", flags, &error);
+    ASSERT_NE(pattern.code, nullptr);
+    EXPECT_EQ(JS_RegExp_CaptureCount(pattern), 2);
+    JS_RegExp_Free(&pattern);
+    EXPECT_EQ(pattern.code, nullptr);
+    EXPECT_EQ(pattern.study, nullptr);
+    EXPECT_EQ(JS_RegExp_CaptureCount(pattern), 0);
+    JS_RegExp_Free(&pattern); // a pattern freed again (a RegExp recompiled, then disposed) gives nothing back twice
+    EXPECT_EQ(pattern.code, nullptr);
+}
