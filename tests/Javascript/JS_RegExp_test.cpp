@@ -201,3 +201,14 @@ TEST(RegExp, AFreedPatternHoldsNothingAndASecondFreeIsHarmless)
     JS_RegExp_Free(&pattern); // a pattern freed again (a RegExp recompiled, then disposed) gives nothing back twice
     EXPECT_EQ(pattern.code, nullptr);
 }
+
+TEST(RegExp, GlobalMatchFindsAMatchAtTheStart)
+{
+    std::vector<std::string> texts;
+    SCompiled digits("\\d+", "g");
+    ASSERT_TRUE(JS_RegExp_MatchAll(digits.pattern, "1a22", 4, &texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "22"}));
+    SCompiled letter("a", "g");
+    ASSERT_TRUE(JS_RegExp_MatchAll(letter.pattern, "a", 1, &texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"a"}));
+}
