@@ -877,3 +877,22 @@ TEST_F(JSProperties, IsSealedAndIsFrozenWalkOnlyTheEnumerableMembers)
         EXPECT_FALSE(JS_ExceptionThrown);
     }
 }
+
+// An object that declares no members is an empty level for for-in even when members were stored on it: the walk
+// passes over it, as the scope chain's lookups do.
+TEST_F(JSProperties, ForInPassesOverAnObjectThatDeclaresNoMembers)
+{
+    TKObjectBase* bare = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    RValue one = JSNum(1);
+    bare->AddValue("a", &one, JS_ATTR_ALL);
+    ASSERT_EQ(bare->m_slotCount, 0u);
+    ASSERT_NE(bare->m_pVars, nullptr);
+    std::vector<std::string> names;
+    JS_ForEachOwnProperty(bare, true, [&names](const RValue& name) { names.push_back(JS_StringText(&name)); });
+    EXPECT_TRUE(names.empty());
+    // The same member on a plain object is walked.
+    TKObjectBase* plain = JS_NewPlainObject();
+    plain->AddValue("a", &one, JS_ATTR_ALL);
+    JS_ForEachOwnProperty(plain, true, [&names](const RValue& name) { names.push_back(JS_StringText(&name)); });
+    EXPECT_EQ(names, (std::vector<std::string>{"a"}));
+}
