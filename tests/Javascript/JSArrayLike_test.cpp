@@ -680,3 +680,54 @@ TEST_F(JSArrayLike, ToLocaleStringRefusesAnElementOfAForeignKind)
     EXPECT_EQ(Thrown(), "TypeError: Array.toLocaleString : toString on element caused exception");
     EXPECT_TRUE(m_Errors.Contains("for F_JS_ToObject")) << m_Errors.Text();
 }
+
+namespace
+{
+TKObjectBase* g_Shortened = nullptr;
+double g_CutTo = 0;
+
+// Appends like Append and cuts the array down to g_CutTo elements on the first call.
+TK_BUILTIN(AppendAndShorten)
+{
+    g_Calls.push_back(JSText(args[1]) + "@" + JSText(args[2]));
+    if (g_Calls.size() == 1)
+    {
+        EXPECT_TRUE(JS_ArraySetLength(g_Shortened, g_CutTo));
+    }
+    RValue_SetString(&result, (JSText(args[0]) + JSText(args[1])).c_str());
+}
+} // namespace
+
+// A callback that shortens the array ends the walk at the new end: the cut-off elements are not visited, and an
+// array cut to nothing is not read at all.
+TEST_F(JSArrayLike, AReductionStopsAtTheEndACallbackCutTheArrayTo)
+{
+    struct
+    {
+        JSBuiltin reduction;
+        double cutTo;
+        const char* text;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {F_JS_Array_prototype_reduce, 1, ">a", {"a@0"}},
+        {F_JS_Array_prototype_reduce, 0, ">a", {"a@0"}},
+        {F_JS_Array_prototype_reduceRight, 1, ">da", {"d@3", "a@0"}},
+        {F_JS_Array_prototype_reduceRight, 0, ">d", {"d@3"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        RValue list[4] = {JSStr("a"), JSStr("b"), JSStr("c"), JSStr("d")};
+        RValue made;
+        F_JS_NewArray(made, nullptr, nullptr, 4, list);
+        for (RValue& v : list)
+            RValue_Release(&v);
+        g_Shortened = made.pObj;
+        g_CutTo = c.cutTo;
+        g_Calls.clear();
+        EXPECT_EQ(JSCallText(c.reduction, made.pObj, {Function(AppendAndShorten), JSStr(">")}), c.text);
+        EXPECT_EQ(g_Calls, c.calls);
+        EXPECT_EQ(JS_ArrayLength(made.pObj), static_cast<uint32_t>(c.cutTo));
+        g_Shortened = nullptr;
+    }
+}

@@ -880,3 +880,28 @@ TEST_F(JSCalls, ABoundFunctionsLengthCountsItsBoundArguments)
         EXPECT_EQ(result.pObj->FindVar("length")->val, c.length) << c.args.size();
     }
 }
+
+// A throw given no value throws undefined: the catch block receives undefined, not an unset cell.
+TEST_F(JSCalls, AThrowWithoutAValueThrowsUndefined)
+{
+    auto p = Load(kMainWithCatch + R"(
+    call @@throw@@ 0
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+catch:
+    call @@try_unhook@@ 0
+    popz.v
+    call @@finish_catch@@ 0
+    popz.v
+    call @@finish_finally@@ 0
+    popz.v
+    ret.v
+)");
+    ASSERT_TRUE(p->Ok()) << p->Error();
+    RValue r = p->Run();
+    EXPECT_EQ(r.Kind(), KIND_UNDEFINED);
+    EXPECT_FALSE(JS_ExceptionThrown);
+    EXPECT_EQ(m_Errors.Text(), "");
+}

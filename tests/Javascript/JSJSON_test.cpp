@@ -8,6 +8,7 @@
 #include "Files/Javascript/JS_ForIn.h"
 #include "Files/Javascript/JS_Operators.h"
 #include "Files/Javascript/JS_JSON.h"
+#include "Files/Javascript/JS_ObjectLiterals.h"
 #include "Files/Variable/VariableNames.h"
 
 #include <cmath>
@@ -302,4 +303,23 @@ TEST_F(JSONBuiltins, StringifyPassesTheScriptLanguagesKindsToTheConverter)
     for (RValue& input : inputs)
         RValue_Release(&input);
     RValue_Release(&scriptArray);
+}
+
+// What has no value is written as null: an object value that names no object, a deleted element, and a member whose
+// accessor has no getter.
+TEST_F(JSONBuiltins, StringifyWritesNullWhereThereIsNoValue)
+{
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSObj(nullptr)})), "null");
+
+    RValue values[3] = {JSNum(1), JSNum(2), JSNum(3)};
+    TKObjectBase* array = JS_NewArrayFromValues(3, values);
+    ASSERT_TRUE(JS_DeleteProperty(array, "1", false));
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSObj(array)})), "[ 1.000000, null, 3.000000 ]");
+
+    TKObjectBase* object = JS_NewPlainObject();
+    TKObjectBase* setterOnly = JS_NewAccessorPair();
+    JS_SetAccessor(setterOnly, 1, JS_NewBuiltinFunction(F_JS_Null, 1));
+    JS_SetMemberObject(object, "w", setterOnly, JS_ENUMERABLE | JS_CONFIGURABLE);
+    JS_SetMemberObject(object, "none", nullptr, JS_ATTR_ALL);
+    EXPECT_EQ(TextOf(Call(F_JS_JSON_stringify, nullptr, {JSObj(object)})), "{ \"w\": null, \"none\": null }");
 }

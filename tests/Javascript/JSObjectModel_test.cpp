@@ -4,6 +4,7 @@
 #include "Javascript/JSFixture.h"
 
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Variable/VariableNames.h"
 
 #include <cmath>
 #include <vector>
@@ -297,4 +298,21 @@ TEST_F(JSObjectModel, RawWrappersConstructPlainObjectsAndHookLookupEnds)
     bare->m_getOwnProperty = RecordingHook;
     EXPECT_EQ(JS_FindGetHook(above), RecordingHook);
     EXPECT_EQ(JS_FindDeleteHook(above), nullptr);
+}
+
+// The internal slots are found whatever id their names got: in a game whose first registered name is "prototype"
+// that slot has the id 0.
+TEST(JSInternalSlots, ASlotWhoseNameHasTheFirstIdIsFound)
+{
+    Code_Variable_Init(4, 4);
+    ASSERT_EQ(JS_InternalSlotId(0), 0);
+    TKObjectBase* object = JS_NewObjectWithPrototype(nullptr, "Object");
+    RValue* cell = JS_InternalSlot(object, 0);
+    ASSERT_NE(cell, nullptr);
+    JS_SetObjectValue(cell, object);
+    const RValue* found = JS_FindInternalSlot(object, 0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Kind(), KIND_OBJECT);
+    EXPECT_EQ(JS_InternalSlotObject(object, 0), object);
+    Code_Variable_Init(0, 0);
 }

@@ -32,6 +32,11 @@ bool Loose(const RValue& x, const RValue& y, int* code = nullptr)
     RValue out;
     const int result = JS_LooseEquals(&out, &x, &y);
     if (code != nullptr) *code = result;
+    // The answer is a real, 1 or 0, as the interpreter's comparisons give it.
+    if (result == JS_OK)
+    {
+        EXPECT_EQ(out.Kind(), KIND_REAL);
+    }
     return result == JS_OK && out.val != 0.0;
 }
 

@@ -822,3 +822,77 @@ TEST_F(JSProperties, RoutinesReadNoArgumentBeyondTheCount)
     EXPECT_EQ(missing.flags, 0u);
     RValue_Release(&text);
 }
+
+// A member defined from a cell of the accessor kind (a getter or setter slot copied from a pair) keeps the function
+// it names and the flags it carries; a second definition replaces the function.
+TEST_F(JSProperties, AnAccessorCellIsStoredWithItsFunction)
+{
+    TKObjectBase* object = JS_NewPlainObject();
+    TKObjectBase* first = JS_NewBuiltinFunction(F_JS_Null, 0);
+    TKObjectBase* second = JS_NewBuiltinFunction(F_JS_Null, 0);
+    RValue cell;
+    cell.kind = KIND_ACCESSOR;
+    cell.pObj = first;
+    cell.flags = JS_ATTR_ALL;
+    EXPECT_EQ(JS_DefineOwnProperty(object, "g", &cell, false), 1);
+    RValue* stored = object->FindVar("g");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Kind(), KIND_ACCESSOR);
+    EXPECT_EQ(stored->pObj, first);
+    EXPECT_EQ(stored->flags, JS_ATTR_ALL);
+    cell.pObj = second;
+    cell.flags = JS_ENUMERABLE | JS_CONFIGURABLE;
+    EXPECT_EQ(JS_DefineOwnProperty(object, "g", &cell, false), 1);
+    stored = object->FindVar("g");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Kind(), KIND_ACCESSOR);
+    EXPECT_EQ(stored->pObj, second);
+    EXPECT_EQ(stored->flags, JS_ENUMERABLE | JS_CONFIGURABLE);
+}
+
+// isSealed and isFrozen look at the enumerable own properties only: a non-extensible object whose only configurable
+// or writable member is hidden from enumeration counts as sealed and frozen; the same member made enumerable does not.
+TEST_F(JSProperties, IsSealedAndIsFrozenWalkOnlyTheEnumerableMembers)
+{
+    struct
+    {
+        uint32_t flags;
+        bool sealed;
+        bool frozen;
+    } cases[] = {
+        {JS_CONFIGURABLE | JS_WRITABLE, true, true},
+        {JS_WRITABLE, true, true},
+        {JS_ENUMERABLE | JS_WRITABLE, true, false},
+        {JS_ENUMERABLE | JS_CONFIGURABLE, false, false},
+        {JS_ENUMERABLE, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        TKObjectBase* object = JS_NewPlainObject();
+        JS_SetMemberReal(object, "hidden", 1, c.flags);
+        JSCall(F_JS_Object_preventExtensions, nullptr, {JSObj(object)});
+        EXPECT_EQ(JSCall(F_JS_Object_isSealed, nullptr, {JSObj(object)}).val != 0, c.sealed);
+        EXPECT_EQ(JSCall(F_JS_Object_isFrozen, nullptr, {JSObj(object)}).val != 0, c.frozen);
+        EXPECT_FALSE(JS_ExceptionThrown);
+    }
+}
+
+// An object that declares no members is an empty level for for-in even when members were stored on it: the walk
+// passes over it, as the scope chain's lookups do.
+TEST_F(JSProperties, ForInPassesOverAnObjectThatDeclaresNoMembers)
+{
+    TKObjectBase* bare = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    RValue one = JSNum(1);
+    bare->AddValue("a", &one, JS_ATTR_ALL);
+    ASSERT_EQ(bare->m_slotCount, 0u);
+    ASSERT_NE(bare->m_pVars, nullptr);
+    std::vector<std::string> names;
+    JS_ForEachOwnProperty(bare, true, [&names](const RValue& name) { names.push_back(JS_StringText(&name)); });
+    EXPECT_TRUE(names.empty());
+    // The same member on a plain object is walked.
+    TKObjectBase* plain = JS_NewPlainObject();
+    plain->AddValue("a", &one, JS_ATTR_ALL);
+    JS_ForEachOwnProperty(plain, true, [&names](const RValue& name) { names.push_back(JS_StringText(&name)); });
+    EXPECT_EQ(names, (std::vector<std::string>{"a"}));
+}

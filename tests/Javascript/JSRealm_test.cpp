@@ -564,3 +564,16 @@ TEST_F(JSRealmTest, TheCollectorKeepsEveryObjectTheRuntimeHolds)
     JS_ClearExceptionState();
     EXPECT_TRUE(GC_Collect(loose));
 }
+
+// A global the game declares but has not set yet is on ov as undefined, so a lookup finds it instead of passing on.
+TEST_F(JSRealmTest, OvHoldsADeclaredGlobalWithoutAValueAsUndefined)
+{
+    Code_Variable_AddGlobalName("tally");
+    TKObjectBase* ov = JS_MakeOvObject();
+    RValue* cell = Own(ov, "tally");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Kind(), KIND_UNDEFINED);
+    EXPECT_EQ(cell->flags & 7u, JS_ENUMERABLE);
+    ASSERT_NE(Own(ov, "hp"), nullptr);
+    EXPECT_EQ(Own(ov, "hp")->val, 5);
+}

@@ -486,3 +486,25 @@ TEST_F(JSReferenceCounts, RoutinesFreeTheTextsTheyMakeOnTheWay)
         EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks) << c.name;
     }
 }
+
+TEST_F(JSReferenceCounts, ShorteningAnArrayGivesBackTheElementsCutOff)
+{
+    ExpectHeld({
+        {"length set below the count", 1,
+         [](const RValue& probe)
+         {
+             TKObjectBase* array = PairArray(probe);
+             EXPECT_TRUE(JS_ArraySetLength(array, 1));
+             EXPECT_EQ(JS_ArrayLength(array), 1u);
+         }},
+        {"length set to zero", 0, [](const RValue& probe) { EXPECT_TRUE(JS_ArraySetLength(PairArray(probe), 0)); }},
+        {"length put as a member", 0,
+         [](const RValue& probe)
+         {
+             RValue zero = JSNum(0);
+             JS_PutProperty(PairArray(probe), &zero, "length", true);
+         }},
+        {"length set longer keeps the elements", 2,
+         [](const RValue& probe) { EXPECT_TRUE(JS_ArraySetLength(PairArray(probe), 5)); }},
+    });
+}

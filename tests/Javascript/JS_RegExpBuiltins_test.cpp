@@ -143,6 +143,7 @@ TEST_F(RegExpObjects, Split)
     EXPECT_EQ(split("a1b2c", {JSObj(NewRegExp("(\\d)"))}), (Pieces{"a", "1", "b", "2", "c"}));
     EXPECT_EQ(split("", {JSObj(NewRegExp("x"))}), (Pieces{""}));
     EXPECT_EQ(split("", {JSObj(NewRegExp("x*"))}), (Pieces{}));
+    EXPECT_EQ(split("", {JSObj(NewRegExp("."))}), (Pieces{""})); // a pattern of any one character finds none
 }
 
 TEST_F(RegExpObjects, TheBareProtoypeHasNoPatternAndReportsIt)

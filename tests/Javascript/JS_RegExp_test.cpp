@@ -186,3 +186,29 @@ TEST(RegExp, TestAndSearchFindMatchesWithMoreGroupsThanTheirVectorHolds)
     EXPECT_EQ(JS_RegExp_Search(many.pattern, subject.c_str(), Length(subject.c_str())), 1);
     EXPECT_FALSE(JS_RegExp_Test(many.pattern, "aaa", 3, false, 0));
 }
+
+TEST(RegExp, AFreedPatternHoldsNothingAndASecondFreeIsHarmless)
+{
+    SJSRegExpFlags flags;
+    const char* error = nullptr;
+    SJSPattern pattern = JS_RegExp_Compile("(a)(b)", flags, &error);
+    ASSERT_NE(pattern.code, nullptr);
+    EXPECT_EQ(JS_RegExp_CaptureCount(pattern), 2);
+    JS_RegExp_Free(&pattern);
+    EXPECT_EQ(pattern.code, nullptr);
+    EXPECT_EQ(pattern.study, nullptr);
+    EXPECT_EQ(JS_RegExp_CaptureCount(pattern), 0);
+    JS_RegExp_Free(&pattern); // a pattern freed again (a RegExp recompiled, then disposed) gives nothing back twice
+    EXPECT_EQ(pattern.code, nullptr);
+}
+
+TEST(RegExp, GlobalMatchFindsAMatchAtTheStart)
+{
+    std::vector<std::string> texts;
+    SCompiled digits("\\d+", "g");
+    ASSERT_TRUE(JS_RegExp_MatchAll(digits.pattern, "1a22", 4, &texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "22"}));
+    SCompiled letter("a", "g");
+    ASSERT_TRUE(JS_RegExp_MatchAll(letter.pattern, "a", 1, &texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"a"}));
+}
