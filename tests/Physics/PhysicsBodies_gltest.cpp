@@ -412,6 +412,19 @@ TEST_F(PhysicsTest, ChainStopsBodiesFromBothSides)
     EXPECT_GT(above->m_y, 90);
     EXPECT_GT(below->m_y, 100);
     EXPECT_LT(below->m_y, 110);
+    // The settings of the bound chain reach both of its halves.
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_friction", line, line, {0, 0.625}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_restitution", line, line, {0, 0.25}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_density", line, line, {0, 0.5}), 0);
+    int halves = 0;
+    for (const b2Fixture* f = line->m_pPhysicsBody->m_pBody->GetFixtureList(); f != nullptr; f = f->GetNext())
+    {
+        SCOPED_TRACE(halves++);
+        EXPECT_FLOAT_EQ(f->GetFriction(), 0.625f);
+        EXPECT_FLOAT_EQ(f->GetRestitution(), 0.25f);
+        EXPECT_FLOAT_EQ(f->GetDensity(), 0.5f);
+    }
+    EXPECT_EQ(halves, 2);
     EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", line, line, {double(line->m_id), 0}), 1);
     EXPECT_EQ(line->m_pPhysicsBody->m_pBody->GetFixtureList(), nullptr);
 }

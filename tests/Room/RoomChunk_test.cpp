@@ -120,6 +120,29 @@ TEST_F(RoomTest, NoInstancesLeavesNoListAndClearsTheImageWord)
     EXPECT_EQ(room->m_pCaption, nullptr);
 }
 
+// A record list at offset 0 is no list: the room loads with none of its records (the file's first word is no count).
+TEST_F(RoomTest, ListsAtOffsetZeroAreEmpty)
+{
+    for (const uint32_t word : {kRoomEntryBackgrounds, kRoomEntryViews, kRoomEntryInstances, kRoomEntryTiles})
+    {
+        SCOPED_TRACE(word);
+        Room_FreeAll();
+        auto image = Build({Test_SampleRoom()});
+        ASSERT_GT(image->U32(0), image->Image().size); // a count read from there would run past the image
+        const uint32_t entry = image->U32(image->RoomAt() + 4);
+        ASSERT_NE(image->U32(entry + word), 0u);
+        image->PutU32(entry + word, 0);
+        ASSERT_TRUE(image->Load());
+        const CRoom* room = Room_Data(0);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->m_pBackgrounds[1]->index, word == kRoomEntryBackgrounds ? -1 : 3);
+        EXPECT_EQ(room->m_pViews[0]->wview, word == kRoomEntryViews ? 640 : 320);
+        EXPECT_EQ(room->m_pEntryInstances == nullptr || room->m_pEntryInstances->count == 0,
+                  word == kRoomEntryInstances);
+        EXPECT_EQ(room->m_pEntryTiles == nullptr || room->m_pEntryTiles->count == 0, word == kRoomEntryTiles);
+    }
+}
+
 TEST_F(RoomTest, PhysicsWordsOnlyFromVersionSix)
 {
     SGDRoom r;

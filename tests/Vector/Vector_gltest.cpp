@@ -625,6 +625,51 @@ TEST_F(VectorGL, DrawShapeTakesAtMost256Masks)
     EXPECT_TRUE(PixelIs(50, 50, kGreen));
 }
 
+// draw_shape's masks end each at its own depth as well: of two in force, the one whose clip depth a shape passes is
+// drawn away, and the shape shows wherever the other covers. A sequence's end draws away the masks still in force, so
+// the next sequence's mask clips by its own area alone.
+TEST_F(VectorGL, DrawShapeEndsEachMaskAtItsOwnDepth)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 30, 30, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(2, 20, 20, 50, 50, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(3, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                       64, 64)));
+    const struct
+    {
+        int firstClip, secondClip;
+        uint32_t atFirstOnly, atBoth, atSecondOnly;
+    } cases[] = {{10, 3, kGreen, kGreen, kBlack}, {3, 10, kBlack, kGreen, kGreen}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.firstClip);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(1, 1, c.firstClip, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(2, 2, c.secondClip, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(3, 5, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        EXPECT_TRUE(PixelIs(10, 10, c.atFirstOnly));
+        EXPECT_TRUE(PixelIs(25, 25, c.atBoth));
+        EXPECT_TRUE(PixelIs(40, 40, c.atSecondOnly));
+        EXPECT_TRUE(PixelIs(55, 55, kBlack));
+    }
+
+    // A sequence left with its mask in force, then one masked by the second square only.
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(1, 1, 10, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(2, 1, 10, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(3, 5, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(10, 10, kBlack));
+    EXPECT_TRUE(PixelIs(25, 25, kGreen));
+    EXPECT_TRUE(PixelIs(40, 40, kGreen));
+    EXPECT_TRUE(PixelIs(55, 55, kBlack));
+}
+
 TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
 {
     CSprite sprite;
