@@ -4,6 +4,7 @@
 #include "Room/SampleRoom.h"
 
 #include "Files/Room/RoomEntry.h"
+#include "Files/Support/MemoryManager.h"
 
 TEST_F(RoomTest, OldFormatEntryIsReadWithEveryList)
 {
@@ -335,4 +336,30 @@ TEST_F(RoomTest, EightSlotsOfEachAndEveryRoomsOwnFlags)
         for (int i = 0; i < ROOM_VIEW_COUNT; ++i)
             EXPECT_EQ(room->m_pViews[i]->object, 40 + i);
     }
+}
+
+// A load of fewer rooms over an earlier one gives up the rooms past its count, with their names.
+TEST_F(RoomTest, ALoadOfFewerRoomsGivesUpTheRest)
+{
+    SGDRoom a, b, c, d;
+    a.name = "rm_a";
+    b.name = "rm_b";
+    c.name = "rm_c";
+    d.name = "rm_d";
+    auto first = Build({a, b, c});
+    auto second = Build({d});
+    ASSERT_TRUE(first->Load());
+    ASSERT_EQ(Room_Count(), 3);
+    ASSERT_TRUE(second->Load());
+    EXPECT_EQ(Room_Count(), 1);
+    EXPECT_STREQ(Room_GetName(0), "rm_d");
+    EXPECT_EQ(Room_Find("rm_b"), -1);
+    EXPECT_EQ(Room_Find("rm_c"), -1);
+    EXPECT_EQ(Room_Data(1), nullptr);
+    EXPECT_STREQ(Room_GetName(2), "<undefined>");
+    // Loading both again holds no more blocks: the rooms given up took their records and names with them.
+    const int blocks = MemoryManager::HeapBlockCount();
+    ASSERT_TRUE(first->Load());
+    ASSERT_TRUE(second->Load());
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }

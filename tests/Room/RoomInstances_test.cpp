@@ -332,3 +332,27 @@ TEST_F(RoomInstancesTest, RemovalFromAnotherLayerLeavesTheInstanceOnItsOwn)
     EXPECT_EQ(placed->m_layerId, -1);
     EXPECT_EQ(own->m_elementCount, 0);
 }
+
+// An instance whose layer the room no longer has is taken off it all the same: it belongs to no layer afterwards.
+// Taken off the layer it is on, it leaves that layer's elements.
+TEST_F(RoomInstancesTest, RemovalFromALayerThatIsGoneLeavesTheInstanceOnNone)
+{
+    g_bNewFormatData = true;
+    CLayer* own = Layer_Create(m_room, 10, "Own");
+    CInstance* i = m_room->AddInstanceOnLayer(own, 0, 0.0f, 0.0f);
+    ASSERT_NE(i, nullptr);
+    ASSERT_TRUE(i->m_onLayer);
+    i->m_layerId = own->m_id + 1000; // a layer id the room does not have
+    Layer_RemoveInstance(m_room, i);
+    EXPECT_FALSE(i->m_onLayer);
+    EXPECT_EQ(i->m_layerId, -1);
+
+    CInstance* j = m_room->AddInstanceOnLayer(own, 0, 0.0f, 0.0f);
+    ASSERT_TRUE(j->m_onLayer);
+    const int before = own->m_elementCount;
+    Layer_RemoveInstance(m_room, j);
+    EXPECT_FALSE(j->m_onLayer);
+    EXPECT_EQ(j->m_layerId, -1);
+    EXPECT_EQ(own->m_elementCount, before - 1);
+    EXPECT_EQ(Layer_GetInstanceLayerId(m_room, j->m_id), -1);
+}
