@@ -324,3 +324,16 @@ TEST(SpriteCollision, ShapeTestsReachEveryEdgeOfAFrameScaledUp)
         }
     Sprite_Free();
 }
+
+// A steep line (more rows than columns) meets a precise sprite only on its solid pixels: one through the box wide of
+// the ring misses it, one across the ring meets it, and so does the same line drawn the other way.
+TEST(SpriteCollision, SteepLinesMeetOnlySolidPixels)
+{
+    LoadTwoSprites();
+    CSprite* ring = Sprite_Data(0); // at (50, 50): solid pixels within (46..54, 47..53)
+    const tagTKRECT box{20, 20, 80, 80};
+    EXPECT_FALSE(ring->CollisionLine(0, box, 50, 50, 30, 25, 32, 75, 1, 1, 0));
+    EXPECT_TRUE(ring->CollisionLine(0, box, 50, 50, 49, 40, 50, 60, 1, 1, 0));
+    EXPECT_TRUE(ring->CollisionLine(0, box, 50, 50, 50, 60, 49, 40, 1, 1, 0));
+    EXPECT_FALSE(ring->CollisionLine(0, box, 50, 50, 32, 75, 30, 25, 1, 1, 0));
+}
