@@ -377,7 +377,16 @@ TEST_F(RoomDrawGL, BackgroundWithoutSpriteFillsTheView)
     room.formatLevel = 2;
     SGDLayer fill = Layer(1, 1, 0);
     fill.colour = 0x800000FFu; // red, alpha 128
-    room.layers = {fill};
+    // A sprite on a layer above, drawn after the fill through the view the fill gave back.
+    const int green = game.AddSprite({1});
+    SGDLayer above = Layer(2, 3, -10);
+    SGDLayerSprite sprite;
+    sprite.sprite = green;
+    sprite.x = 80; // the 512 x 512 room shows at a quarter of its size: window (20, 30)
+    sprite.y = 120;
+    sprite.xscale = sprite.yscale = 4;
+    above.sprites = std::vector<SGDLayerSprite>{sprite};
+    room.layers = {fill, above};
     game.m_rooms = {room};
     ASSERT_NE(game.Load(), nullptr);
 
@@ -385,6 +394,9 @@ TEST_F(RoomDrawGL, BackgroundWithoutSpriteFillsTheView)
     // The colour is blended over the black room; the alpha channel of the target keeps its own blend.
     EXPECT_TRUE(Near(Pixel(2, 2) & 0xFFFFFFu, 0x000080u));
     EXPECT_TRUE(Near(Pixel(125, 125) & 0xFFFFFFu, 0x000080u));
+    EXPECT_EQ(Pixel(21, 31), kGreen);
+    EXPECT_EQ(Pixel(27, 37), kGreen);
+    EXPECT_TRUE(Near(Pixel(28, 31) & 0xFFFFFFu, 0x000080u));
 }
 
 // Layer motion and element animation: per game frame, per second, one correction into the frame range per step.
