@@ -360,4 +360,11 @@ TEST_F(SpriteLoad, MergingAFrameWithoutPixelsAddsAnEmptyFrame)
     EXPECT_NE(big.m_frameBitmaps[0], nullptr);
     EXPECT_EQ(big.m_frameBitmaps[1], nullptr);
     EXPECT_EQ(big.m_width, 33);
+    // A sprite without frames takes the size of what it merges, and its radius with it.
+    CSprite empty;
+    empty.Merge(big);
+    EXPECT_EQ(empty.m_numFrames, 2);
+    EXPECT_EQ(empty.m_width, 33);
+    EXPECT_EQ(empty.m_radius, Sprite_ComputeRadius(33, big.m_height, 0, 0));
+    EXPECT_GT(empty.m_radius, 16);
 }
