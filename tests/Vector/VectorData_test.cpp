@@ -127,6 +127,36 @@ TEST_F(VectorData, EmptyFillStylesTakeOneWordAndKeepTheirPlace)
     EXPECT_EQ(static_cast<const SWF_SolidFill*>(group.fills[1])->colour, 0xFF00FF00u);
 }
 
+// Each fill style keeps the kind it was read as, with its own settings; a bitmap fill naming no earlier bitmap has
+// no dictionary index. (A gradient of kind 2 makes no texture, so no device is needed.)
+TEST_F(VectorData, FillStylesKeepTheirKinds)
+{
+    SGDVectorItem item = SquareShape(1, 0, 0, 10, 10, SolidFill(0xFF0000FF));
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    gradient.gradientKind = 2;
+    gradient.stops = {{0, 0xFF00FF00u}};
+    SGDVectorFill bitmap;
+    bitmap.kind = 3;
+    bitmap.bitmapKind = 1;
+    bitmap.bitmapId = 99;
+    item.groups[0].fills.push_back(gradient);
+    item.groups[0].fills.push_back(bitmap);
+    const CSprite* sprite = Load(VectorSpriteEntry(OneFrame({item}, 10, 10)));
+    ASSERT_TRUE(sprite->m_bVectorData);
+    const SWF_StyleGroup& group = static_cast<const SWF_Shape*>(sprite->m_vectorDictionary[0])->groups[0];
+    ASSERT_EQ(group.fills.size(), 3u);
+    EXPECT_EQ(group.fills[0]->kind, SWF_FILL_SOLID);
+    EXPECT_EQ(group.fills[1]->kind, SWF_FILL_GRADIENT);
+    EXPECT_EQ(static_cast<const SWF_GradientFill*>(group.fills[1])->gradientKind, 2);
+    ASSERT_EQ(static_cast<const SWF_GradientFill*>(group.fills[1])->stops.size(), 1u);
+    EXPECT_EQ(group.fills[2]->kind, SWF_FILL_BITMAP);
+    const auto* b = static_cast<const SWF_BitmapFill*>(group.fills[2]);
+    EXPECT_EQ(b->bitmapKind, 1);
+    EXPECT_EQ(b->bitmapId, 99);
+    EXPECT_EQ(b->dictionaryIndex, -1);
+}
+
 TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
 {
     SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(0xFFFFFFFF))}, 10, 10);
