@@ -131,7 +131,8 @@ void CRoom::DeleteInstance(CInstance* instance)
     Layer_RemoveInstance(this, instance);
     // This instance's own entry: ids read from a file may repeat, and another instance's entry must stay.
     InstanceIdHash->DeleteValue(instance->m_id, instance);
-    if (instance->m_deactivated)
+    // Deactivated in the stage that destroyed it, an instance is still on the active list until the lists update.
+    if (instance->m_deactivated && Contains(m_Deactivated, instance))
         Unlink(m_Deactivated, instance);
     else
         Unlink(m_Active, instance);

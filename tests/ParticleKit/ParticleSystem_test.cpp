@@ -733,3 +733,37 @@ TEST_F(ParticleKitTest, JoiningIntoAnEmptyGroupLeavesTheParticlesInPlace)
         EXPECT_EQ(m_system->GetGroupOf(i) == empty, i >= first) << i;
     }
 }
+
+// Spring pairs follow their particles when earlier particles go and the buffer closes up: a spinning spring group
+// moves as it does when nothing before it went.
+TEST_F(ParticleKitTest, SpringPairsFollowTheirParticlesWhenEarlierOnesGo)
+{
+    std::vector<b2Vec2> runs[2];
+    for (const bool earlierGone : {false, true})
+    {
+        SetUp();
+        m_world->SetGravity(b2Vec2(0, 0));
+        m_system->SetRadius(0.1f);
+        const SParticleShape box = ParticleShape_Box(0.3f, 0.2f);
+        CParticleGroup* before = Group(box, b2Vec2(-20, 0));
+        SParticleGroupDef def;
+        def.shape = &box;
+        def.position = b2Vec2(5, 0);
+        def.angularVelocity = 3.0f;
+        def.flags = PARTICLE_SPRING;
+        def.strength = 1.0f;
+        CParticleGroup* springs = m_system->CreateParticleGroup(def);
+        if (earlierGone) m_system->DestroyParticlesInGroup(before);
+        Step(40);
+        ASSERT_EQ(springs->GetBufferIndex(), earlierGone ? 0 : before->GetParticleCount());
+        const b2Vec2* p = m_system->GetPositionBuffer() + springs->GetBufferIndex();
+        runs[earlierGone].assign(p, p + springs->GetParticleCount());
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    ASSERT_GT(runs[0].size(), 4u);
+    for (size_t i = 0; i < runs[0].size(); ++i)
+    {
+        EXPECT_NEAR(runs[1][i].x, runs[0][i].x, 1e-3f) << i;
+        EXPECT_NEAR(runs[1][i].y, runs[0][i].y, 1e-3f) << i;
+    }
+}

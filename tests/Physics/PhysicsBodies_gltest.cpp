@@ -412,6 +412,19 @@ TEST_F(PhysicsTest, ChainStopsBodiesFromBothSides)
     EXPECT_GT(above->m_y, 90);
     EXPECT_GT(below->m_y, 100);
     EXPECT_LT(below->m_y, 110);
+    // The settings of the bound chain reach both of its halves.
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_friction", line, line, {0, 0.625}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_restitution", line, line, {0, 0.25}), 0);
+    EXPECT_EQ(Test_CallBuiltinAs("physics_set_density", line, line, {0, 0.5}), 0);
+    int halves = 0;
+    for (const b2Fixture* f = line->m_pPhysicsBody->m_pBody->GetFixtureList(); f != nullptr; f = f->GetNext())
+    {
+        SCOPED_TRACE(halves++);
+        EXPECT_FLOAT_EQ(f->GetFriction(), 0.625f);
+        EXPECT_FLOAT_EQ(f->GetRestitution(), 0.25f);
+        EXPECT_FLOAT_EQ(f->GetDensity(), 0.5f);
+    }
+    EXPECT_EQ(halves, 2);
     EXPECT_EQ(Test_CallBuiltinAs("physics_remove_fixture", line, line, {double(line->m_id), 0}), 1);
     EXPECT_EQ(line->m_pPhysicsBody->m_pBody->GetFixtureList(), nullptr);
 }
@@ -443,6 +456,44 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
          },
          "refused"},
         {"position", [this, ball] { Write(ball, "phy_position_x", kNaN); }, "refused"},
+        {"impulse",
+         [ball] {
+             Test_CallBuiltinAs("physics_apply_impulse", ball, ball, {0, kNaN, 1, 1});
+         },
+         "refused"},
+        {"local force",
+         [ball] {
+             Test_CallBuiltinAs("physics_apply_local_force", ball, ball, {0, 0, kNaN, 1});
+         },
+         "refused"},
+        {"local impulse",
+         [ball] {
+             Test_CallBuiltinAs("physics_apply_local_impulse", ball, ball, {0, 0, 1, kNaN});
+         },
+         "refused"},
+        {"torque", [ball] { Test_CallBuiltinAs("physics_apply_torque", ball, ball, {kNaN}); }, "refused"},
+        {"angular impulse", [ball] { Test_CallBuiltinAs("physics_apply_angular_impulse", ball, ball, {kNaN}); },
+         "refused"},
+        {"friction",
+         [ball] {
+             Test_CallBuiltinAs("physics_set_friction", ball, ball, {0, kNaN});
+         },
+         "refused"},
+        {"density",
+         [ball] {
+             Test_CallBuiltinAs("physics_set_density", ball, ball, {0, kNaN});
+         },
+         "refused"},
+        {"restitution",
+         [ball] {
+             Test_CallBuiltinAs("physics_set_restitution", ball, ball, {0, kNaN});
+         },
+         "refused"},
+        {"rotation", [this, ball] { Write(ball, "phy_rotation", kNaN); }, "refused"},
+        {"velocity", [this, ball] { Write(ball, "phy_linear_velocity_y", kNaN); }, "refused"},
+        {"spin", [this, ball] { Write(ball, "phy_angular_velocity", kNaN); }, "refused"},
+        {"linear damping", [this, ball] { Write(ball, "phy_linear_damping", kNaN); }, "refused"},
+        {"angular damping", [this, ball] { Write(ball, "phy_angular_damping", kNaN); }, "refused"},
         {"mass",
          [ball] {
              Test_CallBuiltinAs("physics_mass_properties", ball, ball, {1, 10, 0, 0.5});
@@ -515,6 +566,13 @@ TEST_F(PhysicsTest, ValuesTheEngineCannotTakeAreRefused)
     }
     m_game.RunFrames(2);
     EXPECT_TRUE(std::isfinite(ball->m_y));
+    const b2Body* body = ball->m_pPhysicsBody->m_pBody;
+    EXPECT_TRUE(std::isfinite(body->GetAngle()));
+    EXPECT_TRUE(std::isfinite(body->GetAngularVelocity()));
+    EXPECT_TRUE(std::isfinite(body->GetLinearDamping()) && std::isfinite(body->GetAngularDamping()));
+    EXPECT_TRUE(std::isfinite(body->GetFixtureList()->GetFriction()));
+    EXPECT_TRUE(std::isfinite(body->GetFixtureList()->GetRestitution()));
+    EXPECT_TRUE(std::isfinite(body->GetMass()));
     g_bDebugMode = false;
 }
 
@@ -714,4 +772,30 @@ TEST_F(PhysicsTest, FixtureSettersReadEachArgumentFromItsPlace)
     Test_CallBuiltin("physics_fixture_set_awake", {f, 1});
     EXPECT_TRUE(fixture->m_bAwake);
     Test_CallBuiltin("physics_fixture_delete", {f});
+}
+
+// A closed chain joins its last point back to its first; an open one ends at its last point.
+TEST_F(PhysicsTest, ClosedChainsJoinTheirEnds)
+{
+    for (const bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed);
+        CInstance* frame = Add(kObjGround, 0, 0);
+        const int chain = static_cast<int>(Test_CallBuiltin("physics_fixture_create"));
+        Test_CallBuiltin("physics_fixture_set_chain_shape", {double(chain), closed ? 1.0 : 0.0});
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{100, 0}, std::pair{100, 100}, std::pair{0, 100}})
+            Test_CallBuiltin("physics_fixture_add_point", {double(chain), double(x), double(y)});
+        ASSERT_EQ(Bind(chain, frame), 0);
+        const b2Fixture* fixture = frame->m_pPhysicsBody->m_pBody->GetFixtureList();
+        ASSERT_NE(fixture, nullptr);
+        ASSERT_EQ(fixture->GetType(), b2Shape::e_chain);
+        const auto* shape = static_cast<const b2ChainShape*>(fixture->GetShape());
+        ASSERT_EQ(shape->m_count, closed ? 5 : 4);
+        EXPECT_EQ(shape->m_vertices[shape->m_count - 1].x, shape->m_vertices[closed ? 0 : 3].x);
+        EXPECT_EQ(shape->m_vertices[shape->m_count - 1].y, shape->m_vertices[closed ? 0 : 3].y);
+        float bottom = 0;
+        for (int k = 0; k < shape->m_count; ++k)
+            bottom = std::max(bottom, shape->m_vertices[k].y);
+        EXPECT_NEAR(bottom, 10.0f, 1e-5); // 100 pixels at the world's 0.1 metres a pixel
+    }
 }

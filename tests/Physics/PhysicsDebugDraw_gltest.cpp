@@ -114,6 +114,19 @@ TEST_F(PhysicsDrawTest, RendererColoursAndParticles)
     s_DrawCalls.clear();
     render.DrawSolidPolygon(centres, 2, b2Color(1, 1, 1));
     EXPECT_TRUE(DrawCallsOf('t').empty());
+    // An outlined circle in its colour, about its centre in pixels; a solid one filled.
+    s_DrawCalls.clear();
+    render.DrawCircle(b2Vec2(2, 3), 0.5f, b2Color(0, 1, 0));
+    render.DrawSolidCircle(b2Vec2(1, 1), 0.25f, b2Vec2(1, 0), b2Color(0, 0, 1));
+    ASSERT_EQ(s_DrawCalls.size(), 4u);
+    EXPECT_EQ(s_DrawCalls[0].kind, 'c');
+    EXPECT_EQ(s_DrawCalls[0].colour, 0x00FF00u);
+    ASSERT_EQ(s_DrawCalls[1].kind, 'e');
+    ExpectAt(s_DrawCalls[1], {15, 25, 25, 35});
+    EXPECT_TRUE(s_DrawCalls[1].outline);
+    EXPECT_EQ(s_DrawCalls[2].colour, 0xFF0000u);
+    ExpectAt(s_DrawCalls[3], {7.5f, 7.5f, 12.5f, 12.5f});
+    EXPECT_FALSE(s_DrawCalls[3].outline);
 }
 
 TEST_F(PhysicsDrawTest, OneBodyDrawsItsFixturesAndJoints)

@@ -341,3 +341,28 @@ TEST_F(LayerFieldsTest, ATileMapWithoutCellsKeepsTheRecordsAfterIt)
         EXPECT_EQ(tile->m_top, 41);
     }
 }
+
+// A copied layer with a begin or an end script makes the instance layer scripts run as; layers without either make
+// none.
+TEST_F(LayerFieldsTest, CopiedLayerScriptsMakeTheScriptInstance)
+{
+    const struct
+    {
+        int begin, end;
+        bool made;
+    } cases[] = {{-1, -1, false}, {3, -1, true}, {-1, 4, true}, {3, 4, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.begin << " " << c.end);
+        CRoom room;
+        CLayer* layer = Layer_Create(&room, 5, "Scripts");
+        layer->m_beginScript = c.begin;
+        layer->m_endScript = c.end;
+        Layer_DestroyScriptInstance();
+        CRoom copy;
+        Layer_CopyRoomLayers(&copy, &room);
+        EXPECT_EQ(LayerScriptInstance != nullptr, c.made);
+        EXPECT_EQ(Layer_FindById(&copy, layer->m_id)->m_endScript, c.end);
+    }
+    Layer_DestroyScriptInstance();
+}

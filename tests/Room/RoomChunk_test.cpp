@@ -4,6 +4,7 @@
 #include "Room/SampleRoom.h"
 
 #include "Files/Room/RoomEntry.h"
+#include "Files/Support/MemoryManager.h"
 
 TEST_F(RoomTest, OldFormatEntryIsReadWithEveryList)
 {
@@ -118,6 +119,29 @@ TEST_F(RoomTest, NoInstancesLeavesNoListAndClearsTheImageWord)
     ASSERT_NE(room->m_pEntryTiles, nullptr);
     EXPECT_EQ(room->m_pEntryTiles->count, 0);
     EXPECT_EQ(room->m_pCaption, nullptr);
+}
+
+// A record list at offset 0 is no list: the room loads with none of its records (the file's first word is no count).
+TEST_F(RoomTest, ListsAtOffsetZeroAreEmpty)
+{
+    for (const uint32_t word : {kRoomEntryBackgrounds, kRoomEntryViews, kRoomEntryInstances, kRoomEntryTiles})
+    {
+        SCOPED_TRACE(word);
+        Room_FreeAll();
+        auto image = Build({Test_SampleRoom()});
+        ASSERT_GT(image->U32(0), image->Image().size); // a count read from there would run past the image
+        const uint32_t entry = image->U32(image->RoomAt() + 4);
+        ASSERT_NE(image->U32(entry + word), 0u);
+        image->PutU32(entry + word, 0);
+        ASSERT_TRUE(image->Load());
+        const CRoom* room = Room_Data(0);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->m_pBackgrounds[1]->index, word == kRoomEntryBackgrounds ? -1 : 3);
+        EXPECT_EQ(room->m_pViews[0]->wview, word == kRoomEntryViews ? 640 : 320);
+        EXPECT_EQ(room->m_pEntryInstances == nullptr || room->m_pEntryInstances->count == 0,
+                  word == kRoomEntryInstances);
+        EXPECT_EQ(room->m_pEntryTiles == nullptr || room->m_pEntryTiles->count == 0, word == kRoomEntryTiles);
+    }
 }
 
 TEST_F(RoomTest, PhysicsWordsOnlyFromVersionSix)
@@ -312,4 +336,30 @@ TEST_F(RoomTest, EightSlotsOfEachAndEveryRoomsOwnFlags)
         for (int i = 0; i < ROOM_VIEW_COUNT; ++i)
             EXPECT_EQ(room->m_pViews[i]->object, 40 + i);
     }
+}
+
+// A load of fewer rooms over an earlier one gives up the rooms past its count, with their names.
+TEST_F(RoomTest, ALoadOfFewerRoomsGivesUpTheRest)
+{
+    SGDRoom a, b, c, d;
+    a.name = "rm_a";
+    b.name = "rm_b";
+    c.name = "rm_c";
+    d.name = "rm_d";
+    auto first = Build({a, b, c});
+    auto second = Build({d});
+    ASSERT_TRUE(first->Load());
+    ASSERT_EQ(Room_Count(), 3);
+    ASSERT_TRUE(second->Load());
+    EXPECT_EQ(Room_Count(), 1);
+    EXPECT_STREQ(Room_GetName(0), "rm_d");
+    EXPECT_EQ(Room_Find("rm_b"), -1);
+    EXPECT_EQ(Room_Find("rm_c"), -1);
+    EXPECT_EQ(Room_Data(1), nullptr);
+    EXPECT_STREQ(Room_GetName(2), "<undefined>");
+    // Loading both again holds no more blocks: the rooms given up took their records and names with them.
+    const int blocks = MemoryManager::HeapBlockCount();
+    ASSERT_TRUE(first->Load());
+    ASSERT_TRUE(second->Load());
+    EXPECT_EQ(MemoryManager::HeapBlockCount(), blocks);
 }

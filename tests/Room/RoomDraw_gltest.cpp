@@ -204,10 +204,18 @@ TEST_F(RoomDrawGL, LegacyContentByDepthAndScrollingBackgrounds)
     t.y = 40;
     t.depth = 5;
     t.id = 10000001;
-    room.tiles = {t};
+    SGDRoomTile hidden = t, after = t;
+    hidden.x = 60;
+    hidden.id = 10000002;
+    after.x = 80;
+    after.id = 10000003;
+    room.tiles = {t, hidden, after};
     game.m_rooms = {room};
     CRoom* play = game.Load();
     ASSERT_NE(play, nullptr);
+    // An invisible tile is passed over; the tiles after it still draw.
+    for (int i = 0; i < play->m_tileCount; ++i)
+        if (play->m_pTiles[i].id == hidden.id) play->m_pTiles[i].visible = false;
 
     DrawRoom();
     EXPECT_EQ(Pixel(12, 12), kRed);
@@ -215,6 +223,8 @@ TEST_F(RoomDrawGL, LegacyContentByDepthAndScrollingBackgrounds)
     EXPECT_EQ(Pixel(19, 12), kYellow); // yellow alone
     EXPECT_EQ(Pixel(21, 12), kGreen);  // the shallow instance over both
     EXPECT_EQ(Pixel(44, 44), kGreen);  // the tile
+    EXPECT_EQ(Pixel(64, 44), 0xFF000000u);
+    EXPECT_EQ(Pixel(84, 44), kGreen);
     EXPECT_EQ(Pixel(4, 68), kBlue);
     EXPECT_EQ(Pixel(12, 68), 0xFF000000u);
 
@@ -367,7 +377,16 @@ TEST_F(RoomDrawGL, BackgroundWithoutSpriteFillsTheView)
     room.formatLevel = 2;
     SGDLayer fill = Layer(1, 1, 0);
     fill.colour = 0x800000FFu; // red, alpha 128
-    room.layers = {fill};
+    // A sprite on a layer above, drawn after the fill through the view the fill gave back.
+    const int green = game.AddSprite({1});
+    SGDLayer above = Layer(2, 3, -10);
+    SGDLayerSprite sprite;
+    sprite.sprite = green;
+    sprite.x = 80; // the 512 x 512 room shows at a quarter of its size: window (20, 30)
+    sprite.y = 120;
+    sprite.xscale = sprite.yscale = 4;
+    above.sprites = std::vector<SGDLayerSprite>{sprite};
+    room.layers = {fill, above};
     game.m_rooms = {room};
     ASSERT_NE(game.Load(), nullptr);
 
@@ -375,6 +394,9 @@ TEST_F(RoomDrawGL, BackgroundWithoutSpriteFillsTheView)
     // The colour is blended over the black room; the alpha channel of the target keeps its own blend.
     EXPECT_TRUE(Near(Pixel(2, 2) & 0xFFFFFFu, 0x000080u));
     EXPECT_TRUE(Near(Pixel(125, 125) & 0xFFFFFFu, 0x000080u));
+    EXPECT_EQ(Pixel(21, 31), kGreen);
+    EXPECT_EQ(Pixel(27, 37), kGreen);
+    EXPECT_TRUE(Near(Pixel(28, 31) & 0xFFFFFFu, 0x000080u));
 }
 
 // Layer motion and element animation: per game frame, per second, one correction into the frame range per step.
@@ -519,9 +541,11 @@ void RecordPass(CInstance*, CInstance*)
 // 1 down): the pre- and post-draw passes and the GUI pass cover the whole window at port scale 1, each view's passes
 // its own port at the views' scale, drawn into the application surface; the mouse read in view 0 follows. After the
 // frame the world matrix, the 3D mode and the views' port scale are as before and the current view is 0.
-TEST_F(RoomDrawGL, EachPassOfAFrameSeesItsOwnViewAndTarget)
+// The passes of a frame of a room with two views, in the old format or the new (where cameras make the views).
+void ExpectEachPassSeesItsOwnViewAndTarget(bool newFormat)
 {
     CDrawGame game;
+    game.m_newFormat = newFormat;
     const int record = game.AddUnit(RecordPass);
     std::vector<SGDObjectEvent> events;
     for (int subtype : {EVENT_DRAW_PRE, EVENT_DRAW_BEGIN, EVENT_DRAW_NORMAL, EVENT_DRAW_END, EVENT_DRAW_POST,
@@ -613,6 +637,16 @@ TEST_F(RoomDrawGL, EachPassOfAFrameSeesItsOwnViewAndTarget)
     EXPECT_EQ(sy, 1.0f);
     EXPECT_FALSE(g_bDrawingGUI);
     EXPECT_EQ(GR_Surface_StackLength(), 0);
+}
+
+TEST_F(RoomDrawGL, EachPassOfAFrameSeesItsOwnViewAndTarget)
+{
+    ExpectEachPassSeesItsOwnViewAndTarget(false);
+}
+
+TEST_F(RoomDrawGL, EachPassOfANewFormatFrameSeesItsOwnViewAndTarget)
+{
+    ExpectEachPassSeesItsOwnViewAndTarget(true);
 }
 
 } // namespace

@@ -332,3 +332,60 @@ TEST_F(RoomInstancesTest, RemovalFromAnotherLayerLeavesTheInstanceOnItsOwn)
     EXPECT_EQ(placed->m_layerId, -1);
     EXPECT_EQ(own->m_elementCount, 0);
 }
+
+// An instance whose layer the room no longer has is taken off it all the same: it belongs to no layer afterwards.
+// Taken off the layer it is on, it leaves that layer's elements.
+TEST_F(RoomInstancesTest, RemovalFromALayerThatIsGoneLeavesTheInstanceOnNone)
+{
+    g_bNewFormatData = true;
+    CLayer* own = Layer_Create(m_room, 10, "Own");
+    CInstance* i = m_room->AddInstanceOnLayer(own, 0, 0.0f, 0.0f);
+    ASSERT_NE(i, nullptr);
+    ASSERT_TRUE(i->m_onLayer);
+    i->m_layerId = own->m_id + 1000; // a layer id the room does not have
+    Layer_RemoveInstance(m_room, i);
+    EXPECT_FALSE(i->m_onLayer);
+    EXPECT_EQ(i->m_layerId, -1);
+
+    CInstance* j = m_room->AddInstanceOnLayer(own, 0, 0.0f, 0.0f);
+    ASSERT_TRUE(j->m_onLayer);
+    const int before = own->m_elementCount;
+    Layer_RemoveInstance(m_room, j);
+    EXPECT_FALSE(j->m_onLayer);
+    EXPECT_EQ(j->m_layerId, -1);
+    EXPECT_EQ(own->m_elementCount, before - 1);
+    EXPECT_EQ(Layer_GetInstanceLayerId(m_room, j->m_id), -1);
+}
+
+// An instance deactivated and destroyed in one stage (a creation event that deactivates its own object and then
+// destroys itself, before the lists are updated) is still on the active list when the marked instances go: it leaves
+// that list, and the deactivated list keeps what it had.
+TEST_F(RoomInstancesTest, AnInstanceDeactivatedAndDestroyedInOneStageLeavesTheActiveList)
+{
+    CInstance* a = At(1);
+    CInstance* b = At(2);
+    CInstance* c = At(3);
+    CInstance* resting = At(4);
+    resting->m_deactivated = true;
+    m_room->UpdateActiveLists();
+    ASSERT_EQ(m_room->m_Deactivated.m_pFirst, resting);
+    c->m_deactivated = true;
+    c->m_marked = true;
+    MarkedInstanceCount = 1;
+    m_room->RemoveMarked();
+    EXPECT_EQ(ActiveIds(m_room), (std::vector<int>{a->m_id, b->m_id}));
+    EXPECT_EQ(m_room->m_Active.m_count, 2);
+    EXPECT_EQ(m_room->m_Active.m_pLast, b);
+    EXPECT_EQ(m_room->m_Deactivated.m_count, 1);
+    EXPECT_EQ(m_room->m_Deactivated.m_pFirst, resting);
+    EXPECT_EQ(m_room->m_Deactivated.m_pLast, resting);
+    // The first of the active list goes the same way.
+    a->m_deactivated = true;
+    a->m_marked = true;
+    MarkedInstanceCount = 1;
+    m_room->RemoveMarked();
+    EXPECT_EQ(m_room->m_Active.m_pFirst, b);
+    EXPECT_EQ(m_room->m_Active.m_count, 1);
+    EXPECT_EQ(m_room->m_Deactivated.m_pFirst, resting);
+    EXPECT_EQ(m_room->m_Deactivated.m_count, 1);
+}

@@ -524,3 +524,27 @@ TEST_F(RoomLayersTest, CopiesOfTileBatchesOwnTheirRecordsAndBlocks)
     Layer_FreeAll(&copy);
     Layer_FreeAll(&source);
 }
+
+// A tilemap layer without cells loads with an element holding none; a negative size fails the load.
+TEST_F(RoomLayersTest, TilemapsWithoutCellsHoldNone)
+{
+    SGDRoom r;
+    r.name = "rm_no_cells";
+    r.formatLevel = 2;
+    SGDLayer empty = MakeLayer(4, 4, 0, "Tiles");
+    empty.tileSet = 6;
+    empty.width = 5;
+    empty.height = 0;
+    r.layers = {empty};
+    auto image = Build({r});
+    ASSERT_TRUE(image->Load());
+    const CLayer* layer = Layer_FindById(Room_Data(0), 4);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->m_elementCount, 1);
+    const auto* map = static_cast<const CLayerTilemapElement*>(layer->m_pFirstElement);
+    EXPECT_EQ(map->m_type, eLayerElementType_Tilemap);
+    EXPECT_EQ(map->m_tileSet, 6);
+    EXPECT_EQ(map->m_width, 5);
+    EXPECT_EQ(map->m_height, 0);
+    EXPECT_EQ(map->m_pCells, nullptr);
+}

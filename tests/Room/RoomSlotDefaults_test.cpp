@@ -1,6 +1,7 @@
 // The background and view slots of a new room start in their defaults: no background, tiled both ways at full
 // size, white and opaque; views hidden at 640 x 480 with 32-pixel borders, unlimited speeds and nothing followed.
 #include "Room/RoomFixture.h"
+#include "Room/SampleRoom.h"
 
 TEST_F(RoomTest, NewRoomSlotsStartInTheirDefaults)
 {
@@ -47,4 +48,53 @@ TEST_F(RoomTest, NewRoomSlotsStartInTheirDefaults)
         EXPECT_EQ(v->surface, -1);
         EXPECT_EQ(v->camera, -1);
     }
+}
+
+// A room's own settings start in their defaults, and a loaded room that is reset (as before it is loaded again)
+// goes back to them, its slots, tiles and layers emptied.
+TEST_F(RoomTest, ResetGivesEverySettingItsDefault)
+{
+    const auto expectDefaults = [](const CRoom& room)
+    {
+        EXPECT_EQ(room.m_lastTile, -1);
+        EXPECT_EQ(room.m_speed, 30);
+        EXPECT_EQ(room.m_width, 640);
+        EXPECT_EQ(room.m_height, 480);
+        EXPECT_FALSE(room.m_persistent);
+        EXPECT_EQ(room.m_colour, 0xC0C0C0);
+        EXPECT_TRUE(room.m_showColour);
+        EXPECT_FALSE(room.m_enableViews);
+        EXPECT_FALSE(room.m_clearBeforeViews);
+        EXPECT_FALSE(room.m_clearWindow);
+        EXPECT_EQ(room.m_pCreationCode, nullptr);
+        EXPECT_FALSE(room.m_physicsWorld);
+        EXPECT_EQ(room.m_physicsGravityX, 0);
+        EXPECT_EQ(room.m_physicsGravityY, 0);
+        EXPECT_FLOAT_EQ(room.m_physicsPixToMeters, 0.1f);
+        EXPECT_EQ(room.m_pPhysicsWorld, nullptr);
+        EXPECT_EQ(room.m_pTiles, nullptr);
+        EXPECT_EQ(room.m_tileCount, 0);
+        EXPECT_EQ(room.m_Active.m_count, 0);
+        EXPECT_EQ(room.m_pFirstLayer, nullptr);
+        for (const SRoomBackground* b : room.m_pBackgrounds)
+            EXPECT_EQ(b->index, -1);
+        for (const SRoomView* v : room.m_pViews)
+            EXPECT_FALSE(v->visible);
+    };
+    {
+        SCOPED_TRACE("new");
+        CRoom fresh;
+        expectDefaults(fresh);
+    }
+    SGDRoom sample = Test_SampleRoom();
+    sample.showColour = false;
+    sample.clearWindow = true; // the flag word's "do not clear" bit is clear
+    auto image = Build({sample});
+    ASSERT_TRUE(image->Load());
+    CRoom* room = Room_Data(0);
+    ASSERT_FALSE(room->m_showColour);
+    room->m_lastTile = 3;
+    SCOPED_TRACE("reset");
+    room->Reset();
+    expectDefaults(*room);
 }

@@ -4,6 +4,7 @@
 
 #include "Kits/Skeleton/SkAnimationState.h"
 #include "Kits/Skeleton/SkAtlas.h"
+#include "Kits/Skeleton/SkData.h"
 
 #include <gtest/gtest.h>
 
@@ -390,3 +391,47 @@ TEST(SkeletonKit, BoundsTestPointsAndSegmentsAgainstPolygons)
     SkSkeleton_Dispose(skeleton);
 }
 } // namespace
+
+// A region attachment's corners (bottom left, top left, top right, bottom right) from its size, scale, turn and place,
+// and from its region: a trimmed region's offset and size within its original, a region without an original size
+// taken as the attachment's own, a one-pixel original as a size like any other.
+TEST(SkRegionOffsets, CornersFromTheAttachmentAndItsRegion)
+{
+    const struct
+    {
+        const char* what;
+        bool hasRegion;
+        int width, height, offsetX, offsetY, originalWidth, originalHeight;
+        float scaleX, rotation, x, y;
+        float corners[8];
+    } cases[] = {
+        {"no region", false, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, {-10, -5, -10, 5, 10, 5, 10, -5}},
+        {"trimmed", true, 30, 12, 4, 2, 40, 20, 1, 0, 0, 0, {-8, -4, -8, 2, 7, 2, 7, -4}},
+        {"one-pixel original", true, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, {-10, -5, -10, 5, 10, 5, 10, -5}},
+        {"no original size", true, 30, 12, 0, 0, 0, 0, 1, 0, 0, 0, {-10, -5, -10, 7, 20, 7, 20, -5}},
+        {"no region size", true, 0, 0, 0, 0, 40, 20, 1, 0, 0, 0, {-10, -5, -10, 0, 0, 0, 0, -5}},
+        {"scaled, turned and placed", false, 0, 0, 0, 0, 0, 0, 2, 90, 3, 4, {8, -16, -2, -16, -2, 24, 8, 24}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SkAtlasRegion region;
+        region.width = c.width;
+        region.height = c.height;
+        region.offsetX = c.offsetX;
+        region.offsetY = c.offsetY;
+        region.originalWidth = c.originalWidth;
+        region.originalHeight = c.originalHeight;
+        SkAttachment a;
+        a.region = c.hasRegion ? &region : nullptr;
+        a.width = 20;
+        a.height = 10;
+        a.scaleX = c.scaleX;
+        a.rotation = c.rotation;
+        a.x = c.x;
+        a.y = c.y;
+        SkRegionAttachment_UpdateOffset(&a);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(a.offset[i], c.corners[i], 1e-4f) << i;
+    }
+}

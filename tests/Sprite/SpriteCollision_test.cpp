@@ -287,3 +287,53 @@ TEST(SpriteCollision, ShapeTestCases)
     EXPECT_TRUE(bare.CollisionPoint(0, box, 10, 10, 12, 12, 1, 1, 0));
     EXPECT_TRUE(bare.CollisionLine(0, box, 10, 10, 0, 0, 5, 7, 1, 1, 0));
 }
+
+// Scaled far beyond the two pixels the mapping may round by, a frame still reaches each of its edges: a one-pixel
+// strip across the window meets a solid block exactly where one of the strip's points does, on every side and both
+// ways of each scale.
+TEST(SpriteCollision, ShapeTestsReachEveryEdgeOfAFrameScaledUp)
+{
+    SGDSprite block;
+    block.name = "block";
+    block.width = 4;
+    block.height = 3;
+    block.collisionKind = 1;
+    block.xOrigin = 1;
+    block.yOrigin = 2;
+    block.masks = {std::vector<uint8_t>(12, 1)};
+    SSpriteImage img = BuildSpriteImage({block}, false, 1);
+    img.Load();
+    CSprite* s = Sprite_Data(0);
+    const tagTKRECT box{-1000, -1000, 1000, 1000};
+    const struct
+    {
+        float xs, ys, angle;
+    } scales[] = {{10, 1, 0}, {1, 10, 0}, {-10, 1, 0}, {1, -10, 0}, {7, -9, 0}, {6, 9, 30}, {-8, 5, 120}};
+    for (const auto& sc : scales)
+        for (int line = -60; line <= 60; ++line)
+        {
+            SCOPED_TRACE(testing::Message() << sc.xs << " x " << sc.ys << " turned " << sc.angle << " at " << line);
+            bool inRow = false, inColumn = false;
+            for (int k = -60; k <= 60; ++k)
+            {
+                inRow |= s->CollisionPoint(0, box, 0, 0, k, line, sc.xs, sc.ys, sc.angle);
+                inColumn |= s->CollisionPoint(0, box, 0, 0, line, k, sc.xs, sc.ys, sc.angle);
+            }
+            EXPECT_EQ(s->CollisionRectangle(0, box, 0, 0, {-60, line, 60, line}, sc.xs, sc.ys, sc.angle), inRow);
+            EXPECT_EQ(s->CollisionRectangle(0, box, 0, 0, {line, -60, line, 60}, sc.xs, sc.ys, sc.angle), inColumn);
+        }
+    Sprite_Free();
+}
+
+// A steep line (more rows than columns) meets a precise sprite only on its solid pixels: one through the box wide of
+// the ring misses it, one across the ring meets it, and so does the same line drawn the other way.
+TEST(SpriteCollision, SteepLinesMeetOnlySolidPixels)
+{
+    LoadTwoSprites();
+    CSprite* ring = Sprite_Data(0); // at (50, 50): solid pixels within (46..54, 47..53)
+    const tagTKRECT box{20, 20, 80, 80};
+    EXPECT_FALSE(ring->CollisionLine(0, box, 50, 50, 30, 25, 32, 75, 1, 1, 0));
+    EXPECT_TRUE(ring->CollisionLine(0, box, 50, 50, 49, 40, 50, 60, 1, 1, 0));
+    EXPECT_TRUE(ring->CollisionLine(0, box, 50, 50, 50, 60, 49, 40, 1, 1, 0));
+    EXPECT_FALSE(ring->CollisionLine(0, box, 50, 50, 32, 75, 30, 25, 1, 1, 0));
+}

@@ -1,9 +1,14 @@
-// Every drawing form of a bitmap sprite made from page entries: each takes the frame, the blend colour, the alpha and
-// the place it is given (the origin only where the form uses it), checked by the window's pixels.
+// Every drawing form of a bitmap sprite, made from page entries or holding textures of its own without any: each
+// takes the frame, the blend colour, the alpha and the place it is given (the origin only where the form uses it),
+// checked by the window's pixels.
 #include "Graphics/DrawFixture.h"
 #include "support/DrawGame.h"
 
+#include "Files/Graphics/TextureTable.h"
 #include "Files/Sprite/Sprite.h"
+#include "tests/support/ConsoleCapture.h"
+
+#include <vector>
 
 namespace
 {
@@ -23,28 +28,49 @@ constexpr uint32_t kTintRed = 0x0000FF, kTintGreen = 0x00FF00;
     return ::testing::AssertionSuccess();
 }
 
-class SpriteDrawForms : public DrawGL
+int SolidTexture(uint32_t colour)
+{
+    const std::vector<uint32_t> pixels(64, colour);
+    return GR_Texture_CreateFromPixels(8, 8, pixels.data(), 64 * 4);
+}
+
+// Frame 0 yellow, frame 1 red; 8 x 8 with the origin at (4, 4). With the parameter set, the frames are textures the
+// sprite holds itself, with no page entries (and a third frame that has no texture).
+class SpriteDrawForms : public DrawGL, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
         DrawGL::SetUp();
-        // Frame 0 yellow, frame 1 red; 8 x 8 with the origin at (4, 4).
+        if (GetParam())
+        {
+            m_own.m_pName = "spr_own";
+            m_own.m_width = m_own.m_height = 8;
+            m_own.m_xOrigin = m_own.m_yOrigin = 4;
+            m_own.m_radius = 6;
+            m_own.m_numFrames = 2;
+            m_own.m_ownTextures = {SolidTexture(0xFF00FFFFu), SolidTexture(0xFF0000FFu)};
+            ASSERT_GE(m_own.m_ownTextures[1], 0);
+            m_sprite = &m_own;
+            return;
+        }
         m_index = m_game.AddSprite({3, 0}, 4, 4);
         ASSERT_TRUE(m_game.LoadResources());
         m_sprite = Sprite_Data(m_index);
         ASSERT_NE(m_sprite, nullptr);
         ASSERT_NE(m_sprite->m_ppTPE, nullptr);
     }
-
     CDrawGame m_game;
+    CSprite m_own;
     int m_index = -1;
     const CSprite* m_sprite = nullptr;
 };
 } // namespace
 
+INSTANTIATE_TEST_SUITE_P(PageEntriesOrOwnTextures, SpriteDrawForms, ::testing::Bool());
+
 // The transformed form and the simple one draw about the origin; half alpha gives half the colour over black.
-TEST_F(SpriteDrawForms, TransformedAndSimpleFormsDrawAboutTheOrigin)
+TEST_P(SpriteDrawForms, TransformedAndSimpleFormsDrawAboutTheOrigin)
 {
     m_sprite->Draw(0, kTintRed, 20, 20, 1, 1, 0, 1);
     EXPECT_TRUE(PixelNear(16, 16, 255, 0, 0));
@@ -62,7 +88,7 @@ TEST_F(SpriteDrawForms, TransformedAndSimpleFormsDrawAboutTheOrigin)
 }
 
 // The stretched, part and four-corner forms place the frame's top left on the point, without the origin.
-TEST_F(SpriteDrawForms, StretchedPartAndGeneralFormsStartAtThePoint)
+TEST_P(SpriteDrawForms, StretchedPartAndGeneralFormsStartAtThePoint)
 {
     m_sprite->DrawStretched(0, kTintGreen, 10, 10, 16, 8, 0.5f);
     EXPECT_TRUE(PixelNear(10, 10, 0, 128, 0));
@@ -100,8 +126,9 @@ TEST_F(SpriteDrawForms, StretchedPartAndGeneralFormsStartAtThePoint)
 
 // Tiled copies cover the window along the row or the column of the point, a frame apart; without tiling the one copy
 // lies about the origin. The four-point form fills its quad.
-TEST_F(SpriteDrawForms, TiledAndFourPointForms)
+TEST_P(SpriteDrawForms, TiledAndFourPointForms)
 {
+    if (GetParam()) GTEST_SKIP() << "the four-point form draws page entries only";
     m_sprite->DrawTiled(0, true, false, kTintRed, 4, 100, 1, 1, 0, 0, 128, 128, 0.5f);
     for (const int x : {0, 7, 64, 127})
     {
@@ -132,4 +159,44 @@ TEST_F(SpriteDrawForms, TiledAndFourPointForms)
     EXPECT_TRUE(PixelNear(94, 24, 0, 128, 0));
     EXPECT_EQ(WindowPixel(97, 12), kBlack);
     EXPECT_EQ(WindowPixel(82, 27), kBlack);
+}
+
+// Either kind of sprite tiles along the tiled axis across the window, and draws one copy about the origin untiled.
+TEST_P(SpriteDrawForms, TiledCopiesCoverTheirAxis)
+{
+    m_sprite->DrawTiled(1, true, false, 0xFFFFFF, 4, 100, 1, 1, 0, 0, 128, 128, 1);
+    for (const int x : {0, 7, 64, 127})
+        EXPECT_TRUE(PixelNear(x, 102, 255, 0, 0)) << x;
+    EXPECT_EQ(WindowPixel(10, 90), kBlack);
+    EXPECT_EQ(WindowPixel(10, 110), kBlack);
+    m_sprite->DrawTiled(0, false, false, kTintGreen, 50, 50, 1, 1, 0, 0, 128, 128, 0.5f);
+    EXPECT_TRUE(PixelNear(46, 46, 0, 128, 0));
+    EXPECT_TRUE(PixelNear(53, 53, 0, 128, 0));
+    EXPECT_EQ(WindowPixel(54, 50), kBlack);
+    EXPECT_EQ(WindowPixel(50, 54), kBlack);
+    EXPECT_EQ(WindowPixel(45, 50), kBlack);
+}
+
+// A frame past the textures a sprite holds of its own draws nothing by any form and says so on the debug console,
+// each time; the frame before it still draws.
+TEST_P(SpriteDrawForms, AFrameWithoutATextureIsReported)
+{
+    if (!GetParam()) GTEST_SKIP() << "page-entry frames always have their entry";
+    m_own.m_numFrames = 3;
+    CDebugConsoleCapture console;
+    m_sprite->Draw(2, 0xFFFFFF, 20, 20, 1, 1, 0, 1);
+    m_sprite->DrawSimple(2, 20, 20);
+    m_sprite->DrawStretched(2, 0xFFFFFF, 16, 16, 8, 8, 1);
+    m_sprite->DrawPart(2, 0xFFFFFF, 0, 0, 8, 8, 16, 16, 1, 1, 1);
+    m_sprite->DrawGeneral(2, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 8, 8, 16, 16, 1, 1, 0, 1);
+    m_sprite->DrawTiled(2, false, false, 0xFFFFFF, 20, 20, 1, 1, 0, 0, 128, 128, 1);
+    EXPECT_EQ(WindowPixel(20, 20), kBlack);
+    const std::string report = "Error attempting to draw sprite spr_own\n";
+    std::string all;
+    for (int i = 0; i < 6; ++i)
+        all += report;
+    EXPECT_EQ(console.m_Text, all);
+    m_sprite->DrawSimple(1, 60, 20);
+    EXPECT_TRUE(PixelNear(60, 20, 255, 0, 0));
+    EXPECT_EQ(console.m_Text, all);
 }

@@ -344,3 +344,27 @@ TEST_F(SpriteLoad, AnEmptySpriteTakesItsSizeFromItsFirstFrames)
     EXPECT_TRUE(errors.Contains("sprite_merge() requires the destination sprite to have been duplicated"));
     EXPECT_EQ(paged->m_numFrames, 1);
 }
+
+// A source frame without pixels merges as a frame without a bitmap: the frame count and the bitmap list stay in step.
+TEST_F(SpriteLoad, MergingAFrameWithoutPixelsAddsAnEmptyFrame)
+{
+    CSprite big;
+    ASSERT_TRUE(big.LoadFromFile(Write("big.png", StripPNG(33)).c_str(), 1, false, false, false, 0, 0, false));
+    CSprite hollow;
+    hollow.m_numFrames = 1;
+    hollow.m_width = hollow.m_height = 4;
+    hollow.m_frameBitmaps = {nullptr};
+    big.Merge(hollow);
+    EXPECT_EQ(big.m_numFrames, 2);
+    ASSERT_EQ(big.m_frameBitmaps.size(), 2u);
+    EXPECT_NE(big.m_frameBitmaps[0], nullptr);
+    EXPECT_EQ(big.m_frameBitmaps[1], nullptr);
+    EXPECT_EQ(big.m_width, 33);
+    // A sprite without frames takes the size of what it merges, and its radius with it.
+    CSprite empty;
+    empty.Merge(big);
+    EXPECT_EQ(empty.m_numFrames, 2);
+    EXPECT_EQ(empty.m_width, 33);
+    EXPECT_EQ(empty.m_radius, Sprite_ComputeRadius(33, big.m_height, 0, 0));
+    EXPECT_GT(empty.m_radius, 16);
+}

@@ -2,6 +2,7 @@
 // and clamped), the masks by kind, separate or merged with frame 0's, and owned page entries trimmed.
 #include "Graphics/DrawFixture.h"
 
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Sprite/Sprite.h"
 
 #include <string>
@@ -141,4 +142,18 @@ TEST_F(SpriteMasks, AutomaticBoxTrimsOwnedPageEntries)
     const TKTPageEntry& empty = *s.m_ppTPE[2];
     EXPECT_EQ(std::vector<int>({empty.x, empty.y, empty.w, empty.h, empty.xoff, empty.yoff, empty.cropW, empty.cropH}),
               std::vector<int>({0, 0, kW, kH, 0, 0, 1, 1}));
+}
+
+// A frame bitmap of another size than the sprite's is not scanned: its mask stays clear, the other frames' are made.
+TEST_F(SpriteMasks, FramesOfAnotherSizeAreNotScanned)
+{
+    CSprite s;
+    MakeSprite(&s);
+    const std::vector<uint32_t> low(kW * 2, 0xFFFFFFFFu); // the sprite's width, but not its height
+    delete s.m_frameBitmaps[2];
+    s.m_frameBitmaps[2] = Bitmap32_FromPixels(kW, 2, low.data());
+    s.CreateCollisionMask(true, 1, {}, 0, 0);
+    const std::string clear = "00000000|00000000|00000000|00000000|00000000|00000000";
+    EXPECT_EQ(MaskText(s, 2), clear);
+    EXPECT_EQ(MaskText(s, 1), "00000010|00000000|00000000|00000000|00000000|00000000");
 }

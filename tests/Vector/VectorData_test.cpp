@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -124,6 +125,36 @@ TEST_F(VectorData, EmptyFillStylesTakeOneWordAndKeepTheirPlace)
     ASSERT_EQ(group.fills.size(), 2u);
     EXPECT_EQ(group.fills[0], nullptr);
     EXPECT_EQ(static_cast<const SWF_SolidFill*>(group.fills[1])->colour, 0xFF00FF00u);
+}
+
+// Each fill style keeps the kind it was read as, with its own settings; a bitmap fill naming no earlier bitmap has
+// no dictionary index. (A gradient of kind 2 makes no texture, so no device is needed.)
+TEST_F(VectorData, FillStylesKeepTheirKinds)
+{
+    SGDVectorItem item = SquareShape(1, 0, 0, 10, 10, SolidFill(0xFF0000FF));
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    gradient.gradientKind = 2;
+    gradient.stops = {{0, 0xFF00FF00u}};
+    SGDVectorFill bitmap;
+    bitmap.kind = 3;
+    bitmap.bitmapKind = 1;
+    bitmap.bitmapId = 99;
+    item.groups[0].fills.push_back(gradient);
+    item.groups[0].fills.push_back(bitmap);
+    const CSprite* sprite = Load(VectorSpriteEntry(OneFrame({item}, 10, 10)));
+    ASSERT_TRUE(sprite->m_bVectorData);
+    const SWF_StyleGroup& group = static_cast<const SWF_Shape*>(sprite->m_vectorDictionary[0])->groups[0];
+    ASSERT_EQ(group.fills.size(), 3u);
+    EXPECT_EQ(group.fills[0]->kind, SWF_FILL_SOLID);
+    EXPECT_EQ(group.fills[1]->kind, SWF_FILL_GRADIENT);
+    EXPECT_EQ(static_cast<const SWF_GradientFill*>(group.fills[1])->gradientKind, 2);
+    ASSERT_EQ(static_cast<const SWF_GradientFill*>(group.fills[1])->stops.size(), 1u);
+    EXPECT_EQ(group.fills[2]->kind, SWF_FILL_BITMAP);
+    const auto* b = static_cast<const SWF_BitmapFill*>(group.fills[2]);
+    EXPECT_EQ(b->bitmapKind, 1);
+    EXPECT_EQ(b->bitmapId, 99);
+    EXPECT_EQ(b->dictionaryIndex, -1);
 }
 
 TEST_F(VectorData, MasksOfPreciseSpritesDecodeTheirRuns)
@@ -249,6 +280,64 @@ TEST_F(VectorData, DamagedBlocksFailTheLoad)
         EXPECT_FALSE(SWF_ReadData(&sprite, part.data(), part.size(), 0, 0, true)) << cut;
     }
 }
+// A subshape's nine counts are checked against the block before any of its lists is read: lists that fill the block
+// up to the timeline are taken whole, and counts past the block refuse the data even when a good timeline follows.
+TEST_F(VectorData, SubshapeListsMustFitTheBlock)
+{
+    constexpr uint32_t kPoints = 200; // each list longer than the timeline after it, so any miscount shows
+    SGDVectorSubshape big;
+    for (uint32_t k = 0; k < kPoints; ++k)
+    {
+        for (std::vector<float>* points : {&big.fillPoints, &big.linePoints, &big.fillOffsets, &big.lineOffsets})
+            points->insert(points->end(), {20.0f * k, 40.0f * k});
+        for (std::vector<uint32_t>* triangles : {&big.fillTriangles, &big.lineTriangles})
+            triangles->insert(triangles->end(), {k, (k + 1) % kPoints, (k + 2) % kPoints});
+        for (std::vector<uint32_t>* edges : {&big.fillEdges, &big.lineEdges})
+            edges->insert(edges->end(), {k, (k + 1) % kPoints});
+    }
+    SGDVectorData d = OneFrame({SquareShape(1, 0, 0, 10, 10, SolidFill(~0u))}, 10, 10, 7);
+    d.items[0].groups[0].subshapes = {big};
+    std::vector<uint8_t> bytes = GD_EncodeVectorData(d);
+    CSprite whole;
+    ASSERT_TRUE(SWF_ReadData(&whole, bytes.data(), bytes.size(), 0, 0, false));
+    const SWF_Subshape& s = FirstSubshape(&whole);
+    EXPECT_EQ(s.fillPoints.size(), kPoints);
+    EXPECT_EQ(s.fillTriangles.size(), 3 * kPoints);
+    EXPECT_EQ(s.linePoints.size(), kPoints);
+    EXPECT_EQ(s.lineTriangles.size(), 3 * kPoints);
+    EXPECT_EQ(s.fillAAEdges.size(), 2 * kPoints);
+    EXPECT_EQ(s.fillAAOffsets.size(), kPoints);
+    EXPECT_EQ(s.lineAAEdges.size(), 2 * kPoints);
+    ASSERT_EQ(s.lineAAOffsets.size(), kPoints);
+    EXPECT_EQ(s.lineAAOffsets[kPoints - 1].y, 40.0f * (kPoints - 1)); // offsets stay as stored
+    EXPECT_EQ(whole.m_numFrames, 1);
+
+    // An empty subshape whose point count is then raised past the block: the lists it names are not there, and
+    // reading on from its counts would find a good timeline.
+    SGDVectorSubshape empty;
+    empty.fillStyle = 0x5A5A1234;
+    empty.lineStyle = 0x2468ACE0;
+    d.items[0].groups[0].subshapes = {empty};
+    bytes = GD_EncodeVectorData(d);
+    const uint32_t styles[2] = {0x5A5A1234u, 0x2468ACE0u};
+    const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(styles),
+                                reinterpret_cast<const uint8_t*>(styles) + 8);
+    ASSERT_NE(at, bytes.end());
+    CSprite plain;
+    ASSERT_TRUE(SWF_ReadData(&plain, bytes.data(), bytes.size(), 0, 0, false));
+    EXPECT_TRUE(FirstSubshape(&plain).fillPoints.empty());
+    for (size_t count = 0; count < 9; ++count)
+    {
+        std::vector<uint8_t> damaged = bytes;
+        const uint32_t past = 1000;
+        std::memcpy(&*(damaged.begin() + (at - bytes.begin())) + 8 + 4 * count, &past, 4);
+        CSprite sprite;
+        EXPECT_FALSE(SWF_ReadData(&sprite, damaged.data(), damaged.size(), 0, 0, false)) << count;
+        EXPECT_FALSE(sprite.m_bVectorData) << count;
+        EXPECT_TRUE(sprite.m_vectorDictionary.empty()) << count;
+    }
+}
+
 // sprite_add of a ".tks" file: the file holds the vector data alone; the sprite becomes a vector sprite with an
 // automatic box from the timeline bounds.
 TEST_F(VectorData, LoadsVectorFiles)

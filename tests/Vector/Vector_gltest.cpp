@@ -514,6 +514,62 @@ TEST_F(VectorGL, PageEntryBitmapsOfAnEntry)
     EXPECT_TRUE(PixelIs(31, 20, kBlack));
 }
 
+// A gradient of version 8 data takes its colours from the sprite's page entry across the gradient square; one naming
+// an entry the sprite does not have ends its group there: neither it nor the subshapes after it in that group are
+// drawn, while the next group is.
+TEST_F(VectorGL, GradientsOfAnEntryDrawFromItsPageEntry)
+{
+    CDrawGame game;
+    SGDVectorFill gradient;
+    gradient.kind = 2;
+    gradient.entryIndex = 4; // the 16 x 8 pair red | green
+    gradient.stops = {{0, 0xFFFF0000u}, {255, 0xFFFF0000u}};
+    gradient.matrix[0] = 32768.0f / 400; // twips 200..600 -> gradient space -16384..16384
+    gradient.matrix[2] = -16384 - 200 * 32768.0f / 400;
+    SGDVectorItem shape = SquareShape(1, 10, 10, 30, 30, gradient);
+    SGDVectorFill missing = gradient;
+    missing.entryIndex = 7;
+    SGDVectorGroup ended;
+    ended.fills = {missing, SolidFill(0xFF0000FFu)};
+    ended.subshapes = {SquareSubshape(40, 10, 60, 30, 0), SquareSubshape(40, 40, 60, 60, 1)};
+    SGDVectorGroup next;
+    next.fills = {SolidFill(0xFF0000FFu)};
+    next.subshapes = {SquareSubshape(10, 40, 30, 60, 0)};
+    shape.groups.push_back(ended);
+    shape.groups.push_back(next);
+    SGDSprite entry = VectorSpriteEntry(OneFrame({shape}, 64, 64, 8));
+    entry.vectorEntries = {game.m_blocks[0], game.m_blocks[1], game.m_blocks[2], game.m_blocks[3], game.m_blocks[4]};
+    game.m_sprites.push_back(entry);
+    ASSERT_TRUE(game.LoadResources());
+    const CSprite* sprite = Sprite_Data(0);
+    ASSERT_TRUE(sprite->m_bVectorData);
+    sprite->Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelIs(12, 20, kRed));
+    EXPECT_TRUE(PixelIs(28, 20, kGreen));
+    EXPECT_TRUE(PixelIs(50, 20, kBlack));
+    EXPECT_TRUE(PixelIs(50, 50, kBlack));
+    EXPECT_TRUE(PixelIs(20, 50, kRed));
+}
+
+// With anti-aliasing on, a subshape with more fringe offsets than the buffers hold is skipped with its own message.
+TEST_F(VectorGL, SubshapesAboveTheirOffsetLimitAreSkipped)
+{
+    SetAntiAlias(true, 1);
+    for (size_t count : {size_t(65536), size_t(65537)})
+    {
+        SGDVectorItem item = SquareShape(1, 10, 10, 30, 30, SolidFill(0xFF0000FF));
+        item.groups[0].subshapes[0].fillOffsets.resize(count * 2, 0.0f);
+        CSprite sprite;
+        ASSERT_TRUE(Read(&sprite, OneFrame({item}, 40, 40)));
+        CDebugConsoleCapture capture;
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        sprite.Draw(0, 0xFFFFFF, 0, 0, 1, 1, 0, 1);
+        const bool drawn = count <= 65536;
+        EXPECT_TRUE(PixelIs(20, 20, drawn ? kRed : kBlack)) << count;
+        EXPECT_EQ(capture.m_Text.find("SWF subshape has too many aa verts!!") != std::string::npos, !drawn) << count;
+    }
+}
+
 // collision_shape through its built-in: sprite, shape id, placement and point in; a bool out.
 TEST_F(VectorGL, CollisionShapeBuiltinAnswersABool)
 {
@@ -623,6 +679,51 @@ TEST_F(VectorGL, DrawShapeTakesAtMost256Masks)
     sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
     EXPECT_TRUE(PixelIs(5, 5, kGreen));
     EXPECT_TRUE(PixelIs(50, 50, kGreen));
+}
+
+// draw_shape's masks end each at its own depth as well: of two in force, the one whose clip depth a shape passes is
+// drawn away, and the shape shows wherever the other covers. A sequence's end draws away the masks still in force, so
+// the next sequence's mask clips by its own area alone.
+TEST_F(VectorGL, DrawShapeEndsEachMaskAtItsOwnDepth)
+{
+    CSprite sprite;
+    ASSERT_TRUE(Read(&sprite, OneFrame({SquareShape(1, 0, 0, 30, 30, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(2, 20, 20, 50, 50, SolidFill(0xFFFFFFFFu)),
+                                        SquareShape(3, 0, 0, 60, 60, SolidFill(0xFF00FF00u))},
+                                       64, 64)));
+    const struct
+    {
+        int firstClip, secondClip;
+        uint32_t atFirstOnly, atBoth, atSecondOnly;
+    } cases[] = {{10, 3, kGreen, kGreen, kBlack}, {3, 10, kBlack, kGreen, kGreen}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.firstClip);
+        GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+        sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(1, 1, c.firstClip, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(2, 2, c.secondClip, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(3, 5, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+        EXPECT_TRUE(PixelIs(10, 10, c.atFirstOnly));
+        EXPECT_TRUE(PixelIs(25, 25, c.atBoth));
+        EXPECT_TRUE(PixelIs(40, 40, c.atSecondOnly));
+        EXPECT_TRUE(PixelIs(55, 55, kBlack));
+    }
+
+    // A sequence left with its mask in force, then one masked by the second square only.
+    GR_D3D_Clear(kBlack, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(1, 1, 10, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(2, 1, 10, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(3, 5, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite.DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_TRUE(PixelIs(10, 10, kBlack));
+    EXPECT_TRUE(PixelIs(25, 25, kGreen));
+    EXPECT_TRUE(PixelIs(40, 40, kGreen));
+    EXPECT_TRUE(PixelIs(55, 55, kBlack));
 }
 
 TEST_F(VectorGL, DrawShapeKeepsItsMasksUntilTheSequenceEnds)
