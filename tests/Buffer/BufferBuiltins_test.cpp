@@ -132,11 +132,15 @@ TEST_F(BufferBuiltins, PokesThroughTheBuiltin)
     EXPECT_EQ(Real("buffer_peek", {id, 2, BUFFER_U16}), 0x4142);
 
     const int fast = BufferWith("xyz", BUFFER_FAST);
+    // The byte after the last is the block's alignment room: a poke there would land in it.
+    uint8_t* room = Buffer_Get(fast)->m_pData + 3;
+    *room = 'r';
     Call("buffer_poke", {fast, 1, BUFFER_U8, 65});
     Call("buffer_poke", {fast, 0, BUFFER_U16, 66});
     Call("buffer_poke", {fast, 3, BUFFER_U8, 67});
     Call("buffer_poke", {fast, -1, BUFFER_U8, 67});
     EXPECT_EQ(Bytes(fast), "xAz");
+    EXPECT_EQ(*room, 'r');
     EXPECT_EQ(Real("buffer_peek", {fast, 1, BUFFER_U8}), 65);
 
     const int wrap = BufferWith(std::string(4, 'x'), BUFFER_WRAP);

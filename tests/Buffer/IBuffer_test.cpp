@@ -449,6 +449,13 @@ TEST_F(IBufferTest, WrapPeeksAndPokesGoRoundTheEnd)
     EXPECT_EQ(out.v32, 4);
     b.Peek(5, BUFFER_U16, &out);
     EXPECT_EQ(out.v32, 0x0302);
+    // The largest offset is taken round the size before the bytes after it are counted: 2147483647 is 1 past a
+    // multiple of 6.
+    b.Peek(INT32_MAX, BUFFER_U32, &out);
+    EXPECT_EQ(out.v64, 0x01000004);
+    RValue word = MakeReal(0x0A0B0C0D);
+    b.Poke(INT32_MAX, BUFFER_U32, &word);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), std::string("\3\x0D\x0C\x0B\x0A\2", 6));
 }
 
 // A range copied out of a wrap buffer starts at the offset taken round the size and runs on across the end; a

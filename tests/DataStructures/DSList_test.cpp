@@ -94,6 +94,22 @@ TEST_F(DSList, InsertIntoAFullListGrowsIt)
     EXPECT_EQ(Text("ds_list_find_value", {l, 0}), "x");
 }
 
+// A copy from a list of less room drops the slots past the source's room with the values they held.
+TEST_F(DSList, CopyFromASmallerListReleasesTheSlotsBeyondIt)
+{
+    Value shared("shared");
+    double big = Real("ds_list_create");
+    for (int i = 0; i < 40; ++i)
+        Call("ds_list_add", {big, shared});
+    ASSERT_EQ(shared.Get().pString->m_Refs, 41);
+    double small = Real("ds_list_create");
+    Call("ds_list_add", {small, 1, 2});
+    Call("ds_list_copy", {big, small});
+    EXPECT_EQ(shared.Get().pString->m_Refs, 1);
+    EXPECT_EQ(Contents(big), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(DS_ListPool().Get(static_cast<int>(big))->m_capacity, 16);
+}
+
 TEST_F(DSList, FindIndexComparesByValue)
 {
     double l = Real("ds_list_create");

@@ -5,6 +5,8 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Debug/Debug_Server.h"
+#include "Files/Debug/Debug_State.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_Dialogs.h"
 #include "Files/Runner/CommandLine.h"
@@ -78,6 +80,24 @@ Bytes Condition(const VMBuffer& code)
 // nothing asked for, no frame sampled, and no profiling.
 const SDebugRunState kStartRun = g_DebugRun;
 const bool kStartProfiling = g_bProfile;
+
+// A debugger link that goes away ends its run state: a logged-in one is disconnected, which resumes the game; one
+// that never logged in lifts a pause it left.
+TEST(DebugRunState, ALeavingLinkResumesTheGame)
+{
+    Debug_SetPaused(true);
+    ASSERT_TRUE(g_bPaused);
+    Debug_LeaveRunState();
+    EXPECT_FALSE(g_DebugRun.paused);
+    EXPECT_FALSE(g_bPaused);
+    const int departures = g_DebugRun.departures;
+    Debug_SetConnected(true);
+    Debug_SetPaused(true);
+    Debug_LeaveRunState();
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(g_DebugRun.departures, departures + 1);
+}
 
 TEST(DebugRunAtStart, NothingIsHeldOrAskedFor)
 {

@@ -389,6 +389,7 @@ TEST_F(MemoryManagerTest, AnAlignedBlockIsResizedInPlace)
     ASSERT_NE(block, nullptr);
     std::memset(block, 0x5A, 24);
     EXPECT_EQ(TK_REALLOC(block, 4096), block);
+    EXPECT_EQ(TK_REALLOC(block, size_t{1} << 40), block);
     EXPECT_EQ(MemoryManager::Grow(block, 8, __FILE__, __LINE__), block);
     for (int i = 0; i < 24; ++i)
         ASSERT_EQ(block[i], 0x5A);
