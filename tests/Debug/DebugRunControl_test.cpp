@@ -354,6 +354,13 @@ TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
     object->GetOrCreateEvent(3, 2)->m_pCode = step;
     object->GetOrCreateEvent(2, 11)->m_pCode = alarm;
     object->GetOrCreateEvent(3, 0); // a slot without code is not listed
+    // A code that is an entry into another code's words lists no words of its own.
+    char entryName[] = "dbg_entry_into_another";
+    CCode* entry = new CCode(43, 0);
+    entry->m_pName = entryName;
+    entry->m_entryOffset = 8;
+    static uint8_t entryWords[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    entry->m_pVMInstructions = new VMBuffer(entryWords, 8, 0, 0);
     const int global = Code_Variable_AddGlobalName("dbg_listed_global");
     // A locals table of one code with two locals (a count, then per code {local count, name}, per local {index,
     // name}; names are offsets into the image).
@@ -369,12 +376,21 @@ TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
     Debug_BuildGameStructure(&buffer);
     const Bytes packet = Written(buffer);
     CByteReader r(packet, 28);
+    bool listedEntry = false;
     for (uint32_t codes = r.Get<uint32_t>(); codes > 0; --codes)
     {
-        r.Get<uint32_t>();
-        r.String();
-        r.Skip((r.Get<uint32_t>() + 3) / 4 * 4);
+        const uint32_t codeIndex = r.Get<uint32_t>();
+        const std::string name = r.String();
+        const uint32_t length = r.Get<uint32_t>();
+        if (codeIndex == 43 && name == entryName)
+        {
+            listedEntry = true;
+            EXPECT_EQ(length, 0u);
+        }
+        r.Skip((length + 3) / 4 * 4);
     }
+    EXPECT_TRUE(listedEntry);
+    delete entry;
     EXPECT_EQ(r.Get<uint32_t>(), 0x4F424A5Fu); // "OBJ_"
     ASSERT_EQ(r.Get<uint32_t>(), 1u);
     EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(index));
