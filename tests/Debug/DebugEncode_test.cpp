@@ -726,3 +726,55 @@ TEST(DebugEncode, CurrentStateCarriesTheRecordOfAnInstanceSelf)
     delete instance;
     g_bNewFormatData = savedFormat;
 }
+
+namespace
+{
+const SVMCode* g_pInnerCode = nullptr;
+TK_BUILTIN(RunInnerCode)
+{
+    RValue inner;
+    VM_Execute(g_pInnerCode, nullptr, nullptr, &inner, nullptr, 0, nullptr, nullptr);
+    RValue_Release(&inner);
+    result = MakeReal(0);
+}
+} // namespace
+
+// A run started from inside another (a built-in running code) has a frame of its own: the call stack lists the
+// frame that started it after the current frame's records, with its code, its arguments and its locals.
+TEST(DebugEncode, CallStackListsTheFramesOfRunsThatStartedTheCurrentOne)
+{
+    int id = -1;
+    if (!Builtin_FindByName("debug_test_capture_stack", &id))
+        Builtin_Register("debug_test_capture_stack", CaptureCallStack, 0, false);
+    if (!Builtin_FindByName("debug_test_run_inner", &id))
+        Builtin_Register("debug_test_run_inner", RunInnerCode, 0, false);
+    auto program = std::make_unique<CVMProgram>(R"(
+.code outer
+    call debug_test_run_inner 0
+    ret.v
+.code inner
+    call debug_test_capture_stack 0
+    ret.v
+)");
+    CVMProgram& p = *program;
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    g_pInnerCode = &p.Code(1);
+    g_CallStack.clear();
+    RValue argument = MakeReal(7);
+    RValue done = p.Run(0, 1, &argument);
+    RValue_Release(&done);
+    ASSERT_FALSE(g_CallStack.empty());
+    CByteReader r(g_CallStack);
+    EXPECT_EQ(r.Get<uint32_t>(), 0u); // the inner run's arguments: none
+    ASSERT_EQ(r.Get<uint32_t>(), 1u); // one entry: the outer frame
+    EXPECT_EQ(r.Get<uint64_t>(), reinterpret_cast<uintptr_t>(p.Buffer(0).m_pCode));
+    r.Get<uint32_t>();                // its pc
+    EXPECT_EQ(r.Get<uint32_t>(), 0u); // self and other: none
+    EXPECT_EQ(r.Get<uint32_t>(), 0u);
+    ASSERT_EQ(r.Get<uint32_t>(), 1u); // its argument
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
+    EXPECT_EQ(r.Get<double>(), 7.0);
+    g_pInnerCode = nullptr;
+    program.reset();
+    ForgetProgramImage();
+}
