@@ -19,6 +19,10 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Runner/StringChunk.h"
 #include "Files/Script/Script.h"
+#include "gamedata/ScriptWriter.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "Files/TimeLine/TimeLine.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/VariableNames.h"
 #include "Files/Room/RoomTable.h"
@@ -711,4 +715,69 @@ TEST_F(DebugRunControl, CurrentStateHeldInsideCodeByteForByte)
     Put<uint32_t>(expected, 0);
     Put<uint32_t>(expected, 0);
     EXPECT_EQ(Bytes(reply.begin() + static_cast<long>(r.At()), reply.end()), expected);
+}
+
+// The structure's script list gives each script's code (index, words and entry) or a none for a script without code,
+// and each time line's moments the code of the script they run.
+TEST_F(DebugRunControl, GameStructureListsScriptsAndTheCodeTheirMomentsRun)
+{
+    CGameDataWriter writer;
+    GD_WriteScripts(writer, {SGDScript{"scr_coded", 44}, SGDScript{"scr_bare", 45}});
+    std::vector<uint8_t> image = writer.Build();
+    const SGameImage savedView = g_GameFile.view;
+    g_GameFile.view = {image.data(), image.size()};
+    const uint32_t offset = writer.ChunkDataOffset("SCPT");
+    ASSERT_TRUE(Script_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset, image.data()));
+    ASSERT_EQ(Script_GetCount(), 2);
+    CCode* code = new CCode(44, 0);
+    code->m_pName = "dbg_script_code";
+    static uint8_t words[8] = {};
+    code->m_pVMInstructions = new VMBuffer(words, 8, 0, 0);
+    code->m_entryOffset = 4;
+    Script_Data(0)->m_pCode = code;
+    ASSERT_EQ(Script_Data(1)->GetCode(), nullptr);
+    const int line = TimeLine_Add();
+    TimeLine_Data(line)->AddScriptMoment(5, 0);
+    TimeLine_Data(line)->AddScriptMoment(7, 1);
+
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    Debug_BuildGameStructure(&buffer);
+    const Bytes packet = Written(buffer);
+    auto after = [&](uint32_t tag)
+    {
+        for (size_t at = 28; at + 4 <= packet.size(); ++at)
+            if (Test_U32(packet, at) == tag) return at + 4;
+        return packet.size();
+    };
+    const uint64_t address = reinterpret_cast<uintptr_t>(words);
+    CByteReader scripts(packet, after(0x53435254u)); // "SCRT"
+    ASSERT_EQ(scripts.Get<uint32_t>(), 2u);
+    EXPECT_EQ(scripts.Get<uint32_t>(), 44u);
+    EXPECT_EQ(scripts.Get<uint64_t>(), address);
+    EXPECT_EQ(scripts.Get<uint64_t>(), address + 4);
+    EXPECT_EQ(scripts.String(), "scr_coded");
+    EXPECT_EQ(scripts.Get<uint32_t>(), 0xFFFFFFFFu);
+    EXPECT_EQ(scripts.String(), "scr_bare");
+    CByteReader lines(packet, after(0x544D4C4Eu)); // "TMLN"
+    ASSERT_EQ(lines.Get<uint32_t>(), static_cast<uint32_t>(TimeLine_Number()));
+    for (int t = 0; t < line; ++t)
+    {
+        lines.String();
+        for (uint32_t moments = lines.Get<uint32_t>(); moments > 0; --moments)
+            lines.Skip(16);
+    }
+    EXPECT_EQ(lines.String(), TimeLine_GetName(line));
+    ASSERT_EQ(lines.Get<uint32_t>(), 2u);
+    EXPECT_EQ(lines.Get<uint32_t>(), 5u);
+    EXPECT_EQ(lines.Get<uint32_t>(), 44u);
+    EXPECT_EQ(lines.Get<uint64_t>(), address);
+    EXPECT_EQ(lines.Get<uint32_t>(), 7u);
+    EXPECT_EQ(lines.Get<uint32_t>(), 0xFFFFFFFFu);
+    EXPECT_EQ(lines.Get<uint64_t>(), 0u);
+
+    TimeLine_Delete(line);
+    Script_Data(0)->m_pCode = nullptr;
+    delete code;
+    Script_Free();
+    g_GameFile.view = savedView;
 }
