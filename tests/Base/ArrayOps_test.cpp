@@ -135,7 +135,44 @@ TEST_F(ArrayOpsTest, IndexingErrorsOfTheElementOperator)
     RValue out = MakeReal(0);
     Array_GetValue(&out, &n, 0);
     EXPECT_TRUE(m_Errors.Contains("trying to index a variable which is not an array\n"));
+    m_Errors.Clear();
+    // An element of an unset value is refused with an error; of any other non-array there is none, silently.
+    RValue unset = MakeKind(KIND_UNSET);
+    EXPECT_EQ(Array_GetElement(&unset, 0), nullptr);
+    EXPECT_TRUE(m_Errors.Contains("ARRAY argument is unset"));
+    m_Errors.Clear();
+    EXPECT_EQ(Array_GetElement(&n, 0), nullptr);
+    EXPECT_EQ(m_Errors.Text(), "");
     RValue_Release(&a);
+}
+
+// An array whose owning cell let go of it is owned by the cell it is next assigned from: that cell writes in place
+// (the variable given the array sees the write), any other cell copies first.
+TEST_F(ArrayOpsTest, AnOwnerlessArrayIsOwnedByTheCellItIsAssignedFrom)
+{
+    RValue first = MakeKind(KIND_UNDEFINED);
+    RValue one = MakeReal(1);
+    Array_SetValue(&first, &one, 0);
+    RValue holder(first);
+    RValue_Release(&first);
+    ASSERT_EQ(holder.pArray->m_pOwner, nullptr);
+    RValue variable = MakeKind(KIND_UNDEFINED);
+    Array_SetValue(&variable, &holder, ARRAY_NO_INDEX);
+    EXPECT_EQ(holder.pArray->m_pOwner, &holder);
+    ASSERT_EQ(variable.pArray, holder.pArray);
+
+    CValueArray* shared = holder.pArray;
+    RValue nine = MakeReal(9);
+    Array_SetValue(&holder, &nine, 0);
+    EXPECT_EQ(holder.pArray, shared);
+    EXPECT_EQ(Array_GetElement(&variable, 0)->val, 9);
+    RValue five = MakeReal(5);
+    Array_SetValue(&variable, &five, 0);
+    EXPECT_NE(variable.pArray, shared);
+    EXPECT_EQ(Array_GetElement(&holder, 0)->val, 9);
+    EXPECT_EQ(Array_GetElement(&variable, 0)->val, 5);
+    RValue_Release(&variable);
+    RValue_Release(&holder);
 }
 
 } // namespace

@@ -13,11 +13,13 @@
 #include "Files/Support/Support_DS.h"
 #include "Files/Support/Support_DSList.h"
 #include "Files/Support/Support_DSMap.h"
+#include "support/ConsoleCapture.h"
 #include "support/SmallGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -196,4 +198,26 @@ TEST_F(CollectorStep, AYoungStepKeepsWhatOldObjectsHoldAndLeavesTheirGarbageToTh
     EXPECT_FALSE(g_GCGenerations[1].m_pObjects->Contains(leaving));
     EXPECT_TRUE(IsLive(young));
     EXPECT_TRUE(IsLive(holder));
+}
+
+// A table entry whose object records another position is reported and left alone by the sweep; once its record is
+// right again the next step frees it.
+TEST_F(CollectorStep, AnEntryInTheWrongSlotIsReportedAndKept)
+{
+    TKObjectBase* loose = g_Made.loose;
+    const int place = loose->m_objectTableIndex;
+    ASSERT_GE(place, 0);
+    loose->m_objectTableIndex = place + 100000;
+    {
+        CDebugConsoleCapture console;
+        CollectInFrame(0);
+        const std::string expected = "Entry in wrong slot - entry = " + std::to_string(place + 100000) +
+                                     ", actual = " + std::to_string(place) + "\n";
+        EXPECT_TRUE(console.Contains(expected)) << console.m_Text;
+    }
+    EXPECT_EQ(g_ObjectTable.m_pObjects[place], loose);
+    EXPECT_EQ(loose->m_objectTableIndex, place + 100000) << "the sweep freed it";
+    loose->m_objectTableIndex = place;
+    CollectInFrame(0);
+    EXPECT_FALSE(IsLive(loose));
 }

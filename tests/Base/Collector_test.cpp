@@ -10,6 +10,7 @@
 #include "Files/Variable/GlobalObject.h"
 #include "Files/Variable/VariableNames.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -400,4 +401,43 @@ TEST_F(CollectorTest, MarkingSqueezesTheGapsOutOfAVariableMap)
         ASSERT_NE(cell, nullptr) << names[i];
         EXPECT_EQ(cell->val, 10 + i);
     }
+}
+
+// A children mark takes what the object's slots hold, an array's objects too, and leaves their own children
+// for a later round; a root outside the table (no bit to find it by later) has its children marked at once.
+TEST_F(CollectorTest, ChildMarksTakeSlotsAndArraysAndARootOutsideTheTableTakesAll)
+{
+    TKObjectBase* parent = TKObjectBase::Allocate(2, KIND_UNDEFINED, true);
+    TKObjectBase* inSlot = NewObject();
+    TKObjectBase* inArray = NewObject();
+    TKObjectBase* grand = NewObject();
+    parent->m_slots[0] = ObjectValue(inSlot);
+    // The array is the slot's own: it goes with the object.
+    parent->m_slots[1].kind = KIND_UNDEFINED;
+    SetElement(&parent->m_slots[1], 0, 1, ObjectValue(inArray));
+    inSlot->AddObject("grand", grand, RVALUE_FLAGS_ALL);
+
+    // A full marking: no generation limit left by an earlier step.
+    const int savedLimit = g_GCGenerationLimit;
+    g_GCGenerationLimit = GC_NO_GENERATION_LIMIT;
+    const int capacity = g_ObjectTable.m_capacity;
+    std::vector<uint32_t> bitmap(static_cast<size_t>((capacity + 31) / 32), 0u);
+    g_GCMarkStamp++;
+    GC_MarkChildren(parent, bitmap.data(), capacity);
+    EXPECT_EQ(inSlot->m_markStamp, g_GCMarkStamp);
+    EXPECT_EQ(inArray->m_markStamp, g_GCMarkStamp);
+    EXPECT_NE(grand->m_markStamp, g_GCMarkStamp);
+
+    g_GCMarkStamp++;
+    GC_MarkRoot(inSlot, bitmap.data(), capacity);
+    EXPECT_EQ(inSlot->m_markStamp, g_GCMarkStamp);
+    EXPECT_NE(grand->m_markStamp, g_GCMarkStamp) << "a root in the table is found again by its bit";
+    g_GCMarkStamp++;
+    std::fill(bitmap.begin(), bitmap.end(), 0u);
+    GC_MarkRoot(inSlot, bitmap.data(), 0);
+    EXPECT_EQ(inSlot->m_markStamp, g_GCMarkStamp);
+    EXPECT_EQ(grand->m_markStamp, g_GCMarkStamp);
+    EXPECT_EQ(std::count(bitmap.begin(), bitmap.end(), 0u), static_cast<long>(bitmap.size()));
+    GC_EndMarking();
+    g_GCGenerationLimit = savedLimit;
 }

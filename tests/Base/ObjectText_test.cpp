@@ -10,15 +10,19 @@
 namespace
 {
 
-// What the stubbed toString of the test object gives back, and whether the object has a callable one at all.
+// What the stubbed method of the test object (toString unless a test names another) gives back, whether the object
+// has a callable one at all, and how often properties were looked up and the method called.
 RValue g_StubResult;
 bool g_StubHasToString = true;
+std::string g_StubMethod = "toString";
 int g_StubCalls = 0;
+int g_StubLookups = 0;
 
 void StubGetProperty(TKObjectBase*, RValue* out, const char* name)
 {
+    ++g_StubLookups;
     out->flags = 0;
-    out->kind = g_StubHasToString && std::string(name) == "toString" ? KIND_PTR : KIND_UNDEFINED;
+    out->kind = g_StubHasToString && name == g_StubMethod ? KIND_PTR : KIND_UNDEFINED;
     out->ptr = nullptr;
 }
 
@@ -30,6 +34,7 @@ bool StubIsCallable(const RValue* value)
 int StubCallValue(TKObjectBase*, RValue* out, const RValue*, int, RValue*)
 {
     ++g_StubCalls;
+    if (out == nullptr) return 0; // a call whose result nobody takes
     if (g_StubResult.Kind() == KIND_STRING && g_StubResult.pString != nullptr)
     {
         out->flags = 0;
@@ -65,7 +70,9 @@ protected:
         m_hooks.JS_CallValue = StubCallValue;
         CoreHooks_Install(&m_hooks);
         g_StubHasToString = true;
+        g_StubMethod = "toString";
         g_StubCalls = 0;
+        g_StubLookups = 0;
         g_StubResult.flags = 0;
         g_StubResult.kind = KIND_UNDEFINED;
     }
@@ -112,4 +119,37 @@ TEST_F(ObjectTextTest, ObjectPrintsItsToStringTextOnly)
 
     RValue none = ObjectValue(nullptr);
     EXPECT_EQ(ObjectTextOf(none), "null");
+}
+
+// A plain object freed with a prototype (where a dispose method may live) has its callable dispose called once; one
+// without a prototype or property hook is not even looked up, nor is any while disposing is switched off.
+TEST_F(ObjectTextTest, FreeingAnObjectCallsItsDispose)
+{
+    g_StubMethod = "dispose";
+    TKObjectBase* prototype = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase* object = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    object->m_pPrototype = prototype;
+    TKObjectBase::Free(object);
+    EXPECT_EQ(g_StubLookups, 1);
+    EXPECT_EQ(g_StubCalls, 1);
+
+    TKObjectBase* bare = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    TKObjectBase::Free(bare);
+    EXPECT_EQ(g_StubLookups, 1);
+
+    g_StubHasToString = false;
+    TKObjectBase* withoutDispose = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    withoutDispose->m_pPrototype = prototype;
+    TKObjectBase::Free(withoutDispose);
+    EXPECT_EQ(g_StubLookups, 2);
+    EXPECT_EQ(g_StubCalls, 1);
+
+    g_StubHasToString = true;
+    ObjectBase_SetDisposeEnabled(false);
+    TKObjectBase* quiet = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    quiet->m_pPrototype = prototype;
+    TKObjectBase::Free(quiet);
+    ObjectBase_SetDisposeEnabled(true);
+    EXPECT_EQ(g_StubLookups, 2);
+    EXPECT_EQ(g_StubCalls, 1);
 }

@@ -145,6 +145,25 @@ TEST(Stream, SaveFileWritesTheBytesBeforeThePosition)
     EXPECT_EQ(loaded.GetMemory()[0], 'c');
 }
 
+// A file the save area does not hold is read from the game's own folder; one found in neither leaves the stream
+// empty, whatever it held.
+TEST(Stream, AFileNotInTheSaveAreaIsReadFromTheGameFolder)
+{
+    CTempSaveArea area;
+    CTempSaveArea::Write(area.InGame("bundled.bin"), "bundled bytes");
+    CStream loaded(0);
+    loaded.ReadFile("bundled.bin", 8);
+    ASSERT_EQ(loaded.GetSize(), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded.GetMemory()), 5), "bytes");
+    CTempSaveArea::Write(area.InSave("bundled.bin"), "saved");
+    loaded.ReadFile("bundled.bin", 0);
+    ASSERT_EQ(loaded.GetSize(), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded.GetMemory()), 5), "saved");
+    loaded.ReadFile("nowhere.bin", 0);
+    EXPECT_EQ(loaded.GetSize(), 0);
+    EXPECT_EQ(loaded.GetMemory(), nullptr);
+}
+
 TEST(Stream, CompressedBlocksRoundTrip)
 {
     // Larger than one 16 KiB chunk, so compression and expansion both take several rounds.

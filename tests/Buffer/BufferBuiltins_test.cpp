@@ -121,6 +121,48 @@ TEST_F(BufferBuiltins, ReadsPeeksAndSizes)
     EXPECT_EQ(Real("buffer_get_size", {id}), 2);
 }
 
+// buffer_poke stores at the offset without moving the position: a fast buffer takes single bytes inside it only, a
+// wrap buffer takes the offset round its size.
+TEST_F(BufferBuiltins, PokesThroughTheBuiltin)
+{
+    const int id = BufferWith(std::string(6, 'x'));
+    Call("buffer_poke", {id, 2, BUFFER_U16, 0x4142});
+    EXPECT_EQ(Bytes(id), "xxBAxx");
+    EXPECT_EQ(Real("buffer_tell", {id}), 0);
+    EXPECT_EQ(Real("buffer_peek", {id, 2, BUFFER_U16}), 0x4142);
+
+    const int fast = BufferWith("xyz", BUFFER_FAST);
+    // The byte after the last is the block's alignment room: a poke there would land in it.
+    uint8_t* room = Buffer_Get(fast)->m_pData + 3;
+    *room = 'r';
+    Call("buffer_poke", {fast, 1, BUFFER_U8, 65});
+    Call("buffer_poke", {fast, 0, BUFFER_U16, 66});
+    Call("buffer_poke", {fast, 3, BUFFER_U8, 67});
+    Call("buffer_poke", {fast, -1, BUFFER_U8, 67});
+    EXPECT_EQ(Bytes(fast), "xAz");
+    EXPECT_EQ(*room, 'r');
+    EXPECT_EQ(Real("buffer_peek", {fast, 1, BUFFER_U8}), 65);
+
+    const int wrap = BufferWith(std::string(4, 'x'), BUFFER_WRAP);
+    Call("buffer_poke", {wrap, 7, BUFFER_U16, 0x4142});
+    EXPECT_EQ(Bytes(wrap), "AxxB");
+    EXPECT_EQ(Real("buffer_peek", {wrap, 3, BUFFER_U16}), 0x4142);
+    EXPECT_EQ(Real("buffer_peek", {wrap, 11, BUFFER_U8}), 0x42);
+}
+
+// A text that cannot be read is refused and creates no buffer.
+TEST_F(BufferBuiltins, ABase64DecodeOfNoTextIsRefused)
+{
+    ErrorCapture errors;
+    RValue r = CallWith("buffer_base64_decode", {MakeKind(KIND_UNDEFINED)});
+    EXPECT_EQ(r.Kind(), KIND_REAL);
+    EXPECT_EQ(r.val, -1);
+    EXPECT_TRUE(errors.Contains("argument 1 incorrect type (undefined) expecting a String")) << errors.Text();
+    EXPECT_EQ(Real("buffer_create", {4, BUFFER_FIXED, 1}), 0) << "no slot stays taken";
+    EXPECT_EQ(Real("buffer_base64_decode", {"QUJD"}), 1);
+    EXPECT_EQ(Bytes(1).substr(0, 3), "ABC");
+}
+
 // The byte size of every data type; the text kinds and the numbers that name no type have none.
 TEST_F(BufferBuiltins, EachTypesSize)
 {

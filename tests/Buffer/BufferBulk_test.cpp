@@ -154,6 +154,18 @@ TEST_F(BufferBulkTest, FillsPlaceValuesOnTheAlignmentAndZeroTheGaps)
         EXPECT_EQ(Bytes(id), c.expected) << c.what;
         Buffer_Free(id);
     }
+    // On a wrap buffer the offset and the zeroed gaps go round the end.
+    const SCase wrapped[] = {
+        {"u8 from 6, alignment 4", 8, 4, 6, BUFFER_U8, 255, 6, "\xff" + z + z + z + "xx" + z + z},
+        {"u16 from 12, alignment 2", 8, 2, 12, BUFFER_U16, 0x4142, 6, "BAxxBABA"},
+    };
+    for (const SCase& c : wrapped)
+    {
+        const int id = BufferWith(std::string(static_cast<size_t>(c.size), 'x'), BUFFER_WRAP, c.alignment);
+        Real("buffer_fill", {id, c.offset, c.type, c.value, c.fill});
+        EXPECT_EQ(Bytes(id), c.expected) << c.what;
+        Buffer_Free(id);
+    }
     // With a stride the copies go every stride bytes; an empty text leaves the buffer alone.
     Buffer_Standard b(8, BUFFER_FIXED, 1);
     RValue v = MakeReal(1);

@@ -183,6 +183,25 @@ TEST_F(VertexDraw, AFrozenBufferIsDrawnFromItsGLBuffer)
     End_Frame(false);
 }
 
+// The release builder's submit skips the checks and answers -1; a buffer whose format went is still reported.
+TEST_F(VertexDraw, TheReleaseSubmitDrawsUnchecked)
+{
+    Runner_SetReleaseMode(true);
+    const int format = Format({{kFloat2, kPosition}, {kColour, kColourUsage}});
+    const int id = VertexBuffer();
+    Triangles(id, format, 3);
+    GR_Batch_Flush();
+    EXPECT_EQ(Real("vertex_submit", {id, PR_TRIANGLELIST, -1}), -1);
+    EXPECT_EQ(g_VertexBatch.count, 3);
+    GR_Batch_Reset();
+
+    ErrorCapture errors;
+    VertexFormat_Delete(format);
+    EXPECT_EQ(Real("vertex_submit", {id, PR_TRIANGLELIST, -1}), -1);
+    EXPECT_TRUE(errors.Contains("vertex_submit: vertex format invalid")) << errors.Text();
+    EXPECT_EQ(g_VertexBatch.count, 0);
+}
+
 using BufferSurface = BufferBuiltinTest;
 
 TEST_F(BufferSurface, SurfacePixelsToAndFromBuffers)

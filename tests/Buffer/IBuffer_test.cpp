@@ -1,5 +1,6 @@
 #include "Files/Buffer/BufferValues.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/ArgReaders.h"
 #include "Files/Support/MemoryManager.h"
 
 #include "Code/ValueFixture.h"
@@ -426,5 +427,105 @@ TEST_F(IBufferTest, NativeTypedValues)
     EXPECT_EQ(Buffer_ReadF64(&b), 1e300);
     EXPECT_EQ(Buffer_ReadU64(&b), 0xFEDCBA9876543210ull);
     EXPECT_TRUE(Buffer_ReadBool(&b));
+}
+// A wrap buffer's peeks and pokes take the offset round the size and run on across the end.
+TEST_F(IBufferTest, WrapPeeksAndPokesGoRoundTheEnd)
+{
+    Buffer_Standard b(6, BUFFER_WRAP, 1);
+    RValue value = MakeReal(0x04030201);
+    b.Poke(10, BUFFER_U32, &value);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), std::string("\3\4\0\0\1\2", 6));
+    EXPECT_EQ(b.m_Position, 0);
+    for (int offset : {4, 10, 16})
+    {
+        SCOPED_TRACE(offset);
+        RValue out = MakeReal(0);
+        b.Peek(offset, BUFFER_U32, &out);
+        EXPECT_EQ(out.Kind(), KIND_INT64);
+        EXPECT_EQ(out.v64, 0x04030201);
+    }
+    RValue out = MakeReal(0);
+    b.Peek(7, BUFFER_U8, &out);
+    EXPECT_EQ(out.v32, 4);
+    b.Peek(5, BUFFER_U16, &out);
+    EXPECT_EQ(out.v32, 0x0302);
+    // The largest offset is taken round the size before the bytes after it are counted: 2147483647 is 1 past a
+    // multiple of 6.
+    b.Peek(INT32_MAX, BUFFER_U32, &out);
+    EXPECT_EQ(out.v64, 0x01000004);
+    RValue word = MakeReal(0x0A0B0C0D);
+    b.Poke(INT32_MAX, BUFFER_U32, &word);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), std::string("\3\x0D\x0C\x0B\x0A\2", 6));
+}
+
+// A range copied out of a wrap buffer starts at the offset taken round the size and runs on across the end; a
+// negative size takes the whole buffer.
+TEST_F(IBufferTest, WrappedRangesCopiedOut)
+{
+    Buffer_Standard b(6, BUFFER_WRAP, 1);
+    std::memcpy(b.m_pData, "abcdef", 6);
+    const struct
+    {
+        int offset, size;
+        const char* expected;
+    } cases[] = {{10, 4, "efab"}, {4, -1, "efabcd"}, {-1, 3, "fab"}, {2, 2, "cd"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        uint8_t* out = nullptr;
+        int length = -1;
+        ASSERT_TRUE(b.CopyRangeOut(&out, &length, c.offset, c.size, true));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(length)), c.expected);
+        TK_FREE(out);
+    }
+    Buffer_Standard none(0, BUFFER_WRAP, 1);
+    uint8_t* out = reinterpret_cast<uint8_t*>(&none);
+    int length = 5;
+    EXPECT_FALSE(none.CopyRangeOut(&out, &length, 0, 4, true));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(length, 0);
+}
+
+// A number stored as text is turned into a text that the store gives back, whether it stored it or not.
+TEST_F(IBufferTest, ANumberStoredAsTextLeavesNoTextBehind)
+{
+    const int mark = ArgReaders_TextMark();
+    // Its text is "12.50".
+    RValue number = MakeReal(12.5);
+    struct SCase
+    {
+        const char* what;
+        int size, kind;
+        void (*store)(IBuffer&, RValue*);
+        int used;
+    };
+    const SCase cases[] = {
+        {"write", 16, BUFFER_FIXED, [](IBuffer& b, RValue* v) { b.Write(BUFFER_STRING, v); }, 6},
+        {"write with no room", 3, BUFFER_FIXED, [](IBuffer& b, RValue* v) { b.Write(BUFFER_STRING, v); }, 0},
+        {"write that cannot grow", 2, BUFFER_GROW,
+         [](IBuffer& b, RValue* v)
+         {
+             b.m_RefCount = 1;
+             b.Write(BUFFER_STRING, v);
+             b.m_RefCount = 0;
+         },
+         0},
+        {"write round the end", 3, BUFFER_WRAP, [](IBuffer& b, RValue* v) { b.Write(BUFFER_TEXT, v); }, 2},
+        {"poke", 8, BUFFER_FIXED, [](IBuffer& b, RValue* v) { b.Poke(1, BUFFER_STRING, v); }, 7},
+        {"poke past the end", 4, BUFFER_FIXED, [](IBuffer& b, RValue* v) { b.Poke(1, BUFFER_STRING, v); }, 0},
+        {"fill", 8, BUFFER_FIXED, [](IBuffer& b, RValue* v) { b.Fill(0, -1, BUFFER_TEXT, v, -1, true); }, 8},
+        {"fill past the end", 8, BUFFER_FIXED, [](IBuffer& b, RValue* v) { b.Fill(8, -1, BUFFER_TEXT, v, -1, true); },
+         0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Buffer_Standard b(c.size, c.kind, 1);
+        b.m_UsedSize = 0;
+        c.store(b, &number);
+        EXPECT_EQ(ArgReaders_TextMark(), mark);
+        EXPECT_EQ(b.m_UsedSize, c.used);
+        ArgReaders_ReleaseTexts(mark);
+    }
 }
 } // namespace

@@ -107,6 +107,7 @@ TEST_F(VertexBuilder, BuilderErrors)
     expect("vertex_position", {b, MakeReal(1), MakeReal(2)},
            "VERTEX BUILDER: element already written, must write the whole vertex first");
     expect("vertex_end", {b}, "Must finish writing vertex before end.");
+    expect("vertex_end", {MakeReal(99)}, "Illegal vertex buffer specified.");
     expect("vertex_freeze", {b}, "vertex_freeze: must end the vertex builder first");
     expect("vertex_submit", {b, MakeReal(4), MakeReal(-1)},
            "vertex_submit: Must finish with vertex_end() before submitting.");

@@ -68,6 +68,48 @@ TEST_F(DSList, AppendGrowsBySixteenThenAnEighth)
     EXPECT_EQ(list->m_capacity, 162);
 }
 
+// An insert into a full list grows it by sixteen slots past its count and moves the later elements up.
+TEST_F(DSList, InsertIntoAFullListGrowsIt)
+{
+    double l = Real("ds_list_create");
+    CDS_List* list = DS_ListPool().Get(static_cast<int>(l));
+    for (int i = 0; i < 16; ++i)
+        Call("ds_list_add", {l, i});
+    ASSERT_EQ(list->m_capacity, 16);
+    Call("ds_list_insert", {l, 0, "x"});
+    EXPECT_EQ(list->m_capacity, 32);
+    Call("ds_list_insert", {l, 17, "end"});
+    std::vector<std::string> expected{"x"};
+    for (int i = 0; i < 16; ++i)
+        expected.push_back(std::to_string(i));
+    expected.push_back("end");
+    EXPECT_EQ(Contents(l), expected);
+    while (Real("ds_list_size", {l}) < 32)
+        Call("ds_list_insert", {l, 1, "y"});
+    EXPECT_EQ(list->m_capacity, 32);
+    Call("ds_list_insert", {l, 32, "last"});
+    EXPECT_EQ(list->m_capacity, 48);
+    EXPECT_EQ(Text("ds_list_find_value", {l, 32}), "last");
+    EXPECT_EQ(Text("ds_list_find_value", {l, 31}), "end");
+    EXPECT_EQ(Text("ds_list_find_value", {l, 0}), "x");
+}
+
+// A copy from a list of less room drops the slots past the source's room with the values they held.
+TEST_F(DSList, CopyFromASmallerListReleasesTheSlotsBeyondIt)
+{
+    Value shared("shared");
+    double big = Real("ds_list_create");
+    for (int i = 0; i < 40; ++i)
+        Call("ds_list_add", {big, shared});
+    ASSERT_EQ(shared.Get().pString->m_Refs, 41);
+    double small = Real("ds_list_create");
+    Call("ds_list_add", {small, 1, 2});
+    Call("ds_list_copy", {big, small});
+    EXPECT_EQ(shared.Get().pString->m_Refs, 1);
+    EXPECT_EQ(Contents(big), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(DS_ListPool().Get(static_cast<int>(big))->m_capacity, 16);
+}
+
 TEST_F(DSList, FindIndexComparesByValue)
 {
     double l = Real("ds_list_create");

@@ -59,4 +59,33 @@ TEST_F(DSPriority, ValuesAndPriorities)
     EXPECT_TRUE(Reported());
 }
 
+// A value is found at any position, the first too; one the queue does not hold changes nothing. A copy holds the
+// values and priorities themselves, none of what it held before.
+TEST_F(DSPriority, ChangesAndDeletesByValueAtAnyPosition)
+{
+    double p = Real("ds_priority_create");
+    Call("ds_priority_add", {p, "front", 2});
+    Call("ds_priority_add", {p, "back", 3});
+    Call("ds_priority_change_priority", {p, "front", 9});
+    EXPECT_EQ(Real("ds_priority_find_priority", {p, "front"}), 9);
+    EXPECT_EQ(Text("ds_priority_find_max", {p}), "front");
+    Call("ds_priority_change_priority", {p, "absent", 1});
+    Call("ds_priority_delete_value", {p, "absent"});
+    EXPECT_EQ(Real("ds_priority_size", {p}), 2);
+    EXPECT_EQ(Text("ds_priority_find_min", {p}), "back");
+    Call("ds_priority_delete_value", {p, "back"});
+    EXPECT_EQ(Real("ds_priority_size", {p}), 1);
+    EXPECT_TRUE(Call("ds_priority_find_priority", {p, "back"}).IsUndefined());
+    EXPECT_FALSE(Reported());
+
+    double copy = Real("ds_priority_create");
+    Call("ds_priority_add", {copy, "old", 1});
+    Call("ds_priority_copy", {copy, p});
+    Call("ds_priority_destroy", {p});
+    EXPECT_EQ(Real("ds_priority_size", {copy}), 1);
+    EXPECT_EQ(Text("ds_priority_find_max", {copy}), "front");
+    EXPECT_EQ(Real("ds_priority_find_priority", {copy, "front"}), 9);
+    EXPECT_TRUE(Call("ds_priority_find_priority", {copy, "old"}).IsUndefined());
+}
+
 } // namespace

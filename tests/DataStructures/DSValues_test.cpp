@@ -154,6 +154,55 @@ TEST_F(DSRecords, LegacyRecordsCarryARealAndAText)
     EXPECT_EQ(real.Real(), 4.0);
 }
 
+// Records of the version before carry reals, texts and arrays; any other kind is its word alone.
+TEST_F(DSRecords, OlderRecordsCarryRealsTextsAndArrays)
+{
+    CStream stream(0);
+    stream.WriteInteger(KIND_ARRAY);
+    stream.WriteInteger(1);
+    stream.WriteInteger(2);
+    stream.WriteInteger(KIND_REAL);
+    stream.WriteReal(1.5);
+    stream.WriteInteger(KIND_STRING);
+    stream.WriteString("ab");
+    stream.WriteInteger(KIND_INT32);
+    stream.WriteInteger(KIND_REAL);
+    stream.WriteReal(4);
+    stream.SetPosition(0);
+    Value array;
+    ReadValue(array.Raw(), &stream, DS_RECORD_V1);
+    ASSERT_EQ(array.Kind(), KIND_ARRAY);
+    EXPECT_EQ(array.Get().pArray->m_RowCount, 1);
+    EXPECT_EQ(Array_GetElement(array.Raw(), 0)->val, 1.5);
+    EXPECT_EQ(TextOf(*Array_GetElement(array.Raw(), 1)), "ab");
+    Value other;
+    ReadValue(other.Raw(), &stream, DS_RECORD_V1);
+    EXPECT_EQ(other.Kind(), KIND_INT32);
+    Value real;
+    ReadValue(real.Raw(), &stream, DS_RECORD_V1);
+    EXPECT_EQ(real.Real(), 4.0);
+}
+
+// An array value with no array behind it is written as an array of no rows.
+TEST_F(DSRecords, AnArrayWithoutItsRowsIsWrittenEmpty)
+{
+    CStream stream(0);
+    RValue none = MakeKind(KIND_ARRAY);
+    WriteValue(&stream, &none);
+    RValue after = MakeReal(3);
+    WriteValue(&stream, &after);
+    EXPECT_EQ(stream.GetPosition(), 8 + 12);
+    stream.SetPosition(0);
+    Value array;
+    ReadValue(array.Raw(), &stream, DS_RECORD_CURRENT);
+    ASSERT_EQ(array.Kind(), KIND_ARRAY);
+    ASSERT_NE(array.Get().pArray, nullptr);
+    EXPECT_EQ(array.Get().pArray->m_RowCount, 0);
+    Value real;
+    ReadValue(real.Raw(), &stream, DS_RECORD_CURRENT);
+    EXPECT_EQ(real.Real(), 3.0);
+}
+
 TEST_F(DSRecords, AStringLengthBeyondTheStreamReadsWhatIsThere)
 {
     CStream stream(0);

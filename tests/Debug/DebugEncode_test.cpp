@@ -651,3 +651,130 @@ deeper:
     VM_DebugWriteCallStack(&off, nullptr, false);
     EXPECT_EQ(Written(off), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
+
+// With flag 32 the current state carries the record of the frame's self when it is an instance, and a 0 for any
+// other self.
+TEST(DebugEncode, CurrentStateCarriesTheRecordOfAnInstanceSelf)
+{
+    Instance_InitModule();
+    const bool savedFormat = g_bNewFormatData;
+    g_bNewFormatData = false;
+    auto* instance = new CInstance(12.0f, 34.0f, 100125, -1, false);
+    TKObjectBase* plain = TKObjectBase::Allocate(0, KIND_UNSET, false);
+    SVMFrame* const savedFrame = CurrentFrame;
+    for (TKObjectBase* self : {static_cast<TKObjectBase*>(instance), plain})
+    {
+        SCOPED_TRACE(self == plain ? "plain object" : "instance");
+        SVMFrame frame{};
+        frame.self = self;
+        frame.other = self;
+        frame.pc = 8;
+        CurrentFrame = &frame;
+        Buffer_Standard state(16, BUFFER_GROW, 1);
+        VM_DebugWriteCurrentState(&state, 32);
+        CurrentFrame = savedFrame;
+        const Bytes bytes = Written(state);
+        CByteReader r(bytes);
+        EXPECT_EQ(r.Get<uint64_t>(), 0u); // no code buffer
+        EXPECT_EQ(r.Get<uint32_t>(), 8u);
+        r.Skip(8);                        // self and other
+        EXPECT_EQ(r.Get<uint32_t>(), 0u); // locals left out
+        if (self == instance)
+        {
+            ASSERT_EQ(r.Get<uint32_t>(), 1u);
+            Buffer_Standard record(16, BUFFER_GROW, 1);
+            VM_DebugWriteInstance(&record, instance);
+            const Bytes expected = Written(record);
+            ASSERT_GE(bytes.size(), r.At() + expected.size());
+            EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(r.At()),
+                            bytes.begin() + static_cast<long>(r.At() + expected.size())),
+                      expected);
+            r.Skip(expected.size());
+        }
+        else
+        {
+            EXPECT_EQ(r.Get<uint32_t>(), 0u);
+        }
+        EXPECT_EQ(r.Get<uint32_t>(), 0xFFFFFFFFu); // call stack left out
+    }
+    // With the object model on, self and other go as values: an object, and undefined for none.
+    const bool savedModel = g_GameHeader.ecmaScript;
+    g_GameHeader.ecmaScript = true;
+    SVMFrame frame{};
+    frame.self = plain;
+    frame.pc = 12;
+    CurrentFrame = &frame;
+    Buffer_Standard state(16, BUFFER_GROW, 1);
+    VM_DebugWriteCurrentState(&state, 0);
+    CurrentFrame = savedFrame;
+    Buffer_Standard values(16, BUFFER_GROW, 1);
+    Debug_WriteU64(&values, 0);
+    Debug_WriteU32(&values, 12);
+    RValue selfValue = MakeKind(KIND_OBJECT);
+    selfValue.pObj = plain;
+    VM_DebugWriteValue(&selfValue, &values);
+    RValue none = MakeKind(KIND_UNDEFINED);
+    VM_DebugWriteValue(&none, &values);
+    Debug_WriteU32(&values, 0);
+    Debug_WriteU32(&values, 0);
+    Debug_WriteU32(&values, 0xFFFFFFFFu);
+    const Bytes expected = Written(values);
+    const Bytes bytes = Written(state);
+    ASSERT_GE(bytes.size(), expected.size());
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(expected.size())), expected);
+    g_GameHeader.ecmaScript = savedModel;
+    delete instance;
+    g_bNewFormatData = savedFormat;
+}
+
+namespace
+{
+const SVMCode* g_pInnerCode = nullptr;
+TK_BUILTIN(RunInnerCode)
+{
+    RValue inner;
+    VM_Execute(g_pInnerCode, nullptr, nullptr, &inner, nullptr, 0, nullptr, nullptr);
+    RValue_Release(&inner);
+    result = MakeReal(0);
+}
+} // namespace
+
+// A run started from inside another (a built-in running code) has a frame of its own: the call stack lists the
+// frame that started it after the current frame's records, with its code, its arguments and its locals.
+TEST(DebugEncode, CallStackListsTheFramesOfRunsThatStartedTheCurrentOne)
+{
+    int id = -1;
+    if (!Builtin_FindByName("debug_test_capture_stack", &id))
+        Builtin_Register("debug_test_capture_stack", CaptureCallStack, 0, false);
+    if (!Builtin_FindByName("debug_test_run_inner", &id))
+        Builtin_Register("debug_test_run_inner", RunInnerCode, 0, false);
+    auto program = std::make_unique<CVMProgram>(R"(
+.code outer
+    call debug_test_run_inner 0
+    ret.v
+.code inner
+    call debug_test_capture_stack 0
+    ret.v
+)");
+    CVMProgram& p = *program;
+    ASSERT_TRUE(p.Ok()) << p.Error();
+    g_pInnerCode = &p.Code(1);
+    g_CallStack.clear();
+    RValue argument = MakeReal(7);
+    RValue done = p.Run(0, 1, &argument);
+    RValue_Release(&done);
+    ASSERT_FALSE(g_CallStack.empty());
+    CByteReader r(g_CallStack);
+    EXPECT_EQ(r.Get<uint32_t>(), 0u); // the inner run's arguments: none
+    ASSERT_EQ(r.Get<uint32_t>(), 1u); // one entry: the outer frame
+    EXPECT_EQ(r.Get<uint64_t>(), reinterpret_cast<uintptr_t>(p.Buffer(0).m_pCode));
+    r.Get<uint32_t>();                // its pc
+    EXPECT_EQ(r.Get<uint32_t>(), 0u); // self and other: none
+    EXPECT_EQ(r.Get<uint32_t>(), 0u);
+    ASSERT_EQ(r.Get<uint32_t>(), 1u); // its argument
+    EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_REAL));
+    EXPECT_EQ(r.Get<double>(), 7.0);
+    g_pInnerCode = nullptr;
+    program.reset();
+    ForgetProgramImage();
+}

@@ -76,6 +76,10 @@ const std::string kProgram = std::string(kNestedCalls) + R"(
     push.d 9
     conv.d.v
     call debug_test_double 1
+.code w_exprstring
+    push.e 1
+    conv.s.v
+    ret.v
 )";
 enum
 {
@@ -91,6 +95,7 @@ enum
     W_SELF_X,
     W_TAIL_GLOBAL,
     W_TAIL_CALL,
+    W_EXPRSTRING,
     CODE_COUNT
 };
 
@@ -103,7 +108,7 @@ struct SPatch
 
 // An expression as the debugger sends it: text, code, variable and function patches, strings, end markers.
 Bytes Expression(const VMBuffer& code, const std::vector<SPatch>& variables, const std::vector<SPatch>& functions,
-                 const std::vector<uint32_t>& markers = {})
+                 const std::vector<uint32_t>& markers = {}, const std::vector<std::string>& strings = {})
 {
     Bytes b;
     PutString(b, "expression");
@@ -124,7 +129,9 @@ Bytes Expression(const VMBuffer& code, const std::vector<SPatch>& variables, con
         Put<uint32_t>(b, 1);
         Put<uint32_t>(b, f.offset);
     }
-    Put<uint32_t>(b, 0);
+    Put<uint32_t>(b, static_cast<uint32_t>(strings.size()));
+    for (const std::string& text : strings)
+        PutString(b, text);
     Put<uint32_t>(b, static_cast<uint32_t>(markers.size()));
     for (uint32_t m : markers)
         Put<uint32_t>(b, m);
@@ -532,6 +539,22 @@ TEST_F(DebugProtocol, WatchReferencesMayEndAtTheEndOfTheCode)
         ASSERT_EQ(kind, static_cast<uint32_t>(KIND_REAL)) << "watch " << id << ": " << r.String();
         EXPECT_EQ(r.Get<double>(), value) << "watch " << id;
     }
+    EXPECT_TRUE(r.AtEnd());
+}
+
+// An expression's own strings are the texts its code pushes by index.
+TEST_F(DebugProtocol, AWatchPushesTheStringsItCarries)
+{
+    Bytes args;
+    Put<uint32_t>(args, 1);
+    Put<uint32_t>(args, 5);
+    const Bytes expression = Expression(m_program->Buffer(W_EXPRSTRING), {}, {}, {}, {"first", "second"});
+    args.insert(args.end(), expression.begin(), expression.end());
+    CByteReader r(ReplyData(m_link.Ask(Request(10, args)), 10));
+    EXPECT_EQ(r.Get<uint32_t>(), 1u);
+    EXPECT_EQ(r.Get<uint32_t>(), 5u);
+    ASSERT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(KIND_STRING));
+    EXPECT_EQ(r.String(), "second");
     EXPECT_TRUE(r.AtEnd());
 }
 

@@ -5,6 +5,8 @@
 #include "Files/Code/ErrorReport.h"
 #include "Files/Debug/Debug_Encode.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Debug/Debug_Server.h"
+#include "Files/Debug/Debug_State.h"
 #include "Files/Support/Support_DS.h"
 #include "Files/Function/Function_Dialogs.h"
 #include "Files/Runner/CommandLine.h"
@@ -17,6 +19,10 @@
 #include "Files/Object/ObjectTable.h"
 #include "Files/Runner/StringChunk.h"
 #include "Files/Script/Script.h"
+#include "gamedata/ScriptWriter.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/TimeLine/TimeLineTable.h"
+#include "Files/TimeLine/TimeLine.h"
 #include "Files/Variable/BuiltinVariables.h"
 #include "Files/Variable/VariableNames.h"
 #include "Files/Room/RoomTable.h"
@@ -78,6 +84,24 @@ Bytes Condition(const VMBuffer& code)
 // nothing asked for, no frame sampled, and no profiling.
 const SDebugRunState kStartRun = g_DebugRun;
 const bool kStartProfiling = g_bProfile;
+
+// A debugger link that goes away ends its run state: a logged-in one is disconnected, which resumes the game; one
+// that never logged in lifts a pause it left.
+TEST(DebugRunState, ALeavingLinkResumesTheGame)
+{
+    Debug_SetPaused(true);
+    ASSERT_TRUE(g_bPaused);
+    Debug_LeaveRunState();
+    EXPECT_FALSE(g_DebugRun.paused);
+    EXPECT_FALSE(g_bPaused);
+    const int departures = g_DebugRun.departures;
+    Debug_SetConnected(true);
+    Debug_SetPaused(true);
+    Debug_LeaveRunState();
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(g_DebugRun.departures, departures + 1);
+}
 
 TEST(DebugRunAtStart, NothingIsHeldOrAskedFor)
 {
@@ -334,6 +358,13 @@ TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
     object->GetOrCreateEvent(3, 2)->m_pCode = step;
     object->GetOrCreateEvent(2, 11)->m_pCode = alarm;
     object->GetOrCreateEvent(3, 0); // a slot without code is not listed
+    // A code that is an entry into another code's words lists no words of its own.
+    char entryName[] = "dbg_entry_into_another";
+    CCode* entry = new CCode(43, 0);
+    entry->m_pName = entryName;
+    entry->m_entryOffset = 8;
+    static uint8_t entryWords[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    entry->m_pVMInstructions = new VMBuffer(entryWords, 8, 0, 0);
     const int global = Code_Variable_AddGlobalName("dbg_listed_global");
     // A locals table of one code with two locals (a count, then per code {local count, name}, per local {index,
     // name}; names are offsets into the image).
@@ -349,12 +380,21 @@ TEST_F(DebugRunControl, GameStructureOfAnOlderGameListsEveryRecord)
     Debug_BuildGameStructure(&buffer);
     const Bytes packet = Written(buffer);
     CByteReader r(packet, 28);
+    bool listedEntry = false;
     for (uint32_t codes = r.Get<uint32_t>(); codes > 0; --codes)
     {
-        r.Get<uint32_t>();
-        r.String();
-        r.Skip((r.Get<uint32_t>() + 3) / 4 * 4);
+        const uint32_t codeIndex = r.Get<uint32_t>();
+        const std::string name = r.String();
+        const uint32_t length = r.Get<uint32_t>();
+        if (codeIndex == 43 && name == entryName)
+        {
+            listedEntry = true;
+            EXPECT_EQ(length, 0u);
+        }
+        r.Skip((length + 3) / 4 * 4);
     }
+    EXPECT_TRUE(listedEntry);
+    delete entry;
     EXPECT_EQ(r.Get<uint32_t>(), 0x4F424A5Fu); // "OBJ_"
     ASSERT_EQ(r.Get<uint32_t>(), 1u);
     EXPECT_EQ(r.Get<uint32_t>(), static_cast<uint32_t>(index));
@@ -675,4 +715,69 @@ TEST_F(DebugRunControl, CurrentStateHeldInsideCodeByteForByte)
     Put<uint32_t>(expected, 0);
     Put<uint32_t>(expected, 0);
     EXPECT_EQ(Bytes(reply.begin() + static_cast<long>(r.At()), reply.end()), expected);
+}
+
+// The structure's script list gives each script's code (index, words and entry) or a none for a script without code,
+// and each time line's moments the code of the script they run.
+TEST_F(DebugRunControl, GameStructureListsScriptsAndTheCodeTheirMomentsRun)
+{
+    CGameDataWriter writer;
+    GD_WriteScripts(writer, {SGDScript{"scr_coded", 44}, SGDScript{"scr_bare", 45}});
+    std::vector<uint8_t> image = writer.Build();
+    const SGameImage savedView = g_GameFile.view;
+    g_GameFile.view = {image.data(), image.size()};
+    const uint32_t offset = writer.ChunkDataOffset("SCPT");
+    ASSERT_TRUE(Script_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset, image.data()));
+    ASSERT_EQ(Script_GetCount(), 2);
+    CCode* code = new CCode(44, 0);
+    code->m_pName = "dbg_script_code";
+    static uint8_t words[8] = {};
+    code->m_pVMInstructions = new VMBuffer(words, 8, 0, 0);
+    code->m_entryOffset = 4;
+    Script_Data(0)->m_pCode = code;
+    ASSERT_EQ(Script_Data(1)->GetCode(), nullptr);
+    const int line = TimeLine_Add();
+    TimeLine_Data(line)->AddScriptMoment(5, 0);
+    TimeLine_Data(line)->AddScriptMoment(7, 1);
+
+    Buffer_Standard buffer(64, BUFFER_GROW, 1);
+    Debug_BuildGameStructure(&buffer);
+    const Bytes packet = Written(buffer);
+    auto after = [&](uint32_t tag)
+    {
+        for (size_t at = 28; at + 4 <= packet.size(); ++at)
+            if (Test_U32(packet, at) == tag) return at + 4;
+        return packet.size();
+    };
+    const uint64_t address = reinterpret_cast<uintptr_t>(words);
+    CByteReader scripts(packet, after(0x53435254u)); // "SCRT"
+    ASSERT_EQ(scripts.Get<uint32_t>(), 2u);
+    EXPECT_EQ(scripts.Get<uint32_t>(), 44u);
+    EXPECT_EQ(scripts.Get<uint64_t>(), address);
+    EXPECT_EQ(scripts.Get<uint64_t>(), address + 4);
+    EXPECT_EQ(scripts.String(), "scr_coded");
+    EXPECT_EQ(scripts.Get<uint32_t>(), 0xFFFFFFFFu);
+    EXPECT_EQ(scripts.String(), "scr_bare");
+    CByteReader lines(packet, after(0x544D4C4Eu)); // "TMLN"
+    ASSERT_EQ(lines.Get<uint32_t>(), static_cast<uint32_t>(TimeLine_Number()));
+    for (int t = 0; t < line; ++t)
+    {
+        lines.String();
+        for (uint32_t moments = lines.Get<uint32_t>(); moments > 0; --moments)
+            lines.Skip(16);
+    }
+    EXPECT_EQ(lines.String(), TimeLine_GetName(line));
+    ASSERT_EQ(lines.Get<uint32_t>(), 2u);
+    EXPECT_EQ(lines.Get<uint32_t>(), 5u);
+    EXPECT_EQ(lines.Get<uint32_t>(), 44u);
+    EXPECT_EQ(lines.Get<uint64_t>(), address);
+    EXPECT_EQ(lines.Get<uint32_t>(), 7u);
+    EXPECT_EQ(lines.Get<uint32_t>(), 0xFFFFFFFFu);
+    EXPECT_EQ(lines.Get<uint64_t>(), 0u);
+
+    TimeLine_Delete(line);
+    Script_Data(0)->m_pCode = nullptr;
+    delete code;
+    Script_Free();
+    g_GameFile.view = savedView;
 }

@@ -359,6 +359,26 @@ TEST_F(ProfilerTest, DebuggerStream)
     const size_t first = bytes.size();
     g_Profiler.WriteToDebugger(bytes);
     EXPECT_EQ(bytes.size() - first, first - sizeof(history)) << "one frame of history, not three";
+
+    // While a frame is under way nothing is sent and nothing is reset: the counted frames go once it has ended.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        g_Profiler.BeginFrame();
+        g_Profiler.FrameStart();
+        if (frame == 1)
+        {
+            std::vector<uint8_t> during;
+            g_Profiler.WriteToDebugger(during);
+            EXPECT_EQ(during, std::vector<uint8_t>(4, 0));
+        }
+        g_Profiler.FrameEnd();
+        m_clock.now += 750;
+        g_Profiler.EndFrame();
+    }
+    std::vector<uint8_t> ended;
+    g_Profiler.WriteToDebugger(ended);
+    size_t endedAt = 0;
+    EXPECT_EQ(U32At(ended, endedAt), 2u);
 }
 
 // Stage and platform names are looked up by number: the first and last of each table, and nothing outside them.

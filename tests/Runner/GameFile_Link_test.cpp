@@ -219,6 +219,21 @@ TEST_F(GameFileLink, UnresolvableFunctionEndsAChainedGame)
     g_bErrorAbort = false;
 }
 
+TEST_F(GameFileLink, UnresolvableVariableEndsAChainedGame)
+{
+    BuiltinId("f"), BuiltinId("g");
+    Build(true, 0, false);
+    Runner_SetChainedGame(true);
+    RoomChangeCode = ROOM_CHANGE_NONE;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadHeaderChunks(linked.image->Data(), linked.image->Size()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unable to find variable hp"), std::string::npos);
+    EXPECT_EQ(RoomChangeCode, ROOM_CHANGE_END_GAME);
+    RoomChangeCode = ROOM_CHANGE_NONE;
+    Runner_SetChainedGame(false);
+    g_bErrorAbort = false;
+}
+
 TEST_F(GameFileLink, UnresolvableVariableIsFatal)
 {
     BuiltinId("f"), BuiltinId("g");

@@ -4,12 +4,14 @@
 #include "Files/Run/RunState.h"
 
 #include "Files/Code/Builtins.h"
+#include "Files/Code/ErrorReport.h"
 #include "Files/Runner/Startup.h"
 #include "gamedata/GlobWriter.h"
 #include "gamedata/TexturePageWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -207,6 +209,22 @@ TEST(GameFileMalformed, DamageIsReportedWithWhatHoldsIt)
         EXPECT_FALSE(ok) << c.what;
         EXPECT_NE(out.find(c.report), std::string::npos) << c.what << ": " << out;
     }
+}
+
+// The main pass makes the same check of the chunk list itself: a list that runs past the file's end fails it.
+TEST(GameFileMalformed, TheMainPassRefusesAChunkListRunningPastTheEnd)
+{
+    SSample s = MakeSample();
+    ResetLoaderState();
+    CTestImage image(s.bytes);
+    ASSERT_TRUE(ReadHeaderChunks(image.Data(), image.Size()));
+    const uint32_t size = 4096;
+    std::memcpy(image.Data() + s.glob - 4, &size, 4);
+    testing::internal::CaptureStdout();
+    const bool ok = ProcessChunks(image.Data(), image.Size());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find("Game file damaged: a chunk runs past the end of the file\n"), std::string::npos) << out;
 }
 
 // Nothing is read from a container whose size field is wrong; the main pass still succeeds (the load fails later

@@ -84,13 +84,30 @@ TEST_F(RunnerChain, QuoteInAPathIsRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c[0]);
+        CDebugConsoleCapture errors(ErrorConsole);
         Runner_RequestChain(c[0], c[1]);
         Runner_ChainGame();
         EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
         EXPECT_FALSE(Runner_IsChainedGame());
         EXPECT_FALSE(g_bRestartPending);
+        EXPECT_TRUE(errors.Contains("Chained game refused: a path holds a quote or a control character\n"));
         Runner_ChainGame(); // the request is gone
         EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
+    }
+    // So is a return path given by -exit: the return is dropped and the game ends as an unchained one would.
+    for (const char* back : {"menu.ios\" -debugoutput \"/tmp/x", "menu\t.ios"})
+    {
+        SCOPED_TRACE(back);
+        CDebugConsoleCapture errors(ErrorConsole);
+        Runner_SetStringOption(&g_pszExitGamePath, back);
+        g_bErrorAbort = true;
+        Runner_ChainGame();
+        EXPECT_TRUE(
+            errors.Contains("Return to the first game refused: its path holds a quote or a control character\n"));
+        EXPECT_STREQ(g_pszCommandLine, "-game \"first.ios\"");
+        EXPECT_FALSE(g_bRestartPending);
+        EXPECT_FALSE(g_bErrorAbort);
+        EXPECT_EQ(g_pszExitGamePath, nullptr);
     }
 }
 

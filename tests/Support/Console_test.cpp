@@ -127,4 +127,12 @@ TEST(DummyConsoleTest, DiscardsEverything)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+// Both standard consoles are always ready to take output.
+TEST(TConsoleTest, IsAlwaysReady)
+{
+    EXPECT_TRUE(g_TConsole.Check());
+    TConsole debugFile(true);
+    EXPECT_TRUE(debugFile.Check());
+}
+
 } // namespace

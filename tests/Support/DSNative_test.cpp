@@ -216,7 +216,17 @@ TEST_F(DSNativeServices, ListQueueAndStackServices)
     }
     DS_QueueEnqueueRealOrPtr(-1, 1, 1.0, static_cast<void*>(nullptr));
     DS_QueueDequeue(-1, &value);
+    DS_QueueClear(-1);
     EXPECT_EQ(m_errors.Text(), "");
+    // A clear empties the queue; a missing one is reported.
+    DS_QueueEnqueueRealOrPtr(queue, 2, 1.0, static_cast<void*>(nullptr), 2.0, static_cast<void*>(nullptr));
+    ASSERT_EQ(DS_QueueSize(queue), 2);
+    DS_QueueClear(queue);
+    EXPECT_EQ(DS_QueueSize(queue), 0);
+    EXPECT_EQ(m_errors.Text(), "");
+    DS_QueueClear(77);
+    EXPECT_TRUE(m_errors.Contains(kMissing)) << m_errors.Text();
+    m_errors.Clear();
 
     // Pushes go in order; the pop answers the top's slot.
     const int32_t stack = DS_StackPool().Alloc();

@@ -140,4 +140,11 @@ TEST(Filename, TempNames)
     EXPECT_EQ(Take(TempDirectory_Get()), "/tmp/");
 }
 
+// Running other programs or opening documents is not provided here: both services report that nothing ran.
+TEST(Filename, ShellAndProgramRunsDoNothing)
+{
+    EXPECT_EQ(Shell_Execute("https://example.invalid/"), 0);
+    EXPECT_EQ(Program_Execute("true"), 0);
+}
+
 } // namespace

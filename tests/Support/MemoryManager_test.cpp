@@ -382,6 +382,53 @@ TEST(Bucket, FreshElementsFollowTheReturnedOnes)
     EXPECT_EQ(pool.m_Free, perBlock - 1);
 }
 
+// An aligned block counts as large enough for any size: a resize gives it back as it is, bytes and all.
+TEST_F(MemoryManagerTest, AnAlignedBlockIsResizedInPlace)
+{
+    auto* block = static_cast<uint8_t*>(MemoryManager::AllocAligned(24, 64, false));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, 24);
+    EXPECT_EQ(TK_REALLOC(block, 4096), block);
+    EXPECT_EQ(TK_REALLOC(block, size_t{1} << 40), block);
+    EXPECT_EQ(MemoryManager::Grow(block, 8, __FILE__, __LINE__), block);
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(block[i], 0x5A);
+    EXPECT_TRUE(MemoryManager::IsAllocated(block));
+    MemoryManager::Free(block);
+}
+
+TEST_F(MemoryManagerTest, ResizingABlockItDidNotMakeStopsTheProgram)
+{
+    static uint64_t foreign[8] = {};
+    EXPECT_DEATH(TK_REALLOC(&foreign[4], 128), "");
+}
+
+// A registered pool's elements start at the first multiple of their size past the block's header; one element's
+// room is kept back, so the block holds one element less than it has room for.
+TEST(Bucket, ARegisteredPoolHoldsTheElementsOfItsBlocksOnly)
+{
+    static CBucket<64u, 4096u, true> pool;
+    constexpr int perBlock = CBucket<64u, 4096u, true>::ELEMENTS_PER_BLOCK;
+    auto* first = static_cast<uint8_t*>(pool.Alloc(false));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(IsAlignedTo(first, 64));
+    std::vector<uint8_t*> taken{first};
+    for (int i = 1; i < perBlock; ++i)
+        taken.push_back(static_cast<uint8_t*>(pool.Alloc(false)));
+    uint8_t* last = taken.back();
+    ASSERT_EQ(last - first, (perBlock - 1) * 64);
+    EXPECT_TRUE(pool.Contains(first));
+    EXPECT_TRUE(pool.Contains(last));
+    EXPECT_TRUE(pool.Contains(last + 63));
+    EXPECT_FALSE(pool.Contains(last + 64));
+    EXPECT_FALSE(pool.Contains(first - 1));
+    int local = 0;
+    EXPECT_FALSE(pool.Contains(&local));
+    for (uint8_t* element : taken)
+        EXPECT_TRUE(pool.Free(element));
+    EXPECT_EQ(pool.m_Used, 0);
+}
+
 TEST(Bucket, StrayFreeListElementStopsTheProgram)
 {
     EXPECT_DEATH(
