@@ -648,3 +648,54 @@ TEST_F(Shaders, UniformAndSamplerLookupsWithoutAShaderOrNameFindNothing)
     EXPECT_EQ(Shader_GetSamplerIndex(nullptr, "ov_BaseTexture"), -1);
     EXPECT_EQ(Shader_GetSamplerIndex(s, nullptr), -1);
 }
+
+// A uniform is found by its own name, or the first element's, never by a later element of an array nor by a sampler's
+// name: the handle names an entry of the program's table of plain uniforms.
+TEST_F(Shaders, UniformLookupsFindOnlyEntriesOfTheTable)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    const int matrices = Shader_GetUniform(s, "ov_Matrices");
+    ASSERT_GE(matrices, 0);
+    EXPECT_EQ(matrices, s->uMatrices);
+    EXPECT_EQ(Shader_GetUniform(s, "ov_Matrices[0]"), matrices);
+    EXPECT_EQ(Shader_GetUniform(s, "ov_Matrices[4]"), -1);
+    EXPECT_EQ(Shader_GetUniform(s, "ov_BaseTexture"), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(s, "ov_BaseTexture"), 0);
+}
+
+// Marking a shader as pending selects it: it is waiting to be applied unless it is the one applied already, and
+// marking the selected one again changes nothing.
+TEST_F(Shaders, APendingShaderIsSelectedAndWaitsUnlessApplied)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    Shader_Reset();
+    ASSERT_EQ(Shader_GetApplied(), nullptr);
+    ASSERT_FALSE(Shader_IsDirty());
+    Shader_SetPending(s);
+    EXPECT_EQ(Shader_GetSelected(), s);
+    EXPECT_TRUE(Shader_IsDirty());
+    EXPECT_EQ(Shader_GetApplied(), nullptr);
+    Shader_Apply();
+    EXPECT_EQ(Shader_GetApplied(), s);
+    EXPECT_FALSE(Shader_IsDirty());
+    // Back to none, then the applied shader again: selected, nothing waits.
+    Shader_SetPending(nullptr);
+    EXPECT_EQ(Shader_GetSelected(), nullptr);
+    EXPECT_TRUE(Shader_IsDirty());
+    Shader_SetPending(s);
+    EXPECT_EQ(Shader_GetSelected(), s);
+    EXPECT_FALSE(Shader_IsDirty());
+    // The selected shader marked again leaves its waiting state as it was.
+    Shader_SetPending(nullptr);
+    Shader_SetPending(nullptr);
+    EXPECT_TRUE(Shader_IsDirty());
+    Shader_Apply();
+    EXPECT_EQ(Shader_GetApplied(), nullptr);
+    EXPECT_FALSE(Shader_IsDirty());
+    Shader_SetPending(nullptr);
+    EXPECT_FALSE(Shader_IsDirty());
+}
