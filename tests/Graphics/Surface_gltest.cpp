@@ -1,6 +1,7 @@
 #include "DrawFixture.h"
 
 #include "Files/Graphics/Camera.h"
+#include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/GUITransform.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
@@ -518,4 +519,41 @@ TEST_F(Surfaces, AResetTheDeviceCannotPopIsRefused)
     EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
     EXPECT_EQ(GetRenderTargetIndex(), 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Switched off, the application surface is freed at the next preparation and its size follows the window; switched
+// on again it is made anew at the size saved when it was switched off, which the window records too.
+TEST_F(Surfaces, ApplicationSurfaceSwitchedOffIsFreedAndSwitchedOnIsMadeAgain)
+{
+    const int windowW = GR_Window_GetWidth(), windowH = GR_Window_GetHeight();
+    GR_AppSurface_ResetState();
+    GR_View_SetWindowMetrics(96, 80, 96, 80);
+    const int app = GR_Surface_Create(32, 16, -1);
+    ASSERT_GE(app, 0);
+    GR_AppSurface_SetId(app);
+    GR_AppSurface_SetSize(32, 16);
+    GR_AppSurface_SetInUse(true);
+    GR_AppSurface_SetEnabled(false);
+    GR_AppSurface_Prepare();
+    EXPECT_FALSE(GR_Surface_Exists(app));
+    EXPECT_EQ(GR_AppSurface_GetId(), SURFACE_NO_APPLICATION);
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 96);
+    EXPECT_EQ(GR_AppSurface_GetHeight(), 80);
+    EXPECT_FALSE(GR_AppSurface_IsInUse());
+
+    GR_AppSurface_SaveSize(40, 24);
+    GR_AppSurface_SetEnabled(true);
+    GR_AppSurface_Prepare();
+    const int made = GR_AppSurface_GetId();
+    ASSERT_TRUE(GR_Surface_Exists(made));
+    EXPECT_EQ(GR_Surface_GetWidth(made), 40);
+    EXPECT_EQ(GR_Surface_GetHeight(made), 24);
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 40);
+    EXPECT_EQ(GR_AppSurface_GetHeight(), 24);
+    EXPECT_EQ(GR_Window_GetWidth(), 40);
+    EXPECT_EQ(GR_Window_GetHeight(), 24);
+    EXPECT_TRUE(GR_AppSurface_IsInUse());
+
+    GR_AppSurface_ResetState();
+    GR_Window_RecordSize(windowW, windowH);
 }
