@@ -4,6 +4,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/PNGWrite.h"
+#include "Files/Graphics/Surface.h"
 #include "Files/Graphics/VertexFormat.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
@@ -15,6 +16,7 @@
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
 #include "gamedata/TexturePageWriter.h"
@@ -699,6 +701,7 @@ TEST_F(GraphicsGL, ACustomFormatChoosesTheBuiltInProgramByItsUsages)
          FF_FAMILY_TEXTURED_NORMALS},
         {"another usage", {{VE_FLOAT3, VU_POSITION}, {VE_COLOUR, VU_COLOUR}, {VE_FLOAT1, 5}}, FF_FAMILY_UNTEXTURED},
         {"no colour", {{VE_FLOAT3, VU_POSITION}, {VE_FLOAT2, VU_TEXCOORD}}, -1},
+        {"another usage without position", {{VE_COLOUR, VU_COLOUR}, {VE_FLOAT1, 5}}, -1},
     };
     for (const auto& c : cases)
     {
@@ -722,4 +725,43 @@ TEST_F(GraphicsGL, ACustomFormatChoosesTheBuiltInProgramByItsUsages)
     }
     EXPECT_EQ(GR_Batch_SelectProgram(CUSTOM_FORMAT_BIT | 0x7FFF), nullptr);
     GR_Batch_DisableAttribs();
+}
+
+// A device reset frees every surface and puts the render states on the device again: an old-format game's runner
+// states (blending on), a new-format game's recorded states as they are, even where GL was changed behind them.
+TEST_F(GraphicsGL, ADeviceResetFreesSurfacesAndPutsTheStatesBack)
+{
+    const bool savedFormat = g_bNewFormatData;
+    for (const bool newFormat : {false, true})
+    {
+        SCOPED_TRACE(newFormat);
+        g_bNewFormatData = newFormat;
+        const int s = GR_Surface_Create(4, 4, -1);
+        ASSERT_TRUE(GR_Surface_Exists(s));
+        GR_D3D_SetRenderState(RS_AlphaBlendEnable, 0);
+        GR_D3D_ApplyDirtyStates();
+        glEnable(GL_BLEND); // behind the recorded state's back
+        ASSERT_TRUE(GR_D3D_ResetDevice());
+        EXPECT_FALSE(GR_Surface_Exists(s));
+        EXPECT_EQ(GR_D3D_GetRenderState(RS_AlphaBlendEnable), newFormat ? 0 : 1);
+        EXPECT_EQ(glIsEnabled(GL_BLEND), newFormat ? GL_FALSE : GL_TRUE);
+    }
+    g_bNewFormatData = savedFormat;
+    GR_D3D_SetRenderState(RS_AlphaBlendEnable, 1);
+    GR_D3D_ApplyDirtyStates();
+}
+
+// A GL error pending when checked is reported with the label given; none reports nothing.
+TEST_F(GraphicsGL, APendingGLErrorIsReportedWithItsLabel)
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    CDebugConsoleCapture console;
+    GR_D3D_CheckGLError("quiet");
+    EXPECT_EQ(console.m_Text, "");
+    glEnable(0x7FFF); // no such capability: GL_INVALID_ENUM
+    GR_D3D_CheckGLError("after enable");
+    EXPECT_EQ(console.m_Text, "OpenGL Error: after enable  -  0x0500\n");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

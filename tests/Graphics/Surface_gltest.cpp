@@ -7,11 +7,14 @@
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/CommonOpenGL/SurfaceCopy.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "support/ConsoleCapture.h"
 
 #include <string>
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -556,4 +559,79 @@ TEST_F(Surfaces, ApplicationSurfaceSwitchedOffIsFreedAndSwitchedOnIsMadeAgain)
 
     GR_AppSurface_ResetState();
     GR_Window_RecordSize(windowW, windowH);
+}
+
+// A render target's depth: one buffer with the stencil where the driver packs them; else a depth buffer of its own
+// (24 bits where the driver has them, else 16) and, where the driver allows, a stencil buffer of its own, whose
+// number the debug console shows.
+TEST_F(Surfaces, ARenderTargetsDepthAndStencilFollowTheDriversBuffers)
+{
+    const SDeviceCaps saved = g_DeviceCaps;
+    const struct
+    {
+        bool packed, depth24, separate;
+        GLint depthFormat;
+        bool stencil;
+    } cases[] = {{true, true, true, GL_DEPTH24_STENCIL8, false},
+                 {false, true, true, GL_DEPTH_COMPONENT24, true},
+                 {false, false, true, GL_DEPTH_COMPONENT16, true},
+                 {false, true, false, GL_DEPTH_COMPONENT24, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.packed << c.depth24 << c.separate);
+        g_DeviceCaps.packedDepthStencil = c.packed;
+        g_DeviceCaps.depth24 = c.depth24;
+        g_DeviceCaps.separateStencil = c.separate;
+        CDebugConsoleCapture console;
+        SGLTexture* t = CreateGLTexture(8, 8, 1, GLTEX_CREATE_FRAMEBUFFER, 6);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->depthBuffer, -1);
+        GLint format = 0;
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(t->depthBuffer));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, c.depthFormat);
+        EXPECT_EQ(t->stencilBuffer != -1, c.stencil);
+        if (c.stencil)
+        {
+            glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(t->stencilBuffer));
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+            EXPECT_EQ(format, GL_STENCIL_INDEX8);
+            EXPECT_TRUE(console.Contains("StencilID: " + std::to_string(t->stencilBuffer) + "\n")) << console.m_Text;
+        }
+        else
+        {
+            EXPECT_FALSE(console.Contains("StencilID")) << console.m_Text;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        FreeGLTexture(t);
+    }
+    g_DeviceCaps = saved;
+}
+
+// A surface quad is copied only when it puts each texel on one pixel of the viewport: unscaled, on whole pixels,
+// inside the viewport and between the near and far planes.
+TEST_F(Surfaces, ASurfaceQuadIsCopiedOnlyWhenItLandsTexelForPixel)
+{
+    SSurfaceCopyRect rect{};
+    ASSERT_TRUE(GR_GL_FindSurfaceCopy(16, 32, 80, 64, 0, 64, 32, &rect));
+    // Window rows count from the bottom.
+    EXPECT_EQ(rect.x0, 16);
+    EXPECT_EQ(rect.x1, 80);
+    EXPECT_EQ(std::abs(rect.y1 - rect.y0), 32);
+    EXPECT_EQ(std::min(rect.y0, rect.y1), kDrawSize - 64);
+    const struct
+    {
+        const char* name;
+        float left, top, right, bottom, z;
+        int width, height;
+    } refused[] = {
+        {"beyond the far plane", 16, 32, 80, 64, 100000, 64, 32},
+        {"before the near plane", 16, 32, 80, 64, -100000, 64, 32},
+        {"scaled", 16, 32, 80, 64, 0, 32, 32},
+        {"off whole pixels", 16.5f, 32, 80.5f, 64, 0, 64, 32},
+        {"past the viewport", 96, 32, 160, 64, 0, 64, 32},
+        {"no texels", 16, 32, 16, 64, 0, 0, 32},
+    };
+    for (const auto& r : refused)
+        EXPECT_FALSE(GR_GL_FindSurfaceCopy(r.left, r.top, r.right, r.bottom, r.z, r.width, r.height, &rect)) << r.name;
 }
