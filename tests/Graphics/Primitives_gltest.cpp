@@ -10,6 +10,7 @@
 #include "gamedata/TexturePageWriter.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -448,4 +449,37 @@ TEST_F(Primitives, UserPrimitivesOnAPageEntryMapIntoItsRectangle)
     g_GameFile.view = saved.view;
     g_GameFile.tpag = saved.tpag;
     g_GameFile.tpagSize = saved.tpagSize;
+}
+
+// A texture slot that has no size yet is drawn as 8 x 8 texels of an eighth each, and keeps that size.
+TEST_F(Primitives, ATextureWithoutASizeDrawsAsEightByEight)
+{
+    const int t = GR_Texture_Create(0, 0, false, false, 0);
+    ASSERT_GE(t, 0);
+    ASSERT_EQ(GR_Texture_GetPage(t)->width, 0);
+    GR_Batch_Flush();
+    ASSERT_TRUE(GR_Texture_DrawExt(t, 0xFFFFFF, 0, 0, 10, 20, 2, 1, 0, 1.0f));
+    const STexturePage* page = GR_Texture_GetPage(t);
+    EXPECT_EQ(page->width, 8);
+    EXPECT_EQ(page->height, 8);
+    EXPECT_EQ(page->texelWidth, 0.125f);
+    EXPECT_EQ(page->texelHeight, 0.125f);
+    // The quad spans 16 x 8 from (10, 20) and the whole of the texture.
+    ASSERT_EQ(g_VertexBatch.count, 4);
+    const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, maxU = 0, maxV = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
+        maxU = std::max(maxU, v[i].u), maxV = std::max(maxV, v[i].v);
+    }
+    EXPECT_NEAR(minX, 10, 0.01);
+    EXPECT_NEAR(maxX, 26, 0.01);
+    EXPECT_NEAR(minY, 20, 0.01);
+    EXPECT_NEAR(maxY, 28, 0.01);
+    EXPECT_FLOAT_EQ(maxU, 1.0f);
+    EXPECT_FLOAT_EQ(maxV, 1.0f);
+    GR_Batch_Flush();
+    GR_Texture_Free(t);
 }
