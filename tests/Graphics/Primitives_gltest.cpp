@@ -457,6 +457,9 @@ TEST_F(Primitives, ATextureWithoutASizeDrawsAsEightByEight)
     const int t = GR_Texture_Create(0, 0, false, false, 0);
     ASSERT_GE(t, 0);
     ASSERT_EQ(GR_Texture_GetPage(t)->width, 0);
+    // Until then each of its texels counts as the whole texture.
+    EXPECT_EQ(GR_Texture_GetPage(t)->texelWidth, 1.0f);
+    EXPECT_EQ(GR_Texture_GetPage(t)->texelHeight, 1.0f);
     GR_Batch_Flush();
     ASSERT_TRUE(GR_Texture_DrawExt(t, 0xFFFFFF, 0, 0, 10, 20, 2, 1, 0, 1.0f));
     const STexturePage* page = GR_Texture_GetPage(t);

@@ -699,3 +699,48 @@ TEST_F(Shaders, APendingShaderIsSelectedAndWaitsUnlessApplied)
     Shader_SetPending(nullptr);
     EXPECT_FALSE(Shader_IsDirty());
 }
+
+// A shader that samples no base texture has no base stage, nor does one whose only sampler has another name: applied,
+// it leaves the base stage at none, so drawing binds no texture for it.
+TEST_F(Shaders, AShaderWithoutTheBaseTextureHasNoBaseStage)
+{
+    const char* const plainFragment = R"(#version 120
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_FragColor = v_colour;
+}
+)";
+    const char* const otherFragment = R"(#version 120
+uniform sampler2D u_other;
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_FragColor = texture2D(u_other, v_uv) * v_colour;
+}
+)";
+    SGDShader plain, other;
+    plain.name = "plain";
+    other.name = "other";
+    for (SGDShader* s : {&plain, &other})
+    {
+        s->sources[2] = kVertex;
+        s->attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    }
+    plain.sources[3] = plainFragment;
+    other.sources[3] = otherFragment;
+    ASSERT_TRUE(LoadShaderImage({plain, other}, m_image));
+    for (int index : {0, 1})
+    {
+        SShader* s = Shader_Get(index);
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(s->program, 0) << index;
+        EXPECT_EQ(s->baseTextureStage, -1) << index;
+        Shader_Set(index);
+        EXPECT_EQ(Shader_GetBaseStage(), -1) << index;
+        Shader_Reset();
+        EXPECT_EQ(Shader_GetBaseStage(), 0);
+    }
+}

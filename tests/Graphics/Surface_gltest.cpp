@@ -635,3 +635,28 @@ TEST_F(Surfaces, ASurfaceQuadIsCopiedOnlyWhenItLandsTexelForPixel)
     for (const auto& r : refused)
         EXPECT_FALSE(GR_GL_FindSurfaceCopy(r.left, r.top, r.right, r.bottom, r.z, r.width, r.height, &rect)) << r.name;
 }
+
+// The window's own draw buffer, found when the target stack is first used, is the one that drawing to the window
+// selects again afterwards; a window that had none draws to its back buffer.
+TEST_F(Surfaces, DrawingToTheWindowSelectsItsOwnDrawBuffer)
+{
+    const struct
+    {
+        GLenum found, expected;
+    } cases[] = {{GL_FRONT, GL_FRONT}, {GL_NONE, GL_BACK}, {GL_BACK, GL_BACK}};
+    for (const auto& c : cases)
+    {
+        ResetRenderTargets();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(c.found);
+        SetFramebufferTarget(0, kDrawSize, kDrawSize); // the first use: the window's buffer is found
+        glDrawBuffer(c.found == GL_BACK ? GL_FRONT : GL_BACK);
+        SetFramebufferTarget(0, kDrawSize, kDrawSize);
+        GLint buffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+        EXPECT_EQ(static_cast<GLenum>(buffer), c.expected) << std::hex << c.found;
+    }
+    glDrawBuffer(GL_BACK);
+    ResetRenderTargets();
+    SetFramebufferTarget(0, kDrawSize, kDrawSize);
+}
