@@ -196,6 +196,8 @@ TEST(ImageDecode, GIFInterlacedWiderThanTheScreenAndWithItsOwnColours)
         EXPECT_EQ(h, 10);
         for (int y = 0; y < 10; ++y)
         {
+            EXPECT_EQ(px[(y * 2) * 4 + 0], (y % 8) * (imageMap ? 10 : 30)) << y; // the first column too
+            EXPECT_EQ(px[(y * 2) * 4 + 3], 255) << y;
             EXPECT_EQ(px[(y * 2 + 1) * 4 + 0], (y % 8) * (imageMap ? 10 : 30)) << y;
             EXPECT_EQ(px[(y * 2 + 1) * 4 + 2], (y % 8) * (imageMap ? 30 : 10)) << y;
         }
