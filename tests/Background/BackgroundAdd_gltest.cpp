@@ -392,3 +392,23 @@ TEST_F(BackgroundAdd, AnAssignedCopyOfARunTimeBackgroundOwnsItsImage)
     copy->Draw(0, 0);
     EXPECT_EQ(WindowPixel(0, 0), kRed);
 }
+
+// JPEG and GIF data arriving for a URL fill their backgrounds at their own sizes, as PNG data does.
+TEST_F(BackgroundAdd, UrlLoadsOfJpegAndGifDataFillTheirBackgrounds)
+{
+    CLocalHttpServer server;
+    const std::vector<uint8_t> jpeg = EncodeColourJPEG(6, 3, 255, 0, 0);
+    const std::vector<uint8_t> gif = EncodeGIF(5, 7, 0, 0, 5, 7, std::vector<uint8_t>(35, 2), -1);
+    server.SetRoute("/red.jpg", {200, {}, std::string(jpeg.begin(), jpeg.end())});
+    server.SetRoute("/grid.gif", {200, {}, std::string(gif.begin(), gif.end())});
+    const int fromJpeg = Background_Add(server.Url("/red.jpg").c_str(), false, false, true);
+    const int fromGif = Background_Add(server.Url("/grid.gif").c_str(), true, false, true);
+    Test_PollRequestsUntilDone();
+    Run_ProcessAsyncEvents();
+    ASSERT_TRUE(Background_Exists(fromJpeg));
+    ASSERT_TRUE(Background_Exists(fromGif));
+    EXPECT_EQ(Background_Data(fromJpeg)->GetWidth(), 6);
+    EXPECT_EQ(Background_Data(fromJpeg)->GetHeight(), 3);
+    EXPECT_EQ(Background_Data(fromGif)->GetWidth(), 5);
+    EXPECT_EQ(Background_Data(fromGif)->GetHeight(), 7);
+}

@@ -917,6 +917,17 @@ TEST_F(D3DPrimitives, ModelRecordsReplayAsTheirCalls)
         std::function<void(int)> add;
         std::function<void()> call;
     } cases[] = {
+        {"plain", [&](int id) { corners([&](float k) { Model_AddVertex(id, 1 + k, 2 * k, 3 - k); }); },
+         [&] { corners([&](float k) { GR_3D_Vertex(1 + k, 2 * k, 3 - k); }); }},
+        {"colour", [&](int id) { corners([&](float k) { Model_AddVertexColour(id, c, 1 + k, 2 * k, 3 - k, 0.5f); }); },
+         [&] { corners([&](float k) { GR_3D_VertexColour(1 + k, 2 * k, 3 - k, c, 0.5f); }); }},
+        {"texture",
+         [&](int id) { corners([&](float k) { Model_AddVertexTexture(id, 1 + k, 2 * k, 3 - k, 0.25f, k / 4); }); },
+         [&] { corners([&](float k) { GR_3D_VertexTexture(1 + k, 2 * k, 3 - k, 0.25f, k / 4); }); }},
+        {"texture colour",
+         [&](int id)
+         { corners([&](float k) { Model_AddVertexTextureColour(id, c, 1 + k, 2 * k, 3 - k, 0.25f, k / 4, 0.5f); }); },
+         [&] { corners([&](float k) { GR_3D_VertexTextureColour(1 + k, 2 * k, 3 - k, 0.25f, k / 4, c, 0.5f); }); }},
         {"normal",
          [&](int id) { corners([&](float k) { Model_AddVertexNormal(id, 1 + k, 2 * k, 3, 0.1f, 0.2f + k, 0.3f); }); },
          [&] { corners([&](float k) { GR_3D_VertexNormal(1 + k, 2 * k, 3, 0.1f, 0.2f + k, 0.3f); }); }},
@@ -1149,4 +1160,38 @@ TEST_F(D3DPrimitives, ClearingAModelDropsItsRecordsAndRecordings)
     ASSERT_NE(m->m_pHead, nullptr);
     EXPECT_EQ(m->m_pHead, m->m_pTail);
     Model_Destroy(id);
+}
+
+// A model file may hold records of a kind no call makes: they draw nothing, and a recording of vertices that carry
+// their own colours stays apart from the draw colour (recolouring it would paint over the vertices' colours), while a
+// recording of plain vertices takes the draw colour.
+TEST_F(D3DPrimitives, ModelRecordsOfAnUnknownKindDrawNothing)
+{
+    const fs::path dir = fs::temp_directory_path() / ("tk_model_kind_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const struct
+    {
+        const char* name;
+        const char* corners; // three vertex records
+        uint32_t nodeColour;
+    } cases[] = {{"own colours", "3 0 0 0 255 1\n3 10 5 0 255 1\n3 20 0 0 255 1\n", 0},
+                 {"plain", "2 0 0 0\n2 10 5 0\n2 20 0 0\n", 0xFF336698}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "m.txt", std::ios::binary) << "100\n6\n0 4\n"
+                                                       << c.corners << "42 1 2 3 4 5 6 7 8 9 10\n1\n";
+        const int id = Model_Create();
+        ASSERT_TRUE(Model_Load(id, (dir / "m.txt").string().c_str()));
+        ASSERT_EQ(Model_Get(id)->m_Count, 6);
+        GR_Draw_SetColour(0x336699);
+        Model_Draw(id, -1, 0, 0, 0);
+        const SRecorderNode* node = Model_Get(id)->m_pHead;
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->triangles.count, 3);
+        EXPECT_EQ(node->points.count + node->lines.count, 0);
+        EXPECT_EQ(node->colour, c.nodeColour);
+        Model_Destroy(id);
+    }
+    fs::remove_all(dir);
 }

@@ -137,6 +137,10 @@ TEST_F(FontFile, TinyCacheDrawsTheSamePixelsAsALargeOne)
     GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     tiny.DrawColour(text.data(), 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 1.0f);
     EXPECT_EQ(Block(128, 16), expected);
+    // So does the transformed gradient form, unscaled and unturned.
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
+    tiny.DrawTransformedColour(text.data(), 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 1, 1, 0, 1.0f);
+    EXPECT_EQ(Block(128, 16), expected);
     // And again, now that every cell has been reused at least once.
     GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR | GR_CLEAR_DEPTH, 1.0f);
     tiny.Draw(text.data(), 0xFFFFFF, 0, 0, 1.0f);

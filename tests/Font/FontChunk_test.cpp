@@ -182,6 +182,20 @@ TEST(FontTable, AddDeleteAndCopies)
     EXPECT_STREQ(Font_GetName(1), "fnt_main"); // replacing keeps the name
     EXPECT_FALSE(Font_ReplaceSpriteExt(-1, 0, "xy", false, 0));
     EXPECT_FALSE(Font_ReplaceSpriteExt(Font_Count(), 0, "xy", false, 0));
+    // Replaced by a sprite from a first character, the frames stand for that character and the ones after it, not
+    // for the entries of the chunk's character table.
+    EXPECT_TRUE(Font_ReplaceSprite(1, 0, 65, false, 2));
+    EXPECT_STREQ(Font_GetName(1), "fnt_main");
+    const CFontOV* rf = Font_Data(1);
+    ASSERT_NE(rf, nullptr);
+    ASSERT_NE(rf->GetGlyph('C'), nullptr);
+    EXPECT_EQ(rf->GetGlyph('A')->w, 0);
+    EXPECT_EQ(rf->GetGlyph('C')->w, 2);
+    EXPECT_EQ(rf->GetGlyph('B')->shift, 8);
+    EXPECT_EQ(rf->GetGlyph(0x100 + 65), nullptr);
+    EXPECT_FALSE(Font_ReplaceSprite(-1, 0, 65, false, 2));
+    EXPECT_FALSE(Font_ReplaceSprite(Font_Count(), 0, 65, false, 2));
+    EXPECT_EQ(Font_Data(1), rf);
 
     // A copy owns its glyphs: it stays whole after the source is gone.
     CFontOV copy;

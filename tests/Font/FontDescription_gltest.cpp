@@ -1,9 +1,11 @@
 // A font made from a description in memory: its image becomes a texture with a page entry over all of it, and its
 // glyphs are copied with their kerning pairs.
+#include "Font/FontFixture.h"
 #include "gamedata/TexturePageWriter.h"
 
 #include "Files/Font/Font.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics_API/CommonOpenGL/Textures.h"
 #include "Files/Platform/TFont.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +94,29 @@ TEST(FontDescription, ADefaultDescriptionMakesAnEmptyPlainFont)
     EXPECT_EQ(font.m_pTPE, nullptr);
     EXPECT_EQ(font.GetGlyph('A'), nullptr);
     EXPECT_EQ(font.GetLineHeight(), 0);
+}
+
+// A copy of a stream font takes its coverage map and makes a texture of its own from it, the map's bytes as the
+// texels' alpha.
+TEST(FontDescription, ACopyOfAStreamFontMakesItsOwnTextureFromTheMap)
+{
+    CFontOV source;
+    ASSERT_TRUE(source.LoadFromStream(StreamFont(800).get()));
+    CFontOV copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.m_mapWidth, 4);
+    EXPECT_EQ(copy.m_mapHeight, 2);
+    EXPECT_EQ(copy.m_alphaMap, source.m_alphaMap);
+    const int texture = static_cast<int>(copy.GetTexture());
+    ASSERT_GE(texture, 0);
+    EXPECT_NE(texture, static_cast<int>(source.GetTexture()));
+    SGLTexture* t = GR_Texture_GetGLTexture(texture);
+    ASSERT_NE(t, nullptr);
+    bool mustFree = false;
+    const uint32_t* texels = GetTexturePixels(t, &mustFree);
+    ASSERT_NE(texels, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(texels[static_cast<size_t>(y) * t->width + x] >> 24, source.m_alphaMap[y * 4 + x])
+                << x << "," << y;
 }

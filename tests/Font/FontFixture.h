@@ -2,9 +2,11 @@
 #pragma once
 #include "gamedata/FontWriter.h"
 
+#include "Files/Base/Stream.h"
 #include "Files/Font/FontTable.h"
 
 #include <cstring>
+#include <memory>
 
 inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -58,4 +60,39 @@ inline SFontImage BuildFontImage(int pointSize, int16_t x0 = 0, int16_t y0 = 0, 
     out.fontOffset = writer.ChunkDataOffset("FONT");
     std::memcpy(&out.fontSize, out.image.data() + out.fontOffset - 4, 4);
     return out;
+}
+
+// A stream font: "Mono" at 14, bold, first 32 with anti-aliasing 2, last 127; only 'A' has a glyph image; the coverage
+// map is 4 x 2 with bytes 10, 20, ... 80, nested (version 800) or compressed (540).
+inline std::unique_ptr<CStream> StreamFont(int version)
+{
+    auto stream = std::make_unique<CStream>(0);
+    stream->WriteInteger(version);
+    stream->WriteString("Mono");
+    stream->WriteInteger(14);
+    stream->WriteBoolean(true);
+    stream->WriteBoolean(false);
+    stream->WriteInteger(32 | (3 << 24));
+    stream->WriteInteger(127);
+    const int glyphA[6] = {1, 2, 3, 9, 4, -1}, none[6] = {};
+    for (int c = 0; c < 256; ++c)
+        for (int v : c == 'A' ? glyphA : none)
+            stream->WriteInteger(v);
+    stream->WriteInteger(4);
+    stream->WriteInteger(2);
+    CStream map(0);
+    for (uint8_t b = 10; b <= 80; b += 10)
+        map.Write(&b, 1);
+    if (version == 800)
+    {
+        stream->WriteInteger(map.GetSize());
+        stream->Write(map.GetMemory(), map.GetSize());
+    }
+    else
+    {
+        map.SetPosition(0);
+        stream->WriteCompressed(&map);
+    }
+    stream->SetPosition(0);
+    return stream;
 }

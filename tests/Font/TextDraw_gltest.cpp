@@ -9,6 +9,7 @@
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics/TextureDraw.h"
 #include "Files/Graphics/TextureTable.h"
+#include "Files/Graphics/Timing.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/Transforms.h"
 #include "Files/Graphics_API/CommonOpenGL/VertexBatch.h"
@@ -591,4 +592,25 @@ TEST_F(TextGL, TransformedTextAlignsItsLinesAsPlainText)
     EXPECT_EQ(lefts[0] - lefts[2], 36);
     GR_Text_Reset();
     GR_Text_SetFont(0);
+}
+
+// Plain and transformed text each time their drawing as a sample of its own, named "Text" in the text colour.
+TEST_F(TextGL, TextDrawsAreTimedAsSamplesOfTheirOwn)
+{
+    const std::function<void()> draws[] = {[] { GR_Text_Draw("AB", -1, -1, 10, 10); },
+                                           [] { GR_Text_DrawTransformed("AB", -1, -1, 10, 10, 2, 2, 30); }};
+    for (const auto& draw : draws)
+    {
+        Timing_Begin(0xFF123456, "marker");
+        Timing_End();
+        const int marker = Timing_SampleCount() - 1;
+        ASSERT_GE(marker, 0);
+        draw();
+        ASSERT_EQ(Timing_SampleCount(), marker + 2);
+        const STimingSample& text = Timing_Samples()[marker + 1];
+        EXPECT_EQ(text.colour, TIMING_TEXT);
+        EXPECT_STREQ(text.label, "Text");
+        EXPECT_GE(text.end, text.start);
+        EXPECT_STREQ(Timing_Samples()[marker].label, "marker");
+    }
 }

@@ -96,10 +96,24 @@ TEST(TextLayout, SplittingTable)
         // Leading spaces are kept (not measured), trailing ones dropped.
         {"  aa bb", 24, false, {"  aa", "bb"}},
         {"aa   bb", 24, false, {"aa", "  bb"}},
+        // A space before a word too wide for any line goes with the break; spaces left over at the end make no line.
+        {" aaaaaa bb", 30, false, {"aaaaaa", "bb"}},
+        {"aa bb   ", 44, false, {"aa bb"}},
+        {"   ", 10, false, {}},
         {"é ü", -1, false, {"é ü"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Split(c.text, c.width, font, c.newFormat), c.expected) << "text '" << c.text << "' width " << c.width;
+}
+
+// No text leaves a list of lines empty, whatever it held before.
+TEST(TextLayout, NoTextLeavesNoLines)
+{
+    TStringList list;
+    GR_Text_SplitLines(list, "a#b", -1, nullptr, false);
+    ASSERT_EQ(list.Count(), 2);
+    GR_Text_SplitLines(list, nullptr, -1, nullptr, false);
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(TextLayout, MeasuringMatchesTheLinesAndTheFont)

@@ -132,3 +132,29 @@ TEST_F(CameraApplyGL, TheVisibleViewRectangleHoldsWhatTheTargetShows)
     GR_D3D_SetViewport(0, 0, kDrawSize, kDrawSize);
     GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
 }
+
+// A transform that cannot be undone (a world matrix that flattens everything) gives no way back from the target to the
+// room: the whole view is taken as visible.
+TEST_F(CameraApplyGL, AFlatteningTransformLeavesTheWholeViewVisible)
+{
+    GR_D3D_SetViewport(0, 0, 2 * kDrawSize, 2 * kDrawSize);
+    GR_D3D_SetView2D(0, 0, 2 * kDrawSize, 2 * kDrawSize, 0);
+    int vx1, vy1, vx2, vy2;
+    GR_D3D_GetViewRect(&vx1, &vy1, &vx2, &vy2);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(GR_D3D_GetVisibleViewRect(&x1, &y1, &x2, &y2));
+    EXPECT_LT(x2 - x1, vx2 - vx1); // with the plain world only the part on the target
+    float flat[16] = {};
+    flat[15] = 1;
+    GR_D3D_SetMatrix(MATRIX_WORLD, flat);
+    ASSERT_TRUE(GR_D3D_GetVisibleViewRect(&x1, &y1, &x2, &y2));
+    EXPECT_EQ(x1, vx1);
+    EXPECT_EQ(y1, vy1);
+    EXPECT_EQ(x2, vx2);
+    EXPECT_EQ(y2, vy2);
+    float identity[16];
+    Matrix_BuildIdentity(identity);
+    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+    GR_D3D_SetViewport(0, 0, kDrawSize, kDrawSize);
+    GR_D3D_SetView2D(0, 0, kDrawSize, kDrawSize, 0);
+}

@@ -92,3 +92,42 @@ TEST_F(CameraCacheGL, APerspectiveWorkCameraLooksAtTheMiddleOfTheRectangle)
     g_CameraManager.DestroyCamera(Room_GetWorkCameraId());
     g_DefaultCameraId = savedDefault;
 }
+
+// A 2D work camera takes the view rectangle's five values and becomes the active camera; the rectangle is cached under
+// those values, so that showing it again, after another rectangle, gives the work camera the same values back.
+TEST_F(CameraCacheGL, A2DWorkCameraTakesTheRectangleAndCachesIt)
+{
+    const int savedDefault = g_DefaultCameraId;
+    const CCamera* savedActive = g_CameraManager.GetActiveCamera();
+    Room_CreateWorkCamera();
+    CCamera* work = g_CameraManager.GetCamera(Room_GetWorkCameraId());
+    ASSERT_NE(work, nullptr);
+    ASSERT_TRUE(work->Is2D());
+    auto expectRect = [&](float x, float y, float w, float h, float angle)
+    {
+        EXPECT_EQ(work->GetViewX(), x);
+        EXPECT_EQ(work->GetViewY(), y);
+        EXPECT_EQ(work->GetViewWidth(), w);
+        EXPECT_EQ(work->GetViewHeight(), h);
+        EXPECT_EQ(work->GetViewAngle(), angle);
+        EXPECT_EQ(g_CameraManager.GetActiveCamera(), work);
+        CCamera* cached = CameraCache_Find(x, y, w, h, angle);
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(cached->GetViewY(), y);
+        // The middle of the rectangle is the middle of the view.
+        float v[16];
+        work->GetViewMat(v);
+        const float mx = x + w * 0.5f, my = y + h * 0.5f;
+        EXPECT_NEAR(v[0] * mx + v[4] * my + v[12], 0, 1e-2);
+        EXPECT_NEAR(v[1] * mx + v[5] * my + v[13], 0, 1e-2);
+    };
+    Room_ApplyViewRect(3117, 2203, 64, 48, 0);
+    expectRect(3117, 2203, 64, 48, 0);
+    Room_ApplyViewRect(5, 9, 32, 24, 30);
+    expectRect(5, 9, 32, 24, 30);
+    Room_ApplyViewRect(3117, 2203, 64, 48, 0);
+    expectRect(3117, 2203, 64, 48, 0);
+    g_CameraManager.DestroyCamera(Room_GetWorkCameraId());
+    g_CameraManager.SetActiveCamera(savedActive ? savedActive->GetID() : -1);
+    g_DefaultCameraId = savedDefault;
+}

@@ -1,4 +1,5 @@
 #include "Files/Graphics/Camera.h"
+#include "Files/Graphics/Matrix.h"
 #include "Files/Graphics/ViewRect.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +129,50 @@ TEST_F(Cameras, AFreshTableNumbersItsCamerasFromZero)
     EXPECT_EQ(fresh.CreateCamera()->GetID(), 0);
     EXPECT_EQ(fresh.CreateCamera()->GetID(), 1);
     fresh.Clear();
+}
+
+// A camera keeps the inverse of each matrix it is given, from identity at first; a copy takes every one of them.
+TEST_F(Cameras, EachMatrixKeepsItsInverseAndACopyTakesThem)
+{
+    CCamera c;
+    float m[16], inv[16], product[16];
+    auto expectIdentity = [](const float* p, const char* what)
+    {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(p[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-4) << what << " " << i;
+    };
+    c.GetInvProjMat(inv);
+    expectIdentity(inv, "first inverse projection");
+    c.GetInvViewMat(inv);
+    expectIdentity(inv, "first inverse view");
+
+    float proj[16], view[16];
+    Matrix_BuildPerspective(proj, 4, 3, 1, 100);
+    const float eye[3] = {10, 20, -30}, at[3] = {10, 20, 0}, up[3] = {0, 1, 0};
+    Matrix_BuildLookAt(view, eye, at, up);
+    c.SetProjMat(proj);
+    c.SetViewMat(view);
+    c.GetProjMat(m);
+    c.GetInvProjMat(inv);
+    Matrix_Multiply(product, m, inv);
+    expectIdentity(product, "projection by its inverse");
+    EXPECT_NE(inv[0], 1.0f);
+    c.GetViewMat(m);
+    c.GetInvViewMat(inv);
+    Matrix_Multiply(product, m, inv);
+    expectIdentity(product, "view by its inverse");
+    EXPECT_NE(inv[14], 0.0f);
+
+    CCamera copy;
+    copy.CopyFrom(c);
+    float a[16], b[16];
+    using Getter = void (CCamera::*)(float*) const;
+    for (Getter get : {&CCamera::GetProjMat, &CCamera::GetViewMat, &CCamera::GetViewProjMat, &CCamera::GetInvProjMat,
+                       &CCamera::GetInvViewMat, &CCamera::GetInvViewProjMat})
+    {
+        (c.*get)(a);
+        (copy.*get)(b);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(a[i], b[i]) << i;
+    }
 }

@@ -3,6 +3,9 @@
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Views.h"
 #include "Files/Graphics/Matrix.h"
+#include "Files/Graphics/PNGWrite.h"
+#include "Files/Graphics/Surface.h"
+#include "Files/Graphics/VertexFormat.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Device.h"
 #include "Files/Graphics_API/CommonOpenGL/FFShaders.h"
@@ -13,6 +16,7 @@
 #include "Files/Graphics_API/ImageDecode.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Runner/GameFile.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "MacCompat/MCOpenGLContext.h"
 #include "gamedata/TexturePageWriter.h"
@@ -648,4 +652,116 @@ TEST_F(GraphicsGL, ProbingTheDeviceAgainKeepsOneCopyOfTheVersionText)
     const size_t after = AllocationWatch_InUse();
     EXPECT_LT(after, before + 32 * (version.size() + 1)) << after - before;
     EXPECT_EQ(version, g_DeviceCaps.glslVersion);
+}
+
+// Pixels handed over with a byte count other than four a pixel are encoded image data: the texture keeps the data and
+// decodes it on first use.
+TEST_F(GraphicsGL, PixelsOfAnotherByteCountAreTakenAsImageData)
+{
+    const uint32_t pixels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(PNG_Encode(reinterpret_cast<const unsigned char*>(pixels), 2, 2, &png));
+    ASSERT_NE(png.size(), sizeof pixels);
+    const int index = GR_Texture_CreateFromPixels(2, 2, png.data(), static_cast<int>(png.size()));
+    ASSERT_TRUE(GR_Texture_Exists(index));
+    SGLTexture* t = GR_Texture_GetGLTexture(index);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->source, nullptr);
+    EXPECT_EQ(t->pixels, nullptr);
+    // The page's texels are those of the decoded image.
+    EXPECT_EQ(GR_Texture_GetPage(index)->width, 2);
+    EXPECT_EQ(GR_Texture_GetPage(index)->texelWidth, 0.5f);
+    EXPECT_EQ(GR_Texture_GetPage(index)->texelHeight, 0.5f);
+    bool mustFree = false;
+    const uint32_t* decoded = GetTexturePixels(t, &mustFree);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(decoded, decoded + 4), std::vector<uint32_t>(pixels, pixels + 4));
+    if (mustFree) FreePNGPixels();
+    GR_Texture_Free(index);
+}
+
+// A custom vertex format chooses the built-in program by the usages of its elements: position and colour draw
+// untextured, a texture coordinate adds the texture, a normal as well the program with normals; other usages add
+// nothing, and a format without colour, or one that names nothing, has no program.
+TEST_F(GraphicsGL, ACustomFormatChoosesTheBuiltInProgramByItsUsages)
+{
+    GR_Batch_Flush();
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> elements; // type, usage
+        int family;                                // -1: none
+    } cases[] = {
+        {"position colour", {{VE_FLOAT3, VU_POSITION}, {VE_COLOUR, VU_COLOUR}}, FF_FAMILY_UNTEXTURED},
+        {"position colour texture",
+         {{VE_FLOAT3, VU_POSITION}, {VE_COLOUR, VU_COLOUR}, {VE_FLOAT2, VU_TEXCOORD}},
+         FF_FAMILY_TEXTURED},
+        {"with normals",
+         {{VE_FLOAT3, VU_POSITION}, {VE_FLOAT3, VU_NORMAL}, {VE_COLOUR, VU_COLOUR}, {VE_FLOAT2, VU_TEXCOORD}},
+         FF_FAMILY_TEXTURED_NORMALS},
+        {"another usage", {{VE_FLOAT3, VU_POSITION}, {VE_COLOUR, VU_COLOUR}, {VE_FLOAT1, 5}}, FF_FAMILY_UNTEXTURED},
+        {"no colour", {{VE_FLOAT3, VU_POSITION}, {VE_FLOAT2, VU_TEXCOORD}}, -1},
+        {"another usage without position", {{VE_COLOUR, VU_COLOUR}, {VE_FLOAT1, 5}}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(VertexFormat_Begin());
+        for (const auto& [type, usage] : c.elements)
+            VertexFormat_Add(type, usage);
+        const int format = VertexFormat_End();
+        SShaderProgram* chosen = GR_Batch_SelectProgram(format);
+        GR_Batch_DisableAttribs();
+        if (c.family == -1)
+        {
+            EXPECT_EQ(chosen, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen, Shader_GetProgram(Shader_GetFFProgram(c.family, 0)));
+        }
+        VertexFormat_Delete(format);
+    }
+    EXPECT_EQ(GR_Batch_SelectProgram(CUSTOM_FORMAT_BIT | 0x7FFF), nullptr);
+    GR_Batch_DisableAttribs();
+}
+
+// A device reset frees every surface and puts the render states on the device again: an old-format game's runner
+// states (blending on), a new-format game's recorded states as they are, even where GL was changed behind them.
+TEST_F(GraphicsGL, ADeviceResetFreesSurfacesAndPutsTheStatesBack)
+{
+    const bool savedFormat = g_bNewFormatData;
+    for (const bool newFormat : {false, true})
+    {
+        SCOPED_TRACE(newFormat);
+        g_bNewFormatData = newFormat;
+        const int s = GR_Surface_Create(4, 4, -1);
+        ASSERT_TRUE(GR_Surface_Exists(s));
+        GR_D3D_SetRenderState(RS_AlphaBlendEnable, 0);
+        GR_D3D_ApplyDirtyStates();
+        glEnable(GL_BLEND); // behind the recorded state's back
+        ASSERT_TRUE(GR_D3D_ResetDevice());
+        EXPECT_FALSE(GR_Surface_Exists(s));
+        EXPECT_EQ(GR_D3D_GetRenderState(RS_AlphaBlendEnable), newFormat ? 0 : 1);
+        EXPECT_EQ(glIsEnabled(GL_BLEND), newFormat ? GL_FALSE : GL_TRUE);
+    }
+    g_bNewFormatData = savedFormat;
+    GR_D3D_SetRenderState(RS_AlphaBlendEnable, 1);
+    GR_D3D_ApplyDirtyStates();
+}
+
+// A GL error pending when checked is reported with the label given; none reports nothing.
+TEST_F(GraphicsGL, APendingGLErrorIsReportedWithItsLabel)
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    CDebugConsoleCapture console;
+    GR_D3D_CheckGLError("quiet");
+    EXPECT_EQ(console.m_Text, "");
+    glEnable(0x7FFF); // no such capability: GL_INVALID_ENUM
+    GR_D3D_CheckGLError("after enable");
+    EXPECT_EQ(console.m_Text, "OpenGL Error: after enable  -  0x0500\n");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -196,6 +196,8 @@ TEST(ImageDecode, GIFInterlacedWiderThanTheScreenAndWithItsOwnColours)
         EXPECT_EQ(h, 10);
         for (int y = 0; y < 10; ++y)
         {
+            EXPECT_EQ(px[(y * 2) * 4 + 0], (y % 8) * (imageMap ? 10 : 30)) << y; // the first column too
+            EXPECT_EQ(px[(y * 2) * 4 + 3], 255) << y;
             EXPECT_EQ(px[(y * 2 + 1) * 4 + 0], (y % 8) * (imageMap ? 10 : 30)) << y;
             EXPECT_EQ(px[(y * 2 + 1) * 4 + 2], (y % 8) * (imageMap ? 30 : 10)) << y;
         }
@@ -528,4 +530,30 @@ TEST(ImageDecode, FourChannelJPEGKeepsItsChannels)
         EXPECT_NEAR(px[4 * i + 3], 250, 3);
     }
     GR_FreePixels(px);
+}
+
+// In the 2 bpp modes that store a weight on every other pixel, the bit that chose the mode (bit 20) does not stay in
+// its weight: it takes the value of the bit above it, as bit 0 takes bit 1's.
+TEST(ImageDecode, PVRTCTwoBitModeBitsTakeTheBitAboveThem)
+{
+    const struct
+    {
+        uint32_t modulation;
+        int weight; // of the eleventh stored weight, at (4, 2) of each block
+    } cases[] = {{0x00FF00FFu, 8}, {0x00DF00FFu, 0}, {0x00EF00FFu, 8}, {0x00CF00FFu, 0}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> data = PVRTCBlocks(4, c.modulation, kPVRTCRedA | 1u | kPVRTCBlueB);
+        std::vector<uint8_t> out(16 * 8 * 4);
+        ASSERT_TRUE(DecompressPVRTC(data.data(), data.size(), true, 16, 8, out.data()));
+        for (const int dx : {0, 8})
+            for (const int dy : {0, 4})
+            {
+                const uint8_t* p = out.data() + ((2 + dy) * 16 + 4 + dx) * 4;
+                EXPECT_EQ(p[0], 255 * (8 - c.weight) / 8) << std::hex << c.modulation;
+                EXPECT_EQ(p[2], 255 * c.weight / 8) << std::hex << c.modulation;
+            }
+        // The first stored weight takes bit 1 for bit 0: both set, the full weight.
+        EXPECT_EQ(out[2], 255) << std::hex << c.modulation;
+    }
 }

@@ -7,6 +7,7 @@
 #include "Files/IO/WindowControl.h"
 #include "Files/IO/WindowRecord.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Support/Time.h"
 #include "support/ConsoleCapture.h"
 
@@ -423,4 +424,34 @@ TEST_F(Overlay, TimingBarsSpanEachSampleAndTicksMarkTheQuarters)
         EXPECT_TRUE(whiteNear(x, 9)) << x;
     EXPECT_FALSE(whiteNear(kDrawSize / 8, 9));
     EXPECT_FALSE(whiteNear(kDrawSize / 4, 22));
+}
+
+// The banner names the game and its version on its second line once a game's header is read; without one that line
+// stays dark.
+TEST_F(Overlay, TheBannerNamesTheGameOnceItsHeaderIsRead)
+{
+    const SGameHeader saved = g_GameHeader;
+    Window_SetPixelSize(kDrawSize, kDrawSize); // the lines are centred on the window's width
+    const uint8_t header[4] = {};
+    auto lit = [](int top, int bottom)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < kDrawSize; ++x)
+                n += (WindowPixel(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    for (const bool read : {false, true})
+    {
+        g_GameHeader.data = read ? header : nullptr;
+        g_GameHeader.displayName = "Kestrel";
+        GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+        Overlay_Begin2D();
+        Overlay_DrawBanner();
+        Overlay_End2D();
+        GR_Batch_Flush();
+        EXPECT_GT(lit(40, 52), 0) << read; // the runner's line
+        EXPECT_EQ(lit(54, 66) > 0, read);  // the game's line
+    }
+    g_GameHeader = saved;
 }

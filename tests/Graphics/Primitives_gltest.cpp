@@ -5,8 +5,14 @@
 #include "Files/Graphics/TextureDraw.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/TextureChunk.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -327,5 +333,156 @@ TEST_F(Primitives, TextureRepeatWrapsEachAxisAndClampHoldsTheEdgeTexel)
         EXPECT_EQ(WindowPixel(75, 45), c.acrossU[1]) << c.repeat;
     }
     GR_D3D_SetRepeat(false);
+    GR_Texture_Free(t);
+}
+
+// Each kind of user primitive is drawn only once it has the vertices of one whole primitive: a point, a pair for a
+// line list, two for a strip of lines, three for a list of triangles or a strip or fan of them. Then every vertex
+// given goes to the batch, in the kind given.
+TEST_F(Primitives, UserPrimitivesNeedTheVerticesOfOneWholePrimitive)
+{
+    const struct
+    {
+        int kind, fewest;
+    } kinds[] = {{PR_POINTLIST, 1},    {PR_LINELIST, 2},      {PR_LINESTRIP, 2},
+                 {PR_TRIANGLELIST, 3}, {PR_TRIANGLESTRIP, 3}, {PR_TRIANGLEFAN, 3}};
+    for (const auto& k : kinds)
+    {
+        for (int n = 0; n <= k.fewest + 1; ++n)
+        {
+            GR_Batch_Flush();
+            GR_Draw_PrimitiveBegin(k.kind, -1);
+            for (int i = 0; i < n; ++i)
+                GR_Draw_VertexColour(static_cast<float>(10 + 20 * i), static_cast<float>(10 + 7 * (i % 2)), 0x00FF00,
+                                     1.0);
+            GR_Draw_PrimitiveEnd();
+            const int expected = n >= k.fewest ? n : 0;
+            ASSERT_EQ(g_VertexBatch.count, expected) << "kind " << k.kind << ", " << n << " vertices";
+            if (expected > 0)
+            {
+                EXPECT_EQ(g_VertexBatch.kind, k.kind) << k.kind;
+            }
+        }
+    }
+    // A kind that is none of these draws nothing.
+    GR_Batch_Flush();
+    GR_Draw_PrimitiveBegin(99, -1);
+    for (int i = 0; i < 4; ++i)
+        GR_Draw_Vertex(static_cast<float>(i), 0);
+    GR_Draw_PrimitiveEnd();
+    EXPECT_EQ(g_VertexBatch.count, 0);
+
+    // A line list of three vertices shows its one line; a strip of three shows both of its segments.
+    GR_D3D_Clear(0xFF000000, 0, GR_CLEAR_COLOUR, 1.0f);
+    GR_Draw_PrimitiveBegin(PR_LINELIST, -1);
+    GR_Draw_VertexColour(10.5f, 20.5f, 0x0000FF, 1.0);
+    GR_Draw_VertexColour(50.5f, 20.5f, 0x0000FF, 1.0);
+    GR_Draw_VertexColour(50.5f, 60.5f, 0x0000FF, 1.0);
+    GR_Draw_PrimitiveEnd();
+    GR_Draw_PrimitiveBegin(PR_LINESTRIP, -1);
+    GR_Draw_VertexColour(70.5f, 20.5f, 0x00FF00, 1.0);
+    GR_Draw_VertexColour(110.5f, 20.5f, 0x00FF00, 1.0);
+    GR_Draw_VertexColour(110.5f, 60.5f, 0x00FF00, 1.0);
+    GR_Draw_PrimitiveEnd();
+    EXPECT_EQ(WindowPixel(30, 20), kRed);
+    EXPECT_EQ(WindowPixel(50, 40), kBlack);
+    EXPECT_EQ(WindowPixel(90, 20), kGreen);
+    EXPECT_EQ(WindowPixel(110, 40), kGreen);
+}
+
+// A user primitive given a texture page entry draws with the entry's page, and its texture coordinates, given over the
+// entry's image, are taken into the entry's rectangle of the page.
+TEST_F(Primitives, UserPrimitivesOnAPageEntryMapIntoItsRectangle)
+{
+    // An entry at (2, 1), 4 x 2, on an 8 x 4 page.
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.x = 2;
+    entry.y = 1;
+    entry.w = entry.cropW = entry.origW = 4;
+    entry.h = entry.cropH = entry.origH = 2;
+    std::vector<SGDTarget> labels = GD_WriteTpag(writer, {entry});
+    SGDTexturePage page;
+    page.image = GD_EncodePNG(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255));
+    GD_WriteTxtr(writer, {page}, false);
+    std::vector<uint8_t> image = writer.Build();
+    uint8_t* base = image.data();
+    const SGameFile saved = g_GameFile;
+    g_GameFile.view = {base, image.size()};
+    const uint32_t tpagAt = writer.ChunkDataOffset("TPAG"), txtrAt = writer.ChunkDataOffset("TXTR");
+    uint32_t tpagSize, txtrSize;
+    std::memcpy(&tpagSize, base + tpagAt - 4, 4);
+    std::memcpy(&txtrSize, base + txtrAt - 4, 4);
+    ASSERT_TRUE(TexturePage_RecordChunk(base + tpagAt, tpagSize, g_GameFile.view));
+    ASSERT_TRUE(Texture_LoadChunk(base + txtrAt, txtrSize, g_GameFile.view, false));
+    const auto* pageEntry = reinterpret_cast<const TKTPageEntry*>(base + writer.Resolve(labels[0]));
+
+    GR_Batch_Flush();
+    GR_Draw_PrimitiveBegin(PR_TRIANGLELIST, GR_TPage_ScriptValue(pageEntry));
+    GR_Draw_VertexTexture(0, 0, 0, 0);
+    GR_Draw_VertexTextureColour(10, 0, 1, 1, 0x0000FF, 0.5);
+    GR_Draw_VertexTexture(0, 10, 0.5f, 0.5f);
+    GR_Draw_PrimitiveEnd();
+    ASSERT_EQ(g_VertexBatch.count, 3);
+    EXPECT_EQ(g_VertexBatch.texture, GR_Texture_GetGLTexture(pageEntry->tex));
+    const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+    const float expected[3][2] = {{2.0f / 8, 1.0f / 4}, {6.0f / 8, 3.0f / 4}, {4.0f / 8, 2.0f / 4}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(v[i].u, expected[i][0]) << i;
+        EXPECT_EQ(v[i].v, expected[i][1]) << i;
+    }
+    EXPECT_EQ(v[1].colour, 0x7F0000FFu); // half alpha rounds down
+    GR_Batch_Flush();
+
+    // A texture slot draws with its texture and keeps the coordinates as given.
+    const int t = MakeQuadrantTexture();
+    GR_Draw_PrimitiveBegin(PR_POINTLIST, t);
+    GR_Draw_VertexTexture(0, 0, 0.75f, 0.25f);
+    GR_Draw_PrimitiveEnd();
+    ASSERT_EQ(g_VertexBatch.count, 1);
+    EXPECT_EQ(g_VertexBatch.texture, GR_Texture_GetGLTexture(t));
+    EXPECT_EQ(v[0].u, 0.75f);
+    EXPECT_EQ(v[0].v, 0.25f);
+    GR_Batch_Flush();
+    GR_Texture_Free(t);
+    g_GameFile.view = saved.view;
+    g_GameFile.tpag = saved.tpag;
+    g_GameFile.tpagSize = saved.tpagSize;
+}
+
+// A texture slot that has no size yet is drawn as 8 x 8 texels of an eighth each, and keeps that size.
+TEST_F(Primitives, ATextureWithoutASizeDrawsAsEightByEight)
+{
+    const int t = GR_Texture_Create(0, 0, false, false, 0);
+    ASSERT_GE(t, 0);
+    ASSERT_EQ(GR_Texture_GetPage(t)->width, 0);
+    // Until then each of its texels counts as the whole texture.
+    EXPECT_EQ(GR_Texture_GetPage(t)->texelWidth, 1.0f);
+    EXPECT_EQ(GR_Texture_GetPage(t)->texelHeight, 1.0f);
+    GR_Batch_Flush();
+    ASSERT_TRUE(GR_Texture_DrawExt(t, 0xFFFFFF, 0, 0, 10, 20, 2, 1, 0, 1.0f));
+    const STexturePage* page = GR_Texture_GetPage(t);
+    EXPECT_EQ(page->width, 8);
+    EXPECT_EQ(page->height, 8);
+    EXPECT_EQ(page->texelWidth, 0.125f);
+    EXPECT_EQ(page->texelHeight, 0.125f);
+    // The quad spans 16 x 8 from (10, 20) and the whole of the texture.
+    ASSERT_EQ(g_VertexBatch.count, 4);
+    const auto* v = reinterpret_cast<const SVertexPCT*>(g_VertexBatch.store);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, maxU = 0, maxV = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
+        maxU = std::max(maxU, v[i].u), maxV = std::max(maxV, v[i].v);
+    }
+    EXPECT_NEAR(minX, 10, 0.01);
+    EXPECT_NEAR(maxX, 26, 0.01);
+    EXPECT_NEAR(minY, 20, 0.01);
+    EXPECT_NEAR(maxY, 28, 0.01);
+    EXPECT_FLOAT_EQ(maxU, 1.0f);
+    EXPECT_FLOAT_EQ(maxV, 1.0f);
+    GR_Batch_Flush();
     GR_Texture_Free(t);
 }

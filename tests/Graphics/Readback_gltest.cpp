@@ -192,3 +192,34 @@ TEST_F(Readback, APageNotYetOnTheDeviceIsReadFromItsImage)
     EXPECT_EQ(GR_Texture_GetGLTexture(texture)->glName, -1);
     GR_Texture_Free(texture);
 }
+
+// A 32-bit "RAW " page not yet on the device is read from the pixels after its header, but only when its data holds
+// as many as the header declares: a page cut short has nothing to read back, and nothing is read past its data.
+TEST_F(Readback, ARawPageIsReadFromItsDataOnlyWhenItHoldsItsPixels)
+{
+    auto rawPage = [](uint32_t w, uint32_t h, const std::vector<uint32_t>& pixels)
+    {
+        std::vector<uint32_t> words = {0x20574152, w, h, 0};
+        words.insert(words.end(), pixels.begin(), pixels.end());
+        std::vector<uint8_t> bytes(words.size() * 4);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        return bytes;
+    };
+    const std::vector<uint8_t> whole = rawPage(2, 2, {kRed, kGreen, kBlue, kBlack});
+    const int texture = GR_Texture_CreateFromData(whole.data(), static_cast<int>(whole.size()));
+    ASSERT_GE(texture, 0);
+    ASSERT_EQ(GR_Texture_GetGLTexture(texture)->glName, -1);
+    EXPECT_EQ(Words(GR_Texture_ReadPixels(texture, 0, 1, 2, 1), 2), (std::vector<uint32_t>{kBlue, kBlack}));
+    GR_Texture_Free(texture);
+
+    for (const auto& [w, h] : {std::pair{2u, 2u}, std::pair{0x40000001u, 4u}, std::pair{65536u, 65536u}})
+    {
+        const std::vector<uint8_t> cut = rawPage(w, h, {kRed, kGreen});
+        const int shortPage = GR_Texture_CreateFromData(cut.data(), static_cast<int>(cut.size()));
+        ASSERT_GE(shortPage, 0);
+        bool mustFree = true;
+        EXPECT_EQ(GetTexturePixels(GR_Texture_GetGLTexture(shortPage), &mustFree), nullptr) << w << " x " << h;
+        EXPECT_EQ(GR_Texture_ReadPixels(shortPage, 0, 1, 2, 1), nullptr) << w << " x " << h;
+        GR_Texture_Free(shortPage);
+    }
+}

@@ -150,3 +150,32 @@ TEST_F(RenderTargetPNG, NoFileWithoutAPathOrAnArea)
     }
     glGetError();
 }
+
+// A target binds its texture for drawing with it and unbinds it again; a target that failed to be made does neither.
+TEST_F(RenderTargetPNG, ATargetBindsAndUnbindsItsTexture)
+{
+    GLint saved = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved);
+    auto bound = []
+    {
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        return static_cast<uint32_t>(name);
+    };
+    GLRenderTarget* target = Target(16, 8);
+    ASSERT_NE(target->textureName(), 0u);
+    target->bindTexture();
+    EXPECT_EQ(bound(), target->textureName());
+    target->unbindTexture();
+    EXPECT_EQ(bound(), 0u);
+    GLRenderTarget* empty = Target(0, 16);
+    glBindTexture(GL_TEXTURE_2D, target->textureName());
+    empty->unbindTexture();
+    EXPECT_EQ(bound(), target->textureName());
+    empty->bindTexture();
+    EXPECT_EQ(bound(), target->textureName());
+    delete empty;
+    delete target;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved));
+    glGetError();
+}

@@ -10,6 +10,7 @@
 #include "Files/IO/WindowRecord.h"
 #include "Files/Support/MemoryManager.h"
 #include "support/TempSaveArea.h"
+#include "support/ConsoleCapture.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 
 #include <cstring>
@@ -165,4 +166,30 @@ TEST(ScreenSavePixels, OpaqueAndRedBlueSwapTouchEveryPixelsOwnChannels)
         EXPECT_EQ(std::vector<unsigned char>(&swapped[4 * i], &swapped[4 * i + 4]),
                   std::vector<unsigned char>({was[2], was[1], was[0], was[3]}));
     }
+}
+
+// An image wider than the encoder takes fails in the header phase: nothing is written, and the phase is named on the
+// debug console (the bitmap writer's message ends its line).
+TEST_F(ScreenSave, AnImageTheEncoderRefusesIsReportedByItsPhase)
+{
+    CTempSaveArea area;
+    constexpr int kWide = 1000001; // past the encoder's limit of a million pixels a row
+    std::vector<uint32_t> row(kWide, 0xFF204060u);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(row.data());
+    CDebugConsoleCapture console;
+    std::vector<uint8_t> encoded;
+    EXPECT_FALSE(PNG_Encode(bytes, kWide, 1, &encoded));
+    EXPECT_EQ(console.m_Text, "[write_png_file] Error during writing header\n");
+    console.Clear();
+    EXPECT_FALSE(write_png_file("wide.png", bytes, kWide, 1));
+    EXPECT_EQ(console.m_Text, "[write_png_file] Error during writing header\n");
+    console.Clear();
+    std::unique_ptr<CBitmap32> bitmap(Bitmap32_FromPixels(kWide, 1, row.data()));
+    EXPECT_FALSE(write_png_file(bitmap.get(), "wide.png"));
+    EXPECT_EQ(console.m_Text, "[write_png_file] Error during writing header\n");
+    EXPECT_FALSE(fs::exists(area.InSave("wide.png")));
+    // A row the encoder takes still encodes.
+    console.Clear();
+    EXPECT_TRUE(PNG_Encode(bytes, 4, 1, &encoded));
+    EXPECT_EQ(console.m_Text, "");
 }

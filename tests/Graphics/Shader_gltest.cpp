@@ -648,3 +648,99 @@ TEST_F(Shaders, UniformAndSamplerLookupsWithoutAShaderOrNameFindNothing)
     EXPECT_EQ(Shader_GetSamplerIndex(nullptr, "ov_BaseTexture"), -1);
     EXPECT_EQ(Shader_GetSamplerIndex(s, nullptr), -1);
 }
+
+// A uniform is found by its own name, or the first element's, never by a later element of an array nor by a sampler's
+// name: the handle names an entry of the program's table of plain uniforms.
+TEST_F(Shaders, UniformLookupsFindOnlyEntriesOfTheTable)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    const int matrices = Shader_GetUniform(s, "ov_Matrices");
+    ASSERT_GE(matrices, 0);
+    EXPECT_EQ(matrices, s->uMatrices);
+    EXPECT_EQ(Shader_GetUniform(s, "ov_Matrices[0]"), matrices);
+    EXPECT_EQ(Shader_GetUniform(s, "ov_Matrices[4]"), -1);
+    EXPECT_EQ(Shader_GetUniform(s, "ov_BaseTexture"), -1);
+    EXPECT_EQ(Shader_GetSamplerIndex(s, "ov_BaseTexture"), 0);
+}
+
+// Marking a shader as pending selects it: it is waiting to be applied unless it is the one applied already, and
+// marking the selected one again changes nothing.
+TEST_F(Shaders, APendingShaderIsSelectedAndWaitsUnlessApplied)
+{
+    ASSERT_TRUE(LoadTintShaders());
+    SShader* s = Shader_Get(0);
+    ASSERT_NE(s, nullptr);
+    Shader_Reset();
+    ASSERT_EQ(Shader_GetApplied(), nullptr);
+    ASSERT_FALSE(Shader_IsDirty());
+    Shader_SetPending(s);
+    EXPECT_EQ(Shader_GetSelected(), s);
+    EXPECT_TRUE(Shader_IsDirty());
+    EXPECT_EQ(Shader_GetApplied(), nullptr);
+    Shader_Apply();
+    EXPECT_EQ(Shader_GetApplied(), s);
+    EXPECT_FALSE(Shader_IsDirty());
+    // Back to none, then the applied shader again: selected, nothing waits.
+    Shader_SetPending(nullptr);
+    EXPECT_EQ(Shader_GetSelected(), nullptr);
+    EXPECT_TRUE(Shader_IsDirty());
+    Shader_SetPending(s);
+    EXPECT_EQ(Shader_GetSelected(), s);
+    EXPECT_FALSE(Shader_IsDirty());
+    // The selected shader marked again leaves its waiting state as it was.
+    Shader_SetPending(nullptr);
+    Shader_SetPending(nullptr);
+    EXPECT_TRUE(Shader_IsDirty());
+    Shader_Apply();
+    EXPECT_EQ(Shader_GetApplied(), nullptr);
+    EXPECT_FALSE(Shader_IsDirty());
+    Shader_SetPending(nullptr);
+    EXPECT_FALSE(Shader_IsDirty());
+}
+
+// A shader that samples no base texture has no base stage, nor does one whose only sampler has another name: applied,
+// it leaves the base stage at none, so drawing binds no texture for it.
+TEST_F(Shaders, AShaderWithoutTheBaseTextureHasNoBaseStage)
+{
+    const char* const plainFragment = R"(#version 120
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_FragColor = v_colour;
+}
+)";
+    const char* const otherFragment = R"(#version 120
+uniform sampler2D u_other;
+varying vec4 v_colour;
+varying vec2 v_uv;
+void main()
+{
+    gl_FragColor = texture2D(u_other, v_uv) * v_colour;
+}
+)";
+    SGDShader plain, other;
+    plain.name = "plain";
+    other.name = "other";
+    for (SGDShader* s : {&plain, &other})
+    {
+        s->sources[2] = kVertex;
+        s->attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    }
+    plain.sources[3] = plainFragment;
+    other.sources[3] = otherFragment;
+    ASSERT_TRUE(LoadShaderImage({plain, other}, m_image));
+    for (int index : {0, 1})
+    {
+        SShader* s = Shader_Get(index);
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(s->program, 0) << index;
+        EXPECT_EQ(s->baseTextureStage, -1) << index;
+        Shader_Set(index);
+        EXPECT_EQ(Shader_GetBaseStage(), -1) << index;
+        Shader_Reset();
+        EXPECT_EQ(Shader_GetBaseStage(), 0);
+    }
+}

@@ -1,16 +1,20 @@
 #include "DrawFixture.h"
 
 #include "Files/Graphics/Camera.h"
+#include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/GUITransform.h"
 #include "Files/Graphics/Primitives.h"
 #include "Files/Graphics/Surface.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Graphics_API/CommonOpenGL/Textures.h"
+#include "Files/Graphics_API/CommonOpenGL/SurfaceCopy.h"
 #include "Files/Runner/CommandLine.h"
 #include "Files/Support/Console.h"
 #include "support/ConsoleCapture.h"
 
 #include <string>
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -518,4 +522,141 @@ TEST_F(Surfaces, AResetTheDeviceCannotPopIsRefused)
     EXPECT_EQ(GR_Surface_GetTargetSlot(0), -1);
     EXPECT_EQ(GetRenderTargetIndex(), 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Switched off, the application surface is freed at the next preparation and its size follows the window; switched
+// on again it is made anew at the size saved when it was switched off, which the window records too.
+TEST_F(Surfaces, ApplicationSurfaceSwitchedOffIsFreedAndSwitchedOnIsMadeAgain)
+{
+    const int windowW = GR_Window_GetWidth(), windowH = GR_Window_GetHeight();
+    GR_AppSurface_ResetState();
+    GR_View_SetWindowMetrics(96, 80, 96, 80);
+    const int app = GR_Surface_Create(32, 16, -1);
+    ASSERT_GE(app, 0);
+    GR_AppSurface_SetId(app);
+    GR_AppSurface_SetSize(32, 16);
+    GR_AppSurface_SetInUse(true);
+    GR_AppSurface_SetEnabled(false);
+    GR_AppSurface_Prepare();
+    EXPECT_FALSE(GR_Surface_Exists(app));
+    EXPECT_EQ(GR_AppSurface_GetId(), SURFACE_NO_APPLICATION);
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 96);
+    EXPECT_EQ(GR_AppSurface_GetHeight(), 80);
+    EXPECT_FALSE(GR_AppSurface_IsInUse());
+
+    GR_AppSurface_SaveSize(40, 24);
+    GR_AppSurface_SetEnabled(true);
+    GR_AppSurface_Prepare();
+    const int made = GR_AppSurface_GetId();
+    ASSERT_TRUE(GR_Surface_Exists(made));
+    EXPECT_EQ(GR_Surface_GetWidth(made), 40);
+    EXPECT_EQ(GR_Surface_GetHeight(made), 24);
+    EXPECT_EQ(GR_AppSurface_GetWidth(), 40);
+    EXPECT_EQ(GR_AppSurface_GetHeight(), 24);
+    EXPECT_EQ(GR_Window_GetWidth(), 40);
+    EXPECT_EQ(GR_Window_GetHeight(), 24);
+    EXPECT_TRUE(GR_AppSurface_IsInUse());
+
+    GR_AppSurface_ResetState();
+    GR_Window_RecordSize(windowW, windowH);
+}
+
+// A render target's depth: one buffer with the stencil where the driver packs them; else a depth buffer of its own
+// (24 bits where the driver has them, else 16) and, where the driver allows, a stencil buffer of its own, whose
+// number the debug console shows.
+TEST_F(Surfaces, ARenderTargetsDepthAndStencilFollowTheDriversBuffers)
+{
+    const SDeviceCaps saved = g_DeviceCaps;
+    const struct
+    {
+        bool packed, depth24, separate;
+        GLint depthFormat;
+        bool stencil;
+    } cases[] = {{true, true, true, GL_DEPTH24_STENCIL8, false},
+                 {false, true, true, GL_DEPTH_COMPONENT24, true},
+                 {false, false, true, GL_DEPTH_COMPONENT16, true},
+                 {false, true, false, GL_DEPTH_COMPONENT24, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.packed << c.depth24 << c.separate);
+        g_DeviceCaps.packedDepthStencil = c.packed;
+        g_DeviceCaps.depth24 = c.depth24;
+        g_DeviceCaps.separateStencil = c.separate;
+        CDebugConsoleCapture console;
+        SGLTexture* t = CreateGLTexture(8, 8, 1, GLTEX_CREATE_FRAMEBUFFER, 6);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->depthBuffer, -1);
+        GLint format = 0;
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(t->depthBuffer));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, c.depthFormat);
+        EXPECT_EQ(t->stencilBuffer != -1, c.stencil);
+        if (c.stencil)
+        {
+            glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(t->stencilBuffer));
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+            EXPECT_EQ(format, GL_STENCIL_INDEX8);
+            EXPECT_TRUE(console.Contains("StencilID: " + std::to_string(t->stencilBuffer) + "\n")) << console.m_Text;
+        }
+        else
+        {
+            EXPECT_FALSE(console.Contains("StencilID")) << console.m_Text;
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        FreeGLTexture(t);
+    }
+    g_DeviceCaps = saved;
+}
+
+// A surface quad is copied only when it puts each texel on one pixel of the viewport: unscaled, on whole pixels,
+// inside the viewport and between the near and far planes.
+TEST_F(Surfaces, ASurfaceQuadIsCopiedOnlyWhenItLandsTexelForPixel)
+{
+    SSurfaceCopyRect rect{};
+    ASSERT_TRUE(GR_GL_FindSurfaceCopy(16, 32, 80, 64, 0, 64, 32, &rect));
+    // Window rows count from the bottom.
+    EXPECT_EQ(rect.x0, 16);
+    EXPECT_EQ(rect.x1, 80);
+    EXPECT_EQ(std::abs(rect.y1 - rect.y0), 32);
+    EXPECT_EQ(std::min(rect.y0, rect.y1), kDrawSize - 64);
+    const struct
+    {
+        const char* name;
+        float left, top, right, bottom, z;
+        int width, height;
+    } refused[] = {
+        {"beyond the far plane", 16, 32, 80, 64, 100000, 64, 32},
+        {"before the near plane", 16, 32, 80, 64, -100000, 64, 32},
+        {"scaled", 16, 32, 80, 64, 0, 32, 32},
+        {"off whole pixels", 16.5f, 32, 80.5f, 64, 0, 64, 32},
+        {"past the viewport", 96, 32, 160, 64, 0, 64, 32},
+        {"no texels", 16, 32, 16, 64, 0, 0, 32},
+    };
+    for (const auto& r : refused)
+        EXPECT_FALSE(GR_GL_FindSurfaceCopy(r.left, r.top, r.right, r.bottom, r.z, r.width, r.height, &rect)) << r.name;
+}
+
+// The window's own draw buffer, found when the target stack is first used, is the one that drawing to the window
+// selects again afterwards; a window that had none draws to its back buffer.
+TEST_F(Surfaces, DrawingToTheWindowSelectsItsOwnDrawBuffer)
+{
+    const struct
+    {
+        GLenum found, expected;
+    } cases[] = {{GL_FRONT, GL_FRONT}, {GL_NONE, GL_BACK}, {GL_BACK, GL_BACK}};
+    for (const auto& c : cases)
+    {
+        ResetRenderTargets();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(c.found);
+        SetFramebufferTarget(0, kDrawSize, kDrawSize); // the first use: the window's buffer is found
+        glDrawBuffer(c.found == GL_BACK ? GL_FRONT : GL_BACK);
+        SetFramebufferTarget(0, kDrawSize, kDrawSize);
+        GLint buffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+        EXPECT_EQ(static_cast<GLenum>(buffer), c.expected) << std::hex << c.found;
+    }
+    glDrawBuffer(GL_BACK);
+    ResetRenderTargets();
+    SetFramebufferTarget(0, kDrawSize, kDrawSize);
 }

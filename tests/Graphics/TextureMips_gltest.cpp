@@ -357,6 +357,10 @@ TEST_F(TextureMips, PVRAndSixteenBitRawPagesUploadTheirPixels)
         std::memcpy(d.data() + 16, px, 4);
         return d;
     }();
+    std::vector<uint8_t> rawShort(16 + 2 * 4, 0); // 32-bit pixels, 2 x 2 declared, two given
+    PutU32(rawShort, 0, 0x20574152);
+    PutU32(rawShort, 4, 2);
+    PutU32(rawShort, 8, 2);
     std::vector<uint8_t> longHeader = PVRPage(8, 8, 4, 4, 0, kRedA);
     PutU32(longHeader, 0, 1000);
     const struct
@@ -375,6 +379,7 @@ TEST_F(TextureMips, PVRAndSixteenBitRawPagesUploadTheirPixels)
         {"pvr too short for its blocks", PVRPage(16, 8, 4, 4, 0, kRedA), 16, 8, 32, 6, {}, ""},
         {"pvr without a width", PVRPage(0, 8, 4, 4, 0, kRedA), 0, 8, 32, 6, {}, "FAILED\n"},
         {"pvr header longer than the data", longHeader, 8, 8, 32, 6, {}, "FAILED\n"},
+        {"raw too short for its pixels", rawShort, 2, 2, 32, 6, {}, "FAILED\n"},
     };
     for (const auto& c : cases)
     {
@@ -407,4 +412,65 @@ TEST_F(TextureMips, PVRAndSixteenBitRawPagesUploadTheirPixels)
         ASSERT_NE(t->glName, -1);
         EXPECT_EQ(Level(t, 0, c.width, c.height), c.texels);
     }
+}
+
+// Data that is none of the page formats has no pixels to read back and uploads nothing; each says so on the debug
+// console.
+TEST_F(TextureMips, DataOfNoKnownFormatFailsToLoadAndToReadBack)
+{
+    const std::vector<uint8_t> junk(40, 0x5A);
+    STextureInfo info{};
+    SGLTexture* t = CreateTextureFromData(junk.data(), static_cast<int>(junk.size()), &info, 6, false);
+    m_made.push_back(t);
+    CDebugConsoleCapture console;
+    bool mustFree = true;
+    EXPECT_EQ(GetTexturePixels(t, &mustFree), nullptr);
+    EXPECT_EQ(console.m_Text, "FAILED\n");
+    console.Clear();
+    LoadTexture(t, true, 0);
+    EXPECT_EQ(console.m_Text, "FAILED\n");
+    EXPECT_EQ(t->glName, -1);
+    EXPECT_NE(t->flags & GLTEX_DECODEFAILED, 0);
+
+    // A 32-bit "RAW " page reads back the pixels it holds.
+    std::vector<uint8_t> raw(16 + 2 * 4, 0);
+    PutU32(raw, 0, 0x20574152);
+    PutU32(raw, 4, 2);
+    PutU32(raw, 8, 1);
+    PutU32(raw, 16, 0xFF0000FFu);
+    PutU32(raw, 20, 0x8000FF00u);
+    SGLTexture* r = CreateTextureFromData(raw.data(), static_cast<int>(raw.size()), &info, 6, false);
+    m_made.push_back(r);
+    const uint32_t* pixels = GetTexturePixels(r, &mustFree);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(pixels[1], 0x8000FF00u);
+}
+
+// A render target's texture flushed with the device's resources is made again on its next load: empty, at its size,
+// and a render target again.
+TEST_F(TextureMips, AFlushedRenderTargetIsMadeAgainAsARenderTarget)
+{
+    SGLTexture* t = CreateGLTexture(8, 4, 1, GLTEX_CREATE_FRAMEBUFFER, 6);
+    m_made.push_back(t);
+    ASSERT_NE(t->framebuffer, -1);
+    FlushTexture(t); // a render target stays unless the flush is forced
+    EXPECT_NE(t->glName, -1);
+    SetTextureForceFlush(true);
+    FlushTexture(t);
+    SetTextureForceFlush(false);
+    ASSERT_EQ(t->glName, -1);
+    ASSERT_EQ(t->framebuffer, -1);
+    CDebugConsoleCapture console;
+    LoadTexture(t, true, 0);
+    EXPECT_EQ(console.m_Text, "Texture #1 8,4\n");
+    ASSERT_NE(t->glName, -1);
+    ASSERT_NE(t->framebuffer, -1);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->glName));
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 4);
+    SetTexture(0, nullptr);
 }

@@ -222,3 +222,25 @@ TEST_F(VertexFormats, ManyFormatsShareBucketsAndAreEachFoundByTheirId)
     for (const int id : ids)
         EXPECT_EQ(VertexFormat_Get(id), nullptr);
 }
+
+// An element of a type outside 1 to 6 (which the built-ins refuse) takes no bytes and is described to GL as four
+// floats.
+TEST_F(VertexFormats, AnElementOfAnUnknownTypeTakesNoBytes)
+{
+    for (int type : {0, 7, -1})
+        EXPECT_EQ(VertexFormat_TypeSize(type), 0) << type;
+    ASSERT_TRUE(VertexFormat_Begin());
+    ASSERT_TRUE(VertexFormat_Add(VE_FLOAT2, 1));
+    ASSERT_TRUE(VertexFormat_Add(9, 2));
+    ASSERT_TRUE(VertexFormat_Add(VE_COLOUR, 4));
+    const SVertexFormat* f = VertexFormat_Get(VertexFormat_End());
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->elementCount, 3);
+    EXPECT_EQ(f->byteSize, 12);
+    EXPECT_EQ(f->elements[1].offset, 8);
+    EXPECT_EQ(f->elements[2].offset, 8);
+    EXPECT_EQ(f->attribs[1].glType, GL_FLOAT);
+    EXPECT_EQ(f->attribs[1].components, 4);
+    EXPECT_EQ(f->attribs[1].normalised, 0);
+    VertexFormat_Delete(f->id);
+}

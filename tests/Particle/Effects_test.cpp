@@ -47,7 +47,8 @@ TEST_F(Effects, TimeFactor)
         float f;
     };
     for (const SCase c : {SCase{30, 30, 1.0f}, SCase{60, 60, 0.5f}, SCase{60, 30, 1.0f}, SCase{60, 40, 0.75f},
-                          SCase{60, 55, 0.5f}, SCase{120, 31, 30.0f / 31.0f}})
+                          SCase{60, 55, 0.5f}, SCase{120, 31, 30.0f / 31.0f},
+                          SCase{60, 50, 0.6f}}) // a speed exactly 1.2 times the frame rate goes by the frame rate
     {
         SetSpeeds(c.speed, c.fps);
         EXPECT_FLOAT_EQ(Effect_TimeFactor(), c.f) << c.speed << "/" << c.fps;

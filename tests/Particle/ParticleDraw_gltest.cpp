@@ -6,6 +6,8 @@
 #include "support/SmallGame.h"
 #include "support/BuiltinCall.h"
 #include "support/GLTestDevice.h"
+#include "gamedata/EmbeddedImageWriter.h"
+#include "gamedata/TexturePageWriter.h"
 
 #include "Files/Base/RValue.h"
 #include "Files/Base/StringValue.h"
@@ -14,6 +16,7 @@
 #include "Files/Graphics/AppSurface.h"
 #include "Files/Graphics/Camera.h"
 #include "Files/Graphics/DrawColour.h"
+#include "Files/Graphics/EmbeddedImages.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/GUITransform.h"
 #include "Files/Graphics/Matrix.h"
@@ -30,6 +33,8 @@
 #include "Files/Runner/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -327,4 +332,46 @@ TEST_F(ParticleDrawGL, ShutdownFreesSystemsTypesEffectsAndShapes)
     Particle_CreateShapeTextures();
     EXPECT_GE(Particle_ShapeTexture(kShapeSquare), 0);
     ASSERT_TRUE(Start_Frame());
+}
+
+// A game that brings its own image for a shape (an embedded image named after it) draws that shape's particles with
+// the image, about its middle at (32, 32), instead of the built-in texture.
+TEST_F(ParticleDrawGL, AShapeImageOfTheGameReplacesTheBuiltInShape)
+{
+    CDrawGame game;
+    game.m_rooms = {Room(0)};
+    ASSERT_NE(game.Load(), nullptr);
+    const std::vector<uint32_t> green(64 * 64, 0xFF00FF00u);
+    const int texture = GR_Texture_CreateFromPixels(64, 64, green.data(), static_cast<int>(green.size() * 4));
+    ASSERT_GE(texture, 0);
+    CGameDataWriter writer;
+    SGDPageEntry entry;
+    entry.w = entry.cropW = entry.origW = 64;
+    entry.h = entry.cropH = entry.origH = 64;
+    entry.tex = static_cast<int16_t>(texture);
+    const std::vector<SGDTarget> pages = GD_WriteTpag(writer, {entry});
+    GD_WriteEmbi(writer, {{"pt_shape_square", pages[0]}});
+    std::vector<uint8_t> image = writer.Build();
+    const uint32_t offset = writer.ChunkDataOffset("EMBI");
+    ASSERT_TRUE(EMBI_Load(image.data() + offset, static_cast<uint32_t>(image.size()) - offset,
+                          SGameImage{image.data(), image.size()}));
+    Particle_FindShapeImages();
+
+    SquareSystem(0, 0xFFFFFF, 1.0f, 64, 64);
+    DrawRoom();
+    // The image covers 32..95 both ways; the built-in square starts at 35.
+    for (const auto& [x, y, colour] :
+         {std::tuple{64, 64, 0x00FF00u}, std::tuple{32, 64, 0x00FF00u}, std::tuple{31, 64, 0u},
+          std::tuple{95, 64, 0x00FF00u}, std::tuple{96, 64, 0u}, std::tuple{64, 32, 0x00FF00u}, std::tuple{64, 31, 0u},
+          std::tuple{64, 95, 0x00FF00u}, std::tuple{64, 96, 0u}})
+        EXPECT_EQ(Rgb(x, y), colour) << x << "," << y;
+
+    EMBI_Clear();
+    Particle_FindShapeImages();
+    ParticleSystem_DestroyAll();
+    SquareSystem(0, 0xFFFFFF, 1.0f, 64, 64);
+    DrawRoom();
+    EXPECT_EQ(Rgb(64, 64), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(33, 33), 0u);
+    GR_Texture_Free(texture);
 }

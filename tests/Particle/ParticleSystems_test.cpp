@@ -430,3 +430,25 @@ TEST_F(ParticleSystems, InverseGaussianRegionsMakeEitherCoordinateUniform)
     EXPECT_GT(middleY, 120);
     EXPECT_LT(middleY, 320);
 }
+
+// A particle whose motion the gravity cancels across exactly (moving right at the speed the gravity pulls left) is
+// left with the vertical remainder: it heads straight down or straight up, by the sign of what is left.
+TEST_F(ParticleSystems, GravityCancellingTheMotionAcrossLeavesItUpOrDown)
+{
+    const struct
+    {
+        float direction, gravityDirection, heading;
+    } cases[] = {{0, 180, 270}, {0, -180, 90}};
+    for (const auto& c : cases)
+    {
+        const int system = ParticleSystem_Create(-1, true);
+        const int type = ParticleType_Create();
+        ParticleType_SetSpeed(type, 1, 1, 0, 0);
+        ParticleType_SetDirection(type, c.direction, c.direction, 0, 0);
+        ParticleType_SetGravity(type, 1, c.gravityDirection);
+        ParticleSystem_CreateParticles(system, type, 1, 0, 0);
+        ParticleSystem_Update(system);
+        EXPECT_FLOAT_EQ(At(system, 0).direction, c.heading) << c.direction;
+        EXPECT_LT(At(system, 0).speed, 1e-5f) << c.direction;
+    }
+}

@@ -328,3 +328,30 @@ TEST_F(ParticleTypes, ClearingPutsEveryFieldBackToTheNewTypesValue)
     EXPECT_TRUE(t.additive);
     EXPECT_EQ(t.colour[3], 4);
 }
+
+// Mode 4 takes a hue, a saturation and a value from their ranges once at creation, and keeps the colour over the life.
+TEST_F(ParticleTypes, TheHSVModeColoursEachParticleOnceFromItsRanges)
+{
+    const int type = ParticleType_Create();
+    ParticleType_SetColourHSV(type, 100, 100, 200, 200, 150, 150);
+    ParticleType_SetLife(type, 10, 10);
+    const int system = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(system, type, 1, 0, 0);
+    const uint8_t hsv[3] = {100, 200, 150};
+    const auto expected = static_cast<int32_t>(Colour_FromHSV(hsv));
+    EXPECT_EQ(At(system, 0).colour, expected);
+    for (int i = 0; i < 5; ++i)
+        ParticleSystem_Update(system);
+    EXPECT_EQ(At(system, 0).colour, expected);
+    // Within ranges, the three come from the random sequence in that order.
+    const int ranged = ParticleType_Create();
+    ParticleType_SetColourHSV(ranged, 10, 60, 100, 140, 200, 250);
+    Random_SetSeed(9);
+    ParticleSystem_CreateParticles(system, ranged, 1, 0, 0);
+    Random_SetSeed(9);
+    uint8_t drawn[3];
+    drawn[0] = static_cast<uint8_t>(static_cast<int>(Uniform(10, 60)));
+    drawn[1] = static_cast<uint8_t>(static_cast<int>(Uniform(100, 140)));
+    drawn[2] = static_cast<uint8_t>(static_cast<int>(Uniform(200, 250)));
+    EXPECT_EQ(At(system, 1).colour, static_cast<int32_t>(Colour_FromHSV(drawn)));
+}

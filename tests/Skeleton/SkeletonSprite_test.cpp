@@ -12,6 +12,7 @@
 #include "Kits/Skeleton/SkAtlas.h"
 #include "Kits/Skeleton/SkData.h"
 #include "support/AllocationWatch.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempSaveArea.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,12 @@ TEST_F(SkeletonSprite, TracksSkinsAndAttachmentsByName)
     s.ClearTrack(2);
     EXPECT_STREQ(s.GetAnimationName(2), "");
     EXPECT_FLOAT_EQ(s.GetAnimationDuration("idle"), 0.5f);
+    {
+        // An animation the skeleton does not have lasts nothing, with a warning naming it.
+        CDebugConsoleCapture console;
+        EXPECT_FLOAT_EQ(s.GetAnimationDuration("none"), 0.0f);
+        EXPECT_EQ(console.m_Text, "WARNING: Could not find animation \"none\"\n");
+    }
 
     EXPECT_STREQ(s.GetSkinName(), "default");
     s.SetSkin("other");

@@ -71,6 +71,12 @@ bool IsRAW(const SGLTexture* t)
 {
     return t->sourceSize >= 16 && ReadU32(t->source) == kTagRAW;
 }
+// A 32-bit "RAW " page's data holds the width x height pixels its header declares: a page cut short has none to read.
+bool RAWHoldsItsPixels(const SGLTexture* t)
+{
+    const uint64_t w = ReadU32(t->source + 4), h = ReadU32(t->source + 8);
+    return w > 0 && h > 0 && w <= static_cast<uint64_t>(t->sourceSize - 16) / 4 / h;
+}
 bool IsPVR(const SGLTexture* t)
 {
     return t->sourceSize >= kPVRHeader && ReadU32(t->source + 44) == kTagPVR;
@@ -562,7 +568,10 @@ const uint32_t* GetTexturePixels(SGLTexture* t, bool* mustFree)
         if (pixels == nullptr) t->flags |= GLTEX_DECODEFAILED;
         return reinterpret_cast<const uint32_t*>(pixels);
     }
-    if (IsRAW(t)) return ReadU32(t->source + 12) == 1 ? nullptr : reinterpret_cast<const uint32_t*>(t->source + 16);
+    if (IsRAW(t))
+        return ReadU32(t->source + 12) == 1 || !RAWHoldsItsPixels(t)
+                   ? nullptr
+                   : reinterpret_cast<const uint32_t*>(t->source + 16);
     if (IsPVR(t)) return nullptr;
     DebugConsole->Output("FAILED\n");
     return nullptr;
