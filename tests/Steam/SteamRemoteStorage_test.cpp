@@ -3,6 +3,10 @@
 #include "Files/Steam/Steam_RemoteStorage.h"
 
 #include <cstring>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -105,6 +109,28 @@ TEST_F(SteamCloudTest, WriteFileUploadsTheSaveAreaCopyWhole)
     EXPECT_EQ(Steam_FileWriteFile("cloud3.dat", "nowhere.dat"), 0);
     EXPECT_EQ(m_console.m_Text, "Failed to find local file nowhere.dat\n");
     EXPECT_EQ(File("cloud3.dat"), "<missing>");
+}
+
+// A local name that is there but is no readable file (a folder, a socket) uploads nothing and says which path it
+// could not open.
+TEST_F(SteamCloudTest, WriteFileRefusesWhatIsNoReadableFile)
+{
+    std::filesystem::create_directories(m_area.InSave("folder.dat"));
+    const std::string socketPath = m_area.InSave("socket.dat");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* local : {"folder.dat", "socket.dat"})
+    {
+        ClearLogs();
+        EXPECT_EQ(Steam_FileWriteFile("cloud.dat", local), 0) << local;
+        EXPECT_EQ(m_console.m_Text, "ERROR!!! :: Failed to open file: " + m_area.InSave(local) + "\n");
+        EXPECT_EQ(File("cloud.dat"), "<missing>") << local;
+    }
+    close(listener);
 }
 
 TEST_F(SteamCloudTest, ReadAnswersTheTextBeforeAZeroByte)
