@@ -5,6 +5,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_FileData.h"
+#include "Files/Steam/SteamCallbacks.h"
 #include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_Leaderboards.h"
 #include "Files/Support/Base64.h"
@@ -335,6 +336,27 @@ TEST_F(SteamLeaderboardTest, EachFindAnswersOnlyItsOwnRequests)
     EXPECT_TRUE(LinesOf("DownloadLeaderboardEntries").empty());
 }
 
+// A shutdown lets go of every leaderboard call still waiting (a find, an upload, a download): none is registered with
+// Steam after it.
+TEST_F(SteamLeaderboardTest, ShutdownDropsTheCallsStillWaiting)
+{
+    Steam_DownloadScores("board", 1, 10);
+    FindResult(true);
+    const uint64_t download = LastCall();
+    steam_upload_score_buffer("board", -1, false, 5);
+    const uint64_t upload = LastCall();
+    steam_upload_score_buffer("other", -1, false, 6);
+    const uint64_t find = LastCall();
+    ASSERT_EQ(LinesOf("DownloadLeaderboardEntries").size(), 1u);
+    ASSERT_EQ(LinesOf("UploadLeaderboardScore").size(), 1u);
+    const auto registered = Fake<int(uint64_t)>("FakeSteam_CallResultSize");
+    for (uint64_t call : {download, upload, find})
+        EXPECT_GT(registered(call), 0) << call;
+    Steam_Shutdown();
+    for (uint64_t call : {download, upload, find})
+        EXPECT_EQ(registered(call), 0) << call;
+}
+
 TEST_F(SteamLeaderboardTest, CreateAndLoggedOffRefusals)
 {
     EXPECT_EQ(Steam_CreateLeaderboard("made", 1, 2), 1);
@@ -491,4 +513,51 @@ TEST_F(SteamLeaderboardTest, DownloadFailureLines)
     Steam_Process();
     EXPECT_EQ(m_console.m_Text, "ERROR: failed to identify context for leaderboard download result\n");
     EXPECT_EQ(AsyncEventQueue, nullptr);
+}
+
+namespace
+{
+// The owner of a call result: what its function was given.
+struct SFindOwner
+{
+    int calls = 0;
+    bool ioFailure = true;
+    uint64_t board = 0;
+    void OnResult(LeaderboardFindResult_t* result, bool io)
+    {
+        ++calls;
+        ioFailure = io;
+        board = result->m_hSteamLeaderboard;
+    }
+};
+} // namespace
+
+// A call result hands its owner only the result of the call it waits for, with its IO failure; run as a plain
+// callback it hands the result on as no failure. Either way the wait ends, so nothing is unregistered when it goes.
+TEST_F(SteamLeaderboardTest, ACallResultAnswersOnlyItsCallAndThenWaitsNoMore)
+{
+    SFindOwner owner;
+    LeaderboardFindResult_t result{55, 1};
+    {
+        CCallResult<SFindOwner, LeaderboardFindResult_t> waiting;
+        waiting.Set(78, &owner, &SFindOwner::OnResult);
+        EXPECT_TRUE(waiting.IsActive());
+        waiting.Run(&result, true, 79);
+        EXPECT_EQ(owner.calls, 0) << "another call's result";
+        waiting.Run(&result, true, 78);
+        EXPECT_EQ(owner.calls, 1);
+        EXPECT_TRUE(owner.ioFailure);
+        EXPECT_EQ(owner.board, 55u);
+        EXPECT_FALSE(waiting.IsActive());
+
+        waiting.Set(80, &owner, &SFindOwner::OnResult);
+        result.m_hSteamLeaderboard = 56;
+        waiting.Run(&result);
+        EXPECT_EQ(owner.calls, 2);
+        EXPECT_FALSE(owner.ioFailure);
+        EXPECT_EQ(owner.board, 56u);
+        EXPECT_FALSE(waiting.IsActive());
+        Fake<void()>("FakeSteam_ClearLog")();
+    }
+    EXPECT_TRUE(LinesOf("UnregisterCallResult").empty()) << FakeLog();
 }
