@@ -214,6 +214,37 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     Audio_FreeEmitter(emitter);
 }
 
+// A play on an emitter gives its source every setting of the emitter: the place and velocity, the falloff and the
+// model, the gain and pitch times the sound's, placed in the world rather than at the listener.
+TEST_F(AudioPositional, AnEmittersPlayGivesItsSourceTheEmittersSettings)
+{
+    Audio_SetFalloffModel(4);
+    const int emitter = Audio_CreateEmitter();
+    Audio_EmitterPosition(emitter, 11, 12, 13);
+    Audio_EmitterVelocity(emitter, 21, 22, 23);
+    Audio_EmitterGain(emitter, 0.5f);
+    Audio_EmitterPitch(emitter, 1.5f);
+    Audio_EmitterFalloff(emitter, 30, 400, 2.5f);
+    const int voice = Audio_PlaySound(emitter, 1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    const ALsource* s = AL_FindSource(AL_CurrentContext(), Audio_VoiceSource(Audio_FindVoice(voice)));
+    ASSERT_NE(s, nullptr);
+    const float position[3] = {11, 12, 13}, velocity[3] = {21, 22, 23};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_EQ(s->position[axis], position[axis]) << axis;
+        EXPECT_EQ(s->velocity[axis], velocity[axis]) << axis;
+    }
+    EXPECT_EQ(s->relative, 0);
+    EXPECT_FLOAT_EQ(s->referenceDistance, 30);
+    EXPECT_FLOAT_EQ(s->maxDistance, 400);
+    EXPECT_FLOAT_EQ(s->rolloffFactor, 2.5f);
+    EXPECT_EQ(s->distanceModel, static_cast<uint32_t>(Audio_DistanceModel(4)));
+    EXPECT_FLOAT_EQ(s->gain, Audio_Asset(1)->m_gain * 0.5f);
+    EXPECT_FLOAT_EQ(s->pitch, Audio_Asset(1)->m_pitch * 1.5f);
+    Audio_FreeEmitter(emitter);
+}
+
 // A plain play puts back every setting a positional play of the same source changed: relative at the listener,
 // the default maximum distance, the sound's gain and pitch.
 TEST_F(AudioPositional, PlainPlayResetsWhatAPositionalPlayOfItsSourceSet)
