@@ -214,10 +214,15 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     Audio_FreeEmitter(emitter);
 }
 
-// A play on an emitter gives its source every setting of the emitter: the place and velocity, the falloff and the
-// model, the gain and pitch times the sound's, placed in the world rather than at the listener.
+// A play on an emitter gives its source every setting of the emitter, whatever a plain play of the same source set
+// before: the place and velocity, the falloff and the model, the gain and pitch times the sound's, placed in the world
+// rather than at the listener.
 TEST_F(AudioPositional, AnEmittersPlayGivesItsSourceTheEmittersSettings)
 {
+    Audio_SetChannelCount(4);
+    for (int i = 0; i < Audio_SourceCount(); ++i)
+        ASSERT_GE(Audio_PlaySimpleSound(1, 1, 0), AUDIO_VOICE_BASE);
+    Audio_StopAll(true);
     Audio_SetFalloffModel(4);
     const int emitter = Audio_CreateEmitter();
     Audio_EmitterPosition(emitter, 11, 12, 13);
