@@ -263,6 +263,28 @@ TEST_F(SteamCloudTest, RefusedShareOrPublishCallLeavesNoStuckPublish)
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1);
 }
 
+// A publish dropped because Steam refused its second share leaves nothing counted: the next publish waits for its own
+// two shares only, then publishes.
+TEST_F(SteamCloudTest, APublishDroppedAtItsSecondShareLeavesTheNextOneWhole)
+{
+    SetFile("item.bin", "data");
+    SetFile("preview.png", "png");
+    Fake<decltype(FakeSteam_RefuseCallsAfter)>("FakeSteam_RefuseCallsAfter")(1);
+    EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "preview.png", "T", "D"), 0);
+    EXPECT_TRUE(m_console.Contains("Workshop publish error - the share call was refused\n")) << m_console.m_Text;
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
+    ClearLogs();
+    ASSERT_EQ(Steam_PublishWorkshopFile("item.bin", "preview.png", "T2", "D2"), 1);
+    ASSERT_EQ(LinesOf("FileShare").size(), 2u);
+    const uint64_t previewCall = LastCall();
+    Complete(previewCall - 1, ShareResult(1));
+    Complete(previewCall, ShareResult(1));
+    Steam_Process();
+    const std::vector<std::string> publish = LinesOf("PublishWorkshopFile");
+    ASSERT_EQ(publish.size(), 1u) << m_console.m_Text;
+    EXPECT_EQ(publish[0].rfind("PublishWorkshopFile item.bin [preview.png] 480 T2 D2 ", 0), 0u) << publish[0];
+}
+
 // A publish that Steam answers with an error says so with the code, and the next publish is taken.
 TEST_F(SteamCloudTest, FailedPublishReportsItsCode)
 {
