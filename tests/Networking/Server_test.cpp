@@ -187,6 +187,36 @@ TEST_F(Server, FailedLoginPostsNothingAndClosesTheConnection)
     EXPECT_EQ(used, 1);
 }
 
+// The debugger's connection fails its login like any other and is closed, although no network table entry holds it.
+TEST_F(Server, DebuggerConnectionWithAWrongLoginIsClosed)
+{
+    m_port = FreePort();
+    tkServer server(false);
+    ASSERT_EQ(server.Start(0, m_port, 1, true), 0);
+    const int fd = PeerConnect(m_port);
+    for (int i = 0; i < 2000 && server.m_ClientCount == 0; ++i)
+    {
+        server.Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.m_ClientCount, 1);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    const std::string wrong = Words({NET_LOGIN_WORD_A, 0x12345678u, NET_LOGIN_SIZE, 0});
+    ASSERT_EQ(send(fd, wrong.data(), wrong.size(), 0), static_cast<ssize_t>(wrong.size()));
+    bool closed = false;
+    for (int i = 0; i < 2000 && !closed; ++i)
+    {
+        server.Process();
+        char byte = 0;
+        closed = recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+        if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(server.m_ClientCount, 0);
+    EXPECT_TRUE(m_debug.Contains("ERROR: login failed")) << m_debug.m_Text;
+    EXPECT_TRUE(g_NetEvents.empty());
+}
+
 TEST_F(Server, FramesRightBehindTheLoginAreKeptForTheNextRead)
 {
     StartServer(false);
