@@ -214,6 +214,43 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     Audio_FreeEmitter(emitter);
 }
 
+// A new emitter, made fresh or in the slot of a freed one, starts at rest at the origin with the default falloff,
+// full gain and pitch, no voices and the default listener mask.
+TEST_F(AudioPositional, ANewEmitterStartsWithTheDefaultSettings)
+{
+    Audio_SetDefaultListenerMask(5);
+    const int first = Audio_CreateEmitter();
+    ASSERT_GE(first, 0);
+    const auto expectDefaults = [](int index, const char* what)
+    {
+        const CAudioEmitter* em = Audio_GetEmitter(index);
+        ASSERT_NE(em, nullptr) << what;
+        const float fields[] = {em->x, em->y, em->z, em->vx, em->vy, em->vz};
+        for (float f : fields)
+            EXPECT_EQ(f, 0.0f) << what;
+        EXPECT_EQ(em->falloffReference, 100.0f) << what;
+        EXPECT_EQ(em->falloffMaximum, 100000.0f) << what;
+        EXPECT_EQ(em->falloffFactor, 1.0f) << what;
+        EXPECT_EQ(em->gain, 1.0f) << what;
+        EXPECT_EQ(em->pitch, 1.0f) << what;
+        EXPECT_EQ(em->listenerMask, 5) << what;
+        EXPECT_TRUE(em->voices.empty()) << what;
+    };
+    expectDefaults(first, "fresh");
+    Audio_EmitterPosition(first, 1, 2, 3);
+    Audio_EmitterVelocity(first, 4, 5, 6);
+    Audio_EmitterFalloff(first, 7, 8, 9);
+    Audio_EmitterGain(first, 0.5f);
+    Audio_EmitterPitch(first, 2.0f);
+    Audio_EmitterSetListenerMask(first, 3);
+    ASSERT_GE(Audio_PlaySound(first, 1, 1, 0), AUDIO_VOICE_BASE);
+    Audio_FreeEmitter(first);
+    EXPECT_EQ(Audio_CreateEmitter(), first);
+    expectDefaults(first, "reused");
+    Audio_SetDefaultListenerMask(1);
+    Audio_FreeEmitter(first);
+}
+
 // A play on an emitter gives its source every setting of the emitter, whatever a plain play of the same source set
 // before: the place and velocity, the falloff and the model, the gain and pitch times the sound's, placed in the world
 // rather than at the listener.
