@@ -224,6 +224,32 @@ TEST_F(ClientSocket, FramedDatagramsGiveNoMoreThanTheyHold)
     EXPECT_EQ(got, expected);
 }
 
+// Bytes waiting for a peer that then resets the connection cannot go out: the next send fails at once.
+TEST_F(ClientSocket, ASendBehindWaitingBytesToAResetPeerFails)
+{
+    int port = 0;
+    const int listener = PeerListen(&port);
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    tkSocket* client = Network_SocketOf(socket);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const std::string head(256 * 1024, 'h');
+    ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
+    ASSERT_TRUE(client->HasQueuedBytes());
+    const linger reset{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(peer);
+    pollfd check{client->m_Socket, POLLIN, 0};
+    ASSERT_EQ(poll(&check, 1, 2000), 1); // the reset has arrived
+    const int32_t waiting = client->m_QueueUsed;
+    EXPECT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer("late")), 4.0}), NET_ERR_SEND);
+    EXPECT_EQ(client->m_QueueUsed, waiting) << "nothing more is queued";
+}
+
 // An unresolvable host fails a connect with the resolver's own error code.
 TEST_F(ClientSocket, AnUnresolvableHostGivesTheResolversCode)
 {
@@ -259,6 +285,88 @@ TEST_F(ClientSocket, EmptyDatagramGivesNoDataEvent)
     ASSERT_EQ(CountEvents(NET_EVENT_DATA), 1);
     EXPECT_EQ(g_NetEvents[0].bytes, "after");
     EXPECT_EQ(g_NetEvents[0].size, 5);
+}
+
+// Bytes already sent leave room at the front of the queue: a send that fits once the waiting bytes move to the front
+// goes there without the queue growing, and the peer still sees every byte once and in order.
+TEST_F(ClientSocket, ASendIntoTheRoomSentBytesLeftArrivesInOrder)
+{
+    int port = 0;
+    const int listener = PeerListen(&port);
+    const int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    const int peer = accept(listener, nullptr, nullptr);
+    m_fds.push_back(peer);
+    tkSocket* client = Network_SocketOf(socket);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::string head(256 * 1024, '\0'), tail;
+    for (size_t i = 0; i < head.size(); ++i)
+        head[i] = static_cast<char>('a' + i % 23);
+    ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(head)), double(head.size())}), head.size());
+    // The peer reads a part: the polls meanwhile send more of the queue, from further along it.
+    std::string got = ReadPeer(peer, 64 * 1024);
+    ASSERT_EQ(got.size(), 64u * 1024);
+    ASSERT_TRUE(client->FlushQueue());
+    ASSERT_TRUE(client->HasQueuedBytes());
+    ASSERT_GT(client->m_QueueStart, 0);
+    const int32_t size = client->m_QueueSize;
+    // Exactly the room left behind the waiting bytes once they move to the front.
+    tail.assign(static_cast<size_t>(size - client->m_QueueUsed), '\0');
+    ASSERT_GT(client->m_QueueStart + client->m_QueueUsed + int64_t(tail.size()), int64_t(size));
+    for (size_t i = 0; i < tail.size(); ++i)
+        tail[i] = static_cast<char>('A' + i % 19);
+    ASSERT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer(tail)), double(tail.size())}), tail.size());
+    EXPECT_EQ(client->m_QueueSize, size);
+    const int large = 1 << 20;
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &large, sizeof large);
+    const std::string expected = head + tail;
+    got += ReadPeer(peer, expected.size() - got.size(), 30000);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    EXPECT_FALSE(client->HasQueuedBytes());
+}
+
+// A stream send to a peer that reset the connection fails: nothing is queued for a connection that is gone.
+TEST_F(ClientSocket, ASendToAResetPeerFails)
+{
+    int port = 0;
+    const int listener = PeerListen(&port);
+    const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+    ASSERT_EQ(Real("network_connect_raw", {double(socket), std::string("127.0.0.1"), double(port)}), 0);
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const linger reset{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(peer);
+    tkSocket* client = Network_SocketOf(socket);
+    pollfd check{client->m_Socket, POLLIN, 0};
+    ASSERT_EQ(poll(&check, 1, 2000), 1); // the reset has arrived
+    EXPECT_EQ(Real("network_send_raw", {double(socket), double(MakeBuffer("late")), 4.0}), NET_ERR_SEND);
+    EXPECT_FALSE(client->HasQueuedBytes());
+}
+
+// A connect the system refuses at once (a stream cannot go to the broadcast address) fails with no socket, blocking or
+// not, and the debug console tells the system's error.
+TEST_F(ClientSocket, AConnectRefusedAtOnceTellsTheSystemsError)
+{
+    for (const double nonBlocking : {0.0, 1.0})
+    {
+        Real("network_set_config", {1.0, nonBlocking});
+        for (const char* connect : {"network_connect", "network_connect_raw"})
+        {
+            m_debug.m_Text.clear();
+            const int socket = static_cast<int>(Real("network_create_socket", {0.0}));
+            EXPECT_EQ(Real(connect, {double(socket), std::string("255.255.255.255"), 9.0}), NET_ERR_NO_SOCKET)
+                << connect << " " << nonBlocking;
+            EXPECT_EQ(m_debug.m_Text, "socket error connecting " + std::to_string(ENETUNREACH) + "\n") << connect;
+            EXPECT_LT(Network_SocketOf(socket)->m_Socket, 0) << connect;
+            Real("network_destroy", {double(socket)});
+        }
+    }
+    EXPECT_TRUE(g_NetEvents.empty());
 }
 
 } // namespace

@@ -148,6 +148,43 @@ TEST_F(Rely, UnacknowledgedDatagramsAreResentOnePerFrameThenGivenUp)
         << m_debug.m_Text;
 }
 
+// An acknowledgement takes out only the packets it names, wherever they wait: the others are still resent, oldest
+// first.
+TEST_F(Rely, AnAcknowledgementTakesOutOnlyThePacketsItNames)
+{
+    int port = 0;
+    const int sender = ReliableSocket(&port);
+    int peerPort = 0;
+    const int peer = PeerUdp(&peerPort);
+    std::vector<uint32_t> ids;
+    for (const std::string body : {"one", "two", "three"})
+    {
+        ASSERT_EQ(Real("network_send_udp", {double(sender), std::string("127.0.0.1"), double(peerPort),
+                                            double(MakeBuffer(body)), double(body.size())}),
+                  body.size());
+        uint8_t bytes[64];
+        ASSERT_EQ(recv(peer, bytes, sizeof bytes, 0), static_cast<ssize_t>(RELY_HEADER_SIZE + body.size()));
+        ids.push_back(Net_ReadWord(bytes + 8));
+    }
+    ASSERT_EQ(RELY_ResendCount(), 3);
+    SendDatagram(peer, port, Datagram(RELY_ACK, 900000, Words({ids[1]})));
+    ASSERT_TRUE(PollUntil([] { return RELY_ResendCount() == 2; }));
+    Advance(RELY_RESEND_US + 1);
+    std::vector<uint32_t> resent;
+    for (int poll = 0; poll < 6 && resent.size() < 2; ++poll)
+    {
+        Network_Poll();
+        uint8_t bytes[64];
+        while (true)
+        {
+            const ssize_t n = recv(peer, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (n < 0) break;
+            if (n >= RELY_HEADER_SIZE && bytes[4] == RELY_DATA) resent.push_back(Net_ReadWord(bytes + 8));
+        }
+    }
+    EXPECT_EQ(resent, (std::vector<uint32_t>{ids[0], ids[2]}));
+}
+
 TEST_F(Rely, AcknowledgementsAreThemselvesAcknowledged)
 {
     int portA = 0, portB = 0;

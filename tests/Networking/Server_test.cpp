@@ -187,6 +187,36 @@ TEST_F(Server, FailedLoginPostsNothingAndClosesTheConnection)
     EXPECT_EQ(used, 1);
 }
 
+// The debugger's connection fails its login like any other and is closed, although no network table entry holds it.
+TEST_F(Server, DebuggerConnectionWithAWrongLoginIsClosed)
+{
+    m_port = FreePort();
+    tkServer server(false);
+    ASSERT_EQ(server.Start(0, m_port, 1, true), 0);
+    const int fd = PeerConnect(m_port);
+    for (int i = 0; i < 2000 && server.m_ClientCount == 0; ++i)
+    {
+        server.Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.m_ClientCount, 1);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    const std::string wrong = Words({NET_LOGIN_WORD_A, 0x12345678u, NET_LOGIN_SIZE, 0});
+    ASSERT_EQ(send(fd, wrong.data(), wrong.size(), 0), static_cast<ssize_t>(wrong.size()));
+    bool closed = false;
+    for (int i = 0; i < 2000 && !closed; ++i)
+    {
+        server.Process();
+        char byte = 0;
+        closed = recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+        if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(server.m_ClientCount, 0);
+    EXPECT_TRUE(m_debug.Contains("ERROR: login failed")) << m_debug.m_Text;
+    EXPECT_TRUE(g_NetEvents.empty());
+}
+
 TEST_F(Server, FramesRightBehindTheLoginAreKeptForTheNextRead)
 {
     StartServer(false);
@@ -379,6 +409,52 @@ TEST_F(Server, DebuggerServerTakesLoopbackOnlyAndDropsOversizedPackets)
     EXPECT_TRUE(g_NetEvents.empty());
     // The debugger's connection has no entry in the network table: it is told by -1.
     EXPECT_TRUE(m_debug.Contains("Client(-1) Disconnected: 127.0.0.1\n")) << m_debug.m_Text;
+}
+
+// The debugger's connection has no entry in the network table: the bytes its socket could not take yet go out at the
+// server's own passes, whole and in order.
+TEST_F(Server, DebuggerConnectionsQueuedBytesGoOutAtTheServersPasses)
+{
+    m_port = FreePort();
+    tkServer server(false);
+    ASSERT_EQ(server.Start(0, m_port, 1, true), 0);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    m_fds.push_back(fd);
+    const int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const sockaddr_in address = Loopback(m_port);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (int i = 0; i < 2000 && server.m_ClientCount == 0; ++i)
+    {
+        server.Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server.m_ClientCount, 1);
+    EXPECT_EQ(ReadPeer(fd, NET_GREETING_SIZE), Greeting());
+    ASSERT_EQ(server.m_pClientSet->slots[0], server.m_pListenSocket);
+    tkSocket* client = server.m_pClientSet->slots[1];
+    ASSERT_NE(client, nullptr);
+    setsockopt(client->m_Socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    std::string bytes(256 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i % 23);
+    ASSERT_EQ(client->SendStream(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(client->HasQueuedBytes());
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.size() < bytes.size() && std::chrono::steady_clock::now() < deadline)
+    {
+        server.Process();
+        pollfd check{fd, POLLIN, 0};
+        if (poll(&check, 1, 1) <= 0) continue;
+        char chunk[4096];
+        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        got.append(chunk, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got.size(), bytes.size());
+    EXPECT_TRUE(got == bytes);
+    EXPECT_FALSE(client->HasQueuedBytes());
 }
 
 // A script server's stream socket sends small frames at once and closes without lingering.

@@ -234,6 +234,17 @@ TEST(ALDevices, CaptureAveragesThreeHardwareSamplesBySuccessiveHalving)
     EXPECT_EQ(out[2], 32767);
     EXPECT_EQ(out[3], -32768);
 }
+
+// Asked for more than was recorded, the capture gives what there is and silence after it.
+TEST(ALDevices, CaptureAskedForMoreThanWasRecordedEndsInSilence)
+{
+    const int16_t in[4] = {100, 300, 500, 700};
+    int16_t out[6] = {77, 77, 77, 77, 77, 77};
+    ALC_DownsampleCapture(in, 4, 2.0f, out, 6);
+    const int16_t expected[6] = {100, (100 + 300) / 2, (500 + 700) / 2, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+}
 } // namespace
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 #include "Files/Support/MemoryManager.h"
@@ -288,5 +289,205 @@ TEST(ALCalls, ContextQueriesWithoutContext)
     ALuint s = 77;
     alGenSources(1, &s); // returns at once
     EXPECT_EQ(s, 77u);
+}
+// Each listener call stores its own parameter in its own place, and refuses a parameter it does not take without
+// changing anything.
+TEST(ALCalls, ListenerCallsStoreTheirParametersAndRefuseOthers)
+{
+    CALTestContext al;
+    auto* c = static_cast<ALCcontext_struct*>(al.Context());
+    alListener3f(AL_POSITION, 1, 2, 3);
+    alListener3f(AL_VELOCITY, 4, 5, 6);
+    const float position[3] = {7, 8, 9}, velocity[3] = {10, 11, 12}, gain[1] = {0.5f};
+    const float orientation[6] = {13, 14, 15, 16, 17, 18};
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    const float* seen[2] = {c->listenerPosition, c->listenerVelocity};
+    for (int v = 0; v < 2; ++v)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(seen[v][k], float(1 + 3 * v + k)) << v << " " << k;
+    alListenerfv(AL_POSITION, position);
+    alListenerfv(AL_VELOCITY, velocity);
+    alListenerfv(AL_GAIN, gain);
+    alListenerfv(AL_ORIENTATION, orientation);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    const float* held[4] = {c->listenerPosition, c->listenerVelocity, c->listenerAt, c->listenerUp};
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(held[v][k], float(7 + 3 * v + k)) << v << " " << k;
+    EXPECT_EQ(c->listenerGain, 0.5f);
+
+    const float big[6] = {99, 99, 99, 99, 99, 99};
+    const struct
+    {
+        const char* what;
+        void (*call)(const float*);
+        ALenum error;
+    } refused[] = {
+        {"f position", [](const float* v) { alListenerf(AL_POSITION, v[0]); }, AL_INVALID_ENUM},
+        {"3f gain", [](const float* v) { alListener3f(AL_GAIN, v[0], v[1], v[2]); }, AL_INVALID_ENUM},
+        {"3f orientation", [](const float* v) { alListener3f(AL_ORIENTATION, v[0], v[1], v[2]); }, AL_INVALID_ENUM},
+        {"fv pitch", [](const float* v) { alListenerfv(AL_PITCH, v); }, AL_INVALID_ENUM},
+        {"fv gain -1",
+         [](const float*)
+         {
+             const float negative[1] = {-1};
+             alListenerfv(AL_GAIN, negative);
+         },
+         AL_INVALID_VALUE},
+    };
+    for (const auto& r : refused)
+    {
+        r.call(big);
+        EXPECT_EQ(alGetError(), r.error) << r.what;
+    }
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(held[v][k], float(7 + 3 * v + k)) << v << " " << k;
+    EXPECT_EQ(c->listenerGain, 0.5f);
+}
+
+// A byte offset is taken when not negative and always reads back as zero; a parameter a getter does not know is an
+// invalid enum and leaves the output alone.
+TEST(ALCalls, ByteOffsetsReadZeroAndUnknownGettersAreRefused)
+{
+    CALTestContext al;
+    int16_t samples[4800] = {};
+    ALuint b = al.Buffer(AL_FORMAT_MONO16, samples, sizeof samples);
+    ALuint s = al.Source(b, true);
+    alSourcePlay(s);
+    al.Mix(1000);
+    alSourcef(s, AL_BYTE_OFFSET, 10.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    alSourcef(s, AL_BYTE_OFFSET, -1.0f);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    ALint i = -5;
+    float f = -5.0f;
+    alGetSourcei(s, AL_BYTE_OFFSET, &i);
+    alGetSourcef(s, AL_BYTE_OFFSET, &f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(f, 0.0f);
+    alGetSourcei(s, AL_SAMPLE_OFFSET, &i);
+    EXPECT_EQ(i, 1000) << "the byte offset moved nothing";
+    i = -5;
+    f = -5.0f;
+    alGetSourcei(s, AL_VELOCITY, &i);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    alGetSourcef(s, AL_LOOPING, &f);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_EQ(i, -5);
+    EXPECT_EQ(f, -5.0f);
+    alGetBufferi(b, AL_SIZE, nullptr);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alGetBufferi(b, AL_PITCH, &i);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_EQ(i, -5);
+}
+
+// A play of several sources starts each one named, skipping names that are no source.
+TEST(ALCalls, PlayOfSeveralStartsEachNamedSource)
+{
+    CALTestContext al;
+    int16_t samples[480] = {};
+    ALuint b = al.Buffer(AL_FORMAT_MONO16, samples, sizeof samples);
+    const ALuint sources[3] = {al.Source(b, true), 999, al.Source(b, true)};
+    ALuint idle = al.Source(b, true);
+    alSourcePlayv(3, sources);
+    EXPECT_EQ(al.State(sources[0]), AL_PLAYING);
+    EXPECT_EQ(al.State(sources[2]), AL_PLAYING);
+    EXPECT_EQ(al.State(idle), AL_INITIAL);
+}
+
+// Each sample format holds its own number of bytes per frame: the frames of a buffer are its size divided by them.
+TEST(ALCalls, EachFormatHasItsFrameSize)
+{
+    CALTestContext al;
+    const struct
+    {
+        ALenum format;
+        int bytes;
+    } formats[] = {{AL_FORMAT_MONO8, 1},           {AL_FORMAT_MONO16, 2},
+                   {AL_FORMAT_STEREO8, 2},         {AL_FORMAT_STEREO16, 4},
+                   {AL_FORMAT_MONO_FLOAT32, 4},    {AL_FORMAT_STEREO_FLOAT32, 8},
+                   {AL_FORMAT_MONO_DOUBLE_EXT, 8}, {AL_FORMAT_STEREO_DOUBLE_EXT, 16}};
+    std::vector<uint8_t> bytes(16 * 48, 0);
+    for (const auto& f : formats)
+    {
+        ALuint b = al.Buffer(f.format, bytes.data(), static_cast<int>(bytes.size()));
+        const ALbuffer* buffer = AL_FindBuffer(static_cast<ALCcontext_struct*>(al.Context()), b);
+        ASSERT_NE(buffer, nullptr) << f.format;
+        EXPECT_EQ(buffer->frameCount, static_cast<int32_t>(bytes.size()) / f.bytes) << f.format;
+    }
+}
+// Each float parameter of a source takes the edges of its range and refuses a value just past either, keeping the
+// value it had; the offsets take zero, which starts the sound over.
+TEST(ALCalls, SourceFloatsTakeTheEdgesOfTheirRanges)
+{
+    CALTestContext al;
+    const float none = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        ALenum param;
+        float low, high; // high: none for no upper limit
+    } ranges[] = {
+        {"inner angle", AL_CONE_INNER_ANGLE, 0, 360},
+        {"outer angle", AL_CONE_OUTER_ANGLE, 0, 360},
+        {"min gain", AL_MIN_GAIN, 0, 1},
+        {"max gain", AL_MAX_GAIN, 0, 1},
+        {"cone outer gain", AL_CONE_OUTER_GAIN, 0, 1},
+        {"doppler scale", AL_SOURCE_DOPPLER_SCALE, 0, 1},
+        {"reference distance", AL_REFERENCE_DISTANCE, 0, none},
+        {"rolloff", AL_ROLLOFF_FACTOR, 0, none},
+        {"max distance", AL_MAX_DISTANCE, 0, none},
+    };
+    ALuint s = al.Source(0, false);
+    for (const auto& r : ranges)
+    {
+        float f = -7;
+        alSourcef(s, r.param, 0.5f);
+        alSourcef(s, r.param, r.low);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << r.what;
+        alGetSourcef(s, r.param, &f);
+        EXPECT_EQ(f, r.low) << r.what;
+        alSourcef(s, r.param, r.low - 0.001f);
+        EXPECT_EQ(alGetError(), AL_INVALID_VALUE) << r.what;
+        alGetSourcef(s, r.param, &f);
+        EXPECT_EQ(f, r.low) << r.what << " kept";
+        if (r.high == none) continue;
+        alSourcef(s, r.param, r.high);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << r.what;
+        alGetSourcef(s, r.param, &f);
+        EXPECT_EQ(f, r.high) << r.what;
+        alSourcef(s, r.param, r.high + 0.001f);
+        EXPECT_EQ(alGetError(), AL_INVALID_VALUE) << r.what;
+        alGetSourcef(s, r.param, &f);
+        EXPECT_EQ(f, r.high) << r.what << " kept";
+    }
+    alSourcef(s, AL_GAIN, 0.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    alSourcef(s, AL_GAIN, -0.001f);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+
+    int16_t samples[4800] = {};
+    ALuint b = al.Buffer(AL_FORMAT_MONO16, samples, sizeof samples);
+    ALuint playing = al.Source(b, true);
+    for (ALenum offset : {AL_SEC_OFFSET, AL_SAMPLE_OFFSET})
+    {
+        alSourcePlay(playing);
+        al.Mix(1200);
+        ALint at = -1;
+        alGetSourcei(playing, AL_SAMPLE_OFFSET, &at);
+        ASSERT_EQ(at, 1200) << offset;
+        alSourcef(playing, offset, 0.0f);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << offset;
+        alGetSourcei(playing, AL_SAMPLE_OFFSET, &at);
+        EXPECT_EQ(at, 0) << offset;
+        alSourcef(playing, offset, -0.001f);
+        EXPECT_EQ(alGetError(), AL_INVALID_VALUE) << offset;
+        alSourceStop(playing);
+    }
+    alSourcef(playing, AL_BYTE_OFFSET, 0.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 } // namespace

@@ -281,6 +281,19 @@ TEST_F(AudioDebugOverlay, SyncGroupChannelsAndQueue)
     EXPECT_GT(CountInBand(playing, channels + line, line, kSilent), 0);
     EXPECT_EQ(CountInBand(playing, channels + line, line, kAudible), 0);
 
+    // Played on inside its first buffer, the group's mark stands at its place in that buffer.
+    al.Mix(4096);
+    ALint offset = 0;
+    alGetSourcei(g->m_source, AL_SAMPLE_OFFSET, &offset);
+    ASSERT_GT(offset, 1000);
+    ASSERT_LT(offset, OGG_HALF_BYTES / 2);
+    const std::vector<uint32_t> moved = Drawn([&] { ogg.DrawDebug(); });
+    int mark = -1;
+    for (int x = 10; x < 110 && mark < 0; ++x)
+        if (At(moved, float(x), middle) == kSilent) mark = x;
+    EXPECT_NEAR(mark, 10 + 0.012207031f * float(offset), 1.5f);
+    EXPECT_EQ(At(moved, 10, middle), kWhite);
+
     ogg.PauseSyncGroup(group);
     ASSERT_TRUE(WaitFor(
         [&]

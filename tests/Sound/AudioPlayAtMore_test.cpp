@@ -34,6 +34,38 @@ TEST_F(AudioPlayAt, ThePlaySetsEverySettingOfItsSource)
     EXPECT_EQ(s->state, static_cast<uint32_t>(AL_PLAYING));
 }
 
+// A play at a place puts back every setting that an emitter's play of the same source changed: no velocity, the
+// sound's own gain and pitch, and the play's falloff.
+TEST_F(AudioPlayAt, APlayAtAPlaceResetsWhatAnEmittersPlayOfItsSourceSet)
+{
+    Audio_SetChannelCount(4);
+    const int emitter = Audio_CreateEmitter();
+    Audio_EmitterPosition(emitter, 5, 6, 7);
+    Audio_EmitterVelocity(emitter, 21, 22, 23);
+    Audio_EmitterGain(emitter, 0.5f);
+    Audio_EmitterPitch(emitter, 1.5f);
+    Audio_EmitterFalloff(emitter, 30, 400, 2.5f);
+    for (int i = 0; i < Audio_SourceCount(); ++i)
+        ASSERT_GE(Audio_PlaySound(emitter, 1, 1, 0), AUDIO_VOICE_BASE);
+    Audio_StopAll(true);
+    const int voice = Audio_PlaySoundAt(1, 30, -40, 50, 10, 200, 1.5f, 0, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    const ALsource* s = AL_FindSource(AL_CurrentContext(), Audio_VoiceSource(Audio_FindVoice(voice)));
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->gain, Audio_Asset(1)->m_gain);
+    EXPECT_FLOAT_EQ(s->pitch, Audio_Asset(1)->m_pitch);
+    EXPECT_FLOAT_EQ(s->referenceDistance, 10.0f);
+    EXPECT_FLOAT_EQ(s->maxDistance, 200.0f);
+    EXPECT_FLOAT_EQ(s->rolloffFactor, 1.5f);
+    const float place[3] = {30, -40, 50};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_FLOAT_EQ(s->position[axis], place[axis]) << axis;
+        EXPECT_EQ(s->velocity[axis], 0.0f) << axis;
+    }
+    Audio_FreeEmitter(emitter);
+}
+
 // With every voice taken at one priority, a play at a place or on an emitter at that priority is refused and leaves
 // the voices alone; one at a higher priority takes the voice of the oldest.
 TEST_F(AudioPlayAt, AFullPoolRefusesEqualPriorityAndGivesWayToHigher)

@@ -214,6 +214,79 @@ TEST_F(AudioPositional, AnEmittersFinishedVoiceIsLetGo)
     Audio_FreeEmitter(emitter);
 }
 
+// A new emitter, made fresh or in the slot of a freed one, starts at rest at the origin with the default falloff,
+// full gain and pitch, no voices and the default listener mask.
+TEST_F(AudioPositional, ANewEmitterStartsWithTheDefaultSettings)
+{
+    Audio_SetDefaultListenerMask(5);
+    const int first = Audio_CreateEmitter();
+    ASSERT_GE(first, 0);
+    const auto expectDefaults = [](int index, const char* what)
+    {
+        const CAudioEmitter* em = Audio_GetEmitter(index);
+        ASSERT_NE(em, nullptr) << what;
+        const float fields[] = {em->x, em->y, em->z, em->vx, em->vy, em->vz};
+        for (float f : fields)
+            EXPECT_EQ(f, 0.0f) << what;
+        EXPECT_EQ(em->falloffReference, 100.0f) << what;
+        EXPECT_EQ(em->falloffMaximum, 100000.0f) << what;
+        EXPECT_EQ(em->falloffFactor, 1.0f) << what;
+        EXPECT_EQ(em->gain, 1.0f) << what;
+        EXPECT_EQ(em->pitch, 1.0f) << what;
+        EXPECT_EQ(em->listenerMask, 5) << what;
+        EXPECT_TRUE(em->voices.empty()) << what;
+    };
+    expectDefaults(first, "fresh");
+    Audio_EmitterPosition(first, 1, 2, 3);
+    Audio_EmitterVelocity(first, 4, 5, 6);
+    Audio_EmitterFalloff(first, 7, 8, 9);
+    Audio_EmitterGain(first, 0.5f);
+    Audio_EmitterPitch(first, 2.0f);
+    Audio_EmitterSetListenerMask(first, 3);
+    ASSERT_GE(Audio_PlaySound(first, 1, 1, 0), AUDIO_VOICE_BASE);
+    Audio_FreeEmitter(first);
+    EXPECT_EQ(Audio_CreateEmitter(), first);
+    expectDefaults(first, "reused");
+    Audio_SetDefaultListenerMask(1);
+    Audio_FreeEmitter(first);
+}
+
+// A play on an emitter gives its source every setting of the emitter, whatever a plain play of the same source set
+// before: the place and velocity, the falloff and the model, the gain and pitch times the sound's, placed in the world
+// rather than at the listener.
+TEST_F(AudioPositional, AnEmittersPlayGivesItsSourceTheEmittersSettings)
+{
+    Audio_SetChannelCount(4);
+    for (int i = 0; i < Audio_SourceCount(); ++i)
+        ASSERT_GE(Audio_PlaySimpleSound(1, 1, 0), AUDIO_VOICE_BASE);
+    Audio_StopAll(true);
+    Audio_SetFalloffModel(4);
+    const int emitter = Audio_CreateEmitter();
+    Audio_EmitterPosition(emitter, 11, 12, 13);
+    Audio_EmitterVelocity(emitter, 21, 22, 23);
+    Audio_EmitterGain(emitter, 0.5f);
+    Audio_EmitterPitch(emitter, 1.5f);
+    Audio_EmitterFalloff(emitter, 30, 400, 2.5f);
+    const int voice = Audio_PlaySound(emitter, 1, 1, 0);
+    ASSERT_GE(voice, AUDIO_VOICE_BASE);
+    const ALsource* s = AL_FindSource(AL_CurrentContext(), Audio_VoiceSource(Audio_FindVoice(voice)));
+    ASSERT_NE(s, nullptr);
+    const float position[3] = {11, 12, 13}, velocity[3] = {21, 22, 23};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_EQ(s->position[axis], position[axis]) << axis;
+        EXPECT_EQ(s->velocity[axis], velocity[axis]) << axis;
+    }
+    EXPECT_EQ(s->relative, 0);
+    EXPECT_FLOAT_EQ(s->referenceDistance, 30);
+    EXPECT_FLOAT_EQ(s->maxDistance, 400);
+    EXPECT_FLOAT_EQ(s->rolloffFactor, 2.5f);
+    EXPECT_EQ(s->distanceModel, static_cast<uint32_t>(Audio_DistanceModel(4)));
+    EXPECT_FLOAT_EQ(s->gain, Audio_Asset(1)->m_gain * 0.5f);
+    EXPECT_FLOAT_EQ(s->pitch, Audio_Asset(1)->m_pitch * 1.5f);
+    Audio_FreeEmitter(emitter);
+}
+
 // A plain play puts back every setting a positional play of the same source changed: relative at the listener,
 // the default maximum distance, the sound's gain and pitch.
 TEST_F(AudioPositional, PlainPlayResetsWhatAPositionalPlayOfItsSourceSet)

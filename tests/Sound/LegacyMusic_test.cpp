@@ -35,10 +35,9 @@ float Peak(const std::vector<float>& samples, size_t from, size_t to)
     return peak;
 }
 
-TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
+// One second of a 440 Hz tone at half scale in the folder as theme.mp3, encoded by the MP3 encoder of the test tools.
+void WriteTheme(const fs::path& dir)
 {
-    // The fixture: one second of a 440 Hz tone at half scale, encoded by the MP3 encoder of the test tools.
-    const fs::path dir = fs::path(std::getenv("TK_BUILD_DIR")) / "LegacyMusic";
     fs::create_directories(dir);
     std::string samples;
     for (int i = 0; i < 44100; ++i)
@@ -54,6 +53,12 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     const std::string encode =
         "lame --silent -b 96 '" + (dir / "tone.wav").string() + "' '" + (dir / "theme.mp3").string() + "'";
     ASSERT_EQ(std::system(encode.c_str()), 0);
+}
+
+TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
+{
+    const fs::path dir = fs::path(std::getenv("TK_BUILD_DIR")) / "LegacyMusic";
+    ASSERT_NO_FATAL_FAILURE(WriteTheme(dir));
 
     // The music is found beside the game file, under its lower-cased name.
     char* savedGamePath = g_pszGamePath;
@@ -123,6 +128,32 @@ TEST(LegacyMusic, MP3PlaysPausesAndResumesInTheOutput)
     EXPECT_GT(Peak(out, resumedAt / sizeof(float) + margin, resumed / sizeof(float)), 0.4f);
     EXPECT_EQ(Peak(out, fadedAt / sizeof(float) + margin, faded / sizeof(float)), 0.0f);
     EXPECT_GT(Peak(out, backAt / sizeof(float) + margin, back / sizeof(float)), 0.4f);
+    fs::remove_all(dir);
+}
+// Quitting the sound system lets the music go: started again, it reads the music's file anew, so a file gone since
+// plays nothing and is reported.
+TEST(LegacyMusic, MusicIsReadAgainAfterTheSoundSystemQuits)
+{
+    const fs::path dir = fs::path(std::getenv("TK_BUILD_DIR")) / "LegacyMusicQuit";
+    ASSERT_NO_FATAL_FAILURE(WriteTheme(dir));
+    char* savedGamePath = g_pszGamePath;
+    std::string gamePath = (dir / "game.ios").string();
+    g_pszGamePath = gamePath.data();
+    CDiskAudio disk("LegacyMusicQuit.raw");
+    SND_Init();
+    SND_Play("Theme.mp3", -1, false);
+    EXPECT_TRUE(SND_IsPlaying("Theme.mp3", -1));
+    SND_Quit();
+    fs::remove(dir / "theme.mp3");
+    SND_Init();
+    {
+        CDebugConsoleCapture errors(ErrorConsole);
+        SND_Play("Theme.mp3", -1, false);
+        EXPECT_FALSE(SND_IsPlaying("Theme.mp3", -1));
+        EXPECT_EQ(errors.Count("MP3 error - " + (dir / "theme.mp3").string() + "\n"), 2u) << errors.m_Text;
+    }
+    SND_Quit();
+    g_pszGamePath = savedGamePath;
     fs::remove_all(dir);
 }
 } // namespace

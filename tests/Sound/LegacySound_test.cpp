@@ -1,9 +1,13 @@
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Option/Options.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/RunState.h"
 #include "Files/Runner/CommandLine.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
+#include "Files/Support/FrameTimer.h"
 #include "gamedata/SoundWriter.h"
 #include "tests/Sound/ALTestContext.h"
 #include "tests/Sound/WaveImage.h"
@@ -139,6 +143,49 @@ TEST(LegacySound, FadeOverOneSecondAtThirtyFramesTakesThirtyTicks)
     EXPECT_EQ(AL_FindSource(al.Context(), SND_GetRecord(stopped)->sources[0])->gain, 1.0f);
     SND_ReleaseSlotData(playing);
     SND_ReleaseSlotData(stopped);
+}
+
+// A fade counts in frames of the game's own rate: the speed timer's for games of the new format, else the room's
+// speed, else thirty a second; a fade of no length, or shorter than a frame, takes one frame.
+TEST(LegacySound, FadesCountInFramesOfTheGamesRate)
+{
+    CALTestContext al;
+    std::vector<uint8_t> entry(4);
+    const std::vector<uint8_t> wave = Beep();
+    const uint32_t size = static_cast<uint32_t>(wave.size());
+    std::memcpy(entry.data(), &size, 4);
+    entry.insert(entry.end(), wave.begin(), wave.end());
+    const int slot = SND_AddFromMemory(entry.data(), 0);
+    ASSERT_NE(SND_GetRecord(slot), nullptr);
+    const bool savedFormat = g_bNewFormatData;
+    CRoom* savedRoom = g_CurrentRoom;
+    const SFrameTimer savedTimer = g_GameSpeedTimer;
+    CRoom room;
+    FrameTimer_SetFPS(&g_GameSpeedTimer, 50);
+    const struct
+    {
+        bool newFormat;
+        int roomSpeed; // 0: no room
+        int milliseconds, ticks;
+    } cases[] = {
+        {false, 0, 1000, 30}, {false, 60, 1000, 62}, {true, 60, 1000, 50},    {true, 0, 1000, 50},
+        {false, 0, 0, 1},     {false, 0, 20, 1},     {false, 2000, 100, 100},
+    };
+    for (const auto& c : cases)
+    {
+        g_bNewFormatData = c.newFormat;
+        room.m_speed = c.roomSpeed;
+        g_CurrentRoom = c.roomSpeed > 0 ? &room : nullptr;
+        SND_GetRecord(slot)->volume = 1.0f;
+        SND_SetVolume(slot, c.milliseconds, 0.5);
+        EXPECT_EQ(SND_GetRecord(slot)->fadeTicks, c.ticks)
+            << c.newFormat << " " << c.roomSpeed << " " << c.milliseconds;
+        EXPECT_FLOAT_EQ(SND_GetRecord(slot)->fadeStep, -0.5f / static_cast<float>(c.ticks)) << c.milliseconds;
+    }
+    g_bNewFormatData = savedFormat;
+    g_CurrentRoom = savedRoom;
+    g_GameSpeedTimer = savedTimer;
+    SND_ReleaseSlotData(slot);
 }
 
 // Bytes that are no wave take their slot without a record, and say so; a stop by slot stops that slot's sound only.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -116,6 +117,15 @@ TEST_F(OggSyncGroupStates, AStreamThatCannotBeOpenedEndsTheGroup)
         m_group = m_ogg.CreateSyncGroup(true); // the freed slot again
         EXPECT_EQ(m_group, group);
     }
+    // The file that holds no stream was closed again.
+    const std::filesystem::path junkPath = std::filesystem::canonical(junkFile);
+    int open = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == junkPath) ++open;
+    }
+    EXPECT_EQ(open, 0);
     std::remove(junkFile.c_str());
 }
 

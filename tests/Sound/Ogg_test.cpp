@@ -107,6 +107,40 @@ TEST(OggStreaming, DecompressSizesByTheStreamsChannelsAndRefusesMoreThanTwo)
 }
 
 // A stop ends a playing stream at once: its source stops with nothing left queued, and the channel is free again.
+// The stream's first page with the sample rate of its identification header replaced, its checksum made anew.
+std::vector<uint8_t> WithRate(std::vector<uint8_t> bytes, uint32_t rate)
+{
+    // The identification packet is alone on the first page: 27 header bytes, one lacing value, then the packet.
+    EXPECT_EQ(std::memcmp(bytes.data() + 29, "vorbis", 6), 0);
+    const size_t pageSize = 27 + bytes[26] + bytes[27];
+    std::memcpy(bytes.data() + 40, &rate, 4);
+    std::memset(bytes.data() + 22, 0, 4);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < pageSize; ++i)
+    {
+        crc ^= uint32_t(bytes[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    std::memcpy(bytes.data() + 22, &crc, 4);
+    return bytes;
+}
+
+// A stream's length is its frames over the rate its header gives, down to the lowest rate there is.
+TEST(OggStreaming, LengthIsTheFramesOverTheRateOfTheHeader)
+{
+    const std::vector<uint8_t> encoded = EncodeOgg("rates", 1, 8000, 4000);
+    for (uint32_t rate : {1u, 2u, 8000u})
+    {
+        std::vector<uint8_t> bytes = WithRate(encoded, rate);
+        CAudioSound sound = MemorySound(bytes);
+        Ogg_ReadInfo(&sound);
+        EXPECT_EQ(sound.m_sampleRate, static_cast<int32_t>(rate));
+        EXPECT_EQ(sound.m_totalFrames, 4000);
+        EXPECT_FLOAT_EQ(sound.m_length, 4000.0f / static_cast<float>(rate)) << rate;
+    }
+}
+
 TEST(OggStreaming, StopEndsAPlayingStreamWithItsQueueEmptied)
 {
     CALTestContext al;

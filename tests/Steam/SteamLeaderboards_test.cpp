@@ -5,6 +5,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_FileData.h"
+#include "Files/Steam/SteamCallbacks.h"
 #include "Files/Steam/Steam_Friends.h"
 #include "Files/Steam/Steam_Leaderboards.h"
 #include "Files/Support/Base64.h"
@@ -277,6 +278,85 @@ TEST_F(SteamLeaderboardTest, FindIoFailuresAreRetriedFiveTimes)
     EXPECT_EQ(Real(maps[0], "status"), -1);
 }
 
+// A retry after an IO failure that Steam refuses ends the find there: its download fails and the slot goes, so a
+// later request asks Steam again.
+TEST_F(SteamLeaderboardTest, ARefusedRetryEndsTheFind)
+{
+    const int32_t id = Steam_DownloadScores("board", 1, 10);
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(1);
+    FindResult(false, true);
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
+    EXPECT_EQ(m_console.Count("IO Error finding leaderboard \"board\" - retrying\n"), 1u) << m_console.m_Text;
+    const std::vector<int32_t> maps = DoneEventMaps();
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(Real(maps[0], "id"), id);
+    EXPECT_EQ(Real(maps[0], "status"), -1);
+    EXPECT_EQ(LinesOf("FindLeaderboard").size(), 2u);
+    steam_upload_score_buffer("board", -1, false, 6);
+    EXPECT_EQ(LinesOf("FindLeaderboard").size(), 3u) << "the slot went with the find";
+}
+
+// Finds for several leaderboards under way at once: each answer sends or ends only its own leaderboard's requests,
+// and the requests of the others keep waiting for theirs.
+TEST_F(SteamLeaderboardTest, EachFindAnswersOnlyItsOwnRequests)
+{
+    Fake<void(uint64_t, const char*)>("FakeSteam_SetLeaderboardName")(56, "other");
+    Fake<void(uint64_t, const char*)>("FakeSteam_SetLeaderboardName")(57, "third");
+    steam_upload_score_buffer("other", -1, false, 7);
+    const uint64_t other = LastCall();
+    steam_upload_score_buffer("board", -1, false, 5);
+    const uint64_t board = LastCall();
+    steam_upload_score_buffer("third", -1, false, 9);
+    const uint64_t third = LastCall();
+    const int32_t download = Steam_DownloadScores("other", 0, 5);
+    EXPECT_EQ(LinesOf("FindLeaderboard").size(), 3u);
+
+    Complete(board, LeaderboardFindResult_t{55, 1});
+    Steam_Process();
+    std::vector<std::string> uploads = LinesOf("UploadLeaderboardScore");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].rfind("UploadLeaderboardScore 55 1 5 [0] ->", 0), 0u) << uploads[0];
+    EXPECT_TRUE(LinesOf("DownloadLeaderboardEntries").empty());
+    EXPECT_TRUE(DoneEventMaps().empty());
+
+    Complete(other, LeaderboardFindResult_t{56, 0});
+    Steam_Process();
+    EXPECT_NE(m_console.m_Text.find("Failed to find leaderboard \"other\"\n"), std::string::npos);
+    const std::vector<int32_t> maps = DoneEventMaps();
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(Real(maps[0], "id"), download);
+    EXPECT_EQ(Real(maps[0], "status"), -1);
+    EXPECT_EQ(LinesOf("UploadLeaderboardScore").size(), 1u) << "the upload to the missing leaderboard is dropped";
+
+    Complete(third, LeaderboardFindResult_t{57, 1});
+    Steam_Process();
+    uploads = LinesOf("UploadLeaderboardScore");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[1].rfind("UploadLeaderboardScore 57 1 9 [0] ->", 0), 0u) << uploads[1];
+    EXPECT_TRUE(LinesOf("DownloadLeaderboardEntries").empty());
+}
+
+// A shutdown lets go of every leaderboard call still waiting (a find, an upload, a download): none is registered with
+// Steam after it.
+TEST_F(SteamLeaderboardTest, ShutdownDropsTheCallsStillWaiting)
+{
+    Steam_DownloadScores("board", 1, 10);
+    FindResult(true);
+    const uint64_t download = LastCall();
+    steam_upload_score_buffer("board", -1, false, 5);
+    const uint64_t upload = LastCall();
+    steam_upload_score_buffer("other", -1, false, 6);
+    const uint64_t find = LastCall();
+    ASSERT_EQ(LinesOf("DownloadLeaderboardEntries").size(), 1u);
+    ASSERT_EQ(LinesOf("UploadLeaderboardScore").size(), 1u);
+    const auto registered = Fake<int(uint64_t)>("FakeSteam_CallResultSize");
+    for (uint64_t call : {download, upload, find})
+        EXPECT_GT(registered(call), 0) << call;
+    Steam_Shutdown();
+    for (uint64_t call : {download, upload, find})
+        EXPECT_EQ(registered(call), 0) << call;
+}
+
 TEST_F(SteamLeaderboardTest, CreateAndLoggedOffRefusals)
 {
     EXPECT_EQ(Steam_CreateLeaderboard("made", 1, 2), 1);
@@ -433,4 +513,51 @@ TEST_F(SteamLeaderboardTest, DownloadFailureLines)
     Steam_Process();
     EXPECT_EQ(m_console.m_Text, "ERROR: failed to identify context for leaderboard download result\n");
     EXPECT_EQ(AsyncEventQueue, nullptr);
+}
+
+namespace
+{
+// The owner of a call result: what its function was given.
+struct SFindOwner
+{
+    int calls = 0;
+    bool ioFailure = true;
+    uint64_t board = 0;
+    void OnResult(LeaderboardFindResult_t* result, bool io)
+    {
+        ++calls;
+        ioFailure = io;
+        board = result->m_hSteamLeaderboard;
+    }
+};
+} // namespace
+
+// A call result hands its owner only the result of the call it waits for, with its IO failure; run as a plain
+// callback it hands the result on as no failure. Either way the wait ends, so nothing is unregistered when it goes.
+TEST_F(SteamLeaderboardTest, ACallResultAnswersOnlyItsCallAndThenWaitsNoMore)
+{
+    SFindOwner owner;
+    LeaderboardFindResult_t result{55, 1};
+    {
+        CCallResult<SFindOwner, LeaderboardFindResult_t> waiting;
+        waiting.Set(78, &owner, &SFindOwner::OnResult);
+        EXPECT_TRUE(waiting.IsActive());
+        waiting.Run(&result, true, 79);
+        EXPECT_EQ(owner.calls, 0) << "another call's result";
+        waiting.Run(&result, true, 78);
+        EXPECT_EQ(owner.calls, 1);
+        EXPECT_TRUE(owner.ioFailure);
+        EXPECT_EQ(owner.board, 55u);
+        EXPECT_FALSE(waiting.IsActive());
+
+        waiting.Set(80, &owner, &SFindOwner::OnResult);
+        result.m_hSteamLeaderboard = 56;
+        waiting.Run(&result);
+        EXPECT_EQ(owner.calls, 2);
+        EXPECT_FALSE(owner.ioFailure);
+        EXPECT_EQ(owner.board, 56u);
+        EXPECT_FALSE(waiting.IsActive());
+        Fake<void()>("FakeSteam_ClearLog")();
+    }
+    EXPECT_TRUE(LinesOf("UnregisterCallResult").empty()) << FakeLog();
 }

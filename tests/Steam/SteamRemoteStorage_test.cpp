@@ -3,6 +3,10 @@
 #include "Files/Steam/Steam_RemoteStorage.h"
 
 #include <cstring>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -105,6 +109,28 @@ TEST_F(SteamCloudTest, WriteFileUploadsTheSaveAreaCopyWhole)
     EXPECT_EQ(Steam_FileWriteFile("cloud3.dat", "nowhere.dat"), 0);
     EXPECT_EQ(m_console.m_Text, "Failed to find local file nowhere.dat\n");
     EXPECT_EQ(File("cloud3.dat"), "<missing>");
+}
+
+// A local name that is there but is no readable file (a folder, a socket) uploads nothing and says which path it
+// could not open.
+TEST_F(SteamCloudTest, WriteFileRefusesWhatIsNoReadableFile)
+{
+    std::filesystem::create_directories(m_area.InSave("folder.dat"));
+    const std::string socketPath = m_area.InSave("socket.dat");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* local : {"folder.dat", "socket.dat"})
+    {
+        ClearLogs();
+        EXPECT_EQ(Steam_FileWriteFile("cloud.dat", local), 0) << local;
+        EXPECT_EQ(m_console.m_Text, "ERROR!!! :: Failed to open file: " + m_area.InSave(local) + "\n");
+        EXPECT_EQ(File("cloud.dat"), "<missing>") << local;
+    }
+    close(listener);
 }
 
 TEST_F(SteamCloudTest, ReadAnswersTheTextBeforeAZeroByte)
@@ -235,6 +261,28 @@ TEST_F(SteamCloudTest, RefusedShareOrPublishCallLeavesNoStuckPublish)
         << m_console.m_Text;
     Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
     EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "", "T", "D"), 1);
+}
+
+// A publish dropped because Steam refused its second share leaves nothing counted: the next publish waits for its own
+// two shares only, then publishes.
+TEST_F(SteamCloudTest, APublishDroppedAtItsSecondShareLeavesTheNextOneWhole)
+{
+    SetFile("item.bin", "data");
+    SetFile("preview.png", "png");
+    Fake<decltype(FakeSteam_RefuseCallsAfter)>("FakeSteam_RefuseCallsAfter")(1);
+    EXPECT_EQ(Steam_PublishWorkshopFile("item.bin", "preview.png", "T", "D"), 0);
+    EXPECT_TRUE(m_console.Contains("Workshop publish error - the share call was refused\n")) << m_console.m_Text;
+    Fake<void(int)>("FakeSteam_SetRefuseCalls")(0);
+    ClearLogs();
+    ASSERT_EQ(Steam_PublishWorkshopFile("item.bin", "preview.png", "T2", "D2"), 1);
+    ASSERT_EQ(LinesOf("FileShare").size(), 2u);
+    const uint64_t previewCall = LastCall();
+    Complete(previewCall - 1, ShareResult(1));
+    Complete(previewCall, ShareResult(1));
+    Steam_Process();
+    const std::vector<std::string> publish = LinesOf("PublishWorkshopFile");
+    ASSERT_EQ(publish.size(), 1u) << m_console.m_Text;
+    EXPECT_EQ(publish[0].rfind("PublishWorkshopFile item.bin [preview.png] 480 T2 D2 ", 0), 0u) << publish[0];
 }
 
 // A publish that Steam answers with an error says so with the code, and the next publish is taken.

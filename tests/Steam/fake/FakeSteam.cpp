@@ -44,7 +44,8 @@ struct SState
     std::string currentLanguage = "english";
     std::string availableLanguages = "english,spanish";
     bool refuseCalls = false;
-    bool refuseWrites = false; // the cloud is full: every file write fails
+    int callsBeforeRefusal = -1; // counts down to 0, then every call is refused (-1: not counting)
+    bool refuseWrites = false;   // the cloud is full: every file write fails
     uint64_t nextCall = 100;
     uint64_t lastCall = 0;
     ScreenshotHandle nextScreenshot = 1;
@@ -95,6 +96,8 @@ void Log(const char* format, ...)
 
 SteamAPICall_t NextCall()
 {
+    if (S().callsBeforeRefusal == 0) S().refuseCalls = true;
+    if (S().callsBeforeRefusal >= 0) --S().callsBeforeRefusal;
     S().lastCall = S().refuseCalls ? 0 : S().nextCall++;
     return S().lastCall;
 }
@@ -699,6 +702,11 @@ FAKE_EXPORT void FakeSteam_SetLanguages(const char* current, const char* availab
 FAKE_EXPORT void FakeSteam_SetRefuseCalls(int refuse)
 {
     S().refuseCalls = refuse != 0;
+}
+
+FAKE_EXPORT void FakeSteam_RefuseCallsAfter(int calls)
+{
+    S().callsBeforeRefusal = calls;
 }
 
 FAKE_EXPORT void FakeSteam_SetRefuseWrites(int refuse)

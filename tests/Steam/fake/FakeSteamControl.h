@@ -16,6 +16,8 @@ extern "C"
     void FakeSteam_SetLanguages(const char* current, const char* available);
     // Asynchronous calls answer handle 0 while set.
     void FakeSteam_SetRefuseCalls(int refuse);
+    // Takes that many more asynchronous calls, then refuses every one as FakeSteam_SetRefuseCalls(1) does.
+    void FakeSteam_RefuseCallsAfter(int calls);
     // A user whose persona name Steam already knows.
     void FakeSteam_AddKnownName(uint64_t steamId, const char* name);
     void FakeSteam_SetFile(const char* name, const void* data, int32_t size);
