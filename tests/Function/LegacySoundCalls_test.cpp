@@ -1,9 +1,14 @@
 // The sound resource built-ins on the legacy sound layer: a sound added from a file answers its index, name, kind and
-// preload flag, is discarded and restored, replaced and deleted; while the audio engine serves the game the ones
-// that change the legacy table do nothing and leave their result alone.
+// preload flag, is discarded and restored, replaced and deleted, and the sound actions play, ask about, stop and
+// replace it; while the audio engine serves the game the ones that change the legacy table do nothing and leave their
+// result alone.
+#include "Code/ValueFixture.h"
+
 #include "Files/Code/Builtins.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Option/Options.h"
+#include "Files/Runner/CommandLine.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "support/BuiltinCall.h"
@@ -23,6 +28,7 @@ protected:
     {
         int id = -1;
         if (!Builtin_FindByName("sound_add", &id)) InitResourceFunctions();
+        if (!Builtin_FindByName("action_sound", &id)) InitActionFunctions();
         m_savedEngine = g_bOptionNewAudio;
         g_bOptionNewAudio = false;
         SND_Init();
@@ -109,4 +115,52 @@ TEST_F(LegacySoundCalls, UnderTheAudioEngineTheLegacyTableStaysAsItWas)
     g_bOptionNewAudio = false;
     EXPECT_EQ(Call("sound_get_kind", {0.0}), 1);
     EXPECT_EQ(Call("sound_exists", {0.0}), 1);
+}
+
+TEST_F(LegacySoundCalls, TheSoundActionsPlayAskStopAndReplaceOnTheLegacyLayer)
+{
+    ASSERT_EQ(Call("sound_add", {m_path, 0.0, 0.0}), 0);
+    ASSERT_EQ(Call("sound_add", {m_path, 0.0, 0.0}), 1);
+    const bool savedNoAudio = g_bNoAudio;
+    g_bNoAudio = false;
+    EXPECT_EQ(Call("action_if_sound", {0.0}), 0);
+    Call("action_sound", {0.0, 0.0});
+    CSound* sound = Sound_Data(0);
+    ASSERT_GE(sound->m_slot, 0);
+    EXPECT_TRUE(SND_IsPlaying(sound->m_pFileName, sound->m_slot));
+    EXPECT_EQ(Call("action_if_sound", {0.0}), 1);
+    EXPECT_EQ(Call("action_if_sound", {1.0}), 0);
+    EXPECT_EQ(Call("action_if_sound", {7.0}), 0);
+    Call("action_end_sound", {0.0});
+    EXPECT_FALSE(SND_IsPlaying(sound->m_pFileName, sound->m_slot));
+    EXPECT_EQ(Call("action_if_sound", {0.0}), 0);
+
+    // A missing sound is reported by each action that needs it.
+    {
+        ErrorCapture errors;
+        Call("action_sound", {7.0, 0.0});
+        EXPECT_TRUE(errors.Contains("Trying to play non-existing sound.")) << errors.Text();
+        errors.Clear();
+        Call("action_end_sound", {7.0});
+        EXPECT_TRUE(errors.Contains("Trying to stop non-existing sound.")) << errors.Text();
+    }
+
+    // Under -noaudio nothing plays and nothing is asked.
+    g_bNoAudio = true;
+    Call("action_sound", {1.0, 0.0});
+    EXPECT_FALSE(SND_IsPlaying(Sound_Data(1)->m_pFileName, Sound_Data(1)->GetSoundId()));
+    g_bNoAudio = savedNoAudio;
+
+    // A replacement keeps the sound's kind and preload setting and takes the new file.
+    const std::vector<uint8_t> wave = PcmWave(1, 48000, 16, std::string(800, '\x20'));
+    CTempSaveArea::Write(m_area.InSave("other.wav"), std::string(wave.begin(), wave.end()));
+    Sound_Data(1)->m_kind = 1;
+    Call("action_replace_sound", {1.0, m_area.InSave("other.wav")});
+    EXPECT_STREQ(Sound_Data(1)->m_pFileName, "other.wav");
+    EXPECT_EQ(Sound_Data(1)->m_kind, 1);
+    EXPECT_EQ(Sound_Data(1)->m_preload, 0);
+    ErrorCapture errors;
+    Call("action_replace_sound", {1.0, m_area.InSave("none.wav")});
+    EXPECT_TRUE(errors.Contains("File does not exist.")) << errors.Text();
+    EXPECT_STREQ(Sound_Data(1)->m_pFileName, "other.wav");
 }
