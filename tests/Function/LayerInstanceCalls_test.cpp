@@ -1,6 +1,6 @@
 // The routine behind layer_remove_instance takes an instance off a layer of the played room (the name itself is not
 // registered: scripts cannot call it), and layer_add_instance puts an instance whose layer is gone onto the layer it
-// names.
+// names; with no room being played the element queries say so.
 #include "Room/LayerBuiltinFixture.h"
 
 #include "Files/Function/Function_LayerBuiltins.h"
@@ -92,4 +92,30 @@ TEST_F(LayerInstanceCalls, AnInstanceWhoseLayerIsGoneJoinsTheLayerNamed)
     EXPECT_EQ(Real("layer_has_instance", {8, 100001}), 1);
     EXPECT_EQ(Layer_FindById(m_room, 8)->m_elementCount, 1);
     EXPECT_EQ(LastError(), "");
+}
+
+namespace
+{
+using LayerQueriesWithoutRoom = LayerBuiltinTest;
+} // namespace
+
+// With no room being played the element queries say the room is invalid, each by its own name, and answer -1.
+TEST_F(LayerQueriesWithoutRoom, EachSaysTheRoomIsInvalid)
+{
+    ASSERT_EQ(g_CurrentRoom, nullptr);
+    const struct
+    {
+        const char* name;
+        std::vector<SLayerArg> args;
+    } cases[] = {
+        {"layer_get_element_layer", {5}},
+        {"layer_get_element_type", {5}},
+        {"layer_element_move", {5, 7}},
+    };
+    for (const auto& c : cases)
+    {
+        Clear();
+        EXPECT_EQ(Real(c.name, c.args), -1) << c.name;
+        EXPECT_EQ(Debug(), std::string(c.name) + "() - room is invalid\n");
+    }
 }
