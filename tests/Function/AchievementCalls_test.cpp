@@ -220,3 +220,61 @@ TEST_F(AchievementCalls, CloudRequestsAnswerTheirIdAndHandOverTheData)
     ClearLastError();
     EXPECT_EQ(Called("cloud_string_save", {1.0, kOther}, &answer), "cloud save 1 board_b");
 }
+
+// The calls without arguments each reach their own service, under every name they have; the older names of the
+// social calls hand over their arguments as the newer ones do.
+TEST_F(AchievementCalls, EachNameReachesItsOwnService)
+{
+    m_shell.Platform_AchievementLogin = [] { AchLog("login"); };
+    m_shell.Platform_AchievementLogout = [] { AchLog("logout"); };
+    m_shell.Platform_ResetAchievements = [] { AchLog("reset"); };
+    m_shell.Platform_ShowAchievements = [] { AchLog("show achievements"); };
+    m_shell.Platform_ShowLeaderboards = [] { AchLog("show boards"); };
+    m_shell.Platform_LoadFriends = [] { AchLog("friends"); };
+    m_shell.Platform_LoadAchievementProgress = [] { AchLog("progress"); };
+    m_shell.Platform_GetChallenges = [] { AchLog("challenges"); };
+    m_shell.Platform_OFStartDashboard = [] { AchLog("dashboard"); };
+    m_shell.Platform_AchievementEvent = [](const char* n) { AchLog("event " + AchText(n)); };
+    Shell_Install(&m_shell);
+    const struct
+    {
+        const char* name;
+        std::vector<TArg> args;
+        std::string call;
+    } cases[] = {
+        {"Tamrik_LoginAchievements", {}, "login"},
+        {"achievement_login", {}, "login"},
+        {"Tamrik_LogoutAchievements", {}, "logout"},
+        {"achievement_logout", {}, "logout"},
+        {"achievement_reset", {}, "reset"},
+        {"achievement_show_achievements", {}, "show achievements"},
+        {"achievement_show_leaderboards", {}, "show boards"},
+        {"achievement_load_friends", {}, "friends"},
+        {"achievement_load_progress", {}, "progress"},
+        {"achievement_get_challenges", {}, "challenges"},
+        {"Tamrik_OF_StartDashboard", {}, "dashboard"},
+        {"openfeint_start", {}, "dashboard"},
+        {"achievement_event", {kName}, "event ach_a"},
+        {"openfeint_send_challenge", {kName, kOther, kThird}, "of challenge ach_a board_b msg_c"},
+        {"openfeint_send_invite", {kName}, "of invite ach_a"},
+        {"openfeint_send_social", {kName, kOther, kThird}, "of social ach_a board_b msg_c"},
+        {"openfeint_set_url", {kName}, "of url ach_a"},
+        {"openfeint_send_result", {4.0, kName}, "of result 4 ach_a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Called(c.name, c.args), c.call) << c.name;
+
+    // The one answering 0 and the event, which also says on the error console that it was called.
+    double answer = -1;
+    Called("achievement_load_progress", {}, &answer);
+    EXPECT_EQ(answer, 0);
+    {
+        CDebugConsoleCapture errors(ErrorConsole);
+        answer = -1;
+        Called("achievement_event", {kName}, &answer);
+        EXPECT_EQ(errors.m_Text, "Calling F_Tamrik_AchievementEvent\n");
+    }
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Real("achievement_login_status"), 7);
+    EXPECT_EQ(Text("openfeint_accept_challenge"), "accepted");
+}

@@ -5,6 +5,7 @@
 
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_ActionFamily.h"
+#include "Files/Particle/Effects.h"
 #include "Files/Particle/Particle.h"
 #include "Files/Particle/ParticleSystem.h"
 #include "Files/Particle/ParticleType.h"
@@ -114,4 +115,20 @@ TEST_F(ActionParticleFields, EmitterStreamAndDestroy)
     // A slot with no emitter destroys nothing.
     Call("action_partemit_destroy", nullptr, {4});
     EXPECT_EQ(ParticleSystem_Get(0)->emitters.size(), 1u);
+}
+
+// action_effect makes the effect of its kind and size, above the instances or, with its last argument, below them.
+TEST_F(ActionParticleFields, EffectsGoAboveOrBelow)
+{
+    Test_CallBuiltin("action_effect", {3, 10, 10, 2, 0xFF, 0});
+    const int above = Effect_AboveSystem(), below = Effect_BelowSystem();
+    ASSERT_TRUE(ParticleSystem_Exists(above));
+    ASSERT_TRUE(ParticleSystem_Exists(below));
+    EXPECT_EQ(ParticleSystem_ParticleCount(above), 250);
+    EXPECT_EQ(ParticleSystem_ParticleCount(below), 0);
+    Test_CallBuiltin("action_effect", {3, 10, 10, 0, 0xFF, 1});
+    EXPECT_EQ(ParticleSystem_ParticleCount(above), 250);
+    const int small = ParticleSystem_ParticleCount(below);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, 250);
 }

@@ -2,6 +2,7 @@
 // -noaudio switch that leaves every one of them without effect or answer; the sound actions on the engine.
 #include "Files/Code/Builtins.h"
 #include "Files/Function/Function_Action.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Support/Console.h"
 #include "support/BuiltinCall.h"
@@ -128,4 +129,21 @@ TEST_F(AudioVoiceBuiltins, SoundActionsPlayStopAndAskOnTheEngine)
     }
     EXPECT_EQ(Test_CallBuiltin("action_if_sound", {0}), 1);
     EXPECT_EQ(Test_CallBuiltin("action_if_sound", {2}), 0);
+}
+
+// Under the audio engine the sound resource getters answer from the engine's own sounds.
+TEST_F(AudioVoiceBuiltins, SoundNamesAndExistenceComeFromTheEngine)
+{
+    int id = -1;
+    if (!Builtin_FindByName("sound_get_name", &id)) InitResourceFunctions();
+    const char* names[] = {"snd_a", "snd_b", "snd_c"};
+    for (int i = 0; i < 3; ++i)
+    {
+        RValue name = Test_CallBuiltinValue("sound_get_name", {static_cast<double>(i)});
+        ASSERT_EQ(name.Kind(), KIND_STRING) << i;
+        EXPECT_STREQ(name.pString->m_pText, names[i]);
+        RValue_Release(&name);
+        EXPECT_EQ(Test_CallBuiltin("sound_exists", {static_cast<double>(i)}), 1) << i;
+    }
+    EXPECT_EQ(Test_CallBuiltin("sound_exists", {3}), 0);
 }

@@ -117,3 +117,17 @@ TEST_F(DebugBuiltins, OverlayBitAndStubs)
     ASSERT_TRUE(Builtin_FindByName("win8_secondarytile_pin", &id));
     EXPECT_EQ(g_pBuiltins[id].argCount, 8);
 }
+
+// DumpMemory prints the heap's total on the debug console; its first six letters are enough.
+TEST_F(DebugBuiltins, DumpMemoryPrintsTheHeapTotal)
+{
+    for (const char* text : {"DumpMemory", "DumpMe"})
+    {
+        m_console.Clear();
+        Call("debug_event", {text});
+        EXPECT_TRUE(m_console.Contains("Total memory used = ")) << text << ": " << m_console.m_Text;
+    }
+    m_console.Clear();
+    Call("debug_event", {"DumpM"});
+    EXPECT_FALSE(m_console.Contains("Total memory used = ")) << m_console.m_Text;
+}

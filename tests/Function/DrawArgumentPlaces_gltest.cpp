@@ -84,14 +84,16 @@ TEST_F(DrawArgumentPlaces, EachArgumentIsReadFromItsPlace)
     CallReal("draw_primitive_end");
 }
 
-// The sprite, background and surface drawers on sprite 0, background 0 and surface 0, every other argument 0.
+// The sprite, background and surface drawers on sprite 0, background 0 and a surface, every other argument 0.
 TEST_F(DrawArgumentPlaces, SpriteBackgroundAndSurfaceDrawersReadEachArgumentFromItsPlace)
 {
     CDrawGame game;
     ASSERT_EQ(game.AddSprite({0, 1}), 0);
     ASSERT_EQ(game.AddBackground(2), 0);
     ASSERT_TRUE(game.LoadResources());
-    ASSERT_EQ(CallReal("surface_create", {8, 8}), 0);
+    // Surface ids are never handed out twice, so the surface is the one made here whatever ran before.
+    const double surface = CallReal("surface_create", {8, 8});
+    ASSERT_GE(surface, 0);
     const std::pair<const char*, int> builtins[] = {
         {"draw_sprite", 4},
         {"draw_sprite_ext", 9},
@@ -129,8 +131,10 @@ TEST_F(DrawArgumentPlaces, SpriteBackgroundAndSurfaceDrawersReadEachArgumentFrom
         {"surface_get_texture", 1},
     };
     for (const auto& [name, count] : builtins)
-        EXPECT_EQ(Test_RefusedArguments(name, std::vector<TTestArg>(static_cast<size_t>(count), 0.0)),
-                  Test_EachInItsPlace(count))
-            << name;
-    CallReal("surface_free", {0});
+    {
+        std::vector<TTestArg> args(static_cast<size_t>(count), 0.0);
+        if (std::string(name).find("surface") != std::string::npos) args[0] = surface;
+        EXPECT_EQ(Test_RefusedArguments(name, args), Test_EachInItsPlace(count)) << name;
+    }
+    CallReal("surface_free", {surface});
 }

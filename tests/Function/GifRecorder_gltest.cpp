@@ -121,3 +121,23 @@ TEST_F(GifRecorder, ThreeFramesReadBack)
     DGifCloseFile(gif, &error);
     std::filesystem::remove(path);
 }
+
+// A recording takes the first free slot, the table growing when none is free; a size below 1 is refused.
+TEST_F(GifRecorder, RecordingsTakeTheFirstFreeSlot)
+{
+    EXPECT_EQ(Run(GifRecorder_Create, {0, 4}), -1);
+    EXPECT_EQ(Run(GifRecorder_Create, {4, 0}), -1);
+    std::vector<double> slots;
+    for (int i = 0; i < 3; ++i)
+        slots.push_back(Run(GifRecorder_Create, {4, 4}));
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_NE(slots[1], slots[2]);
+    EXPECT_NE(slots[0], slots[2]);
+    CTempSaveArea area;
+    const std::string path = area.InSave("tk_gif_slots.gif");
+    EXPECT_EQ(Run(GifRecorder_Save, {slots[1], path.c_str()}), 0);
+    EXPECT_EQ(Run(GifRecorder_Create, {4, 4}), slots[1]);
+    for (double slot : slots)
+        EXPECT_EQ(Run(GifRecorder_Save, {slot, path.c_str()}), 0);
+    std::filesystem::remove(path);
+}

@@ -7,6 +7,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Support/Random.h"
 #include "Files/Support/TestSwitches.h"
+#include "Files/Support/Time.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -346,4 +347,26 @@ TEST(TestSwitches, ShotFramesNeedAListAndAFolder)
         unsetenv(name);
     TestSwitches_Read();
     EXPECT_FALSE(TestSwitches_Get().roomLog);
+}
+
+// Without the seed switch `randomize` seeds from the clock's microseconds t: the sum of t's two 32-bit halves,
+// exclusive-or the low half with its 16-bit halves swapped.
+TEST_F(MathBuiltins, RandomizeSeedsFromTheClock)
+{
+    unsetenv("TK_TEST_RANDOM_SEED");
+    TestSwitches_Read();
+    const struct
+    {
+        int64_t now;
+        double seed;
+    } cases[] = {{0x123456789ABCDEF0, 1912713172}, {0xFFFFFFFF, 0}, {0x100000000, 1}, {1734567890123456, 1949608633}};
+    for (const auto& c : cases)
+    {
+        STimeTestClock clock{c.now, 0, 0, 0, 0};
+        Time_SetTestClock(&clock);
+        const double seed = Real("randomize");
+        Time_SetTestClock(nullptr);
+        EXPECT_EQ(seed, c.seed) << c.now;
+        EXPECT_EQ(Real("random_get_seed"), c.seed) << c.now;
+    }
 }

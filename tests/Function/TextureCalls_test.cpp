@@ -2,6 +2,8 @@
 // size of anything that is no texture is 1, and a background or font that does not exist is reported with no answer.
 #include "Draw/GraphicsBuiltins.h"
 
+#include "Files/Background/Background.h"
+#include "Files/Background/BackgroundTable.h"
 #include "Files/Graphics/GPUState.h"
 #include "Files/Graphics/TextureTable.h"
 
@@ -83,13 +85,32 @@ TEST_F(TextureCalls, AMissingBackgroundOrFontIsReported)
         {"background_get_uvs", "Trying to get texture from non-existing background."},
         {"font_get_texture", "trying to get texture from non-existing font"},
         {"font_get_uvs", "trying to get texture from non-existing font"},
+        {"sprite_get_texture", "Trying to get texture from non-existing sprite."},
+        {"sprite_get_uvs", "Trying to get texture from non-existing sprite."},
     };
     for (const auto& c : cases)
     {
         m_errors.Clear();
         CCallResult result;
-        CallGraphics(result, c.name, {RealArg(4321)});
+        CallGraphics(result, c.name, {RealArg(4321), RealArg(0)}); // the sprite forms take a subimage as well
         EXPECT_EQ(result.Kind(), KIND_UNDEFINED) << c.name;
         EXPECT_TRUE(m_errors.Contains(c.message)) << c.name << ": " << m_errors.Text();
     }
+}
+
+// A background that exists answers its own texture, and the uvs of a texture on no page are the whole texture.
+TEST_F(TextureCalls, AnExistingBackgroundAnswersItsTexture)
+{
+    Background_FreeAll();
+    Background_AddEmpty();
+    const int background = Background_AddEmpty();
+    CCallResult texture;
+    CallGraphics(texture, "background_get_texture", {RealArg(background)});
+    ASSERT_EQ(texture.Kind(), KIND_PTR);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(texture.m_value.ptr), Background_Data(background)->GetTexture());
+    CCallResult uvs;
+    CallGraphics(uvs, "background_get_uvs", {RealArg(background)});
+    EXPECT_EQ(uvs.Reals(), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(m_errors.Text(), "");
+    Background_FreeAll();
 }

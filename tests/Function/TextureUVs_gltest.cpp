@@ -7,6 +7,7 @@
 #include "Files/Background/BackgroundTable.h"
 #include "Files/Graphics/TextureTable.h"
 #include "Files/Runner/GameFile.h"
+#include "Files/Runner/HeaderChunk.h"
 #include "Files/Runner/TextureChunk.h"
 #include "Files/Sprite/SpriteTable.h"
 #include "gamedata/BackgroundWriter.h"

@@ -193,6 +193,13 @@ TEST_F(TypeBuiltins, ArrayEqualsAndCopy)
     Call("array_copy", {dest, 0, 5, 0, 1});
     EXPECT_TRUE(errors.Contains("array_copy :: argument 2 is not an array"));
     errors.Clear();
+    Call("array_copy", {dest, 0, src, 0});
+    EXPECT_TRUE(errors.Contains("array_copy :: takes 5 arguments")) << errors.Text();
+    errors.Clear();
+    Call("array_copy", {5, 0, src, 0, 3});
+    EXPECT_TRUE(errors.Contains("array_copy :: argument 0 is not an array")) << errors.Text();
+    EXPECT_EQ(dest.pArray->m_pRows[0].m_pCells[0].val, 0);
+    errors.Clear();
     Call("array_equals", {dest});
     EXPECT_TRUE(errors.Contains("array_equals :: takes 2 arguments"));
     errors.Clear();

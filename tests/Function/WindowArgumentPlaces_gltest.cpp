@@ -55,3 +55,13 @@ TEST_F(WindowArgumentPlaces, EachArgumentIsReadFromItsPlace)
     for (const auto& c : cases)
         EXPECT_EQ(Test_RefusedArguments(c.name, c.args), c.refused) << c.name;
 }
+
+// window_get_x and window_get_y answer where the window is, each its own coordinate.
+TEST_F(WindowArgumentPlaces, ThePositionGettersAnswerTheWindowsPlace)
+{
+    const int x = GR_Window_GetX(), y = GR_Window_GetY();
+    CallReal("window_set_position", {37, 21});
+    EXPECT_EQ(CallReal("window_get_x"), GR_Window_GetX());
+    EXPECT_EQ(CallReal("window_get_y"), GR_Window_GetY());
+    GR_Window_SetPosition(x, y);
+}
