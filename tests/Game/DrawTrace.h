@@ -1,8 +1,8 @@
 // What a unit draws as the player sees it: each drawing call with its arguments and the font, alignment, colour,
 // alpha and texture filtering in force when it was made, then the state the unit leaves for the next drawer. The unit
-// starts from a state no unit of the game sets (no font, bottom-right aligned, a dark blue at half alpha, filtering
-// off), so a drawing that relies on a setting it forgot shows that state, and a setting it does not restore shows
-// at the end.
+// starts from a state no unit of the game sets (no font, bottom-right aligned, a dark blue at a quarter alpha,
+// filtering off), so a drawing that relies on a setting it forgot shows that state, and a setting it does not restore
+// shows at the end.
 #pragma once
 
 #include "support/BuiltinSpy.h"
@@ -25,7 +25,7 @@ using STraces = std::map<std::string, std::vector<std::string>>;
 
 struct SDrawState
 {
-    double font = -1, halign = 2, valign = 2, colour = 0x402010, alpha = 0.5, filter = 0;
+    double font = -1, halign = 2, valign = 2, colour = 0x402010, alpha = 0.25, filter = 0;
 };
 
 inline const std::vector<std::string>& Setters()
