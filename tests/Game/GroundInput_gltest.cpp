@@ -230,7 +230,8 @@ TEST_F(CGroundTest, SavedPadSlotAtSetUp)
 }
 
 // With a touchscreen the manager starts in the stored mode, touch (2) when none is stored, and turns a stored pad
-// mode into touch where pads are not supported; there no pad is current, whatever is stored.
+// mode into touch where pads are not supported; there no pad is current, whatever is stored, and the button glyphs
+// are the neutral ones.
 TEST_F(CGroundTest, WithATouchscreenTheSetUpModeDefaultsToTouch)
 {
     Boot();
@@ -254,12 +255,15 @@ TEST_F(CGroundTest, WithATouchscreenTheSetUpModeDefaultsToTouch)
         std::vector<std::string> standIns;
         if (!c.pads) standIns.push_back("gamepad_is_supported");
         CBuiltinSpy noPads(standIns, CBuiltinSpy::EMode::StandIn);
+        m_driver.SetGlobal("spr_gp_buttons_current", CUnitValue(-1.0)); // as a pad of another sheet left it
         ovl_Object_obj_input_mode_Create_0(m_manager, nullptr);
         EXPECT_DOUBLE_EQ(Real("touchscreen_is_connected"), 1);
         EXPECT_DOUBLE_EQ(Real("input_mode"), c.mode);
         if (!c.pads)
         {
             EXPECT_DOUBLE_EQ(Real("gp_cur"), -1);
+            // The menus' button glyphs come from the neutral sheet.
+            EXPECT_DOUBLE_EQ(Real("spr_gp_buttons_current"), Spr::spr_gp_neutral);
         }
     }
 }

@@ -76,6 +76,11 @@ protected:
         std::set<int> objects;
         for (CInstance* i = g_CurrentRoom->m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
             if (!i->m_marked && objects.insert(i->m_objectIndex).second) placed.push_back(i);
+        ExpectLinesOf(placed, expected);
+    }
+    // Every event but collisions of each instance, run once: the unit -> its lines.
+    void ExpectLinesOf(const std::vector<CInstance*>& placed, const unitlines::SLines& expected)
+    {
         unitlines::SLines seen;
         for (CInstance* instance : placed)
         {
@@ -224,4 +229,28 @@ TEST_F(PlayLines, AnEnemyCreatedInEachKindOfGame)
             seen[builtin] = lines;
         EXPECT_EQ(seen, c.expected);
     }
+}
+
+// The shots and the effects a level makes as it goes: each made at one place in a survival level.
+TEST_F(PlayLines, ShotsAndEffects)
+{
+    Boot();
+    StartLevel(Room::rm_map_building, 0, 1);
+    std::vector<CInstance*> made;
+    for (int object : {Obj::obj_bullet, Obj::obj_bullet_enemy, Obj::obj_hole, Obj::obj_bullet_shell,
+                       Obj::obj_zombie_blood, Obj::obj_blood, Obj::obj_spark, Obj::obj_flash, Obj::obj_smoke})
+        made.push_back(Create(200, 200, object));
+    ExpectLinesOf(made,
+                  {
+                      {"ovl_Object_obj_blood_Alarm_0", {1}},         {"ovl_Object_obj_blood_Create_0", {2}},
+                      {"ovl_Object_obj_bullet_Alarm_0", {1}},        {"ovl_Object_obj_bullet_Alarm_1", {1}},
+                      {"ovl_Object_obj_bullet_Alarm_2", {1}},        {"ovl_Object_obj_bullet_Draw_0", {1, 3}},
+                      {"ovl_Object_obj_bullet_enemy_Alarm_0", {2}},  {"ovl_Object_obj_bullet_enemy_Alarm_2", {1}},
+                      {"ovl_Object_obj_bullet_enemy_Draw_0", {2}},   {"ovl_Object_obj_bullet_shell_Create_0", {2, 4}},
+                      {"ovl_Object_obj_bullet_shell_Step_0", {1}},   {"ovl_Object_obj_flash_Alarm_0", {1}},
+                      {"ovl_Object_obj_flash_Step_2", {1}},          {"ovl_Object_obj_hole_Create_0", {1}},
+                      {"ovl_Object_obj_smoke_Create_0", {1}},        {"ovl_Object_obj_smoke_Other_7", {1}},
+                      {"ovl_Object_obj_spark_Other_7", {1}},         {"ovl_Object_obj_zombie_blood_Alarm_0", {1}},
+                      {"ovl_Object_obj_zombie_blood_Create_0", {2}},
+                  });
 }

@@ -148,3 +148,32 @@ TEST_F(TutorialTest, FloatingTouchSticksGetDiscs)
     EXPECT_TRUE(recorder.Calls().empty());
     Unit_Set(hints, BuiltinVar::view_hview, CUnitValue(480.0), 0);
 }
+
+// A run-time error while the hints are drawn names the step of the controls they are for: the touch discs step 2,
+// the pad texts step 3, the keyboard texts step 4.
+TEST_F(TutorialTest, EachKindOfHintsNamesItsStep)
+{
+    Enter(Room::rm_map_building, 0, 1);
+    PastBanner();
+    CInstance* hints = m_driver.First(Obj::obj_tutorial);
+    ASSERT_NE(hints, nullptr);
+    const struct
+    {
+        double touch, inputMode, noTouchGui;
+        int line;
+    } cases[] = {{1, 0, 0, 2}, {0, 1, 1, 3}, {0, 0, 0, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "line " << c.line);
+        SetGlobal("touchscreen_is_connected", c.touch);
+        SetGlobal("touch_cons", c.touch);
+        SetGlobal("input_mode", c.inputMode);
+        SetGlobal("no_touch_gui", c.noTouchGui);
+        CBuiltinSpy recorder({"texture_set_interpolation"});
+        ovl_Object_obj_tutorial_Draw_73(hints, nullptr);
+        EXPECT_EQ(recorder.Lines("texture_set_interpolation", "ovl_Object_obj_tutorial_Draw_73"),
+                  (std::vector<int>{c.line, c.line}));
+    }
+    SetGlobal("touchscreen_is_connected", 0);
+    SetGlobal("touch_cons", 0);
+}
