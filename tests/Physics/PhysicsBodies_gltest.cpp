@@ -633,6 +633,18 @@ TEST_F(PhysicsTest, NegativeDampingMakesABodyWithoutDamping)
     EXPECT_EQ(ball->m_pPhysicsBody->m_pBody->GetAngularDamping(), 0.0f);
 }
 
+// The body's dampings are written through its instance's variables: each write is taken and reaches the body.
+TEST_F(PhysicsTest, DampingVariablesAreWrittenToTheBody)
+{
+    CInstance* ball = Add(kObjBall, 50, 30);
+    ASSERT_EQ(Bind(Circle(4, 1), ball), 0);
+    b2Body* body = ball->m_pPhysicsBody->m_pBody;
+    EXPECT_TRUE(Write(ball, "phy_linear_damping", 0.75));
+    EXPECT_TRUE(Write(ball, "phy_angular_damping", 0.125));
+    EXPECT_FLOAT_EQ(body->GetLinearDamping(), 0.75f);
+    EXPECT_FLOAT_EQ(body->GetAngularDamping(), 0.125f);
+}
+
 // A new body takes the instance's place and turn in world units, the fixture's damping and awake setting, and the
 // plain switches: sleep allowed, no fixed rotation, no bullet, enabled, full gravity.
 TEST_F(PhysicsTest, ANewBodyTakesTheInstanceAndFixtureSettings)

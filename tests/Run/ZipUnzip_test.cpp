@@ -160,3 +160,20 @@ TEST_F(ZipUnzipTest, AnEntryWhosePathDoesNotFitIsSkipped)
     EXPECT_EQ(files, 1u);
     EXPECT_TRUE(console.Contains("UNZIP: the path of entry " + tooLong + " is too long; skipped")) << console.m_Text;
 }
+
+// An archive's expanded size is the sum of its entries' sizes, beside its own size on disk; a missing archive or one
+// that is no archive has none.
+TEST_F(ZipUnzipTest, ExpandedSizeSumsTheEntriesBesideTheArchivesOwnSize)
+{
+    const std::string archive = MakeArchive({{"a.txt", std::string(1000, 'a'), 0}, {"d/b.txt", "bb", 0}, {"e", "", 0}});
+    uint64_t expanded = 1, packed = 1;
+    ASSERT_TRUE(Command_ZipExpandedSize(archive.c_str(), &expanded, &packed));
+    EXPECT_EQ(expanded, 1002u);
+    EXPECT_EQ(packed, fs::file_size(archive));
+    EXPECT_FALSE(Command_ZipExpandedSize((m_root / "none.zip").c_str(), &expanded, &packed));
+    EXPECT_EQ(expanded, 0u);
+    EXPECT_EQ(packed, 0u);
+    std::ofstream(m_root / "text.zip") << "no archive";
+    EXPECT_FALSE(Command_ZipExpandedSize((m_root / "text.zip").c_str(), &expanded, &packed));
+    EXPECT_FALSE(Command_ZipExpandedSize(nullptr, &expanded, &packed));
+}
