@@ -97,6 +97,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const SOpCase kArithmetic[] = {
     {"push.i 7\npush.i 10\nsub.i.i\nconv.i.v", -3, nullptr, nullptr},
+    // A typed result takes a typed item's room, and a variable on either side makes a variable result.
+    {"push.i 100\npush.i 2\npush.i 3\nmul.i.i\nadd.i.i\nconv.i.v", 106, nullptr, nullptr},
+    {"push.i 2\npush.i 3\nconv.i.v\nmul.v.i", 6, nullptr, nullptr},
+    {"push.i 2\nconv.i.v\npush.i 3\nmul.i.v", 6, nullptr, nullptr},
     {"push.i 2147483647\npush.i 1\nadd.i.i\nconv.i.v", -2147483648.0, nullptr, nullptr},
     {"push.d 2.5\npush.l 2\nadd.l.d\nconv.d.v", 4.5, nullptr, nullptr},
     {"push.l 9\npush.i 4\nmul.i.l\nconv.l.v", 36, nullptr, nullptr, KIND_INT64},
@@ -276,6 +280,11 @@ const SOpCase kBitwise[] = {
     {"push.d 3\npush.i 2\nshl.i.d\nconv.d.v", 12, nullptr, nullptr},
     {"push.d -8\npush.i 1\nshr.i.d\nconv.d.v", -4, nullptr, nullptr},
     {"push.i -8\npush.d 1\nshr.d.i bits=0x8000\nconv.d.v", 2147483644.0, nullptr, nullptr},
+    // A typed result takes a typed item's room: what lies below it on the stack is read as it was.
+    {"push.i 100\npush.i 1\npush.i 3\nshl.i.i\nadd.i.i\nconv.i.v", 108, nullptr, nullptr},
+    {"push.i 100\npush.i -8\npush.i 1\nshr.i.i\nadd.i.i\nconv.i.v", 96, nullptr, nullptr},
+    {"push.i 100\npush.i 12\npush.i 10\nand.i.i\nadd.i.i\nconv.i.v", 108, nullptr, nullptr},
+    {"push.i 100\npush.i 12\npush.i 3\nxor.i.i\nadd.i.i\nconv.i.v", 115, nullptr, nullptr},
     // Negation and complement of each typed item and of real, bool and long variables.
     {"push.i 5\nneg.i\nconv.i.v", -5, nullptr, nullptr},
     {"push.l 5000000000\nneg.l\nconv.l.v", -5000000000.0, nullptr, nullptr, KIND_INT64},
